@@ -1,0 +1,46 @@
+#pragma once
+// The one seam through which non-visual code shows a message or asks a question.
+// The GUI installs an implementation with real dialogs; tests install a scripted one.
+// A question closed without pressing a button answers MsgButton::None, which callers
+// treat as the negative answer.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+
+enum MsgButton : unsigned {
+  None = 0,
+  Yes = 1u << 0,
+  No = 1u << 1,
+  OK = 1u << 2,
+  Cancel = 1u << 3,
+  Abort = 1u << 4,
+  Retry = 1u << 5,
+  Ignore = 1u << 6,
+  All = 1u << 7,
+  NoToAll = 1u << 8,
+  YesToAll = 1u << 9,
+};
+using MsgButtons = unsigned;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A plain information box with an OK button.
+  virtual void ShowMessage(const QString& text) = 0;
+  // A message box of the given kind; returns the button pressed (None when closed).
+  virtual MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons) = 0;
+  // A single-line input box; returns false when cancelled. `value` holds the default on entry.
+  virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+};
+
+// The installed implementation. Until one is installed, a non-interactive one writes
+// messages to the standard error stream and answers every question negatively.
+Dialogs& dialogs();
+// Installs `d` (not owned) and returns the previous one; nullptr restores the default.
+Dialogs* setDialogs(Dialogs* d);
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/safe_write.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+SafeWriter::SafeWriter(const QString& target) : file_(target) {
+  // Never fall back to writing the target directly: that is exactly what must not happen.
+  file_.setDirectWriteFallback(false);
+}
+
+SafeWriter::~SafeWriter() {
+  if (!committed_) cancel();
+}
+
+bool SafeWriter::fail(const QString& why) {
+  failed_ = true;
+  if (error_.isEmpty()) error_ = why;
+  file_.cancelWriting();
+  return false;
+}
+
+bool SafeWriter::open() {
+  if (!file_.open(QIODevice::WriteOnly))
+    return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(file_.fileName(), file_.errorString()));
+  return true;
+}
+
+bool SafeWriter::write(const char* data, qint64 size) {
+  if (failed_) return false;
+  if (size < 0) return fail(QStringLiteral("Negative write size"));
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 n = file_.write(data + done, size - done);
+    if (n <= 0) return fail(QStringLiteral("Write failed: %1").arg(file_.errorString()));
+    done += n;
+  }
+  return true;
+}
+
+bool SafeWriter::copyFrom(QIODevice& source, qint64 size) {
+  if (failed_) return false;
+  if (size < 0) return fail(QStringLiteral("Negative copy size"));
+  constexpr qint64 kChunk = 1 << 20;
+  QByteArray buffer;
+  while (size > 0) {
+    const qint64 want = std::min(size, kChunk);
+    buffer.resize(want);
+    const qint64 got = source.read(buffer.data(), want);
+    if (got != want) return fail(QStringLiteral("Short read while copying: %1").arg(source.errorString()));
+    if (!write(buffer.constData(), got)) return false;
+    size -= got;
+  }
+  return true;
+}
+
+bool SafeWriter::commit() {
+  if (failed_) return false;
+  if (!file_.commit()) {
+    failed_ = true;
+    error_ = QStringLiteral("Cannot replace %1: %2").arg(file_.fileName(), file_.errorString());
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+void SafeWriter::cancel() {
+  if (file_.isOpen()) file_.cancelWriting();
+  if (file_.isOpen()) file_.commit();  // with writing cancelled this only drops the temporary file
+}
+
+bool safeWriteFile(const QString& target, const QByteArray& data, QString* error) {
+  SafeWriter writer(target);
+  const bool ok = writer.open() && writer.write(data) && writer.commit();
+  if (!ok && error) *error = writer.errorString();
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Replaces a file's contents without ever leaving it half written: the new contents go
+// to a temporary file beside the original, every short write is a failure, and only a
+// complete, flushed copy is renamed over the original (keeping its permissions). The
+// original is never deleted first; on any failure it stays byte for byte as it was.
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+namespace platform {
+
+class SafeWriter {
+ public:
+  explicit SafeWriter(const QString& target);
+  ~SafeWriter();  // discards the temporary file unless committed
+  SafeWriter(const SafeWriter&) = delete;
+  SafeWriter& operator=(const SafeWriter&) = delete;
+
+  bool open();
+  bool write(const char* data, qint64 size);
+  bool write(const QByteArray& data) { return write(data.constData(), data.size()); }
+  // Copies `size` bytes from `source` at its current position; a short read fails.
+  bool copyFrom(QIODevice& source, qint64 size);
+  // Renames the finished copy over the target. False (and the original untouched) on failure.
+  bool commit();
+  void cancel();
+
+  bool failed() const { return failed_; }
+  QString errorString() const { return error_; }
+  QIODevice& device() { return file_; }
+
+ private:
+  bool fail(const QString& why);
+
+  QSaveFile file_;
+  QString error_;
+  bool failed_ = false;
+  bool committed_ = false;
+};
+
+// Writes `data` as the whole new contents of `target`, safely. Returns false on failure.
+bool safeWriteFile(const QString& target, const QByteArray& data, QString* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/safe_write.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(SafeWriter, ReplacesContentsAndKeepsMode) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  ASSERT_TRUE(platform::safeWriteFile(path, "old"));
+  ::chmod(QFile::encodeName(path).constData(), 0640);
+  ASSERT_TRUE(platform::safeWriteFile(path, "new contents"));
+  EXPECT_EQ(readAll(path), "new contents");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+TEST(SafeWriter, FailureLeavesOriginalUntouched) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  ASSERT_TRUE(platform::safeWriteFile(path, "original"));
+  {
+    platform::SafeWriter w(path);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("partial"));
+    QFile empty(dir.filePath("missing"));
+    empty.open(QIODevice::ReadOnly);  // fails: nothing to read
+    EXPECT_FALSE(w.copyFrom(empty, 10));
+    EXPECT_FALSE(w.commit());
+  }
+  EXPECT_EQ(readAll(path), "original");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(SafeWriter, UncommittedWriterLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("new.ogg");
+  {
+    platform::SafeWriter w(path);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("abc"));
+  }
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SafeWriter, UnwritableFolderFailsCleanly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("ro");
+  ::chmod(QFile::encodeName(dir.filePath("ro")).constData(), 0500);
+  QString error;
+  EXPECT_FALSE(platform::safeWriteFile(dir.filePath("ro/x"), "data", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace

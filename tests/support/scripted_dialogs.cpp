@@ -1,0 +1,23 @@
+#include "support/scripted_dialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() : previous_(platform::setDialogs(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs() { platform::setDialogs(previous_); }
+
+void ScriptedDialogs::ShowMessage(const QString& text) { shown << text; }
+
+platform::MsgButton ScriptedDialogs::MessageDlg(const QString& text, platform::MsgType, platform::MsgButtons) {
+  shown << text;
+  if (answers.empty()) return platform::MsgButton::None;
+  const auto a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+bool ScriptedDialogs::InputQuery(const QString&, const QString& prompt, QString& value) {
+  shown << prompt;
+  if (inputs.empty()) return false;
+  value = inputs.front();
+  inputs.pop_front();
+  return true;
+}

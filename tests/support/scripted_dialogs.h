@@ -1,0 +1,27 @@
+#pragma once
+// A dialogs seam for tests: records every message and question and answers from a script.
+
+#include <QStringList>
+#include <deque>
+
+#include "platform/dialogs.h"
+
+class ScriptedDialogs final : public platform::Dialogs {
+ public:
+  ScriptedDialogs();   // installs itself
+  ~ScriptedDialogs();  // restores the previous seam
+
+  // Answers given to MessageDlg in order; when the script runs out, MsgButton::None.
+  std::deque<platform::MsgButton> answers;
+  // Answers given to InputQuery in order; an empty optional-like entry means "cancelled".
+  std::deque<QString> inputs;
+
+  QStringList shown;  // every text shown, messages and questions alike
+
+  void ShowMessage(const QString& text) override;
+  platform::MsgButton MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+
+ private:
+  platform::Dialogs* previous_;
+};
