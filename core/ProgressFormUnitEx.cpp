@@ -109,6 +109,7 @@ TProgressFormEx::TProgressFormEx(QObject* AOwner, int Kind) : QWidget(nullptr, Q
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setGeometry(12, 208, 376, 18);
   ProgressBar->setTextVisible(false);
+  ProgressBar->setValue(0);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setGeometry((kWidth - 75) / 2, 234, 75, 25);
@@ -219,13 +220,17 @@ void TProgressFormEx::CancelButtonClick() {
   emit CancelNotify();
 }
 
-void TProgressFormEx::FormClose() { setAttribute(Qt::WA_DeleteOnClose); }
+void TProgressFormEx::FormClose() {
+  // Closing frees the window (it is deleted on close); from here on it must not be shown again.
+  closing_ = true;
+  if (ProgressFormEx == this) ProgressFormEx = nullptr;
+}
 
 void TProgressFormEx::FormDeactivate() { emit Deactivated(); }
 
 void TProgressFormEx::closeEvent(QCloseEvent* event) {
-  FormClose();
   QWidget::closeEvent(event);
+  if (event->isAccepted()) FormClose();
 }
 
 void TProgressFormEx::changeEvent(QEvent* event) {

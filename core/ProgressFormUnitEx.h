@@ -34,6 +34,8 @@ class TProgressFormEx : public QWidget {
   QString PictureName() const { return pictureName_; }
   bool Started() const { return started_; }
   int Step() const { return step_; }
+  // True once the window was closed and is about to be freed.
+  bool Closing() const { return closing_; }
 
   // Fills a counter format such as "File %d of %d" with its numbers. Only integer
   // conversions (optionally with width and precision) and "%%" are understood; any
@@ -75,6 +77,7 @@ class TProgressFormEx : public QWidget {
   QString counterFormat_;
   bool cancelled_ = false;
   bool started_ = false;
+  bool closing_ = false;
   int step_ = 1;
 };
 
