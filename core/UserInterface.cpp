@@ -31,18 +31,15 @@ void TUserInterface::Release() {
 
 int TUserInterface::ReferenceCount() { return references; }
 
-int TUserInterface::FirstInstalled(const QStringList& candidates, const QStringList& installed) {
-  for (int i = 0; i < candidates.size(); ++i)
-    if (installed.contains(candidates[i], Qt::CaseInsensitive)) return i;
-  return -1;
+QFont TUserInterface::TitleFontFor(const QStringList& installed) {
+  for (const auto& c : kTitleChoices)
+    if (installed.contains(QString::fromLatin1(c.family), Qt::CaseInsensitive))
+      return QFont(QString::fromLatin1(c.family), c.size);
+  return QFont(QString::fromLatin1(kTitleFallback.family), kTitleFallback.size);
 }
 
 TUserInterface::TUserInterface() {
-  QStringList names;
-  for (const auto& c : kTitleChoices) names << QString::fromLatin1(c.family);
-  const int chosen = FirstInstalled(names, QFontDatabase::families());
-  const TitleChoice title = chosen >= 0 ? kTitleChoices[chosen] : kTitleFallback;
-  titleFont_ = QFont(QString::fromLatin1(title.family), title.size);
+  titleFont_ = TitleFontFor(QFontDatabase::families());
   titleColor_ = QColor(0x88, 0x88, 0x88);
 
   boldFont_ = QFont(QStringLiteral("Verdana"), 9, QFont::Bold);

@@ -25,8 +25,8 @@ class TUserInterface {
   const QColor& BoldColor() const { return boldColor_; }
   const QFont& MessageFont() const { return messageFont_; }
 
-  // The first family of `candidates` present in `installed` (case-blind), else -1.
-  static int FirstInstalled(const QStringList& candidates, const QStringList& installed);
+  // The header font on a system with the given font families installed.
+  static QFont TitleFontFor(const QStringList& installed);
 
   static int ReferenceCount();
 
