@@ -3,9 +3,11 @@
 // list, the filters of the two dialogs for adding files, and the one progress window.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-class TKZRFolderDialog;
+#include "controls/KZRFolderDialog.h"
+
 class TOpenDialog;
 
 class TGeneralDataModule : public QObject {
@@ -15,7 +17,8 @@ class TGeneralDataModule : public QObject {
   ~TGeneralDataModule() override;
 
   TOpenDialog* AddFilesOpenDialog;
-  TKZRFolderDialog* FolderDialog;
+  // Belongs to the module's owner like the module itself; freed with the module.
+  QPointer<TKZRFolderDialog> FolderDialog;
   QStringList FileList;  // gathered full file names, in the order found
   QString FileMask;      // one mask, or several separated by ";" for the ...ByMasks calls
 
