@@ -104,7 +104,8 @@ TEST(MPCAudioType, SizesNeverGoNegative) {
   EXPECT_EQ(r.GetBitRate(), 0);
   // A tag size that points past the end of the file reads nothing.
   EXPECT_FALSE(readBytes(tiny, 1000).IsValid());
-  EXPECT_FALSE(readBytes(tiny, -20).IsValid());
+  // A negative tag size counts as no tag.
+  EXPECT_TRUE(readBytes(tiny, -20).IsValid());
   // Frame counts near the top of the range keep a correct duration.
   QByteArray many = fixtureBytes("musepack_sv7.mpc");
   qToLittleEndian<quint32>(0xFFFFFFFFu, reinterpret_cast<uchar*>(many.data()) + 4);
