@@ -59,7 +59,8 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
   if (!in.open(QIODevice::ReadOnly)) return fail(VorbisRewrite::OpenFailed, error, in.errorString());
   VorbisHeaders headers;
   QString why;
-  if (!readVorbisHeaders(in, 0, headers, &why)) return fail(VorbisRewrite::OpenFailed, error, why);
+  // Whatever precedes the first page (an ID3v2 tag of any size) is copied as it is.
+  if (!readVorbisHeaders(in, 0, headers, &why, -1)) return fail(VorbisRewrite::OpenFailed, error, why);
   if (headers.sharedHeaderPages) return fail(VorbisRewrite::OpenFailed, error, QStringLiteral("audio data shares the header pages"));
 
   const QByteArray commentPacket = buildVorbisCommentPacket(headers.vendor, edit(headers.comments));

@@ -8,9 +8,6 @@
 
 namespace {
 
-// How far past the expected start the first page may lie (room for junk before it).
-constexpr qint64 kLeadingScan = 65536;
-
 class StreamState {
  public:
   explicit StreamState(int serial) { ogg_stream_init(&state, serial); }
@@ -49,10 +46,10 @@ void appendLE32(QByteArray& out, quint32 value) {
 
 }  // namespace
 
-bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QString* error) {
+bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QString* error, qint64 leadingScan) {
   out = VorbisHeaders();
   OggPageReader reader(device, start);
-  reader.setScanLimit(kLeadingScan);
+  reader.setScanLimit(leadingScan);
   OggPage page;
   qint64 gapStart = 0, gapSize = 0;
   if (!reader.next(page, gapStart, gapSize) || !page.bos())

@@ -32,10 +32,14 @@ struct VorbisHeaders {
   bool sharedHeaderPages = false;
 };
 
-// Reads the headers of the first logical stream starting at or shortly after `start`.
-// Returns false (with `error` set) unless all three headers were found and parsed; what
-// was found is left in `out` either way.
-bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QString* error = nullptr);
+// How far past `start` the first page is looked for by default (room for junk before it).
+constexpr qint64 kVorbisLeadingScan = 65536;
+
+// Reads the headers of the first logical stream, whose first page starts no more than
+// `leadingScan` bytes after `start` (-1: anywhere). Returns false (with `error` set) unless
+// all three headers were found and parsed; what was found is left in `out` either way.
+bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QString* error = nullptr,
+                       qint64 leadingScan = kVorbisLeadingScan);
 
 // Builds a comment header packet from a vendor text and raw comments.
 QByteArray buildVorbisCommentPacket(const QByteArray& vendor, const QList<QByteArray>& comments);

@@ -4,6 +4,7 @@
 
 #include "stream_peer.h"
 #include "tags/MPEGAudioTypeUnit.h"
+#include "tags/mpeg_info_class.h"
 
 namespace {
 
@@ -199,6 +200,27 @@ TEST(MPEGAudioType, AssignToCopiesStreamInformation) {
   EXPECT_EQ(copy->GetDuration(), source.GetDuration());
   EXPECT_EQ(copy->GetEncoder(), source.GetEncoder());
   EXPECT_TRUE(copy->IsVBR());
+}
+
+TEST(MPEGInfoClass, CheckerViewOfFixtures) {
+  const struct {
+    const char* file;
+    qint64 frames;
+    int frameLength;
+  } cases[] = {
+      {"vbr_mpeg1_l3_xing.mp3", 21, 144 * 128000 / 44100},  // the Xing count; a 128 kbit/s Xing frame
+      {"mpeg2_l2.mp2", 6336 / 576, 576},   // bytes over the first frame's length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QFile f(streamFixture(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    TMPEGInfoClass info;
+    ASSERT_TRUE(info.ReadFromStream(f, 0, false));
+    EXPECT_EQ(info.GetFrameCount(), c.frames);
+    EXPECT_EQ(info.GetFrameLength(), c.frameLength);
+    EXPECT_EQ(info.GetEmphasisText(), QLatin1String("None"));
+  }
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST_F(VorbisCommentWrite, WipeRemovesEveryComment) {
 }
 
 TEST_F(VorbisCommentWrite, BytesOutsidePagesAreKept) {
-  const QByteArray prefix("ID3\x03\x00\x00\x00\x00\x00\x0A" "0123456789", 20);
+  // A leading block larger than the reader's own search reach, as a big ID3v2 tag would be.
+  const QByteArray prefix = QByteArray("ID3\x03\x00\x00\x00\x04\x22\x70", 10) + QByteArray(70000, 'p');
   const QByteArray trailer(300, 'z');
   ASSERT_TRUE(writeAll(path, prefix + original + trailer));
   TOggVorbisAudioType ogg = readFile(path);
