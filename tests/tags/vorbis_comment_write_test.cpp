@@ -78,6 +78,49 @@ void expectCleanStream(const QString& path) {
   EXPECT_FALSE(run->output.contains(QLatin1String("ERROR"))) << run->output.toStdString();
 }
 
+// The same stream paged so that the first audio packets share a page with the setup header.
+QByteArray withAudioOnHeaderPage(const QByteArray& file) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, file.size());
+  memcpy(buffer, file.constData(), file.size());
+  ogg_sync_wrote(&sync, file.size());
+  ogg_stream_state in, out;
+  bool started = false;
+  QByteArray result;
+  int packetNo = 0;
+  ogg_page page;
+  const auto keep = [&](const ogg_page& p) {
+    result.append(reinterpret_cast<const char*>(p.header), p.header_len);
+    result.append(reinterpret_cast<const char*>(p.body), p.body_len);
+  };
+  while (ogg_sync_pageout(&sync, &page) == 1) {
+    if (!started) {
+      ogg_stream_init(&in, ogg_page_serialno(&page));
+      ogg_stream_init(&out, ogg_page_serialno(&page));
+      started = true;
+    }
+    ogg_stream_pagein(&in, &page);
+    ogg_packet packet;
+    while (ogg_stream_packetout(&in, &packet) == 1) {
+      ogg_stream_packetin(&out, &packet);
+      ogg_page written;
+      if (packetNo++ == 0)
+        while (ogg_stream_flush(&out, &written)) keep(written);
+      else
+        while (ogg_stream_pageout(&out, &written)) keep(written);
+    }
+  }
+  ogg_page written;
+  while (started && ogg_stream_flush(&out, &written)) keep(written);
+  if (started) {
+    ogg_stream_clear(&in);
+    ogg_stream_clear(&out);
+  }
+  ogg_sync_clear(&sync);
+  return result;
+}
+
 class VorbisCommentWrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,6 +165,34 @@ TEST_F(VorbisCommentWrite, ChangesOnlyTheEditedNames) {
   EXPECT_EQ(again.Fields.Title, ogg.Fields.Title);
   EXPECT_EQ(again.GetEncoder(), readFile(streamFixture(QStringLiteral("vorbis_q0.ogg"))).GetEncoder());
   EXPECT_NEAR(again.GetDuration(), 0.5, 1e-9);
+}
+
+TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
+  // Comments set by another tool: two artists, a track "7/12" that reads as 0, a ReplayGain value.
+  const auto setup = runTool(QStringLiteral("vorbiscomment"),
+                             {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("ARTIST=A"),
+                              QStringLiteral("-t"), QStringLiteral("ARTIST=B"), QStringLiteral("-t"),
+                              QStringLiteral("TRACKNUMBER=7/12"), QStringLiteral("-t"),
+                              QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), path});
+  if (!setup || setup->exitCode != 0) GTEST_SKIP() << "vorbiscomment not available";
+
+  TOggVorbisAudioType ogg = readFile(path);
+  EXPECT_EQ(ogg.Fields.Artist, QLatin1String("B"));
+  EXPECT_EQ(ogg.Fields.TrackNumber, 0);
+  ogg.Fields.Title = QStringLiteral("New");
+  ASSERT_TRUE(ogg.WriteComments(path));
+  EXPECT_EQ(vorbiscommentList(path),
+            QStringList({QStringLiteral("ARTIST=A"), QStringLiteral("ARTIST=B"), QStringLiteral("TRACKNUMBER=7/12"),
+                         QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New")}));
+
+  // Editing a field replaces every entry of its name.
+  ogg.Fields.Artist = QStringLiteral("C");
+  ogg.Fields.TrackNumber = 3;
+  ASSERT_TRUE(ogg.WriteComments(path));
+  EXPECT_EQ(vorbiscommentList(path),
+            QStringList({QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New"),
+                         QStringLiteral("TrackNumber=3"), QStringLiteral("Artist=C")}));
+  expectCleanStream(path);
 }
 
 TEST_F(VorbisCommentWrite, HeadersGrowingAndShrinkingAcrossPages) {
@@ -188,12 +259,14 @@ TEST_F(VorbisCommentWrite, MalformedFilesAreRefusedUntouched) {
   const struct {
     const char* name;
     QByteArray bytes;
+    const char* reason = "";
   } cases[] = {
       {"empty", QByteArray()},
       {"not Ogg", QByteArray(5000, 'n')},
       {"header pages cut", original.left(3000)},
       {"header page damaged", damagedHeaders},
       {"an MP3 file", readAll(streamFixture(QStringLiteral("cbr_mpeg1_l3.mp3")))},
+      {"audio on the header page", withAudioOnHeaderPage(original), "shares the header pages"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +276,7 @@ TEST_F(VorbisCommentWrite, MalformedFilesAreRefusedUntouched) {
     QString error;
     EXPECT_FALSE(ogg.WriteComments(path, &error));
     EXPECT_TRUE(error.startsWith(QLatin1String("Cannot open file (Ogg): "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     EXPECT_EQ(readAll(path), c.bytes);
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("song.ogg")});
   }
