@@ -12,7 +12,7 @@
 using platform::RegistryError;
 using platform::RegValue;
 
-const QString TRegVantor::RootKey = QStringLiteral("Software\\Quorvel Design\\Vantor2");
+QString TRegVantor::RootKey() { return QStringLiteral("Software\\Quorvel Design\\Vantor2"); }
 
 namespace {
 
@@ -35,7 +35,7 @@ TRegVantor::TRegVantor(QObject* owner)
 
 TRegVantor::~TRegVantor() = default;
 
-QString TRegVantor::SettingKey(const QString& key) { return RootKey + u'\\' + key; }
+QString TRegVantor::SettingKey(const QString& key) { return RootKey() + u'\\' + key; }
 
 void TRegVantor::Put(const QString& Key, const QString& Name, const RegValue& v) {
   if (!Registry->setValue(Key, Name, v))
@@ -284,7 +284,7 @@ const QList<TRequiredRegistryKey>& TRegVantor::RequiredRegistryKeys() {
 QString TRegVantor::FirstMissingRegistryKey() {
   const platform::Registry reg(platform::RegRoot::CurrentUser);
   for (const TRequiredRegistryKey& k : RequiredRegistryKeys())
-    if (!reg.keyExists(k.Path.isEmpty() ? RootKey : SettingKey(k.Path))) return k.DisplayName;
+    if (!reg.keyExists(k.Path.isEmpty() ? RootKey() : SettingKey(k.Path))) return k.DisplayName;
   return QString();
 }
 

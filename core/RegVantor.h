@@ -30,7 +30,7 @@ class TRegVantor : public QObject {
   Q_OBJECT
 
  public:
-  static const QString RootKey;  // "Software\Quorvel Design\Vantor2"
+  static QString RootKey();  // "Software\Quorvel Design\Vantor2"
 
   explicit TRegVantor(QObject* owner = nullptr);
   ~TRegVantor() override;

@@ -21,6 +21,6 @@ class SettingsTree : public ::testing::Test {
   }
 
   static QString Key(const QString& relative) {
-    return relative.isEmpty() ? TRegVantor::RootKey : TRegVantor::RootKey + u'\\' + relative;
+    return relative.isEmpty() ? TRegVantor::RootKey() : TRegVantor::RootKey() + u'\\' + relative;
   }
 };
