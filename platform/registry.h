@@ -7,6 +7,7 @@
 // errorString() and is never overwritten: reads find nothing and changes fail.
 //
 // Key paths are relative to the root and use "\" ("Software\Quorvel Design\Vantor2").
+// Accessors of one root share one in-memory copy per process; use them on the main thread.
 
 #include <QString>
 #include <QStringList>

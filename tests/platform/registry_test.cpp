@@ -143,6 +143,25 @@ TEST_F(RegistryTest, MergeModesAndRefusals) {
   EXPECT_EQ(fileBytes(), before);
 }
 
+TEST_F(RegistryTest, MergesUtf16ExportsWithWrappedHexLines) {
+  const QString text = QStringLiteral(
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Test\\Wrapped]\r\n"
+      "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
+      "@=\"default\"\r\n"
+      "\"Gone\"=-\r\n");
+  QByteArray utf16("\xff\xfe");
+  for (QChar c : text) {
+    utf16.append(char(c.unicode() & 0xff));
+    utf16.append(char(c.unicode() >> 8));
+  }
+  ASSERT_TRUE(reg.merge(utf16)) << reg.errorString().toStdString();
+  const QString key = kKey + QStringLiteral("\\Wrapped");
+  EXPECT_EQ(*reg.value(key, QStringLiteral("Bin")), RegValue::binary(QByteArray("\x01\x02\x03\x04", 4)));
+  EXPECT_EQ(reg.value(key, QString())->toText(), QStringLiteral("default"));
+  EXPECT_EQ(reg.valueNames(key), QStringList({"Bin", ""}));
+}
+
 TEST(RegistryFile, UnparsableFileIsReportedAndNeverOverwritten) {
   XdgSandbox sandbox;
   const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
