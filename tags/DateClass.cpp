@@ -1,0 +1,163 @@
+#include "tags/DateClass.h"
+
+#include <QDate>
+
+namespace {
+
+// Value of a part, 0 when it is not a number.
+int partValue(const QString& part) {
+  bool ok = false;
+  const int value = part.toInt(&ok);
+  return ok ? value : 0;
+}
+
+bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int lastDayOfMonth(int month, const QString& year) {
+  switch (month) {
+    case 2:
+      // Without a year any February 29th may be right, so it is kept.
+      return (year.isEmpty() || isLeapYear(partValue(year))) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    default:
+      return 31;
+  }
+}
+
+}  // namespace
+
+QString PadTwoDigits(const QString& text) {
+  return text.size() == 1 ? QLatin1Char('0') + text : text;
+}
+
+TDateClass::TDateClass(const QLocale& locale) {
+  setUpFormat(locale.dateFormat(QLocale::ShortFormat));
+}
+
+TDateClass::TDateClass(const QString& shortDateFormat) {
+  setUpFormat(shortDateFormat);
+}
+
+void TDateClass::setUpFormat(const QString& shortDateFormat) {
+  // Dates here are always written with digits, so a month or day given by name in the
+  // format (MMM, ddd) still becomes two digits, and the year always four.
+  m_dateOrder.clear();
+  bool separatorFound = false;
+  bool quoted = false;
+  for (const QChar c : shortDateFormat.toUpper()) {
+    if (c == QLatin1Char('\'')) {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    if (c == QLatin1Char('D') || c == QLatin1Char('M') || c == QLatin1Char('Y')) {
+      if (!m_dateOrder.contains(c)) m_dateOrder.append(c);
+    } else if (!separatorFound && !m_dateOrder.isEmpty() && !c.isLetter()) {
+      m_separator = c;
+      separatorFound = true;
+    }
+  }
+  // A format that leaves a part out still gets all three, in day-month-year order.
+  for (const char letter : {'D', 'M', 'Y'}) {
+    if (!m_dateOrder.contains(QLatin1Char(letter))) m_dateOrder.append(QLatin1Char(letter));
+  }
+
+  QStringList runs;
+  m_defaultDateText.clear();
+  for (const QChar letter : m_dateOrder) {
+    const bool year = letter == QLatin1Char('Y');
+    runs.append(QString(year ? 4 : 2, letter));
+    m_defaultDateText += year ? QStringLiteral("2001") : QStringLiteral("01");
+  }
+  m_displayPattern = runs.join(m_separator);
+
+  QString mask = m_displayPattern;
+  for (QChar& c : mask) {
+    if (c == QLatin1Char('D') || c == QLatin1Char('M') || c == QLatin1Char('Y')) c = QLatin1Char('9');
+  }
+  m_editMask = QLatin1Char('!') + mask + QStringLiteral(";1;0");
+}
+
+void TDateClass::DecodeTimestamp(const QString& text) {
+  Year.clear();
+  Month.clear();
+  Day.clear();
+  Hour.clear();
+  Minute.clear();
+  Second.clear();
+
+  // Positions as in "yyyy-MM-ddTHH:mm:ss", counted from 0.
+  const auto part = [&text](int from, int count) { return text.mid(from, count); };
+  const int length = text.size();
+  if (length == 4) {
+    Year = part(0, 4);
+  } else if (length == 5) {  // "MM-DD"
+    Month = part(0, 2);
+    Day = part(3, 2);
+  } else if (length >= 7 && length <= 19) {
+    Year = part(0, 4);
+    Month = part(5, 2);
+    if (length >= 10) Day = part(8, 2);
+    if (length >= 13) Hour = part(11, 2);
+    if (length >= 16) Minute = part(14, 2);
+    if (length == 19) Second = part(17, 2);
+  }
+
+  ClampYear();
+  ClampMonth();
+  ClampDay();
+}
+
+void TDateClass::ClampYear() {
+  if (Year.isEmpty()) return;
+  const int value = partValue(Year);
+  if (value > 9999) {
+    Year = QStringLiteral("9999");
+  } else if (value <= 0) {
+    Year = QStringLiteral("0000");
+  }
+}
+
+void TDateClass::ClampMonth() {
+  if (Month.isEmpty()) return;
+  const int value = partValue(Month);
+  if (value > 12) {
+    Month = QStringLiteral("12");
+  } else if (value <= 0) {
+    Month = QStringLiteral("01");
+  }
+}
+
+void TDateClass::ClampDay() {
+  if (Day.isEmpty()) return;
+  const int last = lastDayOfMonth(partValue(Month), Year);
+  const int value = qBound(1, partValue(Day), last);
+  Day = PadTwoDigits(QString::number(value));
+}
+
+QString TDateClass::GetDateOrder() const {
+  QStringList letters;
+  for (const QChar letter : m_dateOrder) letters.append(QString(letter));
+  return letters.join(m_separator);
+}
+
+QString TDateClass::DateIntToText(int value) const {
+  const QString digits = QString::number(value);
+  if (value <= 0 || digits.size() != 8) return QString();
+  QString text = m_displayPattern;
+  text.replace(QStringLiteral("YYYY"), digits.mid(0, 4), Qt::CaseInsensitive);
+  text.replace(QStringLiteral("MM"), digits.mid(4, 2), Qt::CaseInsensitive);
+  text.replace(QStringLiteral("DD"), digits.mid(6, 2), Qt::CaseInsensitive);
+  return text;
+}
+
+int TDateClass::GetTodayInt() {
+  const QDate today = QDate::currentDate();
+  return today.year() * 10000 + today.month() * 100 + today.day();
+}

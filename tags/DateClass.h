@@ -1,0 +1,58 @@
+#pragma once
+// Timestamp texts: splits the timestamps of ID3v2.4 frames ("yyyy-MM-ddTHH:mm:ss" and its
+// shorter forms) into their parts, normalises them, and writes date texts in the order of
+// the user's short date format.
+
+#include <QLocale>
+#include <QString>
+
+// "0" + text for a one-character text, else the text unchanged.
+QString PadTwoDigits(const QString& text);
+
+class TDateClass {
+ public:
+  // Takes the date order and separator from the locale's short date format as it is now.
+  explicit TDateClass(const QLocale& locale = QLocale::system());
+  // The same from a short date format in Qt's notation (d, M, y; quoted text is literal).
+  explicit TDateClass(const QString& shortDateFormat);
+
+  // Splits `text` by its length into the six parts below and normalises year, month and
+  // day. A part the text does not hold is left empty, so a stored "1999" stays "1999".
+  void DecodeTimestamp(const QString& text);
+
+  // The order letters joined by the date separator, e.g. "D/M/Y".
+  QString GetDateOrder() const;
+  // A date stored as the integer yyyymmdd, written in DisplayPattern; empty for a value
+  // that is not such a date (0 stands for "no date" in the databases).
+  QString DateIntToText(int value) const;
+  // Today as yyyymmdd.
+  static int GetTodayInt();
+
+  // Normalisation steps of DecodeTimestamp; an empty part stays empty.
+  void ClampYear();   // above 9999 -> "9999", 0 or less (or not a number) -> "0000"
+  void ClampMonth();  // above 12 -> "12", 0 or less (or not a number) -> "01"
+  void ClampDay();    // 1 .. last day of Month (February by Year's leap year), two digits
+
+  const QString& DateOrder() const { return m_dateOrder; }            // e.g. "DMY"
+  const QString& DisplayPattern() const { return m_displayPattern; }  // e.g. "DD/MM/YYYY"
+  const QString& EditMask() const { return m_editMask; }              // e.g. "!99/99/9999;1;0"
+  const QString& DefaultDateText() const { return m_defaultDateText; }  // e.g. "01012001"
+  QChar DateSeparator() const { return m_separator; }
+
+  // The parts of the last decoded timestamp (empty when the timestamp did not hold them).
+  QString Year;
+  QString Month;
+  QString Day;
+  QString Hour;
+  QString Minute;
+  QString Second;
+
+ private:
+  void setUpFormat(const QString& shortDateFormat);
+
+  QString m_dateOrder;
+  QString m_displayPattern;
+  QString m_editMask;
+  QString m_defaultDateText;
+  QChar m_separator = QLatin1Char('/');
+};

@@ -1,0 +1,47 @@
+#include "tags/id32_frameheader.h"
+
+#include <QBuffer>
+
+#include "tags/id32_functions.h"
+
+using namespace id32;
+
+TID32FrameHeader::TID32FrameHeader(const QString& FrameID) : FrameID(FrameID.toUpper()) {}
+
+void TID32FrameHeader::Decode(QByteArrayView Image, qint64& Position, bool SyncSafe) {
+  qint64 At = Position;
+  // Read into locals first: a header cut short leaves this one as it was.
+  const QString Id = ReadChars(Image, At, 4);
+  const qint64 BodySize = SyncSafe ? ReadSyncSafe(Image, At) : ReadInt32BE(Image, At);
+  const auto Flags1 = ByteToBits(ReadByte(Image, At));
+  const auto Flags2 = ByteToBits(ReadByte(Image, At));
+
+  FrameID = Id;
+  Size = BodySize;
+  TagAlterPreservation = Flags1[7];
+  FileAlterPreservation = Flags1[6];
+  ReadOnly = Flags1[5];
+  Compression = Flags2[7];
+  Encryption = Flags2[6];
+  GroupingIdentity = Flags2[5];
+  TagData = Image;
+  Decoded = true;
+  Position = At;
+}
+
+void TID32FrameHeader::WriteToStream(QIODevice& Stream, bool SyncSafe) const {
+  if (FrameID.size() != 4)
+    throw EID32(QStringLiteral("Frame id \"%1\" is not four characters").arg(FrameID));
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  WriteChars(Buffer, FrameID);
+  if (SyncSafe)
+    WriteSyncSafe(Buffer, Size);
+  else
+    WriteInt32BE(Buffer, Size);
+  WriteByte(Buffer, quint8((TagAlterPreservation ? 0x80 : 0) | (FileAlterPreservation ? 0x40 : 0) |
+                           (ReadOnly ? 0x20 : 0)));
+  WriteByte(Buffer, quint8((Compression ? 0x80 : 0) | (Encryption ? 0x40 : 0) | (GroupingIdentity ? 0x20 : 0)));
+  WriteBytes(Stream, Bytes);
+}

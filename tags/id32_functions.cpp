@@ -1,0 +1,145 @@
+#include "tags/id32_functions.h"
+
+namespace id32 {
+
+namespace {
+
+// Refuses a read of Count bytes at Position unless it lies wholly inside the image.
+void requireBytes(QByteArrayView Image, qint64 Position, qint64 Count) {
+  if (Count < 0)
+    throw EID32(QStringLiteral("Negative byte count %1 at offset %2").arg(Count).arg(Position));
+  if (Position < 0 || Position > Image.size() || Count > Image.size() - Position)
+    throw EID32(QStringLiteral("Read of %1 bytes at offset %2 runs past the end of the tag data (%3 bytes)")
+                    .arg(Count)
+                    .arg(Position)
+                    .arg(Image.size()));
+}
+
+quint32 syncSafeAt(QByteArrayView Bytes, qint64 At) {
+  const auto b = [&](qint64 i) { return quint32(quint8(Bytes[At + i])); };
+  return (b(0) << 21) + (b(1) << 14) + (b(2) << 7) + b(3);
+}
+
+// Text up to (not including) its first NUL character.
+QStringView beforeNul(const QString& Text) {
+  const qsizetype nul = Text.indexOf(QChar(0));
+  return nul < 0 ? QStringView(Text) : QStringView(Text).first(nul);
+}
+
+void writeAll(QIODevice& Stream, QByteArrayView Bytes) {
+  if (Bytes.isEmpty()) return;
+  if (Stream.write(Bytes.data(), Bytes.size()) != Bytes.size())
+    throw EID32(QStringLiteral("Could not write %1 bytes: %2").arg(Bytes.size()).arg(Stream.errorString()));
+}
+
+}  // namespace
+
+std::array<bool, 8> ByteToBits(quint8 Value) {
+  std::array<bool, 8> Bits{};
+  for (int i = 0; i < 8; ++i) Bits[i] = (Value >> i) & 1;
+  return Bits;
+}
+
+qint64 TextSizeWithNul(const QString& Text) { return beforeNul(Text).size() + 1; }
+
+DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
+  requireBytes(Image, Position, Count);
+  DynamicArray Bytes = Image.sliced(Position, Count).toByteArray();
+  Position += Count;
+  return Bytes;
+}
+
+DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count) {
+  if (Count < 0) throw EID32(QStringLiteral("Negative byte count %1").arg(Count));
+  constexpr qint64 Piece = 64 * 1024;
+  DynamicArray Bytes;
+  while (Bytes.size() < Count) {
+    const QByteArray got = Stream.read(qMin(Piece, Count - Bytes.size()));
+    if (got.isEmpty())
+      throw EID32(QStringLiteral("Stream ended after %1 of %2 bytes").arg(Bytes.size()).arg(Count));
+    Bytes += got;
+  }
+  return Bytes;
+}
+
+quint32 ReadInt32BE(QByteArrayView Image, qint64& Position) {
+  requireBytes(Image, Position, 4);
+  quint32 Value = 0;
+  for (int i = 0; i < 4; ++i) Value = (Value << 8) | quint8(Image[Position + i]);
+  Position += 4;
+  return Value;
+}
+
+quint32 ReadSyncSafe(QByteArrayView Image, qint64& Position) {
+  requireBytes(Image, Position, 4);
+  const quint32 Value = syncSafeAt(Image, Position);
+  Position += 4;
+  return Value;
+}
+
+quint32 SyncSafeOfBytes(QByteArrayView Bytes) {
+  requireBytes(Bytes, 0, 4);
+  return syncSafeAt(Bytes, 0);
+}
+
+QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
+  if (NulWidth != 1 && NulWidth != 2)
+    throw EID32(QStringLiteral("Unsupported terminator width %1").arg(NulWidth));
+  requireBytes(Image, Position, 0);
+  for (qint64 at = Position; Image.size() - at >= NulWidth; at += NulWidth) {
+    if (Image[at] == '\0' && (NulWidth == 1 || Image[at + 1] == '\0')) {
+      const QByteArray Bytes = Image.sliced(Position, at - Position).toByteArray();
+      Position = at + NulWidth;
+      return Bytes;
+    }
+  }
+  throw EID32(QStringLiteral("Text at offset %1 has no terminating NUL").arg(Position));
+}
+
+QString ReadZText(QByteArrayView Image, qint64& Position) {
+  return QString::fromLatin1(ReadZBytes(Image, Position, 1));
+}
+
+QString ReadChars(QByteArrayView Image, qint64& Position, qint64 Count) {
+  requireBytes(Image, Position, Count);
+  const QString Text = QString::fromLatin1(Image.sliced(Position, Count));
+  Position += Count;
+  return Text;
+}
+
+quint8 ReadByte(QByteArrayView Image, qint64& Position) {
+  requireBytes(Image, Position, 1);
+  return quint8(Image[Position++]);
+}
+
+void WriteBytes(QIODevice& Stream, QByteArrayView Bytes) { writeAll(Stream, Bytes); }
+
+void WriteChars(QIODevice& Stream, const QString& Text) { writeAll(Stream, Text.toLatin1()); }
+
+void WriteZText(QIODevice& Stream, const QString& Text) {
+  QByteArray Bytes = beforeNul(Text).toLatin1();
+  Bytes.append('\0');
+  writeAll(Stream, Bytes);
+}
+
+void WriteInt32BE(QIODevice& Stream, qint64 Value) {
+  if (Value < 0 || Value > MaxInt32BE)
+    throw EID32(QStringLiteral("%1 does not fit a 32-bit size field").arg(Value));
+  const char Bytes[4] = {char(Value >> 24), char(Value >> 16), char(Value >> 8), char(Value)};
+  writeAll(Stream, QByteArrayView(Bytes, 4));
+}
+
+void WriteSyncSafe(QIODevice& Stream, qint64 Value) {
+  if (Value < 0 || Value > MaxSyncSafe)
+    throw EID32(QStringLiteral("%1 does not fit a sync-safe size field (at most %2)").arg(Value).arg(MaxSyncSafe));
+  const char Bytes[4] = {char((Value >> 21) & 0x7F), char((Value >> 14) & 0x7F), char((Value >> 7) & 0x7F),
+                         char(Value & 0x7F)};
+  writeAll(Stream, QByteArrayView(Bytes, 4));
+}
+
+void WriteByte(QIODevice& Stream, quint8 Value) {
+  const char Byte = char(Value);
+  writeAll(Stream, QByteArrayView(&Byte, 1));
+}
+
+}  // namespace id32

@@ -1,0 +1,88 @@
+#pragma once
+// Byte-level helpers of the ID3v2 code: integers and texts read out of the in-memory
+// image of a tag, and written to a stream.
+//
+// Reading helpers take the image and a position (a 0-based byte offset into it, passed
+// by reference) and advance the position past what they read. Every read is bounded by
+// the end of the view it is given: to keep a read inside one frame body, pass the image
+// cut at the body's end (Image.first(BodyEnd)); positions stay offsets from the start of
+// the image. A read that does not fit, a negative count or a missing terminator raises
+// EID32 and leaves the position where it was.
+//
+// Single-byte texts are ISO-8859-1. Writers raise EID32 when the stream takes fewer
+// bytes than given, or when a value cannot be represented in the form asked for.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <array>
+
+#include "tags/id32_error.h"
+
+// A growable array of bytes: the type of every binary frame body.
+using DynamicArray = QByteArray;
+
+namespace id32 {
+
+// The largest value the 4-byte sync-safe form can hold (28 bits).
+inline constexpr qint64 MaxSyncSafe = (qint64(1) << 28) - 1;
+// The largest value the 4-byte plain big-endian form can hold.
+inline constexpr qint64 MaxInt32BE = 0xFFFFFFFFLL;
+
+// Bits[i] = bit i of Value, for i = 0 to 7.
+std::array<bool, 8> ByteToBits(quint8 Value);
+
+// The bytes Text takes as a zero-terminated field. A zero-terminated field ends at the
+// first NUL, so the text counts up to its first NUL character, plus the terminator:
+// length + 1 for an ordinary text, 1 for an empty text or one that starts with NUL.
+// WriteZText writes exactly this many bytes.
+qint64 TextSizeWithNul(const QString& Text);
+
+// The Count bytes at Position.
+DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count);
+
+// Count bytes from the stream's current position; a short read raises EID32. Reads in
+// bounded pieces, so a huge Count from a damaged file never allocates more than exists.
+DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count);
+
+// Four bytes, big-endian, all 32 bits used (so never negative).
+quint32 ReadInt32BE(QByteArrayView Image, qint64& Position);
+
+// Four bytes b0..b3 as b0*2^21 + b1*2^14 + b2*2^7 + b3. Bit 7 of each byte is not masked
+// off: a damaged size reads as the sum above, which stays below 2^30.
+quint32 ReadSyncSafe(QByteArrayView Image, qint64& Position);
+
+// The same sum over the first four bytes of Bytes (which must hold at least four).
+quint32 SyncSafeOfBytes(QByteArrayView Bytes);
+
+// The bytes from Position up to the first NUL run of NulWidth (1 or 2) bytes, without
+// the terminator; Position ends after it. With width 2 the terminator is looked for at
+// even distances from Position (UTF-16 code units). A missing terminator raises EID32.
+QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth = 1);
+
+// The ISO-8859-1 characters from Position up to the first NUL byte; Position ends after
+// that NUL (a NUL at Position gives an empty text and Position + 1).
+QString ReadZText(QByteArrayView Image, qint64& Position);
+
+// Exactly Count bytes as ISO-8859-1 characters, NULs included. A Count of 0 reads
+// nothing; a negative Count is refused.
+QString ReadChars(QByteArrayView Image, qint64& Position, qint64 Count);
+
+// One byte.
+quint8 ReadByte(QByteArrayView Image, qint64& Position);
+
+// Every byte of the array.
+void WriteBytes(QIODevice& Stream, QByteArrayView Bytes);
+// The characters of Text as ISO-8859-1 ("?" for a character it cannot hold), no terminator.
+void WriteChars(QIODevice& Stream, const QString& Text);
+// The characters of Text up to its first NUL, then one NUL byte (TextSizeWithNul bytes).
+void WriteZText(QIODevice& Stream, const QString& Text);
+// Four bytes, big-endian; Value must lie in 0 .. MaxInt32BE.
+void WriteInt32BE(QIODevice& Stream, qint64 Value);
+// Four bytes of 7 bits each, most significant first; Value must lie in 0 .. MaxSyncSafe.
+void WriteSyncSafe(QIODevice& Stream, qint64 Value);
+// One byte.
+void WriteByte(QIODevice& Stream, quint8 Value);
+
+}  // namespace id32

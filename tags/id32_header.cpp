@@ -1,0 +1,46 @@
+#include "tags/id32_header.h"
+
+#include <QBuffer>
+
+#include "tags/id32_functions.h"
+
+using namespace id32;
+
+void TID32Header::ReadFromStream(QIODevice& Stream) {
+  // Major version, revision, flags and the 4 size bytes follow the marker.
+  const DynamicArray Bytes = ReadStreamBytes(Stream, HeaderSize - 3);
+  qint64 Position = 0;
+  const quint8 Major = ReadByte(Bytes, Position);
+  const quint8 Rev = ReadByte(Bytes, Position);
+  const auto Flags = ByteToBits(ReadByte(Bytes, Position));
+  const quint32 TagSize = ReadSyncSafe(Bytes, Position);
+
+  MajorVersion = Major;
+  Revision = Rev;
+  Unsynchronisation = Flags[7];
+  ExtendedHeader = Flags[6];
+  Experimental = Flags[5];
+  OtherFlags = Flags[4] || Flags[3] || Flags[2] || Flags[1] || Flags[0];
+  Size = TagSize;
+}
+
+void TID32Header::SetForWrite(qint64 Size, bool WriteV24) {
+  this->Size = Size;
+  MajorVersion = WriteV24 ? 4 : 3;
+  Revision = 0;
+  Unsynchronisation = ExtendedHeader = Experimental = OtherFlags = false;
+}
+
+void TID32Header::WriteToStream(QIODevice& Stream) const {
+  // Built in memory first, so a size that cannot be written leaves the stream untouched.
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  WriteChars(Buffer, QStringLiteral("ID3"));
+  WriteByte(Buffer, MajorVersion);
+  WriteByte(Buffer, Revision);
+  WriteByte(Buffer, quint8((Unsynchronisation ? 0x80 : 0) | (ExtendedHeader ? 0x40 : 0) |
+                           (Experimental ? 0x20 : 0) | (OtherFlags ? 0x10 : 0)));
+  WriteSyncSafe(Buffer, Size);
+  WriteBytes(Stream, Bytes);
+}

@@ -1,0 +1,160 @@
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include "tags/DateClass.h"
+
+namespace {
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+TEST(DateClass, DecodeTimestampSplitsByLengthAndClamps) {
+  const struct {
+    const char* text;
+    const char* year;
+    const char* month;
+    const char* day;
+    const char* hour;
+    const char* minute;
+    const char* second;
+  } cases[] = {
+      {"2004-05-17T08:30:15", "2004", "05", "17", "08", "30", "15"},
+      // A part the text does not hold stays absent, so "1999" is saved back as "1999".
+      {"1999", "1999", "", "", "", "", ""},
+      {"12-24", "", "12", "24", "", "", ""},
+      {"2004-07", "2004", "07", "", "", "", ""},
+      {"2004-07-0", "2004", "07", "", "", "", ""},
+      {"2004-05-17", "2004", "05", "17", "", "", ""},
+      {"2004-05-17T08", "2004", "05", "17", "08", "", ""},
+      {"2004-05-17T08:30", "2004", "05", "17", "08", "30", ""},
+      // Out-of-range month and day are pulled into range, by the month and leap year.
+      {"2004-13-45", "2004", "12", "31", "", "", ""},
+      {"2003-02-30", "2003", "02", "28", "", "", ""},
+      {"2004-02-30", "2004", "02", "29", "", "", ""},
+      {"1900-02-29", "1900", "02", "28", "", "", ""},
+      {"2000-02-29", "2000", "02", "29", "", "", ""},
+      {"2004-04-31", "2004", "04", "30", "", "", ""},
+      {"2004-00-00", "2004", "01", "01", "", "", ""},
+      {"02-30", "", "02", "29", "", "", ""},
+      {"abcd", "0000", "", "", "", "", ""},
+      {"2004-xx-yy", "2004", "01", "01", "", "", ""},
+      // Lengths that are no timestamp give nothing.
+      {"", "", "", "", "", "", ""},
+      {"200", "", "", "", "", "", ""},
+      {"200405", "", "", "", "", "", ""},
+      {"2004-05-17T08:30:15Z", "", "", "", "", "", ""},
+  };
+  // One object for all rows: every decode must also forget the previous one.
+  TDateClass date(s("dd.MM.yyyy"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    date.DecodeTimestamp(s(c.text));
+    EXPECT_EQ(date.Year, s(c.year));
+    EXPECT_EQ(date.Month, s(c.month));
+    EXPECT_EQ(date.Day, s(c.day));
+    EXPECT_EQ(date.Hour, s(c.hour));
+    EXPECT_EQ(date.Minute, s(c.minute));
+    EXPECT_EQ(date.Second, s(c.second));
+  }
+}
+
+TEST(DateClass, ClampStepsOnTheirOwn) {
+  TDateClass date(s("dd.MM.yyyy"));
+  const struct {
+    const char* in;
+    const char* out;
+  } years[] = {{"12345", "9999"}, {"-5", "0000"}, {"0", "0000"}, {"0999", "0999"}, {"", ""}},
+    months[] = {{"13", "12"}, {"0", "01"}, {"x", "01"}, {"07", "07"}, {"", ""}};
+  for (const auto& c : years) {
+    date.Year = s(c.in);
+    date.ClampYear();
+    EXPECT_EQ(date.Year, s(c.out)) << c.in;
+  }
+  for (const auto& c : months) {
+    date.Month = s(c.in);
+    date.ClampMonth();
+    EXPECT_EQ(date.Month, s(c.out)) << c.in;
+  }
+
+  const struct {
+    const char* year;
+    const char* month;
+    const char* day;
+    const char* out;
+  } days[] = {
+      {"2004", "02", "31", "29"}, {"2001", "02", "29", "28"}, {"", "02", "30", "29"},
+      {"2004", "06", "31", "30"}, {"2004", "07", "5", "05"},  {"2004", "07", "0", "01"},
+      {"2004", "", "40", "31"},   {"2004", "07", "", ""},
+  };
+  for (const auto& c : days) {
+    date.Year = s(c.year);
+    date.Month = s(c.month);
+    date.Day = s(c.day);
+    date.ClampDay();
+    EXPECT_EQ(date.Day, s(c.out)) << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+TEST(DateClass, PatternsFollowTheShortDateFormat) {
+  const struct {
+    const char* format;
+    const char* order;
+    const char* pattern;
+    const char* mask;
+    const char* defaultText;
+    const char* orderText;
+    const char* may17;  // DateIntToText(20040517)
+  } cases[] = {
+      {"M/d/yyyy", "MDY", "MM/DD/YYYY", "!99/99/9999;1;0", "01012001", "M/D/Y", "05/17/2004"},
+      {"dd.MM.yy", "DMY", "DD.MM.YYYY", "!99.99.9999;1;0", "01012001", "D.M.Y", "17.05.2004"},
+      {"yyyy-MM-dd", "YMD", "YYYY-MM-DD", "!9999-99-99;1;0", "20010101", "Y-M-D", "2004-05-17"},
+      {"yyyy. MM. dd.", "YMD", "YYYY.MM.DD", "!9999.99.99;1;0", "20010101", "Y.M.D", "2004.05.17"},
+      // Quoted text is literal; a month by name is still written with digits.
+      {"d.MM.yy 'Md'.", "DMY", "DD.MM.YYYY", "!99.99.9999;1;0", "01012001", "D.M.Y", "17.05.2004"},
+      {"d MMM yyyy", "DMY", "DD MM YYYY", "!99 99 9999;1;0", "01012001", "D M Y", "17 05 2004"},
+      // A format that leaves a part out still shows all three.
+      {"MM/yy", "MYD", "MM/YYYY/DD", "!99/9999/99;1;0", "01200101", "M/Y/D", "05/2004/17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const TDateClass date{s(c.format)};
+    EXPECT_EQ(date.DateOrder(), s(c.order));
+    EXPECT_EQ(date.DisplayPattern(), s(c.pattern));
+    EXPECT_EQ(date.EditMask(), s(c.mask));
+    EXPECT_EQ(date.DefaultDateText(), s(c.defaultText));
+    EXPECT_EQ(date.GetDateOrder(), s(c.orderText));
+    EXPECT_EQ(date.DateIntToText(20040517), s(c.may17));
+  }
+}
+
+TEST(DateClass, FormatComesFromTheGivenLocale) {
+  const TDateClass us{QLocale(QLocale::English, QLocale::UnitedStates)};
+  EXPECT_EQ(us.DisplayPattern(), s("MM/DD/YYYY"));
+  EXPECT_EQ(us.DateIntToText(20040517), s("05/17/2004"));
+  const TDateClass german{QLocale(QLocale::German, QLocale::Germany)};
+  EXPECT_EQ(german.DisplayPattern(), s("DD.MM.YYYY"));
+  EXPECT_EQ(german.GetDateOrder(), s("D.M.Y"));
+}
+
+TEST(DateClass, DateIntToTextRejectsWhatIsNoStoredDate) {
+  const TDateClass date{s("dd.MM.yyyy")};
+  for (const int value : {0, -20040517, 2004051, 200405170}) EXPECT_EQ(date.DateIntToText(value), QString()) << value;
+}
+
+TEST(DateClass, TodayAsInteger) {
+  const auto asInt = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+  const int before = asInt(QDate::currentDate());
+  const int today = TDateClass::GetTodayInt();
+  const int after = asInt(QDate::currentDate());
+  EXPECT_TRUE(today == before || today == after) << today;
+  EXPECT_EQ(QDate::fromString(QString::number(today), s("yyyyMMdd")), QDate::currentDate().addDays(today == after ? 0 : -1));
+}
+
+TEST(DateClass, PadTwoDigits) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"5", "05"}, {"12", "12"}, {"", ""}, {"123", "123"}};
+  for (const auto& c : cases) EXPECT_EQ(PadTwoDigits(s(c.in)), s(c.out)) << c.in;
+}
+
+}  // namespace
