@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -146,6 +147,11 @@ Command& Command::bind(int position, const QVariant& value) {
       case QMetaType::Short:
       case QMetaType::UShort:
       case QMetaType::Bool:
+        rc = sqlite3_bind_int64(s, position, value.toLongLong());
+        break;
+      case QMetaType::ULongLong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+          throw DatabaseError(QStringLiteral("Parameter %1 is too large for an integer column").arg(position));
         rc = sqlite3_bind_int64(s, position, value.toLongLong());
         break;
       case QMetaType::Double:
