@@ -4,6 +4,7 @@
 #include <QBuffer>
 
 #include "tags/ID32_BaseFrame.h"
+#include "tags/id32_error.h"
 #include "tags/id32_frameheader.h"
 
 namespace frametest {
