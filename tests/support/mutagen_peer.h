@@ -1,27 +1,17 @@
 #pragma once
-// The independent ID3v2 implementation the interoperability tests check against:
-// python3-mutagen, run with Debian's interpreter (the default python3 may lack it).
-#include <QByteArray>
-#include <QProcess>
-#include <QString>
-#include <gtest/gtest.h>
+// Runs python3-mutagen, the independent ID3 implementation the tag tests check against.
+// Debian's interpreter is used: the default python3 on the path may lack Debian's modules.
+#include <QJsonDocument>
+#include <QStringList>
+#include <optional>
 
-namespace mutagenpeer {
+namespace peer {
 
-inline bool haveMutagen() {
-  return QProcess::execute("/usr/bin/python3", {"-c", "import mutagen.id3"}) == 0;
-}
+// True when /usr/bin/python3 can import mutagen.id3.
+bool haveMutagen();
 
-// Runs a Python snippet; argv[1] is `path`. Its trimmed standard output lands in *output.
-inline bool runMutagen(const QString& script, const QString& path, QByteArray* output) {
-  QProcess p;
-  p.start("/usr/bin/python3", {"-c", script, path});
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    ADD_FAILURE() << p.readAllStandardError().toStdString();
-    return false;
-  }
-  *output = p.readAllStandardOutput().trimmed();
-  return true;
-}
+// Runs `script` with `args` as sys.argv[1:]; the script prints one JSON document.
+// A failed run or unparsable output adds a test failure and gives nullopt.
+std::optional<QJsonDocument> runMutagen(const QString& script, const QStringList& args);
 
-}  // namespace mutagenpeer
+}  // namespace peer

@@ -85,7 +85,7 @@ print(json.dumps({
 )";
 
 TEST(Id32FramePeer, FramesWrittenHereReadThere) {
-  if (!mutagenpeer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "v2.4" : "v2.3");
     auto frames = sampleFrames();
@@ -110,10 +110,9 @@ TEST(Id32FramePeer, FramesWrittenHereReadThere) {
     file.write(body);
     file.close();
 
-    QByteArray json;
-    ASSERT_TRUE(mutagenpeer::runMutagen(kReadBack, path, &json));
-    const QJsonObject r = QJsonDocument::fromJson(json).object();
-    ASSERT_FALSE(r.isEmpty()) << json.toStdString();
+    const auto json = peer::runMutagen(kReadBack, {path});
+    ASSERT_TRUE(json);
+    const QJsonObject r = json->object();
     const QString cafe = QString::fromUtf8("Caf\u00e9");
     EXPECT_EQ(r["TIT2"].toVariant().toStringList(), (QStringList{"1", kCyrillic}));
     EXPECT_EQ(r["TBPM"].toString(), "120");

@@ -10,14 +10,26 @@
 #include "tags/id32_frameheader.h"
 #include "tags/id32_functions.h"
 #include "tags/id32_header.h"
-#include "tests/support/mutagen_peer.h"
 
 using namespace id32;
 
 namespace {
 
-using mutagenpeer::haveMutagen;
-using mutagenpeer::runMutagen;
+// Runs a Python snippet with Debian's interpreter (which has mutagen); argv[1] is `path`.
+bool runMutagen(const QString& script, const QString& path, QByteArray* output) {
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c", script, path});
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return false;
+  }
+  *output = p.readAllStandardOutput().trimmed();
+  return true;
+}
+
+bool haveMutagen() {
+  return QProcess::execute("/usr/bin/python3", {"-c", "import mutagen.id3"}) == 0;
+}
 
 // A title longer than 127 bytes, so sync-safe and plain frame sizes differ.
 const QString longTitle = QString(200, 'a') + QString::fromUtf8("é");
