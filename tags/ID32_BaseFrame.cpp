@@ -1,0 +1,59 @@
+#include "tags/ID32_BaseFrame.h"
+
+#include "tags/id32_error.h"
+#include "tags/id32_functions.h"
+
+TID32BaseFrame::TID32BaseFrame(const QString& FrameID) : FrameID(FrameID.toUpper()), Header(FrameID) {}
+
+qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Position, bool SyncSafe) {
+  this->SyncSafe = SyncSafe;
+  this->Position = Position;
+  Header.Assign(FrameHeader);
+  Present = false;
+  ResetContent();
+  const QByteArrayView Image = FrameHeader.TagData;
+  if (!FrameHeader.BodyFits(Image, Position)) {
+    TagData = {};
+    throw EID32(QStringLiteral("Frame %1 runs past the end of the tag").arg(FrameHeader.FrameID));
+  }
+  const qint64 End = Position + FrameHeader.Size;
+  TagData = Image.first(End);
+  Header.TagData = {};
+  try {
+    Present = true;
+    DecodeBody(TagData, Position);
+  } catch (...) {
+    Present = false;
+    ResetContent();
+    TagData = {};
+    throw;
+  }
+  TagData = {};
+  this->Position = End;
+  return End;
+}
+
+void TID32BaseFrame::ResetHeader() {
+  Header.FrameID = FrameID;
+  Header.TagAlterPreservation = false;
+  Header.FileAlterPreservation = false;
+  Header.ReadOnly = false;
+  Header.Compression = false;
+  Header.Encryption = false;
+  Header.GroupingIdentity = false;
+}
+
+void TID32BaseFrame::PrepareHeader(bool WriteV24) {
+  Header.Size = HasData() ? EncodeBody(WriteV24).size() : 0;
+  ResetHeader();
+}
+
+void TID32BaseFrame::WriteFrame(QIODevice& Stream, bool WriteV24) {
+  if (!HasData()) return;
+  SyncSafe = WriteV24;
+  const QByteArray Body = EncodeBody(WriteV24);
+  if (Body.size() != Header.Size)
+    throw EID32(QStringLiteral("Frame %1 changed after its header was prepared").arg(FrameID));
+  Header.WriteToStream(Stream, WriteV24);
+  id32::WriteBytes(Stream, Body);
+}

@@ -1,0 +1,124 @@
+#include "tags/id32_textencoding.h"
+
+#include "tags/id32_error.h"
+#include "tags/id32_functions.h"
+
+namespace id32 {
+
+bool IsTextEncoding(quint8 Encoding) { return Encoding <= EncUtf8; }
+
+void RequireTextEncoding(quint8 Encoding) {
+  if (!IsTextEncoding(Encoding))
+    throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding));
+}
+
+int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
+
+namespace {
+
+QString fromUtf16(QByteArrayView Bytes, bool BigEndian) {
+  const qsizetype Units = Bytes.size() / 2;
+  QString Text(Units, Qt::Uninitialized);
+  for (qsizetype i = 0; i < Units; ++i) {
+    const auto a = quint8(Bytes[2 * i]);
+    const auto b = quint8(Bytes[2 * i + 1]);
+    Text[i] = QChar(BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+  }
+  return Text;
+}
+
+}  // namespace
+
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
+  RequireTextEncoding(Encoding);
+  switch (Encoding) {
+    case EncLatin1:
+      return QString::fromLatin1(Bytes);
+    case EncUtf8:
+      return QString::fromUtf8(Bytes);
+    case EncUtf16BE:
+      return fromUtf16(Bytes, true);
+    default: {
+      // Several values in one frame may each carry their own mark.
+      QString Text;
+      bool BigEndian = true;
+      for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
+        const auto a = quint8(Bytes[i]);
+        const auto b = quint8(Bytes[i + 1]);
+        if (a == 0xFF && b == 0xFE) {
+          BigEndian = false;
+        } else if (a == 0xFE && b == 0xFF) {
+          BigEndian = true;
+        } else {
+          Text.append(QChar(BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a)));
+        }
+      }
+      return Text;
+    }
+  }
+}
+
+QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+  RequireTextEncoding(Encoding);
+  return DecodeText(ReadZBytes(Image, Position, NulWidth(Encoding)), Encoding);
+}
+
+QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+  RequireTextEncoding(Encoding);
+  QString Text = DecodeText(CopyBytes(Image, Position, Image.size() - Position), Encoding);
+  qsizetype Length = Text.size();
+  while (Length > 0 && Text[Length - 1] == QChar(0)) --Length;
+  Text.truncate(Length);
+  return Text;
+}
+
+bool FitsLatin1(const QString& Text) {
+  for (const QChar c : Text)
+    if (c.unicode() > 0xFF) return false;
+  return true;
+}
+
+quint8 WriteEncoding(quint8 ReadEncoding, const QStringList& Texts, bool WriteV24) {
+  if (ReadEncoding == EncLatin1) {
+    bool Fits = true;
+    for (const QString& Text : Texts) Fits = Fits && FitsLatin1(Text);
+    if (Fits) return EncLatin1;
+  }
+  if ((ReadEncoding == EncUtf16BE || ReadEncoding == EncUtf8) && WriteV24) return ReadEncoding;
+  return EncUtf16;
+}
+
+QByteArray EncodeText(const QString& Text, quint8 Encoding) {
+  RequireTextEncoding(Encoding);
+  switch (Encoding) {
+    case EncLatin1:
+      return Text.toLatin1();
+    case EncUtf8:
+      return Text.toUtf8();
+    default: {
+      QByteArray Bytes;
+      Bytes.reserve(2 * Text.size() + 2);
+      if (Encoding == EncUtf16) Bytes.append("\xFF\xFE", 2);
+      for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (Encoding == EncUtf16) {
+          Bytes.append(char(u & 0xFF));
+          Bytes.append(char(u >> 8));
+        } else {
+          Bytes.append(char(u >> 8));
+          Bytes.append(char(u & 0xFF));
+        }
+      }
+      return Bytes;
+    }
+  }
+}
+
+QByteArray EncodeZText(const QString& Text, quint8 Encoding) {
+  const qsizetype Nul = Text.indexOf(QChar(0));
+  QByteArray Bytes = EncodeText(Nul < 0 ? Text : Text.left(Nul), Encoding);
+  Bytes.append(QByteArray(NulWidth(Encoding), '\0'));
+  return Bytes;
+}
+
+}  // namespace id32

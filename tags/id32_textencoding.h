@@ -1,0 +1,61 @@
+#pragma once
+// The four text encodings of ID3v2 frames, in one place for every frame kind.
+//
+// Reading: 0 ISO-8859-1, 1 UTF-16 with byte-order mark, 2 UTF-16 big-endian (no mark),
+// 3 UTF-8. A byte above 3 is malformed and raises EID32.
+//
+// Writing: a frame is written in encoding 0 when it was read in 0 (or is new) and all of
+// its texts fit ISO-8859-1. Otherwise it keeps the encoding it was read with as far as
+// the version being written allows (2 and 3 exist only in ID3v2.4), else it is written
+// in 1. So a Latin-1 frame is written byte for byte, and another program's UTF-16 or
+// UTF-8 text is never narrowed to "?".
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace id32 {
+
+enum TextEncodingByte : quint8 {
+  EncLatin1 = 0,
+  EncUtf16 = 1,    // with byte-order mark
+  EncUtf16BE = 2,  // ID3v2.4 only
+  EncUtf8 = 3,     // ID3v2.4 only
+};
+
+// True for 0 to 3.
+bool IsTextEncoding(quint8 Encoding);
+
+// Raises EID32 for a byte that is no text encoding.
+void RequireTextEncoding(quint8 Encoding);
+
+// The width of the terminator of a zero-terminated text: 2 for the UTF-16 forms, else 1.
+int NulWidth(quint8 Encoding);
+
+// Bytes in the given encoding to text. UTF-16 honours a byte-order mark and reads
+// big-endian without one; an odd trailing byte is dropped.
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding);
+
+// A zero-terminated text at Position (Position ends after the terminator). A missing
+// terminator raises EID32.
+QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding);
+
+// Every byte from Position to the end of Image as text; Position ends at the end.
+// Trailing terminators are dropped (they are not part of the text); NULs inside stay,
+// as ID3v2.4 separates several values with them.
+QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding);
+
+// True when every character of Text has an ISO-8859-1 code.
+bool FitsLatin1(const QString& Text);
+
+// The encoding a frame read in ReadEncoding and holding Texts is written in.
+quint8 WriteEncoding(quint8 ReadEncoding, const QStringList& Texts, bool WriteV24);
+
+// Text in the given encoding without terminator (encoding 1 begins with the mark FF FE).
+QByteArray EncodeText(const QString& Text, quint8 Encoding);
+
+// Text up to its first NUL character in the given encoding, followed by the terminator.
+QByteArray EncodeZText(const QString& Text, quint8 Encoding);
+
+}  // namespace id32

@@ -1,0 +1,309 @@
+#include "tags/id32_textframe.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "tags/DateClass.h"
+#include "tags/genre_class.h"
+#include "tags/id32_error.h"
+#include "tags/id32_functions.h"
+#include "tags/id32_textencoding.h"
+
+using namespace id32;
+
+// ---- TTextFrame
+
+void TTextFrame::ResetContent() {
+  TextEncoding = EncLatin1;
+  Text.clear();
+}
+
+void TTextFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  if (At < Body.size()) {
+    TextEncoding = ReadByte(Body, At);
+    Text = ReadEncodedToEnd(Body, At, TextEncoding);
+  }
+  if (Text.isEmpty()) Present = false;
+}
+
+void TTextFrame::PrepareHeader(bool WriteV24) {
+  if (Text.isEmpty()) Present = false;
+  TID32BaseFrame::PrepareHeader(WriteV24);
+}
+
+QByteArray TTextFrame::EncodeBody(bool WriteV24) const {
+  const QString Written = TextToWrite();
+  const quint8 Encoding = WriteEncoding(TextEncoding, {Written}, WriteV24);
+  return QByteArray(1, char(Encoding)) + EncodeText(Written, Encoding);
+}
+
+// ---- TDateFrame
+
+TDateFrame::TDateFrame(const QString& FrameID) : TTextFrame(FrameID) {
+  DisplayPattern = TDateClass().DisplayPattern();
+}
+
+void TDateFrame::ResetContent() {
+  TTextFrame::ResetContent();
+  Year.clear();
+  Month.clear();
+  Day.clear();
+  Hour.clear();
+  Minute.clear();
+  Second.clear();
+  HasMonthDay = false;
+}
+
+void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TTextFrame::DecodeBody(Body, At);
+  TDateClass Date;
+  Date.DecodeTimestamp(Text.trimmed());
+  Year = Date.Year;
+  Month = Date.Month;
+  Day = Date.Day;
+  Hour = Date.Hour;
+  Minute = Date.Minute;
+  Second = Date.Second;
+  DisplayPattern = Date.DisplayPattern();
+  HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
+  Text = GetDisplayText();
+  HasTime = true;
+}
+
+QString TDateFrame::GetDisplayDate() const {
+  if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
+    QStringList Parts;
+    for (const QString& Part : {Year, Month, Day})
+      if (!Part.isEmpty()) Parts << Part;
+    return Parts.join(QLatin1Char('-'));
+  }
+  QString Shown = DisplayPattern;
+  Shown.replace(QLatin1String("YYYY"), Year);
+  Shown.replace(QLatin1String("MM"), Month);
+  Shown.replace(QLatin1String("DD"), Day);
+  return Shown;
+}
+
+QString TDateFrame::GetDisplayText() const {
+  const QString Shown = GetDisplayDate();
+  if (Hour.isEmpty()) return Shown;
+  return Shown + QLatin1String(" - ") + Hour + QLatin1Char(':') + Minute + QLatin1Char(':') + Second;
+}
+
+QDate TDateFrame::GetDate() const {
+  const auto number = [](const QString& Part, int Otherwise) {
+    bool Ok = false;
+    const int Value = Part.toInt(&Ok);
+    return Ok ? Value : Otherwise;
+  };
+  const QDate Date(number(Year, 2001), number(Month, 1), number(Day, 1));
+  if (!Date.isValid())
+    throw EID32(QStringLiteral("%1-%2-%3 is not a valid date").arg(Year, Month, Day));
+  return Date;
+}
+
+void TDateFrame::SetNow() {
+  const QDateTime Now = QDateTime::currentDateTime();
+  const auto two = [](int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0')); };
+  Year = QStringLiteral("%1").arg(Now.date().year(), 4, 10, QLatin1Char('0'));
+  Month = two(Now.date().month());
+  Day = two(Now.date().day());
+  Hour = two(Now.time().hour());
+  Minute = two(Now.time().minute());
+  Second = two(Now.time().second());
+  Present = true;
+}
+
+void TDateFrame::PrepareHeader(bool WriteV24) {
+  QString Stamp = Year;
+  if (!Month.isEmpty()) {
+    Stamp += QLatin1Char('-') + Month;
+    if (!Day.isEmpty()) Stamp += QLatin1Char('-') + Day;
+    if (HasTime && !Hour.isEmpty()) {
+      Stamp += QLatin1Char('T') + Hour;
+      if (!Minute.isEmpty()) {
+        Stamp += QLatin1Char(':') + Minute;
+        if (!Second.isEmpty()) Stamp += QLatin1Char(':') + Second;
+      }
+    }
+  }
+  Text = Stamp;
+  TTextFrame::PrepareHeader(WriteV24);
+}
+
+// ---- TDateFrameExt
+
+TDateFrameExt::TDateFrameExt(const QString& FrameID) : TDateFrame(FrameID) { HasTime = false; }
+
+void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
+  TDateFrame::DecodeBody(Body, At);
+  Text = GetDisplayDate();
+  HasTime = false;
+}
+
+// ---- TTextBPMFrame
+
+namespace {
+QString decimalSeparator() { return QLocale().decimalPoint(); }
+}  // namespace
+
+void TTextBPMFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TTextFrame::DecodeBody(Body, At);
+  const QString S = decimalSeparator();
+  const QString T = Text.left(5);
+  switch (T.size()) {
+    case 1: Text = QLatin1String("00") + T + S + QLatin1String("00"); break;
+    case 2: Text = QLatin1String("0") + T + S + QLatin1String("00"); break;
+    case 3: Text = T + S + QLatin1String("00"); break;
+    case 4: Text = T.left(3) + S + T.mid(3); break;
+    case 5: Text = T.left(3) + S + T.mid(3); break;
+    default: break;
+  }
+}
+
+QString TTextBPMFrame::TextToWrite() const {
+  QString Plain = Text.trimmed();
+  Plain.replace(decimalSeparator(), QLatin1String("."));
+  bool Ok = false;
+  const double Tempo = Plain.toDouble(&Ok);
+  if (!Ok || Tempo < 0) return Text;
+  return QString::number(qRound64(Tempo));
+}
+
+// ---- TTextTrackFrame
+
+void TTextTrackFrame::ResetContent() {
+  TTextFrame::ResetContent();
+  Number = Total = DecodedNumber = DecodedTotal = 0;
+}
+
+void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TTextFrame::DecodeBody(Body, At);
+  if (Text.isEmpty()) return;
+  const auto value = [](const QString& Part) {
+    bool Ok = false;
+    const int Value = Part.trimmed().toInt(&Ok);
+    return Ok ? Value : 0;
+  };
+  const qsizetype Slash = Text.indexOf(QLatin1Char('/'));
+  Number = value(Slash < 0 ? Text : Text.left(Slash));
+  Total = Slash < 0 ? 0 : value(Text.mid(Slash + 1));
+  DecodedNumber = Number;
+  DecodedTotal = Total;
+}
+
+void TTextTrackFrame::PrepareHeader(bool WriteV24) {
+  const bool Unchanged = !Text.isEmpty() && Number == DecodedNumber && Total == DecodedTotal;
+  if (!Unchanged)
+    Text = Total <= 0 ? QString::number(Number) : QStringLiteral("%1/%2").arg(Number).arg(Total);
+  TTextFrame::PrepareHeader(WriteV24);
+}
+
+// ---- TTextMediaFrame
+
+void TTextMediaFrame::ResetContent() {
+  TTextFrame::ResetContent();
+  MediaIndex = -1;
+  MediaCode.clear();
+  MediaName.clear();
+}
+
+void TTextMediaFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TTextFrame::DecodeBody(Body, At);
+  if (Text.isEmpty()) return;
+  const TMediaObject Media;
+  MediaCode = Text;
+  MediaName = Media.CodeToName(Text);
+  const int Index = Media.IndexOfCode(Text);
+  MediaIndex = Index < 0 ? 255 : Index & 0xFF;
+}
+
+void TTextMediaFrame::SetMediaName(const QString& Name) {
+  if (Name.isEmpty()) {
+    Present = false;
+  } else {
+    MediaName = Name;
+    MediaCode = TMediaObject().NameToCode(Name);
+    Present = true;
+  }
+  PrepareHeader(true);
+}
+
+void TTextMediaFrame::PrepareHeader(bool WriteV24) {
+  Text = MediaCode;
+  TTextFrame::PrepareHeader(WriteV24);
+}
+
+// ---- TTextGenreFrame
+
+void TTextGenreFrame::ResetContent() {
+  TTextFrame::ResetContent();
+  GenreText.clear();
+}
+
+namespace {
+
+// One stored value: leading "(n)" references become genre names, "(text)" becomes
+// text, and what follows the references is kept as it stands.
+QStringList genreNamesOf(const QString& Value, const TGenreObject& Genres) {
+  QStringList Names;
+  QString Rest = Value;
+  while (Rest.startsWith(QLatin1Char('('))) {
+    const qsizetype Close = Rest.indexOf(QLatin1Char(')'));
+    if (Close < 0) {
+      Names << Rest.mid(1);
+      Rest.clear();
+      break;
+    }
+    const QString Inner = Rest.mid(1, Close - 1);
+    bool IsNumber = false;
+    const int Code = Inner.toInt(&IsNumber);
+    Names << (IsNumber ? Genres.GetGenreName(Code & 0xFF) : Inner);
+    Rest = Rest.mid(Close + 1);
+  }
+  if (!Rest.isEmpty()) Names << Rest;
+  return Names;
+}
+
+}  // namespace
+
+QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
+  const TGenreObject Genres;
+  QString Result;
+  for (const QString& Value : Stored.split(QChar(0), Qt::SkipEmptyParts))
+    for (const QString& Name : genreNamesOf(Value, Genres)) Result += Name + QLatin1String(", ");
+  Result = Result.trimmed();
+  if (Result.endsWith(QLatin1Char(','))) Result.chop(1);
+  return Result;
+}
+
+void TTextGenreFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TTextFrame::DecodeBody(Body, At);
+  if (Present) GenreText = GenreTextOf(Text);
+}
+
+void TTextGenreFrame::PrepareHeader(bool WriteV24) {
+  Text = GenreText;
+  TTextFrame::PrepareHeader(WriteV24);
+}
+
+// ---- TTXXXWXXXFrame
+
+void TTXXXWXXXFrame::ResetContent() {
+  TextEncoding = EncLatin1;
+  Description.clear();
+  Value.clear();
+}
+
+void TTXXXWXXXFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TextEncoding = ReadByte(Body, At);
+  Description = ReadZEncoded(Body, At, TextEncoding);
+  Value = ReadEncodedToEnd(Body, At, IsURL() ? quint8(EncLatin1) : TextEncoding);
+}
+
+QByteArray TTXXXWXXXFrame::EncodeBody(bool WriteV24) const {
+  const quint8 Encoding =
+      WriteEncoding(TextEncoding, IsURL() ? QStringList{Description} : QStringList{Description, Value}, WriteV24);
+  return QByteArray(1, char(Encoding)) + EncodeZText(Description, Encoding) +
+         EncodeText(Value, IsURL() ? quint8(EncLatin1) : Encoding);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// Text frames (T***), their special kinds (dates, tempo, track and disc numbers, media
+// type, genre) and the user-defined text and URL frames TXXX and WXXX.
+//
+// Texts are read in any of the four ID3v2 text encodings and written by the rule of
+// id32_textencoding.h; a trailing terminator is not part of a text.
+
+#include <QDate>
+#include <QString>
+
+#include "tags/ID32_BaseFrame.h"
+
+class TTextFrame : public TID32BaseFrame {
+ public:
+  using TID32BaseFrame::TID32BaseFrame;
+
+  quint8 TextEncoding = 0;  // as read; 0 for a new frame
+  QString Text;
+
+  // An empty Text makes the frame absent.
+  void PrepareHeader(bool WriteV24) override;
+
+ protected:
+  void ResetContent() override;
+  // A body of 0 bytes holds no text: the frame is absent, and that is no error.
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+  QByteArray EncodeBody(bool WriteV24) const override;
+  // The text as written; Text unless a kind writes another form.
+  virtual QString TextToWrite() const { return Text; }
+};
+
+// TDEN, TDTG: ID3v2.4 timestamps with date and time.
+class TDateFrame : public TTextFrame {
+ public:
+  explicit TDateFrame(const QString& FrameID);
+
+  // Parts of the timestamp; a part the stored text does not hold stays empty.
+  QString Year, Month, Day, Hour, Minute, Second;
+  QString DisplayPattern;   // e.g. "DD/MM/YYYY", from the user's date format
+  bool HasTime = true;      // the time part is written
+  bool HasMonthDay = false; // the stored text held a month and a day
+
+  // The date in DisplayPattern, then " - " and the time when there is one.
+  QString GetDisplayText() const;
+  // The date in DisplayPattern; a date without month or day shows what it holds.
+  QString GetDisplayDate() const;
+  // The date from Year, Month, Day; a part that is not a number counts as 2001, 1, 1.
+  // An impossible date raises EID32.
+  QDate GetDate() const;
+  // The current date and time; makes the frame present.
+  void SetNow();
+  QString GetMonthDay() const { return Month + QLatin1Char('-') + Day; }
+
+  // Text := the timestamp "yyyy-MM-ddTHH:mm:ss", cut after the last part present.
+  void PrepareHeader(bool WriteV24) override;
+
+ protected:
+  void ResetContent() override;
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+};
+
+// TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): only the date part
+// is kept and written.
+class TDateFrameExt : public TDateFrame {
+ public:
+  explicit TDateFrameExt(const QString& FrameID);
+
+ protected:
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+};
+
+// TBPM. Text holds the tempo as three digits, the locale's decimal separator and two
+// decimals ("120.00"); stored texts of one to five digits are read by that layout, so
+// the hundredfold form older versions wrote ("12000") still reads as 120. The tempo is
+// written as a whole number ("120"), as other programs read it.
+class TTextBPMFrame : public TTextFrame {
+ public:
+  using TTextFrame::TTextFrame;
+
+ protected:
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+  QString TextToWrite() const override;
+};
+
+// TRCK, TPOS: "n" or "n/total".
+class TTextTrackFrame : public TTextFrame {
+ public:
+  using TTextFrame::TTextFrame;
+
+  int Number = 0;
+  int Total = 0;
+
+  // Text := Number, or "Number/Total" when Total > 0. A stored text whose numbers were
+  // not changed is written as it was read (so "A1" or "05" are kept).
+  void PrepareHeader(bool WriteV24) override;
+
+ protected:
+  void ResetContent() override;
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+
+ private:
+  int DecodedNumber = 0;
+  int DecodedTotal = 0;
+};
+
+// TMED: a media-type code of the media-type list.
+class TTextMediaFrame : public TTextFrame {
+ public:
+  using TTextFrame::TTextFrame;
+
+  int MediaIndex = -1;  // position in the code list; -1 empty, 255 unknown code
+  QString MediaCode;
+  QString MediaName;
+
+  // A non-empty Name sets the name, its code (empty when unknown) and Present; an empty
+  // Name makes the frame absent.
+  void SetMediaName(const QString& Name);
+  // Text := MediaCode.
+  void PrepareHeader(bool WriteV24) override;
+
+ protected:
+  void ResetContent() override;
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+};
+
+// TCON. References "(n)" are read as genre names; genres are written as plain names.
+class TTextGenreFrame : public TTextFrame {
+ public:
+  using TTextFrame::TTextFrame;
+
+  QString GenreText;  // the genre as shown and as written
+
+  // The shown genre of a stored TCON text: "(17)(6)" -> "Rock, Grunge", "(RX)" -> "RX",
+  // "Trip-Hop" unchanged; values separated by NUL (ID3v2.4) are joined by ", ".
+  static QString GenreTextOf(const QString& Stored);
+
+  // Text := GenreText.
+  void PrepareHeader(bool WriteV24) override;
+
+ protected:
+  void ResetContent() override;
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+};
+
+// TXXX (Value is the user text) and WXXX (Value is the URL, always ISO-8859-1).
+class TTXXXWXXXFrame : public TID32BaseFrame {
+ public:
+  using TID32BaseFrame::TID32BaseFrame;
+
+  quint8 TextEncoding = 0;
+  QString Description;
+  QString Value;
+
+ protected:
+  void ResetContent() override;
+  void DecodeBody(QByteArrayView Body, qint64 At) override;
+  QByteArray EncodeBody(bool WriteV24) const override;
+
+ private:
+  bool IsURL() const { return FrameID == QLatin1String("WXXX"); }
+};
