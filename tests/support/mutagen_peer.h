@@ -1,0 +1,17 @@
+#pragma once
+// Runs python3-mutagen, the independent ID3 implementation the tag tests check against.
+// Debian's interpreter is used: the default python3 on the path may lack Debian's modules.
+#include <QJsonDocument>
+#include <QStringList>
+#include <optional>
+
+namespace peer {
+
+// True when /usr/bin/python3 can import mutagen.id3.
+bool haveMutagen();
+
+// Runs `script` with `args` as sys.argv[1:]; the script prints one JSON document.
+// A failed run or unparsable output adds a test failure and gives nullopt.
+std::optional<QJsonDocument> runMutagen(const QString& script, const QStringList& args);
+
+}  // namespace peer
