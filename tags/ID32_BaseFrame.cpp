@@ -1,5 +1,7 @@
 #include "tags/ID32_BaseFrame.h"
 
+#include <QBuffer>
+
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 
@@ -54,6 +56,16 @@ void TID32BaseFrame::WriteFrame(QIODevice& Stream, bool WriteV24) {
   const QByteArray Body = EncodeBody(WriteV24);
   if (Body.size() != Header.Size)
     throw EID32(QStringLiteral("Frame %1 changed after its header was prepared").arg(FrameID));
-  Header.WriteToStream(Stream, WriteV24);
+  const QByteArray Flags = RawFlagBytes();
+  if (Flags.size() == 2) {
+    QByteArray HeaderBytes;
+    QBuffer Buffer(&HeaderBytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Header.WriteToStream(Buffer, WriteV24);
+    HeaderBytes.replace(TID32FrameHeader::HeaderSize - 2, 2, Flags);
+    id32::WriteBytes(Stream, HeaderBytes);
+  } else {
+    Header.WriteToStream(Stream, WriteV24);
+  }
   id32::WriteBytes(Stream, Body);
 }

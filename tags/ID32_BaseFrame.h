@@ -65,6 +65,10 @@ class TID32BaseFrame {
   // The body as it is written in the given version.
   virtual QByteArray EncodeBody(bool WriteV24) const = 0;
 
+  // The two flag bytes to write as they are, for a frame kept byte for byte; empty to
+  // write the header's own flags.
+  virtual QByteArray RawFlagBytes() const { return {}; }
+
   // The header fields PrepareHeader resets: the id and the six flags.
   void ResetHeader();
 };

@@ -1,0 +1,99 @@
+#include "tags/id32_attachedpicture.h"
+
+#include <QUuid>
+
+#include "tags/id32_textencoding.h"
+
+using namespace id32;
+
+TAPICFrame::TAPICFrame(const QString&)
+    : TID32BaseFrame(QStringLiteral("APIC")), FileBaseName(QUuid::createUuid().toString(QUuid::WithBraces)) {}
+
+const QStringList& TAPICFrame::PictureTypes() {
+  static const QStringList Names = {
+      "Other", "32x32 pixels 'file icon'", "Other file icon", "Cover (front)", "Cover (back)",
+      "Leaflet page", "Media (e.g. lable side of CD)", "Lead artist/lead performer/soloist",
+      "Artist/performer", "Conductor", "Band/Orchestra", "Composer", "Lyricist/text writer",
+      "Recording Location", "During recording", "During performance",
+      "Movie/video screen capture", "A bright coloured fish", "Illustration",
+      "Band/artist logotype", "Publisher/Studio logotype"};
+  return Names;
+}
+
+void TAPICFrame::SetPictureData(const DynamicArray& Bytes) {
+  Data = Bytes;
+  HasPicture = true;
+}
+
+void TAPICFrame::ClearPictureData() {
+  Data.clear();
+  HasPicture = false;
+}
+
+QString TAPICFrame::GetPictureTypeName() const {
+  return PictureTypes().value(qMin<int>(PictureType, PictureTypes().size() - 1));
+}
+
+QString TAPICFrame::GetExtension() const {
+  const QString Mime = MIMEType.toLower();
+  if (Mime == QLatin1String("image/jpeg") || Mime == QLatin1String("image/jpg")) return QStringLiteral("jpg");
+  if (Mime == QLatin1String("image/bmp") || Mime == QLatin1String("image/bitmap")) return QStringLiteral("bmp");
+  if (Mime == QLatin1String("image/png")) return QStringLiteral("png");
+  if (Mime == QLatin1String("image/gif")) return QStringLiteral("gif");
+  if (Mime == QLatin1String("image/x-icon") || Mime == QLatin1String("image/ico")) return QStringLiteral("ico");
+  return {};
+}
+
+void TAPICFrame::SetMIMEFromExtension(const QString& Extension) {
+  if (Extension == QLatin1String("jpeg") || Extension == QLatin1String("jpg"))
+    MIMEType = QStringLiteral("image/jpeg");
+  else if (Extension == QLatin1String("bmp"))
+    MIMEType = QStringLiteral("image/bmp");
+  else if (Extension == QLatin1String("png"))
+    MIMEType = QStringLiteral("image/png");
+  else if (Extension == QLatin1String("gif"))
+    MIMEType = QStringLiteral("image/gif");
+  else if (Extension == QLatin1String("ico"))
+    MIMEType = QStringLiteral("image/x-icon");
+}
+
+QString TAPICFrame::MIMEForWrite(const QString& MIME) {
+  const QString Lower = MIME.toLower();
+  if (Lower == QLatin1String("image/jpg")) return QStringLiteral("image/jpeg");
+  if (Lower == QLatin1String("image/bitmap")) return QStringLiteral("image/bmp");
+  if (Lower == QLatin1String("image/ico")) return QStringLiteral("image/x-icon");
+  return MIME;
+}
+
+void TAPICFrame::SavePictureToStream(QIODevice& Stream) const { WriteBytes(Stream, Data); }
+
+void TAPICFrame::LoadPictureFromStream(QIODevice& Stream) {
+  SetPictureData(Stream.isSequential() ? Stream.readAll() : ReadStreamBytes(Stream, Stream.size() - Stream.pos()));
+}
+
+void TAPICFrame::ResetContent() {
+  TextEncoding = 0;
+  MIMEType.clear();
+  PictureType = 0;
+  Description.clear();
+  ClearPictureData();
+}
+
+void TAPICFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  TextEncoding = ReadByte(Body, At);
+  RequireTextEncoding(TextEncoding);
+  MIMEType = ReadZText(Body, At);
+  PictureType = qMin<quint8>(ReadByte(Body, At), 20);
+  Description = ReadZEncoded(Body, At, TextEncoding);
+  SetPictureData(CopyBytes(Body, At, Body.size() - At));
+}
+
+QByteArray TAPICFrame::EncodeBody(bool WriteV24) const {
+  const quint8 Encoding = WriteEncoding(TextEncoding, {Description}, WriteV24);
+  QByteArray Body(1, char(Encoding));
+  Body += EncodeZText(MIMEForWrite(MIMEType), EncLatin1);
+  Body += char(PictureType);
+  Body += EncodeZText(Description, Encoding);
+  Body += Data;
+  return Body;
+}

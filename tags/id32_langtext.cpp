@@ -1,0 +1,31 @@
+#include "tags/id32_langtext.h"
+
+#include "tags/id32_functions.h"
+#include "tags/id32_textencoding.h"
+
+namespace id32 {
+
+TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At) {
+  TLangTextBody Content;
+  Content.TextEncoding = ReadByte(Body, At);
+  RequireTextEncoding(Content.TextEncoding);
+  Content.Language = ReadChars(Body, At, 3);
+  Content.Description = ReadZEncoded(Body, At, Content.TextEncoding);
+  Content.Text = ReadEncodedToEnd(Body, At, Content.TextEncoding);
+  return Content;
+}
+
+QString LanguageForWrite(const QString& Language) {
+  if (Language.size() != 3) return QStringLiteral("eng");
+  for (const QChar c : Language)
+    if (c.unicode() > 0x7F || !c.isLetter()) return QStringLiteral("eng");
+  return Language;
+}
+
+QByteArray EncodeLangTextBody(const TLangTextBody& Content, bool WriteV24) {
+  const quint8 Encoding = WriteEncoding(Content.TextEncoding, {Content.Description, Content.Text}, WriteV24);
+  return QByteArray(1, char(Encoding)) + LanguageForWrite(Content.Language).toLatin1() +
+         EncodeZText(Content.Description, Encoding) + EncodeText(Content.Text, Encoding);
+}
+
+}  // namespace id32
