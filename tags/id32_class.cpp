@@ -8,7 +8,6 @@
 #include "tags/id32_commentframe.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
-#include "tags/id32_MCDI.h"
 #include "tags/id32_private.h"
 #include "tags/id32_textframe.h"
 #include "tags/id32_undefinedframe.h"
@@ -92,7 +91,7 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
     case Kind::Comment: return std::make_unique<TCOMMFrame>(ID);
     case Kind::Private: return std::make_unique<TPRIVFrame>();
     case Kind::Lyrics: return std::make_unique<TUSLTFrame>(ID);
-    case Kind::CDTable: return std::make_unique<TMCDIFrame>(ID);
+    case Kind::CDTable: return std::make_unique<TUndefinedFrame>(ID);
     case Kind::UserText: return std::make_unique<TTXXXWXXXFrame>(ID);
     case Kind::Text: return std::make_unique<TTextFrame>(ID);
     case Kind::Tempo: return std::make_unique<TTextBPMFrame>(ID);
@@ -109,8 +108,6 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
 // The ID3v2.3 year frame, read into the recording-time slot.
 const QString YearID = QStringLiteral("TYER");
 const QString YearSlot = QStringLiteral("TDRC");
-// The owner of the private frame that marks ID3v2.4 tags with plain frame sizes.
-const QString SizeMarkerOwner = QStringLiteral("VantorID");
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
@@ -147,8 +144,13 @@ QString headerErrorText(const QString& Error) {
       "the registry");
 }
 
-// The ID3v2.4 footer flag (bit 4), which the header keeps only among the other flags.
-constexpr quint8 FooterFlag = 0x10;
+// The ID3v2.4 footer flag (bit 4 of the header's flag byte), which the header keeps only
+// among the other flags. A footer repeats the header after the tag.
+bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
+  if (Header.MajorVersion != 4 || !Header.OtherFlags || !Stream.seek(5)) return false;
+  const QByteArray Flags = Stream.read(1);
+  return Flags.size() == 1 && (quint8(Flags[0]) & 0x10);
+}
 
 }  // namespace
 
@@ -213,7 +215,7 @@ qint64 TID32Object::GetTagSizeOfFile(const QString& FileName) {
     HasTag = false;
     return -1;
   }
-  HasFooter = Header.MajorVersion == 4 && File.seek(5) && (quint8(File.read(1).value(0)) & FooterFlag);
+  HasFooter = hasFooter(File, Header);
   return GetTotalTagSize();
 }
 
@@ -280,8 +282,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     Revision = Header.Revision;
     if (Header.Size < 1) throw EID32(IllegalSize);
     if (!Header.IsSupportedVersion()) throw EID32(UnknownVersion);
-    HasFooter = MajorVersion == 4 && Header.OtherFlags && Stream.seek(5) &&
-                (quint8(Stream.read(1).value(0)) & FooterFlag);
+    HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
     if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
@@ -323,7 +324,7 @@ void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
     if (ID == "PRIV") {
       qint64 At = Position;
       try {
-        SyncSafeFrameSizes = ReadZText(Area.first(Position + FrameHeader.Size), At) != SizeMarkerOwner;
+        SyncSafeFrameSizes = ReadZText(Area.first(Position + FrameHeader.Size), At) != TPRIVFrame::PlainSizesOwner;
       } catch (const EID32&) {
       }
       return;
@@ -358,12 +359,11 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
                                           .arg(Start));
       continue;
     }
-    DecodeFrame(FrameHeader.FrameID, FrameHeader, Stored, Flags, TagUnsynchronised, Quick);
+    DecodeFrame(FrameHeader.FrameID, Stored, Flags, TagUnsynchronised, Quick);
   }
 }
 
-void TID32Object::DecodeFrame(const QString& ID, const TID32FrameHeader& FrameHeader, QByteArrayView Stored,
-                              FrameFlags Flags, bool TagUnsynchronised, bool Quick) {
+void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised, bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (Quick) {
@@ -430,7 +430,7 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   const auto write = [&](TID32BaseFrame& F) {
     if (!F.IsWritten()) return;
     if (WriteV24 && F.FrameID == QLatin1String("PRIV") &&
-        static_cast<const TPRIVFrame&>(F).Owner == SizeMarkerOwner)
+        static_cast<const TPRIVFrame&>(F).Owner == TPRIVFrame::PlainSizesOwner)
       return;  // the marker would claim plain sizes next to sync-safe ones
     F.WriteFrame(Buffer, WriteV24);
   };

@@ -137,8 +137,8 @@ class TID32Object {
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
   void DecideFrameSizeForm(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
-  void DecodeFrame(const QString& ID, const TID32FrameHeader& FrameHeader, QByteArrayView Stored,
-                   id32::FrameFlags Flags, bool TagUnsynchronised, bool Quick);
+  void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
+                   bool Quick);
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
