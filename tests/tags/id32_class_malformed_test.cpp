@@ -97,7 +97,7 @@ TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutLoadsSafely) {
     const bool v24 = version == 4;
     const QByteArray frames = frame("TIT2", latin1("Song"), v24) + frame("COMM", QByteArray("\1eng\xff\xfe" "A\0\0\0\xff\xfe" "B\0", 15), v24) +
                               frame("TXXX", QByteArray("\3Mood\0Calm", 10), v24) +
-                              frame("APIC", QByteArray("\0image/png\0\x03d\0PNG", 17), v24) +
+                              frame("APIC", QByteArray("\0image/png\0\x03" "d\0PNG", 17), v24) +
                               frame("PRIV", QByteArray("VantorID\0x", 10), v24) +
                               frame("TRCK", latin1("3/12"), v24, 0, v24 ? 0x03 : 0x20) +
                               frame("MCDI", QByteArray::fromHex("0082010f00100100000000000010aa00ffffffff"), v24);
