@@ -1,0 +1,52 @@
+#pragma once
+// The base of the tool dialogs and wizards: a header with a picture and the tool's name,
+// a bottom tool bar, and the two data modules for tools that need them.
+
+#include <QDialog>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QToolBar;
+class QVBoxLayout;
+class TStandardDatabaseDataModule;
+class TVantorDataModule;
+
+class TToolBaseForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TToolBaseForm(QWidget* AOwner = nullptr);
+
+  // Creates a tool that needs the data modules: the modules are set before the tool's
+  // InitializeTool runs.
+  template <class Tool>
+  static std::unique_ptr<Tool> CreateTool(QWidget* AOwner, TStandardDatabaseDataModule* StandardModule,
+                                          TVantorDataModule* LibraryModule) {
+    auto tool = std::make_unique<Tool>(AOwner);
+    tool->standardModule_ = StandardModule;
+    tool->libraryModule_ = LibraryModule;
+    tool->InitializeTool();
+    return tool;
+  }
+
+  // Run once the modules are set; descendants fill themselves here.
+  virtual void InitializeTool() {}
+
+  TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
+  TVantorDataModule* LibraryModule() const { return libraryModule_; }
+
+  QFrame* Bevel1;
+  QFrame* Panel1;
+  QLabel* Image1;
+  QLabel* ToolNameLabel;
+  QToolBar* BottomToolBar;
+
+ protected:
+  // Places a descendant's content between the header and the bottom tool bar.
+  void AddToolContent(QWidget* content, int stretch = 1);
+
+ private:
+  QVBoxLayout* layout_;
+  TStandardDatabaseDataModule* standardModule_ = nullptr;
+  TVantorDataModule* libraryModule_ = nullptr;
+};

@@ -1,0 +1,98 @@
+#include "core/ViewBaseFrameUnit.h"
+
+#include <QAction>
+#include <QLayout>
+
+namespace {
+QToolBar* makeToolBar(QWidget* parent, const char* name) {
+  auto* bar = new QToolBar(parent);
+  bar->setObjectName(QLatin1String(name));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->hide();
+  return bar;
+}
+}  // namespace
+
+TViewBaseFrame::TViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost, QWidget* ToolsHost,
+                               TStandardDatabaseDataModule* StandardModule, TVantorDataModule* LibraryModule)
+    : QFrame(AOwner),
+      frameToolBarHost_(ToolbarHost),
+      playerToolBarHost_(PlayerHost),
+      toolsToolBarHost_(ToolsHost),
+      standardModule_(StandardModule),
+      libraryModule_(LibraryModule) {
+  QFont frameFont = font();
+  frameFont.setFamily(QStringLiteral("Tahoma"));
+  setFont(frameFont);
+  FrameToolBar = makeToolBar(this, "FrameToolBar");
+  PlayerToolBar = makeToolBar(this, "PlayerToolBar");
+  ToolsToolBar = makeToolBar(this, "ToolsToolBar");
+}
+
+TViewBaseFrame::~TViewBaseFrame() {
+  if (embedded_) ReleaseToolBars();
+}
+
+int TViewBaseFrame::ControlsWidth(const QToolBar* bar, bool visibleOnly) {
+  if (!bar) return 0;
+  int width = 0;
+  for (QAction* action : bar->actions()) {
+    if (visibleOnly && !action->isVisible()) continue;
+    if (QWidget* control = bar->widgetForAction(action)) width += control->sizeHint().width();
+  }
+  return width;
+}
+
+void TViewBaseFrame::MoveInto(QToolBar* bar, QWidget* host) {
+  if (!bar || !host) return;
+  bar->setParent(host);
+  if (host->layout())
+    host->layout()->addWidget(bar);
+  else
+    bar->setGeometry(0, 0, host->width(), host->height());
+}
+
+void TViewBaseFrame::EmbedToolBars() {
+  embedded_ = true;
+  if (frameToolBarHost_) {
+    frameToolBarHost_->setFixedWidth(ControlsWidth(FrameToolBar, false));
+    frameToolBarHost_->show();
+  }
+  const std::pair<QToolBar*, QWidget*> optional[] = {{PlayerToolBar, playerToolBarHost_},
+                                                     {ToolsToolBar, toolsToolBarHost_}};
+  for (auto [bar, host] : optional) {
+    if (!bar || !host) continue;
+    if (!bar->actions().isEmpty()) {
+      host->setFixedWidth(ControlsWidth(bar, true));
+      host->show();
+      MoveInto(bar, host);
+      bar->show();
+    } else {
+      bar->hide();
+      host->hide();
+    }
+  }
+  MoveInto(FrameToolBar, frameToolBarHost_);
+  if (FrameToolBar) FrameToolBar->show();
+}
+
+void TViewBaseFrame::ReleaseToolBars() {
+  embedded_ = false;
+  for (QToolBar* bar : {FrameToolBar.data(), PlayerToolBar.data(), ToolsToolBar.data()}) {
+    if (!bar) continue;
+    bar->setParent(this);
+    bar->hide();
+  }
+}
+
+void TViewBaseFrame::ResizeToolBars() {
+  const std::pair<QToolBar*, QWidget*> pairs[] = {
+      {FrameToolBar, frameToolBarHost_}, {PlayerToolBar, playerToolBarHost_}, {ToolsToolBar, toolsToolBarHost_}};
+  for (auto [bar, host] : pairs) {
+    if (!bar) continue;
+    const int width = ControlsWidth(bar, false);
+    bar->resize(width, bar->height());
+    if (host) host->setFixedWidth(width);
+  }
+}

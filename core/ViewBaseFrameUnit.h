@@ -1,0 +1,47 @@
+#pragma once
+// The base of the views that live inside the main window. Each view carries three tool
+// bars of its own; while the view is shown they sit in host panels of the main window.
+
+#include <QFrame>
+#include <QPointer>
+#include <QToolBar>
+
+class TStandardDatabaseDataModule;
+class TVantorDataModule;
+
+class TViewBaseFrame : public QFrame {
+  Q_OBJECT
+ public:
+  TViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost, QWidget* ToolsHost,
+                 TStandardDatabaseDataModule* StandardModule, TVantorDataModule* LibraryModule);
+  ~TViewBaseFrame() override;
+
+  QPointer<QToolBar> FrameToolBar;
+  QPointer<QToolBar> PlayerToolBar;
+  QPointer<QToolBar> ToolsToolBar;
+
+  // Moves the tool bars into their host panels, sizing each host to its bar's controls.
+  void EmbedToolBars();
+  // Takes the tool bars back into the view and hides them.
+  void ReleaseToolBars();
+  // Sizes every tool bar and its host to the width of all the bar's controls.
+  void ResizeToolBars();
+  bool Embedded() const { return embedded_; }
+
+  // The summed width of a tool bar's controls (only the visible ones when asked).
+  static int ControlsWidth(const QToolBar* bar, bool visibleOnly);
+
+ protected:
+  TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
+  TVantorDataModule* LibraryModule() const { return libraryModule_; }
+
+ private:
+  static void MoveInto(QToolBar* bar, QWidget* host);
+
+  QPointer<QWidget> frameToolBarHost_;
+  QPointer<QWidget> playerToolBarHost_;
+  QPointer<QWidget> toolsToolBarHost_;
+  TStandardDatabaseDataModule* standardModule_;
+  TVantorDataModule* libraryModule_;
+  bool embedded_ = false;
+};

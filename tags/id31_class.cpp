@@ -1,0 +1,128 @@
+#include "tags/id31_class.h"
+
+#include <QIODevice>
+
+#include "tags/genre_class.h"
+
+namespace {
+
+constexpr int kTitle = 3, kArtist = 33, kAlbum = 63, kYear = 93, kComment = 97;
+constexpr int kTrackFlag = 125, kTrackByte = 126, kGenre = 127;
+constexpr int kTextWidth = 30, kYearWidth = 4, kCommentWidth = 28;
+
+const TGenreObject& genres() {
+  static const TGenreObject list;
+  return list;
+}
+
+// Spaces and control characters off both ends, as single-byte tag text is padded either way.
+QString trimControls(const QString& text) {
+  qsizetype first = 0, last = text.size();
+  while (first < last && text.at(first).unicode() <= 0x20) ++first;
+  while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
+  return text.mid(first, last - first);
+}
+
+QString tidy(const QByteArray& bytes) { return CutAtNul(trimControls(QString::fromLatin1(bytes))); }
+
+void put(QByteArray& block, int offset, int width, const QString& text) {
+  const QByteArray bytes = text.toLatin1().left(width);
+  block.replace(offset, bytes.size(), bytes);
+}
+
+}  // namespace
+
+QString CutAtNul(const QString& text) {
+  const qsizetype nul = text.indexOf(QChar(0));
+  return nul < 0 ? text : text.left(nul);
+}
+
+TID31Object::TID31Object() { Clear(); }
+
+bool TID31Object::HasTag(QIODevice& stream) {
+  const qint64 size = stream.size();
+  if (size < TagSize || !stream.seek(size - TagSize)) return false;
+  return stream.read(3) == "TAG";
+}
+
+void TID31Object::Clear() {
+  Present = false;
+  Title.clear();
+  Artist.clear();
+  Comment.clear();
+  Album.clear();
+  Year = QString(kYearWidth, QChar(0));
+  Track = NoTrack;
+  TrackText.clear();
+  genre_ = genreByte_ = TGenreObject::NoGenre;
+  genreName_.clear();
+}
+
+bool TID31Object::ReadFromStream(QIODevice& stream) {
+  Clear();
+  const QByteArray tag = stream.read(TagSize);
+  if (tag.size() != TagSize) return false;
+  const auto byte = [&tag](int i) { return quint8(tag.at(i)); };
+
+  Title = tidy(tag.mid(kTitle, kTextWidth));
+  Artist = tidy(tag.mid(kArtist, kTextWidth));
+  Album = tidy(tag.mid(kAlbum, kTextWidth));
+  Year = tidy(tag.mid(kYear, kYearWidth));
+  if (Year.isEmpty()) Year = QStringLiteral("0");
+
+  QByteArray comment = tag.mid(kComment, kCommentWidth);
+  if (byte(kTrackFlag) == 0) {
+    Track = byte(kTrackByte);
+    TrackText = QString::number(Track);
+  } else if (byte(kTrackFlag) != NoTrack) {
+    comment += tag.mid(kTrackFlag, 2);  // ID3v1.0: the comment runs on
+  }
+  Comment = tidy(comment);
+
+  genreByte_ = byte(kGenre);
+  genre_ = genreByte_ > genres().GetMaxIndex() ? TGenreObject::NoGenre : genreByte_;
+  genreName_ = genres().GetGenreName(genre_);
+  Present = true;
+  return true;
+}
+
+bool TID31Object::WriteToStream(QIODevice& stream) {
+  const QString trimmedYear = trimControls(Year);
+  if (trimmedYear.isEmpty() || trimmedYear == u"0" || Year == u"0000") Year = QString(kYearWidth, QChar(0));
+
+  QByteArray block(TagSize, '\0');
+  block.replace(0, 3, "TAG");
+  put(block, kTitle, kTextWidth, Title);
+  put(block, kArtist, kTextWidth, Artist);
+  put(block, kAlbum, kTextWidth, Album);
+  put(block, kYear, kYearWidth, Year);
+
+  // Without a track number a comment longer than 28 characters (as an ID3v1.0 tag holds)
+  // keeps its last two characters in bytes 125 and 126 rather than losing them; a 29th
+  // character 0xFF would read back as the no-track marker, so that comment is cut.
+  const QByteArray comment = CutAtNul(Comment).toLatin1().left(kTextWidth);
+  if (Track == NoTrack && comment.size() > kCommentWidth && quint8(comment.at(kCommentWidth)) != NoTrack) {
+    block.replace(kComment, comment.size(), comment);
+  } else {
+    put(block, kComment, kCommentWidth, Comment);
+    if (Track == NoTrack) {
+      block[kTrackFlag] = char(NoTrack);
+      block[kTrackByte] = 0;
+    } else {
+      block[kTrackFlag] = 0;
+      block[kTrackByte] = char(Track);
+    }
+  }
+  block[kGenre] = char(genreByte_);
+  return stream.write(block) == TagSize;
+}
+
+void TID31Object::CopyTo(TID31Object& dest) const { dest = *this; }
+
+void TID31Object::SetGenre(quint8 index) {
+  genre_ = index > genres().GetMaxIndex() ? TGenreObject::NoGenre : index;
+  genreByte_ = genre_;
+  genreName_ = genres().GetGenreName(genre_);
+}
+
+void TID31Object::SetGenreName(const QString& name) { SetGenre(genres().IndexOfGenre(name)); }

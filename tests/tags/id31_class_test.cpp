@@ -1,0 +1,253 @@
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/safe_write.h"
+#include "tags/id31_class.h"
+
+namespace {
+
+// A 128-byte tag with the given texts, bytes 125/126 and genre byte.
+QByteArray makeTag(const QByteArray& title, const QByteArray& year, const QByteArray& comment28, quint8 b125,
+                   quint8 b126, quint8 genre) {
+  QByteArray tag(128, '\0');
+  tag.replace(0, 3, "TAG");
+  tag.replace(3, title.size(), title);
+  tag.replace(33, 6, "Artist");
+  tag.replace(63, 5, "Album");
+  tag.replace(93, year.size(), year);
+  tag.replace(97, comment28.size(), comment28);
+  tag[125] = char(b125);
+  tag[126] = char(b126);
+  tag[127] = char(genre);
+  return tag;
+}
+
+TID31Object readTag(QByteArray tag) {
+  QBuffer buf(&tag);
+  buf.open(QIODevice::ReadOnly);
+  TID31Object v1;
+  EXPECT_TRUE(v1.ReadFromStream(buf));
+  return v1;
+}
+
+QByteArray writeTag(TID31Object& v1) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(v1.WriteToStream(buf));
+  EXPECT_EQ(out.size(), 128);
+  return out;
+}
+
+const QByteArray kComment28 = "Twenty-eight characters long";  // exactly 28
+
+TEST(ID3v1Read, TrackBytesDecideBetweenVersions) {
+  ASSERT_EQ(kComment28.size(), 28);
+  struct Case {
+    quint8 b125, b126;
+    quint8 track;
+    const char* trackText;
+    QByteArray comment;
+  };
+  const Case cases[] = {
+      {0x00, 0x07, 7, "7", kComment28},
+      {0x00, 0x00, 0, "0", kComment28},
+      {0xFF, 0x00, 255, "", kComment28},
+      {0x41, 0x42, 255, "", kComment28 + "AB"},
+      {0x41, 0x00, 255, "", kComment28 + "A"},
+  };
+  for (const Case& c : cases) {
+    const TID31Object v1 = readTag(makeTag("Title", "1999", kComment28, c.b125, c.b126, 17));
+    const QString label = QString("%1/%2").arg(c.b125, 2, 16, QChar('0')).arg(c.b126, 2, 16, QChar('0'));
+    EXPECT_TRUE(v1.Present) << qPrintable(label);
+    EXPECT_EQ(v1.Track, c.track) << qPrintable(label);
+    EXPECT_EQ(v1.TrackText, c.trackText) << qPrintable(label);
+    EXPECT_EQ(v1.Comment, QString::fromLatin1(c.comment)) << qPrintable(label);
+  }
+}
+
+TEST(ID3v1Read, TidiesTextsAndYear) {
+  const TID31Object v1 = readTag(makeTag("Title" + QByteArray(25, ' '), "    ", " \tcomment\0junk", 0, 1, 17));
+  EXPECT_EQ(v1.Title, "Title");
+  EXPECT_EQ(v1.Artist, "Artist");
+  EXPECT_EQ(v1.Album, "Album");
+  EXPECT_EQ(v1.Year, "0");
+  EXPECT_EQ(v1.Comment, "comment");
+  EXPECT_EQ(readTag(makeTag("Caf\xE9", "1999", "", 0, 1, 17)).Title, QString::fromUtf8("Caf\xc3\xa9"));
+}
+
+TEST(ID3v1Genre, UnnamedBytesReadAsNoneButSurviveUntilEdited) {
+  struct Case {
+    quint8 byte;
+    quint8 genre;
+    const char* name;
+  };
+  const Case cases[] = {{17, 17, "Rock"}, {0, 0, "Blues"}, {147, 147, "Synthpop"},
+                        {148, 255, ""},   {191, 255, ""},  {255, 255, ""}};
+  for (const Case& c : cases) {
+    const QByteArray tag = makeTag("T", "2001", "c", 0, 3, c.byte);
+    TID31Object v1 = readTag(tag);
+    EXPECT_EQ(v1.Genre(), c.genre) << int(c.byte);
+    EXPECT_EQ(v1.GenreName(), c.name) << int(c.byte);
+    EXPECT_EQ(writeTag(v1), tag) << "unchanged tag written back byte for byte, genre " << int(c.byte);
+  }
+
+  TID31Object edited = readTag(makeTag("T", "2001", "c", 0, 3, 200));
+  edited.SetGenreName("rock");
+  EXPECT_EQ(edited.Genre(), 17);
+  EXPECT_EQ(quint8(writeTag(edited).at(127)), 17);
+  edited.SetGenre(255);
+  EXPECT_EQ(edited.GenreName(), "");
+  EXPECT_EQ(quint8(writeTag(edited).at(127)), 255);
+
+  TID31Object cleared = readTag(makeTag("T", "2001", "c", 0, 3, 200));
+  cleared.SetGenre(200);
+  EXPECT_EQ(quint8(writeTag(cleared).at(127)), 255) << "setting an unnamed index means no genre";
+}
+
+TEST(ID3v1Write, LaysOutBlockWithMarkerPaddingAndNormalisedYear) {
+  TID31Object v1 = readTag(makeTag("Title" + QByteArray(25, ' '), "    ", "Short", 0xFF, 0x00, 17));
+  const QByteArray out = writeTag(v1);
+  EXPECT_EQ(out.left(3), "TAG");
+  EXPECT_EQ(out.mid(3, 30), "Title" + QByteArray(25, '\0'));
+  EXPECT_EQ(out.mid(93, 4), QByteArray(4, '\0'));
+  EXPECT_EQ(v1.Year, QString(4, QChar(0)));
+  EXPECT_EQ(out.mid(97, 28), "Short" + QByteArray(23, '\0'));
+  EXPECT_EQ(out.right(3), QByteArray("\xFF\x00\x11", 3));
+
+  struct YearCase {
+    const char* in;
+    QByteArray out;
+  };
+  const YearCase years[] = {{"1999", "1999"}, {"0", QByteArray(4, '\0')}, {"0000", QByteArray(4, '\0')},
+                            {" 0 ", QByteArray(4, '\0')}, {"", QByteArray(4, '\0')}, {"12345", "1234"}};
+  for (const YearCase& y : years) {
+    TID31Object t;
+    t.Year = y.in;
+    EXPECT_EQ(writeTag(t).mid(93, 4), y.out) << y.in;
+  }
+
+  TID31Object v11;
+  v11.Title = QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac and a title that is far too long");
+  v11.Comment = QString(40, 'c');
+  v11.Track = 9;
+  const QByteArray v11Bytes = writeTag(v11);
+  EXPECT_EQ(v11Bytes.mid(3, 30), "Caf\xE9 ? and a title that is far");
+  EXPECT_EQ(v11Bytes.mid(97, 28), QByteArray(28, 'c'));
+  EXPECT_EQ(v11Bytes.mid(125, 3), QByteArray("\x00\x09\xFF", 3));
+}
+
+TEST(ID3v1Write, LongCommentWithoutTrackKeepsAllThirtyCharacters) {
+  const QByteArray v10 = makeTag("T", "1999", kComment28, 'A', 'B', 1);
+  TID31Object v1 = readTag(v10);
+  EXPECT_EQ(writeTag(v1), v10);
+
+  TID31Object padded;
+  padded.Comment = QString("pad") + QString(27, QChar(0));
+  EXPECT_EQ(writeTag(padded).mid(125, 2), QByteArray("\xFF\x00", 2));
+
+  TID31Object markerLike;
+  markerLike.Comment = QString::fromLatin1(kComment28 + "\xFFZ");
+  const QByteArray cut = writeTag(markerLike);
+  EXPECT_EQ(cut.mid(97, 28), kComment28);
+  EXPECT_EQ(readTag(cut).Comment, QString::fromLatin1(kComment28));
+}
+
+TEST(ID3v1Stream, ShortOrTaglessStreamsEndCleanly) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+    bool hasTag;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray(), false},
+      {"three bytes TAG", "TAG", false},
+      {"127 bytes", "TAG" + QByteArray(124, 'x'), false},
+      {"exactly one tag", "TAG" + QByteArray(125, 'x'), true},
+      {"tag after audio", QByteArray(500, 'a') + "TAG" + QByteArray(125, 'x'), true},
+      {"no tag", QByteArray(500, 'a'), false},
+      {"lower-case tag", QByteArray(10, 'a') + "tag" + QByteArray(125, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    QByteArray data = c.data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    EXPECT_EQ(TID31Object::HasTag(buf), c.hasTag) << c.name;
+    if (c.hasTag) {
+      EXPECT_EQ(buf.pos(), data.size() - 125) << c.name;
+    }
+  }
+
+  QByteArray cutShort = "TAG" + QByteArray(60, 'x');
+  QBuffer buf(&cutShort);
+  buf.open(QIODevice::ReadOnly);
+  TID31Object v1;
+  v1.Title = "stale";
+  EXPECT_FALSE(v1.ReadFromStream(buf));
+  EXPECT_FALSE(v1.Present);
+  EXPECT_EQ(v1.Title, "");
+}
+
+TEST(ID3v1Stream, CopyToCarriesEveryField) {
+  TID31Object source = readTag(makeTag("Title", "1987", "note", 0, 4, 200));
+  TID31Object dest;
+  source.CopyTo(dest);
+  EXPECT_TRUE(dest.Present);
+  EXPECT_EQ(dest.Title, "Title");
+  EXPECT_EQ(dest.Year, "1987");
+  EXPECT_EQ(dest.TrackText, "4");
+  EXPECT_EQ(writeTag(dest), writeTag(source));
+}
+
+// mutagen, an independent reader, must see what we wrote.
+QJsonObject readWithMutagen(const QString& path) {
+  const char* script =
+      "import sys, json, mutagen.id3 as i\n"
+      "t = i.ID3(sys.argv[1])\n"
+      "print(json.dumps({k: str(t[k]) for k in ('TIT2','TPE1','TALB','TDRC','TRCK','TCON') if k in t} |"
+      " {'COMM': str(t.getall('COMM')[0]) if t.getall('COMM') else ''}))\n";
+  QProcess py;
+  py.start("/usr/bin/python3", {"-c", script, path});
+  if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+    ADD_FAILURE() << py.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+TEST(ID3v1Interop, MutagenReadsWhatWeWrite) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  QTemporaryDir dir;
+  struct Case {
+    quint8 track;
+    const char* trck;  // empty: mutagen must see no track
+  };
+  const Case cases[] = {{5, "5"}, {TID31Object::NoTrack, ""}};
+  for (const Case& c : cases) {
+    TID31Object v1;
+    v1.Title = QString::fromUtf8("Caf\xc3\xa9 au lait");
+    v1.Artist = "Artist";
+    v1.Album = "Album";
+    v1.Year = "2004";
+    v1.Comment = "A comment";
+    v1.Track = c.track;
+    v1.SetGenreName("Rock");
+    const QString path = dir.filePath(QString("track%1.mp3").arg(c.track));
+    ASSERT_TRUE(platform::safeWriteFile(path, QByteArray(1000, '\0') + writeTag(v1)));
+
+    const QJsonObject m = readWithMutagen(path);
+    EXPECT_EQ(m["TIT2"].toString(), v1.Title);
+    EXPECT_EQ(m["TPE1"].toString(), "Artist");
+    EXPECT_EQ(m["TALB"].toString(), "Album");
+    EXPECT_EQ(m["TDRC"].toString(), "2004");
+    EXPECT_EQ(m["COMM"].toString(), "A comment");
+    EXPECT_EQ(m["TCON"].toString(), "Rock");
+    EXPECT_EQ(m["TRCK"].toString(), c.trck);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The four ID3v2 text encodings as read, and the encoding a frame is written in.
+#include <gtest/gtest.h>
+
+#include "tags/id32_error.h"
+#include "tags/id32_textencoding.h"
+#include "tags/id32_textframe.h"
+#include "id32_frame_testing.h"
+
+using namespace id32;
+
+namespace {
+
+const QString kEAcute = QString::fromUtf8("Caf\u00e9");     // fits ISO-8859-1
+const QString kCyrillic = QString::fromUtf8("\u0416\u0443\u043a");  // does not
+
+TEST(Id32TextEncoding, TitleReadInEachEncoding) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    QString text;
+  };
+  const Case cases[] = {
+      {"latin-1", QByteArray("\0Caf\xE9", 5), kEAcute},
+      {"latin-1 with terminator", QByteArray("\0Caf\xE9\0", 6), kEAcute},
+      {"utf-16 little-endian mark", QByteArray::fromHex("01FFFE4300610066 00E900"), kEAcute},
+      {"utf-16 big-endian mark", QByteArray::fromHex("01FEFF0416 0443043A"), kCyrillic},
+      {"utf-16 with terminator", QByteArray::fromHex("01FFFE16044304 3A040000"), kCyrillic},
+      {"utf-16 odd trailing byte", QByteArray::fromHex("01FFFE41004200 43"), "AB"},
+      {"utf-16BE", QByteArray::fromHex("02041604 43043A"), kCyrillic},
+      {"utf-8", QByteArray("\x03") + kCyrillic.toUtf8(), kCyrillic},
+      {"utf-8 two values", QByteArray("\x03" "A\0B\0", 5), QString("A") + QChar(0) + "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextFrame frame("TIT2");
+    const auto result = frametest::decodeBody(frame, "TIT2", c.body);
+    EXPECT_EQ(result.end, 10 + c.body.size());
+    EXPECT_TRUE(frame.Present);
+    EXPECT_EQ(frame.Text, c.text);
+  }
+}
+
+TEST(Id32TextEncoding, UnknownEncodingIsMalformedAndLeavesFrameEmpty) {
+  TTextFrame frame("TIT2");
+  ASSERT_EQ(frametest::decodeBody(frame, "TIT2", QByteArray("\0Old", 4)).end, 14);
+  const auto result = frametest::decodeBody(frame, "TIT2", QByteArray("\x04New", 4));
+  EXPECT_EQ(result.end, -1);
+  EXPECT_FALSE(result.error.isEmpty());
+  EXPECT_FALSE(frame.Present);
+  EXPECT_TRUE(frame.Text.isEmpty());
+}
+
+// Read encoding x text x version -> the encoding byte and text bytes written.
+TEST(Id32TextEncoding, WriteEncodingRule) {
+  struct Case {
+    quint8 readEncoding;
+    QString text;
+    bool v24;
+    QByteArray body;  // as written
+  };
+  const Case cases[] = {
+      {0, kEAcute, false, QByteArray("\0Caf\xE9", 5)},
+      {0, kEAcute, true, QByteArray("\0Caf\xE9", 5)},
+      {0, kCyrillic, false, QByteArray::fromHex("01FFFE16044304 3A04")},
+      {0, kCyrillic, true, QByteArray::fromHex("01FFFE16044304 3A04")},
+      {1, "Ab", false, QByteArray::fromHex("01FFFE41006200")},
+      {1, "Ab", true, QByteArray::fromHex("01FFFE41006200")},
+      {2, "Ab", true, QByteArray::fromHex("0200410062")},
+      {2, "Ab", false, QByteArray::fromHex("01FFFE41006200")},
+      {3, kCyrillic, true, QByteArray("\x03") + kCyrillic.toUtf8()},
+      {3, kEAcute, false, QByteArray::fromHex("01FFFE4300610066 00E900")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.readEncoding) << " " << c.text.toStdString() << " v2."
+                                    << (c.v24 ? 4 : 3));
+    EXPECT_EQ(WriteEncoding(c.readEncoding, {c.text}, c.v24), quint8(c.body[0]));
+    TTextFrame frame("TIT2");
+    frame.TextEncoding = c.readEncoding;
+    frame.Text = c.text;
+    frame.Present = true;
+    const QByteArray written = frametest::writeFrame(frame, c.v24);
+    EXPECT_EQ(frame.Header.Size, c.body.size());
+    EXPECT_EQ(written.mid(10).toHex(' '), c.body.toHex(' '));
+    // What is written reads back as the same text.
+    TTextFrame back("TIT2");
+    frametest::decodeBody(back, "TIT2", written.mid(10));
+    EXPECT_EQ(back.Text, c.text);
+  }
+}
+
+TEST(Id32TextEncoding, ZeroTerminatedTextsStopAtTheirOwnTerminator) {
+  // A UTF-16 terminator is two zero bytes at an even distance; a zero high byte is not one.
+  const QByteArray image = QByteArray::fromHex("FFFE 4100 0001 0000 5A00");
+  qint64 at = 0;
+  EXPECT_EQ(ReadZEncoded(image, at, EncUtf16), QString("A") + QChar(0x100));
+  EXPECT_EQ(at, 8);
+  EXPECT_EQ(EncodeZText(QString("ab") + QChar(0) + "c", EncUtf16BE).toHex(), "006100620000");
+  at = 0;
+  EXPECT_THROW(ReadZEncoded(QByteArray::fromHex("FFFE41"), at, EncUtf16), EID32);
+}
+
+}  // namespace

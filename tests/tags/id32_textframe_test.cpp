@@ -1,0 +1,236 @@
+// Text frames and their kinds: sizes, track numbers, genres, tempo, dates, media types,
+// user texts and URLs.
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "tags/id32_textframe.h"
+#include "tags/id32_webframe.h"
+#include "id32_frame_testing.h"
+
+namespace {
+
+using frametest::decodeBody;
+using frametest::writtenBody;
+
+// Tests that read the tempo use "." as the decimal separator.
+class Id32TempoFrame : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = QLocale();
+    QLocale::setDefault(QLocale::c());
+  }
+  void TearDown() override { QLocale::setDefault(saved_); }
+  QLocale saved_;
+};
+
+TEST(Id32TextFrame, BodySizesAndPresence) {
+  struct Case {
+    const char* name;
+    QByteArray body;
+    bool present;
+    QString text;
+  };
+  const Case cases[] = {
+      {"plain", QByteArray("\0Title", 6), true, "Title"},
+      {"encoding byte only", QByteArray(1, '\0'), false, ""},
+      {"empty body", QByteArray(), false, ""},
+      {"only a terminator", QByteArray(2, '\0'), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextFrame frame("TIT2");
+    frame.Text = "from the previous file";
+    const auto result = decodeBody(frame, "TIT2", c.body);
+    EXPECT_EQ(result.end, 10 + c.body.size()) << result.error.toStdString();
+    EXPECT_EQ(frame.Present, c.present);
+    EXPECT_EQ(frame.Text, c.text);
+  }
+}
+
+TEST(Id32TextFrame, BodyRunningPastTheTagIsRefused) {
+  TTextFrame frame("TIT2");
+  QByteArray image = frametest::frameImage("TIT2", QByteArray("\0Title", 6));
+  image.chop(2);
+  const auto result = frametest::decodeImage(frame, image);
+  EXPECT_EQ(result.end, -1);
+  EXPECT_FALSE(frame.Present);
+}
+
+TEST(Id32TextFrame, DecodeStopsAtItsOwnBody) {
+  // The next frame's bytes follow; a text frame must not take them.
+  TTextFrame frame("TIT2");
+  const QByteArray image = frametest::frameImage("TIT2", QByteArray("\0Ab", 3), QByteArray("TALB\0\0\0\x02\0\0\0X", 12));
+  EXPECT_EQ(frametest::decodeImage(frame, image).end, 13);
+  EXPECT_EQ(frame.Text, "Ab");
+}
+
+TEST(Id32TextFrame, TrackAndDiscNumbers) {
+  struct Case {
+    QString stored;
+    int number, total;
+    QString written;
+  };
+  const Case cases[] = {
+      {"5/12", 5, 12, "5/12"}, {"7", 7, 0, "7"},     {"/12", 0, 12, "/12"},
+      {"05", 5, 0, "05"},      {"A1", 0, 0, "A1"},   {"3/x", 3, 0, "3/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    TTextTrackFrame frame("TRCK");
+    decodeBody(frame, "TRCK", QByteArray(1, '\0') + c.stored.toLatin1());
+    EXPECT_EQ(frame.Number, c.number);
+    EXPECT_EQ(frame.Total, c.total);
+    // Unchanged numbers are written back as stored.
+    EXPECT_EQ(writtenBody(frame, true).mid(1), c.written.toLatin1());
+  }
+  TTextTrackFrame changed("TPOS");
+  decodeBody(changed, "TPOS", QByteArray("\0" "1/2", 4));
+  changed.Total = 0;
+  EXPECT_EQ(writtenBody(changed, false), QByteArray("\0" "1", 2));
+  changed.Number = 2;
+  changed.Total = 3;
+  EXPECT_EQ(writtenBody(changed, false), QByteArray("\0" "2/3", 4));
+}
+
+TEST(Id32TextFrame, GenreForms) {
+  struct Case {
+    QString stored;
+    QString genre;
+  };
+  const Case cases[] = {
+      {"(17)", "Rock"},
+      {"(17)(6)", "Rock, Grunge"},
+      {"(17)Rock", "Rock, Rock"},
+      {"(RX)", "RX"},
+      {"(40)(RX)", "Alt. Rock, RX"},
+      {"(255)", ""},
+      {"(273)", "Rock"},  // only the low 8 bits of a reference count
+      {"Trip-Hop", "Trip-Hop"},
+      {"   ", ""},
+      {"(17", "17"},
+      {"(17)Rock(6)", "Rock, Rock(6)"},
+      {QString("Rock") + QChar(0) + "Pop", "Rock, Pop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    TTextGenreFrame frame("TCON");
+    decodeBody(frame, "TCON", QByteArray(1, '\0') + c.stored.toLatin1());
+    EXPECT_EQ(frame.GenreText, c.genre);
+  }
+  TTextGenreFrame frame("TCON");
+  decodeBody(frame, "TCON", QByteArray("\0(17)(6)", 8));
+  EXPECT_EQ(writtenBody(frame, true), QByteArray("\0Rock, Grunge", 13));
+  decodeBody(frame, "TCON", QByteArray("\0(255)", 6));
+  frame.PrepareHeader(true);
+  EXPECT_FALSE(frame.Present);
+}
+
+TEST_F(Id32TempoFrame, TempoReadsOldFormsAndIsWrittenWhole) {
+  struct Case {
+    QByteArray stored;
+    QString shown;
+    QByteArray written;
+  };
+  const Case cases[] = {
+      {"98", "098.00", "98"},     {"1205", "120.5", "121"}, {"123456", "123.45", "123"},
+      {"12000", "120.00", "120"}, {"7", "007.00", "7"},     {"fast", "fas.t", "fas.t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    TTextBPMFrame frame("TBPM");
+    decodeBody(frame, "TBPM", QByteArray(1, '\0') + c.stored);
+    EXPECT_EQ(frame.Text, c.shown);
+    EXPECT_EQ(writtenBody(frame, true).mid(1), c.written);
+  }
+}
+
+TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
+  struct Case {
+    const char* name;
+    QByteArray stored;
+    bool ext;
+    bool hasMonthDay;
+    QByteArray written;
+  };
+  const Case cases[] = {
+      {"full stamp, date only kept", "2004-05-17T13:45:22", true, true, "2004-05-17"},
+      {"year only", "1999", true, false, "1999"},
+      {"year and month", "2004-05", true, false, "2004-05"},
+      {"full stamp with time", "2004-05-17T13:45:22", false, true, "2004-05-17T13:45:22"},
+      {"to the minute", "2004-05-17T13:45", false, true, "2004-05-17T13:45"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TDateFrame> frame;
+    if (c.ext)
+      frame = std::make_unique<TDateFrameExt>("TDRC");
+    else
+      frame = std::make_unique<TDateFrame>("TDEN");
+    decodeBody(*frame, "TDRC", QByteArray(1, '\0') + c.stored);
+    EXPECT_EQ(frame->HasMonthDay, c.hasMonthDay);
+    EXPECT_EQ(writtenBody(*frame, true).mid(1), c.written);
+  }
+  TDateFrameExt date("TDRC");
+  decodeBody(date, "TDRC", QByteArray("\0" "2004-02-30", 11));
+  EXPECT_EQ(date.GetDate(), QDate(2004, 2, 29));  // the day is brought into range
+  TDateFrame tagged("TDTG");
+  tagged.SetNow();
+  EXPECT_TRUE(tagged.Present);
+  EXPECT_EQ(writtenBody(tagged, true).size(), 1 + 19);
+}
+
+TEST(Id32TextFrame, MediaTypes) {
+  TTextMediaFrame frame("TMED");
+  decodeBody(frame, "TMED", QByteArray("\0DIG/A", 6));
+  EXPECT_EQ(frame.MediaName, "Other digital media (Analogue transfer from media)");
+  EXPECT_EQ(frame.MediaIndex, 1);
+  decodeBody(frame, "TMED", QByteArray("\0XYZ", 4));
+  EXPECT_EQ(frame.MediaName, "");
+  EXPECT_EQ(frame.MediaIndex, 255);
+  EXPECT_EQ(writtenBody(frame, true), QByteArray("\0XYZ", 4));
+  frame.SetMediaName("");
+  EXPECT_FALSE(frame.Present);
+}
+
+TEST(Id32TextFrame, UserTextsAndUrls) {
+  struct Case {
+    const char* name;
+    const char* id;
+    QByteArray body;
+    QString description;
+    QString value;
+  };
+  const Case cases[] = {
+      {"latin-1 text", "TXXX", QByteArray("\0Mood\0Calm", 10), "Mood", "Calm"},
+      {"empty description", "TXXX", QByteArray("\0\0v", 3), "", "v"},
+      {"utf-16 text", "TXXX", QByteArray::fromHex("01FFFE4D0000 00FFFE4300"), "M", "C"},
+      {"url after utf-16 description", "WXXX", QByteArray::fromHex("01FFFE4400 0000") + "http://a/", "D",
+       "http://a/"},
+      {"utf-8 url frame", "WXXX", QByteArray("\x03" "D\0http://b/", 12), "D", "http://b/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTXXXWXXXFrame frame(c.id);
+    const auto result = decodeBody(frame, c.id, c.body);
+    EXPECT_EQ(result.end, 10 + c.body.size()) << result.error.toStdString();
+    EXPECT_EQ(frame.Description, c.description);
+    EXPECT_EQ(frame.Value, c.value);
+    EXPECT_EQ(writtenBody(frame, true).toHex(' '), c.body.toHex(' '));
+  }
+  TTXXXWXXXFrame mood("TXXX");
+  mood.Description = "Mood";
+  mood.Value = "Calm";
+  mood.PrepareHeader(false);
+  EXPECT_EQ(mood.Header.Size, 10);
+  // A description without its terminator is malformed.
+  EXPECT_EQ(decodeBody(mood, "TXXX", QByteArray("\0Mood", 5)).end, -1);
+  EXPECT_FALSE(mood.Present);
+  EXPECT_TRUE(mood.Description.isEmpty());
+
+  TWebFrame web("WOAR");
+  decodeBody(web, "WOAR", "http://x/");
+  EXPECT_EQ(web.URL, "http://x/");
+  EXPECT_EQ(writtenBody(web, false), "http://x/");
+}
+
+}  // namespace
