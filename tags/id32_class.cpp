@@ -8,6 +8,7 @@
 #include "tags/id32_commentframe.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
+#include "tags/id32_MCDI.h"
 #include "tags/id32_private.h"
 #include "tags/id32_textframe.h"
 #include "tags/id32_undefinedframe.h"
@@ -91,7 +92,7 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
     case Kind::Comment: return std::make_unique<TCOMMFrame>(ID);
     case Kind::Private: return std::make_unique<TPRIVFrame>();
     case Kind::Lyrics: return std::make_unique<TUSLTFrame>(ID);
-    case Kind::CDTable: return std::make_unique<TUndefinedFrame>(ID);
+    case Kind::CDTable: return std::make_unique<TMCDIFrame>(ID);
     case Kind::UserText: return std::make_unique<TTXXXWXXXFrame>(ID);
     case Kind::Text: return std::make_unique<TTextFrame>(ID);
     case Kind::Tempo: return std::make_unique<TTextBPMFrame>(ID);

@@ -200,8 +200,13 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
     for (const auto& k : tag->KeptFrames) kept << k.FrameID;
     EXPECT_TRUE(kept.contains("TCMP") && kept.contains("TSO2")) << kept.join(' ').toStdString();
 
-    const QString resaved = writeFile(dir, QStringLiteral("resaved%1.mp3").arg(version), saved(*tag, version == 4) + audio);
-    EXPECT_EQ(mutagenFrames(resaved, version), mutagenFrames(original, version));
+    // mutagen shows a tag of either version in ID3v2.4 terms, so both versions compare.
+    const QJsonObject before = mutagenFrames(original, version);
+    for (const bool v24 : {false, true}) {
+      SCOPED_TRACE(v24 ? "saved as ID3v2.4" : "saved as ID3v2.3");
+      const QString resaved = writeFile(dir, QStringLiteral("resaved%1%2.mp3").arg(version).arg(v24), saved(*tag, v24) + audio);
+      EXPECT_EQ(mutagenFrames(resaved, v24 ? 4 : 3), before);
+    }
   }
 }
 

@@ -254,6 +254,8 @@ TEST(Id32Object, SizeMarkerIsNeverWrittenBesideSyncSafeSizes) {
 TEST(Id32Object, LoadThenSaveKeepsEveryFrame) {
   // Frames in the order the writer uses, so the bytes must come back unchanged.
   const QByteArray frames = frame("COMM", QByteArray("\0engd\0text", 10), false) +
+                            frame("MCDI", QByteArray::fromHex("0082010f" "0010010000000000" "0010020000004d8a"
+                                                              "0010030000009baa"), false) +
                             frame("PCNT", QByteArray::fromHex("00000010"), false) +
                             frame("RVA2", QByteArray("a\0\x01\x00\x10\x00", 6), false) +
                             frame("RVA2", QByteArray("b\0\x01\x00\x20\x00", 6), false) +
