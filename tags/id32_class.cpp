@@ -233,6 +233,7 @@ void TID32Object::Clear() {
   HasTag = false;
   HasFooter = false;
   PictureCount = 0;
+  QuickLoaded = false;  // an emptied tag holds nothing a save could lose
   for (auto& [ID, L] : Lists) L.clear();
   for (auto& [ID, F] : Singles) F->Present = false;
   KeptFrames.clear();

@@ -1,5 +1,7 @@
 // The ID3v2 tag object: how tags are walked and read, and how they are written.
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -145,10 +147,34 @@ TEST(Id32Object, QuickLoadCountsPicturesAndReadsOnlyWhatListsShow) {
   EXPECT_EQ(full->List("USLT").size(), 1u);
 }
 
-TEST(Id32Object, FooterCountsTowardsTheTotalSize) {
+TEST(Id32Object, MeasuresTheTagOfAFile) {
   const QByteArray frames = frame("TIT2", latin1("Song"), true);
-  const auto loaded = load(tag(4, frames, 0, 0x10) + QByteArray("3DI\x04\0\x10", 6) + sizeBytes(15, true));
-  EXPECT_EQ(loaded->GetTotalTagSize(), 10 + 15 + 10);
+  const QByteArray footer = QByteArray("3DI\x04\0\x10", 6) + sizeBytes(15, true);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    qint64 total;
+  };
+  const Case cases[] = {
+      {"ID3v2.4 with footer", tag(4, frames, 0, 0x10) + footer + "audio", 10 + 15 + 10},
+      {"ID3v2.3 with padding", tag(3, frame("TIT2", latin1("Song"), false), 100) + "audio", 10 + 15 + 100},
+      {"no tag", QByteArray("\xff\xfb audio"), -1},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath("file.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    TID32Object tag;
+    EXPECT_EQ(tag.GetTagSizeOfFile(path), c.total);
+    EXPECT_EQ(tag.FileSize, c.bytes.size());
+    if (c.total > 0) {
+      EXPECT_EQ(load(c.bytes)->GetTotalTagSize(), c.total);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
