@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "tags/id32_attachedpicture.h"
@@ -10,6 +11,7 @@
 #include "tags/id32_functions.h"
 #include "tags/id32_MCDI.h"
 #include "tags/id32_private.h"
+#include "tags/id32_textencoding.h"
 #include "tags/id32_textframe.h"
 #include "tags/id32_undefinedframe.h"
 #include "tags/id32_unsynchronisation.h"
@@ -109,6 +111,17 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
 // The ID3v2.3 year frame, read into the recording-time slot.
 const QString YearID = QStringLiteral("TYER");
 const QString YearSlot = QStringLiteral("TDRC");
+// ID3v2.3's day and month of the recording date, "DDMM"; it has no slot of its own.
+const QString DayMonthID = QStringLiteral("TDAT");
+
+// Decodes a frame from its data alone: flags already handled, the size that of Body.
+void decodeBody(TID32BaseFrame& Target, const QByteArray& Body, bool SyncSafe) {
+  TID32FrameHeader Plain(Target.FrameID);
+  Plain.Size = Body.size();
+  Plain.TagData = Body;
+  Plain.Decoded = true;
+  Target.Decode(Plain, 0, SyncSafe);
+}
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
@@ -270,6 +283,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   SyncSafeFrameSizes = true;
   LoadErrors.clear();
   Clear();
+  V23Year.clear();
+  V23DayMonth.clear();
   QuickLoaded = Quick;
   this->FileName = FileName;
   HasTag = true;
@@ -363,11 +378,28 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     }
     DecodeFrame(FrameHeader.FrameID, Stored, Flags, TagUnsynchronised, Quick);
   }
+  MergeDayMonth();
+}
+
+// ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
+// ("DDMM"). The date read from TYER takes them in, so it is not cut to its year.
+void TID32Object::MergeDayMonth() {
+  static const QRegularExpression DayMonth(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
+  static const QRegularExpression Year(QStringLiteral("^\\d{4}$"));
+  const QRegularExpressionMatch Match = DayMonth.match(V23DayMonth);
+  auto* Date = FrameAs<TDateFrameExt>(YearSlot);
+  if (V23Year.isEmpty() || !Match.hasMatch() || !Year.match(V23Year).hasMatch() || !Date->Present ||
+      Date->Year != V23Year || !Date->Month.isEmpty())
+    return;
+  const QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
+  decodeBody(*Date, QByteArray(1, '\0') + Joined.toLatin1(), SyncSafeFrameSizes);
 }
 
 void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised, bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
+  if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);
+  if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
   if (Quick) {
     if (!R || !R->Quick) return;
   } else if (!R) {
@@ -387,15 +419,10 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
-  // The frame sees only its data: flags handled, sizes as they are now.
-  TID32FrameHeader Plain(ID);
-  Plain.Size = Body.size();
-  Plain.TagData = Body;
-  Plain.Decoded = true;
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(QLatin1String(R->ID));
   try {
-    Target->Decode(Plain, 0, SyncSafeFrameSizes);
+    decodeBody(*Target, Body, SyncSafeFrameSizes);
   } catch (const EID32& Error) {
     // Kept as stored, so the frame is written back although it could not be read.
     LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
@@ -403,6 +430,17 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     return;
   }
   if (NewItem) List(QLatin1String(R->ID)).push_back(std::move(NewItem));
+}
+
+QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
+  try {
+    const auto Body = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+    if (!Body || Body->isEmpty()) return {};
+    qint64 At = 1;
+    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0))).trimmed();
+  } catch (const EID32&) {
+    return {};
+  }
 }
 
 void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) {

@@ -139,6 +139,8 @@ class TID32Object {
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
                    bool Quick);
+  void MergeDayMonth();
+  QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
@@ -146,4 +148,7 @@ class TID32Object {
   std::map<QString, std::unique_ptr<TID32BaseFrame>> Singles;
   std::map<QString, FrameList> Lists;
   bool QuickLoaded = false;
+  // The texts of ID3v2.3's TYER and TDAT met by the running load.
+  QString V23Year;
+  QString V23DayMonth;
 };

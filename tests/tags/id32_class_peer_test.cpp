@@ -210,19 +210,25 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
   }
 }
 
-TEST(Id32ObjectPeer, CompressedFramesStayReadableInTheOtherVersion) {
+// ID3v2.3 frames that need care: a compressed one, and a date split over TYER and TDAT.
+TEST(Id32ObjectPeer, AwkwardID3v23FramesKeepTheirValuesInEitherVersion) {
   if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
   using namespace tagbuild;
   // qCompress gives the ID3v2.3 layout: the decompressed size, then the zlib stream.
   const QByteArray v23 = tag(3, frame("TIT3", qCompress(latin1("Squeezed subtitle")), false, 0, 0x80) +
+                                    frame("TYER", latin1("2004"), false) + frame("TDAT", latin1("1705"), false) +
                                     frame("TIT2", latin1("Song"), false));
   QTemporaryDir dir;
-  const auto tag = loadFile(writeFile(dir, "v23.mp3", v23 + audio));
+  const QString original = writeFile(dir, "v23.mp3", v23 + audio);
+  const auto tag = loadFile(original);
+  const auto* date = tag->FrameAs<TDateFrameExt>("TDRC");
+  EXPECT_EQ(date->Year + date->Month + date->Day, "20040517");
+  const QJsonObject before = mutagenFrames(original, 3);
+  EXPECT_EQ(before["TIT3"].toObject()["text"].toArray().first().toString(), "Squeezed subtitle");
+  EXPECT_EQ(before["TDRC"].toObject()["text"].toArray().first().toString(), "2004-05-17");
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
-    const QJsonObject frames = mutagenFrames(writeFile(dir, "out.mp3", saved(*tag, v24) + audio), v24 ? 4 : 3);
-    EXPECT_EQ(frames["TIT3"].toObject()["text"].toArray().first().toString(), "Squeezed subtitle");
-    EXPECT_EQ(frames["TIT2"].toObject()["text"].toArray().first().toString(), "Song");
+    EXPECT_EQ(mutagenFrames(writeFile(dir, "out.mp3", saved(*tag, v24) + audio), v24 ? 4 : 3), before);
   }
 }
 
