@@ -21,7 +21,9 @@ bool SafeWriter::fail(const QString& why) {
 }
 
 bool SafeWriter::open() {
-  if (!file_.open(QIODevice::WriteOnly))
+  // Unbuffered, so that a write the file system cuts short is seen here as a failure; a
+  // buffered write would only fail at the final flush, which commit() does not report.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(file_.fileName(), file_.errorString()));
   return true;
 }

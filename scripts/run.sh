@@ -3,6 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh"
+"$root/build/bin/vt2-install-settings"
 if [ -x "$root/build/bin/Vantor2" ]; then
   exec "$root/build/bin/Vantor2" "$@"
 fi

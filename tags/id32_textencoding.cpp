@@ -39,9 +39,11 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
     case EncUtf16BE:
       return fromUtf16(Bytes, true);
     default: {
-      // Several values in one frame may each carry their own mark.
+      // Several values in one frame may each carry their own mark. A text without a mark
+      // (which the format does not allow) is taken as little-endian, the order of the
+      // programs that leave the mark out.
       QString Text;
-      bool BigEndian = true;
+      bool BigEndian = false;
       for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
         const auto a = quint8(Bytes[i]);
         const auto b = quint8(Bytes[i + 1]);

@@ -33,8 +33,8 @@ void RequireTextEncoding(quint8 Encoding);
 // The width of the terminator of a zero-terminated text: 2 for the UTF-16 forms, else 1.
 int NulWidth(quint8 Encoding);
 
-// Bytes in the given encoding to text. UTF-16 honours a byte-order mark and reads
-// big-endian without one; an odd trailing byte is dropped.
+// Bytes in the given encoding to text. Encoding 1 honours each byte-order mark and reads
+// little-endian before the first one; an odd trailing byte is dropped.
 QString DecodeText(QByteArrayView Bytes, quint8 Encoding);
 
 // A zero-terminated text at Position (Position ends after the terminator). A missing

@@ -25,6 +25,8 @@ TEST(Id32TextEncoding, TitleReadInEachEncoding) {
       {"utf-16 little-endian mark", QByteArray::fromHex("01FFFE4300610066 00E900"), kEAcute},
       {"utf-16 big-endian mark", QByteArray::fromHex("01FEFF0416 0443043A"), kCyrillic},
       {"utf-16 with terminator", QByteArray::fromHex("01FFFE16044304 3A040000"), kCyrillic},
+      {"utf-16 without mark", QByteArray::fromHex("01 4100 4200"), "AB"},
+      {"utf-16 values with own marks", QByteArray::fromHex("01 FFFE4100 0000 FEFF0042"), QString("A") + QChar(0) + "B"},
       {"utf-16 odd trailing byte", QByteArray::fromHex("01FFFE41004200 43"), "AB"},
       {"utf-16BE", QByteArray::fromHex("02041604 43043A"), kCyrillic},
       {"utf-8", QByteArray("\x03") + kCyrillic.toUtf8(), kCyrillic},

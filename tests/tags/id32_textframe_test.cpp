@@ -1,5 +1,6 @@
 // Text frames and their kinds: sizes, track numbers, genres, tempo, dates, media types,
 // user texts and URLs.
+#include <QBuffer>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,23 @@ TEST(Id32TextFrame, DecodeStopsAtItsOwnBody) {
   const QByteArray image = frametest::frameImage("TIT2", QByteArray("\0Ab", 3), QByteArray("TALB\0\0\0\x02\0\0\0X", 12));
   EXPECT_EQ(frametest::decodeImage(frame, image).end, 13);
   EXPECT_EQ(frame.Text, "Ab");
+}
+
+TEST(Id32TextFrame, WritingAfterAChangeWithoutPreparingIsRefused) {
+  // The tag header already counts the prepared size; a different body would corrupt it.
+  TTextFrame frame("TIT2");
+  frame.Text = "Song";
+  frame.Present = true;
+  frame.PrepareHeader(false);
+  frame.Text = QString::fromUtf8("Song \u2013 Live");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_THROW(frame.WriteFrame(buffer, false), EID32);
+  EXPECT_TRUE(bytes.isEmpty());
+  frame.PrepareHeader(false);
+  EXPECT_NO_THROW(frame.WriteFrame(buffer, false));
+  EXPECT_EQ(bytes.size(), frame.GetTotalFrameSize());
 }
 
 TEST(Id32TextFrame, TrackAndDiscNumbers) {

@@ -1,0 +1,10 @@
+#pragma once
+// Lays down the settings tree the program needs (share/vantor2-settings.reg): every key
+// and every value of the shipped file that the user does not have yet. A value the user
+// already has is never changed, so running it again, or over an older tree, is harmless.
+// The placeholder @DATA_FOLDER@ in the file stands for the user's data folder, which is
+// created.
+
+#include <QString>
+
+bool InstallSettingsTree(const QString& regFile, QString* error = nullptr);

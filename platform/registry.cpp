@@ -1,0 +1,353 @@
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <map>
+#include <sys/stat.h>
+
+#include "platform/xdg_folders.h"
+
+namespace platform {
+
+namespace {
+
+std::function<void()>& beforeReplaceHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// Identifies one version of the file: a replaced file has a new inode.
+struct FileStamp {
+  bool exists = false;
+  qint64 inode = 0, size = 0, mtimeSec = 0, mtimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+  return {true, qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+
+constexpr int kLockTimeoutMs = 10000;
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+// Applies parsed export changes to the tree of root `rootName`. All paths are checked
+// first, so a refused text changes nothing.
+bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
+  std::vector<QStringList> rel;
+  rel.reserve(ops.size());
+  for (const RegOp& op : ops) {
+    QStringList parts = *splitKeyPath(op.path);
+    if (parts.isEmpty() || parts.first().compare(rootName, Qt::CaseInsensitive) != 0) {
+      if (error) *error = QStringLiteral("The key \"%1\" does not belong to %2").arg(op.path, rootName);
+      return false;
+    }
+    parts.removeFirst();
+    rel.push_back(parts);
+  }
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const RegOp& op = ops[i];
+    const QStringList& parts = rel[i];
+    switch (op.kind) {
+      case RegOp::CreateKey:
+        tree.ensure(parts);
+        break;
+      case RegOp::DeleteKey:
+        if (mode != RegMerge::Overwrite) break;
+        if (parts.isEmpty()) {
+          tree.subkeys.clear();
+          tree.values.clear();
+        } else if (RegKey* parent = tree.find(parts.mid(0, parts.size() - 1))) {
+          parent->removeChild(parts.last());
+        }
+        break;
+      case RegOp::SetValue: {
+        RegKey* key = tree.ensure(parts);
+        if (mode == RegMerge::KeepExisting && key->value(op.name)) break;
+        key->setValue(op.name, op.value);
+        break;
+      }
+      case RegOp::DeleteValue:
+        if (mode != RegMerge::Overwrite) break;
+        if (RegKey* key = tree.find(parts)) key->removeValue(op.name);
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Registry::Store {
+  QString file;
+  QString rootName;
+  RegKey tree;
+  FileStamp stamp;
+  bool loaded = false;
+  QString loadError;
+
+  // Re-reads the file when it changed since it was last read.
+  void refresh() {
+    const FileStamp now = stampOf(file);
+    if (loaded && now == stamp) return;
+    loaded = true;
+    stamp = now;
+    tree = RegKey{};
+    loadError.clear();
+    if (!now.exists) return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+      loadError = QStringLiteral("Cannot read %1: %2").arg(file, f.errorString());
+      return;
+    }
+    if (f.size() > kMaxFileSize) {
+      loadError = QStringLiteral("%1 is too large to be a settings file").arg(file);
+      return;
+    }
+    const QByteArray bytes = f.readAll();
+    QString why;
+    auto ops = parseRegText(bytes, &why);
+    RegKey fresh;
+    if (!ops || !applyOps(fresh, rootName, *ops, RegMerge::Overwrite, &why)) {
+      loadError = QStringLiteral("%1 cannot be read. %2").arg(file, why);
+      return;
+    }
+    tree = std::move(fresh);
+  }
+
+  void forgetCache() { loaded = false; }
+};
+
+QString registryRootName(RegRoot root) {
+  return root == RegRoot::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
+}
+
+QString registryFile(RegRoot root) { return registryFolder() + registryRootName(root) + QStringLiteral(".reg"); }
+
+void setRegistryBeforeReplaceHook(std::function<void()> hook) { beforeReplaceHook() = std::move(hook); }
+
+Registry::Registry(RegRoot root) : root_(root) {
+  // One store per file in the process, so every accessor sees the others' changes at once.
+  static std::map<QString, std::shared_ptr<Store>> stores;
+  const QString file = registryFile(root);
+  auto& slot = stores[file];
+  if (!slot) {
+    slot = std::make_shared<Store>();
+    slot->file = file;
+    slot->rootName = registryRootName(root);
+  }
+  store_ = slot;
+  store_->refresh();
+}
+
+Registry::~Registry() = default;
+
+bool Registry::isValid() const {
+  store_->refresh();
+  return store_->loadError.isEmpty();
+}
+
+QString Registry::errorString() const {
+  store_->refresh();
+  return error_.isEmpty() ? store_->loadError : error_;
+}
+
+void Registry::setError(const QString& e) const { error_ = e; }
+
+bool Registry::change(const std::function<bool(RegKey&)>& edit) {
+  error_.clear();
+  const QString folder = registryFolder();
+  if (!QDir(folder).exists()) {
+    if (!QDir().mkpath(folder)) {
+      setError(QStringLiteral("Cannot create %1").arg(folder));
+      return false;
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QLockFile lock(store_->file + QStringLiteral(".lock"));
+  if (!lock.tryLock(kLockTimeoutMs)) {
+    setError(QStringLiteral("The settings file %1 is locked by another process").arg(store_->file));
+    return false;
+  }
+  store_->refresh();
+  if (!store_->loadError.isEmpty()) {
+    setError(store_->loadError);
+    return false;
+  }
+  if (!edit(store_->tree)) return false;
+
+  const QByteArray text = printRegText(store_->tree, store_->rootName);
+  QSaveFile out(store_->file);
+  out.setDirectWriteFallback(false);
+  bool ok = out.open(QIODevice::WriteOnly) &&
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+            out.write(text) == text.size() && out.flush();
+  if (ok && beforeReplaceHook()) beforeReplaceHook()();
+  ok = ok && out.commit();
+  if (!ok) {
+    setError(QStringLiteral("Cannot write %1: %2").arg(store_->file, out.errorString()));
+    out.cancelWriting();
+    store_->forgetCache();  // drop the unsaved change: the file holds the truth
+    return false;
+  }
+  store_->stamp = stampOf(store_->file);
+  return true;
+}
+
+bool Registry::keyExists(const QString& path) const {
+  store_->refresh();
+  auto parts = splitKeyPath(path);
+  return parts && store_->tree.find(*parts);
+}
+
+bool Registry::createKey(const QString& path) {
+  auto parts = splitKeyPath(path);
+  if (!parts) {
+    setError(QStringLiteral("Invalid key name \"%1\"").arg(path));
+    return false;
+  }
+  if (keyExists(path)) return true;
+  return change([&](RegKey& tree) {
+    tree.ensure(*parts);
+    return true;
+  });
+}
+
+bool Registry::deleteKey(const QString& path) {
+  auto parts = splitKeyPath(path);
+  if (!parts || parts->isEmpty() || !keyExists(path)) {
+    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    return false;
+  }
+  return change([&](RegKey& tree) {
+    RegKey* parent = tree.find(parts->mid(0, parts->size() - 1));
+    return parent && parent->removeChild(parts->last());
+  });
+}
+
+QStringList Registry::subKeyNames(const QString& path) const {
+  store_->refresh();
+  QStringList out;
+  auto parts = splitKeyPath(path);
+  if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
+    for (const auto& s : k->subkeys) out << s->name;
+  return out;
+}
+
+QStringList Registry::valueNames(const QString& path) const {
+  store_->refresh();
+  QStringList out;
+  auto parts = splitKeyPath(path);
+  if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
+    for (const auto& v : k->values) out << v.first;
+  return out;
+}
+
+std::optional<RegValue> Registry::value(const QString& path, const QString& name) const {
+  store_->refresh();
+  auto parts = splitKeyPath(path);
+  const RegKey* k = parts ? store_->tree.find(*parts) : nullptr;
+  const RegValue* v = k ? k->value(name) : nullptr;
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+bool Registry::setValue(const QString& path, const QString& name, const RegValue& v) {
+  for (QChar c : name)
+    if (c.unicode() < 0x20) {
+      setError(QStringLiteral("Invalid value name"));
+      return false;
+    }
+  auto parts = splitKeyPath(path);
+  if (!parts || !keyExists(path)) {
+    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    return false;
+  }
+  return change([&](RegKey& tree) {
+    RegKey* k = tree.find(*parts);
+    if (!k) {
+      setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+      return false;
+    }
+    k->setValue(name, v);
+    return true;
+  });
+}
+
+bool Registry::deleteValue(const QString& path, const QString& name) {
+  if (!value(path, name)) {
+    setError(QStringLiteral("The value \"%1\" does not exist").arg(name));
+    return false;
+  }
+  auto parts = splitKeyPath(path);
+  return change([&](RegKey& tree) {
+    RegKey* k = tree.find(*parts);
+    return k && k->removeValue(name);
+  });
+}
+
+bool Registry::deleteAllValues(const QString& path) {
+  if (!keyExists(path)) {
+    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    return false;
+  }
+  if (valueNames(path).isEmpty()) return true;
+  auto parts = splitKeyPath(path);
+  return change([&](RegKey& tree) {
+    RegKey* k = tree.find(*parts);
+    if (!k) return false;
+    k->values.clear();
+    return true;
+  });
+}
+
+bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair<QString, RegValue>>& values) {
+  for (const auto& v : values)
+    for (QChar c : v.first)
+      if (c.unicode() < 0x20) {
+        setError(QStringLiteral("Invalid value name"));
+        return false;
+      }
+  if (!keyExists(path)) {
+    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    return false;
+  }
+  auto parts = splitKeyPath(path);
+  return change([&](RegKey& tree) {
+    RegKey* k = tree.find(*parts);
+    if (!k) return false;
+    k->values.clear();
+    for (const auto& [name, v] : values) k->setValue(name, v);
+    return true;
+  });
+}
+
+QByteArray Registry::exportBranch(const QString& path) const {
+  store_->refresh();
+  auto parts = splitKeyPath(path);
+  const RegKey* k = parts ? store_->tree.find(*parts) : nullptr;
+  if (!k) return {};
+  const QString full = path.isEmpty() ? store_->rootName : store_->rootName + u'\\' + parts->join(u'\\');
+  return printRegText(*k, full);
+}
+
+bool Registry::merge(const QByteArray& text, RegMerge mode) {
+  QString why;
+  auto ops = parseRegText(text, &why);
+  if (!ops) {
+    setError(why);
+    return false;
+  }
+  // Check the roots before taking the lock, so a foreign text fails without touching anything.
+  RegKey scratch;
+  if (!applyOps(scratch, store_->rootName, *ops, RegMerge::KeepExisting, &why)) {
+    setError(why);
+    return false;
+  }
+  return change([&](RegKey& tree) { return applyOps(tree, store_->rootName, *ops, mode, nullptr); });
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// The current user's and the local machine's registry trees. Each root is one file in the
+// registry-export format in registryFolder() ("HKEY_CURRENT_USER.reg", ...), private to the
+// user (mode 0600), replaced atomically on every change and guarded between processes by
+// a lock file. Every change re-reads the file under the lock first, so changes made by
+// other processes are kept. A file that cannot be parsed is reported through
+// errorString() and is never overwritten: reads find nothing and changes fail.
+//
+// Key paths are relative to the root and use "\" ("Software\Quorvel Design\Vantor2").
+// Accessors of one root share one in-memory copy per process; use them on the main thread.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/registry_format.h"
+
+namespace platform {
+
+// Raised by callers that treat a registry failure as an error of the operation.
+class RegistryError : public std::runtime_error {
+ public:
+  explicit RegistryError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  QString message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+enum class RegRoot { CurrentUser, LocalMachine };
+
+QString registryRootName(RegRoot root);  // "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"
+QString registryFile(RegRoot root);      // full path of the root's file
+
+// How a merge treats what exists already.
+enum class RegMerge {
+  Overwrite,     // as the export says: values replaced, "-" entries deleted (a restore)
+  KeepExisting,  // only missing keys and values are added; nothing is replaced or deleted
+};
+
+class Registry {
+ public:
+  explicit Registry(RegRoot root = RegRoot::CurrentUser);
+  ~Registry();
+
+  RegRoot root() const { return root_; }
+  // False when the root's file exists but cannot be read or parsed.
+  bool isValid() const;
+  // The reason of the last failure (a load error, a refused change).
+  QString errorString() const;
+
+  bool keyExists(const QString& path) const;
+  bool createKey(const QString& path);  // with missing parents; true if it exists afterwards
+  bool deleteKey(const QString& path);  // with everything below it
+  QStringList subKeyNames(const QString& path) const;  // in creation order
+  QStringList valueNames(const QString& path) const;   // in creation order; "" is the default value
+
+  std::optional<RegValue> value(const QString& path, const QString& name) const;
+  // Fails when the key does not exist: values are never written into a missing key.
+  bool setValue(const QString& path, const QString& name, const RegValue& value);
+  bool deleteValue(const QString& path, const QString& name);
+  bool deleteAllValues(const QString& path);
+  // Deletes every value of the key and writes `values` in their order, as one change.
+  bool replaceAllValues(const QString& path, const std::vector<std::pair<QString, RegValue>>& values);
+
+  // The branch at `path` (the key and all below it) as export text with its header.
+  // Empty when the key does not exist.
+  QByteArray exportBranch(const QString& path) const;
+  // Applies export text whose sections all lie under this root. Nothing is changed when
+  // the text is malformed or names another root.
+  bool merge(const QByteArray& text, RegMerge mode = RegMerge::Overwrite);
+
+ private:
+  struct Store;
+  bool change(const std::function<bool(RegKey&)>& edit);
+  void setError(const QString& e) const;
+
+  RegRoot root_;
+  std::shared_ptr<Store> store_;
+  mutable QString error_;
+};
+
+// Test seam: called after a change has been written to the temporary file and before it
+// replaces the root's file. Pass an empty function to remove it.
+void setRegistryBeforeReplaceHook(std::function<void()> hook);
+
+}  // namespace platform

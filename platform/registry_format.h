@@ -1,0 +1,83 @@
+#pragma once
+// The in-memory registry tree and its text form, the registry-export format
+// ("Windows Registry Editor Version 5.00", [KEY] sections, "Name"=... lines).
+// Keys and value names compare without regard to case but keep the spelling they were
+// created with; values and sub-keys keep their insertion order.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// Value types, numbered as the export format numbers them (hex(N)).
+enum RegType : quint32 {
+  RegNone = 0,
+  RegString = 1,
+  RegExpandString = 2,
+  RegBinary = 3,
+  RegDWord = 4,
+  RegMultiString = 7,
+};
+
+// A value as raw bytes with its type: strings are UTF-16LE with a terminating null, a
+// number is 4 little-endian bytes. Keeping the raw form makes every type round-trip,
+// including types this program does not interpret.
+struct RegValue {
+  quint32 type = RegString;
+  QByteArray data;
+
+  static RegValue string(const QString& text);
+  static RegValue expandString(const QString& text);
+  static RegValue dword(quint32 number);
+  static RegValue binary(const QByteArray& bytes);
+  static RegValue multiString(const QStringList& texts);
+
+  bool isText() const { return type == RegString || type == RegExpandString; }
+  bool isDWord() const { return type == RegDWord && data.size() == 4; }
+  QString toText() const;         // up to the first null character
+  quint32 toDWord() const;        // 0 unless isDWord()
+  QStringList toStrings() const;  // the texts of a multi-string
+
+  bool operator==(const RegValue&) const = default;
+};
+
+struct RegKey {
+  QString name;  // as written
+  std::vector<std::pair<QString, RegValue>> values;
+  std::vector<std::unique_ptr<RegKey>> subkeys;
+
+  RegKey* child(const QString& name) const;
+  RegKey* find(const QStringList& path);
+  RegKey* ensure(const QStringList& path);
+  bool removeChild(const QString& name);
+
+  const RegValue* value(const QString& name) const;
+  void setValue(const QString& name, const RegValue& v);  // replaces in place or appends
+  bool removeValue(const QString& name);
+};
+
+// Splits "A\B\C" into its parts; nullopt for an empty part ("A\\B", a trailing "\").
+// An empty path is the root itself (no parts).
+std::optional<QStringList> splitKeyPath(const QString& path);
+
+// One change read from registry-export text. Paths include the root name.
+struct RegOp {
+  enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+  QString path;
+  QString name;
+  RegValue value;
+};
+
+// Parses export text (UTF-8 or UTF-16 with a byte-order mark) into its changes. An empty
+// text gives no changes. On malformed input returns nullopt and names the line in *error.
+std::optional<std::vector<RegOp>> parseRegText(const QByteArray& text, QString* error);
+
+// Writes `key` and all below it as export sections; `fullPath` is the key's own path
+// including the root name. With `header`, the format's first line and a blank line lead.
+QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header = true);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Stream information of Musepack files (stream versions 4 to 7).
+
+#include "tags/AbstractAudioType.h"
+
+struct TMPCHeader {
+  quint8 Bytes[12] = {};
+  quint32 I1 = 0, I2 = 0, I3 = 0;  // the same bytes as little-endian integers
+  qint64 StreamSize = 0;
+};
+
+class TMPCAudioType final : public TAbstractAudioType {
+ public:
+  TMPCAudioType() = default;
+
+  bool IsVBR() const override { return true; }
+  QString GetEncoder() const override;
+  QString GetFormatText() const override;
+  int GetBitRate() const override;
+  int GetSampleRate() const override { return 44100; }
+  QString GetChannelModeText() const override;
+  int GetChannelMode() const override { return ChannelMode; }
+  double GetDuration() const override { return FrameCount * 1152.0 / 44100.0; }
+  qint64 GetFirstFramePosition() const override { return -1; }
+  qint64 GetFileSize() const override { return FileSize; }
+
+  std::unique_ptr<TAbstractAudioType> Create() const override { return std::make_unique<TMPCAudioType>(); }
+  int ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) override;
+  void AssignTo(TAbstractAudioType& dest) const override;
+
+  bool IsValid() const { return Valid; }
+  int GetStreamVersion() const { return StreamVersion; }
+  int GetProfile() const { return Profile; }
+  quint32 GetFrameCount() const { return FrameCount; }
+
+ private:
+  qint64 HeaderOffset = 0;
+  bool HasID3v1 = false;
+  bool Valid = false;
+  quint8 ChannelMode = 0;  // 1 stereo, 2 joint stereo, 0 unknown
+  qint64 FileSize = 0;
+  quint32 FrameCount = 0;
+  quint16 BitRate = 0;  // kbit/s, stored by stream versions 4 and 5 only
+  quint8 StreamVersion = 0;
+  quint8 Profile = 0;
+  TMPCHeader Header;
+};

@@ -1,0 +1,166 @@
+#include "tags/OggVorbisAudioTypeUnit.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <algorithm>
+
+#include "platform/dialogs.h"
+#include "tags/CommentUtils.h"
+#include "tags/vorbis_comment_rewriter.h"
+#include "tags/vorbis_headers.h"
+
+namespace {
+
+// The eleven fields, in the order they are written, with the names written.
+struct FieldName {
+  const char* written;
+  QString TOggVorbisFields::*text;  // nullptr for the track number
+};
+const FieldName kFields[] = {
+    {"Title", &TOggVorbisFields::Title},         {"Version", &TOggVorbisFields::Version},
+    {"Album", &TOggVorbisFields::Album},         {"TrackNumber", nullptr},
+    {"Artist", &TOggVorbisFields::Artist},       {"Organization", &TOggVorbisFields::Organization},
+    {"Comment", &TOggVorbisFields::Comment},     {"Genre", &TOggVorbisFields::Genre},
+    {"Date", &TOggVorbisFields::Date},           {"Location", &TOggVorbisFields::Location},
+    {"Copyright", &TOggVorbisFields::Copyright},
+};
+
+QString fieldText(const TOggVorbisFields& fields, const FieldName& field) {
+  if (!field.text) return fields.TrackNumber ? QString::number(fields.TrackNumber) : QString();
+  return fields.*field.text;
+}
+
+const FieldName* fieldNamed(const QString& name) {
+  const QString upper = name.toUpper();
+  for (const FieldName& field : kFields)
+    if (upper == QLatin1String(field.written).toString().toUpper()) return &field;
+  return nullptr;
+}
+
+// How far back from the end the last page's capture pattern is looked for.
+constexpr qint64 kTailScan = 50 * 240 + 10;
+
+// Granule position of the last page of stream `serial` near the end; 0 when none is found.
+qint64 lastGranule(QIODevice& stream, qint64 size, int serial) {
+  const qint64 start = std::max<qint64>(0, size - kTailScan);
+  if (!stream.seek(start)) return 0;
+  const QByteArray tail = stream.read(size - start);
+  for (qsizetype at = tail.lastIndexOf("OggS"); at >= 0; at = at > 0 ? tail.lastIndexOf("OggS", at - 1) : -1) {
+    if (at + 27 > tail.size() || tail[at + 4] != 0) continue;
+    const uchar* header = reinterpret_cast<const uchar*>(tail.constData()) + at;
+    const qint64 granule = qFromLittleEndian<qint64>(header + 6);
+    if (int(qFromLittleEndian<quint32>(header + 14)) == serial && granule >= 0) return granule;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>& comments) {
+  TOggVorbisFields fields;
+  for (const TStrComment& comment : GetComments(comments)) {
+    const FieldName* field = comment.Name.isEmpty() ? nullptr : fieldNamed(comment.Name);
+    if (!field) continue;
+    if (field->text) {
+      fields.*field->text = comment.Value;
+    } else {
+      bool ok = false;
+      const int number = comment.Value.toInt(&ok);
+      fields.TrackNumber = ok && number >= 0 && number <= 255 ? quint8(number) : 0;
+    }
+  }
+  return fields;
+}
+
+double TOggVorbisAudioType::GetDuration() const {
+  if (Samples > 0) return SampleRate > 0 ? double(Samples) / SampleRate : 0;
+  if (NominalBitRate > 0 && Channels > 0) return double(FileSize) / NominalBitRate / Channels / 125 * 2;
+  return 0;
+}
+
+int TOggVorbisAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) {
+  *this = TOggVorbisAudioType();
+  FileName = fileName;
+  HasID3v1 = hasID3v1;
+  HeaderOffset = id3v2Size > 0 ? id3v2Size + 10 : 0;
+
+  const qint64 size = stream.size();
+  VorbisHeaders headers;
+  readVorbisHeaders(stream, std::clamp<qint64>(HeaderOffset, 0, size), headers);
+
+  const QByteArray& identification = headers.packets[0];
+  if (headers.packetCount >= 1 && identification.size() >= 30 && identification.startsWith("\x01vorbis")) {
+    const uchar* id = reinterpret_cast<const uchar*>(identification.constData());
+    Valid = true;
+    FileSize = size;
+    const int channels = id[11];
+    const qint64 rate = qFromLittleEndian<quint32>(id + 12);
+    const qint64 nominal = qFromLittleEndian<qint32>(id + 20) / 1000;
+    Channels = channels == 1 || channels == 2 ? quint8(channels) : 0;
+    SampleRate = rate >= 8000 && rate <= 192000 ? rate : 0;
+    NominalBitRate = nominal >= 16 && nominal <= 350 ? int(nominal) : 0;
+    Samples = lastGranule(stream, size, headers.serial);
+  }
+  if (headers.parsed) {
+    CodecValid = true;
+    CodecChannels = headers.channels;
+    CodecRate = headers.rate;
+    CodecNominalBitRate = std::max<qint64>(0, headers.nominalBitRate);
+    Vendor = QString::fromUtf8(headers.vendor);
+    HasComments = !headers.comments.isEmpty();
+    Fields = FieldsFromComments(headers.comments);
+  }
+  return -1;
+}
+
+void TOggVorbisAudioType::AssignTo(TAbstractAudioType& dest) const {
+  if (auto* oggDest = dynamic_cast<TOggVorbisAudioType*>(&dest)) *oggDest = *this;
+}
+
+bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString* error) {
+  const TOggVorbisFields mine = Fields;
+  const auto edit = [&](const QList<QByteArray>& current) {
+    QList<QByteArray> result;
+    if (wipe) return result;
+    // A field that differs from what the file says replaces every comment of its name.
+    const TOggVorbisFields theirs = FieldsFromComments(current);
+    QList<const FieldName*> changed;
+    for (const FieldName& field : kFields)
+      if (fieldText(mine, field) != fieldText(theirs, field)) changed.append(&field);
+    for (const QByteArray& comment : current) {
+      const TStrComment split = SplitComment(comment);
+      const FieldName* field = split.Name.isEmpty() ? nullptr : fieldNamed(split.Name);
+      if (!field || !changed.contains(field)) result.append(comment);
+    }
+    for (const FieldName* field : changed) {
+      const QString text = fieldText(mine, *field);
+      if (!text.isEmpty()) result.append(QByteArray(field->written) + '=' + text.toUtf8());
+    }
+    return result;
+  };
+
+  QString why;
+  switch (rewriteVorbisComments(oggFileName, edit, &why)) {
+    case VorbisRewrite::Done:
+      return true;
+    case VorbisRewrite::OpenFailed:
+      if (error) *error = QStringLiteral("Cannot open file (Ogg): ") + why;
+      return false;
+    case VorbisRewrite::WriteFailed:
+      if (error) *error = why.isEmpty() ? QStringLiteral("Cannot write comments") : QStringLiteral("Cannot write comments: ") + why;
+      return false;
+    case VorbisRewrite::ReplaceFailed:
+      platform::dialogs().MessageDlg(QStringLiteral("Cannot save changes"), platform::MsgType::Error, platform::OK);
+      if (error) *error = QStringLiteral("Cannot save changes");
+      return false;
+  }
+  return false;
+}
+
+bool TOggVorbisAudioType::WriteComments(const QString& oggFileName, QString* error) {
+  return Rewrite(oggFileName, false, error);
+}
+
+bool TOggVorbisAudioType::WipeComments(const QString& oggFileName, QString* error) {
+  return Rewrite(oggFileName, true, error);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Stream information of Ogg Vorbis files, and the eleven Vorbis comments the program edits.
+
+#include "tags/AbstractAudioType.h"
+
+// The comments the editors show, by the names they are stored under.
+struct TOggVorbisFields {
+  QString Version, Organization, Location, Copyright, Title, Artist, Album;
+  quint8 TrackNumber = 0;
+  QString Date, Genre, Comment;
+
+  bool operator==(const TOggVorbisFields&) const = default;
+};
+
+class TOggVorbisAudioType final : public TAbstractAudioType {
+ public:
+  TOggVorbisAudioType() = default;
+
+  bool IsVBR() const override { return true; }
+  QString GetEncoder() const override { return Vendor; }
+  QString GetFormatText() const override { return QStringLiteral("Ogg Vorbis"); }
+  int GetBitRate() const override { return CodecValid ? int(CodecNominalBitRate / 1000) : 0; }
+  int GetSampleRate() const override { return CodecValid ? int(CodecRate) : 0; }
+  QString GetChannelModeText() const override { return QString::number(GetChannelMode()); }
+  int GetChannelMode() const override { return CodecValid ? CodecChannels : 0; }
+  double GetDuration() const override;
+  qint64 GetFirstFramePosition() const override { return -1; }
+  qint64 GetFileSize() const override { return FileSize; }
+
+  std::unique_ptr<TAbstractAudioType> Create() const override { return std::make_unique<TOggVorbisAudioType>(); }
+  int ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) override;
+  void AssignTo(TAbstractAudioType& dest) const override;
+
+  // Writes the fields into `oggFileName`. The file's other comments are kept, and so are
+  // the comments of a field whose value is what the file already says (several ARTIST
+  // entries, a TRACKNUMBER of "7/12"); a changed field replaces all comments of its name.
+  // False, with the reason in `error`, when nothing was written.
+  bool WriteComments(const QString& oggFileName, QString* error = nullptr);
+  // Writes `oggFileName` with no comments at all.
+  bool WipeComments(const QString& oggFileName, QString* error = nullptr);
+
+  // The fields as a list of comments would set them: names compared upper-cased, a later
+  // comment of a name overwriting an earlier one, TRACKNUMBER 0 when it is not a number.
+  static TOggVorbisFields FieldsFromComments(const QList<QByteArray>& comments);
+
+  TOggVorbisFields Fields;
+
+  bool IsValid() const { return Valid; }
+  bool GetHasComments() const { return HasComments; }
+  QString GetFileName() const { return FileName; }
+  qint64 GetSamples() const { return Samples; }
+
+ private:
+  bool Rewrite(const QString& oggFileName, bool wipe, QString* error);
+
+  bool HasID3v1 = false;
+  qint64 HeaderOffset = 0;
+  QString FileName;
+  bool Valid = false;  // the identification header was found
+  qint64 FileSize = 0;
+  quint8 Channels = 0;  // 1 or 2, else 0
+  qint64 SampleRate = 0;
+  int NominalBitRate = 0;  // kbit/s
+  qint64 Samples = 0;      // granule position of the last page
+  bool HasComments = false;
+  QString Vendor;
+  // What libvorbis reports once all three headers were accepted.
+  bool CodecValid = false;
+  int CodecChannels = 0;
+  qint64 CodecRate = 0;
+  qint64 CodecNominalBitRate = 0;
+};

@@ -1,0 +1,207 @@
+#include "tags/mpeg_stream_data.h"
+
+#include <QIODevice>
+#include <QtMath>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kZeroBlock = 65536;
+
+const quint8* bytesAt(const QByteArray& data, qint64 offset, qint64 count) {
+  if (offset < 0 || count < 0 || offset + count > data.size()) return nullptr;
+  return reinterpret_cast<const quint8*>(data.constData()) + offset;
+}
+
+quint32 bigEndian32(const QByteArray& data, qint64 offset) {
+  const quint8* p = bytesAt(data, offset, 4);
+  if (!p) return 0;
+  return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+quint8 byteAt(const QByteArray& data, qint64 offset) {
+  const quint8* p = bytesAt(data, offset, 1);
+  return p ? *p : 0;
+}
+
+bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
+  return offset >= 0 && offset + 4 <= data.size() && data.mid(offset, 4) == tag;
+}
+
+// Reads `size` bytes at `offset`, padding with zero bytes what lies past the end.
+QByteArray readWindow(QIODevice& stream, qint64 offset, qint64 size, bool* complete) {
+  QByteArray data;
+  if (offset >= 0 && stream.seek(offset)) data = stream.read(size);
+  *complete = data.size() == size;
+  data.append(QByteArray(size - data.size(), '\0'));
+  return data;
+}
+
+// The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
+qint64 skipZeros(QIODevice& stream, qint64 from) {
+  qint64 pos = from;
+  while (stream.seek(pos)) {
+    const QByteArray block = stream.read(kZeroBlock);
+    if (block.isEmpty()) return -1;
+    const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
+    if (it != block.end()) return pos + (it - block.begin());
+    pos += block.size();
+    if (block.size() < kZeroBlock) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool TMPEGStreamData::SearchWindow(const QByteArray& window, qint64 windowStart) {
+  for (int offset = 0; offset < kSearchSpan; ++offset) {
+    const quint8* header = bytesAt(window, offset, 4);
+    if (!header || !mpeg::IsFrameHeader(header)) continue;
+    TMPEGFrame frame;
+    mpeg::DecodeHeader(header, frame);
+    const int length = mpeg::FrameLength(frame);
+    const quint8* side = bytesAt(window, offset + 4, 6);
+    frame.EmptySideInfo = side && std::all_of(side, side + 6, [](quint8 b) { return b == 0; });
+    const quint8* next = length > 0 ? bytesAt(window, offset + length, 4) : nullptr;
+    if (!frame.EmptySideInfo && !(next && mpeg::IsFrameHeader(next))) continue;
+    frame.Found = true;
+    frame.Position = windowStart + offset;
+    frame.Size = quint16(length);
+    Frame = frame;
+    ReadVBRHeader(window, offset);
+    return true;
+  }
+  return false;
+}
+
+void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
+  const qint64 at = frameOffset + mpeg::SideInfoOffset(Frame);
+  if (tagAt(window, at, "Xing")) {
+    // Each field is present only when its flag is set; the encoder's own tag follows them.
+    const quint32 flags = bigEndian32(window, at + 4);
+    qint64 cursor = at + 8;
+    VBR = TVBRData();
+    VBR.Found = true;
+    VBR.ID = QStringLiteral("Xing");
+    if (flags & 1) { VBR.Frames = bigEndian32(window, cursor); cursor += 4; }
+    if (flags & 2) { VBR.Bytes = bigEndian32(window, cursor); cursor += 4; }
+    if (flags & 4) cursor += 100;
+    if (flags & 8) { VBR.Scale = byteAt(window, cursor + 3); cursor += 4; }
+    const QByteArray vendor = window.mid(cursor, 8);
+    VBR.VendorID = QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
+    return;
+  }
+  // A VBRI header always sits 32 bytes behind the header, whatever the channel mode.
+  for (const qint64 vbri : {at, qint64(frameOffset) + 36}) {
+    if (!tagAt(window, vbri, "VBRI")) continue;
+    VBR = TVBRData();
+    VBR.Found = true;
+    VBR.ID = QStringLiteral("VBRI");
+    VBR.Scale = byteAt(window, vbri + 9);
+    VBR.Bytes = bigEndian32(window, vbri + 10);
+    VBR.Frames = bigEndian32(window, vbri + 14);
+    return;
+  }
+}
+
+void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
+  const qint64 end = std::max<qint64>(0, FileSize - (hasID3v1 ? 128 : 0));
+  const qint64 start = std::max<qint64>(0, end - kTailSize);
+  if (!stream.seek(start)) return;
+  const QByteArray block = stream.read(end - start);
+  const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
+  for (qint64 i = 0; i < positions; ++i) {
+    const qint64 p = block.size() - 4 - i;
+    if (tagAt(block, p, "LAME")) {
+      EncoderID = QString::fromLatin1(block.mid(p, 8));
+      return;
+    }
+    if (tagAt(block, p, "GOGO")) {
+      EncoderID = QStringLiteral("GOGO");
+      return;
+    }
+  }
+}
+
+bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
+  Reset();
+  const qint64 size = stream.size();
+  const qint64 start = std::clamp<qint64>(id3v2Size, 0, size);
+  const qint64 first = skipZeros(stream, start);
+  if (first >= 0) {
+    ID3v2Size = id3v2Size;
+    FileSize = size;
+    bool complete = false;
+    if (!SearchWindow(readWindow(stream, first, kWindowSize, &complete), first) && complete) {
+      // Nothing at the start: look once more half-way through the audio.
+      const qint64 middle = first + kWindowSize + (size - start) / 2;
+      if (middle < size) SearchWindow(readWindow(stream, middle, kWindowSize, &complete), middle);
+    }
+  }
+  if (!Frame.Found) {
+    Reset();
+    return false;
+  }
+  if (!VBR.Found) ReadEncoderID(stream, hasID3v1);
+  return true;
+}
+
+int TMPEGStreamData::EncoderCode() const {
+  if (!Frame.Found) return 0;
+  if (VBR.Found) {
+    if (VBR.ID == QLatin1String("VBRI")) return 2;
+    const QString vendor = VBR.VendorID.left(4);
+    if (vendor == QLatin1String("GOGO") || vendor == QLatin1String("MPGE")) return 5;
+    if (vendor == QLatin1String("LAME")) return 3;
+    return 1;
+  }
+  // Without a VBR header the encoder is guessed from habits in the first header;
+  // each later rule overrides the earlier ones.
+  const TMPEGFrame& f = Frame;
+  int code = f.OriginalBit && f.ProtectionBit ? 3 : 2;
+  if (mpeg::BitRate(f) <= 160 && f.ModeID == 0) code = 4;
+  if (f.CopyrightBit && f.OriginalBit && !f.ProtectionBit) code = 1;
+  if (f.EmptySideInfo && f.OriginalBit) code = 1;
+  if (f.ModeID == 2 && f.ProtectionBit) code = 6;
+  if (EncoderID.startsWith(QLatin1String("GOGO"))) code = 5;
+  else if (EncoderID.startsWith(QLatin1String("LAME"))) code = 3;
+  return code;
+}
+
+QString TMPEGStreamData::EncoderText() const {
+  const int code = EncoderCode();
+  if (code == 3) {
+    const QString vendor = EncoderID.isEmpty() ? VBR.VendorID : EncoderID;
+    if (vendor.size() > 7 && vendor[4].isDigit() && vendor[5] == QLatin1Char('.') && vendor[6].isDigit() &&
+        vendor[7].isDigit())
+      return QStringLiteral("LAME ") + vendor.mid(4, 4);
+  }
+  return mpeg::EncoderName(code);
+}
+
+int TMPEGStreamData::BitRate() const {
+  const int sampleRate = mpeg::SampleRate(Frame);
+  if (VBR.Found && VBR.Frames > 0 && sampleRate > 0) {
+    // A header without the byte count leaves the stream's own size to go by.
+    const double bytes = VBR.Bytes > 0 ? double(VBR.Bytes) : double(std::max<qint64>(0, FileSize - Frame.Position));
+    const double perFrame = bytes / VBR.Frames - mpeg::PaddingSize(Frame);
+    return std::max(0, qRound(perFrame * sampleRate / mpeg::Coefficient(Frame) / 1000.0));
+  }
+  return mpeg::BitRate(Frame);
+}
+
+double TMPEGStreamData::Duration() const {
+  if (!Frame.Found) return 0;
+  const int sampleRate = mpeg::SampleRate(Frame);
+  if (VBR.Found && VBR.Frames > 0)
+    return sampleRate > 0 ? double(mpeg::Coefficient(Frame)) * VBR.Frames * 8 / sampleRate : 0;
+  const int bitRate = mpeg::BitRate(Frame);
+  if (bitRate <= 0) return 0;
+  return double(std::max<qint64>(0, FileSize - Frame.Position)) * 8 / bitRate / 1000;
+}
+
+qint64 TMPEGStreamData::FrameCount() const {
+  if (VBR.Found) return VBR.Frames;
+  const qint64 bytes = std::max<qint64>(0, FileSize - Frame.Position);
+  return bytes / (Frame.Size > 0 ? Frame.Size : 417);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What an MPEG audio stream tells about itself: the first valid frame, the Xing or VBRI
+// variable-bit-rate header behind it, and an encoder signature near the end of the file.
+// Both the stream-information reader and the stream checker's reader hold one of these.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include "tags/mpeg_frame_header.h"
+
+class QIODevice;
+
+struct TVBRData {
+  bool Found = false;
+  QString ID;  // "Xing" or "VBRI"
+  quint32 Frames = 0;
+  quint32 Bytes = 0;
+  quint8 Scale = 0;
+  QString VendorID;
+};
+
+struct TMPEGStreamData {
+  qint64 ID3v2Size = 0;  // where the search started, as handed over
+  TMPEGFrame Frame;
+  TVBRData VBR;
+  qint64 FileSize = 0;
+  QString EncoderID;  // "LAME" and four more characters, or "GOGO"
+
+  void Reset() { *this = TMPEGStreamData(); }
+
+  // Finds the first frame at or after `id3v2Size` (leading zero blocks skipped), once more
+  // in the middle of the file when the start holds none, and reads the VBR header or the
+  // encoder signature. Without a frame the data is left reset. Returns Frame.Found.
+  bool Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1);
+
+  int EncoderCode() const;  // index into mpeg::EncoderName
+  QString EncoderText() const;
+  int BitRate() const;      // kbit/s; the average one with a VBR header
+  double Duration() const;  // seconds
+  qint64 FrameCount() const;
+
+  // How many bytes a search window holds: every offset of the search span plus room for the
+  // longest frame and the header that confirms it, so no test reads outside the window.
+  static constexpr int kSearchSpan = 1730;
+  static constexpr int kWindowSize = kSearchSpan + mpeg::kMaxFrameLength + 4;
+  // The size of the block at the end of the file searched for an encoder signature.
+  static constexpr int kTailSize = 3458;
+
+  // Searches one window read at file offset `windowStart`. Exposed for the checker.
+  bool SearchWindow(const QByteArray& window, qint64 windowStart);
+
+ private:
+  void ReadVBRHeader(const QByteArray& window, int frameOffset);
+  void ReadEncoderID(QIODevice& stream, bool hasID3v1);
+};

@@ -1,0 +1,91 @@
+#include "tags/vorbis_comment_rewriter.h"
+
+#include <QFile>
+
+#include "platform/safe_write.h"
+#include "tags/ogg_page_reader.h"
+#include "tags/vorbis_headers.h"
+
+namespace {
+
+VorbisRewrite fail(VorbisRewrite kind, QString* error, const QString& text) {
+  if (error) *error = text;
+  return kind;
+}
+
+bool writeOggPage(platform::SafeWriter& out, const ogg_page& page) {
+  return out.write(reinterpret_cast<const char*>(page.header), page.header_len) &&
+         out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+}
+
+// Pages the three headers anew: the identification header alone on the first page, as
+// the format requires, then the comment and setup headers. Returns the page count, -1 on
+// a write failure.
+int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QByteArray commentPacket) {
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, headers.serial);
+  stream.pageno = long(headers.firstPageNo);
+  QByteArray packets[3] = {headers.packets[0], commentPacket, headers.packets[2]};
+  int pages = 0;
+  bool ok = true;
+  for (int i = 0; i < 3 && ok; ++i) {
+    ogg_packet packet{};
+    packet.packet = reinterpret_cast<unsigned char*>(packets[i].data());
+    packet.bytes = packets[i].size();
+    packet.b_o_s = i == 0;
+    packet.packetno = i;
+    packet.granulepos = 0;
+    ogg_stream_packetin(&stream, &packet);
+    if (i == 1) continue;  // the comment header shares pages with the setup header
+    ogg_page page;
+    while (ok && ogg_stream_flush(&stream, &page) != 0) {
+      ok = writeOggPage(out, page);
+      ++pages;
+    }
+  }
+  ogg_stream_clear(&stream);
+  return ok ? pages : -1;
+}
+
+bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 size) {
+  if (size <= 0) return true;
+  return in.seek(start) && out.copyFrom(in, size);
+}
+
+}  // namespace
+
+VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error) {
+  QFile in(fileName);
+  if (!in.open(QIODevice::ReadOnly)) return fail(VorbisRewrite::OpenFailed, error, in.errorString());
+  VorbisHeaders headers;
+  QString why;
+  // Whatever precedes the first page (an ID3v2 tag of any size) is copied as it is.
+  if (!readVorbisHeaders(in, 0, headers, &why, -1)) return fail(VorbisRewrite::OpenFailed, error, why);
+  if (headers.sharedHeaderPages) return fail(VorbisRewrite::OpenFailed, error, QStringLiteral("audio data shares the header pages"));
+
+  const QByteArray commentPacket = buildVorbisCommentPacket(headers.vendor, edit(headers.comments));
+
+  platform::SafeWriter out(fileName);
+  if (!out.open()) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  if (!copyRange(out, in, 0, headers.firstPageOffset)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  const int newPages = writeHeaderPages(out, headers, commentPacket);
+  if (newPages < 0) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  const qint64 shift = headers.firstPageNo + newPages - (headers.lastHeaderPageNo + 1);
+
+  OggPageReader reader(in, headers.headerEnd);
+  OggPage page;
+  qint64 gapStart = 0, gapSize = 0;
+  bool ownStreamEnded = false;
+  for (;;) {
+    const bool more = reader.next(page, gapStart, gapSize);
+    if (!copyRange(out, in, gapStart, gapSize)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+    if (!more) break;
+    if (!ownStreamEnded && page.serial() == headers.serial) {
+      if (shift != 0) page.renumber(page.pageNo() + shift);
+      ownStreamEnded = page.eos();
+    }
+    if (!out.write(page.header) || !out.write(page.body)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  }
+  if (!out.commit()) return fail(VorbisRewrite::ReplaceFailed, error, out.errorString());
+  return VorbisRewrite::Done;
+}

@@ -1,0 +1,239 @@
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/file_mode.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/xdg_sandbox.h"
+
+using platform::RegMerge;
+using platform::Registry;
+using platform::RegValue;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
+
+QByteArray fileBytes() {
+  QFile f(platform::registryFile(platform::RegRoot::CurrentUser));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The values of kKey as the file on disk holds them, in file order.
+std::vector<std::pair<QString, RegValue>> valuesOnDisk() {
+  std::vector<std::pair<QString, RegValue>> out;
+  QString error;
+  const auto ops = platform::parseRegText(fileBytes(), &error);
+  EXPECT_TRUE(ops) << error.toStdString();
+  if (!ops) return out;
+  for (const auto& op : *ops)
+    if (op.kind == platform::RegOp::SetValue && op.path.endsWith(kKey, Qt::CaseInsensitive))
+      out.emplace_back(op.name, op.value);
+  return out;
+}
+
+}  // namespace
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  Registry reg{platform::RegRoot::CurrentUser};
+  void SetUp() override { ASSERT_TRUE(reg.createKey(kKey)); }
+};
+
+TEST_F(RegistryTest, EveryValueTypeSurvivesTheFile) {
+  const std::vector<std::pair<QString, RegValue>> cases = {
+      {QString(), RegValue::string(QStringLiteral("the default value"))},
+      {QStringLiteral("Plain"), RegValue::string(QStringLiteral("C:\\path with \"quotes\" and ünïcödé"))},
+      {QStringLiteral("Empty"), RegValue::string(QString())},
+      {QStringLiteral("Two lines"), RegValue::string(QStringLiteral("first\r\nsecond"))},
+      {QStringLiteral("Expand"), RegValue::expandString(QStringLiteral("%HOME%/music"))},
+      {QStringLiteral("Zero"), RegValue::dword(0)},
+      {QStringLiteral("Max"), RegValue::dword(0xffffffffu)},
+      {QStringLiteral("Bytes"), RegValue::binary(QByteArray("\x00\x01\xfe\xff", 4))},
+      {QStringLiteral("No bytes"), RegValue::binary(QByteArray())},
+      {QStringLiteral("Multi"), RegValue::multiString({QStringLiteral("a"), QStringLiteral("b c")})},
+      {QStringLiteral("Quad"), RegValue{0xb, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8)}},
+      {QStringLiteral("Odd string"), RegValue{platform::RegString, QByteArray("\x41", 1)}},
+      {QStringLiteral("Name \\ with \"quotes\""), RegValue::dword(7)},
+  };
+  for (const auto& [name, value] : cases) ASSERT_TRUE(reg.setValue(kKey, name, value)) << name.toStdString();
+
+  const auto disk = valuesOnDisk();
+  ASSERT_EQ(disk.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(disk[i].first, cases[i].first);
+    EXPECT_EQ(disk[i].second, cases[i].second) << cases[i].first.toStdString();
+  }
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("Multi"))->toStrings(), QStringList({"a", "b c"}));
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("Two lines"))->toText(), QStringLiteral("first\r\nsecond"));
+  EXPECT_EQ(modeOf(platform::registryFile(platform::RegRoot::CurrentUser)), 0600u);
+}
+
+TEST_F(RegistryTest, KeysAndValueNamesAreCaseBlindButKeepTheirSpelling) {
+  ASSERT_TRUE(reg.createKey(kKey + QStringLiteral("\\View\\Normal")));
+  EXPECT_TRUE(reg.keyExists(QStringLiteral("SOFTWARE\\quorvel design\\TEST\\view\\NORMAL")));
+  EXPECT_EQ(reg.subKeyNames(kKey.toUpper()), QStringList{QStringLiteral("View")});
+  EXPECT_TRUE(reg.createKey(kKey + QStringLiteral("\\VIEW")));  // the same key
+  EXPECT_EQ(reg.subKeyNames(kKey), QStringList{QStringLiteral("View")});
+
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Recurse SubDirs"), RegValue::dword(1)));
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("RECURSE SUBDIRS"), RegValue::dword(0)));
+  EXPECT_EQ(reg.valueNames(kKey), QStringList{QStringLiteral("Recurse SubDirs")});
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("recurse subdirs"))->toDWord(), 0u);
+}
+
+TEST_F(RegistryTest, ValuesKeepTheirOrderThroughTheFile) {
+  const QStringList names{"Zeta", "Alpha", "Mid", ""};
+  for (const QString& n : names) ASSERT_TRUE(reg.setValue(kKey, n, RegValue::dword(1)));
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("alpha"), RegValue::dword(2)));  // replaced in place
+  EXPECT_EQ(reg.valueNames(kKey), names);
+  QStringList onDisk;
+  for (const auto& v : valuesOnDisk()) onDisk << v.first;
+  EXPECT_EQ(onDisk, names);
+}
+
+TEST_F(RegistryTest, RefusesValuesInAMissingKey) {
+  EXPECT_FALSE(reg.setValue(kKey + QStringLiteral("\\Missing"), QStringLiteral("x"), RegValue::dword(1)));
+  EXPECT_FALSE(reg.keyExists(kKey + QStringLiteral("\\Missing")));
+  EXPECT_FALSE(reg.errorString().isEmpty());
+}
+
+TEST_F(RegistryTest, ExportedBranchMergesBackAsItWas) {
+  const QString sub = kKey + QStringLiteral("\\Sub");
+  ASSERT_TRUE(reg.createKey(sub));
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Name"), RegValue::string(QStringLiteral("value"))));
+  ASSERT_TRUE(reg.setValue(sub, QStringLiteral("Bin"), RegValue::binary(QByteArray(300, '\x5a'))));
+  const QByteArray exported = reg.exportBranch(kKey);
+  ASSERT_TRUE(exported.startsWith("Windows Registry Editor Version 5.00"));
+  EXPECT_TRUE(exported.contains("[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Test\\Sub]"));
+
+  ASSERT_TRUE(reg.deleteKey(kKey));
+  EXPECT_FALSE(reg.keyExists(sub));
+  ASSERT_TRUE(reg.merge(exported));
+  EXPECT_EQ(reg.exportBranch(kKey), exported);
+}
+
+TEST_F(RegistryTest, MergeModesAndRefusals) {
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Mine"), RegValue::dword(5)));
+  const QByteArray text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Test]\r\n"
+      "\"mine\"=dword:00000009\r\n"
+      "\"New\"=hex(7):61,00,00,00,00,00\r\n";
+  ASSERT_TRUE(reg.merge(text, RegMerge::KeepExisting));
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("Mine"))->toDWord(), 5u);
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("New"))->toStrings(), QStringList{"a"});
+  ASSERT_TRUE(reg.merge(text, RegMerge::Overwrite));
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("Mine"))->toDWord(), 9u);
+
+  const QByteArray before = fileBytes();
+  const QByteArray foreign =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"b\"\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\X]\n\"a\"=\"b\"\n";
+  EXPECT_FALSE(reg.merge(foreign));
+  EXPECT_FALSE(reg.merge("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:xyz\n"));
+  EXPECT_FALSE(reg.keyExists(QStringLiteral("Software\\X")));
+  EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(RegistryTest, MergesUtf16ExportsWithWrappedHexLines) {
+  const QString text = QStringLiteral(
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Test\\Wrapped]\r\n"
+      "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
+      "@=\"default\"\r\n"
+      "\"Gone\"=-\r\n");
+  QByteArray utf16("\xff\xfe");
+  for (QChar c : text) {
+    utf16.append(char(c.unicode() & 0xff));
+    utf16.append(char(c.unicode() >> 8));
+  }
+  ASSERT_TRUE(reg.merge(utf16)) << reg.errorString().toStdString();
+  const QString key = kKey + QStringLiteral("\\Wrapped");
+  EXPECT_EQ(*reg.value(key, QStringLiteral("Bin")), RegValue::binary(QByteArray("\x01\x02\x03\x04", 4)));
+  EXPECT_EQ(reg.value(key, QString())->toText(), QStringLiteral("default"));
+  EXPECT_EQ(reg.valueNames(key), QStringList({"Bin", ""}));
+}
+
+TEST(RegistryFile, UnparsableFileIsReportedAndNeverOverwritten) {
+  XdgSandbox sandbox;
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  const std::vector<QByteArray> broken = {
+      "not a registry file\n",
+      "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"unterminated=\"x\"\n",
+      "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:1,2,zz\n",
+      "Windows Registry Editor Version 5.00\n\"a\"=\"value outside a key\"\n",
+      "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\\\\B]\n",
+      QByteArray("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\\xff\xfe\xfd]\n"),
+  };
+  for (const QByteArray& content : broken) {
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(QFile::remove(file) || !QFile::exists(file));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    Registry reg;
+    EXPECT_FALSE(reg.isValid()) << content.constData();
+    EXPECT_FALSE(reg.errorString().isEmpty());
+    EXPECT_FALSE(reg.createKey(QStringLiteral("Software\\New")));
+    EXPECT_FALSE(reg.merge("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\B]\n"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+  }
+}
+
+TEST(RegistryFile, KilledWriterLeavesThePreviousFileIntact) {
+  XdgSandbox sandbox;
+  Registry reg;
+  ASSERT_TRUE(reg.createKey(kKey));
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("A"), RegValue::dword(1)));
+  const QByteArray before = fileBytes();
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Dies the hard way once the new contents sit complete in the temporary file.
+    platform::setRegistryBeforeReplaceHook([] { ::kill(::getpid(), SIGKILL); });
+    Registry inChild;
+    inChild.setValue(kKey, QStringLiteral("A"), RegValue::dword(2));
+    ::_exit(0);  // not reached when the hook ran
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("A"))->toDWord(), 1u);
+  // The dead writer's lock does not block the next change.
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("A"), RegValue::dword(3)));
+  EXPECT_EQ(valuesOnDisk().front().second, RegValue::dword(3));
+}
+
+TEST(RegistryFile, ChangesOfAnotherProcessAreSeenAndKept) {
+  XdgSandbox sandbox;
+  Registry reg;
+  ASSERT_TRUE(reg.createKey(kKey));
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Parent"), RegValue::dword(1)));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Registry inChild;
+    ::_exit(inChild.setValue(kKey, QStringLiteral("Child"), RegValue::dword(2)) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Parent"), RegValue::dword(3)));
+  EXPECT_EQ(reg.valueNames(kKey), QStringList({"Parent", "Child"}));
+}

@@ -1,0 +1,124 @@
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "stream_peer.h"
+#include "tags/MPCAudioTypeUnit.h"
+
+namespace {
+
+TMPCAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 = false) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  TMPCAudioType reader;
+  EXPECT_EQ(reader.ReadFromStream(buffer, id3v2Size, hasID3v1, QString()), -1);
+  return reader;
+}
+
+QByteArray fixtureBytes(const char* name) {
+  QFile f(streamFixture(QString::fromLatin1(name)));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The hand-built SV7 fixtures: 38 frames, profile byte 160, joint stereo, 5028 bytes of stream.
+TEST(MPCAudioType, StreamVersion7Fixtures) {
+  const struct {
+    const char* file;
+    qint64 id3v2Size;
+    bool hasID3v1;
+  } cases[] = {
+      {"musepack_sv7.mpc", 0, false},
+      {"musepack_sv7_id3v1.mpc", 0, true},   // the last 128 bytes do not count
+      {"musepack_sv7_id3v2.mpc", 20, false},  // read at the tag's size field + 10
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TMPCAudioType r = readBytes(fixtureBytes(c.file), c.id3v2Size, c.hasID3v1);
+    ASSERT_TRUE(r.IsValid());
+    EXPECT_EQ(r.GetStreamVersion(), 7);
+    EXPECT_EQ(r.GetSampleRate(), 44100);
+    EXPECT_EQ(r.GetEncoder(), QLatin1String("MPC/MusePack SV7"));
+    EXPECT_EQ(r.GetFormatText(), QLatin1String("SV7 Standard"));
+    EXPECT_EQ(r.GetChannelModeText(), QLatin1String("Joint Stereo"));
+    EXPECT_EQ(r.GetFrameCount(), 38u);
+    EXPECT_DOUBLE_EQ(r.GetDuration(), 38 * 1152 / 44100.0);
+    EXPECT_EQ(r.GetBitRate(), qRound(352.8 * 5028 / 38 / 1152));
+    EXPECT_TRUE(r.IsVBR());
+    EXPECT_EQ(r.GetFirstFramePosition(), -1);
+  }
+}
+
+// A 12-byte old-style header: version code in byte 1, mode in byte 2, bit rate in the top
+// nine bits of the first integer, frame count in the second.
+QByteArray oldHeader(int versionCode, int bitRate, quint32 frames, bool joint) {
+  const quint32 i1 = quint32(bitRate) << 23 | quint32(versionCode) << 9 | (joint ? 0x10000u : 0u);
+  QByteArray bytes(64, '\0');
+  qToLittleEndian(i1, reinterpret_cast<uchar*>(bytes.data()));
+  qToLittleEndian(frames, reinterpret_cast<uchar*>(bytes.data()) + 4);
+  return bytes;
+}
+
+TEST(MPCAudioType, HeaderVariants) {
+  QByteArray sv7 = fixtureBytes("musepack_sv7.mpc");
+  QByteArray sv7Stereo = sv7;
+  sv7Stereo[11] = 0;
+  QByteArray sv7Braindead = sv7;
+  sv7Braindead[10] = char(208);
+  QByteArray sv7OddProfile = sv7;
+  sv7OddProfile[10] = char(161);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int version, bitRate, mode;
+    double duration;
+    const char* format;
+  } cases[] = {
+      {"SV4", oldHeader(3, 128, 500u << 16, false), 4, 128, 1, 500 * 1152 / 44100.0, "SV4 Unknown"},
+      {"SV5", oldHeader(7, 160, 1000, true), 5, 160, 2, 1000 * 1152 / 44100.0, "SV5 Unknown"},
+      {"SV6", oldHeader(11, 0, 0, false), 6, 0, 1, 0, "SV6 Unknown"},
+      {"SV7 stereo", sv7Stereo, 7, qRound(352.8 * 5028 / 38 / 1152), 1, 38 * 1152 / 44100.0, "SV7 Standard"},
+      {"SV7 braindead", sv7Braindead, 7, qRound(352.8 * 5028 / 38 / 1152), 2, 38 * 1152 / 44100.0, "SV7 Braindead"},
+      {"SV7 unknown profile", sv7OddProfile, 7, qRound(352.8 * 5028 / 38 / 1152), 2, 38 * 1152 / 44100.0, "SV7 Unknown"},
+      {"not Musepack", QByteArray("RIFF....WAVEfmt ", 16), 0, 0, 0, 0, "SV0 Unknown"},
+      {"empty", QByteArray(), 0, 0, 0, 0, "SV0 Unknown"},
+      {"eleven bytes", sv7.left(11), 0, 0, 0, 0, "SV0 Unknown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMPCAudioType r = readBytes(c.bytes);
+    EXPECT_EQ(r.GetStreamVersion(), c.version);
+    EXPECT_EQ(r.GetBitRate(), c.bitRate);
+    EXPECT_EQ(r.GetChannelMode(), c.mode);
+    EXPECT_DOUBLE_EQ(r.GetDuration(), c.duration);
+    EXPECT_EQ(r.GetFormatText(), QLatin1String(c.format));
+  }
+}
+
+TEST(MPCAudioType, SizesNeverGoNegative) {
+  // A header whose claimed ID3v1 tag is bigger than the stream behind the header.
+  const QByteArray tiny = fixtureBytes("musepack_sv7.mpc").left(28);
+  const TMPCAudioType r = readBytes(tiny, 0, true);
+  EXPECT_TRUE(r.IsValid());
+  EXPECT_EQ(r.GetBitRate(), 0);
+  // A tag size that points past the end of the file reads nothing.
+  EXPECT_FALSE(readBytes(tiny, 1000).IsValid());
+  // A negative tag size counts as no tag.
+  EXPECT_TRUE(readBytes(tiny, -20).IsValid());
+  // Frame counts near the top of the range keep a correct duration.
+  QByteArray many = fixtureBytes("musepack_sv7.mpc");
+  qToLittleEndian<quint32>(0xFFFFFFFFu, reinterpret_cast<uchar*>(many.data()) + 4);
+  EXPECT_DOUBLE_EQ(readBytes(many).GetDuration(), 4294967295.0 * 1152 / 44100);
+}
+
+TEST(MPCAudioType, AssignToCopiesEverything) {
+  const TMPCAudioType source = readBytes(fixtureBytes("musepack_sv7_id3v1.mpc"), 0, true);
+  TMPCAudioType copy;
+  source.AssignTo(copy);
+  EXPECT_EQ(copy.GetBitRate(), source.GetBitRate());
+  EXPECT_EQ(copy.GetFormatText(), source.GetFormatText());
+  EXPECT_EQ(copy.GetFileSize(), source.GetFileSize());
+}
+
+}  // namespace

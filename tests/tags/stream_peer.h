@@ -1,0 +1,30 @@
+#pragma once
+// Asks independent readers (mutagen through Debian's Python, ffprobe) what they make of an
+// audio file, so the stream readers can be checked against them.
+
+#include <QString>
+#include <optional>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+struct PeerStreamInfo {
+  double duration = 0;  // seconds
+  int bitRate = 0;      // bits per second
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+// Empty when the peer is not installed or cannot read the file.
+std::optional<PeerStreamInfo> probeWithMutagen(const QString& path);
+std::optional<PeerStreamInfo> probeWithFfprobe(const QString& path);
+
+// Runs a program with arguments (no shell); empty when it could not run.
+struct ToolRun {
+  int exitCode = -1;
+  QString output;  // standard output and error together
+};
+std::optional<ToolRun> runTool(const QString& program, const QStringList& arguments);
+
+QString streamFixture(const QString& name);
