@@ -1,0 +1,520 @@
+#include "platform/database.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QString sqliteMessage(sqlite3* db, int rc) {
+  return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+// --- Unicode case-blind text -------------------------------------------------------
+
+int collateNoCaseU(void*, int len1, const void* s1, int len2, const void* s2) {
+  const QStringView a(static_cast<const QChar*>(s1), len1 / 2);
+  const QStringView b(static_cast<const QChar*>(s2), len2 / 2);
+  return a.compare(b, Qt::CaseInsensitive);
+}
+
+QString valueText(sqlite3_value* v) {
+  const auto* data = static_cast<const QChar*>(sqlite3_value_text16(v));
+  return QString(data, sqlite3_value_bytes16(v) / 2);
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+  sqlite3_result_text16(ctx, s.utf16(), static_cast<int>(s.size() * 2), SQLITE_TRANSIENT);
+}
+
+struct LikeToken {
+  enum Kind { Literal, AnyOne, AnySequence } kind;
+  char32_t ch;
+};
+
+// "%" matches any run of characters, "_" any one; the escape character makes the next
+// pattern character literal. Both sides are case-folded first. Greedy matching with one
+// backtrack point keeps this linear in practice and never recursive.
+bool likeMatch(const QString& pattern, const QString& text, std::optional<char32_t> escape) {
+  const QList<uint> pat = pattern.toCaseFolded().toUcs4();
+  const QList<uint> str = text.toCaseFolded().toUcs4();
+  std::vector<LikeToken> tokens;
+  for (qsizetype i = 0; i < pat.size(); ++i) {
+    const char32_t c = pat[i];
+    if (escape && c == *escape && i + 1 < pat.size()) {
+      tokens.push_back({LikeToken::Literal, pat[++i]});
+    } else if (c == U'%') {
+      tokens.push_back({LikeToken::AnySequence, 0});
+    } else if (c == U'_') {
+      tokens.push_back({LikeToken::AnyOne, 0});
+    } else {
+      tokens.push_back({LikeToken::Literal, c});
+    }
+  }
+  const size_t none = static_cast<size_t>(-1);
+  size_t p = 0, t = 0, starP = none, starT = 0;
+  const size_t n = static_cast<size_t>(str.size());
+  while (t < n) {
+    if (p < tokens.size() && (tokens[p].kind == LikeToken::AnyOne ||
+                              (tokens[p].kind == LikeToken::Literal && tokens[p].ch == str[t]))) {
+      ++p;
+      ++t;
+    } else if (p < tokens.size() && tokens[p].kind == LikeToken::AnySequence) {
+      starP = p++;
+      starT = t;
+    } else if (starP != none) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < tokens.size() && tokens[p].kind == LikeToken::AnySequence) ++p;
+  return p == tokens.size();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  }
+  std::optional<char32_t> escape;
+  if (argc == 3) {
+    const QList<uint> e = valueText(argv[2]).toCaseFolded().toUcs4();
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    escape = e.front();
+  }
+  // like(X, Y) implements "Y LIKE X": the pattern comes first.
+  sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape) ? 1 : 0);
+}
+
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  resultText(ctx, valueText(argv[0]).toUpper());
+}
+
+void lowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  resultText(ctx, valueText(argv[0]).toLower());
+}
+
+std::shared_ptr<sqlite3_stmt> wrap(sqlite3_stmt* stmt) {
+  return std::shared_ptr<sqlite3_stmt>(stmt, [](sqlite3_stmt* s) { sqlite3_finalize(s); });
+}
+
+}  // namespace
+
+DatabaseError::DatabaseError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+
+// --- Command -----------------------------------------------------------------------
+
+Command& Command::bind(int position, const QVariant& value) {
+  sqlite3_stmt* s = stmt_.get();
+  if (position < 1 || position > sqlite3_bind_parameter_count(s))
+    throw DatabaseError(QStringLiteral("No parameter at position %1").arg(position));
+  int rc = SQLITE_OK;
+  if (!value.isValid() || value.isNull()) {
+    rc = sqlite3_bind_null(s, position);
+  } else {
+    switch (value.typeId()) {
+      case QMetaType::QString: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        // A null pointer would bind NULL; an empty text stays an empty text.
+        rc = sqlite3_bind_text(s, position, utf8.isEmpty() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
+                               SQLITE_TRANSIENT);
+        break;
+      }
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Bool:
+        rc = sqlite3_bind_int64(s, position, value.toLongLong());
+        break;
+      case QMetaType::ULongLong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+          throw DatabaseError(QStringLiteral("Parameter %1 is too large for an integer column").arg(position));
+        rc = sqlite3_bind_int64(s, position, value.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        rc = sqlite3_bind_double(s, position, value.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(s, position, bytes.isEmpty() ? "" : bytes.constData(),
+                                 static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default:
+        throw DatabaseError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(value.typeName())));
+    }
+  }
+  if (rc != SQLITE_OK) throw DatabaseError(sqliteMessage(db_, rc), rc);
+  return *this;
+}
+
+Command& Command::bind(const QString& name, const QVariant& value) {
+  const int position = sqlite3_bind_parameter_index(stmt_.get(), name.toUtf8().constData());
+  if (position == 0) throw DatabaseError(QStringLiteral("No parameter named %1").arg(name));
+  return bind(position, value);
+}
+
+Command& Command::bindAll(std::initializer_list<QVariant> values) {
+  int position = 1;
+  for (const QVariant& v : values) bind(position++, v);
+  return *this;
+}
+
+Command& Command::clearBindings() {
+  sqlite3_clear_bindings(stmt_.get());
+  return *this;
+}
+
+void Command::reset() { sqlite3_reset(stmt_.get()); }
+
+int Command::execute() {
+  reset();
+  int rc;
+  while ((rc = sqlite3_step(stmt_.get())) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = sqliteMessage(db_, rc);
+    reset();
+    throw DatabaseError(msg, rc);
+  }
+  reset();
+  return sqlite3_changes(db_);
+}
+
+RowSet Command::query() {
+  reset();
+  return RowSet(db_, stmt_);
+}
+
+QVariant Command::scalar() {
+  RowSet rows = query();
+  return rows.next() ? rows.value(0) : QVariant();
+}
+
+// --- RowSet ------------------------------------------------------------------------
+
+RowSet::RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt) : db_(db), stmt_(std::move(stmt)) {
+  const int n = sqlite3_column_count(stmt_.get());
+  for (int i = 0; i < n; ++i) {
+    const QString key = QString::fromUtf8(sqlite3_column_name(stmt_.get(), i)).toCaseFolded();
+    if (!names_.contains(key)) names_.insert(key, i);  // the first of equal names wins
+  }
+}
+
+RowSet::~RowSet() {
+  if (stmt_) sqlite3_reset(stmt_.get());  // releases the statement's read lock
+}
+
+bool RowSet::next() {
+  if (!stmt_) return false;
+  const int rc = sqlite3_step(stmt_.get());
+  if (rc == SQLITE_ROW) return onRow_ = true;
+  onRow_ = false;
+  const QString msg = sqliteMessage(db_, rc);
+  sqlite3_reset(stmt_.get());
+  stmt_.reset();  // the end is final: a further next() does not run the query again
+  if (rc != SQLITE_DONE) throw DatabaseError(msg, rc);
+  return false;
+}
+
+int RowSet::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_.get()) : 0; }
+
+QString RowSet::columnName(int index) const {
+  const char* name = stmt_ ? sqlite3_column_name(stmt_.get(), index) : nullptr;
+  return name ? QString::fromUtf8(name) : QString();
+}
+
+int RowSet::columnIndex(const QString& name) const {
+  const auto it = names_.find(name.toCaseFolded());
+  if (it == names_.end()) throw DatabaseError(QStringLiteral("No column named %1").arg(name));
+  return it.value();
+}
+
+void RowSet::checkColumn(int index) const {
+  if (!onRow_ || !stmt_) throw DatabaseError(QStringLiteral("No current row"));
+  if (index < 0 || index >= sqlite3_column_count(stmt_.get()))
+    throw DatabaseError(QStringLiteral("No column at index %1").arg(index));
+}
+
+QVariant RowSet::value(int index) const {
+  checkColumn(index);
+  sqlite3_stmt* s = stmt_.get();
+  switch (sqlite3_column_type(s, index)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qint64>(sqlite3_column_int64(s, index)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(s, index));
+    case SQLITE_TEXT:
+      return QVariant(text(index));
+    case SQLITE_BLOB:
+      return QVariant(blob(index));
+    default:
+      return QVariant();
+  }
+}
+
+bool RowSet::isNull(int index) const {
+  checkColumn(index);
+  return sqlite3_column_type(stmt_.get(), index) == SQLITE_NULL;
+}
+
+QString RowSet::text(int index) const {
+  checkColumn(index);
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), index));
+  return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_.get(), index)) : QString();
+}
+
+qint64 RowSet::integer(int index) const {
+  checkColumn(index);
+  return sqlite3_column_int64(stmt_.get(), index);
+}
+
+double RowSet::real(int index) const {
+  checkColumn(index);
+  return sqlite3_column_double(stmt_.get(), index);
+}
+
+QByteArray RowSet::blob(int index) const {
+  checkColumn(index);
+  const void* data = sqlite3_column_blob(stmt_.get(), index);
+  const int size = sqlite3_column_bytes(stmt_.get(), index);
+  return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+}
+
+// --- Connection --------------------------------------------------------------------
+
+Connection::Connection(const QString& path, Mode mode) : path_(path) {
+  int flags = SQLITE_OPEN_READWRITE;
+  if (mode == Mode::CreateNew) {
+    if (QFileInfo::exists(path))
+      throw DatabaseError(QStringLiteral("Cannot create database %1: the file already exists").arg(path));
+    flags |= SQLITE_OPEN_CREATE;
+  }
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString msg = sqliteMessage(db_, rc);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, msg), rc);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  try {
+    setBusyTimeout(kDefaultBusyTimeoutMs);
+    registerFunctions();
+    // Reading the catalogue makes a file that is not a database fail here, not later.
+    scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  } catch (const DatabaseError& e) {
+    close();
+    throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(path, e.message()), e.code());
+  }
+}
+
+Connection::Connection(Connection&& other) noexcept : db_(other.db_), path_(std::move(other.path_)) {
+  other.db_ = nullptr;
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    close();
+    db_ = other.db_;
+    path_ = std::move(other.path_);
+    other.db_ = nullptr;
+  }
+  return *this;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+  if (db_) sqlite3_close_v2(db_);  // waits for statements still held by commands
+  db_ = nullptr;
+}
+
+void Connection::fail(int rc, const QString& context) const {
+  const QString msg = sqliteMessage(db_, rc);
+  throw DatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, rc);
+}
+
+void Connection::registerFunctions() {
+  const int text16 = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+  int rc = sqlite3_create_collation_v2(db_, "NOCASE_U", SQLITE_UTF16_ALIGNED, nullptr, collateNoCaseU, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 2, text16, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 3, text16, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "upper", 1, text16, nullptr, upperFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "lower", 1, text16, nullptr, lowerFunction, nullptr, nullptr);
+  if (rc != SQLITE_OK) fail(rc, QStringLiteral("Cannot register text functions"));
+}
+
+Command Connection::prepare(const QString& sql) {
+  if (!db_) throw DatabaseError(QStringLiteral("The database is not open"));
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) fail(rc);
+  auto owned = wrap(stmt);
+  if (!stmt) throw DatabaseError(QStringLiteral("No SQL statement in the command text"));
+  // Anything but blanks and comments after the first statement is refused.
+  sqlite3_stmt* extra = nullptr;
+  const int rest = static_cast<int>(utf8.constData() + utf8.size() - tail);
+  rc = sqlite3_prepare_v2(db_, tail, rest, &extra, nullptr);
+  if (extra) {
+    sqlite3_finalize(extra);
+    throw DatabaseError(QStringLiteral("A command holds exactly one SQL statement"));
+  }
+  if (rc != SQLITE_OK) fail(rc);
+  return Command(db_, std::move(owned));
+}
+
+int Connection::execute(const QString& sql, std::initializer_list<QVariant> values) {
+  return prepare(sql).bindAll(values).execute();
+}
+
+RowSet Connection::query(const QString& sql, std::initializer_list<QVariant> values) {
+  return prepare(sql).bindAll(values).query();
+}
+
+QVariant Connection::scalar(const QString& sql, std::initializer_list<QVariant> values) {
+  return prepare(sql).bindAll(values).scalar();
+}
+
+void Connection::executeScript(const QString& sql) {
+  if (!db_) throw DatabaseError(QStringLiteral("The database is not open"));
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    const QString msg = err ? QString::fromUtf8(err) : sqliteMessage(db_, rc);
+    sqlite3_free(err);
+    throw DatabaseError(msg, rc);
+  }
+}
+
+qint64 Connection::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+void Connection::setBusyTimeout(int milliseconds) {
+  const int rc = sqlite3_busy_timeout(db_, milliseconds);
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool Connection::tableExists(const QString& table) {
+  return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name = ? "
+                               "COLLATE NOCASE_U"),
+                {table})
+             .toLongLong() > 0;
+}
+
+bool Connection::columnExists(const QString& table, const QString& column) {
+  return scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE_U"),
+                {table, column})
+             .toLongLong() > 0;
+}
+
+void Connection::compact(const QString& path) {
+  const QFileInfo original(path);
+  if (!original.isFile()) throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
+  const QString copy = original.dir().filePath(QStringLiteral(".%1.compact-%2")
+                                                   .arg(original.fileName(),
+                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+  try {
+    {
+      Connection source(path, Mode::OpenExisting);
+      source.execute(QStringLiteral("VACUUM INTO ?"), {copy});
+    }
+    {
+      Connection check(copy, Mode::OpenExisting);
+      const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+      if (verdict != QLatin1String("ok"))
+        throw DatabaseError(QStringLiteral("The compacted copy of %1 is damaged: %2").arg(path, verdict));
+    }
+    QFile copyFile(copy);
+    if (!copyFile.open(QIODevice::ReadWrite) || ::fsync(copyFile.handle()) != 0)
+      throw DatabaseError(QStringLiteral("Cannot flush the compacted copy of %1").arg(path));
+    copyFile.close();
+    QFile::setPermissions(copy, QFile::permissions(path));
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
+      throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(path));
+  } catch (...) {
+    QFile::remove(copy);
+    throw;
+  }
+}
+
+// --- Transaction and Savepoint -----------------------------------------------------
+
+Transaction::Transaction(Connection& db) : db_(db) { db_.execute(QStringLiteral("BEGIN")); }
+
+Transaction::~Transaction() {
+  if (!active_) return;
+  try {
+    rollback();
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  db_.execute(QStringLiteral("COMMIT"));
+  active_ = false;
+}
+
+void Transaction::rollback() {
+  active_ = false;
+  if (db_.inTransaction()) db_.execute(QStringLiteral("ROLLBACK"));
+}
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Savepoint::Savepoint(Connection& db)
+    : db_(db), name_(QStringLiteral("vantor_sp_%1").arg(savepointCounter.fetch_add(1) + 1)) {
+  db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint() {
+  if (!active_) return;
+  try {
+    rollback();
+  } catch (...) {
+  }
+}
+
+void Savepoint::release() {
+  db_.execute(QStringLiteral("RELEASE ") + name_);
+  active_ = false;
+}
+
+void Savepoint::rollback() {
+  active_ = false;
+  db_.execute(QStringLiteral("ROLLBACK TO ") + name_);
+  db_.execute(QStringLiteral("RELEASE ") + name_);
+}
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#pragma once
+// A thin RAII layer over SQLite for the program's two database files.
+//
+// Values never become part of SQL text: every value goes through a bound parameter
+// (positional "?"/"?NNN" or named ":name"). A statement is prepared from exactly one
+// SQL statement; several statements in one text are refused, so a value that slipped
+// into the text could not stack a second statement either.
+//
+// Text comparison: the database files keep names and titles the way users typed them,
+// and users expect "abba" to find "ABBA" and "äbc" to find "ÄBC". Every connection
+// therefore registers
+//   - the collation NOCASE_U: Unicode case-blind (case-folded) comparison. Declare text
+//     columns that are compared or sorted case-blind as `TEXT COLLATE NOCASE_U`; then =,
+//     <, IN, ORDER BY and indexes on them ignore case. For a one-off comparison write
+//     `a = b COLLATE NOCASE_U`.
+//   - LIKE: case-blind over all of Unicode (SQLite's own LIKE only folds ASCII), with
+//     "%" and "_" wildcards and the optional ESCAPE character.
+//   - upper() and lower(): Unicode-aware.
+//
+// Errors: every failure throws platform::DatabaseError carrying SQLite's own message.
+// Destructors never throw.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(const QString& message, int code = 0);
+  QString message() const { return message_; }
+  int code() const { return code_; }  // SQLite's primary or extended result code, 0 for the layer's own
+
+ private:
+  QString message_;
+  int code_;
+};
+
+class RowSet;
+
+// One prepared statement. Parameters keep their values between runs until rebound.
+class Command {
+ public:
+  Command(Command&&) noexcept = default;
+  Command& operator=(Command&&) noexcept = default;
+
+  // Positional parameters count from 1. Supported values: QString (also const char*),
+  // int, qint64, bool, double, QByteArray (stored as a blob) and a null QVariant (NULL).
+  Command& bind(int position, const QVariant& value);
+  // Named parameter, written with its prefix as in the SQL text (":name").
+  Command& bind(const QString& name, const QVariant& value);
+  Command& bindAll(std::initializer_list<QVariant> values);  // positions 1, 2, ...
+  Command& clearBindings();
+
+  // Runs a statement that returns no rows; returns the number of rows it changed.
+  int execute();
+  // Runs a query; the row set shares the statement, so run one query at a time per command.
+  RowSet query();
+  // The first column of the first row; a null QVariant when there is no row.
+  QVariant scalar();
+
+ private:
+  friend class Connection;
+  Command(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt) : db_(db), stmt_(std::move(stmt)) {}
+  void reset();
+
+  sqlite3* db_ = nullptr;
+  std::shared_ptr<sqlite3_stmt> stmt_;
+};
+
+// The rows of one query, read forwards. Column names are found without regard to case.
+class RowSet {
+ public:
+  RowSet(RowSet&&) noexcept = default;
+  RowSet& operator=(RowSet&&) noexcept = default;
+  ~RowSet();
+
+  bool next();  // moves to the next row; false at the end
+  int columnCount() const;
+  QString columnName(int index) const;
+  int columnIndex(const QString& name) const;  // throws when the row set has no such column
+
+  // Integer columns read as qint64, real as double, text as QString, blob as QByteArray,
+  // NULL as a null QVariant.
+  QVariant value(int index) const;
+  QVariant value(const QString& name) const { return value(columnIndex(name)); }
+  bool isNull(int index) const;
+  bool isNull(const QString& name) const { return isNull(columnIndex(name)); }
+  QString text(int index) const;  // NULL reads as an empty text
+  QString text(const QString& name) const { return text(columnIndex(name)); }
+  qint64 integer(int index) const;  // NULL reads as 0
+  qint64 integer(const QString& name) const { return integer(columnIndex(name)); }
+  double real(int index) const;
+  double real(const QString& name) const { return real(columnIndex(name)); }
+  QByteArray blob(int index) const;
+  QByteArray blob(const QString& name) const { return blob(columnIndex(name)); }
+
+ private:
+  friend class Command;
+  RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt);
+  void checkColumn(int index) const;
+
+  sqlite3* db_ = nullptr;
+  std::shared_ptr<sqlite3_stmt> stmt_;
+  QHash<QString, int> names_;  // case-folded name -> index
+  bool onRow_ = false;
+};
+
+class Connection {
+ public:
+  enum class Mode {
+    OpenExisting,  // the file must exist and be a database; it is never created
+    CreateNew,     // the file must not exist yet; an empty database is created
+  };
+  static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+  Connection(const QString& path, Mode mode);
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  QString path() const { return path_; }
+  bool isOpen() const { return db_ != nullptr; }
+  void close();
+
+  Command prepare(const QString& sql);
+  // Shorthands: prepare, bind the values to positions 1, 2, ... and run.
+  int execute(const QString& sql, std::initializer_list<QVariant> values = {});
+  RowSet query(const QString& sql, std::initializer_list<QVariant> values = {});
+  QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
+  // Runs a script of several statements that take no parameters (schema creation, upgrades).
+  void executeScript(const QString& sql);
+
+  qint64 lastInsertId() const;
+  int changes() const;  // rows changed by the most recent statement
+  void setBusyTimeout(int milliseconds);
+  bool inTransaction() const;
+
+  bool tableExists(const QString& table);
+  bool columnExists(const QString& table, const QString& column);
+
+  // Compacts the database file at `path` (which no connection may hold open): the
+  // database is copied with VACUUM INTO to a sibling file, the copy is opened and
+  // checked, and only then renamed over the original, keeping its permissions. On any
+  // failure the original stays as it was and the copy is removed.
+  static void compact(const QString& path);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  void registerFunctions();
+  [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+};
+
+// BEGIN ... COMMIT as a scope: commit() must be called; leaving the scope otherwise
+// (an early return, an exception) rolls back.
+class Transaction {
+ public:
+  explicit Transaction(Connection& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+  void rollback();
+
+ private:
+  Connection& db_;
+  bool active_ = true;
+};
+
+// A nested scope inside a transaction (or on its own): release() keeps its changes,
+// leaving the scope otherwise rolls back to where it began.
+class Savepoint {
+ public:
+  explicit Savepoint(Connection& db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void release();
+  void rollback();
+
+ private:
+  Connection& db_;
+  QString name_;  // generated here, never from outside input
+  bool active_ = true;
+};
+
+}  // namespace platform

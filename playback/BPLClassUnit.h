@@ -1,0 +1,18 @@
+#pragma once
+// BPL playlist files: the XML playlist of the external media player, one "entry"
+// element per file with the path in its "Playstring" attribute after "file:", the title
+// in "Name" and the length in milliseconds in "Length".
+
+#include "playback/PlaylistIOClassUnit.h"
+
+class TBPLClass : public TPlaylistIOClass {
+ public:
+  // An unreadable or unparsable file, or one whose playlist element lacks a non-zero
+  // "num_entries", is reported to the user here (dialogs seam) and yields no entries;
+  // the call then returns true, since the caller has nothing left to report.
+  // A relative "Playstring" path is taken from the playlist's folder, as in M3U and PLS.
+  bool LoadFromFile(const QString& fileName) override;
+  bool SaveToFile(const QString& fileName) override;
+
+  static const QString kInvalidDataMessage;  // takes the file name as %1
+};

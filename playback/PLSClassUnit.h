@@ -1,0 +1,14 @@
+#pragma once
+// PLS playlist files: an INI-like "[playlist]" section with File, Title and Length keys
+// numbered from 1, then NumberOfEntries and Version.
+
+#include "playback/PlaylistIOClassUnit.h"
+
+class TPLSClass : public TPlaylistIOClass {
+ public:
+  bool Extended = false;       // Title and Length keys per entry, and version 2
+  bool RelativePaths = false;  // paths relative to the playlist file's folder
+
+  bool LoadFromFile(const QString& fileName) override;
+  bool SaveToFile(const QString& fileName) override;
+};

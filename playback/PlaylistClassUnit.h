@@ -1,0 +1,65 @@
+#pragma once
+// Stored playlists: one TPlaylistEx per row of the playlists table, owning its items in
+// play order. The row's Contents text holds one line per item, "%s|%d" with the file
+// name and its length in seconds; an item's Index is its line number when read.
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TPlaylistItemEx {
+ public:
+  QString FileName;  // full path of the audio file
+  qint32 Index = 0;  // position tag; equals the position in the list after every renumbering
+  qint32 Length = 0; // whole seconds, as known when added or last re-read
+};
+
+// Splits one Contents line into file name and length. The length is the text after the
+// last "|", so a file name that itself holds "|" (legal on this platform) survives a
+// round trip; a line without "|" has an empty name and is read whole as the length.
+// A length that is not a decimal integer reads as 0.
+void ParsePlaylistLine(const QString& line, QString& fileName, qint32& length);
+
+class TPlaylistEx {
+ public:
+  // Gives a file's length in whole seconds; the audio-file reader stands behind it
+  // (clear, light stream-information load, song length).
+  using SongLengthReader = std::function<qint64(const QString& fileName)>;
+
+  qint32 ID = 0;
+  QString DisplayName;
+  QString Comment;
+  qint32 CreateDate = 0;  // yyyymmdd
+  QString PictureFile;
+  qint32 TotalLength = 0;  // seconds, as last computed by UpdateTotalLength
+
+  // `lines` is the Contents text already split into lines.
+  void LoadFromStrings(const QStringList& lines);
+  // Writes the Contents text of all items at the device's current position.
+  bool SaveToStream(QIODevice& stream) const;
+  QByteArray ContentsText() const;
+
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  TPlaylistItemEx* GetItem(int position) const;  // nullptr when out of range
+
+  void Add(const QString& fileName, qint32 length);
+  // The file is not tested for existence; callers that need it test first.
+  void AddFromFile(const QString& fileName, const SongLengthReader& reader);
+  TPlaylistItemEx* AddNew();
+
+  TPlaylistItemEx* FindByIndex(qint32 index) const;
+  void SetItem(int position, const TPlaylistItemEx& source);
+  void DeleteByIndex(qint32 index);
+  // Sets every item's Index to its position; returns the new position of the item that
+  // carried `oldIndex`, -1 when none did.
+  int Renumber(qint32 oldIndex);
+
+  qint32 UpdateTotalLength();
+  qint32 GetTotalLength() { return UpdateTotalLength(); }
+
+ private:
+  std::vector<std::unique_ptr<TPlaylistItemEx>> items_;
+};

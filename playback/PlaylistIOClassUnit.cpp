@@ -1,0 +1,106 @@
+#include "playback/PlaylistIOClassUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include "playback/PlaylistText.h"
+#include "platform/safe_write.h"
+
+namespace {
+
+// The root of the file system that holds `path`, found from its nearest existing folder.
+QString volumeRoot(const QString& path) {
+  QFileInfo info(path);
+  QString probe = info.absoluteFilePath();
+  while (!QFileInfo::exists(probe)) {
+    const QString parent = QFileInfo(probe).path();
+    if (parent == probe) break;
+    probe = parent;
+  }
+  return QStorageInfo(probe).rootPath();
+}
+
+QStringList folders(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }
+
+// Only a path from the root is absolute; Qt's own test would also take ":name" resource paths.
+bool isAbsolute(const QString& path) { return path.startsWith(u'/'); }
+
+}  // namespace
+
+void TPlaylistIOClass::AddEntry(const QString& path, const QString& title, qint32 length) {
+  Entries.push_back(TPlaylistIOEntry{path, title, length});
+}
+
+void TPlaylistIOClass::GetPaths(QStringList& strings) const {
+  for (const TPlaylistIOEntry& e : Entries) strings << e.Path;
+}
+
+bool TPlaylistIOClass::Fail(const QString& why) {
+  error_ = why;
+  return false;
+}
+
+bool TPlaylistIOClass::ReadText(const QString& fileName, QStringList& lines) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  lines = playlist_text::splitLines(playlist_text::decode(file.readAll()));
+  return true;
+}
+
+bool TPlaylistIOClass::Write(const QString& fileName, const QByteArray& contents) {
+  QString why;
+  if (!platform::safeWriteFile(fileName, contents, &why))
+    return Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+  error_.clear();
+  return true;
+}
+
+bool TPlaylistIOClass::WriteText(const QString& fileName, const QStringList& lines) {
+  return Write(fileName, playlist_text::encodeLines(lines));
+}
+
+bool TPlaylistIOClass::CheckWritablePaths() {
+  for (const TPlaylistIOEntry& e : Entries) {
+    for (const QChar c : e.Path)
+      if (c.unicode() < 0x20)
+        return Fail(QStringLiteral("The path \"%1\" holds a control character and cannot be written to a playlist.")
+                        .arg(e.Path));
+  }
+  return true;
+}
+
+QString TPlaylistIOClass::CleanTitle(const QString& title) {
+  QString clean = title;
+  for (QChar& c : clean)
+    if (c.unicode() < 0x20) c = u' ';
+  return clean;
+}
+
+QString TPlaylistIOClass::WithPlaylistFolder(const QString& path, const QString& playlistFile) {
+  if (isAbsolute(path)) return path;
+  return QFileInfo(playlistFile).absolutePath() + u'/' + path;
+}
+
+void TPlaylistIOClass::AddTextEntry(const QString& path, const QString& playlistFile) {
+  const QString full = WithPlaylistFolder(path, playlistFile);
+  const bool mpeg = full.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) ||
+                    full.endsWith(QLatin1String(".mp2"), Qt::CaseInsensitive);
+  if (mpeg && QFileInfo(full).isFile()) AddEntry(full, QString(), 0);
+}
+
+QString TPlaylistIOClass::RelativePath(const QString& path, const QString& baseFolder) {
+  if (!isAbsolute(path) || !isAbsolute(baseFolder)) return path;
+  if (volumeRoot(path) != volumeRoot(baseFolder)) return path;
+  QStringList entry = folders(path);
+  if (entry.isEmpty()) return path;
+  const QString name = entry.takeLast();
+  const QStringList base = folders(baseFolder);
+  qsizetype common = 0;
+  while (common < entry.size() && common < base.size() && entry[common] == base[common]) ++common;
+  QString out;
+  for (qsizetype i = common; i < base.size(); ++i) out += QLatin1String("../");
+  for (qsizetype i = common; i < entry.size(); ++i) out += entry[i] + u'/';
+  return out + name;
+}

@@ -1,0 +1,45 @@
+#include "playback/PlaylistText.h"
+
+#include <QStringDecoder>
+
+namespace playlist_text {
+
+QString decode(const QByteArray& bytes) {
+  QByteArrayView data(bytes);
+  if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(data);
+  return utf8.hasError() ? QString::fromLatin1(data) : text;
+}
+
+QStringList splitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines << text.mid(start, i - start);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines << text.mid(start);
+  return lines;
+}
+
+QByteArray encodeLines(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& line : lines) {
+    out += line.toUtf8();
+    out += "\r\n";
+  }
+  return out;
+}
+
+QString trimmed(const QString& line) {
+  qsizetype begin = 0, end = line.size();
+  while (begin < end && line[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && line[end - 1].unicode() <= 0x20) --end;
+  return line.mid(begin, end - begin);
+}
+
+}  // namespace playlist_text

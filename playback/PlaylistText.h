@@ -1,0 +1,20 @@
+#pragma once
+// The line-based text shared by the playlist memo and the M3U and PLS files.
+// Written text is UTF-8 with CR LF after every line, the last one included. Read text
+// may come from other programs: a UTF-8 byte-order mark is skipped, valid UTF-8 is read
+// as such, and anything else is taken as single-byte Latin-1 text, so no byte is lost.
+// Lines end at CR, LF or CR LF.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace playlist_text {
+
+QString decode(const QByteArray& bytes);
+QStringList splitLines(const QString& text);
+QByteArray encodeLines(const QStringList& lines);
+// Removes leading and trailing blanks and control characters.
+QString trimmed(const QString& line);
+
+}  // namespace playlist_text

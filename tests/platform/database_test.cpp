@@ -1,0 +1,232 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/database.h"
+
+using platform::Connection;
+using platform::DatabaseError;
+
+namespace {
+
+const QStringList kHostileTexts = {
+    QStringLiteral("a'); DROP TABLE t;--"),
+    QStringLiteral("O'Brien"),
+    QStringLiteral("\"double\" quotes; and ? :name @x $y"),
+    QStringLiteral("Ærøskøbing – Łódź – Ελληνικά – 日本語 – 🎵"),
+    QString(),  // empty text
+};
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.filePath("test.db"); }
+  Connection create() {
+    Connection db(path(), Connection::Mode::CreateNew);
+    db.executeScript(
+        "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE_U, n INTEGER, r REAL, b BLOB);");
+    return db;
+  }
+};
+
+TEST_F(DatabaseTest, BoundTextRoundTripsVerbatim) {
+  Connection db = create();
+  for (const QString& s : kHostileTexts) db.execute("INSERT INTO t (name) VALUES (?)", {s});
+  EXPECT_TRUE(db.tableExists("t")) << "the hostile text did not act as SQL";
+  platform::RowSet rows = db.query("SELECT name FROM t ORDER BY id");
+  for (const QString& expected : kHostileTexts) {
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text("NAME"), expected);
+    EXPECT_FALSE(rows.isNull(0)) << "an empty text is stored as text, not NULL";
+  }
+  EXPECT_FALSE(rows.next());
+}
+
+TEST_F(DatabaseTest, TypedValuesNamedParametersAndCounters) {
+  Connection db = create();
+  platform::Command insert = db.prepare("INSERT INTO t (name, n, r, b) VALUES (:name, :n, :r, :b)");
+  const QByteArray bytes("\0\x01\xff", 3);
+  insert.bind(":name", "x").bind(":n", qint64(1) << 40).bind(":r", 2.5).bind(":b", bytes).execute();
+  EXPECT_EQ(db.lastInsertId(), 1);
+  insert.bind(":name", QVariant()).bind(":n", 7).execute();
+  EXPECT_EQ(db.lastInsertId(), 2);
+
+  platform::RowSet rows = db.query("SELECT name, n, r, b FROM t WHERE id = ?", {1});
+  ASSERT_TRUE(rows.next());
+  EXPECT_EQ(rows.integer("n"), qint64(1) << 40);
+  EXPECT_EQ(rows.value(1).typeId(), QMetaType::LongLong);
+  EXPECT_DOUBLE_EQ(rows.real("r"), 2.5);
+  EXPECT_EQ(rows.blob("b"), bytes);
+  EXPECT_EQ(rows.value("b").typeId(), QMetaType::QByteArray);
+  EXPECT_THROW(rows.value("nope"), DatabaseError);
+
+  EXPECT_TRUE(db.query("SELECT name FROM t WHERE id = 2").next());
+  EXPECT_TRUE(db.scalar("SELECT name IS NULL FROM t WHERE id = 2").toBool());
+  EXPECT_EQ(db.execute("UPDATE t SET n = n + 1"), 2);
+  EXPECT_EQ(db.changes(), 2);
+  EXPECT_FALSE(db.scalar("SELECT n FROM t WHERE id = 99").isValid());
+}
+
+TEST_F(DatabaseTest, StackedStatementsAndBadSqlAreRefusedWithSqliteMessage) {
+  Connection db = create();
+  EXPECT_THROW(db.prepare("SELECT 1; DROP TABLE t"), DatabaseError);
+  EXPECT_TRUE(db.tableExists("t"));
+  EXPECT_NO_THROW(db.prepare("SELECT 1; -- trailing comment"));
+  try {
+    db.query("SELECT * FROM missing");
+    FAIL() << "no error";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.message().contains("no such table: missing")) << e.message().toStdString();
+  }
+  EXPECT_THROW(db.prepare("SELECT ?").bind(2, 1), DatabaseError);
+  EXPECT_THROW(db.prepare("SELECT :a").bind(":b", 1), DatabaseError);
+}
+
+TEST_F(DatabaseTest, TextComparesCaseBlindOverUnicode) {
+  Connection db = create();
+  for (const char* s : {"ÄBC", "Straße", "ÉCOLE", "abba"}) db.execute("INSERT INTO t (name) VALUES (?)", {s});
+  struct Case {
+    const char* sql;
+    const char* arg;
+    qint64 count;
+  } cases[] = {
+      {"SELECT count(*) FROM t WHERE name = ?", "äbc", 1},  // column collation
+      {"SELECT count(*) FROM t WHERE name = ?", "ABBA", 1},
+      {"SELECT count(*) FROM t WHERE name LIKE ?", "%BC", 1},
+      {"SELECT count(*) FROM t WHERE name LIKE ?", "é_ole", 1},
+      {"SELECT count(*) FROM t WHERE name LIKE ?", "%", 4},
+      {"SELECT ? = 'ÄBC' COLLATE NOCASE_U", "äBc", 1},
+      {"SELECT count(*) FROM t WHERE upper(name) = ?", "ÉCOLE", 1},
+      {"SELECT count(*) FROM t WHERE lower(name) = ?", "école", 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db.scalar(c.sql, {c.arg}).toLongLong(), c.count) << c.sql << " with " << c.arg;
+  EXPECT_EQ(db.scalar("SELECT '50%' LIKE ? ESCAPE '!'", {"50!%"}).toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT '505' LIKE ? ESCAPE '!'", {"50!%"}).toLongLong(), 0);
+  EXPECT_TRUE(db.scalar("SELECT NULL LIKE 'a'").isNull());
+
+  platform::RowSet sorted = db.query("SELECT name FROM t ORDER BY name");
+  QStringList order;
+  while (sorted.next()) order << sorted.text(0);
+  // Case-blind order by folded character codes: "abba" and "ÄBC" no longer sort apart by case.
+  EXPECT_EQ(order, QStringList({"abba", "Straße", "ÄBC", "ÉCOLE"}));
+}
+
+TEST_F(DatabaseTest, OpeningMissingFileFailsWithoutCreatingIt) {
+  EXPECT_THROW(Connection(path(), Connection::Mode::OpenExisting), DatabaseError);
+  EXPECT_FALSE(QFile::exists(path()));
+  { Connection created = create(); }
+  EXPECT_THROW(Connection(path(), Connection::Mode::CreateNew), DatabaseError) << "never recreates an existing file";
+  QFile junk(dir.filePath("junk.db"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  EXPECT_THROW(Connection(junk.fileName(), Connection::Mode::OpenExisting), DatabaseError);
+}
+
+TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
+  Connection db = create();
+  {
+    platform::Transaction tx(db);
+    db.execute("INSERT INTO t (name) VALUES ('lost')");
+  }
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), 0);
+  try {
+    platform::Transaction tx(db);
+    db.execute("INSERT INTO t (name) VALUES ('lost')");
+    throw std::runtime_error("failure in the middle");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), 0);
+  {
+    platform::Transaction tx(db);
+    db.execute("INSERT INTO t (name) VALUES ('kept')");
+    {
+      platform::Savepoint sp(db);
+      db.execute("INSERT INTO t (name) VALUES ('inner lost')");
+    }
+    {
+      platform::Savepoint sp(db);
+      db.execute("INSERT INTO t (name) VALUES ('inner kept')");
+      sp.release();
+    }
+    tx.commit();
+  }
+  EXPECT_EQ(db.scalar("SELECT group_concat(name, ',') FROM t").toString(), "kept,inner kept");
+}
+
+TEST_F(DatabaseTest, CatalogueChecks) {
+  Connection db = create();
+  EXPECT_TRUE(db.tableExists("T"));
+  EXPECT_FALSE(db.tableExists("u"));
+  EXPECT_TRUE(db.columnExists("t", "Name"));
+  EXPECT_FALSE(db.columnExists("t", "missing"));
+  EXPECT_FALSE(db.columnExists("t'; DROP TABLE t;--", "name"));
+  EXPECT_TRUE(db.tableExists("t"));
+}
+
+TEST_F(DatabaseTest, CompactionShrinksAndKeepsRows) {
+  {
+    Connection db = create();
+    platform::Transaction tx(db);
+    for (int i = 0; i < 500; ++i) db.execute("INSERT INTO t (name, b) VALUES (?, ?)", {i, QByteArray(1000, 'z')});
+    tx.commit();
+    db.execute("DELETE FROM t WHERE id > 10");
+  }
+  ::chmod(QFile::encodeName(path()).constData(), 0600);
+  const qint64 before = QFileInfo(path()).size();
+  Connection::compact(path());
+  EXPECT_LT(QFileInfo(path()).size(), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the compacted file keeps the original's mode";
+  Connection db(path(), Connection::Mode::OpenExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), 10);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy left behind";
+  EXPECT_THROW(Connection::compact(dir.filePath("missing.db")), DatabaseError);
+}
+
+// The file format is the one every SQLite reader shares: python's sqlite3 module reads
+// what this layer wrote, and this layer reads what python wrote.
+TEST_F(DatabaseTest, IndependentReaderAgrees) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  {
+    Connection db(path(), Connection::Mode::CreateNew);
+    db.executeScript("CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);");
+    int id = 0;
+    for (const QString& s : kHostileTexts) db.execute("INSERT INTO p VALUES (?, ?, ?)", {++id, s, id * 1000});
+  }
+  const char* script = R"(
+import json, sqlite3, sys
+con = sqlite3.connect(sys.argv[1])
+rows = [[r[0], r[1]] for r in con.execute('SELECT name, n FROM p ORDER BY id')]
+con.execute('CREATE TABLE q (name TEXT)')
+con.executemany('INSERT INTO q VALUES (?)', [(r[0],) for r in rows])
+con.commit()
+print(json.dumps(rows))
+)";
+  QProcess py;
+  py.start("/usr/bin/python3", {"-c", script, path()});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+  ASSERT_EQ(rows.size(), kHostileTexts.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].toArray()[0].toString(), kHostileTexts[i]);
+    EXPECT_EQ(rows[i].toArray()[1].toInt(), (i + 1) * 1000);
+  }
+  Connection db(path(), Connection::Mode::OpenExisting);
+  platform::RowSet back = db.query("SELECT name FROM q ORDER BY rowid");
+  for (const QString& expected : kHostileTexts) {
+    ASSERT_TRUE(back.next());
+    EXPECT_EQ(back.text(0), expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "playback/M3UClassUnit.h"
+#include "playlist_fixture.h"
+
+namespace {
+
+QStringList pathsOf(const TPlaylistIOClass& list) {
+  QStringList out;
+  list.GetPaths(out);
+  return out;
+}
+
+TEST(M3UClass, ExtendedFileReadsBackAndAsPlainLines) {
+  PlaylistFolder f;
+  const QString a = f.touch("music/Ærø – live/a.mp3");
+  const QString b = f.touch("music/b.MP2");
+  TM3UClass m3u;
+  m3u.Extended = true;
+  m3u.PictureFile = f.path("covers/front.jpg");
+  m3u.AddEntry(a, "Artist – Title", 215);
+  m3u.AddEntry(b, "line\nbreak", 3);
+  const QString file = f.path("list.m3u");
+  ASSERT_TRUE(m3u.SaveToFile(file)) << qPrintable(m3u.ErrorText());
+
+  const QByteArray expected = ("#EXTM3U (VT2_PIC_FILENAME=\"" + m3u.PictureFile + "\")\r\n#EXTINF:215,Artist – Title\r\n" +
+                               a + "\r\n#EXTINF:3,line break\r\n" + b + "\r\n")
+                                  .toUtf8();
+  EXPECT_EQ(f.read("list.m3u"), expected);
+
+  // Any plain line reader sees the same entries: the lines that are not comments.
+  const PeerResult py = runPython(R"(
+import sys
+for line in open(sys.argv[1], encoding='utf-8', newline=''):
+    line = line.rstrip('\r\n')
+    if line and not line.startswith('#'): print(line)
+)",
+                                  {file});
+  if (py.ran) {
+    ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
+    EXPECT_EQ(py.out, a + "\n" + b + "\n");
+  }
+
+  TM3UClass back;
+  ASSERT_TRUE(back.LoadFromFile(file));
+  EXPECT_EQ(back.PictureFile, m3u.PictureFile);
+  EXPECT_EQ(pathsOf(back), QStringList({a, b}));
+  EXPECT_TRUE(back.Entries[0].Title.isEmpty()) << "titles are not read back";
+
+  TM3UClass plain;
+  plain.AddEntry(a, "ignored", 1);
+  ASSERT_TRUE(plain.SaveToFile(file));
+  EXPECT_EQ(f.read("list.m3u"), (a + "\r\n").toUtf8());
+  ASSERT_TRUE(back.LoadFromFile(file));
+  EXPECT_TRUE(back.PictureFile.isEmpty());
+}
+
+TEST(M3UClass, HandWrittenFileResolvesPathsAndDropsOthers) {
+  PlaylistFolder f;
+  const QString a = f.touch("lists/a.mp3");
+  const QString up = f.touch("shared/up.mp3");
+  const QString abs = f.touch("elsewhere/abs.Mp3");
+  f.touch("lists/c.ogg");
+  f.touch("lists/d.mpc");
+  f.touch("lists/\\rooted.mp3");
+  f.write("lists/folder.mp3/keep", "");  // a folder, not a file
+  const QString file = f.write("lists/hand.m3u", ("#EXTM3U\n#EXTINF:1,ignored\n  a.mp3  \r\n\r\n../shared/up.mp3\r" + abs +
+                                                  "\nc.ogg\nd.mpc\nmissing.mp3\n\\rooted.mp3\nfolder.mp3\n#comment\n")
+                                                     .toUtf8());
+  TM3UClass m3u;
+  ASSERT_TRUE(m3u.LoadFromFile(file));
+  EXPECT_EQ(pathsOf(m3u), QStringList({a, f.path("lists/../shared/up.mp3"), abs, f.path("lists/\\rooted.mp3")}));
+  EXPECT_TRUE(QFileInfo(up).isFile());
+}
+
+TEST(M3UClass, RelativeWritingAndReadingBack) {
+  PlaylistFolder f;
+  const QStringList files = {f.touch("lists/sub/a.mp3"), f.touch("b.mp3"), f.touch("lists/c.mp3")};
+  TM3UClass m3u;
+  m3u.RelativePaths = true;
+  for (const QString& p : files) m3u.AddEntry(p, QString(), 0);
+  const QString file = f.path("lists/rel.m3u");
+  ASSERT_TRUE(m3u.SaveToFile(file));
+  EXPECT_EQ(f.read("lists/rel.m3u"), "sub/a.mp3\r\n../b.mp3\r\nc.mp3\r\n");
+  TM3UClass back;
+  ASSERT_TRUE(back.LoadFromFile(file));
+  QStringList resolved;
+  for (const QString& p : pathsOf(back)) resolved << QFileInfo(p).canonicalFilePath();
+  QStringList expected;
+  for (const QString& p : files) expected << QFileInfo(p).canonicalFilePath();
+  EXPECT_EQ(resolved, expected);
+}
+
+TEST(M3UClass, FailuresAreReportedNotSwallowed) {
+  PlaylistFolder f;
+  TM3UClass m3u;
+  EXPECT_FALSE(m3u.LoadFromFile(f.path("missing.m3u")));
+  EXPECT_FALSE(m3u.ErrorText().isEmpty());
+  m3u.AddEntry(f.path("a\n/etc/passwd.mp3"), QString(), 0);
+  EXPECT_FALSE(m3u.SaveToFile(f.path("out.m3u"))) << "a line break in a path would forge another entry";
+  EXPECT_FALSE(QFile::exists(f.path("out.m3u")));
+  m3u.Clear();
+  EXPECT_FALSE(m3u.SaveToFile(f.path("no/such/folder/out.m3u")));
+}
+
+TEST(M3UClass, JunkEndsCleanly) {
+  PlaylistFolder f;
+  QByteArray junk;
+  for (int i = 0; i < 4096; ++i) junk += char((i * 7919) & 0xff);
+  const QString file = f.write("junk.m3u", junk);
+  TM3UClass m3u;
+  EXPECT_TRUE(m3u.LoadFromFile(file));
+  EXPECT_TRUE(m3u.Entries.empty());
+  f.write("pic.m3u", "#VT2_PIC_FILENAME\n");  // picture key without "=" or closing text
+  EXPECT_TRUE(m3u.LoadFromFile(f.path("pic.m3u")));
+}
+
+}  // namespace

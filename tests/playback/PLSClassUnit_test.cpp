@@ -1,0 +1,94 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include "playback/PLSClassUnit.h"
+#include "playlist_fixture.h"
+
+namespace {
+
+QStringList pathsOf(const TPlaylistIOClass& list) {
+  QStringList out;
+  list.GetPaths(out);
+  return out;
+}
+
+TEST(PLSClass, PlainFileLayout) {
+  PlaylistFolder f;
+  TPLSClass pls;
+  for (const char* name : {"/m/1.mp3", "/m/2.mp3", "/m/3.mp3"}) pls.AddEntry(name, "title", 60);
+  ASSERT_TRUE(pls.SaveToFile(f.path("p.pls")));
+  EXPECT_EQ(f.read("p.pls"),
+            "[playlist]\r\nFile1=/m/1.mp3\r\nFile2=/m/2.mp3\r\nFile3=/m/3.mp3\r\nNumberOfEntries=3\r\nVersion=1\r\n");
+}
+
+// python's configparser is an independent reader of the INI form.
+TEST(PLSClass, ExtendedFileReadsInConfigParserAndBack) {
+  PlaylistFolder f;
+  const QString a = f.touch("music/Ærø; 100% = live/a.mp3");
+  const QString b = f.touch("b.mp3");
+  TPLSClass pls;
+  pls.Extended = true;
+  pls.AddEntry(a, "Title = with % and ; marks", 215);
+  pls.AddEntry(b, "Zweiter Titel – ü", 0);
+  const QString file = f.path("list.pls");
+  ASSERT_TRUE(pls.SaveToFile(file)) << qPrintable(pls.ErrorText());
+
+  const PeerResult py = runPython(R"(
+import configparser, json, sys
+cp = configparser.ConfigParser(interpolation=None, delimiters=('=',))
+cp.read(sys.argv[1], encoding='utf-8')
+s = cp['playlist']
+n = int(s['NumberOfEntries'])
+print(json.dumps({'version': s['Version'], 'entries': [
+    [s['File%d' % i], s['Title%d' % i], int(s['Length%d' % i])] for i in range(1, n + 1)]}))
+)",
+                                  {file});
+  if (py.ran) {
+    ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
+    const QJsonObject o = QJsonDocument::fromJson(py.out.toUtf8()).object();
+    EXPECT_EQ(o["version"].toString(), "2");
+    const QJsonArray entries = o["entries"].toArray();
+    ASSERT_EQ(entries.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].toArray()[0].toString(), pls.Entries[i].Path);
+      EXPECT_EQ(entries[i].toArray()[1].toString(), pls.Entries[i].Title);
+      EXPECT_EQ(entries[i].toArray()[2].toInt(), pls.Entries[i].Length);
+    }
+  }
+
+  TPLSClass back;
+  ASSERT_TRUE(back.LoadFromFile(file));
+  EXPECT_EQ(pathsOf(back), QStringList({a, b}));
+}
+
+TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
+  PlaylistFolder f;
+  const QString a = f.touch("lists/a.mp3");
+  const QString b = f.touch("b.mp3");
+  f.touch("lists/c.ogg");
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QStringList expected;
+  } cases[] = {
+      {"by hand", "[playlist]\nFile1=a.mp3\nTitle1=x\nFile2=../b.mp3\nFile3=c.ogg\nFile4=missing.mp3\nNumberOfEntries=4\n",
+       {a, f.path("lists/../b.mp3")}},
+      {"lower-case keys", "[playlist]\nfile1=a.mp3\nnumberofentries=1\n", {}},
+      {"no section", "File1=a.mp3\n", {a}},
+      {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
+      {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
+       {f.path("lists/./a.mp3")}},
+      {"binary junk", QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), {}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    const QString file = f.write("lists/case.pls", c.text);
+    TPLSClass pls;
+    EXPECT_TRUE(pls.LoadFromFile(file)) << c.name;
+    EXPECT_EQ(pathsOf(pls), c.expected) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "playback/PlaylistClassUnit.h"
+#include "playback/PlaylistText.h"
+
+namespace {
+
+TEST(ParsePlaylistLine, SplitsNameAndLength) {
+  struct Case {
+    const char* line;
+    const char* name;
+    qint32 length;
+  } cases[] = {
+      {"/music/a b/song.mp3|215", "/music/a b/song.mp3", 215},
+      {"/music/song.mp3|", "/music/song.mp3", 0},
+      {"/music/song.mp3|abc", "/music/song.mp3", 0},
+      {"/music/song.mp3", "", 0},  // no bar: the whole line is the (non-numeric) length
+      {"42", "", 42},
+      {"", "", 0},
+      {"/music/odd|name.mp3|12", "/music/odd|name.mp3", 12},  // a bar is legal in a file name here
+      {"/music/song.mp3|-3", "/music/song.mp3", -3},
+  };
+  for (const Case& c : cases) {
+    QString name = "junk";
+    qint32 length = -99;
+    ParsePlaylistLine(QString::fromUtf8(c.line), name, length);
+    EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.line;
+    EXPECT_EQ(length, c.length) << c.line;
+  }
+}
+
+TEST(PlaylistEx, ContentsRoundTrip) {
+  TPlaylistEx list;
+  list.Add("/music/Ærø/first.mp3", 215);
+  list.Add("/music/100%2 | pipes.mp3", 7);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  buffer.write("x");  // written from the current position on
+  ASSERT_TRUE(list.SaveToStream(buffer));
+  EXPECT_EQ(buffer.data(), QByteArray("x") + QString("/music/Ærø/first.mp3|215\r\n/music/100%2 | pipes.mp3|7\r\n").toUtf8());
+
+  TPlaylistEx back;
+  back.LoadFromStrings(playlist_text::splitLines(playlist_text::decode(list.ContentsText())));
+  ASSERT_EQ(back.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.GetItem(i)->FileName, list.GetItem(i)->FileName);
+    EXPECT_EQ(back.GetItem(i)->Length, list.GetItem(i)->Length);
+    EXPECT_EQ(back.GetItem(i)->Index, i);
+  }
+  EXPECT_EQ(back.TotalLength, 222);
+
+  TPlaylistEx empty;
+  empty.LoadFromStrings({});
+  EXPECT_EQ(empty.GetCount(), 0);
+  EXPECT_EQ(empty.TotalLength, 0);
+  EXPECT_TRUE(empty.ContentsText().isEmpty());
+}
+
+TEST(PlaylistEx, DeleteAndRenumberKeepTheLinkToThePlayingItem) {
+  TPlaylistEx list;
+  for (int i = 0; i < 5; ++i) list.Add(QString("/m/%1.mp3").arg(i), i);
+  list.DeleteByIndex(1);
+  list.DeleteByIndex(2);
+  list.DeleteByIndex(17);  // no such index: nothing happens
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetItem(1)->Index, 3) << "indexes stay until renumbered";
+  EXPECT_EQ(list.Renumber(3), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetItem(i)->Index, i);
+  EXPECT_EQ(list.GetItem(1)->FileName, "/m/3.mp3");
+  EXPECT_EQ(list.Renumber(99), -1);
+  EXPECT_EQ(list.FindByIndex(2)->FileName, "/m/4.mp3");
+  EXPECT_EQ(list.FindByIndex(3), nullptr);
+  EXPECT_EQ(list.GetItem(3), nullptr);
+  EXPECT_EQ(list.GetItem(-1), nullptr);
+
+  TPlaylistEx none;
+  EXPECT_EQ(none.Renumber(0), -1);
+}
+
+TEST(PlaylistEx, AddingItems) {
+  TPlaylistEx list;
+  QStringList asked;
+  list.AddFromFile("/m/a.mp3", [&asked](const QString& f) { asked << f; return qint64(181); });
+  TPlaylistItemEx* fresh = list.AddNew();
+  EXPECT_EQ(fresh->Index, 1);
+  EXPECT_TRUE(fresh->FileName.isEmpty());
+  TPlaylistItemEx copy{"/m/b.mp3", 9, 60};
+  list.SetItem(1, copy);
+  EXPECT_EQ(asked, QStringList{"/m/a.mp3"});
+  EXPECT_EQ(list.GetItem(0)->Length, 181);
+  EXPECT_EQ(list.GetItem(1)->Index, 9);
+  EXPECT_EQ(list.GetTotalLength(), 241);
+  EXPECT_EQ(list.TotalLength, 241);
+}
+
+TEST(PlaylistText, SplitsAtEveryLineEnd) {
+  EXPECT_EQ(playlist_text::splitLines("a\r\nb\rc\nd"), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(playlist_text::splitLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
+  EXPECT_EQ(playlist_text::decode("\xEF\xBB\xBF" "caf\xC3\xA9"), QString("café"));
+  EXPECT_EQ(playlist_text::decode("caf\xE9"), QString("café")) << "single-byte text from other programs";
+}
+
+}  // namespace

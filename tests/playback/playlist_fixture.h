@@ -1,0 +1,32 @@
+#pragma once
+// A temporary music folder for the playlist tests, and a runner for the independent
+// readers (python's standard library, xmllint) that check the written files.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class PlaylistFolder {
+ public:
+  PlaylistFolder();
+  QString path(const QString& relative) const { return dir_.filePath(relative); }
+  QString root() const { return dir_.path(); }
+  // Creates an (empty) file, with its folders; returns its full path.
+  QString touch(const QString& relative) const;
+  QString write(const QString& relative, const QByteArray& contents) const;
+  QByteArray read(const QString& relative) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+struct PeerResult {
+  bool ran = false;
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+// Runs /usr/bin/python3 with the script and arguments; `ran` is false when it is missing.
+PeerResult runPython(const char* script, const QStringList& args);
+PeerResult runProgram(const QString& program, const QStringList& args);
