@@ -23,8 +23,23 @@ using namespace id32;
 namespace {
 
 // The frame class each registered id gets.
-enum class Kind { Raw, Picture, Comment, Private, Lyrics, CDTable, UserText, Text, Tempo, Genre, Media, Number,
-                  Timestamp, Date, Web };
+enum class Kind {
+  Raw,
+  Picture,
+  Comment,
+  Private,
+  Lyrics,
+  CDTable,
+  UserText,
+  Text,
+  Tempo,
+  Genre,
+  Media,
+  Number,
+  Timestamp,
+  Date,
+  Web
+};
 
 struct Registration {
   const char* ID;
@@ -35,49 +50,49 @@ struct Registration {
 
 // In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
 constexpr Registration Registry[] = {
-    {"AENC", Kind::Raw, true, false},       {"ASPI", Kind::Raw, true, false},
-    {"APIC", Kind::Picture, true, false},   {"COMM", Kind::Comment, true, true},
-    {"COMR", Kind::Raw, true, false},       {"ENCR", Kind::Raw, true, false},
-    {"EQU2", Kind::Raw, true, false},       {"ETCO", Kind::Raw, false, false},
-    {"GEOB", Kind::Raw, true, false},       {"GRID", Kind::Raw, true, false},
-    {"LINK", Kind::Raw, true, false},       {"MCDI", Kind::CDTable, false, false},
-    {"MLLT", Kind::Raw, false, false},      {"OWNE", Kind::Raw, false, false},
-    {"PRIV", Kind::Private, true, false},   {"PCNT", Kind::Raw, false, false},
-    {"POPM", Kind::Raw, true, false},       {"POSS", Kind::Raw, false, false},
-    {"RBUF", Kind::Raw, false, false},      {"RVA2", Kind::Raw, true, false},
-    {"RVRB", Kind::Raw, false, false},      {"SEEK", Kind::Raw, true, false},
-    {"SIGN", Kind::Raw, true, false},       {"SYLT", Kind::Raw, true, false},
-    {"SYTC", Kind::Raw, false, false},      {"TALB", Kind::Text, false, true},
-    {"TBPM", Kind::Tempo, false, true},     {"TCOM", Kind::Text, false, true},
-    {"TCON", Kind::Genre, false, true},     {"TCOP", Kind::Text, false, true},
+    {"AENC", Kind::Raw, true, false},        {"ASPI", Kind::Raw, true, false},
+    {"APIC", Kind::Picture, true, false},    {"COMM", Kind::Comment, true, true},
+    {"COMR", Kind::Raw, true, false},        {"ENCR", Kind::Raw, true, false},
+    {"EQU2", Kind::Raw, true, false},        {"ETCO", Kind::Raw, false, false},
+    {"GEOB", Kind::Raw, true, false},        {"GRID", Kind::Raw, true, false},
+    {"LINK", Kind::Raw, true, false},        {"MCDI", Kind::CDTable, false, false},
+    {"MLLT", Kind::Raw, false, false},       {"OWNE", Kind::Raw, false, false},
+    {"PRIV", Kind::Private, true, false},    {"PCNT", Kind::Raw, false, false},
+    {"POPM", Kind::Raw, true, false},        {"POSS", Kind::Raw, false, false},
+    {"RBUF", Kind::Raw, false, false},       {"RVA2", Kind::Raw, true, false},
+    {"RVRB", Kind::Raw, false, false},       {"SEEK", Kind::Raw, true, false},
+    {"SIGN", Kind::Raw, true, false},        {"SYLT", Kind::Raw, true, false},
+    {"SYTC", Kind::Raw, false, false},       {"TALB", Kind::Text, false, true},
+    {"TBPM", Kind::Tempo, false, true},      {"TCOM", Kind::Text, false, true},
+    {"TCON", Kind::Genre, false, true},      {"TCOP", Kind::Text, false, true},
     {"TDEN", Kind::Timestamp, false, false}, {"TDLY", Kind::Text, false, false},
-    {"TDOR", Kind::Date, false, true},      {"TDRC", Kind::Date, false, true},
-    {"TDRL", Kind::Date, false, true},      {"TDTG", Kind::Timestamp, false, false},
-    {"TENC", Kind::Text, false, true},      {"TEXT", Kind::Text, false, true},
-    {"TFEA", Kind::Text, false, true},      {"TFLT", Kind::Text, false, false},
-    {"TIPL", Kind::Text, false, false},     {"TIT1", Kind::Text, false, true},
-    {"TIT2", Kind::Text, false, true},      {"TIT3", Kind::Text, false, true},
-    {"TKEY", Kind::Text, false, true},      {"TLAN", Kind::Text, false, true},
-    {"TLEN", Kind::Text, false, false},     {"TMCL", Kind::Text, false, true},
-    {"TMED", Kind::Media, false, true},     {"TMOO", Kind::Text, false, true},
-    {"TOAL", Kind::Text, false, true},      {"TOFN", Kind::Text, false, false},
-    {"TOLY", Kind::Text, false, true},      {"TOPE", Kind::Text, false, true},
-    {"TORY", Kind::Text, false, true},      {"TOWN", Kind::Text, false, false},
-    {"TPE1", Kind::Text, false, true},      {"TPE2", Kind::Text, false, true},
-    {"TPE3", Kind::Text, false, true},      {"TPE4", Kind::Text, false, true},
-    {"TPOS", Kind::Number, false, true},    {"TPRO", Kind::Text, false, true},
-    {"TPUB", Kind::Text, false, true},      {"TRCK", Kind::Number, false, true},
-    {"TRSN", Kind::Text, false, false},     {"TRSO", Kind::Text, false, false},
-    {"TSOA", Kind::Text, false, true},      {"TSOP", Kind::Text, false, true},
-    {"TSOT", Kind::Text, false, true},      {"TSRC", Kind::Text, false, true},
-    {"TSSE", Kind::Text, false, true},      {"TSST", Kind::Text, false, true},
-    {"TSTU", Kind::Text, false, true},      {"TXXX", Kind::UserText, true, true},
-    {"UFID", Kind::Raw, true, false},       {"USER", Kind::Raw, true, false},
-    {"USLT", Kind::Lyrics, true, false},    {"WCOM", Kind::Web, false, false},
-    {"WCOP", Kind::Web, false, false},      {"WOAF", Kind::Web, false, false},
-    {"WOAR", Kind::Web, false, false},      {"WOAS", Kind::Web, false, false},
-    {"WORS", Kind::Web, false, false},      {"WPAY", Kind::Web, false, false},
-    {"WPUB", Kind::Web, false, false},      {"WXXX", Kind::UserText, true, false},
+    {"TDOR", Kind::Date, false, true},       {"TDRC", Kind::Date, false, true},
+    {"TDRL", Kind::Date, false, true},       {"TDTG", Kind::Timestamp, false, false},
+    {"TENC", Kind::Text, false, true},       {"TEXT", Kind::Text, false, true},
+    {"TFEA", Kind::Text, false, true},       {"TFLT", Kind::Text, false, false},
+    {"TIPL", Kind::Text, false, false},      {"TIT1", Kind::Text, false, true},
+    {"TIT2", Kind::Text, false, true},       {"TIT3", Kind::Text, false, true},
+    {"TKEY", Kind::Text, false, true},       {"TLAN", Kind::Text, false, true},
+    {"TLEN", Kind::Text, false, false},      {"TMCL", Kind::Text, false, true},
+    {"TMED", Kind::Media, false, true},      {"TMOO", Kind::Text, false, true},
+    {"TOAL", Kind::Text, false, true},       {"TOFN", Kind::Text, false, false},
+    {"TOLY", Kind::Text, false, true},       {"TOPE", Kind::Text, false, true},
+    {"TORY", Kind::Text, false, true},       {"TOWN", Kind::Text, false, false},
+    {"TPE1", Kind::Text, false, true},       {"TPE2", Kind::Text, false, true},
+    {"TPE3", Kind::Text, false, true},       {"TPE4", Kind::Text, false, true},
+    {"TPOS", Kind::Number, false, true},     {"TPRO", Kind::Text, false, true},
+    {"TPUB", Kind::Text, false, true},       {"TRCK", Kind::Number, false, true},
+    {"TRSN", Kind::Text, false, false},      {"TRSO", Kind::Text, false, false},
+    {"TSOA", Kind::Text, false, true},       {"TSOP", Kind::Text, false, true},
+    {"TSOT", Kind::Text, false, true},       {"TSRC", Kind::Text, false, true},
+    {"TSSE", Kind::Text, false, true},       {"TSST", Kind::Text, false, true},
+    {"TSTU", Kind::Text, false, true},       {"TXXX", Kind::UserText, true, true},
+    {"UFID", Kind::Raw, true, false},        {"USER", Kind::Raw, true, false},
+    {"USLT", Kind::Lyrics, true, false},     {"WCOM", Kind::Web, false, false},
+    {"WCOP", Kind::Web, false, false},       {"WOAF", Kind::Web, false, false},
+    {"WOAR", Kind::Web, false, false},       {"WOAS", Kind::Web, false, false},
+    {"WORS", Kind::Web, false, false},       {"WPAY", Kind::Web, false, false},
+    {"WPUB", Kind::Web, false, false},       {"WXXX", Kind::UserText, true, false},
 };
 
 const Registration* registration(const QString& ID) {
@@ -89,21 +104,36 @@ const Registration* registration(const QString& ID) {
 std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
   const QString ID = QLatin1String(R.ID);
   switch (R.Class) {
-    case Kind::Raw: return std::make_unique<TUndefinedFrame>(ID);
-    case Kind::Picture: return std::make_unique<TAPICFrame>();
-    case Kind::Comment: return std::make_unique<TCOMMFrame>(ID);
-    case Kind::Private: return std::make_unique<TPRIVFrame>();
-    case Kind::Lyrics: return std::make_unique<TUSLTFrame>(ID);
-    case Kind::CDTable: return std::make_unique<TMCDIFrame>(ID);
-    case Kind::UserText: return std::make_unique<TTXXXWXXXFrame>(ID);
-    case Kind::Text: return std::make_unique<TTextFrame>(ID);
-    case Kind::Tempo: return std::make_unique<TTextBPMFrame>(ID);
-    case Kind::Genre: return std::make_unique<TTextGenreFrame>(ID);
-    case Kind::Media: return std::make_unique<TTextMediaFrame>(ID);
-    case Kind::Number: return std::make_unique<TTextTrackFrame>(ID);
-    case Kind::Timestamp: return std::make_unique<TDateFrame>(ID);
-    case Kind::Date: return std::make_unique<TDateFrameExt>(ID);
-    case Kind::Web: return std::make_unique<TWebFrame>(ID);
+    case Kind::Raw:
+      return std::make_unique<TUndefinedFrame>(ID);
+    case Kind::Picture:
+      return std::make_unique<TAPICFrame>();
+    case Kind::Comment:
+      return std::make_unique<TCOMMFrame>(ID);
+    case Kind::Private:
+      return std::make_unique<TPRIVFrame>();
+    case Kind::Lyrics:
+      return std::make_unique<TUSLTFrame>(ID);
+    case Kind::CDTable:
+      return std::make_unique<TMCDIFrame>(ID);
+    case Kind::UserText:
+      return std::make_unique<TTXXXWXXXFrame>(ID);
+    case Kind::Text:
+      return std::make_unique<TTextFrame>(ID);
+    case Kind::Tempo:
+      return std::make_unique<TTextBPMFrame>(ID);
+    case Kind::Genre:
+      return std::make_unique<TTextGenreFrame>(ID);
+    case Kind::Media:
+      return std::make_unique<TTextMediaFrame>(ID);
+    case Kind::Number:
+      return std::make_unique<TTextTrackFrame>(ID);
+    case Kind::Timestamp:
+      return std::make_unique<TDateFrame>(ID);
+    case Kind::Date:
+      return std::make_unique<TDateFrameExt>(ID);
+    case Kind::Web:
+      return std::make_unique<TWebFrame>(ID);
   }
   return nullptr;
 }
@@ -125,9 +155,8 @@ void decodeBody(TID32BaseFrame& Target, const QByteArray& Body, bool SyncSafe) {
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
-  return ID.size() == 4 && std::all_of(ID.begin(), ID.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-         });
+  return ID.size() == 4 &&
+         std::all_of(ID.begin(), ID.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 bool isAllZero(QByteArrayView Bytes) {
@@ -361,10 +390,11 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     FrameHeader.Decode(Area, Position, SyncSafeFrameSizes);
     const FrameFlags Flags{quint8(Area[Start + 8]), quint8(Area[Start + 9])};
     if (!FrameHeader.BodyFits(Area, Position)) {
-      LoadErrors << DecodingErrorText(QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
-                                          .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
-                                          .arg(Start)
-                                          .arg(FrameHeader.Size));
+      LoadErrors << DecodingErrorText(
+          QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
+              .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+              .arg(Start)
+              .arg(FrameHeader.Size));
       break;
     }
     const QByteArrayView Stored = Area.sliced(Position, FrameHeader.Size);
@@ -395,7 +425,8 @@ void TID32Object::MergeDayMonth() {
   decodeBody(*Date, QByteArray(1, '\0') + Joined.toLatin1(), SyncSafeFrameSizes);
 }
 
-void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised, bool Quick) {
+void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
+                              bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);

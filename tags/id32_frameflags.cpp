@@ -12,8 +12,7 @@ namespace v23 {
 constexpr quint8 Compression = 0x80, Encryption = 0x40, Grouping = 0x20;
 }
 namespace v24 {
-constexpr quint8 Grouping = 0x40, Compression = 0x08, Encryption = 0x04, Unsynchronisation = 0x02,
-                 DataLength = 0x01;
+constexpr quint8 Grouping = 0x40, Compression = 0x08, Encryption = 0x04, Unsynchronisation = 0x02, DataLength = 0x01;
 }
 
 // A frame body split into the bytes its flags add and the frame data.

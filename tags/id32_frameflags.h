@@ -48,7 +48,6 @@ struct StoredFrame {
 // re-laid (a v2.3 decompressed size becomes a v2.4 data-length indicator and back;
 // frame unsynchronisation, which v2.3 lacks per frame, is undone). Raises EID32 when the
 // body is too short for its flags or a compressed frame's size cannot be known.
-StoredFrame ConvertStoredFrame(const StoredFrame& Frame, int ReadVersion, bool TagUnsynchronised,
-                               int WriteVersion);
+StoredFrame ConvertStoredFrame(const StoredFrame& Frame, int ReadVersion, bool TagUnsynchronised, int WriteVersion);
 
 }  // namespace id32

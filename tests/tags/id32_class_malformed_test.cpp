@@ -95,7 +95,8 @@ TEST(Id32ObjectMalformed, DamagedTagsLoadSafely) {
 TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutLoadsSafely) {
   for (const int version : {3, 4}) {
     const bool v24 = version == 4;
-    const QByteArray frames = frame("TIT2", latin1("Song"), v24) + frame("COMM", QByteArray("\1eng\xff\xfe" "A\0\0\0\xff\xfe" "B\0", 15), v24) +
+    const QByteArray utf16Comment("\1eng\xff\xfe" "A\0\0\0\xff\xfe" "B\0", 15);
+    const QByteArray frames = frame("TIT2", latin1("Song"), v24) + frame("COMM", utf16Comment, v24) +
                               frame("TXXX", QByteArray("\3Mood\0Calm", 10), v24) +
                               frame("APIC", QByteArray("\0image/png\0\x03" "d\0PNG", 17), v24) +
                               frame("PRIV", QByteArray("VantorID\0x", 10), v24) +

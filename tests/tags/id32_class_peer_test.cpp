@@ -204,7 +204,8 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
     const QJsonObject before = mutagenFrames(original, version);
     for (const bool v24 : {false, true}) {
       SCOPED_TRACE(v24 ? "saved as ID3v2.4" : "saved as ID3v2.3");
-      const QString resaved = writeFile(dir, QStringLiteral("resaved%1%2.mp3").arg(version).arg(v24), saved(*tag, v24) + audio);
+      const QString name = QStringLiteral("resaved%1%2.mp3").arg(version).arg(v24);
+      const QString resaved = writeFile(dir, name, saved(*tag, v24) + audio);
       EXPECT_EQ(mutagenFrames(resaved, v24 ? 4 : 3), before);
     }
   }

@@ -73,7 +73,8 @@ TEST(Id32Object, ReadsTagsOfEveryShape) {
       {"ID3v2.3 whole-tag unsynchronisation",
        tag(3, QByteArray("TIT2") + sizeBytes(3, false) + QByteArray::fromHex("0000" "00ff00e3") + album3, 0, 0x80),
        {{"TIT2", QString::fromLatin1("\xff\xe3")}, {"TALB", "Album"}}},
-      {"ID3v2.4 frame unsynchronisation", tag(4, frame("TIT2", QByteArray::fromHex("00ff00e3"), true, 0, 0x02) + album4),
+      {"ID3v2.4 frame unsynchronisation",
+       tag(4, frame("TIT2", QByteArray::fromHex("00ff00e3"), true, 0, 0x02) + album4),
        {{"TIT2", QString::fromLatin1("\xff\xe3")}, {"TALB", "Album"}}},
       {"ID3v2.4 tag unsynchronisation", tag(4, frame("TIT2", QByteArray::fromHex("00ff00e3"), true) + album4, 0, 0x80),
        {{"TIT2", QString::fromLatin1("\xff\xe3")}, {"TALB", "Album"}}},
@@ -123,7 +124,8 @@ TEST(Id32Object, ListsKeepEveryOccurrenceInFileOrder) {
 
 TEST(Id32Object, QuickLoadCountsPicturesAndReadsOnlyWhatListsShow) {
   // In ID3v2.3 the frame size counts the bytes before unsynchronisation.
-  const QByteArray unsynchronisedTitle = QByteArray("TIT2") + sizeBytes(3, false) + QByteArray::fromHex("0000" "00ff00e3");
+  const QByteArray unsynchronisedTitle =
+      QByteArray("TIT2") + sizeBytes(3, false) + QByteArray::fromHex("0000" "00ff00e3");
   const QByteArray picture = frame("APIC", QByteArray("\0image/png\0\x03\0PNGDATA", 21), false);
   const QByteArray frames = picture + frame("USLT", QByteArray("\0engd\0la la", 11), false) + picture +
                             unsynchronisedTitle + picture +
@@ -286,7 +288,8 @@ TEST(Id32Object, LoadThenSaveKeepsEveryFrame) {
                             frame("RVA2", QByteArray("a\0\x01\x00\x10\x00", 6), false) +
                             frame("RVA2", QByteArray("b\0\x01\x00\x20\x00", 6), false) +
                             frame("TIT2", latin1("Song"), false) + frame("TXXX", QByteArray("\0k\0v", 4), false) +
-                            frame("TDAT", latin1("1705"), false) + frame("XHDR", QByteArray::fromHex("ff00"), false, 0x40) +
+                            frame("TDAT", latin1("1705"), false) +
+                            frame("XHDR", QByteArray::fromHex("ff00"), false, 0x40) +
                             frame("TIT3", qCompress(latin1("Zip")), false, 0x20, 0x80) +
                             frame("APIC", QByteArray("\0image/png\0\x03\0PNG", 17), false);
   const QByteArray original = tag(3, frames);
