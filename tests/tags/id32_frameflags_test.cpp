@@ -38,6 +38,13 @@ TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
   }
 }
 
+TEST(Id32FrameFlags, TagUnsynchronisationIsUndoneWhenWrittenAgain) {
+  // The tag written again carries no unsynchronisation flag, so its frames must not either.
+  const StoredFrame out = ConvertStoredFrame({{0, 0x04}, QByteArray::fromHex("05ff00e0")}, 4, true, 4);
+  EXPECT_EQ(out.Flags, (FrameFlags{0, 0x04}));
+  EXPECT_EQ(out.Body.toHex(), "05ffe0");
+}
+
 TEST(Id32FrameFlags, BodyTooShortForItsFlagsIsRefused) {
   EXPECT_THROW(DecodableBody(QByteArray(), {0, 0x20}, 3, false), EID32);
   EXPECT_THROW(DecodableBody(QByteArray::fromHex("000001"), {0, 0x01}, 4, false), EID32);
