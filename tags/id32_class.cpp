@@ -305,7 +305,7 @@ QString TID32Object::DecodingErrorText(const QString& Message) const {
   return QStringLiteral(
              "ID32Object: General Decoding Error: \r%1\r\rFile: %2\r\rThis error is probably caused by an "
              "corrupt\rID3v 2.x Tag.\r\rIt is recommended that you remove the ID3 v2.x tag\rfrom the original file.")
-      .arg(Message, FileName);
+      .arg(Message, LoadingName);
 }
 
 void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
@@ -315,7 +315,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   V23Year.clear();
   V23DayMonth.clear();
   QuickLoaded = Quick;
-  this->FileName = FileName;
+  LoadingName = FileName;
   HasTag = true;
   QByteArray Tag;
   try {

@@ -148,6 +148,7 @@ class TID32Object {
   std::map<QString, std::unique_ptr<TID32BaseFrame>> Singles;
   std::map<QString, FrameList> Lists;
   bool QuickLoaded = false;
+  QString LoadingName;  // the file name the running load gives, for its error texts
   // The texts of ID3v2.3's TYER and TDAT met by the running load.
   QString V23Year;
   QString V23DayMonth;
