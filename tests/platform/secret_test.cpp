@@ -33,7 +33,10 @@ TEST_F(SecretTest, WhatDoesNotOpenReadsAsEmpty) {
   SecretStore store(keyFile());
   const QString sealed = *store.protect(QStringLiteral("secret"));
   QString tampered = sealed;
-  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+  // Flip a character well inside the text: the last base64 characters can carry
+  // padding bits that decode to the same bytes whatever their value.
+  const qsizetype mid = tampered.size() / 2;
+  tampered[mid] = tampered[mid] == u'A' ? u'B' : u'A';
 
   const QString otherKey = dir.path() + QStringLiteral("/other.key");
   ASSERT_TRUE(SecretStore(otherKey).protect(QStringLiteral("x")));

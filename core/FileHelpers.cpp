@@ -1,0 +1,104 @@
+#include "core/FileHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include "core/RegVantor.h"
+#include "core/TextHelpers.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+#include "platform/registry.h"
+
+namespace fo = platform::fileops;
+
+namespace {
+
+// The program's recycle folder (created by its getter); empty when it cannot be read.
+QString recycleFolder() {
+  try {
+    TRegVantor settings;
+    return settings.GetRecycleBinPath();
+  } catch (const platform::RegistryError&) {
+    return QString();
+  }
+}
+
+// `wanted` itself when free; with renameOnCollision the first free "name(n)" beside it;
+// otherwise nothing.
+std::optional<QString> freeTarget(const QString& wanted, bool renameOnCollision) {
+  const QFileInfo info(wanted);
+  if (!info.exists() && !info.isSymLink()) return wanted;
+  if (!renameOnCollision) return std::nullopt;
+  const QDir parent = info.dir();
+  const QStringList taken = parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  // File names differ by letter case here.
+  return parent.filePath(MakeUniqueNumberedName(taken, info.fileName(), Qt::CaseSensitive));
+}
+
+}  // namespace
+
+std::optional<QString> GetDataFolder() {
+  const platform::Registry registry(platform::RegRoot::CurrentUser);
+  const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths");
+  if (registry.keyExists(key)) {
+    const std::optional<platform::RegValue> value = registry.value(key, QStringLiteral("Data"));
+    if (value && value->isText() && !value->toText().isEmpty())
+      return TRegVantor::AddTrailingBackslash(value->toText());
+  }
+  platform::dialogs().MessageDlg(
+      QStringLiteral("Error reading main registry key.\r\r You should quit and re-install Vantor2."),
+      platform::MsgType::Error, platform::MsgButton::OK);
+  return std::nullopt;
+}
+
+bool IsDriveReady(const QString& Drive) {
+  QString root = Drive;
+  if (Drive.startsWith(QLatin1String("/dev/"))) {
+    root.clear();
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+      if (QString::fromLocal8Bit(volume.device()) == Drive) root = volume.rootPath();
+    if (root.isEmpty()) return false;
+  }
+  const QFileInfo info(root);
+  if (!info.isDir()) return false;
+  return !QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+QDateTime GetFileDateTime(const QString& FileName) {
+  const qint64 stamp = fo::modificationStamp(FileName);
+  return stamp < 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(stamp);
+}
+
+bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool NoConfirmation, bool Silent,
+                          bool SimpleProgress, const QString& Source, const QString& Target) {
+  Q_UNUSED(NoConfirmation);
+  Q_UNUSED(Silent);
+  Q_UNUSED(SimpleProgress);
+  try {
+    const QFileInfo source(Source);
+    if (!source.isDir() || source.isSymLink()) return false;
+    const QString from = QDir::cleanPath(source.absoluteFilePath());
+    const QString operation = Operation.toUpper();
+
+    if (operation == QLatin1String("DELETE")) {
+      const QString bin = recycleFolder();
+      return !bin.isEmpty() && !fo::moveToRecycle(from, bin).isEmpty();
+    }
+    if (Target.isEmpty()) return false;
+    const QString target = QDir::cleanPath(QFileInfo(Target).absoluteFilePath());
+    if (operation == QLatin1String("COPY") || operation == QLatin1String("MOVE")) {
+      const QString wanted = QFileInfo(target).isDir() ? target + u'/' + source.fileName() : target;
+      const std::optional<QString> to = freeTarget(wanted, RenameOnCollision);
+      if (!to) return false;
+      return operation == QLatin1String("COPY") ? fo::copy(from, *to) : fo::move(from, *to);
+    }
+    if (operation == QLatin1String("RENAME")) {
+      const std::optional<QString> to = freeTarget(target, RenameOnCollision);
+      return to && fo::rename(from, *to);
+    }
+    return false;
+  } catch (...) {
+    return false;
+  }
+}

@@ -1,0 +1,128 @@
+#include "core/TextHelpers.h"
+
+#include <QCryptographicHash>
+#include <QLocale>
+
+namespace {
+
+// What a file system allows for one name, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+
+QString withTrailingSeparator(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// "~" + name + five-digit number + extension, shortened from the front only when the name
+// would not fit the file system.
+QString tempTagFileName(const QString& folder, const QString& name, int number, const QString& extension) {
+  const QString tail = QString::asprintf("%.5d", number) + extension;
+  QString component = u'~' + name + tail;
+  if (component.toUtf8().size() > kMaxNameBytes) {
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    QString kept = name;
+    auto build = [&] { return u'~' + hash + u'-' + kept + tail; };
+    while (!kept.isEmpty() && build().toUtf8().size() > kMaxNameBytes)
+      kept.remove(0, kept.front().isHighSurrogate() && kept.size() > 1 ? 2 : 1);
+    component = build();
+  }
+  return withTrailingSeparator(folder) + component;
+}
+
+QString withoutBlanks(QString text) {
+  return text.remove(u' ');
+}
+
+QString upperExtension(const QString& fileName) {
+  const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+QString replaceAll(QString text, const std::initializer_list<std::pair<QString, QString>>& steps) {
+  for (const auto& [from, to] : steps) text.replace(from, to);
+  return text;
+}
+
+}  // namespace
+
+QString ShortenTextLeft(const QString& Text, int MaxLen) {
+  if (MaxLen >= Text.size()) return Text;
+  const qsizetype cut = qMax<qsizetype>(0, Text.size() - MaxLen - 3);
+  return QStringLiteral("...") + Text.mid(cut);
+}
+
+QString SecondsToTimeString(int Seconds, bool WithHours) {
+  if (WithHours) return QString::asprintf("%.2d:%.2d:%.2d", Seconds / 3600, (Seconds % 3600) / 60, Seconds % 60);
+  return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
+}
+
+QString BytesToMegabytesText(quint64 Bytes) {
+  QString number = QString::number(double(Bytes) / 1048576.0, 'f', 2);
+  number.replace(u'.', QLocale().decimalPoint());
+  return number + QStringLiteral(" Mb");
+}
+
+QString EscapeXML(const QString& Text) {
+  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
+                           {"\"", "&quot;"}, {" ", "&#32;"}, {"@", "&#64;"}});
+}
+
+QString EscapeXMLKeepSpaces(const QString& Text) {
+  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
+                           {"\"", "&quot;"}, {"@", "&#64;"}});
+}
+
+QString EscapeXMLAll(const QString& Text) {
+  const QString escaped = EscapeXML(Text);
+  QString result;
+  result.reserve(escaped.size());
+  for (const QChar c : escaped) {
+    const ushort code = c.unicode();
+    if ((code < 32 && code != 10 && code != 13) || (code >= 180 && code <= 255))
+      result += QStringLiteral("&#%1;").arg(code);
+    else
+      result += c;
+  }
+  return result;
+}
+
+QString TimeTextToSeconds(const QString& Text) {
+  auto part = [&](qsizetype from) -> qint64 {
+    bool ok = false;
+    const int value = Text.mid(from, 2).toInt(&ok);
+    return ok ? quint16(value) : 0;
+  };
+  return QString::number(part(0) * 3600 + part(3) * 60 + part(6));
+}
+
+QString MakeTempID32FileName(const QString& Folder, const QString& FileName, int Number) {
+  return tempTagFileName(Folder, withoutBlanks(FileName), Number, QStringLiteral(".ID32"));
+}
+
+QString MakeTempID31FileName(const QString& Folder, const QString& FileName, int Number) {
+  return tempTagFileName(Folder, withoutBlanks(FileName), Number, QStringLiteral(".ID31"));
+}
+
+QString MakeTempLyrics3FileName(const QString& Folder, const QString& FileName, int Number) {
+  QString flat = FileName;
+  flat.remove(u'/').remove(u'\\').remove(u':').remove(u' ');
+  return tempTagFileName(Folder, flat, Number, QStringLiteral(".L3"));
+}
+
+bool IsSupportedAudioFile(const QString& FileName) {
+  static const QStringList kinds{".MP3", ".MP2", ".MP+", ".MPC", ".OGG"};
+  return kinds.contains(upperExtension(FileName));
+}
+
+bool IsMPEGPlusFile(const QString& FileName) {
+  const QString ext = upperExtension(FileName);
+  return ext == QLatin1String(".MP+") || ext == QLatin1String(".MPC");
+}
+
+QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName, Qt::CaseSensitivity Compare) {
+  for (qint64 n = 1;; ++n) {
+    const QString candidate = QStringLiteral("%1(%2)").arg(BaseName).arg(n);
+    if (!List.contains(candidate, Compare)) return candidate;
+  }
+}

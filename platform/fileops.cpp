@@ -1,0 +1,269 @@
+#include "platform/fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::fileops {
+
+namespace {
+
+QByteArray enc(const QString& path) {
+  return QFile::encodeName(path);
+}
+
+bool fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+bool failErrno(QString* error, const QString& what, const QString& path, int err = errno) {
+  return fail(error, QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+bool entryExists(const QString& path) {
+  struct stat st {};
+  return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+// rename(2) that refuses to replace an existing target. When the file system cannot do
+// that atomically, a file is moved by link and unlink (link refuses an existing name) and a
+// folder after a last check.
+int renameNoReplace(const QString& source, const QString& target) {
+  const QByteArray from = enc(source), to = enc(target);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  struct stat st {};
+  if (::lstat(from.constData(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    if (::unlink(from.constData()) != 0) {
+      const int err = errno;
+      ::unlink(to.constData());
+      return err;
+    }
+    return 0;
+  }
+  if (entryExists(target)) return EEXIST;
+  return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+bool copyRegularFile(const QString& source, const QString& target, const struct stat& st, QString* error) {
+  const int in = ::open(enc(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return failErrno(error, QStringLiteral("Cannot open"), source);
+  // O_EXCL: an existing target, even one created a moment ago, is never written to.
+  const int out = ::open(enc(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return failErrno(error, QStringLiteral("Cannot create"), target, err);
+  }
+  bool ok = true;
+  QString why;
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = failErrno(&why, QStringLiteral("Cannot read"), source);
+      break;
+    }
+    if (n == 0) break;
+    ssize_t done = 0;
+    while (ok && done < n) {
+      const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = failErrno(&why, QStringLiteral("Cannot write"), target, w < 0 ? errno : ENOSPC);
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  if (ok && ::fsync(out) != 0) ok = failErrno(&why, QStringLiteral("Cannot flush"), target);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (ok) ::futimens(out, times);
+  if (::close(out) != 0 && ok) ok = failErrno(&why, QStringLiteral("Cannot close"), target);
+  ::close(in);
+  if (!ok) {
+    ::unlink(enc(target).constData());
+    return fail(error, why);
+  }
+  return true;
+}
+
+// `created` is set once `target` itself was made by this call, so a failure never removes
+// an entry that someone else put there.
+bool copyEntry(const QString& source, const QString& target, QString* error, bool* created = nullptr) {
+  struct stat st {};
+  if (::lstat(enc(source).constData(), &st) != 0) return failErrno(error, QStringLiteral("Cannot read"), source);
+  if (S_ISREG(st.st_mode)) return copyRegularFile(source, target, st, error);  // cleans up itself
+  if (S_ISLNK(st.st_mode)) {
+    QByteArray raw(PATH_MAX + 1, '\0');
+    const ssize_t n = ::readlink(enc(source).constData(), raw.data(), size_t(raw.size()));
+    if (n < 0 || n > PATH_MAX) return failErrno(error, QStringLiteral("Cannot read link"), source);
+    raw.truncate(n);
+    if (::symlink(raw.constData(), enc(target).constData()) != 0)
+      return failErrno(error, QStringLiteral("Cannot create"), target);
+    if (created) *created = true;
+    return true;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (::mkdir(enc(target).constData(), (st.st_mode & 07777) | S_IRWXU) != 0)
+      return failErrno(error, QStringLiteral("Cannot create"), target);
+    if (created) *created = true;
+    const QStringList names =
+        QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+      if (!copyEntry(source + u'/' + name, target + u'/' + name, error)) return false;
+    ::chmod(enc(target).constData(), st.st_mode & 07777);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, enc(target).constData(), times, AT_SYMLINK_NOFOLLOW);
+    return true;
+  }
+  return fail(error, QStringLiteral("Cannot copy %1: not a file, link or folder").arg(source));
+}
+
+// True when `target` lies inside the folder `source` (or is it).
+bool insideOf(const QString& target, const QString& source) {
+  const QString from = QFileInfo(source).canonicalFilePath();
+  const QString parent = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+  if (from.isEmpty() || parent.isEmpty()) return false;
+  return parent == from || parent.startsWith(from + u'/');
+}
+
+}  // namespace
+
+bool copy(const QString& source, const QString& target, QString* error) {
+  if (!entryExists(source)) return fail(error, QStringLiteral("%1 does not exist").arg(source));
+  if (entryExists(target)) return fail(error, QStringLiteral("%1 already exists").arg(target));
+  if (QFileInfo(source).isDir() && !QFileInfo(source).isSymLink() && insideOf(target, source))
+    return fail(error, QStringLiteral("Cannot copy %1 into itself").arg(source));
+  QString why;
+  bool created = false;
+  if (!copyEntry(source, target, &why, &created)) {
+    if (created) removeForGood(target);
+    return fail(error, why);
+  }
+  return true;
+}
+
+bool moveByCopy(const QString& source, const QString& target, QString* error) {
+  if (!copy(source, target, error)) return false;
+  QString why;
+  if (!removeForGood(source, &why))
+    return fail(error, QStringLiteral("Copied to %1, but the original could not be removed: %2").arg(target, why));
+  return true;
+}
+
+bool move(const QString& source, const QString& target, QString* error) {
+  if (!entryExists(source)) return fail(error, QStringLiteral("%1 does not exist").arg(source));
+  if (QFileInfo(source).isDir() && !QFileInfo(source).isSymLink() && insideOf(target, source))
+    return fail(error, QStringLiteral("Cannot move %1 into itself").arg(source));
+  const int err = renameNoReplace(source, target);
+  if (err == 0) return true;
+  if (err == EXDEV) return moveByCopy(source, target, error);
+  if (err == EEXIST || err == ENOTEMPTY) return fail(error, QStringLiteral("%1 already exists").arg(target));
+  return failErrno(error, QStringLiteral("Cannot move"), source, err);
+}
+
+bool rename(const QString& source, const QString& target, QString* error) {
+  const int err = renameNoReplace(source, target);
+  if (err == 0) return true;
+  if (err == EEXIST || err == ENOTEMPTY) return fail(error, QStringLiteral("%1 already exists").arg(target));
+  return failErrno(error, QStringLiteral("Cannot rename"), source, err);
+}
+
+bool removeForGood(const QString& path, QString* error) {
+  struct stat st {};
+  if (::lstat(enc(path).constData(), &st) != 0) return failErrno(error, QStringLiteral("Cannot remove"), path);
+  if (S_ISDIR(st.st_mode)) {
+    // removeRecursively removes links inside the tree without following them.
+    if (!QDir(path).removeRecursively()) return fail(error, QStringLiteral("Cannot remove all of %1").arg(path));
+    return true;
+  }
+  if (::unlink(enc(path).constData()) != 0) return failErrno(error, QStringLiteral("Cannot remove"), path);
+  return true;
+}
+
+QString freeNameIn(const QString& folder, const QString& fileName) {
+  const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+  if (!entryExists(dir + fileName)) return dir + fileName;
+  // The extension is what follows the last dot of a name that does not start with it.
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+  const QString ext = dot > 0 ? fileName.mid(dot) : QString();
+  for (int n = 1;; ++n) {
+    const QString candidate = dir + QStringLiteral("%1(%2)%3").arg(stem).arg(n).arg(ext);
+    if (!entryExists(candidate)) return candidate;
+  }
+}
+
+QString moveToRecycle(const QString& path, const QString& recycleFolder, QString* error) {
+  if (!QDir().mkpath(recycleFolder)) {
+    fail(error, QStringLiteral("Cannot create the recycle folder %1").arg(recycleFolder));
+    return QString();
+  }
+  const QString name = QFileInfo(path).fileName();
+  // Another entry may take the free name between the look and the move: try again then.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString target = freeNameIn(recycleFolder, name);
+    QString why;
+    if (move(path, target, &why)) return target;
+    if (!entryExists(path) || !entryExists(target)) {
+      fail(error, why);
+      return QString();
+    }
+  }
+  fail(error, QStringLiteral("No free name for %1 in %2").arg(name, recycleFolder));
+  return QString();
+}
+
+qint64 freeSpace(const QString& path) {
+  QFileInfo info(path);
+  QString existing = info.absoluteFilePath();
+  while (!existing.isEmpty() && !entryExists(existing)) {
+    const QString parent = QFileInfo(existing).absolutePath();
+    if (parent == existing) break;
+    existing = parent;
+  }
+  const QStorageInfo storage(existing);
+  if (!storage.isValid() || !storage.isReady()) return -1;
+  return storage.bytesAvailable();
+}
+
+bool isReadOnly(const QString& path) {
+  return ::access(enc(path).constData(), W_OK) != 0;
+}
+
+bool isHidden(const QString& path) {
+  return QFileInfo(path).fileName().startsWith(u'.');
+}
+
+qint64 modificationStamp(const QString& path) {
+  struct stat st {};
+  if (::stat(enc(path).constData(), &st) != 0) return -1;
+  return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+bool setModificationStamp(const QString& path, qint64 msecsSinceEpoch) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(msecsSinceEpoch / 1000);
+  times[1].tv_nsec = long(msecsSinceEpoch % 1000) * 1000000;
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_sec -= 1;
+    times[1].tv_nsec += 1000000000;
+  }
+  return ::utimensat(AT_FDCWD, enc(path).constData(), times, 0) == 0;
+}
+
+}  // namespace platform::fileops

@@ -1,0 +1,103 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/CommandLineSwitch.h"
+#include "core/LogClassUnit.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Points the per-user state folder at a fresh temporary folder for one test.
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    old = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path()));
+    path = dir.path() + "/Vantor2/vt2log.txt";
+  }
+  void TearDown() override { qputenv("XDG_STATE_HOME", old); }
+  QTemporaryDir dir;
+  QByteArray old;
+  QString path;
+};
+
+TEST(CommandLineSwitch, MatchesDashOrSlashInAnyCase) {
+  struct Case { QStringList args; bool found; };
+  const Case cases[] = {
+      {{"Vantor2", "-LOG_STARTUP"}, true},
+      {{"Vantor2", "/log_startup"}, true},
+      {{"Vantor2", "x", "-Log_StartUp"}, true},
+      {{"Vantor2", "LOG_STARTUP"}, false},      // no sign in front
+      {{"Vantor2", "--LOG_STARTUP"}, false},
+      {{"Vantor2", "-LOG_STARTUPX"}, false},
+      {{"-LOG_STARTUP"}, false},                // the program's own name is no switch
+      {{"Vantor2", "/"}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindCmdLineSwitch(c.args, "LOG_STARTUP"), c.found) << c.args.join(' ').toStdString();
+}
+
+TEST_F(TraceTest, WritesExactLinesWithTheSwitch) {
+  for (const char* sw : {"-LOG_STARTUP", "/log_startup"}) {
+    TLogClass log(FindCmdLineSwitch({"Vantor2", sw}, "LOG_STARTUP"));
+    log.Start();
+    log.Log("Application", "Initialize");
+    TLogClass other(true);  // another object of the same run shares the file
+    other.Log("", "");
+    EXPECT_EQ(readAll(path),
+              QByteArray("[Vantor2][General]Logfile created.\r\n"
+                         "[Vantor2][Application]Initialize\r\n"
+                         "[Vantor2][]\r\n"))
+        << sw;
+  }
+}
+
+TEST_F(TraceTest, WithoutTheSwitchNothingIsCreatedOrChanged) {
+  TLogClass log(FindCmdLineSwitch({"Vantor2", "-CLR_PLS"}, "LOG_STARTUP"));
+  log.Start();
+  log.Log("Application", "Initialize");
+  EXPECT_FALSE(QFile::exists(path));
+
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Vantor2"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("earlier run\r\n");
+  f.close();
+  log.Start();
+  log.Log("Application", "Initialize");
+  EXPECT_EQ(readAll(path), QByteArray("earlier run\r\n"));
+}
+
+TEST_F(TraceTest, LogBeforeStartWritesNothing) {
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Vantor2"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("earlier run\r\n");
+  f.close();
+  TLogClass log(true);
+  log.Log("Application", "Initialize");
+  EXPECT_EQ(readAll(path), QByteArray("earlier run\r\n"));
+}
+
+TEST_F(TraceTest, NeverFollowsASymbolicLink) {
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Vantor2"));
+  const QString victim = dir.path() + "/victim.txt";
+  QFile v(victim);
+  ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+  v.write("keep me");
+  v.close();
+  ASSERT_TRUE(QFile::link(victim, path));
+  TLogClass log(true);
+  log.Start();
+  log.Log("Application", "Initialize");
+  EXPECT_EQ(readAll(victim), QByteArray("keep me"));
+}
+
+}  // namespace

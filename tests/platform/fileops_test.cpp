@@ -1,0 +1,175 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fileops.h"
+
+namespace fo = platform::fileops;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(data);
+}
+
+class FileOps : public ::testing::Test {
+ protected:
+  QString at(const QString& rel) const { return dir.path() + u'/' + rel; }
+  QTemporaryDir dir;
+};
+
+TEST_F(FileOps, NeverOverwritesOnClash) {
+  writeFile(at("a.mp3"), "new");
+  writeFile(at("b.mp3"), "old");
+  ASSERT_TRUE(QDir().mkpath(at("folderA/inner")));
+  ASSERT_TRUE(QDir().mkpath(at("folderB")));
+
+  struct Case {
+    const char* what;
+    bool (*op)(const QString&, const QString&, QString*);
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"copy file", fo::copy, "a.mp3", "b.mp3"},
+      {"move file", fo::move, "a.mp3", "b.mp3"},
+      {"move by copy", fo::moveByCopy, "a.mp3", "b.mp3"},
+      {"rename file", fo::rename, "a.mp3", "b.mp3"},
+      {"move folder onto empty folder", fo::move, "folderA", "folderB"},
+      {"rename folder onto empty folder", fo::rename, "folderA", "folderB"},
+      {"copy folder onto folder", fo::copy, "folderA", "folderB"},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_FALSE(c.op(at(c.from), at(c.to), &error)) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+  }
+  EXPECT_EQ(readAll(at("a.mp3")), "new");
+  EXPECT_EQ(readAll(at("b.mp3")), "old");
+  EXPECT_TRUE(QFileInfo(at("folderA/inner")).isDir());
+  EXPECT_TRUE(QDir(at("folderB")).isEmpty());
+}
+
+TEST_F(FileOps, CopyKeepsContentsModeAndStamp) {
+  writeFile(at("a.mp3"), QByteArray(3 << 20, 'x') + "end");
+  ::chmod(QFile::encodeName(at("a.mp3")).constData(), 0640);
+  ASSERT_TRUE(fo::setModificationStamp(at("a.mp3"), 1000000000123));
+  ASSERT_TRUE(fo::copy(at("a.mp3"), at("c.mp3")));
+  EXPECT_EQ(readAll(at("c.mp3")), readAll(at("a.mp3")));
+  EXPECT_EQ(fo::modificationStamp(at("c.mp3")), 1000000000123);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(at("c.mp3")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileOps, MoveByCopyCarriesAWholeTree) {
+  writeFile(at("src/song.mp3"), "song");
+  writeFile(at("src/.hidden"), "dot");
+  writeFile(at("src/sub/deeper/tag.ID32"), "tag");
+  ASSERT_TRUE(QFile::link("song.mp3", at("src/link.mp3")));
+
+  ASSERT_TRUE(fo::moveByCopy(at("src"), at("dst")));
+  EXPECT_FALSE(QFileInfo::exists(at("src")));
+  EXPECT_EQ(readAll(at("dst/song.mp3")), "song");
+  EXPECT_EQ(readAll(at("dst/.hidden")), "dot");
+  EXPECT_EQ(readAll(at("dst/sub/deeper/tag.ID32")), "tag");
+  EXPECT_TRUE(QFileInfo(at("dst/link.mp3")).isSymLink()) << "links are copied as links";
+  EXPECT_EQ(QFile::symLinkTarget(at("dst/link.mp3")), at("dst/song.mp3"));
+}
+
+TEST_F(FileOps, RefusesToCopyAFolderIntoItself) {
+  writeFile(at("src/song.mp3"), "song");
+  EXPECT_FALSE(fo::copy(at("src"), at("src/sub")));
+  EXPECT_FALSE(fo::move(at("src"), at("src/sub")));
+  EXPECT_EQ(QDir(at("src")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"song.mp3"});
+}
+
+TEST_F(FileOps, LongPathsAreNeverCut) {
+  QString deep = at("");
+  for (int i = 0; i < 12; ++i) deep += QString(40, QChar(u'a' + i)) + u'/';
+  const QString file = deep + "song with a long name.mp3";
+  ASSERT_GT(file.size(), 500);
+  writeFile(file, "song");
+  ASSERT_TRUE(fo::copy(file, file + ".copy"));
+  ASSERT_TRUE(fo::move(file + ".copy", file + ".moved"));
+  EXPECT_EQ(readAll(file + ".moved"), "song");
+  const QString recycled = fo::moveToRecycle(file, deep + "recycle");
+  EXPECT_EQ(recycled, deep + "recycle/song with a long name.mp3");
+}
+
+TEST_F(FileOps, RecycleKeepsEveryDeletedEntry) {
+  const QString bin = at("Recycle Bin");
+  writeFile(at("one/song.mp3"), "first");
+  writeFile(at("two/song.mp3"), "second");
+  writeFile(at("three/song.mp3"), "third");
+  ASSERT_TRUE(QDir().mkpath(at("folder/sub")));
+
+  EXPECT_EQ(fo::moveToRecycle(at("one/song.mp3"), bin), bin + "/song.mp3");
+  EXPECT_EQ(fo::moveToRecycle(at("two/song.mp3"), bin), bin + "/song(1).mp3");
+  EXPECT_EQ(fo::moveToRecycle(at("three/song.mp3"), bin), bin + "/song(2).mp3");
+  EXPECT_EQ(fo::moveToRecycle(at("folder"), bin), bin + "/folder");
+  EXPECT_EQ(readAll(bin + "/song.mp3"), "first");
+  EXPECT_EQ(readAll(bin + "/song(1).mp3"), "second");
+  EXPECT_TRUE(QFileInfo(bin + "/folder/sub").isDir());
+  EXPECT_FALSE(QFileInfo::exists(at("one/song.mp3")));
+  EXPECT_EQ(fo::moveToRecycle(at("nothing.mp3"), bin), QString());
+
+  EXPECT_TRUE(fo::removeForGood(bin));
+  EXPECT_FALSE(QFileInfo::exists(bin));
+}
+
+TEST_F(FileOps, FileFacts) {
+  writeFile(at("song.mp3"), "x");
+  writeFile(at(".hidden.mp3"), "x");
+  EXPECT_FALSE(fo::isHidden(at("song.mp3")));
+  EXPECT_TRUE(fo::isHidden(at(".hidden.mp3")));
+  EXPECT_FALSE(fo::isReadOnly(at("song.mp3")));
+  EXPECT_TRUE(fo::isReadOnly(at("missing.mp3")));
+  if (::geteuid() != 0) {  // root may write anything
+    ::chmod(QFile::encodeName(at("song.mp3")).constData(), 0444);
+    EXPECT_TRUE(fo::isReadOnly(at("song.mp3")));
+  }
+  EXPECT_GT(fo::freeSpace(at("song.mp3")), 0);
+  EXPECT_GT(fo::freeSpace(at("not/yet/there.mp3")), 0) << "measured on the nearest existing folder";
+
+  const qint64 after2038 = 4102444800123;  // 2100-01-01, beyond 32 bits of seconds
+  ASSERT_TRUE(fo::setModificationStamp(at("song.mp3"), after2038));
+  EXPECT_EQ(fo::modificationStamp(at("song.mp3")), after2038);
+  EXPECT_EQ(fo::modificationStamp(at("missing.mp3")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the machine offers a second file system (/dev/shm on most), a move across it takes
+// the copy-and-remove path.
+TEST(FileOpsAcrossFileSystems, MoveFallsBackToCopyAndRemove) {
+  QTemporaryDir here;
+  QTemporaryDir there(QStringLiteral("/dev/shm/vantor-XXXXXX"));
+  struct stat a {}, b {};
+  if (!there.isValid() || ::stat(QFile::encodeName(here.path()).constData(), &a) != 0 ||
+      ::stat(QFile::encodeName(there.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system";
+  writeFile(here.path() + "/src/song.mp3", "song");
+  writeFile(there.path() + "/taken/x", "keep");
+  EXPECT_FALSE(fo::move(here.path() + "/src", there.path() + "/taken"));
+  ASSERT_TRUE(fo::move(here.path() + "/src", there.path() + "/dst"));
+  EXPECT_FALSE(QFileInfo::exists(here.path() + "/src"));
+  EXPECT_EQ(readAll(there.path() + "/dst/song.mp3"), "song");
+  EXPECT_EQ(readAll(there.path() + "/taken/x"), "keep");
+}
+
+}  // namespace
