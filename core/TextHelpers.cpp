@@ -1,7 +1,8 @@
 #include "core/TextHelpers.h"
 
 #include <QCryptographicHash>
-#include <QLocale>
+
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ QString withoutBlanks(QString text) {
   return text.remove(u' ');
 }
 
-QString upperExtension(const QString& fileName) {
-  const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
-  const qsizetype dot = name.lastIndexOf(u'.');
-  return dot < 0 ? QString() : name.mid(dot).toUpper();
-}
-
 QString replaceAll(QString text, const std::initializer_list<std::pair<QString, QString>>& steps) {
   for (const auto& [from, to] : steps) text.replace(from, to);
   return text;
@@ -53,14 +48,11 @@ QString ShortenTextLeft(const QString& Text, int MaxLen) {
 }
 
 QString SecondsToTimeString(int Seconds, bool WithHours) {
-  if (WithHours) return QString::asprintf("%.2d:%.2d:%.2d", Seconds / 3600, (Seconds % 3600) / 60, Seconds % 60);
-  return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
+  return SecondsToTimeText(Seconds, WithHours);
 }
 
 QString BytesToMegabytesText(quint64 Bytes) {
-  QString number = QString::number(double(Bytes) / 1048576.0, 'f', 2);
-  number.replace(u'.', QLocale().decimalPoint());
-  return number + QStringLiteral(" Mb");
+  return FixedTwoDecimalsText(double(Bytes) / 1048576.0) + QStringLiteral(" Mb");
 }
 
 QString EscapeXML(const QString& Text) {
@@ -111,12 +103,11 @@ QString MakeTempLyrics3FileName(const QString& Folder, const QString& FileName, 
 }
 
 bool IsSupportedAudioFile(const QString& FileName) {
-  static const QStringList kinds{".MP3", ".MP2", ".MP+", ".MPC", ".OGG"};
-  return kinds.contains(upperExtension(FileName));
+  return IsAudioFile(FileName);
 }
 
 bool IsMPEGPlusFile(const QString& FileName) {
-  const QString ext = upperExtension(FileName);
+  const QString ext = UpperExtension(FileName);
   return ext == QLatin1String(".MP+") || ext == QLatin1String(".MPC");
 }
 
