@@ -395,3 +395,11 @@ TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
             "1.2\nAutocreated Playlist='/music/Ørjan.mp3|12\\r\\n'\nO'Brien=''\nMötley\n");
 }
+
+TEST_F(StandardDatabase, APlaylistTheTableRefusesIsNotKeptInMemoryEither) {
+  auto m = Start();
+  EXPECT_THROW(m->InsertPlaylist(QString(65, 'x'), "", ""), platform::DatabaseError);
+  EXPECT_EQ(m->GetPlaylistCount(), 1);
+  EXPECT_NO_THROW(m->InsertPlaylist(QString(64, 'x'), "", ""));
+  EXPECT_EQ(m->GetPlaylistCount(), 2);
+}
