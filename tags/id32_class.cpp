@@ -1,0 +1,561 @@
+#include "tags/id32_class.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "tags/id32_attachedpicture.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_error.h"
+#include "tags/id32_functions.h"
+#include "tags/id32_MCDI.h"
+#include "tags/id32_private.h"
+#include "tags/id32_textencoding.h"
+#include "tags/id32_textframe.h"
+#include "tags/id32_undefinedframe.h"
+#include "tags/id32_unsynchronisation.h"
+#include "tags/id32_unsynchronisedlyrics.h"
+#include "tags/id32_webframe.h"
+
+using namespace id32;
+
+namespace {
+
+// The frame class each registered id gets.
+enum class Kind {
+  Raw,
+  Picture,
+  Comment,
+  Private,
+  Lyrics,
+  CDTable,
+  UserText,
+  Text,
+  Tempo,
+  Genre,
+  Media,
+  Number,
+  Timestamp,
+  Date,
+  Web
+};
+
+struct Registration {
+  const char* ID;
+  Kind Class;
+  bool Multi;  // one list per id, else one object
+  bool Quick;  // decoded by the quick load
+};
+
+// In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
+constexpr Registration Registry[] = {
+    {"AENC", Kind::Raw, true, false},        {"ASPI", Kind::Raw, true, false},
+    {"APIC", Kind::Picture, true, false},    {"COMM", Kind::Comment, true, true},
+    {"COMR", Kind::Raw, true, false},        {"ENCR", Kind::Raw, true, false},
+    {"EQU2", Kind::Raw, true, false},        {"ETCO", Kind::Raw, false, false},
+    {"GEOB", Kind::Raw, true, false},        {"GRID", Kind::Raw, true, false},
+    {"LINK", Kind::Raw, true, false},        {"MCDI", Kind::CDTable, false, false},
+    {"MLLT", Kind::Raw, false, false},       {"OWNE", Kind::Raw, false, false},
+    {"PRIV", Kind::Private, true, false},    {"PCNT", Kind::Raw, false, false},
+    {"POPM", Kind::Raw, true, false},        {"POSS", Kind::Raw, false, false},
+    {"RBUF", Kind::Raw, false, false},       {"RVA2", Kind::Raw, true, false},
+    {"RVRB", Kind::Raw, false, false},       {"SEEK", Kind::Raw, true, false},
+    {"SIGN", Kind::Raw, true, false},        {"SYLT", Kind::Raw, true, false},
+    {"SYTC", Kind::Raw, false, false},       {"TALB", Kind::Text, false, true},
+    {"TBPM", Kind::Tempo, false, true},      {"TCOM", Kind::Text, false, true},
+    {"TCON", Kind::Genre, false, true},      {"TCOP", Kind::Text, false, true},
+    {"TDEN", Kind::Timestamp, false, false}, {"TDLY", Kind::Text, false, false},
+    {"TDOR", Kind::Date, false, true},       {"TDRC", Kind::Date, false, true},
+    {"TDRL", Kind::Date, false, true},       {"TDTG", Kind::Timestamp, false, false},
+    {"TENC", Kind::Text, false, true},       {"TEXT", Kind::Text, false, true},
+    {"TFEA", Kind::Text, false, true},       {"TFLT", Kind::Text, false, false},
+    {"TIPL", Kind::Text, false, false},      {"TIT1", Kind::Text, false, true},
+    {"TIT2", Kind::Text, false, true},       {"TIT3", Kind::Text, false, true},
+    {"TKEY", Kind::Text, false, true},       {"TLAN", Kind::Text, false, true},
+    {"TLEN", Kind::Text, false, false},      {"TMCL", Kind::Text, false, true},
+    {"TMED", Kind::Media, false, true},      {"TMOO", Kind::Text, false, true},
+    {"TOAL", Kind::Text, false, true},       {"TOFN", Kind::Text, false, false},
+    {"TOLY", Kind::Text, false, true},       {"TOPE", Kind::Text, false, true},
+    {"TORY", Kind::Text, false, true},       {"TOWN", Kind::Text, false, false},
+    {"TPE1", Kind::Text, false, true},       {"TPE2", Kind::Text, false, true},
+    {"TPE3", Kind::Text, false, true},       {"TPE4", Kind::Text, false, true},
+    {"TPOS", Kind::Number, false, true},     {"TPRO", Kind::Text, false, true},
+    {"TPUB", Kind::Text, false, true},       {"TRCK", Kind::Number, false, true},
+    {"TRSN", Kind::Text, false, false},      {"TRSO", Kind::Text, false, false},
+    {"TSOA", Kind::Text, false, true},       {"TSOP", Kind::Text, false, true},
+    {"TSOT", Kind::Text, false, true},       {"TSRC", Kind::Text, false, true},
+    {"TSSE", Kind::Text, false, true},       {"TSST", Kind::Text, false, true},
+    {"TSTU", Kind::Text, false, true},       {"TXXX", Kind::UserText, true, true},
+    {"UFID", Kind::Raw, true, false},        {"USER", Kind::Raw, true, false},
+    {"USLT", Kind::Lyrics, true, false},     {"WCOM", Kind::Web, false, false},
+    {"WCOP", Kind::Web, false, false},       {"WOAF", Kind::Web, false, false},
+    {"WOAR", Kind::Web, false, false},       {"WOAS", Kind::Web, false, false},
+    {"WORS", Kind::Web, false, false},       {"WPAY", Kind::Web, false, false},
+    {"WPUB", Kind::Web, false, false},       {"WXXX", Kind::UserText, true, false},
+};
+
+const Registration* registration(const QString& ID) {
+  for (const Registration& R : Registry)
+    if (ID == QLatin1String(R.ID)) return &R;
+  return nullptr;
+}
+
+std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
+  const QString ID = QLatin1String(R.ID);
+  switch (R.Class) {
+    case Kind::Raw:
+      return std::make_unique<TUndefinedFrame>(ID);
+    case Kind::Picture:
+      return std::make_unique<TAPICFrame>();
+    case Kind::Comment:
+      return std::make_unique<TCOMMFrame>(ID);
+    case Kind::Private:
+      return std::make_unique<TPRIVFrame>();
+    case Kind::Lyrics:
+      return std::make_unique<TUSLTFrame>(ID);
+    case Kind::CDTable:
+      return std::make_unique<TMCDIFrame>(ID);
+    case Kind::UserText:
+      return std::make_unique<TTXXXWXXXFrame>(ID);
+    case Kind::Text:
+      return std::make_unique<TTextFrame>(ID);
+    case Kind::Tempo:
+      return std::make_unique<TTextBPMFrame>(ID);
+    case Kind::Genre:
+      return std::make_unique<TTextGenreFrame>(ID);
+    case Kind::Media:
+      return std::make_unique<TTextMediaFrame>(ID);
+    case Kind::Number:
+      return std::make_unique<TTextTrackFrame>(ID);
+    case Kind::Timestamp:
+      return std::make_unique<TDateFrame>(ID);
+    case Kind::Date:
+      return std::make_unique<TDateFrameExt>(ID);
+    case Kind::Web:
+      return std::make_unique<TWebFrame>(ID);
+  }
+  return nullptr;
+}
+
+// The ID3v2.3 year frame, read into the recording-time slot.
+const QString YearID = QStringLiteral("TYER");
+const QString YearSlot = QStringLiteral("TDRC");
+// ID3v2.3's day and month of the recording date, "DDMM"; it has no slot of its own.
+const QString DayMonthID = QStringLiteral("TDAT");
+
+// Decodes a frame from its data alone: flags already handled, the size that of Body.
+void decodeBody(TID32BaseFrame& Target, const QByteArray& Body, bool SyncSafe) {
+  TID32FrameHeader Plain(Target.FrameID);
+  Plain.Size = Body.size();
+  Plain.TagData = Body;
+  Plain.Decoded = true;
+  Target.Decode(Plain, 0, SyncSafe);
+}
+
+// A frame id is four characters of A-Z and 0-9.
+bool isValidFrameID(QByteArrayView ID) {
+  return ID.size() == 4 &&
+         std::all_of(ID.begin(), ID.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+bool isAllZero(QByteArrayView Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return c == '\0'; });
+}
+
+// The three header errors, raised by the loader and turned into their texts.
+const QString IllegalSize = QStringLiteral("ILLEGAL_SIZE");
+const QString UnknownVersion = QStringLiteral("UNKNOWN_VERSION");
+const QString TagBuffer = QStringLiteral("TAG_BUFFER");
+
+QString headerErrorText(const QString& Error) {
+  if (Error == IllegalSize)
+    return QStringLiteral(
+        "Header size is below or equal zero, tag is not valid.\rFile:\r\r%s\r\rPossible error solution:\rRun the "
+        "tag wiper on this file,\rand select to remove the eintire\rID3 v2.x.0 tag.\r\rNOTE: You can turn of these "
+        "error messages from the registry");
+  if (Error == UnknownVersion)
+    return QStringLiteral(
+        "Unsupported ID3v2 version, tag is not valid.\rFile:\r\r%s\r\rPossible error solution:\rOpen the Advanced "
+        "Tag Editor\rwith this file. Press the save button\rto save the tag with correct flags.\r\rIf the error still "
+        "remains,\rrun the tag wiper on this file,\rand select to remove the eintire\rID3 v2.x.0 tag.\r\rNOTE: You "
+        "can turn of these error messages from the registry");
+  return QStringLiteral(
+      "Error allocating memory for ID3v2 tag.\rFile:\r\r%s\r\rPossible error solution:\rThis error might occur when "
+      "a file\rcontains a ID3v2 with an invalid internal\rsize block (e.g. NULL).\r\rRun the tag wiper on this "
+      "file,\rand select to remove the eintire\rID3 v2.x.0 tag.\r\rNOTE: You can turn of these error messages from "
+      "the registry");
+}
+
+// The ID3v2.4 footer flag (bit 4 of the header's flag byte), which the header keeps only
+// among the other flags. A footer repeats the header after the tag.
+bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
+  if (Header.MajorVersion != 4 || !Header.OtherFlags || !Stream.seek(5)) return false;
+  const QByteArray Flags = Stream.read(1);
+  return Flags.size() == 1 && (quint8(Flags[0]) & 0x10);
+}
+
+}  // namespace
+
+TID32Object::TID32Object() {
+  for (const Registration& R : Registry) {
+    const QString ID = QLatin1String(R.ID);
+    KnownFrameIDs << ID;
+    if (R.Multi)
+      Lists[ID];
+    else
+      Singles[ID] = createFrame(R);
+  }
+}
+
+TID32Object::~TID32Object() = default;
+
+TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
+  const auto it = Singles.find(FrameID);
+  return it == Singles.end() ? nullptr : it->second.get();
+}
+
+TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
+  const auto it = Lists.find(FrameID);
+  if (it == Lists.end()) throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
+  return it->second;
+}
+
+const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
+  return const_cast<TID32Object*>(this)->List(FrameID);
+}
+
+TID32BaseFrame& TID32Object::AddToList(const QString& FrameID) {
+  FrameList& L = List(FrameID);
+  L.push_back(createFrame(*registration(FrameID)));
+  return *L.back();
+}
+
+bool TID32Object::HasID3Marker(QIODevice& Stream) {
+  HasTag = Stream.read(3) == "ID3";
+  return HasTag;
+}
+
+void TID32Object::ReadHeader(QIODevice& Stream) {
+  if (!Stream.seek(3)) throw EID32(QStringLiteral("Cannot seek to the tag header"));
+  Header.ReadFromStream(Stream);
+  TagSize = Header.Size;
+}
+
+qint64 TID32Object::GetTotalTagSize() const {
+  if (!HasTag) return 0;
+  return Header.GetTotalSize() + (HasFooter ? TID32Header::HeaderSize : 0);
+}
+
+qint64 TID32Object::GetTagSizeOfFile(const QString& FileName) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly)) return -1;
+  FileSize = File.size();
+  if (!HasID3Marker(File)) return -1;
+  try {
+    ReadHeader(File);
+  } catch (const EID32&) {
+    HasTag = false;
+    return -1;
+  }
+  HasFooter = hasFooter(File, Header);
+  return GetTotalTagSize();
+}
+
+QString TID32Object::GetVersionText() const {
+  return QStringLiteral("%1.%2.%3").arg(2).arg(MajorVersion).arg(Revision);
+}
+
+QString TID32Object::GetTotalSizeText() const { return QString::number(GetTotalTagSize()); }
+
+bool TID32Object::IsKnownFrameID(const QString& ID) const { return KnownFrameIDs.contains(ID, Qt::CaseInsensitive); }
+
+void TID32Object::Clear() {
+  TagSize = -1;
+  HasTag = false;
+  HasFooter = false;
+  PictureCount = 0;
+  QuickLoaded = false;  // an emptied tag holds nothing a save could lose
+  for (auto& [ID, L] : Lists) L.clear();
+  for (auto& [ID, F] : Singles) F->Present = false;
+  KeptFrames.clear();
+}
+
+void TID32Object::ClearList(const QString& FrameID) { List(FrameID).clear(); }
+
+int TID32Object::FindTXXX(const QString& Description) const {
+  const FrameList& L = List(QStringLiteral("TXXX"));
+  for (size_t i = 0; i < L.size(); ++i)
+    if (static_cast<const TTXXXWXXXFrame&>(*L[i]).Description == Description) return int(i);
+  return -1;
+}
+
+int TID32Object::FindCOMM(const QString& Description) const {
+  const FrameList& L = List(QStringLiteral("COMM"));
+  for (size_t i = 0; i < L.size(); ++i)
+    if (static_cast<const TCOMMFrame&>(*L[i]).Description == Description) return int(i);
+  return -1;
+}
+
+void TID32Object::LoadFromStream(QIODevice& Stream, const QString& FileName) { Load(Stream, FileName, false); }
+
+void TID32Object::QuickLoadFromStream(QIODevice& Stream, const QString& FileName) { Load(Stream, FileName, true); }
+
+QString TID32Object::DecodingErrorText(const QString& Message) const {
+  return QStringLiteral(
+             "ID32Object: General Decoding Error: \r%1\r\rFile: %2\r\rThis error is probably caused by an "
+             "corrupt\rID3v 2.x Tag.\r\rIt is recommended that you remove the ID3 v2.x tag\rfrom the original file.")
+      .arg(Message, LoadingName);
+}
+
+void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
+  SyncSafeFrameSizes = true;
+  LoadErrors.clear();
+  Clear();
+  V23Year.clear();
+  V23DayMonth.clear();
+  QuickLoaded = Quick;
+  LoadingName = FileName;
+  HasTag = true;
+  QByteArray Tag;
+  try {
+    try {
+      ReadHeader(Stream);
+    } catch (const EID32&) {
+      throw EID32(TagBuffer);
+    }
+    MajorVersion = Header.MajorVersion;
+    Revision = Header.Revision;
+    if (Header.Size < 1) throw EID32(IllegalSize);
+    if (!Header.IsSupportedVersion()) throw EID32(UnknownVersion);
+    HasFooter = hasFooter(Stream, Header);
+    // A size beyond the end of the file is a damaged header, not a tag to read.
+    if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
+    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
+    try {
+      Tag = ReadStreamBytes(Stream, Header.Size);
+      // ID3v2.3 unsynchronises the whole tag, extended header included; ID3v2.4 does it
+      // frame by frame, so frame sizes count the bytes as stored.
+      if (Header.Unsynchronisation && MajorVersion == 3) Tag = UndoUnsynchronisation(Tag);
+      if (Header.ExtendedHeader) {
+        QBuffer Buffer(&Tag);
+        Buffer.open(QIODevice::ReadOnly);
+        Tag.remove(0, ExtendedHeader.GetLength(Buffer, MajorVersion));
+      }
+    } catch (const EID32&) {
+      throw EID32(TagBuffer);
+    }
+  } catch (const EID32& Error) {
+    HasTag = false;
+    LoadErrors << headerErrorText(Error.Message()).replace(QLatin1String("%s"), FileName);
+    return;
+  }
+  DecideFrameSizeForm(Tag);
+  DecodeFrames(Tag, Header.Unsynchronisation, Quick);
+}
+
+// An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
+// frame sizes, as this program once wrote them. The walk reads sizes as plain numbers.
+void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
+  SyncSafeFrameSizes = false;
+  if (MajorVersion != 4) return;
+  SyncSafeFrameSizes = true;
+  qint64 Position = 0;
+  while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
+    const QByteArrayView ID = Area.sliced(Position, 4);
+    if (isAllZero(ID)) return;
+    TID32FrameHeader FrameHeader;
+    FrameHeader.Decode(Area, Position, false);
+    if (!FrameHeader.BodyFits(Area, Position)) return;
+    if (ID == "PRIV") {
+      qint64 At = Position;
+      try {
+        SyncSafeFrameSizes = ReadZText(Area.first(Position + FrameHeader.Size), At) != TPRIVFrame::PlainSizesOwner;
+      } catch (const EID32&) {
+      }
+      return;
+    }
+    Position += FrameHeader.Size;
+  }
+}
+
+void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
+  PictureCount = 0;
+  qint64 Position = 0;
+  while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
+    const qint64 Start = Position;
+    const QByteArrayView IDBytes = Area.sliced(Start, 4);
+    if (isAllZero(IDBytes)) break;  // padding
+    TID32FrameHeader FrameHeader;
+    FrameHeader.Decode(Area, Position, SyncSafeFrameSizes);
+    const FrameFlags Flags{quint8(Area[Start + 8]), quint8(Area[Start + 9])};
+    if (!FrameHeader.BodyFits(Area, Position)) {
+      LoadErrors << DecodingErrorText(
+          QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
+              .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+              .arg(Start)
+              .arg(FrameHeader.Size));
+      break;
+    }
+    const QByteArrayView Stored = Area.sliced(Position, FrameHeader.Size);
+    // Whatever a frame reads, the next one starts at this frame's declared end.
+    Position += FrameHeader.Size;
+    if (!isValidFrameID(IDBytes)) {
+      LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
+                                          .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+                                          .arg(Start));
+      continue;
+    }
+    DecodeFrame(FrameHeader.FrameID, Stored, Flags, TagUnsynchronised, Quick);
+  }
+  MergeDayMonth();
+}
+
+// ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
+// ("DDMM"). The date read from TYER takes them in, so it is not cut to its year.
+void TID32Object::MergeDayMonth() {
+  static const QRegularExpression DayMonth(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
+  static const QRegularExpression Year(QStringLiteral("^\\d{4}$"));
+  const QRegularExpressionMatch Match = DayMonth.match(V23DayMonth);
+  auto* Date = FrameAs<TDateFrameExt>(YearSlot);
+  if (V23Year.isEmpty() || !Match.hasMatch() || !Year.match(V23Year).hasMatch() || !Date->Present ||
+      Date->Year != V23Year || !Date->Month.isEmpty())
+    return;
+  const QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
+  decodeBody(*Date, QByteArray(1, '\0') + Joined.toLatin1(), SyncSafeFrameSizes);
+}
+
+void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
+                              bool Quick) {
+  const Registration* R = registration(ID == YearID ? YearSlot : ID);
+  if (R && R->Class == Kind::Picture) ++PictureCount;
+  if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);
+  if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
+  if (Quick) {
+    if (!R || !R->Quick) return;
+  } else if (!R) {
+    KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+    return;
+  }
+  QByteArray Body;
+  try {
+    const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+    if (!Decodable) {
+      if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+      return;
+    }
+    Body = *Decodable;
+  } catch (const EID32& Error) {
+    LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+    if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+    return;
+  }
+  std::unique_ptr<TID32BaseFrame> NewItem;
+  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(QLatin1String(R->ID));
+  try {
+    decodeBody(*Target, Body, SyncSafeFrameSizes);
+  } catch (const EID32& Error) {
+    // Kept as stored, so the frame is written back although it could not be read.
+    LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+    if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+    return;
+  }
+  if (NewItem) List(QLatin1String(R->ID)).push_back(std::move(NewItem));
+}
+
+QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
+  try {
+    const auto Body = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+    if (!Body || Body->isEmpty()) return {};
+    qint64 At = 1;
+    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0))).trimmed();
+  } catch (const EID32&) {
+    return {};
+  }
+}
+
+void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) {
+  KeptFrames.push_back({ID, {Flags, Stored.toByteArray()}, MajorVersion, TagUnsynchronised && MajorVersion == 4});
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+void TID32Object::PrepareAllFrames(bool WriteV24) {
+  for (auto& [ID, L] : Lists)
+    for (auto& F : L) F->PrepareHeader(WriteV24);
+  for (auto& [ID, F] : Singles)
+    if (F->Present) F->PrepareHeader(WriteV24);
+}
+
+qint64 TID32Object::GetFramesSize(bool WriteV24) { return BuildFrames(WriteV24).size(); }
+
+QByteArray TID32Object::BuildFrames(bool WriteV24) {
+  auto* Genre = FrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
+  if (Genre->Text == QLatin1String("(255)")) Genre->Present = false;
+  PrepareAllFrames(WriteV24);
+
+  QByteArray Frames;
+  QBuffer Buffer(&Frames);
+  Buffer.open(QIODevice::WriteOnly);
+  const auto write = [&](TID32BaseFrame& F) {
+    if (!F.IsWritten()) return;
+    if (WriteV24 && F.FrameID == QLatin1String("PRIV") &&
+        static_cast<const TPRIVFrame&>(F).Owner == TPRIVFrame::PlainSizesOwner)
+      return;  // the marker would claim plain sizes next to sync-safe ones
+    F.WriteFrame(Buffer, WriteV24);
+  };
+  const auto writeID = [&](const QString& ID) {
+    if (auto* F = Frame(ID)) {
+      write(*F);
+    } else {
+      for (auto& Item : List(ID)) write(*Item);
+    }
+  };
+
+  // Alphabetical, then the frames without a slot, the tagging time and the pictures.
+  QStringList Order = KnownFrameIDs;
+  Order.removeOne(QStringLiteral("TDTG"));
+  Order.removeOne(QStringLiteral("APIC"));
+  Order.sort();
+  for (const QString& ID : Order) writeID(ID);
+
+  const int Version = WriteV24 ? 4 : 3;
+  for (const TID32KeptFrame& Kept : KeptFrames) {
+    // A slot that holds a value now replaces the copy that could not be decoded.
+    if (const TID32BaseFrame* F = Frame(Kept.FrameID); F && F->Present) continue;
+    const StoredFrame Out = ConvertStoredFrame(Kept.Stored, Kept.MajorVersion, Kept.TagUnsynchronised, Version);
+    TID32FrameHeader FrameHeader(Kept.FrameID);
+    FrameHeader.Size = Out.Body.size();
+    QBuffer HeaderBytes;
+    HeaderBytes.open(QIODevice::WriteOnly);
+    FrameHeader.WriteToStream(HeaderBytes, WriteV24);
+    QByteArray Bytes = HeaderBytes.data();
+    Bytes[8] = char(Out.Flags.Status);
+    Bytes[9] = char(Out.Flags.Format);
+    WriteBytes(Buffer, Bytes + Out.Body);
+  }
+  writeID(QStringLiteral("TDTG"));
+  writeID(QStringLiteral("APIC"));
+  return Frames;
+}
+
+bool TID32Object::SaveToStream(QIODevice& Stream, bool WriteV24) {
+  SaveError.clear();
+  try {
+    // A quick load leaves pictures, lyrics and other frames out; saving would drop them.
+    if (QuickLoaded) throw EID32(QStringLiteral("the tag was loaded without all of its frames"));
+    const QByteArray Frames = BuildFrames(WriteV24);
+    if (Frames.isEmpty()) return true;
+    Header.SetForWrite(Frames.size(), WriteV24);
+    QBuffer Whole;
+    Whole.open(QIODevice::WriteOnly);
+    Header.WriteToStream(Whole);
+    WriteBytes(Whole, Frames);
+    WriteBytes(Stream, Whole.data());
+  } catch (const EID32& Error) {
+    SaveError = QStringLiteral("ID32Object: Save error: ") + Error.Message();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The ID3v2 tag of one audio file: reads an ID3v2.3 or ID3v2.4 tag from the start of a
+// file into frame objects, keeps them for the audio file object, and writes them back as
+// one ID3v2.3 or ID3v2.4 tag.
+//
+// Every registered frame id has a slot: one frame object for the single-instance ids,
+// created with the tag object and reused by every load, or a list for the ids that may
+// occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, IPLS, RVAD, ...) and
+// frames that cannot be decoded (compressed or encrypted) are kept as stored and written
+// back unchanged, so a load followed by a save never loses a frame.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tags/ID32_BaseFrame.h"
+#include "tags/id32_extendedheader.h"
+#include "tags/id32_frameflags.h"
+#include "tags/id32_header.h"
+
+// A frame the tag object has no slot for, or cannot decode, kept as it was stored.
+struct TID32KeptFrame {
+  QString FrameID;
+  id32::StoredFrame Stored;        // flags and body as read
+  int MajorVersion = 3;            // the version the flags and body belong to
+  bool TagUnsynchronised = false;  // ID3v2.4: the tag header's flag applied to the body
+};
+
+class TID32Object {
+ public:
+  using FrameList = std::vector<std::unique_ptr<TID32BaseFrame>>;
+
+  TID32Object();
+  ~TID32Object();
+  TID32Object(const TID32Object&) = delete;
+  TID32Object& operator=(const TID32Object&) = delete;
+
+  bool SyncSafeFrameSizes = true;  // frame sizes of the tag being decoded are sync-safe
+  qint64 FileSize = 0;             // size of the file last measured by GetTagSizeOfFile
+  QString FileName;                // the audio file's name, for messages
+  QStringList KnownFrameIDs;       // the registered frame ids, in registry order
+  quint8 MajorVersion = 0;
+  quint8 Revision = 0;
+  bool HasTag = false;     // a tag was found and loaded without a header error
+  bool HasFooter = false;  // ID3v2.4: a 10-byte footer follows the tag
+  QStringList LoadErrors;  // error texts of the last load
+  qint64 TagSize = -1;     // the header's size field after a load or ReadHeader
+  int PictureCount = 0;    // APIC frames met by the last decode, kept or not
+  TID32Header Header;
+  TID32ExtendedHeader ExtendedHeader;
+
+  // Frames without a slot, and undecodable ones, in file order.
+  std::vector<TID32KeptFrame> KeptFrames;
+
+  // The single-instance frame of a registered id; nullptr for any other id.
+  TID32BaseFrame* Frame(const QString& FrameID) const;
+  template <class T>
+  T* FrameAs(const QString& FrameID) const {
+    return dynamic_cast<T*>(Frame(FrameID));
+  }
+  // The list of a multi-instance id; raises EID32 for any other id.
+  FrameList& List(const QString& FrameID);
+  const FrameList& List(const QString& FrameID) const;
+  template <class T>
+  T* ListItem(const QString& FrameID, qsizetype Index) const {
+    const FrameList& L = List(FrameID);
+    return Index >= 0 && Index < qsizetype(L.size()) ? dynamic_cast<T*>(L[Index].get()) : nullptr;
+  }
+  // A new frame of the id's class, appended to its list.
+  TID32BaseFrame& AddToList(const QString& FrameID);
+
+  // Reads three bytes at the stream's position: HasTag := they are "ID3".
+  bool HasID3Marker(QIODevice& Stream);
+  // Reads the tag header at offset 3 and sets TagSize; no frames are read.
+  void ReadHeader(QIODevice& Stream);
+  // The whole tag on disk (header, frames, padding, footer) when HasTag, else 0.
+  qint64 GetTotalTagSize() const;
+  // Measures FileSize; the total tag size when the file starts with "ID3", else -1.
+  qint64 GetTagSizeOfFile(const QString& FileName);
+  QString GetVersionText() const;    // "2.3.0"
+  QString GetTotalSizeText() const;  // the total tag size in decimal
+  bool IsKnownFrameID(const QString& ID) const;
+
+  // The full load: every slot, kept frames, pictures. Errors go to LoadErrors.
+  void LoadFromStream(QIODevice& Stream, const QString& FileName);
+  // The quick load for lists of many files: text frames, COMM and TXXX only; pictures
+  // are counted, not kept. A quick-loaded tag cannot be saved.
+  void QuickLoadFromStream(QIODevice& Stream, const QString& FileName);
+
+  // Empties every list and the kept frames and makes every single frame absent (their
+  // texts stay); TagSize := -1, HasTag := false.
+  void Clear();
+  // Empties the list of one multi-instance id.
+  void ClearList(const QString& FrameID);
+  void ClearAENC() { ClearList(QStringLiteral("AENC")); }
+  void ClearAPIC() { ClearList(QStringLiteral("APIC")); }
+  void ClearASPI() { ClearList(QStringLiteral("ASPI")); }
+  void ClearCOMM() { ClearList(QStringLiteral("COMM")); }
+  void ClearCOMR() { ClearList(QStringLiteral("COMR")); }
+  void ClearENCR() { ClearList(QStringLiteral("ENCR")); }
+  void ClearEQU2() { ClearList(QStringLiteral("EQU2")); }
+  void ClearGEOB() { ClearList(QStringLiteral("GEOB")); }
+  void ClearGRID() { ClearList(QStringLiteral("GRID")); }
+  void ClearLINK() { ClearList(QStringLiteral("LINK")); }
+  void ClearPOPM() { ClearList(QStringLiteral("POPM")); }
+  void ClearPRIV() { ClearList(QStringLiteral("PRIV")); }
+  void ClearRVA2() { ClearList(QStringLiteral("RVA2")); }
+  void ClearSEEK() { ClearList(QStringLiteral("SEEK")); }
+  void ClearSIGN() { ClearList(QStringLiteral("SIGN")); }
+  void ClearSYLT() { ClearList(QStringLiteral("SYLT")); }
+  void ClearTXXX() { ClearList(QStringLiteral("TXXX")); }
+  void ClearUFID() { ClearList(QStringLiteral("UFID")); }
+  void ClearUSER() { ClearList(QStringLiteral("USER")); }
+  void ClearUSLT() { ClearList(QStringLiteral("USLT")); }
+  void ClearWXXX() { ClearList(QStringLiteral("WXXX")); }
+
+  // Index of the first TXXX or COMM frame whose description equals Description exactly
+  // (case-sensitive); -1 when none.
+  int FindTXXX(const QString& Description) const;
+  int FindCOMM(const QString& Description) const;
+
+  // Writes the tag (header and frames, no padding) at the stream's position as ID3v2.4
+  // or ID3v2.3. A tag with no frame to write writes nothing. On failure returns false,
+  // SaveError tells why, and nothing is written unless the stream itself failed midway.
+  bool SaveToStream(QIODevice& Stream, bool WriteV24);
+  QString SaveError;
+  // Prepares the header of every frame for writing in the given version.
+  void PrepareAllFrames(bool WriteV24);
+  // The bytes of the frames SaveToStream writes (prepared first); raises EID32.
+  qint64 GetFramesSize(bool WriteV24);
+
+ private:
+  void Load(QIODevice& Stream, const QString& FileName, bool Quick);
+  void DecideFrameSizeForm(QByteArrayView Area);
+  void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
+  void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
+                   bool Quick);
+  void MergeDayMonth();
+  QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
+  void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
+  QString DecodingErrorText(const QString& Message) const;
+  QByteArray BuildFrames(bool WriteV24);
+
+  std::map<QString, std::unique_ptr<TID32BaseFrame>> Singles;
+  std::map<QString, FrameList> Lists;
+  bool QuickLoaded = false;
+  QString LoadingName;  // the file name the running load gives, for its error texts
+  // The texts of ID3v2.3's TYER and TDAT met by the running load.
+  QString V23Year;
+  QString V23DayMonth;
+};
