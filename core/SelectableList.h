@@ -1,6 +1,12 @@
 #pragma once
-// What a check of a list's selection needs of a file list. The file-list container behind
-// every view implements it.
+// What the non-visual modules need of a file list: checking and reading its selection.
+// The file-list container behind every view implements it.
+
+#include <QString>
+#include <vector>
+
+class TPlaylistIOClass;
+class TPlaylistItemEx;
 
 class ISelectableList {
  public:
@@ -9,4 +15,10 @@ class ISelectableList {
   virtual int SelectedCount() const = 0;
   // Selects every item, leaving out Ogg Vorbis and Musepack files unless asked for.
   virtual void SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) = 0;
+  // Appends one item per selected item, in selection order: its full path and its length
+  // in seconds.
+  virtual void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) = 0;
+  // Empties the playlist object and adds one entry per selected item: its full path, a
+  // title built from Template (field texts separated by ";") and its length in seconds.
+  virtual void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) = 0;
 };

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 
 #include "core/CDDriveProbe.h"
+#include "core/CapitalizerSettings.h"
 #include "core/CommandLineSwitch.h"
+#include "core/ExportPlaylistDialog.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
 #include "core/RegVantor.h"
@@ -206,6 +208,12 @@ bool TStandardDatabaseDataModule::CheckSelection(ISelectableList& Container, boo
   return Container.SelectedCount() > 0;
 }
 
+void TStandardDatabaseDataModule::LoadReplaceWords(TCapitalizerObject& Capitalizer) {
+  QStringList originals, replacements;
+  GetReplaceWords(originals, replacements);
+  Capitalizer.LoadSettings(originals, replacements, ReadCapitalizerSettings(*RegVantor));
+}
+
 void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
   const QStringList found = Startup.ProbeCDDrives ? Startup.ProbeCDDrives() : ProbeOpticalDrives();
   if (RegVantor->GetCDAudioDrive().isEmpty()) {
@@ -317,6 +325,22 @@ qint32 TStandardDatabaseDataModule::AddItemsToDefaultPlaylist(const std::vector<
   return playlist->ID;
 }
 
+void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
+  IMainForm* main = MainForm();
+  if (!main) return;
+  if (main->CheckSelection(true, true, true)) {
+    ISelectableList* list = main->GetActiveList();
+    TPlaylistEx* playlist = FindPlaylist(ID);
+    if (list && playlist) {
+      std::vector<TPlaylistItemEx> items;
+      list->GetSelectedPlaylistItems(items);
+      for (const TPlaylistItemEx& item : items)
+        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length);
+    }
+  }
+  main->SelectPlaylist(ID);
+}
+
 bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID) {
   TPlaylistEx* playlist = FindPlaylist(ID);
   if (!playlist || !IsStorablePlaylistFileName(FileName)) return false;
@@ -374,6 +398,47 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     throw;
   }
   if (general) general->CloseProgress();
+}
+
+bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, const QString& FileName) {
+  if (!ExportPlaylistDialog) return false;
+  TExportPlaylistOptions options;
+  options.Relative = RegVantor->GetPlaylistExportRelative();
+  options.Extended = RegVantor->GetPlaylistExportExtended();
+  options.Format = RegVantor->GetPlaylistExportFormat();
+  options.Folder = RegVantor->GetPlaylistExportLastPath();
+  options.FileName = FileName;
+  if (!ExportPlaylistDialog->Execute(options)) return false;
+
+  RegVantor->SetPlaylistExportRelative(options.Relative);
+  RegVantor->SetPlaylistExportExtended(options.Extended);
+  RegVantor->SetPlaylistExportFormat(options.Format);
+  RegVantor->SetPlaylistExportLastPath(options.Folder);
+  const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
+
+  std::unique_ptr<TPlaylistIOClass> writer;
+  if (options.Format == TExportPlaylistOptions::PLS) {
+    auto pls = std::make_unique<TPLSClass>();
+    pls->Extended = options.Extended;
+    pls->RelativePaths = options.Relative;
+    writer = std::move(pls);
+  } else if (options.Format == TExportPlaylistOptions::BPL) {
+    writer = std::make_unique<TBPLClass>();
+  } else {
+    // The dialog reads any other type as M3U as well.
+    auto m3u = std::make_unique<TM3UClass>();
+    m3u->Extended = options.Extended;
+    m3u->RelativePaths = options.Relative;
+    writer = std::move(m3u);
+  }
+  Container.ExportSelectionToPlaylist(*writer, titleTemplate);
+  if (!writer->SaveToFile(options.TargetFileName)) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(options.TargetFileName, writer->ErrorText()),
+        platform::MsgType::Error, platform::MsgButton::OK);
+    return false;
+  }
+  return true;
 }
 
 // Folder shortcuts

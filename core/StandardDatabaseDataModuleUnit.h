@@ -25,8 +25,10 @@ namespace platform {
 class Connection;
 }  // namespace platform
 
+class IExportPlaylistDialog;
 class IMainForm;
 class ISelectableList;
+class TCapitalizerObject;
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the database (the
@@ -105,10 +107,15 @@ class TStandardDatabaseDataModule : public QObject {
   // wired in, files are added with length 0.
   TPlaylistEx::SongLengthReader SongLengthReader;
 
+  // Asks the options of a playlist export; not owned. Without one nothing is exported.
+  IExportPlaylistDialog* ExportPlaylistDialog = nullptr;
+
   // Database and selection.
   void UpgradeStandardDatabase();
   bool CheckSelection(ISelectableList& Container, bool ShowNoFilesMessage, bool IncludeOgg, bool IncludeMusepack);
   void DetectCDDrives(QString& Drives);
+  // Hands the replacement words, in row order, with the capitalizer settings to Capitalizer.
+  void LoadReplaceWords(TCapitalizerObject& Capitalizer);
 
   // Playlists.
   void GetPlaylistNames(QStringList& Strings);
@@ -133,10 +140,17 @@ class TStandardDatabaseDataModule : public QObject {
   };
   // -1, adding nothing, when there is no default playlist.
   qint32 AddItemsToDefaultPlaylist(const std::vector<TPlaylistFileItem>& Items);
+  // Appends the current view's selection (after the main window's selection check) to the
+  // playlist with that ID, if it exists; the main window then shows that playlist.
+  void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
   void LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID);
   void SavePlaylists();
+  // Exports Container's selection to a playlist file chosen in the export dialog, FileName
+  // being the name offered. True when the file was written; false when cancelled or when
+  // writing failed (which is reported).
+  bool ExportPlaylist(ISelectableList& Container, const QString& FileName);
   static bool IsStorablePlaylistFileName(const QString& FileName);
 
   // Folder shortcuts; names compare without regard to case.

@@ -24,6 +24,7 @@ class TCapitalizerObject;
 class TQuickTagEditorFrame;
 class TOquinViewFrame;
 class TViewBaseFrame;
+class ISelectableList;
 
 namespace ViewIndex {
 inline constexpr int FolderExplorer = 0;
@@ -55,6 +56,9 @@ class IMainForm {
   virtual TKZRContainer* GetActiveContainer() = 0;
   // The container of a view index; any other value gives the folder explorer's.
   virtual TKZRContainer* GetContainer(int View) = 0;
+  // The current view's list (the active container) as the non-visual modules use it;
+  // nullptr while no view is open.
+  virtual ISelectableList* GetActiveList() = 0;
   // The "Temporary" folder with a trailing separator, created when missing.
   virtual QString GetTemporaryFolder() = 0;
   virtual QWidget* GetOutlookBar() = 0;

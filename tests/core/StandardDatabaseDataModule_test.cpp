@@ -2,14 +2,20 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "core/ExportPlaylistDialog.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "platform/database.h"
+#include "playback/PlaylistIOClassUnit.h"
 #include "tags/DateClass.h"
 #include "standard_database_fixture.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "tags/CapitalizerUnit.h"
 
 namespace {
 
@@ -317,12 +323,34 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
 }
 
 namespace {
+// A file list whose first `selected` items are selected.
 class FakeList : public ISelectableList {
  public:
+  struct Item {
+    QString FileName, Title;
+    qint32 Length = 0;
+  };
+  std::vector<Item> files;
   int items = 0, selected = 0;
-  int ItemCount() const override { return items; }
+  QStringList templates;  // every title template an export was given
+
+  int ItemCount() const override { return std::max(items, int(files.size())); }
   int SelectedCount() const override { return selected; }
-  void SelectAllOfKinds(bool, bool) override { selected = items; }
+  void SelectAllOfKinds(bool, bool) override { selected = ItemCount(); }
+  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) override {
+    for (int i = 0; i < selected && i < int(files.size()); ++i) {
+      TPlaylistItemEx item;
+      item.FileName = files[size_t(i)].FileName;
+      item.Length = files[size_t(i)].Length;
+      List.push_back(item);
+    }
+  }
+  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) override {
+    templates << Template;
+    Playlist.Clear();
+    for (int i = 0; i < selected && i < int(files.size()); ++i)
+      Playlist.AddEntry(files[size_t(i)].FileName, files[size_t(i)].Title, files[size_t(i)].Length);
+  }
 };
 }  // namespace
 
@@ -402,4 +430,175 @@ TEST_F(StandardDatabase, APlaylistTheTableRefusesIsNotKeptInMemoryEither) {
   EXPECT_EQ(m->GetPlaylistCount(), 1);
   EXPECT_NO_THROW(m->InsertPlaylist(QString(64, 'x'), "", ""));
   EXPECT_EQ(m->GetPlaylistCount(), 2);
+}
+
+TEST_F(StandardDatabase, LoadReplaceWordsGivesTheCapitalizerStoredWordsAndSettings) {
+  {
+    auto m = Start();
+    ASSERT_TRUE(m->SaveReplaceWords({"Dj", "O'brien", "東京", "a');--"}, {"DJ", "O'Brien", "Tōkyō", "x"}));
+  }
+  auto m = Start();
+  m->RegVantor->SetCapitalizerMode(1);  // upper case
+  m->RegVantor->SetCapitalizerInsensitive(true);
+  TCapitalizerObject capitalizer;
+  m->LoadReplaceWords(capitalizer);
+  EXPECT_EQ(capitalizer.Words, (QStringList{"Dj", "O'brien", "東京", "a');--"}));
+  EXPECT_EQ(capitalizer.Capitalize("dj o'brien live in 東京", true), "DJ O'Brien LIVE IN Tōkyō");
+}
+
+namespace {
+// The selection of a list as the current view shows it, with one name that a playlist
+// cannot store.
+FakeList SelectedFiles() {
+  FakeList list;
+  list.files = {{"/music/Ørjan – 東京.mp3", "", 215}, {"/music/bad\nname.mp3", "", 1}, {"/music/c.ogg", "", 7}};
+  list.selected = 3;
+  return list;
+}
+}  // namespace
+
+TEST_F(StandardDatabase, AddSelectionToPlaylistAppendsAfterTheCheckAndAlwaysShowsThePlaylist) {
+  struct Case {
+    const char* what;
+    bool checkPasses;
+    bool knownPlaylist;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"check passes", true, true, {"/music/Ørjan – 東京.mp3", "/music/c.ogg"}},
+      {"check fails", false, true, {}},
+      {"no such playlist", true, false, {}},
+  };
+  for (const Case& c : cases) {
+    FakeMainForm main;
+    FakeList list = SelectedFiles();
+    main.activeList = &list;
+    main.checkSelectionResult = c.checkPasses;
+    auto m = Start({}, &main);
+    const qint32 id = c.knownPlaylist ? m->InsertPlaylist("Target", "", "") : 9999;
+    m->AddSelectionToPlaylist(id);
+
+    ASSERT_EQ(main.selectionChecks.size(), 1u) << c.what;
+    EXPECT_TRUE(main.selectionChecks[0].ShowNoFilesMessage && main.selectionChecks[0].IncludeOgg &&
+                main.selectionChecks[0].IncludeMusepack)
+        << c.what;
+    EXPECT_EQ(main.selectedPlaylists, std::vector<int>{id}) << c.what;
+    if (const TPlaylistEx* p = m->FindPlaylist(id)) {
+      QStringList names;
+      for (int i = 0; i < p->GetCount(); ++i) names << p->GetItem(i)->FileName;
+      EXPECT_EQ(names, c.expected) << c.what;
+      if (p->GetCount() == 2) {
+        EXPECT_EQ(p->GetItem(1)->Length, 7);
+      }
+    }
+    // Nothing was added to the playlists the user did not name.
+    EXPECT_EQ(m->GetPlaylist(0)->GetCount(), 0) << c.what;
+    m.reset();
+  }
+}
+
+namespace {
+// Answers the export dialog as a user would: keeps or changes the options, then presses
+// OK (building the target name as the dialog does) or cancels.
+class FakeExportDialog : public IExportPlaylistDialog {
+ public:
+  bool accept = true;
+  int format = TExportPlaylistOptions::M3U;
+  QString folder;
+  std::vector<TExportPlaylistOptions> shown;
+
+  bool Execute(TExportPlaylistOptions& Options) override {
+    shown.push_back(Options);
+    if (!accept) return false;
+    Options.Format = format;
+    Options.Folder = folder;
+    Options.TargetFileName =
+        folder + Options.FileName + u'.' + QStringList{"M3U", "PLS", "BPL"}[Options.Format];
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(StandardDatabase, ExportPlaylistWritesTheSelectionInTheChosenFormatAndRemembersTheOptions) {
+  struct Case {
+    int format;
+    const char* ext;
+    QStringList expectedLines;
+  };
+  const Case cases[] = {
+      {TExportPlaylistOptions::M3U, "M3U", {"#EXTINF:215,Ørjan", "Ørjan – 東京.mp3", "c.ogg"}},
+      {TExportPlaylistOptions::PLS, "PLS", {"File1=Ørjan – 東京.mp3", "Title1=Ørjan", "File2=c.ogg"}},
+      // The BPL format has no relative paths.
+      {TExportPlaylistOptions::BPL,
+       "BPL",
+       {"<entry Playstring=\"file:DIR/Ørjan – 東京.mp3\">", "<entry Playstring=\"file:DIR/c.ogg\">"}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    FakeList list;
+    list.files = {{dir.path() + "/Ørjan – 東京.mp3", "Ørjan", 215}, {dir.path() + "/c.ogg", "", 7}};
+    list.selected = 2;
+    FakeExportDialog dialog;
+    dialog.format = c.format;
+    dialog.folder = dir.path() + "/";
+    auto m = Start();
+    m->ExportPlaylistDialog = &dialog;
+    m->RegVantor->SetPlaylistExportRelative(true);
+    m->RegVantor->SetPlaylistExportExtended(true);
+    m->RegVantor->SetPlaylistExportFormat(2);
+    m->RegVantor->SetPlaylistExportLastPath("/last/");
+    m->RegVantor->SetPlaylistExportInfoFormat("Artist - ;Title");
+
+    ASSERT_TRUE(m->ExportPlaylist(list, "mix")) << c.ext;
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    const TExportPlaylistOptions& offered = dialog.shown[0];
+    EXPECT_TRUE(offered.Relative && offered.Extended);
+    EXPECT_EQ(offered.Format, 2);
+    EXPECT_EQ(offered.Folder, "/last/");
+    EXPECT_EQ(offered.FileName, "mix");
+    EXPECT_EQ(list.templates, QStringList{"Artist - ;Title"});
+
+    const QString written = QString::fromUtf8(readFileBytes(dir.path() + "/mix." + c.ext));
+    const QStringList lines = written.split(QRegularExpression("\r?\n"));
+    for (QString line : c.expectedLines)
+      EXPECT_TRUE(lines.contains(line.replace("DIR", dir.path()))) << c.ext << ": " << qPrintable(written);
+    EXPECT_EQ(m->RegVantor->GetPlaylistExportFormat(), c.format);
+    EXPECT_EQ(m->RegVantor->GetPlaylistExportLastPath(), dir.path() + "/");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+  }
+}
+
+TEST_F(StandardDatabase, ExportPlaylistCancelledWritesAndStoresNothing) {
+  QTemporaryDir dir;
+  FakeList list = SelectedFiles();
+  FakeExportDialog dialog;
+  dialog.accept = false;
+  dialog.folder = dir.path() + "/";
+  auto m = Start();
+  m->RegVantor->SetPlaylistExportLastPath("/last/");
+  m->RegVantor->SetPlaylistExportFormat(1);
+  EXPECT_FALSE(m->ExportPlaylist(list, "mix")) << "without a dialog nothing is asked";
+  m->ExportPlaylistDialog = &dialog;
+  EXPECT_FALSE(m->ExportPlaylist(list, "mix"));
+  EXPECT_EQ(dialog.shown.size(), 1u);
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_TRUE(list.templates.isEmpty());
+  EXPECT_EQ(m->RegVantor->GetPlaylistExportLastPath(), "/last/");
+  EXPECT_EQ(m->RegVantor->GetPlaylistExportFormat(), 1);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(StandardDatabase, ExportPlaylistReportsAFileItCannotWrite) {
+  QTemporaryDir dir;
+  FakeList list = SelectedFiles();
+  list.files.erase(list.files.begin() + 1);
+  list.selected = 2;
+  FakeExportDialog dialog;
+  dialog.folder = dir.path() + "/missing/";
+  auto m = Start();
+  m->ExportPlaylistDialog = &dialog;
+  EXPECT_FALSE(m->ExportPlaylist(list, "mix"));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(dir.path() + "/missing/mix.M3U"));
+  EXPECT_FALSE(QFile::exists(dir.path() + "/missing/mix.M3U"));
 }

@@ -17,7 +17,8 @@ class StandardDatabase : public SettingsTree {
                              platform::RegValue::string(dataFolder)));
   }
 
-  std::unique_ptr<TStandardDatabaseDataModule> Start(const QStringList& switches = {}) {
+  // Owner stands for the main window; it must outlive the module.
+  std::unique_ptr<TStandardDatabaseDataModule> Start(const QStringList& switches = {}, QObject* owner = nullptr) {
     TStandardDatabaseStartup startup;
     startup.Arguments = QStringList{QStringLiteral("Vantor2")} + switches;
     startup.ProbeCDDrives = [this] { return drives; };
@@ -25,7 +26,7 @@ class StandardDatabase : public SettingsTree {
       chooserOffers << offered;
       return chosenDrive;
     };
-    return std::make_unique<TStandardDatabaseDataModule>(nullptr, startup);
+    return std::make_unique<TStandardDatabaseDataModule>(owner, startup);
   }
 
   QString DatabasePath() const { return dataFolder + TStandardDatabaseDataModule::DatabaseFileName(); }
