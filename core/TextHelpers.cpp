@@ -1,7 +1,6 @@
 #include "core/TextHelpers.h"
 
 #include <QCryptographicHash>
-#include <QLocale>
 
 namespace {
 
@@ -39,10 +38,6 @@ QString upperExtension(const QString& fileName) {
   return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
-QString replaceAll(QString text, const std::initializer_list<std::pair<QString, QString>>& steps) {
-  for (const auto& [from, to] : steps) text.replace(from, to);
-  return text;
-}
 
 }  // namespace
 
@@ -55,36 +50,6 @@ QString ShortenTextLeft(const QString& Text, int MaxLen) {
 QString SecondsToTimeString(int Seconds, bool WithHours) {
   if (WithHours) return QString::asprintf("%.2d:%.2d:%.2d", Seconds / 3600, (Seconds % 3600) / 60, Seconds % 60);
   return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
-}
-
-QString BytesToMegabytesText(quint64 Bytes) {
-  QString number = QString::number(double(Bytes) / 1048576.0, 'f', 2);
-  number.replace(u'.', QLocale().decimalPoint());
-  return number + QStringLiteral(" Mb");
-}
-
-QString EscapeXML(const QString& Text) {
-  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
-                           {"\"", "&quot;"}, {" ", "&#32;"}, {"@", "&#64;"}});
-}
-
-QString EscapeXMLKeepSpaces(const QString& Text) {
-  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
-                           {"\"", "&quot;"}, {"@", "&#64;"}});
-}
-
-QString EscapeXMLAll(const QString& Text) {
-  const QString escaped = EscapeXML(Text);
-  QString result;
-  result.reserve(escaped.size());
-  for (const QChar c : escaped) {
-    const ushort code = c.unicode();
-    if ((code < 32 && code != 10 && code != 13) || (code >= 180 && code <= 255))
-      result += QStringLiteral("&#%1;").arg(code);
-    else
-      result += c;
-  }
-  return result;
 }
 
 QString TimeTextToSeconds(const QString& Text) {
