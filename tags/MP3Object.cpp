@@ -104,11 +104,11 @@ bool readWhole(const QString& Name, qint64 Limit, QByteArray& Bytes) {
 class WriteAccess {
  public:
   WriteAccess(const QString& Name, bool Override) : Name_(Name) {
-    if (!QFileInfo::exists(Name) || !platform::fileops::isReadOnly(Name)) return;
+    if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
     if (Override) {
-      Saved_ = QFile::permissions(Name);
-      Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner | QFile::WriteUser) &&
-                 !platform::fileops::isReadOnly(Name);
+      // The "user" flags describe this process's access, not the file's mode: keep them out.
+      Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+      Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner) && !isReadOnly(Name);
     }
     if (!Cleared_) {
       Refused_ = true;
@@ -125,6 +125,12 @@ class WriteAccess {
   bool refused() const { return Refused_; }
 
  private:
+  // Not writable by this user, or without the owner's write permission (the file's
+  // read-only mark, which even a user allowed to write everything must respect).
+  static bool isReadOnly(const QString& Name) {
+    return platform::fileops::isReadOnly(Name) || !(QFile::permissions(Name) & QFile::WriteOwner);
+  }
+
   QString Name_;
   QFile::Permissions Saved_;
   bool Cleared_ = false;
