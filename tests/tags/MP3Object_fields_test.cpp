@@ -10,6 +10,8 @@
 #include "support/mutagen_peer.h"
 #include "support/scripted_dialogs.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/id32_textframe.h"
+#include <QBuffer>
 
 using namespace mp3test;
 
@@ -322,6 +324,58 @@ TEST(MP3ObjectFields, IndexesOutsideTheListsAndSmallRules) {
   small.SetReleaseYear(1, true);
   EXPECT_EQ(small.GetReleaseYearValue(), 0);
   EXPECT_EQ(small.GetMCDIOffsetList(), QStringLiteral("150 "));
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer that counts the bytes read from it.
+class CountingBuffer : public QBuffer {
+ public:
+  using QBuffer::QBuffer;
+  qint64 bytesRead = 0;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = QBuffer::readData(data, maxSize);
+    if (n > 0) bytesRead += n;
+    return n;
+  }
+};
+
+// The quick load counts pictures without reading their data, in both versions.
+TEST(MP3ObjectFields, QuickLoadSkipsPictureData) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("big.png");
+  {
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1 << 20, 'p'));
+  }
+  for (bool v24 : {true, false}) {
+    TMP3Object tag(v24);
+    tag.SetTitle(QStringLiteral("Title"));
+    tag.SetPictureCount(2);
+    ASSERT_TRUE(tag.SetPicture(0, "front", 3, "png", png));
+    ASSERT_TRUE(tag.SetPicture(1, "back", 4, "png", png));
+    tag.SetArtist(QStringLiteral("Artist"));
+    QByteArray bytes;
+    {
+      QBuffer out(&bytes);
+      out.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(tag.ID3v2Tag->SaveToStream(out, v24));
+    }
+    CountingBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TID32Object quick;
+    quick.QuickLoadFromStream(in, QStringLiteral("mem"));
+    EXPECT_EQ(quick.PictureCount, 2);
+    EXPECT_EQ(quick.FrameAs<TTextFrame>(QStringLiteral("TIT2"))->Text, QStringLiteral("Title"));
+    EXPECT_EQ(quick.FrameAs<TTextFrame>(QStringLiteral("TPE1"))->Text, QStringLiteral("Artist"));
+    EXPECT_LT(in.bytesRead, 4096) << "picture data was read";
+    EXPECT_TRUE(quick.LoadErrors.isEmpty()) << quick.LoadErrors.join("\n").toStdString();
+  }
 }
 
 }  // namespace
