@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 
+#include "tags/LibraryHelpers.h"
+
 namespace {
 
 // What a file system allows for one name, in bytes.
@@ -32,12 +34,6 @@ QString withoutBlanks(QString text) {
   return text.remove(u' ');
 }
 
-QString upperExtension(const QString& fileName) {
-  const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
-  const qsizetype dot = name.lastIndexOf(u'.');
-  return dot < 0 ? QString() : name.mid(dot).toUpper();
-}
-
 
 }  // namespace
 
@@ -48,8 +44,7 @@ QString ShortenTextLeft(const QString& Text, int MaxLen) {
 }
 
 QString SecondsToTimeString(int Seconds, bool WithHours) {
-  if (WithHours) return QString::asprintf("%.2d:%.2d:%.2d", Seconds / 3600, (Seconds % 3600) / 60, Seconds % 60);
-  return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
+  return SecondsToTimeText(Seconds, WithHours);
 }
 
 QString TimeTextToSeconds(const QString& Text) {
@@ -76,12 +71,11 @@ QString MakeTempLyrics3FileName(const QString& Folder, const QString& FileName, 
 }
 
 bool IsSupportedAudioFile(const QString& FileName) {
-  static const QStringList kinds{".MP3", ".MP2", ".MP+", ".MPC", ".OGG"};
-  return kinds.contains(upperExtension(FileName));
+  return IsAudioFile(FileName);
 }
 
 bool IsMPEGPlusFile(const QString& FileName) {
-  const QString ext = upperExtension(FileName);
+  const QString ext = UpperExtension(FileName);
   return ext == QLatin1String(".MP+") || ext == QLatin1String(".MPC");
 }
 

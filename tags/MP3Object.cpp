@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "platform/safe_write.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MPCAudioTypeUnit.h"
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
@@ -205,9 +206,7 @@ void TMP3Object::ShowLoadErrors() const {
 }
 
 int TMP3Object::FileKindOf(const QString& FileName) {
-  const QString Name = QFileInfo(FileName).fileName();
-  const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
-  const QString Ext = Dot < 0 ? QString() : Name.mid(Dot + 1).toUpper();
+  const QString Ext = UpperExtension(FileName).mid(1);
   if (Ext == QLatin1String("MP+") || Ext == QLatin1String("MPC")) return KindMusepack;
   if (Ext == QLatin1String("OGG")) return KindOggVorbis;
   if (Ext == QLatin1String("MP3") || Ext == QLatin1String("MP2") || Ext == QLatin1String("MP1")) return KindMPEG;

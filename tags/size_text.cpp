@@ -1,9 +1,7 @@
 #include "tags/size_text.h"
 
-#include <QLocale>
+#include "tags/LibraryHelpers.h"
 
 QString BytesToMegabytesText(quint64 Bytes) {
-  QString number = QString::number(double(Bytes) / 1048576.0, 'f', 2);
-  number.replace(u'.', QLocale().decimalPoint());
-  return number + QStringLiteral(" Mb");
+  return FixedTwoDecimalsText(double(Bytes) / 1048576.0) + QStringLiteral(" Mb");
 }

@@ -12,13 +12,9 @@
 #include "core/AboutForm.h"
 #include "core/SplashForm.h"
 #include "support/scripted_dialogs.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(SplashForm, WritesTheBandAsA24BitBitmap) {
   QTemporaryDir data;
@@ -29,7 +25,7 @@ TEST(SplashForm, WritesTheBandAsA24BitBitmap) {
   EXPECT_FALSE(splash.findChild<QLabel*>("Label1")->isVisibleTo(&splash));
   ASSERT_TRUE(splash.BandWritten());
 
-  const QByteArray bmp = readAll(data.filePath("spl.dat"));
+  const QByteArray bmp = readFileBytes(data.filePath("spl.dat"));
   ASSERT_GE(bmp.size(), 54);
   EXPECT_EQ(bmp.left(2), "BM");
   EXPECT_EQ(qFromLittleEndian<qint32>(bmp.constData() + 18), 400);

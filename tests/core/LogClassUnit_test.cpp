@@ -5,13 +5,9 @@
 
 #include "core/CommandLineSwitch.h"
 #include "core/LogClassUnit.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Points the per-user state folder at a fresh temporary folder for one test.
 class TraceTest : public ::testing::Test {
@@ -51,7 +47,7 @@ TEST_F(TraceTest, WritesExactLinesWithTheSwitch) {
     log.Log("Application", "Initialize");
     TLogClass other(true);  // another object of the same run shares the file
     other.Log("", "");
-    EXPECT_EQ(readAll(path),
+    EXPECT_EQ(readFileBytes(path),
               QByteArray("[Vantor2][General]Logfile created.\r\n"
                          "[Vantor2][Application]Initialize\r\n"
                          "[Vantor2][]\r\n"))
@@ -72,7 +68,7 @@ TEST_F(TraceTest, WithoutTheSwitchNothingIsCreatedOrChanged) {
   f.close();
   log.Start();
   log.Log("Application", "Initialize");
-  EXPECT_EQ(readAll(path), QByteArray("earlier run\r\n"));
+  EXPECT_EQ(readFileBytes(path), QByteArray("earlier run\r\n"));
 }
 
 TEST_F(TraceTest, LogBeforeStartWritesNothing) {
@@ -83,7 +79,7 @@ TEST_F(TraceTest, LogBeforeStartWritesNothing) {
   f.close();
   TLogClass log(true);
   log.Log("Application", "Initialize");
-  EXPECT_EQ(readAll(path), QByteArray("earlier run\r\n"));
+  EXPECT_EQ(readFileBytes(path), QByteArray("earlier run\r\n"));
 }
 
 TEST_F(TraceTest, NeverFollowsASymbolicLink) {
@@ -97,7 +93,7 @@ TEST_F(TraceTest, NeverFollowsASymbolicLink) {
   TLogClass log(true);
   log.Start();
   log.Log("Application", "Initialize");
-  EXPECT_EQ(readAll(victim), QByteArray("keep me"));
+  EXPECT_EQ(readFileBytes(victim), QByteArray("keep me"));
 }
 
 }  // namespace

@@ -7,15 +7,11 @@
 #include <unistd.h>
 
 #include "platform/fileops.h"
+#include "support/file_bytes.h"
 
 namespace fo = platform::fileops;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString& path, const QByteArray& data) {
   QDir().mkpath(QFileInfo(path).path());
@@ -56,8 +52,8 @@ TEST_F(FileOps, NeverOverwritesOnClash) {
     EXPECT_FALSE(c.op(at(c.from), at(c.to), &error)) << c.what;
     EXPECT_FALSE(error.isEmpty()) << c.what;
   }
-  EXPECT_EQ(readAll(at("a.mp3")), "new");
-  EXPECT_EQ(readAll(at("b.mp3")), "old");
+  EXPECT_EQ(readFileBytes(at("a.mp3")), "new");
+  EXPECT_EQ(readFileBytes(at("b.mp3")), "old");
   EXPECT_TRUE(QFileInfo(at("folderA/inner")).isDir());
   EXPECT_TRUE(QDir(at("folderB")).isEmpty());
 }
@@ -67,7 +63,7 @@ TEST_F(FileOps, CopyKeepsContentsModeAndStamp) {
   ::chmod(QFile::encodeName(at("a.mp3")).constData(), 0640);
   ASSERT_TRUE(fo::setModificationStamp(at("a.mp3"), 1000000000123));
   ASSERT_TRUE(fo::copy(at("a.mp3"), at("c.mp3")));
-  EXPECT_EQ(readAll(at("c.mp3")), readAll(at("a.mp3")));
+  EXPECT_EQ(readFileBytes(at("c.mp3")), readFileBytes(at("a.mp3")));
   EXPECT_EQ(fo::modificationStamp(at("c.mp3")), 1000000000123);
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(at("c.mp3")).constData(), &st), 0);
@@ -82,9 +78,9 @@ TEST_F(FileOps, MoveByCopyCarriesAWholeTree) {
 
   ASSERT_TRUE(fo::moveByCopy(at("src"), at("dst")));
   EXPECT_FALSE(QFileInfo::exists(at("src")));
-  EXPECT_EQ(readAll(at("dst/song.mp3")), "song");
-  EXPECT_EQ(readAll(at("dst/.hidden")), "dot");
-  EXPECT_EQ(readAll(at("dst/sub/deeper/tag.ID32")), "tag");
+  EXPECT_EQ(readFileBytes(at("dst/song.mp3")), "song");
+  EXPECT_EQ(readFileBytes(at("dst/.hidden")), "dot");
+  EXPECT_EQ(readFileBytes(at("dst/sub/deeper/tag.ID32")), "tag");
   EXPECT_TRUE(QFileInfo(at("dst/link.mp3")).isSymLink()) << "links are copied as links";
   EXPECT_EQ(QFile::symLinkTarget(at("dst/link.mp3")), at("dst/song.mp3"));
 }
@@ -104,7 +100,7 @@ TEST_F(FileOps, LongPathsAreNeverCut) {
   writeFile(file, "song");
   ASSERT_TRUE(fo::copy(file, file + ".copy"));
   ASSERT_TRUE(fo::move(file + ".copy", file + ".moved"));
-  EXPECT_EQ(readAll(file + ".moved"), "song");
+  EXPECT_EQ(readFileBytes(file + ".moved"), "song");
   const QString recycled = fo::moveToRecycle(file, deep + "recycle");
   EXPECT_EQ(recycled, deep + "recycle/song with a long name.mp3");
 }
@@ -120,8 +116,8 @@ TEST_F(FileOps, RecycleKeepsEveryDeletedEntry) {
   EXPECT_EQ(fo::moveToRecycle(at("two/song.mp3"), bin), bin + "/song(1).mp3");
   EXPECT_EQ(fo::moveToRecycle(at("three/song.mp3"), bin), bin + "/song(2).mp3");
   EXPECT_EQ(fo::moveToRecycle(at("folder"), bin), bin + "/folder");
-  EXPECT_EQ(readAll(bin + "/song.mp3"), "first");
-  EXPECT_EQ(readAll(bin + "/song(1).mp3"), "second");
+  EXPECT_EQ(readFileBytes(bin + "/song.mp3"), "first");
+  EXPECT_EQ(readFileBytes(bin + "/song(1).mp3"), "second");
   EXPECT_TRUE(QFileInfo(bin + "/folder/sub").isDir());
   EXPECT_FALSE(QFileInfo::exists(at("one/song.mp3")));
   EXPECT_EQ(fo::moveToRecycle(at("nothing.mp3"), bin), QString());
@@ -168,8 +164,8 @@ TEST(FileOpsAcrossFileSystems, MoveFallsBackToCopyAndRemove) {
   EXPECT_FALSE(fo::move(here.path() + "/src", there.path() + "/taken"));
   ASSERT_TRUE(fo::move(here.path() + "/src", there.path() + "/dst"));
   EXPECT_FALSE(QFileInfo::exists(here.path() + "/src"));
-  EXPECT_EQ(readAll(there.path() + "/dst/song.mp3"), "song");
-  EXPECT_EQ(readAll(there.path() + "/taken/x"), "keep");
+  EXPECT_EQ(readFileBytes(there.path() + "/dst/song.mp3"), "song");
+  EXPECT_EQ(readFileBytes(there.path() + "/taken/x"), "keep");
 }
 
 }  // namespace

@@ -5,13 +5,9 @@
 #include <sys/stat.h>
 
 #include "platform/safe_write.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(SafeWriter, ReplacesContentsAndKeepsMode) {
   QTemporaryDir dir;
@@ -19,7 +15,7 @@ TEST(SafeWriter, ReplacesContentsAndKeepsMode) {
   ASSERT_TRUE(platform::safeWriteFile(path, "old"));
   ::chmod(QFile::encodeName(path).constData(), 0640);
   ASSERT_TRUE(platform::safeWriteFile(path, "new contents"));
-  EXPECT_EQ(readAll(path), "new contents");
+  EXPECT_EQ(readFileBytes(path), "new contents");
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -39,7 +35,7 @@ TEST(SafeWriter, FailureLeavesOriginalUntouched) {
     EXPECT_FALSE(w.copyFrom(empty, 10));
     EXPECT_FALSE(w.commit());
   }
-  EXPECT_EQ(readAll(path), "original");
+  EXPECT_EQ(readFileBytes(path), "original");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 

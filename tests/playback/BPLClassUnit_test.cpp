@@ -8,12 +8,6 @@
 
 namespace {
 
-QStringList pathsOf(const TPlaylistIOClass& list) {
-  QStringList out;
-  list.GetPaths(out);
-  return out;
-}
-
 TEST(BPLClass, WrittenFileIsWellFormedForIndependentReaders) {
   PlaylistFolder f;
   const QString a = f.touch("music/<Tom & Jerry's \"best\">/a.mp3");

@@ -5,12 +5,6 @@
 
 namespace {
 
-QStringList pathsOf(const TPlaylistIOClass& list) {
-  QStringList out;
-  list.GetPaths(out);
-  return out;
-}
-
 TEST(M3UClass, ExtendedFileReadsBackAndAsPlainLines) {
   PlaylistFolder f;
   const QString a = f.touch("music/Ærø – live/a.mp3");

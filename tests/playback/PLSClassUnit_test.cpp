@@ -8,12 +8,6 @@
 
 namespace {
 
-QStringList pathsOf(const TPlaylistIOClass& list) {
-  QStringList out;
-  list.GetPaths(out);
-  return out;
-}
-
 TEST(PLSClass, PlainFileLayout) {
   PlaylistFolder f;
   TPLSClass pls;

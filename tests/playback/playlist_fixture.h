@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "playback/PlaylistIOClassUnit.h"
+
 class PlaylistFolder {
  public:
   PlaylistFolder();
@@ -30,3 +32,10 @@ struct PeerResult {
 // Runs /usr/bin/python3 with the script and arguments; `ran` is false when it is missing.
 PeerResult runPython(const char* script, const QStringList& args);
 PeerResult runProgram(const QString& program, const QStringList& args);
+
+// The entries' paths of a loaded playlist file.
+inline QStringList pathsOf(const TPlaylistIOClass& list) {
+  QStringList out;
+  list.GetPaths(out);
+  return out;
+}

@@ -9,13 +9,9 @@
 #include "support/scripted_dialogs.h"
 #include "stream_peer.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeAll(const QString& path, const QByteArray& data) {
   QFile f(path);
@@ -126,7 +122,7 @@ class VorbisCommentWrite : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     path = dir.filePath(QStringLiteral("song.ogg"));
-    original = readAll(streamFixture(QStringLiteral("vorbis_q0.ogg")));
+    original = readFileBytes(streamFixture(QStringLiteral("vorbis_q0.ogg")));
     ASSERT_TRUE(writeAll(path, original));
   }
   QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files); }
@@ -158,7 +154,7 @@ TEST_F(VorbisCommentWrite, ChangesOnlyTheEditedNames) {
                                          QStringLiteral("Organization=Label"),
                                      }));
   expectCleanStream(path);
-  EXPECT_EQ(audioPackets(readAll(path)), audioPackets(original));
+  EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("song.ogg")});
 
   const TOggVorbisAudioType again = readFile(path);
@@ -203,7 +199,7 @@ TEST_F(VorbisCommentWrite, HeadersGrowingAndShrinkingAcrossPages) {
     ogg.Fields.Comment = QString(length, QLatin1Char('c'));
     ASSERT_TRUE(ogg.WriteComments(path));
     expectCleanStream(path);
-    EXPECT_EQ(audioPackets(readAll(path)), audioPackets(original));
+    EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
     EXPECT_EQ(readFile(path).Fields.Comment.size(), length);
   }
 }
@@ -213,7 +209,7 @@ TEST_F(VorbisCommentWrite, WipeRemovesEveryComment) {
   ASSERT_TRUE(ogg.WipeComments(path));
   EXPECT_TRUE(vorbiscommentList(path).isEmpty());
   expectCleanStream(path);
-  EXPECT_EQ(audioPackets(readAll(path)), audioPackets(original));
+  EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(original));
 }
 
 TEST_F(VorbisCommentWrite, BytesOutsidePagesAreKept) {
@@ -224,7 +220,7 @@ TEST_F(VorbisCommentWrite, BytesOutsidePagesAreKept) {
   TOggVorbisAudioType ogg = readFile(path);
   ogg.Fields.Artist = QStringLiteral("Someone");
   ASSERT_TRUE(ogg.WriteComments(path));
-  const QByteArray written = readAll(path);
+  const QByteArray written = readFileBytes(path);
   EXPECT_TRUE(written.startsWith(prefix));
   EXPECT_TRUE(written.endsWith(trailer));
   EXPECT_EQ(audioPackets(written.mid(prefix.size())), audioPackets(original));
@@ -248,7 +244,7 @@ TEST_F(VorbisCommentWrite, FailurePartWayLeavesTheFileAlone) {
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_TRUE(error.startsWith(QLatin1String("Cannot write comments"))) << error.toStdString();
-  EXPECT_EQ(readAll(path), original);
+  EXPECT_EQ(readFileBytes(path), original);
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("song.ogg")});
 }
 
@@ -265,7 +261,7 @@ TEST_F(VorbisCommentWrite, MalformedFilesAreRefusedUntouched) {
       {"not Ogg", QByteArray(5000, 'n')},
       {"header pages cut", original.left(3000)},
       {"header page damaged", damagedHeaders},
-      {"an MP3 file", readAll(streamFixture(QStringLiteral("cbr_mpeg1_l3.mp3")))},
+      {"an MP3 file", readFileBytes(streamFixture(QStringLiteral("cbr_mpeg1_l3.mp3")))},
       {"audio on the header page", withAudioOnHeaderPage(original), "shares the header pages"},
   };
   for (const auto& c : cases) {
@@ -277,7 +273,7 @@ TEST_F(VorbisCommentWrite, MalformedFilesAreRefusedUntouched) {
     EXPECT_FALSE(ogg.WriteComments(path, &error));
     EXPECT_TRUE(error.startsWith(QLatin1String("Cannot open file (Ogg): "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
-    EXPECT_EQ(readAll(path), c.bytes);
+    EXPECT_EQ(readFileBytes(path), c.bytes);
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("song.ogg")});
   }
   EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -291,8 +287,8 @@ TEST_F(VorbisCommentWrite, TruncatedAudioIsCopiedAsItIs) {
   ogg.Fields.Date = QStringLiteral("1999");
   ASSERT_TRUE(ogg.WriteComments(path));
   EXPECT_EQ(readFile(path).Fields.Date, QLatin1String("1999"));
-  EXPECT_EQ(audioPackets(readAll(path)), audioPackets(cut));
-  EXPECT_TRUE(readAll(path).endsWith(cut.right(original.size() / 4)));
+  EXPECT_EQ(audioPackets(readFileBytes(path)), audioPackets(cut));
+  EXPECT_TRUE(readFileBytes(path).endsWith(cut.right(original.size() / 4)));
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The main routine of Vantor2: the single-instance guard, the start-up trace, the checks of
+// the settings tree and of the libraries the program runs on, the splash, the main window
+// and the event loop, in that order. Every step writes a line to the start-up trace, so a
+// trace shows how far a failed start came.
+//
+// Exit codes: 0 for a normal end and for a start that handed over to the running instance,
+// 1 for a start that a failed check ended.
+//
+// With the environment variable VANTOR2_UNATTENDED=1 no message box is shown: messages go
+// to the standard error stream and questions are answered negatively. Scripted runs and the
+// start-up tests use it, as a box would wait for a user who is not there.
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+#include "app/DataAccessDetect.h"
+#include "app/RequiredLibraries.h"
+#include "app/StartupClock.h"
+#include "app/TerminationSignals.h"
+#include "core/CommandLineSwitch.h"
+#include "core/FileHelpers.h"
+#include "core/LogClassUnit.h"
+#include "core/MultInst.h"
+#include "core/QtDialogs.h"
+#include "core/RegVantor.h"
+#include "core/SplashForm.h"
+#include "core/VantorMainFormUnit.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int kFatalStart = 1;
+
+// Releases the instance name when the routine ends, however it ends.
+struct InstanceGuardRelease {
+  ~InstanceGuardRelease() { MultInst::StopSingleInstanceGuard(); }
+};
+
+// Installs the Qt dialogs for the life of the routine, unless the run is unattended.
+class DialogsInstallation {
+ public:
+  DialogsInstallation() {
+    if (qEnvironmentVariable("VANTOR2_UNATTENDED") != u"1") platform::setDialogs(&dialogs_);
+  }
+  ~DialogsInstallation() { platform::setDialogs(nullptr); }
+
+ private:
+  QtDialogs dialogs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TerminationSignals termination;
+
+  // Another instance runs: it was asked to come to the front, and this start ends before it
+  // touches any setting, database or window.
+  if (MultInst::StartSingleInstanceGuard() == MultInst::StartResult::HandedOver) return 0;
+  InstanceGuardRelease releaseGuard;
+  DialogsInstallation dialogs;
+
+  TLogClass StartupLog(FindCmdLineSwitch(QApplication::arguments(), QStringLiteral("LOG_STARTUP")));
+  StartupLog.Start();
+
+  if (!TRegVantor::CheckRegistryKeys()) return kFatalStart;
+
+  const QString LibraryCheckResult = CheckRequiredLibraries();
+  if (!LibraryCheckResult.isEmpty()) {
+    platform::dialogs().MessageDlg(RequiredLibraryMessage(LibraryCheckResult), platform::MsgType::Error,
+                                   platform::MsgButton::OK);
+    StartupLog.Log(QStringLiteral("DLLCheck"), LibraryCheckResult);
+    return kFatalStart;
+  }
+
+  QString DataAccessCheckMessage;
+  if (CheckDataAccessComponents(DataAccessCheckMessage)) {
+    StartupLog.Log(QStringLiteral("SQLiteCheck"), DataAccessCheckMessage);
+    return kFatalStart;
+  }
+  StartupLog.Log(QStringLiteral("SQLite"), SQLiteVersionText);
+
+  StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Initialize"));
+  // Tool tips are on for the whole application in Qt; nothing to switch.
+  StartupLog.Log(QStringLiteral("Application"), QStringLiteral("ShowHint"));
+
+  // Without a data folder the splash simply does not save its band; start-up goes on.
+  auto splash = std::make_unique<TSplashForm>(GetDataFolder().value_or(QString()));
+  StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Created splash"));
+  splash->show();
+  StartupLog.Log(QStringLiteral("Splash"), QStringLiteral("Show"));
+  QApplication::processEvents();
+  WaitForClockSecondsToChangeTwice([&termination] { return termination.Requested(); });
+
+  QApplication::setApplicationDisplayName(QStringLiteral("Vantor2"));
+  StartupLog.Log(QStringLiteral("General"), QStringLiteral("InitInstance"));
+
+  std::unique_ptr<TVantorMainForm> mainForm;
+  if (!termination.Requested()) {
+    try {
+      mainForm = std::make_unique<TVantorMainForm>();
+      StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Create main form"));
+    } catch (const std::exception& e) {
+      const QString message = QString::fromUtf8(e.what());
+      platform::dialogs().MessageDlg(message, platform::MsgType::Information, platform::MsgButton::OK);
+      StartupLog.Log(QStringLiteral("Application"), message);
+    }
+  }
+
+  splash.reset();
+  StartupLog.Log(QStringLiteral("Splash"), QStringLiteral("Free"));
+
+  int exitCode = 0;
+  if (mainForm) {
+    mainForm->show();
+    // A request to end that came during start-up is kept in the flag: quit() does nothing
+    // before the loop runs.
+    if (!termination.Requested()) exitCode = QApplication::exec();
+  } else if (!termination.Requested()) {
+    exitCode = kFatalStart;
+  }
+  StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Run"));
+  return exitCode;
+}

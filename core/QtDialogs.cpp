@@ -1,0 +1,91 @@
+#include "core/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QMessageBox>
+
+#include <array>
+#include <vector>
+#include <utility>
+
+namespace {
+
+using platform::MsgButton;
+
+// The seam's buttons with their Qt counterparts, in the order the class library lays
+// them out.
+constexpr std::array<std::pair<MsgButton, QMessageBox::StandardButton>, 10> kButtons{{
+    {MsgButton::Yes, QMessageBox::Yes},
+    {MsgButton::No, QMessageBox::No},
+    {MsgButton::OK, QMessageBox::Ok},
+    {MsgButton::Cancel, QMessageBox::Cancel},
+    {MsgButton::Abort, QMessageBox::Abort},
+    {MsgButton::Retry, QMessageBox::Retry},
+    {MsgButton::Ignore, QMessageBox::Ignore},
+    {MsgButton::All, QMessageBox::NoButton},  // Qt has no "All": a button of our own
+    {MsgButton::NoToAll, QMessageBox::NoToAll},
+    {MsgButton::YesToAll, QMessageBox::YesToAll},
+}};
+
+QMessageBox::Icon IconFor(platform::MsgType type) {
+  switch (type) {
+    case platform::MsgType::Warning: return QMessageBox::Warning;
+    case platform::MsgType::Error: return QMessageBox::Critical;
+    case platform::MsgType::Information: return QMessageBox::Information;
+    case platform::MsgType::Confirmation: return QMessageBox::Question;
+    case platform::MsgType::Custom: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// Runs the box and tells which of the seam's buttons was pressed; None when the box was
+// closed without pressing one.
+MsgButton RunBox(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, MsgButton>>& buttons) {
+  QAbstractButton* pressed = nullptr;
+  QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&pressed](QAbstractButton* b) { pressed = b; });
+  box.exec();
+  for (const auto& [widget, button] : buttons)
+    if (widget == pressed) return button;
+  return MsgButton::None;
+}
+
+}  // namespace
+
+QString QtDialogs::CaptionFor(platform::MsgType type) {
+  switch (type) {
+    case platform::MsgType::Warning: return QStringLiteral("Warning");
+    case platform::MsgType::Error: return QStringLiteral("Error");
+    case platform::MsgType::Information: return QStringLiteral("Information");
+    case platform::MsgType::Confirmation: return QStringLiteral("Confirm");
+    case platform::MsgType::Custom: break;
+  }
+  return QGuiApplication::applicationDisplayName();
+}
+
+void QtDialogs::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+  box.exec();
+}
+
+MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) {
+  QMessageBox box(IconFor(type), CaptionFor(type), text);
+  std::vector<std::pair<QAbstractButton*, MsgButton>> added;
+  for (const auto& [button, standard] : kButtons) {
+    if (!(buttons & button)) continue;
+    QAbstractButton* widget = standard == QMessageBox::NoButton
+                                  ? box.addButton(QStringLiteral("&All"), QMessageBox::YesRole)
+                                  : box.addButton(standard);
+    added.emplace_back(widget, button);
+  }
+  if (added.empty()) added.emplace_back(box.addButton(QMessageBox::Ok), MsgButton::OK);
+  return RunBox(box, added);
+}
+
+bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+  if (ok) value = text;
+  return ok;
+}

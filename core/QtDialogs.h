@@ -1,0 +1,16 @@
+#pragma once
+// The program's dialogs seam on Qt message boxes and input boxes, installed by the main
+// routine before anything can show a message. A box closed through its window frame,
+// without pressing a button, answers MsgButton::None.
+
+#include "platform/dialogs.h"
+
+class QtDialogs final : public platform::Dialogs {
+ public:
+  void ShowMessage(const QString& text) override;
+  platform::MsgButton MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+
+  // The window caption of a box of the given kind, as the class library names them.
+  static QString CaptionFor(platform::MsgType type);
+};

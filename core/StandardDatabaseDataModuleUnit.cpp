@@ -1,0 +1,469 @@
+#include "core/StandardDatabaseDataModuleUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/CDDriveProbe.h"
+#include "core/CommandLineSwitch.h"
+#include "core/FileHelpers.h"
+#include "core/GeneralDataModule.h"
+#include "core/RegVantor.h"
+#include "core/SelectableList.h"
+#include "core/StandardDatabaseFile.h"
+#include "core/VantorInterfaceUnit.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "playback/BPLClassUnit.h"
+#include "playback/M3UClassUnit.h"
+#include "playback/PLSClassUnit.h"
+#include "playback/PlaylistText.h"
+#include "tags/DateClass.h"
+
+namespace {
+
+const QString kAutocreatedPlaylist = QStringLiteral("Autocreated Playlist");
+const QString kDatabaseVersion = QStringLiteral("1.2");
+// Without a configured drive the usual name of the system's first optical drive.
+const QString kDefaultCDAudioDrive = QStringLiteral("/dev/cdrom");
+constexpr int kSavingPlaylistsProgressKind = 9;
+
+}  // namespace
+
+TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStandardDatabaseStartup startup)
+    : QObject(Owner),
+      OwnerForm(Owner),
+      Startup(std::move(startup)),
+      Log(FindCmdLineSwitch(Startup.Arguments.isEmpty() ? QCoreApplication::arguments() : Startup.Arguments,
+                            QStringLiteral("LOG_STARTUP"))) {
+  if (Startup.Arguments.isEmpty()) Startup.Arguments = QCoreApplication::arguments();
+  RegVantor = new TRegVantor(this);
+  Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
+
+  // Deleted files go to the program's own recycle folder; this is the name it is shown by.
+  RecycleBinName = QStringLiteral("Recycle Bin");
+  Log.Log(QStringLiteral("DataModule"), QStringLiteral("BitBucket CLSID"));
+
+  // The player is created here once it exists, with the "No enque", "PlayerShuffle" and
+  // "PlayerContinious" settings; until then the module owns no player.
+
+  Splash(QStringLiteral("Verifying Removable Media"));
+  QString drives;
+  DetectCDDrives(drives);
+  Log.Log(QStringLiteral("General"), QStringLiteral("Detect CD Drives"));
+  if (RegVantor->GetRemovableDrives().isEmpty()) RegVantor->SetRemovableDrives(drives);
+  CDDrives = drives;
+  CDAudioDrive = RegVantor->GetCDAudioDrive();
+  if (CDAudioDrive.isEmpty()) CDAudioDrive = kDefaultCDAudioDrive;
+
+  Splash(QStringLiteral("Connecting Standard Database"));
+  Connect();
+
+  Splash(QStringLiteral("Cleaning up playlists"));
+  ClearPlaylistsOnRequest();
+
+  try {
+    Splash(QStringLiteral("Verifying Standard Database"));
+    UpgradeStandardDatabase();
+    LoadPlaylists();
+  } catch (const platform::DatabaseError&) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Unable to open the database.\r\rPlease check that the database isn't in use\r"
+                       "in any other application."),
+        platform::MsgType::Error, platform::MsgButton::OK);
+    Log.Log(QStringLiteral("Player"), QStringLiteral("Get playlists - Failed"));
+    throw TStandardDatabaseFatalError("the playlists of the standard database cannot be read");
+  }
+  // The renderer's preferences and main settings are created here once the renderer exists.
+  Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Constructor Exit Point."));
+}
+
+TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
+  // The player's shuffle and continuous-play flags are saved here once the player exists.
+  // The playlists are not saved here: the main window saves them when it closes.
+  Playlists.clear();
+  if (Connection) Connection->close();
+}
+
+QString TStandardDatabaseDataModule::DatabaseFileName() { return QStringLiteral("vantor2.db"); }
+
+QString TStandardDatabaseDataModule::SchemaScriptName() { return QStringLiteral("vantor2-standard.sql"); }
+
+QString TStandardDatabaseDataModule::ProgramFolder() {
+  return TRegVantor::AddTrailingBackslash(QCoreApplication::applicationDirPath());
+}
+
+void TStandardDatabaseDataModule::Splash(const QString& Text) {
+  if (Startup.SplashStatus) Startup.SplashStatus(Text);
+}
+
+IMainForm* TStandardDatabaseDataModule::MainForm() const { return dynamic_cast<IMainForm*>(OwnerForm); }
+
+void TStandardDatabaseDataModule::Fatal(const QString& Message, const QString& Trace) {
+  Log.Log(QStringLiteral("StandardDataModule"), Trace);
+  platform::dialogs().MessageDlg(Message, platform::MsgType::Error, platform::MsgButton::OK);
+  throw TStandardDatabaseFatalError(Trace.toStdString());
+}
+
+void TStandardDatabaseDataModule::Connect() {
+  const QString message =
+      QStringLiteral("FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor will now close down. "
+                     "If you have some application open\rthat accesses Vantor database, close it down and try to "
+                     "start Vantor again.")
+          .arg(QStringLiteral("(Main Database)"));
+  const QString failed = QStringLiteral("Connected to main DB - FAILED");
+  const std::optional<QString> folder = GetDataFolder();
+  if (!folder) Fatal(message, failed);
+  Log.Log(QStringLiteral("StandardDataModule"), *folder);
+  try {
+    if (!QDir().mkpath(*folder)) throw platform::DatabaseError(QStringLiteral("no data folder"));
+    Connection = std::make_unique<platform::Connection>(
+        OpenStandardDatabase(*folder + DatabaseFileName(), ProgramFolder() + SchemaScriptName()));
+  } catch (const platform::DatabaseError&) {
+    Connection.reset();
+    Fatal(message, failed);
+  }
+  Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Connected to main DB"));
+}
+
+void TStandardDatabaseDataModule::ClearPlaylistsOnRequest() {
+  if (!FindCmdLineSwitch(Startup.Arguments, QStringLiteral("CLR_PLS"))) return;
+  Log.Log(QStringLiteral("Player"), QStringLiteral("Delete ALL playlists"));
+  try {
+    Connection->execute(QStringLiteral("DELETE FROM tblPlaylists"));
+  } catch (const platform::DatabaseError& e) {
+    // On a first start there is no playlists table yet; the upgrade creates it empty.
+    Log.Log(QStringLiteral("Player"), QStringLiteral("Delete ALL playlists - FAILED - ") + e.message());
+  }
+}
+
+void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
+  platform::Transaction t(*Connection);
+  if (!Connection->tableExists(QStringLiteral("tblVersion"))) {
+    Connection->execute(QStringLiteral("CREATE TABLE tblVersion (version TEXT CHECK(length(version) <= 8))"));
+    Connection->execute(QStringLiteral("INSERT INTO tblVersion (version) VALUES (?)"), {kDatabaseVersion});
+  }
+  if (!Connection->tableExists(QStringLiteral("tblPlaylists")))
+    Connection->execute(QStringLiteral(
+        "CREATE TABLE tblPlaylists ("
+        " playlist_id INTEGER CONSTRAINT PK_PlaylistID PRIMARY KEY AUTOINCREMENT,"
+        " DisplayName TEXT NOT NULL COLLATE NOCASE_U CHECK(length(DisplayName) <= 64),"
+        " Comment TEXT CHECK(length(Comment) <= 64),"
+        " CreateDate INTEGER NOT NULL,"
+        " PictureFile TEXT CHECK(length(PictureFile) <= 255),"
+        " Contents TEXT)"));
+  t.commit();
+}
+
+void TStandardDatabaseDataModule::LoadPlaylists() {
+  Playlists.clear();
+  const qint64 count = Connection->scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toLongLong();
+  qint32 id = 0;
+  if (count == 0) {
+    id = InsertPlaylist(kAutocreatedPlaylist, kAutocreatedPlaylist, QString());
+    RegVantor->SetPlaylistManagerLastPlaylist(kAutocreatedPlaylist);
+    Log.Log(QStringLiteral("Player"), QStringLiteral("Default list created"));
+  } else {
+    Splash(QStringLiteral("Reading Cached Playlists"));
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
+    platform::RowSet rows = Connection->query(QStringLiteral(
+        "SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, Contents FROM tblPlaylists "
+        "ORDER BY playlist_id"));
+    qint32 largest = 0;
+    while (rows.next()) {
+      const qint32 rowID = qint32(rows.integer(0));
+      AddPlaylistObject(rowID, rows.text(1), rows.text(2), qint32(rows.integer(3)), rows.text(4));
+      const QString contents = rows.text(5);
+      if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
+      largest = std::max(largest, rowID);
+      Log.Log(QStringLiteral("Player"), QStringLiteral("Added/Readed playlist ") + rows.text(1));
+    }
+    id = std::min(RegVantor->GetPlaylistManagerLastPlaylistID(), largest);
+  }
+  Splash(QStringLiteral("Initiating Active Playlist"));
+  Log.Log(QStringLiteral("Player"), QStringLiteral("Before init default playlist (id=%1").arg(id));
+  SelectDefaultPlaylist(id);
+  Log.Log(QStringLiteral("Player"), QStringLiteral("Inited default playlist"));
+}
+
+bool TStandardDatabaseDataModule::CheckSelection(ISelectableList& Container, bool ShowNoFilesMessage,
+                                                 bool IncludeOgg, bool IncludeMusepack) {
+  if (Container.ItemCount() == 0) {
+    if (ShowNoFilesMessage)
+      platform::dialogs().MessageDlg(QStringLiteral("No files loaded"), platform::MsgType::Information,
+                                     platform::MsgButton::OK);
+    return false;
+  }
+  if (Container.SelectedCount() > 0) return true;
+  if (!RegVantor->GetAutoSelectItems()) {
+    const platform::MsgButton answer =
+        platform::dialogs().MessageDlg(QStringLiteral("Select ALL %1 items?").arg(Container.ItemCount()),
+                                       platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No);
+    // Closing the question without a button is a "No" as well.
+    if (answer != platform::MsgButton::Yes) return false;
+  }
+  Container.SelectAllOfKinds(IncludeOgg, IncludeMusepack);
+  return Container.SelectedCount() > 0;
+}
+
+void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
+  const QStringList found = Startup.ProbeCDDrives ? Startup.ProbeCDDrives() : ProbeOpticalDrives();
+  if (RegVantor->GetCDAudioDrive().isEmpty()) {
+    if (found.isEmpty()) {
+      platform::dialogs().MessageDlg(QStringLiteral("No CD-Audio drive was found.\r\rYou will need to define your "
+                                                    "CD-Audio drive\rfrom the preferences."),
+                                     platform::MsgType::Information, platform::MsgButton::OK);
+    } else if (found.size() == 1) {
+      RegVantor->SetCDAudioDrive(found.first());
+    } else {
+      const std::optional<QString> chosen =
+          Startup.ChooseCDDrive ? Startup.ChooseCDDrive(found) : std::optional<QString>(found.first());
+      if (chosen && !chosen->isEmpty()) RegVantor->SetCDAudioDrive(*chosen);
+    }
+  }
+  Drives.clear();
+  for (const QString& drive : found) Drives += drive + u',';
+}
+
+// Playlists
+
+void TStandardDatabaseDataModule::GetPlaylistNames(QStringList& Strings) {
+  Strings.clear();
+  platform::RowSet rows =
+      Connection->query(QStringLiteral("SELECT DISTINCT DisplayName FROM tblPlaylists ORDER BY DisplayName"));
+  while (rows.next()) Strings << rows.text(0);
+}
+
+qint32 TStandardDatabaseDataModule::InsertPlaylist(const QString& DisplayName, const QString& Comment,
+                                                   const QString& PictureFile) {
+  const int today = TDateClass::GetTodayInt();
+  Connection->execute(QStringLiteral("INSERT INTO tblPlaylists (DisplayName, Comment, PictureFile, CreateDate) "
+                                     "VALUES (?, ?, ?, ?)"),
+                      {DisplayName, Comment, PictureFile, today});
+  return AddPlaylistObject(qint32(Connection->lastInsertId()), DisplayName, Comment, today, PictureFile);
+}
+
+qint32 TStandardDatabaseDataModule::AddPlaylistObject(qint32 ID, const QString& DisplayName, const QString& Comment,
+                                                      qint32 CreateDate, const QString& PictureFile) {
+  auto playlist = std::make_unique<TPlaylistEx>();
+  playlist->ID = ID;
+  playlist->DisplayName = DisplayName;
+  playlist->Comment = Comment;
+  playlist->CreateDate = CreateDate;
+  playlist->PictureFile = PictureFile;
+  Playlists.push_back(std::move(playlist));
+  return ID;
+}
+
+bool TStandardDatabaseDataModule::UpdatePlaylist(const QString& DisplayName, const QString& Comment,
+                                                 const QString& PictureFile, qint32 ID) {
+  TPlaylistEx* playlist = FindPlaylist(ID);
+  if (!playlist) return false;
+  Connection->execute(
+      QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, PictureFile = ? WHERE playlist_id = ?"),
+      {DisplayName, Comment, PictureFile, ID});
+  playlist->DisplayName = DisplayName;
+  playlist->Comment = Comment;
+  playlist->PictureFile = PictureFile;
+  return true;
+}
+
+void TStandardDatabaseDataModule::DeletePlaylist(qint32 ID) {
+  Connection->execute(QStringLiteral("DELETE FROM tblPlaylists WHERE playlist_id = ?"), {ID});
+  std::erase_if(Playlists, [ID](const std::unique_ptr<TPlaylistEx>& p) { return p->ID == ID; });
+}
+
+TPlaylistEx* TStandardDatabaseDataModule::GetPlaylist(int Index) const {
+  return Index >= 0 && Index < GetPlaylistCount() ? Playlists[size_t(Index)].get() : nullptr;
+}
+
+TPlaylistEx* TStandardDatabaseDataModule::FindPlaylist(qint32 ID) const {
+  for (const auto& p : Playlists)
+    if (p->ID == ID) return p.get();
+  return nullptr;
+}
+
+TPlaylistEx* TStandardDatabaseDataModule::GetLastPlaylist() const {
+  return Playlists.empty() ? nullptr : Playlists.back().get();
+}
+
+void TStandardDatabaseDataModule::SetDefaultPlaylistID(qint32 ID) {
+  DefaultPlaylistID = std::max(ID, 0);
+  RegVantor->SetPlaylistManagerLastPlaylistID(DefaultPlaylistID);
+}
+
+void TStandardDatabaseDataModule::SelectDefaultPlaylist(qint32 ID) {
+  // With no playlist at all there is no default: 0 is no playlist's ID.
+  DefaultPlaylistID = Playlists.empty() ? 0 : Playlists.front()->ID;
+  if (FindPlaylist(ID)) DefaultPlaylistID = ID;
+}
+
+bool TStandardDatabaseDataModule::IsStorablePlaylistFileName(const QString& FileName) {
+  // One line per item: a line break inside a name would read back as two items.
+  return !FileName.contains(u'\r') && !FileName.contains(u'\n');
+}
+
+bool TStandardDatabaseDataModule::AddFileToPlaylist(const QString& FileName, TPlaylistEx& Playlist) {
+  if (!IsStorablePlaylistFileName(FileName) || !QFileInfo(FileName).isFile()) return false;
+  Playlist.Add(FileName, SongLengthReader ? qint32(SongLengthReader(FileName)) : 0);
+  return true;
+}
+
+qint32 TStandardDatabaseDataModule::AddItemsToDefaultPlaylist(const std::vector<TPlaylistFileItem>& Items) {
+  TPlaylistEx* playlist = GetDefaultPlaylist();
+  if (!playlist) return -1;
+  for (const TPlaylistFileItem& item : Items)
+    if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length);
+  return playlist->ID;
+}
+
+bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID) {
+  TPlaylistEx* playlist = FindPlaylist(ID);
+  if (!playlist || !IsStorablePlaylistFileName(FileName)) return false;
+  TPlaylistItemEx* item = playlist->FindByIndex(ItemIndex);
+  if (!item) return false;
+  item->FileName = FileName;
+  return true;
+}
+
+void TStandardDatabaseDataModule::UpdatePlaylistLength(qint32 ID) {
+  if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->UpdateTotalLength();
+}
+
+void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID) {
+  Lines.clear();
+  const QString extension = QFileInfo(FileName).suffix().toUpper();
+  std::unique_ptr<TPlaylistIOClass> reader;
+  if (extension == QLatin1String("M3U"))
+    reader = std::make_unique<TM3UClass>();
+  else if (extension == QLatin1String("PLS"))
+    reader = std::make_unique<TPLSClass>();
+  else if (extension == QLatin1String("BPL"))
+    reader = std::make_unique<TBPLClass>();
+  else
+    return;
+  reader->LoadFromFile(FileName);
+  if (!reader->PictureFile.isEmpty() && ID != -1)
+    if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->PictureFile = reader->PictureFile;
+  reader->GetPaths(Lines);
+}
+
+void TStandardDatabaseDataModule::SavePlaylists() {
+  TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
+  if (general) general->ShowProgress(kSavingPlaylistsProgressKind, QStringLiteral("Saving playlists..."));
+  try {
+    platform::Transaction t(*Connection);
+    platform::Command update = Connection->prepare(
+        QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
+                       "Contents = ? WHERE playlist_id = ?"));
+    for (const auto& playlist : Playlists) {
+      // Only names that can be read back as one item each are written.
+      TPlaylistEx storable;
+      for (int i = 0; i < playlist->GetCount(); ++i) {
+        const TPlaylistItemEx* item = playlist->GetItem(i);
+        if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
+      }
+      update
+          .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile,
+                    QString::fromUtf8(storable.ContentsText()), playlist->ID})
+          .execute();
+    }
+    t.commit();
+  } catch (...) {
+    if (general) general->CloseProgress();
+    throw;
+  }
+  if (general) general->CloseProgress();
+}
+
+// Folder shortcuts
+
+bool TStandardDatabaseDataModule::ShortcutExists(const QString& DisplayName) {
+  return Connection->scalar(QStringLiteral("SELECT count(*) FROM tblShortcuts WHERE DisplayName = ?"), {DisplayName})
+             .toLongLong() > 0;
+}
+
+bool TStandardDatabaseDataModule::ReportShortcutError(const QString& Text) {
+  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::MsgButton::OK);
+  return false;
+}
+
+bool TStandardDatabaseDataModule::AddShortcut(const QString& DisplayName, const QString& Path) {
+  if (DisplayName.isEmpty() || Path.isEmpty()) return false;
+  try {
+    if (ShortcutExists(DisplayName)) return ReportShortcutError(QStringLiteral("A shortcut with that name already exists."));
+    Connection->execute(QStringLiteral("INSERT INTO tblShortcuts (DisplayName, Path) VALUES (?, ?)"),
+                        {DisplayName, Path});
+  } catch (const platform::DatabaseError& e) {
+    return ReportShortcutError(QStringLiteral("There was an error when creating the new shortcut.\r\r") + e.message());
+  }
+  return true;
+}
+
+bool TStandardDatabaseDataModule::UpdateShortcut(const QString& OldName, const QString& NewName,
+                                                 const QString& NewPath) {
+  try {
+    // A new name that differs only in case names the same shortcut, so it is no clash.
+    const bool renamed = Connection->scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE_U"), {OldName, NewName})
+                             .toLongLong() == 0;
+    if (renamed && ShortcutExists(NewName))
+      return ReportShortcutError(QStringLiteral("A shortcut with that name already exists."));
+    Connection->execute(QStringLiteral("UPDATE tblShortcuts SET DisplayName = ?, Path = ? WHERE DisplayName = ?"),
+                        {NewName, NewPath, OldName});
+  } catch (const platform::DatabaseError& e) {
+    return ReportShortcutError(QStringLiteral("There was an error when creating the new shortcut.\r\r") + e.message());
+  }
+  return true;
+}
+
+bool TStandardDatabaseDataModule::DeleteShortcut(const QString& DisplayName) {
+  try {
+    Connection->execute(QStringLiteral("DELETE FROM tblShortcuts WHERE DisplayName = ?"), {DisplayName});
+  } catch (const platform::DatabaseError&) {
+    return false;
+  }
+  return true;
+}
+
+QString TStandardDatabaseDataModule::GetShortcutPath(const QString& DisplayName) {
+  return Connection->scalar(QStringLiteral("SELECT Path FROM tblShortcuts WHERE DisplayName = ?"), {DisplayName})
+      .toString();
+}
+
+void TStandardDatabaseDataModule::GetShortcuts(QStringList& DisplayNames, QStringList& Paths) {
+  DisplayNames.clear();
+  Paths.clear();
+  platform::RowSet rows = Connection->query(QStringLiteral("SELECT DisplayName, Path FROM tblShortcuts ORDER BY rowid"));
+  while (rows.next()) {
+    DisplayNames << rows.text(0);
+    Paths << rows.text(1);
+  }
+}
+
+// Replacement words
+
+void TStandardDatabaseDataModule::GetReplaceWords(QStringList& Originals, QStringList& Replacements) {
+  Originals.clear();
+  Replacements.clear();
+  platform::RowSet rows =
+      Connection->query(QStringLiteral("SELECT Original, Replacement FROM tblReplaceWords ORDER BY rowid"));
+  while (rows.next()) {
+    Originals << rows.text(0);
+    Replacements << rows.text(1);
+  }
+}
+
+bool TStandardDatabaseDataModule::SaveReplaceWords(const QStringList& Originals, const QStringList& Replacements) {
+  if (Originals.size() != Replacements.size()) return false;
+  try {
+    platform::Transaction t(*Connection);
+    Connection->execute(QStringLiteral("DELETE FROM tblReplaceWords"));
+    platform::Command insert =
+        Connection->prepare(QStringLiteral("INSERT INTO tblReplaceWords (Original, Replacement) VALUES (?, ?)"));
+    for (qsizetype i = 0; i < Originals.size(); ++i) insert.bindAll({Originals[i], Replacements[i]}).execute();
+    t.commit();
+  } catch (const platform::DatabaseError&) {
+    return false;
+  }
+  return true;
+}

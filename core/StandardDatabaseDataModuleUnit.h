@@ -1,0 +1,181 @@
+#pragma once
+// TStandardDatabaseDataModule: owns the standard database ("vantor2.db" in the data
+// folder) and what the program keeps beside the music library: the playlists (held in
+// memory while the program runs and written back at exit), the folder shortcuts, the
+// capitalizer's replacement words and the value lists of the tag editors. It also owns the
+// settings store and decides which optical drive is the CD-audio drive.
+//
+// Every value reaches SQL as a bound parameter; table names come only from the module's
+// own fixed lists.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/LogClassUnit.h"
+#include "playback/PlaylistClassUnit.h"
+
+namespace platform {
+class Connection;
+}  // namespace platform
+
+class IMainForm;
+class ISelectableList;
+class TRegVantor;
+
+// Raised by the constructor when the program cannot go on without the database (the
+// message has been shown already); start-up ends the program with exit code 1.
+class TStandardDatabaseFatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What start-up hands the module besides its owner.
+struct TStandardDatabaseStartup {
+  QStringList Arguments;  // the command line; QCoreApplication::arguments() when empty
+  // Shows a text in the splash window's status line; nothing when unset.
+  std::function<void(const QString& Text)> SplashStatus;
+  // Lists the system's optical drives (device paths); the system probe when unset.
+  std::function<QStringList()> ProbeCDDrives;
+  // Lets the user pick the CD-audio drive among several ("Select CD-Audio drive"); an
+  // empty result keeps the setting empty. Unset: the first drive, as the dialog preselects.
+  std::function<std::optional<QString>(const QStringList& Drives)> ChooseCDDrive;
+};
+
+// The 26 value lists: kind (as in the operation names) and table.
+#define VANTOR_VALUE_LISTS(X)                     \
+  X(Album, "tblAlbums")                           \
+  X(AlbumSortName, "tblAlbumSortNames")           \
+  X(Artist, "tblArtists")                         \
+  X(ArtistSortName, "tblArtistSortNames")         \
+  X(Band, "tblBands")                             \
+  X(Comment, "tblComments")                       \
+  X(Composer, "tblComposers")                     \
+  X(Conductor, "tblConductors")                   \
+  X(Copyright, "tblCopyrights")                   \
+  X(Description, "tblDescriptions")               \
+  X(EncodedBy, "tblEncodedBy")                    \
+  X(FeaturedArtist, "tblFeaturedArtists")         \
+  X(Lyricist, "tblLyricists")                     \
+  X(Mood, "tblMoods")                             \
+  X(Preference, "tblPreferences")                 \
+  X(Produced, "tblProduced")                      \
+  X(Publisher, "tblPublishers")                   \
+  X(Remix, "tblRemixes")                          \
+  X(SetSubtitle, "tblSetSubtitles")               \
+  X(Situation, "tblSituations")                   \
+  X(SoftwareSettings, "tblSoftwareSettings")      \
+  X(Studio, "tblStudios")                         \
+  X(Subtitle, "tblSubtitles")                     \
+  X(Tempo, "tblTempos")                           \
+  X(Title, "tblTitles")                           \
+  X(TitleSortName, "tblTitleSortNames")
+
+class TStandardDatabaseDataModule : public QObject {
+  Q_OBJECT
+
+ public:
+  // Connects to the standard database (creating it from the shipped script on a first
+  // start), empties the playlists when started with CLR_PLS, upgrades the schema and
+  // loads the playlists. Throws TStandardDatabaseFatalError when the database cannot be
+  // used; nothing of the module is usable then.
+  explicit TStandardDatabaseDataModule(QObject* Owner, TStandardDatabaseStartup Startup = {});
+  ~TStandardDatabaseDataModule() override;
+
+  static QString DatabaseFileName();  // "vantor2.db"
+  static QString SchemaScriptName();  // "vantor2-standard.sql", beside the program
+  static QString ProgramFolder();     // the executable's folder, with a trailing "/"
+
+  TRegVantor* RegVantor = nullptr;  // the settings store, owned
+  platform::Connection& Database() { return *Connection; }
+
+  qint32 DefaultPlaylistID = 0;
+  QString RecycleBinName;
+  QString CDDrives;      // device paths of the optical drives found at start, each followed by ","
+  QString CDAudioDrive;  // the CD-audio drive's device path
+  quint8 RatingValue = 0;
+
+  // Reads a file's length in seconds for the playlists; until the audio-file object is
+  // wired in, files are added with length 0.
+  TPlaylistEx::SongLengthReader SongLengthReader;
+
+  // Database and selection.
+  void UpgradeStandardDatabase();
+  bool CheckSelection(ISelectableList& Container, bool ShowNoFilesMessage, bool IncludeOgg, bool IncludeMusepack);
+  void DetectCDDrives(QString& Drives);
+
+  // Playlists.
+  void GetPlaylistNames(QStringList& Strings);
+  qint32 InsertPlaylist(const QString& DisplayName, const QString& Comment, const QString& PictureFile);
+  qint32 AddPlaylistObject(qint32 ID, const QString& DisplayName, const QString& Comment, qint32 CreateDate,
+                           const QString& PictureFile);
+  // False when no playlist has that ID any more; nothing is changed then.
+  bool UpdatePlaylist(const QString& DisplayName, const QString& Comment, const QString& PictureFile, qint32 ID);
+  void DeletePlaylist(qint32 ID);
+  int GetPlaylistCount() const { return int(Playlists.size()); }
+  TPlaylistEx* GetPlaylist(int Index) const;
+  TPlaylistEx* FindPlaylist(qint32 ID) const;
+  TPlaylistEx* GetLastPlaylist() const;
+  TPlaylistEx* GetDefaultPlaylist() const { return FindPlaylist(DefaultPlaylistID); }
+  void SetDefaultPlaylistID(qint32 ID);
+  void SelectDefaultPlaylist(qint32 ID);
+  // A name with a line break cannot be stored in a playlist and is refused (false).
+  bool AddFileToPlaylist(const QString& FileName, TPlaylistEx& Playlist);
+  struct TPlaylistFileItem {
+    QString FileName;
+    qint32 Length = 0;
+  };
+  // -1, adding nothing, when there is no default playlist.
+  qint32 AddItemsToDefaultPlaylist(const std::vector<TPlaylistFileItem>& Items);
+  bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
+  void UpdatePlaylistLength(qint32 ID);
+  void LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID);
+  void SavePlaylists();
+  static bool IsStorablePlaylistFileName(const QString& FileName);
+
+  // Folder shortcuts; names compare without regard to case.
+  bool AddShortcut(const QString& DisplayName, const QString& Path);
+  bool UpdateShortcut(const QString& OldName, const QString& NewName, const QString& NewPath);
+  bool DeleteShortcut(const QString& DisplayName);
+  QString GetShortcutPath(const QString& DisplayName);
+  void GetShortcuts(QStringList& DisplayNames, QStringList& Paths);
+
+  // The capitalizer's replacement words, parallel lists in row order.
+  void GetReplaceWords(QStringList& Originals, QStringList& Replacements);
+  // Replaces the whole word list at once; false (with nothing changed) when it fails.
+  bool SaveReplaceWords(const QStringList& Originals, const QStringList& Replacements);
+
+  // Value lists: Add<kind>Value remembers a text (an empty one, a duplicate or a refused
+  // insert changes nothing and reports nothing); Get<kind>Values replaces the list with
+  // every remembered text, sorted without regard to case.
+#define VANTOR_DECLARE_VALUE_LIST(kind, table) \
+  void Add##kind##Value(const QString& Text);  \
+  void Get##kind##Values(QStringList& Strings);
+  VANTOR_VALUE_LISTS(VANTOR_DECLARE_VALUE_LIST)
+#undef VANTOR_DECLARE_VALUE_LIST
+
+ private:
+  void Connect();
+  void ClearPlaylistsOnRequest();
+  void LoadPlaylists();
+  void Splash(const QString& Text);
+  [[noreturn]] void Fatal(const QString& Message, const QString& Trace);
+  bool ShortcutExists(const QString& DisplayName);
+  bool ReportShortcutError(const QString& Text);
+  IMainForm* MainForm() const;
+
+  void AddListValue(const char* Table, const QString& Text);
+  void GetListValues(const char* Table, QStringList& Strings);
+
+  QObject* OwnerForm;
+  TStandardDatabaseStartup Startup;
+  TLogClass Log;
+  std::unique_ptr<platform::Connection> Connection;
+  std::vector<std::unique_ptr<TPlaylistEx>> Playlists;
+};

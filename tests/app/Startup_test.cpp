@@ -1,0 +1,181 @@
+// Starts the real Vantor2 program headless, as a user would, in a sandbox of its own: XDG
+// folders in a temporary folder, the settings tree installed there, messages written to
+// standard error instead of boxes. A started program is ended with SIGTERM, which it
+// takes as a request to quit.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/DataAccessDetect.h"
+#include "core/LogClassUnit.h"
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "platform/registry.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(VANTOR_BINARY_DIR "/bin/Vantor2");
+const QString kSettingsTree = QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-settings.reg");
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+
+  void SetUp() override {
+    ASSERT_TRUE(QFile::exists(kProgram));
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(kSettingsTree, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
+    // Qt's rules for the runtime folder: owned by the user, private.
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QString runtimeFolder() const { return sandbox.path() + QStringLiteral("/runtime"); }
+  QString stateFolder() const { return sandbox.path() + QStringLiteral("/state"); }
+  QString traceFile() const { return stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"); }
+  QString bandFile() const { return sandbox.path() + QStringLiteral("/data/Vantor2/spl.dat"); }
+
+  std::unique_ptr<QProcess> start(const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // has the sandbox's XDG folders
+    env.insert(QStringLiteral("XDG_STATE_HOME"), stateFolder());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+    process->setProcessEnvironment(env);
+    process->start(kProgram, arguments);
+    EXPECT_TRUE(process->waitForStarted(10000));
+    return process;
+  }
+
+  // Waits, bounded, until `done` holds; false when it never did.
+  static bool waitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(30000);
+    while (!done()) {
+      if (deadline.hasExpired()) return false;
+      QTest::qWait(50);
+    }
+    return true;
+  }
+
+  QStringList traceLines() const {
+    QFile file(traceFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  }
+
+  // A line that only an earlier run can have left: a run that started its trace has
+  // removed it.
+  void markEarlierRun() const {
+    QFile file(traceFile());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[earlier run]\r\n");
+  }
+
+  bool mainWindowShown() const {
+    const QStringList lines = traceLines();
+    return !lines.contains(QStringLiteral("[earlier run]")) && lines.contains(QStringLiteral("[Vantor2][Splash]Free"));
+  }
+
+  // Ends a started program the way a session end would and gives its exit code.
+  static int endProgram(QProcess& process) {
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return process.exitCode();
+  }
+};
+
+TEST_F(ProgramStart, TraceHoldsEveryStepInOrderForEitherFormOfTheSwitch) {
+  DetectSQLiteVersion();
+  const QStringList expected{
+      QStringLiteral("[Vantor2][General]Logfile created."),
+      QStringLiteral("[Vantor2][SQLite]") + SQLiteVersionText,
+      QStringLiteral("[Vantor2][Application]Initialize"),
+      QStringLiteral("[Vantor2][Application]ShowHint"),
+      QStringLiteral("[Vantor2][Application]Created splash"),
+      QStringLiteral("[Vantor2][Splash]Show"),
+      QStringLiteral("[Vantor2][General]InitInstance"),
+      QStringLiteral("[Vantor2][Startup]Exit point"),
+      QStringLiteral("[Vantor2][Application]Create main form"),
+      QStringLiteral("[Vantor2][Splash]Free"),
+      QStringLiteral("[Vantor2][Application]Run"),
+  };
+  for (const QString& option : {QStringLiteral("/log_startup"), QStringLiteral("-LOG_STARTUP")}) {
+    SCOPED_TRACE(option.toStdString());
+    if (QFile::exists(traceFile())) markEarlierRun();
+    auto program = start({option});
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(endProgram(*program), 0);
+    // Each run starts the file afresh: the second run's lines do not follow the first's.
+    EXPECT_EQ(traceLines(), expected);
+    EXPECT_TRUE(QFile::exists(bandFile()));
+  }
+}
+
+TEST_F(ProgramStart, WithoutTheSwitchNoTraceIsWritten) {
+  auto program = start({});
+  // The splash writes its band first thing; the program may be ended at any step after.
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(bandFile()); }));
+  EXPECT_EQ(endProgram(*program), 0);
+  EXPECT_FALSE(QFile::exists(traceFile()));
+}
+
+TEST_F(ProgramStart, MissingSettingsKeyIsNamedAndEndsTheStartBeforeAnyWindow) {
+  struct Case {
+    QString path;  // relative to the program's root key; empty for the root itself
+    QString message;
+  };
+  const QList<Case> cases{
+      {QString(), QStringLiteral("Error opening main registry key.")},
+      {QStringLiteral("MP3E\\View\\Normal\\Colors"),
+       QStringLiteral("Error opening registry: \r\r   \"MP3E (View\\Normal\\Colors)\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_TRUE(InstallSettingsTree(kSettingsTree));
+    platform::Registry registry;
+    ASSERT_TRUE(registry.deleteKey(c.path.isEmpty() ? TRegVantor::RootKey() : TRegVantor::RootKey() + u'\\' + c.path));
+
+    auto program = start({QStringLiteral("-LOG_STARTUP")});
+    ASSERT_TRUE(program->waitForFinished(30000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(program->readAllStandardError()).contains(c.message));
+    EXPECT_EQ(traceLines(), QStringList{QStringLiteral("[Vantor2][General]Logfile created.")});
+    EXPECT_FALSE(QFile::exists(bandFile()));
+  }
+}
+
+TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
+  auto first = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  const QStringList firstTrace = traceLines();
+
+  auto second = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(second->waitForFinished(30000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 0);
+  // The second start never reached its trace: the running instance's file is untouched.
+  EXPECT_EQ(traceLines(), firstTrace);
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  EXPECT_EQ(endProgram(*first), 0);
+  EXPECT_EQ(traceLines().constLast(), QStringLiteral("[Vantor2][Application]Run"));
+
+  // With the first instance gone, a new start is the running instance again.
+  markEarlierRun();
+  auto third = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  EXPECT_EQ(endProgram(*third), 0);
+}
+
+}  // namespace

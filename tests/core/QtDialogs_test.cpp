@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <bit>
+#include <functional>
+
+#include "core/QtDialogs.h"
+
+namespace {
+
+using platform::MsgButton;
+using platform::MsgType;
+
+// Acts on the message box once it is up (the box runs its own modal loop).
+void WhenBoxShown(std::function<void(QMessageBox&)> act) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      poll->deleteLater();
+      poll->stop();
+      act(*box);
+    }
+  });
+  poll->start(10);
+}
+
+QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text) {
+  for (QAbstractButton* b : box.buttons())
+    if (b->text().remove(u'&') == text) return b;
+  return nullptr;
+}
+
+TEST(QtDialogs, AnswersTheButtonPressedAndNoneWhenClosedWithoutOne) {
+  struct Case {
+    platform::MsgButtons buttons;
+    QString press;  // empty: close the box through its frame
+    MsgButton expected;
+  };
+  const Case cases[] = {
+      {MsgButton::Yes | MsgButton::No, QStringLiteral("No"), MsgButton::No},
+      {MsgButton::Yes | MsgButton::No, QStringLiteral("Yes"), MsgButton::Yes},
+      {MsgButton::Yes | MsgButton::No | MsgButton::Cancel, QString(), MsgButton::None},
+      {MsgButton::OK, QString(), MsgButton::None},
+      {MsgButton::Yes | MsgButton::All | MsgButton::No, QStringLiteral("All"), MsgButton::All},
+  };
+  QtDialogs dialogs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press.toStdString());
+    QStringList offered;
+    WhenBoxShown([&](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons()) offered << b->text().remove(u'&');
+      if (c.press.isEmpty()) box.close();
+      else if (QAbstractButton* b = ButtonWithText(box, c.press)) b->click();
+      else box.close();
+    });
+    EXPECT_EQ(dialogs.MessageDlg(QStringLiteral("Question?"), MsgType::Confirmation, c.buttons), c.expected);
+    EXPECT_EQ(offered.size(), std::popcount(c.buttons));
+  }
+}
+
+TEST(QtDialogs, BoxShowsTextWithTheCaptionOfItsKind) {
+  QtDialogs dialogs;
+  QString title, text;
+  WhenBoxShown([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    box.buttons().value(0)->click();
+  });
+  EXPECT_EQ(dialogs.MessageDlg(QStringLiteral("Disk full"), MsgType::Error, MsgButton::OK), MsgButton::OK);
+  EXPECT_EQ(title, QStringLiteral("Error"));
+  EXPECT_EQ(text, QStringLiteral("Disk full"));
+  EXPECT_EQ(QtDialogs::CaptionFor(MsgType::Confirmation), QStringLiteral("Confirm"));
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+#include "core/StandardDatabaseDataModuleUnit.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "core/RegVantor.h"
+#include "core/SelectableList.h"
+#include "platform/database.h"
+#include "tags/DateClass.h"
+#include "standard_database_fixture.h"
+
+namespace {
+
+const QString kFatalConnect = QStringLiteral(
+    "FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).\r\rVantor will now close down. If "
+    "you have some application open\rthat accesses Vantor database, close it down and try to start Vantor again.");
+
+const QStringList kHostileTexts{
+    QStringLiteral("a'); DROP TABLE tblPlaylists;--"),
+    QStringLiteral("O'Brien"),
+    QStringLiteral("Mötley Crüe – Ørjan \"Δ\" 東京 🎵"),
+    QStringLiteral("100% _wild_ \\ [x]"),
+};
+
+QStringList Names(TStandardDatabaseDataModule& m) {
+  QStringList names;
+  for (int i = 0; i < m.GetPlaylistCount(); ++i) names << m.GetPlaylist(i)->DisplayName;
+  return names;
+}
+
+}  // namespace
+
+TEST_F(StandardDatabase, FirstStartCreatesTheDatabaseWithVersionAndAutocreatedPlaylist) {
+  ASSERT_FALSE(QFile::exists(DatabasePath()));
+  auto m = Start();
+  ASSERT_TRUE(QFile::exists(DatabasePath()));
+  EXPECT_FALSE(QFile::exists(DatabasePath() + ".new"));
+  EXPECT_EQ(m->Database().scalar("SELECT version FROM tblVersion").toString(), "1.2");
+  EXPECT_EQ(m->Database().scalar("SELECT count(*) FROM tblVersion").toInt(), 1);
+  ASSERT_EQ(m->GetPlaylistCount(), 1);
+  const TPlaylistEx* p = m->GetPlaylist(0);
+  EXPECT_EQ(p->DisplayName, "Autocreated Playlist");
+  EXPECT_EQ(p->Comment, "Autocreated Playlist");
+  EXPECT_EQ(p->CreateDate, TDateClass::GetTodayInt());
+  EXPECT_EQ(m->GetDefaultPlaylist(), p);
+  EXPECT_EQ(reg.value(Key("Playlist Manager"), "Last Playlist")->toText(), "Autocreated Playlist");
+  // The shipped tables came with it: seeded words and an empty value list.
+  QStringList originals, replacements, titles;
+  m->GetReplaceWords(originals, replacements);
+  EXPECT_FALSE(originals.isEmpty());
+  m->GetTitleValues(titles);
+  EXPECT_TRUE(titles.isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(StandardDatabase, SecondStartOpensTheSameFileAndKeepsPlaylists) {
+  {
+    auto m = Start();
+    m->InsertPlaylist("Second", "", "");
+    m->GetPlaylist(0)->Add("/music/a|b.mp3", 215);
+    m->GetPlaylist(0)->Add("/music/c.mp3", 7);
+    m->SavePlaylists();
+  }
+  auto m = Start();
+  EXPECT_EQ(Names(*m), (QStringList{"Autocreated Playlist", "Second"}));
+  const TPlaylistEx* p = m->GetPlaylist(0);
+  ASSERT_EQ(p->GetCount(), 2);
+  EXPECT_EQ(p->GetItem(0)->FileName, "/music/a|b.mp3");
+  EXPECT_EQ(p->GetItem(0)->Length, 215);
+  EXPECT_EQ(p->GetItem(1)->Index, 1);
+  EXPECT_EQ(p->TotalLength, 222);
+}
+
+TEST_F(StandardDatabase, ClearPlaylistsSwitchEmptiesTheTableBeforeLoading) {
+  {
+    auto m = Start();
+    m->InsertPlaylist("One", "", "");
+    m->InsertPlaylist("Two", "", "");
+  }
+  auto m = Start({"/clr_pls"});
+  EXPECT_EQ(Names(*m), QStringList{"Autocreated Playlist"});
+  EXPECT_EQ(m->Database().scalar("SELECT count(*) FROM tblPlaylists").toInt(), 1);
+  EXPECT_EQ(m->DefaultPlaylistID, m->GetPlaylist(0)->ID);
+}
+
+TEST_F(StandardDatabase, DefaultPlaylistFollowsTheStoredIdWithinTheStoredRange) {
+  qint32 first = 0, second = 0, third = 0;
+  {
+    auto m = Start();
+    first = m->GetPlaylist(0)->ID;
+    second = m->InsertPlaylist("B", "", "");
+    third = m->InsertPlaylist("C", "", "");
+    m->DeletePlaylist(second);  // leaves a gap below the largest id
+  }
+  struct Case {
+    const char* what;
+    qint32 stored;
+    qint32 expected;
+  } cases[] = {
+      {"an existing id", third, third},
+      {"larger than every id", third + 50, third},
+      {"a gap below the largest", second, first},
+      {"negative", -1, first},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(reg.setValue(Key("Playlist Manager"), "Last Playlist ID", platform::RegValue::dword(quint32(c.stored))));
+    auto m = Start();
+    EXPECT_EQ(m->DefaultPlaylistID, c.expected) << c.what;
+  }
+}
+
+TEST_F(StandardDatabase, DefaultPlaylistOperationsSurviveItsDeletion) {
+  auto m = Start();
+  const qint32 other = m->InsertPlaylist("Other", "", "");
+  m->SetDefaultPlaylistID(-5);
+  EXPECT_EQ(m->DefaultPlaylistID, 0);
+  EXPECT_EQ(reg.value(Key("Playlist Manager"), "Last Playlist ID")->toDWord(), 0u);
+  m->SetDefaultPlaylistID(other);
+  EXPECT_EQ(m->AddItemsToDefaultPlaylist({{"/x.mp3", 3}}), other);
+  m->DeletePlaylist(other);
+  EXPECT_EQ(m->GetDefaultPlaylist(), nullptr);
+  EXPECT_EQ(m->AddItemsToDefaultPlaylist({{"/x.mp3", 3}}), -1);
+  EXPECT_FALSE(m->UpdatePlaylist("New", "", "", other));
+  EXPECT_FALSE(m->SetPlaylistItemFileName("/y.mp3", 0, other));
+  m->UpdatePlaylistLength(other);
+  m->DeletePlaylist(other);  // gone already: nothing happens
+  EXPECT_EQ(m->GetPlaylistCount(), 1);
+}
+
+TEST_F(StandardDatabase, UpgradeAddsOnlyTheTablesThatAreMissing) {
+  {
+    auto m = Start();
+    m->Database().execute("DROP TABLE tblPlaylists");
+    m->Database().execute("UPDATE tblVersion SET version = '1.0'");
+  }
+  auto m = Start();
+  EXPECT_TRUE(m->Database().tableExists("tblPlaylists"));
+  EXPECT_EQ(m->Database().scalar("SELECT version FROM tblVersion").toString(), "1.0");  // left as it was
+  EXPECT_EQ(Names(*m), QStringList{"Autocreated Playlist"});
+}
+
+TEST_F(StandardDatabase, AnUnusableDatabaseEndsStartUpWithTheFatalMessage) {
+  QDir().mkpath(dataFolder);
+  QFile garbage(DatabasePath());
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(4096, 'x'));
+  garbage.close();
+  EXPECT_THROW(Start(), TStandardDatabaseFatalError);
+  EXPECT_EQ(dialogs.shown, QStringList{kFatalConnect});
+  EXPECT_EQ(QFileInfo(DatabasePath()).size(), 4096);  // never replaced by a new database
+}
+
+TEST_F(StandardDatabase, NoDataFolderSettingIsFatalToo) {
+  ASSERT_TRUE(reg.deleteValue(Key("Preferences\\Paths"), "Data"));
+  EXPECT_THROW(Start(), TStandardDatabaseFatalError);
+  EXPECT_TRUE(dialogs.shown.contains(kFatalConnect));
+}
+
+TEST_F(StandardDatabase, HostileTextIsStoredAndReadBackVerbatim) {
+  auto m = Start();
+  for (const QString& text : kHostileTexts) {
+    const qint32 id = m->InsertPlaylist(text.left(64), text.left(64), "/pics/" + text);
+    m->FindPlaylist(id)->Add("/music/" + text + ".mp3", 42);
+    EXPECT_TRUE(m->AddShortcut(text, "/music/" + text)) << qPrintable(text);
+    m->AddArtistValue(text);
+  }
+  QStringList words = kHostileTexts;
+  ASSERT_TRUE(m->SaveReplaceWords(words, QStringList(words).replaceInStrings("a", "A")));
+  m->SavePlaylists();
+  m.reset();
+
+  m = Start();
+  ASSERT_TRUE(m->Database().tableExists("tblPlaylists"));
+  ASSERT_EQ(m->GetPlaylistCount(), 1 + kHostileTexts.size());
+  for (int i = 0; i < kHostileTexts.size(); ++i) {
+    const QString& text = kHostileTexts[i];
+    const TPlaylistEx* p = m->GetPlaylist(i + 1);
+    EXPECT_EQ(p->DisplayName, text.left(64));
+    EXPECT_EQ(p->PictureFile, "/pics/" + text);
+    ASSERT_EQ(p->GetCount(), 1);
+    EXPECT_EQ(p->GetItem(0)->FileName, "/music/" + text + ".mp3");
+    EXPECT_EQ(m->GetShortcutPath(text), "/music/" + text);
+  }
+  QStringList names, paths, originals, replacements, artists;
+  m->GetShortcuts(names, paths);
+  EXPECT_EQ(names, kHostileTexts);
+  m->GetReplaceWords(originals, replacements);
+  EXPECT_EQ(originals, words);
+  EXPECT_EQ(replacements, QStringList(words).replaceInStrings("a", "A"));
+  m->GetArtistValues(artists);
+  EXPECT_EQ(QSet<QString>(artists.begin(), artists.end()), QSet<QString>(words.begin(), words.end()));
+  QStringList playlistNames;
+  m->GetPlaylistNames(playlistNames);
+  EXPECT_TRUE(playlistNames.contains("O'Brien"));
+}
+
+TEST_F(StandardDatabase, PlaylistFileNamesWithLineBreaksAreRefused) {
+  auto m = Start();
+  QTemporaryDir dir;
+  const QString broken = dir.path() + "/a\nb.mp3";
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  TPlaylistEx* p = m->GetPlaylist(0);
+  EXPECT_FALSE(m->AddFileToPlaylist(broken, *p));
+  EXPECT_FALSE(m->AddFileToPlaylist(dir.path() + "/missing.mp3", *p));
+  m->AddItemsToDefaultPlaylist({{"/ok.mp3", 1}, {"/bad\r\n.mp3", 2}});
+  EXPECT_FALSE(m->SetPlaylistItemFileName("/x\ny.mp3", 0, p->ID));
+  p->Add("/added\rdirectly.mp3", 9);  // by a caller that did not check
+  m->SavePlaylists();
+  m.reset();
+  m = Start();
+  ASSERT_EQ(m->GetPlaylist(0)->GetCount(), 1);
+  EXPECT_EQ(m->GetPlaylist(0)->GetItem(0)->FileName, "/ok.mp3");
+}
+
+TEST_F(StandardDatabase, ShortcutNamesAreUniqueWithoutRegardToCase) {
+  auto m = Start();
+  ASSERT_TRUE(m->AddShortcut("Music", "/music"));
+  ASSERT_TRUE(m->AddShortcut("Podcasts", "/pod"));
+  EXPECT_FALSE(m->AddShortcut("MUSIC", "/other"));
+  EXPECT_EQ(dialogs.shown.takeLast(), "A shortcut with that name already exists.");
+  EXPECT_FALSE(m->UpdateShortcut("Podcasts", "music", "/pod"));
+  EXPECT_EQ(dialogs.shown.takeLast(), "A shortcut with that name already exists.");
+
+  EXPECT_TRUE(m->UpdateShortcut("Music", "Music", "/srv/music"));  // only the path changes
+  EXPECT_TRUE(m->UpdateShortcut("Music", "MUSIC", "/srv/music"));  // only the case changes
+  EXPECT_EQ(m->GetShortcutPath("music"), "/srv/music");
+  EXPECT_FALSE(m->AddShortcut("Empty", ""));
+  EXPECT_FALSE(m->AddShortcut("", "/x"));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(m->DeleteShortcut("podcasts"));
+  EXPECT_EQ(m->GetShortcutPath("Podcasts"), "");
+}
+
+TEST_F(StandardDatabase, ValueListsRememberEveryTextOnceInAStableOrder) {
+  auto m = Start();
+  QStringList titles;
+  m->GetTitleValues(titles);
+  EXPECT_TRUE(titles.isEmpty());
+  for (const char* t : {"zebra", "Apple", "", "mango", "APPLE", "banana", "Zebra"}) m->AddTitleValue(t);
+  m->GetTitleValues(titles);
+  EXPECT_EQ(titles, (QStringList{"Apple", "banana", "mango", "zebra"}));
+  QStringList again;
+  m->GetTitleValues(again);
+  EXPECT_EQ(again, titles);
+
+  // A list the database refuses to write to does not interrupt the caller.
+  m->Database().execute("DROP TABLE tblMoods");
+  EXPECT_NO_THROW(m->AddMoodValue("Calm"));
+  QStringList moods;
+  EXPECT_THROW(m->GetMoodValues(moods), platform::DatabaseError);
+}
+
+TEST_F(StandardDatabase, EachValueListKeepsItsOwnTexts) {
+  auto m = Start();
+  struct List {
+    void (TStandardDatabaseDataModule::*add)(const QString&);
+    void (TStandardDatabaseDataModule::*get)(QStringList&);
+    QString name;
+  };
+  std::vector<List> lists;
+#define VANTOR_TEST_LIST(kind, table)                                                         \
+  lists.push_back({&TStandardDatabaseDataModule::Add##kind##Value,                             \
+                   &TStandardDatabaseDataModule::Get##kind##Values, QStringLiteral(#kind)});
+  VANTOR_VALUE_LISTS(VANTOR_TEST_LIST)
+#undef VANTOR_TEST_LIST
+  ASSERT_EQ(lists.size(), 26u);
+  for (const List& l : lists) (m.get()->*l.add)("O'Brien " + l.name);
+  for (const List& l : lists) {
+    QStringList values;
+    (m.get()->*l.get)(values);
+    EXPECT_TRUE(values.contains("O'Brien " + l.name)) << qPrintable(l.name);
+    EXPECT_EQ(values.filter("O'Brien").size(), 1) << qPrintable(l.name);
+  }
+}
+
+TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
+  struct Case {
+    const char* what;
+    QStringList found;
+    std::optional<QString> choice;
+    QString stored;
+    int questions;
+    int messages;
+  } cases[] = {
+      {"no drive", {}, std::nullopt, "", 0, 1},
+      {"one drive", {"/dev/sr0"}, std::nullopt, "/dev/sr0", 0, 0},
+      {"two drives", {"/dev/sr0", "/dev/sr1"}, QString("/dev/sr1"), "/dev/sr1", 1, 0},
+      {"two drives, dialog closed", {"/dev/sr0", "/dev/sr1"}, std::nullopt, "", 1, 0},
+  };
+  for (const Case& c : cases) {
+    reg.deleteValue(Key("Preferences"), "CDAudioDrive");
+    reg.deleteValue(Key("Preferences"), "Removable Drives");
+    drives = c.found;
+    chosenDrive = c.choice;
+    chooserOffers.clear();
+    dialogs.shown.clear();
+    auto m = Start();
+    EXPECT_EQ(reg.value(Key("Preferences"), "CDAudioDrive")->toText(), c.stored) << c.what;
+    EXPECT_EQ(chooserOffers.size(), c.questions) << c.what;
+    EXPECT_EQ(dialogs.shown.size(), c.messages) << c.what;
+    EXPECT_EQ(m->CDDrives, c.found.isEmpty() ? QString() : c.found.join(',') + ',') << c.what;
+    EXPECT_EQ(reg.value(Key("Preferences"), "Removable Drives")->toText(), m->CDDrives) << c.what;
+    EXPECT_EQ(m->CDAudioDrive, c.stored.isEmpty() ? QString("/dev/cdrom") : c.stored) << c.what;
+    m.reset();
+    // Once stored, later starts ask nothing.
+    chooserOffers.clear();
+    dialogs.shown.clear();
+    if (!c.stored.isEmpty()) {
+      Start();
+      EXPECT_TRUE(chooserOffers.isEmpty() && dialogs.shown.isEmpty()) << c.what;
+    }
+  }
+}
+
+namespace {
+class FakeList : public ISelectableList {
+ public:
+  int items = 0, selected = 0;
+  int ItemCount() const override { return items; }
+  int SelectedCount() const override { return selected; }
+  void SelectAllOfKinds(bool, bool) override { selected = items; }
+};
+}  // namespace
+
+TEST_F(StandardDatabase, CheckSelectionAsksAndTakesAClosedQuestionForNo) {
+  auto m = Start();
+  FakeList list;
+  EXPECT_FALSE(m->CheckSelection(list, false, true, true));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_FALSE(m->CheckSelection(list, true, true, true));
+  EXPECT_EQ(dialogs.shown.takeLast(), "No files loaded");
+
+  list.items = 3;
+  m->RegVantor->SetAutoSelectItems(false);
+  dialogs.answers = {platform::MsgButton::None, platform::MsgButton::No, platform::MsgButton::Yes};
+  EXPECT_FALSE(m->CheckSelection(list, true, true, true));
+  EXPECT_EQ(dialogs.shown.last(), "Select ALL 3 items?");
+  EXPECT_FALSE(m->CheckSelection(list, true, true, true));
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_TRUE(m->CheckSelection(list, true, true, true));
+  EXPECT_EQ(list.selected, 3);
+
+  list.selected = 0;
+  m->RegVantor->SetAutoSelectItems(true);
+  dialogs.shown.clear();
+  EXPECT_TRUE(m->CheckSelection(list, true, true, true));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(StandardDatabase, LoadPlaylistFileReadsPathsAndThePictureOfAnM3U) {
+  auto m = Start();
+  QTemporaryDir dir;
+  for (const char* name : {"/a.mp3", "/b.mp3"}) {
+    QFile f(dir.path() + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QFile list(dir.path() + "/list.M3U");
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("#EXTM3U\r\n#VT2_PIC_FILENAME=\"/pics/cover.jpg\"\r\na.mp3\r\nb.mp3\r\n");
+  list.close();
+  QStringList lines{"stale"};
+  const qint32 id = m->GetPlaylist(0)->ID;
+  m->LoadPlaylistFile(list.fileName(), lines, id);
+  EXPECT_EQ(lines, (QStringList{dir.path() + "/a.mp3", dir.path() + "/b.mp3"}));
+  EXPECT_FALSE(m->GetPlaylist(0)->PictureFile.isEmpty());
+  m->LoadPlaylistFile(dir.path() + "/list.txt", lines, id);
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  {
+    auto m = Start();
+    m->InsertPlaylist("O'Brien", "c", "");
+    m->GetPlaylist(0)->Add("/music/Ørjan.mp3", 12);
+    m->SavePlaylists();
+    m->AddAlbumValue("Mötley");
+  }
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import sqlite3,sys\n"
+                "db=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro',uri=True)\n"
+                "print(db.execute('select version from tblVersion').fetchone()[0])\n"
+                "for n,c in db.execute('select DisplayName,Contents from tblPlaylists order by playlist_id'):\n"
+                "  print(n+'='+repr(c))\n"
+                "print(db.execute('select content from tblAlbums').fetchone()[0])\n",
+                DatabasePath()});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
+            "1.2\nAutocreated Playlist='/music/Ørjan.mp3|12\\r\\n'\nO'Brien=''\nMötley\n");
+}
+
+TEST_F(StandardDatabase, APlaylistTheTableRefusesIsNotKeptInMemoryEither) {
+  auto m = Start();
+  EXPECT_THROW(m->InsertPlaylist(QString(65, 'x'), "", ""), platform::DatabaseError);
+  EXPECT_EQ(m->GetPlaylistCount(), 1);
+  EXPECT_NO_THROW(m->InsertPlaylist(QString(64, 'x'), "", ""));
+  EXPECT_EQ(m->GetPlaylistCount(), 2);
+}
