@@ -252,7 +252,9 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   AudioStart = 0;
   StreamEnd = 0;
   AudioSize = 0;
+  // Nothing of an earlier load counts as found in this file.
   ID3v2Tag->HasTag = false;
+  ID3v1Tag->Present = false;
   Lyrics3Tag->Found = false;
 
   QFile File(Name);
