@@ -336,6 +336,18 @@ TEST_F(CachedTagCommit, LoadsMeasureTheFileAndDetectTags) {
   EXPECT_EQ(full.AudioSize, audio.size());
   EXPECT_EQ(full.AudioData, audio);
 
+  // A file that is all tag has no audio to hold: the load says so and holds nothing.
+  const QString tagOnly = dir.filePath("tagonly.mp3");
+  ASSERT_TRUE(QFile::copy(dir.filePath("start.ID32"), tagOnly));
+  dialogs.shown.clear();
+  TMP3Object empty;
+  EXPECT_FALSE(empty.LoadWithAudioData(tagOnly));
+  EXPECT_FALSE(empty.AudioLoaded);
+  EXPECT_EQ(empty.AudioDataSize, -1);
+  ASSERT_EQ(dialogs.shown.size(), 2);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("MP3Object: \r\nRan out of memory"));
+  EXPECT_EQ(dialogs.shown[1], QStringLiteral("MP3Object: Error allocating memory for MPEG data,"));
+
   // An unknown extension reads as MPEG.
   const QString odd = copyFixture(dir, kFixture, "song.xyz");
   TMP3Object unknown;
