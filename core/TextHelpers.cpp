@@ -34,10 +34,6 @@ QString withoutBlanks(QString text) {
   return text.remove(u' ');
 }
 
-QString replaceAll(QString text, const std::initializer_list<std::pair<QString, QString>>& steps) {
-  for (const auto& [from, to] : steps) text.replace(from, to);
-  return text;
-}
 
 }  // namespace
 
@@ -49,34 +45,6 @@ QString ShortenTextLeft(const QString& Text, int MaxLen) {
 
 QString SecondsToTimeString(int Seconds, bool WithHours) {
   return SecondsToTimeText(Seconds, WithHours);
-}
-
-QString BytesToMegabytesText(quint64 Bytes) {
-  return FixedTwoDecimalsText(double(Bytes) / 1048576.0) + QStringLiteral(" Mb");
-}
-
-QString EscapeXML(const QString& Text) {
-  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
-                           {"\"", "&quot;"}, {" ", "&#32;"}, {"@", "&#64;"}});
-}
-
-QString EscapeXMLKeepSpaces(const QString& Text) {
-  return replaceAll(Text, {{"<", "&lt;"}, {">", "&gt;"}, {"&", "&amp;"}, {"'", "&apos;"},
-                           {"\"", "&quot;"}, {"@", "&#64;"}});
-}
-
-QString EscapeXMLAll(const QString& Text) {
-  const QString escaped = EscapeXML(Text);
-  QString result;
-  result.reserve(escaped.size());
-  for (const QChar c : escaped) {
-    const ushort code = c.unicode();
-    if ((code < 32 && code != 10 && code != 13) || (code >= 180 && code <= 255))
-      result += QStringLiteral("&#%1;").arg(code);
-    else
-      result += c;
-  }
-  return result;
 }
 
 QString TimeTextToSeconds(const QString& Text) {

@@ -6,25 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "tags/size_text.h"
+#include "tags/xml_escape.h"
+
 // Text when MaxLen is at least its length; otherwise "..." followed by the text's last
 // MaxLen + 3 characters (the whole text when it is at most 3 longer than MaxLen).
 QString ShortenTextLeft(const QString& Text, int MaxLen);
 
 // "mm:ss" (minutes may exceed 59) or, with hours, "hh:mm:ss".
 QString SecondsToTimeString(int Seconds, bool WithHours);
-
-// "%f Mb": megabytes with two decimals and the locale's decimal separator.
-QString BytesToMegabytesText(quint64 Bytes);
-
-// Replaces, in this order, "<", ">", "&", "'", the double quote, the blank and "@". Because
-// "&" comes after the angle brackets, those come out as "&amp;lt;" and "&amp;gt;", which
-// the renderer reading this output turns back into angle brackets.
-QString EscapeXML(const QString& Text);
-// As EscapeXML, then every control character other than LF and CR and every character
-// from 180 to 255 becomes "&#<code>;".
-QString EscapeXMLAll(const QString& Text);
-// As EscapeXML but blanks are kept.
-QString EscapeXMLKeepSpaces(const QString& Text);
 
 // "hh:mm:ss" -> the decimal text of its seconds; a part that is not a number counts 0.
 QString TimeTextToSeconds(const QString& Text);

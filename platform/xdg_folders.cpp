@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-// An XDG variable counts only when it holds an absolute path, as the specification says.
+// An XDG variable counts only when it holds an absolute path; a relative one is ignored.
 QString base(const char* variable, const QString& fallback) {
   const QString value = qEnvironmentVariable(variable);
   const QString dir = (!value.isEmpty() && QDir::isAbsolutePath(value)) ? value : QDir::homePath() + fallback;

@@ -333,7 +333,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
     if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
     try {
-      Tag = ReadStreamBytes(Stream, Header.Size);
+      const bool WholeTagTransformed = (Header.Unsynchronisation && MajorVersion == 3) || Header.ExtendedHeader;
+      Tag = Quick && !WholeTagTransformed ? ReadQuickArea(Stream, Header.Size) : ReadStreamBytes(Stream, Header.Size);
       // ID3v2.3 unsynchronises the whole tag, extended header included; ID3v2.4 does it
       // frame by frame, so frame sizes count the bytes as stored.
       if (Header.Unsynchronisation && MajorVersion == 3) Tag = UndoUnsynchronisation(Tag);
@@ -352,6 +353,48 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   }
   DecideFrameSizeForm(Tag);
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
+}
+
+// The frames of a tag for the quick load, read frame by frame from the stream: picture
+// bodies are skipped on the stream, never read, and stand in the result as empty frames so
+// that they are still counted. Whatever the walk cannot be sure of (a size that does not
+// fit, a size that is not sync-safe, the marker of plain ID3v2.4 sizes) makes it read the
+// whole tag instead, as the full load does.
+QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
+  const qint64 Start = Stream.pos();
+  const bool V24 = Header.MajorVersion == 4;
+  const auto whole = [&] {
+    if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
+    return ReadStreamBytes(Stream, Size);
+  };
+  QByteArray Area;
+  qint64 Position = 0;
+  while (Size - Position >= TID32FrameHeader::HeaderSize) {
+    QByteArray FrameHeader = ReadStreamBytes(Stream, TID32FrameHeader::HeaderSize);
+    Position += TID32FrameHeader::HeaderSize;
+    if (isAllZero(QByteArrayView(FrameHeader).first(4))) break;  // padding
+    // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
+    if (!isValidFrameID(QByteArrayView(FrameHeader).first(4))) return whole();
+    qint64 BodySize = 0;
+    for (int i = 4; i < 8; ++i) {
+      const auto b = quint8(FrameHeader[i]);
+      if (V24 && (b & 0x80)) return whole();
+      BodySize = V24 ? (BodySize << 7) | b : (BodySize << 8) | b;
+    }
+    if (BodySize > Size - Position) return whole();
+    Position += BodySize;
+    if (FrameHeader.startsWith("APIC")) {
+      if (!Stream.seek(Stream.pos() + BodySize)) return whole();
+      FrameHeader.replace(4, 4, QByteArray(4, '\0'));
+      Area += FrameHeader;
+      continue;
+    }
+    const QByteArray Body = ReadStreamBytes(Stream, BodySize);
+    if (V24 && FrameHeader.startsWith("PRIV") && Body.startsWith(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0'))
+      return whole();
+    Area += FrameHeader + Body;
+  }
+  return Area;
 }
 
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain

@@ -135,6 +135,7 @@ class TID32Object {
 
  private:
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
+  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size);
   void DecideFrameSizeForm(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,

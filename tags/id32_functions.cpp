@@ -51,10 +51,10 @@ DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
 
 DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count) {
   if (Count < 0) throw EID32(QStringLiteral("Negative byte count %1").arg(Count));
-  constexpr qint64 Piece = 64 * 1024;
+  constexpr qint64 Chunk = 64 * 1024;
   DynamicArray Bytes;
   while (Bytes.size() < Count) {
-    const QByteArray got = Stream.read(qMin(Piece, Count - Bytes.size()));
+    const QByteArray got = Stream.read(qMin(Chunk, Count - Bytes.size()));
     if (got.isEmpty())
       throw EID32(QStringLiteral("Stream ended after %1 of %2 bytes").arg(Bytes.size()).arg(Count));
     Bytes += got;

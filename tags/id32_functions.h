@@ -43,7 +43,7 @@ qint64 TextSizeWithNul(const QString& Text);
 DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count);
 
 // Count bytes from the stream's current position; a short read raises EID32. Reads in
-// bounded pieces, so a huge Count from a damaged file never allocates more than exists.
+// bounded chunks, so a huge Count from a damaged file never allocates more than exists.
 DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count);
 
 // Four bytes, big-endian, all 32 bits used (so never negative).

@@ -1,0 +1,712 @@
+// Loading and saving of the audio file object: the loads, the tag-only saves, the
+// whole-file rewrites and the commits of cached tags.
+#include "tags/MP3Object.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <new>
+
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+#include "platform/safe_write.h"
+#include "tags/LibraryHelpers.h"
+#include "tags/MPCAudioTypeUnit.h"
+#include "tags/MPEGAudioTypeUnit.h"
+#include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/id32_error.h"
+
+namespace {
+
+using platform::dialogs;
+
+constexpr qint64 ID3v1Size = TID31Object::TagSize;
+constexpr qint64 ID3v2HeaderSize = TID32Header::HeaderSize;
+// The largest total size an ID3v2 header can state (28-bit size field plus header and footer).
+constexpr qint64 MaxID3v2Size = (qint64(1) << 28) + 2 * ID3v2HeaderSize;
+
+TMP3Object::FreeSpaceProbe freeSpaceProbe = nullptr;
+
+void errorBox(const QString& Text) { dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK); }
+void infoBox(const QString& Text) { dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK); }
+
+std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
+  switch (Kind) {
+    case TMP3Object::KindMusepack:
+      return std::make_unique<TMPCAudioType>();
+    case TMP3Object::KindOggVorbis:
+      return std::make_unique<TOggVorbisAudioType>();
+    default:
+      return std::make_unique<TMPEGAudioType>();
+  }
+}
+
+QString attributeLetters(const QString& Name) {
+  QString Letters;
+  if (platform::fileops::isHidden(Name)) Letters += QLatin1Char('H');
+  if (platform::fileops::isReadOnly(Name)) Letters += QLatin1Char('R');
+  return Letters;
+}
+
+// The first bytes of an ID3v2 tag as a commit needs them.
+struct TagHead {
+  bool Found = false;    // "ID3" and a sound header
+  quint8 Version = 0;    // the major version byte
+  quint8 Flags = 0;
+  qint64 Total = -1;     // header, body and footer
+};
+
+TagHead readTagHead(const QByteArray& Bytes) {
+  TagHead Head;
+  if (Bytes.size() < ID3v2HeaderSize || !Bytes.startsWith("ID3")) return Head;
+  qint64 Size = 0;
+  for (int i = 6; i < 10; ++i) {
+    const auto b = quint8(Bytes[i]);
+    if (b & 0x80) return Head;
+    Size = (Size << 7) | b;
+  }
+  Head.Version = quint8(Bytes[3]);
+  Head.Flags = quint8(Bytes[5]);
+  Head.Total = Size + ID3v2HeaderSize + ((Head.Version == 4 && (Head.Flags & 0x10)) ? ID3v2HeaderSize : 0);
+  Head.Found = true;
+  return Head;
+}
+
+// The head of the tag at the start of a file; Total -1 without "ID3".
+TagHead readFileTagHead(QFile& File) {
+  if (!File.seek(0)) return {};
+  return readTagHead(File.read(ID3v2HeaderSize));
+}
+
+QByteArray syncSafe(qint64 Size) {
+  QByteArray Bytes(4, 0);
+  for (int i = 3; i >= 0; --i) {
+    Bytes[i] = char(Size & 0x7F);
+    Size >>= 7;
+  }
+  return Bytes;
+}
+
+// A fresh tag header: "ID3", the version, revision 0, no flags, the size after the header.
+QByteArray freshTagHeader(quint8 Version, qint64 BodySize) {
+  return QByteArray("ID3") + char(Version) + char(0) + char(0) + syncSafe(BodySize);
+}
+
+bool readWhole(const QString& Name, qint64 Limit, QByteArray& Bytes) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly) || File.size() > Limit) return false;
+  Bytes = File.readAll();
+  return Bytes.size() == File.size();
+}
+
+// Makes a read-only media file writable for one write when the caller allows it, and
+// puts its permissions back afterwards (on the new file when the write replaced it).
+class WriteAccess {
+ public:
+  WriteAccess(const QString& Name, bool Override) : Name_(Name) {
+    if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
+    if (Override) {
+      // The "user" flags describe this process's access, not the file's mode: keep them out.
+      Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+      Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner) && !isReadOnly(Name);
+    }
+    if (!Cleared_) {
+      Refused_ = true;
+      infoBox(QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor couldn't override "
+                             "that.\r\rPossible reasons for this is that the file might be placed on an CD-ROM")
+                  .arg(Name));
+    }
+  }
+  ~WriteAccess() {
+    if (Cleared_) QFile::setPermissions(Name_, Saved_);
+  }
+  WriteAccess(const WriteAccess&) = delete;
+  WriteAccess& operator=(const WriteAccess&) = delete;
+  bool refused() const { return Refused_; }
+
+ private:
+  // Not writable by this user, or without the owner's write permission (the file's
+  // read-only mark, which even a user allowed to write everything must respect).
+  static bool isReadOnly(const QString& Name) {
+    return platform::fileops::isReadOnly(Name) || !(QFile::permissions(Name) & QFile::WriteOwner);
+  }
+
+  QString Name_;
+  QFile::Permissions Saved_;
+  bool Cleared_ = false;
+  bool Refused_ = false;
+};
+
+// Asks until there is room for Required bytes on the file's volume, the user gives up
+// (false) or the question is closed.
+bool ensureFreeSpace(const QString& Name, qint64 Required) {
+  for (;;) {
+    const quint8 Answer = TMP3Object::CheckFreeDiskSpace(Name, Required);
+    if (Answer == FreeSpaceOK) return true;
+    if (Answer != FreeSpaceRetry) return false;
+  }
+}
+
+// Writes Bytes at Offset of an existing file, in place. False on any short write.
+bool writeInPlace(const QString& Name, qint64 Offset, const QByteArray& Bytes, QString& Error) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    Error = File.errorString();
+    return false;
+  }
+  if (!File.seek(Offset)) {
+    Error = File.errorString();
+    return false;
+  }
+  qint64 Done = 0;
+  while (Done < Bytes.size()) {
+    const qint64 n = File.write(Bytes.constData() + Done, Bytes.size() - Done);
+    if (n <= 0) {
+      Error = File.errorString();
+      return false;
+    }
+    Done += n;
+  }
+  return File.flush();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOnly)
+    : Languages(std::make_unique<TLANObject>()),
+      ID3v2Tag(std::make_unique<TID32Object>()),
+      ID3v1Tag(std::make_unique<TID31Object>()),
+      Lyrics3Tag(std::make_unique<TLyrics3Object>()) {
+  this->WriteID3v24 = WriteID3v24;
+  this->ShowTagErrors = ShowTagErrors;
+  this->OverrideReadOnly = OverrideReadOnly;
+}
+
+TMP3Object::~TMP3Object() = default;
+
+void TMP3Object::Clear() {
+  ID3v2Tag = std::make_unique<TID32Object>();
+  ID3v1Tag = std::make_unique<TID31Object>();
+  Lyrics3Tag = std::make_unique<TLyrics3Object>();
+  StreamReader.reset();
+}
+
+void TMP3Object::CopyID3v1To(TMP3Object& Dest) const { ID3v1Tag->CopyTo(*Dest.ID3v1Tag); }
+
+void TMP3Object::CopyStreamInfoTo(TMP3Object& Other) const {
+  if (StreamReader && Other.StreamReader) StreamReader->AssignTo(*Other.StreamReader);
+}
+
+void TMP3Object::ShowLoadErrors() const {
+  for (const QString& Error : ID3v2Tag->LoadErrors) infoBox(Error);
+}
+
+int TMP3Object::FileKindOf(const QString& FileName) {
+  const QString Ext = UpperExtension(FileName).mid(1);
+  if (Ext == QLatin1String("MP+") || Ext == QLatin1String("MPC")) return KindMusepack;
+  if (Ext == QLatin1String("OGG")) return KindOggVorbis;
+  if (Ext == QLatin1String("MP3") || Ext == QLatin1String("MP2") || Ext == QLatin1String("MP1")) return KindMPEG;
+  return -1;
+}
+
+TOggVorbisAudioType* TMP3Object::OggReader() const {
+  return FileKind == KindOggVorbis ? dynamic_cast<TOggVorbisAudioType*>(StreamReader.get()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loads
+
+bool TMP3Object::LoadFromFile(const QString& Name, bool ReadID3v1, bool ReadID3v2, bool ReadLyrics3,
+                              bool ReadStreamInfo) {
+  return Load(Name, LoadMode::Full, ReadID3v1, ReadID3v2, ReadLyrics3, ReadStreamInfo);
+}
+
+bool TMP3Object::QuickLoadFromFile(const QString& Name, bool ReadID3v1, bool ReadID3v2, bool ReadLyrics3,
+                                   bool ReadStreamInfo) {
+  return Load(Name, LoadMode::Quick, ReadID3v1, ReadID3v2, ReadLyrics3, ReadStreamInfo);
+}
+
+bool TMP3Object::LoadStreamInfo(const QString& Name) {
+  return Load(Name, LoadMode::StreamInfo, false, false, false, true);
+}
+
+bool TMP3Object::LoadWithAudioData(const QString& Name) {
+  return Load(Name, LoadMode::WithAudio, true, true, true, true);
+}
+
+bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool ReadID3v2, bool ReadLyrics3,
+                      bool ReadStreamInfo) {
+  const bool WithAudio = Mode == LoadMode::WithAudio;
+  const bool InfoOnly = Mode == LoadMode::StreamInfo;
+  if (Mode == LoadMode::Full || Mode == LoadMode::Quick) FileName = Name;
+  ID3v2Tag->FileName = Name;
+  if (const int Kind = FileKindOf(Name); Kind >= 0) FileKind = Kind;
+  StreamReader = makeReader(FileKind);
+  TagBits = 0;
+  AttributeText = attributeLetters(Name);
+  FileDateTime = platform::fileops::modificationStamp(Name);
+  AudioStart = 0;
+  StreamEnd = 0;
+  AudioSize = 0;
+  // Nothing of an earlier load counts as found in this file.
+  ID3v2Tag->HasTag = false;
+  ID3v1Tag->Present = false;
+  Lyrics3Tag->Found = false;
+
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly)) return false;
+  const qint64 Size = File.size();
+  StreamEnd = Size;
+
+  // ID3v2
+  if (ID3v2Tag->HasID3Marker(File)) {
+    if (WithAudio || (!InfoOnly && ReadID3v2)) {
+      if (Mode == LoadMode::Quick)
+        ID3v2Tag->QuickLoadFromStream(File, Name);
+      else
+        ID3v2Tag->LoadFromStream(File, Name);
+    } else {
+      // Header only; a size beyond the file is a damaged header, not a tag.
+      if (ID3v2Tag->GetTagSizeOfFile(Name) > Size) {
+        ID3v2Tag->HasTag = false;
+        ID3v2Tag->LoadErrors << QStringLiteral("The ID3v2 tag of %1 claims more bytes than the file holds.").arg(Name);
+      }
+    }
+    if (ID3v2Tag->HasTag && ID3v2Tag->GetTotalTagSize() <= Size) {
+      AudioStart = ID3v2Tag->GetTotalTagSize();
+      TagBits += BitID3v2;
+    } else {
+      ID3v2Tag->HasTag = false;
+    }
+  }
+
+  // ID3v1
+  qint64 Trailing = 0;
+  if (TID31Object::HasTag(File)) {
+    Trailing = ID3v1Size;
+    TagBits += BitID3v1;
+    if (WithAudio || (!InfoOnly && ReadID3v1)) {
+      File.seek(Size - ID3v1Size);
+      ID3v1Tag->ReadFromStream(File);
+      StreamEnd -= ID3v1Size;
+    } else if (InfoOnly) {
+      StreamEnd -= ID3v1Size;
+    }
+  }
+
+  // Lyrics3
+  if (Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
+    if (!InfoOnly) TagBits += BitLyrics3;
+    if (WithAudio || (!InfoOnly && ReadLyrics3)) {
+      Lyrics3Tag->ReadFromStream(File);
+      StreamEnd -= Lyrics3Tag->TagSize;
+    } else if (InfoOnly) {
+      StreamEnd -= Lyrics3Tag->TagSize;
+    }
+  } else {
+    Lyrics3Tag->Found = false;
+    if (Mode == LoadMode::Quick && !Lyrics3Tag->DetectError().isEmpty())
+      infoBox(QStringLiteral("Error decoding Lyrics 3 tag in file:\r\r") + Name + QStringLiteral("\r\r") +
+              QStringLiteral("It is recomended that you remove the Lyrics tag"));
+  }
+
+  // Stream information
+  if (ReadStreamInfo || InfoOnly || WithAudio) {
+    File.seek(AudioStart);
+    StreamReader->ReadFromStream(File, ID3v2Tag->HasTag ? ID3v2Tag->Header.Size : 0, Trailing > 0, Name);
+  }
+  AudioSize = qMax<qint64>(0, StreamEnd - AudioStart);
+
+  bool Ok = true;
+  if (WithAudio) {
+    FreeAudioData();
+    if (!AllocateAudioData(AudioSize)) {
+      errorBox(QStringLiteral("MP3Object: Error allocating memory for MPEG data,"));
+      Ok = false;
+    } else if (!File.seek(AudioStart) || File.read(AudioData.data(), AudioSize) != AudioSize) {
+      errorBox(QStringLiteral("Couldnt read the file. 0 bytes read."));
+      FreeAudioData();
+      Ok = false;
+    }
+  }
+  if (ShowTagErrors && HasLoadErrors()) ShowLoadErrors();
+  return Ok;
+}
+
+quint8 TMP3Object::DetectTags(const QString& Name) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly)) return 0;
+  const qint64 Size = File.size();
+  quint8 Mask = 0;
+  if (File.read(3) == "ID3") Mask += BitID3v2;
+  qint64 End = Size;
+  if (Size >= ID3v1Size && File.seek(Size - ID3v1Size) && File.read(3) == "TAG") {
+    Mask += BitID3v1;
+    End -= ID3v1Size;
+  }
+  if (End >= 15 && File.seek(End - 15) && File.read(15).contains("LYRICS200")) Mask += BitLyrics3;
+  return Mask;
+}
+
+void TMP3Object::FreeAudioData() {
+  AudioData = QByteArray();
+  AudioDataSize = -1;
+  AudioLoaded = false;
+}
+
+bool TMP3Object::AllocateAudioData(qint64 Size) {
+  FreeAudioData();
+  try {
+    if (Size <= 0) throw std::bad_alloc();
+    AudioData.resize(Size);
+  } catch (const std::bad_alloc&) {
+    FreeAudioData();
+    errorBox(QStringLiteral("MP3Object: \r\n") +
+             QStringLiteral("Ran out of memory while allocating buffer for MPEG data.\rSorry, but this error is "
+                            "FATAL, so you should close Vantor and restart your computer."));
+    return false;
+  }
+  AudioDataSize = Size;
+  AudioLoaded = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tag-only saves
+
+bool TMP3Object::SaveID32(const QString& Name) {
+  QBuffer Tag;
+  Tag.open(QIODevice::WriteOnly);
+  QString Error;
+  if (!ID3v2Tag->SaveToStream(Tag, WriteID3v24))
+    Error = ID3v2Tag->SaveError;
+  else if (!platform::safeWriteFile(Name, Tag.data(), &Error) && Error.isEmpty())
+    Error = QStringLiteral("write failed");
+  if (Error.isEmpty()) return true;
+  errorBox(QStringLiteral("MP3Object: SaveID32 Error: \r") + Error + QStringLiteral("\r") + QStringLiteral(" File:") +
+           Name);
+  return false;
+}
+
+bool TMP3Object::SaveID31(const QString& Name) {
+  QBuffer Tag;
+  Tag.open(QIODevice::WriteOnly);
+  QString Error;
+  if (!ID3v1Tag->WriteToStream(Tag))
+    Error = QStringLiteral("the ID3v1 tag could not be written");
+  else if (!platform::safeWriteFile(Name, Tag.data(), &Error) && Error.isEmpty())
+    Error = QStringLiteral("write failed");
+  if (Error.isEmpty()) return true;
+  errorBox(QStringLiteral("MP3Object: SaveID31 Error: \r") + Error + QStringLiteral("\r") + QStringLiteral(" File:") +
+           Name);
+  return false;
+}
+
+bool TMP3Object::SaveLyrics3(const QString& Name) {
+  QBuffer Tag;
+  Tag.open(QIODevice::WriteOnly);
+  QString Error;
+  const bool Empty = Lyrics3Tag->Artist.isEmpty() && Lyrics3Tag->Album.isEmpty() && Lyrics3Tag->Title.isEmpty() &&
+                     Lyrics3Tag->Author.isEmpty() && Lyrics3Tag->LyricsLines.isEmpty() &&
+                     Lyrics3Tag->InfoLines.isEmpty() && Lyrics3Tag->ImageFiles().isEmpty();
+  if (!Lyrics3Tag->WriteToStream(Tag) && !Empty)
+    Error = QStringLiteral("the Lyrics3 tag could not be written");
+  else if (!platform::safeWriteFile(Name, Tag.data(), &Error) && Error.isEmpty())
+    Error = QStringLiteral("write failed");
+  if (Error.isEmpty()) {
+    LastTagFileSize = Tag.data().size();
+    return true;
+  }
+  errorBox(QStringLiteral("MP3Object: SaveLyrics3 Error: \r") + Error + QStringLiteral("\r") +
+           QStringLiteral(" File:") + Name);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole-file rewrites from memory
+
+void TMP3Object::SetFreeSpaceProbe(FreeSpaceProbe Probe) { freeSpaceProbe = Probe; }
+
+quint8 TMP3Object::CheckFreeDiskSpace(const QString& Name, qint64 Required) {
+  const qint64 Available = freeSpaceProbe ? freeSpaceProbe(Name) : platform::fileops::freeSpace(Name);
+  if (Available < 0) return FreeSpaceOK;  // the volume does not say; the write itself will tell
+  if (Available > Required && Available >= FreeSpaceMargin) return FreeSpaceOK;
+  QString Volume = QStorageInfo(QFileInfo(Name).absolutePath()).rootPath();
+  if (Volume.isEmpty()) Volume = QFileInfo(Name).absolutePath();
+  const QString Text = QStringLiteral(
+                           "You have to little discspace free on volume %1.\r\rThe drive has %2 bytes free,\rand %3 "
+                           "bytes was required.\r\rVantor2 also needs at least 5Mb of free\rdisc space to work "
+                           "with.\r\rThe current work could not be saved.")
+                           .arg(Volume)
+                           .arg(Available)
+                           .arg(Required);
+  switch (dialogs().MessageDlg(Text, platform::MsgType::Information,
+                               platform::Cancel | platform::Abort | platform::Retry)) {
+    case platform::Retry:
+      return FreeSpaceRetry;
+    case platform::Abort:
+      return FreeSpaceAbort;
+    default:
+      return FreeSpaceCancel;  // Cancel, or the box closed without a button
+  }
+}
+
+bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool WriteID3v2, bool WriteLyrics3,
+                                 const QString& ErrorPrefix) {
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+
+  QString Error;
+  QBuffer ID3v2, Lyrics3, ID3v1;
+  ID3v2.open(QIODevice::WriteOnly);
+  Lyrics3.open(QIODevice::WriteOnly);
+  ID3v1.open(QIODevice::WriteOnly);
+  if (WriteID3v2 && !ID3v2Tag->SaveToStream(ID3v2, WriteID3v24)) Error = ID3v2Tag->SaveError;
+  if (Error.isEmpty() && WriteLyrics3) Lyrics3Tag->WriteToStream(Lyrics3);
+  if (Error.isEmpty() && WriteID3v1 && !ID3v1Tag->WriteToStream(ID3v1))
+    Error = QStringLiteral("the ID3v1 tag could not be written");
+  if (Error.isEmpty()) {
+    const qint64 NewSize = ID3v2.size() + AudioData.size() + Lyrics3.size() + ID3v1.size();
+    if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
+    platform::SafeWriter Writer(Name);
+    if (AudioData.isEmpty()) Error = QStringLiteral("Couldn't save the file. 0 bytes written.");
+    else if (!(Writer.open() && Writer.write(ID3v2.data()) && Writer.write(AudioData) &&
+               Writer.write(Lyrics3.data()) && Writer.write(ID3v1.data()) && Writer.commit()))
+      Error = Writer.errorString();
+  }
+  if (Error.isEmpty()) return true;
+  errorBox(ErrorPrefix + Error + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
+  return false;
+}
+
+bool TMP3Object::SaveFile(const QString& Name, bool WriteID3v1, bool WriteID3v2, bool WriteLyrics3) {
+  if (!AudioLoaded) {
+    infoBox(QStringLiteral("Hey.. No MPEG data!"));
+    return false;
+  }
+  return RewriteWithTags(Name, WriteID3v1, WriteID3v2, WriteLyrics3, QStringLiteral("MP3Object: SaveFile Error: \r"));
+}
+
+bool TMP3Object::WipeTags(const QString& Name, bool KeepID3v1, bool KeepID3v2, bool KeepLyrics3) {
+  const bool Show = ShowTagErrors;
+  ShowTagErrors = false;
+  const bool Loaded = LoadWithAudioData(Name);
+  ShowTagErrors = Show;
+  if (!Loaded || !AudioLoaded) return false;
+  return RewriteWithTags(Name, KeepID3v1, KeepID3v2, KeepLyrics3,
+                         QStringLiteral("MP3Object: SaveFile Error (Wipe): \r"));
+}
+
+bool TMP3Object::WipeOggComments(const QString& Name, const QString& /*TempFileName*/) {
+  // The comment writer makes its own temporary copy beside the file.
+  ID3v2Tag->FileName = Name;
+  auto Reader = std::make_unique<TOggVorbisAudioType>();
+  const bool Ok = Reader->WipeComments(Name);
+  StreamReader = std::move(Reader);
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Commits of cached tags
+
+namespace {
+
+// The cached ID3v2 tag of a cache file, checked: "ID3", a sound header without flags and
+// exactly CachedTagSize bytes of tag. Empty when the file holds no tag at all.
+bool readCachedTag(const QString& CacheFileName, qint64 CachedTagSize, QByteArray& Tag, quint8& Version) {
+  QByteArray Bytes;
+  if (!readWhole(CacheFileName, MaxID3v2Size, Bytes)) return false;
+  if (Bytes.isEmpty()) {
+    Tag.clear();
+    return CachedTagSize <= 0;
+  }
+  const TagHead Head = readTagHead(Bytes);
+  if (!Head.Found || Head.Flags != 0 || Head.Total != CachedTagSize || Bytes.size() < CachedTagSize) return false;
+  Tag = Bytes.left(CachedTagSize);
+  Version = Head.Version;
+  return true;
+}
+
+// The media file's present tag must be the one the caller measured: -1 for none.
+bool mediaTagIs(const QString& Name, qint64 TagSize, qint64& FileSize) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly)) return false;
+  FileSize = File.size();
+  const TagHead Head = readFileTagHead(File);
+  const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
+  return Present == (TagSize < 0 ? -1 : TagSize) && Present <= FileSize;
+}
+
+QString changedTagText(const QString& Name) {
+  return QStringLiteral("The ID3v2 tag of %1 is not the one the new tag was made for. The file was left unchanged.")
+      .arg(Name);
+}
+
+}  // namespace
+
+// Writes a new file: the cached tag's frames under a fresh header with Padding zero bytes
+// (or no tag at all for an empty cached tag), then everything after the old tag.
+bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
+                                    qint64 CachedTagSize, qint64 Padding) {
+  QByteArray Cached;
+  quint8 Version = WriteID3v24 ? 4 : 3;
+  if (!readCachedTag(CacheFileName, CachedTagSize, Cached, Version)) {
+    errorBox(QStringLiteral("Error reading tag. 0 bytes read."));
+    return false;
+  }
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  QFile Media(Name);
+  if (!Media.open(QIODevice::ReadOnly)) {
+    errorBox(QStringLiteral("Error reading MPEG (RePad). 0 bytes read."));
+    return false;
+  }
+  const qint64 RestStart = qMax<qint64>(0, OldTagSize);
+  const qint64 RestSize = Media.size() - RestStart;
+  Padding = qMax<qint64>(0, Padding);
+  QByteArray NewTag;
+  if (!Cached.isEmpty()) {
+    NewTag = freshTagHeader(Version, Cached.size() - ID3v2HeaderSize + Padding) + Cached.mid(ID3v2HeaderSize) +
+             QByteArray(Padding, 0);
+    if (NewTag.size() > MaxID3v2Size) {
+      errorBox(QStringLiteral("Error writing cached tag. 0 bytes written."));
+      return false;
+    }
+  }
+  if (RestSize < 0 || !ensureFreeSpace(Name, NewTag.size() + RestSize + FreeSpaceMargin)) return false;
+  platform::SafeWriter Writer(Name);
+  if (Writer.open() && Writer.write(NewTag) && Media.seek(RestStart) && Writer.copyFrom(Media, RestSize) &&
+      Writer.commit())
+    return true;
+  errorBox(QStringLiteral("Error saving tag for file...") + QStringLiteral("\r") + Writer.errorString() +
+           QStringLiteral("\r") + QStringLiteral(" File:") + Name);
+  return false;
+}
+
+bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
+                                       qint64 CachedTagSize, qint64 Padding) {
+  qint64 FileSize = 0;
+  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
+    errorBox(changedTagText(Name));
+    return false;
+  }
+  // A tag without frames: the file keeps no ID3v2 tag at all.
+  if (CachedTagSize <= ID3v2HeaderSize) {
+    if (OldTagSize <= 0) return true;
+    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, -1, 0);
+  }
+  if (OldTagSize - CachedTagSize > Padding || OldTagSize < CachedTagSize)
+    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
+
+  // In place: the frames under a fresh header that keeps the old size, zero-filled.
+  QByteArray Cached;
+  quint8 Version = WriteID3v24 ? 4 : 3;
+  if (!readCachedTag(CacheFileName, CachedTagSize, Cached, Version)) {
+    errorBox(QStringLiteral("Error reading tag. 0 bytes read."));
+    return false;
+  }
+  QByteArray Block = freshTagHeader(Version, OldTagSize - ID3v2HeaderSize) + Cached.mid(ID3v2HeaderSize);
+  Block.append(QByteArray(OldTagSize - Block.size(), 0));
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  QString Error;
+  if (writeInPlace(Name, 0, Block, Error)) return true;
+  errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") + Error);
+  return false;
+}
+
+bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& CacheFileName, qint64 Size) {
+  qint64 FileSize = 0;
+  if (Size <= ID3v2HeaderSize || !mediaTagIs(Name, Size, FileSize)) {
+    errorBox(changedTagText(Name));
+    return false;
+  }
+  QByteArray Cached;
+  quint8 Version = 0;
+  if (!readCachedTag(CacheFileName, Size, Cached, Version)) {
+    errorBox(QStringLiteral("Error reading tag. 0 bytes read."));
+    return false;
+  }
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  QString Error;
+  if (writeInPlace(Name, 0, Cached, Error)) return true;
+  errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") + Error);
+  return false;
+}
+
+bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
+                                      qint64 CachedTagSize, qint64 Padding) {
+  qint64 FileSize = 0;
+  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
+    errorBox(changedTagText(Name));
+    return false;
+  }
+  return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
+}
+
+bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFileName) {
+  QByteArray Cached;
+  if (!readWhole(CacheFileName, 1 << 20, Cached) || Cached.size() < ID3v1Size || !Cached.startsWith("TAG")) {
+    errorBox(QStringLiteral("Error reading ID3v1.x tag. 0 bytes read."));
+    return false;
+  }
+  Cached.truncate(ID3v1Size);
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  QFile Media(Name);
+  if (!Media.open(QIODevice::ReadOnly)) {
+    errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") +
+             Media.errorString());
+    return false;
+  }
+  const qint64 Size = Media.size();
+  const qint64 At = TID31Object::HasTag(Media) ? Size - ID3v1Size : Size;
+  Media.close();
+  QString Error;
+  if (writeInPlace(Name, At, Cached, Error)) return true;
+  errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") + Error);
+  return false;
+}
+
+bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& CacheFileName) {
+  if (!QFileInfo::exists(CacheFileName)) return true;
+  QByteArray Cached;
+  if (!readWhole(CacheFileName, 1000000, Cached) ||
+      (!Cached.isEmpty() && !(Cached.startsWith("LYRICSBEGIN") && Cached.endsWith("LYRICS200")))) {
+    errorBox(QStringLiteral("Error reading L3 tag. 0 bytes read."));
+    return false;
+  }
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  LastTagFileSize = Cached.size();
+  QFile Media(Name);
+  if (!Media.open(QIODevice::ReadOnly)) {
+    errorBox(QStringLiteral("(L3) Error reading MPEG Data. ") + Media.errorString());
+    return false;
+  }
+  const qint64 Size = Media.size();
+  QByteArray ID3v1;
+  qint64 Trailing = 0;
+  if (TID31Object::HasTag(Media)) {
+    Media.seek(Size - ID3v1Size);
+    ID3v1 = Media.read(ID3v1Size);
+    Trailing = ID3v1Size;
+  }
+  TLyrics3Object Present;
+  if (Present.Detect(Media, Trailing) && Present.TagSize <= Size - Trailing) Trailing += Present.TagSize;
+  const qint64 Body = Size - Trailing;
+  const qint64 NewSize = Body + Cached.size() + ID3v1.size();
+  if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
+  platform::SafeWriter Writer(Name);
+  if (Writer.open() && Media.seek(0) && Writer.copyFrom(Media, Body) && Writer.write(Cached) && Writer.write(ID3v1) &&
+      Writer.commit())
+    return true;
+  errorBox(QStringLiteral("Error writing cached L3 tag. 0 bytes written.") + QStringLiteral("\r") +
+           Writer.errorString() + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
+  return false;
+}

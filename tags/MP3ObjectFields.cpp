@@ -1,0 +1,835 @@
+// Field accessors of the audio file object: plain frames, dates, numbers, repeated frames,
+// pictures, the ID3v1 and Lyrics3 fields and the getters that combine all tags.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "platform/dialogs.h"
+#include "tags/MP3Object.h"
+#include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/genre_class.h"
+#include "tags/id32_MCDI.h"
+#include "tags/id32_attachedpicture.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_error.h"
+#include "tags/id32_private.h"
+#include "tags/id32_textframe.h"
+#include "tags/id32_unsynchronisedlyrics.h"
+#include "tags/id32_webframe.h"
+#include "tags/size_text.h"
+
+namespace {
+
+const QString kTXXX = QStringLiteral("TXXX");
+const QString kCOMM = QStringLiteral("COMM");
+const QString kUSLT = QStringLiteral("USLT");
+const QString kWXXX = QStringLiteral("WXXX");
+const QString kPRIV = QStringLiteral("PRIV");
+const QString kAPIC = QStringLiteral("APIC");
+
+QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
+QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
+
+int numberOr0(const QString& Text) {
+  bool Ok = false;
+  const int Value = Text.trimmed().toInt(&Ok);
+  return Ok ? Value : 0;
+}
+
+void errorBox(const QString& Text) {
+  platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
+}
+
+}  // namespace
+
+QString EmptyIfNoYear(const QString& Text) {
+  static const QStringList None{QStringLiteral("0000"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-1")};
+  return None.contains(Text) ? QString() : Text;
+}
+
+QString EmptyIfNoDisc(const QString& Text) {
+  static const QStringList None{"0/0", "/0", "00/0", "0", "00", "00/00", "-1", "0-1"};
+  return None.contains(Text) ? QString() : Text;
+}
+
+QString TwoDigitText(int Number) {
+  return Number <= 9 && Number >= 0 ? QLatin1Char('0') + QString::number(Number) : QString::number(Number);
+}
+
+// ---------------------------------------------------------------------------------------
+// Plain frames
+
+TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
+TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
+TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
+
+QString TMP3Object::GetFrameText(const QString& ID) const {
+  const TID32BaseFrame* F = FrameOf(ID);
+  if (!F || !F->Present) return {};
+  if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
+  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return Text->Text.trimmed();
+  return {};
+}
+
+void TMP3Object::SetFrameText(const QString& ID, const QString& Value) {
+  TID32BaseFrame* F = FrameOf(ID);
+  if (!F) return;
+  if (Value.isEmpty()) {
+    F->Present = false;
+    return;
+  }
+  if (auto* Web = dynamic_cast<TWebFrame*>(F))
+    Web->URL = Value;
+  else if (auto* Text = dynamic_cast<TTextFrame*>(F))
+    Text->Text = Value;
+  else
+    return;
+  F->Present = true;
+}
+
+bool TMP3Object::HasFrame(const QString& ID) const {
+  const TID32BaseFrame* F = FrameOf(ID);
+  return F && F->Present;
+}
+
+void TMP3Object::RemoveFrame(const QString& ID) {
+  if (TID32BaseFrame* F = FrameOf(ID)) F->Present = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Stream information
+
+qint64 TMP3Object::GetFileSize() const { return StreamReader ? StreamReader->GetFileSize() : 0; }
+int TMP3Object::GetEncodingType() const { return StreamReader && StreamReader->IsVBR() ? 1 : 0; }
+QString TMP3Object::GetEncodingTypeText() const {
+  return GetEncodingType() ? QStringLiteral("VBR") : QStringLiteral("CBR");
+}
+QString TMP3Object::GetEncodingTypeInfo() const { return QStringLiteral("Encoding type: ") + GetEncodingTypeText(); }
+int TMP3Object::GetBitrate() const { return StreamReader ? StreamReader->GetBitRate() : 0; }
+QString TMP3Object::GetBitrateInfo() const {
+  return QStringLiteral("Bitrate: %1 kBps").arg(GetBitrateText()) + (GetEncodingType() ? QStringLiteral(" (avg.)") : QString());
+}
+int TMP3Object::GetFrequency() const { return StreamReader ? StreamReader->GetSampleRate() : 0; }
+QString TMP3Object::GetFrequencyInfo() const { return QStringLiteral("Frequency: %1 Hz").arg(GetFrequencyText()); }
+int TMP3Object::GetChannelMode() const { return StreamReader ? StreamReader->GetChannelMode() : 0; }
+QString TMP3Object::GetChannelModeText() const { return StreamReader ? StreamReader->GetChannelModeText() : QString(); }
+QString TMP3Object::GetChannelModeInfo() const { return QStringLiteral("Channel Mode: ") + GetChannelModeText(); }
+QString TMP3Object::GetEncoder() const { return StreamReader ? StreamReader->GetEncoder() : QString(); }
+QString TMP3Object::GetFormat() const { return StreamReader ? StreamReader->GetFormatText() : QString(); }
+qint64 TMP3Object::GetSongLength() const { return StreamReader ? qint64(StreamReader->GetDuration()) : 0; }
+QString TMP3Object::GetSongLengthMinutes() const { return QString::number(GetSongLength() / 60); }
+QString TMP3Object::GetSongLengthSeconds() const { return QString::number(GetSongLength() % 60); }
+QString TMP3Object::GetSongLengthText() const {
+  return QString::asprintf("%.2lld:%.2lld", GetSongLength() / 60, GetSongLength() % 60);
+}
+QString TMP3Object::GetFileSizeText() const {
+  return QStringLiteral("%1 (%2 bytes)").arg(BytesToMegabytesText(quint64(qMax<qint64>(0, GetFileSize())))).arg(GetFileSize());
+}
+QString TMP3Object::GetFileSizeInfo() const { return QStringLiteral("Filesize: ") + GetFileSizeText(); }
+
+// ---------------------------------------------------------------------------------------
+// Dates
+
+QString TMP3Object::DateYear(const QString& ID, bool EvenWhenAbsent) const {
+  const TDateFrame* F = DateFrame(ID);
+  if (!F || (!F->Present && !EvenWhenAbsent)) return {};
+  return F->Year.trimmed();
+}
+
+// Part 0 month, 1 day, 2 month-day.
+QString TMP3Object::DatePart(const QString& ID, int Part) const {
+  const TDateFrame* F = DateFrame(ID);
+  if (!F || (!F->Present && ID != QLatin1String("TDOR"))) return {};
+  switch (Part) {
+    case 0: return F->Month;
+    case 1: return F->Day;
+    default: return F->GetMonthDay();
+  }
+}
+
+void TMP3Object::SetDateYear(const QString& ID, int Year, bool Present, bool OneAsZero) {
+  TDateFrame* F = DateFrame(ID);
+  if (!F) return;
+  F->Present = Present;
+  if (!Present) return;
+  F->Year = (OneAsZero && (Year == 1 || Year == -1)) ? QStringLiteral("0000") : fourDigits(Year);
+  F->Month.clear();
+  F->Day.clear();
+  F->Text = F->GetDisplayText();
+}
+
+void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Present) {
+  TDateFrame* F = DateFrame(ID);
+  if (!F) return;
+  if (Present) {
+    F->Month = twoDigits(Month);
+    F->Day = twoDigits(Day);
+  } else {
+    F->Month.clear();
+    F->Day.clear();
+  }
+  F->Text = F->GetDisplayText();
+}
+
+QString TMP3Object::GetRecordingYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDRC"), false)); }
+int TMP3Object::GetRecordingYearValue() const { return numberOr0(DateYear(QStringLiteral("TDRC"), false)); }
+QString TMP3Object::GetRecordingMonth() const { return DatePart(QStringLiteral("TDRC"), 0); }
+QString TMP3Object::GetRecordingDay() const { return DatePart(QStringLiteral("TDRC"), 1); }
+QString TMP3Object::GetRecordingMonthDay() const { return DatePart(QStringLiteral("TDRC"), 2); }
+bool TMP3Object::HasRecordingMonthDay() const { return DateFrame(QStringLiteral("TDRC"))->HasMonthDay; }
+void TMP3Object::SetRecordingYear(int Year, bool Present) { SetDateYear(QStringLiteral("TDRC"), Year, Present, false); }
+void TMP3Object::SetRecordingDate(int Month, int Day, bool Present) {
+  SetDateMonthDay(QStringLiteral("TDRC"), Month, Day, Present);
+}
+
+QString TMP3Object::GetReleaseYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDRL"), false)); }
+int TMP3Object::GetReleaseYearValue() const {
+  const int Value = numberOr0(DateYear(QStringLiteral("TDRL"), false));
+  return Value == 1 || Value == -1 ? 0 : Value;
+}
+QString TMP3Object::GetReleaseMonth() const { return DatePart(QStringLiteral("TDRL"), 0); }
+QString TMP3Object::GetReleaseDay() const { return DatePart(QStringLiteral("TDRL"), 1); }
+QString TMP3Object::GetReleaseMonthDay() const { return DatePart(QStringLiteral("TDRL"), 2); }
+bool TMP3Object::HasReleaseMonthDay() const { return DateFrame(QStringLiteral("TDRL"))->HasMonthDay; }
+void TMP3Object::SetReleaseYear(int Year, bool Present) { SetDateYear(QStringLiteral("TDRL"), Year, Present, true); }
+void TMP3Object::SetReleaseDate(int Month, int Day, bool Present) {
+  SetDateMonthDay(QStringLiteral("TDRL"), Month, Day, Present);
+}
+
+QString TMP3Object::GetOriginalReleaseYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDOR"), true)); }
+int TMP3Object::GetOriginalReleaseYearValue() const {
+  const int Value = numberOr0(DateYear(QStringLiteral("TDOR"), true));
+  return Value == 1 || Value == -1 ? 0 : Value;
+}
+QString TMP3Object::GetOriginalReleaseMonth() const { return DatePart(QStringLiteral("TDOR"), 0); }
+QString TMP3Object::GetOriginalReleaseDay() const { return DatePart(QStringLiteral("TDOR"), 1); }
+QString TMP3Object::GetOriginalReleaseMonthDay() const { return DatePart(QStringLiteral("TDOR"), 2); }
+bool TMP3Object::HasOriginalReleaseMonthDay() const { return DateFrame(QStringLiteral("TDOR"))->HasMonthDay; }
+void TMP3Object::SetOriginalReleaseYear(int Year, bool Present) {
+  SetDateYear(QStringLiteral("TDOR"), Year, Present, true);
+}
+void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
+  SetDateMonthDay(QStringLiteral("TDOR"), Month, Day, Present);
+}
+
+QString TMP3Object::GetEncodedDateText() const { return GetFrameText(QStringLiteral("TDEN")); }
+
+QDate TMP3Object::GetEncodedDate() const {
+  const TDateFrame* F = DateFrame(QStringLiteral("TDEN"));
+  if (!F->Present) throw EID32(QStringLiteral("The file has no encoding date"));
+  return F->GetDate();
+}
+
+void TMP3Object::SetEncodingDate(bool Present, const QDate& Date) {
+  TDateFrame* F = DateFrame(QStringLiteral("TDEN"));
+  F->Present = Present;
+  if (!Present) return;
+  F->Year = fourDigits(Date.year());
+  F->Month = twoDigits(Date.month());
+  F->Day = twoDigits(Date.day());
+  F->Hour.clear();
+  F->Minute.clear();
+  F->Second.clear();
+  F->Text = F->GetDisplayText();
+}
+
+QString TMP3Object::GetTaggingTime() const { return GetFrameText(QStringLiteral("TDTG")); }
+
+void TMP3Object::SetTaggingTimeToNow() {
+  TDateFrame* F = DateFrame(QStringLiteral("TDTG"));
+  F->SetNow();
+  F->Text = F->GetDisplayText();
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers, genre, tempo, media
+
+int TMP3Object::GetCurrentTrack() const {
+  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TRCK"));
+  return F->Present ? F->Number : 0;
+}
+int TMP3Object::GetTotalTracks() const {
+  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TRCK"));
+  return F->Present ? F->Total : 0;
+}
+int TMP3Object::GetCurrentCD() const {
+  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TPOS"));
+  return F->Present ? F->Number : 0;
+}
+int TMP3Object::GetTotalCDs() const {
+  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TPOS"));
+  return F->Present ? F->Total : 0;
+}
+QString TMP3Object::GetCD() const {
+  if (!HasCD()) return {};
+  const QString Text = QString::asprintf("%.2d/%.2d", GetCurrentCD(), GetTotalCDs());
+  return Text == QLatin1String("00/00") ? QString() : Text;
+}
+void TMP3Object::SetTrackNumber(int Value) {
+  TrackFrame(QStringLiteral("TRCK"))->Number = Value;
+  TrackFrame(QStringLiteral("TRCK"))->Present = true;
+}
+void TMP3Object::SetTrackCount(int Value) {
+  TrackFrame(QStringLiteral("TRCK"))->Total = Value;
+  TrackFrame(QStringLiteral("TRCK"))->Present = true;
+}
+void TMP3Object::SetCDNumber(int Value) {
+  TrackFrame(QStringLiteral("TPOS"))->Number = Value;
+  TrackFrame(QStringLiteral("TPOS"))->Present = true;
+}
+void TMP3Object::SetCDCount(int Value) {
+  TrackFrame(QStringLiteral("TPOS"))->Total = Value;
+  TrackFrame(QStringLiteral("TPOS"))->Present = true;
+}
+
+QString TMP3Object::GetGenre() const {
+  const auto* F = ID3v2Tag->FrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
+  return F->Present ? F->GenreText.trimmed() : QString();
+}
+
+void TMP3Object::SetGenre(const QString& Text) {
+  auto* F = ID3v2Tag->FrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
+  F->GenreText = Text;
+  F->Text = Text;
+  F->Present = true;
+}
+
+QString TMP3Object::GetBPM() const {
+  const TTextFrame* F = TextFrame(QStringLiteral("TBPM"));
+  return F->Present ? F->Text : QString();
+}
+
+void TMP3Object::SetBPM(const QString& MaskedText) {
+  TTextFrame* F = TextFrame(QStringLiteral("TBPM"));
+  const QString Separator = QLocale().decimalPoint();
+  if (MaskedText == QLatin1String("000") + Separator + QLatin1String("00")) {
+    F->Present = false;
+    return;
+  }
+  F->Text = MaskedText.left(3) + Separator + MaskedText.mid(4, 2);
+  F->Present = true;
+}
+
+QString TMP3Object::GetMediaType() const {
+  const auto* F = ID3v2Tag->FrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  return F->Present ? F->MediaName : QString();
+}
+
+int TMP3Object::GetMediaTypeIndex() const {
+  const auto* F = ID3v2Tag->FrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  return F->Present ? F->MediaIndex : -1;
+}
+
+void TMP3Object::SetMediaType(const QString& Name) {
+  ID3v2Tag->FrameAs<TTextMediaFrame>(QStringLiteral("TMED"))->SetMediaName(Name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Repeated frames
+
+void TMP3Object::ResizeList(const QString& ID, int Count) {
+  ID3v2Tag->ClearList(ID);
+  for (int i = 0; i < Count; ++i) ID3v2Tag->AddToList(ID);
+}
+
+int TMP3Object::GetTXXXCount() const { return int(ID3v2Tag->List(kTXXX).size()); }
+QString TMP3Object::GetTXXXDescription(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kTXXX, Index);
+  return F ? F->Description : QString();
+}
+QString TMP3Object::GetTXXXValue(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kTXXX, Index);
+  return F ? F->Value : QString();
+}
+void TMP3Object::AddTXXX(const QString& Description, const QString& Value) {
+  auto& F = static_cast<TTXXXWXXXFrame&>(ID3v2Tag->AddToList(kTXXX));
+  F.Description = Description;
+  F.Value = Value;
+  F.Present = true;
+}
+void TMP3Object::SetTXXXByDescription(const QString& Description, const QString& Value) {
+  const int Index = FindTXXXByDescription(Description);
+  if (Index < 0)
+    AddTXXX(Description, Value);
+  else
+    SetTXXX(Index, Description, Value);
+}
+void TMP3Object::SetTXXXCount(int Count) { ResizeList(kTXXX, Count); }
+void TMP3Object::AddEmptyTXXX() { ID3v2Tag->AddToList(kTXXX); }
+void TMP3Object::SetTXXX(int Index, const QString& Description, const QString& Value) {
+  if (auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kTXXX, Index)) {
+    F->Description = Description;
+    F->Value = Value;
+    F->Present = true;
+  }
+}
+
+int TMP3Object::GetCommentCount() const { return int(ID3v2Tag->List(kCOMM).size()); }
+QString TMP3Object::GetCommentLanguage(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
+  if (!F) return {};
+  const QString Name = Languages->CodeToName(F->Language);
+  return Name.isEmpty() ? QStringLiteral("English") : Name;
+}
+QString TMP3Object::GetCommentDescription(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
+  if (!F) return {};
+  return F->Description.isEmpty() ? QStringLiteral("No description") : F->Description;
+}
+QString TMP3Object::GetCommentText(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
+  return F && !F->IsMusicMatch ? F->Text : QString();
+}
+QString TMP3Object::GetCommentByDescription(const QString& Description) const {
+  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, ID3v2Tag->FindCOMM(Description));
+  return F ? F->Text : QString();
+}
+void TMP3Object::SetCommentCount(int Count) { ResizeList(kCOMM, Count); }
+void TMP3Object::SetComment(int Index, const QString& Language, const QString& Description, const QString& Text) {
+  if (auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index)) {
+    F->Language = Language.left(3);
+    F->Description = Description;
+    F->IsMusicMatch = Description.contains(QLatin1String("MusicMatch_"));
+    F->Text = Text;
+    F->Present = true;
+  }
+}
+void TMP3Object::SetCommentByDescription(const QString& Language, const QString& Description, const QString& Text) {
+  int Index = ID3v2Tag->FindCOMM(Description);
+  if (Index < 0) {
+    ID3v2Tag->AddToList(kCOMM);
+    Index = GetCommentCount() - 1;
+  }
+  SetComment(Index, Language, Description, Text);
+}
+
+int TMP3Object::MusicMatchIndex(const QString& Description) const {
+  const auto& L = ID3v2Tag->List(kCOMM);
+  for (size_t i = 0; i < L.size(); ++i) {
+    const auto& F = static_cast<const TCOMMFrame&>(*L[i]);
+    if (F.IsMusicMatch && F.Description == Description) return int(i);
+  }
+  return -1;
+}
+
+QString TMP3Object::MusicMatchText(const QString& Description) const {
+  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, MusicMatchIndex(Description));
+  return F ? F->Text : QString();
+}
+
+int TMP3Object::GetLyricsCount() const { return int(ID3v2Tag->List(kUSLT).size()); }
+QString TMP3Object::GetLyricsLanguage(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TUSLTFrame>(kUSLT, Index);
+  return F ? Languages->CodeToName(F->Language) : QString();
+}
+QString TMP3Object::GetLyricsDescription(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TUSLTFrame>(kUSLT, Index);
+  return F ? F->Description : QString();
+}
+QString TMP3Object::GetLyricsText(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TUSLTFrame>(kUSLT, Index);
+  return F ? F->Lyrics : QString();
+}
+void TMP3Object::SetLyricsCount(int Count) { ResizeList(kUSLT, Count); }
+void TMP3Object::SetLyrics(int Index, const QString& Language, const QString& Description, const QString& Text) {
+  if (auto* F = ID3v2Tag->ListItem<TUSLTFrame>(kUSLT, Index)) {
+    F->Language = Language.left(3);
+    F->Description = Description;
+    F->Lyrics = Text;
+    F->Present = true;
+  }
+}
+
+int TMP3Object::GetWXXXCount() const { return int(ID3v2Tag->List(kWXXX).size()); }
+QString TMP3Object::GetWXXXDescription(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kWXXX, Index);
+  if (!F) return {};
+  return F->Description.isEmpty() ? QStringLiteral("No Description") : F->Description;
+}
+QString TMP3Object::GetWXXXURL(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kWXXX, Index);
+  return F ? F->Value : QString();
+}
+void TMP3Object::SetWXXXCount(int Count) { ResizeList(kWXXX, Count); }
+void TMP3Object::SetWXXX(int Index, const QString& Description, const QString& URL) {
+  if (auto* F = ID3v2Tag->ListItem<TTXXXWXXXFrame>(kWXXX, Index)) {
+    F->Description = Description;
+    F->Value = URL;
+    F->Present = true;
+  }
+}
+
+int TMP3Object::GetPRIVCount() const { return int(ID3v2Tag->List(kPRIV).size()); }
+QString TMP3Object::GetPRIVOwner(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TPRIVFrame>(kPRIV, Index);
+  return F ? F->Owner : QString();
+}
+QString TMP3Object::GetPRIVData(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TPRIVFrame>(kPRIV, Index);
+  return F ? F->GetDataAsText() : QString();
+}
+void TMP3Object::SetPRIVCount(int Count) { ResizeList(kPRIV, Count); }
+void TMP3Object::SetPRIV(int Index, const QString& Owner, const QString& Data) {
+  if (auto* F = ID3v2Tag->ListItem<TPRIVFrame>(kPRIV, Index)) {
+    F->Owner = Owner;
+    F->SetDataFromText(Data);
+    F->Present = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures
+
+QString TMP3Object::GetPictureDescription(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  if (!F) return {};
+  return F->Description.isEmpty() ? QStringLiteral("No description") : F->Description;
+}
+QString TMP3Object::GetPictureTypeName(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  return F ? F->GetPictureTypeName() : QString();
+}
+QString TMP3Object::GetPictureExtension(int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  return F ? F->GetExtension() : QString();
+}
+int TMP3Object::FindPictureByType(int PictureType) const {
+  const auto& L = ID3v2Tag->List(kAPIC);
+  for (size_t i = 0; i < L.size(); ++i)
+    if (static_cast<const TAPICFrame&>(*L[i]).PictureType == PictureType) return int(i);
+  return -1;
+}
+
+QString TMP3Object::ExtractPicture(const QString& Name, int Index) {
+  const auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  QString Error;
+  if (!F) {
+    Error = QStringLiteral("There is no picture %1 in the loaded tag.").arg(Index);
+  } else {
+    // The base name comes from the tag: keep only its last component.
+    const QString Base = QFileInfo(F->GetPictureFileName()).fileName();
+    const QString Path = QFileInfo(Name).absolutePath() + QLatin1Char('/') + Base;
+    QFile Out(Path);
+    if (Base.isEmpty() || Base.startsWith(QLatin1Char('.')) || !Out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      Error = Out.errorString();
+    } else if (Out.write(F->PictureData()) != F->PictureData().size() || !Out.flush()) {
+      Error = Out.errorString();
+      Out.remove();
+    } else {
+      return Path;
+    }
+  }
+  errorBox(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error);
+  return {};
+}
+
+bool TMP3Object::SavePictureToStream(QIODevice& Stream, int Index) const {
+  const auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  if (!F || !Stream.seek(0)) return false;
+  try {
+    F->SavePictureToStream(Stream);
+  } catch (const EID32&) {
+    return false;
+  }
+  return true;
+}
+
+void TMP3Object::ClearPictures() {
+  ID3v2Tag->ClearAPIC();
+  ID3v2Tag->PictureCount = 0;
+}
+
+void TMP3Object::SetPictureCount(int Count) {
+  ResizeList(kAPIC, Count);
+  ID3v2Tag->PictureCount = Count;
+}
+
+bool TMP3Object::SetPicture(int Index, const QString& Description, int PictureType, const QString& Extension,
+                            const QString& PictureFileName) {
+  auto* F = ID3v2Tag->ListItem<TAPICFrame>(kAPIC, Index);
+  if (!F) return false;
+  QFile In(PictureFileName);
+  if (!In.open(QIODevice::ReadOnly)) {
+    errorBox(QStringLiteral("Error embedding attached picture.\r\rFile: ") + PictureFileName + QStringLiteral("\r\r") +
+             QStringLiteral("Error: ") + In.errorString());
+    return false;
+  }
+  F->Present = true;
+  F->Description = Description;
+  F->PictureType = quint8(qBound(0, PictureType, 20));
+  F->SetMIMEFromExtension(Extension.toLower());
+  try {
+    F->LoadPictureFromStream(In);
+  } catch (const EID32& Error) {
+    errorBox(QStringLiteral("Error embedding attached picture.\r\rFile: ") + PictureFileName + QStringLiteral("\r\r") +
+             QStringLiteral("Error: ") + Error.Message());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rating, mix tag, MCDI
+
+int TMP3Object::GetRating() const { return numberOr0(GetTXXXValue(FindRatingTXXX())); }
+
+QString TMP3Object::GetRatingText() const {
+  static const QStringList Names{"Unrated", "Bad", "Poor", "Good", "Very Good", "Awesome"};
+  if (!HasRating()) return {};
+  return Names.value(GetRating());
+}
+
+QString TMP3Object::GetMixTag() const { return GetTXXXValue(FindTXXXByDescription(MixTagDescription)); }
+
+int TMP3Object::GetMCDITrackCount() const {
+  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->TrackCount;
+}
+QString TMP3Object::GetMCDITrackTime(int Index) const {
+  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackLengthText(Index);
+}
+QString TMP3Object::GetMCDITrackOffset(int Index) const {
+  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackStartText(Index);
+}
+QString TMP3Object::GetMCDIOffsetList() const {
+  // "150 " alone for a table without tracks; otherwise the offsets follow without a trailing blank.
+  const QString Text = ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTOCText().trimmed();
+  return Text.contains(QLatin1Char(' ')) ? Text : Text + QLatin1Char(' ');
+}
+void TMP3Object::SetMCDITrackCount(int Count) {
+  ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->SetTrackCount(Count);
+}
+void TMP3Object::SetMCDITrackOffset(int Index, int Offset) {
+  ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->SetTrackStart(Index, Offset);
+}
+
+// ---------------------------------------------------------------------------------------
+// ID3v1 and Lyrics3
+
+QString TMP3Object::GetID3v1Year() const {
+  const QString Year = CutAtNul(ID3v1Tag->Year).trimmed();
+  return Year == QLatin1String("0000") || Year == QLatin1String("0") ? QString() : Year;
+}
+int TMP3Object::GetID3v1YearValue() const { return numberOr0(CutAtNul(ID3v1Tag->Year)); }
+QString TMP3Object::GetID3v1TrackText() const {
+  const QString Text = ID3v1Tag->TrackText.trimmed();
+  return Text == QLatin1String("255") || Text == QLatin1String("0") ? QString() : Text;
+}
+int TMP3Object::GetID3v1Track() const { return ID3v1Tag->Track == TID31Object::NoTrack ? 0 : ID3v1Tag->Track; }
+
+namespace {
+QString nulPadded(const QString& Value, int Keep, int Width) {
+  QString Text = Value.left(Keep);
+  return Text + QString(Width - Text.size(), QChar(0));
+}
+}  // namespace
+
+void TMP3Object::SetID3v1Title(const QString& Value) { ID3v1Tag->Title = nulPadded(Value, 30, 30); }
+void TMP3Object::SetID3v1Artist(const QString& Value) { ID3v1Tag->Artist = nulPadded(Value, 30, 30); }
+void TMP3Object::SetID3v1Album(const QString& Value) { ID3v1Tag->Album = nulPadded(Value, 30, 30); }
+void TMP3Object::SetID3v1Comment(const QString& Value) { ID3v1Tag->Comment = nulPadded(Value, 28, 30); }
+void TMP3Object::SetID3v1Year(int Year) { ID3v1Tag->Year = nulPadded(QString::number(Year), 4, 4); }
+void TMP3Object::SetID3v1TrackNumber(quint8 Track, bool Present) {
+  ID3v1Tag->Track = Present ? Track : TID31Object::NoTrack;
+  ID3v1Tag->TrackText = Present ? QString::number(Track) : QString();
+}
+
+QString TMP3Object::GetLyrics3Lyrics() const {
+  QString Text = Lyrics3Tag->LyricsLines.join(QStringLiteral("\r\n"));
+  while (!Text.isEmpty() && (Text.back().isSpace())) Text.chop(1);
+  return Text;
+}
+QString TMP3Object::GetLyrics3Info() const {
+  QString Text = Lyrics3Tag->InfoLines.join(QStringLiteral("\r\n"));
+  while (!Text.isEmpty() && (Text.back().isSpace())) Text.chop(1);
+  return Text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Unified getters
+
+#define OGG_FIELD(Field)                                   \
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.Field
+
+QString TMP3Object::GetUnifiedArtist() const {
+  bool FromID3v1 = false;
+  return GetUnifiedArtistEx(FromID3v1);
+}
+QString TMP3Object::GetUnifiedTitle() const {
+  bool FromID3v1 = false;
+  return GetUnifiedTitleEx(FromID3v1);
+}
+QString TMP3Object::GetUnifiedAlbum() const {
+  bool FromID3v1 = false;
+  return GetUnifiedAlbumEx(FromID3v1);
+}
+
+QString TMP3Object::GetUnifiedArtistEx(bool& FromID3v1) const {
+  OGG_FIELD(Artist);
+  FromID3v1 = false;
+  QString Text = GetArtist();
+  if (Text.isEmpty()) {
+    Text = GetID3v1Artist();
+    FromID3v1 = true;
+  }
+  return Text;
+}
+QString TMP3Object::GetUnifiedTitleEx(bool& FromID3v1) const {
+  OGG_FIELD(Title);
+  FromID3v1 = false;
+  QString Text = GetTitle();
+  if (Text.isEmpty()) {
+    Text = GetID3v1Title();
+    FromID3v1 = true;
+  }
+  return Text;
+}
+QString TMP3Object::GetUnifiedAlbumEx(bool& FromID3v1) const {
+  OGG_FIELD(Album);
+  FromID3v1 = false;
+  QString Text = GetAlbum();
+  if (Text.isEmpty()) {
+    Text = GetID3v1Album();
+    FromID3v1 = true;
+  }
+  return Text;
+}
+
+QString TMP3Object::GetUnifiedYear() const {
+  OGG_FIELD(Date);
+  QString Text = GetRecordingYear();
+  if (Text.isEmpty()) Text = GetID3v1Year();
+  return EmptyIfNoYear(Text);
+}
+int TMP3Object::GetUnifiedYearValue() const {
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return numberOr0(Ogg->Fields.Date);
+  int Value = GetRecordingYearValue();
+  if (Value == 0) Value = GetID3v1YearValue();
+  return Value == 1 || Value == -1 ? 0 : Value;
+}
+int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return numberOr0(Ogg->Fields.Date);
+  FromID3v1 = false;
+  QString Text = GetRecordingYear();
+  if (Text.isEmpty()) {
+    Text = GetID3v1Year();
+    FromID3v1 = true;
+  }
+  return numberOr0(EmptyIfNoYear(Text));
+}
+
+QString TMP3Object::ID3TrackText() const {
+  QString Text = TwoDigitText(GetCurrentTrack());
+  if (GetTotalTracks() != 0) Text += QLatin1Char('/') + TwoDigitText(GetTotalTracks());
+  return Text;
+}
+
+QString TMP3Object::ID3v1TrackTwoDigits() const {
+  const QString Text = GetID3v1TrackText();
+  return Text.size() == 1 ? QLatin1Char('0') + Text : Text;
+}
+
+QString TMP3Object::GetUnifiedTrack() const {
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return EmptyIfNoDisc(QString::number(Ogg->Fields.TrackNumber));
+  QString Text;
+  if (HasID3v2Tag())
+    Text = ID3TrackText();
+  else if (HasID3v1Tag())
+    Text = ID3v1TrackTwoDigits();
+  return EmptyIfNoDisc(Text);
+}
+QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return EmptyIfNoDisc(QString::number(Ogg->Fields.TrackNumber));
+  FromID3v1 = false;
+  QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
+  if (Text.isEmpty()) {
+    Text = EmptyIfNoDisc(ID3v1TrackTwoDigits());
+    FromID3v1 = true;
+  }
+  return Text;
+}
+int TMP3Object::GetUnifiedTrackNumber() const {
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber;
+  const int Track = GetCurrentTrack();
+  return Track != 0 ? Track : GetID3v1Track();
+}
+int TMP3Object::GetUnifiedTrackCount() const {
+  if (OggReader()) return 0;
+  return HasID3v2Tag() ? GetTotalTracks() : 0;
+}
+
+QString TMP3Object::GetUnifiedCD() const {
+  if (!HasID3v2Tag()) return {};
+  const QString Text = TwoDigitText(GetCurrentCD()) + QLatin1Char('/') + TwoDigitText(GetTotalCDs());
+  return Text == QLatin1String("0/0") || Text == QLatin1String("00/00") ? QString() : Text;
+}
+
+QString TMP3Object::GetUnifiedRemix() const {
+  OGG_FIELD(Version);
+  return HasID3v2Tag() ? GetRemix() : QString();
+}
+QString TMP3Object::GetUnifiedPublisher() const {
+  OGG_FIELD(Organization);
+  return HasID3v2Tag() ? GetPublisher() : QString();
+}
+QString TMP3Object::GetUnifiedStudio() const {
+  OGG_FIELD(Location);
+  return HasID3v2Tag() ? GetStudio() : QString();
+}
+QString TMP3Object::GetUnifiedCopyright() const {
+  OGG_FIELD(Copyright);
+  return HasID3v2Tag() ? GetCopyright() : QString();
+}
+
+QString TMP3Object::GetUnifiedGenre() const {
+  OGG_FIELD(Genre);
+  QString Text = HasID3v2Tag() ? GetGenre() : QString();
+  if (Text.isEmpty() && HasID3v1Tag()) Text = GetID3v1Genre();
+  return Text;
+}
+QString TMP3Object::GetUnifiedGenreEx(bool& FromID3v1) const {
+  OGG_FIELD(Genre);
+  FromID3v1 = false;
+  QString Text = GetGenre();
+  if (Text.isEmpty()) {
+    Text = GetID3v1Genre();
+    FromID3v1 = true;
+  }
+  return Text;
+}
+
+QString TMP3Object::GetUnifiedComment() const {
+  bool FromID3v1 = false;
+  return GetUnifiedCommentEx(FromID3v1);
+}
+QString TMP3Object::GetUnifiedCommentEx(bool& FromID3v1) const {
+  OGG_FIELD(Comment);
+  FromID3v1 = false;
+  QString Text = HasID3v2Tag() && GetCommentCount() > 0 ? GetCommentText(0) : QString();
+  if (Text.isEmpty() && HasID3v1Tag()) {
+    Text = GetID3v1Comment();
+    FromID3v1 = true;
+  }
+  return Text;
+}
+
+QString TMP3Object::GetUnifiedMood() const {
+  if (!HasID3v2Tag()) return {};
+  if (HasMusicMatchMood()) return GetMusicMatchMood();
+  return HasMood() ? GetMood() : QString();
+}
+
+#undef OGG_FIELD
+
+void TMP3Object::MakeID3v23Compatible() {
+  for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
+                         "TSST", "TFEA", "TSTU"})
+    RemoveFrame(QLatin1String(ID));
+  if (TDateFrame* F = DateFrame(QStringLiteral("TDRC")); F && F->Present) {
+    F->FrameID = QStringLiteral("TYER");
+    F->Month.clear();
+    F->Day.clear();
+    F->Hour.clear();
+  }
+}

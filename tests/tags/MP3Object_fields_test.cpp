@@ -1,0 +1,381 @@
+// The accessors of the audio file object: tags set through them read back in independent
+// readers (python3-mutagen, vorbiscomment), the getters that combine the tags choose the
+// right one, and index operations never reach outside their lists.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "mp3object_testing.h"
+#include "support/mutagen_peer.h"
+#include "support/scripted_dialogs.h"
+#include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/id32_textframe.h"
+#include <QBuffer>
+
+using namespace mp3test;
+
+namespace {
+
+const char* dumpScript = R"(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+out = {"version": t.version[1]}
+for k, f in t.items():
+    d = {}
+    for a in ("text", "lang", "desc", "mime", "type", "url", "owner", "data"):
+        if hasattr(f, a):
+            v = getattr(f, a)
+            if isinstance(v, bytes): v = v.hex()
+            elif isinstance(v, list): v = [str(x) for x in v]
+            elif isinstance(v, int): v = int(v)
+            else: v = str(v)
+            d[a] = v
+    out[k] = d
+print(json.dumps(out))
+)";
+
+QString first(const QJsonObject& frames, const char* key) {
+  return frames[QLatin1String(key)].toObject()["text"].toArray().at(0).toString();
+}
+
+TEST(MP3ObjectFields, TagSetThroughAccessorsReadsBackInMutagen) {
+  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  const QString picture = dir.filePath("cover.png");
+  const QByteArray pictureBytes("\x89PNG\r\n\x1a\n-not-really-a-picture", 30);
+  {
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pictureBytes);
+  }
+  for (bool v24 : {true, false}) {
+    SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
+    const QString path = copyFixture(dir, "cbr_mpeg1_l3.mp3", "song.mp3");
+    TMP3Object tag(v24);
+    tag.SetTitle(QString::fromUtf8("Grüße – 日本"));
+    tag.SetArtist(QString::fromUtf8("Артист"));
+    tag.SetAlbum(QStringLiteral("Album"));
+    tag.SetTrackNumber(3);
+    tag.SetTrackCount(12);
+    tag.SetCDNumber(1);
+    tag.SetCDCount(2);
+    tag.SetGenre(QStringLiteral("Trip-Hop"));
+    tag.SetRecordingYear(1999, true);
+    tag.SetCommentCount(1);
+    tag.SetComment(0, QStringLiteral("deu"), QStringLiteral("Notiz"), QString::fromUtf8("schön €"));
+    tag.SetTXXXByDescription(TMP3Object::RatingDescription, QStringLiteral("4"));
+    tag.SetLyricsCount(1);
+    tag.SetLyrics(0, QStringLiteral("eng"), QStringLiteral("words"), QStringLiteral("la\r\nla"));
+    tag.SetWXXXCount(1);
+    tag.SetWXXX(0, QStringLiteral("Home"), QStringLiteral("http://example.org/"));
+    tag.SetPictureCount(1);
+    ASSERT_TRUE(tag.SetPicture(0, QStringLiteral("Front"), 3, QStringLiteral("PNG"), picture));
+    if (!v24) tag.MakeID3v23Compatible();
+    const QString cache = dir.filePath("song.ID32");
+    ASSERT_TRUE(tag.SaveID32(cache));
+    TMP3Object commit;
+    ASSERT_TRUE(commit.WriteLargerCachedTag(path, cache, -1, commit.GetTagSizeOfFile(cache), 64));
+
+    const auto doc = peer::runMutagen(dumpScript, {path});
+    ASSERT_TRUE(doc);
+    const QJsonObject f = doc->object();
+    EXPECT_EQ(f["version"].toInt(), v24 ? 4 : 3);
+    EXPECT_EQ(first(f, "TIT2"), QString::fromUtf8("Grüße – 日本"));
+    EXPECT_EQ(first(f, "TPE1"), QString::fromUtf8("Артист"));
+    EXPECT_EQ(first(f, "TALB"), QStringLiteral("Album"));
+    EXPECT_EQ(first(f, "TRCK"), QStringLiteral("3/12"));
+    EXPECT_EQ(first(f, "TPOS"), QStringLiteral("1/2"));
+    EXPECT_EQ(first(f, "TCON"), QStringLiteral("Trip-Hop"));
+    EXPECT_EQ(first(f, "TDRC"), QStringLiteral("1999"));
+    EXPECT_EQ(first(f, "COMM:Notiz:deu"), QString::fromUtf8("schön €"));
+    EXPECT_EQ(first(f, "TXXX:#Vantor2 Rating"), QStringLiteral("4"));
+    EXPECT_EQ(f["USLT:words:eng"].toObject()["text"].toString(), QStringLiteral("la\r\nla"));
+    EXPECT_EQ(f["WXXX:Home"].toObject()["url"].toString(), QStringLiteral("http://example.org/"));
+    const QJsonObject apic = f["APIC:Front"].toObject();
+    EXPECT_EQ(apic["mime"].toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(apic["type"].toInt(), 3);
+    EXPECT_EQ(apic["data"].toString(), QString::fromLatin1(pictureBytes.toHex()));
+
+    // And back through our own load, with the picture extracted beside the file.
+    TMP3Object back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.GetRating(), 4);
+    EXPECT_EQ(back.GetRatingText(), QStringLiteral("Very Good"));
+    EXPECT_EQ(back.GetCommentLanguage(0), QStringLiteral("German"));
+    const QString extracted = back.ExtractPicture(path, 0);
+    ASSERT_FALSE(extracted.isEmpty());
+    EXPECT_EQ(readAll(extracted), pictureBytes);
+    EXPECT_TRUE(back.ExtractPicture(path, 0).isEmpty()) << "an existing file is never overwritten";
+    QFile::remove(extracted);
+  }
+}
+
+TEST(MP3ObjectFields, OggCommentsReadBackInVorbiscomment) {
+  QTemporaryDir dir;
+  const QString ogg = copyFixture(dir, "vorbis_q0.ogg", "song.ogg");
+  TMP3Object tag;
+  tag.SetTitle(QString::fromUtf8("Tïtel ☺"));
+  tag.SetArtist(QStringLiteral("Artist"));
+  tag.SetTrackNumber(7);
+  tag.SetRecordingYear(2001, true);
+  tag.SetStudio(QStringLiteral("Studio"));
+  const QString cache = dir.filePath("song.ID32");
+  ASSERT_TRUE(tag.SaveID32(cache));
+
+  TMP3Object obj;
+  obj.LoadFromFile(ogg);
+  ASSERT_NE(obj.OggReader(), nullptr);
+  ASSERT_TRUE(obj.SaveOggComments(ogg, cache, dir.filePath("tmp.ogg")));
+
+  const auto run = runTool(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), ogg});
+  if (!run) GTEST_SKIP() << "vorbiscomment is not installed";
+  ASSERT_EQ(run->exitCode, 0) << run->output.toStdString();
+  for (const char* line : {"TITLE=Tïtel ☺", "ARTIST=Artist", "TRACKNUMBER=7", "DATE=2001", "LOCATION=Studio"})
+    // Comment names are case-blind.
+    EXPECT_TRUE(run->output.contains(QString::fromUtf8(line), Qt::CaseInsensitive))
+        << line << "\n" << run->output.toStdString();
+
+  TMP3Object back;
+  back.LoadFromFile(ogg);
+  EXPECT_EQ(back.GetUnifiedTitle(), QString::fromUtf8("Tïtel ☺"));
+  EXPECT_EQ(back.GetUnifiedTrack(), QStringLiteral("7"));
+  EXPECT_EQ(back.GetTagTypes(), TMP3Object::OggWithComments);
+  ASSERT_TRUE(back.WipeOggComments(ogg, QString()));
+  TMP3Object wiped;
+  wiped.LoadFromFile(ogg);
+  EXPECT_EQ(wiped.GetFileTagTypes(), 0);
+}
+
+// An object with the given tags, as a load would leave it.
+struct Tags {
+  QString v2Title, v1Title;
+  int track = 0, total = 0;
+  int v1Track = -1;
+  bool hasV2 = true, hasV1 = true;
+};
+
+void fill(TMP3Object& obj, const Tags& t) {
+  obj.ID3v2Tag->HasTag = t.hasV2;
+  obj.ID3v1Tag->Present = t.hasV1;
+  obj.SetTitle(t.v2Title);
+  obj.SetID3v1Title(t.v1Title);
+  obj.ID3v1Tag->Title = CutAtNul(obj.ID3v1Tag->Title);
+  if (t.track || t.total) {
+    obj.SetTrackNumber(t.track);
+    obj.SetTrackCount(t.total);
+  }
+  if (t.v1Track >= 0) {
+    obj.SetID3v1TrackNumber(quint8(t.v1Track), true);
+  }
+}
+
+TEST(MP3ObjectFields, UnifiedGettersPreferID3v2ThenID3v1) {
+  struct Case {
+    const char* name;
+    Tags tags;
+    QString title;
+    bool titleFromID3v1;
+    QString track;
+  };
+  const Case cases[] = {
+      {"both titles", {"Two", "One", 3, 12}, "Two", false, "03/12"},
+      {"empty ID3v2 title", {"", "One", 3, 0}, "One", true, "03"},
+      {"ID3v1 only", {"", "One", 0, 0, 7, false, true}, "One", true, "07"},
+      {"track 0 of 0", {"Two", "", 0, 0}, "Two", false, ""},
+      {"neither", {"", "", 0, 0, -1, false, false}, "", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMP3Object obj;
+    fill(obj, c.tags);
+    bool fromV1 = false;
+    EXPECT_EQ(obj.GetUnifiedTitleEx(fromV1), c.title);
+    EXPECT_EQ(fromV1, c.titleFromID3v1);
+    EXPECT_EQ(obj.GetUnifiedTitle(), c.title);
+    EXPECT_EQ(obj.GetUnifiedTrack(), c.track);
+  }
+
+  // Track count comes from ID3v2 alone.
+  TMP3Object noTotal;
+  fill(noTotal, {"T", "", 3, 0, 9});
+  EXPECT_EQ(noTotal.GetUnifiedTrackCount(), 0);
+
+  // An Ogg Vorbis file answers from its comments, whatever the ID3 tags say.
+  QTemporaryDir dir;
+  TMP3Object ogg;
+  ogg.LoadFromFile(copyFixture(dir, "vorbis_q0.ogg", "a.ogg"));
+  fill(ogg, {"Two", "One", 3, 12});
+  ogg.SetOggTitle(QStringLiteral("Ogg"));
+  EXPECT_EQ(ogg.GetUnifiedTitle(), QStringLiteral("Ogg"));
+}
+
+TEST(MP3ObjectFields, FieldsByName) {
+  struct Case {
+    const char* name;
+    bool hasV2, hasV1;
+    QString v2Expected, v1Expected;
+  };
+  const Case cases[] = {
+      {"Artist", true, true, "Val", "Val"},
+      {"Title", false, true, "", "Val"},
+      {"Subtitle", false, true, "", ""},
+      {"Remix", true, false, "Val", ""},
+      {"Unknown", true, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMP3Object obj;
+    obj.ID3v2Tag->HasTag = c.hasV2;
+    obj.ID3v1Tag->Present = c.hasV1;
+    obj.SetFieldByName(QLatin1String(c.name), QStringLiteral("Val"));
+    QString v2 = QStringLiteral("untouched");
+    obj.GetFieldByName(QLatin1String(c.name), v2);
+    const QString name = QLatin1String(c.name);
+    const QString id3v2 = name == "Artist" ? obj.GetArtist() : name == "Title" ? obj.GetTitle()
+                        : name == "Subtitle" ? obj.GetSubtitle() : name == "Remix" ? obj.GetRemix() : QString();
+    const QString id3v1 = name == "Artist" ? CutAtNul(obj.GetID3v1Artist())
+                        : name == "Title" ? CutAtNul(obj.GetID3v1Title()) : QString();
+    EXPECT_EQ(id3v2, c.v2Expected);
+    EXPECT_EQ(id3v1, c.v1Expected);
+    if (name == "Unknown") {
+      EXPECT_EQ(v2, QStringLiteral("untouched"));
+    }
+  }
+
+  TMP3Object genre;
+  genre.ID3v2Tag->HasTag = true;
+  genre.ID3v1Tag->Present = true;
+  genre.SetFieldByName("Genre", "Rock");
+  EXPECT_EQ(genre.GetGenre(), QStringLiteral("Rock"));
+  EXPECT_EQ(genre.ID3v1Tag->Genre(), 17);
+  genre.SetFieldByName("Genre", "No such genre");
+  EXPECT_EQ(genre.ID3v1Tag->Genre(), 255);
+
+  TMP3Object comment;
+  comment.ID3v2Tag->HasTag = true;
+  comment.SetFieldByName("Comment", "Text");
+  ASSERT_EQ(comment.GetCommentCount(), 1);
+  EXPECT_EQ(comment.GetCommentDescription(0), QStringLiteral("Auto created by Vantor2"));
+  EXPECT_EQ(comment.GetCommentText(0), QStringLiteral("Text"));
+}
+
+// Index operations outside a list, pictures after a quick load and the small rules.
+TEST(MP3ObjectFields, IndexesOutsideTheListsAndSmallRules) {
+  TMP3Object obj;
+  obj.SetCommentCount(1);
+  obj.SetLyricsCount(1);
+  for (int index : {-1, 1, 1000}) {
+    EXPECT_EQ(obj.GetCommentText(index), QString());
+    EXPECT_EQ(obj.GetCommentLanguage(index), QString());
+    EXPECT_EQ(obj.GetLyricsText(index), QString());
+    EXPECT_EQ(obj.GetPictureDescription(index), QString());
+    EXPECT_EQ(obj.GetTXXXValue(index), QString());
+    obj.SetComment(index, "eng", "d", "t");
+    obj.SetTXXX(index, "d", "v");
+  }
+  EXPECT_EQ(obj.GetCommentCount(), 1);
+  EXPECT_EQ(obj.GetTXXXCount(), 0);
+
+  // Quick load counts pictures, keeps none: picture operations behave as out of range.
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  const QString path = copyFixture(dir, "cbr_mpeg1_l3.mp3", "p.mp3");
+  TMP3Object pic(true);
+  pic.SetTitle("x");
+  pic.SetPictureCount(1);
+  const QString png = dir.filePath("c.png");
+  {
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data");
+  }
+  ASSERT_TRUE(pic.SetPicture(0, "", 3, "png", png));
+  ASSERT_TRUE(pic.SaveID32(dir.filePath("c.ID32")));
+  ASSERT_TRUE(TMP3Object().WriteLargerCachedTag(path, dir.filePath("c.ID32"), -1,
+                                                 pic.GetTagSizeOfFile(dir.filePath("c.ID32")), 0));
+  TMP3Object quick;
+  quick.QuickLoadFromFile(path);
+  EXPECT_EQ(quick.GetPictureCount(), 1);
+  EXPECT_EQ(quick.GetPictureTypeName(0), QString());
+  EXPECT_TRUE(quick.ExtractPicture(path, 0).isEmpty());
+  EXPECT_EQ(quick.FindPictureByType(3), -1);
+
+  TMP3Object small;
+  small.SetArtist("");
+  EXPECT_FALSE(small.HasArtist());
+  small.SetArtist(" A ");
+  EXPECT_EQ(small.GetArtist(), QStringLiteral("A"));
+  small.SetGenre("");
+  EXPECT_TRUE(small.HasGenre());
+  small.SetTXXXByDescription(TMP3Object::RatingDescription, "7");
+  EXPECT_EQ(small.GetRating(), 7);
+  EXPECT_EQ(small.GetRatingText(), QString());
+  small.SetTXXXByDescription(TMP3Object::RatingDescription, "x");
+  EXPECT_EQ(small.GetRating(), 0);
+  EXPECT_EQ(small.GetRatingText(), QStringLiteral("Unrated"));
+  small.SetID3v1Comment(QString(29, u'c'));
+  EXPECT_EQ(CutAtNul(small.GetID3v1Comment()).size(), 28);
+  small.SetRecordingYear(1, true);
+  EXPECT_EQ(small.GetRecordingYearValue(), 1);
+  EXPECT_EQ(small.GetRecordingYear(), QStringLiteral("0001"));
+  small.SetReleaseYear(1, true);
+  EXPECT_EQ(small.GetReleaseYearValue(), 0);
+  EXPECT_EQ(small.GetMCDIOffsetList(), QStringLiteral("150 "));
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer that counts the bytes read from it.
+class CountingBuffer : public QBuffer {
+ public:
+  using QBuffer::QBuffer;
+  qint64 bytesRead = 0;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = QBuffer::readData(data, maxSize);
+    if (n > 0) bytesRead += n;
+    return n;
+  }
+};
+
+// The quick load counts pictures without reading their data, in both versions.
+TEST(MP3ObjectFields, QuickLoadSkipsPictureData) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("big.png");
+  {
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1 << 20, 'p'));
+  }
+  for (bool v24 : {true, false}) {
+    TMP3Object tag(v24);
+    tag.SetTitle(QStringLiteral("Title"));
+    tag.SetPictureCount(2);
+    ASSERT_TRUE(tag.SetPicture(0, "front", 3, "png", png));
+    ASSERT_TRUE(tag.SetPicture(1, "back", 4, "png", png));
+    tag.SetArtist(QStringLiteral("Artist"));
+    QByteArray bytes;
+    {
+      QBuffer out(&bytes);
+      out.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(tag.ID3v2Tag->SaveToStream(out, v24));
+    }
+    CountingBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TID32Object quick;
+    quick.QuickLoadFromStream(in, QStringLiteral("mem"));
+    EXPECT_EQ(quick.PictureCount, 2);
+    EXPECT_EQ(quick.FrameAs<TTextFrame>(QStringLiteral("TIT2"))->Text, QStringLiteral("Title"));
+    EXPECT_EQ(quick.FrameAs<TTextFrame>(QStringLiteral("TPE1"))->Text, QStringLiteral("Artist"));
+    EXPECT_LT(in.bytesRead, 4096) << "picture data was read";
+    EXPECT_TRUE(quick.LoadErrors.isEmpty()) << quick.LoadErrors.join("\n").toStdString();
+  }
+}
+
+}  // namespace
