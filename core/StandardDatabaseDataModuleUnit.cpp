@@ -21,6 +21,7 @@
 #include "playback/PLSClassUnit.h"
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
+#include "tags/MP3Object.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ const QString kDatabaseVersion = QStringLiteral("1.2");
 // Without a configured drive the usual name of the system's first optical drive.
 const QString kDefaultCDAudioDrive = QStringLiteral("/dev/cdrom");
 constexpr int kSavingPlaylistsProgressKind = 9;
+
+// A playlist item's length: the stream information alone, no tags.
+qint64 ReadSongLength(const QString& FileName) {
+  TMP3Object file;
+  return file.LoadStreamInfo(FileName) ? file.GetSongLength() : 0;
+}
 
 }  // namespace
 
@@ -40,6 +47,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
                             QStringLiteral("LOG_STARTUP"))) {
   if (Startup.Arguments.isEmpty()) Startup.Arguments = QCoreApplication::arguments();
   RegVantor = new TRegVantor(this);
+  SongLengthReader = ReadSongLength;
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
 
   // Deleted files go to the program's own recycle folder; this is the name it is shown by.

@@ -103,8 +103,8 @@ class TStandardDatabaseDataModule : public QObject {
   QString CDAudioDrive;  // the CD-audio drive's device path
   quint8 RatingValue = 0;
 
-  // Reads a file's length in seconds for the playlists; until the audio-file object is
-  // wired in, files are added with length 0.
+  // Reads a file's length in seconds for the playlists: the audio-file object's stream
+  // information unless a caller sets another reader.
   TPlaylistEx::SongLengthReader SongLengthReader;
 
   // Asks the options of a playlist export; not owned. Without one nothing is exported.

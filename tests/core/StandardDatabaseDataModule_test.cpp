@@ -222,6 +222,25 @@ TEST_F(StandardDatabase, PlaylistFileNamesWithLineBreaksAreRefused) {
   EXPECT_EQ(m->GetPlaylist(0)->GetItem(0)->FileName, "/ok.mp3");
 }
 
+TEST_F(StandardDatabase, FilesAddedToAPlaylistCarryTheirLength) {
+  auto m = Start();
+  QTemporaryDir dir;
+  // Six copies of a half-second constant-bit-rate stream make one of about 3.3 seconds.
+  const QByteArray half = readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
+  ASSERT_NE(half, "<missing>");
+  const QString song = dir.path() + "/song.mp3";
+  QFile f(song);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 6; ++i) f.write(half);
+  f.close();
+
+  TPlaylistEx* p = m->GetPlaylist(0);
+  const int before = p->GetCount();
+  ASSERT_TRUE(m->AddFileToPlaylist(song, *p));
+  ASSERT_EQ(p->GetCount(), before + 1);
+  EXPECT_EQ(p->GetItem(before)->Length, 3);
+}
+
 TEST_F(StandardDatabase, ShortcutNamesAreUniqueWithoutRegardToCase) {
   auto m = Start();
   ASSERT_TRUE(m->AddShortcut("Music", "/music"));
