@@ -1,5 +1,7 @@
 #include "tags/id32_MCDI.h"
 
+#include <limits>
+
 #include "tags/id32_error.h"
 
 using namespace id32;
@@ -35,7 +37,9 @@ void TMCDIFrame::DecodeBody(QByteArrayView Body, qint64 At) {
     Entry.TrackNumber = ReadByte(Body, EntryAt);
     ++EntryAt;
     Entry.Address = qint32(ReadInt32BE(Body, EntryAt));
-    Entry.Offset = i > 0 ? Entry.Address + LeadIn : Entry.Address;
+    // A damaged address near the top of the range must not wrap when the lead-in is added.
+    Entry.Offset = i > 0 ? qint32(qMin<qint64>(qint64(Entry.Address) + LeadIn, std::numeric_limits<qint32>::max()))
+                         : Entry.Address;
     if (i > 0) {
       const qint64 Seconds = qMax<qint64>(0, qint64(Entry.Address) - Tracks[i - 1].Address) / 75;
       Entry.LengthMinutes = int(Seconds / 60);

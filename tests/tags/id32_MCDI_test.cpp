@@ -1,6 +1,8 @@
 // The CD table-of-contents frame MCDI and the table read from a (fake) CD drive.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/cd_toc.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tags/CDInfo.h"
@@ -43,6 +45,14 @@ TEST(Id32MCDIFrame, ReadsTracksWithinItsBody) {
   EXPECT_EQ(frame.GetTrackLengthText(3), "");
   EXPECT_EQ(frame.GetTrackStartText(2), "40000");
   EXPECT_EQ(frame.GetTOCText(), "150 20000 40000");
+}
+
+TEST(Id32MCDIFrame, AddressAtTheTopOfTheRangeDoesNotWrap) {
+  TMCDIFrame frame;
+  const QByteArray body = QByteArray::fromHex("00120101" "0010010000000000" "001002007FFFFFFF");
+  ASSERT_GE(frametest::decodeBody(frame, "MCDI", body).end, 0);
+  ASSERT_EQ(frame.Tracks.size(), 2);
+  EXPECT_EQ(frame.Tracks[1].Offset, std::numeric_limits<qint32>::max());
 }
 
 TEST(Id32MCDIFrame, OddBodies) {
