@@ -1,0 +1,76 @@
+#pragma once
+// The "MPEG Analyzer" tool: lists MPEG files, checks them with the stream checker, colours
+// each row by its verdict, shows the selected file's report, saves a report and moves
+// damaged files into the program's recycle folder.
+
+#include <QColor>
+#include <QStringList>
+
+#include "core/ToolBaseFormUnit.h"
+
+class QFileDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStandardItemModel;
+class QTextBrowser;
+class QToolButton;
+class QTreeView;
+
+class TMPEGAnalyzerToolBaseForm : public TToolBaseForm {
+  Q_OBJECT
+ public:
+  explicit TMPEGAnalyzerToolBaseForm(QWidget* AOwner = nullptr);
+  ~TMPEGAnalyzerToolBaseForm() override;
+
+  // The opener's per-file callback: false for an Ogg Vorbis file, which is not listed.
+  bool AddFile(const QString& FileName);
+
+  // Writes the report of the selected row to FileName; false, with a message, on failure.
+  bool SaveReportTo(const QString& FileName);
+
+  static QColor StateColor(const QString& State);
+
+  QStringList Reports;  // one report per row, in row order
+  QString TempFolder;     // where the shown report is written
+  QString RecycleFolder;  // where deleted files go
+
+  QSplitter* Splitter1;
+  QWidget* LeftPanel;
+  QTreeView* FileListView;
+  QStandardItemModel* FileListModel;
+  QWidget* Panel4;
+  QLabel *Label1, *Label2, *Label3, *Label4;
+  QWidget *GoodPanel, *RatherGoodPanel, *MediumPanel, *BadPanel;
+  QWidget* RightPanel;
+  QLabel* FileCounterLabel;
+  QProgressBar* ProgressBar;
+  QWidget* Panel3;
+  QTextBrowser* WebBrowser;
+  QToolButton* SaveToolButton;
+  QToolButton* DeleteToolButton;
+  QWidget* ExpanderShape;
+  QPushButton* Button2;
+  QWidget* Shape1;
+  QPushButton* Button1;
+  QFileDialog* SaveDialog;
+
+ public slots:
+  void Button2Click();
+  void FileListViewSelectItem();
+  void SaveToolButtonClick();
+  void DeleteToolButtonClick();
+
+ private:
+  // Paints a row in the colour of its state (the list's custom drawing).
+  void FileListViewAdvancedCustomDrawItem(int Row);
+  void SetState(int Row, const QString& State);
+  int SelectedRow() const;
+  QString FileAt(int Row) const;
+
+  bool deleting_ = false;
+};
+
+// The open analyzer, if any; cleared when it is destroyed.
+extern TMPEGAnalyzerToolBaseForm* MPEGAnalyzerToolBaseForm;

@@ -1,0 +1,155 @@
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+const QString kPlaceholder =
+    QStringLiteral("<html><body><h3 style=\"font-family: Tahoma;\">Not scanned</h3></body></html>");
+
+// Ten clean MPEG-1 Layer III frames of 417 bytes.
+QByteArray cleanStream() {
+  QByteArray frame(417, '\0');
+  frame.replace(0, 4, QByteArray("\xFF\xFB\x90\x44", 4));
+  return frame.repeated(10);
+}
+
+class MPEGAnalyzer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("tmp");
+    form.TempFolder = dir.filePath("tmp") + "/";
+    form.RecycleFolder = dir.filePath("recycle") + "/";
+    list = form.findChild<QTreeView*>("FileListView");
+    ASSERT_NE(list, nullptr);
+  }
+
+  QString addFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    EXPECT_TRUE(form.AddFile(path));
+    return path;
+  }
+
+  QString state(int row) const { return list->model()->index(row, 1).data().toString(); }
+  QColor rowColour(int row) const { return list->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color(); }
+  void select(std::initializer_list<int> rows) {
+    list->selectionModel()->clearSelection();
+    for (int row : rows)
+      list->selectionModel()->select(list->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  QString shownPage() const { return QString::fromUtf8(readFileBytes(dir.filePath("tmp/~mpga.html"))); }
+
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  TMPEGAnalyzerToolBaseForm form;
+  QTreeView* list = nullptr;
+};
+
+TEST_F(MPEGAnalyzer, OggFilesAreRefused) {
+  EXPECT_FALSE(form.AddFile(dir.filePath("song.OGG")));
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  EXPECT_TRUE(form.Reports.isEmpty());
+}
+
+TEST_F(MPEGAnalyzer, UnscannedRowsAreWhiteAndShowThePlaceholder) {
+  addFile("a.mp3", cleanStream());
+  addFile("b.mp3", cleanStream());
+  auto* save = form.findChild<QToolButton*>("SaveToolButton");
+  auto* del = form.findChild<QToolButton*>("DeleteToolButton");
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(del->isEnabled());
+  for (int row : {0, 1}) {
+    EXPECT_EQ(state(row), "Not scanned");
+    EXPECT_EQ(rowColour(row), QColor(Qt::white));
+  }
+
+  select({1});
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_TRUE(del->isEnabled());
+  EXPECT_EQ(shownPage(), kPlaceholder);
+
+  QFile::remove(dir.filePath("tmp/~mpga.html"));
+  select({0});
+  EXPECT_EQ(shownPage(), kPlaceholder) << "written again on every selection";
+
+  select({});
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(del->isEnabled());
+}
+
+TEST_F(MPEGAnalyzer, AnalyzeColoursRowsByVerdictAndShowsTheReport) {
+  addFile("clean.mp3", cleanStream());
+  QByteArray damaged = cleanStream();
+  for (int i = 0; i < 8; ++i) damaged.insert(417 * (i + 1) + 7 * i, "\x11\x11\x11\x11\x11\x11\x11");
+  addFile("damaged.mp3", damaged);
+  addFile("junk.mp3", QByteArray(100, '\0') + cleanStream());
+
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(state(0), "Good");
+  EXPECT_EQ(state(1), "Bad");
+  EXPECT_EQ(state(2), "Rather Good");
+  EXPECT_EQ(rowColour(0), QColor(0, 255, 0));
+  EXPECT_EQ(rowColour(1), QColor(255, 0, 0));
+  EXPECT_EQ(rowColour(2), QColor(255, 255, 0));
+  EXPECT_EQ(form.findChild<QLabel*>("FileCounterLabel")->text(), "Analysis done");
+
+  select({1});
+  EXPECT_EQ(shownPage(), form.Reports[1]);
+  EXPECT_TRUE(shownPage().contains("8 MPEG sync errors found<br>"));
+  EXPECT_TRUE(shownPage().contains("damaged.mp3"));
+
+  const QString saved = dir.filePath("saved.html");
+  EXPECT_TRUE(form.SaveReportTo(saved));
+  EXPECT_EQ(QString::fromUtf8(readFileBytes(saved)), form.Reports[1]);
+}
+
+TEST_F(MPEGAnalyzer, DeletingMovesFilesToTheRecycleFolderAndKeepsReportsInStep) {
+  const QString a = addFile("a.mp3", cleanStream());
+  const QString b = addFile("b.mp3", cleanStream());
+  const QString c = addFile("c.mp3", cleanStream());
+  form.Reports[1] = "report of b";
+  // A file of the same name already in the recycle folder stays.
+  QDir().mkpath(form.RecycleFolder);
+  QFile old(form.RecycleFolder + "a.mp3");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("older");
+  old.close();
+
+  select({0, 2});
+  QTest::mouseClick(form.findChild<QToolButton*>("DeleteToolButton"), Qt::LeftButton);
+
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), b);
+  EXPECT_EQ(form.Reports, QStringList{"report of b"});
+  EXPECT_FALSE(QFile::exists(a));
+  EXPECT_FALSE(QFile::exists(c));
+  EXPECT_TRUE(QFile::exists(form.RecycleFolder + "c.mp3"));
+  EXPECT_EQ(readFileBytes(form.RecycleFolder + "a.mp3"), "older");
+  EXPECT_EQ(QDir(form.RecycleFolder).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(MPEGAnalyzer, DestructionClearsTheOpenAnalyzerReference) {
+  auto* own = new TMPEGAnalyzerToolBaseForm;
+  MPEGAnalyzerToolBaseForm = own;
+  delete own;
+  EXPECT_EQ(MPEGAnalyzerToolBaseForm, nullptr);
+}
+
+}  // namespace
