@@ -33,6 +33,11 @@ QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLitera
 // Texts from file names and from the file itself go into the page as text, never as markup.
 QString html(const QString& text) { return text.toHtmlEscaped(); }
 
+// The line reads "<version> Layer <numeral>", and the layer's name already starts with "Layer ".
+QString layerNumeral(const QString& layerName) {
+  return layerName.startsWith(QLatin1String("Layer ")) ? layerName.mid(6) : layerName;
+}
+
 // The walk's own, looser header test: MPEG-1 and MPEG-2 only (an MPEG 2.5 frame fails it).
 bool isWalkHeader(const QByteArray& b) {
   if (b.size() < 4) return false;
@@ -149,7 +154,7 @@ void TMPEGCheckerObject::AddStreamInformation(const QString& FileName) {
                      "class=\"sh\">Total Frames:</span> %3<br>\r\n<span class=\"sh\">%4 Layer %5</span>\r\n<p>")
                      .arg(mpeg::ChannelModeName(MPEGInfo.StreamData().Frame.ModeID),
                           MPEGInfo.GetEmphasisText(), num(MPEGInfo.GetFrameCount()), MPEGInfo.GetVersionText(),
-                          MPEGInfo.GetLayerText());
+                          layerNumeral(MPEGInfo.GetLayerText()));
 }
 
 void TMPEGCheckerObject::AddFirstSyncLine(bool FrameFound, qint64 FirstSync) {

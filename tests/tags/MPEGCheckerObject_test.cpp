@@ -84,7 +84,7 @@ TEST_F(MPEGChecker, CleanFileBetweenTagsIsGood) {
   EXPECT_TRUE(c.lines.contains("<br>20 MPEG syncs read. Filepos: 8440<br>"));
   EXPECT_TRUE(c.report.contains("<span class=\"sh\">ID3 v1.x tag present:</span> Yes<br>"));
   EXPECT_TRUE(c.report.contains("<span class=\"sh\">Lyrics 3 v2.0 tag present:</span> No\r\n<p>"));
-  EXPECT_TRUE(c.report.contains("<span class=\"sh\">MPEG 1 Layer Layer III</span>"));
+  EXPECT_TRUE(c.report.contains("<span class=\"sh\">MPEG 1 Layer III</span>"));
   EXPECT_FALSE(c.report.contains("not complete"));
 }
 
@@ -217,6 +217,20 @@ TEST_F(MPEGChecker, ReportIsValidHtmlWithTheFileNameAsText) {
   if (!run) GTEST_SKIP() << "xmllint is not installed";
   EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
   EXPECT_TRUE(run->output.isEmpty()) << run->output.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MPEGChecker, LongFilesAreWalkedOnlyOverTheirFirstPart) {
+  // MPEG-2 Layer III, 8 kbit/s at 24 kHz: 24 bytes a frame.
+  QByteArray frame(24, '\0');
+  frame.replace(0, 4, QByteArray("\xFF\xF3\x14\x44", 4));
+  const Checked c = check(frame.repeated(TMPEGCheckerObject::MaxWalkSteps + 9));
+  EXPECT_TRUE(c.lines.contains(QString("<br>30001 MPEG syncs read. Filepos: %1<br>").arg(30001 * 24)));
+  EXPECT_EQ(c.verdict, "Good");
+  EXPECT_FALSE(checker.IsComplete());
 }
 
 }  // namespace
