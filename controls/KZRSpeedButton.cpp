@@ -1,5 +1,6 @@
 #include "controls/KZRSpeedButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
@@ -96,6 +97,26 @@ void TKZRSpeedButton::SetCaption(const QString& value) {
 
 void TKZRSpeedButton::Click() {
   emit OnClick();
+  if (action_) action_->trigger();
+}
+
+void TKZRSpeedButton::SetAction(QAction* value) {
+  if (action_) disconnect(action_, nullptr, this, nullptr);
+  action_ = value;
+  if (!action_) return;
+  connect(action_, &QAction::changed, this, &TKZRSpeedButton::ActionChanged);
+  ActionChanged();
+}
+
+void TKZRSpeedButton::ActionChanged() {
+  if (!action_) return;
+  SetCaption(action_->text());
+  setToolTip(action_->toolTip());
+  setEnabled(action_->isEnabled());
+  setVisible(action_->isVisible());
+  bool ok = false;
+  const int index = action_->property("ImageIndex").toInt(&ok);
+  if (ok) SetImageIndex(index);
 }
 
 void TKZRSpeedButton::UpdateExclusive() {

@@ -7,8 +7,11 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+
+class QAction;
 
 class TKZRSpeedButton : public QWidget {
   Q_OBJECT
@@ -46,6 +49,11 @@ class TKZRSpeedButton : public QWidget {
   QString Caption() const { return caption_; }
   void SetCaption(const QString& value);
 
+  // A linked action lends the button its caption, hint, enabling, visibility and image
+  // index (its "ImageIndex" property), and runs when the button is clicked.
+  QAction* Action() const { return action_; }
+  void SetAction(QAction* value);
+
   TButtonState State() const { return state_; }
   bool MouseInControl() const { return hot_; }
   // Runs the button's click, as a release of the mouse over it does.
@@ -79,6 +87,7 @@ class TKZRSpeedButton : public QWidget {
   void UpdateHot();
   bool Inside(const QPoint& pos) const;
   void UpdateMnemonic();
+  void ActionChanged();
   const QPixmap* Image() const;
   // Paints every pixel of the image that differs from its background at `offset`, in the
   // colour `shade` gives for it; `key` fills the image's background first.
@@ -100,4 +109,5 @@ class TKZRSpeedButton : public QWidget {
   bool hot_ = false;
   bool dragging_ = false;
   int shortcutId_ = 0;
+  QPointer<QAction> action_;
 };

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
@@ -173,6 +174,23 @@ TEST(KZRSpeedButton, CaptionMnemonicClicks) {
   b->setEnabled(false);
   QTest::keyClick(&bar.window, Qt::Key_P, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(KZRSpeedButton, FollowsItsAction) {
+  Bar bar(1);
+  TKZRSpeedButton* b = bar.buttons[0];
+  QAction action("&Scan");
+  action.setProperty("ImageIndex", 3);
+  action.setEnabled(false);
+  b->SetAction(&action);
+  EXPECT_EQ(b->Caption(), "&Scan");
+  EXPECT_EQ(b->ImageIndex(), 3);
+  EXPECT_FALSE(b->isEnabled());
+  QSignalSpy triggered(&action, &QAction::triggered);
+  action.setEnabled(true);
+  EXPECT_TRUE(b->isEnabled());
+  click(b);
+  EXPECT_EQ(triggered.count(), 1);
 }
 
 }  // namespace
