@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
@@ -106,6 +107,12 @@ void TKZRFlatSpinEdit::contextMenuEvent(QContextMenuEvent* e) {
         action->setEnabled(false);
   }
   menu->exec(e->globalPos());
+}
+
+void TKZRFlatSpinEdit::dropEvent(QDropEvent* e) {
+  // A dropped text is a paste by other means.
+  if (EditingAllowed()) QLineEdit::dropEvent(e);
+  else e->ignore();
 }
 
 void TKZRFlatSpinEdit::focusInEvent(QFocusEvent* e) {

@@ -44,6 +44,7 @@ class TKZRFlatSpinEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   bool EditingAllowed() const { return editorEnabled_ && !isReadOnly(); }

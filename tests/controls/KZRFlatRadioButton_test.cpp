@@ -97,6 +97,24 @@ TEST(KZRFlatRadioButton, PaintsBorderedCircleWithDot) {
   }
 }
 
+TEST(KZRFlatRadioButton, TransparentShowsTheParentBackground) {
+  const QColor parentColor(10, 200, 30);
+  for (bool transparent : {false, true}) {
+    QWidget panel;
+    panel.resize(150, 30);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, parentColor);
+    panel.setPalette(pal);
+    panel.setAutoFillBackground(true);
+    auto* b = radio(&panel, "");
+    b->move(5, 5);
+    b->SetColor(Qt::red);
+    b->SetTransparent(transparent);
+    const QColor shown = panel.grab().toImage().pixelColor(5 + 60, 5 + 8);
+    EXPECT_EQ(shown, transparent ? parentColor : QColor(Qt::red)) << transparent;
+  }
+}
+
 TEST(KZRFlatRadioButton, HotTrackingFollowsTheMouse) {
   QWidget panel;
   auto* b = radio(&panel, "Button");
