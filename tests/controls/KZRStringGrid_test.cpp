@@ -129,6 +129,17 @@ TEST_F(KZRStringGridEditing, EnterFillsTheBlanksOfALength) {
   PressEnter(editor);
   EXPECT_EQ(Cell(grid, 0, 2), "10:20:00");
   EXPECT_EQ(grid.currentRow(), 0);
+
+  // Outside the editor Enter cleans the cell too, and opens the editor on it.
+  grid.setItem(1, 2, new QTableWidgetItem("1_:__:_5"));
+  grid.setCurrentCell(1, 2);
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_EQ(Cell(grid, 1, 2), "10:00:05");
+  QLineEdit* reopened = nullptr;
+  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) reopened = e;
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->displayText(), "10:00:05");
 }
 
 TEST_F(KZRStringGridEditing, LeavingACellCleansItByItsColumn) {
