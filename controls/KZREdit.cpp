@@ -3,16 +3,13 @@
 #include <QLineEdit>
 
 TKZREdit::TKZREdit(QWidget* parent) : TKZRFieldPanel(parent) {
-  edit_ = new QLineEdit(this);
-  edit_->setFrame(false);
-  connect(edit_, &QLineEdit::textChanged, this, [this] { EditChange(); });
-  SetEditor(edit_, true, false);
+  edit_ = AddLineEditor(true);
 }
 
 TKZREdit::~TKZREdit() = default;
 
 int TKZREdit::MaxLength() const { return edit_->maxLength(); }
-void TKZREdit::SetMaxLength(int value) { edit_->setMaxLength(value > 0 ? value : 32767); }
+void TKZREdit::SetMaxLength(int value) { SetLineMaxLength(edit_, value); }
 
 QString TKZREdit::EditorText() const { return edit_->text(); }
 void TKZREdit::SetEditorText(const QString& text) { edit_->setText(text); }

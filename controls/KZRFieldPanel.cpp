@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace {
@@ -161,3 +162,13 @@ void TKZRFieldPanel::LoadText(const QString& text) {
   loadedText_ = EditorText();
   state_ = false;
 }
+
+QLineEdit* TKZRFieldPanel::AddLineEditor(bool alignRight) {
+  auto* edit = new QLineEdit(this);
+  edit->setFrame(false);
+  connect(edit, &QLineEdit::textChanged, this, [this] { EditChange(); });
+  SetEditor(edit, alignRight, false);
+  return edit;
+}
+
+void TKZRFieldPanel::SetLineMaxLength(QLineEdit* edit, int value) { edit->setMaxLength(value > 0 ? value : 32767); }

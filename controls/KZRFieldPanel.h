@@ -15,6 +15,8 @@
 
 class QCheckBox;
 
+class QLineEdit;
+
 class TKZRFieldPanel : public QFrame {
   Q_OBJECT
  public:
@@ -66,6 +68,10 @@ class TKZRFieldPanel : public QFrame {
   // own width, otherwise it sits at Left 50. `naturalHeight` keeps the editor's own
   // height instead of the panel's 21 pixels.
   void SetEditor(QWidget* editor, bool alignRight, bool naturalHeight);
+  // Creates and installs the frameless one-line text editor of the text kinds.
+  QLineEdit* AddLineEditor(bool alignRight);
+  // A length of 0 or less means no limit of the panel's own.
+  static void SetLineMaxLength(QLineEdit* edit, int value);
 
   // The editor's value as text, and whether it differs from the value last loaded.
   virtual QString EditorText() const = 0;

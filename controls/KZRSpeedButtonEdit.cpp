@@ -3,16 +3,13 @@
 #include <QLineEdit>
 
 TKZRSpeedButtonEdit::TKZRSpeedButtonEdit(QWidget* parent) : TKZRSaveFieldPanel(parent) {
-  edit_ = new QLineEdit(this);
-  edit_->setFrame(false);
-  connect(edit_, &QLineEdit::textChanged, this, [this] { EditChange(); });
-  SetEditor(edit_, false, false);
+  edit_ = AddLineEditor(false);
 }
 
 TKZRSpeedButtonEdit::~TKZRSpeedButtonEdit() = default;
 
 int TKZRSpeedButtonEdit::MaxLength() const { return edit_->maxLength(); }
-void TKZRSpeedButtonEdit::SetMaxLength(int value) { edit_->setMaxLength(value > 0 ? value : 32767); }
+void TKZRSpeedButtonEdit::SetMaxLength(int value) { SetLineMaxLength(edit_, value); }
 
 QString TKZRSpeedButtonEdit::EditorText() const { return edit_->text(); }
 void TKZRSpeedButtonEdit::SetEditorText(const QString& text) { edit_->setText(text); }

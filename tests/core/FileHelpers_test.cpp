@@ -7,15 +7,9 @@
 #include "core/RegVantor.h"
 #include "platform/fileops.h"
 #include "settings_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
 
 QStringList entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);

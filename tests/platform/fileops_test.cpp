@@ -13,13 +13,6 @@ namespace fo = platform::fileops;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& data) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
 class FileOps : public ::testing::Test {
  protected:
   QString at(const QString& rel) const { return dir.path() + u'/' + rel; }

@@ -1,12 +1,23 @@
 #pragma once
-// Reads a whole file for comparisons in tests. A file that cannot be opened reads as
+// Reads and writes whole files in tests. A file that cannot be opened reads as
 // "<missing>", so it never compares equal to an empty file.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 inline QByteArray readFileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Writes `data` as the whole file, creating its folders.
+inline void writeFile(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(data);
 }
