@@ -112,7 +112,7 @@ void TKZRListModel::Sort(int Column, bool Ascending) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(nodes_.size());
-    for (const auto& n : nodes_) keys.push_back(collator.sortKey(def->TextKey(n->Data)));
+    for (const auto& n : nodes_) keys.push_back(collator.sortKey(def->TextKey(n->Data).toCaseFolded()));
     auto less = [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; };
     if (Ascending)
       std::stable_sort(order.begin(), order.end(), less);
