@@ -42,3 +42,8 @@ inline QStringList column(const TKZRContainer& list, const std::function<QString
   for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) out << field(n->Data);
   return out;
 }
+
+// As a member declared before the lists of a fixture: the lists then load the shipped layout.
+struct ShippedSettings {
+  ShippedSettings() { importShippedSettings(); }
+};
