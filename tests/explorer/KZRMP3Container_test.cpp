@@ -1,0 +1,189 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "explorer/KZRFolderScan.h"
+#include "explorer/KZRMP3Container.h"
+#include "list_fixture.h"
+#include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+const QString kStreams = QStringLiteral(VANTOR_TEST_DATA "/streams/");
+
+class FolderScanTest : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ShippedSettings settings;
+  QTemporaryDir dir;
+  QTreeView tree;
+  TKZRMP3Container list{nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false};
+
+  QString root() const { return dir.path() + "/"; }
+  QString copy(const QString& stream, const QString& relative) {
+    const QString target = root() + relative;
+    QDir().mkpath(QFileInfo(target).path());
+    EXPECT_TRUE(QFile::copy(kStreams + stream, target)) << target.toStdString();
+    return target;
+  }
+  QString bytes(const QString& relative, qint64 size, char fill = 'x') {
+    const QString target = root() + relative;
+    writeFile(target, QByteArray(size, fill));
+    return target;
+  }
+  QStringList names() const { return column(list, [](const TKZRNodeData& d) { return d.FileName; }); }
+  QStringList relative(const QStringList& paths) const {
+    QStringList out;
+    for (const QString& p : paths) out << QString(p).remove(0, root().size());
+    return out;
+  }
+};
+
+TEST_F(FolderScanTest, ListsAudioFilesAboveTheMinimumSizeInNameOrder) {
+  bytes("b.MP3", 418);
+  bytes("tiny.mp3", 417);
+  bytes("video.MP4", 5000);  // matches "*.MP?" but is no audio file
+  copy("musepack_sv7.mpc", "c.mp+");
+  copy("vorbis_q0.ogg", "A.Ogg");
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  copy("mpeg1_l2.mp2", ".hidden.mp2");
+  bytes("notes.txt", 5000);
+  QDir().mkpath(root() + "sub");
+  copy("cbr_mpeg2_l3.mp3", "sub/deeper.mp3");
+
+  EXPECT_FALSE(list.LoadFolder(root()));
+  // "*.MP?" files first, then "*.OGG", each in name order; no sub-folder without recursion.
+  EXPECT_EQ(relative(list.FileList()), (QStringList{".hidden.mp2", "a.mp3", "b.MP3", "c.mp+", "A.Ogg"}));
+  EXPECT_EQ(list.FolderList(), QStringList{root()});
+  EXPECT_TRUE(list.IsBusy());
+  list.FillList();
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_EQ(list.GetCount(), 5);
+
+  const TKZRNodeData& a = list.Model()->Node(1)->Data;
+  EXPECT_EQ(a.FileName, "a.mp3");
+  EXPECT_EQ(a.Path, root());
+  EXPECT_TRUE(a.Available);
+  EXPECT_TRUE(a.TagsRead);
+  EXPECT_EQ(a.FileKind, 0);
+  EXPECT_EQ(a.FileSize, 8777);
+  EXPECT_GT(a.Bitrate, 0);
+  EXPECT_FALSE(a.FileDateText.isEmpty());
+  EXPECT_EQ(list.Model()->Node(3)->Data.FileKind, 1);
+  EXPECT_EQ(list.Model()->Node(4)->Data.FileKind, 2);
+}
+
+TEST_F(FolderScanTest, RecursiveScanCountsAFolderOncePerPatternAndFollowsNoLinkTwice) {
+  copy("cbr_mpeg1_l3.mp3", "music/one.mp3");
+  copy("vorbis_q0.ogg", "music/two.ogg");
+  copy("cbr_mpeg2_l3.mp3", "music/inner/three.mp3");
+  copy("cbr_mpeg2_l3.mp3", "music/.cache/skipped.mp3");
+  // A link back up to the top, and a second way into the inner folder.
+  ASSERT_TRUE(QFile::link(root() + "music", root() + "music/inner/loop"));
+  ASSERT_TRUE(QFile::link(root() + "music/inner", root() + "music/also-inner"));
+
+  list.Recursive = true;
+  EXPECT_FALSE(list.LoadFolder(root() + "music"));
+  EXPECT_EQ(relative(list.FileList()),
+            (QStringList{"music/one.mp3", "music/also-inner/three.mp3", "music/two.ogg"}));
+  EXPECT_EQ(relative(list.FolderList()), (QStringList{"music/", "music/also-inner/", "music/"}));
+  list.FillList();
+  // Only the scanned folders stay.
+  list.AddFile(copy("cbr_mpeg1_l3.mp3", "elsewhere/x.mp3"));
+  EXPECT_EQ(list.GetCount(), 4);
+  list.RemoveItemsOutsideScannedFolders();
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST_F(FolderScanTest, CancellingTheScanOrTheFill) {
+  for (int i = 0; i < 100; ++i) copy("cbr_mpeg1_l3.mp3", QString("d%1/f.mp3").arg(i, 3, 10, QChar('0')));
+  int asked = 0;
+  list.OnCancel = [&] { return ++asked > 5; };
+  EXPECT_TRUE(list.LoadFolderRecursive(root()));
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_LT(list.FileList().size(), 100);
+  list.CancelLoad();
+  EXPECT_EQ(list.GetCount(), 0);
+
+  asked = 0;
+  list.OnCancel = [] { return false; };
+  ASSERT_FALSE(list.LoadFolderRecursive(root()));
+  ASSERT_EQ(list.FileList().size(), 100);
+  std::vector<int> counts;
+  list.OnStatus = [&](int index, const QString&) { counts.push_back(index); };
+  int started = 0;
+  list.OnStart = [&](int max, int step, const QString& format) {
+    started = max;
+    EXPECT_EQ(step, 32);
+    EXPECT_EQ(format, "File %d of %d");
+  };
+  list.OnCancel = [&] { return ++asked > 70; };
+  list.FillList();
+  EXPECT_EQ(started, 100);
+  EXPECT_EQ(counts, (std::vector<int>{1, 31, 63}));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_TRUE(list.FileList().isEmpty());
+  EXPECT_FALSE(list.IsBusy());
+}
+
+TEST_F(FolderScanTest, AddingFiles) {
+  const QString a = copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  list.AddFile(a);  // already listed
+  EXPECT_EQ(list.GetCount(), 1);
+  const QString empty = bytes("empty.mp3", 0);
+  list.AddFile(empty);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Model()->Node(1)->Data.FileName, "");  // a blank row
+  EXPECT_FALSE(list.Model()->Node(1)->Data.Available);
+  list.AddFile(copy("vorbis_q0.ogg", "b.ogg"));
+  EXPECT_EQ(list.Model()->Node(2)->Data.FileName, "b.ogg");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(names(), (QStringList{"a.mp3", "b.ogg"}));  // the empty file is too small to list
+}
+
+TEST_F(FolderScanTest, AFileGoneBeforeTheFillGivesAnEmptyRow) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  const QString b = copy("cbr_mpeg1_l3.mp3", "b.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  QFile::remove(b);
+  list.FillList();
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_FALSE(list.Model()->Node(1)->Data.Available);
+  EXPECT_TRUE(list.Model()->Node(0)->Data.Available);
+}
+
+TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {
+  ScriptedDialogs dialogs;
+  // ID3v2 headers that claim far more bytes than the files hold.
+  QByteArray broken("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10);
+  broken += QByteArray(600, '\0');
+  writeFile(root() + "x.mp3", broken);
+  writeFile(root() + "y.mp3", broken);
+  copy("cbr_mpeg1_l3.mp3", "z.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(list.GetCount(), 3);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("x.mp3"));
+  EXPECT_TRUE(dialogs.shown[0].contains("y.mp3"));
+}
+
+TEST_F(FolderScanTest, RefreshAndRenameOfSelectedItems) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  list.SelectAll();
+  list.GetFirstItem()->Data.Title = "stale";
+  list.RefreshSelected();
+  EXPECT_EQ(list.GetFirstItem()->Data.Title, "");
+  list.SetSelectedFileName("renamed.mp3");
+  EXPECT_EQ(list.GetSelectedFileName(), root() + "renamed.mp3");
+}
+
+}  // namespace
