@@ -35,7 +35,10 @@ QItemSelection TKZRContainer::rowsWhere(const std::function<bool(const TKZRNode&
 }
 
 void TKZRContainer::select(const QItemSelection& Selection) {
-  selection_->select(Selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // Cleared first, and without the Rows flag (the ranges span every column already):
+  // both would merge the ranges pairwise, which costs the square of their number.
+  selection_->clearSelection();
+  selection_->select(Selection, QItemSelectionModel::Select);
 }
 
 void TKZRContainer::SelectWhere(const std::function<bool(const TKZRNodeData&)>& Test) {
