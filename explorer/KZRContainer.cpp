@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "core/RegVantor.h"
+#include "explorer/KZRTreeStyle.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
 #include "tags/size_text.h"
@@ -39,13 +40,10 @@ TKZRContainer::~TKZRContainer() = default;
 void TKZRContainer::wireTree() {
   tree_->setModel(model_);
   tree_->setSelectionModel(selection_);
-  tree_->setUniformRowHeights(true);
+  ApplyStringTreeStyle(tree_, true, false);
   tree_->setRootIsDecorated(false);
   tree_->setItemsExpandable(false);
   tree_->setIndentation(0);
-  tree_->setAllColumnsShowFocus(true);
-  tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree_->setSortingEnabled(false);
   tree_->setDragEnabled(true);
   tree_->setAcceptDrops(true);
@@ -54,10 +52,6 @@ void TKZRContainer::wireTree() {
   tree_->setAutoScrollMargin(16);
   tree_->viewport()->installEventFilter(this);
   QHeaderView* header = tree_->header();
-  header->setSectionsMovable(true);
-  header->setSectionsClickable(true);
-  header->setSortIndicatorShown(true);
-  header->setMinimumSectionSize(TKZRColumnLayout::MinimumWidth);
   header->setStretchLastSection(false);
   connect(header, &QHeaderView::sectionClicked, this, &TKZRContainer::HeaderClick);
   connect(header, &QHeaderView::sectionMoved, this, [this] { columnsChanged_ = true; });
