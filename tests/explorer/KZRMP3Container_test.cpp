@@ -8,6 +8,7 @@
 #include "explorer/KZRMP3Container.h"
 #include "list_fixture.h"
 #include "support/file_bytes.h"
+#include "support/peer_process.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -184,6 +185,64 @@ TEST_F(FolderScanTest, RefreshAndRenameOfSelectedItems) {
   EXPECT_EQ(list.GetFirstItem()->Data.Title, "");
   list.SetSelectedFileName("renamed.mp3");
   EXPECT_EQ(list.GetSelectedFileName(), root() + "renamed.mp3");
+}
+
+}  // namespace
+
+namespace {
+
+// Tags written by an independent implementation (python3-mutagen) show in the list's cells.
+TEST_F(FolderScanTest, RowsShowTagsWrittenByMutagen) {
+  const QString file = copy("cbr_mpeg1_l3.mp3", "peer.mp3");
+  const PeerResult run = runPython(
+      "import sys\n"
+      "from mutagen.id3 import ID3, TPE2, TIT2, TALB, TSOP, TCOM, TRCK, TPOS, TBPM, TCON, TXXX\n"
+      "t = ID3()\n"
+      "for f in (TIT2(encoding=0, text='Peer Title'), TALB(encoding=0, text='Peer Album'),\n"
+      "          TSOP(encoding=0, text='Artist, Sorted'), TCOM(encoding=0, text='Composer X'),\n"
+      "          TPE2(encoding=0, text='The Band'), TRCK(encoding=0, text='3/12'), TPOS(encoding=0, text='1/2'),\n"
+      "          TBPM(encoding=0, text='120'), TCON(encoding=0, text='Jazz'),\n"
+      "          TXXX(encoding=0, desc='#Vantor2 Rating', text='4')):\n"
+      "  t.add(f)\n"
+      "t.save(sys.argv[1], v1=0, v2_version=3)\n"
+      // The artist is in the ID3v1 tag only.
+      "v1 = b'TAG' + b'v1 title'.ljust(30, b'\\0') + b'Old Artist'.ljust(30, b'\\0') + bytes(30) + b'1999'\n"
+      "v1 += bytes(30) + bytes([255])\n"
+      "open(sys.argv[1], 'ab').write(v1)\n",
+      {file});
+  ASSERT_TRUE(run.ran) << "/usr/bin/python3 with python3-mutagen is needed";
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  ASSERT_EQ(list.GetCount(), 1);
+  const TKZRNode* n = list.GetFirstItem();
+  const TKZRNodeData& d = n->Data;
+  EXPECT_EQ(d.Artist, "Old Artist");
+  EXPECT_TRUE(d.ArtistFromV1);
+  EXPECT_FALSE(d.TitleFromV1);
+  EXPECT_EQ(d.ArtistSortOrder, "Artist, Sorted");
+  EXPECT_EQ(d.AlbumSortOrder, "Peer Album");  // no sort frame: the album itself
+  EXPECT_EQ(d.TagKinds, 3);
+  EXPECT_EQ(d.Rating, 4);
+
+  const TKZRListModel& m = *list.Model();
+  auto cell = [&](const char* caption) {
+    TKZRListModel& model = *list.Model();
+    model.SetColumns({{caption, 0, 50, FindColumnDef(caption)}});
+    return model.CellText(*n, 0);
+  };
+  EXPECT_EQ(cell("Title"), "Peer Title");
+  EXPECT_EQ(cell("Composer"), "Composer X");
+  EXPECT_EQ(cell("Band/Orchestra"), "The Band");
+  EXPECT_EQ(cell("CD"), "01/02");
+  EXPECT_TRUE(cell("BPM").startsWith("120"));
+  EXPECT_EQ(cell("Genre"), "Jazz");
+  EXPECT_EQ(cell("Rating"), "Very Good");
+  EXPECT_EQ(cell("Tags"), "21");
+  EXPECT_EQ(cell("Size"), "0.01 Mb");
+  list.Model()->SetColumns({{"Artist", 0, 50, FindColumnDef("Artist")}});
+  EXPECT_EQ(m.Foreground(*n, 0), m.Colors.Tag(TKZRTagColors::FromID3v1));
 }
 
 }  // namespace
