@@ -51,6 +51,8 @@ void BM_WholeScan(benchmark::State& state, const QString& folder, const QStringL
                             {"Artist", 0, 120, FindColumnDef("Artist")},
                             {"Title", 0, 120, FindColumnDef("Title")},
                             {"Bitrate", 2, 50, FindColumnDef("Bitrate")}});
+  // The window is on screen before the scan starts, as in the program.
+  QCoreApplication::processEvents();
   QElapsedTimer clock;
   qint64 firstRows = -1;
   QObject::connect(list.Model(), &QAbstractItemModel::rowsInserted, [&] {

@@ -35,6 +35,7 @@ bool byName(const Entry& a, const Entry& b) {
 
 struct Walk {
   std::function<bool()> cancelled;
+  std::function<void(const QStringList&)> folderDone;
   QSet<QPair<quint64, quint64>> seen;  // device and inode of every folder entered
   QStringList mpFiles, oggFiles, mpFolders, oggFolders;
   bool stop = false;
@@ -90,6 +91,7 @@ struct Walk {
     if (recursive) {
       if (anyMP) mpFolders << prefix;
       if (anyOgg) oggFolders << prefix;
+      if (folderDone) folderDone(mpFiles);
       for (const Entry& e : entries) {
         if (stop) return;
         if (e.Folder) folder(prefix + e.Name, true);
@@ -110,6 +112,7 @@ struct Walk {
 TKZRScanResult TKZRFolderScan::Scan(const QString& Folder, bool Recursive) {
   Walk walk;
   walk.cancelled = Cancelled;
+  walk.folderDone = FolderDone;
   const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
   walk.folder(folder, Recursive);
   TKZRScanResult result;

@@ -21,6 +21,9 @@ class TKZRFolderScan {
 
   // Asked once per folder; true stops the walk.
   std::function<bool()> Cancelled;
+  // Told after each folder of a recursive walk, with the MPEG and Musepack files found so
+  // far: they are the final list's first entries already, so a list can show them early.
+  std::function<void(const QStringList& FirstFiles)> FolderDone;
 
   // Without Recursive, Folder is the only folder listed, whether it holds files or not.
   TKZRScanResult Scan(const QString& Folder, bool Recursive);

@@ -1,5 +1,6 @@
 #include "explorer/KZRMP3Container.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "explorer/KZRFolderScan.h"
@@ -30,8 +31,16 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
   Clear();
   files_.clear();
   folders_.clear();
+  fillCounter_ = 0;
+  loadErrors_.clear();
   TKZRFolderScan scanner;
   scanner.Cancelled = [this] { return cancelled(); };
+  QElapsedTimer clock;
+  clock.start();
+  scanner.FolderDone = [&](const QStringList& firstFiles) {
+    if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
+      appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), FirstBatch)));
+  };
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
   files_ = std::move(result.Files);
   folders_ = std::move(result.Folders);
@@ -48,28 +57,20 @@ bool TKZRMP3Container::LoadFolder(const QString& Folder) {
 bool TKZRMP3Container::LoadFolderRecursive(const QString& Folder) { return scan(Folder, true); }
 
 void TKZRMP3Container::FillList() {
-  fillCounter_ = 0;
-  loadErrors_.clear();
+  // Rows shown early by the scan are kept: they are the list's first files.
+  if (model_->Count() == 0) {
+    fillCounter_ = 0;
+    loadErrors_.clear();
+  }
   if (OnStart) OnStart(int(files_.size()), ProgressStep, QStringLiteral("File %d of %d"));
   SetBusy(true);
   model_->SetCurrent(nullptr);
   bool stopped = false;
   int batch = FirstBatch;
-  for (int next = 0; next < files_.size() && !stopped;) {
-    std::vector<std::unique_ptr<TKZRNode>> nodes;
+  for (int next = model_->Count(); next < files_.size() && !stopped;) {
     const int end = int(qMin<qsizetype>(files_.size(), next + batch));
-    for (; next < end; ++next) {
-      auto node = std::make_unique<TKZRNode>();
-      node->Index = next;
-      InitItem(node.get());
-      nodes.push_back(std::move(node));
-      if (cancelled()) {
-        stopped = true;
-        break;
-      }
-    }
-    if (stopped) break;
-    model_->Append(std::move(nodes));
+    stopped = !appendRows(files_, next, end);
+    next = end;
     batch = qMin(batch * 2, LargestBatch);
   }
   if (stopped) {
@@ -82,6 +83,20 @@ void TKZRMP3Container::FillList() {
   reportLoadErrors();
 }
 
+bool TKZRMP3Container::appendRows(const QStringList& Files, int From, int To) {
+  std::vector<std::unique_ptr<TKZRNode>> nodes;
+  nodes.reserve(std::size_t(qMax(0, To - From)));
+  for (int i = From; i < To; ++i) {
+    auto node = std::make_unique<TKZRNode>();
+    node->Index = i;
+    fillItem(node.get(), Files[i]);
+    nodes.push_back(std::move(node));
+    if (cancelled()) return false;
+  }
+  model_->Append(std::move(nodes));
+  return true;
+}
+
 void TKZRMP3Container::CancelLoad() {
   files_.clear();
   Clear();
@@ -89,12 +104,14 @@ void TKZRMP3Container::CancelLoad() {
 }
 
 void TKZRMP3Container::InitItem(TKZRNode* Node) {
-  if (!Node || Node->Index < 0 || Node->Index >= files_.size()) return;
-  const QString& file = files_[Node->Index];
-  if (!fillRecord(Node, file)) return;  // gone since the scan: an empty, unavailable row
+  if (Node && Node->Index >= 0 && Node->Index < files_.size()) fillItem(Node, files_[Node->Index]);
+}
+
+void TKZRMP3Container::fillItem(TKZRNode* Node, const QString& File) {
+  if (!fillRecord(Node, File)) return;  // gone since the scan: an empty, unavailable row
   ++fillCounter_;
   if (OnStatus && (fillCounter_ == 1 || fillCounter_ % ProgressStep == ProgressStep - 1))
-    OnStatus(fillCounter_, file);
+    OnStatus(fillCounter_, File);
 }
 
 bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {

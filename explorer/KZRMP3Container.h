@@ -16,6 +16,9 @@ class TKZRMP3Container : public TKZRContainer {
 
  public:
   static constexpr int ProgressStep = 32;
+  // A recursive scan that is still walking after this long shows the rows it can already
+  // fill, so the list is usable before the walk ends.
+  static constexpr int EarlyRowsAfterMs = 40;
 
   using StatusCallback = std::function<void(int Index, const QString& Text)>;
   using StartCallback = std::function<void(int Max, int Step, const QString& CounterFormat)>;
@@ -58,6 +61,10 @@ class TKZRMP3Container : public TKZRContainer {
   bool cancelled();
   // Quick-loads FullPath into Node's record; false when the file could not be read.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
+  // Fills one row of the load and counts it for the progress report.
+  void fillItem(TKZRNode* Node, const QString& File);
+  // Appends and fills rows for Files[From .. To - 1]; false when cancelled meanwhile.
+  bool appendRows(const QStringList& Files, int From, int To);
   void reportLoadErrors();
 
   QStringList files_;

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,30 @@ TEST_F(FolderScanTest, CancellingTheScanOrTheFill) {
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_TRUE(list.FileList().isEmpty());
   EXPECT_FALSE(list.IsBusy());
+}
+
+TEST_F(FolderScanTest, ALongWalkShowsItsFirstRowsBeforeItEnds) {
+  for (int i = 0; i < 12; ++i) {
+    copy("cbr_mpeg1_l3.mp3", QString("d%1/a.mp3").arg(i, 2, 10, QChar('0')));
+    copy("vorbis_q0.ogg", QString("d%1/b.ogg").arg(i, 2, 10, QChar('0')));
+  }
+  int rowsDuringWalk = 0;
+  list.OnCancel = [&] {
+    if (!list.IsBusy()) return false;
+    QThread::msleep(10);  // a slow disk
+    rowsDuringWalk = qMax(rowsDuringWalk, list.GetCount());
+    return false;
+  };
+  ASSERT_FALSE(list.LoadFolderRecursive(root()));
+  EXPECT_GT(rowsDuringWalk, 0);
+  list.FillList();
+  // The early rows are the list's first rows, each file once, MPEG files before Ogg files.
+  ASSERT_EQ(list.GetCount(), 24);
+  for (int i = 0; i < 24; ++i) {
+    const TKZRNodeData& d = list.Model()->Node(i)->Data;
+    EXPECT_EQ(d.FullPath(), list.FileList()[i]);
+    EXPECT_EQ(d.FileName, i < 12 ? "a.mp3" : "b.ogg");
+  }
 }
 
 TEST_F(FolderScanTest, AddingFiles) {
