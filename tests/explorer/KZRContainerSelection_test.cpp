@@ -116,6 +116,23 @@ TEST_F(SelectionTest, QuickFilterByFirstLetter) {
   EXPECT_TRUE(list.Model()->Node(1)->Hidden);
 }
 
+TEST_F(SelectionTest, HiddenRowsStayHiddenThroughSortAndNewColumns) {
+  for (const char* artist : {"Zed", "Abba", "Yes"}) list.Add([&](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = artist; });
+  list.QuickFilter("Artist", "A");
+  list.SortByColumn("Artist", "DESC");
+  ASSERT_EQ(column(list, [](const TKZRNodeData& d) { return d.Artist; }), (QStringList{"Zed", "Yes", "Abba"}));
+  auto hiddenInView = [&] {
+    QList<bool> out;
+    for (int r = 0; r < list.GetCount(); ++r) out << tree.isRowHidden(r, {});
+    return out;
+  };
+  EXPECT_EQ(hiddenInView(), (QList<bool>{true, true, false}));
+  list.LoadColumns();
+  EXPECT_EQ(hiddenInView(), (QList<bool>{true, true, false}));
+  list.QuickFilter("Artist", "*");
+  EXPECT_EQ(hiddenInView(), (QList<bool>{false, false, false}));
+}
+
 TEST_F(SelectionTest, StatisticsAreSixtyFourBit) {
   for (int i = 0; i < 3; ++i)
     list.Add([&](TKZRNodeData& d) {
