@@ -25,6 +25,12 @@ TKZRContainer::TKZRContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QStri
       dateMask_(TDateClass().GetDateOrder()) {
   model_->Underline = Underline;
   model_->Italic = Italic;
+  const auto forgetSelected = [this] { selectedCacheValid_ = false; };
+  connect(selection_, &QItemSelectionModel::selectionChanged, this, forgetSelected);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, forgetSelected);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, forgetSelected);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, forgetSelected);
+  connect(model_, &QAbstractItemModel::modelReset, this, forgetSelected);
   if (tree_) {
     if (tree_->objectName() == QLatin1String("PlaylistExplorerContentsListView"))
       model_->ListKind = TKZRListKind::Playlist;

@@ -195,6 +195,10 @@ class TKZRContainer : public QObject, public ISelectableList {
   QItemSelection rowsWhere(const std::function<bool(const TKZRNode&)>& Test) const;
   std::vector<TKZRNode*> nodesToExport(bool SelectedOnly) const;
 
+  // The selected nodes in list order, computed once per change of selection or rows.
+  mutable std::vector<TKZRNode*> selectedCache_;
+  mutable bool selectedCacheValid_ = false;
+
   bool columnsChanged_ = false;
   bool applyingColumns_ = false;
   int previousSortColumn_ = -1;

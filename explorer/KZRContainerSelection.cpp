@@ -71,34 +71,40 @@ void TKZRContainer::SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) {
 // ---- Reading the selection
 
 std::vector<TKZRNode*> TKZRContainer::SelectedNodes() const {
+  if (selectedCacheValid_) return selectedCache_;
   // Ranges may overlap (one per column, or selected twice); each row counts once, in
   // list order.
   std::vector<char> marked(std::size_t(model_->Count()), 0);
   for (const QItemSelectionRange& r : selection_->selection())
     for (int row = qMax(0, r.top()); row <= r.bottom() && row < model_->Count(); ++row) marked[std::size_t(row)] = 1;
-  std::vector<TKZRNode*> nodes;
+  selectedCache_.clear();
   for (int row = 0; row < model_->Count(); ++row)
-    if (marked[std::size_t(row)]) nodes.push_back(model_->Node(row));
-  return nodes;
+    if (marked[std::size_t(row)]) selectedCache_.push_back(model_->Node(row));
+  selectedCacheValid_ = true;
+  return selectedCache_;
 }
 
-int TKZRContainer::GetSelectedCount() const { return int(SelectedNodes().size()); }
+int TKZRContainer::GetSelectedCount() const {
+  SelectedNodes();
+  return int(selectedCache_.size());
+}
 
 TKZRNode* TKZRContainer::GetFirstSelected() const {
-  const auto nodes = SelectedNodes();
-  return nodes.empty() ? nullptr : nodes.front();
+  SelectedNodes();
+  return selectedCache_.empty() ? nullptr : selectedCache_.front();
 }
 
 TKZRNode* TKZRContainer::GetNextSelected(const TKZRNode* Node) const {
   if (!Node) return GetFirstSelected();
-  for (TKZRNode* n = GetNextItem(Node); n; n = GetNextItem(n))
-    if (selection_->isRowSelected(n->Row, {})) return n;
-  return nullptr;
+  SelectedNodes();
+  const auto next = std::upper_bound(selectedCache_.begin(), selectedCache_.end(), Node->Row,
+                                     [](int row, const TKZRNode* n) { return row < n->Row; });
+  return next == selectedCache_.end() ? nullptr : *next;
 }
 
 int TKZRContainer::GetLastSelectedIndex() const {
-  const auto nodes = SelectedNodes();
-  return nodes.empty() ? -1 : nodes.back()->Row;
+  SelectedNodes();
+  return selectedCache_.empty() ? -1 : selectedCache_.back()->Row;
 }
 
 TKZRNodeData* TKZRContainer::GetSelectedItem() const { return GetItem(GetFirstSelected()); }
