@@ -11,10 +11,11 @@
 
 #include "platform/sound.h"
 #include "support/ffmpeg_peer.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(VANTOR_TEST_DATA "/sound/") + QLatin1String(name); }
+const auto Fixture = SoundFixture;
 
 // A sound engine on an output the test pulls itself.
 struct PulledSound {
@@ -24,16 +25,8 @@ struct PulledSound {
   explicit PulledSound(std::unique_ptr<platform::PulledSoundOutput> output)
       : Output(output.get()), Engine(std::move(output)) {}
 
-  std::vector<qint16> Pull(int frames) {
-    std::vector<qint16> samples(size_t(frames) * size_t(std::max(Output->channels(), 1)));
-    Output->pull(samples.data(), frames);
-    return samples;
-  }
+  std::vector<qint16> Pull(int frames) { return PullFrames(*Output, frames); }
 };
-
-bool AllSilent(const std::vector<qint16>& samples) {
-  return std::all_of(samples.begin(), samples.end(), [](qint16 s) { return s == 0; });
-}
 
 struct StreamCase {
   const char* File;
