@@ -14,6 +14,7 @@
 #include "core/SelectableList.h"
 #include "core/StandardDatabaseFile.h"
 #include "core/VantorInterfaceUnit.h"
+#include "playback/FMODClassUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "playback/BPLClassUnit.h"
@@ -54,8 +55,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   RecycleBinName = QStringLiteral("Recycle Bin");
   Log.Log(QStringLiteral("DataModule"), QStringLiteral("BitBucket CLSID"));
 
-  // The player is created here once it exists, with the "No enque", "PlayerShuffle" and
-  // "PlayerContinious" settings; until then the module owns no player.
+  CreatePlayer();
 
   Splash(QStringLiteral("Verifying Removable Media"));
   QString drives;
@@ -89,7 +89,9 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
 }
 
 TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
-  // The player's shuffle and continuous-play flags are saved here once the player exists.
+  RegVantor->SetPlayerShuffle(Player->Shuffle);
+  RegVantor->SetPlayerContinuous(Player->Continuous);
+  Player.reset();
   // The playlists are not saved here: the main window saves them when it closes.
   Playlists.clear();
   if (Connection) Connection->close();

@@ -12,7 +12,7 @@ QString PlayerTimeText(int Seconds) {
       .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-TPlayerBaseClass::TPlayerBaseClass(QObject* Owner) : QObject(Owner) {
+TPlayerBaseClass::TPlayerBaseClass(QObject* OwnerWindow) : Owner(OwnerWindow) {
   PositionTimer = new QTimer(this);
   PositionTimer->setInterval(500);
   connect(PositionTimer, &QTimer::timeout, this, [this] { PositionTimerTick(); });
@@ -26,7 +26,7 @@ TPlayerBaseClass::~TPlayerBaseClass() {
   EndTimer->stop();
 }
 
-IMainForm* TPlayerBaseClass::MainForm() const { return dynamic_cast<IMainForm*>(parent()); }
+IMainForm* TPlayerBaseClass::MainForm() const { return dynamic_cast<IMainForm*>(Owner.data()); }
 
 int TPlayerBaseClass::ElapsedSeconds() const {
   // A length of 0 (nothing polled yet, an empty stream) never divides.

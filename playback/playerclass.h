@@ -9,6 +9,7 @@
 // module, milliseconds within an audio-CD track.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -20,7 +21,8 @@ class TPlayerBaseClass : public QObject {
   Q_OBJECT
 
  public:
-  // Both timers are created stopped; Owner is the main window (reached through IMainForm).
+  // Both timers are created stopped. Owner is the main window, reached through IMainForm;
+  // the player itself belongs to whoever creates it (the standard data module).
   explicit TPlayerBaseClass(QObject* Owner);
   ~TPlayerBaseClass() override;
 
@@ -69,6 +71,7 @@ class TPlayerBaseClass : public QObject {
   QTimer* EndTimer;
 
  private:
+  QPointer<QObject> Owner;
   QTimer* PositionTimer;
 };
 

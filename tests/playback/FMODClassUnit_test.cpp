@@ -17,11 +17,11 @@ namespace {
 struct PlayerRig {
   FakeMainForm Main;
   platform::PulledSoundOutput* Output;
-  TFMODClass* Player;
+  std::unique_ptr<TFMODClass> Player;
   PlayerRig() {
     auto output = std::make_unique<platform::PulledSoundOutput>();
     Output = output.get();
-    Player = new TFMODClass(&Main, std::move(output));
+    Player = std::make_unique<TFMODClass>(&Main, std::move(output));
   }
   std::vector<qint16> Pull(int frames) { return PullFrames(*Output, frames); }
 };
