@@ -65,6 +65,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   CDDrives = drives;
   CDAudioDrive = RegVantor->GetCDAudioDrive();
   if (CDAudioDrive.isEmpty()) CDAudioDrive = kDefaultCDAudioDrive;
+  Player->CDDevice = CDAudioDrive;
 
   Splash(QStringLiteral("Connecting Standard Database"));
   Connect();

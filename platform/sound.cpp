@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/sound_decoders.h"
@@ -134,15 +135,37 @@ bool Sound::open(const QString& fileName) {
   std::lock_guard guard(Lock);
   Decoder = std::move(decoder);
   Module = module;
+  CDTrack = false;
   FileBytes = module ? 0 : QFileInfo(fileName).size();
   Frame = 0;
   Playing = Paused = Ended = false;
   return true;
 }
 
+bool Sound::openCdTrack(const QString& device, int track) {
+  close();
+  QString error;
+  std::unique_ptr<sound_detail::Decoder> decoder = sound_detail::openCdTrack(device, track, error);
+  if (!decoder) {
+    LastError = error;
+    return false;
+  }
+  std::lock_guard guard(Lock);
+  Decoder = std::move(decoder);
+  CDTrack = true;
+  return true;
+}
+
+quint32 Sound::cdDiscId(const QString& device) {
+  QString error;
+  const quint32 id = sound_detail::cdDiscId(device, error);
+  if (id == 0) LastError = error;
+  return id;
+}
+
 Sound::Kind Sound::kind() const {
   std::lock_guard guard(Lock);
-  return !Decoder ? Kind::None : Module ? Kind::Module : Kind::Stream;
+  return !Decoder ? Kind::None : Module ? Kind::Module : CDTrack ? Kind::CDTrack : Kind::Stream;
 }
 
 bool Sound::play() {
@@ -194,6 +217,7 @@ void Sound::close() {
   Playing = Paused = Ended = false;
   Decoder.reset();
   Module = nullptr;
+  CDTrack = false;
   FileBytes = 0;
   Frame = 0;
   EndCallback = nullptr;
@@ -238,6 +262,26 @@ bool Sound::streamSeek(qint64 bytes) {
   return true;
 }
 
+qint64 Sound::trackMilliseconds() const {
+  std::lock_guard guard(Lock);
+  return CDTrack ? Frame / Decoder->rate() * 1000 : 0;
+}
+
+qint64 Sound::trackLengthMilliseconds() const {
+  std::lock_guard guard(Lock);
+  return CDTrack ? Decoder->totalFrames() / Decoder->rate() * 1000 : 0;
+}
+
+bool Sound::trackSeekMilliseconds(qint64 milliseconds) {
+  std::lock_guard guard(Lock);
+  if (!CDTrack) return false;
+  const qint64 frame = std::clamp<qint64>(milliseconds, 0, LLONG_MAX / 44100) * Decoder->rate() / 1000;
+  if (!Decoder->seekFrame(frame)) return false;
+  Frame = std::min(frame, Decoder->totalFrames());
+  Ended = false;
+  return true;
+}
+
 int Sound::moduleOrder() const {
   std::lock_guard guard(Lock);
   return Module ? Module->order() : 0;
@@ -270,7 +314,7 @@ void Sound::fill(qint16* samples, int frames) {
   if (Decoder && Playing && !Paused && !Ended) {
     got = Decoder->read(samples, frames);
     Frame += got;
-    if (got < frames && !Module) {
+    if (got < frames && !Module && !CDTrack) {
       Ended = true;
       if (EndCallback) EndCallback();
     }

@@ -66,7 +66,7 @@ class PulledSoundOutput : public SoundOutput {
 
 class Sound {
  public:
-  enum class Kind { None, Module, Stream };
+  enum class Kind { None, Module, Stream, CDTrack };
   // Full stereo: the channels are left as they are (the default pan).
   static constexpr int kStereoPan = -1;
 
@@ -81,6 +81,10 @@ class Sound {
 
   // Opens a file as a module first, else as a stream; any earlier file is closed first.
   bool open(const QString& fileName);
+  // Opens an audio track (1-based) of a CD drive or CD image; any earlier file is closed first.
+  bool openCdTrack(const QString& device, int track);
+  // The disc identifier of a CD drive or image; 0 when it cannot be read (lastError says why).
+  quint32 cdDiscId(const QString& device);
   Kind kind() const;
   // Plays the open file from its current position; false when none is open or the output fails.
   bool play();
@@ -100,12 +104,18 @@ class Sound {
   qint64 streamLength() const;    // bytes of the file; 0 without a stream
   bool streamSeek(qint64 bytes);
 
+  // Milliseconds played of a CD track, in whole seconds, and the track's length likewise;
+  // a seek to a time within the track.
+  qint64 trackMilliseconds() const;
+  qint64 trackLengthMilliseconds() const;
+  bool trackSeekMilliseconds(qint64 milliseconds);
+
   int moduleOrder() const;       // 0 without a module
   int moduleOrderCount() const;  // 0 without a module
   QString moduleType() const;    // "mod", "s3m", "xm", "it", ...; empty without a module
   void setModuleStereoSeparation(int percent);
 
-  // Called once when a playing stream has played to its end (see the note at the top).
+  // Called once when a playing stream (not a module, not a CD track) has played to its end (see the note at the top).
   void setEndCallback(std::function<void()> callback);
 
  private:
@@ -115,6 +125,7 @@ class Sound {
   mutable std::mutex Lock;
   std::unique_ptr<sound_detail::Decoder> Decoder;
   sound_detail::ModuleDecoder* Module = nullptr;  // Decoder, when it is a module
+  bool CDTrack = false;                           // Decoder is a CD track
   qint64 FileBytes = 0;
   qint64 Frame = 0;  // the next frame to be played
   bool Playing = false;

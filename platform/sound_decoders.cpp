@@ -2,10 +2,14 @@
 
 #include <QFile>
 
+#include <QtEndian>
+
+#include <cdio/cdio.h>
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -111,7 +115,112 @@ class MpegDecoder final : public Decoder {
   mpg123_handle* Handle;
 };
 
+// Frames of CD audio in one sector: 2352 bytes of 16-bit stereo at 44.1 kHz.
+constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;
+
+// An open disc: a drive, or an image that libcdio reads as one.
+class CdDisc {
+ public:
+  explicit CdDisc(const QString& device) {
+    const QByteArray path = QFile::encodeName(device);
+    Handle = cdio_open(device.isEmpty() ? nullptr : path.constData(), DRIVER_UNKNOWN);
+    if (!Handle) {
+      Error = device.isEmpty() ? QStringLiteral("No CD drive could be opened")
+                               : QStringLiteral("The CD drive %1 could not be opened").arg(device);
+      return;
+    }
+    First = cdio_get_first_track_num(Handle);
+    Count = cdio_get_num_tracks(Handle);
+    if (First == CDIO_INVALID_TRACK || Count == CDIO_INVALID_TRACK || Count == 0) {
+      Error = QStringLiteral("The disc has no readable table of contents");
+      Count = 0;
+    }
+  }
+  ~CdDisc() {
+    if (Handle) cdio_destroy(Handle);
+  }
+  CdDisc(const CdDisc&) = delete;
+  CdDisc& operator=(const CdDisc&) = delete;
+
+  bool isOpen() const { return Handle && Count > 0; }
+  track_t trackNumber(int track) const { return track_t(First + track - 1); }
+
+  CdIo_t* Handle = nullptr;
+  track_t First = 0;
+  int Count = 0;
+  QString Error;
+};
+
+class CdTrackDecoder final : public Decoder {
+ public:
+  CdTrackDecoder(std::unique_ptr<CdDisc> disc, lsn_t start, qint64 sectors)
+      : Disc(std::move(disc)), Start(start), Sectors(sectors) {}
+
+  int rate() const override { return 44100; }
+  int channels() const override { return 2; }
+  int read(qint16* out, int frames) override {
+    int done = 0;
+    quint8 sector[CDIO_CD_FRAMESIZE_RAW];
+    while (done < frames && Frame < totalFrames()) {
+      const qint64 index = Frame / kFramesPerSector;
+      const int offset = int(Frame % kFramesPerSector);
+      if (cdio_read_audio_sectors(Disc->Handle, sector, lsn_t(Start + index), 1) != DRIVER_OP_SUCCESS) break;
+      const int take = std::min(frames - done, kFramesPerSector - offset);
+      // CD audio is little-endian whatever the machine.
+      for (int i = 0; i < take * 2; ++i) out[done * 2 + i] = qFromLittleEndian<qint16>(sector + offset * 4 + i * 2);
+      done += take;
+      Frame += take;
+    }
+    return done;
+  }
+  qint64 totalFrames() const override { return Sectors * kFramesPerSector; }
+  bool seekFrame(qint64 frame) override {
+    Frame = std::clamp<qint64>(frame, 0, totalFrames());
+    return true;
+  }
+
+ private:
+  std::unique_ptr<CdDisc> Disc;
+  lsn_t Start;
+  qint64 Sectors;
+  qint64 Frame = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error) {
+  auto disc = std::make_unique<CdDisc>(device);
+  if (!disc->isOpen()) {
+    error = disc->Error;
+    return nullptr;
+  }
+  if (track < 1 || track > disc->Count ||
+      cdio_get_track_format(disc->Handle, disc->trackNumber(track)) != TRACK_FORMAT_AUDIO) {
+    error = QStringLiteral("The disc has no audio track %1").arg(track);
+    return nullptr;
+  }
+  const lsn_t start = cdio_get_track_lsn(disc->Handle, disc->trackNumber(track));
+  const unsigned sectors = cdio_get_track_sec_count(disc->Handle, disc->trackNumber(track));
+  if (start == CDIO_INVALID_LSN || sectors == 0) {
+    error = QStringLiteral("The disc has no audio track %1").arg(track);
+    return nullptr;
+  }
+  return std::make_unique<CdTrackDecoder>(std::move(disc), start, qint64(sectors));
+}
+
+quint32 cdDiscId(const QString& device, QString& error) {
+  const CdDisc disc(device);
+  if (!disc.isOpen()) {
+    error = disc.Error;
+    return 0;
+  }
+  const auto seconds = [&](track_t t) { return int(cdio_get_track_lba(disc.Handle, t)) / CDIO_CD_FRAMES_PER_SEC; };
+  int checksum = 0;
+  for (int track = 1; track <= disc.Count; ++track)
+    for (int n = seconds(disc.trackNumber(track)); n > 0; n /= 10) checksum += n % 10;
+  const int length = seconds(CDIO_CDROM_LEADOUT_TRACK) - seconds(disc.trackNumber(1));
+  return (quint32(checksum % 0xFF) << 24) | (quint32(length) << 8) | quint32(disc.Count);
+}
 
 std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error) {
   QFile file(fileName);

@@ -39,5 +39,10 @@ class ModuleDecoder : public Decoder {
 std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error);
 std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error);
 std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error);
+// One audio track (1-based) of the disc in a CD drive or of a CD image (.cue, .toc, .nrg).
+std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error);
+// The disc identifier that CD databases compute from the table of contents; 0 with `error`
+// set when the disc cannot be read.
+quint32 cdDiscId(const QString& device, QString& error);
 
 }  // namespace platform::sound_detail

@@ -1,6 +1,7 @@
 #include "playback/FMODClassUnit.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -35,9 +36,14 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
 
 TFMODClass::~TFMODClass() { Close(); }
 
+void TFMODClass::ForgetStreamEnd() {
+  Sound->setEndCallback({});
+  ++Generation;
+}
+
 void TFMODClass::ReleaseFile() {
   StopPositionTimer();
-  Sound->setEndCallback({});
+  ForgetStreamEnd();
   Sound->close();
   Playing = false;
 }
@@ -77,20 +83,60 @@ bool TFMODClass::StartPlayback() {
   return true;
 }
 
-bool TFMODClass::Play(const QString& File, bool, int) {
-  // A missing file, or no sound output, plays nothing; the caller learns it from the result.
-  if (!Ready || !QFileInfo(File).isFile()) return false;
-  if (IsAudioCDTrackName(File)) {
-    Close();
-    platform::dialogs().MessageDlg(QStringLiteral("Audio CD tracks cannot be played from inside Vantor."),
-                                   platform::MsgType::Information, platform::MsgButton::OK);
+int TFMODClass::CDTrackNumber(const QString& File) {
+  const QString Upper = File.toUpper();
+  const qsizetype At = Upper.indexOf(QStringLiteral("TRACK"));
+  bool Number = false;
+  const int Track = At < 0 ? 0 : Upper.mid(At + 5, 2).toInt(&Number);
+  return Number ? Track : 1;
+}
+
+bool TFMODClass::PlayCDTrack(const QString& File) {
+  Close();
+  IMainForm* Main = MainForm();
+  const quint32 DiscID = Sound->cdDiscId(CDDevice);
+  if (DiscID == 0) {
+    // No drive, or no readable disc in it.
+    platform::dialogs().MessageDlg(Sound->lastError(), platform::MsgType::Information, platform::MsgButton::OK);
     return false;
   }
+  if (!Main || quint32(Main->GetCurrentCDID()) != DiscID) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor is using the CD's disc ID "
+                       "to check\rthat the correct CD is inserted when you will\rplay your CD tracks.\r\rPlease "
+                       "insert the correct CD, and try again."),
+        platform::MsgType::Information, platform::MsgButton::OK);
+    return false;
+  }
+  StopPositionTimer();
+  SkipNextTick = true;
+  if (CDMode) Close();
+  CDTrack = CDTrackNumber(File);
+  FileName = File;
+  const bool Selected = Sound->openCdTrack(CDDevice, CDTrack);
+  Main->ProcessMessages();
+  SkipNextTick = false;
+  if (!Selected || !Sound->play()) {
+    platform::dialogs().MessageDlg(Sound->lastError(), platform::MsgType::Warning, platform::MsgButton::OK);
+    return false;
+  }
+  Playing = true;
+  CDMode = true;
+  CDPaused = false;
+  StartPositionTimer();
+  return true;
+}
+
+bool TFMODClass::Play(const QString& File, bool, int) {
+  if (!Ready) return false;
+  // Audio-CD tracks have no files of their own here: the name only picks the track.
+  if (IsAudioCDTrackName(File)) return PlayCDTrack(File);
+  // A missing file plays nothing; the caller learns it from the result.
+  if (!QFileInfo(File).isFile()) return false;
   CDMode = false;
   StopPositionTimer();
   // The old stream's end must never be reported once another file is asked for.
-  Sound->setEndCallback({});
-  ++Generation;
+  ForgetStreamEnd();
   if (!OpenFile(File)) return false;
   if (!StartPlayback()) return false;
   FileName = File;
@@ -107,6 +153,11 @@ void TFMODClass::StreamEnded(unsigned FileGeneration) {
 }
 
 void TFMODClass::Pause() {
+  if (CDMode) {
+    CDPaused = !CDPaused;
+    Sound->setPaused(CDPaused);
+    return;
+  }
   if (!Ready || Sound->kind() == platform::Sound::Kind::None) return;
   Sound->setPaused(!Sound->paused());
 }
@@ -114,12 +165,19 @@ void TFMODClass::Pause() {
 void TFMODClass::Stop() {
   StopPositionTimer();
   if (!Ready) return;
+  ForgetStreamEnd();
   Sound->stop();
   Playing = false;
 }
 
 void TFMODClass::Close() {
   StopPositionTimer();
+  if (CDMode) {
+    Sound->close();
+    Playing = false;
+    if (IMainForm* Main = MainForm()) Main->ProcessMessages();
+    return;
+  }
   if (!Ready) return;
   ReleaseFile();
 }
@@ -130,14 +188,19 @@ int TFMODClass::GetVolume() {
 }
 
 void TFMODClass::SetVolume(int NewVolume) {
-  if (!Ready || CDMode) return;
+  // CD tracks play through the same output, so the player's own volume serves them too.
+  if (!Ready) return;
   Volume = quint8(std::clamp(NewVolume, 0, 255));
   Sound->setVolume(Volume);
 }
 
 void TFMODClass::Seek(int NewPosition, bool Refresh) {
   if (!Ready) return;
-  if (Sound->kind() == platform::Sound::Kind::Module)
+  if (CDMode) {
+    Sound->stop();
+    Sound->trackSeekMilliseconds(NewPosition);
+    Playing = Sound->play();
+  } else if (Sound->kind() == platform::Sound::Kind::Module)
     Sound->stop();  // modules cannot be positioned
   else
     Sound->streamSeek(NewPosition);
@@ -145,22 +208,38 @@ void TFMODClass::Seek(int NewPosition, bool Refresh) {
 }
 
 void TFMODClass::UpdatePosition() {
+  if (CDMode) {
+    Position = ClampToInt32(Sound->trackMilliseconds());
+    return;
+  }
   if (!Ready) return;
   Position = Sound->kind() == platform::Sound::Kind::Module ? Sound->moduleOrder() : ClampToInt32(Sound->streamPosition());
 }
 
 void TFMODClass::UpdateLength() {
+  if (CDMode) {
+    Length = ClampToInt32(Sound->trackLengthMilliseconds());
+    return;
+  }
   if (!Ready) return;
   Length = Sound->kind() == platform::Sound::Kind::Module ? Sound->moduleOrderCount() : ClampToInt32(Sound->streamLength());
 }
 
 void TFMODClass::StartEndTimer() {
   if (!Ready) return;
+  if (CDMode) EndTimer->setInterval(10);
   TPlayerBaseClass::StartEndTimer();
 }
 
 void TFMODClass::PositionTimerTick() {
   if (!Ready) return;
+  // A CD track has no end callback: its end is seen here.
+  if (CDMode && Sound->kind() == platform::Sound::Kind::CDTrack) {
+    const qint64 TrackLength = Sound->trackLengthMilliseconds();
+    if (TrackLength > 0 && Sound->trackMilliseconds() >= TrackLength) {
+      if (IMainForm* Main = MainForm()) Main->TrackEnded();
+    }
+  }
   TPlayerBaseClass::PositionTimerTick();
 }
 

@@ -3,7 +3,10 @@
 // (platform/sound): a tracker module, or a stream (MPEG audio, Ogg Vorbis). It reports the
 // end of a stream to the main window (IMainForm::NotifyStreamEnded) on the main thread.
 //
-// Audio-CD tracks (".cda" names) are not played: the player says so and plays nothing.
+// Names ending in ".cda" ("Track07.cda") stand for the tracks of the audio CD in CDDevice.
+// They play only when the disc is the one the database view's volume belongs to
+// (IMainForm::GetCurrentCDID); their positions are milliseconds of whole seconds and their
+// end is found by polling.
 
 #include <QString>
 
@@ -28,6 +31,9 @@ class TFMODClass : public TPlayerBaseClass {
   bool Ready = false;
   bool Playing = false;
   quint8 Volume = 255;
+  bool CDPaused = false;
+  // The CD-audio drive (a device path, or a CD image) whose tracks ".cda" names stand for.
+  QString CDDevice;
 
   void PositionTimerTick() override;
   void EndTimerTick() override;
@@ -44,6 +50,8 @@ class TFMODClass : public TPlayerBaseClass {
   void StartEndTimer() override;
 
   void SetTotalSeconds(int Seconds) { TotalSeconds = Seconds; }
+  // The number after the first "TRACK" of a ".cda" name (two digits), 1 when there is none.
+  static int CDTrackNumber(const QString& FileName);
   // The sound engine; tests drive its output.
   platform::Sound& GetSound() { return *Sound; }
   // The end of a stream as the sound layer reports it, from any thread: only a note is
@@ -51,6 +59,9 @@ class TFMODClass : public TPlayerBaseClass {
   void StreamEndCallback(unsigned Generation);
 
  private:
+  bool PlayCDTrack(const QString& FileName);
+  // Removes the end callback and drops any end note still on its way.
+  void ForgetStreamEnd();
   void ReleaseFile();
   bool OpenFile(const QString& FileName);
   bool StartPlayback();

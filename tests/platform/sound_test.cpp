@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "support/cd_image.h"
 #include "support/ffmpeg_peer.h"
 #include "support/sound_fixture.h"
 
@@ -176,6 +177,44 @@ TEST(Sound, SdlDummyOutputPlaysToTheEnd) {
   for (int i = 0; i < 400 && ends.load() == 0; ++i) QThread::msleep(10);
   EXPECT_EQ(ends.load(), 1);
   engine.close();
+}
+
+}  // namespace
+
+namespace {
+
+// An audio CD, as an image that opens like a drive: its tracks play sample for sample, its
+// positions are whole seconds, and its disc identifier is the one CD databases compute.
+TEST(SoundCD, TrackPlaysTheDiscsSamplesAndCountsSeconds) {
+  QTemporaryDir dir;
+  const QString image = WriteAudioCdImage(dir.path(), 2, 3);
+  ASSERT_FALSE(image.isEmpty());
+  PulledSound s;
+  ASSERT_TRUE(s.Engine.openCdTrack(image, 2)) << s.Engine.lastError().toStdString();
+  EXPECT_EQ(s.Engine.kind(), platform::Sound::Kind::CDTrack);
+  EXPECT_EQ(s.Engine.trackLengthMilliseconds(), 3000);
+  bool ended = false;
+  s.Engine.setEndCallback([&] { ended = true; });
+  ASSERT_TRUE(s.Engine.play());
+  const std::vector<qint16> got = s.Pull(44100 + 300);
+  QFile bin(dir.filePath("disc.bin"));
+  ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(bin.seek(qint64(3) * 44100 * 4));
+  const QByteArray expected = bin.read(qint64(got.size()) * 2);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), expected.size()), expected);
+  EXPECT_EQ(s.Engine.trackMilliseconds(), 1000);
+
+  ASSERT_TRUE(s.Engine.trackSeekMilliseconds(2500));
+  EXPECT_EQ(s.Engine.trackMilliseconds(), 2000) << "whole seconds";
+  s.Pull(44100);
+  EXPECT_EQ(s.Engine.trackMilliseconds(), 3000);
+  EXPECT_FALSE(ended) << "the end of a CD track is found by polling";
+
+  // Two tracks of 3 s from 2 s (the lead-in): digit sums 2 + 5 = 7, length 6 s, 2 tracks.
+  EXPECT_EQ(s.Engine.cdDiscId(image), 0x07000602u);
+  EXPECT_FALSE(s.Engine.openCdTrack(image, 3));
+  EXPECT_EQ(s.Engine.cdDiscId(dir.filePath("none.cue")), 0u);
+  EXPECT_FALSE(s.Engine.lastError().isEmpty());
 }
 
 }  // namespace

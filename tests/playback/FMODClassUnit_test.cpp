@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "playback/FMODClassUnit.h"
+#include "support/cd_image.h"
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
@@ -122,16 +123,55 @@ TEST(Player, MissingFileFailsSilentlyAndForeignFileSaysWhy) {
   EXPECT_TRUE(rig.Player->GetFileName().isEmpty());
 }
 
-TEST(Player, AudioCDTrackNamesAreRefusedWithAText) {
+TEST(Player, CDTrackNumberFollowsTheFirstTrackWord) {
+  const std::pair<const char*, int> cases[] = {{"/media/cd/Track07.cda", 7}, {"/media/cd/track12.CDA", 12},
+                                               {"/media/cd/Track7.cda", 1}, {"/media/cd/Song.cda", 1}};
+  for (const auto& [name, track] : cases) EXPECT_EQ(TFMODClass::CDTrackNumber(name), track) << name;
+}
+
+// Audio-CD tracks play from the CD-audio drive, here an image that opens as one.
+TEST(Player, CDTracksPlayOnlyFromTheExpectedDisc) {
   ScriptedDialogs dialogs;
-  PlayerRig rig;
   QTemporaryDir dir;
-  const QString track = dir.filePath("Track07.CDA");
-  QFile f(track);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
+  PlayerRig rig;
+  rig.Player->CDDevice = WriteAudioCdImage(dir.path(), 2, 2);
+  const QString track = QStringLiteral("/media/cd/track02.cda");  // no such file: the name picks the track
+
   EXPECT_FALSE(rig.Player->Play(track, false, 0));
   ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("The correct Audio CD is not inserted\rinto the CD-Drive."));
+  EXPECT_FALSE(rig.Player->CDMode);
+
+  rig.Main.currentCDID = int(rig.Player->GetSound().cdDiscId(rig.Player->CDDevice));
+  ASSERT_TRUE(rig.Player->Play(track, false, 0));
+  EXPECT_TRUE(rig.Player->IsAudioCD());
+  EXPECT_EQ(rig.Player->CDTrack, 2);
+  EXPECT_EQ(rig.Player->GetFileName(), track);
+  EXPECT_TRUE(rig.Player->PositionTimerActive());
+  EXPECT_FALSE(rig.Player->SkipNextTick);
+  rig.Pull(44100);
+  rig.Player->PositionTimerTick();
+  EXPECT_EQ(rig.Player->Position, 1000);
+  EXPECT_EQ(rig.Player->Length, 2000);
+  EXPECT_EQ(rig.Main.trackEndedCount, 0);
+
+  rig.Player->Pause();
+  EXPECT_TRUE(rig.Player->CDPaused);
+  EXPECT_TRUE(AllSilent(rig.Pull(1000)));
+  rig.Player->Pause();
+  EXPECT_FALSE(rig.Player->CDPaused);
+
+  rig.Player->Seek(1500, false);
+  rig.Pull(44100);
+  rig.Player->PositionTimerTick();  // the end of a CD track is found by polling
+  EXPECT_EQ(rig.Main.trackEndedCount, 1);
+
+  // Without a drive the player says so.
+  rig.Player->CDDevice = dir.filePath("no-drive");
+  dialogs.shown.clear();
+  EXPECT_FALSE(rig.Player->Play(track, false, 0));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("could not be opened")) << dialogs.shown[0].toStdString();
 }
 
 TEST(Player, VolumeWithoutMixerIsTheMiddle) {

@@ -39,6 +39,8 @@ class FakeMainForm : public QObject, public IMainForm {
   int streamEndedCount = 0;
   int trackEndedCount = 0;
   int cuePointsMenuBuilds = 0;
+  int currentCDID = -1;  // the disc id of the database view's volume
+  int processMessagesCount = 0;
   // What the end of a stream and of a track do; by default they count.
   std::function<void()> onStreamEnded;
   std::function<void()> onTrackEnded;
@@ -91,7 +93,7 @@ class FakeMainForm : public QObject, public IMainForm {
   QString GetCoverDatabasePath() override { return {}; }
   int GetVolume() override { return 0; }
   QString GetDownloadPicturesPath() override { return {}; }
-  void ProcessMessages() override {}
+  void ProcessMessages() override { ++processMessagesCount; }
   void UpdateDatabaseTagMasks() override {}
   void RefreshDatabaseView() override {}
   bool RefreshDatabaseItem(int) override { return false; }
@@ -121,5 +123,5 @@ class FakeMainForm : public QObject, public IMainForm {
   void StartEndTimer() override {}
   void UpdateOquinView() override {}
   TVantorDataModule* GetVantorDataModule() override { return nullptr; }
-  int GetCurrentCDID() override { return -1; }
+  int GetCurrentCDID() override { return currentCDID; }
 };
