@@ -21,7 +21,7 @@ class SdlSoundOutput final : public SoundOutput {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       Initialised = true;
     } else if (SDL_AudioInit("dummy") == 0) {
-      Initialised = true;
+      Initialised = Silent = true;
     } else {
       Error = QString::fromUtf8(SDL_GetError());
     }
@@ -32,6 +32,7 @@ class SdlSoundOutput final : public SoundOutput {
   }
 
   bool available() const override { return Initialised; }
+  bool silent() const override { return Silent; }
   QString errorString() const override { return Error; }
 
   bool start(int rate, int channels, Fill fill) override {
@@ -49,7 +50,10 @@ class SdlSoundOutput final : public SoundOutput {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the device takes.
     Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (Device == 0 && SDL_AudioInit("dummy") == 0) Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (Device == 0 && SDL_AudioInit("dummy") == 0) {
+      Silent = true;
+      Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
     if (Device == 0) {
       Error = QString::fromUtf8(SDL_GetError());
       Current = nullptr;
@@ -73,6 +77,7 @@ class SdlSoundOutput final : public SoundOutput {
   }
 
   bool Initialised = false;
+  bool Silent = false;
   QString Error;
   SDL_AudioDeviceID Device = 0;
   Fill Current;

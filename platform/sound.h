@@ -35,6 +35,8 @@ class SoundOutput {
   // False when no device could be initialised at all; errorString() says why.
   virtual bool available() const = 0;
   virtual QString errorString() const = 0;
+  // True when no sound device was found and the samples are consumed without being heard.
+  virtual bool silent() const { return false; }
   // Starts asking `fill` for frames, from any thread; replaces an earlier start.
   virtual bool start(int rate, int channels, Fill fill) = 0;
   // Once this returns, the fill function is not called any more.
@@ -76,6 +78,7 @@ class Sound {
   Sound& operator=(const Sound&) = delete;
 
   bool ready() const { return Output && Output->available(); }
+  bool silent() const { return Output && Output->silent(); }
   // The text of the last failure.
   QString lastError() const { return LastError; }
 

@@ -24,6 +24,13 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
   if (!Output) Output = platform::createSdlSoundOutput();
   Sound = std::make_unique<platform::Sound>(std::move(Output));
   Ready = Sound->ready();
+  if (Ready && Sound->silent()) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Could not find a proper output device.\rVantor may start correctly anyway, but\rnot work "
+                       "correctly when files are beeing played.\rIt is recommended that you check that your\r"
+                       "soundcard is properly installed and working"),
+        platform::MsgType::Information, platform::MsgButton::OK);
+  }
   if (!Ready) {
     platform::dialogs().MessageDlg(Sound->lastError() + QStringLiteral("\r\r") +
                                        QStringLiteral("You might still be able yo run Vantor\rbut sound replaying "

@@ -174,6 +174,35 @@ TEST(Player, CDTracksPlayOnlyFromTheExpectedDisc) {
   EXPECT_TRUE(dialogs.shown[0].contains("could not be opened")) << dialogs.shown[0].toStdString();
 }
 
+// An output as a machine without sound offers it: silent, or not there at all.
+class StubOutput : public platform::PulledSoundOutput {
+ public:
+  StubOutput(bool Available, bool Silent) : Available(Available), Silent(Silent) {}
+  bool available() const override { return Available; }
+  bool silent() const override { return Silent; }
+  QString errorString() const override { return Available ? QString() : QStringLiteral("no audio at all"); }
+  bool Available, Silent;
+};
+
+TEST(Player, WithoutASoundDeviceTheUserIsTold) {
+  ScriptedDialogs dialogs;
+  FakeMainForm main;
+  {
+    TFMODClass player(&main, std::make_unique<StubOutput>(true, true));
+    EXPECT_TRUE(player.Ready);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Could not find a proper output device.\r"));
+    EXPECT_TRUE(player.Play(SoundFixture("tone.mp3"), false, 0)) << "playback goes on, unheard";
+  }
+  dialogs.shown.clear();
+  TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
+  EXPECT_FALSE(player.Ready);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able yo run Vantor"));
+  EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
+  EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
+}
+
 TEST(Player, VolumeWithoutMixerIsTheMiddle) {
   PlayerRig rig;
   EXPECT_EQ(rig.Player->GetVolume(), 128);
