@@ -1,10 +1,11 @@
 #include "platform/sound_decoders.h"
 
+#include "platform/cdio_disc.h"
+
 #include <QFile>
 
 #include <QtEndian>
 
-#include <cdio/cdio.h>
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
@@ -118,42 +119,11 @@ class MpegDecoder final : public Decoder {
 // Frames of CD audio in one sector: 2352 bytes of 16-bit stereo at 44.1 kHz.
 constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;
 
-// An open disc: a drive, or an image that libcdio reads as one.
-class CdDisc {
- public:
-  explicit CdDisc(const QString& device) {
-    const QByteArray path = QFile::encodeName(device);
-    Handle = cdio_open(device.isEmpty() ? nullptr : path.constData(), DRIVER_UNKNOWN);
-    if (!Handle) {
-      Error = device.isEmpty() ? QStringLiteral("No CD drive could be opened")
-                               : QStringLiteral("The CD drive %1 could not be opened").arg(device);
-      return;
-    }
-    First = cdio_get_first_track_num(Handle);
-    Count = cdio_get_num_tracks(Handle);
-    if (First == CDIO_INVALID_TRACK || Count == CDIO_INVALID_TRACK || Count == 0) {
-      Error = QStringLiteral("The disc has no readable table of contents");
-      Count = 0;
-    }
-  }
-  ~CdDisc() {
-    if (Handle) cdio_destroy(Handle);
-  }
-  CdDisc(const CdDisc&) = delete;
-  CdDisc& operator=(const CdDisc&) = delete;
-
-  bool isOpen() const { return Handle && Count > 0; }
-  track_t trackNumber(int track) const { return track_t(First + track - 1); }
-
-  CdIo_t* Handle = nullptr;
-  track_t First = 0;
-  int Count = 0;
-  QString Error;
-};
+using cdio_detail::CdioDisc;
 
 class CdTrackDecoder final : public Decoder {
  public:
-  CdTrackDecoder(std::unique_ptr<CdDisc> disc, lsn_t start, qint64 sectors)
+  CdTrackDecoder(std::unique_ptr<CdioDisc> disc, lsn_t start, qint64 sectors)
       : Disc(std::move(disc)), Start(start), Sectors(sectors) {}
 
   int rate() const override { return 44100; }
@@ -180,7 +150,7 @@ class CdTrackDecoder final : public Decoder {
   }
 
  private:
-  std::unique_ptr<CdDisc> Disc;
+  std::unique_ptr<CdioDisc> Disc;
   lsn_t Start;
   qint64 Sectors;
   qint64 Frame = 0;
@@ -189,7 +159,7 @@ class CdTrackDecoder final : public Decoder {
 }  // namespace
 
 std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error) {
-  auto disc = std::make_unique<CdDisc>(device);
+  auto disc = std::make_unique<CdioDisc>(device);
   if (!disc->isOpen()) {
     error = disc->Error;
     return nullptr;
@@ -209,7 +179,7 @@ std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& 
 }
 
 quint32 cdDiscId(const QString& device, QString& error) {
-  const CdDisc disc(device);
+  const CdioDisc disc(device);
   if (!disc.isOpen()) {
     error = disc.Error;
     return 0;
