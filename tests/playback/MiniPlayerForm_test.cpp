@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QSlider>
 #include <QToolButton>
 
@@ -7,6 +8,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "core/standard_database_fixture.h"
 #include "playback/CUEPointsHandlerUnit.h"
+#include "playback/CUEPointsMenu.h"
 #include "playback/FMODClassUnit.h"
 #include "playback/MiniPlayerFormUnit.h"
 #include "support/fake_main_form.h"
@@ -71,14 +73,24 @@ TEST_F(MiniPlayer, PlaysTheHostsMixFileAndItsCuePointsFollow) {
   EXPECT_EQ(Player().TotalSeconds, 625);
   EXPECT_EQ(main.cuePointsMenuBuilds, 1);
 
+  // The main window's cue-points menu, built from the playing file's mix tag.
   TCUEPointsHandler cues(nullptr);
   cues.LoadMixXML(module->PlayingMixTag);
-  const auto entries = cues.GetMenuEntries();
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[1].Caption, "2. Unknown artist - Unknown title(Dub Mix) [03:05]");
+  QMenu menu;
+  qint64 target = -1;
+  FillCUEPointsMenu(menu, cues, [&](int start) {
+    target = CUEPointPosition(start, QFileInfo(host.file).size(), Player().TotalSeconds);
+    module->SetPosition(qint32(target));
+  });
+  const QList<QAction*> items = menu.actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), "1. First Artist - Opening [03:20]");
+  EXPECT_EQ(items[1]->text(), "2. Unknown artist - Unknown title(Dub Mix) [03:05]");
+  EXPECT_EQ(items[1]->toolTip(), "03:05");
+  EXPECT_EQ(items[2]->data().toInt(), 385);
   // The second song starts at 200 of 625 seconds: that share of the file's bytes.
-  const qint64 target = CUEPointPosition(entries[1].StartSeconds, QFileInfo(host.file).size(), 625);
-  module->SetPosition(qint32(target));
+  items[1]->trigger();
+  EXPECT_EQ(target, QFileInfo(host.file).size() * 200 / 625);
   Player().UpdatePosition();
   EXPECT_NEAR(Player().Position, target, QFileInfo(host.file).size() / 50);
 
