@@ -41,7 +41,10 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
   }
 }
 
-TFMODClass::~TFMODClass() { Close(); }
+TFMODClass::~TFMODClass() {
+  // The main window may be going too: nothing is asked of it here.
+  ReleaseFile();
+}
 
 void TFMODClass::ForgetStreamEnd() {
   Sound->setEndCallback({});
