@@ -95,14 +95,36 @@ constexpr Registration Registry[] = {
     {"WPUB", Kind::Web, false, false},       {"WXXX", Kind::UserText, true, false},
 };
 
+// The registry's ids as texts, made once and shared: every audio file object has a tag
+// object keyed by them, and lists of many files create one per file.
+struct SharedIDs {
+  QStringList Known;  // in registry order
+  std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
+  SharedIDs() {
+    for (const Registration& R : Registry) {
+      Known << QString::fromLatin1(R.ID);
+      Sorted.emplace_back(Known.back(), &R);
+    }
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  }
+};
+
+const SharedIDs& sharedIDs() {
+  static const SharedIDs IDs;
+  return IDs;
+}
+
+const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
+
 const Registration* registration(const QString& ID) {
-  for (const Registration& R : Registry)
-    if (ID == QLatin1String(R.ID)) return &R;
-  return nullptr;
+  const auto& Sorted = sharedIDs().Sorted;
+  const auto It = std::lower_bound(Sorted.begin(), Sorted.end(), ID,
+                                   [](const auto& Entry, const QString& Key) { return Entry.first < Key; });
+  return It != Sorted.end() && It->first == ID ? It->second : nullptr;
 }
 
 std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
-  const QString ID = QLatin1String(R.ID);
+  const QString& ID = idOf(R);
   switch (R.Class) {
     case Kind::Raw:
       return std::make_unique<TUndefinedFrame>(ID);
@@ -197,14 +219,13 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 
 }  // namespace
 
-TID32Object::TID32Object() {
-  for (const Registration& R : Registry) {
-    const QString ID = QLatin1String(R.ID);
-    KnownFrameIDs << ID;
-    if (R.Multi)
-      Lists[ID];
+TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
+  // In id order, so every slot goes in at the end of its map.
+  for (const auto& [ID, R] : sharedIDs().Sorted) {
+    if (R->Multi)
+      Lists.emplace_hint(Lists.end(), ID, FrameList());
     else
-      Singles[ID] = createFrame(R);
+      Singles.emplace_hint(Singles.end(), ID, createFrame(*R));
   }
 }
 
@@ -494,7 +515,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     return;
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
-  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(QLatin1String(R->ID));
+  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
   try {
     decodeBody(*Target, Body, SyncSafeFrameSizes);
   } catch (const EID32& Error) {
@@ -503,7 +524,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
-  if (NewItem) List(QLatin1String(R->ID)).push_back(std::move(NewItem));
+  if (NewItem) List(idOf(*R)).push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
