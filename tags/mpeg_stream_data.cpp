@@ -8,10 +8,10 @@
 namespace {
 
 constexpr qint64 kZeroBlock = 65536;
-// The first block read at the audio start: one search window, so a stream whose audio
-// starts right away needs no second read, and small enough not to set off the kernel's
-// large readahead.
-constexpr qint64 kFirstBlock = TMPEGStreamData::kWindowSize;
+// The first block read at the audio start: a search window and room for a few leading
+// zero bytes, in whole pages, so a stream whose audio starts at once needs no second
+// read; small enough not to set off the kernel's large readahead.
+constexpr qint64 kFirstBlock = (TMPEGStreamData::kWindowSize / 4096 + 1) * 4096;
 
 const quint8* bytesAt(const QByteArray& data, qint64 offset, qint64 count) {
   if (offset < 0 || count < 0 || offset + count > data.size()) return nullptr;
