@@ -116,11 +116,17 @@ const SharedIDs& sharedIDs() {
 
 const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
 
-const Registration* registration(const QString& ID) {
+// The slot of a registered id (its place among the sorted ids); -1 for any other id.
+qsizetype slotOf(const QString& ID) {
   const auto& Sorted = sharedIDs().Sorted;
   const auto It = std::lower_bound(Sorted.begin(), Sorted.end(), ID,
                                    [](const auto& Entry, const QString& Key) { return Entry.first < Key; });
-  return It != Sorted.end() && It->first == ID ? It->second : nullptr;
+  return It != Sorted.end() && It->first == ID ? It - Sorted.begin() : -1;
+}
+
+const Registration* registration(const QString& ID) {
+  const qsizetype Slot = slotOf(ID);
+  return Slot < 0 ? nullptr : sharedIDs().Sorted[Slot].second;
 }
 
 std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
@@ -220,26 +226,25 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 }  // namespace
 
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
-  // In id order, so every slot goes in at the end of its map.
-  for (const auto& [ID, R] : sharedIDs().Sorted) {
-    if (R->Multi)
-      Lists.emplace_hint(Lists.end(), ID, FrameList());
-    else
-      Singles.emplace_hint(Singles.end(), ID, createFrame(*R));
-  }
+  const auto& Sorted = sharedIDs().Sorted;
+  Singles.resize(Sorted.size());
+  Lists.resize(Sorted.size());
+  for (size_t Slot = 0; Slot < Sorted.size(); ++Slot)
+    if (!Sorted[Slot].second->Multi) Singles[Slot] = createFrame(*Sorted[Slot].second);
 }
 
 TID32Object::~TID32Object() = default;
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
-  const auto it = Singles.find(FrameID);
-  return it == Singles.end() ? nullptr : it->second.get();
+  const qsizetype Slot = slotOf(FrameID);
+  return Slot < 0 ? nullptr : Singles[Slot].get();
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
-  const auto it = Lists.find(FrameID);
-  if (it == Lists.end()) throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
-  return it->second;
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)
+    throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
+  return Lists[Slot];
 }
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
@@ -297,8 +302,9 @@ void TID32Object::Clear() {
   HasFooter = false;
   PictureCount = 0;
   QuickLoaded = false;  // an emptied tag holds nothing a save could lose
-  for (auto& [ID, L] : Lists) L.clear();
-  for (auto& [ID, F] : Singles) F->Present = false;
+  for (auto& L : Lists) L.clear();
+  for (auto& F : Singles)
+    if (F) F->Present = false;
   KeptFrames.clear();
 }
 
@@ -546,10 +552,10 @@ void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags
 // Writing
 
 void TID32Object::PrepareAllFrames(bool WriteV24) {
-  for (auto& [ID, L] : Lists)
+  for (auto& L : Lists)
     for (auto& F : L) F->PrepareHeader(WriteV24);
-  for (auto& [ID, F] : Singles)
-    if (F->Present) F->PrepareHeader(WriteV24);
+  for (auto& F : Singles)
+    if (F && F->Present) F->PrepareHeader(WriteV24);
 }
 
 qint64 TID32Object::GetFramesSize(bool WriteV24) { return BuildFrames(WriteV24).size(); }
