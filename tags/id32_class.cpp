@@ -97,15 +97,25 @@ constexpr Registration Registry[] = {
 
 // The registry's ids as texts, made once and shared: every audio file object has a tag
 // object keyed by them, and lists of many files create one per file.
+// A four-character id as one number, ordered as the texts are; 0 for any other text.
+quint64 idKey(QStringView ID) {
+  if (ID.size() != 4) return 0;
+  quint64 Key = 0;
+  for (const QChar C : ID) Key = (Key << 16) | C.unicode();
+  return Key;
+}
+
 struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
+  std::vector<quint64> Keys;                                    // idKey of Sorted's ids
   SharedIDs() {
     for (const Registration& R : Registry) {
       Known << QString::fromLatin1(R.ID);
       Sorted.emplace_back(Known.back(), &R);
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& Entry : Sorted) Keys.push_back(idKey(Entry.first));
   }
 };
 
@@ -118,10 +128,10 @@ const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Re
 
 // The slot of a registered id (its place among the sorted ids); -1 for any other id.
 qsizetype slotOf(const QString& ID) {
-  const auto& Sorted = sharedIDs().Sorted;
-  const auto It = std::lower_bound(Sorted.begin(), Sorted.end(), ID,
-                                   [](const auto& Entry, const QString& Key) { return Entry.first < Key; });
-  return It != Sorted.end() && It->first == ID ? It - Sorted.begin() : -1;
+  const quint64 Key = idKey(ID);
+  const auto& Keys = sharedIDs().Keys;
+  const auto It = std::lower_bound(Keys.begin(), Keys.end(), Key);
+  return Key != 0 && It != Keys.end() && *It == Key ? It - Keys.begin() : -1;
 }
 
 const Registration* registration(const QString& ID) {
@@ -229,15 +239,16 @@ TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
   const auto& Sorted = sharedIDs().Sorted;
   Singles.resize(Sorted.size());
   Lists.resize(Sorted.size());
-  for (size_t Slot = 0; Slot < Sorted.size(); ++Slot)
-    if (!Sorted[Slot].second->Multi) Singles[Slot] = createFrame(*Sorted[Slot].second);
 }
 
 TID32Object::~TID32Object() = default;
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
-  return Slot < 0 ? nullptr : Singles[Slot].get();
+  if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
+  std::unique_ptr<TID32BaseFrame>& Single = Singles[Slot];
+  if (!Single) Single = createFrame(*sharedIDs().Sorted[Slot].second);
+  return Single.get();
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {

@@ -147,8 +147,10 @@ class TID32Object {
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
   // single-instance id (null for the others) and the list of a multi-instance id (unused
-  // for the others). Plain arrays, as every audio file object makes one tag object.
-  std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  // for the others). Plain arrays, as every audio file object makes one tag object; a
+  // single frame is made when it is first asked for (Frame), since most of them are never
+  // met, and then lives as long as the tag object.
+  mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   QString LoadingName;  // the file name the running load gives, for its error texts
