@@ -183,7 +183,7 @@ const QString YearSlot = QStringLiteral("TDRC");
 const QString DayMonthID = QStringLiteral("TDAT");
 
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
-void decodeBody(TID32BaseFrame& Target, const QByteArray& Body, bool SyncSafe) {
+void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
   TID32FrameHeader Plain(Target.FrameID);
   Plain.Size = Body.size();
   Plain.TagData = Body;
@@ -518,18 +518,24 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
-  QByteArray Body;
-  try {
-    const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
-    if (!Decodable) {
+  // A frame whose flags change nothing (nearly all) is decoded where it lies in the tag
+  // image; only the others are copied out and transformed.
+  QByteArray Transformed;
+  QByteArrayView Body = Stored;
+  if (Flags.Format != 0 || (TagUnsynchronised && MajorVersion == 4)) {
+    try {
+      const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+      if (!Decodable) {
+        if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+        return;
+      }
+      Transformed = *Decodable;
+    } catch (const EID32& Error) {
+      LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
       if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
       return;
     }
-    Body = *Decodable;
-  } catch (const EID32& Error) {
-    LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
-    if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
-    return;
+    Body = Transformed;
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
