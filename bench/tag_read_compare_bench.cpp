@@ -1,8 +1,8 @@
 // Reads the same folder three ways in one run -- the audio file object's quick load, its
 // full load, and TagLib's FileRef as the peer to measure against -- each reading the same
 // fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
-// prints files per second, the ratios to TagLib, and the bytes and read calls per file
-// that /proc/self/io counts.
+// prints files per second, the ratios to TagLib, and per file the bytes read, the read
+// calls and the bytes the storage delivered, as /proc/self/io counts them.
 //
 //   VANTOR_BENCH_FOLDER=DIR tag_read_compare_bench [benchmark flags]
 //   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
@@ -113,7 +113,7 @@ enum class Reader { Quick, Full, TagLib };
 void BM_ReadFolder(benchmark::State& state, Reader reader, const Names* files, bool cold) {
   Fields f;
   qint64 loaded = 0;
-  double rchar = 0, syscr = 0;
+  double rchar = 0, syscr = 0, disk = 0;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -132,10 +132,13 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const Names* files, b
     auto after = processIO();
     rchar += after["rchar"] - before["rchar"];
     syscr += after["syscr"] - before["syscr"];
+    disk += after["read_bytes"] - before["read_bytes"];
   }
   state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
   state.counters["bytes/file"] = loaded ? rchar / double(loaded) : 0;
   state.counters["reads/file"] = loaded ? syscr / double(loaded) : 0;
+  // What the storage delivered (nothing when the page cache held it all).
+  state.counters["disk/file"] = loaded ? disk / double(loaded) : 0;
 }
 
 // Passes the results on to the console and keeps each reader's files per second.
@@ -168,7 +171,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, reader] :
        {std::pair{"QuickLoad", Reader::Quick}, std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
     auto* b = benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold);
-    b->Unit(benchmark::kMillisecond);
+    // Files per second by the clock: a cold pass mostly waits for the disk.
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
     // A cold pass costs a cache drop each; three passes are enough to average over.
     if (cold) b->Iterations(3);
     else b->MinTime(2.0);

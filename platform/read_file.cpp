@@ -37,6 +37,11 @@ void ReadFile::close() {
   fd_ = -1;
 }
 
+void ReadFile::willNeed(qint64 offset, qint64 length) const {
+  if (fd_ >= 0 && offset >= 0 && offset < size_ && length > 0)
+    ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
+}
+
 bool ReadFile::seek(qint64 pos) {
   if (fd_ < 0 || pos < 0 || !QIODevice::seek(pos)) return false;
   offset_ = pos;

@@ -31,6 +31,9 @@ class ReadFile : public QIODevice {
   bool seek(qint64 pos) override;
   // Last modification in milliseconds since the epoch, measured when the file was opened.
   qint64 modificationStamp() const { return stamp_; }
+  // Tells the system that the bytes from offset on will be read soon, so that a file not
+  // in the cache is fetched from several places at once rather than one after the other.
+  void willNeed(qint64 offset, qint64 length) const;
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
