@@ -83,10 +83,12 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     offset_ += n;
     return done + n;
   }
+  // A block that would run past the end of the file ends there instead, so the small reads
+  // at the end (ID3v1, Lyrics3, encoder signature) share one.
+  blockStart_ = std::max<qint64>(0, std::min(offset_, size_ - BlockSize));
   block_.resize(BlockSize);
-  const qint64 n = readAt(block_.data(), BlockSize, offset_);
+  const qint64 n = readAt(block_.data(), BlockSize, blockStart_);
   block_.resize(std::max<qint64>(n, 0));
-  blockStart_ = offset_;
   if (n < 0) return done > 0 ? done : -1;
   return done + fromBlock(data + done, maxSize - done);
 }

@@ -406,6 +406,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     return ReadStreamBytes(Stream, Size);
   };
   QByteArray Area;
+  Area.reserve(std::min<qint64>(Size, 4096));
   qint64 Position = 0;
   while (Size - Position >= TID32FrameHeader::HeaderSize) {
     QByteArray FrameHeader = ReadStreamBytes(Stream, TID32FrameHeader::HeaderSize);
@@ -430,7 +431,8 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     const QByteArray Body = ReadStreamBytes(Stream, BodySize);
     if (V24 && FrameHeader.startsWith("PRIV") && Body.startsWith(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0'))
       return whole();
-    Area += FrameHeader + Body;
+    Area += FrameHeader;
+    Area += Body;
   }
   return Area;
 }
