@@ -405,15 +405,27 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
     return ReadStreamBytes(Stream, Size);
   };
+  // Frames are read straight onto the end of the area: the walk meets many small frames.
   QByteArray Area;
   Area.reserve(std::min<qint64>(Size, 4096));
+  const auto append = [&](qint64 Count) {
+    const qsizetype At = Area.size();
+    Area.resize(At + Count);
+    if (Stream.read(Area.data() + At, Count) != Count)
+      throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
+    return QByteArrayView(Area).sliced(At);
+  };
   qint64 Position = 0;
   while (Size - Position >= TID32FrameHeader::HeaderSize) {
-    QByteArray FrameHeader = ReadStreamBytes(Stream, TID32FrameHeader::HeaderSize);
+    const qsizetype HeaderAt = Area.size();
+    const QByteArrayView FrameHeader = append(TID32FrameHeader::HeaderSize);
     Position += TID32FrameHeader::HeaderSize;
-    if (isAllZero(QByteArrayView(FrameHeader).first(4))) break;  // padding
+    if (isAllZero(FrameHeader.first(4))) {  // padding
+      Area.truncate(HeaderAt);
+      break;
+    }
     // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
-    if (!isValidFrameID(QByteArrayView(FrameHeader).first(4))) return whole();
+    if (!isValidFrameID(FrameHeader.first(4))) return whole();
     qint64 BodySize = 0;
     for (int i = 4; i < 8; ++i) {
       const auto b = quint8(FrameHeader[i]);
@@ -424,15 +436,13 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     Position += BodySize;
     if (FrameHeader.startsWith("APIC")) {
       if (!Stream.seek(Stream.pos() + BodySize)) return whole();
-      FrameHeader.replace(4, 4, QByteArray(4, '\0'));
-      Area += FrameHeader;
+      std::fill_n(Area.data() + HeaderAt + 4, 4, '\0');
       continue;
     }
-    const QByteArray Body = ReadStreamBytes(Stream, BodySize);
-    if (V24 && FrameHeader.startsWith("PRIV") && Body.startsWith(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0'))
+    const bool Private = FrameHeader.startsWith("PRIV");
+    const QByteArrayView Body = append(BodySize);
+    if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
       return whole();
-    Area += FrameHeader;
-    Area += Body;
   }
   return Area;
 }
