@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
 
   std::printf("\n%lld files in %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
               cold ? "cold" : "warm");
-  const double peer = reporter.rates[std::string("TagLib") + suffix];
+  const auto peerRate = reporter.rates.find(std::string("TagLib") + suffix);
+  const double peer = peerRate == reporter.rates.end() ? 0 : peerRate->second;
   for (const auto& [name, rate] : reporter.rates)
     std::printf("  %-16s %10.0f files/s  %s\n", name.c_str(), rate,
                 peer > 0 ? qPrintable(QStringLiteral("%1x TagLib").arg(rate / peer, 0, 'f', 2)) : "");
