@@ -1,48 +1,23 @@
 // The explorer's whole folder scan -- listing, quick load of every file, filling the list
-// shown in a tree view -- in files per second, and how soon the first rows are in the
-// list after the scan starts. Progress and cancel are asked as the progress window asks
-// them: the cancel question lets the event loop run after every file.
+// shown in a tree view -- beside TagLib's plain read of the same files, in one run, in
+// files per second by the clock; and how soon the first rows are in the list after the
+// scan starts. Progress and cancel are asked as the progress window asks them: the cancel
+// question lets the event loop run after every file.
 //
 //   VANTOR_BENCH_FOLDER=DIR folder_scan_bench [benchmark flags]
-//   VANTOR_BENCH_COLD=1 ...   empties the page cache before every scan
+//   VANTOR_BENCH_COLD=1 ...   empties the page cache before every pass (all caches as
+//                             root, else the folder's files)
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTreeView>
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "bench/bench_support.h"
 #include "explorer/KZRMP3Container.h"
 
 namespace {
 
-QStringList audioFiles(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, {"*.mp3", "*.mp2", "*.mpc", "*.mp+", "*.ogg"}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << it.next();
-  return files;
-}
-
-void emptyPageCache(const QStringList& files) {
-  ::sync();
-  if (std::FILE* drop = std::fopen("/proc/sys/vm/drop_caches", "w")) {
-    std::fputs("3", drop);
-    std::fclose(drop);
-    return;
-  }
-  for (const QString& f : files) {
-    const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
-    if (fd < 0) continue;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-  }
-}
-
-void BM_WholeScan(benchmark::State& state, const QString& folder, const QStringList* files, bool cold) {
+void BM_WholeScan(benchmark::State& state, const QString& folder, const BenchFiles* files, bool cold) {
   QTreeView tree;
   tree.resize(800, 600);
   tree.show();
@@ -71,7 +46,7 @@ void BM_WholeScan(benchmark::State& state, const QString& folder, const QStringL
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
-      emptyPageCache(*files);
+      EmptyPageCache(*files);
       state.ResumeTiming();
     }
     firstRows = -1;
@@ -89,25 +64,52 @@ void BM_WholeScan(benchmark::State& state, const QString& folder, const QStringL
   state.counters["status/scan"] = double(statusCalls) / double(state.iterations());
 }
 
+void BM_TagLibPlainRead(benchmark::State& state, const BenchFiles* files, bool cold) {
+  BenchFields f;
+  qint64 loaded = 0;
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      EmptyPageCache(*files);
+      state.ResumeTiming();
+    }
+    for (const std::string& file : files->local) {
+      ReadWithTagLib(file, f);
+      benchmark::DoNotOptimize(f);
+      ++loaded;
+    }
+  }
+  state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
-  const QStringList files = folder.isEmpty() ? QStringList() : audioFiles(folder);
-  if (files.isEmpty()) {
-    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh).\n");
+  const BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, true);
+  if (files.q.isEmpty()) {
+    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
+                         "bench/make_shaped_folder.sh).\n");
     return 2;
   }
   const bool cold = qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0;
-  auto* b = benchmark::RegisterBenchmark(cold ? "WholeScan/cold" : "WholeScan/warm", BM_WholeScan, folder, &files, cold);
-  b->Unit(benchmark::kMillisecond);
-  if (cold) b->Iterations(3);
+  const std::string suffix = cold ? "/cold" : "/warm";
+  auto timing = [cold](benchmark::internal::Benchmark* b) {
+    // Files per second by the clock: a cold pass mostly waits for the disk.
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (cold) b->Iterations(3);
+    else b->MinTime(2.0);
+  };
+  timing(benchmark::RegisterBenchmark(("WholeScan" + suffix).c_str(), BM_WholeScan, folder, &files, cold));
+  timing(benchmark::RegisterBenchmark(("TagLib" + suffix).c_str(), BM_TagLibPlainRead, &files, cold));
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\n%lld files under %s (%s cache)\n", static_cast<long long>(files.size()), qPrintable(folder),
+  std::printf("\n%lld files under %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
               cold ? "cold" : "warm");
+  reporter.PrintRatios("TagLib" + suffix);
   return 0;
 }

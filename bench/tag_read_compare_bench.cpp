@@ -1,0 +1,105 @@
+// Reads the same folder three ways in one run -- the audio file object's quick load, its
+// full load, and TagLib's FileRef as the peer to measure against -- each reading the same
+// fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
+// prints files per second, the ratios to TagLib, and per file the bytes read, the read
+// calls and the bytes the storage delivered, as /proc/self/io counts them.
+//
+//   VANTOR_BENCH_FOLDER=DIR tag_read_compare_bench [benchmark flags]
+//   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
+//                                (all caches as root, else the folder's files)
+//   --benchmark_filter=TagLib    runs one reader alone, for its peak memory (printed last)
+#include <QCoreApplication>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "bench/bench_support.h"
+#include "tags/MP3Object.h"
+
+namespace {
+
+void readWithObject(const QString& file, bool quick, BenchFields& f) {
+  TMP3Object obj;
+  if (quick)
+    obj.QuickLoadFromFile(file);
+  else
+    obj.LoadFromFile(file);
+  f.title = obj.GetUnifiedTitle();
+  f.artist = obj.GetUnifiedArtist();
+  f.album = obj.GetUnifiedAlbum();
+  f.year = obj.GetUnifiedYearValue();
+  f.track = obj.GetUnifiedTrackNumber();
+  f.genre = obj.GetUnifiedGenre();
+  f.bitrate = obj.GetBitrate();
+  f.sampleRate = obj.GetFrequency();
+  f.length = int(obj.GetSongLength());
+}
+
+enum class Reader { Quick, Full, TagLib };
+
+void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* files, bool cold) {
+  BenchFields f;
+  qint64 loaded = 0;
+  double rchar = 0, syscr = 0, disk = 0;
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      EmptyPageCache(*files);
+      state.ResumeTiming();
+    }
+    auto before = ProcessIO();
+    for (qsizetype i = 0; i < files->q.size(); ++i) {
+      if (reader == Reader::TagLib)
+        ReadWithTagLib(files->local[size_t(i)], f);
+      else
+        readWithObject(files->q[i], reader == Reader::Quick, f);
+      benchmark::DoNotOptimize(f);
+      ++loaded;
+    }
+    auto after = ProcessIO();
+    rchar += after["rchar"] - before["rchar"];
+    syscr += after["syscr"] - before["syscr"];
+    disk += after["read_bytes"] - before["read_bytes"];
+  }
+  state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
+  state.counters["bytes/file"] = loaded ? rchar / double(loaded) : 0;
+  state.counters["reads/file"] = loaded ? syscr / double(loaded) : 0;
+  // What the storage delivered (nothing when the page cache held it all).
+  state.counters["disk/file"] = loaded ? disk / double(loaded) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
+  const BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, false);
+  if (files.q.isEmpty()) {
+    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
+                         "bench/make_shaped_folder.sh).\n");
+    return 2;
+  }
+  const bool cold = qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0;
+  const char* suffix = cold ? "/cold" : "/warm";
+  for (const auto& [name, reader] :
+       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
+    auto* b = benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold);
+    // Files per second by the clock: a cold pass mostly waits for the disk.
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    // A cold pass costs a cache drop each; three passes are enough to average over.
+    if (cold) b->Iterations(3);
+    else b->MinTime(2.0);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n%lld files in %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
+              cold ? "cold" : "warm");
+  reporter.PrintRatios(std::string("TagLib") + suffix);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("  peak memory of this run: %ld KiB\n", usage.ru_maxrss);
+  return 0;
+}
