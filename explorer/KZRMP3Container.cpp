@@ -23,7 +23,12 @@ TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const
 
 TKZRMP3Container::~TKZRMP3Container() = default;
 
-bool TKZRMP3Container::cancelled() { return OnCancel && OnCancel(); }
+bool TKZRMP3Container::cancelled() {
+  if (!OnCancel) return false;
+  if (cancelClock_.isValid() && cancelClock_.elapsed() < CancelPollInterval) return false;
+  cancelClock_.start();
+  return OnCancel();
+}
 
 bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
   SetBusy(true);
@@ -33,6 +38,7 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
   folders_.clear();
   fillCounter_ = 0;
   loadErrors_.clear();
+  cancelClock_.invalidate();
   TKZRFolderScan scanner;
   scanner.Cancelled = [this] { return cancelled(); };
   QElapsedTimer clock;
@@ -64,6 +70,7 @@ void TKZRMP3Container::FillList() {
   }
   if (OnStart) OnStart(int(files_.size()), ProgressStep, QStringLiteral("File %d of %d"));
   SetBusy(true);
+  cancelClock_.invalidate();
   model_->SetCurrent(nullptr);
   bool stopped = false;
   int batch = FirstBatch;

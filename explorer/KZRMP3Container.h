@@ -4,6 +4,7 @@
 // later changes. Scanning and filling report progress through the three callbacks and
 // stop when the cancel callback says so.
 
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,9 @@ class TKZRMP3Container : public TKZRContainer {
   CancelCallback OnCancel;
   // The "Recurse SubDirs" setting.
   bool Recursive = false;
+  // The cancel callback lets the event loop run, which costs more than reading a file;
+  // it is asked at most this often (milliseconds), and at the first file or folder.
+  int CancelPollInterval = 10;
 
   // Scan; true when the scan was cancelled. Afterwards call FillList, or CancelLoad after
   // a cancel.
@@ -73,4 +77,5 @@ class TKZRMP3Container : public TKZRContainer {
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;
   QStringList loadErrors_;
+  QElapsedTimer cancelClock_;
 };

@@ -23,6 +23,7 @@ class FolderScanTest : public ::testing::Test {
   QTemporaryDir dir;
   QTreeView tree;
   TKZRMP3Container list{nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false};
+  void SetUp() override { list.CancelPollInterval = 0; }  // every cancel question is asked
 
   QString root() const { return dir.path() + "/"; }
   QString copy(const QString& stream, const QString& relative) {
@@ -153,6 +154,31 @@ TEST_F(FolderScanTest, ALongWalkShowsItsFirstRowsBeforeItEnds) {
     EXPECT_EQ(d.FullPath(), list.FileList()[i]);
     EXPECT_EQ(d.FileName, i < 12 ? "a.mp3" : "b.ogg");
   }
+}
+
+TEST_F(FolderScanTest, TheCancelQuestionIsAskedByTheClock) {
+  for (int i = 0; i < 40; ++i) copy("cbr_mpeg1_l3.mp3", QString("f%1.mp3").arg(i, 2, 10, QChar('0')));
+  list.CancelPollInterval = 10;
+  int asked = 0;
+  list.OnCancel = [&] {
+    ++asked;
+    return false;
+  };
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(list.GetCount(), 40);
+  EXPECT_GE(asked, 1);  // the first file asks at once
+  EXPECT_LT(asked, 40);
+  // A slow answer is asked again once its interval has passed: a cancel is never lost.
+  asked = 0;
+  list.OnCancel = [&] {
+    QThread::msleep(11);
+    return ++asked == 3;
+  };
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(FolderScanTest, AddingFiles) {
