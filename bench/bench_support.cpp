@@ -20,6 +20,26 @@ BenchFiles BenchAudioFiles(const QString& Folder, bool Recursive) {
   return n;
 }
 
+BenchFiles BenchFilesFromEnvironment(bool Recursive) {
+  const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
+  BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, Recursive);
+  if (files.q.isEmpty())
+    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
+                         "bench/make_shaped_folder.sh).\n");
+  return files;
+}
+
+bool BenchColdCache() { return qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0; }
+
+void SetPassTiming(benchmark::internal::Benchmark* Benchmark, bool Cold) {
+  // A cold pass mostly waits for the disk, so the clock counts, not the processor.
+  Benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (Cold)
+    Benchmark->Iterations(3);
+  else
+    Benchmark->MinTime(2.0);
+}
+
 void ReadWithTagLib(const std::string& File, BenchFields& f) {
   TagLib::FileRef ref(File.c_str());
   if (const TagLib::Tag* tag = ref.tag()) {

@@ -20,6 +20,15 @@ struct BenchFiles {
 // in name order.
 BenchFiles BenchAudioFiles(const QString& Folder, bool Recursive);
 
+// The files of the folder VANTOR_BENCH_FOLDER names; empty (with a hint on the error
+// stream) when it names none or holds no audio files.
+BenchFiles BenchFilesFromEnvironment(bool Recursive);
+// VANTOR_BENCH_COLD=1: the page cache is emptied before every pass.
+bool BenchColdCache();
+// Files per second by the clock; three passes when cold (each costs a cache drop), at
+// least two seconds of passes when warm.
+void SetPassTiming(benchmark::internal::Benchmark* Benchmark, bool Cold);
+
 // The fields every reader takes, so none gets away with less work than the others.
 struct BenchFields {
   QString title, artist, album, genre;

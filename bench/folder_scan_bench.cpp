@@ -88,22 +88,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
-  const BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, true);
-  if (files.q.isEmpty()) {
-    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
-                         "bench/make_shaped_folder.sh).\n");
-    return 2;
-  }
-  const bool cold = qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0;
+  const BenchFiles files = BenchFilesFromEnvironment(true);
+  if (files.q.isEmpty()) return 2;
+  const bool cold = BenchColdCache();
   const std::string suffix = cold ? "/cold" : "/warm";
-  auto timing = [cold](benchmark::internal::Benchmark* b) {
-    // Files per second by the clock: a cold pass mostly waits for the disk.
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (cold) b->Iterations(3);
-    else b->MinTime(2.0);
-  };
-  timing(benchmark::RegisterBenchmark(("WholeScan" + suffix).c_str(), BM_WholeScan, folder, &files, cold));
-  timing(benchmark::RegisterBenchmark(("TagLib" + suffix).c_str(), BM_TagLibPlainRead, &files, cold));
+  SetPassTiming(benchmark::RegisterBenchmark(("WholeScan" + suffix).c_str(), BM_WholeScan, folder, &files, cold), cold);
+  SetPassTiming(benchmark::RegisterBenchmark(("TagLib" + suffix).c_str(), BM_TagLibPlainRead, &files, cold), cold);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -73,22 +73,14 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
-  const BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, false);
-  if (files.q.isEmpty()) {
-    std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
-                         "bench/make_shaped_folder.sh).\n");
-    return 2;
-  }
-  const bool cold = qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0;
+  const BenchFiles files = BenchFilesFromEnvironment(false);
+  if (files.q.isEmpty()) return 2;
+  const bool cold = BenchColdCache();
   const char* suffix = cold ? "/cold" : "/warm";
   for (const auto& [name, reader] :
        {std::pair{"QuickLoad", Reader::Quick}, std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
-    auto* b = benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold);
-    // Files per second by the clock: a cold pass mostly waits for the disk.
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-    // A cold pass costs a cache drop each; three passes are enough to average over.
-    if (cold) b->Iterations(3);
-    else b->MinTime(2.0);
+    SetPassTiming(
+        benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold), cold);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
