@@ -44,6 +44,7 @@ TKZRContainer::TKZRContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QStri
 TKZRContainer::~TKZRContainer() = default;
 
 void TKZRContainer::wireTree() {
+  connect(tree_, &QObject::destroyed, this, [this] { tree_ = nullptr; });
   tree_->setModel(model_);
   tree_->setSelectionModel(selection_);
   ApplyStringTreeStyle(tree_, true, false);

@@ -9,7 +9,6 @@
 
 #include <QItemSelectionModel>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
@@ -17,7 +16,7 @@
 #include "core/SelectableList.h"
 #include "explorer/KZRListModel.h"
 
-#include <QTreeView>
+class QTreeView;
 class TViewBaseFrame;
 class TViewToPlaylistItem;
 
@@ -181,7 +180,7 @@ class TKZRContainer : public QObject, public ISelectableList {
   TViewBaseFrame* frame_;
   TKZRListModel* model_;
   QItemSelectionModel* selection_;
-  QPointer<QTreeView> tree_;
+  QTreeView* tree_;  // not owned; emptied when the view goes
   QString viewKey_;
   QString dateMask_;
   QString lastError_;

@@ -244,3 +244,21 @@ TEST_F(ListModelTest, HandlesAndPersistentIndexesSurviveSorting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListModelTest, TheListOutlivesItsView) {
+  importShippedSettings();
+  auto tree = std::make_unique<QTreeView>();
+  TestList list(nullptr, tree.get(), TKZRContainer::ExplorerViewKey(), false, false);
+  list.Add([](TKZRNodeData& d) { d.Artist = "A"; });
+  tree.reset();
+  EXPECT_EQ(list.Tree(), nullptr);
+  list.SelectAll();
+  list.ScrollToSelected();
+  list.QuickFilter("Artist", "B");
+  list.SaveColumns();
+  EXPECT_EQ(list.GetSelectedCount(), 1);
+}
+
+}  // namespace
