@@ -1,9 +1,12 @@
 #include "explorer/KZRContainer.h"
 
 #include <QDateTime>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTreeView>
 
 #include "core/RegVantor.h"
@@ -257,4 +260,39 @@ void TKZRContainer::ScrollToSelected() {
 bool TKZRContainer::eventFilter(QObject* Watched, QEvent* Event) {
   if (!tree_ || Watched != tree_->viewport()) return QObject::eventFilter(Watched, Event);
   return handleViewportEvent(Event);
+}
+
+// Rows move by dragging them inside the list; the drop is a copy, so the view never
+// removes the dragged rows itself.
+bool TKZRContainer::handleViewportEvent(QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+      dragStartRow_ = tree_->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).row();
+      return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* e = static_cast<QDragMoveEvent*>(Event);
+      if (e->source() != tree_) return false;
+      if (Event->type() == QEvent::DragEnter) BeginDrag(dragStartRow_);
+      const int row = tree_->indexAt(e->position().toPoint()).row();
+      if (CanDropAt(row)) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* e = static_cast<QDropEvent*>(Event);
+      if (e->source() != tree_) return true;
+      const int row = tree_->indexAt(e->position().toPoint()).row();
+      DropAt(row);
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+      return true;
+    }
+    default:
+      return false;
+  }
 }

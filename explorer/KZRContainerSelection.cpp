@@ -1,15 +1,11 @@
 // The file-list container's work on its selection: bulk selections, reading the
 // selection, statistics, the quick filter, the exports and moving rows by dragging.
 #include <QDebug>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QTreeView>
 
+#include "core/VocabularyTables.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/KZRRowsetExport.h"
-#include "core/VocabularyTables.h"
 #include "platform/safe_write.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
@@ -386,37 +382,4 @@ void TKZRContainer::MoveSelection(int Row) {
     }
   }
   model_->Reorder(order);
-}
-
-bool TKZRContainer::handleViewportEvent(QEvent* Event) {
-  switch (Event->type()) {
-    case QEvent::MouseButtonPress:
-      dragStartRow_ = tree_->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).row();
-      return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* e = static_cast<QDragMoveEvent*>(Event);
-      if (e->source() != tree_) return false;
-      if (Event->type() == QEvent::DragEnter) BeginDrag(dragStartRow_);
-      const int row = tree_->indexAt(e->position().toPoint()).row();
-      if (CanDropAt(row)) {
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-      } else {
-        e->ignore();
-      }
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* e = static_cast<QDropEvent*>(Event);
-      if (e->source() != tree_) return true;
-      const int row = tree_->indexAt(e->position().toPoint()).row();
-      DropAt(row);
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-      return true;
-    }
-    default:
-      return false;
-  }
 }

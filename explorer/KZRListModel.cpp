@@ -178,8 +178,10 @@ QColor TKZRListModel::Foreground(const TKZRNode& Node, int Column) const {
 
 TKZRListModel::FontStyle TKZRListModel::Font(const TKZRNode& Node) const {
   FontStyle s;
-  s.Bold = &Node == current_ && HighlightCurrent;
-  s.Italic = Italic && !(Node.Data.Available || Node.Data.ItemType == 2);
+  const bool current = &Node == current_;
+  s.Bold = current && HighlightCurrent;
+  // The current item without the highlight keeps the list's own font.
+  s.Italic = !(current && !HighlightCurrent) && Italic && !(Node.Data.Available || Node.Data.ItemType == 2);
   s.Underline = Underline && !Node.Data.TagsRead;
   return s;
 }

@@ -166,6 +166,9 @@ TEST_F(ListModelTest, RowColoursFollowTheTagKinds) {
   EXPECT_EQ(m.Foreground(*gone, artist), m.Colors.HalfTag(2));
   EXPECT_EQ(m.Foreground(*gone, title), m.Colors.HalfTag(TKZRTagColors::FromID3v1));
   EXPECT_TRUE(m.data(m.IndexOf(gone), Qt::FontRole).value<QFont>().italic());
+  m.SetCurrent(gone);  // the current item without the highlight keeps the list's font
+  EXPECT_FALSE(m.Font(*gone).Italic);
+  EXPECT_FALSE(m.Font(*gone).Bold);
   // A library mix row, and the highlighted current item.
   m.ListKind = TKZRListKind::Library;
   TKZRNode* mix = list.Add([](TKZRNodeData& d) { d.TagKinds = 2; d.RowKind = 1; d.HasMixTag = true; });
