@@ -221,13 +221,7 @@ void TKZRContainer::MoveCurrentPrevious() {
     if (TKZRNode* previous = model_->Node(c->Row - 1)) model_->SetCurrent(previous);
 }
 
-void TKZRContainer::ClearCurrent() {
-  // No repaint: the caller is about to change the list anyway.
-  const bool highlight = model_->HighlightCurrent;
-  model_->HighlightCurrent = false;
-  model_->SetCurrent(nullptr);
-  model_->HighlightCurrent = highlight;
-}
+void TKZRContainer::ClearCurrent() { model_->SetCurrent(nullptr); }
 
 QString TKZRContainer::GetCurrentFileName() const { return Current() ? Current()->Data.FullPath() : QString(); }
 int TKZRContainer::GetCurrentLength() const { return Current() ? Current()->Data.LengthSeconds : 0; }

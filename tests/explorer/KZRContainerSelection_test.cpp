@@ -222,6 +222,25 @@ TEST_F(SelectionTest, CurrentItemAndShellFollowing) {
   EXPECT_EQ(list.GetCurrentLength(), 0);
 }
 
+TEST_F(SelectionTest, SelectedFilesLeaveOutMissingAndMusepackFilesWhenAsked) {
+  QTemporaryDir dir;
+  for (const char* n : {"a.mp3", "b.MPC", "gone.mp3", "c.Mp+", "d.ogg"}) {
+    if (QString(n) != "gone.mp3") writeFile(dir.filePath(n), "x");
+    list.Add([&](TKZRNodeData& d) {
+      d.Path = dir.path() + "/";
+      d.FileName = n;
+    });
+  }
+  list.SelectAll();
+  QStringList files{"stale"};
+  EXPECT_FALSE(list.GetSelectedFiles(files, false, false));
+  EXPECT_EQ(files.size(), 5);
+  EXPECT_TRUE(list.GetSelectedFiles(files, true, true));
+  EXPECT_EQ(files, (QStringList{dir.filePath("a.mp3"), dir.filePath("d.ogg")}));
+  EXPECT_FALSE(list.GetSelectedFiles(files, false, true));
+  EXPECT_EQ(files.size(), 3);
+}
+
 TEST_F(SelectionTest, PlaylistTitlesFromTheTemplate) {
   TKZRNodeData d;
   d.Artist = "X";
