@@ -58,6 +58,9 @@ class TKZRFlatRadioButton : public QWidget {
   // Suspends the drawing of the circle while an owner sets the button up.
   void SetPaintEnabled(bool value);
 
+  // Where the circle is drawn; it grows with the font.
+  QRectF CircleRect() const;
+
   bool MouseInside() const { return mouseInside_; }
   bool MousePressed() const { return mousePressed_; }
 

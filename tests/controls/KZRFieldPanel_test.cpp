@@ -78,6 +78,17 @@ TEST_P(FieldPanel, StartsUnchangedUnlockedAndEnabled) {
   EXPECT_EQ(panel->LockedColor(), TKZRFieldPanel::clInfoBk());
 }
 
+// A value longer than the field shows its beginning after a load, not its end.
+TEST_P(FieldPanel, LongValueShowsItsStart) {
+  panel->show();
+  const QString value = "A title much longer than the eighty pixels of the field";
+  load(value);
+  auto* edit = qobject_cast<QLineEdit*>(GetParam().typing(panel.get()));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  EXPECT_EQ(text(), value);
+}
+
 TEST_P(FieldPanel, StateFollowsTheTextAgainstTheLoadedOne) {
   load("Blue");
   EXPECT_EQ(text(), "Blue");
