@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "controls/KZRColumnLayoutStore.h"
 
@@ -75,19 +76,23 @@ void TKZRDragTree::LoadColumns() {
   const auto order = parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Order")));
   const auto visible = toMap(parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Visible"))));
   const auto widths = toMap(parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Width"))));
-  for (int i = 0; i < order.size(); ++i) {
-    // The column shown at position i; a position no column takes is skipped.
+  // Every display position that a column takes, in ascending order, shows the first column
+  // that names it: a gap in the numbers neither drops a column nor makes an empty row.
+  QList<int> positions;
+  for (const auto& entry : order)
+    if (!positions.contains(entry.second)) positions << entry.second;
+  std::sort(positions.begin(), positions.end());
+  for (const int position : positions) {
     QString name;
-    for (const auto& [column, position] : order)
-      if (position == i) {
+    for (const auto& [column, number] : order)
+      if (number == position) {
         name = column;
         break;
       }
     if (name.isEmpty()) continue;
     // An alignment number outside 0..2 has no text.
-    const int align = aligns.value(name, 0);
-    AddRow(name, i, widths.contains(name) ? QString::number(widths.value(name)) : QString(),
-           kAlignTexts.value(align), visible.value(name, 0) == 1);
+    AddRow(name, position, widths.contains(name) ? QString::number(widths.value(name)) : QString(),
+           kAlignTexts.value(aligns.value(name, 0)), visible.value(name, 0) == 1);
   }
   setEnabled(true);
   maxItemIndex_ = topLevelItemCount();
