@@ -44,12 +44,14 @@ void TKZRFieldPanel::SetEditor(QWidget* editor, bool alignRight, bool naturalHei
   editor_->installEventFilter(this);
   editor_->move(kEditorLeft, 0);
   LayoutEditor();
+  // An editor that needs more than the panel's height for its text makes the panel taller.
+  if (editor_->height() > height()) resize(width(), editor_->height());
   ApplyEnabling();
 }
 
 void TKZRFieldPanel::LayoutEditor() {
   if (!editor_) return;
-  const int height = naturalHeight_ ? editor_->sizeHint().height() : kPanelHeight;
+  const int height = naturalHeight_ ? editor_->sizeHint().height() : qMax(kPanelHeight, editor_->minimumHeight());
   const int left = alignRight_ ? width() - editWidth_ : editor_->x();
   editor_->setGeometry(left, 0, editWidth_, height);
 }

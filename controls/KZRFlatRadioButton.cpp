@@ -1,6 +1,7 @@
 #include "controls/KZRFlatRadioButton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -182,6 +183,14 @@ QRectF TKZRFlatRadioButton::CircleRect() const {
   const qreal top = qMax<qreal>(1, 1 + (line - size) / 2);
   const qreal x = layout_ == radioLeft ? 1 : width() - 1 - size;
   return QRectF(x + 0.5, top + 0.5, size - 1, size - 1);
+}
+
+QSize TKZRFlatRadioButton::sizeHint() const {
+  QString shown = caption_;
+  shown.replace("&&", QChar(0x1)).remove('&').replace(QChar(0x1), "&");
+  const QFontMetrics metrics(font());
+  const int indent = qRound(CircleRect().width()) + kCaptionGap;
+  return QSize(indent + metrics.horizontalAdvance(shown) + 2, qMax(17, metrics.height() + 2));
 }
 
 void TKZRFlatRadioButton::paintEvent(QPaintEvent*) {

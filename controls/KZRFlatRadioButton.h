@@ -60,6 +60,8 @@ class TKZRFlatRadioButton : public QWidget {
 
   // Where the circle is drawn; it grows with the font.
   QRectF CircleRect() const;
+  // Room for the circle and the caption on one line.
+  QSize sizeHint() const override;
 
   bool MouseInside() const { return mouseInside_; }
   bool MousePressed() const { return mousePressed_; }

@@ -31,7 +31,9 @@ TKZRFlatRadioButton* addRadio(QWidget* parent, const char* name, const QString& 
   button->setObjectName(name);
   button->SetPaintEnabled(false);
   button->SetCaption(caption);
-  button->setGeometry(123, top, 113, 17);
+  // At least as designed, and wide enough for the caption in the font in use.
+  const QSize fit = button->sizeHint();
+  button->setGeometry(123, top, qMax(113, fit.width()), qMax(17, fit.height()));
   button->SetUseAdvColors(true);
   button->lower();
   return button;

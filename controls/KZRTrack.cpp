@@ -41,6 +41,8 @@ TKZRTrack::TKZRTrack(QWidget* parent) : QFrame(parent), lockedColor_(TKZRFieldPa
   button_->SetGroupIndex(1);
   button_->SetAllowAllUp(true);
   button_->setGeometry(width() - 18, 0, 20, 20);
+  // The numbers get the height their text needs.
+  resize(width(), qMax(height(), spin1_->minimumHeight()));
 
   connect(check1_, &QCheckBox::toggled, this, [this] { Check1Click(); });
   connect(check2_, &QCheckBox::toggled, this, [this] { Check2Click(); });

@@ -32,6 +32,8 @@ TKZRTrackEx::TKZRTrackEx(QWidget* parent) : QFrame(parent) {
   label2_ = addLabel(this, "Label2", tr("of: "), 139);
   edit2_ = addEdit(this, "Edit2", 192);
   label1_->setBuddy(edit1_);
+  // The numbers get the height their text needs.
+  resize(width(), qMax(height(), edit1_->minimumHeight()));
   connect(edit1_, &QLineEdit::textChanged, this, [this] {
     if (!loading_) Edit1Change();
   });

@@ -68,7 +68,8 @@ TEST_P(FieldPanel, StartsUnchangedUnlockedAndEnabled) {
   EXPECT_FALSE(panel->State());
   EXPECT_FALSE(panel->Locked());
   EXPECT_TRUE(panel->cEnabled());
-  EXPECT_EQ(panel->height(), 21);
+  // 21 pixels, or the height the editor needs for its text in the font in use.
+  EXPECT_EQ(panel->height(), qMax(21, editor()->height()));
   EXPECT_EQ(lock()->geometry().topLeft(), QPoint(0, 4));
   EXPECT_EQ(lock()->width(), 18);
   EXPECT_EQ(editor()->width(), 80);
