@@ -141,22 +141,19 @@ void TKZRTrack::ButtonClick() {
   state_ = button_->Down() != loadedSaveField_;
 }
 
+bool TKZRTrack::NumberState(bool state, int value, int loaded, int other, int loadedOther) {
+  if (value != loaded) return true;
+  return other == loadedOther ? false : state;
+}
+
 void TKZRTrack::Spin1Change() {
-  if (spin1_->Value() == loadedCurrent_) {
-    if (spin2_->Value() == loadedTotal_) state_ = false;
-  } else {
-    state_ = true;
-  }
+  state_ = NumberState(state_, spin1_->Value(), loadedCurrent_, spin2_->Value(), loadedTotal_);
   RaiseTotal();
   emit SpinOnChange();
 }
 
 void TKZRTrack::Spin2Change() {
-  if (spin2_->Value() == loadedTotal_) {
-    if (spin1_->Value() == loadedCurrent_) state_ = false;
-  } else {
-    state_ = true;
-  }
+  state_ = NumberState(state_, spin2_->Value(), loadedTotal_, spin1_->Value(), loadedCurrent_);
 }
 
 int TKZRTrack::Spin1Left() const { return spin1_->x(); }

@@ -77,6 +77,10 @@ class TKZRTrack : public QFrame {
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int value);
 
+  // State after one number changed: a number back at its loaded value clears the flag only
+  // when the other one is back too; a number that differs sets it.
+  static bool NumberState(bool state, int value, int loaded, int other, int loadedOther);
+
   QCheckBox* Check1() const { return check1_; }
   QCheckBox* Check2() const { return check2_; }
   TKZRFlatSpinEdit* Spin1() const { return spin1_; }

@@ -4,6 +4,7 @@
 
 #include "controls/KZRFieldPanel.h"
 #include "controls/KZRFlatSpinEdit.h"
+#include "controls/KZRTrack.h"
 
 namespace {
 
@@ -76,20 +77,12 @@ void TKZRTrackEx::ChangeTotal(int value) {
 }
 
 void TKZRTrackEx::Edit1Change() {
-  if (Current() == loadedCurrent_) {
-    if (Total() == loadedTotal_) state_ = false;
-  } else {
-    state_ = true;
-  }
+  state_ = TKZRTrack::NumberState(state_, Current(), loadedCurrent_, Total(), loadedTotal_);
   if (Total() < Current()) ChangeTotal(Current());
 }
 
 void TKZRTrackEx::Edit2Change() {
-  if (Total() == loadedTotal_) {
-    if (Current() == loadedCurrent_) state_ = false;
-  } else {
-    state_ = true;
-  }
+  state_ = TKZRTrack::NumberState(state_, Total(), loadedTotal_, Current(), loadedCurrent_);
 }
 
 int TKZRTrackEx::Current() const { return edit1_->Value(); }

@@ -79,7 +79,7 @@ QWidget* buildForm() {
   bpm->LoadEditMaskText("12050");
   panel<TKZRSpeedButtonDateEdit>(form, "DatePanel", "&Date", 4)->LoadDate(QDateTime(QDate(2001, 7, 5), QTime()));
   auto* year = panel<TKZRSpeedButtonSpin>(form, "YearPanel", "&Year", 5);
-  auto* dayMonth = panel<TKZRSpeedButtonMonthEdit>(form, "DayMonthPanel", "Da&y, month", 6);
+  auto* dayMonth = panel<TKZRSpeedButtonMonthEdit>(form, "DayMonthPanel", "Da&y", 6);
   dayMonth->SetEditButtonGlyph(saveGlyph(1));
   dayMonth->SetButtonLeft(99 + 190 + 2);
   year->SetMonthField(dayMonth);
@@ -127,15 +127,13 @@ QWidget* buildForm() {
   spin->setGeometry(kLeft + 204, 10 + 10 * kRow, 85, 22);
   spin->SetValue(12345);
 
-  auto* radio1 = new TKZRFlatRadioButton(form);
-  radio1->setObjectName("Radio1");
-  radio1->SetCaption("&First choice");
-  radio1->setGeometry(kLeft, 10 + 11 * kRow, 150, 20);
-  auto* radio2 = new TKZRFlatRadioButton(form);
-  radio2->setObjectName("Radio2");
-  radio2->SetCaption("&Second choice");
-  radio2->setGeometry(kLeft + 160, 10 + 11 * kRow, 150, 20);
-  radio2->SetChecked(true);
+  for (const int i : {0, 1}) {
+    auto* radio = new TKZRFlatRadioButton(form);
+    radio->setObjectName(i == 0 ? "Radio1" : "Radio2");
+    radio->SetCaption(i == 0 ? "&First choice" : "&Second choice");
+    radio->setGeometry(kLeft + i * 160, 10 + 11 * kRow, 150, 20);
+    radio->SetChecked(i == 1);
+  }
 
   auto* button = new TKZRSpeedButton(form);
   button->setObjectName("SpeedButton");
