@@ -48,6 +48,11 @@ TKZRDragTree::TKZRDragTree(QWidget* parent) : QTreeWidget(parent) {
   setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
+  // A double click shows or hides the column, as a click on its box does.
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* item, int column) {
+    if (column == colCheck) return;  // the box itself has toggled already
+    item->setCheckState(colCheck, item->checkState(colCheck) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  });
 }
 
 TKZRDragTree::~TKZRDragTree() = default;

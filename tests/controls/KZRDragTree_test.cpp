@@ -105,6 +105,22 @@ TEST(KZRDragTree, SelectedBlockMovesKeepingItsGaps) {
   }
 }
 
+TEST(KZRDragTree, DoubleClickOnARowTogglesItsColumn) {
+  TKZRDragTree tree;
+  tree.resize(300, 200);
+  tree.LoadFromList({"Title=1", "Artist=0"});
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  const QRect name = tree.visualItemRect(tree.topLevelItem(1)).adjusted(tree.columnWidth(0) + 5, 0, 0, 0);
+  const QPoint at = name.topLeft() + QPoint(5, 3);
+  for (const bool checked : {true, false}) {
+    // A double click, as the system delivers it: a click, then the second press.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(tree.IsItemChecked(1), checked);
+  }
+}
+
 TEST(KZRDragTree, LoadFromListTakesNamedLines) {
   TKZRDragTree tree;
   tree.LoadFromList({"Title=1", "=1", "Artist=0", "Genre"});
