@@ -57,14 +57,18 @@ TKZRTrack::TKZRTrack(QWidget* parent) : QFrame(parent), lockedColor_(TKZRFieldPa
 
 TKZRTrack::~TKZRTrack() = default;
 
-void TKZRTrack::LoadNumber(TKZRFlatSpinEdit* spin, int value) {
-  // A number from a file is never changed on its way to the screen: the next save would
-  // write the changed number back.
+void TKZRTrack::FitNumber(TKZRFlatSpinEdit* spin, int value) {
   if (value > spin->MaxValue()) {
     spin->SetMaxValue(value);
     spin->setMaxLength(qMax(spin->maxLength(), int(QString::number(value).size())));
   }
   if (value < spin->MinValue()) spin->SetMinValue(value);
+}
+
+void TKZRTrack::LoadNumber(TKZRFlatSpinEdit* spin, int value) {
+  // A number from a file is never changed on its way to the screen: the next save would
+  // write the changed number back.
+  FitNumber(spin, value);
   loading_ = true;
   spin->SetValue(value);
   loading_ = false;
@@ -93,7 +97,9 @@ void TKZRTrack::SetSaveField(bool value) {
 }
 
 void TKZRTrack::RaiseTotal() {
-  if (spin2_->Value() < spin1_->Value() && !Locked2()) spin2_->SetValue(spin1_->Value());
+  if (spin2_->Value() >= spin1_->Value() || Locked2()) return;
+  FitNumber(spin2_, spin1_->Value());
+  spin2_->SetValue(spin1_->Value());
 }
 
 int TKZRTrack::CurrentTrack() const { return spin1_->Value(); }

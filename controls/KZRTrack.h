@@ -103,6 +103,8 @@ class TKZRTrack : public QFrame {
   // The total follows the current number up unless it is locked.
   void RaiseTotal();
   void LoadNumber(TKZRFlatSpinEdit* spin, int value);
+  // Widens the spin edit's bounds to take the value.
+  static void FitNumber(TKZRFlatSpinEdit* spin, int value);
   void FollowLock(TKZRFlatSpinEdit* spin, bool locked);
 
   QCheckBox* check1_ = nullptr;

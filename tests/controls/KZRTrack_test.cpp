@@ -62,6 +62,10 @@ TEST(KZRTrack, LargeNumbersLoadUnchanged) {
     QApplication::sendEvent(spin(track, "Spin1"), &out);
     EXPECT_EQ(track.CurrentTrack(), n);
   }
+  // The total follows a large current number up whole.
+  TKZRTrack raised;
+  loadFile(raised, 1500, 3);
+  EXPECT_EQ(raised.TotalTrack(), 1500);
   TKZRTrack track;
   track.show();
   spin(track, "Spin1")->setFocus();
