@@ -14,7 +14,7 @@ namespace {
 constexpr int kPositionRole = Qt::UserRole;
 const QStringList kAlignTexts = {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
 
-// "name=number" lines as a map from name to number; names are trimmed.
+// "name=number" lines as (name, number) pairs in their order; names are trimmed.
 QList<QPair<QString, int>> parseLines(const QStringList& lines) {
   QList<QPair<QString, int>> values;
   for (const QString& line : lines) {
@@ -25,6 +25,7 @@ QList<QPair<QString, int>> parseLines(const QStringList& lines) {
   return values;
 }
 
+// The first number given to each name.
 QMap<QString, int> toMap(const QList<QPair<QString, int>>& values) {
   QMap<QString, int> map;
   for (const auto& [name, number] : values)
