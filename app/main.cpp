@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
 
   TLogClass StartupLog(FindCmdLineSwitch(QApplication::arguments(), QStringLiteral("LOG_STARTUP")));
   StartupLog.Start();
+  if (!MultInst::UnguardedReason().isEmpty()) StartupLog.Log(QStringLiteral("MultInst"), MultInst::UnguardedReason());
 
   if (!TRegVantor::CheckRegistryKeys()) return kFatalStart;
 

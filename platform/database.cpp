@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include "platform/safe_write.h"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -461,6 +463,7 @@ void Connection::compact(const QString& path) {
     QFile::setPermissions(copy, QFile::permissions(path));
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
       throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(path));
+    syncParentFolder(path);
   } catch (...) {
     QFile::remove(copy);
     throw;

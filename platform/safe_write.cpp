@@ -1,6 +1,10 @@
 #include "platform/safe_write.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -64,12 +68,22 @@ bool SafeWriter::commit() {
     return false;
   }
   committed_ = true;
+  syncParentFolder(file_.fileName());
   return true;
 }
 
 void SafeWriter::cancel() {
   if (file_.isOpen()) file_.cancelWriting();
   if (file_.isOpen()) file_.commit();  // with writing cancelled this only drops the temporary file
+}
+
+bool syncParentFolder(const QString& file) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 bool safeWriteFile(const QString& target, const QByteArray& data, QString* error) {

@@ -39,6 +39,10 @@ class SafeWriter {
   bool committed_ = false;
 };
 
+// Flushes the folder that holds `file`, so a rename into it survives a power cut.
+// False when the folder cannot be opened or flushed.
+bool syncParentFolder(const QString& file);
+
 // Writes `data` as the whole new contents of `target`, safely. Returns false on failure.
 bool safeWriteFile(const QString& target, const QByteArray& data, QString* error = nullptr);
 

@@ -1,0 +1,49 @@
+// Loads a settings file whose one key holds many values, as a column layout or a value
+// list of a long-used installation may, at growing sizes: the time per value should stay
+// flat (linear loading), not grow with the size of the key.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "platform/registry.h"
+
+namespace {
+
+QByteArray settingsText(int values) {
+  QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Many]\n";
+  text.reserve(values * 32);
+  for (int i = 0; i < values; ++i) text += "\"Value" + QByteArray::number(i) + "\"=dword:0000000a\n";
+  return text;
+}
+
+void BM_LoadKeyWithManyValues(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  const QByteArray text = settingsText(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      // A new file (new inode) makes the accessor read it again.
+      QFile::remove(file);
+      QFile f(file);
+      if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write");
+    }
+    state.ResumeTiming();
+    platform::Registry reg;
+    benchmark::DoNotOptimize(reg.isValid());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadKeyWithManyValues)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
