@@ -85,8 +85,13 @@ int main(int argc, char** argv) {
   // Tool tips are on for the whole application in Qt; nothing to switch.
   StartupLog.Log(QStringLiteral("Application"), QStringLiteral("ShowHint"));
 
-  // Without a data folder the splash simply does not save its band; start-up goes on.
-  auto splash = std::make_unique<TSplashForm>(GetDataFolder().value_or(QString()));
+  // Everything after this needs the data folder; its message has been shown.
+  const std::optional<QString> DataFolder = GetDataFolder();
+  if (!DataFolder) {
+    StartupLog.Log(QStringLiteral("DataFolder"), QStringLiteral("Missing or unusable"));
+    return kFatalStart;
+  }
+  auto splash = std::make_unique<TSplashForm>(*DataFolder);
   StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Created splash"));
   splash->show();
   StartupLog.Log(QStringLiteral("Splash"), QStringLiteral("Show"));

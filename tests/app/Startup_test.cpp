@@ -155,6 +155,44 @@ TEST_F(ProgramStart, MissingSettingsKeyIsNamedAndEndsTheStartBeforeAnyWindow) {
   }
 }
 
+// A damaged settings file names the file, the line and the reason, and does not send the
+// user to reinstall: the fix is that line.
+TEST_F(ProgramStart, DamagedSettingsFileNamesFileAndLineAndEndsTheStart) {
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  QFile settings(file);
+  ASSERT_TRUE(settings.open(QIODevice::Append));
+  settings.write("[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2\\Preferences]\n\"Cut\"=dword:0000000");
+  settings.close();
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const qsizetype cutLine = settings.readAll().count('\n') + 1;
+  settings.close();
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 1);
+  const QString message = QString::fromLocal8Bit(program->readAllStandardError());
+  EXPECT_TRUE(message.contains(file)) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("line %1").arg(cutLine))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("install"))) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(bandFile()));
+}
+
+// A "Data" value of the wrong type is reported once and ends the start there, before the
+// splash or any window.
+TEST_F(ProgramStart, DataValueOfTheWrongTypeEndsTheStartAfterItsMessage) {
+  platform::Registry registry;
+  ASSERT_TRUE(registry.setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths"), QStringLiteral("Data"),
+                                platform::RegValue::dword(7)));
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 1);
+  const QString message = QString::fromLocal8Bit(program->readAllStandardError());
+  EXPECT_EQ(message.count(QStringLiteral("Error reading main registry key.")), 1) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("is not a text")));
+  EXPECT_FALSE(QFile::exists(bandFile()));
+  EXPECT_FALSE(traceLines().contains(QStringLiteral("[Vantor2][Application]Created splash")));
+}
+
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   auto first = start({QStringLiteral("-LOG_STARTUP")});
   ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
