@@ -403,7 +403,11 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, QStr
     reader = std::make_unique<TBPLClass>();
   else
     return;
-  reader->LoadFromFile(FileName);
+  // A BPL reader reports its own failures; the text readers leave them to the caller.
+  if (!reader->LoadFromFile(FileName)) {
+    platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);
+    return;
+  }
   if (!reader->PictureFile.isEmpty() && ID != -1)
     if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->PictureFile = reader->PictureFile;
   reader->GetPaths(Lines);

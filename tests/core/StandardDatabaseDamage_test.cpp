@@ -6,6 +6,7 @@
 
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
+#include "playback/PlaylistIOClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/file_bytes.h"
 #include "support/read_only.h"
@@ -149,4 +150,19 @@ TEST_F(StandardDatabase, TextChecksHoldForNulAndUnpairedSurrogates) {
   m = Start();
   ASSERT_EQ(m->GetPlaylist(0)->GetCount(), 1);
   EXPECT_EQ(m->GetPlaylist(0)->GetItem(0)->FileName, "/music/ok.mp3");
+}
+
+// A playlist file the reader refuses is reported, naming the file, not dropped silently.
+TEST_F(StandardDatabase, RefusedPlaylistFileIsReported) {
+  auto m = Start();
+  const QString file = sandbox.path() + "/huge.m3u";
+  QFile big(file);
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(TPlaylistIOClass::kMaxFileSize + 1));
+  big.close();
+  QStringList lines{"stale"};
+  m->LoadPlaylistFile(file, lines, m->GetPlaylist(0)->ID);
+  EXPECT_TRUE(lines.isEmpty());
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(file));
 }
