@@ -2,11 +2,13 @@
 // list of a long-used installation may, at growing sizes: the time per value should stay
 // flat (linear loading), not grow with the size of the key.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "platform/registry.h"
+#include "platform/xdg_folders.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ void BM_LoadKeyWithManyValues(benchmark::State& state) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
   const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  QDir().mkpath(platform::registryFolder());
   const QByteArray text = settingsText(int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
@@ -28,7 +31,10 @@ void BM_LoadKeyWithManyValues(benchmark::State& state) {
       // A new file (new inode) makes the accessor read it again.
       QFile::remove(file);
       QFile f(file);
-      if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write");
+      if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
+        state.SkipWithError("cannot write the settings file");
+        break;
+      }
     }
     state.ResumeTiming();
     platform::Registry reg;
