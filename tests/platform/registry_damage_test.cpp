@@ -8,12 +8,11 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "platform/registry.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "support/xdg_sandbox.h"
 
@@ -95,15 +94,12 @@ TEST(SettingsFailures, ReadOnlyFolderAndFullDiskAreNotReportedAsALock) {
 
   // A full disk: here the process's file size limit stops the write half-way.
   Registry reg;
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = reg.setValue(kKey, QStringLiteral("Big"), RegValue::binary(QByteArray(8192, 'x')));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written = true;
+  {
+    FileSizeLimit fullDisk(4096);
+    ASSERT_TRUE(fullDisk.ok());
+    written = reg.setValue(kKey, QStringLiteral("Big"), RegValue::binary(QByteArray(8192, 'x')));
+  }
   EXPECT_FALSE(written);
   EXPECT_FALSE(reg.errorString().contains(QStringLiteral("locked"))) << reg.errorString().toStdString();
   EXPECT_TRUE(reg.errorString().contains(settingsFile())) << reg.errorString().toStdString();
