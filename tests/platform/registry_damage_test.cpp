@@ -30,7 +30,7 @@ QString settingsFile() { return platform::registryFile(platform::RegRoot::Curren
 std::unique_ptr<QProcess> startWriter(const QStringList& args) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(QProcessEnvironment::systemEnvironment());  // the sandbox's XDG folders
-  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);  // standard output stays readable
   p->start(QStringLiteral(VANTOR_BINARY_DIR "/bin/settings_writer"), args);
   return p;
 }
@@ -50,15 +50,15 @@ std::optional<RegValue> valueOnDisk(const QString& name) {
 }  // namespace
 
 // One process writing settings in a tight loop must not keep another from writing: the
-// waiting writer gets its turn at the next release, not after a growing back-off that
-// ends in a failure.
-TEST(SettingsContention, TwoProcessesWritingAtOnceBothSucceed) {
+// waiting writer gets its turn at the next release, not after a growing back-off (during
+// which the busy one writes on and on) that may end in a failure.
+TEST(SettingsContention, TwoProcessesWritingAtOnceTakeTurns) {
   XdgSandbox sandbox;
   ASSERT_TRUE(Registry().createKey(kContentionKey));
   const QString stop = sandbox.path() + QStringLiteral("/stop");
-  auto busy = startWriter({QStringLiteral("Busy"), QStringLiteral("20"), stop});
+  auto busy = startWriter({QStringLiteral("Busy"), QStringLiteral("20"), QStringLiteral("--until"), stop});
   ASSERT_TRUE(busy->waitForStarted());
-  auto other = startWriter({QStringLiteral("Other"), QStringLiteral("40")});
+  auto other = startWriter({QStringLiteral("Other"), QStringLiteral("40"), QStringLiteral("--watch"), QStringLiteral("Busy")});
   ASSERT_TRUE(other->waitForStarted());
 
   ASSERT_TRUE(other->waitForFinished(60000));
@@ -66,6 +66,11 @@ TEST(SettingsContention, TwoProcessesWritingAtOnceBothSucceed) {
   ASSERT_TRUE(busy->waitForFinished(60000));
   EXPECT_EQ(other->exitCode(), 0);
   EXPECT_EQ(busy->exitCode(), 0);
+
+  // Between two writes of the waiting process the busy one wrote only a few times.
+  const QString report = QString::fromUtf8(other->readAllStandardOutput()).trimmed();
+  ASSERT_TRUE(report.startsWith(QStringLiteral("overtaken "))) << report.toStdString();
+  EXPECT_LE(report.mid(10).toInt(), 5) << report.toStdString();
 
   const QStringList names = Registry().valueNames(kContentionKey);
   EXPECT_EQ(names.size(), 60);
