@@ -1,9 +1,7 @@
 #include "platform/database.h"
 
-#include "platform/safe_write.h"
-
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +14,8 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include "platform/safe_write.h"
 
 namespace platform {
 

@@ -2,13 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
 #include <QFile>
+#include <QLocalSocket>
 #include <QThread>
 
-#include <cstring>
-
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 

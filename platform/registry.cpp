@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 #include <map>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -37,8 +37,6 @@ FileStamp stampOf(const QString& file) {
 constexpr int kLockTimeoutMs = 10000;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-// Applies parsed export changes to the tree of root `rootName`. All paths are checked
-// first, so a refused text changes nothing.
 // Finds a key's values by name in constant time while many changes are applied, so a key
 // with tens of thousands of values loads in linear time. Built per key on first use;
 // forgotten when values or keys are deleted.
@@ -69,6 +67,8 @@ class ValueIndex {
   std::unordered_map<const RegKey*, QHash<QString, size_t>> indices_;
 };
 
+// Applies parsed export changes to the tree of root `rootName`. All paths are checked
+// first, so a refused text changes nothing.
 bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
   std::vector<QStringList> rel;
   rel.reserve(ops.size());
