@@ -67,10 +67,12 @@ TEST(SettingsContention, TwoProcessesWritingAtOnceTakeTurns) {
   EXPECT_EQ(other->exitCode(), 0);
   EXPECT_EQ(busy->exitCode(), 0);
 
-  // Between two writes of the waiting process the busy one wrote only a few times.
+  // Between two writes of the waiting process the busy one wrote only a few times (once,
+  // when both run; more only when the waiting one was not scheduled at its turn). A busy
+  // writer that could take the lock straight back would write hundreds of times.
   const QString report = QString::fromUtf8(other->readAllStandardOutput()).trimmed();
   ASSERT_TRUE(report.startsWith(QStringLiteral("overtaken "))) << report.toStdString();
-  EXPECT_LE(report.mid(10).toInt(), 5) << report.toStdString();
+  EXPECT_LE(report.mid(10).toInt(), 25) << report.toStdString();
 
   const QStringList names = Registry().valueNames(kContentionKey);
   EXPECT_EQ(names.size(), 60);
