@@ -24,6 +24,7 @@
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
 #include "core/SplashForm.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
 
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     try {
       mainForm = std::make_unique<TVantorMainForm>();
       StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Create main form"));
+    } catch (const TStandardDatabaseFatalError& e) {
+      // Its message has been shown already: the start ends with exit code 1.
+      StartupLog.Log(QStringLiteral("Application"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
       const QString message = QString::fromUtf8(e.what());
       platform::dialogs().MessageDlg(message, platform::MsgType::Information, platform::MsgButton::OK);
