@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,20 +27,19 @@ QByteArray entityBomb() {
   return text + "\"/></playlist></WinampXML>\n";
 }
 
-// Runs `load` in a child process whose address space is capped, so a reader that expands
-// what it reads fails there instead of taking the machine's memory. True when the child
-// ended normally with `load` returning true.
+// Runs `load` in a child process and checks that it returned true and that the child's
+// memory stayed bounded (peak resident size under 256 MB), so a reader that expands what
+// it reads cannot pass.
 bool withinMemory(const std::function<bool()>& load) {
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) {
-    struct rlimit cap {};
-    cap.rlim_cur = cap.rlim_max = 1024ull * 1024 * 1024;
-    ::setrlimit(RLIMIT_AS, &cap);
-    ::_exit(load() ? 0 : 1);
-  }
+  if (child == 0) ::_exit(load() ? 0 : 1);
   int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  struct rusage usage {};
+  if (::wait4(child, &status, 0, &usage) != child) return false;
+  const long peakKilobytes = usage.ru_maxrss;
+  EXPECT_LT(peakKilobytes, 256 * 1024);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakKilobytes < 256 * 1024;
 }
 
 }  // namespace
