@@ -58,21 +58,16 @@ TEST_F(DatabaseDamage, ReadOnlyFileAndFolderAreDetected) {
     Connection db(path(), Connection::Mode::OpenExisting);
     EXPECT_FALSE(db.isReadOnly());
   }
-  ASSERT_TRUE(setMode(dir.path(), 0755) && setMode(path(), 0644));
-  EXPECT_TRUE(runUnprivileged([this] {
-    Connection db(path(), Connection::Mode::OpenExisting);
-    return db.isReadOnly();
-  })) << "a file of another user's, readable only";
-  ASSERT_TRUE(setMode(path(), 0666));
-  EXPECT_TRUE(runUnprivileged([this] {
-    Connection db(path(), Connection::Mode::OpenExisting);
-    return db.isReadOnly();
-  })) << "a writable file in a folder that takes no new files";
+  // What an unprivileged user's connection says.
+  const auto seenReadOnly = [this](bool expected) {
+    return runUnprivileged([&] { return Connection(path(), Connection::Mode::OpenExisting).isReadOnly() == expected; });
+  };
+  ASSERT_TRUE(setMode(dir.path(), 0777) && setMode(path(), 0444));
+  EXPECT_TRUE(seenReadOnly(true)) << "a file readable only";
+  ASSERT_TRUE(setMode(path(), 0666) && setMode(dir.path(), 0555));
+  EXPECT_TRUE(seenReadOnly(true)) << "a writable file in a folder that takes no new files";
   ASSERT_TRUE(setMode(dir.path(), 0777));
-  EXPECT_TRUE(runUnprivileged([this] {
-    Connection db(path(), Connection::Mode::OpenExisting);
-    return !db.isReadOnly();
-  })) << "writable file and folder";
+  EXPECT_TRUE(seenReadOnly(false)) << "writable file and folder";
   ASSERT_TRUE(setMode(dir.path(), 0700));
 }
 
