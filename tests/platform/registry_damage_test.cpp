@@ -155,6 +155,41 @@ TEST(SettingsDamage, UnpairedSurrogatesAreKeptOrRefusedNeverTurnedIntoQuestionMa
   EXPECT_EQ(reg.valueNames(kKey), QStringList({"Data", "?"}));
 }
 
+// The same from a file: a UTF-16 settings file (as an export from elsewhere may be) whose
+// value holds an unpaired surrogate keeps it through a write back; one whose key or value
+// name holds one is refused as damaged, not merged with another name.
+TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
+  auto utf16File = [](const QString& text) {
+    QByteArray bytes("\xff\xfe", 2);
+    for (QChar c : text) {
+      bytes.append(char(c.unicode() & 0xff));
+      bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+  };
+  const QString lone = QString(QChar(char16_t(0xD800)));
+  const QString section = QStringLiteral("[HKEY_CURRENT_USER\\") + kKey + QStringLiteral("]\n");
+  const QString header = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
+  {
+    XdgSandbox sandbox;
+    writeFile(settingsFile(), utf16File(header + section + QStringLiteral("\"Data\"=\"/a") + lone + QStringLiteral("/b\"\n")));
+    Registry reg;
+    ASSERT_TRUE(reg.isValid()) << reg.errorString().toStdString();
+    ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Other"), RegValue::dword(1)));  // written back
+    EXPECT_EQ(valueOnDisk(QStringLiteral("Data")), RegValue::string(QStringLiteral("/a") + lone + QStringLiteral("/b")));
+  }
+  for (const QString& damaged : {section + u'"' + lone + QStringLiteral("\"=dword:00000001\n"),
+                                 QStringLiteral("[HKEY_CURRENT_USER\\Software\\") + lone + QStringLiteral("]\n")}) {
+    XdgSandbox sandbox;
+    const QByteArray content = utf16File(header + damaged);
+    writeFile(settingsFile(), content);
+    Registry reg;
+    EXPECT_FALSE(reg.isValid());
+    EXPECT_FALSE(reg.createKey(kKey));
+    EXPECT_EQ(readFileBytes(settingsFile()), content);
+  }
+}
+
 // After the new file is renamed into place, the folder itself is flushed, or a power cut
 // may bring back the old file (or none). Checked on the system calls a writer makes.
 TEST(SettingsDurability, FolderIsFlushedAfterTheRename) {
