@@ -197,7 +197,11 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   const qint64 count = Connection->scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toLongLong();
   qint32 id = 0;
   if (count == 0) {
-    id = InsertPlaylist(kAutocreatedPlaylist, kAutocreatedPlaylist, QString());
+    // A read-only database cannot take the row: the playlist lives for this session only
+    // (saving it says so).
+    id = ReadOnly ? AddPlaylistObject(1, kAutocreatedPlaylist, kAutocreatedPlaylist, TDateClass::GetTodayInt(),
+                                      QString())
+                  : InsertPlaylist(kAutocreatedPlaylist, kAutocreatedPlaylist, QString());
     RegVantor->SetPlaylistManagerLastPlaylist(kAutocreatedPlaylist);
     Log.Log(QStringLiteral("Player"), QStringLiteral("Default list created"));
   } else {

@@ -111,6 +111,25 @@ TEST_F(StandardDatabase, ReadOnlyFileOrFolderIsReportedOnceAndSavingSaysSo) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// A read-only database without any playlist still starts: the autocreated playlist lives
+// for the session only.
+TEST_F(StandardDatabase, ReadOnlyDatabaseWithoutPlaylistsStartsWithASessionPlaylist) {
+  { Start(); }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute("DELETE FROM tblPlaylists");
+  }
+  const QByteArray before = readFileBytes(DatabasePath());
+  ReadOnlyForTest readOnly(DatabasePath());
+  ASSERT_TRUE(readOnly.ok());
+  auto m = Start();
+  ASSERT_EQ(m->GetPlaylistCount(), 1);
+  EXPECT_EQ(m->GetPlaylist(0)->DisplayName, "Autocreated Playlist");
+  EXPECT_EQ(m->GetDefaultPlaylist(), m->GetPlaylist(0));
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(readFileBytes(DatabasePath()), before);
+}
+
 // A compaction killed half-way left its hidden copy in the data folder: the next start
 // removes it (and nothing else).
 TEST_F(StandardDatabase, CompactionLeftoversAreRemovedAtStart) {
