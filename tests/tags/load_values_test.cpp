@@ -119,8 +119,9 @@ QString dump(const QString& fixture, bool quick) {
 QString dumpAll() {
   QString all;
   for (const QString& fixture : fixtures()) all += dump(fixture, true) + dump(fixture, false);
-  // Fixed-width fields of absent tags hold NULs; keep the record a text file.
-  return all.replace(QChar(0), QLatin1String("\\0"));
+  // Fixed-width fields of absent tags hold NULs; keep the record a text file. Error texts name
+  // the file, so the checkout's own folder is left out to keep the record the same in any clone.
+  return all.replace(QChar(0), QLatin1String("\\0")).replace(QStringLiteral(VANTOR_TEST_DATA "/"), QLatin1String("<data>/"));
 }
 
 TEST(LoadValues, QuickAndFullLoadsReturnTheRecordedValues) {
