@@ -85,7 +85,14 @@ void TKZRContainer::LoadColumns() {
   const int remembered = model_->SortColumn();
   platform::Registry registry;
   model_->Colors.Load(registry);
-  model_->SetColumns(TKZRColumnLayout::Load(registry, viewKey_));
+  std::vector<TKZRColumn> columns;
+  try {
+    TRegVantor store;
+    columns = TKZRColumnLayout::Load(store, viewKey_);
+  } catch (const platform::RegistryError&) {
+    // Settings that cannot be read give a list without columns, not a view that fails.
+  }
+  model_->SetColumns(std::move(columns));
   previousSortColumn_ = -1;
   model_->SetSortColumn(remembered >= 0 ? remembered : 0);
   applyColumnsToTree();
@@ -109,8 +116,9 @@ void TKZRContainer::SaveColumns() {
     visible << columns[std::size_t(logical)].Caption;
     widths.emplace_back(columns[std::size_t(i)].Caption, tree_ ? tree_->columnWidth(i) : columns[std::size_t(i)].Width);
   }
-  platform::Registry registry;
-  if (TKZRColumnLayout::Save(registry, viewKey_, visible, widths)) columnsChanged_ = false;
+  TRegVantor store;
+  TKZRColumnLayout::Save(store, viewKey_, visible, widths);
+  columnsChanged_ = false;
 }
 
 void TKZRContainer::SetStyleOptions(bool Underline, bool Italic) {

@@ -64,6 +64,7 @@ class TKZRContainer : public QObject, public ISelectableList {
   QItemSelectionModel* Selection() const { return selection_; }
   QTreeView* Tree() const { return tree_; }
   void LoadColumns();
+  // Raises platform::RegistryError when the settings cannot be written.
   void SaveColumns();
   bool ColumnsChanged() const { return columnsChanged_; }
   void SetStyleOptions(bool Underline, bool Italic);
