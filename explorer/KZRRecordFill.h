@@ -1,5 +1,6 @@
 #pragma once
-// Fills an item record from an audio file object that has just been loaded.
+// Fills an item record from an audio file object that has just been loaded. The record
+// is expected empty: fields the file does not have are left as they are.
 
 #include <QString>
 
