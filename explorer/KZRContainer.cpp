@@ -50,11 +50,13 @@ void TKZRContainer::wireTree() {
   connect(tree_, &QObject::destroyed, this, [this] { tree_ = nullptr; });
   tree_->setModel(model_);
   tree_->setSelectionModel(selection_);
+  // The model sorts itself; the view's own sorting (which would also make the header
+  // unclickable when switched off) stays off, and the style comes after it.
+  tree_->setSortingEnabled(false);
   ApplyStringTreeStyle(tree_, true, false);
   tree_->setRootIsDecorated(false);
   tree_->setItemsExpandable(false);
   tree_->setIndentation(0);
-  tree_->setSortingEnabled(false);
   tree_->setDragEnabled(true);
   tree_->setAcceptDrops(true);
   tree_->setDropIndicatorShown(true);

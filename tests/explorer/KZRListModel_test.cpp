@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,34 @@ TEST_F(ListModelTest, TheListOutlivesItsView) {
   list.QuickFilter("Artist", "B");
   list.SaveColumns();
   EXPECT_EQ(list.GetSelectedCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListModelTest, ClickingAHeaderSortsTheView) {
+  importShippedSettings();
+  QTreeView tree;
+  tree.resize(900, 300);
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "b"; });
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "a"; });
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  const int artist = list.Model()->ColumnOf("Artist");
+  ASSERT_GE(artist, 0);
+  QHeaderView* header = tree.header();
+  const QPoint at(header->sectionViewportPosition(artist) + header->sectionSize(artist) / 2, header->height() / 2);
+  auto artists = [&] { return column(list, [](const TKZRNodeData& d) { return d.Artist; }); };
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(artists(), (QStringList{"a", "b"}));
+  EXPECT_EQ(header->sortIndicatorSection(), artist);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(tree.model()->index(0, artist).data().toString(), "a");
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(artists(), (QStringList{"b", "a"}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 }  // namespace
