@@ -367,13 +367,18 @@ void Connection::fail(int rc, const QString& context) const {
   throw DatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, rc);
 }
 
-void Connection::registerFunctions() {
+int registerTextFunctions(sqlite3* db) {
   const int text16 = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-  int rc = sqlite3_create_collation_v2(db_, "NOCASE_U", SQLITE_UTF16_ALIGNED, nullptr, collateNoCaseU, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 2, text16, nullptr, likeFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 3, text16, nullptr, likeFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "upper", 1, text16, nullptr, upperFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "lower", 1, text16, nullptr, lowerFunction, nullptr, nullptr);
+  int rc = sqlite3_create_collation_v2(db, "NOCASE_U", SQLITE_UTF16_ALIGNED, nullptr, collateNoCaseU, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 2, text16, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 3, text16, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "upper", 1, text16, nullptr, upperFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "lower", 1, text16, nullptr, lowerFunction, nullptr, nullptr);
+  return rc;
+}
+
+void Connection::registerFunctions() {
+  const int rc = registerTextFunctions(db_);
   if (rc != SQLITE_OK) fail(rc, QStringLiteral("Cannot register text functions"));
 }
 
