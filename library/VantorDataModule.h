@@ -162,6 +162,19 @@ class TVantorDataModule : public QObject {
   void GetVolumeFileNames(qint64 VolumeID, QStringList& List);
   void GetVolumeFolders(qint64 VolumeID, QStringList& List);
 
+  // ---- Synchronisation
+  // Brings the volume in line with the disk: changed files are re-read, missing ones
+  // deleted with DeleteMissing (never under an unmounted removable root; emptying the whole
+  // volume is asked first), and audio files under Folders that the volume does not list
+  // are added in one transaction. A cancel keeps the re-reads done and adds nothing.
+  void SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, const QStringList& Folders);
+  void SyncPostStep();
+  // Progress of a synchronisation: a new maximum, then positions with a text.
+  std::function<void(int Max)> OnStartProgress;
+  std::function<void(int Index, const QString& Text)> OnProgressIndex;
+  // The mount points of the system (the mount table when unset); read once per run.
+  std::function<QStringList()> MountPoints;
+
   // ---- Mixes, album lists and pictures
   // Stores the entries of a mix-tag document and links them to the track; the number of
   // entries stored (0 for a document that does not load).
