@@ -114,3 +114,11 @@ TTrackValues FileInfoColumnValues(const TMP3Object& F) {
   v.Add("pics", pictures < 0 || pictures > 65535 ? 0 : pictures);
   return v;
 }
+
+QDateTime DosDateTimeToDateTime(qint64 Value) {
+  if (Value <= 0) return {};
+  const QDate d(int((Value >> 25) & 0x7F) + 1980, int((Value >> 21) & 0x0F), int((Value >> 16) & 0x1F));
+  const QTime t(int((Value >> 11) & 0x1F), int((Value >> 5) & 0x3F), int(Value & 0x1F) * 2);
+  if (!d.isValid() || !t.isValid()) return {};
+  return QDateTime(d, t);
+}

@@ -34,3 +34,5 @@ TTrackValues TagColumnValues(const TMP3Object& File, const TMediaObject& Media, 
 // type and time stamp; then the tag mask, the size and the picture count.
 TTrackValues StreamColumnValues(const TMP3Object& File);
 TTrackValues FileInfoColumnValues(const TMP3Object& File);
+// The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
+QDateTime DosDateTimeToDateTime(qint64 Value);
