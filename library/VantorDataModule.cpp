@@ -80,6 +80,7 @@ TVantorDataModule::TVantorDataModule(QObject* Owner, const QString& CDDriveLette
 
 TVantorDataModule::~TVantorDataModule() {
   AlbumItems.clear();
+  for (auto& command : InsertCommands) command.reset();
   if (Connection) Connection->close();
   Connection.reset();
   if (!CompactOnExit) return;
@@ -103,6 +104,7 @@ void TVantorDataModule::Splash(const QString& Text) {
 
 bool TVantorDataModule::Connect(const QString& FileName) {
   CompactOnExit = true;
+  for (auto& command : InsertCommands) command.reset();
   const QString file = FileName.isEmpty() ? Settings->GetRecentDatabasePath() : FileName;
   Connection.reset();
   try {

@@ -22,6 +22,7 @@
 #include "core/LogClassUnit.h"
 
 namespace platform {
+class Command;
 class Connection;
 }
 
@@ -159,6 +160,9 @@ class TVantorDataModule : public QObject {
   void DeleteAlbumTracks(const QString& Album, qint64 VolumeID);
   // FieldName must be a column of the track fields; any other name deletes nothing (false).
   bool DeleteTracksByField(const QString& FieldName, const QString& Value, qint64 VolumeID);
+  // Adds a row for FileName from the tags and stream values File holds already (read from
+  // that file, or set by a caller that has the tag data); the new row's id.
+  qint64 InsertTrackRecord(qint64 VolumeID, const QString& FileName, TMP3Object& File);
   void GetVolumeFileNames(qint64 VolumeID, QStringList& List);
   void GetVolumeFolders(qint64 VolumeID, QStringList& List);
 
@@ -198,6 +202,9 @@ class TVantorDataModule : public QObject {
   void ExportOldPictures(const QString& Folder);
   qint64 AddLibrary(const QString& Name, int Type);
   qint64 InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix);
+  // The prepared insert of each add route, kept while its column list stays the same.
+  std::unique_ptr<platform::Command> InsertCommands[2];
+  QStringList InsertColumns[2];
   void StepAndCheckCancel();
 
   QObject* OwnerForm;

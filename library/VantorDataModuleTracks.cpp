@@ -54,14 +54,26 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
   row.Append(TagColumnValues(File, media, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch));
   row.Append(StreamColumnValues(File));
   row.Append(FileInfoColumnValues(File));
-  platform::Command insert = Connection->prepare(QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)")
-                                                     .arg(row.Columns.join(u','), Placeholders(row.Columns.size())));
+  const int route = ImportMix ? 0 : 1;
+  if (!InsertCommands[route] || InsertColumns[route] != row.Columns) {
+    InsertCommands[route] = std::make_unique<platform::Command>(Connection->prepare(
+        QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(row.Columns.join(u','), Placeholders(row.Columns.size()))));
+    InsertColumns[route] = row.Columns;
+  }
+  platform::Command& insert = *InsertCommands[route];
   for (qsizetype i = 0; i < row.Values.size(); ++i) insert.bind(int(i + 1), row.Values[i]);
   insert.execute();
   const qint64 id = Connection->lastInsertId();
   // mixmaster marks only a track whose entries were really stored.
   if (ImportMix && File.HasMixTag() && ImportMixTag(id, File.GetMixTag()) > 0)
     Connection->execute(QStringLiteral("UPDATE tblDetail SET mixmaster = 1 WHERE id = ?"), {id});
+  return id;
+}
+
+qint64 TVantorDataModule::InsertTrackRecord(qint64 VolumeID, const QString& FileName, TMP3Object& File) {
+  platform::Savepoint one(*Connection);
+  const qint64 id = InsertTrackRow(VolumeID, FileName, File, true);
+  one.release();
   return id;
 }
 
@@ -77,9 +89,7 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
     CurrentFileName = name;
     // The file is read before anything is written; its row and mix entries go in together.
     LoadForRecord(file, name);
-    platform::Savepoint one(*Connection);
-    InsertTrackRow(VolumeID, name, file, true);
-    one.release();
+    InsertTrackRecord(VolumeID, name, file);
     ++InsertedCount;
     StepAndCheckCancel();
   }

@@ -87,7 +87,9 @@ TEST_F(ResultList, ProgressComesAtRows1And63And127AndCancelEmptiesTheList) {
   };
   list->OnProgress = [&](int n, const QString& name) {
     reports << n;
-    if (n == 1) EXPECT_EQ(name, "f000.ogg");
+    if (n == 1) {
+      EXPECT_EQ(name, "f000.ogg");
+    }
   };
   ASSERT_TRUE(Load());
   EXPECT_EQ(max, 130);
