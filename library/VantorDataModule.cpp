@@ -117,6 +117,8 @@ bool TVantorDataModule::Connect(const QString& FileName) {
     Connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     // One self-contained file: copies, backups and compaction need no journal beside it.
     Connection->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    // Every added file is a savepoint: its undo pages stay in memory, not in a temporary file.
+    Connection->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
   } catch (const platform::DatabaseError& e) {
     Connection.reset();
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Connect - FAILED - ") + e.message());
