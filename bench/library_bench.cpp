@@ -70,6 +70,7 @@ struct Library {
       platform::Transaction t(module->Database());
       for (int i = v * perVolume; i < (v + 1) * perVolume; ++i) {
         tags.Clear();
+        tags.ID3v2Tag->HasTag = true;  // as after reading a file with an ID3v2 tag
         tags.SetArtist(ArtistName(i));
         tags.SetTitle(QStringLiteral("Песня %1 – 曲").arg(i));
         tags.SetAlbum(AlbumName(i));
@@ -103,13 +104,14 @@ BENCHMARK(BM_AddTracksFromTagData)->UseManualTime()->Iterations(1)->Unit(benchma
 
 void LookUp(benchmark::State& state, const char* column, const QString& value) {
   platform::Connection& db = Shared().module->Database();
+  int n = 0;
   for (auto _ : state) {
     platform::RowSet rows = db.query(
         QStringLiteral("SELECT id, title FROM tblDetail WHERE %1 = ?").arg(QLatin1String(column)), {value});
-    int n = 0;
+    n = 0;
     while (rows.next()) ++n;
-    benchmark::DoNotOptimize(n);
   }
+  state.counters["rows"] = n;
 }
 void BM_LookUpArtist(benchmark::State& s) { LookUp(s, "artist", ArtistName(1234).toUpper()); }
 void BM_LookUpAlbum(benchmark::State& s) { LookUp(s, "album", AlbumName(77)); }
