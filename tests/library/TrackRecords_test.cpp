@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "library/TrackRecord.h"
@@ -239,4 +240,23 @@ TEST_F(TrackRecords, VolumeFilesAndFoldersJoinWithOneSlash) {
   EXPECT_EQ(folders, (QStringList{"/m", "/"}));
   EXPECT_TRUE(module->DeleteVolumeTracks(volume));
   EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 0);
+}
+
+TEST_F(TrackRecords, AProcessKilledMidAddLeavesNoneOfItsRows) {
+  QStringList files;
+  for (int i = 0; i < 5; ++i) files << Tagged(QStringLiteral("k%1.mp3").arg(i), {});
+  module.reset();  // the other process writes; this one only looks afterwards
+  QProcess probe;
+  probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/library_add_probe"), files);
+  ASSERT_TRUE(probe.waitForStarted());
+  // Four rows are written inside the add's open transaction when it is killed.
+  ASSERT_TRUE(probe.waitForReadyRead(30000)) << probe.readAllStandardError().toStdString();
+  EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "adding 4");
+  probe.kill();
+  ASSERT_TRUE(probe.waitForFinished());
+  EXPECT_EQ(IntegrityCheck(DatabasePath()), "ok");
+  EXPECT_EQ(Shell(DatabasePath(), "SELECT count(*) FROM tblDetail"), "0");
+  module = Start();
+  EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 0);
+  EXPECT_EQ(module->GetVolumeID(1, "V"), volume);
 }
