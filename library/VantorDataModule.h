@@ -201,6 +201,7 @@ class TVantorDataModule : public QObject {
   void RunUpgrade(const QString& Step, const std::function<void()>& Upgrade);
   void ExportOldPictures(const QString& Folder);
   qint64 AddLibrary(const QString& Name, int Type);
+  void DeleteWithOrphanMixes(const QString& Sql, qint64 ID);
   qint64 InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix);
   // The prepared insert of each add route, kept while its column list stays the same.
   std::unique_ptr<platform::Command> InsertCommands[2];

@@ -107,29 +107,27 @@ void TVantorDataModule::DeleteLibraryOrVolume(int Kind, qint64 ID) {
 
 // Volumes, tracks, pictures and mix links go with their parent row through the cascades;
 // the mix entries that lost their last link are removed in the same transaction.
+void TVantorDataModule::DeleteWithOrphanMixes(const QString& Sql, qint64 ID) {
+  platform::Savepoint all(*Connection);
+  Connection->execute(Sql, {ID});
+  DeleteOrphanMixes();
+  all.release();
+}
+
 bool TVantorDataModule::DeleteLibrary(qint64 LibraryID) {
   if (!Confirm(kLibraryQuestion)) return false;
-  platform::Transaction t(*Connection);
-  Connection->execute(QStringLiteral("DELETE FROM tblCollections WHERE collection_id = ?"), {LibraryID});
-  DeleteOrphanMixes();
-  t.commit();
+  DeleteWithOrphanMixes(QStringLiteral("DELETE FROM tblCollections WHERE collection_id = ?"), LibraryID);
   return true;
 }
 
 bool TVantorDataModule::DeleteVolume(qint64 VolumeID) {
   if (!Confirm(kVolumeQuestion)) return false;
-  platform::Transaction t(*Connection);
-  Connection->execute(QStringLiteral("DELETE FROM tblAliases WHERE alias_id = ?"), {VolumeID});
-  DeleteOrphanMixes();
-  t.commit();
+  DeleteWithOrphanMixes(QStringLiteral("DELETE FROM tblAliases WHERE alias_id = ?"), VolumeID);
   return true;
 }
 
 bool TVantorDataModule::DeleteLibraryVolumes(qint64 LibraryID) {
-  platform::Transaction t(*Connection);
-  Connection->execute(QStringLiteral("DELETE FROM tblAliases WHERE collection_id = ?"), {LibraryID});
-  DeleteOrphanMixes();
-  t.commit();
+  DeleteWithOrphanMixes(QStringLiteral("DELETE FROM tblAliases WHERE collection_id = ?"), LibraryID);
   return true;
 }
 

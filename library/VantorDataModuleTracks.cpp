@@ -232,10 +232,7 @@ bool TVantorDataModule::DeleteTrack(qint64 ID) {
 }
 
 bool TVantorDataModule::DeleteVolumeTracks(qint64 VolumeID) {
-  platform::Savepoint all(*Connection);
-  Connection->execute(QStringLiteral("DELETE FROM tblDetail WHERE alias_id = ?"), {VolumeID});
-  DeleteOrphanMixes();
-  all.release();
+  DeleteWithOrphanMixes(QStringLiteral("DELETE FROM tblDetail WHERE alias_id = ?"), VolumeID);
   return true;
 }
 

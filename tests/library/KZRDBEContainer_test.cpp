@@ -8,13 +8,10 @@
 
 namespace {
 
-class ResultList : public LibraryDatabase {
+class ResultList : public LibraryVolume {
  protected:
   void SetUp() override {
-    LibraryDatabase::SetUp();
-    module = Start();
-    volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    music = sandbox.path() + "/music";
+    LibraryVolume::SetUp();
     QDir().mkpath(music + "/usb");
     list = std::make_unique<TKZRDBEContainer>(nullptr, nullptr, "Software\\Quorvel Design\\Vantor2\\DBE\\View\\Normal",
                                               false, false);
@@ -32,10 +29,7 @@ class ResultList : public LibraryDatabase {
   void Touch(const QString& path) { QFile(path).open(QIODevice::WriteOnly); }
   bool Load() { return list->LoadRows(module->Database(), TKZRDBEContainer::StandardRowQuery(), {}, removable); }
 
-  std::unique_ptr<TVantorDataModule> module;
   std::unique_ptr<TKZRDBEContainer> list;
-  qint64 volume = 0;
-  QString music;
   QString removable;
 };
 

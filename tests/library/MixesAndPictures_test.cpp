@@ -7,12 +7,10 @@
 
 namespace {
 
-class MixesAndPictures : public LibraryDatabase {
+class MixesAndPictures : public LibraryVolume {
  protected:
   void SetUp() override {
-    LibraryDatabase::SetUp();
-    module = Start();
-    volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+    LibraryVolume::SetUp();
     module->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, album) VALUES (?, '/m', 'mix.mp3', 'Al')",
                                {volume});
     track = module->Database().lastInsertId();
@@ -27,8 +25,6 @@ class MixesAndPictures : public LibraryDatabase {
       rows << QStringList{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)}.join('|');
     return rows;
   }
-  std::unique_ptr<TVantorDataModule> module;
-  qint64 volume = 0;
   qint64 track = 0;
 };
 

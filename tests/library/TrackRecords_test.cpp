@@ -31,22 +31,11 @@ t.save(path, v2_version=4)
 print('{}')
 )";
 
-class TrackRecords : public LibraryDatabase {
+class TrackRecords : public LibraryVolume {
  protected:
-  void SetUp() override {
-    LibraryDatabase::SetUp();
-    module = Start();
-    volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    music = sandbox.path() + "/music";
-    QDir().mkpath(music);
-  }
-
   // A copy of a stream fixture under `name`, tagged with `frames` by mutagen.
   QString Tagged(const QString& name, const QJsonObject& frames, const char* source = "cbr_mpeg1_l3.mp3") {
-    const QString path = music + u'/' + name;
-    QFile::remove(path);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/") + source, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = CopyStream(name, source);
     if (!frames.isEmpty())
       peer::runMutagen(kTagScript, {path, QString::fromUtf8(QJsonDocument(frames).toJson(QJsonDocument::Compact))});
     return path;
@@ -63,9 +52,6 @@ class TrackRecords : public LibraryDatabase {
   }
   int Count(const char* sql) { return module->Database().scalar(QString::fromLatin1(sql)).toInt(); }
 
-  std::unique_ptr<TVantorDataModule> module;
-  qint64 volume = 0;
-  QString music;
 };
 
 }  // namespace

@@ -8,22 +8,11 @@
 
 namespace {
 
-class VolumeSync : public LibraryDatabase {
+class VolumeSync : public LibraryVolume {
  protected:
   void SetUp() override {
-    LibraryDatabase::SetUp();
-    module = Start();
+    LibraryVolume::SetUp();
     module->MountPoints = [this] { return mounts; };
-    volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    music = sandbox.path() + "/music";
-    QDir().mkpath(music + "/sub");
-  }
-  QString Copy(const QString& relative, const char* source = "cbr_mpeg1_l3.mp3") {
-    const QString path = music + u'/' + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/") + source, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
   }
   void Touch(const QString& path, int daysAgo) {
     QFile f(path);
@@ -37,24 +26,21 @@ class VolumeSync : public LibraryDatabase {
     while (r.next()) names << r.text(0).mid(music.size() + 1);
     return names;
   }
-  std::unique_ptr<TVantorDataModule> module;
-  qint64 volume = 0;
-  QString music;
   QStringList mounts;
 };
 
 }  // namespace
 
 TEST_F(VolumeSync, ChangedMissingAndNewFiles) {
-  const QString kept = Copy("kept.mp3");
-  const QString changed = Copy("changed.mp3");
-  const QString gone = Copy("sub/gone.mp3");
+  const QString kept = CopyStream("kept.mp3");
+  const QString changed = CopyStream("changed.mp3");
+  const QString gone = CopyStream("sub/gone.mp3");
   ASSERT_TRUE(module->AddFilesToVolume(volume, {kept, changed, gone}, false));
   module->Database().execute("UPDATE tblDetail SET artist = 'stale'");
   Touch(changed, 2);
   QFile::remove(gone);
-  Copy("sub/new.mp3");
-  Copy("new.ogg", "vorbis_q0.ogg");
+  CopyStream("sub/new.mp3");
+  CopyStream("new.ogg", "vorbis_q0.ogg");
   QFile(music + "/notes.txt").open(QIODevice::WriteOnly);
 
   module->SynchronizeVolume(volume, false, {music});
@@ -75,8 +61,8 @@ TEST_F(VolumeSync, ChangedMissingAndNewFiles) {
 }
 
 TEST_F(VolumeSync, NothingIsDeletedUnderAnUnmountedRootAndAWholeVolumeIsAskedFor) {
-  const QString usb = Copy("usb/a.mp3");
-  const QString other = Copy("b.mp3");
+  const QString usb = CopyStream("usb/a.mp3");
+  const QString other = CopyStream("b.mp3");
   ASSERT_TRUE(module->AddFilesToVolume(volume, {usb, other}, false));
   settings->SetRemovableDrives(music + "/usb/," + music + "/cd");
   QDir(music + "/usb").removeRecursively();
@@ -96,10 +82,10 @@ TEST_F(VolumeSync, NothingIsDeletedUnderAnUnmountedRootAndAWholeVolumeIsAskedFor
 }
 
 TEST_F(VolumeSync, AFailedOrCancelledAddRollsBackEveryNewFile) {
-  ASSERT_TRUE(module->AddFilesToVolume(volume, {Copy("old.mp3")}, false));
-  Copy("a.mp3");
-  Copy("bad.mp3");
-  Copy("c.mp3");
+  ASSERT_TRUE(module->AddFilesToVolume(volume, {CopyStream("old.mp3")}, false));
+  CopyStream("a.mp3");
+  CopyStream("bad.mp3");
+  CopyStream("c.mp3");
   module->Database().execute(
       "CREATE TRIGGER refuse BEFORE INSERT ON tblDetail WHEN NEW.filename = 'bad.mp3' BEGIN SELECT RAISE(ABORT, "
       "'refused'); END");
@@ -120,7 +106,7 @@ TEST_F(VolumeSync, AFailedOrCancelledAddRollsBackEveryNewFile) {
 }
 
 TEST_F(VolumeSync, AFolderLinkLoopIsWalkedOnceAndNestedFoldersAddAFileOnce) {
-  Copy("sub/deep/x.mp3");
+  CopyStream("sub/deep/x.mp3");
   ASSERT_TRUE(QFile::link(music, music + "/sub/deep/loop"));
   module->SynchronizeVolume(volume, false, {music, music + "/sub"});
   EXPECT_EQ(Names(), QStringList{"sub/deep/x.mp3"});

@@ -3,6 +3,7 @@
 // program's start-up would, and the sqlite3 shell's verdict on a library file.
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -80,4 +81,30 @@ class LibraryDatabase : public SettingsTree {
   std::unique_ptr<TRegVantor> settings;
   qint64 chosenLibrary = -1;
   QStringList chooserCalls;
+};
+
+// A started module with one library "L" holding one volume "V", and a music folder.
+class LibraryVolume : public LibraryDatabase {
+ protected:
+  void SetUp() override {
+    LibraryDatabase::SetUp();
+    module = Start();
+    volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+    music = sandbox.path() + "/music";
+    QDir().mkpath(music);
+  }
+
+  // A writable copy of a stream fixture at music/relative.
+  QString CopyStream(const QString& relative, const char* source = "cbr_mpeg1_l3.mp3") {
+    const QString path = music + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/") + source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+  }
+
+  std::unique_ptr<TVantorDataModule> module;
+  qint64 volume = 0;
+  QString music;
 };
