@@ -1,6 +1,7 @@
 #include "core/SelectColumnsToolBaseFormUnit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,6 +95,7 @@ TSelectColumnsToolBaseForm::TSelectColumnsToolBaseForm(QWidget* AOwner) : TToolB
   connect(Button3, &QPushButton::clicked, this, &TSelectColumnsToolBaseForm::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TSelectColumnsToolBaseForm::Button4Click);
   connect(Button5, &QPushButton::clicked, this, &TSelectColumnsToolBaseForm::Button5Click);
+  KZRDragTree1->installEventFilter(this);
   connect(KZRDragTree1, &QTreeWidget::itemSelectionChanged, this, &TSelectColumnsToolBaseForm::KZRDragTree11Change);
   connect(KZRDragTree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
     if (column == TKZRDragTree::colCheck) KZRDragTree1Checked();
@@ -122,6 +124,17 @@ void TSelectColumnsToolBaseForm::SetStore(IKZRColumnLayoutStore* Store) { KZRDra
 void TSelectColumnsToolBaseForm::SetLayoutKey(const QString& Key) {
   layoutKey_ = Key;
   KZRDragTree1->SetRegKey(Key);
+}
+
+bool TSelectColumnsToolBaseForm::eventFilter(QObject* Watched, QEvent* Event) {
+  // The chooser loads its layout when first shown; rows that appear while it loads are no
+  // check changes of the user's.
+  if (Watched == KZRDragTree1 && Event->type() == QEvent::Show && KZRDragTree1->topLevelItemCount() == 0) {
+    updating_ = true;
+    KZRDragTree1->LoadColumns();
+    updating_ = false;
+  }
+  return TToolBaseForm::eventFilter(Watched, Event);
 }
 
 void TSelectColumnsToolBaseForm::accept() {

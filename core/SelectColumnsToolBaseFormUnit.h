@@ -51,6 +51,9 @@ class TSelectColumnsToolBaseForm : public TToolBaseForm {
   void Button4Click();
   void Button5Click();
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   void KeepOneColumn();
   void ScrollToSelection();

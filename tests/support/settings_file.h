@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <ostream>
 
 #include "platform/registry_format.h"
 
@@ -13,3 +14,11 @@ QByteArray SettingsFileBytes();
 // The value as stored in the file; nullopt when the file does not hold it. Key is relative
 // to HKEY_CURRENT_USER.
 std::optional<platform::RegValue> StoredSetting(const QString& Key, const QString& Name);
+
+namespace platform {
+// Test failures show a value as "dword:..." or its text.
+inline void PrintTo(const RegValue& v, std::ostream* os) {
+  if (v.isDWord()) *os << "dword:" << v.toDWord();
+  else *os << '"' << v.toText().toStdString() << '"';
+}
+}  // namespace platform
