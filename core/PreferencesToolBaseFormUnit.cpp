@@ -105,6 +105,7 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
   ToolNameLabel->setText(QStringLiteral("Configure Vantor"));
 
   PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
+  PageControl1->setUsesScrollButtons(false);  // every page name in sight
   PageControl1->addTab(BuildGeneralPage(), QStringLiteral("General"));
   PageControl1->addTab(BuildPathsPage(), QStringLiteral("Paths"));
   PageControl1->addTab(BuildVisualPage(), QStringLiteral("Visual"));

@@ -403,3 +403,36 @@ TEST_F(Preferences, ShortcutsChangeAtOnceAndSurviveCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each page shown in turn: its bound controls are visible and lie inside the window. The
+// picture of each page is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
+  auto form = Open();
+  form->resize(form->sizeHint().expandedTo(QSize(560, 0)));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
+                             ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                             : QStringLiteral(VANTOR_BINARY_DIR);
+  const QList<QWidget*> bound = form->BoundControls();
+  int seen = 0;
+  for (int i = 0; i < form->PageControl1->count(); ++i) {
+    form->PageControl1->setCurrentIndex(i);
+    QWidget* page = form->PageControl1->widget(i);
+    QCoreApplication::processEvents();
+    for (QWidget* w : bound) {
+      if (!page->isAncestorOf(w)) continue;
+      ++seen;
+      EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+      const QRect inForm(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(form->rect().contains(inForm)) << w->objectName().toStdString();
+    }
+    const QString name = form->PageControl1->tabText(i).replace(' ', '_');
+    EXPECT_TRUE(form->grab().save(folder + "/preferences_" + name + ".png")) << name.toStdString();
+  }
+  EXPECT_EQ(seen, bound.size());
+}
+
+}  // namespace
