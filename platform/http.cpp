@@ -120,10 +120,6 @@ void HttpRequest::send(const QUrl& url) {
       reply_->abort();
     }
   });
-  connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-    if (reply_ && !isRedirect(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
-      emit progress(received, total);
-  });
 }
 
 void HttpRequest::onReadyRead() {
@@ -136,6 +132,9 @@ void HttpRequest::onReadyRead() {
     return;
   }
   body_ += chunk;
+  if (chunk.isEmpty() || isRedirect(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) return;
+  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+  emit progress(body_.size(), length.isValid() ? length.toLongLong() : -1);
 }
 
 void HttpRequest::onReplyFinished() {
@@ -159,10 +158,11 @@ void HttpRequest::onReplyFinished() {
   } else if (!tooLarge_.isEmpty()) {
     result.error = tooLarge_;
   } else if (isRedirect(result.status)) {
-    const QUrl target = r->url().resolved(r->header(QNetworkRequest::LocationHeader).toUrl());
+    const QByteArray location = r->rawHeader("Location").trimmed();
+    const QUrl target = r->url().resolved(QUrl::fromEncoded(location));
     if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
-    } else if (!isAllowedUrl(target)) {
+    } else if (location.isEmpty() || !isAllowedUrl(target)) {
       result.error = QStringLiteral("Redirected to an address that is not a web address.");
     } else if (r->url().scheme().toLower() == u"https" && target.scheme().toLower() != u"https") {
       result.error = QStringLiteral("Redirected from a secure address to an insecure one.");
