@@ -3,7 +3,7 @@
 namespace {
 
 // Digit codes of A..Z; '0' for the vowels and Y, ' ' for H and W.
-constexpr char kCodes[] = "01230120022455012623010202";
+constexpr char kCodes[] = "0123012 02245501262301 202";
 
 }  // namespace
 
