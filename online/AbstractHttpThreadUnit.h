@@ -10,6 +10,7 @@
 // names) into TargetFolder under a new GUID name and the picture's real extension.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -77,6 +78,17 @@ class TAbstractHttpThread : public QObject {
   std::function<void(const platform::HttpResult&)> then_;
   bool terminated_ = false;
 };
+
+// Ends a window's running job, if any, silently, and frees it once control returns to the
+// event loop; the pointer is empty afterwards.
+template <class Job>
+void DiscardJob(QPointer<Job>& Running) {
+  Job* job = Running;
+  Running = nullptr;
+  if (!job) return;
+  job->abort();
+  job->deleteLater();
+}
 
 class TGetPicHttpThread : public TAbstractHttpThread {
   Q_OBJECT

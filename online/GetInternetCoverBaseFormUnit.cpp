@@ -139,13 +139,7 @@ void TGetInternetCoverBaseForm::OKButtonClick() {
   job->Start();
 }
 
-void TGetInternetCoverBaseForm::StopDownload() {
-  if (!job_) return;
-  TGetPicHttpThread* job = job_;
-  job_ = nullptr;
-  job->abort();
-  job->deleteLater();
-}
+void TGetInternetCoverBaseForm::StopDownload() { DiscardJob(job_); }
 
 void TGetInternetCoverBaseForm::CancelDownload() {
   if (!job_) return;

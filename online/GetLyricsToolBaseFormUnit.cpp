@@ -92,13 +92,7 @@ void TGetLyricsToolBaseForm::StartRequest(int Mode, const QString& Path) {
   job->Start();
 }
 
-void TGetLyricsToolBaseForm::StopRequest() {
-  if (!job_) return;
-  TGetLyricsThread* job = job_;
-  job_ = nullptr;
-  job->abort();
-  job->deleteLater();
-}
+void TGetLyricsToolBaseForm::StopRequest() { DiscardJob(job_); }
 
 void TGetLyricsToolBaseForm::SearchButtonClick() {
   if (SearchEdit->text().isEmpty()) return;
