@@ -1,6 +1,8 @@
 #include "online/GetBioThreadUnit.h"
 
+#include "core/RegVantor.h"
 #include "online/ArtistSearch.h"
+#include "online/LookupSettings.h"
 #include "online/PageText.h"
 
 TGetBioThread::TGetBioThread(const QString& Artist, const QString& SearchSite, const platform::HttpProxy& Proxy,
@@ -9,6 +11,13 @@ TGetBioThread::TGetBioThread(const QString& Artist, const QString& SearchSite, c
   PassCount = 2;
   KeepContentOnFailure = true;
   SetProxy(Proxy);
+}
+
+TGetBioThread* TGetBioThread::Create(const QString& Artist, QObject* Owner) {
+  TRegVantor settings;
+  const TLookupSettings lookup = ReadLookupSettings(settings);
+  if (!CheckLookupSite(lookup.BiographySearchSite, QStringLiteral("Biography Search Site"))) return nullptr;
+  return new TGetBioThread(Artist, lookup.BiographySearchSite, lookup.Proxy, Owner);
 }
 
 QString TGetBioThread::PassStatus() const { return QStringLiteral("Querying. Pass %1/2").arg(Pass); }

@@ -12,6 +12,10 @@ class TGetBioThread : public TAbstractHttpThread {
   TGetBioThread(const QString& Artist, const QString& SearchSite, const platform::HttpProxy& Proxy,
                 QObject* Owner);
 
+  // The look-up as the windows start it: site and proxy from the settings store. Null,
+  // after telling the user which value to set, while "Biography Search Site" is empty.
+  static TGetBioThread* Create(const QString& Artist, QObject* Owner);
+
   QString Biography;
 
   // The biography in an artist page; empty when the page has none.

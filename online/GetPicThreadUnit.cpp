@@ -3,7 +3,9 @@
 
 #include <QUrl>
 
+#include "core/RegVantor.h"
 #include "online/ArtistSearch.h"
+#include "online/LookupSettings.h"
 #include "online/PageText.h"
 
 TGetPicThread::TGetPicThread(int Mode, const QString& SearchSite, const QString& BaseSite,
@@ -15,6 +17,18 @@ TGetPicThread::TGetPicThread(int Mode, const QString& SearchSite, const QString&
   PassCount = Mode == 1 ? 5 : 3;
   KeepContentOnFailure = true;
   SetProxy(Proxy);
+}
+
+TGetPicThread* TGetPicThread::Create(int Mode, const QString& TargetFolder, const QString& Album,
+                                     const QString& Artist, QObject* Owner) {
+  TRegVantor settings;
+  const TLookupSettings lookup = ReadLookupSettings(settings);
+  if (!CheckLookupSite(lookup.BiographySearchSite, QStringLiteral("Biography Search Site")) ||
+      !CheckLookupSite(lookup.BiographySite, QStringLiteral("Biography Site")))
+    return nullptr;
+  const QString folder = TargetFolder.isEmpty() ? settings.GetDLPicsPath() : TargetFolder;
+  return new TGetPicThread(Mode, lookup.BiographySearchSite, lookup.BiographySite, lookup.Proxy, folder, Album, Artist,
+                           Owner);
 }
 
 QString TGetPicThread::WorkStatus(qint64 Received, qint64 Expected) const {

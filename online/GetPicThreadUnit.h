@@ -16,6 +16,12 @@ class TGetPicThread : public TAbstractHttpThread {
   TGetPicThread(int Mode, const QString& SearchSite, const QString& BaseSite, const platform::HttpProxy& Proxy,
                 const QString& TargetFolder, const QString& Album, const QString& Artist, QObject* Owner);
 
+  // The look-up as the windows start it: sites and proxy from the settings store, an empty
+  // TargetFolder meaning the downloaded-pictures folder. Null, after telling the user which
+  // value to set, while "Biography Search Site" or "Biography Site" is empty.
+  static TGetPicThread* Create(int Mode, const QString& TargetFolder, const QString& Album, const QString& Artist,
+                               QObject* Owner);
+
   int Mode;
   QString Album;
   QString PictureFile;

@@ -7,6 +7,7 @@
 #include "online/GetBioThreadUnit.h"
 #include "online/GetPicThreadUnit.h"
 #include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
 
 namespace {
@@ -169,4 +170,29 @@ TEST(GetPicThread, NameTable) {
   };
   for (const auto& [path, stem] : cases)
     EXPECT_EQ(TGetPicThread::PictureStem(QString::fromLatin1(path)), QString::fromLatin1(stem)) << path;
+}
+
+TEST(ArtistLookups, SitesComeFromTheSettingsAndAnEmptyOneSendsNothing) {
+  LookupSandbox sandbox;
+  ArtistSite site;
+  ScriptedDialogs dialogs;
+  QObject owner;
+  EXPECT_EQ(TGetBioThread::Create(QStringLiteral("Blue Lake"), &owner), nullptr);
+  EXPECT_EQ(TGetPicThread::Create(0, QString(), QString(), QStringLiteral("Blue Lake"), &owner), nullptr);
+  ASSERT_EQ(dialogs.shown.size(), 2);
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("\"Biography Search Site\"")));
+  EXPECT_TRUE(site.server.requests.isEmpty());
+
+  sandbox.SetPreference(QStringLiteral("Biography Search Site"), site.base() + u'/');
+  sandbox.SetPreference(QStringLiteral("Biography Site"), site.base());
+  const QString dlpics = sandbox.Folder(QStringLiteral("dlpics"));
+  sandbox.Settings.SetDLPicsPath(dlpics);
+  auto* bio = TGetBioThread::Create(QStringLiteral("Blue Lake"), &owner);
+  ASSERT_NE(bio, nullptr);
+  ASSERT_TRUE(RunJob(bio));
+  EXPECT_FALSE(bio->Biography.isEmpty());
+  auto* pic = TGetPicThread::Create(0, QString(), QString(), QStringLiteral("Blue Lake"), &owner);
+  ASSERT_NE(pic, nullptr);
+  ASSERT_TRUE(RunJob(pic));
+  EXPECT_EQ(pic->PictureFile, dlpics + QStringLiteral("/~pic 1.jpg"));
 }

@@ -45,7 +45,10 @@ struct LyricsSite {
       if (t.startsWith("/index.php?search=rain&page=2")) r.body = kNestedPage;
       else if (t.startsWith("/index.php?search=rain&page=3")) r.body = "Search results for <a href=\"lyrics/deep.html\">Deep</a>";
       else if (t.startsWith("/index.php?search=rain")) r.body = kFirstPage;
-      else if (t.startsWith("/index.php?search=unclosed"))
+      else if (t.startsWith("/index.php?search=many")) {
+        r.body = "Search results for many ";
+        for (int i = 0; i < 12; ++i) r.body += "<a href=\"index.php?search=rain&page=3&n=" + QByteArray::number(i) + "\">p</a><br>";
+      } else if (t.startsWith("/index.php?search=unclosed"))
         r.body = "Search results for x <a href=\"lyrics/a.html\">A</a> <font class=smallFont>X<br>"
                  "<a href=\"lyrics/b.html>B</a> <font class=smallFont>Y<br>";
       else if (t == "/lyrics/blue-lake/rain.html") r.body = kLyricsPage;
@@ -115,6 +118,13 @@ TEST(GetLyricsThread, ResultListWithNestedPageAndAdsLeftOut) {
   // The nested page was read, but not the page it links to in turn.
   EXPECT_EQ(site.server.requests.size(), 2);
   EXPECT_EQ(site.server.requests[1].target, QByteArray("/index.php?search=rain&page=2"));
+}
+
+TEST(GetLyricsThread, AtMostTenNestedPages) {
+  LyricsSite site;
+  const auto hits = Search(site, QStringLiteral("/index.php?search=many"));
+  EXPECT_EQ(site.server.requests.size(), 1 + TGetLyricsThread::kMaxNestedPages);
+  EXPECT_EQ(hits.size(), size_t(TGetLyricsThread::kMaxNestedPages));  // "Deep" once per nested page
 }
 
 TEST(GetLyricsThread, UnclosedQuoteEndsTheList) {
