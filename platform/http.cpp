@@ -61,6 +61,11 @@ bool HttpRequest::isAllowedUrl(const QUrl& url) {
   return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+bool HttpRequest::isAllowedRedirect(const QUrl& from, const QUrl& to) {
+  if (!isAllowedUrl(to)) return false;
+  return from.scheme().toLower() != u"https" || to.scheme().toLower() == u"https";
+}
+
 HttpRequest::HttpRequest(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
       timeoutMs_(gDefaultTimeoutMs) {
@@ -162,10 +167,8 @@ void HttpRequest::onReplyFinished() {
     const QUrl target = r->url().resolved(QUrl::fromEncoded(location));
     if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
-    } else if (location.isEmpty() || !isAllowedUrl(target)) {
-      result.error = QStringLiteral("Redirected to an address that is not a web address.");
-    } else if (r->url().scheme().toLower() == u"https" && target.scheme().toLower() != u"https") {
-      result.error = QStringLiteral("Redirected from a secure address to an insecure one.");
+    } else if (location.isEmpty() || !isAllowedRedirect(r->url(), target)) {
+      result.error = QStringLiteral("Redirected to %1, which is refused.").arg(target.toDisplayString());
     } else {
       body_.clear();
       send(target);

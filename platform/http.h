@@ -63,6 +63,8 @@ class HttpRequest : public QObject {
 
   // http and https only.
   static bool isAllowedUrl(const QUrl& url);
+  // A redirect goes to a web address and never from https down to http.
+  static bool isAllowedRedirect(const QUrl& from, const QUrl& to);
 
  signals:
   void progress(qint64 received, qint64 total);

@@ -90,13 +90,26 @@ TEST(HttpRequest, RedirectToAFileIsRefused) {
   EXPECT_EQ(server.requests.size(), 1);
 }
 
+TEST(HttpRequest, RedirectsNeverGoToALessSafeScheme) {
+  struct Case {
+    const char *from, *to;
+    bool allowed;
+  } cases[] = {
+      {"http://a.test/x", "http://b.test/y", true},   {"http://a.test/x", "https://b.test/y", true},
+      {"https://a.test/x", "https://b.test/y", true}, {"https://a.test/x", "http://a.test/y", false},
+      {"http://a.test/x", "file:///etc/passwd", false}, {"https://a.test/x", "ftp://a.test/y", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HttpRequest::isAllowedRedirect(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))),
+              c.allowed)
+        << c.from << " -> " << c.to;
+}
+
 TEST(HttpRequest, AStalledServerTimesOut) {
   StubHttpServer server;
   StubHttpServer::Response stall;
   stall.stall = true;
   server.route("/stall", stall);
-  QElapsedTimer clock;
-  clock.start();
   const auto r = Fetch(server.url("/stall"), HttpRequest::Kind::Page, {}, 1000);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.aborted);
