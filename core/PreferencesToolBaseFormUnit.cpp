@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -28,6 +29,8 @@
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/AddEditShortcutToolBaseFormUnit.h"
+#include "core/CommandLineSwitch.h"
+#include "core/LogClassUnit.h"
 #include "core/PreferencesChecks.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -449,6 +452,11 @@ void TPreferencesToolBaseForm::BindSettings() {
 }
 
 void TPreferencesToolBaseForm::LoadSettings() {
+  // Each step goes to the start-up trace when it is on, so a hang shows where it stopped.
+  TLogClass log(FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP")));
+  auto trace = [&log](const char* step) { log.Log(QStringLiteral("Prefs"), QString::fromLatin1(step)); };
+  trace("Entry point");
+  trace("Picture formats");
   for (QComboBox* list : {Picture1ComboBox, Picture2ComboBox, DTEPicFmt1ComboBox, DTEPicFmt2ComboBox, DTEPicFmt3ComboBox}) {
     list->clear();
     list->addItems(TPictureFormats().Names());
@@ -456,11 +464,13 @@ void TPreferencesToolBaseForm::LoadSettings() {
   AudioCDComboBoxEx->clear();
   for (const QString& drive : StandardModule()->CDDrives.split(u',', Qt::SkipEmptyParts))
     AudioCDComboBoxEx->addItem(drive);
+  trace("settings");
   bindings_.LoadAll(Store());
   SaveInCompatibleModeCheckBoxClick();
   TagPaddingTrackBarChange();
   LoadShortcuts();
   ProxyActiveCheckBoxClick();
+  trace("AFE settings");
   LoadColors();
 }
 

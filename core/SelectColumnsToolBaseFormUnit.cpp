@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,6 +45,9 @@ TSelectColumnsToolBaseForm::TSelectColumnsToolBaseForm(QWidget* AOwner) : TToolB
   KZRDragTree1->header()->resizeSection(TKZRDragTree::colName, 170);
   KZRDragTree1->header()->resizeSection(TKZRDragTree::colWidth, 75);
   KZRDragTree1->header()->resizeSection(TKZRDragTree::colAlign, 75);
+  // Wide enough for its four columns without a horizontal scroll bar.
+  KZRDragTree1->setMinimumWidth(20 + 170 + 75 + 75 + 2 * KZRDragTree1->frameWidth() +
+                                KZRDragTree1->verticalScrollBar()->sizeHint().width());
   grid->addWidget(KZRDragTree1, 0, 0, 6, 1);
 
   Button1 = button(content, QStringLiteral("Button1"), QStringLiteral("&All"));

@@ -132,3 +132,23 @@ TEST_F(SelectColumns, MovedUpColumnIsSavedBeforeTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog laid out: the chooser and its buttons inside the window. Its picture is saved
+// for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(SelectColumns, ControlsLieInsideTheWindow) {
+  auto form = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (QWidget* w : std::initializer_list<QWidget*>{form->KZRDragTree1, form->WidthSpin, form->AlignComboBox, form->Button1,
+                                                    form->Button3, form->Button4, form->Button5, form->OKButton, form->Button2}) {
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+  }
+  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                            : QStringLiteral(VANTOR_BINARY_DIR);
+  Select(*form, 1);
+  EXPECT_TRUE(form->grab().save(folder + "/configure_columns.png"));
+}
+
+}  // namespace
