@@ -3,6 +3,9 @@
 #include "core/PreferencesToolBaseFormUnit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 
 #include "controls/KZRFlatSpinEdit.h"
 #include "controls/KZRHTMLColorEdit.h"
+#include "controls/KZRSpeedButton.h"
 #include "core/AddEditShortcutToolBaseFormUnit.h"
 #include "core/RegVantor.h"
 #include "core/TagColorValues.h"
@@ -433,6 +437,43 @@ TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
     EXPECT_TRUE(form->grab().save(folder + "/preferences_" + name + ".png")) << name.toStdString();
   }
   EXPECT_EQ(seen, bound.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Once the folder browser is open: chooses `folder` in it and presses its OK button.
+void ChooseInFolderBrowser(const QString& folder) {
+  QTimer::singleShot(0, [folder] {
+    QDialog* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "FolderBrowser" && w->isVisible()) browser = qobject_cast<QDialog*>(w);
+    if (!browser) return ChooseInFolderBrowser(folder);  // not open yet
+    // The browser selects its starting folder first, in its own loop.
+    QTimer::singleShot(0, browser, [browser, folder] {
+      auto* tree = browser->findChild<QTreeView*>("FolderTree");
+      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+      tree->setCurrentIndex(model->index(folder));
+      QTest::mouseClick(browser->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    });
+  });
+}
+
+TEST_F(Preferences, BrowsedFolderIsPutInItsEditWithATrailingSlash) {
+  const QString chosen = sandbox.path() + "/templates";
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  auto form = Open();
+  ChooseInFolderBrowser(chosen);
+  QTest::mouseClick(form->findChild<QWidget*>("KZRSpeedButton4"), Qt::LeftButton);
+  EXPECT_EQ(form->RENWPathLabeledEdit->text(), chosen + "/");
+  EXPECT_NE(form->DTEPathLabeledEdit->text(), chosen + "/");
+
+  // The shortcut dialog keeps the folder without one.
+  TAddEditShortcutToolBaseForm shortcut;
+  ChooseInFolderBrowser(chosen);
+  QTest::mouseClick(shortcut.KZRSpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(shortcut.PathEdit->text(), chosen);
 }
 
 }  // namespace
