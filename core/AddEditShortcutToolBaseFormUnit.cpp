@@ -43,16 +43,9 @@ TAddEditShortcutToolBaseForm::TAddEditShortcutToolBaseForm(QWidget* AOwner) : TT
   KZRFolderDialog = new TKZRFolderDialog(this);
   KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
 
-  auto* spacer = new QWidget(BottomToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  BottomToolBar->addWidget(spacer);
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
   OKButton->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  BottomToolBar->addWidget(OKButton);
-  BottomToolBar->addWidget(Button2);
+  Button2 = AddBottomButton(QStringLiteral("Button2"), QStringLiteral("Cancel"));
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(DisplayNameEdit, &QLineEdit::textChanged, this, &TAddEditShortcutToolBaseForm::ChangeHandler);

@@ -121,14 +121,9 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
   PageControl1->addTab(BuildAdvancedPage(), QStringLiteral("Advanced"));
   AddToolContent(PageControl1);
 
-  auto* spacer = new QWidget(BottomToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  BottomToolBar->addWidget(spacer);
-  OKButton = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("OKButton"));
+  OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
   OKButton->setDefault(true);
-  Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("Button2"));
-  BottomToolBar->addWidget(OKButton);
-  BottomToolBar->addWidget(Button2);
+  Button2 = AddBottomButton(QStringLiteral("Button2"), QStringLiteral("Cancel"));
   connect(OKButton, &QPushButton::clicked, this, &TPreferencesToolBaseForm::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

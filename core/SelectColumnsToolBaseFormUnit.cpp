@@ -84,14 +84,9 @@ TSelectColumnsToolBaseForm::TSelectColumnsToolBaseForm(QWidget* AOwner) : TToolB
   AlignComboBox->setEnabled(false);
   AddToolContent(content);
 
-  auto* spacer = new QWidget(BottomToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  BottomToolBar->addWidget(spacer);
-  OKButton = button(this, QStringLiteral("OKButton"), QStringLiteral("OK"));
+  OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
   OKButton->setDefault(true);
-  Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("Cancel"));
-  BottomToolBar->addWidget(OKButton);
-  BottomToolBar->addWidget(Button2);
+  Button2 = AddBottomButton(QStringLiteral("Button2"), QStringLiteral("Cancel"));
 
   connect(OKButton, &QPushButton::clicked, this, &TSelectColumnsToolBaseForm::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
