@@ -108,5 +108,6 @@ class TFilenameToTagSubClass : public QObject {
   void LoadBuiltInCandidates();
 
   bool LoadSucceeded = false;
+  bool Anchored = false;  // the match must begin at the name's first character
   QString LastSettingsError;
 };
