@@ -281,7 +281,7 @@ QString TFilenameToTagSubClass::StripName(const QString& Name) const {
 QString TFilenameToTagSubClass::TemplateToRegExpr(const QString& Template) const {
   QString expr = Template;
   expr.replace(u'\\', QLatin1String(R"(\\)"));
-  for (const char16_t c : {u'.', u'[', u']', u'(', u')'}) expr.replace(QChar(c), QString{u'\\', QChar(c)});
+  for (const char16_t c : {u'.', u'[', u']', u'(', u')'}) expr.replace(QChar(c), QLatin1String("\\") + QChar(c));
   for (const CodeGroup& c : kCodeGroups) expr.replace(c.Code, c.Group);
   return expr;
 }
