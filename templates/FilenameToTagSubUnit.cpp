@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
 #include "platform/xml.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/FN2TConstantsUnit.h"
 #include "templates/GenericToolAccessorUnit.h"
 
@@ -73,14 +74,6 @@ QStringList CaptureCodes(const QString& Template) {
     }
   }
   return codes;
-}
-
-// Leading and trailing blanks and control characters removed.
-QString TrimText(const QString& Text) {
-  qsizetype begin = 0, end = Text.size();
-  while (begin < end && Text.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && Text.at(end - 1).unicode() <= 0x20) --end;
-  return Text.mid(begin, end - begin);
 }
 
 // ASCII letters in upper case, every other character as it is.
@@ -339,7 +332,7 @@ void TFilenameToTagSubClass::StoreCapture(const QString& Code, const QString& Te
   };
   for (const auto& t : texts)
     if (Code == t.Code) {
-      *t.Field += TrimText(Text);
+      *t.Field += Trim(Text);
       return;
     }
   if (Code == QLatin1String("%ctr")) {

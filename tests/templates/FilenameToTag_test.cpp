@@ -54,10 +54,7 @@ class BestTemplate : public FilenameToTagTest {
 };
 
 TEST_F(BestTemplate, CandidatesAreUserTemplatesThenTheBuiltInOnesForTheReadingMode) {
-  WriteSettings(
-      "<template id=\"#vt2fn2ttemplate\"><options>"
-      "<option name=\"FN2T User Defined Template\">%tit by %art</option>"
-      "</options></template>");
+  WriteUserTemplate("%tit by %art");
   auto names = Engine(false);
   ASSERT_EQ(BuiltInTemplates().size(), 99);
   EXPECT_EQ(names->BuiltInCandidates, BuiltInTemplates());
@@ -126,10 +123,7 @@ TEST_P(BestTemplateTable, TheMostFieldsWinAndEarlierCandidatesWinTies) {
 INSTANTIATE_TEST_SUITE_P(Names, BestTemplateTable, ::testing::ValuesIn(kBestCases));
 
 TEST_F(BestTemplate, AUserTemplateWithTheSameScoreComesFirst) {
-  WriteSettings(
-      "<template id=\"#vt2fn2ttemplate\"><options>"
-      "<option name=\"FN2T User Defined Template\">%ctr - %art - %tit (%com)</option>"
-      "</options></template>");
+  WriteUserTemplate("%ctr - %art - %tit (%com)");
   auto engine = Engine();
   engine->SetFileName(QStringLiteral("01 - Artist - Title (Mix).mp3"));
   EXPECT_EQ(engine->FindBestTemplate(false), "%ctr - %art - %tit (%com)");
@@ -170,10 +164,7 @@ TEST_F(BestTemplate, ATieOfDifferentFieldSetsIsTheUsersChoice) {
 }
 
 TEST_F(BestTemplate, ARememberedChoiceCoversEveryTemplateWithTheSameExpression) {
-  WriteSettings(
-      "<template id=\"#vt2fn2ttemplate\"><options>"
-      "<option name=\"FN2T User Defined Template\">%tit - %art</option>"
-      "</options></template>");
+  WriteUserTemplate("%tit - %art");
   auto engine = Engine();
   engine->SetFileName(QStringLiteral("Foo - Bar.mp3"));
   ASSERT_EQ(engine->FindBestTemplate(false), "%tit - %art");

@@ -35,6 +35,12 @@ class FilenameToTagTest : public SettingsTree {
     ASSERT_EQ(f.write(bytes), bytes.size());
   }
 
+  // A settings file that holds only this user-defined template.
+  void WriteUserTemplate(const char* Template) const {
+    WriteSettings(QByteArray("<template id=\"#vt2fn2ttemplate\"><options><option name=\"FN2T User Defined Template\">") +
+                  Template + "</option></options></template>");
+  }
+
   QByteArray ReadSettings() const {
     QFile f(SettingsPath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
