@@ -286,6 +286,7 @@ void TFilenameToTagSubClass::GetTemplateCodes(const QString& Template, QStringLi
 
 void TFilenameToTagSubClass::SetMatchMode(quint8 Mode) {
   MatchMode = Mode;
+  if (Mode == 0 || Mode == 1) Compiled.clear();
   if (Mode == 0) {
     RegExpr.setPatternOptions(QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     Anchored = false;
@@ -296,11 +297,16 @@ void TFilenameToTagSubClass::SetMatchMode(quint8 Mode) {
 }
 
 QRegularExpressionMatch TFilenameToTagSubClass::MatchTemplate(const QString& Template) {
-  const QString pattern = TemplateToRegExpr(Template);
-  if (RegExpr.pattern() != pattern) RegExpr.setPattern(pattern);  // compiled once per pattern
-  if (!RegExpr.isValid()) return {};
-  return RegExpr.match(StrippedName, 0, QRegularExpression::NormalMatch,
-                       Anchored ? QRegularExpression::AnchorAtOffsetMatchOption : QRegularExpression::NoMatchOption);
+  // Searches try the same candidates for every name: each is compiled once per match mode.
+  auto compiled = Compiled.find(Template);
+  if (compiled == Compiled.end()) {
+    RegExpr.setPattern(TemplateToRegExpr(Template));
+    RegExpr.optimize();
+    compiled = Compiled.insert(Template, RegExpr);
+  }
+  if (!compiled->isValid()) return {};
+  return compiled->match(StrippedName, 0, QRegularExpression::NormalMatch,
+                         Anchored ? QRegularExpression::AnchorAtOffsetMatchOption : QRegularExpression::NoMatchOption);
 }
 
 // ---- Applying a template --------------------------------------------------------------

@@ -10,6 +10,7 @@
 // file was read successfully (or did not exist yet), so a damaged file is never replaced
 // by empty lists.
 
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
@@ -98,6 +99,8 @@ class TFilenameToTagSubClass : public QObject {
  protected:
   IMainForm* Host = nullptr;
   QRegularExpression RegExpr;
+  // The expressions compiled with the current match mode's options, by template.
+  QHash<QString, QRegularExpression> Compiled;
   // Runs the expression of Template once against StrippedName from its first character.
   QRegularExpressionMatch MatchTemplate(const QString& Template);
 
