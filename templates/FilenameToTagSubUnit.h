@@ -98,6 +98,7 @@ class TFilenameToTagSubClass : public QObject {
 
  protected:
   IMainForm* Host = nullptr;
+  // Holds the current match mode's options; each template's expression is compiled from it.
   QRegularExpression RegExpr;
   // The expressions compiled with the current match mode's options, by template.
   QHash<QString, QRegularExpression> Compiled;
