@@ -2,7 +2,6 @@
 // candidate (99 built-in templates, 130 when whole paths are read), so its time is that of
 // the candidates, whatever the name. Reading a folder of files by their names repeats it
 // once per file.
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -41,11 +40,3 @@ void BM_FindBestTemplate(benchmark::State& state) {
 BENCHMARK(BM_FindBestTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
