@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
 
 namespace {
@@ -15,15 +16,7 @@ const TGenreObject& genres() {
   return list;
 }
 
-// Spaces and control characters off both ends, as single-byte tag text is padded either way.
-QString trimControls(const QString& text) {
-  qsizetype first = 0, last = text.size();
-  while (first < last && text.at(first).unicode() <= 0x20) ++first;
-  while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
-  return text.mid(first, last - first);
-}
-
-QString tidy(const QByteArray& bytes) { return CutAtNul(trimControls(QString::fromLatin1(bytes))); }
+QString tidy(const QByteArray& bytes) { return CutAtNul(Trim(QString::fromLatin1(bytes))); }
 
 void put(QByteArray& block, int offset, int width, const QString& text) {
   const QByteArray bytes = text.toLatin1().left(width);
@@ -87,7 +80,7 @@ bool TID31Object::ReadFromStream(QIODevice& stream) {
 }
 
 bool TID31Object::WriteToStream(QIODevice& stream) {
-  const QString trimmedYear = trimControls(Year);
+  const QString trimmedYear = Trim(Year);
   if (trimmedYear.isEmpty() || trimmedYear == u"0" || Year == u"0000") Year = QString(kYearWidth, QChar(0));
 
   QByteArray block(TagSize, '\0');
