@@ -1,9 +1,8 @@
 #include "library/MixTagReader.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <QRegularExpression>
 
-#include <memory>
+#include "platform/xml.h"
 
 namespace {
 
@@ -26,15 +25,6 @@ constexpr Column kColumns[] = {
     {"Conductor", "conductor", Column::Text},
 };
 
-// The element's own text and CDATA; entity references are not expanded.
-QString OwnText(xmlNode* Node) {
-  QByteArray bytes;
-  for (xmlNode* c = Node->children; c; c = c->next)
-    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
-      bytes += reinterpret_cast<const char*>(c->content);
-  return QString::fromUtf8(bytes);
-}
-
 bool IsNamed(xmlNode* Node, const char* Name) { return xmlStrcmp(Node->name, reinterpret_cast<const xmlChar*>(Name)) == 0; }
 
 TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
@@ -45,7 +35,7 @@ TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
   QString current;
   for (xmlNode* c = Entry->children; c; c = c->next) {
     if (c->type != XML_ELEMENT_NODE) continue;
-    const QString text = OwnText(c);
+    const QString text = platform::xml::text(c);
     if (text.isEmpty()) continue;
     if (IsNamed(c, "CurrentCD")) {
       current = text;
@@ -82,13 +72,13 @@ TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
 }  // namespace
 
 std::vector<TMixEntry> ReadMixTag(const QString& MixTagXML) {
-  const QByteArray utf8 = MixTagXML.toUtf8();
-  if (utf8.isEmpty()) return {};
-  xmlInitParser();
-  // No network, no DTD loading, no entity substitution, nothing printed.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-      xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", options), xmlFreeDoc);
+  // The frame's text is decoded already: whatever encoding its declaration names, the
+  // document is handed to the parser as the UTF-8 of that text, without the declaration.
+  static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+  QString text = MixTagXML;
+  text.remove(declaration);
+  if (text.trimmed().isEmpty()) return {};
+  const platform::xml::Ptr<xmlDoc> doc = platform::xml::parseUntrusted(text.toUtf8());
   if (!doc) return {};
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return {};

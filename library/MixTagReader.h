@@ -1,7 +1,7 @@
 #pragma once
 // Reads the entries of a mix-tag document (the XML text a mix file carries) into the
-// columns of tblMix. The text is parsed from memory as UTF-8 whatever it declares; no
-// file, no network and no external entity is ever fetched.
+// columns of tblMix. The text is parsed from memory as UTF-8 whatever it declares, by the
+// program's reader of untrusted XML: no file, no network, no entity, no document type.
 
 #include <QList>
 #include <QString>
@@ -14,5 +14,6 @@ struct TMixEntry {
 };
 
 // One entry per element child of the document element, in document order, each with its
-// track text "nn/mm". A text that is no well-formed document gives no entries.
+// track text "nn/mm". A text that is no well-formed document, or carries a document type,
+// gives no entries.
 std::vector<TMixEntry> ReadMixTag(const QString& MixTagXML);

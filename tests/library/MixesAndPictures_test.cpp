@@ -39,18 +39,21 @@ TEST_F(MixesAndPictures, AMixTagBecomesLinkedEntries) {
   // Declared as another encoding, the text is still read as the UTF-8 it is here.
   const QString xml =
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-      "<!DOCTYPE Mix [<!ENTITY ext SYSTEM \"file://" + secret + "\">]>"
       "<Mix><!-- made by hand -->"
       "<Entry><Title>Één</Title><CurrentCD>1</CurrentCD><TotalCD>2</TotalCD><ReleaseYear>1999</ReleaseYear>"
-      "<SongLength>61</SongLength><Artist>&ext;</Artist></Entry>"
+      "<SongLength>61</SongLength><Artist>A &amp; B</Artist></Entry>"
       "<Entry><Title>Two</Title><TotalCD>2</TotalCD><ReleaseYear>soon</ReleaseYear><SongLength>x</SongLength>"
       "<title>ignored</title></Entry>"
       "<Entry><Title>Three</Title><ReleaseYear></ReleaseYear></Entry>"
       "</Mix>";
   EXPECT_EQ(module->ImportMixTag(track, xml), 3);
-  EXPECT_EQ(Entries(), (QStringList{"01/03|Één|1/2|1999|61|", "02/03|Two|2|-1|0|", "03/03|Three||0||"}));
-  const QString all = module->Database().scalar("SELECT group_concat(coalesce(artist, ''), '') FROM tblMix").toString();
-  EXPECT_FALSE(all.contains("SECRET"));
+  EXPECT_EQ(Entries(), (QStringList{"01/03|Één|1/2|1999|61|A & B", "02/03|Two|2|-1|0|", "03/03|Three||0||"}));
+
+  // A document that declares an external entity is refused whole; the file is never read.
+  const QString entity = "<!DOCTYPE Mix [<!ENTITY ext SYSTEM \"file://" + secret +
+                         "\">]><Mix><Entry><Artist>&ext;</Artist></Entry></Mix>";
+  EXPECT_EQ(module->ImportMixTag(track, entity), 0);
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblMix WHERE artist LIKE '%SECRET%'").toInt(), 0);
 
   for (const QString& broken : {QStringLiteral("<Mix><Entry>"), QStringLiteral("not xml"), QString()})
     EXPECT_EQ(module->ImportMixTag(track, broken), 0);
