@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/LogClassUnit.h"
+#include "library/TrackRecord.h"
 
 namespace platform {
 class Command;
@@ -28,6 +29,8 @@ class Connection;
 
 class TMP3Object;
 class TVantorDataModule;
+struct TKZRNodeData;
+
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the library database
@@ -144,6 +147,16 @@ class TVantorDataModule : public QObject {
   // The same rows in one transaction, reporting progress as a batch would.
   void AddFilesBatch(const QStringList& Files, qint64 VolumeID,
                      const std::function<void(const QString& Status, int Position)>& Progress = {});
+  // Audio CDs: Grid holds the rows of the CDDB result grid (row 0 its header, then one row
+  // of 26 texts per track); TrackLengths the tracks' lengths in seconds. The volume and its
+  // rows go in together; an error is shown ("DBInsert: ...") and keeps nothing.
+  bool AddAudioCD(qint64 LibraryID, const QString& VolumeName, const QList<int>& TrackLengths,
+                  const QList<QStringList>& Grid, qint64 CDID);
+  // Collects one pending row per track, or one row copied from a list item (its id and
+  // mix mark are not copied); PostPendingBatch writes the pending rows in one go.
+  void InsertCDTrackRecords(qint64 VolumeID, const QList<QStringList>& Grid, const QList<int>& TrackLengths);
+  void CopyNodeToVolume(qint64 VolumeID, const TKZRNodeData& Node);
+  void PostPendingBatch();
   // Re-reads FileName into the row ID. A file that cannot be read throws before anything
   // is written. With WithFileInfo also the tag mask, size, picture count, stream values and
   // the file's time stamp, so a changed file is re-read once.
@@ -202,6 +215,8 @@ class TVantorDataModule : public QObject {
   void ExportOldPictures(const QString& Folder);
   qint64 AddLibrary(const QString& Name, int Type);
   void DeleteWithOrphanMixes(const QString& Sql, qint64 ID);
+  void InsertRow(const TTrackValues& Row);
+  std::vector<TTrackValues> PendingRows;
   qint64 InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix);
   // The prepared insert of each add route, kept while its column list stays the same.
   std::unique_ptr<platform::Command> InsertCommands[2];
