@@ -13,6 +13,12 @@ void TTrackValues::Append(const TTrackValues& Other) {
   Values << Other.Values;
 }
 
+QString InsertStatement(const TTrackValues& Row) {
+  QStringList marks;
+  for (qsizetype i = 0; i < Row.Columns.size(); ++i) marks << QStringLiteral("?");
+  return QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(Row.Columns.join(u','), marks.join(u','));
+}
+
 QString CleanTagText(const QString& Text) {
   const qsizetype nul = Text.indexOf(QChar(u'\0'));
   return nul < 0 ? Text : Text.left(nul);

@@ -17,6 +17,9 @@ struct TTrackValues {
   void Append(const TTrackValues& Other);
 };
 
+// "INSERT INTO tblDetail (columns) VALUES (?, ...)" for the row's columns.
+QString InsertStatement(const TTrackValues& Row);
+
 // A text cut before its first NUL character.
 QString CleanTagText(const QString& Text);
 // The file's time as a DOS date-time value (local time; 0 before 1980 or when invalid).

@@ -218,9 +218,8 @@ class TVantorDataModule : public QObject {
   void InsertRow(const TTrackValues& Row);
   std::vector<TTrackValues> PendingRows;
   qint64 InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix);
-  // The prepared insert of each add route, kept while its column list stays the same.
+  // The prepared insert of each add route (its columns never change), kept for the connection.
   std::unique_ptr<platform::Command> InsertCommands[2];
-  QStringList InsertColumns[2];
   void StepAndCheckCancel();
 
   QObject* OwnerForm;

@@ -21,10 +21,7 @@ enum Grid {
 }  // namespace
 
 void TVantorDataModule::InsertRow(const TTrackValues& Row) {
-  QStringList marks;
-  for (qsizetype i = 0; i < Row.Columns.size(); ++i) marks << QStringLiteral("?");
-  platform::Command insert = Connection->prepare(
-      QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(Row.Columns.join(u','), marks.join(u',')));
+  platform::Command insert = Connection->prepare(InsertStatement(Row));
   for (qsizetype i = 0; i < Row.Values.size(); ++i) insert.bind(int(i + 1), Row.Values[i]);
   insert.execute();
 }

@@ -20,12 +20,6 @@ QString IDArray(const QList<qint64>& IDs) {
   return u'[' + parts.join(u',') + u']';
 }
 
-QString Placeholders(qsizetype Count) {
-  QStringList marks;
-  for (qsizetype i = 0; i < Count; ++i) marks << QStringLiteral("?");
-  return marks.join(u',');
-}
-
 // The folder a file is stored under: never with a trailing "/", except the root itself.
 QString FolderOf(const QFileInfo& Info) { return Info.absolutePath(); }
 
@@ -54,12 +48,10 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
   row.Append(TagColumnValues(File, media, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch));
   row.Append(StreamColumnValues(File));
   row.Append(FileInfoColumnValues(File));
+  // Each route writes the same columns in the same order every time.
   const int route = ImportMix ? 0 : 1;
-  if (!InsertCommands[route] || InsertColumns[route] != row.Columns) {
-    InsertCommands[route] = std::make_unique<platform::Command>(Connection->prepare(
-        QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(row.Columns.join(u','), Placeholders(row.Columns.size()))));
-    InsertColumns[route] = row.Columns;
-  }
+  if (!InsertCommands[route])
+    InsertCommands[route] = std::make_unique<platform::Command>(Connection->prepare(InsertStatement(row)));
   platform::Command& insert = *InsertCommands[route];
   for (qsizetype i = 0; i < row.Values.size(); ++i) insert.bind(int(i + 1), row.Values[i]);
   insert.execute();
