@@ -68,7 +68,8 @@ QString TKZRDBEContainer::StandardRowQuery() {
 }
 
 bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable) {
-  if (Data.ItemType != 0 && Data.ItemType != 3 && Data.ItemType != 5) return true;
+  // Files of every kind are looked for, Ogg Vorbis files too; other item types count as there.
+  if (Data.ItemType != 0 && Data.ItemType != 3 && Data.ItemType != 5 && Data.ItemType != 6) return true;
   const QString folder = Data.Path;
   if (folder.isEmpty()) return false;
   if (Data.ItemType == 3) {

@@ -46,18 +46,19 @@ TEST_F(ResultList, AvailabilityByItemTypeMountAndFile) {
   } rows[] = {
       {music, "here.mp3", 0, true},
       {music, "gone.mp3", 0, false},
-      {music, "gone.ogg", 6, true},  // Ogg rows are not tested
+      {music, "gone.ogg", 6, false},  // Ogg files are looked for too
+      {music, "other.x", 9, true},    // an item type that is no file
       {"", "x.mp3", 0, false},
       // The medium is not mounted: unavailable without looking, though the file is there.
       {music + "/usb", "there.mp3", 5, false},
   };
   for (const auto& r : rows) Row(r.folder, r.name, r.type);
   ASSERT_TRUE(Load());
-  ASSERT_EQ(list->GetCount(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(list->Model()->Node(i)->Data.Available, rows[i].available) << rows[i].name.toStdString();
+  ASSERT_EQ(list->GetCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(list->Model()->Node(i)->Data.Available, rows[i].available) << rows[i].name.toStdString();
   list->MountPoints = [this] { return QStringList{"/", music + "/usb"}; };
   ASSERT_TRUE(Load());
-  EXPECT_TRUE(list->Model()->Node(4)->Data.Available);
+  EXPECT_TRUE(list->Model()->Node(5)->Data.Available);
 
   const TKZRNodeData& d = list->Model()->Node(0)->Data;
   EXPECT_EQ(d.Path, music + "/");
