@@ -12,7 +12,7 @@ packages=(
   libsodium-dev libcdio-dev libpng-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3-mutagen vorbis-tools libxml2-utils lame twolame ffmpeg
+  python3-mutagen vorbis-tools libxml2-utils lame twolame ffmpeg id3v2
   xvfb xauth
 )
 

@@ -152,11 +152,18 @@ QString TMP3Object::DatePart(const QString& ID, int Part) const {
 void TMP3Object::SetDateYear(const QString& ID, int Year, bool Present, bool OneAsZero) {
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
+  const QString NewYear = (OneAsZero && (Year == 1 || Year == -1)) ? QStringLiteral("0000") : fourDigits(Year);
+  // Setting the year a present frame already holds changes nothing, so a stored date
+  // with its day and time is written back as it was.
+  if (Present && F->Present && F->Year == NewYear) return;
   F->Present = Present;
   if (!Present) return;
-  F->Year = (OneAsZero && (Year == 1 || Year == -1)) ? QStringLiteral("0000") : fourDigits(Year);
+  F->Year = NewYear;
   F->Month.clear();
   F->Day.clear();
+  F->Hour.clear();
+  F->Minute.clear();
+  F->Second.clear();
   F->Text = F->GetDisplayText();
 }
 
@@ -164,8 +171,12 @@ void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Pre
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
   if (Present) {
+    if (F->Month == twoDigits(Month) && F->Day == twoDigits(Day)) return;
     F->Month = twoDigits(Month);
     F->Day = twoDigits(Day);
+    F->Hour.clear();
+    F->Minute.clear();
+    F->Second.clear();
   } else {
     F->Month.clear();
     F->Day.clear();
@@ -826,10 +837,6 @@ void TMP3Object::MakeID3v23Compatible() {
   for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
                          "TSST", "TFEA", "TSTU"})
     RemoveFrame(QLatin1String(ID));
-  if (TDateFrame* F = DateFrame(QStringLiteral("TDRC")); F && F->Present) {
-    F->FrameID = QStringLiteral("TYER");
-    F->Month.clear();
-    F->Day.clear();
-    F->Hour.clear();
-  }
+  // The recording time needs nothing here: every ID3v2.3 save writes it as TYER, TDAT
+  // and TIME.
 }

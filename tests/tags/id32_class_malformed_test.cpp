@@ -28,7 +28,8 @@ TEST(Id32ObjectMalformed, DamagedTagsLoadSafely) {
   const Case cases[] = {
       {"only the marker", QByteArray("ID3\x03", 4), false, "", badBlock},
       {"header size 0", tagWithSize(3, 0, title), false, "", noSize},
-      {"ID3v2.2", tag(2, title), false, "", badVersion},
+      {"ID3v2.2 tag holding a frame of a later version", tag(2, title), true, "", decoding},
+      {"ID3v2.2 with compression flag", tag(2, title, 0, 0x40), false, "", badVersion},
       {"ID3v2.5", tag(5, title), false, "", badVersion},
       {"header size past the end of the file", tagWithSize(3, 5000, title), false, "", badBlock},
       {"largest header size", QByteArray("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10) + title, false, "", badBlock},
