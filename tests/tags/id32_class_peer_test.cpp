@@ -19,25 +19,6 @@
 
 namespace {
 
-// Prints every frame of the file's tag by its mutagen key, with the values that matter.
-const char* dumpScript = R"(
-import sys, json
-from mutagen.id3 import ID3
-def dump(f):
-    d = {}
-    for attr in ("text", "lang", "desc", "mime", "type", "url", "owner", "data", "email", "rating", "count"):
-        if hasattr(f, attr):
-            v = getattr(f, attr)
-            if isinstance(v, bytes): v = v.hex()
-            elif isinstance(v, list): v = [str(x) for x in v]
-            elif isinstance(v, int): v = int(v)
-            else: v = str(v)
-            d[attr] = v
-    return d
-t = ID3(sys.argv[1])
-print(json.dumps({"version": t.version[1], "frames": {k: dump(f) for k, f in t.items()}}))
-)";
-
 // Writes a tag of every kind of frame with mutagen, in ID3v2.<argv[2]>.
 const char* writeScript = R"(
 import sys, json
@@ -90,7 +71,7 @@ std::unique_ptr<TID32Object> loadFile(const QString& path) {
 }
 
 QJsonObject mutagenFrames(const QString& path, int expectedVersion) {
-  const auto doc = peer::runMutagen(dumpScript, {path});
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
   if (!doc) return {};
   EXPECT_EQ(doc->object()["version"].toInt(), expectedVersion);
   return doc->object()["frames"].toObject();
