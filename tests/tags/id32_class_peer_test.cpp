@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "support/mutagen_peer.h"
 #include "tags/id32_attachedpicture.h"
@@ -53,12 +54,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
-QByteArray saved(TID32Object& tag, bool v24) {
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(tag.SaveToStream(out, v24)) << tag.SaveError.toStdString();
-  return out.data();
-}
+using id32test::saved;
 
 std::unique_ptr<TID32Object> loadFile(const QString& path) {
   auto tag = std::make_unique<TID32Object>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_class.h"
@@ -16,22 +17,9 @@ using namespace tagbuild;
 
 namespace {
 
-std::unique_ptr<TID32Object> load(const QByteArray& bytes, bool quick = false) {
-  auto tag = std::make_unique<TID32Object>();
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  if (quick)
-    tag->QuickLoadFromStream(buffer, "file.mp3");
-  else
-    tag->LoadFromStream(buffer, "file.mp3");
-  return tag;
-}
+using id32test::load;
 
-QString text(const TID32Object& tag, const char* id) {
-  const auto* f = tag.FrameAs<TTextFrame>(id);
-  return f && f->Present ? f->Text : QStringLiteral("<absent>");
-}
+using id32test::text;
 
 QStringList keptIDs(const TID32Object& tag) {
   QStringList ids;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "mp3object_testing.h"
 #include "support/scripted_dialogs.h"
@@ -20,26 +21,10 @@ using namespace tagbuild;
 
 namespace {
 
-std::unique_ptr<TID32Object> load(const QByteArray& bytes) {
-  auto tag = std::make_unique<TID32Object>();
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  tag->LoadFromStream(buffer, "file.mp3");
-  return tag;
-}
+using id32test::load;
+using id32test::saved;
 
-QByteArray saved(TID32Object& tag, bool v24) {
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(tag.SaveToStream(out, v24)) << tag.SaveError.toStdString();
-  return out.data();
-}
-
-QString text(const TID32Object& tag, const char* id) {
-  const auto* f = tag.FrameAs<TTextFrame>(id);
-  return f && f->Present ? f->Text : QStringLiteral("<absent>");
-}
+using id32test::text;
 
 QByteArray frame22(const char* id, const QByteArray& body) {
   QByteArray f(id, 3);
