@@ -10,6 +10,7 @@ namespace {
 
 // ID3v2.2 ids and their ID3v2.3 counterparts. LNK is left out: its body names frames by
 // three-letter ids and cannot be carried over as it stands.
+// clang-format off
 constexpr std::pair<const char*, const char*> Counterparts[] = {
     {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"EQU", "EQUA"}, {"ETC", "ETCO"},
     {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"PIC", "APIC"}, {"POP", "POPM"},
@@ -25,6 +26,7 @@ constexpr std::pair<const char*, const char*> Counterparts[] = {
     // Sort orders and the compilation flag of a widespread jukebox program.
     {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"}, {"TS2", "TSO2"}, {"TSC", "TSOC"},
 };
+// clang-format on
 
 // The MIME type of an ID3v2.2 picture's three-letter image format.
 QByteArray mimeOfImageFormat(QByteArrayView Format) {

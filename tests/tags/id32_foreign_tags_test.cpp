@@ -1,10 +1,11 @@
 // Tags in the forms other programs write: plain ID3v2.4 frame sizes, ID3v2.2, repeated
 // text frames, ID3v2.3's split recording date, byte-order marks inside UTF-16 text; and
 // tags that cannot be read whole, which are never written back.
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "id32_object_testing.h"
 #include "id32_tag_builder.h"
@@ -40,11 +41,18 @@ TEST(Id32ForeignTags, FrameSizesAreReadAsOtherReadersDo) {
     const char* name;
     bool syncSafe;  // how the frames below are written
   };
-  for (const Case& c : {Case{"sync-safe sizes", true}, Case{"plain sizes", false}}) {
+  for (const auto& [c, quick] : {std::pair{Case{"sync-safe sizes", true}, false},
+                                 {Case{"plain sizes", false}, false},
+                                 {Case{"sync-safe sizes", true}, true},
+                                 {Case{"plain sizes", false}, true}}) {
     SCOPED_TRACE(c.name);
-    const auto tag = load(tagbuild::tag(4, frame("TIT2", latin1("Title"), c.syncSafe) + frame("TIT3", latin1(longText), c.syncSafe) +
-                                     frame("TALB", latin1("Album"), c.syncSafe),
-                              32));
+    SCOPED_TRACE(quick ? "quick load" : "full load");
+    const auto tag =
+        load(tagbuild::tag(4,
+                           frame("TIT2", latin1("Title"), c.syncSafe) + frame("TIT3", latin1(longText), c.syncSafe) +
+                               frame("TALB", latin1("Album"), c.syncSafe),
+                           32),
+             quick);
     EXPECT_EQ(tag->SyncSafeFrameSizes, c.syncSafe);
     EXPECT_EQ(text(*tag, "TIT2"), "Title");
     EXPECT_EQ(text(*tag, "TIT3"), longText);
@@ -61,7 +69,11 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
                             frame22("COM", QByteArray("\0engD\0Note", 10)) +
                             frame22("CRM", QByteArray("owner\0x", 7)) +  // no counterpart
                             frame22("PIC", QByteArray("\0PNG\x03\0", 6) + picture) +
-                            frame22("PIC", QByteArray("\0JPG\x04" "Back\0", 10) + picture) + frame22("TAL", latin1("Album"));
+                            frame22("PIC", QByteArray("\0JPG\x04"
+                                                      "Back\0",
+                                                      10) +
+                                               picture) +
+                            frame22("TAL", latin1("Album"));
   const auto tag = load(tagbuild::tag(2, frames, 16));
   ASSERT_TRUE(tag->HasTag);
   EXPECT_TRUE(tag->ReadWhole);
@@ -96,6 +108,11 @@ TEST(Id32ForeignTags, RepeatedTextFrameIsWrittenInEachVersionsMultiValueForm) {
   EXPECT_EQ(text(*tag, "TPE1"), QString("One") + QChar(0) + "Two");
   EXPECT_TRUE(saved(*tag, false).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One/Two", 18)));
   EXPECT_TRUE(saved(*tag, true).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One\0Two", 18)));
+  // Pairs of role and name keep their separators in either version.
+  auto* people = tag->FrameAs<TTextFrame>("TIPL");
+  people->Text = QString("producer") + QChar(0) + "Name";
+  people->Present = true;
+  EXPECT_TRUE(saved(*tag, false).contains(QByteArray("\0producer\0Name", 14)));
 }
 
 TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
@@ -108,7 +125,10 @@ TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
   // Each frame once, and no TDRC, which ID3v2.3 does not have.
   EXPECT_EQ(saved(*tag, false), v23.left(10) + v23.mid(10, 3 * 15));
   const QByteArray v24 = saved(*tag, true);
-  EXPECT_TRUE(v24.contains(QByteArray("TDRC\0\0\0\x11\0\0\0" "2004-05-17T13:45", 27)));
+  EXPECT_TRUE(
+      v24.contains(QByteArray("TDRC\0\0\0\x11\0\0\0"
+                              "2004-05-17T13:45",
+                              27)));
   for (const char* id : {"TYER", "TDAT", "TIME"}) EXPECT_FALSE(v24.contains(id)) << id;
 
   // A date made here is written the same way.
@@ -117,7 +137,10 @@ TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
   recorded->Year = "1999";
   recorded->Present = true;
   const QByteArray year = saved(made, false);
-  EXPECT_TRUE(year.contains(QByteArray("TYER\0\0\0\x05\0\0\0" "1999", 15)));
+  EXPECT_TRUE(
+      year.contains(QByteArray("TYER\0\0\0\x05\0\0\0"
+                               "1999",
+                               15)));
   EXPECT_FALSE(year.contains("TDRC"));
   EXPECT_FALSE(year.contains("TDAT"));
 }
@@ -146,19 +169,37 @@ TEST(Id32ForeignTags, ByteOrderMarkCountsOnlyAtTheStartOfAValue) {
 }
 
 TEST(Id32ForeignTags, FramesNotEditedKeepWhatWasStored) {
-  const QByteArray frames =
-      frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true) + frame("COMM", QByteArray("\0" "12 \0Note", 9), true) +
-      frame("TBPM", latin1("12.5"), true) + frame("TDRL", latin1("12-01"), true) + frame("TDRC", latin1("0000"), true) +
-      frame("TCON", QByteArray("\0Rock\0" "35", 8), true);
+  const QByteArray frames = frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true) +
+                            frame("COMM",
+                                  QByteArray("\0"
+                                             "12 \0Note",
+                                             9),
+                                  true) +
+                            frame("TBPM", latin1("12.5"), true) + frame("TDRL", latin1("12-01"), true) +
+                            frame("TDRC", latin1("0000"), true) +
+                            frame("TCON",
+                                  QByteArray("\0Rock\0"
+                                             "35",
+                                             8),
+                                  true);
   const QByteArray original = tagbuild::tag(4, frames);
   const auto tag = load(original);
   EXPECT_EQ(tag->ListItem<TUSLTFrame>("USLT", 0)->Lyrics, "one\r\ntwo");
   EXPECT_EQ(tag->FrameAs<TTextGenreFrame>("TCON")->GenreText, "Rock, House");
   const QByteArray first = saved(*tag, true);
-  for (const QByteArray& f : {frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true),
-                              frame("COMM", QByteArray("\0" "12 \0Note", 9), true), frame("TBPM", latin1("12.5"), true),
-                              frame("TDRL", latin1("12-01"), true), frame("TDRC", latin1("0000"), true),
-                              frame("TCON", QByteArray("\0Rock\0" "35", 8), true)})
+  for (const QByteArray& f :
+       {frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true),
+        frame("COMM",
+              QByteArray("\0"
+                         "12 \0Note",
+                         9),
+              true),
+        frame("TBPM", latin1("12.5"), true), frame("TDRL", latin1("12-01"), true), frame("TDRC", latin1("0000"), true),
+        frame("TCON",
+              QByteArray("\0Rock\0"
+                         "35",
+                         8),
+              true)})
     EXPECT_TRUE(first.contains(f)) << f.toHex(' ').toStdString();
   EXPECT_EQ(saved(*load(first), true), first);
 
@@ -171,7 +212,11 @@ TEST(Id32ForeignTags, FramesNotEditedKeepWhatWasStored) {
   added.Present = true;
   const QByteArray edited = saved(*tag, true);
   EXPECT_TRUE(edited.contains(QByteArray("\0ger\0three", 10)));
-  EXPECT_TRUE(edited.contains(QByteArray("\0eng" "Generated by Vantor2\0new", 28))) << edited.toStdString();
+  EXPECT_TRUE(
+      edited.contains(QByteArray("\0eng"
+                                 "Generated by Vantor2\0new",
+                                 28)))
+      << edited.toStdString();
 }
 
 // A tag that cannot be read whole is not written back: the save fails with a message that
@@ -187,8 +232,13 @@ TEST(Id32ForeignTags, TagThatCannotBeReadWholeIsNeverWrittenBack) {
       {"frame running past the tag in either reading",
        tag(4, frame("TIT2", latin1("Song"), true) + QByteArray("TALB\x00\x00\x7f\x7f\0\0abc", 13))},
       {"ID3v2.5", tag(5, frame("TIT2", latin1("Song"), true))},
-      {"ID3v2.2 frame running past the tag", tag(2, frame22("TT2", latin1("Song")) + QByteArray("TAL\x00\x7f\x00" "x", 7))},
-      {"bytes that are no frame", tag(3, frame("TIT2", latin1("Song"), false) + QByteArray("\x01\x02\x03\x04\0\0\0\x01\0\0" "x", 11))},
+      {"ID3v2.2 frame running past the tag", tag(2, frame22("TT2", latin1("Song")) + QByteArray("TAL\x00\x7f\x00"
+                                                                                                "x",
+                                                                                                7))},
+      {"bytes that are no frame",
+       tag(3, frame("TIT2", latin1("Song"), false) + QByteArray("\x01\x02\x03\x04\0\0\0\x01\0\0"
+                                                                "x",
+                                                                11))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

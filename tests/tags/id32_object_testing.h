@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the ID3v2 tag object tests: a tag loaded from bytes, a tag saved to bytes,
 // the text of a frame.
-#include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 #include <memory>
 
 #include "tags/id32_class.h"

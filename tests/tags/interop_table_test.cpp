@@ -4,11 +4,12 @@
 // frame it saw before with the same values (apart from the title set), the audio bytes
 // are unchanged, and for ID3v2.3 id3lib's `id3v2 -l` lists the same frames. A second
 // save of the saved file is byte for byte the first.
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "mp3object_testing.h"
 #include "support/mutagen_peer.h"
