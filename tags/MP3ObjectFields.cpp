@@ -38,6 +38,10 @@ int numberOr0(const QString& Text) {
   return Ok ? Value : 0;
 }
 
+// Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
+// id are read so) are shown as one text.
+QString shownValues(const QString& Stored) { return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed(); }
+
 void errorBox(const QString& Text) {
   platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
 }
@@ -69,7 +73,7 @@ QString TMP3Object::GetFrameText(const QString& ID) const {
   const TID32BaseFrame* F = FrameOf(ID);
   if (!F || !F->Present) return {};
   if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
-  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return Text->Text.trimmed();
+  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return shownValues(Text->Text);
   return {};
 }
 
@@ -82,7 +86,9 @@ void TMP3Object::SetFrameText(const QString& ID, const QString& Value) {
   }
   if (auto* Web = dynamic_cast<TWebFrame*>(F))
     Web->URL = Value;
-  else if (auto* Text = dynamic_cast<TTextFrame*>(F))
+  else if (auto* Text = dynamic_cast<TTextFrame*>(F); Text && F->Present && Value == shownValues(Text->Text))
+    return;  // as shown: the values stay apart as stored
+  else if (Text)
     Text->Text = Value;
   else
     return;

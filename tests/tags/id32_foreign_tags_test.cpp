@@ -290,3 +290,21 @@ TEST(Id32ForeignTags, DateSettersKeepAStoredDateTheyDoNotChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two values of one frame are shown joined; setting the shown text back keeps them apart.
+TEST(Id32ForeignTags, SeveralValuesAreShownAsOneText) {
+  TMP3Object file(true);
+  QBuffer buffer;
+  buffer.setData(tagbuild::tag(3, frame("TPE1", latin1("One"), false) + frame("TPE1", latin1("Two"), false)));
+  buffer.open(QIODevice::ReadOnly);
+  file.ID3v2Tag->LoadFromStream(buffer, "file.mp3");
+  EXPECT_EQ(file.GetArtist(), "One; Two");
+  file.SetArtist(file.GetArtist());
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(QByteArray("\0One\0Two", 8)));
+  file.SetArtist("One; Three");
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(QByteArray("\0One; Three", 11)));
+}
+
+}  // namespace
