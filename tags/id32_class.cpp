@@ -577,21 +577,22 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(QLatin1String(R->ID));
-  // A plain text frame met twice (two TPE1 frames for two artists) keeps both values, as
-  // one text of several values.
-  auto* Repeated = R->Class == Kind::Text && Target->Present ? static_cast<TTextFrame*>(Target) : nullptr;
+  // A text frame met twice (two TPE1 frames for two artists, two TCON frames) keeps both
+  // values, as one text of several values: the frame is decoded again from both.
+  auto* Repeated = (R->Class == Kind::Text || R->Class == Kind::Genre) && Target->Present
+                       ? static_cast<TTextFrame*>(Target)
+                       : nullptr;
   const QString Earlier = Repeated ? Repeated->Text : QString();
+  const quint8 EarlierEncoding = Repeated ? Repeated->TextEncoding : quint8(EncLatin1);
+  const auto decodeJoined = [&](const QString& Joined) {
+    const quint8 Encoding = EarlierEncoding == EncLatin1 && !FitsLatin1(Joined) ? quint8(EncUtf16) : EarlierEncoding;
+    decodeBody(*Target, QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
+  };
   try {
     decodeBody(*Target, Body, SyncSafeFrameSizes);
-    if (Repeated) {
-      Repeated->Text = Repeated->Present ? Earlier + QChar(0) + Repeated->Text : Earlier;
-      Repeated->Present = true;
-    }
+    if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + Repeated->Text : Earlier);
   } catch (const EID32& Error) {
-    if (Repeated) {  // the earlier value stays; the broken repeat is kept as stored
-      Repeated->Text = Earlier;
-      Repeated->Present = true;
-    }
+    if (Repeated) decodeJoined(Earlier);  // the earlier value stays; the broken repeat is kept as stored
     // Kept as stored, so the frame is written back although it could not be read.
     LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);

@@ -108,6 +108,11 @@ TEST(Id32ForeignTags, RepeatedTextFrameIsWrittenInEachVersionsMultiValueForm) {
   EXPECT_EQ(text(*tag, "TPE1"), QString("One") + QChar(0) + "Two");
   EXPECT_TRUE(saved(*tag, false).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One/Two", 18)));
   EXPECT_TRUE(saved(*tag, true).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One\0Two", 18)));
+  // Two genre frames, one of them UTF-16, are two values too.
+  const auto genres = load(tagbuild::tag(4, frame("TCON", latin1("(17)"), true) +
+                                                frame("TCON", QByteArray::fromHex("01FFFE50006F007000"), true)));
+  EXPECT_EQ(genres->FrameAs<TTextGenreFrame>("TCON")->GenreText, "Rock, Pop");
+  EXPECT_TRUE(saved(*genres, true).contains(QByteArray("\0(17)\0Pop", 9)));
   // Pairs of role and name keep their separators in either version.
   auto* people = tag->FrameAs<TTextFrame>("TIPL");
   people->Text = QString("producer") + QChar(0) + "Name";
