@@ -27,14 +27,6 @@ using id32test::saved;
 
 using id32test::text;
 
-QByteArray frame22(const char* id, const QByteArray& body) {
-  QByteArray f(id, 3);
-  f += char(body.size() >> 16);
-  f += char(body.size() >> 8);
-  f += char(body.size());
-  return f + body;
-}
-
 TEST(Id32ForeignTags, FrameSizesAreReadAsOtherReadersDo) {
   const QString longText(300, 'x');
   struct Case {
