@@ -140,7 +140,8 @@ TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutLoadsSafely) {
 // The same for an ID3v2.2 tag, whose frames are read as their later counterparts.
 TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutOfAVersion22TagLoadsSafely) {
   const QByteArray frames = frame22("TT2", latin1("Song")) +
-                            frame22("COM", QByteArray("\1eng\xff\xfe" "A\0\0\0B\0", 12)) + frame22("PIC", QByteArray("\0JPG\x03" "d\0data", 11)) + frame22("TYE", latin1("1999")) +
+                            frame22("COM", QByteArray("\1eng\xff\xfe" "A\0\0\0B\0", 12)) +
+                            frame22("PIC", QByteArray("\0JPG\x03" "d\0data", 11)) + frame22("TYE", latin1("1999")) +
                             frame22("XYZ", "unknown");
   const QByteArray original = tag(2, frames, 8);
   loadEveryDamageOf(original, false);
