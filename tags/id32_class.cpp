@@ -541,6 +541,8 @@ std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateF
     F.Present = true;
     F.PrepareHeader(false);
   };
+  // A stored year no part could be read from goes back as it came.
+  if (Date.Year.isEmpty() && Date.UnchangedSinceRead()) add(YearID, Date.GetStoredStamp());
   if (!Date.Year.isEmpty()) add(YearID, Date.Year);
   if (!Date.Month.isEmpty() && !Date.Day.isEmpty()) {
     add(DayMonthID, Date.Day + Date.Month);

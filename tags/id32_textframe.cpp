@@ -89,7 +89,7 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   Text = GetDisplayText();
   HasTime = true;
   if (Present) {
-    StoredStamp = Text.isEmpty() ? QString() : TextAsRead;
+    StoredStamp = TextAsRead;  // even a text no part could be read from is kept
     PartsAsRead = Parts();
   }
 }

@@ -128,6 +128,10 @@ TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
                               27)));
   for (const char* id : {"TYER", "TDAT", "TIME"}) EXPECT_FALSE(v24.contains(id)) << id;
 
+  // A year no part can be read from is written back as it came.
+  const auto odd = load(tagbuild::tag(3, frame("TYER", latin1("99"), false)));
+  EXPECT_TRUE(saved(*odd, false).contains(frame("TYER", latin1("99"), false)));
+
   // A date made here is written the same way.
   TID32Object made;
   auto* recorded = made.FrameAs<TDateFrameExt>("TDRC");

@@ -190,6 +190,7 @@ TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
       {"year 0000 as stored", "0000", true, false, "0000"},
       {"month and day only", "12-01", true, true, "12-01"},
       {"time part not digits", "2004-05-17Tab:cd", true, true, "2004-05-17Tab:cd"},
+      {"no part readable", "2004-5", true, false, "2004-5"},
       {"year only", "1999", true, false, "1999"},
       {"year and month", "2004-05", true, false, "2004-05"},
       {"full stamp with time", "2004-05-17T13:45:22", false, true, "2004-05-17T13:45:22"},
