@@ -1,6 +1,7 @@
 // Files tagged by other programs survive every save. One row per fixture of
 // tests/data/interop (made by make_fixtures.py there): each is loaded and saved without a
-// change, and loaded and saved with a new title; after each, python3-mutagen sees every
+// change, and loaded and saved with a new title, both by a whole-file rewrite and through
+// a tag cache file as the editors commit; after each, python3-mutagen sees every
 // frame it saw before with the same values (apart from the title set), the audio bytes
 // are unchanged, and for ID3v2.3 id3lib's `id3v2 -l` lists the same frames. A second
 // save of the saved file is byte for byte the first.
@@ -74,13 +75,36 @@ QStringList id3libFrames(const QString& path) {
   return frames;
 }
 
-// Loads the file with its audio, sets the title when asked, and saves it in place.
-void loadAndSave(const QString& path, bool writeV24, bool setTitle) {
+// Loads the file with its audio, sets the title when asked, and rewrites the whole file.
+bool rewriteFile(const QString& path, bool writeV24, bool setTitle) {
   TMP3Object file(writeV24);
-  ASSERT_TRUE(file.LoadWithAudioData(path));
+  if (!file.LoadWithAudioData(path)) return false;
   if (setTitle) file.SetTitle(newTitle);
-  ASSERT_TRUE(file.SaveFile(path, file.HasID3v1Tag(), true, file.HasLyrics3Tag()));
+  return file.SaveFile(path, file.HasID3v1Tag(), true, file.HasLyrics3Tag());
 }
+
+// Loads the file, sets the title when asked, writes the tag into a cache file and commits
+// that into the file, as the editors do.
+bool commitThroughCache(const QString& path, bool writeV24, bool setTitle) {
+  TMP3Object file(writeV24);
+  if (!file.LoadFromFile(path)) return false;
+  if (setTitle) file.SetTitle(newTitle);
+  const QString cache = path + QStringLiteral(".ID32");
+  if (!file.SaveID32(cache)) return false;
+  TMP3Object commit(writeV24);
+  const qint64 oldSize = commit.GetTagSizeOfFile(path);
+  const qint64 newSize = commit.GetTagSizeOfFile(cache);
+  const qint64 padding = 64;
+  if (newSize < oldSize) return commit.WriteSmallerCachedTag(path, cache, oldSize, newSize, padding);
+  if (newSize == oldSize) return commit.WriteSameSizeCachedTag(path, cache, newSize);
+  return commit.WriteLargerCachedTag(path, cache, oldSize, newSize, padding);
+}
+
+struct SavePath {
+  const char* name;
+  bool (*save)(const QString& path, bool writeV24, bool setTitle);
+};
+const SavePath savePaths[] = {{"whole-file rewrite", rewriteFile}, {"tag cache commit", commitThroughCache}};
 
 TEST(InteropTable, OtherProgramsTagsSurviveEverySave) {
   ScriptedDialogs dialogs;
@@ -93,13 +117,15 @@ TEST(InteropTable, OtherProgramsTagsSurviveEverySave) {
     ASSERT_FALSE(seen.isEmpty());
     const QStringList listed = row.writeV24 ? QStringList() : id3libFrames(fixture);
 
-    for (const bool setTitle : {false, true}) {
+    for (const auto& [savePath, setTitle] :
+         {std::pair{savePaths[0], false}, {savePaths[0], true}, {savePaths[1], false}, {savePaths[1], true}}) {
+      SCOPED_TRACE(savePath.name);
       SCOPED_TRACE(setTitle ? "title set" : "saved unchanged");
       QTemporaryDir dir;
       const QString path = dir.filePath(row.file);
       ASSERT_TRUE(QFile::copy(fixture, path));
       QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-      loadAndSave(path, row.writeV24, setTitle);
+      ASSERT_TRUE(savePath.save(path, row.writeV24, setTitle));
       const QByteArray saved = readAll(path);
       EXPECT_EQ(afterTag(saved), afterTag(original)) << "audio changed, or an old tag stayed in front of it";
 
@@ -122,7 +148,7 @@ TEST(InteropTable, OtherProgramsTagsSurviveEverySave) {
       }
 
       // Saving the saved file again changes no byte.
-      loadAndSave(path, row.writeV24, false);
+      ASSERT_TRUE(savePath.save(path, row.writeV24, false));
       EXPECT_EQ(readAll(path), saved) << "the second save differs from the first";
     }
   }
