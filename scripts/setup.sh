@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
+  libmpg123-dev libopenmpt-dev libsdl2-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils lame twolame ffmpeg id3v2
