@@ -15,6 +15,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils lame twolame ffmpeg id3v2
   xvfb xauth
+  # benchmarks only: the peer tag reader the loads are measured against
+  libtag1-dev
 )
 
 missing=()

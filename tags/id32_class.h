@@ -13,7 +13,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -155,8 +154,13 @@ class TID32Object {
   QByteArray BuildFrames(bool WriteV24);
   static std::vector<std::unique_ptr<TTextFrame>> V23DateFrames(const TDateFrameExt& Date);
 
-  std::map<QString, std::unique_ptr<TID32BaseFrame>> Singles;
-  std::map<QString, FrameList> Lists;
+  // One slot per registered id, in the order of the ids' texts: the frame object of a
+  // single-instance id (null for the others) and the list of a multi-instance id (unused
+  // for the others). Plain arrays, as every audio file object makes one tag object; a
+  // single frame is made when it is first asked for (Frame), since most of them are never
+  // met, and then lives as long as the tag object.
+  mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)
   QString LoadingName;  // the file name the running load gives, for its error texts

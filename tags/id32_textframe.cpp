@@ -46,7 +46,7 @@ QByteArray TTextFrame::EncodeBody(bool WriteV24) const {
 // ---- TDateFrame
 
 TDateFrame::TDateFrame(const QString& FrameID) : TTextFrame(FrameID) {
-  DisplayPattern = TDateClass().DisplayPattern();
+  DisplayPattern = TDateClass::System().DisplayPattern();
 }
 
 void TDateFrame::ResetContent() {
@@ -69,7 +69,7 @@ bool TDateFrame::UnchangedSinceRead() const { return !StoredStamp.isEmpty() && P
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   const QString TextAsRead = Text;
-  TDateClass Date;
+  TDateClass Date = TDateClass::System();
   Date.DecodeTimestamp(Text.trimmed());
   Year = Date.Year;
   Month = Date.Month;
