@@ -23,7 +23,9 @@ QString trimControls(const QString& text) {
   return text.mid(first, last - first);
 }
 
-QString tidy(const QByteArray& bytes) { return CutAtNul(trimControls(QString::fromLatin1(bytes))); }
+// Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
+// otherwise be written back as the field's end and read differently the next time.
+QString tidy(const QByteArray& bytes) { return trimControls(CutAtNul(trimControls(QString::fromLatin1(bytes)))); }
 
 void put(QByteArray& block, int offset, int width, const QString& text) {
   const QByteArray bytes = text.toLatin1().left(width);

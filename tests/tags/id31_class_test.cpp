@@ -80,6 +80,32 @@ TEST(ID3v1Read, TidiesTextsAndYear) {
   EXPECT_EQ(readTag(makeTag("Caf\xE9", "1999", "", 0, 1, 17)).Title, QString::fromUtf8("Caf\xc3\xa9"));
 }
 
+// A field whose text ends in a blank before its NUL, with bytes after the NUL, reads the
+// same before and after a save: the blank is not kept as the field's last character.
+TEST(ID3v1Read, BlankBeforeNulReadsTheSameAfterASave) {
+  struct Case {
+    QByteArray stored;
+    const char* read;
+  };
+  const Case cases[] = {
+      {QByteArray("Abc \0xyz", 8), "Abc"},
+      {QByteArray("Abc\t\0\0z", 7), "Abc"},
+      {QByteArray(" \0Abc", 5), "Abc"},
+      {QByteArray("\0Abc", 4), "Abc"},
+      {QByteArray("A b \0 c ", 9), "A b"},
+  };
+  for (const Case& c : cases) {
+    TID31Object first = readTag(makeTag(c.stored, "1999", c.stored, 0, 1, 17));
+    EXPECT_EQ(first.Title, c.read) << c.stored.toHex().constData();
+    EXPECT_EQ(first.Comment, c.read) << c.stored.toHex().constData();
+    const QByteArray written = writeTag(first);
+    TID31Object second = readTag(written);
+    EXPECT_EQ(second.Title, first.Title) << c.stored.toHex().constData();
+    EXPECT_EQ(second.Comment, first.Comment) << c.stored.toHex().constData();
+    EXPECT_EQ(writeTag(second), written) << c.stored.toHex().constData();
+  }
+}
+
 TEST(ID3v1Genre, UnnamedBytesReadAsNoneButSurviveUntilEdited) {
   struct Case {
     quint8 byte;
