@@ -2,6 +2,7 @@
 // is written back with its comments unchanged; the written file must give the same
 // comments, and a second write must give the same bytes as the first.
 #include <QBuffer>
+#include <QFile>
 
 #include "fuzz_support.h"
 #include "tags/OggVorbisAudioTypeUnit.h"

@@ -91,7 +91,7 @@ TEST_F(SavePath, ALoadResetsEverythingOfThePreviousFile) {
   TMP3Object obj(true);
   ASSERT_TRUE(obj.LoadWithAudioData(a));
   ASSERT_TRUE(obj.LoadWithAudioData(b));
-  ASSERT_TRUE(obj.SaveFile(b, true, true, true));
+  ASSERT_TRUE(obj.SaveFile(b, false, true, true));
   EXPECT_EQ(readAll(b), audio) << "B was written with nothing of A";
   EXPECT_EQ(mutagenFrameKeys(b), QStringList());
 }

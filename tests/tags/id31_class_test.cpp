@@ -80,9 +80,10 @@ TEST(ID3v1Read, TidiesTextsAndYear) {
   EXPECT_EQ(readTag(makeTag("Caf\xE9", "1999", "", 0, 1, 17)).Title, QString::fromUtf8("Caf\xc3\xa9"));
 }
 
-// A field whose text ends in a blank before its NUL, with bytes after the NUL, reads the
-// same before and after a save: the blank is not kept as the field's last character.
-TEST(ID3v1Read, BlankBeforeNulReadsTheSameAfterASave) {
+// What is written reads back the same: a field whose text ends in a blank before its NUL,
+// with bytes after the NUL, does not keep the blank as its last character, and a comment
+// cut for the no-track marker does not end in control characters.
+TEST(ID3v1Read, WhatIsWrittenReadsBackTheSame) {
   struct Case {
     QByteArray stored;
     const char* read;
@@ -104,6 +105,16 @@ TEST(ID3v1Read, BlankBeforeNulReadsTheSameAfterASave) {
     EXPECT_EQ(second.Comment, first.Comment) << c.stored.toHex().constData();
     EXPECT_EQ(writeTag(second), written) << c.stored.toHex().constData();
   }
+
+  // An ID3v1.0 comment whose leading NUL is trimmed away puts a 0xFF byte 29th, which the
+  // writer cuts off so it cannot read as the no-track marker; what is left must not end in
+  // the control characters a read trims (found by fuzzing the read-write round trip).
+  const QByteArray comment = '\0' + QByteArray(24, 'A') + QByteArray(3, '\x16');
+  TID31Object first = readTag(makeTag("T", "1999", comment, 0x16, 0xFF, 17));
+  const QByteArray written = writeTag(first);
+  TID31Object second = readTag(written);
+  EXPECT_EQ(second.Comment, QString(24, QLatin1Char('A')));
+  EXPECT_EQ(writeTag(second), written);
 }
 
 TEST(ID3v1Genre, UnnamedBytesReadAsNoneButSurviveUntilEdited) {

@@ -3,11 +3,12 @@
 junk or a tag this program may not read, and of Ogg comments as other taggers store
 them. The outputs are committed; the audio comes from ../streams.
 
-two_tags.mp3: an ID3v2.3 tag, then a second ID3v2.4 tag (holding a 6 kB picture), then
+two_tags.mp3: an ID3v2.3 tag, then a second ID3v2.4 tag (holding 6 kB of picture data), then
     the frames of cbr_mpeg1_l3.mp3 (ffprobe skips both tags).
 junk_before_audio.mp3: an ID3v2.3 tag, 10,000 bytes that hold no frame header, then the
     frames.
-v22_tag.mp3: an ID3v2.2 tag (TT2, TP1, TAL and a 6 kB PIC), then the frames.
+v22_tag.mp3: an ID3v2.2 tag (TT2, TP1, TAL and a 6 kB PIC), then the frames. The picture
+    bytes are no image format, so ffprobe reports the audio alone.
 two_artists.ogg: vorbis_mono22.ogg with the comments TITLE=First title,
     ARTIST=First artist, ARTIST=Second artist, album=Lower-case name (written by
     vorbiscomment).
@@ -39,10 +40,10 @@ def mutagen_tag(version, frames):
     return data
 
 
-picture = b"\x89PNG\r\n\x1a\n" + bytes((i * 131 + 7) & 0x7F for i in range(6000))
+picture = bytes((i * 131 + 7) & 0x7F for i in range(6000))
 first = mutagen_tag(3, [TIT2(encoding=0, text="First tag"), TPE1(encoding=0, text="Artist")])
 second = mutagen_tag(4, [TIT2(encoding=0, text="Second tag"),
-                         APIC(encoding=0, mime="image/png", type=3, desc="", data=picture)])
+                         APIC(encoding=0, mime="application/octet-stream", type=3, desc="", data=picture)])
 
 
 def write(name, data):
@@ -63,7 +64,7 @@ def v22_frame(fid, body):
 
 v22 = (v22_frame(b"TT2", b"\0Old title") + v22_frame(b"TP1", b"\0Old artist")
        + v22_frame(b"TAL", b"\0Old album")
-       + v22_frame(b"PIC", b"\0PNG\x03\0" + picture)) + bytes(32)
+       + v22_frame(b"PIC", b"\0BIN\x03\0" + picture)) + bytes(32)
 write("v22_tag.mp3", b"ID3\x02\x00\x00" + syncsafe(len(v22)) + v22 + audio)
 
 ogg = os.path.join(here, "two_artists.ogg")
