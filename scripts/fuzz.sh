@@ -40,11 +40,11 @@ seeds() {
   case $target in
     id3v2)  # tags of the fixtures, without their "ID3"
       while IFS= read -r -d '' f; do
-        if [ "$(head -c 3 "$f")" = "ID3" ]; then tail -c +4 "$f" | head -c 65536 > "$out/data-$(basename "$f")"; fi
+        if head -c 3 "$f" | cmp -s - <(printf ID3); then tail -c +4 "$f" | head -c 65536 > "$out/data-$(basename "$f")"; fi
       done < <(find "$root/tests/data" -type f \( -iname '*.mp?' -o -iname '*.mpc' \) -print0) ;;
     id3v1)
       while IFS= read -r -d '' f; do
-        if [ "$(tail -c 128 "$f" | head -c 3)" = "TAG" ]; then tail -c 125 "$f" > "$out/data-$(basename "$f")"; fi
+        if tail -c 128 "$f" | head -c 3 | cmp -s - <(printf TAG); then tail -c 125 "$f" > "$out/data-$(basename "$f")"; fi
       done < <(find "$root/tests/data" -type f -print0) ;;
     mpeg)     find "$root/tests/data" -type f \( -iname '*.mp3' -o -iname '*.mp2' \) -exec cp -n {} "$out"/ \; ;;
     musepack) find "$root/tests/data" -type f \( -iname '*.mpc' -o -iname '*.mp+' \) -exec cp -n {} "$out"/ \; ;;

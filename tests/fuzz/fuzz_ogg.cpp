@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "fuzz_support.h"
+#include "stream_reader_check.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/vorbis_comment_rewriter.h"
 #include "tags/vorbis_headers.h"
@@ -31,18 +32,8 @@ bool rewrite(const QString& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::quietDialogs();
+  fuzz::askStreamReader<TOggVorbisAudioType>(data, size, "ogg");
   const QByteArray input = fuzz::bytes(data, size);
-  {
-    QByteArray bytes = input;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TOggVorbisAudioType reader;
-    reader.ReadFromStream(buffer, size > 0 ? data[0] : 0, false, QString());
-    (void)reader.GetEncoder();
-    (void)reader.GetBitRate();
-    if (reader.GetDuration() < 0) fuzz::fault("ogg: negative duration");
-  }
 
   const QString path = fuzz::scratchPath(QStringLiteral("fuzz.ogg"));
   if (!fuzz::writeFile(path, input)) return 0;
