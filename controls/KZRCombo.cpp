@@ -69,6 +69,7 @@ void TKZRCombo::LoadItemIndex(int index) {
     return;
   }
   combo_->setCurrentIndex(index);
+  ShowStart();
   loadedText_ = EditorText();
   SetState(false);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -43,12 +44,14 @@ void TKZRFieldPanel::SetEditor(QWidget* editor, bool alignRight, bool naturalHei
   editor_->installEventFilter(this);
   editor_->move(kEditorLeft, 0);
   LayoutEditor();
+  // An editor that needs more than the panel's height for its text makes the panel taller.
+  if (editor_->height() > height()) resize(width(), editor_->height());
   ApplyEnabling();
 }
 
 void TKZRFieldPanel::LayoutEditor() {
   if (!editor_) return;
-  const int height = naturalHeight_ ? editor_->sizeHint().height() : kPanelHeight;
+  const int height = naturalHeight_ ? editor_->sizeHint().height() : qMax(kPanelHeight, editor_->minimumHeight());
   const int left = alignRight_ ? width() - editWidth_ : editor_->x();
   editor_->setGeometry(left, 0, editWidth_, height);
 }
@@ -111,10 +114,12 @@ void TKZRFieldPanel::SetChkCaption(const QString& value) {
 
 QColor TKZRFieldPanel::CheckColor() const { return checkBox_->palette().color(QPalette::WindowText); }
 
-void TKZRFieldPanel::SetCheckColor(const QColor& value) {
-  QPalette palette = checkBox_->palette();
-  palette.setColor(QPalette::WindowText, value);
-  checkBox_->setPalette(palette);
+void TKZRFieldPanel::SetCheckColor(const QColor& value) { SetTextColor(checkBox_, value); }
+
+void TKZRFieldPanel::SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget->setPalette(palette);
 }
 
 int TKZRFieldPanel::EditWidth() const { return editWidth_; }
@@ -138,9 +143,19 @@ void TKZRFieldPanel::ApplyEnabling() {
   const bool open = cEnabled_ && EditorAllowed();
   checkBox_->setEnabled(open);
   editor_->setEnabled(open && !Locked());
-  QPalette palette = editor_->palette();
-  palette.setColor(QPalette::Base, !open ? clBtnFace() : Locked() ? lockedColor_ : clWindow());
-  editor_->setPalette(palette);
+  SetEditorColor(editor_, !open ? clBtnFace() : Locked() ? lockedColor_ : clWindow());
+  EnablingApplied(open);
+}
+
+void TKZRFieldPanel::SetEditorOpen(QWidget* editor, bool open) {
+  editor->setEnabled(open);
+  SetEditorColor(editor, open ? clWindow() : clBtnFace());
+}
+
+void TKZRFieldPanel::SetEditorColor(QWidget* editor, const QColor& color) {
+  QPalette palette = editor->palette();
+  palette.setColor(QPalette::Base, color);
+  editor->setPalette(palette);
 }
 
 void TKZRFieldPanel::CheckBoxClick() {
@@ -159,8 +174,16 @@ void TKZRFieldPanel::LoadText(const QString& text) {
     return;
   }
   SetEditorText(text);
+  ShowStart();
   loadedText_ = EditorText();
   state_ = false;
+}
+
+void TKZRFieldPanel::ShowStart() {
+  // A long value shows its beginning, where a reader looks first.
+  QLineEdit* edit = qobject_cast<QLineEdit*>(editor_);
+  if (auto* combo = qobject_cast<QComboBox*>(editor_)) edit = combo->lineEdit();
+  if (edit) edit->setCursorPosition(0);
 }
 
 QLineEdit* TKZRFieldPanel::AddLineEditor(bool alignRight) {

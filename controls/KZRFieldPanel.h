@@ -58,6 +58,12 @@ class TKZRFieldPanel : public QFrame {
   static QColor clWindow();
   static QColor clBtnFace();
   static QColor clInfoBk();
+  // Paints an editor's background (the colour rule's result).
+  static void SetEditorColor(QWidget* editor, const QColor& color);
+  // Enabled in the window colour, or disabled and grey.
+  static void SetEditorOpen(QWidget* editor, bool open);
+  // The font colour of a caption (check box, radio button, label).
+  static void SetTextColor(QWidget* widget, const QColor& color);
 
  signals:
   void OnCheckBoxClick();
@@ -89,8 +95,13 @@ class TKZRFieldPanel : public QFrame {
   // Loads a text: a locked field keeps what it shows and is marked to be written,
   // otherwise the editor shows the text and State is cleared.
   void LoadText(const QString& text);
+  // Puts a text editor's cursor at the start of its value.
+  void ShowStart();
   void SetState(bool value) { state_ = value; }
   void ApplyEnabling();
+  // Called at the end of ApplyEnabling: whether the editor is open to the user (the panel
+  // switched on and the field to be written), for sub-controls of a member's own.
+  virtual void EnablingApplied(bool open) { Q_UNUSED(open); }
   // Whether cEnabled also switches the panel itself (and so every sub-control).
   void SetCEnabledSwitchesPanel(bool value) { cEnabledSwitchesPanel_ = value; }
 

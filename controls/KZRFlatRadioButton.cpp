@@ -1,6 +1,8 @@
 #include "controls/KZRFlatRadioButton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,9 +14,11 @@
 
 namespace {
 
-constexpr int kCircleSize = 10;
-constexpr int kCircleTop = 3;
-constexpr int kCaptionIndent = 16;
+// The circle's least diameter, and its share of the font's line height above that.
+constexpr qreal kCircleSize = 10;
+constexpr qreal kCircleShare = 0.7;
+// Room between the circle and the caption.
+constexpr int kCaptionGap = 7;
 
 }  // namespace
 
@@ -172,6 +176,23 @@ QColor TKZRFlatRadioButton::BackgroundColor() const {
   return color_;
 }
 
+QRectF TKZRFlatRadioButton::CircleRect() const {
+  const qreal line = QFontMetricsF(font()).height();
+  const qreal size = qMax(kCircleSize, line * kCircleShare);
+  // Centred on the caption's first line; the outline's half pixel stays inside the widget.
+  const qreal top = qMax<qreal>(1, 1 + (line - size) / 2);
+  const qreal x = layout_ == radioLeft ? 1 : width() - 1 - size;
+  return QRectF(x + 0.5, top + 0.5, size - 1, size - 1);
+}
+
+QSize TKZRFlatRadioButton::sizeHint() const {
+  QString shown = caption_;
+  shown.replace("&&", QChar(0x1)).remove('&').replace(QChar(0x1), "&");
+  const QFontMetrics metrics(font());
+  const int indent = qRound(CircleRect().width()) + kCaptionGap;
+  return QSize(indent + metrics.horizontalAdvance(shown) + 2, qMax(17, metrics.height() + 2));
+}
+
 void TKZRFlatRadioButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (transparent_) DrawParentBackground(this, p);
@@ -179,28 +200,29 @@ void TKZRFlatRadioButton::paintEvent(QPaintEvent*) {
 
   const QRect client = rect();
   const bool left = layout_ == radioLeft;
+  const QRectF circle = CircleRect();
   if (paintEnabled_) {
-    const int x = left ? client.left() + 1 : client.right() + 1 - 11;
-    // Qt's outline covers one pixel more than the rectangle, as the system's ellipse does.
-    const QRect circle(x, client.top() + kCircleTop, kCircleSize - 1, kCircleSize - 1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(colorBorder_, 1));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colorBorder_, 1.0));
     p.setBrush(Qt::white);
     p.drawEllipse(circle);
     if (checked_) {
       const QColor dot = isEnabled() ? colorDot_ : palette().color(QPalette::Dark);
-      p.setPen(dot);
+      const qreal d = circle.width() * 0.45;
+      p.setPen(Qt::NoPen);
       p.setBrush(dot);
-      p.drawEllipse(QRect(circle.left() + 3, circle.top() + 3, 3, 3));
+      p.drawEllipse(QRectF(circle.center().x() - d / 2, circle.center().y() - d / 2, d, d));
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
   }
 
   p.setFont(font());
   p.setBrush(Qt::NoBrush);
-  const QRect text = left ? QRect(QPoint(client.left() + kCaptionIndent, client.top() + 1),
+  const int indent = qRound(circle.width()) + kCaptionGap;
+  const QRect text = left ? QRect(QPoint(client.left() + indent, client.top() + 1),
                                   QPoint(client.right() - 1, client.bottom() - 1))
                           : QRect(QPoint(client.left() + 1, client.top() + 1),
-                                  QPoint(client.right() - kCaptionIndent, client.bottom() - 1));
+                                  QPoint(client.right() - indent, client.bottom() - 1));
   const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | (left ? Qt::AlignLeft : Qt::AlignRight);
   if (isEnabled()) {
     p.setPen(palette().color(QPalette::WindowText));

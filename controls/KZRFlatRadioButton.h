@@ -58,6 +58,11 @@ class TKZRFlatRadioButton : public QWidget {
   // Suspends the drawing of the circle while an owner sets the button up.
   void SetPaintEnabled(bool value);
 
+  // Where the circle is drawn; it grows with the font.
+  QRectF CircleRect() const;
+  // Room for the circle and the caption on one line.
+  QSize sizeHint() const override;
+
   bool MouseInside() const { return mouseInside_; }
   bool MousePressed() const { return mousePressed_; }
 

@@ -32,6 +32,7 @@ TKZRFlatSpinEdit::TKZRFlatSpinEdit(QWidget* parent) : QLineEdit(parent) {
   connect(button_, &TKZRSpinButton::OnDownClick, this, &TKZRFlatSpinEdit::StepDown);
   // Keeps the text clear of the arrows.
   setTextMargins(0, 0, button_->width() + kTextGap, 0);
+  setMinimumHeight(MinHeight());
 }
 
 int TKZRFlatSpinEdit::Value() const {
@@ -134,9 +135,12 @@ int TKZRFlatSpinEdit::MinHeight() const {
 
 void TKZRFlatSpinEdit::resizeEvent(QResizeEvent* e) {
   QLineEdit::resizeEvent(e);
-  if (height() < MinHeight()) {
-    resize(width(), MinHeight());
-    return;
-  }
+  // The field asks for the height its text needs; a form that holds it lower still gets
+  // the arrows at the right edge, after every resize.
   button_->SetBounds(width() - button_->width() - kArrowRightGap, 0, button_->width(), height() - 5);
+}
+
+void TKZRFlatSpinEdit::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (e->type() == QEvent::FontChange) setMinimumHeight(MinHeight());
 }

@@ -44,20 +44,26 @@ QPalette::ColorRole systemColorRole(int index) {
 TKZRHTMLColorEdit::TKZRHTMLColorEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setMaxLength(kDigits);
-  setText(QString(kDigits, QLatin1Char('0')));
+  stored_ = QString(kDigits, QLatin1Char('0'));
+  setText(stored_);
   setModified(true);
-  connect(this, &QLineEdit::textChanged, this, &TKZRHTMLColorEdit::UpdatePanel);
+  connect(this, &QLineEdit::textChanged, this, &TKZRHTMLColorEdit::TextChanged);
 }
 
 void TKZRHTMLColorEdit::SetHTMLColor(const QString& value) {
   QString colour = value;
   colour.remove(QLatin1Char('#'));
   setText(colour.left(kDigits));
+  TextChanged();
+}
+
+void TKZRHTMLColorEdit::TextChanged() {
+  if (!text().isEmpty()) stored_ = text();
   UpdatePanel();
 }
 
 int TKZRHTMLColorEdit::GetRGBColor() const {
-  const QString s = text().rightJustified(kDigits, QLatin1Char('0'));
+  const QString s = (text().isEmpty() ? stored_ : text()).rightJustified(kDigits, QLatin1Char('0'));
   auto pair = [&](int at) { return hexValue(s[at]) * 16 + hexValue(s[at + 1]); };
   return pair(0) + pair(2) * 256 + pair(4) * 65536;
 }
@@ -79,6 +85,12 @@ void TKZRHTMLColorEdit::SetColorPanel(QWidget* value) {
 
 void TKZRHTMLColorEdit::UpdatePanel() {
   if (!colorPanel_) return;
+  if (text().isEmpty()) {
+    // No colour: the panel takes its surroundings' look again.
+    colorPanel_->setPalette(QPalette());
+    colorPanel_->setAutoFillBackground(false);
+    return;
+  }
   const int rgb = GetRGBColor();
   QPalette pal = colorPanel_->palette();
   pal.setColor(QPalette::Window, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));

@@ -58,12 +58,4 @@ void TKZRSaveFieldPanel::SetNumIcons(int value) {
   UpdateImages();
 }
 
-void TKZRSaveFieldPanel::UpdateImages() {
-  images_.clear();
-  if (!glyph_.isNull()) {
-    const int width = glyph_.width() / numIcons_;
-    for (int i = 0; i < numIcons_; ++i) images_.append(glyph_.copy(i * width, 0, width, glyph_.height()));
-  }
-  button_->SetImageList(images_.isEmpty() ? nullptr : &images_);
-  button_->SetImageIndex(images_.isEmpty() ? -1 : 0);
-}
+void TKZRSaveFieldPanel::UpdateImages() { button_->SetGlyph(glyph_, numIcons_); }

@@ -53,5 +53,4 @@ class TKZRSaveFieldPanel : public TKZRFieldPanel {
   bool loadedSaveField_ = false;
   QPixmap glyph_;
   int numIcons_ = 1;
-  TKZRSpeedButton::TImageList images_;
 };

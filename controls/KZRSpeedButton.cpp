@@ -37,6 +37,16 @@ void TKZRSpeedButton::SetImageList(const TImageList* value) {
   update();
 }
 
+void TKZRSpeedButton::SetGlyph(const QPixmap& glyph, int count) {
+  glyphImages_.clear();
+  if (!glyph.isNull()) {
+    const int width = glyph.width() / qMax(1, count);
+    for (int i = 0; i < qMax(1, count); ++i) glyphImages_.append(glyph.copy(i * width, 0, width, glyph.height()));
+  }
+  SetImageList(glyphImages_.isEmpty() ? nullptr : &glyphImages_);
+  SetImageIndex(glyphImages_.isEmpty() ? -1 : 0);
+}
+
 void TKZRSpeedButton::SetImageIndex(int value) {
   imageIndex_ = value;
   update();

@@ -27,6 +27,9 @@ class TKZRSpeedButton : public QWidget {
 
   const TImageList* ImageList() const { return imageList_; }
   void SetImageList(const TImageList* value);
+  // Shows the first of `count` images laid side by side in `glyph` (a button's own glyph,
+  // kept by the button); an empty glyph shows none.
+  void SetGlyph(const QPixmap& glyph, int count);
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int value);
   int DimLevel() const { return dimLevel_; }
@@ -95,6 +98,7 @@ class TKZRSpeedButton : public QWidget {
                      const std::function<QColor(const QColor&)>& shade) const;
 
   const TImageList* imageList_ = nullptr;
+  TImageList glyphImages_;
   int imageIndex_ = -1;
   int dimLevel_ = 0;
   QColor color_;

@@ -204,6 +204,18 @@ void TRegVantor::SaveColumnValues(const QString& SubKey, const QStringList& List
     throw RegistryError(QStringLiteral("Failed to set data for '%1'. %2").arg(key, Registry->errorString()));
 }
 
+QStringList TRegVantor::ReadColumnValues(const QString& ViewKey, const QString& SubKey) {
+  const QString key = ViewKey + u'\\' + SubKey;
+  if (!Registry->createKey(key))
+    throw RegistryError(QStringLiteral("Failed to create '%1'. %2").arg(key, Registry->errorString()));
+  QStringList lines;
+  for (const QString& name : Registry->valueNames(key)) {
+    const auto v = Registry->value(key, name);
+    if (!name.isEmpty() && v && v->isDWord()) lines << name + u'=' + QString::number(qint32(v->toDWord()));
+  }
+  return lines;
+}
+
 void TRegVantor::SaveColumnAligns(const QStringList& List, const QString& ViewKey) {
   SaveColumnValues(QStringLiteral("Align"), List, ViewKey, 0);
 }

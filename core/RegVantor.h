@@ -2,8 +2,9 @@
 // TRegVantor: the program's settings store over the current user's registry tree
 // "Software\Quorvel Design\Vantor2". One typed getter and setter per value (the table is
 // core/SettingsTable.h); a value that is missing is written with its default the first
-// time it is read. It never creates a key: the installation creates the tree, and the
-// start-up check (CheckRegistryKeys) refuses to run without it.
+// time it is read. It never creates a key of the tree: the installation creates it, and the
+// start-up check (CheckRegistryKeys) refuses to run without it. Only the sub-keys of a
+// column layout are made when the column chooser first reads them.
 //
 // Failures of the registry (a missing key, a value of the wrong type, a Boolean stored as
 // a text that is not a whole number) raise platform::RegistryError to the caller.
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "controls/KZRColumnLayoutStore.h"
 #include "core/SettingsTable.h"
 
 #include "platform/registry.h"
@@ -26,7 +28,7 @@ struct TRequiredRegistryKey {
   QString DisplayName;  // as the start-up message names it
 };
 
-class TRegVantor : public QObject {
+class TRegVantor : public QObject, public IKZRColumnLayoutStore {
   Q_OBJECT
 
  public:
@@ -61,10 +63,13 @@ class TRegVantor : public QObject {
   void ClearColumnOrder(const QString& ViewKey);
   void ClearColumnVisibility(const QString& ViewKey);
   void ClearColumnWidths(const QString& ViewKey);
-  void SaveColumnAligns(const QStringList& List, const QString& ViewKey);      // name=0|1|2
-  void SaveColumnOrder(const QStringList& List, const QString& ViewKey);       // names in order
-  void SaveColumnVisibility(const QStringList& List, const QString& ViewKey);  // name=1|0
-  void SaveColumnWidths(const QStringList& List, const QString& ViewKey);      // name=width
+  void SaveColumnAligns(const QStringList& List, const QString& ViewKey) override;      // name=0|1|2
+  void SaveColumnOrder(const QStringList& List, const QString& ViewKey) override;       // names in order
+  void SaveColumnVisibility(const QStringList& List, const QString& ViewKey) override;  // name=1|0
+  void SaveColumnWidths(const QStringList& List, const QString& ViewKey) override;      // name=width
+  // "name=number" for every whole-number value of ViewKey\SubKey (others are skipped);
+  // the sub-key is created when missing, so that the writers find it.
+  QStringList ReadColumnValues(const QString& ViewKey, const QString& SubKey) override;
 
   // The dynamic tag editor's field table: "caption=kind" and "caption=field id" lines
   // appended to List in the registry's order. A missing key adds nothing.

@@ -17,6 +17,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "playback/BPLClassUnit.h"
+#include "playback/FMODClassUnit.h"
 #include "playback/M3UClassUnit.h"
 #include "playback/PLSClassUnit.h"
 #include "playback/PlaylistText.h"
@@ -54,8 +55,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   RecycleBinName = QStringLiteral("Recycle Bin");
   Log.Log(QStringLiteral("DataModule"), QStringLiteral("BitBucket CLSID"));
 
-  // The player is created here once it exists, with the "No enque", "PlayerShuffle" and
-  // "PlayerContinious" settings; until then the module owns no player.
+  CreatePlayer();
 
   Splash(QStringLiteral("Verifying Removable Media"));
   QString drives;
@@ -65,6 +65,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   CDDrives = drives;
   CDAudioDrive = RegVantor->GetCDAudioDrive();
   if (CDAudioDrive.isEmpty()) CDAudioDrive = kDefaultCDAudioDrive;
+  Player->CDDevice = CDAudioDrive;
 
   Splash(QStringLiteral("Connecting Standard Database"));
   Connect();
@@ -89,7 +90,9 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
 }
 
 TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
-  // The player's shuffle and continuous-play flags are saved here once the player exists.
+  RegVantor->SetPlayerShuffle(Player->Shuffle);
+  RegVantor->SetPlayerContinuous(Player->Continuous);
+  Player.reset();
   // The playlists are not saved here: the main window saves them when it closes.
   Playlists.clear();
   if (Connection) Connection->close();

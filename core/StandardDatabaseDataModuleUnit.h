@@ -23,12 +23,16 @@
 
 namespace platform {
 class Connection;
+class SoundOutput;
 }  // namespace platform
 
 class IExportPlaylistDialog;
 class IMainForm;
 class ISelectableList;
+class QAction;
 class TCapitalizerObject;
+class TFMODClass;
+class TIntegerList;
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the database (the
@@ -48,6 +52,8 @@ struct TStandardDatabaseStartup {
   // Lets the user pick the CD-audio drive among several ("Select CD-Audio drive"); an
   // empty result keeps the setting empty. Unset: the first drive, as the dialog preselects.
   std::function<std::optional<QString>(const QStringList& Drives)> ChooseCDDrive;
+  // Where the player's samples go; SDL's audio output when unset.
+  std::function<std::unique_ptr<platform::SoundOutput>()> SoundOutput;
 };
 
 // The 26 value lists: kind (as in the operation names) and table.
@@ -109,6 +115,46 @@ class TStandardDatabaseDataModule : public QObject {
 
   // Asks the options of a playlist export; not owned. Without one nothing is exported.
   IExportPlaylistDialog* ExportPlaylistDialog = nullptr;
+
+  // The player (owned) and its commands, Previous, Play, Pause, Stop and Next. Every command
+  // sets PlayerBusy while it runs and reports to the main window through SetPlayerStatus:
+  // 0 stopped, 1 playing, 2 a refusal text, 3 paused, 4 nothing to play.
+  std::unique_ptr<TFMODClass> Player;
+  bool PlayerBusy = false;
+  // The main window's (or the mini player's) hook, called after every position tick.
+  std::function<void(TStandardDatabaseDataModule* Sender)> PositionTick;
+  QAction* actPrevious = nullptr;
+  QAction* actPlay = nullptr;
+  QAction* actPause = nullptr;
+  QAction* actStop = nullptr;
+  QAction* actNext = nullptr;
+  // The playing file: the player's units per second of it (0 while its duration is
+  // unknown), its mix tag, bit rate and tag-kind text.
+  qint32 UnitsPerSecond = 0;
+  qint32 UnitsPerSecond100 = 0;
+  QString PlayingMixTag;
+  qint32 PlayingBitRate = 0;
+  QString PlayingTagKindText;
+
+  void actPreviousExecute();
+  void actPlayExecute();
+  void actPauseExecute();
+  void actStopExecute();
+  void actNextExecute();
+  // Starts a file: a Musepack file is refused; false when nothing started.
+  bool PlayFile(const QString& FileName, bool FromList, int Flag = 0);
+  void PositionTickHandler();
+  void ReadPlayingFileInfo(const QString& FileName);
+  void SetVolume(int Volume);
+  qint32 GetLength() const;
+  qint32 GetPosition() const;
+  void SetPosition(qint32 Position);
+  void SetShuffle(bool Value);
+  bool GetContinuous() const;
+  void SetContinuous(bool Value);
+  void GetPlaylistNamesAndIDs(QStringList& Names, TIntegerList& IDs);
+  void EnqueueToWinamp(const QString& FileName);
+  void GetWinampPlaylistFile(QString& Path);
 
   // Database and selection.
   void UpgradeStandardDatabase();
@@ -183,6 +229,8 @@ class TStandardDatabaseDataModule : public QObject {
   bool ShortcutExists(const QString& DisplayName);
   bool ReportShortcutError(const QString& Text);
   IMainForm* MainForm() const;
+  void CreatePlayer();
+  void MovePlayerTo(bool Forward);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);

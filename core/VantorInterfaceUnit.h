@@ -25,6 +25,7 @@ class TQuickTagEditorFrame;
 class TOquinViewFrame;
 class TViewBaseFrame;
 class ISelectableList;
+class IPlayerList;
 
 namespace ViewIndex {
 inline constexpr int FolderExplorer = 0;
@@ -122,6 +123,12 @@ class IMainForm {
   virtual void StartEndTimer() = 0;
   virtual void SetActivePlayerList(int View) = 0;
   virtual void TrackEnded() = 0;
+  // The player's stream has played to its end (on the main thread). Ignored while the window
+  // closes or a player command runs; otherwise marks the track as ended and, with continuous
+  // play on, starts the player's end timer.
+  virtual void NotifyStreamEnded() = 0;
+  // The list the player plays from in a view (ViewIndex); nullptr when that view has none.
+  virtual IPlayerList* GetPlayerList(int View) = 0;
   virtual void BuildCUEPointsMenu() = 0;
   virtual void UpdateOquinView() = 0;
   virtual TVantorDataModule* GetVantorDataModule() = 0;

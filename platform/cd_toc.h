@@ -22,7 +22,7 @@ class CdToc {
   virtual int leadOut() const = 0;
 };
 
-// Opens the drive at `device`, or the system's default CD drive when empty.
+// Opens the drive (or CD image: .cue, .toc, .nrg) at `device`, or the system's default CD drive when empty.
 // Never returns null: a drive that cannot be read yields a closed table whose
 // errorString() says why.
 std::unique_ptr<CdToc> openCdToc(const QString& device = QString());

@@ -250,7 +250,11 @@ bool isHidden(const QString& path) {
 qint64 modificationStamp(const QString& path) {
   struct stat st {};
   if (::stat(enc(path).constData(), &st) != 0) return -1;
-  return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return modificationStamp(st);
+}
+
+qint64 modificationStamp(const struct ::stat& status) {
+  return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
 }
 
 bool setModificationStamp(const QString& path, qint64 msecsSinceEpoch) {

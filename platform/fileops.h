@@ -9,6 +9,8 @@
 
 #include <QString>
 
+struct stat;
+
 namespace platform::fileops {
 
 // Copies a file or a whole folder to `target`, which must not exist.
@@ -47,6 +49,8 @@ bool isHidden(const QString& path);
 
 // Last modification in milliseconds since the epoch (64-bit); -1 when the entry is missing.
 qint64 modificationStamp(const QString& path);
+// The same from the status of an open file.
+qint64 modificationStamp(const struct ::stat& status);
 bool setModificationStamp(const QString& path, qint64 msecsSinceEpoch);
 
 }  // namespace platform::fileops

@@ -10,10 +10,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
+  libmpg123-dev libopenmpt-dev libsdl2-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils lame twolame ffmpeg
   xvfb xauth
+  # benchmarks only: the peer tag reader the loads are measured against
+  libtag1-dev
 )
 
 missing=()

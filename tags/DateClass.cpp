@@ -44,6 +44,11 @@ TDateClass::TDateClass(const QString& shortDateFormat) {
   setUpFormat(shortDateFormat);
 }
 
+const TDateClass& TDateClass::System() {
+  static const TDateClass system;
+  return system;
+}
+
 void TDateClass::setUpFormat(const QString& shortDateFormat) {
   // Dates here are always written with digits, so a month or day given by name in the
   // format (MMM, ddd) still becomes two digits, and the year always four.

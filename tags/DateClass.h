@@ -15,6 +15,9 @@ class TDateClass {
   explicit TDateClass(const QLocale& locale = QLocale::system());
   // The same from a short date format in Qt's notation (d, M, y; quoted text is literal).
   explicit TDateClass(const QString& shortDateFormat);
+  // The system's date format, read once: the ID3v2 date frames decode every timestamp
+  // through a copy of it, and asking the locale each time costs more than the decode.
+  static const TDateClass& System();
 
   // Splits `text` by its length into the six parts below and normalises year, month and
   // day. A part the text does not hold is left empty, so a stored "1999" stays "1999".

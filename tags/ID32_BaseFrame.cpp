@@ -5,7 +5,7 @@
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 
-TID32BaseFrame::TID32BaseFrame(const QString& FrameID) : FrameID(FrameID.toUpper()), Header(FrameID) {}
+TID32BaseFrame::TID32BaseFrame(const QString& FrameID) : FrameID(id32::UpperFrameID(FrameID)), Header(FrameID) {}
 
 qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Position, bool SyncSafe) {
   this->SyncSafe = SyncSafe;

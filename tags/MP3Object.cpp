@@ -10,6 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "platform/read_file.h"
 #include "platform/safe_write.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MPCAudioTypeUnit.h"
@@ -215,18 +216,30 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   StreamReader = makeReader(FileKind);
   TagBits = 0;
   AttributeText = attributeLetters(Name);
-  FileDateTime = platform::fileops::modificationStamp(Name);
   AudioStart = 0;
   StreamEnd = 0;
   AudioSize = 0;
 
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly)) return false;
+  // Every reader below asks the file for its size; this one measures it once, together
+  // with the time, when it opens the file.
+  platform::ReadFile File(Name);
+  const bool Opened = File.open();
+  FileDateTime = Opened ? File.modificationStamp() : platform::fileops::modificationStamp(Name);
+  if (!Opened) return false;
   const qint64 Size = File.size();
   StreamEnd = Size;
+  // The trailing tags and the first audio frames are read after the ID3v2 tag (and the
+  // quick load skips to the tag's end, past its pictures); asked for now, a file that is
+  // not in the cache is fetched from all three places at once.
+  File.willNeed(Size - 4096, 4096);
 
   // ID3v2
   if (ID3v2Tag->HasID3Marker(File)) {
+    if (File.seek(0)) {
+      const TagHead Head = readTagHead(File.read(ID3v2HeaderSize));
+      if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 12288);
+      File.seek(3);
+    }
     if (WithAudio || (!InfoOnly && ReadID3v2)) {
       if (Mode == LoadMode::Quick)
         ID3v2Tag->QuickLoadFromStream(File, Name);

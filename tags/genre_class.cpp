@@ -114,11 +114,40 @@ int indexOfNoCase(const QStringList& list, const QString& text) {
   return -1;
 }
 
+// Both lists are built once and shared by every object: the genre and media frames make
+// one for each frame they decode.
+const QStringList& sharedGenreNames() {
+  static const QStringList names = [] {
+    QStringList list;
+    list.reserve(std::size(kGenres));
+    for (const char* name : kGenres) list.append(QString::fromLatin1(name));
+    return list;
+  }();
+  return names;
+}
+
+struct MediaLists {
+  QStringList names;
+  QStringList codes;
+};
+
+const MediaLists& sharedMediaLists() {
+  static const MediaLists lists = [] {
+    MediaLists l;
+    l.names.reserve(std::size(kMediaTypes));
+    l.codes.reserve(std::size(kMediaTypes));
+    for (const MediaType& type : kMediaTypes) {
+      l.codes.append(QString::fromLatin1(type.code));
+      l.names.append(QString::fromLatin1(type.name));
+    }
+    return l;
+  }();
+  return lists;
+}
+
 }  // namespace
 
-TGenreObject::TGenreObject() {
-  GenreNames.reserve(std::size(kGenres));
-  for (const char* name : kGenres) GenreNames.append(QString::fromLatin1(name));
+TGenreObject::TGenreObject() : GenreNames(sharedGenreNames()) {
   MaxIndex = static_cast<quint8>(GenreNames.size() - 1);
 }
 
@@ -133,13 +162,7 @@ quint8 TGenreObject::IndexOfGenre(const QString& name) const {
   return index < 0 ? NoGenre : static_cast<quint8>(index);
 }
 
-TMediaObject::TMediaObject() {
-  MediaNames.reserve(std::size(kMediaTypes));
-  MediaCodes.reserve(std::size(kMediaTypes));
-  for (const MediaType& type : kMediaTypes) {
-    MediaCodes.append(QString::fromLatin1(type.code));
-    MediaNames.append(QString::fromLatin1(type.name));
-  }
+TMediaObject::TMediaObject() : MediaNames(sharedMediaLists().names), MediaCodes(sharedMediaLists().codes) {
   MaxIndex = static_cast<quint8>(MediaCodes.size() - 1);
 }
 

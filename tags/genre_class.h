@@ -1,6 +1,6 @@
 #pragma once
 // Genre names by their ID3v1 genre code, and the media types of the TMED frame with
-// their codes. Both are fixed lists; each user makes its own object.
+// their codes. Both are fixed lists, built once; each user makes its own (cheap) object.
 
 #include <QString>
 #include <QStringList>

@@ -95,14 +95,52 @@ constexpr Registration Registry[] = {
     {"WPUB", Kind::Web, false, false},       {"WXXX", Kind::UserText, true, false},
 };
 
+// The registry's ids as texts, made once and shared: every audio file object has a tag
+// object keyed by them, and lists of many files create one per file.
+// A four-character id as one number, ordered as the texts are; 0 for any other text.
+quint64 idKey(QStringView ID) {
+  if (ID.size() != 4) return 0;
+  quint64 Key = 0;
+  for (const QChar C : ID) Key = (Key << 16) | C.unicode();
+  return Key;
+}
+
+struct SharedIDs {
+  QStringList Known;  // in registry order
+  std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
+  std::vector<quint64> Keys;                                    // idKey of Sorted's ids
+  SharedIDs() {
+    for (const Registration& R : Registry) {
+      Known << QString::fromLatin1(R.ID);
+      Sorted.emplace_back(Known.back(), &R);
+    }
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& Entry : Sorted) Keys.push_back(idKey(Entry.first));
+  }
+};
+
+const SharedIDs& sharedIDs() {
+  static const SharedIDs IDs;
+  return IDs;
+}
+
+const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
+
+// The slot of a registered id (its place among the sorted ids); -1 for any other id.
+qsizetype slotOf(const QString& ID) {
+  const quint64 Key = idKey(ID);
+  const auto& Keys = sharedIDs().Keys;
+  const auto It = std::lower_bound(Keys.begin(), Keys.end(), Key);
+  return Key != 0 && It != Keys.end() && *It == Key ? It - Keys.begin() : -1;
+}
+
 const Registration* registration(const QString& ID) {
-  for (const Registration& R : Registry)
-    if (ID == QLatin1String(R.ID)) return &R;
-  return nullptr;
+  const qsizetype Slot = slotOf(ID);
+  return Slot < 0 ? nullptr : sharedIDs().Sorted[Slot].second;
 }
 
 std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
-  const QString ID = QLatin1String(R.ID);
+  const QString& ID = idOf(R);
   switch (R.Class) {
     case Kind::Raw:
       return std::make_unique<TUndefinedFrame>(ID);
@@ -145,7 +183,7 @@ const QString YearSlot = QStringLiteral("TDRC");
 const QString DayMonthID = QStringLiteral("TDAT");
 
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
-void decodeBody(TID32BaseFrame& Target, const QByteArray& Body, bool SyncSafe) {
+void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
   TID32FrameHeader Plain(Target.FrameID);
   Plain.Size = Body.size();
   Plain.TagData = Body;
@@ -197,28 +235,27 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 
 }  // namespace
 
-TID32Object::TID32Object() {
-  for (const Registration& R : Registry) {
-    const QString ID = QLatin1String(R.ID);
-    KnownFrameIDs << ID;
-    if (R.Multi)
-      Lists[ID];
-    else
-      Singles[ID] = createFrame(R);
-  }
+TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
+  const auto& Sorted = sharedIDs().Sorted;
+  Singles.resize(Sorted.size());
+  Lists.resize(Sorted.size());
 }
 
 TID32Object::~TID32Object() = default;
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
-  const auto it = Singles.find(FrameID);
-  return it == Singles.end() ? nullptr : it->second.get();
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
+  std::unique_ptr<TID32BaseFrame>& Single = Singles[Slot];
+  if (!Single) Single = createFrame(*sharedIDs().Sorted[Slot].second);
+  return Single.get();
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
-  const auto it = Lists.find(FrameID);
-  if (it == Lists.end()) throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
-  return it->second;
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)
+    throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
+  return Lists[Slot];
 }
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
@@ -276,8 +313,9 @@ void TID32Object::Clear() {
   HasFooter = false;
   PictureCount = 0;
   QuickLoaded = false;  // an emptied tag holds nothing a save could lose
-  for (auto& [ID, L] : Lists) L.clear();
-  for (auto& [ID, F] : Singles) F->Present = false;
+  for (auto& L : Lists) L.clear();
+  for (auto& F : Singles)
+    if (F) F->Present = false;
   KeptFrames.clear();
 }
 
@@ -367,14 +405,27 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
     return ReadStreamBytes(Stream, Size);
   };
+  // Frames are read straight onto the end of the area: the walk meets many small frames.
   QByteArray Area;
+  Area.reserve(std::min<qint64>(Size, 4096));
+  const auto append = [&](qint64 Count) {
+    const qsizetype At = Area.size();
+    Area.resize(At + Count);
+    if (Stream.read(Area.data() + At, Count) != Count)
+      throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
+    return QByteArrayView(Area).sliced(At);
+  };
   qint64 Position = 0;
   while (Size - Position >= TID32FrameHeader::HeaderSize) {
-    QByteArray FrameHeader = ReadStreamBytes(Stream, TID32FrameHeader::HeaderSize);
+    const qsizetype HeaderAt = Area.size();
+    const QByteArrayView FrameHeader = append(TID32FrameHeader::HeaderSize);
     Position += TID32FrameHeader::HeaderSize;
-    if (isAllZero(QByteArrayView(FrameHeader).first(4))) break;  // padding
+    if (isAllZero(FrameHeader.first(4))) {  // padding
+      Area.truncate(HeaderAt);
+      break;
+    }
     // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
-    if (!isValidFrameID(QByteArrayView(FrameHeader).first(4))) return whole();
+    if (!isValidFrameID(FrameHeader.first(4))) return whole();
     qint64 BodySize = 0;
     for (int i = 4; i < 8; ++i) {
       const auto b = quint8(FrameHeader[i]);
@@ -385,14 +436,13 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     Position += BodySize;
     if (FrameHeader.startsWith("APIC")) {
       if (!Stream.seek(Stream.pos() + BodySize)) return whole();
-      FrameHeader.replace(4, 4, QByteArray(4, '\0'));
-      Area += FrameHeader;
+      std::fill_n(Area.data() + HeaderAt + 4, 4, '\0');
       continue;
     }
-    const QByteArray Body = ReadStreamBytes(Stream, BodySize);
-    if (V24 && FrameHeader.startsWith("PRIV") && Body.startsWith(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0'))
+    const bool Private = FrameHeader.startsWith("PRIV");
+    const QByteArrayView Body = append(BodySize);
+    if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
       return whole();
-    Area += FrameHeader + Body;
   }
   return Area;
 }
@@ -480,21 +530,27 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
-  QByteArray Body;
-  try {
-    const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
-    if (!Decodable) {
+  // A frame whose flags change nothing (nearly all) is decoded where it lies in the tag
+  // image; only the others are copied out and transformed.
+  QByteArray Transformed;
+  QByteArrayView Body = Stored;
+  if (Flags.Format != 0 || (TagUnsynchronised && MajorVersion == 4)) {
+    try {
+      const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+      if (!Decodable) {
+        if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+        return;
+      }
+      Transformed = *Decodable;
+    } catch (const EID32& Error) {
+      LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
       if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
       return;
     }
-    Body = *Decodable;
-  } catch (const EID32& Error) {
-    LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
-    if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
-    return;
+    Body = Transformed;
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
-  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(QLatin1String(R->ID));
+  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
   try {
     decodeBody(*Target, Body, SyncSafeFrameSizes);
   } catch (const EID32& Error) {
@@ -503,7 +559,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
-  if (NewItem) List(QLatin1String(R->ID)).push_back(std::move(NewItem));
+  if (NewItem) List(idOf(*R)).push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
@@ -525,10 +581,10 @@ void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags
 // Writing
 
 void TID32Object::PrepareAllFrames(bool WriteV24) {
-  for (auto& [ID, L] : Lists)
+  for (auto& L : Lists)
     for (auto& F : L) F->PrepareHeader(WriteV24);
-  for (auto& [ID, F] : Singles)
-    if (F->Present) F->PrepareHeader(WriteV24);
+  for (auto& F : Singles)
+    if (F && F->Present) F->PrepareHeader(WriteV24);
 }
 
 qint64 TID32Object::GetFramesSize(bool WriteV24) { return BuildFrames(WriteV24).size(); }

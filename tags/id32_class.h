@@ -13,7 +13,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -146,8 +145,13 @@ class TID32Object {
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
 
-  std::map<QString, std::unique_ptr<TID32BaseFrame>> Singles;
-  std::map<QString, FrameList> Lists;
+  // One slot per registered id, in the order of the ids' texts: the frame object of a
+  // single-instance id (null for the others) and the list of a multi-instance id (unused
+  // for the others). Plain arrays, as every audio file object makes one tag object; a
+  // single frame is made when it is first asked for (Frame), since most of them are never
+  // met, and then lives as long as the tag object.
+  mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   QString LoadingName;  // the file name the running load gives, for its error texts
   // The texts of ID3v2.3's TYER and TDAT met by the running load.

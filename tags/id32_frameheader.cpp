@@ -6,7 +6,7 @@
 
 using namespace id32;
 
-TID32FrameHeader::TID32FrameHeader(const QString& FrameID) : FrameID(FrameID.toUpper()) {}
+TID32FrameHeader::TID32FrameHeader(const QString& FrameID) : FrameID(UpperFrameID(FrameID)) {}
 
 void TID32FrameHeader::Decode(QByteArrayView Image, qint64& Position, bool SyncSafe) {
   qint64 At = Position;

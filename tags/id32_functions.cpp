@@ -2,6 +2,12 @@
 
 namespace id32 {
 
+QString UpperFrameID(const QString& ID) {
+  for (const QChar C : ID)
+    if (C.unicode() >= 0x80 || (C >= QLatin1Char('a') && C <= QLatin1Char('z'))) return ID.toUpper();
+  return ID;
+}
+
 namespace {
 
 // Refuses a read of Count bytes at Position unless it lies wholly inside the image.

@@ -30,6 +30,10 @@ inline constexpr qint64 MaxSyncSafe = (qint64(1) << 28) - 1;
 // The largest value the 4-byte plain big-endian form can hold.
 inline constexpr qint64 MaxInt32BE = 0xFFFFFFFFLL;
 
+// The frame id in upper case. An id that already is (the usual case) is shared, not
+// copied: frames are made by the dozen for every tag object.
+QString UpperFrameID(const QString& ID);
+
 // Bits[i] = bit i of Value, for i = 0 to 7.
 std::array<bool, 8> ByteToBits(quint8 Value);
 

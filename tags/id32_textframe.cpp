@@ -40,7 +40,7 @@ QByteArray TTextFrame::EncodeBody(bool WriteV24) const {
 // ---- TDateFrame
 
 TDateFrame::TDateFrame(const QString& FrameID) : TTextFrame(FrameID) {
-  DisplayPattern = TDateClass().DisplayPattern();
+  DisplayPattern = TDateClass::System().DisplayPattern();
 }
 
 void TDateFrame::ResetContent() {
@@ -56,7 +56,7 @@ void TDateFrame::ResetContent() {
 
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
-  TDateClass Date;
+  TDateClass Date = TDateClass::System();
   Date.DecodeTimestamp(Text.trimmed());
   Year = Date.Year;
   Month = Date.Month;

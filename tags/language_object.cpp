@@ -445,16 +445,29 @@ qsizetype indexOfCaseBlind(const QStringList& list, const QString& text) {
   return -1;
 }
 
+// The lists are built once and shared: every audio file object owns a TLANObject, and
+// lists of many files create one per file.
+struct SharedTable {
+  QStringList codes;
+  QStringList names;
+  SharedTable() {
+    codes.reserve(std::size(kLanguages));
+    names.reserve(std::size(kLanguages));
+    for (const LanguageEntry& e : kLanguages) {
+      codes.append(QString::fromLatin1(e.code));
+      names.append(QString::fromUtf8(e.name));
+    }
+  }
+};
+
+const SharedTable& sharedTable() {
+  static const SharedTable table;
+  return table;
+}
+
 }  // namespace
 
-TLANObject::TLANObject() {
-  codes_.reserve(std::size(kLanguages));
-  names_.reserve(std::size(kLanguages));
-  for (const LanguageEntry& e : kLanguages) {
-    codes_.append(QString::fromLatin1(e.code));
-    names_.append(QString::fromUtf8(e.name));
-  }
-}
+TLANObject::TLANObject() : codes_(sharedTable().codes), names_(sharedTable().names) {}
 
 QString TLANObject::CodeToName(const QString& code) const {
   const qsizetype i = indexOfCaseBlind(codes_, code);

@@ -3,10 +3,15 @@
 #include <QIODevice>
 #include <QtMath>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr qint64 kZeroBlock = 65536;
+// The first block read at the audio start: a search window and room for a few leading
+// zero bytes, in whole pages, so a stream whose audio starts at once needs no second
+// read; small enough not to set off the kernel's large readahead.
+constexpr qint64 kFirstBlock = (TMPEGStreamData::kWindowSize / 4096 + 1) * 4096;
 
 const quint8* bytesAt(const QByteArray& data, qint64 offset, qint64 count) {
   if (offset < 0 || count < 0 || offset + count > data.size()) return nullptr;
@@ -24,8 +29,9 @@ quint8 byteAt(const QByteArray& data, qint64 offset) {
   return p ? *p : 0;
 }
 
+// Compared in place: the encoder search probes thousands of offsets per file.
 bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
-  return offset >= 0 && offset + 4 <= data.size() && data.mid(offset, 4) == tag;
+  return offset >= 0 && offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
 }
 
 // Reads `size` bytes at `offset`, padding with zero bytes what lies past the end.
@@ -58,17 +64,37 @@ qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
 }
 
 // The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
-qint64 skipZeros(QIODevice& stream, qint64 from) {
+// `head` receives the bytes read from that offset on in the block that held it.
+qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
+  qint64 blockSize = kFirstBlock;
   while (stream.seek(pos)) {
-    const QByteArray block = stream.read(kZeroBlock);
+    const QByteArray block = stream.read(blockSize);
     if (block.isEmpty()) return -1;
     const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
-    if (it != block.end()) return pos + (it - block.begin());
+    if (it != block.end()) {
+      *head = block.mid(it - block.begin());
+      return pos + (it - block.begin());
+    }
     pos += block.size();
-    if (block.size() < kZeroBlock) return -1;
+    if (block.size() < blockSize) return -1;
+    blockSize = kZeroBlock;
   }
   return -1;
+}
+
+// The search window at `offset`, taken from `head` (the bytes from `offset` on that the
+// zero skip read) when they reach far enough or end at the end of the stream.
+QByteArray firstWindow(QIODevice& stream, qint64 offset, const QByteArray& head, bool* complete) {
+  if (head.size() >= TMPEGStreamData::kWindowSize) {
+    *complete = true;
+    return head.left(TMPEGStreamData::kWindowSize);
+  }
+  if (offset + head.size() >= stream.size()) {
+    *complete = false;
+    return head + QByteArray(TMPEGStreamData::kWindowSize - head.size(), '\0');
+  }
+  return readWindow(stream, offset, TMPEGStreamData::kWindowSize, complete);
 }
 
 }  // namespace
@@ -105,19 +131,29 @@ bool TMPEGStreamData::SearchSpan(const QByteArray& window, qint64 windowStart, q
 
 void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
   const qint64 at = frameOffset + mpeg::SideInfoOffset(Frame);
-  if (tagAt(window, at, "Xing")) {
+  // "Info" is the same header on a constant-bit-rate stream: it names the encoder but does
+  // not make the stream VBR.
+  const bool info = tagAt(window, at, "Info");
+  if (info || tagAt(window, at, "Xing")) {
     // Each field is present only when its flag is set; the encoder's own tag follows them.
     const quint32 flags = bigEndian32(window, at + 4);
     qint64 cursor = at + 8;
-    VBR = TVBRData();
-    VBR.Found = true;
-    VBR.ID = QStringLiteral("Xing");
-    if (flags & 1) { VBR.Frames = bigEndian32(window, cursor); cursor += 4; }
-    if (flags & 2) { VBR.Bytes = bigEndian32(window, cursor); cursor += 4; }
+    TVBRData xing;
+    xing.Found = true;
+    xing.ID = QStringLiteral("Xing");
+    if (flags & 1) { xing.Frames = bigEndian32(window, cursor); cursor += 4; }
+    if (flags & 2) { xing.Bytes = bigEndian32(window, cursor); cursor += 4; }
     if (flags & 4) cursor += 100;
-    if (flags & 8) { VBR.Scale = byteAt(window, cursor + 3); cursor += 4; }
+    if (flags & 8) { xing.Scale = byteAt(window, cursor + 3); cursor += 4; }
     const QByteArray vendor = window.mid(cursor, 8);
-    VBR.VendorID = QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
+    xing.VendorID = QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
+    if (!info) {
+      VBR = xing;
+    } else if (vendor.size() == 8 && vendor.startsWith("LAME")) {
+      EncoderID = QString::fromLatin1(vendor);
+    } else if (vendor.startsWith("GOGO")) {
+      EncoderID = QStringLiteral("GOGO");
+    }
     return;
   }
   // A VBRI header always sits 32 bytes behind the header, whatever the channel mode.
@@ -156,18 +192,19 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
   Reset();
   const qint64 size = stream.size();
   const qint64 start = std::clamp<qint64>(id3v2Size, 0, size);
-  qint64 first = skipZeros(stream, start);
+  QByteArray head;
+  qint64 first = skipZeros(stream, start, &head);
   // Tags in front of the audio that the caller did not count are stepped over.
-  for (int tags = 0; first >= 0 && tags < 64; ++tags) {
+  for (int tags = 0; first >= 0 && tags < 64 && head.startsWith("ID3"); ++tags) {
     const qint64 tag = id3v2TagAt(stream, first);
     if (tag <= 0) break;
-    first = first + tag < size ? skipZeros(stream, first + tag) : -1;
+    first = first + tag < size ? skipZeros(stream, first + tag, &head) : -1;
   }
   if (first >= 0) {
     ID3v2Size = id3v2Size;
     FileSize = size;
     bool complete = false;
-    if (!SearchWindow(readWindow(stream, first, kWindowSize, &complete), first) && complete) {
+    if (!SearchWindow(firstWindow(stream, first, head, &complete), first) && complete) {
       // Junk before the audio: go on through the bytes that follow the first window.
       const qint64 further = first + kSearchSpan;
       const QByteArray block = readWindow(stream, further, kJunkSpan + mpeg::kMaxFrameLength + 4, &complete);
@@ -182,7 +219,8 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
     Reset();
     return false;
   }
-  if (!VBR.Found) ReadEncoderID(stream, hasID3v1);
+  // An encoder named by a LAME "Info" header needs no search at the end of the file.
+  if (!VBR.Found && EncoderID.isEmpty()) ReadEncoderID(stream, hasID3v1);
   return true;
 }
 

@@ -68,7 +68,8 @@ TEST_P(FieldPanel, StartsUnchangedUnlockedAndEnabled) {
   EXPECT_FALSE(panel->State());
   EXPECT_FALSE(panel->Locked());
   EXPECT_TRUE(panel->cEnabled());
-  EXPECT_EQ(panel->height(), 21);
+  // 21 pixels, or the height the editor needs for its text in the font in use.
+  EXPECT_EQ(panel->height(), qMax(21, editor()->height()));
   EXPECT_EQ(lock()->geometry().topLeft(), QPoint(0, 4));
   EXPECT_EQ(lock()->width(), 18);
   EXPECT_EQ(editor()->width(), 80);
@@ -76,6 +77,17 @@ TEST_P(FieldPanel, StartsUnchangedUnlockedAndEnabled) {
   EXPECT_TRUE(editor()->isEnabled());
   EXPECT_EQ(panel->EditorColor(), TKZRFieldPanel::clWindow());
   EXPECT_EQ(panel->LockedColor(), TKZRFieldPanel::clInfoBk());
+}
+
+// A value longer than the field shows its beginning after a load, not its end.
+TEST_P(FieldPanel, LongValueShowsItsStart) {
+  panel->show();
+  const QString value = "A title much longer than the eighty pixels of the field";
+  load(value);
+  auto* edit = qobject_cast<QLineEdit*>(GetParam().typing(panel.get()));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  EXPECT_EQ(text(), value);
 }
 
 TEST_P(FieldPanel, StateFollowsTheTextAgainstTheLoadedOne) {

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "controls/KZRFlatRadioButton.h"
@@ -89,12 +90,67 @@ TEST(KZRFlatRadioButton, PaintsBorderedCircleWithDot) {
     b->SetChecked(c.checked);
     b->setEnabled(c.enabled);
     const QImage image = b->grab().toImage();
-    const int left = c.layout == TKZRFlatRadioButton::radioLeft ? 1 : b->width() - 11;
+    const QRectF circle = b->CircleRect();
+    const QPoint centre = circle.center().toPoint();
     const QColor dot = !c.checked ? QColor(Qt::white) : c.enabled ? QColor(Qt::black) : b->palette().color(QPalette::Dark);
-    EXPECT_EQ(image.pixelColor(left + 5, 3 + 5), dot) << c.layout << c.checked << c.enabled;
-    EXPECT_EQ(image.pixelColor(left + 2, 3 + 2), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(left, 3 + 5), b->ColorBorder());
+    EXPECT_EQ(image.pixelColor(centre), dot) << c.layout << c.checked << c.enabled;
+    EXPECT_EQ(c.layout == TKZRFlatRadioButton::radioLeft, circle.left() < b->width() / 2);
+    // Between the dot and the outline the circle is white.
+    EXPECT_GT(qGray(image.pixel(centre.x(), qRound(circle.top() + circle.height() * 0.22))), 240);
   }
+}
+
+// Count of pixels in `area` whose colour is not `background`, and the box they fill.
+QRect inkBox(const QImage& image, const QRect& area, const QColor& background, int* count = nullptr) {
+  QRect box;
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) != background) {
+        box |= QRect(x, y, 1, 1);
+        ++n;
+      }
+  if (count) *count = n;
+  return box;
+}
+
+// The circle is smooth (its outline blends into the background) and round, and both the
+// circle and the dot grow with the font.
+TEST(KZRFlatRadioButton, CircleAndDotAreRoundAntialiasedAndScaleWithTheFont) {
+  QRectF circles[2];
+  int i = 0;
+  for (const int pointSize : {9, 24}) {
+    QWidget panel;
+    panel.resize(300, 60);
+    auto* b = radio(&panel, "Button");
+    QFont font = b->font();
+    font.setPointSize(pointSize);
+    b->setFont(font);
+    b->resize(200, 50);
+    b->SetChecked(true);
+    const QImage image = b->grab().toImage();
+    const QRectF circle = b->CircleRect();
+    circles[i++] = circle;
+    const QRect area = circle.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QColor background = image.pixelColor(0, b->height() - 1);
+    const QRect ink = inkBox(image, area, background);
+    EXPECT_LE(qAbs(ink.width() - ink.height()), 1) << pointSize;
+    EXPECT_NEAR(ink.width(), circle.width() + 1, 1.5) << pointSize;
+    // Antialiasing leaves shades on the outline that are neither border nor background.
+    QSet<QRgb> shades;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) shades.insert(image.pixel(x, y));
+    EXPECT_GT(shades.size(), 6) << pointSize;
+    // The dot: black pixels around the centre, as wide as high.
+    QRect black;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 40) black |= QRect(x, y, 1, 1);
+    EXPECT_LE(qAbs(black.width() - black.height()), 1) << pointSize;
+    EXPECT_GE(black.width(), 3) << pointSize;
+    EXPECT_TRUE(circle.contains(black.center())) << pointSize;
+  }
+  EXPECT_GT(circles[1].width(), circles[0].width() * 1.5);
 }
 
 TEST(KZRFlatRadioButton, TransparentShowsTheParentBackground) {

@@ -165,6 +165,46 @@ TEST(KZRFlatSpinEdit, ArrowsSitAtTheRightWithinTheField) {
   EXPECT_EQ(arrow(edit, "DownButton")->geometry(), QRect(0, 9, 15, 9));
 }
 
+// Whatever size a form gives the field, before or after it is shown, the arrows keep to
+// the right edge and a typed number shows whole, clear of them.
+TEST(KZRFlatSpinEdit, ArrowsStayRightAndValueWholeAtAnySize) {
+  struct Case {
+    QSize before, size;
+    int fixedHeight;  // a height the form holds the field to; 0 for none
+  } cases[] = {{{80, 10}, {80, 10}, 0}, {{80, 10}, {120, 40}, 0}, {{80, 30}, {60, 5}, 0},
+               {{18, 21}, {65, 21}, 0}, {{80, 10}, {80, 10}, 12}, {{80, 30}, {90, 14}, 14}};
+  for (const Case& c : cases) {
+    {
+      const QSize size = c.size;
+      QWidget form;
+      TKZRFlatSpinEdit& edit = *new TKZRFlatSpinEdit(&form);
+      if (c.fixedHeight) edit.setFixedHeight(c.fixedHeight);
+      edit.setGeometry(QRect(QPoint(10, 10), c.before));
+      form.resize(200, 100);
+      form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      edit.resize(size);
+      QApplication::processEvents();
+      edit.setFocus();
+      edit.selectAll();
+      QTest::keyClicks(&edit, "1234");
+      const QRect arrows = edit.Button()->geometry();
+      const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height());
+      EXPECT_LE(arrows.right(), edit.width() - 1) << where;
+      EXPECT_GE(arrows.left(), edit.width() - arrows.width() - 6) << where;
+      EXPECT_EQ(edit.text(), "1234") << where;
+      // The text is not scrolled: its start and its end both show left of the arrows.
+      edit.setCursorPosition(0);
+      const int start = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      edit.setCursorPosition(4);
+      const int end = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      EXPECT_GE(start, 0) << where;
+      EXPECT_GE(end - start, edit.fontMetrics().horizontalAdvance("1234") - 1) << where;
+      EXPECT_LE(end, arrows.left()) << where;
+    }
+  }
+}
+
 TEST(KZRFlatSpinEdit, SpinButtonKeysClickTheArrows) {
   TKZRSpinButton spin;
   int ups = 0, downs = 0;

@@ -22,6 +22,31 @@ TEST(KZRHTMLColorEdit, HTMLTextAndColourValue) {
   EXPECT_EQ(edit.HTMLColor(), "123456");
 }
 
+// Emptying the field (the system's delete key) shows no colour and keeps the colour last
+// held, until a digit is typed again.
+TEST(KZRHTMLColorEdit, EmptyFieldShowsNoColourAndStoresNothing) {
+  QWidget form;
+  auto* panel = new QWidget(&form);
+  auto* edit = new TKZRHTMLColorEdit(&form);
+  edit->SetColorPanel(panel);
+  edit->SetHTMLColor("FF8000");
+  form.show();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_EQ(edit->HTMLColor(), "FF8000");
+  EXPECT_EQ(edit->GetRGBColor(), 33023);
+  const QColor shown = panel->grab().toImage().pixelColor(2, 2);
+  EXPECT_NE(shown, QColor(Qt::black));
+  EXPECT_NE(shown, QColor(255, 128, 0));
+  EXPECT_EQ(shown, form.palette().color(QPalette::Window));
+
+  QTest::keyClicks(edit, "c");
+  EXPECT_EQ(edit->HTMLColor(), "C00000");
+  EXPECT_EQ(panel->grab().toImage().pixelColor(2, 2), QColor(0xC0, 0, 0));
+}
+
 TEST(KZRHTMLColorEdit, ColourValueToText) {
   struct Case {
     quint32 value;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/sound.h"
 #include "settings_fixture.h"
 
 class StandardDatabase : public SettingsTree {
@@ -26,6 +27,12 @@ class StandardDatabase : public SettingsTree {
       chooserOffers << offered;
       return chosenDrive;
     };
+    // The player plays into an output the test pulls: no sound device is touched.
+    startup.SoundOutput = [this] {
+      auto output = std::make_unique<platform::PulledSoundOutput>();
+      soundOutput = output.get();
+      return output;
+    };
     return std::make_unique<TStandardDatabaseDataModule>(owner, startup);
   }
 
@@ -34,5 +41,6 @@ class StandardDatabase : public SettingsTree {
   QString dataFolder;
   QStringList drives{QStringLiteral("/dev/sr0")};
   std::optional<QString> chosenDrive;
+  platform::PulledSoundOutput* soundOutput = nullptr;  // the last started module's
   QList<QStringList> chooserOffers;
 };

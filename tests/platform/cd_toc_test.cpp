@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "platform/cd_toc.h"
+#include "support/cd_image.h"
 
 namespace {
 
@@ -13,6 +16,17 @@ TEST(CdToc, MissingDriveIsAClosedTableWithAReason) {
   EXPECT_EQ(toc->trackStart(1), 0);
   EXPECT_EQ(toc->trackLength(1), 0);
   EXPECT_EQ(toc->leadOut(), 0);
+}
+
+TEST(CdToc, ImageOpensAsADrive) {
+  QTemporaryDir dir;
+  auto toc = platform::openCdToc(WriteAudioCdImage(dir.path(), 2, 3));
+  ASSERT_TRUE(toc->isOpen()) << toc->errorString().toStdString();
+  EXPECT_EQ(toc->trackCount(), 2);
+  EXPECT_EQ(toc->trackStart(1), 150);
+  EXPECT_EQ(toc->trackStart(2), 150 + 3 * 75);
+  EXPECT_EQ(toc->trackLength(2), 3 * 75);
+  EXPECT_EQ(toc->leadOut(), 150 + 6 * 75);
 }
 
 class OneTrack final : public platform::CdToc {

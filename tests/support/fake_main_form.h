@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "core/VantorInterfaceUnit.h"
@@ -24,6 +26,25 @@ class FakeMainForm : public QObject, public IMainForm {
   std::vector<SelectionCheck> selectionChecks;
   std::vector<int> selectedPlaylists;  // every SelectPlaylist call, in order
 
+  // The player's side: the lists of the views, the active view, and what the player reported.
+  std::map<int, IPlayerList*> playerLists;
+  int activeViewIndex = ViewIndex::None;
+  bool playerBusy = false;
+  struct PlayerStatus {
+    quint8 Kind;
+    QString Text;
+  };
+  std::vector<PlayerStatus> playerStatuses;
+  std::vector<int> activePlayerLists;
+  int streamEndedCount = 0;
+  int trackEndedCount = 0;
+  int cuePointsMenuBuilds = 0;
+  int currentCDID = -1;  // the disc id of the database view's volume
+  int processMessagesCount = 0;
+  // What the end of a stream and of a track do; by default they count.
+  std::function<void()> onStreamEnded;
+  std::function<void()> onTrackEnded;
+
   bool CheckSelection(bool ShowNoFilesMessage, bool IncludeOgg, bool IncludeMusepack) override {
     selectionChecks.push_back({ShowNoFilesMessage, IncludeOgg, IncludeMusepack});
     return checkSelectionResult;
@@ -32,7 +53,23 @@ class FakeMainForm : public QObject, public IMainForm {
   void SelectPlaylist(int PlaylistID) override { selectedPlaylists.push_back(PlaylistID); }
   TStandardDatabaseDataModule* GetStandardDataModule() override { return standardDataModule; }
 
-  bool IsPlayerBusy() override { return false; }
+  bool IsPlayerBusy() override { return playerBusy; }
+  IPlayerList* GetPlayerList(int View) override {
+    const auto it = playerLists.find(View);
+    return it == playerLists.end() ? nullptr : it->second;
+  }
+  int GetActiveViewIndex() override { return activeViewIndex; }
+  void SetPlayerStatus(quint8 Kind, const QString& Text) override { playerStatuses.push_back({Kind, Text}); }
+  void SetActivePlayerList(int View) override { activePlayerLists.push_back(View); }
+  void NotifyStreamEnded() override {
+    ++streamEndedCount;
+    if (onStreamEnded) onStreamEnded();
+  }
+  void TrackEnded() override {
+    ++trackEndedCount;
+    if (onTrackEnded) onTrackEnded();
+  }
+  void BuildCUEPointsMenu() override { ++cuePointsMenuBuilds; }
   TGeneralDataModule* GetGeneralDataModule() override { return nullptr; }
   TKZRContainer* GetActiveContainer() override { return nullptr; }
   TKZRContainer* GetContainer(int) override { return nullptr; }
@@ -51,13 +88,12 @@ class FakeMainForm : public QObject, public IMainForm {
   QString GetCurrentFolder() override { return {}; }
   int GetSelectedLibraryID() override { return -1; }
   int GetSelectedVolumeID() override { return -1; }
-  int GetActiveViewIndex() override { return ViewIndex::None; }
   bool GetWriteID3v24() override { return false; }
   void GetSelectedNodeText(QString&) override {}
   QString GetCoverDatabasePath() override { return {}; }
   int GetVolume() override { return 0; }
   QString GetDownloadPicturesPath() override { return {}; }
-  void ProcessMessages() override {}
+  void ProcessMessages() override { ++processMessagesCount; }
   void UpdateDatabaseTagMasks() override {}
   void RefreshDatabaseView() override {}
   bool RefreshDatabaseItem(int) override { return false; }
@@ -84,12 +120,8 @@ class FakeMainForm : public QObject, public IMainForm {
   void SetSharedFlag(bool) override {}
   void SetRecurseSubDirs(bool) override {}
   void ShowProgressWindow() override {}
-  void SetPlayerStatus(quint8, const QString&) override {}
   void StartEndTimer() override {}
-  void SetActivePlayerList(int) override {}
-  void TrackEnded() override {}
-  void BuildCUEPointsMenu() override {}
   void UpdateOquinView() override {}
   TVantorDataModule* GetVantorDataModule() override { return nullptr; }
-  int GetCurrentCDID() override { return -1; }
+  int GetCurrentCDID() override { return currentCDID; }
 };

@@ -231,3 +231,46 @@ TEST(MPEGInfoClass, CheckerViewOfFixtures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A LAME "Info" header (the Xing header of a constant-bit-rate stream) names the encoder,
+// also when the end of the file carries no signature, and does not make the stream VBR.
+TEST(MPEGAudioType, InfoHeaderNamesTheEncoderWithoutMakingTheStreamVBR) {
+  QFile f(QStringLiteral(VANTOR_TEST_DATA "/tagged/lame_info_lyrics3.mp3"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  const qsizetype info = bytes.indexOf("Info");
+  ASSERT_GT(info, 0);
+  // Only the audio: the ID3v1 and Lyrics3 tags at the end go.
+  bytes.truncate(bytes.lastIndexOf("LYRICSBEGIN"));
+  const struct {
+    const char* what;
+    QByteArray vendor;  // put into the Info header; empty keeps it
+    bool tailSignature;
+    const char* encoder;
+  } cases[] = {
+      {"both", "", true, "LAME 3.10"},
+      {"Info header only", "", false, "LAME 3.10"},
+      {"Info header of another version", "LAME3.99", false, "LAME 3.99"},
+      {"Info header without a vendor, end signature", QByteArray(8, '\0'), true, "LAME 3.10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray b = bytes;
+    const qsizetype vendorAt = b.indexOf("LAME", info);
+    ASSERT_GT(vendorAt, info);
+    if (!c.vendor.isEmpty()) b.replace(vendorAt, 8, QByteArray(c.vendor.constData(), 8));
+    if (!c.tailSignature) {
+      // Every signature after the header's own goes.
+      for (qsizetype at = b.indexOf("LAME", vendorAt + 4); at >= 0; at = b.indexOf("LAME", at + 4))
+        b.replace(at, 4, "XXXX");
+    }
+    const TMPEGAudioType r = readBytes(b);
+    EXPECT_FALSE(r.IsVBR());
+    EXPECT_EQ(r.GetBitRate(), 128);
+    EXPECT_EQ(r.GetEncoder(), QLatin1String(c.encoder));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Fills a folder with COUNT (default 2000) MP3 files shaped like a typical ripped library:
+# 20 s of 128 kbit/s audio with a LAME "Info" header, an ID3v2.3 tag with the usual text
+# frames, a 35 KB JPEG front cover and 2 KB of padding. For tag_read_compare_bench; never
+# run by the tests (it writes about 700 MB).
+# Usage: bench/make_shaped_folder.sh FOLDER [COUNT]
+# Needs: ffmpeg, lame, python3-mutagen.
+set -eu
+folder=${1:?target folder}
+count=${2:-2000}
+mkdir -p "$folder"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" -ac 2 -bitexact \
+  -map_metadata -1 "$tmp/tone.wav"
+lame --quiet -b 128 "$tmp/tone.wav" "$tmp/audio.mp3"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=600x600:duration=1" -frames:v 1 -q:v 2 -bitexact "$tmp/cover.jpg"
+
+/usr/bin/python3 - "$folder" "$count" "$tmp/audio.mp3" "$tmp/cover.jpg" <<'PY'
+import os, shutil, sys
+from mutagen.id3 import ID3, APIC, COMM, TALB, TCON, TIT2, TPE1, TRCK, TYER, Encoding
+folder, count, audio, cover = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+jpeg = open(cover, "rb").read()
+for i in range(count):
+    path = os.path.join(folder, "track%05d.mp3" % i)
+    shutil.copyfile(audio, path)
+    tag = ID3()
+    tag.add(TIT2(encoding=Encoding.LATIN1, text="Title %d" % i))
+    tag.add(TPE1(encoding=Encoding.LATIN1, text="Artist %d" % (i % 50)))
+    tag.add(TALB(encoding=Encoding.LATIN1, text="Album %d" % (i % 200)))
+    tag.add(TYER(encoding=Encoding.LATIN1, text=str(1970 + i % 50)))
+    tag.add(TRCK(encoding=Encoding.LATIN1, text="%d/20" % (i % 20 + 1)))
+    tag.add(TCON(encoding=Encoding.LATIN1, text="(17)"))
+    tag.add(COMM(encoding=Encoding.LATIN1, lang="eng", desc="", text="Comment"))
+    tag.add(APIC(encoding=Encoding.LATIN1, mime="image/jpeg", type=3, desc="", data=jpeg))
+    tag.save(path, v2_version=3, padding=lambda info: 2048)
+print("%d files written to %s" % (count, folder))
+PY

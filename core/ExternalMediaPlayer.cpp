@@ -1,0 +1,111 @@
+#include "core/ExternalMediaPlayer.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <signal.h>
+
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+
+namespace {
+
+qint64 StartedPid = 0;
+
+std::optional<QString> DefaultValue(platform::RegRoot Root, const QString& Key, const QString& Name = QString()) {
+  platform::Registry Registry(Root);
+  if (!Registry.keyExists(Key)) return std::nullopt;
+  const std::optional<platform::RegValue> Value = Registry.value(Key, Name);
+  return Value ? Value->toText() : QString();
+}
+
+// Drops the Count characters before the last one (nothing when the text is too short), then
+// every double quote.
+QString WithoutTrailingArgument(const QString& Text, int Count) {
+  QString Result = Text;
+  if (Result.size() > Count) Result.remove(Result.size() - 1 - Count, Count);
+  return RemoveCharacter(Result, QLatin1Char('"'));
+}
+
+}  // namespace
+
+QString RemoveCharacter(const QString& Text, QChar Character) {
+  QString Result = Text;
+  for (qsizetype i = 0; i < Result.size(); ++i) {
+    if (Result[i] == Character) Result.remove(i, 1);
+  }
+  return Result;
+}
+
+void GetWinampPath(QString& Path) {
+  using platform::RegRoot;
+  Path.clear();
+  const QString Command = QStringLiteral("shell\\Play\\command");
+  if (auto V = DefaultValue(RegRoot::LocalMachine,
+                            QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winamp.exe"))) {
+    Path = *V;
+  } else if (auto V = DefaultValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Classes\\Winamp.File\\") + Command)) {
+    Path = WithoutTrailingArgument(*V, 5);
+  } else if (auto V = DefaultValue(RegRoot::LocalMachine,
+                                   QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp"),
+                                   QStringLiteral("UninstallString"))) {
+    Path = WithoutTrailingArgument(*V, 10);
+  } else if (auto V = DefaultValue(RegRoot::CurrentUser,
+                                   QStringLiteral("Software\\Classes\\Applications\\Winamp.File\\") + Command)) {
+    Path = WithoutTrailingArgument(*V, 5);
+  }
+  if (Path.isEmpty()) platform::dialogs().MessageDlg(QStringLiteral("Could not locate Winamp path"),
+                                                     platform::MsgType::Information, platform::MsgButton::OK);
+}
+
+qint64 FindWinampWindow() {
+  if (StartedPid > 0 && ::kill(pid_t(StartedPid), 0) != 0) StartedPid = 0;
+  return StartedPid;
+}
+
+bool StartWinamp(const QStringList& Arguments) {
+  QString Path;
+  GetWinampPath(Path);
+  if (Path.isEmpty()) return false;
+  qint64 Pid = 0;
+  if (!QProcess::startDetached(Path, Arguments, QString(), &Pid)) return false;
+  StartedPid = Pid;
+  return true;
+}
+
+void EnqueueToWinamp(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile()) return;
+  // A running program takes the file from a second start of itself; a program that does
+  // not run yet is started with it, so the file is never lost.
+  StartWinamp({FileName});
+}
+
+void GetWinampPlaylistFile(QString& Path) {
+  Path.clear();
+  QString Program;
+  GetWinampPath(Program);
+  if (Program.isEmpty()) return;
+  const QString PlaylistFile = QFileInfo(Program).absolutePath() + QStringLiteral("/winamp.m3u");
+  const QDateTime Requested = QDateTime::currentDateTime().addMSecs(-1);
+  if (!StartWinamp({kPlaylistRequestArgument})) return;
+
+  // A file left from an earlier request does not count: only one written after this one.
+  const auto Written = [&] {
+    const QFileInfo Info(PlaylistFile);
+    return Info.isFile() && Info.lastModified() >= Requested;
+  };
+  QEventLoop Loop;
+  QTimer Poll, Deadline;
+  QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+    if (Written()) Loop.quit();
+  });
+  QObject::connect(&Deadline, &QTimer::timeout, &Loop, &QEventLoop::quit);
+  Poll.start(25);
+  Deadline.setSingleShot(true);
+  Deadline.start(kPlaylistWaitMs);
+  if (!Written()) Loop.exec();
+  if (Written()) Path = PlaylistFile;
+}

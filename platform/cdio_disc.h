@@ -1,0 +1,30 @@
+#pragma once
+// An open audio-CD drive or CD image (.cue, .toc, .nrg) through libcdio, with its first track
+// number and track count; shared by the table of contents and the CD-track player.
+
+#include <QString>
+
+#include <cdio/cdio.h>
+
+namespace platform::cdio_detail {
+
+class CdioDisc {
+ public:
+  // The system's default CD drive when Device is empty. A disc that cannot be opened or
+  // has no table of contents is not open; Error says why.
+  explicit CdioDisc(const QString& Device);
+  ~CdioDisc();
+  CdioDisc(const CdioDisc&) = delete;
+  CdioDisc& operator=(const CdioDisc&) = delete;
+
+  bool isOpen() const { return Handle && Count > 0; }
+  // libcdio's number of the 1-based track.
+  track_t trackNumber(int Track) const { return track_t(First + Track - 1); }
+
+  CdIo_t* Handle = nullptr;
+  track_t First = 0;
+  int Count = 0;
+  QString Error;
+};
+
+}  // namespace platform::cdio_detail

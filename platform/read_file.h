@@ -1,0 +1,56 @@
+#pragma once
+// A file opened for reading as the tag loads need it: one call opens it, one status call
+// (right after opening) gives its size and modification time for the whole load, and
+// reads go to the file at the device's position (pread: no seek calls, no repeated size
+// checks). The loads read a few small, scattered pieces of each file -- frame headers,
+// the end of the file, one window of audio -- so small reads are served from one block
+// of 4 KB read at once, and large reads go straight into the caller's memory. QFile's
+// 16 KB buffer, refilled after every seek, and its status call on every size() cost more
+// than the reading itself.
+
+#include <QIODevice>
+#include <QString>
+
+namespace platform {
+
+class ReadFile : public QIODevice {
+ public:
+  explicit ReadFile(const QString& name);
+  ~ReadFile() override;
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  // Opens the file for reading (shared with other readers and writers); false when it
+  // cannot be opened or is no regular file.
+  bool open();
+  void close() override;
+
+  bool isSequential() const override { return false; }
+  // The size measured when the file was opened.
+  qint64 size() const override { return size_; }
+  bool seek(qint64 pos) override;
+  // Last modification in milliseconds since the epoch, measured when the file was opened.
+  qint64 modificationStamp() const { return stamp_; }
+  // Tells the system that the bytes from offset on will be read soon, so that a file not
+  // in the cache is fetched from several places at once rather than one after the other.
+  void willNeed(qint64 offset, qint64 length) const;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray name_;
+  int fd_ = -1;
+  qint64 size_ = 0;
+  qint64 stamp_ = -1;
+  qint64 offset_ = 0;
+  // The block of small reads: block_ holds the bytes from blockStart_ on.
+  static constexpr qint64 BlockSize = 4096;
+  QByteArray block_;
+  qint64 blockStart_ = 0;
+  qint64 fromBlock(char* data, qint64 maxSize);
+  qint64 readAt(char* data, qint64 maxSize, qint64 offset);
+};
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+#include "platform/sound_decoders.h"
+
+#include "platform/cdio_disc.h"
+
+#include <QFile>
+
+#include <QtEndian>
+
+#include <libopenmpt/libopenmpt.h>
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform::sound_detail {
+namespace {
+
+// Modules are rendered at one fixed rate in stereo.
+constexpr int kModuleRate = 44100;
+// Larger module files are refused rather than read into memory.
+constexpr qint64 kMaxModuleBytes = 64 * 1024 * 1024;
+
+class OpenMptDecoder final : public ModuleDecoder {
+ public:
+  explicit OpenMptDecoder(openmpt_module* module) : Module(module) {}
+  ~OpenMptDecoder() override { openmpt_module_destroy(Module); }
+
+  int rate() const override { return kModuleRate; }
+  int channels() const override { return 2; }
+  int read(qint16* out, int frames) override {
+    return int(openmpt_module_read_interleaved_stereo(Module, kModuleRate, size_t(frames), out));
+  }
+  qint64 totalFrames() const override { return qint64(openmpt_module_get_duration_seconds(Module) * kModuleRate); }
+  bool seekFrame(qint64 frame) override {
+    openmpt_module_set_position_seconds(Module, double(frame) / kModuleRate);
+    return true;
+  }
+  int order() const override { return openmpt_module_get_current_order(Module); }
+  int orderCount() const override { return openmpt_module_get_num_orders(Module); }
+  QString typeName() const override {
+    const char* type = openmpt_module_get_metadata(Module, "type");
+    const QString result = QString::fromUtf8(type ? type : "");
+    openmpt_free_string(type);
+    return result;
+  }
+  void setStereoSeparation(int percent) override {
+    openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, percent);
+  }
+
+ private:
+  openmpt_module* Module;
+};
+
+class VorbisDecoder final : public Decoder {
+ public:
+  VorbisDecoder() = default;
+  ~VorbisDecoder() override { ov_clear(&File); }
+  OggVorbis_File File{};
+
+  int rate() const override { return int(Info()->rate); }
+  int channels() const override { return Info()->channels; }
+  int read(qint16* out, int frames) override {
+    const int bytesWanted = frames * channels() * 2;
+    int done = 0;
+    while (done < bytesWanted) {
+      int section = 0;
+      const long got = ov_read(&File, reinterpret_cast<char*>(out) + done, bytesWanted - done, 0, 2, 1, &section);
+      if (got == OV_HOLE) continue;  // a gap in the data: go on with what follows
+      if (got <= 0) break;
+      done += int(got);
+    }
+    return done / (channels() * 2);
+  }
+  qint64 totalFrames() const override {
+    const ogg_int64_t total = ov_pcm_total(const_cast<OggVorbis_File*>(&File), -1);
+    return total > 0 ? total : 0;
+  }
+  bool seekFrame(qint64 frame) override { return ov_pcm_seek(&File, frame) == 0; }
+
+ private:
+  const vorbis_info* Info() const { return ov_info(const_cast<OggVorbis_File*>(&File), -1); }
+};
+
+class MpegDecoder final : public Decoder {
+ public:
+  explicit MpegDecoder(mpg123_handle* handle) : Handle(handle) {}
+  ~MpegDecoder() override {
+    mpg123_close(Handle);
+    mpg123_delete(Handle);
+  }
+  int Rate = 0;
+  int Channels = 0;
+  qint64 Total = 0;
+
+  int rate() const override { return Rate; }
+  int channels() const override { return Channels; }
+  int read(qint16* out, int frames) override {
+    const size_t wanted = size_t(frames) * size_t(Channels) * 2;
+    size_t done = 0;
+    while (done < wanted) {
+      size_t got = 0;
+      const int result = mpg123_read(Handle, reinterpret_cast<unsigned char*>(out) + done, wanted - done, &got);
+      done += got;
+      // A format change inside the stream is not followed: the output keeps the first one.
+      if (result == MPG123_NEW_FORMAT) continue;
+      if (result != MPG123_OK || got == 0) break;
+    }
+    return int(done / (size_t(Channels) * 2));
+  }
+  qint64 totalFrames() const override { return Total; }
+  bool seekFrame(qint64 frame) override { return mpg123_seek(Handle, off_t(frame), SEEK_SET) >= 0; }
+
+ private:
+  mpg123_handle* Handle;
+};
+
+// Frames of CD audio in one sector: 2352 bytes of 16-bit stereo at 44.1 kHz.
+constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;
+
+using cdio_detail::CdioDisc;
+
+class CdTrackDecoder final : public Decoder {
+ public:
+  CdTrackDecoder(std::unique_ptr<CdioDisc> disc, lsn_t start, qint64 sectors)
+      : Disc(std::move(disc)), Start(start), Sectors(sectors) {}
+
+  int rate() const override { return 44100; }
+  int channels() const override { return 2; }
+  int read(qint16* out, int frames) override {
+    int done = 0;
+    quint8 sector[CDIO_CD_FRAMESIZE_RAW];
+    while (done < frames && Frame < totalFrames()) {
+      const qint64 index = Frame / kFramesPerSector;
+      const int offset = int(Frame % kFramesPerSector);
+      if (cdio_read_audio_sectors(Disc->Handle, sector, lsn_t(Start + index), 1) != DRIVER_OP_SUCCESS) break;
+      const int take = std::min(frames - done, kFramesPerSector - offset);
+      // CD audio is little-endian whatever the machine.
+      for (int i = 0; i < take * 2; ++i) out[done * 2 + i] = qFromLittleEndian<qint16>(sector + offset * 4 + i * 2);
+      done += take;
+      Frame += take;
+    }
+    return done;
+  }
+  qint64 totalFrames() const override { return Sectors * kFramesPerSector; }
+  bool seekFrame(qint64 frame) override {
+    Frame = std::clamp<qint64>(frame, 0, totalFrames());
+    return true;
+  }
+
+ private:
+  std::unique_ptr<CdioDisc> Disc;
+  lsn_t Start;
+  qint64 Sectors;
+  qint64 Frame = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error) {
+  auto disc = std::make_unique<CdioDisc>(device);
+  if (!disc->isOpen()) {
+    error = disc->Error;
+    return nullptr;
+  }
+  if (track < 1 || track > disc->Count ||
+      cdio_get_track_format(disc->Handle, disc->trackNumber(track)) != TRACK_FORMAT_AUDIO) {
+    error = QStringLiteral("The disc has no audio track %1").arg(track);
+    return nullptr;
+  }
+  const lsn_t start = cdio_get_track_lsn(disc->Handle, disc->trackNumber(track));
+  const unsigned sectors = cdio_get_track_sec_count(disc->Handle, disc->trackNumber(track));
+  if (start == CDIO_INVALID_LSN || sectors == 0) {
+    error = QStringLiteral("The disc has no audio track %1").arg(track);
+    return nullptr;
+  }
+  return std::make_unique<CdTrackDecoder>(std::move(disc), start, qint64(sectors));
+}
+
+quint32 cdDiscId(const QString& device, QString& error) {
+  const CdioDisc disc(device);
+  if (!disc.isOpen()) {
+    error = disc.Error;
+    return 0;
+  }
+  const auto seconds = [&](track_t t) { return int(cdio_get_track_lba(disc.Handle, t)) / CDIO_CD_FRAMES_PER_SEC; };
+  int checksum = 0;
+  for (int track = 1; track <= disc.Count; ++track)
+    for (int n = seconds(disc.trackNumber(track)); n > 0; n /= 10) checksum += n % 10;
+  const int length = seconds(CDIO_CDROM_LEADOUT_TRACK) - seconds(disc.trackNumber(1));
+  return (quint32(checksum % 0xFF) << 24) | (quint32(length) << 8) | quint32(disc.Count);
+}
+
+std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return nullptr;
+  }
+  if (file.size() > kMaxModuleBytes) {
+    error = QStringLiteral("Not a module");
+    return nullptr;
+  }
+  const QByteArray data = file.readAll();
+  // Only files whose header names a module format are handed to the loader: the loader
+  // is lenient enough to take some stream files for modules.
+  int probeError = 0;
+  const int probe = openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.constData(),
+                                              size_t(data.size()), quint64(data.size()), nullptr, nullptr,
+                                              openmpt_error_func_ignore, nullptr, &probeError, nullptr);
+  if (probe != OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS) {
+    error = QStringLiteral("Not a module");
+    return nullptr;
+  }
+  int code = 0;
+  const char* message = nullptr;
+  openmpt_module* module = openmpt_module_create_from_memory2(data.constData(), size_t(data.size()), nullptr, nullptr,
+                                                              openmpt_error_func_ignore, nullptr, &code, &message,
+                                                              nullptr);
+  if (!module) {
+    error = QString::fromUtf8(message ? message : "Not a module");
+    openmpt_free_string(message);
+    return nullptr;
+  }
+  openmpt_free_string(message);
+  return std::make_unique<OpenMptDecoder>(module);
+}
+
+std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error) {
+  auto decoder = std::make_unique<VorbisDecoder>();
+  if (ov_fopen(QFile::encodeName(fileName).constData(), &decoder->File) != 0) {
+    // ov_fopen leaves nothing to clear when it fails.
+    decoder->File = OggVorbis_File{};
+    error = QStringLiteral("Not an Ogg Vorbis stream");
+    return nullptr;
+  }
+  return decoder;
+}
+
+std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { mpg123_init(); });
+  int code = MPG123_OK;
+  mpg123_handle* handle = mpg123_new(nullptr, &code);
+  if (!handle) {
+    error = QString::fromUtf8(mpg123_plain_strerror(code));
+    return nullptr;
+  }
+  // Signed 16-bit samples at the stream's own rate and channel count.
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(handle);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i) mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_open(handle, QFile::encodeName(fileName).constData()) != MPG123_OK ||
+      mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels < 1 || channels > 2) {
+    error = QString::fromUtf8(mpg123_strerror(handle));
+    mpg123_close(handle);
+    mpg123_delete(handle);
+    return nullptr;
+  }
+  mpg123_format_none(handle);
+  mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16);
+  // A full scan gives the exact length, which the byte positions are scaled by.
+  mpg123_scan(handle);
+  auto decoder = std::make_unique<MpegDecoder>(handle);
+  decoder->Rate = int(rate);
+  decoder->Channels = channels;
+  const off_t length = mpg123_length(handle);
+  decoder->Total = length > 0 ? qint64(length) : 0;
+  return decoder;
+}
+
+}  // namespace platform::sound_detail

@@ -1,0 +1,48 @@
+#pragma once
+// The decoders behind platform/sound: each turns one open file into interleaved signed
+// 16-bit samples at the file's own rate and channel count. Tracker modules go through
+// libopenmpt, MPEG audio through libmpg123 and Ogg Vorbis through libvorbisfile.
+//
+// A decoder is used by one thread at a time; the sound engine serialises its calls.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace platform::sound_detail {
+
+class Decoder {
+ public:
+  virtual ~Decoder() = default;
+  virtual int rate() const = 0;
+  virtual int channels() const = 0;
+  // Up to `frames` frames into `out` (frames times channels samples); 0 at the end.
+  virtual int read(qint16* out, int frames) = 0;
+  // Frames in the whole file; 0 when unknown.
+  virtual qint64 totalFrames() const = 0;
+  // Moves the next read to that frame; false when the decoder cannot.
+  virtual bool seekFrame(qint64 frame) = 0;
+};
+
+class ModuleDecoder : public Decoder {
+ public:
+  // The current and total number of orders, and the format's short name ("mod", "s3m", ...).
+  virtual int order() const = 0;
+  virtual int orderCount() const = 0;
+  virtual QString typeName() const = 0;
+  // Stereo separation in percent (100 = the module's own).
+  virtual void setStereoSeparation(int percent) = 0;
+};
+
+// Each returns null when the file is not of its kind; `error` then says why.
+std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error);
+std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error);
+std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error);
+// One audio track (1-based) of the disc in a CD drive or of a CD image (.cue, .toc, .nrg).
+std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error);
+// The disc identifier that CD databases compute from the table of contents; 0 with `error`
+// set when the disc cannot be read.
+quint32 cdDiscId(const QString& device, QString& error);
+
+}  // namespace platform::sound_detail

@@ -1,0 +1,73 @@
+#pragma once
+// TFMODClass: the program's player. It plays one file at a time through the sound layer
+// (platform/sound): a tracker module, or a stream (MPEG audio, Ogg Vorbis). It reports the
+// end of a stream to the main window (IMainForm::NotifyStreamEnded) on the main thread.
+//
+// Names ending in ".cda" ("Track07.cda") stand for the tracks of the audio CD in CDDevice.
+// They play only when the disc is the one the database view's volume belongs to
+// (IMainForm::GetCurrentCDID); their positions are milliseconds of whole seconds and their
+// end is found by polling.
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+#include "playback/playerclass.h"
+
+namespace platform {
+class Sound;
+class SoundOutput;
+}  // namespace platform
+
+class TFMODClass : public TPlayerBaseClass {
+  Q_OBJECT
+
+ public:
+  // Output: where the samples go; SDL's audio output when none is given.
+  explicit TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Output = nullptr);
+  ~TFMODClass() override;
+
+  bool Ready = false;
+  bool Playing = false;
+  quint8 Volume = 255;
+  bool CDPaused = false;
+  // The CD-audio drive (a device path, or a CD image) whose tracks ".cda" names stand for.
+  QString CDDevice;
+
+  void PositionTimerTick() override;
+  void EndTimerTick() override;
+  void Pause() override;
+  bool Play(const QString& FileName, bool FromList, int Flag) override;
+  void Stop() override;
+  int GetVolume() override;
+  void SetVolume(int Volume) override;
+  void Seek(int Position, bool Refresh) override;
+  void UpdatePosition() override;
+  void UpdateLength() override;
+  void Close() override;
+  bool IsAudioCD() override { return CDMode; }
+  void StartEndTimer() override;
+
+  void SetTotalSeconds(int Seconds) { TotalSeconds = Seconds; }
+  // The number after the first "TRACK" of a ".cda" name (two digits), 1 when there is none.
+  static int CDTrackNumber(const QString& FileName);
+  // The sound engine; tests drive its output.
+  platform::Sound& GetSound() { return *Sound; }
+  // The end of a stream as the sound layer reports it, from any thread: only a note is
+  // posted to the main thread, where StreamEnded runs.
+  void StreamEndCallback(unsigned Generation);
+
+ private:
+  bool PlayCDTrack(const QString& FileName);
+  // Removes the end callback and drops any end note still on its way.
+  void ForgetStreamEnd();
+  void ReleaseFile();
+  bool OpenFile(const QString& FileName);
+  bool StartPlayback();
+  void StreamEnded(unsigned Generation);
+
+  std::unique_ptr<platform::Sound> Sound;
+  // Counts the files started, so that a late end note of an earlier file is dropped.
+  std::atomic<unsigned> Generation{0};
+};

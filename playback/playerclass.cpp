@@ -1,0 +1,68 @@
+#include "playback/playerclass.h"
+
+#include <QTimer>
+
+#include "core/VantorInterfaceUnit.h"
+
+QString PlayerTimeText(int Seconds) {
+  if (Seconds < 0) Seconds = 0;
+  return QStringLiteral("%1:%2:%3")
+      .arg(Seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+TPlayerBaseClass::TPlayerBaseClass(QObject* OwnerWindow) : Owner(OwnerWindow) {
+  PositionTimer = new QTimer(this);
+  PositionTimer->setInterval(500);
+  connect(PositionTimer, &QTimer::timeout, this, [this] { PositionTimerTick(); });
+  EndTimer = new QTimer(this);
+  EndTimer->setInterval(1);
+  connect(EndTimer, &QTimer::timeout, this, [this] { EndTimerTick(); });
+}
+
+TPlayerBaseClass::~TPlayerBaseClass() {
+  PositionTimer->stop();
+  EndTimer->stop();
+}
+
+IMainForm* TPlayerBaseClass::MainForm() const { return dynamic_cast<IMainForm*>(Owner.data()); }
+
+int TPlayerBaseClass::ElapsedSeconds() const {
+  // A length of 0 (nothing polled yet, an empty stream) never divides.
+  if (Length <= 0) return 0;
+  return int(double(TotalSeconds) * double(Position) / double(Length));
+}
+
+QString TPlayerBaseClass::GetTotalTimeText() const { return PlayerTimeText(TotalSeconds); }
+
+QString TPlayerBaseClass::GetElapsedTimeText() const { return PlayerTimeText(ElapsedSeconds()); }
+
+QString TPlayerBaseClass::GetRemainingTimeText() const {
+  return QLatin1Char('-') + PlayerTimeText(TotalSeconds - ElapsedSeconds());
+}
+
+void TPlayerBaseClass::StartPositionTimer() { PositionTimer->start(); }
+
+void TPlayerBaseClass::StopPositionTimer() { PositionTimer->stop(); }
+
+bool TPlayerBaseClass::PositionTimerActive() const { return PositionTimer->isActive(); }
+
+bool TPlayerBaseClass::EndTimerActive() const { return EndTimer->isActive(); }
+
+void TPlayerBaseClass::StartEndTimer() { EndTimer->start(); }
+
+void TPlayerBaseClass::PositionTimerTick() {
+  if (SkipNextTick) {
+    SkipNextTick = false;
+    return;
+  }
+  UpdatePosition();
+  UpdateLength();
+  if (OnPosition) OnPosition(this);
+}
+
+void TPlayerBaseClass::EndTimerTick() {
+  if (IMainForm* main = MainForm()) main->TrackEnded();
+  EndTimer->stop();
+}

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "playback/FMODClassUnit.h"
+#include "support/cd_image.h"
+#include "support/fake_main_form.h"
+#include "support/scripted_dialogs.h"
+#include "support/sound_fixture.h"
+
+namespace {
+
+// The player owned by a fake main window, on an output the test pulls.
+struct PlayerRig {
+  FakeMainForm Main;
+  platform::PulledSoundOutput* Output;
+  std::unique_ptr<TFMODClass> Player;
+  PlayerRig() {
+    auto output = std::make_unique<platform::PulledSoundOutput>();
+    Output = output.get();
+    Player = std::make_unique<TFMODClass>(&Main, std::move(output));
+  }
+  std::vector<qint16> Pull(int frames) { return PullFrames(*Output, frames); }
+};
+
+TEST(PlayerTimeTexts, ScaleTheTotalByThePolledPosition) {
+  struct Case {
+    int Total, Position, Length;
+    const char *Elapsed, *Remaining, *TotalText;
+  };
+  const Case cases[] = {
+      {3725, 250, 1000, "00:15:31", "-00:46:34", "01:02:05"},
+      {3725, 0, 0, "00:00:00", "-01:02:05", "01:02:05"},  // nothing polled: no division
+      {0, 500, 1000, "00:00:00", "-00:00:00", "00:00:00"},
+      {180, 3000000, 3000000, "00:03:00", "-00:00:00", "00:03:00"},
+  };
+  FakeMainForm main;
+  TFMODClass player(&main, std::make_unique<platform::PulledSoundOutput>());
+  for (const Case& c : cases) {
+    player.TotalSeconds = c.Total;
+    player.Position = c.Position;
+    player.Length = c.Length;
+    EXPECT_EQ(player.GetElapsedTimeText(), c.Elapsed) << c.Total << " " << c.Position;
+    EXPECT_EQ(player.GetRemainingTimeText(), c.Remaining) << c.Total << " " << c.Position;
+    EXPECT_EQ(player.GetTotalTimeText(), c.TotalText);
+  }
+}
+
+class PlayerStream : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerStream, PlayPauseSeekStopAndClose) {
+  PlayerRig rig;
+  const QString file = SoundFixture(GetParam());
+  const qint64 bytes = QFileInfo(file).size();
+  int ticks = 0;
+  rig.Player->OnPosition = [&](TPlayerBaseClass*) { ++ticks; };
+
+  ASSERT_TRUE(rig.Player->Play(file, false, 0));
+  EXPECT_TRUE(rig.Player->Playing);
+  EXPECT_EQ(rig.Player->GetFileName(), file);
+  EXPECT_TRUE(rig.Player->PositionTimerActive());
+  rig.Pull(rig.Output->rate() / 2);
+  rig.Player->PositionTimerTick();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(rig.Player->Length, bytes);
+  EXPECT_GT(rig.Player->Position, 0);
+  EXPECT_LT(rig.Player->Position, bytes / 2);
+
+  rig.Player->Seek(int(bytes / 2), true);
+  EXPECT_EQ(ticks, 2) << "a refreshing seek polls at once";
+  EXPECT_NEAR(rig.Player->Position, bytes / 2, bytes / 100);
+  rig.Player->Seek(int(bytes / 4), false);
+  EXPECT_EQ(ticks, 2);
+
+  rig.Player->Pause();
+  EXPECT_TRUE(AllSilent(rig.Pull(2000)));
+  rig.Player->Pause();
+  EXPECT_FALSE(AllSilent(rig.Pull(2000)));
+
+  rig.Player->Stop();
+  EXPECT_FALSE(rig.Player->Playing);
+  EXPECT_FALSE(rig.Player->PositionTimerActive());
+  EXPECT_EQ(rig.Player->GetSound().kind(), platform::Sound::Kind::Stream) << "stop keeps the file open";
+  rig.Player->Close();
+  EXPECT_EQ(rig.Player->GetSound().kind(), platform::Sound::Kind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PlayerStream, ::testing::Values("tone.mp3", "tone.mp2", "tone.ogg"),
+                         [](const auto& info) { return QFileInfo(info.param).suffix().toStdString(); });
+
+TEST(Player, ModulePositionsAreOrdersAndSeekStopsIt) {
+  PlayerRig rig;
+  ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.mod"), false, 0));
+  EXPECT_FALSE(rig.Player->PositionTimerActive()) << "modules are not polled";
+  rig.Pull(44100 * 3);
+  rig.Player->UpdatePosition();
+  rig.Player->UpdateLength();
+  EXPECT_EQ(rig.Player->Length, 3);
+  EXPECT_GE(rig.Player->Position, 1);
+  rig.Player->Seek(0, false);
+  EXPECT_FALSE(rig.Player->GetSound().isPlaying());
+}
+
+TEST(Player, MissingFileFailsSilentlyAndForeignFileSaysWhy) {
+  ScriptedDialogs dialogs;
+  PlayerRig rig;
+  QTemporaryDir dir;
+  EXPECT_FALSE(rig.Player->Play(dir.filePath("missing.mp3"), false, 0));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+
+  const QString junk = dir.filePath("junk.ogg");
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(2048, '\x01'));
+  f.close();
+  EXPECT_FALSE(rig.Player->Play(junk, false, 0));
+  EXPECT_FALSE(rig.Player->Playing);
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(rig.Player->GetFileName().isEmpty());
+}
+
+TEST(Player, CDTrackNumberFollowsTheFirstTrackWord) {
+  const std::pair<const char*, int> cases[] = {{"/media/cd/Track07.cda", 7}, {"/media/cd/track12.CDA", 12},
+                                               {"/media/cd/Track7.cda", 1}, {"/media/cd/Song.cda", 1}};
+  for (const auto& [name, track] : cases) EXPECT_EQ(TFMODClass::CDTrackNumber(name), track) << name;
+}
+
+// Audio-CD tracks play from the CD-audio drive, here an image that opens as one.
+TEST(Player, CDTracksPlayOnlyFromTheExpectedDisc) {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  PlayerRig rig;
+  rig.Player->CDDevice = WriteAudioCdImage(dir.path(), 2, 2);
+  const QString track = QStringLiteral("/media/cd/track02.cda");  // no such file: the name picks the track
+
+  EXPECT_FALSE(rig.Player->Play(track, false, 0));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("The correct Audio CD is not inserted\rinto the CD-Drive."));
+  EXPECT_FALSE(rig.Player->CDMode);
+
+  rig.Main.currentCDID = int(rig.Player->GetSound().cdDiscId(rig.Player->CDDevice));
+  ASSERT_TRUE(rig.Player->Play(track, false, 0));
+  EXPECT_TRUE(rig.Player->IsAudioCD());
+  EXPECT_EQ(rig.Player->CDTrack, 2);
+  EXPECT_EQ(rig.Player->GetFileName(), track);
+  EXPECT_TRUE(rig.Player->PositionTimerActive());
+  EXPECT_FALSE(rig.Player->SkipNextTick);
+  rig.Pull(44100);
+  rig.Player->PositionTimerTick();
+  EXPECT_EQ(rig.Player->Position, 1000);
+  EXPECT_EQ(rig.Player->Length, 2000);
+  EXPECT_EQ(rig.Main.trackEndedCount, 0);
+
+  rig.Player->Pause();
+  EXPECT_TRUE(rig.Player->CDPaused);
+  EXPECT_TRUE(AllSilent(rig.Pull(1000)));
+  rig.Player->Pause();
+  EXPECT_FALSE(rig.Player->CDPaused);
+
+  rig.Player->Seek(1500, false);
+  rig.Pull(44100);
+  rig.Player->PositionTimerTick();  // the end of a CD track is found by polling
+  EXPECT_EQ(rig.Main.trackEndedCount, 1);
+
+  // Without a drive the player says so.
+  rig.Player->CDDevice = dir.filePath("no-drive");
+  dialogs.shown.clear();
+  EXPECT_FALSE(rig.Player->Play(track, false, 0));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("could not be opened")) << dialogs.shown[0].toStdString();
+}
+
+// An output as a machine without sound offers it: silent, or not there at all.
+class StubOutput : public platform::PulledSoundOutput {
+ public:
+  StubOutput(bool Available, bool Silent) : Available(Available), Silent(Silent) {}
+  bool available() const override { return Available; }
+  bool silent() const override { return Silent; }
+  QString errorString() const override { return Available ? QString() : QStringLiteral("no audio at all"); }
+  bool Available, Silent;
+};
+
+TEST(Player, WithoutASoundDeviceTheUserIsTold) {
+  ScriptedDialogs dialogs;
+  FakeMainForm main;
+  {
+    TFMODClass player(&main, std::make_unique<StubOutput>(true, true));
+    EXPECT_TRUE(player.Ready);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Could not find a proper output device.\r"));
+    EXPECT_TRUE(player.Play(SoundFixture("tone.mp3"), false, 0)) << "playback goes on, unheard";
+  }
+  dialogs.shown.clear();
+  TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
+  EXPECT_FALSE(player.Ready);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able yo run Vantor"));
+  EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
+  EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
+}
+
+TEST(Player, VolumeWithoutMixerIsTheMiddle) {
+  PlayerRig rig;
+  EXPECT_EQ(rig.Player->GetVolume(), 128);
+  rig.Player->SetVolume(300);
+  EXPECT_EQ(rig.Player->Volume, 255);
+  rig.Player->SetVolume(64);
+  EXPECT_EQ(rig.Player->GetSound().volume(), 64);
+}
+
+// The end of a stream reaches the main window once, on the main thread; with continuous
+// play the end timer then hands the track's end on.
+TEST(Player, StreamEndReachesTheMainWindowOnceAndTheEndTimerHandsItOn) {
+  PlayerRig rig;
+  rig.Player->Continuous = true;
+  rig.Main.onStreamEnded = [&] {
+    if (rig.Player->Continuous) rig.Player->StartEndTimer();
+  };
+  ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.ogg"), false, 0));
+  for (int i = 0; i < 4; ++i) rig.Pull(22050);
+  EXPECT_EQ(rig.Main.streamEndedCount, 0) << "the note is posted, not delivered on the audio thread";
+  QTRY_COMPARE(rig.Main.trackEndedCount, 1);
+  EXPECT_EQ(rig.Main.streamEndedCount, 1);
+  EXPECT_FALSE(rig.Player->EndTimerActive());
+  EXPECT_TRUE(rig.Player->SkipNextTick);
+}
+
+TEST(Player, ASecondPlayDropsTheEndOfTheFirstStream) {
+  PlayerRig rig;
+  ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.ogg"), false, 0));
+  for (int i = 0; i < 4; ++i) rig.Pull(22050);  // the end is noted, not yet delivered
+  ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.mp3"), false, 0));
+  QCoreApplication::processEvents();
+  QTest::qWait(20);
+  EXPECT_EQ(rig.Main.streamEndedCount, 0);
+}
+
+}  // namespace
