@@ -24,6 +24,7 @@
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
 #include "core/SplashForm.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
   TLogClass StartupLog(FindCmdLineSwitch(QApplication::arguments(), QStringLiteral("LOG_STARTUP")));
   StartupLog.Start();
+  if (!MultInst::UnguardedReason().isEmpty()) StartupLog.Log(QStringLiteral("MultInst"), MultInst::UnguardedReason());
 
   if (!TRegVantor::CheckRegistryKeys()) return kFatalStart;
 
@@ -84,8 +86,13 @@ int main(int argc, char** argv) {
   // Tool tips are on for the whole application in Qt; nothing to switch.
   StartupLog.Log(QStringLiteral("Application"), QStringLiteral("ShowHint"));
 
-  // Without a data folder the splash simply does not save its band; start-up goes on.
-  auto splash = std::make_unique<TSplashForm>(GetDataFolder().value_or(QString()));
+  // Everything after this needs the data folder; its message has been shown.
+  const std::optional<QString> DataFolder = GetDataFolder();
+  if (!DataFolder) {
+    StartupLog.Log(QStringLiteral("DataFolder"), QStringLiteral("Missing or unusable"));
+    return kFatalStart;
+  }
+  auto splash = std::make_unique<TSplashForm>(*DataFolder);
   StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Created splash"));
   splash->show();
   StartupLog.Log(QStringLiteral("Splash"), QStringLiteral("Show"));
@@ -100,6 +107,9 @@ int main(int argc, char** argv) {
     try {
       mainForm = std::make_unique<TVantorMainForm>();
       StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Create main form"));
+    } catch (const TStandardDatabaseFatalError& e) {
+      // Its message has been shown already: the start ends with exit code 1.
+      StartupLog.Log(QStringLiteral("Application"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
       const QString message = QString::fromUtf8(e.what());
       platform::dialogs().MessageDlg(message, platform::MsgType::Information, platform::MsgButton::OK);

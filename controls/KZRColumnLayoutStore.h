@@ -3,8 +3,14 @@
 // "Order", "Width", "Visible" and "Align" of a view key, one whole number per column,
 // named by the column. The settings store supplies it.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+// "name=number" lines as (name, number) pairs in their order; names are trimmed, a line
+// without "=" is left out, a number that does not read counts 0.
+QList<QPair<QString, int>> ParseColumnValues(const QStringList& Lines);
 
 class IKZRColumnLayoutStore {
  public:

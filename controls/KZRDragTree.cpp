@@ -14,17 +14,6 @@ namespace {
 constexpr int kPositionRole = Qt::UserRole;
 const QStringList kAlignTexts = {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
 
-// "name=number" lines as (name, number) pairs in their order; names are trimmed.
-QList<QPair<QString, int>> parseLines(const QStringList& lines) {
-  QList<QPair<QString, int>> values;
-  for (const QString& line : lines) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) continue;
-    values.append({line.left(eq).trimmed(), line.mid(eq + 1).toInt()});
-  }
-  return values;
-}
-
 // The first number given to each name.
 QMap<QString, int> toMap(const QList<QPair<QString, int>>& values) {
   QMap<QString, int> map;
@@ -78,10 +67,10 @@ void TKZRDragTree::showEvent(QShowEvent* event) {
 void TKZRDragTree::LoadColumns() {
   if (regKey_.isEmpty() || !store_) return;
   clear();
-  const auto aligns = toMap(parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Align"))));
-  const auto order = parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Order")));
-  const auto visible = toMap(parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Visible"))));
-  const auto widths = toMap(parseLines(store_->ReadColumnValues(regKey_, QStringLiteral("Width"))));
+  const auto aligns = toMap(ParseColumnValues(store_->ReadColumnValues(regKey_, QStringLiteral("Align"))));
+  const auto order = ParseColumnValues(store_->ReadColumnValues(regKey_, QStringLiteral("Order")));
+  const auto visible = toMap(ParseColumnValues(store_->ReadColumnValues(regKey_, QStringLiteral("Visible"))));
+  const auto widths = toMap(ParseColumnValues(store_->ReadColumnValues(regKey_, QStringLiteral("Width"))));
   // Every display position that a column takes, in ascending order, shows the first column
   // that names it: a gap in the numbers neither drops a column nor makes an empty row.
   QList<int> positions;

@@ -41,13 +41,23 @@ std::optional<QString> freeTarget(const QString& wanted, bool renameOnCollision)
 std::optional<QString> GetDataFolder() {
   const platform::Registry registry(platform::RegRoot::CurrentUser);
   const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths");
+  QString why = QStringLiteral("The key %1 is missing").arg(key);
   if (registry.keyExists(key)) {
     const std::optional<platform::RegValue> value = registry.value(key, QStringLiteral("Data"));
-    if (value && value->isText() && !value->toText().isEmpty())
+    why = QStringLiteral("The value \"Data\" under %1 ").arg(key);
+    if (!value)
+      why += QStringLiteral("is missing");
+    else if (!value->isText())
+      why += QStringLiteral("is not a text");
+    // A relative folder would silently depend on the folder the program was started in.
+    else if (!QDir::isAbsolutePath(value->toText()))
+      why += QStringLiteral("is not an absolute folder path");
+    else
       return TRegVantor::AddTrailingBackslash(value->toText());
   }
   platform::dialogs().MessageDlg(
-      QStringLiteral("Error reading main registry key.\r\r You should quit and re-install Vantor2."),
+      QStringLiteral("Error reading main registry key.\r\r You should quit and re-install Vantor2.\r\r%1 (%2).")
+          .arg(why, platform::registryFile(platform::RegRoot::CurrentUser)),
       platform::MsgType::Error, platform::MsgButton::OK);
   return std::nullopt;
 }

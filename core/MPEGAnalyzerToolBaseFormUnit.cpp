@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/safe_write.h"
 #include "platform/fileops.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MPEGCheckerObjectUnit.h"
@@ -243,7 +244,8 @@ void TMPEGAnalyzerToolBaseForm::FileListViewSelectItem() {
   DeleteToolButton->setEnabled(row >= 0);
   if (row < 0) return;
   const QString page = QDir(TempFolder).filePath(QStringLiteral("~mpga.html"));
-  if (!writeText(page, Reports.value(row))) {
+  // The page goes where a link to another file may have been placed: replace, never follow.
+  if (!platform::safeReplaceFile(page, Reports.value(row).toUtf8())) {
     platform::dialogs().ShowMessage(QStringLiteral("Cannot write \"%1\"").arg(page));
     return;
   }

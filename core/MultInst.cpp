@@ -16,6 +16,7 @@ struct GuardState {
   std::optional<StartResult> result;
   std::function<void()> handler;
   bool pendingRequest = false;
+  QString reason;
 };
 
 GuardState& state() {
@@ -41,18 +42,24 @@ StartResult StartSingleInstanceGuard() {
       s.result = StartResult::RunningInstance;
       break;
     case platform::InstanceGuard::Role::Second:
-      // Whether or not the running instance answered in time, it holds the name: this
-      // process must not start a second copy of the program's state beside it.
+      // Without an answer nobody came to the front: ending now would look to the user
+      // as if the program did not start at all.
+      s.result = s.guard->answered() ? StartResult::HandedOver : StartResult::NoAnswer;
+      if (!s.guard->answered())
+        s.reason = QStringLiteral("The running instance did not answer; starting without the single-instance guard");
       s.guard.reset();
-      s.result = StartResult::HandedOver;
       break;
     case platform::InstanceGuard::Role::Unguarded:
+      s.reason = QStringLiteral("No private folder for the single-instance guard (%1); starting without it")
+                     .arg(s.guard->reason());
       s.guard.reset();
       s.result = StartResult::Unguarded;
       break;
   }
   return *s.result;
 }
+
+QString UnguardedReason() { return state().reason; }
 
 void SetActivationHandler(std::function<void()> handler) {
   GuardState& s = state();
@@ -69,6 +76,7 @@ void StopSingleInstanceGuard() {
   s.result.reset();
   s.handler = nullptr;
   s.pendingRequest = false;
+  s.reason.clear();
 }
 
 }  // namespace MultInst

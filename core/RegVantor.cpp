@@ -301,6 +301,15 @@ QString TRegVantor::FirstMissingRegistryKey() {
 }
 
 bool TRegVantor::CheckRegistryKeys() {
+  // A damaged file is no missing key: reinstalling would not mend it, so the message names
+  // the file, the line and the reason instead.
+  const platform::Registry registry(platform::RegRoot::CurrentUser);
+  if (!registry.isValid()) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Vantor2 cannot read its settings.\r\r%1").arg(registry.errorString()),
+        platform::MsgType::Error, platform::MsgButton::OK);
+    return false;
+  }
   const QString missing = FirstMissingRegistryKey();
   if (missing.isEmpty()) return true;
   const QString text =

@@ -110,5 +110,6 @@ bool TSplashForm::WriteBand(const QString& fileName, const QImage& band) {
   buffer.open(QIODevice::WriteOnly);
   // An opaque 32-bit picture is written with 24 bits per pixel.
   if (!band.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP")) return false;
-  return platform::safeWriteFile(fileName, bytes);
+  // A link placed where the band goes is replaced, never written through.
+  return platform::safeReplaceFile(fileName, bytes);
 }

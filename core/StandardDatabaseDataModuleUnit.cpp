@@ -32,6 +32,13 @@ const QString kDatabaseVersion = QStringLiteral("1.2");
 const QString kDefaultCDAudioDrive = QStringLiteral("/dev/cdrom");
 constexpr int kSavingPlaylistsProgressKind = 9;
 
+// The check of a text column of at most `characters` characters. SQLite's length() stops
+// at the first NUL, so a text with a NUL is refused outright: a name starting with NUL
+// would otherwise pass as empty whatever its size.
+QString TextFits(const char* column, int characters) {
+  return QStringLiteral("length(%1) <= %2 AND instr(%1, char(0)) = 0").arg(QLatin1String(column)).arg(characters);
+}
+
 // A playlist item's length: the stream information alone, no tags.
 qint64 ReadSongLength(const QString& FileName) {
   TMP3Object file;
@@ -128,15 +135,35 @@ void TStandardDatabaseDataModule::Connect() {
   const std::optional<QString> folder = GetDataFolder();
   if (!folder) Fatal(message, failed);
   Log.Log(QStringLiteral("StandardDataModule"), *folder);
+  const QString fileName = *folder + DatabaseFileName();
   try {
-    if (!QDir().mkpath(*folder)) throw platform::DatabaseError(QStringLiteral("no data folder"));
+    if (!QDir().mkpath(*folder))
+      throw platform::DatabaseError(QStringLiteral("The data folder %1 cannot be created").arg(*folder));
+    // A compaction killed half-way leaves its hidden copy beside the file.
+    platform::Connection::removeCompactionLeftovers(fileName);
+    QStringList shipped{QStringLiteral("tblShortcuts"), QStringLiteral("tblReplaceWords")};
+#define VANTOR_SHIPPED_TABLE(kind, table) shipped << QStringLiteral(table);
+    VANTOR_VALUE_LISTS(VANTOR_SHIPPED_TABLE)
+#undef VANTOR_SHIPPED_TABLE
     Connection = std::make_unique<platform::Connection>(
-        OpenStandardDatabase(*folder + DatabaseFileName(), ProgramFolder() + SchemaScriptName()));
-  } catch (const platform::DatabaseError&) {
+        OpenStandardDatabase(fileName, ProgramFolder() + SchemaScriptName(), shipped));
+  } catch (const platform::DatabaseError& e) {
     Connection.reset();
-    Fatal(message, failed);
+    // The designed text alone does not tell the user what to fix; SQLite's reason does.
+    Fatal(message + QStringLiteral("\r\r") + e.message(), failed + QStringLiteral(" - ") + e.message());
   }
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Connected to main DB"));
+  ReadOnly = Connection->isReadOnly();
+  if (ReadOnly) {
+    Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Main DB is read-only"));
+    platform::dialogs().MessageDlg(ReadOnlyText(), platform::MsgType::Warning, platform::MsgButton::OK);
+  }
+}
+
+QString TStandardDatabaseDataModule::ReadOnlyText() const {
+  return QStringLiteral("The database %1 is read-only.\r\rVantor2 goes on, but changes to playlists, shortcuts "
+                        "and value lists cannot be saved in this session.")
+      .arg(Connection->path());
 }
 
 void TStandardDatabaseDataModule::ClearPlaylistsOnRequest() {
@@ -153,18 +180,18 @@ void TStandardDatabaseDataModule::ClearPlaylistsOnRequest() {
 void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   platform::Transaction t(*Connection);
   if (!Connection->tableExists(QStringLiteral("tblVersion"))) {
-    Connection->execute(QStringLiteral("CREATE TABLE tblVersion (version TEXT CHECK(length(version) <= 8))"));
+    Connection->execute(QStringLiteral("CREATE TABLE tblVersion (version TEXT CHECK(%1))").arg(TextFits("version", 8)));
     Connection->execute(QStringLiteral("INSERT INTO tblVersion (version) VALUES (?)"), {kDatabaseVersion});
   }
   if (!Connection->tableExists(QStringLiteral("tblPlaylists")))
-    Connection->execute(QStringLiteral(
-        "CREATE TABLE tblPlaylists ("
-        " playlist_id INTEGER CONSTRAINT PK_PlaylistID PRIMARY KEY AUTOINCREMENT,"
-        " DisplayName TEXT NOT NULL COLLATE NOCASE_U CHECK(length(DisplayName) <= 64),"
-        " Comment TEXT CHECK(length(Comment) <= 64),"
-        " CreateDate INTEGER NOT NULL,"
-        " PictureFile TEXT CHECK(length(PictureFile) <= 255),"
-        " Contents TEXT)"));
+    Connection->execute(QStringLiteral("CREATE TABLE tblPlaylists ("
+                                       " playlist_id INTEGER CONSTRAINT PK_PlaylistID PRIMARY KEY AUTOINCREMENT,"
+                                       " DisplayName TEXT NOT NULL COLLATE NOCASE_U CHECK(%1),"
+                                       " Comment TEXT CHECK(%2),"
+                                       " CreateDate INTEGER NOT NULL,"
+                                       " PictureFile TEXT CHECK(%3),"
+                                       " Contents TEXT)")
+                            .arg(TextFits("DisplayName", 64), TextFits("Comment", 64), TextFits("PictureFile", 255)));
   t.commit();
 }
 
@@ -173,7 +200,11 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   const qint64 count = Connection->scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toLongLong();
   qint32 id = 0;
   if (count == 0) {
-    id = InsertPlaylist(kAutocreatedPlaylist, kAutocreatedPlaylist, QString());
+    // A read-only database cannot take the row: the playlist lives for this session only
+    // (saving it says so).
+    id = ReadOnly ? AddPlaylistObject(1, kAutocreatedPlaylist, kAutocreatedPlaylist, TDateClass::GetTodayInt(),
+                                      QString())
+                  : InsertPlaylist(kAutocreatedPlaylist, kAutocreatedPlaylist, QString());
     RegVantor->SetPlaylistManagerLastPlaylist(kAutocreatedPlaylist);
     Log.Log(QStringLiteral("Player"), QStringLiteral("Default list created"));
   } else {
@@ -318,8 +349,10 @@ void TStandardDatabaseDataModule::SelectDefaultPlaylist(qint32 ID) {
 }
 
 bool TStandardDatabaseDataModule::IsStorablePlaylistFileName(const QString& FileName) {
-  // One line per item: a line break inside a name would read back as two items.
-  return !FileName.contains(u'\r') && !FileName.contains(u'\n');
+  // One line per item: a line break inside a name would read back as two items. A NUL
+  // or an unpaired surrogate cannot be stored as text at all.
+  return !FileName.contains(u'\r') && !FileName.contains(u'\n') && !FileName.contains(QChar(u'\0')) &&
+         FileName.isValidUtf16();
 }
 
 bool TStandardDatabaseDataModule::AddFileToPlaylist(const QString& FileName, TPlaylistEx& Playlist) {
@@ -377,13 +410,23 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, QStr
     reader = std::make_unique<TBPLClass>();
   else
     return;
-  reader->LoadFromFile(FileName);
+  // A BPL reader reports its own failures; the text readers leave them to the caller.
+  if (!reader->LoadFromFile(FileName)) {
+    platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);
+    return;
+  }
   if (!reader->PictureFile.isEmpty() && ID != -1)
     if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->PictureFile = reader->PictureFile;
   reader->GetPaths(Lines);
 }
 
 void TStandardDatabaseDataModule::SavePlaylists() {
+  if (ReadOnly) {
+    // Said at start-up, and said again where the session's changes are dropped.
+    platform::dialogs().MessageDlg(QStringLiteral("The playlists could not be saved.\r\r") + ReadOnlyText(),
+                                   platform::MsgType::Error, platform::MsgButton::OK);
+    return;
+  }
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
   if (general) general->ShowProgress(kSavingPlaylistsProgressKind, QStringLiteral("Saving playlists..."));
   try {

@@ -101,6 +101,9 @@ class TStandardDatabaseDataModule : public QObject {
   static QString ProgramFolder();     // the executable's folder, with a trailing "/"
 
   TRegVantor* RegVantor = nullptr;  // the settings store, owned
+  // The database file (or its folder) cannot be written: found and reported at start-up;
+  // the module goes on reading, and saving the playlists says they are not saved.
+  bool ReadOnly = false;
   platform::Connection& Database() { return *Connection; }
 
   qint32 DefaultPlaylistID = 0;
@@ -225,6 +228,7 @@ class TStandardDatabaseDataModule : public QObject {
   void ClearPlaylistsOnRequest();
   void LoadPlaylists();
   void Splash(const QString& Text);
+  QString ReadOnlyText() const;
   [[noreturn]] void Fatal(const QString& Message, const QString& Trace);
   bool ShortcutExists(const QString& DisplayName);
   bool ReportShortcutError(const QString& Text);

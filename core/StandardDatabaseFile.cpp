@@ -32,12 +32,32 @@ void CreateFromScript(const QString& fileName, const QString& scriptFileName) {
   }
 }
 
+// The columns the program reads and writes in the tables it adds itself.
+void CheckColumns(platform::Connection& db, const QString& fileName, const QString& table, const QStringList& columns) {
+  if (!db.tableExists(table)) return;
+  for (const QString& column : columns)
+    if (!db.columnExists(table, column))
+      throw platform::DatabaseError(
+          QStringLiteral("%1 is not a Vantor2 database: its table %2 has no column %3").arg(fileName, table, column));
+}
+
+void CheckOwnDatabase(platform::Connection& db, const QString& fileName, const QStringList& requiredTables) {
+  for (const QString& table : requiredTables)
+    if (!db.tableExists(table))
+      throw platform::DatabaseError(
+          QStringLiteral("%1 is not a Vantor2 database: it has no table %2").arg(fileName, table));
+  CheckColumns(db, fileName, QStringLiteral("tblVersion"), {QStringLiteral("version")});
+  CheckColumns(db, fileName, QStringLiteral("tblPlaylists"),
+               {QStringLiteral("playlist_id"), QStringLiteral("DisplayName"), QStringLiteral("Comment"),
+                QStringLiteral("CreateDate"), QStringLiteral("PictureFile"), QStringLiteral("Contents")});
+}
+
 }  // namespace
 
-platform::Connection OpenStandardDatabase(const QString& fileName, const QString& scriptFileName) {
+platform::Connection OpenStandardDatabase(const QString& fileName, const QString& scriptFileName,
+                                          const QStringList& requiredTables) {
   if (!QFileInfo::exists(fileName)) CreateFromScript(fileName, scriptFileName);
   platform::Connection db(fileName, platform::Connection::Mode::OpenExisting);
-  // Opening is lazy: reading the catalogue is what finds a file that is no database.
-  db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  CheckOwnDatabase(db, fileName, requiredTables);
   return db;
 }

@@ -5,9 +5,16 @@
 // first start never leaves a half-made database behind.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/database.h"
 
-// Throws platform::DatabaseError when the file cannot be opened or created, or is no
-// database at all.
-platform::Connection OpenStandardDatabase(const QString& fileName, const QString& scriptFileName);
+// Before anything is written, the file must be the program's own: it must hold every
+// table of `requiredTables` (the tables the installation ships), and a version or
+// playlists table it has must have the program's columns. An empty file, another
+// application's database or a damaged one is refused untouched.
+//
+// Throws platform::DatabaseError, naming the file and the reason, when the file cannot be
+// opened or created, is no database at all, or is not the program's own.
+platform::Connection OpenStandardDatabase(const QString& fileName, const QString& scriptFileName,
+                                          const QStringList& requiredTables);

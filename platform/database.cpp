@@ -1,17 +1,21 @@
 #include "platform/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include "platform/safe_write.h"
 
 namespace platform {
 
@@ -135,7 +139,11 @@ Command& Command::bind(int position, const QVariant& value) {
   } else {
     switch (value.typeId()) {
       case QMetaType::QString: {
-        const QByteArray utf8 = value.toString().toUtf8();
+        const QString text = value.toString();
+        // UTF-8 has no form for it: the conversion would store "?" in its place.
+        if (!text.isValidUtf16())
+          throw DatabaseError(QStringLiteral("Parameter %1 holds an unpaired UTF-16 surrogate").arg(position));
+        const QByteArray utf8 = text.toUtf8();
         // A null pointer would bind NULL; an empty text stays an empty text.
         rc = sqlite3_bind_text(s, position, utf8.isEmpty() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
                                SQLITE_TRANSIENT);
@@ -424,6 +432,13 @@ void Connection::setBusyTimeout(int milliseconds) {
 
 bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+bool Connection::isReadOnly() const {
+  if (!db_) return true;
+  if (sqlite3_db_readonly(db_, "main") == 1) return true;
+  const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+  return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0;
+}
+
 bool Connection::tableExists(const QString& table) {
   return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name = ? "
                                "COLLATE NOCASE_U"),
@@ -437,12 +452,32 @@ bool Connection::columnExists(const QString& table, const QString& column) {
              .toLongLong() > 0;
 }
 
+namespace {
+
+// The hidden copy a compaction writes: ".<name>.compact-<uuid>".
+QString compactionCopyName(const QString& fileName) {
+  return QStringLiteral(".%1.compact-%2").arg(fileName, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+}  // namespace
+
+int Connection::removeCompactionLeftovers(const QString& path) {
+  const QFileInfo original(path);
+  // The copy, and the journal SQLite may have kept beside it.
+  const QRegularExpression pattern(
+      QStringLiteral("^\\.%1\\.compact-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}(-journal|-wal|-shm)?$")
+          .arg(QRegularExpression::escape(original.fileName())));
+  int removed = 0;
+  const QDir folder = original.dir();
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (pattern.match(name).hasMatch() && QFile::remove(folder.filePath(name))) ++removed;
+  return removed;
+}
+
 void Connection::compact(const QString& path) {
   const QFileInfo original(path);
   if (!original.isFile()) throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
-  const QString copy = original.dir().filePath(QStringLiteral(".%1.compact-%2")
-                                                   .arg(original.fileName(),
-                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+  const QString copy = original.dir().filePath(compactionCopyName(original.fileName()));
   try {
     {
       Connection source(path, Mode::OpenExisting);
@@ -461,6 +496,7 @@ void Connection::compact(const QString& path) {
     QFile::setPermissions(copy, QFile::permissions(path));
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
       throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(path));
+    syncParentFolder(path);
   } catch (...) {
     QFile::remove(copy);
     throw;

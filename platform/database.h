@@ -52,7 +52,8 @@ class Command {
   Command(Command&&) noexcept = default;
   Command& operator=(Command&&) noexcept = default;
 
-  // Positional parameters count from 1. Supported values: QString (also const char*),
+  // Positional parameters count from 1. Supported values: QString (also const char*; a
+  // text holding an unpaired UTF-16 surrogate has no UTF-8 form and is refused),
   // int, qint64, bool, double, QByteArray (stored as a blob) and a null QVariant (NULL).
   Command& bind(int position, const QVariant& value);
   // Named parameter, written with its prefix as in the SQL text (":name").
@@ -145,6 +146,9 @@ class Connection {
   int changes() const;  // rows changed by the most recent statement
   void setBusyTimeout(int milliseconds);
   bool inTransaction() const;
+  // True when changes cannot be written: the file is open read-only (it is not writable
+  // for this process) or its folder takes no new files (SQLite's journal goes there).
+  bool isReadOnly() const;
 
   bool tableExists(const QString& table);
   bool columnExists(const QString& table, const QString& column);
@@ -154,6 +158,10 @@ class Connection {
   // checked, and only then renamed over the original, keeping its permissions. On any
   // failure the original stays as it was and the copy is removed.
   static void compact(const QString& path);
+  // Removes what a compaction of `path` that was killed half-way left beside it (the
+  // hidden copy and its journal); only names of exactly that pattern are touched.
+  // Returns the number of files removed.
+  static int removeCompactionLeftovers(const QString& path);
 
   sqlite3* handle() const { return db_; }
 

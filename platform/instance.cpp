@@ -2,9 +2,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_lock.h"
 
 namespace platform {
 
@@ -12,35 +19,71 @@ namespace {
 // The request a starting process sends and the answer of the running instance.
 constexpr char kRequest = '1';
 constexpr char kAnswer = '2';
+
+// Why `folder` may not serve as the user's private folder; empty when it may. A symbolic
+// link, another owner or any access for group or others make it unusable: whoever could
+// create or enter it could take the name or answer in the program's place.
+QString privateFolderProblem(const QString& folder) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+    return QStringLiteral("%1 cannot be used: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+  if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(folder);
+  if (st.st_uid != ::geteuid()) return QStringLiteral("%1 belongs to another user").arg(folder);
+  if ((st.st_mode & 077) != 0) return QStringLiteral("%1 is open to other users").arg(folder);
+  return QString();
+}
+
 }  // namespace
 
 InstanceGuard::InstanceGuard(const QString& name, QObject* parent)
-    : QObject(parent), name_(name), folder_(runtimeFolder()) {}
+    : QObject(parent), name_(name) {
+  folder_ = runtimeFolder(&reason_);
+}
 
 InstanceGuard::~InstanceGuard() {
   if (server_) server_->close();
-  if (lock_) lock_->unlock();
+  lock_.reset();
 }
 
-QString InstanceGuard::runtimeFolder() {
-  // Qt checks that the folder belongs to the user and is private (0700), and falls back to
-  // a private per-user folder when XDG_RUNTIME_DIR is not set.
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/runtime-vantor");
-  return dir;
+QString InstanceGuard::runtimeFolder(QString* why) {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  QString problem = runtime.isEmpty() ? QStringLiteral("XDG_RUNTIME_DIR is not set")
+                    : !QDir::isAbsolutePath(runtime) ? QStringLiteral("XDG_RUNTIME_DIR is not an absolute path")
+                                                      : privateFolderProblem(runtime);
+  if (problem.isEmpty()) return runtime;
+  // A per-user name, so that another user cannot take ours by creating it first; mkdir is
+  // atomic, and whatever stands there afterwards is checked before it is trusted.
+  const QString fallback = QDir::tempPath() + QStringLiteral("/vantor2-%1").arg(::geteuid());
+  if (::mkdir(QFile::encodeName(fallback).constData(), 0700) != 0 && errno != EEXIST) {
+    if (why) *why = problem + QStringLiteral("; ") + QStringLiteral("%1 cannot be created").arg(fallback);
+    return QString();
+  }
+  const QString fallbackProblem = privateFolderProblem(fallback);
+  if (fallbackProblem.isEmpty()) return fallback;
+  if (why) *why = problem + QStringLiteral("; ") + fallbackProblem;
+  return QString();
 }
 
 InstanceGuard::Role InstanceGuard::start(std::chrono::milliseconds wait) {
   answered_ = false;
-  if (!QDir().mkpath(folder_)) return Role::Unguarded;
+  if (folder_.isEmpty()) return Role::Unguarded;
   const QString base = folder_ + u'/' + name_;
-  lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-  // A running instance may run for days: only a dead owner makes the lock stale, never age.
-  lock_->setStaleLockTime(0);
-  if (!lock_->tryLock(0)) {
-    const QLockFile::LockError error = lock_->error();
+  lock_ = std::make_unique<FileLock>(base + QStringLiteral(".lock"));
+  FileLock::Result taken = lock_->lock(std::chrono::milliseconds(0));
+  if (taken == FileLock::Result::CannotOpen) {
+    // Only this user can create files here, so an unusable lock file is a leftover of
+    // ours (damaged, wrong mode): replace it.
+    QFile::remove(base + QStringLiteral(".lock"));
+    QFile::remove(base + QStringLiteral(".lock.queue"));
+    taken = lock_->lock(std::chrono::milliseconds(0));
+  }
+  if (taken == FileLock::Result::CannotOpen) {
+    reason_ = lock_->errorString();
     lock_.reset();
-    if (error != QLockFile::LockFailedError) return Role::Unguarded;
+    return Role::Unguarded;
+  }
+  if (taken == FileLock::Result::Busy) {
+    lock_.reset();
     answered_ = askRunningInstance(wait);
     return Role::Second;
   }
@@ -51,8 +94,7 @@ InstanceGuard::Role InstanceGuard::start(std::chrono::milliseconds wait) {
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_.get(), &QLocalServer::newConnection, this, &InstanceGuard::onNewConnection);
-  // Without a listening socket the lock still keeps later starts out; they simply get no
-  // answer, and this instance is not brought to the front.
+  // Without a listening socket later starts get no answer and go on on their own.
   server_->listen(socketPath);
   return Role::First;
 }

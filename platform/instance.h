@@ -1,15 +1,20 @@
 #pragma once
-// One running instance per user and name. The first start takes a lock file and listens on
-// a local socket beside it; a later start finds the lock taken, asks the running instance
+// One running instance per user and name. The first start takes a lock and listens on a
+// local socket beside it; a later start finds the lock taken, asks the running instance
 // over the socket to come to the front and waits, for a bounded time, for its answer.
 //
-// Both live in the user's runtime folder ($XDG_RUNTIME_DIR, else Qt's private per-user
-// fallback), so no other user can take the name or talk to the socket. Taking the lock is
-// atomic: two starts at the same moment cannot both become the running instance. A lock
-// left by a process that died is recognised and taken over.
+// Both live in a folder private to the user: $XDG_RUNTIME_DIR when it is the user's own and
+// private, else a per-user folder in the temporary folder ("vantor2-<uid>"), created 0700
+// and used only when it is a real folder of this user's with no access for anybody else.
+// So no other user can take the name, talk to the socket, or keep the program from
+// starting. Without such a folder the guard stands aside and says why.
+//
+// The lock is a kernel lock on an open file: taking it is atomic, so two starts at the same
+// moment cannot both become the running instance, and it ends with its process however
+// that ends. What the lock file holds does not matter, so an empty or damaged one left
+// behind is simply taken over.
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -18,13 +23,15 @@
 
 namespace platform {
 
+class FileLock;
+
 class InstanceGuard : public QObject {
   Q_OBJECT
  public:
   enum class Role {
     First,      // this process is the running instance now
     Second,     // another instance runs; this process should end
-    Unguarded,  // the lock could not be used at all; run without the guard
+    Unguarded,  // no private folder or no lock; run without the guard (see reason())
   };
 
   explicit InstanceGuard(const QString& name, QObject* parent = nullptr);
@@ -34,9 +41,12 @@ class InstanceGuard : public QObject {
   // or `wait` has passed; answered() tells which.
   Role start(std::chrono::milliseconds wait = std::chrono::seconds(5));
   bool answered() const { return answered_; }
+  // Why the guard stands aside (Role::Unguarded).
+  QString reason() const { return reason_; }
 
-  // The user's folder for the lock and the socket.
-  static QString runtimeFolder();
+  // The user's private folder for the lock and the socket; empty, with the reason in
+  // *why, when there is none.
+  static QString runtimeFolder(QString* why = nullptr);
 
  signals:
   // In the running instance: another start asked for it to come to the front.
@@ -48,7 +58,8 @@ class InstanceGuard : public QObject {
 
   QString name_;
   QString folder_;
-  std::unique_ptr<QLockFile> lock_;
+  QString reason_;
+  std::unique_ptr<FileLock> lock_;
   std::unique_ptr<QLocalServer> server_;
   bool answered_ = false;
 };

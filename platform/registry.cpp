@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QHash>
 #include <QSaveFile>
 #include <map>
+#include <unordered_map>
 #include <sys/stat.h>
 
+#include "platform/file_lock.h"
+#include "platform/safe_write.h"
 #include "platform/xdg_folders.h"
 
 namespace platform {
@@ -34,6 +37,36 @@ FileStamp stampOf(const QString& file) {
 constexpr int kLockTimeoutMs = 10000;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
+// Finds a key's values by name in constant time while many changes are applied, so a key
+// with tens of thousands of values loads in linear time. Built per key on first use;
+// forgotten when values or keys are deleted.
+class ValueIndex {
+ public:
+  RegValue* find(RegKey& key, const QString& name) {
+    auto& index = of(key);
+    const auto it = index.constFind(name.toCaseFolded());
+    return it == index.constEnd() ? nullptr : &key.values[*it].second;
+  }
+  void set(RegKey& key, const QString& name, const RegValue& value) {
+    if (RegValue* old = find(key, name)) {
+      *old = value;
+      return;
+    }
+    of(key).insert(name.toCaseFolded(), key.values.size());
+    key.values.emplace_back(name, value);
+  }
+  void forget() { indices_.clear(); }
+
+ private:
+  QHash<QString, size_t>& of(RegKey& key) {
+    auto [it, fresh] = indices_.try_emplace(&key);
+    if (fresh)
+      for (size_t i = 0; i < key.values.size(); ++i) it->second.insert(key.values[i].first.toCaseFolded(), i);
+    return it->second;
+  }
+  std::unordered_map<const RegKey*, QHash<QString, size_t>> indices_;
+};
+
 // Applies parsed export changes to the tree of root `rootName`. All paths are checked
 // first, so a refused text changes nothing.
 bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
@@ -48,6 +81,7 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
     parts.removeFirst();
     rel.push_back(parts);
   }
+  ValueIndex index;
   for (size_t i = 0; i < ops.size(); ++i) {
     const RegOp& op = ops[i];
     const QStringList& parts = rel[i];
@@ -57,6 +91,7 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
         break;
       case RegOp::DeleteKey:
         if (mode != RegMerge::Overwrite) break;
+        index.forget();
         if (parts.isEmpty()) {
           tree.subkeys.clear();
           tree.values.clear();
@@ -66,13 +101,14 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
         break;
       case RegOp::SetValue: {
         RegKey* key = tree.ensure(parts);
-        if (mode == RegMerge::KeepExisting && key->value(op.name)) break;
-        key->setValue(op.name, op.value);
+        if (mode == RegMerge::KeepExisting && index.find(*key, op.name)) break;
+        index.set(*key, op.name, op.value);
         break;
       }
       case RegOp::DeleteValue:
         if (mode != RegMerge::Overwrite) break;
         if (RegKey* key = tree.find(parts)) key->removeValue(op.name);
+        index.forget();
         break;
     }
   }
@@ -109,10 +145,22 @@ struct Registry::Store {
     }
     const QByteArray bytes = f.readAll();
     QString why;
+    // The program ends every line it writes; a last line without its end was cut short
+    // (a full disk, an editor's crash) and may read as a shorter but valid value.
+    const bool lineEnded = bytes.startsWith("\xff\xfe")   ? bytes.endsWith(QByteArray("\n\0", 2))
+                           : bytes.startsWith("\xfe\xff") ? bytes.endsWith(QByteArray("\0\n", 2))
+                                                          : bytes.endsWith('\n');
+    if (!bytes.isEmpty() && !lineEnded) {
+      loadError = QStringLiteral("The settings file %1 is damaged at line %2: the line is cut short. Correct or "
+                                 "remove that line.")
+                      .arg(file)
+                      .arg(bytes.count('\n') + 1);
+      return;
+    }
     auto ops = parseRegText(bytes, &why);
     RegKey fresh;
     if (!ops || !applyOps(fresh, rootName, *ops, RegMerge::Overwrite, &why)) {
-      loadError = QStringLiteral("%1 cannot be read. %2").arg(file, why);
+      loadError = QStringLiteral("The settings file %1 is damaged. %2. Correct or remove that line.").arg(file, why);
       return;
     }
     tree = std::move(fresh);
@@ -167,10 +215,17 @@ bool Registry::change(const std::function<bool(RegKey&)>& edit) {
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
-  QLockFile lock(store_->file + QStringLiteral(".lock"));
-  if (!lock.tryLock(kLockTimeoutMs)) {
-    setError(QStringLiteral("The settings file %1 is locked by another process").arg(store_->file));
-    return false;
+  FileLock lock(store_->file + QStringLiteral(".lock"));
+  switch (lock.lock(std::chrono::milliseconds(kLockTimeoutMs))) {
+    case FileLock::Result::Locked:
+      break;
+    case FileLock::Result::Busy:
+      setError(QStringLiteral("The settings file %1 is locked by another process").arg(store_->file));
+      return false;
+    case FileLock::Result::CannotOpen:
+      // A read-only folder or a full disk: say so, it is nobody else's lock.
+      setError(QStringLiteral("Cannot change the settings file %1. %2").arg(store_->file, lock.errorString()));
+      return false;
   }
   store_->refresh();
   if (!store_->loadError.isEmpty()) {
@@ -194,6 +249,8 @@ bool Registry::change(const std::function<bool(RegKey&)>& edit) {
     return false;
   }
   store_->stamp = stampOf(store_->file);
+  // The rename is only durable once the folder's entry is on disk as well.
+  syncParentFolder(store_->file);
   return true;
 }
 
@@ -256,11 +313,10 @@ std::optional<RegValue> Registry::value(const QString& path, const QString& name
 }
 
 bool Registry::setValue(const QString& path, const QString& name, const RegValue& v) {
-  for (QChar c : name)
-    if (c.unicode() < 0x20) {
-      setError(QStringLiteral("Invalid value name"));
-      return false;
-    }
+  if (!isStorableRegName(name)) {
+    setError(QStringLiteral("Invalid value name"));
+    return false;
+  }
   auto parts = splitKeyPath(path);
   if (!parts || !keyExists(path)) {
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
@@ -306,11 +362,10 @@ bool Registry::deleteAllValues(const QString& path) {
 
 bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair<QString, RegValue>>& values) {
   for (const auto& v : values)
-    for (QChar c : v.first)
-      if (c.unicode() < 0x20) {
-        setError(QStringLiteral("Invalid value name"));
-        return false;
-      }
+    if (!isStorableRegName(v.first)) {
+      setError(QStringLiteral("Invalid value name"));
+      return false;
+    }
   if (!keyExists(path)) {
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;

@@ -37,6 +37,11 @@ bool hasControl(const QString& text) {
   return false;
 }
 
+// A name the text form cannot carry: a control character, or an unpaired UTF-16
+// surrogate, which UTF-8 has no form for (it would be written as "?" and merge with
+// another name).
+bool unprintableName(const QString& text) { return hasControl(text) || !text.isValidUtf16(); }
+
 QString quote(const QString& text) {
   QString out = QStringLiteral("\"");
   for (QChar c : text) {
@@ -58,7 +63,9 @@ QString printValue(const QString& name, const RegValue& v) {
   QString line = name.isEmpty() ? QStringLiteral("@") : quote(name);
   line.append(u'=');
   const QString text = v.toText();
-  if (v.type == RegString && v.data == RegValue::string(text).data && !hasControl(text)) {
+  // A text UTF-8 cannot carry exactly (control characters, unpaired surrogates) is kept
+  // byte for byte in the hex form.
+  if (v.type == RegString && v.data == RegValue::string(text).data && !hasControl(text) && text.isValidUtf16()) {
     line.append(quote(text));
   } else if (v.isDWord()) {
     line.append(QStringLiteral("dword:%1").arg(v.toDWord(), 8, 16, QLatin1Char('0')));
@@ -221,11 +228,13 @@ bool RegKey::removeValue(const QString& n) {
   return false;
 }
 
+bool isStorableRegName(const QString& name) { return !unprintableName(name); }
+
 std::optional<QStringList> splitKeyPath(const QString& path) {
   if (path.isEmpty()) return QStringList{};
   const QStringList parts = path.split(u'\\');
   for (const QString& p : parts)
-    if (p.isEmpty() || hasControl(p)) return std::nullopt;
+    if (p.isEmpty() || unprintableName(p)) return std::nullopt;
   return parts;
 }
 
@@ -278,7 +287,7 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       auto n = readQuoted(line, pos);
       if (!n) return fail(i, QStringLiteral("invalid value name"));
       name = *n;
-      if (hasControl(name)) return fail(i, QStringLiteral("invalid value name"));
+      if (unprintableName(name)) return fail(i, QStringLiteral("invalid value name"));
     } else {
       return fail(i, QStringLiteral("unrecognised line"));
     }
@@ -296,7 +305,8 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       const QString digits = data.mid(6);
       bool ok = false;
       const uint n = digits.toUInt(&ok, 16);
-      if (!ok || digits.isEmpty() || digits.size() > 8) return fail(i, QStringLiteral("invalid dword value"));
+      // Always eight digits: fewer means the line was cut short.
+      if (!ok || digits.size() != 8) return fail(i, QStringLiteral("invalid dword value"));
       op.value = RegValue::dword(n);
     } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
       const qsizetype colon = data.indexOf(u':');

@@ -60,6 +60,10 @@ struct RegKey {
   bool removeValue(const QString& name);
 };
 
+// True when a key or value name can go into the text form and read back as itself: no
+// control character and no unpaired UTF-16 surrogate.
+bool isStorableRegName(const QString& name);
+
 // Splits "A\B\C" into its parts; nullopt for an empty part ("A\\B", a trailing "\").
 // An empty path is the root itself (no parts).
 std::optional<QStringList> splitKeyPath(const QString& path);

@@ -2,6 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +94,7 @@ bool SafeWriter::commit() {
     return false;
   }
   committed_ = true;
+  syncParentFolder(file_.fileName());
   return true;
 }
 
@@ -95,11 +103,38 @@ void SafeWriter::cancel() {
   if (file_.isOpen()) file_.commit();  // with writing cancelled this only drops the temporary file
 }
 
+bool syncParentFolder(const QString& file) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool safeWriteFile(const QString& target, const QByteArray& data, QString* error) {
   SafeWriter writer(target);
   const bool ok = writer.open() && writer.write(data) && writer.commit();
   if (!ok && error) *error = writer.errorString();
   return ok;
+}
+
+bool safeReplaceFile(const QString& target, const QByteArray& data, QString* error) {
+  const QFileInfo info(target);
+  QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(target, why);
+    return false;
+  };
+  if (!temp.open()) return fail(temp.errorString());
+  if (temp.write(data) != data.size() || !temp.flush()) return fail(temp.errorString());
+  if (::fsync(temp.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  // rename() replaces the entry named `target`, whatever it is, and follows no link.
+  if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  temp.setAutoRemove(false);
+  syncParentFolder(target);
+  return true;
 }
 
 }  // namespace platform

@@ -40,6 +40,17 @@ class SafeWriter {
   bool committed_ = false;
 };
 
+// As safeWriteFile, for files the program keeps for itself (caches, temporary pages) in
+// folders where someone else may have placed a symbolic link under the file's name: the
+// new file replaces the directory entry itself, so a link there is replaced, never
+// followed (the safe-write primitive would write the link's target). The new file is
+// private to the user (0600).
+bool safeReplaceFile(const QString& target, const QByteArray& data, QString* error = nullptr);
+
+// Flushes the folder that holds `file`, so a rename into it survives a power cut.
+// False when the folder cannot be opened or flushed.
+bool syncParentFolder(const QString& file);
+
 // Writes `data` as the whole new contents of `target`, safely. Returns false on failure.
 bool safeWriteFile(const QString& target, const QByteArray& data, QString* error = nullptr);
 

@@ -12,19 +12,23 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
   PictureFile.clear();
   QStringList lines;
   if (!ReadText(fileName, lines)) return false;
+  QStringList paths;
   for (const QString& raw : lines) {
     const QString line = playlist_text::trimmed(raw);
     if (line.isEmpty()) continue;
     if (!line.startsWith(u'#')) {
-      AddTextEntry(line, fileName);
+      paths << line;
     } else if (line.contains(kPictureKey)) {
-      // The rest after the first "=" ends with the closing quote and bracket of the header.
+      // The rest after the first "=" ends with the closing quote and bracket of the header
+      // and begins with the opening quote. Only those quotes go, so a name that holds
+      // quotes itself comes back whole.
       QString rest = line.mid(line.indexOf(u'=') + 1);
       rest.chop(2);
-      PictureFile = rest.remove(u'"');
+      if (rest.startsWith(u'"')) rest.remove(0, 1);
+      PictureFile = rest;
     }
   }
-  return true;
+  return AddTextEntries(paths, fileName);
 }
 
 bool TM3UClass::SaveToFile(const QString& fileName) {

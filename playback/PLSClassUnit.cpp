@@ -8,12 +8,13 @@ bool TPLSClass::LoadFromFile(const QString& fileName) {
   QStringList lines;
   if (!ReadText(fileName, lines)) return false;
   // Only the File lines matter; the counts in the file are never trusted or used.
+  QStringList paths;
   for (const QString& raw : lines) {
     const QString line = playlist_text::trimmed(raw);
     if (line.isEmpty() || line.startsWith(u'[') || !line.contains(QLatin1String("File"))) continue;
-    AddTextEntry(line.mid(line.indexOf(u'=') + 1), fileName);
+    paths << line.mid(line.indexOf(u'=') + 1);
   }
-  return true;
+  return AddTextEntries(paths, fileName);
 }
 
 bool TPLSClass::SaveToFile(const QString& fileName) {

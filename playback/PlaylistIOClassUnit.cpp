@@ -45,7 +45,30 @@ bool TPlaylistIOClass::ReadText(const QString& fileName, QStringList& lines) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  lines = playlist_text::splitLines(playlist_text::decode(file.readAll()));
+  if (!CheckFileSize(fileName, file.size())) return false;
+  const QByteArray bytes = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
+  if (!CheckFileSize(fileName, bytes.size())) return false;
+  lines = playlist_text::splitLines(playlist_text::decode(bytes));
+  return true;
+}
+
+bool TPlaylistIOClass::CheckFileSize(const QString& fileName, qint64 size) {
+  if (size <= kMaxFileSize) return true;
+  return Fail(QStringLiteral("The playlist \"%1\" is too large to be read (more than %2 MB).")
+                  .arg(fileName)
+                  .arg(kMaxFileSize / (1024 * 1024)));
+}
+
+bool TPlaylistIOClass::CheckEntryCount(const QString& fileName, qsizetype count) {
+  if (count <= kMaxEntries) return true;
+  return Fail(QStringLiteral("The playlist \"%1\" names more than %2 entries and is not read.")
+                  .arg(fileName)
+                  .arg(kMaxEntries));
+}
+
+bool TPlaylistIOClass::AddTextEntries(const QStringList& paths, const QString& playlistFile) {
+  if (!CheckEntryCount(playlistFile, paths.size())) return false;
+  for (const QString& path : paths) AddTextEntry(path, playlistFile);
   return true;
 }
 
@@ -67,6 +90,9 @@ bool TPlaylistIOClass::CheckWritablePaths() {
       if (c.unicode() < 0x20)
         return Fail(QStringLiteral("The path \"%1\" holds a control character and cannot be written to a playlist.")
                         .arg(e.Path));
+    if (!e.Path.isValidUtf16())
+      return Fail(QStringLiteral("The path \"%1\" holds an invalid character and cannot be written to a playlist.")
+                      .arg(e.Path));
   }
   return true;
 }

@@ -18,6 +18,11 @@ class TPlaylistIOClass {
  public:
   virtual ~TPlaylistIOClass() = default;
 
+  // Readers stay bounded whatever a file holds: a larger file, or one naming more
+  // entries, is refused with a message that names it, before any entry is looked up.
+  static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+  static constexpr qsizetype kMaxEntries = 100000;
+
   QString PictureFile;  // the picture named in an extended M3U file (M3U only)
   std::vector<TPlaylistIOEntry> Entries;
 
@@ -41,8 +46,13 @@ class TPlaylistIOClass {
   bool WriteText(const QString& fileName, const QStringList& lines);
   bool Write(const QString& fileName, const QByteArray& contents);
   // A path that a line-based (or attribute) format cannot hold: it contains a line break
-  // or another control character, which would read back as different entries.
+  // or another control character, which would read back as different entries, or an
+  // unpaired UTF-16 surrogate, which UTF-8 cannot hold (it would be written as "?").
   bool CheckWritablePaths();
+  // Refuses a file larger than kMaxFileSize (false, ErrorText() naming the file).
+  bool CheckFileSize(const QString& fileName, qint64 size);
+  // Refuses more than kMaxEntries candidate entries (false, ErrorText() naming the file).
+  bool CheckEntryCount(const QString& fileName, qsizetype count);
   // A title with control characters turned into blanks, so it stays on its line.
   static QString CleanTitle(const QString& title);
 
@@ -50,6 +60,8 @@ class TPlaylistIOClass {
   // folder in front of it (no further normalisation); only an existing ".MP3" or ".MP2"
   // file (any case) becomes an entry.
   void AddTextEntry(const QString& path, const QString& playlistFile);
+  // AddTextEntry for each path, after CheckEntryCount.
+  bool AddTextEntries(const QStringList& paths, const QString& playlistFile);
   static QString WithPlaylistFolder(const QString& path, const QString& playlistFile);
 
  private:

@@ -4,12 +4,31 @@
 
 namespace playlist_text {
 
+namespace {
+
+QString decodeLine(QByteArrayView line) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(line);
+  return utf8.hasError() ? QString::fromLatin1(line) : text;
+}
+
+}  // namespace
+
 QString decode(const QByteArray& bytes) {
   QByteArrayView data(bytes);
   if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(data);
-  return utf8.hasError() ? QString::fromLatin1(data) : text;
+  QString text;
+  text.reserve(data.size());
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    // CR and LF never occur inside a UTF-8 sequence, so lines split the same either way.
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    text += decodeLine(data.sliced(start, i - start));
+    text += QChar(char16_t(data[i]));
+    start = i + 1;
+  }
+  text += decodeLine(data.sliced(start));
+  return text;
 }
 
 QStringList splitLines(const QString& text) {

@@ -1,8 +1,9 @@
 #pragma once
 // The line-based text shared by the playlist memo and the M3U and PLS files.
 // Written text is UTF-8 with CR LF after every line, the last one included. Read text
-// may come from other programs: a UTF-8 byte-order mark is skipped, valid UTF-8 is read
-// as such, and anything else is taken as single-byte Latin-1 text, so no byte is lost.
+// may come from other programs: a UTF-8 byte-order mark is skipped, and each line is read
+// on its own: as UTF-8 when it is valid UTF-8, else as single-byte Latin-1 text, so no
+// byte is lost and one stray byte does not garble the file's other lines.
 // Lines end at CR, LF or CR LF.
 
 #include <QByteArray>

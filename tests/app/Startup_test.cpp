@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "app/DataAccessDetect.h"
 #include "core/LogClassUnit.h"
@@ -39,15 +40,23 @@ class ProgramStart : public ::testing::Test {
   }
 
   QString runtimeFolder() const { return sandbox.path() + QStringLiteral("/runtime"); }
+  QString tmpFolder() const { return sandbox.path() + QStringLiteral("/tmp"); }
   QString stateFolder() const { return sandbox.path() + QStringLiteral("/state"); }
   QString traceFile() const { return stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"); }
   QString bandFile() const { return sandbox.path() + QStringLiteral("/data/Vantor2/spl.dat"); }
 
-  std::unique_ptr<QProcess> start(const QStringList& arguments) {
+  // Without a runtime folder, XDG_RUNTIME_DIR is unset and the temporary folder is the
+  // sandbox's own.
+  std::unique_ptr<QProcess> start(const QStringList& arguments, bool withRuntimeFolder = true) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // has the sandbox's XDG folders
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateFolder());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    if (withRuntimeFolder) {
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    } else {
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      env.insert(QStringLiteral("TMPDIR"), tmpFolder());
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
     process->setProcessEnvironment(env);
@@ -153,6 +162,60 @@ TEST_F(ProgramStart, MissingSettingsKeyIsNamedAndEndsTheStartBeforeAnyWindow) {
     EXPECT_EQ(traceLines(), QStringList{QStringLiteral("[Vantor2][General]Logfile created.")});
     EXPECT_FALSE(QFile::exists(bandFile()));
   }
+}
+
+// A damaged settings file names the file, the line and the reason, and does not send the
+// user to reinstall: the fix is that line.
+TEST_F(ProgramStart, DamagedSettingsFileNamesFileAndLineAndEndsTheStart) {
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  QFile settings(file);
+  ASSERT_TRUE(settings.open(QIODevice::Append));
+  settings.write("[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2\\Preferences]\n\"Cut\"=dword:0000000");
+  settings.close();
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const qsizetype cutLine = settings.readAll().count('\n') + 1;
+  settings.close();
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 1);
+  const QString message = QString::fromLocal8Bit(program->readAllStandardError());
+  EXPECT_TRUE(message.contains(file)) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("line %1").arg(cutLine))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("install"))) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(bandFile()));
+}
+
+// A "Data" value of the wrong type is reported once and ends the start there, before the
+// splash or any window.
+TEST_F(ProgramStart, DataValueOfTheWrongTypeEndsTheStartAfterItsMessage) {
+  platform::Registry registry;
+  ASSERT_TRUE(registry.setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths"), QStringLiteral("Data"),
+                                platform::RegValue::dword(7)));
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(program->waitForFinished(30000));
+  EXPECT_EQ(program->exitCode(), 1);
+  const QString message = QString::fromLocal8Bit(program->readAllStandardError());
+  EXPECT_EQ(message.count(QStringLiteral("Error reading main registry key.")), 1) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("is not a text")));
+  EXPECT_FALSE(QFile::exists(bandFile()));
+  EXPECT_FALSE(traceLines().contains(QStringLiteral("[Vantor2][Application]Created splash")));
+}
+
+// A fallback folder that another user could have made (here: one open to everybody)
+// is not used: the program starts without the guard, and the trace says why.
+TEST_F(ProgramStart, WithoutAPrivateFolderTheGuardStandsAsideAndTheTraceSaysSo) {
+  const QString shared = tmpFolder() + QStringLiteral("/vantor2-%1").arg(::geteuid());
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                QFile::WriteOther | QFile::ExeOther));
+  auto program = start({QStringLiteral("-LOG_STARTUP")}, false);
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  EXPECT_EQ(endProgram(*program), 0);
+  const QStringList trace = traceLines();
+  ASSERT_GE(trace.size(), 2);
+  EXPECT_TRUE(trace[1].startsWith(QStringLiteral("[Vantor2][MultInst]No private folder"))) << trace[1].toStdString();
+  EXPECT_TRUE(trace[1].contains(shared)) << trace[1].toStdString();
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {

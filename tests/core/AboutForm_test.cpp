@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,20 @@ TEST(SplashForm, WritesTheBandAsA24BitBitmap) {
   ASSERT_TRUE(band.load(data.filePath("spl.dat"), "BMP"));
   EXPECT_EQ(QColor(band.pixel(4, 90)), QColor(Qt::black));
   EXPECT_EQ(band, TSplashForm::MakeBand(TSplashForm::SplashPicture()).convertToFormat(band.format()));
+}
+
+// A symbolic link placed where the band goes is replaced by the band; the file it points
+// to is never written.
+TEST(SplashForm, ALinkWhereTheBandGoesIsReplacedNotFollowed) {
+  QTemporaryDir data;
+  const QString victim = data.filePath("victim.txt");
+  writeFile(victim, "precious");
+  ASSERT_TRUE(QFile::link(victim, data.filePath("spl.dat")));
+  TSplashForm splash(data.path() + "/");
+  EXPECT_TRUE(splash.BandWritten());
+  EXPECT_EQ(readFileBytes(victim), "precious");
+  EXPECT_FALSE(QFileInfo(data.filePath("spl.dat")).isSymLink());
+  EXPECT_EQ(readFileBytes(data.filePath("spl.dat")).left(2), "BM");
 }
 
 TEST(SplashForm, UnwritableDataFolderIsNotFatal) {

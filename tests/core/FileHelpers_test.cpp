@@ -97,13 +97,29 @@ TEST_F(DataFolder, ReadsTheInstalledValueWithATrailingSeparator) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(DataFolder, MissingOrEmptyIsAnErrorNotAnEmptyFolder) {
-  EXPECT_EQ(GetDataFolder(), std::nullopt);  // no value
-  ASSERT_TRUE(reg.setValue(paths, "Data", platform::RegValue::string("")));
-  EXPECT_EQ(GetDataFolder(), std::nullopt);
+// A missing, empty, relative or wrongly typed value is an error with its cause, never an
+// empty folder or one that depends on where the program was started.
+TEST_F(DataFolder, MissingEmptyRelativeOrWrongTypeIsAnErrorWithItsCause) {
+  const std::vector<std::pair<std::optional<platform::RegValue>, const char*>> cases = {
+      {std::nullopt, "is missing"},
+      {platform::RegValue::string(""), "is not an absolute folder path"},
+      {platform::RegValue::string("home/u/data"), "is not an absolute folder path"},
+      {platform::RegValue::dword(1), "is not a text"},
+  };
+  for (const auto& [value, cause] : cases) {
+    SCOPED_TRACE(cause);
+    dialogs.shown.clear();
+    if (value) {
+      ASSERT_TRUE(reg.setValue(paths, "Data", *value));
+    }
+    EXPECT_EQ(GetDataFolder(), std::nullopt);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(kReinstall));
+    EXPECT_TRUE(dialogs.shown[0].contains(cause)) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains(platform::registryFile(platform::RegRoot::CurrentUser)));
+  }
   ASSERT_TRUE(reg.deleteKey(paths));
   EXPECT_EQ(GetDataFolder(), std::nullopt);
-  EXPECT_EQ(dialogs.shown, QStringList({kReinstall, kReinstall, kReinstall}));
 }
 
 TEST_F(DataFolder, DeleteMovesTheFolderIntoTheRecycleFolder) {

@@ -1,6 +1,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +93,20 @@ TEST_F(MPEGAnalyzer, UnscannedRowsAreWhiteAndShowThePlaceholder) {
   select({});
   EXPECT_FALSE(save->isEnabled());
   EXPECT_FALSE(del->isEnabled());
+}
+
+// The shown report goes to a fixed name in the temporary folder: a symbolic link placed
+// there is replaced by the page, and the file it points to is never written.
+TEST_F(MPEGAnalyzer, ALinkWhereTheReportPageGoesIsReplacedNotFollowed) {
+  const QString victim = dir.filePath("victim.txt");
+  writeFile(victim, "precious");
+  ASSERT_TRUE(QFile::link(victim, dir.filePath("tmp/~mpga.html")));
+  addFile("a.mp3", cleanStream());
+  select({0});
+  EXPECT_EQ(readFileBytes(victim), "precious");
+  EXPECT_FALSE(QFileInfo(dir.filePath("tmp/~mpga.html")).isSymLink());
+  EXPECT_EQ(shownPage(), kPlaceholder);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(MPEGAnalyzer, AnalyzeColoursRowsByVerdictAndShowsTheReport) {

@@ -2,6 +2,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/file_lock.h"
+#include "support/file_bytes.h"
+#include "support/file_mode.h"
+#include "support/other_user.h"
 
 #include <memory>
 #include <vector>
@@ -14,10 +20,14 @@ class InstanceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
 
-  std::unique_ptr<QProcess> launch() {
+  std::unique_ptr<QProcess> launch() { return launchWith(runtime.path()); }
+  // With an empty runtime folder XDG_RUNTIME_DIR is unset; the temporary folder is `tmp`.
+  std::unique_ptr<QProcess> launchWith(const QString& runtimeFolder, const QString& tmp = QString()) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (runtimeFolder.isEmpty()) env.remove("XDG_RUNTIME_DIR");
+    else env.insert("XDG_RUNTIME_DIR", runtimeFolder);
+    if (!tmp.isEmpty()) env.insert("TMPDIR", tmp);
     p->setProcessEnvironment(env);
     p->start(QStringLiteral(VANTOR_BINARY_DIR "/bin/instance_probe"), {});
     return p;
@@ -85,6 +95,79 @@ TEST_F(InstanceTest, SimultaneousStartsMakeExactlyOneRunningInstance) {
   EXPECT_EQ(firsts, 1);
   EXPECT_EQ(seconds, 3);
   if (running) stop(*running);
+}
+
+// Without XDG_RUNTIME_DIR the guard's folder is private to the user: a per-user name in
+// the temporary folder, created 0700, never a fixed name another user could create first.
+TEST_F(InstanceTest, FallbackFolderIsPrivateToTheUser) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(setMode(tmp.path(), 01777));
+  auto first = launchWith(QString(), tmp.path());
+  ASSERT_EQ(firstLine(*first), "first");
+  const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
+  EXPECT_EQ(modeOf(folder), 0700u);
+  auto second = launchWith(QString(), tmp.path());
+  ASSERT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
+  stop(*first);
+}
+
+// Another user who creates the fallback folder first (or a folder open to others) must
+// neither keep the program from starting nor decide which start runs: the guard stands
+// aside and says why.
+TEST_F(InstanceTest, FolderOfAnotherUserOrOpenToOthersIsNotUsed) {
+  QTemporaryDir tmp;
+  const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
+  ASSERT_TRUE(QDir().mkdir(folder));
+  struct Case {
+    const char* what;
+    std::function<bool()> prepare;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"open to others", [&] { return setMode(folder, 0777); }, "open to other users"},
+      {"another owner",
+       [&] {
+         return setMode(folder, 0700) &&
+                (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+       },
+       "another user"},
+  };
+  for (const Case& c : cases) {
+    if (::geteuid() != 0 && std::string(c.what) == "another owner") continue;  // only root can give a folder away
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.prepare());
+    auto one = launchWith(QString(), tmp.path());
+    auto two = launchWith(QString(), tmp.path());
+    EXPECT_EQ(firstLine(*one), "unguarded");
+    EXPECT_TRUE(firstLine(*one).contains(c.reason));
+    EXPECT_EQ(firstLine(*two), "unguarded");
+    stop(*one);
+    stop(*two);
+  }
+}
+
+// A lock file with nothing in it (or that cannot be read) is no running instance.
+TEST_F(InstanceTest, EmptyOrUnreadableLockFileIsTakenOver) {
+  const QString lock = runtime.path() + QStringLiteral("/Quorvel.Vantor2.lock");
+  for (unsigned mode : {0600u, 0000u}) {
+    writeFile(lock, QByteArray());
+    ASSERT_TRUE(setMode(lock, mode));
+    auto first = launch();
+    EXPECT_EQ(firstLine(*first), "first") << "mode " << mode;
+    stop(*first);
+  }
+}
+
+// A running instance that holds the name but never answers (hung) must not make a new
+// start end silently with 0: after the bounded wait it starts normally.
+TEST_F(InstanceTest, StartWithoutAnAnswerGoesOn) {
+  platform::FileLock held(runtime.path() + QStringLiteral("/Quorvel.Vantor2.lock"));
+  ASSERT_EQ(held.lock(std::chrono::milliseconds(0)), platform::FileLock::Result::Locked);
+  auto start = launch();
+  EXPECT_EQ(firstLine(*start), "unanswered");
+  EXPECT_TRUE(firstLine(*start).contains("did not answer"));
+  stop(*start);
 }
 
 }  // namespace

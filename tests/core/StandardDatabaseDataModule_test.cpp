@@ -154,14 +154,15 @@ TEST_F(StandardDatabase, AnUnusableDatabaseEndsStartUpWithTheFatalMessage) {
   garbage.write(QByteArray(4096, 'x'));
   garbage.close();
   EXPECT_THROW(Start(), TStandardDatabaseFatalError);
-  EXPECT_EQ(dialogs.shown, QStringList{kFatalConnect});
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(kFatalConnect));
   EXPECT_EQ(QFileInfo(DatabasePath()).size(), 4096);  // never replaced by a new database
 }
 
 TEST_F(StandardDatabase, NoDataFolderSettingIsFatalToo) {
   ASSERT_TRUE(reg.deleteValue(Key("Preferences\\Paths"), "Data"));
   EXPECT_THROW(Start(), TStandardDatabaseFatalError);
-  EXPECT_TRUE(dialogs.shown.contains(kFatalConnect));
+  EXPECT_TRUE(dialogs.shown.last().startsWith(kFatalConnect));
 }
 
 TEST_F(StandardDatabase, HostileTextIsStoredAndReadBackVerbatim) {

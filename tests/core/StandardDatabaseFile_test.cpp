@@ -25,19 +25,21 @@ class DatabaseFile : public ::testing::Test {
 TEST_F(DatabaseFile, AMissingFileIsBuiltFromTheScriptAndAnExistingOneIsOpenedAsItIs) {
   Write("schema.sql", "CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('seed');");
   {
-    platform::Connection c = OpenStandardDatabase(db, dir.filePath("schema.sql"));
+    platform::Connection c = OpenStandardDatabase(db, dir.filePath("schema.sql"), {"t"});
     EXPECT_EQ(c.scalar("SELECT x FROM t").toString(), "seed");
     c.execute("UPDATE t SET x = 'mine'");
   }
-  platform::Connection c = OpenStandardDatabase(db, dir.filePath("schema.sql"));
+  platform::Connection c = OpenStandardDatabase(db, dir.filePath("schema.sql"), {"t"});
   EXPECT_EQ(c.scalar("SELECT x FROM t").toString(), "mine");
+  // A file without a table the program ships is not the program's own.
+  EXPECT_THROW(OpenStandardDatabase(db, dir.filePath("schema.sql"), {"t", "tblShortcuts"}), platform::DatabaseError);
 }
 
 TEST_F(DatabaseFile, AFailedBuildLeavesNoFileBehind) {
   Write("broken.sql", "CREATE TABLE t (x TEXT); INSERT INTO nowhere VALUES (1);");
   Write("vantor2.db.new", "left over");
-  EXPECT_THROW(OpenStandardDatabase(db, dir.filePath("broken.sql")), platform::DatabaseError);
-  EXPECT_THROW(OpenStandardDatabase(db, dir.filePath("missing.sql")), platform::DatabaseError);
+  EXPECT_THROW(OpenStandardDatabase(db, dir.filePath("broken.sql"), {"t"}), platform::DatabaseError);
+  EXPECT_THROW(OpenStandardDatabase(db, dir.filePath("missing.sql"), {"t"}), platform::DatabaseError);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"broken.sql"});
 }
 

@@ -1,7 +1,10 @@
 // A stand-in for the program's first start-up step, started as a separate process by the
-// single-instance tests. Prints "first" and keeps running until a line arrives on its
-// standard input (printing "activated" for every request another start makes), or prints
-// "second" and ends with 0 after handing over, as the program does.
+// single-instance tests. Prints "second" and ends with 0 after handing over, as the
+// program does. Otherwise it goes on as the program would and prints how it runs: "first"
+// (the running instance), "unguarded" (no private folder for the guard) or "unanswered"
+// (the running instance did not answer), followed by the trace text on the next line for
+// the last two; then it keeps running until a line arrives on its standard input,
+// printing "activated" for every request another start makes.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -24,12 +27,17 @@ int main(int argc, char** argv) {
       return 0;
     case MultInst::StartResult::Unguarded:
       say("unguarded");
-      return 2;
+      say(qPrintable(MultInst::UnguardedReason()));
+      break;
+    case MultInst::StartResult::NoAnswer:
+      say("unanswered");
+      say(qPrintable(MultInst::UnguardedReason()));
+      break;
     case MultInst::StartResult::RunningInstance:
+      MultInst::SetActivationHandler([&] { say("activated"); });
+      say("first");
       break;
   }
-  MultInst::SetActivationHandler([&] { say("activated"); });
-  say("first");
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
   // Never outlive a test that forgot to stop it.

@@ -2,10 +2,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <csignal>
 
 #include "platform/safe_write.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -16,15 +15,12 @@ TEST(SafeWriter, WriteCutShortByTheFileSystemFails) {
   const QString path = dir.filePath(QStringLiteral("song.ogg"));
   ASSERT_TRUE(platform::safeWriteFile(path, "original"));
 
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 2000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = platform::safeWriteFile(path, QByteArray(5000, 'x'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written = true;
+  {
+    FileSizeLimit fullDisk(2000);
+    ASSERT_TRUE(fullDisk.ok());
+    written = platform::safeWriteFile(path, QByteArray(5000, 'x'));
+  }
 
   EXPECT_FALSE(written);
   QFile f(path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/safe_write.h"
+#include "support/other_user.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -82,14 +83,17 @@ TEST(SafeWriter, UncommittedWriterLeavesNothing) {
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Checked as a user without privileges: root writes anywhere.
 TEST(SafeWriter, UnwritableFolderFailsCleanly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   QTemporaryDir dir;
   QDir(dir.path()).mkdir("ro");
-  ::chmod(QFile::encodeName(dir.filePath("ro")).constData(), 0500);
-  QString error;
-  EXPECT_FALSE(platform::safeWriteFile(dir.filePath("ro/x"), "data", &error));
-  EXPECT_FALSE(error.isEmpty());
+  ASSERT_TRUE(setMode(dir.path(), 0755) && setMode(dir.filePath("ro"), 0555));
+  const QString target = dir.filePath("ro/x");
+  EXPECT_TRUE(runUnprivileged([&] {
+    QString error;
+    return !platform::safeWriteFile(target, "data", &error) && !error.isEmpty();
+  }));
+  EXPECT_FALSE(QFile::exists(target));
 }
 
 }  // namespace

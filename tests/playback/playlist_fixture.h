@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "playback/PlaylistIOClassUnit.h"
+#include "support/peer_process.h"
 
 class PlaylistFolder {
  public:
@@ -22,16 +23,6 @@ class PlaylistFolder {
  private:
   QTemporaryDir dir_;
 };
-
-struct PeerResult {
-  bool ran = false;
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-// Runs /usr/bin/python3 with the script and arguments; `ran` is false when it is missing.
-PeerResult runPython(const char* script, const QStringList& args);
-PeerResult runProgram(const QString& program, const QStringList& args);
 
 // The entries' paths of a loaded playlist file.
 inline QStringList pathsOf(const TPlaylistIOClass& list) {

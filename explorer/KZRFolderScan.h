@@ -1,0 +1,30 @@
+#pragma once
+// Finds the audio files of a folder, and of its sub-folders when asked: files whose
+// extension (in any letter case) matches "*.MP?" and is an audio extension (.MP3, .MP2,
+// .MP+, .MPC), then those matching "*.OGG", each larger than 417 bytes. Names are taken
+// in name order within each folder. Hidden files are listed; hidden folders are not
+// entered, and a folder reached again through a symbolic link is not walked twice.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct TKZRScanResult {
+  QStringList Files;    // full paths, MPEG and Musepack files first, then Ogg Vorbis files
+  QStringList Folders;  // with a trailing "/": every folder in which a pattern found files
+  bool Cancelled = false;
+};
+
+class TKZRFolderScan {
+ public:
+  static constexpr qint64 MinimumSize = 418;
+
+  // Asked once per folder; true stops the walk.
+  std::function<bool()> Cancelled;
+  // Told after each folder of a recursive walk, with the MPEG and Musepack files found so
+  // far: they are the final list's first entries already, so a list can show them early.
+  std::function<void(const QStringList& FirstFiles)> FolderDone;
+
+  // Without Recursive, Folder is the only folder listed, whether it holds files or not.
+  TKZRScanResult Scan(const QString& Folder, bool Recursive);
+};

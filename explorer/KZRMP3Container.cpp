@@ -1,0 +1,182 @@
+#include "explorer/KZRMP3Container.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "explorer/KZRFolderScan.h"
+#include "explorer/KZRRecordFill.h"
+#include "platform/dialogs.h"
+#include "tags/MP3Object.h"
+
+namespace {
+// Rows are handed to the view in growing batches: the first rows show at once, and a
+// large folder does not pay for one insertion per file.
+constexpr int FirstBatch = 32;
+constexpr int LargestBatch = 4096;
+// At most this many errors are listed in the closing message.
+constexpr int ListedErrors = 20;
+}  // namespace
+
+TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
+                                   bool Italic, QObject* Parent)
+    : TKZRContainer(Frame, Tree, ViewKey, Underline, Italic, Parent), object_(std::make_unique<TMP3Object>()) {}
+
+TKZRMP3Container::~TKZRMP3Container() = default;
+
+bool TKZRMP3Container::cancelled() {
+  if (!OnCancel) return false;
+  if (cancelClock_.isValid() && cancelClock_.elapsed() < CancelPollInterval) return false;
+  cancelClock_.start();
+  return OnCancel();
+}
+
+bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
+  SetBusy(true);
+  cancelled_ = false;
+  Clear();
+  files_.clear();
+  folders_.clear();
+  fillCounter_ = 0;
+  loadErrors_.clear();
+  cancelClock_.invalidate();
+  TKZRFolderScan scanner;
+  scanner.Cancelled = [this] { return cancelled(); };
+  QElapsedTimer clock;
+  clock.start();
+  scanner.FolderDone = [&](const QStringList& firstFiles) {
+    if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
+      appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), FirstBatch)));
+  };
+  TKZRScanResult result = scanner.Scan(Folder, Recursive);
+  files_ = std::move(result.Files);
+  folders_ = std::move(result.Folders);
+  cancelled_ = result.Cancelled;
+  if (cancelled_) SetBusy(false);
+  return cancelled_;
+}
+
+bool TKZRMP3Container::LoadFolder(const QString& Folder) {
+  if (OnStatus) OnStatus(-1, QStringLiteral("Scanning directories"));
+  return scan(Folder, Recursive);
+}
+
+bool TKZRMP3Container::LoadFolderRecursive(const QString& Folder) { return scan(Folder, true); }
+
+void TKZRMP3Container::FillList() {
+  // Rows shown early by the scan are kept: they are the list's first files.
+  if (model_->Count() == 0) {
+    fillCounter_ = 0;
+    loadErrors_.clear();
+  }
+  if (OnStart) OnStart(int(files_.size()), ProgressStep, QStringLiteral("File %d of %d"));
+  SetBusy(true);
+  cancelClock_.invalidate();
+  model_->SetCurrent(nullptr);
+  bool stopped = false;
+  int batch = FirstBatch;
+  for (int next = model_->Count(); next < files_.size() && !stopped;) {
+    const int end = int(qMin<qsizetype>(files_.size(), next + batch));
+    stopped = !appendRows(files_, next, end);
+    next = end;
+    batch = qMin(batch * 2, LargestBatch);
+  }
+  if (stopped) {
+    files_.clear();
+    Clear();
+  } else {
+    RestoreSort();
+  }
+  SetBusy(false);
+  reportLoadErrors();
+}
+
+bool TKZRMP3Container::appendRows(const QStringList& Files, int From, int To) {
+  std::vector<std::unique_ptr<TKZRNode>> nodes;
+  nodes.reserve(std::size_t(qMax(0, To - From)));
+  for (int i = From; i < To; ++i) {
+    auto node = std::make_unique<TKZRNode>();
+    node->Index = i;
+    fillItem(node.get(), Files[i]);
+    nodes.push_back(std::move(node));
+    if (cancelled()) return false;
+  }
+  model_->Append(std::move(nodes));
+  return true;
+}
+
+void TKZRMP3Container::CancelLoad() {
+  files_.clear();
+  Clear();
+  SetBusy(false);
+}
+
+void TKZRMP3Container::InitItem(TKZRNode* Node) {
+  if (Node && Node->Index >= 0 && Node->Index < files_.size()) fillItem(Node, files_[Node->Index]);
+}
+
+void TKZRMP3Container::fillItem(TKZRNode* Node, const QString& File) {
+  if (!fillRecord(Node, File)) return;  // gone since the scan: an empty, unavailable row
+  ++fillCounter_;
+  if (OnStatus && (fillCounter_ == 1 || fillCounter_ % ProgressStep == ProgressStep - 1))
+    OnStatus(fillCounter_, File);
+}
+
+bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
+  object_->Clear();
+  const bool read = object_->QuickLoadFromFile(FullPath, true, true, false, true);
+  if (object_->HasLoadErrors()) loadErrors_ << object_->ID3v2Tag->LoadErrors;
+  if (!read) return false;
+  Node->Data = TKZRNodeData();
+  FillRecordFromObject(Node->Data, *object_, FullPath, dateMask_);
+  return true;
+}
+
+void TKZRMP3Container::reportLoadErrors() {
+  if (loadErrors_.isEmpty()) return;
+  QStringList shown = loadErrors_.mid(0, ListedErrors);
+  if (loadErrors_.size() > ListedErrors)
+    shown << QStringLiteral("... and %1 more").arg(loadErrors_.size() - ListedErrors);
+  platform::dialogs().MessageDlg(shown.join(QLatin1Char('\n')), platform::MsgType::Warning, platform::OK);
+  loadErrors_.clear();
+}
+
+void TKZRMP3Container::AddFile(const QString& FileName) {
+  if (files_.contains(FileName)) return;
+  files_ << FileName;
+  TKZRNode* node = model_->AppendOne();
+  node->Index = int(files_.size()) - 1;
+  if (QFileInfo(FileName).size() != 0) {
+    fillRecord(node, FileName);
+    model_->Refresh(node);
+  }
+  reportLoadErrors();
+}
+
+void TKZRMP3Container::SetSelectedFileName(const QString& FileName) {
+  if (TKZRNode* n = GetFirstSelected()) {
+    n->Data.FileName = FileName;
+    model_->Refresh(n);
+  }
+}
+
+void TKZRMP3Container::RefreshItem(TKZRNode* Node) {
+  if (!Node || Node->Index < 0 || Node->Index >= files_.size()) return;
+  fillRecord(Node, Node->Data.FullPath());
+  model_->Refresh(Node);
+}
+
+void TKZRMP3Container::RefreshSelected() {
+  for (TKZRNode* n : SelectedNodes()) RefreshItem(n);
+  reportLoadErrors();
+  RestoreSort();
+}
+
+void TKZRMP3Container::RemoveItemsOutsideScannedFolders() {
+  std::vector<TKZRNode*> outside;
+  const QString first = folders_.value(0);
+  for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n)) {
+    const bool inside = Recursive ? folders_.contains(n->Data.Path, Qt::CaseInsensitive) : n->Data.Path == first;
+    if (!inside) outside.push_back(n);
+  }
+  model_->Remove(outside);
+}

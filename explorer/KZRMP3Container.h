@@ -1,0 +1,81 @@
+#pragma once
+// The audio-file explorer's list: finds the audio files of a folder (and of its
+// sub-folders when asked), quick-loads each into its row and keeps the list in step with
+// later changes. Scanning and filling report progress through the three callbacks and
+// stop when the cancel callback says so.
+
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+#include "explorer/KZRContainer.h"
+
+class TMP3Object;
+
+class TKZRMP3Container : public TKZRContainer {
+  Q_OBJECT
+
+ public:
+  static constexpr int ProgressStep = 32;
+  // A recursive scan that is still walking after this long shows the rows it can already
+  // fill, so the list is usable before the walk ends.
+  static constexpr int EarlyRowsAfterMs = 40;
+
+  using StatusCallback = std::function<void(int Index, const QString& Text)>;
+  using StartCallback = std::function<void(int Max, int Step, const QString& CounterFormat)>;
+  using CancelCallback = std::function<bool()>;
+
+  TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline, bool Italic,
+                   QObject* Parent = nullptr);
+  ~TKZRMP3Container() override;
+
+  // Set by the caller before each load.
+  StatusCallback OnStatus;
+  StartCallback OnStart;
+  CancelCallback OnCancel;
+  // The "Recurse SubDirs" setting.
+  bool Recursive = false;
+  // The cancel callback lets the event loop run, which costs more than reading a file;
+  // it is asked at most this often (milliseconds), and at the first file or folder.
+  int CancelPollInterval = 10;
+
+  // Scan; true when the scan was cancelled. Afterwards call FillList, or CancelLoad after
+  // a cancel.
+  bool LoadFolder(const QString& Folder);
+  bool LoadFolderRecursive(const QString& Folder);
+  // Builds the rows from the files found. Rows appear as they are filled, so the first
+  // ones show at once; the quick-load errors of all files are shown once at the end.
+  void FillList();
+  void CancelLoad();
+
+  void AddFile(const QString& FileName) override;
+  void SetSelectedFileName(const QString& FileName);
+  void RefreshItem(TKZRNode* Node);
+  void RefreshSelected() override;
+  void RemoveItemsOutsideScannedFolders();
+  int GetScannedFolderCount() const { return int(folders_.size()); }
+  const QStringList& FileList() const { return files_; }
+  const QStringList& FolderList() const { return folders_; }
+
+ protected:
+  void InitItem(TKZRNode* Node) override;
+
+ private:
+  bool scan(const QString& Folder, bool Recursive);
+  bool cancelled();
+  // Quick-loads FullPath into Node's record; false when the file could not be read.
+  bool fillRecord(TKZRNode* Node, const QString& FullPath);
+  // Fills one row of the load and counts it for the progress report.
+  void fillItem(TKZRNode* Node, const QString& File);
+  // Appends and fills rows for Files[From .. To - 1]; false when cancelled meanwhile.
+  bool appendRows(const QStringList& Files, int From, int To);
+  void reportLoadErrors();
+
+  QStringList files_;
+  QStringList folders_;
+  bool cancelled_ = false;
+  int fillCounter_ = 0;
+  std::unique_ptr<TMP3Object> object_;
+  QStringList loadErrors_;
+  QElapsedTimer cancelClock_;
+};

@@ -1,0 +1,296 @@
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "core/RegVantor.h"
+#include "explorer/KZRColumnLayout.h"
+#include "list_fixture.h"
+
+namespace {
+
+using platform::RegValue;
+
+const QString kView = TRegVantor::RootKey() + QStringLiteral("\\Test\\View\\Normal");
+
+void setLayout(platform::Registry& reg, const QString& sub, const std::vector<std::pair<QString, RegValue>>& values) {
+  ASSERT_TRUE(reg.createKey(kView + "\\" + sub));
+  ASSERT_TRUE(reg.replaceAllValues(kView + "\\" + sub, values));
+}
+
+RegValue dw(int v) { return RegValue::dword(quint32(v)); }
+
+QStringList captions(const TKZRListModel& m) {
+  QStringList out;
+  for (const TKZRColumn& c : m.Columns()) out << c.Caption;
+  return out;
+}
+
+class ListModelTest : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+};
+
+TEST_F(ListModelTest, ColumnsComeFromTheLayoutSettings) {
+  platform::Registry reg;
+  // Position 2 is held by nobody, position 1 twice ("Title" is listed first and wins);
+  // "Genre" is not visible; "Year?" is no known column and shows empty cells.
+  setLayout(reg, "Order", {{"Artist", dw(0)}, {"Title", dw(1)}, {"Album", dw(1)}, {"Genre", dw(3)},
+                           {"Year?", dw(4)}, {"Track", dw(5)}});
+  setLayout(reg, "Visible", {{"Artist", dw(1)}, {"Title", dw(1)}, {"Album", dw(1)}, {"Genre", dw(0)},
+                             {"Year?", dw(1)}, {"Track", dw(1)}});
+  setLayout(reg, "Align", {{"Track", dw(2)}});
+  setLayout(reg, "Width", {{"Artist", dw(120)}, {"Title", dw(3)}, {"Track", RegValue::string("wide")}});
+
+  TestList list(nullptr, nullptr, kView, false, false);
+  const TKZRListModel& m = *list.Model();
+  EXPECT_EQ(captions(m), (QStringList{"Artist", "Title", "Year?", "Track"}));
+  const auto& c = m.Columns();
+  EXPECT_EQ(c[0].Width, 120);
+  EXPECT_EQ(c[1].Width, TKZRColumnLayout::MinimumWidth);  // no column narrower than 10
+  EXPECT_EQ(c[3].Width, 50);                              // not a number
+  EXPECT_EQ(c[2].Width, 50);                              // missing
+  EXPECT_EQ(c[3].Align, 2);
+
+  TKZRNode* n = list.Add([](TKZRNodeData& d) { d.Artist = "A"; d.Track = "07"; });
+  EXPECT_EQ(m.CellText(*n, 2), "");
+  EXPECT_EQ(m.data(m.index(0, 3), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+TEST_F(ListModelTest, MissingLayoutGivesNoColumnsAndMissingColoursTheShippedOnes) {
+  platform::Registry reg;
+  const QString colors = TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal\\Colors");
+  ASSERT_TRUE(reg.createKey(colors));
+  ASSERT_TRUE(reg.setValue(colors, "2", dw(0x00102030)));  // only one of eleven present
+  TestList list(nullptr, nullptr, kView, false, false);
+  EXPECT_EQ(list.Model()->columnCount(), 0);
+  EXPECT_EQ(list.Model()->Colors.Tag(2), QColor(0x30, 0x20, 0x10));
+  EXPECT_EQ(list.Model()->Colors.Tag(0), TKZRTagColors::FromColorValue(TKZRTagColors::DefaultValue(0)));
+  EXPECT_EQ(list.Model()->Colors.HalfTag(2), QColor(0x18, 0x10, 0x08));
+  EXPECT_EQ(list.Model()->Colors.SortShade(2), QColor(45, 30, 15));
+}
+
+TEST_F(ListModelTest, SavedLayoutKeepsHiddenCaptionsAfterTheVisibleOnes) {
+  importShippedSettings();
+  QTreeView tree;
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  const QStringList before = captions(*list.Model());
+  ASSERT_GE(before.size(), 3);
+  tree.header()->moveSection(0, 2);  // the first column moves to the third place
+  tree.setColumnWidth(1, 77);
+  EXPECT_TRUE(list.ColumnsChanged());
+  list.SaveColumns();
+  EXPECT_FALSE(list.ColumnsChanged());
+  list.LoadColumns();
+  QStringList expected = before;
+  expected.move(0, 2);
+  EXPECT_EQ(captions(*list.Model()), expected);
+  EXPECT_EQ(list.Model()->Columns()[std::size_t(expected.indexOf(before[1]))].Width, 77);
+  // Hidden columns still have a place after the visible ones.
+  platform::Registry reg;
+  const auto order = reg.value(TKZRContainer::ExplorerViewKey() + "\\Order", "Studio");
+  ASSERT_TRUE(order.has_value());
+  EXPECT_GE(int(order->toDWord()), before.size());
+}
+
+struct CellCase {
+  const char* caption;
+  std::function<void(TKZRNodeData&)> fill;
+  TKZRListKind kind;
+  QString text;
+};
+
+TEST_F(ListModelTest, CellTexts) {
+  const std::vector<CellCase> cases = {
+      {"Tags", [](TKZRNodeData& d) { d.TagKinds = 3; }, TKZRListKind::Plain, "21"},
+      {"Tags", [](TKZRNodeData& d) { d.TagKinds = 7; }, TKZRListKind::Plain, "21L"},
+      {"Tags", [](TKZRNodeData& d) { d.TagKinds = 9; }, TKZRListKind::Plain, "Ogg"},
+      {"Tags", [](TKZRNodeData& d) { d.TagKinds = 0; }, TKZRListKind::Plain, "-"},
+      {"Tags", [](TKZRNodeData& d) { d.ItemType = 3; }, TKZRListKind::Plain, "N/A"},
+      {"Tags", [](TKZRNodeData& d) { d.RowKind = 1; d.HasMixTag = true; }, TKZRListKind::Library, "Mix"},
+      {"Rating", [](TKZRNodeData& d) { d.Rating = 7; }, TKZRListKind::Plain, "Awesome"},
+      {"Rating", [](TKZRNodeData& d) { d.Rating = 0; }, TKZRListKind::Plain, "-"},
+      {"Channels", [](TKZRNodeData& d) { d.FileKind = 2; d.ChannelMode = 2; }, TKZRListKind::Plain, "Stereo"},
+      {"Channels", [](TKZRNodeData& d) { d.FileKind = 1; d.ChannelMode = 4; }, TKZRListKind::Plain, "Mono"},
+      {"Channels", [](TKZRNodeData& d) { d.FileKind = 0; d.ChannelMode = 1; }, TKZRListKind::Plain, "Joint Stereo"},
+      {"Size", [](TKZRNodeData& d) { d.FileSize = 3 * 1048576; }, TKZRListKind::Plain, "3.00 Mb"},
+      {"Size", [](TKZRNodeData& d) { d.FileSize = 5'000'000'000; }, TKZRListKind::Plain, "4768.37 Mb"},
+      {"Rec. Year", [](TKZRNodeData& d) { d.RecordingYear = 0; }, TKZRListKind::Plain, ""},
+      {"Org. Year", [](TKZRNodeData& d) { d.OriginalYear = 1969; }, TKZRListKind::Plain, "1969"},
+      {"Number of Pics.", [](TKZRNodeData& d) { d.PictureCount = 0; }, TKZRListKind::Plain, ""},
+      {"Number of Pics.", [](TKZRNodeData& d) { d.PictureCount = 2; }, TKZRListKind::Plain, "2"},
+      {"Enc. Type", [](TKZRNodeData& d) { d.EncodingType = 1; }, TKZRListKind::Plain, "VBR"},
+      {"Mixed CD", [](TKZRNodeData& d) { d.HasMixTag = true; }, TKZRListKind::Plain, "Yes"},
+      {"Mixed CD", [](TKZRNodeData& d) { d.RowKind = 1; }, TKZRListKind::Library, "No"},
+      {"Filename", [](TKZRNodeData& d) { d.FileName = "a.mp3"; d.ItemType = 10; }, TKZRListKind::Plain, "N/A"},
+      {"Album Subtitle", [](TKZRNodeData& d) { d.SetSubtitle = "Disc B"; }, TKZRListKind::Plain, "Disc B"},
+      // A playlist entry without data reads "N/A" in the kind-dependent columns only.
+      {"Bitrate", [](TKZRNodeData& d) { d.Available = false; d.Band = "N/A"; d.Bitrate = 128; },
+       TKZRListKind::Playlist, "N/A"},
+      {"Bitrate", [](TKZRNodeData& d) { d.Band = "N/A"; d.Bitrate = 128; }, TKZRListKind::Playlist, "128"},
+      {"Title", [](TKZRNodeData& d) { d.Available = false; d.Band = "N/A"; d.Title = "T"; },
+       TKZRListKind::Playlist, "T"},
+      {"No such column", [](TKZRNodeData& d) { d.Title = "T"; }, TKZRListKind::Plain, ""},
+  };
+  for (const CellCase& c : cases) {
+    TKZRNodeData d;
+    d.Available = d.TagsRead = true;
+    c.fill(d);
+    const TKZRColumnDef* def = FindColumnDef(c.caption);
+    const QString text = def ? def->CellText(d, KZRRowContext(d, c.kind)) : QString();
+    EXPECT_EQ(text, c.text) << c.caption;
+  }
+  EXPECT_EQ(AllColumnCaptions().size(), 57);
+}
+
+TEST_F(ListModelTest, RowColoursFollowTheTagKinds) {
+  importShippedSettings();
+  TestList list(nullptr, nullptr, TKZRContainer::ExplorerViewKey(), false, true);
+  TKZRListModel& m = *list.Model();
+  const int artist = m.ColumnOf("Artist"), title = m.ColumnOf("Title");
+  ASSERT_GE(artist, 0);
+  ASSERT_GE(title, 0);
+  m.SetSortColumn(title);
+  for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+    TKZRNode* n = list.Add([&](TKZRNodeData& d) { d.TagKinds = quint8(kind); });
+    EXPECT_EQ(m.Background(*n, artist), m.Colors.Tag(kind)) << kind;
+    EXPECT_EQ(m.Background(*n, title), m.Colors.SortShade(kind)) << kind;
+    EXPECT_FALSE(m.Foreground(*n, artist).isValid()) << kind;
+  }
+  // The artist came from ID3v1, the title from ID3v2.
+  TKZRNode* v1 = list.Add([](TKZRNodeData& d) { d.TagKinds = 3; d.ArtistFromV1 = true; });
+  EXPECT_EQ(m.Foreground(*v1, artist), m.Colors.Tag(TKZRTagColors::FromID3v1));
+  EXPECT_EQ(m.data(m.IndexOf(v1, artist), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0xa0));
+  EXPECT_FALSE(m.Foreground(*v1, title).isValid());
+  // A missing file: half-bright colours and italic.
+  TKZRNode* gone = list.Add([](TKZRNodeData& d) { d.TagKinds = 2; d.Available = false; d.TitleFromV1 = true; });
+  EXPECT_EQ(m.Foreground(*gone, artist), m.Colors.HalfTag(2));
+  EXPECT_EQ(m.Foreground(*gone, title), m.Colors.HalfTag(TKZRTagColors::FromID3v1));
+  EXPECT_TRUE(m.data(m.IndexOf(gone), Qt::FontRole).value<QFont>().italic());
+  m.SetCurrent(gone);  // the current item without the highlight keeps the list's font
+  EXPECT_FALSE(m.Font(*gone).Italic);
+  EXPECT_FALSE(m.Font(*gone).Bold);
+  // A library mix row, and the highlighted current item.
+  m.ListKind = TKZRListKind::Library;
+  TKZRNode* mix = list.Add([](TKZRNodeData& d) { d.TagKinds = 2; d.RowKind = 1; d.HasMixTag = true; });
+  EXPECT_EQ(m.Background(*mix, artist), m.Colors.Tag(TKZRTagColors::Mix));
+  list.SetHighlightCurrent(true);
+  m.SetCurrent(mix);
+  EXPECT_EQ(m.Background(*mix, artist), QColor(173, 173, 214));
+  EXPECT_TRUE(m.Font(*mix).Bold);
+  // Unread rows are underlined with the option on.
+  list.SetStyleOptions(true, false);
+  TKZRNode* unread = list.Add([](TKZRNodeData& d) { d.TagsRead = false; });
+  EXPECT_TRUE(m.Font(*unread).Underline);
+  EXPECT_FALSE(m.Font(*unread).Italic);
+}
+
+TEST_F(ListModelTest, SortIsStableInBothDirections) {
+  importShippedSettings();
+  TestList list(nullptr, nullptr, TKZRContainer::ExplorerViewKey(), false, false);
+  // Two files by "b" (one of them written "B"), in the order 1, 2; sort orders win.
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "b"; d.Title = "1"; d.Bitrate = 128; });
+  list.Add([](TKZRNodeData& d) { d.Artist = "The C"; d.ArtistSortOrder = "C, The"; d.Title = "x"; d.Bitrate = 64; });
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "a"; d.Title = "y"; d.Bitrate = 320; });
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "B"; d.Title = "2"; d.Bitrate = 128; });
+  auto titles = [&] { return column(list, [](const TKZRNodeData& d) { return d.Title; }); };
+  const int artist = list.Model()->ColumnOf("Artist");
+  const int bitrate = list.Model()->ColumnOf("Bitrate");
+  ASSERT_GE(artist, 0);
+  ASSERT_GE(bitrate, 0);
+
+  list.HeaderClick(artist);
+  EXPECT_TRUE(list.SortAscending());
+  EXPECT_EQ(titles(), (QStringList{"y", "1", "2", "x"}));
+  list.HeaderClick(artist);  // same column: descending, ties keep their order
+  EXPECT_FALSE(list.SortAscending());
+  EXPECT_EQ(titles(), (QStringList{"x", "1", "2", "y"}));
+  list.HeaderClick(bitrate);  // another column always starts ascending
+  EXPECT_TRUE(list.SortAscending());
+  EXPECT_EQ(titles(), (QStringList{"x", "1", "2", "y"}));
+  list.SortByColumn("Bitrate", "DESC");
+  EXPECT_EQ(titles(), (QStringList{"y", "1", "2", "x"}));
+  list.SortByColumn("Nothing", "ASC");
+  EXPECT_EQ(titles(), (QStringList{"y", "1", "2", "x"}));
+}
+
+TEST_F(ListModelTest, FileDatesAreComparedAsTexts) {
+  importShippedSettings();
+  TestList list(nullptr, nullptr, TKZRContainer::ExplorerViewKey(), false, false);
+  QString early, late;
+  TKZRContainer::FileDateToText("D/M/Y", QDateTime(QDate(2001, 1, 31), QTime(1, 2, 3)), early);
+  TKZRContainer::FileDateToText("D/M/Y", QDateTime(QDate(2020, 5, 2), QTime(4, 5, 6)), late);
+  EXPECT_EQ(early, "31/01/2001 01:02:03");
+  QString unchanged = "keep";
+  TKZRContainer::FileDateToText("D/M/Y", QDateTime(), unchanged);
+  EXPECT_EQ(unchanged, "keep");
+  list.Model()->SetColumns({{"File Date", 0, 50, FindColumnDef("File Date")}});
+  list.Add([&](TKZRNodeData& d) { d.FileDateText = early; d.Title = "2001"; });
+  list.Add([&](TKZRNodeData& d) { d.FileDateText = late; d.Title = "2020"; });
+  list.SortByColumn("File Date", "ASC");
+  EXPECT_EQ(column(list, [](const TKZRNodeData& d) { return d.Title; }), (QStringList{"2020", "2001"}));
+}
+
+TEST_F(ListModelTest, HandlesAndPersistentIndexesSurviveSorting) {
+  importShippedSettings();
+  QTreeView tree;
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  TKZRNode* z = list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "z"; });
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "a"; });
+  list.Selection()->setCurrentIndex(list.Model()->IndexOf(z), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+  list.SortByColumn("Artist", "ASC");
+  EXPECT_EQ(z->Row, 1);
+  EXPECT_EQ(list.GetFirstSelected(), z);
+  EXPECT_EQ(list.Selection()->currentIndex().row(), 1);
+  list.SetCurrentToFocused();
+  EXPECT_EQ(list.GetCurrentFileName(), z->Data.FullPath());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListModelTest, TheListOutlivesItsView) {
+  importShippedSettings();
+  auto tree = std::make_unique<QTreeView>();
+  TestList list(nullptr, tree.get(), TKZRContainer::ExplorerViewKey(), false, false);
+  list.Add([](TKZRNodeData& d) { d.Artist = "A"; });
+  tree.reset();
+  EXPECT_EQ(list.Tree(), nullptr);
+  list.SelectAll();
+  list.ScrollToSelected();
+  list.QuickFilter("Artist", "B");
+  list.SaveColumns();
+  EXPECT_EQ(list.GetSelectedCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListModelTest, ClickingAHeaderSortsTheView) {
+  importShippedSettings();
+  QTreeView tree;
+  tree.resize(900, 300);
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "b"; });
+  list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "a"; });
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  const int artist = list.Model()->ColumnOf("Artist");
+  ASSERT_GE(artist, 0);
+  QHeaderView* header = tree.header();
+  const QPoint at(header->sectionViewportPosition(artist) + header->sectionSize(artist) / 2, header->height() / 2);
+  auto artists = [&] { return column(list, [](const TKZRNodeData& d) { return d.Artist; }); };
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(artists(), (QStringList{"a", "b"}));
+  EXPECT_EQ(header->sortIndicatorSection(), artist);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(tree.model()->index(0, artist).data().toString(), "a");
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(artists(), (QStringList{"b", "a"}));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+}  // namespace

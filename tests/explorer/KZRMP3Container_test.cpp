@@ -1,0 +1,299 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "explorer/KZRFolderScan.h"
+#include "explorer/KZRMP3Container.h"
+#include "list_fixture.h"
+#include "support/file_bytes.h"
+#include "support/peer_process.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+const QString kStreams = QStringLiteral(VANTOR_TEST_DATA "/streams/");
+
+class FolderScanTest : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ShippedSettings settings;
+  QTemporaryDir dir;
+  QTreeView tree;
+  TKZRMP3Container list{nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false};
+  void SetUp() override { list.CancelPollInterval = 0; }  // every cancel question is asked
+
+  QString root() const { return dir.path() + "/"; }
+  QString copy(const QString& stream, const QString& relative) {
+    const QString target = root() + relative;
+    QDir().mkpath(QFileInfo(target).path());
+    EXPECT_TRUE(QFile::copy(kStreams + stream, target)) << target.toStdString();
+    return target;
+  }
+  QString bytes(const QString& relative, qint64 size, char fill = 'x') {
+    const QString target = root() + relative;
+    writeFile(target, QByteArray(size, fill));
+    return target;
+  }
+  QStringList names() const { return column(list, [](const TKZRNodeData& d) { return d.FileName; }); }
+  QStringList relative(const QStringList& paths) const {
+    QStringList out;
+    for (const QString& p : paths) out << QString(p).remove(0, root().size());
+    return out;
+  }
+};
+
+TEST_F(FolderScanTest, ListsAudioFilesAboveTheMinimumSizeInNameOrder) {
+  bytes("b.MP3", 418);
+  bytes("tiny.mp3", 417);
+  bytes("video.MP4", 5000);  // matches "*.MP?" but is no audio file
+  copy("musepack_sv7.mpc", "c.mp+");
+  copy("vorbis_q0.ogg", "A.Ogg");
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  copy("mpeg1_l2.mp2", ".hidden.mp2");
+  bytes("notes.txt", 5000);
+  QDir().mkpath(root() + "sub");
+  copy("cbr_mpeg2_l3.mp3", "sub/deeper.mp3");
+
+  EXPECT_FALSE(list.LoadFolder(root()));
+  // "*.MP?" files first, then "*.OGG", each in name order; no sub-folder without recursion.
+  EXPECT_EQ(relative(list.FileList()), (QStringList{".hidden.mp2", "a.mp3", "b.MP3", "c.mp+", "A.Ogg"}));
+  EXPECT_EQ(list.FolderList(), QStringList{root()});
+  EXPECT_TRUE(list.IsBusy());
+  list.FillList();
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_EQ(list.GetCount(), 5);
+
+  const TKZRNodeData& a = list.Model()->Node(1)->Data;
+  EXPECT_EQ(a.FileName, "a.mp3");
+  EXPECT_EQ(a.Path, root());
+  EXPECT_TRUE(a.Available);
+  EXPECT_TRUE(a.TagsRead);
+  EXPECT_EQ(a.FileKind, 0);
+  EXPECT_EQ(a.FileSize, 8777);
+  EXPECT_GT(a.Bitrate, 0);
+  EXPECT_FALSE(a.FileDateText.isEmpty());
+  EXPECT_EQ(list.Model()->Node(3)->Data.FileKind, 1);
+  EXPECT_EQ(list.Model()->Node(4)->Data.FileKind, 2);
+}
+
+TEST_F(FolderScanTest, RecursiveScanCountsAFolderOncePerPatternAndFollowsNoLinkTwice) {
+  copy("cbr_mpeg1_l3.mp3", "music/one.mp3");
+  copy("vorbis_q0.ogg", "music/two.ogg");
+  copy("cbr_mpeg2_l3.mp3", "music/inner/three.mp3");
+  copy("cbr_mpeg2_l3.mp3", "music/.cache/skipped.mp3");
+  // A link back up to the top, and a second way into the inner folder.
+  ASSERT_TRUE(QFile::link(root() + "music", root() + "music/inner/loop"));
+  ASSERT_TRUE(QFile::link(root() + "music/inner", root() + "music/also-inner"));
+
+  list.Recursive = true;
+  EXPECT_FALSE(list.LoadFolder(root() + "music"));
+  EXPECT_EQ(relative(list.FileList()),
+            (QStringList{"music/one.mp3", "music/also-inner/three.mp3", "music/two.ogg"}));
+  EXPECT_EQ(relative(list.FolderList()), (QStringList{"music/", "music/also-inner/", "music/"}));
+  list.FillList();
+  // Only the scanned folders stay.
+  list.AddFile(copy("cbr_mpeg1_l3.mp3", "elsewhere/x.mp3"));
+  EXPECT_EQ(list.GetCount(), 4);
+  list.RemoveItemsOutsideScannedFolders();
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST_F(FolderScanTest, CancellingTheScanOrTheFill) {
+  for (int i = 0; i < 100; ++i) copy("cbr_mpeg1_l3.mp3", QString("d%1/f.mp3").arg(i, 3, 10, QChar('0')));
+  int asked = 0;
+  list.OnCancel = [&] { return ++asked > 5; };
+  EXPECT_TRUE(list.LoadFolderRecursive(root()));
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_LT(list.FileList().size(), 100);
+  list.CancelLoad();
+  EXPECT_EQ(list.GetCount(), 0);
+
+  asked = 0;
+  list.OnCancel = [] { return false; };
+  ASSERT_FALSE(list.LoadFolderRecursive(root()));
+  ASSERT_EQ(list.FileList().size(), 100);
+  std::vector<int> counts;
+  list.OnStatus = [&](int index, const QString&) { counts.push_back(index); };
+  int started = 0;
+  list.OnStart = [&](int max, int step, const QString& format) {
+    started = max;
+    EXPECT_EQ(step, 32);
+    EXPECT_EQ(format, "File %d of %d");
+  };
+  list.OnCancel = [&] { return ++asked > 70; };
+  list.FillList();
+  EXPECT_EQ(started, 100);
+  EXPECT_EQ(counts, (std::vector<int>{1, 31, 63}));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_TRUE(list.FileList().isEmpty());
+  EXPECT_FALSE(list.IsBusy());
+}
+
+TEST_F(FolderScanTest, ALongWalkShowsItsFirstRowsBeforeItEnds) {
+  for (int i = 0; i < 12; ++i) {
+    copy("cbr_mpeg1_l3.mp3", QString("d%1/a.mp3").arg(i, 2, 10, QChar('0')));
+    copy("vorbis_q0.ogg", QString("d%1/b.ogg").arg(i, 2, 10, QChar('0')));
+  }
+  int rowsDuringWalk = 0;
+  list.OnCancel = [&] {
+    if (!list.IsBusy()) return false;
+    QThread::msleep(10);  // a slow disk
+    rowsDuringWalk = qMax(rowsDuringWalk, list.GetCount());
+    return false;
+  };
+  ASSERT_FALSE(list.LoadFolderRecursive(root()));
+  EXPECT_GT(rowsDuringWalk, 0);
+  list.FillList();
+  // The early rows are the list's first rows, each file once, MPEG files before Ogg files.
+  ASSERT_EQ(list.GetCount(), 24);
+  for (int i = 0; i < 24; ++i) {
+    const TKZRNodeData& d = list.Model()->Node(i)->Data;
+    EXPECT_EQ(d.FullPath(), list.FileList()[i]);
+    EXPECT_EQ(d.FileName, i < 12 ? "a.mp3" : "b.ogg");
+  }
+}
+
+TEST_F(FolderScanTest, TheCancelQuestionIsAskedByTheClock) {
+  for (int i = 0; i < 40; ++i) copy("cbr_mpeg1_l3.mp3", QString("f%1.mp3").arg(i, 2, 10, QChar('0')));
+  list.CancelPollInterval = 10;
+  int asked = 0;
+  list.OnCancel = [&] {
+    ++asked;
+    return false;
+  };
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(list.GetCount(), 40);
+  EXPECT_GE(asked, 1);  // the first file asks at once
+  EXPECT_LT(asked, 40);
+  // A slow answer is asked again once its interval has passed: a cancel is never lost.
+  asked = 0;
+  list.OnCancel = [&] {
+    QThread::msleep(11);
+    return ++asked == 3;
+  };
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(FolderScanTest, AddingFiles) {
+  const QString a = copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  list.AddFile(a);  // already listed
+  EXPECT_EQ(list.GetCount(), 1);
+  const QString empty = bytes("empty.mp3", 0);
+  list.AddFile(empty);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Model()->Node(1)->Data.FileName, "");  // a blank row
+  EXPECT_FALSE(list.Model()->Node(1)->Data.Available);
+  list.AddFile(copy("vorbis_q0.ogg", "b.ogg"));
+  EXPECT_EQ(list.Model()->Node(2)->Data.FileName, "b.ogg");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(names(), (QStringList{"a.mp3", "b.ogg"}));  // the empty file is too small to list
+}
+
+TEST_F(FolderScanTest, AFileGoneBeforeTheFillGivesAnEmptyRow) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  const QString b = copy("cbr_mpeg1_l3.mp3", "b.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  QFile::remove(b);
+  list.FillList();
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_FALSE(list.Model()->Node(1)->Data.Available);
+  EXPECT_TRUE(list.Model()->Node(0)->Data.Available);
+}
+
+TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {
+  ScriptedDialogs dialogs;
+  // ID3v2 headers that claim far more bytes than the files hold.
+  QByteArray broken("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10);
+  broken += QByteArray(600, '\0');
+  writeFile(root() + "x.mp3", broken);
+  writeFile(root() + "y.mp3", broken);
+  copy("cbr_mpeg1_l3.mp3", "z.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(list.GetCount(), 3);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("x.mp3"));
+  EXPECT_TRUE(dialogs.shown[0].contains("y.mp3"));
+}
+
+TEST_F(FolderScanTest, RefreshAndRenameOfSelectedItems) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  list.SelectAll();
+  list.GetFirstItem()->Data.Title = "stale";
+  list.RefreshSelected();
+  EXPECT_EQ(list.GetFirstItem()->Data.Title, "");
+  list.SetSelectedFileName("renamed.mp3");
+  EXPECT_EQ(list.GetSelectedFileName(), root() + "renamed.mp3");
+}
+
+}  // namespace
+
+namespace {
+
+// Tags written by an independent implementation (python3-mutagen) show in the list's cells.
+TEST_F(FolderScanTest, RowsShowTagsWrittenByMutagen) {
+  const QString file = copy("cbr_mpeg1_l3.mp3", "peer.mp3");
+  const PeerResult run = runPython(
+      "import sys\n"
+      "from mutagen.id3 import ID3, TPE2, TIT2, TALB, TSOP, TCOM, TRCK, TPOS, TBPM, TCON, TXXX\n"
+      "t = ID3()\n"
+      "for f in (TIT2(encoding=0, text='Peer Title'), TALB(encoding=0, text='Peer Album'),\n"
+      "          TSOP(encoding=0, text='Artist, Sorted'), TCOM(encoding=0, text='Composer X'),\n"
+      "          TPE2(encoding=0, text='The Band'), TRCK(encoding=0, text='3/12'), TPOS(encoding=0, text='1/2'),\n"
+      "          TBPM(encoding=0, text='120'), TCON(encoding=0, text='Jazz'),\n"
+      "          TXXX(encoding=0, desc='#Vantor2 Rating', text='4')):\n"
+      "  t.add(f)\n"
+      "t.save(sys.argv[1], v1=0, v2_version=3)\n"
+      // The artist is in the ID3v1 tag only.
+      "v1 = b'TAG' + b'v1 title'.ljust(30, b'\\0') + b'Old Artist'.ljust(30, b'\\0') + bytes(30) + b'1999'\n"
+      "v1 += bytes(30) + bytes([255])\n"
+      "open(sys.argv[1], 'ab').write(v1)\n",
+      {file});
+  ASSERT_TRUE(run.ran) << "/usr/bin/python3 with python3-mutagen is needed";
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  ASSERT_EQ(list.GetCount(), 1);
+  const TKZRNode* n = list.GetFirstItem();
+  const TKZRNodeData& d = n->Data;
+  EXPECT_EQ(d.Artist, "Old Artist");
+  EXPECT_TRUE(d.ArtistFromV1);
+  EXPECT_FALSE(d.TitleFromV1);
+  EXPECT_EQ(d.ArtistSortOrder, "Artist, Sorted");
+  EXPECT_EQ(d.AlbumSortOrder, "Peer Album");  // no sort frame: the album itself
+  EXPECT_EQ(d.TagKinds, 3);
+  EXPECT_EQ(d.Rating, 4);
+
+  const TKZRListModel& m = *list.Model();
+  auto cell = [&](const char* caption) {
+    TKZRListModel& model = *list.Model();
+    model.SetColumns({{caption, 0, 50, FindColumnDef(caption)}});
+    return model.CellText(*n, 0);
+  };
+  EXPECT_EQ(cell("Title"), "Peer Title");
+  EXPECT_EQ(cell("Composer"), "Composer X");
+  EXPECT_EQ(cell("Band/Orchestra"), "The Band");
+  EXPECT_EQ(cell("CD"), "01/02");
+  EXPECT_TRUE(cell("BPM").startsWith("120"));
+  EXPECT_EQ(cell("Genre"), "Jazz");
+  EXPECT_EQ(cell("Rating"), "Very Good");
+  EXPECT_EQ(cell("Tags"), "21");
+  EXPECT_EQ(cell("Size"), "0.01 Mb");
+  list.Model()->SetColumns({{"Artist", 0, 50, FindColumnDef("Artist")}});
+  EXPECT_EQ(m.Foreground(*n, 0), m.Colors.Tag(TKZRTagColors::FromID3v1));
+}
+
+}  // namespace

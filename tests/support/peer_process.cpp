@@ -1,0 +1,20 @@
+#include "peer_process.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+PeerResult runProgram(const QString& program, const QStringList& args) {
+  PeerResult r;
+  if (!QFileInfo(program).isExecutable()) return r;
+  QProcess p;
+  p.start(program, args);
+  r.ran = p.waitForFinished(60000);
+  r.exitCode = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+PeerResult runPython(const char* script, const QStringList& args) {
+  return runProgram(QStringLiteral("/usr/bin/python3"), QStringList{"-c", QString::fromUtf8(script)} + args);
+}

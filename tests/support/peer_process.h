@@ -1,0 +1,17 @@
+#pragma once
+// Runs an independent program (python's standard library, xmllint, ...) that checks what
+// the program wrote.
+
+#include <QString>
+#include <QStringList>
+
+struct PeerResult {
+  bool ran = false;
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+// `ran` is false when the program is missing or did not finish.
+PeerResult runProgram(const QString& program, const QStringList& args);
+// Runs /usr/bin/python3 with the script and arguments.
+PeerResult runPython(const char* script, const QStringList& args);
