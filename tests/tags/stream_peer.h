@@ -4,10 +4,8 @@
 
 #include <QString>
 #include <optional>
-#include <ostream>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_print.h"
 
 struct PeerStreamInfo {
   double duration = 0;  // seconds
