@@ -16,10 +16,21 @@ const TGenreObject& genres() {
   return list;
 }
 
-QString tidy(const QByteArray& bytes) { return CutAtNul(Trim(QString::fromLatin1(bytes))); }
+// Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
+// otherwise be written back as the field's end and read differently the next time.
+QString tidy(const QByteArray& bytes) { return Trim(CutAtNul(Trim(QString::fromLatin1(bytes)))); }
+
+// The bytes a text field is written with: exactly what a read of the field gives back, so
+// a text cut to the field's width (or cut short for the no-track marker) does not end in
+// blanks or control characters that the next read would trim off.
+QByteArray fieldBytes(const QString& text, int width) {
+  QByteArray bytes = Trim(CutAtNul(text)).toLatin1().left(width);
+  while (!bytes.isEmpty() && quint8(bytes.back()) <= 0x20) bytes.chop(1);
+  return bytes;
+}
 
 void put(QByteArray& block, int offset, int width, const QString& text) {
-  const QByteArray bytes = text.toLatin1().left(width);
+  const QByteArray bytes = fieldBytes(text, width);
   block.replace(offset, bytes.size(), bytes);
 }
 
@@ -93,7 +104,7 @@ bool TID31Object::WriteToStream(QIODevice& stream) {
   // Without a track number a comment longer than 28 characters (as an ID3v1.0 tag holds)
   // keeps its last two characters in bytes 125 and 126 rather than losing them; a 29th
   // character 0xFF would read back as the no-track marker, so that comment is cut.
-  const QByteArray comment = CutAtNul(Comment).toLatin1().left(kTextWidth);
+  const QByteArray comment = fieldBytes(Comment, kTextWidth);
   if (Track == NoTrack && comment.size() > kCommentWidth && quint8(comment.at(kCommentWidth)) != NoTrack) {
     block.replace(kComment, comment.size(), comment);
   } else {

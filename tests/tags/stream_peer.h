@@ -12,6 +12,7 @@ struct PeerStreamInfo {
   int bitRate = 0;      // bits per second
   int sampleRate = 0;
   int channels = 0;
+  int streamBitRate = 0;  // the audio stream's own rate where the peer tells it (ffprobe)
 };
 
 // Empty when the peer is not installed or cannot read the file.
