@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "library/TrackRecord.h"
+#include "tags/MP3Object.h"
 #include "library_fixture.h"
 #include "support/mutagen_peer.h"
 
@@ -109,14 +110,18 @@ TEST_F(TrackRecords, TheItemTypeFollowsTheFileKind) {
   }
 }
 
-TEST_F(TrackRecords, AddsCutANulButAReReadKeepsTheWholeText) {
-  const QString file = Tagged("nul.mp3", {{"TPE1", QStringLiteral("Ab") + QChar(u'\0') + "ba"}, {"TIT2", "T"}});
-  ASSERT_TRUE(module->AddFilesToVolume(volume, {file}, false));
-  const qint64 id = IDOf(file);
-  EXPECT_EQ(Column(id, "artist").toString(), "Ab");
-  EXPECT_EQ(Column(id, "artistsortorder").toString(), "Ab");
-  module->UpdateRecordFromFile(id, file, false);
-  EXPECT_EQ(Column(id, "artist").toString().size(), 5);
+TEST_F(TrackRecords, NoNulReachesARecordFromTheAddRoutes) {
+  // A frame text with a NUL (ID3v2.4's value separator): the reader gives its values
+  // joined, and the add routes would cut any NUL still left.
+  TMP3Object tags;
+  tags.ID3v2Tag->HasTag = true;
+  tags.SetArtist(QStringLiteral("Ab") + QChar(u'\0') + "ba");
+  const qint64 id = module->InsertTrackRecord(volume, music + "/nul.mp3", tags);
+  EXPECT_EQ(Column(id, "artist").toString(), tags.GetUnifiedArtist());
+  EXPECT_FALSE(Column(id, "artist").toString().contains(QChar(u'\0')));
+  EXPECT_EQ(Column(id, "artistsortorder").toString(), Column(id, "artist").toString());
+  EXPECT_EQ(CleanTagText(QStringLiteral("x") + QChar(u'\0')), "x");
+  EXPECT_EQ(CleanTagText("plain"), "plain");
 }
 
 TEST_F(TrackRecords, DuplicatesAreSkippedAgainstTheVolumeAndWithinTheList) {
