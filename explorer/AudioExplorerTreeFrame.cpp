@@ -16,6 +16,7 @@
 #include "explorer/KZRMP3Container.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "tags/ColorShades.h"
 
 using platform::dialogs;
 
@@ -54,9 +55,11 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   AFEShellTree->setModel(Model_);
   Layout->addWidget(AFEShellTree);
   // The selected item: the highlight colour lightened, with a highlight border.
-  AFEShellTree->setStyleSheet(
-      QStringLiteral("QTreeView::item:selected { background: palette(highlight); color: palette(window-text); "
-                     "border: 1px solid palette(highlight); }"));
+  const QColor Highlight = palette().color(QPalette::Highlight);
+  const TRGBColor Light = LightenColor({Highlight.red(), Highlight.green(), Highlight.blue()}, 78);
+  AFEShellTree->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: palette(window-text); "
+                                             "border: 1px solid %2; }")
+                                  .arg(QColor(Light.Red, Light.Green, Light.Blue).name(), Highlight.name()));
 
   actRefresh = action(this, "actRefresh", QStringLiteral("Refresh"));
   actRenameFolder = action(this, "actRenameFolder", QStringLiteral("Rename Folder"));
@@ -71,7 +74,8 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
       action(this, "actCreateSinglePlaylist", QStringLiteral("Add Selected Directory To A New Playlist.."));
   actCreateRecursePlaylist = action(this, "actCreateRecursePlaylist",
                                     QStringLiteral(" Add Selected Directory Recursively To A New Playlist..."));
-  actToggleRecurseScan = action(this, "actToggleRecurseScan", QString(), QStringLiteral("Recurse scan directories"));
+  actToggleRecurseScan = action(this, "actToggleRecurseScan", QStringLiteral("Recurse scan"),
+                                QStringLiteral("Recurse scan directories"));
   actToggleRecurseScan->setCheckable(true);
   actDownloadCover = action(this, "actDownloadCover", QStringLiteral("Search for cover..."));
   // Commands whose dialogs live elsewhere stay off until those are wired in.
