@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/read_only.h"
 #include "support/scripted_dialogs.h"
 #include <QAction>
 
@@ -214,6 +216,48 @@ TEST_F(QuickTagEditor, FilenameToTagFillsOnlyWhatTheMatchGaveAsEdits) {
   frame->SetFilenameToTagSource([](const QString&) { return std::nullopt; });
   trigger("actFN2T");
   EXPECT_FALSE(frame->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// An Ogg Vorbis file gets its comments rewritten (read back by vorbiscomment); a file that
+// cannot be written is reported, not passed over.
+TEST(QuickTagEditorOgg, CommentsAreRewrittenAndWriteErrorsReported) {
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  TestMainForm main;
+  main.temporaryFolder = dir.filePath("tmp") + "/";
+  const QString ogg = dir.filePath("song.ogg");
+  writeFile(ogg, readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg")));
+  TQuickTagEditorFrame frame(nullptr, &main);
+  frame.LoadFile(ogg);
+  EXPECT_FALSE(frame.findChild<TKZRComboBoxEx*>("SubTitleComboBox")->cEnabled()) << "not an Ogg field";
+  frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("Ogg title"));
+  frame.findChild<QAction*>("actApply")->trigger();
+  QProcess peer;
+  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), ogg});
+  ASSERT_TRUE(peer.waitForFinished(30000)) << "vorbiscomment (vorbis-tools) is needed";
+  EXPECT_EQ(peer.exitCode(), 0);
+  const QString comments = QString::fromUtf8(peer.readAllStandardOutput());
+  EXPECT_TRUE(comments.contains("title=Ogg title", Qt::CaseInsensitive)) << comments.toStdString();
+  EXPECT_TRUE(comments.contains("REPLAYGAIN_TRACK_GAIN=-3.50 dB")) << "comments it does not show are kept";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+  EXPECT_EQ(main.applied, 1);
+
+  frame.LoadFile(ogg);
+  const QByteArray before = readFileBytes(ogg);
+  {
+    ReadOnlyForTest locked(dir.path());  // the rewrite's temporary copy cannot be made
+    ASSERT_TRUE(locked.ok());
+    frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("Refused"));
+    frame.findChild<QAction*>("actApply")->trigger();
+  }
+  EXPECT_EQ(readFileBytes(ogg), before);
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.shown.last().contains(ogg));
+  EXPECT_FALSE(frame.Applied()) << "a failed write can be applied again";
 }
 
 }  // namespace
