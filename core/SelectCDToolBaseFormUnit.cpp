@@ -26,13 +26,8 @@ TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AO
   layout->addWidget(CDComboBox);
   AddToolContent(content);
 
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK = AddBottomButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
   btnOK->setDefault(true);
-  auto* spacer = new QWidget(BottomToolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  BottomToolBar->addWidget(spacer);
-  BottomToolBar->addWidget(btnOK);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
   if (!instance) instance = this;

@@ -74,6 +74,11 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(RW, Bool, UseProxy, "Preferences", "Use Proxy", false, Plain)                                              \
   X(RW, String, ProxyAddress, "Preferences", "Proxy Adress", "", Plain)                                        \
   X(RW, Integer, ProxyPort, "Preferences", "Proxy Port", 8080, Plain)                                          \
+  X(R, String, CoverSite, "Preferences", "Cover Site", "", Plain)                                              \
+  X(R, String, LyricsSite, "Preferences", "Lyrics Site", "", Plain)                                            \
+  X(R, String, LyricsAdHost, "Preferences", "Lyrics Ad Host", "", Plain)                                       \
+  X(R, String, BiographySearchSite, "Preferences", "Biography Search Site", "", Plain)                         \
+  X(R, String, BiographySite, "Preferences", "Biography Site", "", Plain)                                      \
   X(RW, String, WindowOptions, "Preferences", "Window Options", "0|0|0|790|590", Plain)                        \
   X(RW, Bool, CompatibleMode, "Preferences", "Compatible Mode", true, Plain)                                   \
   X(RW, Bool, TrueID3v23, "Preferences", "True ID3v23", false, Plain)                                          \

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -51,4 +52,17 @@ void TToolBaseForm::AddToolContent(QWidget* content, int stretch) {
   const int bottom = layout_->indexOf(BottomToolBar);
   if (QLayoutItem* item = layout_->itemAt(bottom - 1); item && item->spacerItem()) delete layout_->takeAt(bottom - 1);
   layout_->insertWidget(layout_->indexOf(BottomToolBar), content, stretch);
+}
+
+QPushButton* TToolBaseForm::AddBottomButton(const QString& Name, const QString& Caption) {
+  if (!bottomSpacer_) {
+    auto* spacer = new QWidget(BottomToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    BottomToolBar->addWidget(spacer);
+    bottomSpacer_ = true;
+  }
+  auto* button = new QPushButton(Caption, this);
+  button->setObjectName(Name);
+  BottomToolBar->addWidget(button);
+  return button;
 }

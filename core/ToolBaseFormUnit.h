@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class QToolBar;
 class QVBoxLayout;
 class TStandardDatabaseDataModule;
@@ -44,9 +45,12 @@ class TToolBaseForm : public QDialog {
  protected:
   // Places a descendant's content between the header and the bottom tool bar.
   void AddToolContent(QWidget* content, int stretch = 1);
+  // A button at the right end of the bottom tool bar, after those added before.
+  QPushButton* AddBottomButton(const QString& Name, const QString& Caption);
 
  private:
   QVBoxLayout* layout_;
+  bool bottomSpacer_ = false;
   TStandardDatabaseDataModule* standardModule_ = nullptr;
   TVantorDataModule* libraryModule_ = nullptr;
 };

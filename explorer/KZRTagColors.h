@@ -15,8 +15,6 @@ class TKZRTagColors {
   static constexpr int FromID3v1 = 8;
   static constexpr int Ogg = 9;
   static constexpr int Mix = 10;
-  // The value names under the colours key, in colour order.
-  static const std::array<const char*, Count> ValueNames;
 
   TKZRTagColors();  // the shipped colours
 

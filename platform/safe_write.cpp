@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -65,8 +66,28 @@ bool SafeWriter::copyFrom(QIODevice& source, qint64 size) {
   return true;
 }
 
+namespace {
+
+// Gives the new copy the owner and group of the file it replaces, as far as this process
+// may (anyone may keep their own files; a member may set a group of theirs; root may set
+// any), and then the original's mode again, which a change of owner can clear. Where the
+// process may not, the copy stays with its own, as any newly written file would.
+void keepOwnership(int handle, const QString& target) {
+  struct stat original {};
+  if (handle < 0 || ::stat(QFile::encodeName(target).constData(), &original) != 0) return;
+  struct stat copy {};
+  if (::fstat(handle, &copy) != 0) return;
+  if (copy.st_uid == original.st_uid && copy.st_gid == original.st_gid) return;
+  if (::fchown(handle, original.st_uid, original.st_gid) != 0 && ::fchown(handle, uid_t(-1), original.st_gid) != 0)
+    return;
+  if (::fchmod(handle, original.st_mode & 07777) != 0) return;
+}
+
+}  // namespace
+
 bool SafeWriter::commit() {
   if (failed_) return false;
+  keepOwnership(file_.handle(), file_.fileName());
   if (!file_.commit()) {
     failed_ = true;
     error_ = QStringLiteral("Cannot replace %1: %2").arg(file_.fileName(), file_.errorString());

@@ -1,8 +1,9 @@
 #pragma once
 // Replaces a file's contents without ever leaving it half written: the new contents go
 // to a temporary file beside the original, every short write is a failure, and only a
-// complete, flushed copy is renamed over the original (keeping its permissions). The
-// original is never deleted first; on any failure it stays byte for byte as it was.
+// complete, flushed copy is renamed over the original (keeping its permissions, and its
+// owner and group where the process may set them). The original is never deleted first;
+// on any failure it stays byte for byte as it was.
 
 #include <QByteArray>
 #include <QSaveFile>

@@ -1,14 +1,11 @@
 #include "playback/BPLClassUnit.h"
 
-#include <libxml/entities.h>
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "platform/xml.h"
 
 const QString TBPLClass::kInvalidDataMessage = QStringLiteral(
     "Error loading the selected playlist.\r\rThe document contains invalid data.\r\rFile: %1");
@@ -17,63 +14,12 @@ namespace {
 
 const QLatin1String kProductWebAddress("https://vantor2.example/");
 
-struct XmlFree {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-  void operator()(xmlXPathContext* c) const { xmlXPathFreeContext(c); }
-  void operator()(xmlXPathObject* o) const { xmlXPathFreeObject(o); }
-  void operator()(xmlChar* s) const { xmlFree(s); }
-};
+using platform::xml::attribute;
+using platform::xml::escaped;
+using platform::xml::hasAttribute;
+using platform::xml::isXmlText;
 template <typename T>
-using XmlPtr = std::unique_ptr<T, XmlFree>;
-
-QString attribute(xmlNode* node, const char* name) {
-  XmlPtr<xmlChar> value(xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name)));
-  return value ? QString::fromUtf8(reinterpret_cast<const char*>(value.get())) : QString();
-}
-
-bool hasAttribute(xmlNode* node, const char* name) {
-  return xmlHasNsProp(node, reinterpret_cast<const xmlChar*>(name), nullptr) != nullptr;
-}
-
-// Text for an attribute value or element content: markup characters become entity
-// references once, so any XML reader gets back exactly the original text.
-QString escaped(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  XmlPtr<xmlChar> out(xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(utf8.constData())));
-  return out ? QString::fromUtf8(reinterpret_cast<const char*>(out.get())) : QString();
-}
-
-// XML 1.0 has no form for these characters, not even as a character reference: a file
-// holding one is rejected by every reader, this one included.
-bool isXmlText(const QString& text) {
-  if (!text.isValidUtf16()) return false;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF) return false;
-  }
-  return true;
-}
-
-// Parses a BPL document. The format has no use for a document type, so any DOCTYPE (and
-// with it every entity declaration, the way to expand a small file into gigabytes) stops
-// the parser at once, whatever the document's encoding.
-XmlPtr<xmlDoc> parseWithoutDoctype(const QByteArray& data) {
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
-  if (!context) return nullptr;
-  bool doctype = false;
-  context->_private = &doctype;
-  context->sax->internalSubset = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
-    *static_cast<bool*>(parser->_private) = true;
-    xmlStopParser(parser);
-  };
-  // No network, no external entities or DTDs, no error text on the console.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  XmlPtr<xmlDoc> doc(xmlCtxtReadMemory(context.get(), data.constData(), static_cast<int>(data.size()), nullptr,
-                                       nullptr, options));
-  if (doctype || !context->wellFormed) return nullptr;
-  return doc;
-}
+using XmlPtr = platform::xml::Ptr<T>;
 
 // The first element that "//playlist" selects, in document order.
 xmlNode* findPlaylist(xmlDoc* doc) {
@@ -97,8 +43,7 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return invalid();
   const QByteArray data = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
   if (data.size() > kMaxFileSize) return invalid();
-  xmlInitParser();
-  XmlPtr<xmlDoc> doc = parseWithoutDoctype(data);
+  XmlPtr<xmlDoc> doc = platform::xml::parseUntrusted(data);
   if (!doc || !xmlDocGetRootElement(doc.get())) return invalid();
   xmlNode* playlist = findPlaylist(doc.get());
   if (!playlist || !hasAttribute(playlist, "num_entries")) return invalid();

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "tags/LibraryHelpers.h"
+
 namespace playlist_text {
 
 namespace {
@@ -54,11 +56,6 @@ QByteArray encodeLines(const QStringList& lines) {
   return out;
 }
 
-QString trimmed(const QString& line) {
-  qsizetype begin = 0, end = line.size();
-  while (begin < end && line[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && line[end - 1].unicode() <= 0x20) --end;
-  return line.mid(begin, end - begin);
-}
+QString trimmed(const QString& line) { return Trim(line); }
 
 }  // namespace playlist_text

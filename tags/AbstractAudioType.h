@@ -29,7 +29,8 @@ class TAbstractAudioType {
   // A fresh, empty reader of the same kind.
   virtual std::unique_ptr<TAbstractAudioType> Create() const = 0;
   // Reads the stream information. `stream` stands at the audio start; `id3v2Size` is the
-  // ID3v2 size the audio file object hands over; `hasID3v1` tells that the file ends in a
+  // size of the ID3v2 tag in front of the audio less its 10-byte header (0 without one),
+  // so every reader starts at id3v2Size + 10; `hasID3v1` tells that the file ends in a
   // 128-byte ID3v1 tag. Malformed input leaves the reader empty; nothing is thrown.
   virtual int ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) = 0;
   // Copies this reader's stream information into `dest`, a reader of the same kind

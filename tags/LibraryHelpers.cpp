@@ -38,6 +38,13 @@ QString PadLeft(const QString& Text, int Len) {
   return Text.rightJustified(padWidth(Len), u' ');
 }
 
+QString Trim(const QString& Text) {
+  qsizetype first = 0, last = Text.size();
+  while (first < last && Text.at(first).unicode() <= 0x20) ++first;
+  while (last > first && Text.at(last - 1).unicode() <= 0x20) --last;
+  return Text.mid(first, last - first);
+}
+
 QString UpperExtension(const QString& FileName) {
   const QString name = FileName.mid(FileName.lastIndexOf(u'/') + 1);
   const qsizetype dot = name.lastIndexOf(u'.');

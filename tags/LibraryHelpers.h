@@ -20,6 +20,10 @@ QString PadRight(const QString& Text, int Len);
 // Text right-aligned in a field of Len blanks (Len 0 means 8); a longer Text is kept.
 QString PadLeft(const QString& Text, int Len);
 
+// Text without its leading and trailing blanks and control characters (every character
+// up to U+0020), as padded tag fields and hand-edited lines carry them.
+QString Trim(const QString& Text);
+
 // The file name's extension with its dot, upper-cased; empty when it has none.
 QString UpperExtension(const QString& FileName);
 // The extension, in any letter case, is .MP3, .MP2, .MP+, .MPC or .OGG.

@@ -17,6 +17,7 @@
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/id32_error.h"
+#include "tags/write_access.h"
 
 namespace {
 
@@ -100,44 +101,6 @@ bool readWhole(const QString& Name, qint64 Limit, QByteArray& Bytes) {
   Bytes = File.readAll();
   return Bytes.size() == File.size();
 }
-
-// Makes a read-only media file writable for one write when the caller allows it, and
-// puts its permissions back afterwards (on the new file when the write replaced it).
-class WriteAccess {
- public:
-  WriteAccess(const QString& Name, bool Override) : Name_(Name) {
-    if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
-    if (Override) {
-      // The "user" flags describe this process's access, not the file's mode: keep them out.
-      Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-      Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner) && !isReadOnly(Name);
-    }
-    if (!Cleared_) {
-      Refused_ = true;
-      infoBox(QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor couldn't override "
-                             "that.\r\rPossible reasons for this is that the file might be placed on an CD-ROM")
-                  .arg(Name));
-    }
-  }
-  ~WriteAccess() {
-    if (Cleared_) QFile::setPermissions(Name_, Saved_);
-  }
-  WriteAccess(const WriteAccess&) = delete;
-  WriteAccess& operator=(const WriteAccess&) = delete;
-  bool refused() const { return Refused_; }
-
- private:
-  // Not writable by this user, or without the owner's write permission (the file's
-  // read-only mark, which even a user allowed to write everything must respect).
-  static bool isReadOnly(const QString& Name) {
-    return platform::fileops::isReadOnly(Name) || !(QFile::permissions(Name) & QFile::WriteOwner);
-  }
-
-  QString Name_;
-  QFile::Permissions Saved_;
-  bool Cleared_ = false;
-  bool Refused_ = false;
-};
 
 // Asks until there is room for Required bytes on the file's volume, the user gives up
 // (false) or the question is closed.
@@ -244,6 +207,10 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   const bool WithAudio = Mode == LoadMode::WithAudio;
   const bool InfoOnly = Mode == LoadMode::StreamInfo;
   if (Mode == LoadMode::Full || Mode == LoadMode::Quick) FileName = Name;
+  // A load starts from nothing: no tag field, load error or audio of a file loaded
+  // earlier may be shown for this one or written into it.
+  Clear();
+  FreeAudioData();
   ID3v2Tag->FileName = Name;
   if (const int Kind = FileKindOf(Name); Kind >= 0) FileKind = Kind;
   StreamReader = makeReader(FileKind);
@@ -252,10 +219,6 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   AudioStart = 0;
   StreamEnd = 0;
   AudioSize = 0;
-  // Nothing of an earlier load counts as found in this file.
-  ID3v2Tag->HasTag = false;
-  ID3v1Tag->Present = false;
-  Lyrics3Tag->Found = false;
 
   // Every reader below asks the file for its size; this one measures it once, together
   // with the time, when it opens the file.
@@ -330,13 +293,17 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // Stream information
   if (ReadStreamInfo || InfoOnly || WithAudio) {
     File.seek(AudioStart);
-    StreamReader->ReadFromStream(File, ID3v2Tag->HasTag ? ID3v2Tag->Header.Size : 0, Trailing > 0, Name);
+    // The readers add the 10-byte header; a footer counts as part of the tag.
+    StreamReader->ReadFromStream(File, AudioStart > 0 ? AudioStart - ID3v2HeaderSize : 0, Trailing > 0, Name);
   }
   AudioSize = qMax<qint64>(0, StreamEnd - AudioStart);
 
   bool Ok = true;
-  if (WithAudio) {
-    FreeAudioData();
+  if (WithAudio && AudioSize == 0) {
+    // Tags and nothing else: there is no audio to keep, and memory is not the reason.
+    errorBox(QStringLiteral("MP3Object: The file holds no audio data, only tags:\r") + Name);
+    Ok = false;
+  } else if (WithAudio) {
     if (!AllocateAudioData(AudioSize)) {
       errorBox(QStringLiteral("MP3Object: Error allocating memory for MPEG data,"));
       Ok = false;
@@ -479,7 +446,9 @@ bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool Writ
   Lyrics3.open(QIODevice::WriteOnly);
   ID3v1.open(QIODevice::WriteOnly);
   if (WriteID3v2 && !ID3v2Tag->SaveToStream(ID3v2, WriteID3v24)) Error = ID3v2Tag->SaveError;
-  if (Error.isEmpty() && WriteLyrics3) Lyrics3Tag->WriteToStream(Lyrics3);
+  // A Lyrics3 tag that cannot be written fails the whole rewrite, so the file keeps the one it has.
+  if (Error.isEmpty() && WriteLyrics3 && !Lyrics3Tag->WriteToStream(Lyrics3))
+    Error = QStringLiteral("the Lyrics3 tag could not be written");
   if (Error.isEmpty() && WriteID3v1 && !ID3v1Tag->WriteToStream(ID3v1))
     Error = QStringLiteral("the ID3v1 tag could not be written");
   if (Error.isEmpty()) {
@@ -517,6 +486,8 @@ bool TMP3Object::WipeTags(const QString& Name, bool KeepID3v1, bool KeepID3v2, b
 bool TMP3Object::WipeOggComments(const QString& Name, const QString& /*TempFileName*/) {
   // The comment writer makes its own temporary copy beside the file.
   ID3v2Tag->FileName = Name;
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
   auto Reader = std::make_unique<TOggVorbisAudioType>();
   const bool Ok = Reader->WipeComments(Name);
   StreamReader = std::move(Reader);

@@ -10,6 +10,7 @@
 #include "platform/safe_write.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/write_access.h"
 #include "tags/genre_class.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
@@ -318,6 +319,8 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   F.Date = Tag.GetUnifiedYear();
   F.Location = Tag.GetStudio();
   F.Copyright = Tag.GetCopyright();
+  WriteAccess Access(OggFileName, OverrideReadOnly);
+  if (Access.refused()) return false;
   // The comment writer makes its own temporary copy beside the file.
   return Ogg->WriteComments(OggFileName);
 }

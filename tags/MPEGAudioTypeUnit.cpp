@@ -5,7 +5,8 @@ QString TMPEGAudioType::GetFormatText() const {
 }
 
 int TMPEGAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString&) {
-  return Data.Read(stream, id3v2Size, hasID3v1) ? 0 : -1;
+  // As for every reader, the audio starts behind the tag's body and its 10-byte header.
+  return Data.Read(stream, id3v2Size > 0 ? id3v2Size + 10 : 0, hasID3v1) ? 0 : -1;
 }
 
 void TMPEGAudioType::AssignTo(TAbstractAudioType& dest) const {

@@ -58,9 +58,12 @@ qint64 lastGranule(QIODevice& stream, qint64 size, int serial) {
 
 TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>& comments) {
   TOggVorbisFields fields;
+  // A name given more than once shows its first value, as other readers show it.
+  QList<const FieldName*> seen;
   for (const TStrComment& comment : GetComments(comments)) {
     const FieldName* field = comment.Name.isEmpty() ? nullptr : fieldNamed(comment.Name);
-    if (!field) continue;
+    if (!field || seen.contains(field)) continue;
+    seen.append(field);
     if (field->text) {
       fields.*field->text = comment.Value;
     } else {
@@ -122,19 +125,29 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   const auto edit = [&](const QList<QByteArray>& current) {
     QList<QByteArray> result;
     if (wipe) return result;
-    // A field that differs from what the file says replaces every comment of its name.
+    // A field that differs from what the file says replaces every comment of its name: the
+    // first one keeps its place and its name as stored ("TITLE=" stays "TITLE="), the others
+    // go; a field the file did not have is added under the name the program writes.
     const TOggVorbisFields theirs = FieldsFromComments(current);
     QList<const FieldName*> changed;
     for (const FieldName& field : kFields)
       if (fieldText(mine, field) != fieldText(theirs, field)) changed.append(&field);
+    QList<const FieldName*> placed;
     for (const QByteArray& comment : current) {
       const TStrComment split = SplitComment(comment);
       const FieldName* field = split.Name.isEmpty() ? nullptr : fieldNamed(split.Name);
-      if (!field || !changed.contains(field)) result.append(comment);
+      if (!field || !changed.contains(field)) {
+        result.append(comment);
+        continue;
+      }
+      if (placed.contains(field)) continue;
+      placed.append(field);
+      const QString text = fieldText(mine, *field);
+      if (!text.isEmpty()) result.append(comment.left(comment.indexOf('=')) + '=' + text.toUtf8());
     }
     for (const FieldName* field : changed) {
       const QString text = fieldText(mine, *field);
-      if (!text.isEmpty()) result.append(QByteArray(field->written) + '=' + text.toUtf8());
+      if (!placed.contains(field) && !text.isEmpty()) result.append(QByteArray(field->written) + '=' + text.toUtf8());
     }
     return result;
   };

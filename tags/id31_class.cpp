@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
 
 namespace {
@@ -15,18 +16,21 @@ const TGenreObject& genres() {
   return list;
 }
 
-// Spaces and control characters off both ends, as single-byte tag text is padded either way.
-QString trimControls(const QString& text) {
-  qsizetype first = 0, last = text.size();
-  while (first < last && text.at(first).unicode() <= 0x20) ++first;
-  while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
-  return text.mid(first, last - first);
+// Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
+// otherwise be written back as the field's end and read differently the next time.
+QString tidy(const QByteArray& bytes) { return Trim(CutAtNul(Trim(QString::fromLatin1(bytes)))); }
+
+// The bytes a text field is written with: exactly what a read of the field gives back, so
+// a text cut to the field's width (or cut short for the no-track marker) does not end in
+// blanks or control characters that the next read would trim off.
+QByteArray fieldBytes(const QString& text, int width) {
+  QByteArray bytes = Trim(CutAtNul(text)).toLatin1().left(width);
+  while (!bytes.isEmpty() && quint8(bytes.back()) <= 0x20) bytes.chop(1);
+  return bytes;
 }
 
-QString tidy(const QByteArray& bytes) { return CutAtNul(trimControls(QString::fromLatin1(bytes))); }
-
 void put(QByteArray& block, int offset, int width, const QString& text) {
-  const QByteArray bytes = text.toLatin1().left(width);
+  const QByteArray bytes = fieldBytes(text, width);
   block.replace(offset, bytes.size(), bytes);
 }
 
@@ -87,7 +91,7 @@ bool TID31Object::ReadFromStream(QIODevice& stream) {
 }
 
 bool TID31Object::WriteToStream(QIODevice& stream) {
-  const QString trimmedYear = trimControls(Year);
+  const QString trimmedYear = Trim(Year);
   if (trimmedYear.isEmpty() || trimmedYear == u"0" || Year == u"0000") Year = QString(kYearWidth, QChar(0));
 
   QByteArray block(TagSize, '\0');
@@ -100,7 +104,7 @@ bool TID31Object::WriteToStream(QIODevice& stream) {
   // Without a track number a comment longer than 28 characters (as an ID3v1.0 tag holds)
   // keeps its last two characters in bytes 125 and 126 rather than losing them; a 29th
   // character 0xFF would read back as the no-track marker, so that comment is cut.
-  const QByteArray comment = CutAtNul(Comment).toLatin1().left(kTextWidth);
+  const QByteArray comment = fieldBytes(Comment, kTextWidth);
   if (Track == NoTrack && comment.size() > kCommentWidth && quint8(comment.at(kCommentWidth)) != NoTrack) {
     block.replace(kComment, comment.size(), comment);
   } else {

@@ -43,6 +43,26 @@ QByteArray readWindow(QIODevice& stream, qint64 offset, qint64 size, bool* compl
   return data;
 }
 
+// Two headers of one stream: the same version, layer and sample rate.
+bool sameStream(const quint8* a, const quint8* b) {
+  return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+// The size of an ID3v2 tag starting at `offset` (header, body, footer); 0 when none does.
+// Other programs leave a second tag behind the first, or one this program cannot read.
+qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
+  if (!stream.seek(offset)) return 0;
+  const QByteArray h = stream.read(10);
+  if (h.size() < 10 || !h.startsWith("ID3") || quint8(h[3]) == 0xFF || quint8(h[4]) == 0xFF) return 0;
+  qint64 size = 0;
+  for (int i = 6; i < 10; ++i) {
+    if (quint8(h[i]) & 0x80) return 0;
+    size = size << 7 | quint8(h[i]);
+  }
+  const bool footer = quint8(h[3]) == 4 && (quint8(h[5]) & 0x10);
+  return 10 + size + (footer ? 10 : 0);
+}
+
 // The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
 // `head` receives the bytes read from that offset on in the block that held it.
 qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
@@ -80,7 +100,11 @@ QByteArray firstWindow(QIODevice& stream, qint64 offset, const QByteArray& head,
 }  // namespace
 
 bool TMPEGStreamData::SearchWindow(const QByteArray& window, qint64 windowStart) {
-  for (int offset = 0; offset < kSearchSpan; ++offset) {
+  return SearchSpan(window, windowStart, kSearchSpan, false);
+}
+
+bool TMPEGStreamData::SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed) {
+  for (qint64 offset = 0; offset < span; ++offset) {
     const quint8* header = bytesAt(window, offset, 4);
     if (!header || !mpeg::IsFrameHeader(header)) continue;
     TMPEGFrame frame;
@@ -89,7 +113,12 @@ bool TMPEGStreamData::SearchWindow(const QByteArray& window, qint64 windowStart)
     const quint8* side = bytesAt(window, offset + 4, 6);
     frame.EmptySideInfo = side && std::all_of(side, side + 6, [](quint8 b) { return b == 0; });
     const quint8* next = length > 0 ? bytesAt(window, offset + length, 4) : nullptr;
-    if (!frame.EmptySideInfo && !(next && mpeg::IsFrameHeader(next))) continue;
+    const bool nextIsHeader = next && mpeg::IsFrameHeader(next);
+    if (confirmed) {
+      if (!nextIsHeader || !sameStream(header, next)) continue;
+    } else if (!frame.EmptySideInfo && !nextIsHeader) {
+      continue;
+    }
     frame.Found = true;
     frame.Position = windowStart + offset;
     frame.Size = quint16(length);
@@ -164,15 +193,26 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
   const qint64 size = stream.size();
   const qint64 start = std::clamp<qint64>(id3v2Size, 0, size);
   QByteArray head;
-  const qint64 first = skipZeros(stream, start, &head);
+  qint64 first = skipZeros(stream, start, &head);
+  // Tags in front of the audio that the caller did not count are stepped over.
+  for (int tags = 0; first >= 0 && tags < 64 && head.startsWith("ID3"); ++tags) {
+    const qint64 tag = id3v2TagAt(stream, first);
+    if (tag <= 0) break;
+    first = first + tag < size ? skipZeros(stream, first + tag, &head) : -1;
+  }
   if (first >= 0) {
     ID3v2Size = id3v2Size;
     FileSize = size;
     bool complete = false;
     if (!SearchWindow(firstWindow(stream, first, head, &complete), first) && complete) {
-      // Nothing at the start: look once more half-way through the audio.
-      const qint64 middle = first + kWindowSize + (size - start) / 2;
-      if (middle < size) SearchWindow(readWindow(stream, middle, kWindowSize, &complete), middle);
+      // Junk before the audio: go on through the bytes that follow the first window.
+      const qint64 further = first + kSearchSpan;
+      const QByteArray block = readWindow(stream, further, kJunkSpan + mpeg::kMaxFrameLength + 4, &complete);
+      if (!SearchSpan(block, further, kJunkSpan, true) && complete) {
+        // Nothing at the start: look once more half-way through the audio.
+        const qint64 middle = first + kWindowSize + (size - start) / 2;
+        if (middle < size) SearchWindow(readWindow(stream, middle, kWindowSize, &complete), middle);
+      }
     }
   }
   if (!Frame.Found) {

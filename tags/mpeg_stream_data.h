@@ -50,7 +50,14 @@ struct TMPEGStreamData {
   // Searches one window read at file offset `windowStart`. Exposed for the checker.
   bool SearchWindow(const QByteArray& window, qint64 windowStart);
 
+  // How far past the first window the search goes on when that window holds no frame
+  // (junk written before the audio); a candidate there needs the frame after it.
+  static constexpr int kJunkSpan = 65536;
+
  private:
+  // Tries every offset below `span`; with `confirmed`, a candidate counts only when a header
+  // of the same version, layer and sample rate starts one frame length further on.
+  bool SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed);
   void ReadVBRHeader(const QByteArray& window, int frameOffset);
   void ReadEncoderID(QIODevice& stream, bool hasID3v1);
 };

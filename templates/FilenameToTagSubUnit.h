@@ -10,6 +10,7 @@
 // file was read successfully (or did not exist yet), so a damaged file is never replaced
 // by empty lists.
 
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
@@ -97,7 +98,10 @@ class TFilenameToTagSubClass : public QObject {
 
  protected:
   IMainForm* Host = nullptr;
+  // Holds the current match mode's options; each template's expression is compiled from it.
   QRegularExpression RegExpr;
+  // The expressions compiled with the current match mode's options, by template.
+  QHash<QString, QRegularExpression> Compiled;
   // Runs the expression of Template once against StrippedName from its first character.
   QRegularExpressionMatch MatchTemplate(const QString& Template);
 
@@ -108,5 +112,6 @@ class TFilenameToTagSubClass : public QObject {
   void LoadBuiltInCandidates();
 
   bool LoadSucceeded = false;
+  bool Anchored = false;  // the match must begin at the name's first character
   QString LastSettingsError;
 };

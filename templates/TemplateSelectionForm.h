@@ -3,10 +3,10 @@
 // templates, or types one, and sees the fields each would fill. The dialog previews with
 // an engine of its own. At most one exists at a time.
 
-#include <QDialog>
 #include <QString>
 #include <memory>
 
+#include "core/ToolBaseFormUnit.h"
 #include "templates/TemplateSelection.h"
 
 class QCheckBox;
@@ -17,7 +17,7 @@ class QPushButton;
 class QToolButton;
 class TFilenameToTagSubClass;
 
-class TTemplateSelectionForm : public QDialog {
+class TTemplateSelectionForm : public TToolBaseForm {
   Q_OBJECT
 
  public:
@@ -27,14 +27,13 @@ class TTemplateSelectionForm : public QDialog {
   // The one dialog while it exists, else nullptr.
   static TTemplateSelectionForm* Instance();
 
-  // Creates the preview engine (match mode 0).
+  // Creates the preview engine (match mode 0). Until then nothing is previewed.
   void CreateEngine(bool UseFullPath);
   // Shows Name in FilenameEdit and gives it to the preview engine.
   void SetFilename(const QString& Name);
 
   QString ChosenTemplate;
 
-  QLabel* ToolNameLabel;
   QLabel* Label1;
   QLineEdit* FilenameEdit;
   QListWidget* TemplatesListBox;
@@ -56,6 +55,7 @@ class TTemplateSelectionForm : public QDialog {
 
  private:
   void ShowFields();
+  void ShowMatch(bool Matched);
   IMainForm* Host;
   std::unique_ptr<TFilenameToTagSubClass> Engine;
 };

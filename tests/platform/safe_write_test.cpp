@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/safe_write.h"
 #include "support/other_user.h"
@@ -21,6 +22,36 @@ TEST(SafeWriter, ReplacesContentsAndKeepsMode) {
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+}
+
+// A rewrite keeps the replaced file's owner, group and mode where the process may set
+// them: root any owner, a user a group of theirs.
+TEST(SafeWriter, ReplacementKeepsOwnerAndGroup) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  ASSERT_TRUE(platform::safeWriteFile(path, "old"));
+  const QByteArray name = QFile::encodeName(path);
+  uid_t owner = ::geteuid();
+  gid_t group = ::getegid();
+  if (owner == 0) {
+    owner = 65534;
+    group = 65534;
+  } else {
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i)
+      if (groups[i] != group) group = groups[i];
+    if (group == ::getegid()) GTEST_SKIP() << "this user has no second group to give the file";
+  }
+  ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+  ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+  ASSERT_TRUE(platform::safeWriteFile(path, "new contents"));
+  EXPECT_EQ(readFileBytes(path), "new contents");
+  struct stat st {};
+  ASSERT_EQ(::stat(name.constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST(SafeWriter, FailureLeavesOriginalUntouched) {

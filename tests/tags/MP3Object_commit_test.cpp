@@ -344,9 +344,8 @@ TEST_F(CachedTagCommit, LoadsMeasureTheFileAndDetectTags) {
   EXPECT_FALSE(empty.LoadWithAudioData(tagOnly));
   EXPECT_FALSE(empty.AudioLoaded);
   EXPECT_EQ(empty.AudioDataSize, -1);
-  ASSERT_EQ(dialogs.shown.size(), 2);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("MP3Object: \r\nRan out of memory"));
-  EXPECT_EQ(dialogs.shown[1], QStringLiteral("MP3Object: Error allocating memory for MPEG data,"));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(dialogs.shown[0], QStringLiteral("MP3Object: The file holds no audio data, only tags:\r") + tagOnly);
 
   // An unknown extension reads as MPEG.
   const QString odd = copyFixture(dir, kFixture, "song.xyz");

@@ -80,6 +80,43 @@ TEST(ID3v1Read, TidiesTextsAndYear) {
   EXPECT_EQ(readTag(makeTag("Caf\xE9", "1999", "", 0, 1, 17)).Title, QString::fromUtf8("Caf\xc3\xa9"));
 }
 
+// What is written reads back the same: a field whose text ends in a blank before its NUL,
+// with bytes after the NUL, does not keep the blank as its last character, and a comment
+// cut for the no-track marker does not end in control characters.
+TEST(ID3v1Read, WhatIsWrittenReadsBackTheSame) {
+  struct Case {
+    QByteArray stored;
+    const char* read;
+  };
+  const Case cases[] = {
+      {QByteArray("Abc \0xyz", 8), "Abc"},
+      {QByteArray("Abc\t\0\0z", 7), "Abc"},
+      {QByteArray(" \0Abc", 5), "Abc"},
+      {QByteArray("\0Abc", 4), "Abc"},
+      {QByteArray("A b \0 c ", 9), "A b"},
+  };
+  for (const Case& c : cases) {
+    TID31Object first = readTag(makeTag(c.stored, "1999", c.stored, 0, 1, 17));
+    EXPECT_EQ(first.Title, c.read) << c.stored.toHex().constData();
+    EXPECT_EQ(first.Comment, c.read) << c.stored.toHex().constData();
+    const QByteArray written = writeTag(first);
+    TID31Object second = readTag(written);
+    EXPECT_EQ(second.Title, first.Title) << c.stored.toHex().constData();
+    EXPECT_EQ(second.Comment, first.Comment) << c.stored.toHex().constData();
+    EXPECT_EQ(writeTag(second), written) << c.stored.toHex().constData();
+  }
+
+  // An ID3v1.0 comment whose leading NUL is trimmed away puts a 0xFF byte 29th, which the
+  // writer cuts off so it cannot read as the no-track marker; what is left must not end in
+  // the control characters a read trims (found by fuzzing the read-write round trip).
+  const QByteArray comment = '\0' + QByteArray(24, 'A') + QByteArray(3, '\x16');
+  TID31Object first = readTag(makeTag("T", "1999", comment, 0x16, 0xFF, 17));
+  const QByteArray written = writeTag(first);
+  TID31Object second = readTag(written);
+  EXPECT_EQ(second.Comment, QString(24, QLatin1Char('A')));
+  EXPECT_EQ(writeTag(second), written);
+}
+
 TEST(ID3v1Genre, UnnamedBytesReadAsNoneButSurviveUntilEdited) {
   struct Case {
     quint8 byte;

@@ -141,13 +141,20 @@ TEST(MPEGAudioType, FramePositionIsAbsolute) {
   EXPECT_EQ(behindTag.GetFirstFramePosition(), 70300);
   EXPECT_NEAR(behindTag.GetDuration(), cbr.size() * 8.0 / 128000, 1e-9);
 
-  // Garbage filling the whole first window: the frame is found half-way through.
-  const QByteArray garbage(TMPEGStreamData::kWindowSize, 'U');
-  const TMPEGAudioType middle = readBytes(garbage + cbr);
+  // Junk filling the whole first window: the search goes on and finds the first frame.
+  const QByteArray junk(TMPEGStreamData::kWindowSize, 'U');
+  const TMPEGAudioType behindJunk = readBytes(junk + cbr);
+  EXPECT_EQ(behindJunk.GetFirstFramePosition(), junk.size());
+  EXPECT_EQ(behindJunk.GetBitRate(), 128);
+
+  // Junk longer than the search goes: the frame is found half-way through the file.
+  const QByteArray garbage(TMPEGStreamData::kSearchSpan + TMPEGStreamData::kJunkSpan + 1000, 'U');
+  const QByteArray longAudio = cbr.repeated(8);
+  const TMPEGAudioType middle = readBytes(garbage + longAudio);
   ASSERT_TRUE(middle.StreamData().Frame.Found);
   const qint64 position = middle.GetFirstFramePosition();
   EXPECT_GT(position, garbage.size());
-  EXPECT_EQ(uchar((garbage + cbr)[position]), 0xFF);
+  EXPECT_EQ(uchar((garbage + longAudio)[position]), 0xFF);
   EXPECT_EQ(middle.GetBitRate(), 128);
 }
 

@@ -64,7 +64,7 @@ TEST(OggVorbisAudioType, FieldsFromComments) {
     Set expect;
   } cases[] = {
       {"lower-case name", {"title=a"}, [](TOggVorbisFields& f) { f.Title = "a"; }},
-      {"later one wins", {"ARTIST=a", "Artist=b"}, [](TOggVorbisFields& f) { f.Artist = "b"; }},
+      {"first one shown", {"ARTIST=a", "Artist=b"}, [](TOggVorbisFields& f) { f.Artist = "a"; }},
       {"track as number", {"TRACKNUMBER=12"}, [](TOggVorbisFields& f) { f.TrackNumber = 12; }},
       {"track not a number", {"TRACKNUMBER=7/12"}, none},
       {"track too big", {"TRACKNUMBER=300"}, none},

@@ -35,7 +35,7 @@ std::optional<PeerStreamInfo> probeWithFfprobe(const QString& path) {
   const auto run = runTool(QStringLiteral("ffprobe"),
                            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"), QStringLiteral("json"),
                             QStringLiteral("-show_entries"),
-                            QStringLiteral("format=duration,bit_rate:stream=sample_rate,channels"), path});
+                            QStringLiteral("format=duration,bit_rate:stream=sample_rate,channels,bit_rate"), path});
   if (!run || run->exitCode != 0) return {};
   const QJsonObject o = QJsonDocument::fromJson(run->output.toUtf8()).object();
   const QJsonObject format = o[QLatin1String("format")].toObject();
@@ -44,7 +44,8 @@ std::optional<PeerStreamInfo> probeWithFfprobe(const QString& path) {
   return PeerStreamInfo{format[QLatin1String("duration")].toString().toDouble(),
                         format[QLatin1String("bit_rate")].toString().toInt(),
                         stream[QLatin1String("sample_rate")].toString().toInt(),
-                        stream[QLatin1String("channels")].toInt()};
+                        stream[QLatin1String("channels")].toInt(),
+                        stream[QLatin1String("bit_rate")].toString().toInt()};
 }
 
 QString streamFixture(const QString& name) { return QStringLiteral(VANTOR_TEST_DATA "/streams/") + name; }

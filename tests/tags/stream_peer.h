@@ -4,16 +4,15 @@
 
 #include <QString>
 #include <optional>
-#include <ostream>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_print.h"
 
 struct PeerStreamInfo {
   double duration = 0;  // seconds
   int bitRate = 0;      // bits per second
   int sampleRate = 0;
   int channels = 0;
+  int streamBitRate = 0;  // the audio stream's own rate where the peer tells it (ffprobe)
 };
 
 // Empty when the peer is not installed or cannot read the file.

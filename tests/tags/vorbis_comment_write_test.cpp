@@ -141,16 +141,17 @@ TEST_F(VorbisCommentWrite, ChangesOnlyTheEditedNames) {
   QString error;
   ASSERT_TRUE(ogg.WriteComments(path, &error)) << error.toStdString();
 
-  // Unchanged fields and comments the editor does not show stay as they were, in order;
-  // changed fields follow under their written names.
+  // Unchanged fields and comments the editor does not show stay as they were, in order; a
+  // changed field keeps its place and its name as stored ("title"), a new one follows under
+  // its written name.
   EXPECT_EQ(vorbiscommentList(path), QStringList({
+                                         QString::fromUtf8("title=Neuer Titel – ß"),
                                          QStringLiteral("ARTIST=Tester"),
                                          QStringLiteral("ALBUM=Fixtures"),
                                          QStringLiteral("DATE=2024"),
                                          QString::fromUtf8("COMMENT=ünïcode ✓"),
                                          QStringLiteral("REPLAYGAIN_TRACK_GAIN=-3.50 dB"),
                                          QStringLiteral("REPLAYGAIN_TRACK_PEAK=0.9"),
-                                         QString::fromUtf8("Title=Neuer Titel – ß"),
                                          QStringLiteral("Organization=Label"),
                                      }));
   expectCleanStream(path);
@@ -173,7 +174,7 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
   if (!setup || setup->exitCode != 0) GTEST_SKIP() << "vorbiscomment not available";
 
   TOggVorbisAudioType ogg = readFile(path);
-  EXPECT_EQ(ogg.Fields.Artist, QLatin1String("B"));
+  EXPECT_EQ(ogg.Fields.Artist, QLatin1String("A")) << "the first of two values is shown, as other readers show it";
   EXPECT_EQ(ogg.Fields.TrackNumber, 0);
   ogg.Fields.Title = QStringLiteral("New");
   ASSERT_TRUE(ogg.WriteComments(path));
@@ -181,13 +182,13 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
             QStringList({QStringLiteral("ARTIST=A"), QStringLiteral("ARTIST=B"), QStringLiteral("TRACKNUMBER=7/12"),
                          QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New")}));
 
-  // Editing a field replaces every entry of its name.
+  // Editing a field replaces every entry of its name: the first keeps its place and name.
   ogg.Fields.Artist = QStringLiteral("C");
   ogg.Fields.TrackNumber = 3;
   ASSERT_TRUE(ogg.WriteComments(path));
   EXPECT_EQ(vorbiscommentList(path),
-            QStringList({QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New"),
-                         QStringLiteral("TrackNumber=3"), QStringLiteral("Artist=C")}));
+            QStringList({QStringLiteral("ARTIST=C"), QStringLiteral("TRACKNUMBER=3"),
+                         QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New")}));
   expectCleanStream(path);
 }
 

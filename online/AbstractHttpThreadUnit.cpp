@@ -1,0 +1,161 @@
+#include "online/AbstractHttpThreadUnit.h"
+
+#include <QTimer>
+#include <QUuid>
+
+#include "online/PictureFile.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+const QString kFileUnavailable = QStringLiteral(
+    "The file could not be downloaded at the moment.\r\rEither the file has been removed\ror the server might be "
+    "unavailable at the moment.");
+
+}  // namespace
+
+TAbstractHttpThread::TAbstractHttpThread(const QString& URL, QObject* Owner)
+    : QObject(Owner), URL(URL), Request(new platform::HttpRequest(this)) {
+  connect(Request, &platform::HttpRequest::progress, this, [this](qint64 received, qint64 total) {
+    ExpectedBytes = total < 0 ? 0 : total;
+    Work(received, ExpectedBytes);
+  });
+  connect(Request, &platform::HttpRequest::finished, this, [this](const platform::HttpResult& result) {
+    auto then = std::move(then_);
+    then_ = nullptr;
+    if (!terminated_ && then) then(result);
+  });
+}
+
+TAbstractHttpThread::~TAbstractHttpThread() { terminated_ = true; }
+
+void TAbstractHttpThread::Start() {
+  QTimer::singleShot(0, this, [this] {
+    if (!terminated_) Execute();
+  });
+}
+
+void TAbstractHttpThread::abort() {
+  terminated_ = true;
+  then_ = nullptr;
+  Request->abort();
+}
+
+void TAbstractHttpThread::SendStatus(const QString& Text) {
+  if (terminated_) return;
+  StatusText = Text;
+  emit OnStatus(this, Text);
+}
+
+void TAbstractHttpThread::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  emit OnTerminate(this);
+}
+
+QString TAbstractHttpThread::PassStatus() const {
+  return QStringLiteral("Querying. Pass %1/%2").arg(Pass).arg(PassCount);
+}
+
+QString TAbstractHttpThread::WorkStatus(qint64 Received, qint64 Expected) const {
+  return QStringLiteral("Recieving data %1/%2 bytes").arg(Received).arg(Expected);
+}
+
+void TAbstractHttpThread::Get(const QUrl& Address, platform::HttpRequest::Kind Kind,
+                              std::function<void(const platform::HttpResult&)> Then) {
+  then_ = std::move(Then);
+  Request->get(Address, Kind);
+}
+
+void TAbstractHttpThread::FetchPage(TDone Done) {
+  FileDownload = false;
+  if (!KeepContentOnFailure) Content.clear();
+  ErrorText.clear();
+  SendStatus(PassStatus());
+  Get(QUrl(URL), platform::HttpRequest::Kind::Page, [this, Done](const platform::HttpResult& r) {
+    if (!r.ok) {
+      ErrorText = r.error;
+      Done(false);
+      return;
+    }
+    Content = platform::decodeText(r.body, r.contentType);
+    Done(true);
+  });
+}
+
+void TAbstractHttpThread::DownloadToFile(const QString& Address, const QString& Folder, const QString& Stem,
+                                         TDone Done) {
+  FileDownload = true;
+  ErrorText.clear();
+  DownloadedFile.clear();
+  SendStatus(PassStatus());
+  Get(QUrl(Address), platform::HttpRequest::Kind::Picture, [this, Folder, Stem, Done](const platform::HttpResult& r) {
+    FileDownload = false;
+    if (!r.ok) {
+      ErrorText = r.status == 404 ? kFileUnavailable : r.error;
+      Done(false);
+      return;
+    }
+    SendStatus(WorkEndStatus());
+    DownloadedFile = SavePictureFile(Folder, Stem, r.body, &ErrorText);
+    Done(!DownloadedFile.isEmpty());
+  });
+}
+
+QString TAbstractHttpThread::MakeTargetFileName() {
+  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+// --- TGetPicHttpThread ---
+
+TGetPicHttpThread::TGetPicHttpThread(const QString& URL, QObject* Owner) : TAbstractHttpThread(URL, Owner) {}
+
+QString TGetPicHttpThread::WorkStatus(qint64 Received, qint64 Expected) const {
+  if (FileDownload) return QStringLiteral("Recieving picture information %1/%2 bytes").arg(Received).arg(Expected);
+  return TAbstractHttpThread::WorkStatus(Received, Expected);
+}
+
+QString TGetPicHttpThread::CoverPictureFromPage(const QString& Page, const QString& CoverSite) {
+  static const QString marker = QStringLiteral("<img src=\"/cover/audio/");
+  const qsizetype at = Page.indexOf(marker);
+  if (at < 0) return QString();
+  const qsizetype start = at + marker.size() - int(QStringLiteral("/cover/audio/").size());
+  const qsizetype end = Page.indexOf(u'"', start);
+  if (end < 0) return QString();
+  return CoverSite + Page.mid(start, end - start);
+}
+
+void TGetPicHttpThread::Execute() {
+  if (!CoverSite.isEmpty() && URL.contains(CoverSite + QStringLiteral("/view.php?uid="))) {
+    FetchPage([this](bool ok) {
+      const QString picture = ok ? CoverPictureFromPage(Content, CoverSite) : QString();
+      if (picture.isEmpty()) {
+        if (ok) ErrorText = QStringLiteral("The cover page does not name a picture.");
+        Fail();
+        return;
+      }
+      URL = picture;
+      Download();
+    });
+    return;
+  }
+  Download();
+}
+
+void TGetPicHttpThread::Download() {
+  FileName.clear();
+  DownloadToFile(URL, TargetFolder, MakeTargetFileName(), [this](bool ok) {
+    if (!ok) {
+      Fail();
+      return;
+    }
+    FileName = DownloadedFile;
+    Terminate();
+  });
+}
+
+void TGetPicHttpThread::Fail() {
+  FileName.clear();
+  platform::dialogs().ShowMessage(ErrorText);
+  Terminate();
+}

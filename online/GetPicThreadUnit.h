@@ -1,0 +1,48 @@
+#pragma once
+// Downloads an artist's picture (mode 0) or an album's cover (mode 1) from the biography
+// site into TargetFolder: the artist search page, the artist page, for a cover also the
+// album list and the album page, then the picture. PictureFile names the file written,
+// empty when none was found; the name comes from the picture path's "$file/" part,
+// prefixed with "~", made one safe file-name component and given the picture's real
+// extension.
+
+#include "online/AbstractHttpThreadUnit.h"
+
+class TGetPicThread : public TAbstractHttpThread {
+  Q_OBJECT
+ public:
+  // SearchSite: the site's search address; BaseSite: the base of its picture and album
+  // paths ("Biography Search Site", "Biography Site").
+  TGetPicThread(int Mode, const QString& SearchSite, const QString& BaseSite, const platform::HttpProxy& Proxy,
+                const QString& TargetFolder, const QString& Album, const QString& Artist, QObject* Owner);
+
+  // The look-up as the windows start it: sites and proxy from the settings store, an empty
+  // TargetFolder meaning the downloaded-pictures folder. Null, after telling the user which
+  // value to set, while "Biography Search Site" or "Biography Site" is empty.
+  static TGetPicThread* Create(int Mode, const QString& TargetFolder, const QString& Album, const QString& Artist,
+                               QObject* Owner);
+
+  int Mode;
+  QString Album;
+  QString PictureFile;
+
+  // The picture's file stem for a picture path: "~" + the text after "$file/", ".JPE"
+  // dropped, "+" read as a blank; empty when the path has no "$file/".
+  static QString PictureStem(const QString& Path);
+  // The picture path of an <img> line: from its first "/" to the first blank.
+  static QString PicturePath(const QString& Line);
+
+ protected:
+  void Execute() override;
+  QString WorkStatus(qint64 Received, qint64 Expected) const override;
+
+ private:
+  void Next(const QString& Address, void (TGetPicThread::*Step)());
+  void ArtistPageArrived();
+  void AlbumListArrived();
+  void AlbumPageArrived();
+  void DownloadPicture(const QString& Line);
+  void Finish();
+
+  QString baseSite_;
+};

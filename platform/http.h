@@ -1,0 +1,99 @@
+#pragma once
+// The one request layer of the internet look-ups: a GET on the GUI thread over Qt's
+// asynchronous network replies. It only speaks http and https, follows at most five
+// redirects and never from https down to http, ends a transfer that takes longer than its
+// time-out, refuses a body larger than its cap (pages 4 MB, pictures 20 MB) and uses a
+// proxy only when one is given: without it no proxy at all, not even the environment's.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace platform {
+
+struct HttpProxy {
+  bool use = false;
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+};
+
+struct HttpResult {
+  bool ok = false;       // a complete 2xx reply arrived
+  bool aborted = false;  // abort() ended it
+  int status = 0;        // the HTTP status of the last reply, 0 when none arrived
+  QString reason;        // its reason phrase ("Not Found")
+  QString error;         // what went wrong, empty when ok
+  QByteArray body;
+  QByteArray contentType;
+  QUrl finalUrl;
+};
+
+class HttpRequest : public QObject {
+  Q_OBJECT
+ public:
+  enum class Kind { Page, Picture };
+  static constexpr qint64 kMaxPageBytes = 4LL * 1024 * 1024;
+  static constexpr qint64 kMaxPictureBytes = 20LL * 1024 * 1024;
+  static constexpr int kMaxRedirects = 5;
+
+  explicit HttpRequest(QObject* parent = nullptr);
+  ~HttpRequest() override;
+
+  // The time-out of a whole transfer, redirects included; 30 s unless changed. Tests
+  // shorten it for every request made afterwards.
+  static int defaultTimeoutMs();
+  static void setDefaultTimeoutMs(int ms);
+
+  void setProxy(const HttpProxy& proxy) { proxy_ = proxy; }
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+  // Starts a GET; `finished` follows exactly once, unless the object is destroyed first.
+  // A refused address finishes at once (queued) without sending anything.
+  void get(const QUrl& url, Kind kind);
+  // Ends the running request; `finished` follows with `aborted` set.
+  void abort();
+  bool isRunning() const { return reply_ != nullptr || pendingFinish_; }
+
+  // http and https only.
+  static bool isAllowedUrl(const QUrl& url);
+  // A redirect goes to a web address and never from https down to http.
+  static bool isAllowedRedirect(const QUrl& from, const QUrl& to);
+
+ signals:
+  void progress(qint64 received, qint64 total);
+  void finished(const platform::HttpResult& result);
+
+ private:
+  void send(const QUrl& url);
+  void onReadyRead();
+  void onReplyFinished();
+  void finish(HttpResult result);
+  void finishQueued(const QString& error);
+  void dropReply();
+
+  QNetworkAccessManager* manager_;
+  QTimer* timer_;
+  QNetworkReply* reply_ = nullptr;
+  HttpProxy proxy_;
+  int timeoutMs_;
+  qint64 maxBytes_ = kMaxPageBytes;
+  int redirects_ = 0;
+  bool pendingFinish_ = false;
+  bool timedOut_ = false;
+  bool aborted_ = false;
+  QString tooLarge_;
+  QByteArray body_;
+};
+
+// The text of a page: the charset the reply names, else UTF-8 when the bytes are valid
+// UTF-8, else Windows-1252.
+QString decodeText(const QByteArray& bytes, const QByteArray& contentType = QByteArray());
+
+}  // namespace platform

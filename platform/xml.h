@@ -1,0 +1,43 @@
+#pragma once
+// The one way the program reads and writes XML files with libxml2. Files come from
+// anywhere, so the reader never touches the network, loads no DTD, expands no entity and
+// refuses any document that carries a document type at all (the way to blow a small file
+// up into gigabytes); its errors are not printed on the console.
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace platform::xml {
+
+struct Free {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+  void operator()(xmlXPathContext* c) const { xmlXPathFreeContext(c); }
+  void operator()(xmlXPathObject* o) const { xmlXPathFreeObject(o); }
+  void operator()(xmlChar* s) const { xmlFree(s); }
+};
+template <typename T>
+using Ptr = std::unique_ptr<T, Free>;
+
+// The parsed document; nullptr when the text is not well-formed XML or has a DOCTYPE.
+Ptr<xmlDoc> parseUntrusted(const QByteArray& data);
+
+// An attribute's value (empty when absent) and whether it is there at all.
+QString attribute(xmlNode* node, const char* name);
+bool hasAttribute(xmlNode* node, const char* name);
+// The text an element holds (all its text, entity references resolved).
+QString text(xmlNode* node);
+
+// Text for an attribute value or element content: markup characters become entity
+// references once, so any XML reader gets back exactly the original text.
+QString escaped(const QString& text);
+
+// False when the text holds a character that XML 1.0 has no form for, not even as a
+// character reference: a file holding one is rejected by every reader, this one included.
+bool isXmlText(const QString& text);
+
+}  // namespace platform::xml

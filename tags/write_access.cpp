@@ -1,0 +1,37 @@
+#include "tags/write_access.h"
+
+#include <QFileInfo>
+
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+
+namespace {
+
+// Not writable by this user, or without the owner's write permission (the file's
+// read-only mark, which even a user allowed to write everything must respect).
+bool isReadOnly(const QString& Name) {
+  return platform::fileops::isReadOnly(Name) || !(QFile::permissions(Name) & QFile::WriteOwner);
+}
+
+}  // namespace
+
+WriteAccess::WriteAccess(const QString& Name, bool Override) : Name_(Name) {
+  if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
+  if (Override) {
+    // The "user" flags describe this process's access, not the file's mode: keep them out.
+    Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner) && !isReadOnly(Name);
+  }
+  if (!Cleared_) {
+    Refused_ = true;
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor couldn't override "
+                       "that.\r\rPossible reasons for this is that the file might be placed on an CD-ROM")
+            .arg(Name),
+        platform::MsgType::Information, platform::OK);
+  }
+}
+
+WriteAccess::~WriteAccess() {
+  if (Cleared_) QFile::setPermissions(Name_, Saved_);
+}

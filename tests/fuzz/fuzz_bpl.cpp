@@ -1,0 +1,8 @@
+// BPL playlist reader and writer: load, save, load, save must give the same file twice.
+#include "playback/BPLClassUnit.h"
+#include "playlist_round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::playlistRoundTrip<TBPLClass>(data, size, "bpl");
+  return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The round trip the playlist targets share: the input is a playlist file beside a few
+// audio files it may name; it is loaded and saved, the save loaded and saved again, and
+// the two saves must be identical.
+
+#include <QFile>
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+
+namespace fuzz {
+
+// Audio files the fuzzed playlists can name ("a.mp3", "b.MP3", "c.mp2", beside them).
+void makePlaylistNeighbours();
+
+template <class Format>
+void playlistRoundTrip(const std::uint8_t* data, std::size_t size, const char* extension) {
+  quietDialogs();
+  makePlaylistNeighbours();
+  const QString input = scratchPath(QStringLiteral("in.") + QLatin1String(extension));
+  const QString first = scratchPath(QStringLiteral("first.") + QLatin1String(extension));
+  const QString second = scratchPath(QStringLiteral("second.") + QLatin1String(extension));
+  if (!writeFile(input, bytes(data, size))) return;
+  Format reader;
+  if (!reader.LoadFromFile(input)) return;
+  QFile::remove(first);
+  if (!reader.SaveToFile(first)) return;
+  Format again;
+  if (!again.LoadFromFile(first)) fault("playlist: a written playlist does not load again");
+  QFile::remove(second);
+  if (!again.SaveToFile(second)) fault("playlist: a playlist read from our own write cannot be written");
+  expectSameWrite(extension, readFile(first), readFile(second));
+}
+
+}  // namespace fuzz

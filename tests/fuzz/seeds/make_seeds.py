@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+# Writes the hand-made seed inputs of the fuzz targets (committed beside this script).
+# ID3v2 seeds are tags written by python3-mutagen, stored without their leading "ID3"
+# (the target adds it); the stream targets take their seeds from tests/data.
+import os
+import struct
+
+from mutagen.id3 import (APIC, COMM, ID3, TCON, TDRC, TIT2, TPE1, TRCK, TXXX, USLT,
+                         WXXX, PRIV, TBPM, TDRL)
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    os.makedirs(os.path.join(here, target), exist_ok=True)
+    with open(os.path.join(here, target, name), "wb") as f:
+        f.write(data)
+
+
+def id3_tag(version, frames, **save):
+    path = os.path.join(here, "tmp.tag")
+    open(path, "wb").close()
+    tag = ID3()
+    for frame in frames:
+        tag.add(frame)
+    tag.save(path, v2_version=version, padding=lambda info: 16, **save)
+    data = open(path, "rb").read()
+    os.remove(path)
+    return data[3:]
+
+
+frames = [
+    TIT2(encoding=0, text="Title"),
+    TPE1(encoding=1, text=["One", "Two"]),
+    TRCK(encoding=0, text="3/12"),
+    TCON(encoding=0, text="(17)Rock"),
+    TDRC(encoding=0, text="2011-02-03 04:05"),
+    TBPM(encoding=0, text="120"),
+    TDRL(encoding=0, text="2012-01"),
+    COMM(encoding=3, lang="eng", desc="", text="A comment"),
+    USLT(encoding=1, lang="deu", desc="Verse", text="Line one\nLine two"),
+    TXXX(encoding=0, desc="#Vantor2 Rating", text="4"),
+    WXXX(encoding=0, desc="Home", url="http://example.org/"),
+    PRIV(owner="VantorID", data=b"\x01\x02"),
+    APIC(encoding=0, mime="image/png", type=3, desc="Cover", data=b"\x89PNG\r\n\x1a\n" + b"\0" * 8),
+]
+put("id3v2", "v23", id3_tag(3, frames))
+put("id3v2", "v24", id3_tag(4, frames))
+put("id3v2", "v24_utf8", id3_tag(4, [TIT2(encoding=3, text="Ünïcödé ✓"), TPE1(encoding=2, text="Wide")]))
+# A hand-made ID3v2.3 tag with the whole tag unsynchronised and an extended header.
+body = b"TIT2" + struct.pack(">I", 6) + b"\0\0" + b"\0\xff\xe0ab"
+ext = struct.pack(">IHI", 6, 0, 0)
+raw = ext + body
+unsync = raw.replace(b"\xff", b"\xff\0")
+size = len(unsync)
+put("id3v2", "v23_unsync_ext",
+    b"\x03\x00\xc0" + bytes([(size >> 21) & 127, (size >> 14) & 127, (size >> 7) & 127, size & 127]) + unsync)
+
+# ID3v1: the 125 bytes after "TAG".
+def v1(title, artist, album, year, comment, flag, track, genre):
+    pad = lambda s, n: s.encode("latin-1")[:n].ljust(n, b"\0")
+    return pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + pad(comment, 28) + bytes([flag, track, genre])
+put("id3v1", "v11", v1("Title", "Artist", "Album", "1999", "Comment", 0, 7, 17))
+put("id3v1", "v10", v1("Title   ", "Artist \0x", "Album", "    ", "A long comment that runs on", 0x41, 0x42, 200))
+put("id3v1", "marker", v1("", "", "", "0000", "", 255, 0, 255))
+
+# Lyrics3: the field area between "LYRICSBEGIN" and the size digits.
+def field(i, body):
+    return i + b"%05d" % len(body) + body
+put("lyrics3", "full", field(b"IND", b"10") + field(b"LYR", b"Line1\r\nLine2") + field(b"INF", b"Info\r\n")
+    + field(b"AUT", b"Author") + field(b"EAL", b"Album") + field(b"EAR", b"Artist") + field(b"ETT", b"Title")
+    + field(b"IMG", b"a.jpg||Cover||00:00\r\nb.jpg||Back"))
+put("lyrics3", "ind3", field(b"IND", b"110") + field(b"AUT", b"X"))
+
+# Playlists naming the audio files the targets put beside them.
+put("m3u", "extended", b"#EXTM3U\r\n#EXTINF:12,Song A\r\na.mp3\r\n#EXTINF:-1,B\r\nb.MP3\r\nmissing.mp3\r\n")
+put("m3u", "plain", b"a.mp3\nc.mp2\n")
+put("pls", "v2", b"[playlist]\r\nFile1=a.mp3\r\nTitle1=A\r\nLength1=12\r\nFile2=b.MP3\r\nNumberOfEntries=2\r\nVersion=2\r\n")
+put("bpl", "winamp", b'<?xml version="1.0" encoding="UTF-8"?>\n<WinampXML><playlist num_entries="2" label="x">'
+    b'<entry Playstring="file:a.mp3"><Name>A</Name><Length>12000</Length></entry>'
+    b'<entry Playstring="file:c.mp2"/></playlist></WinampXML>\n')
+
+# Settings files: every value type, escapes and deletions.
+put("registry", "types", (
+    "Windows Registry Editor Version 5.00\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2]\r\n"
+    "\"Text\"=\"a \\\"quoted\\\" \\\\ text\"\r\n"
+    "\"Number\"=dword:0000000a\r\n"
+    "\"Bytes\"=hex:01,02,ff\r\n"
+    "\"Expand\"=hex(2):25,00,48,00,00,00\r\n"
+    "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+    "@=\"default\"\r\n"
+    "\"Gone\"=-\r\n\r\n"
+    "[-HKEY_CURRENT_USER\\Software\\Old]\r\n").encode("utf-8"))

@@ -1,0 +1,228 @@
+// The request layer against the stub server: schemes, redirects, time-out, size caps,
+// proxy, and the text decoding of pages.
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "LookupSandbox.h"
+#include "online/LookupSettings.h"
+#include "platform/http.h"
+#include "platform/secret.h"
+#include "support/stub_http_server.h"
+
+using platform::HttpRequest;
+using platform::HttpResult;
+
+namespace {
+
+HttpResult Fetch(const QUrl& url, HttpRequest::Kind kind = HttpRequest::Kind::Page,
+                 const platform::HttpProxy& proxy = {}, int timeoutMs = 5000) {
+  HttpRequest request;
+  request.setProxy(proxy);
+  request.setTimeoutMs(timeoutMs);
+  QSignalSpy spy(&request, &HttpRequest::finished);
+  request.get(url, kind);
+  EXPECT_TRUE(spy.wait(15000));
+  EXPECT_EQ(spy.count(), 1);
+  return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
+}
+
+StubHttpServer::Response Body(qint64 size, bool withLength) {
+  StubHttpServer::Response r;
+  r.body = QByteArray(size, 'x');
+  r.sendLength = withLength;
+  return r;
+}
+
+}  // namespace
+
+TEST(HttpRequest, PageArrivesWithItsType) {
+  StubHttpServer server;
+  server.page("/a.html", "<p>hi</p>", "text/html; charset=utf-8");
+  const auto r = Fetch(server.url("/a.html"));
+  EXPECT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.body, QByteArray("<p>hi</p>"));
+  EXPECT_EQ(r.contentType, QByteArray("text/html; charset=utf-8"));
+}
+
+TEST(HttpRequest, ErrorStatusesCarryTheirText) {
+  StubHttpServer server;
+  server.status("/e", 500, "Internal Server Error");
+  const auto r = Fetch(server.url("/e"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.error, QStringLiteral("500 Internal Server Error"));
+  EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST(HttpRequest, OnlyWebAddressesAreRequested) {
+  for (const char* address : {"file:///etc/passwd", "qrc:/x", "ftp://127.0.0.1/x", "data:text/plain,x", "nonsense"}) {
+    const auto r = Fetch(QUrl(QString::fromLatin1(address)));
+    EXPECT_FALSE(r.ok) << address;
+    EXPECT_FALSE(r.error.isEmpty()) << address;
+    EXPECT_TRUE(r.body.isEmpty()) << address;
+  }
+}
+
+TEST(HttpRequest, RedirectsAreFollowedFiveTimesAtMost) {
+  StubHttpServer server;
+  for (int i = 0; i < 6; ++i)
+    server.redirect("/r" + QByteArray::number(i), "/r" + QByteArray::number(i + 1));
+  server.page("/r5", "five");
+  server.page("/r6", "six");
+  const auto five = Fetch(server.url("/r0"));
+  EXPECT_TRUE(five.ok) << five.error.toStdString();
+  EXPECT_EQ(five.body, QByteArray("five"));
+
+  server.redirect("/r5", "/r6");
+  server.requests.clear();
+  const auto six = Fetch(server.url("/r0"));
+  EXPECT_FALSE(six.ok);
+  EXPECT_EQ(server.requests.size(), 6);  // the sixth redirect is not followed
+}
+
+TEST(HttpRequest, RedirectToAFileIsRefused) {
+  StubHttpServer server;
+  server.redirect("/to-file", "file:///etc/passwd");
+  const auto r = Fetch(server.url("/to-file"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.isEmpty());
+  EXPECT_EQ(server.requests.size(), 1);
+}
+
+TEST(HttpRequest, RedirectsNeverGoToALessSafeScheme) {
+  struct Case {
+    const char *from, *to;
+    bool allowed;
+  } cases[] = {
+      {"http://a.test/x", "http://b.test/y", true},   {"http://a.test/x", "https://b.test/y", true},
+      {"https://a.test/x", "https://b.test/y", true}, {"https://a.test/x", "http://a.test/y", false},
+      {"http://a.test/x", "file:///etc/passwd", false}, {"https://a.test/x", "ftp://a.test/y", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HttpRequest::isAllowedRedirect(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))),
+              c.allowed)
+        << c.from << " -> " << c.to;
+}
+
+TEST(HttpRequest, AStalledServerTimesOut) {
+  StubHttpServer server;
+  StubHttpServer::Response stall;
+  stall.stall = true;
+  server.route("/stall", stall);
+  const auto r = Fetch(server.url("/stall"), HttpRequest::Kind::Page, {}, 1000);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.aborted);
+  EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST(HttpRequest, BodiesAboveTheCapAreRefused) {
+  StubHttpServer server;
+  server.route("/page-4mb", Body(HttpRequest::kMaxPageBytes, true));
+  server.route("/page-big", Body(HttpRequest::kMaxPageBytes + 1, true));
+  server.route("/page-big-unannounced", Body(HttpRequest::kMaxPageBytes + 1, false));
+  server.route("/picture-30mb", Body(30LL * 1024 * 1024, true));
+  server.route("/picture-30mb-unannounced", Body(30LL * 1024 * 1024, false));
+  server.route("/picture-5mb", Body(5LL * 1024 * 1024, true));
+  struct Case {
+    const char* path;
+    HttpRequest::Kind kind;
+    bool ok;
+  } cases[] = {
+      {"/page-4mb", HttpRequest::Kind::Page, true},
+      {"/page-big", HttpRequest::Kind::Page, false},
+      {"/page-big-unannounced", HttpRequest::Kind::Page, false},
+      {"/picture-5mb", HttpRequest::Kind::Picture, true},
+      {"/picture-30mb", HttpRequest::Kind::Picture, false},
+      {"/picture-30mb-unannounced", HttpRequest::Kind::Picture, false},
+  };
+  for (const Case& c : cases) {
+    const auto r = Fetch(server.url(QString::fromLatin1(c.path)), c.kind);
+    EXPECT_EQ(r.ok, c.ok) << c.path << " " << r.error.toStdString();
+    if (!c.ok) {
+      EXPECT_TRUE(r.body.isEmpty()) << c.path;
+    }
+  }
+}
+
+TEST(HttpRequest, AbortEndsTheTransferAndReportsIt) {
+  StubHttpServer server;
+  StubHttpServer::Response half = Body(100000, true);
+  half.stallAfter = 1000;
+  server.route("/half", half);
+  HttpRequest request;
+  QSignalSpy done(&request, &HttpRequest::finished);
+  QObject::connect(&request, &HttpRequest::progress, &request, [&request] { request.abort(); });
+  request.get(server.url("/half"), HttpRequest::Kind::Picture);
+  ASSERT_TRUE(done.wait(5000));
+  const auto r = done.first().first().value<HttpResult>();
+  EXPECT_TRUE(r.aborted);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST(HttpRequest, ProxyGetsTheUserAndTheSealedPassword) {
+  LookupSandbox sandbox;
+  StubHttpServer proxy;
+  const QByteArray expected = "Basic " + QByteArray("proxyuser:s3cret pass").toBase64();
+  proxy.handler = [&](const StubHttpServer::Request& request) {
+    StubHttpServer::Response r;
+    if (request.headers.value("proxy-authorization") != expected) {
+      r.status = 407;
+      r.reason = "Proxy Authentication Required";
+      r.headers.append(qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"stub\"")));
+      return r;
+    }
+    r.body = "via proxy";
+    return r;
+  };
+  sandbox.Settings.SetUseProxy(true);
+  sandbox.Settings.SetProxyAddress(QStringLiteral("127.0.0.1"));
+  sandbox.Settings.SetProxyPort(proxy.port());
+  sandbox.Settings.SetProxyUser(QStringLiteral("proxyuser"));
+  sandbox.Settings.SetProxyPassword(QStringLiteral("s3cret pass"));
+  const auto stored = sandbox.Settings.ReadString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
+                                                  QStringLiteral("Proxy PWD"), QString());
+  EXPECT_TRUE(platform::SecretStore::isProtected(stored));
+  EXPECT_FALSE(stored.contains(QStringLiteral("s3cret")));
+
+  const TLookupSettings lookup = ReadLookupSettings(sandbox.Settings);
+  const auto r = Fetch(QUrl(QStringLiteral("http://lookup.invalid/page")), HttpRequest::Kind::Page, lookup.Proxy);
+  EXPECT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.body, QByteArray("via proxy"));
+  ASSERT_GE(proxy.requests.size(), 1);
+  EXPECT_EQ(proxy.requests.last().target, QByteArray("http://lookup.invalid/page"));
+  EXPECT_EQ(proxy.requests.last().headers.value("proxy-authorization"), expected);
+}
+
+TEST(HttpRequest, WithoutUseProxyNoProxyIsUsedNotEvenTheEnvironments) {
+  LookupSandbox sandbox;
+  StubHttpServer proxy;
+  StubHttpServer server;
+  server.page("/direct", "direct");
+  sandbox.Settings.SetUseProxy(false);
+  sandbox.Settings.SetProxyAddress(QStringLiteral("127.0.0.1"));
+  sandbox.Settings.SetProxyPort(proxy.port());
+  const QByteArray saved = qgetenv("http_proxy");
+  qputenv("http_proxy", proxy.base().toLatin1());
+  const auto r = Fetch(server.url("/direct"), HttpRequest::Kind::Page, ReadLookupSettings(sandbox.Settings).Proxy);
+  if (saved.isNull()) qunsetenv("http_proxy"); else qputenv("http_proxy", saved);
+  EXPECT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(proxy.requests.isEmpty());
+  EXPECT_EQ(server.requests.size(), 1);
+}
+
+TEST(DecodeText, CharsetThenUtf8ThenWindows1252) {
+  struct Case {
+    QByteArray bytes, contentType;
+    QString text;
+  } cases[] = {
+      {"caf\xC3\xA9", "", QStringLiteral("café")},
+      {"caf\xE9 \x80", "", QStringLiteral("café €")},
+      {"caf\xE9", "text/html; charset=ISO-8859-1", QStringLiteral("café")},
+      {"\x93q\x94", "text/html; charset=windows-1252", QStringLiteral("“q”")},
+      {"caf\xC3\xA9", "text/html; charset=\"utf-8\"", QStringLiteral("café")},
+      {"plain", "text/html; charset=no-such-set", QStringLiteral("plain")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::decodeText(c.bytes, c.contentType), c.text) << c.bytes.constData();
+}

@@ -1,0 +1,114 @@
+#include "stub_http_server.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+}
+
+StubHttpServer::StubHttpServer() : server_(new QTcpServer(this)) {
+  server_->listen(QHostAddress::LocalHost, 0);
+  connect(server_, &QTcpServer::newConnection, this, &StubHttpServer::onConnection);
+}
+
+StubHttpServer::~StubHttpServer() = default;
+
+quint16 StubHttpServer::port() const { return server_->serverPort(); }
+QString StubHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QUrl StubHttpServer::url(const QString& pathAndQuery) const { return QUrl(base() + pathAndQuery); }
+
+void StubHttpServer::route(const QByteArray& path, const Response& response) { routes_[path] = response; }
+
+void StubHttpServer::page(const QByteArray& path, const QByteArray& body, const QByteArray& contentType) {
+  Response r;
+  r.body = body;
+  if (!contentType.isEmpty()) r.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
+  route(path, r);
+}
+
+void StubHttpServer::redirect(const QByteArray& path, const QByteArray& location, int code) {
+  Response r;
+  r.status = code;
+  r.reason = "Found";
+  r.headers.append(qMakePair(QByteArray("Location"), location));
+  route(path, r);
+}
+
+void StubHttpServer::status(const QByteArray& path, int code, const QByteArray& reason) {
+  Response r;
+  r.status = code;
+  r.reason = reason;
+  r.body = reason;
+  r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
+  route(path, r);
+}
+
+QList<QByteArray> StubHttpServer::targets() const {
+  QList<QByteArray> out;
+  for (const Request& r : requests) out.append(r.target);
+  return out;
+}
+
+void StubHttpServer::onConnection() {
+  while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    socket->setParent(this);
+    pending_[socket] = QByteArray();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+      pending_.remove(socket);
+      socket->deleteLater();
+    });
+  }
+}
+
+void StubHttpServer::onData(QTcpSocket* socket) {
+  if (!pending_.contains(socket)) return;
+  QByteArray& buffer = pending_[socket];
+  buffer += socket->readAll();
+  const qsizetype end = buffer.indexOf("\r\n\r\n");
+  if (end < 0) {
+    if (buffer.size() > kMaxHeaderBytes) socket->disconnectFromHost();
+    return;
+  }
+  const QList<QByteArray> lines = buffer.left(end).split('\n');
+  pending_.remove(socket);
+  Request request;
+  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+  request.method = first.value(0);
+  request.target = first.value(1);
+  const QUrl asUrl(QString::fromLatin1(request.target));
+  request.path = asUrl.path(QUrl::FullyEncoded).toLatin1();
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype colon = lines[i].indexOf(':');
+    if (colon > 0) request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+  }
+  requests.append(request);
+  answer(socket, request);
+}
+
+void StubHttpServer::answer(QTcpSocket* socket, const Request& request) {
+  Response r;
+  if (handler) {
+    r = handler(request);
+  } else if (routes_.contains(request.path)) {
+    r = routes_.value(request.path);
+  } else {
+    r.status = 404;
+    r.reason = "Not Found";
+    r.body = "Not Found";
+  }
+  if (r.stall) return;
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
+  for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
+  if (r.sendLength) head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  socket->write(head);
+  if (r.stallAfter >= 0) {
+    socket->write(r.body.left(r.stallAfter));
+    return;
+  }
+  socket->write(r.body);
+  socket->disconnectFromHost();
+}
