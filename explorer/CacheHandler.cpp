@@ -4,48 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <optional>
 
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
-#include "platform/fileops.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
+#include "tags/write_access.h"
 
 using platform::dialogs;
 
 namespace {
-
-// Read-only here is the file's own mark (no owner write bit) as well as "this user may not
-// write it": root may write into any file, but a marked file still counts as protected.
-bool isReadOnly(const QString& Name) {
-  return platform::fileops::isReadOnly(Name) || !(QFile::permissions(Name) & QFile::WriteOwner);
-}
-
-// Clears a file's read-only mark for the life of the object and sets it again after.
-class ReadOnlyOverride {
- public:
-  explicit ReadOnlyOverride(const QString& Name) : Name_(Name) {
-    if (!isReadOnly(Name)) return;
-    // The "user" flags describe this process's access, not the file's mode: keep them out.
-    Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    Changed_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner);
-    Failed_ = isReadOnly(Name);
-  }
-  ~ReadOnlyOverride() {
-    if (Changed_) QFile::setPermissions(Name_, Saved_);
-  }
-  ReadOnlyOverride(const ReadOnlyOverride&) = delete;
-  ReadOnlyOverride& operator=(const ReadOnlyOverride&) = delete;
-  bool failed() const { return Failed_; }
-
- private:
-  QString Name_;
-  QFile::Permissions Saved_;
-  bool Changed_ = false;
-  bool Failed_ = false;
-};
 
 // Waits on the calling thread until the clock's seconds value has changed twice.
 void waitTwoSecondTicks() {
@@ -132,10 +103,11 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
       (ID3v2CacheFile.isEmpty() && ID3v1CacheFile.isEmpty()))
     return CommitCacheMissing;
 
-  std::unique_ptr<ReadOnlyOverride> Override;
+  // The read-only mark is lifted for the whole commit and put back at its end.
+  std::optional<WriteAccess> Override;
   if (OverrideReadOnly_) {
-    Override = std::make_unique<ReadOnlyOverride>(FileName);
-    if (Override->failed()) {
+    Override.emplace(FileName, true, true);
+    if (Override->refused()) {
       dialogs().MessageDlg(CannotModifyTagsText(FileName), platform::MsgType::Information, platform::OK);
       return CommitReadOnly;
     }
