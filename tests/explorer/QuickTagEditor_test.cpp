@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -298,6 +299,23 @@ TEST(QuickTagEditorEngine, FilenameToTagWithTheEngineFillsTheFields) {
   EXPECT_EQ(frame.findChild<TKZRComboBoxEx*>("ArtistCombobox")->currentText(), engine.Artist);
   EXPECT_EQ(frame.findChild<TKZRTrackEx*>("TrackKZRTrackEx")->Current(), engine.CurrentTrack.toInt());
   EXPECT_TRUE(frame.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The edited row is held by a persistent handle: rows added or removed around it (a list
+// refilled by the watcher) leave it pointing at the same item.
+TEST_F(QuickTagEditor, TheEditedRowFollowsItsItem) {
+  QStandardItemModel rows;
+  for (const char* name : {"a", "b", "c"}) rows.appendRow(new QStandardItem(QString::fromLatin1(name)));
+  frame->LoadFile(song, rows.index(1, 0), 12);
+  rows.insertRow(0, new QStandardItem("new"));
+  rows.removeRow(3);
+  EXPECT_EQ(frame->Node().data().toString(), QStringLiteral("b"));
+  rows.removeRow(frame->Node().row());
+  EXPECT_FALSE(frame->Node().isValid());
 }
 
 }  // namespace
