@@ -537,7 +537,8 @@ class TMP3Object {
   QString GetUnifiedGenreEx(bool& FromID3v1) const;
   QString GetUnifiedCommentEx(bool& FromID3v1) const;
 
-  // Makes absent the frames ID3v2.3 does not know and writes the recording year as TYER.
+  // Makes absent the frames ID3v2.3 does not know (the recording time is written in the
+  // ID3v2.3 form by every ID3v2.3 save).
   void MakeID3v23Compatible();
 
   // ---- Fields by name, tag XML, tag masks, Ogg comments

@@ -38,6 +38,10 @@ int numberOr0(const QString& Text) {
   return Ok ? Value : 0;
 }
 
+// Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
+// id are read so) are shown as one text.
+QString shownValues(const QString& Stored) { return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed(); }
+
 void errorBox(const QString& Text) {
   platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
 }
@@ -69,7 +73,7 @@ QString TMP3Object::GetFrameText(const QString& ID) const {
   const TID32BaseFrame* F = FrameOf(ID);
   if (!F || !F->Present) return {};
   if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
-  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return Text->Text.trimmed();
+  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return shownValues(Text->Text);
   return {};
 }
 
@@ -82,7 +86,9 @@ void TMP3Object::SetFrameText(const QString& ID, const QString& Value) {
   }
   if (auto* Web = dynamic_cast<TWebFrame*>(F))
     Web->URL = Value;
-  else if (auto* Text = dynamic_cast<TTextFrame*>(F))
+  else if (auto* Text = dynamic_cast<TTextFrame*>(F); Text && F->Present && Value == shownValues(Text->Text))
+    return;  // as shown: the values stay apart as stored
+  else if (Text)
     Text->Text = Value;
   else
     return;
@@ -152,11 +158,18 @@ QString TMP3Object::DatePart(const QString& ID, int Part) const {
 void TMP3Object::SetDateYear(const QString& ID, int Year, bool Present, bool OneAsZero) {
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
+  const QString NewYear = (OneAsZero && (Year == 1 || Year == -1)) ? QStringLiteral("0000") : fourDigits(Year);
+  // Setting the year a present frame already holds changes nothing, so a stored date
+  // with its day and time is written back as it was.
+  if (Present && F->Present && F->Year == NewYear) return;
   F->Present = Present;
   if (!Present) return;
-  F->Year = (OneAsZero && (Year == 1 || Year == -1)) ? QStringLiteral("0000") : fourDigits(Year);
+  F->Year = NewYear;
   F->Month.clear();
   F->Day.clear();
+  F->Hour.clear();
+  F->Minute.clear();
+  F->Second.clear();
   F->Text = F->GetDisplayText();
 }
 
@@ -164,8 +177,12 @@ void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Pre
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
   if (Present) {
+    if (F->Month == twoDigits(Month) && F->Day == twoDigits(Day)) return;
     F->Month = twoDigits(Month);
     F->Day = twoDigits(Day);
+    F->Hour.clear();
+    F->Minute.clear();
+    F->Second.clear();
   } else {
     F->Month.clear();
     F->Day.clear();
@@ -826,10 +843,6 @@ void TMP3Object::MakeID3v23Compatible() {
   for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
                          "TSST", "TFEA", "TSTU"})
     RemoveFrame(QLatin1String(ID));
-  if (TDateFrame* F = DateFrame(QStringLiteral("TDRC")); F && F->Present) {
-    F->FrameID = QStringLiteral("TYER");
-    F->Month.clear();
-    F->Day.clear();
-    F->Hour.clear();
-  }
+  // The recording time needs nothing here: every ID3v2.3 save writes it as TYER, TDAT
+  // and TIME.
 }

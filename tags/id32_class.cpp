@@ -16,6 +16,7 @@
 #include "tags/id32_undefinedframe.h"
 #include "tags/id32_unsynchronisation.h"
 #include "tags/id32_unsynchronisedlyrics.h"
+#include "tags/id32_v22frames.h"
 #include "tags/id32_webframe.h"
 
 using namespace id32;
@@ -181,6 +182,8 @@ const QString YearID = QStringLiteral("TYER");
 const QString YearSlot = QStringLiteral("TDRC");
 // ID3v2.3's day and month of the recording date, "DDMM"; it has no slot of its own.
 const QString DayMonthID = QStringLiteral("TDAT");
+// ID3v2.3's hour and minute of the recording time, "HHMM".
+const QString TimeID = QStringLiteral("TIME");
 
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
 void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
@@ -317,6 +320,7 @@ void TID32Object::Clear() {
   for (auto& F : Singles)
     if (F) F->Present = false;
   KeptFrames.clear();
+  ReadWhole = true;
 }
 
 void TID32Object::ClearList(const QString& FrameID) { List(FrameID).clear(); }
@@ -350,8 +354,10 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   SyncSafeFrameSizes = true;
   LoadErrors.clear();
   Clear();
+  FrameVersion = 0;
   V23Year.clear();
   V23DayMonth.clear();
+  V23Time.clear();
   QuickLoaded = Quick;
   LoadingName = FileName;
   HasTag = true;
@@ -365,17 +371,23 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     MajorVersion = Header.MajorVersion;
     Revision = Header.Revision;
     if (Header.Size < 1) throw EID32(IllegalSize);
-    if (!Header.IsSupportedVersion()) throw EID32(UnknownVersion);
+    // ID3v2.2 sets bit 6 for a compression that was never defined: such a tag is unreadable.
+    if (!Header.IsSupportedVersion() && !(Header.IsVersion22() && !Header.ExtendedHeader))
+      throw EID32(UnknownVersion);
     HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
     if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
     try {
-      const bool WholeTagTransformed = (Header.Unsynchronisation && MajorVersion == 3) || Header.ExtendedHeader;
+      const bool WholeTagTransformed =
+          (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
       Tag = Quick && !WholeTagTransformed ? ReadQuickArea(Stream, Header.Size) : ReadStreamBytes(Stream, Header.Size);
-      // ID3v2.3 unsynchronises the whole tag, extended header included; ID3v2.4 does it
-      // frame by frame, so frame sizes count the bytes as stored.
-      if (Header.Unsynchronisation && MajorVersion == 3) Tag = UndoUnsynchronisation(Tag);
+      // ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included; ID3v2.4
+      // does it frame by frame, so frame sizes count the bytes as stored.
+      if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
+      // Some taggers flag an extended header they never wrote: the frames follow at once.
+      if (Header.ExtendedHeader && Tag.size() >= 4 && isValidFrameID(QByteArrayView(Tag).first(4)))
+        Header.ExtendedHeader = false;
       if (Header.ExtendedHeader) {
         QBuffer Buffer(&Tag);
         Buffer.open(QIODevice::ReadOnly);
@@ -386,8 +398,20 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     }
   } catch (const EID32& Error) {
     HasTag = false;
+    ReadWhole = false;
     LoadErrors << headerErrorText(Error.Message()).replace(QLatin1String("%s"), FileName);
     return;
+  }
+  FrameVersion = MajorVersion;
+  if (MajorVersion == 2) {
+    // Read as the ID3v2.3 frames they correspond to.
+    V22Conversion Converted = ConvertV22Frames(Tag);
+    Tag = std::move(Converted.Frames);
+    FrameVersion = 3;
+    if (!Converted.Whole) {
+      ReadWhole = false;
+      LoadErrors << DecodingErrorText(QStringLiteral("An ID3v2.2 frame declares more bytes than the tag holds."));
+    }
   }
   DecideFrameSizeForm(Tag);
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
@@ -451,8 +475,9 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
 // frame sizes, as this program once wrote them. The walk reads sizes as plain numbers.
 void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
   SyncSafeFrameSizes = false;
-  if (MajorVersion != 4) return;
-  SyncSafeFrameSizes = true;
+  if (FrameVersion != 4) return;
+  SyncSafeFrameSizes = !PlainSizesFit(Area);
+  if (!SyncSafeFrameSizes) return;
   qint64 Position = 0;
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const QByteArrayView ID = Area.sliced(Position, 4);
@@ -472,6 +497,38 @@ void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
   }
 }
 
+// Other taggers write ID3v2.4 frame sizes as plain numbers. Both readings walk the frames;
+// the plain one wins when it meets more frame ids, or as many while it ends on the tag's
+// end and the sync-safe one runs past it, as other readers decide.
+bool TID32Object::PlainSizesFit(QByteArrayView Area) {
+  struct Walk {
+    int Frames = 0;
+    qint64 Overrun = 0;  // how far the walk ended past the area's end; <= 0 inside
+  };
+  const auto walk = [&](bool SyncSafe) {
+    Walk W;
+    qint64 Position = 0;
+    while (Position < Area.size() - TID32FrameHeader::HeaderSize) {
+      if (isAllZero(Area.sliced(Position, TID32FrameHeader::HeaderSize))) {
+        W.Overrun = -((Area.size() - Position) % TID32FrameHeader::HeaderSize);
+        return W;
+      }
+      const QByteArrayView ID = Area.sliced(Position, 4);
+      TID32FrameHeader FrameHeader;
+      qint64 At = Position;
+      FrameHeader.Decode(Area, At, SyncSafe);
+      Position = At + FrameHeader.Size;
+      if (isValidFrameID(ID)) ++W.Frames;
+    }
+    W.Overrun = Position - Area.size();
+    return W;
+  };
+  const Walk AsSyncSafe = walk(true);
+  const Walk AsPlain = walk(false);
+  return AsPlain.Frames > AsSyncSafe.Frames ||
+         (AsPlain.Frames == AsSyncSafe.Frames && AsSyncSafe.Overrun >= 1 && AsPlain.Overrun <= 1);
+}
+
 void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
   PictureCount = 0;
   qint64 Position = 0;
@@ -483,6 +540,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     FrameHeader.Decode(Area, Position, SyncSafeFrameSizes);
     const FrameFlags Flags{quint8(Area[Start + 8]), quint8(Area[Start + 9])};
     if (!FrameHeader.BodyFits(Area, Position)) {
+      ReadWhole = false;
       LoadErrors << DecodingErrorText(
           QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
               .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
@@ -494,6 +552,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     // Whatever a frame reads, the next one starts at this frame's declared end.
     Position += FrameHeader.Size;
     if (!isValidFrameID(IDBytes)) {
+      ReadWhole = false;
       LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
                                           .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
                                           .arg(Start));
@@ -505,17 +564,41 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
 }
 
 // ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
-// ("DDMM"). The date read from TYER takes them in, so it is not cut to its year.
+// ("DDMM"), and its time in TIME ("HHMM"). The date read from TYER takes them in, so it
+// is not cut to its year.
 void TID32Object::MergeDayMonth() {
-  static const QRegularExpression DayMonth(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
+  static const QRegularExpression FourDigits(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
   static const QRegularExpression Year(QStringLiteral("^\\d{4}$"));
-  const QRegularExpressionMatch Match = DayMonth.match(V23DayMonth);
+  const QRegularExpressionMatch Match = FourDigits.match(V23DayMonth);
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
   if (V23Year.isEmpty() || !Match.hasMatch() || !Year.match(V23Year).hasMatch() || !Date->Present ||
       Date->Year != V23Year || !Date->Month.isEmpty())
     return;
-  const QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
+  QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
+  if (const QRegularExpressionMatch Time = FourDigits.match(V23Time); Time.hasMatch())
+    Joined += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
   decodeBody(*Date, QByteArray(1, '\0') + Joined.toLatin1(), SyncSafeFrameSizes);
+}
+
+// The recording time as ID3v2.3 carries it: the year in TYER, the day and month in TDAT
+// and the hour and minute in TIME, each as far as the date holds them.
+std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateFrameExt& Date) {
+  std::vector<std::unique_ptr<TTextFrame>> Frames;
+  const auto add = [&](const QString& ID, const QString& Text) {
+    TTextFrame& F = *Frames.emplace_back(std::make_unique<TTextFrame>(ID));
+    F.TextEncoding = Date.TextEncoding;
+    F.Text = Text;
+    F.Present = true;
+    F.PrepareHeader(false);
+  };
+  // A stored year no part could be read from goes back as it came.
+  if (Date.Year.isEmpty() && Date.UnchangedSinceRead()) add(YearID, Date.GetStoredStamp());
+  if (!Date.Year.isEmpty()) add(YearID, Date.Year);
+  if (!Date.Month.isEmpty() && !Date.Day.isEmpty()) {
+    add(DayMonthID, Date.Day + Date.Month);
+    if (Date.HasTime && !Date.Hour.isEmpty() && !Date.Minute.isEmpty()) add(TimeID, Date.Hour + Date.Minute);
+  }
+  return Frames;
 }
 
 void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
@@ -524,6 +607,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);
   if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
+  if (ID == TimeID) V23Time = PlainText(Stored, Flags, TagUnsynchronised);
   if (Quick) {
     if (!R || !R->Quick) return;
   } else if (!R) {
@@ -534,9 +618,9 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   // image; only the others are copied out and transformed.
   QByteArray Transformed;
   QByteArrayView Body = Stored;
-  if (Flags.Format != 0 || (TagUnsynchronised && MajorVersion == 4)) {
+  if (Flags.Format != 0 || (TagUnsynchronised && FrameVersion == 4)) {
     try {
-      const auto Decodable = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+      const auto Decodable = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
       if (!Decodable) {
         if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
         return;
@@ -551,9 +635,22 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
+  // A text frame met twice (two TPE1 frames for two artists, two TCON frames) keeps both
+  // values, as one text of several values: the frame is decoded again from both.
+  auto* Repeated = (R->Class == Kind::Text || R->Class == Kind::Genre) && Target->Present
+                       ? static_cast<TTextFrame*>(Target)
+                       : nullptr;
+  const QString Earlier = Repeated ? Repeated->Text : QString();
+  const quint8 EarlierEncoding = Repeated ? Repeated->TextEncoding : quint8(EncLatin1);
+  const auto decodeJoined = [&](const QString& Joined) {
+    const quint8 Encoding = EarlierEncoding == EncLatin1 && !FitsLatin1(Joined) ? quint8(EncUtf16) : EarlierEncoding;
+    decodeBody(*Target, QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
+  };
   try {
     decodeBody(*Target, Body, SyncSafeFrameSizes);
+    if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + Repeated->Text : Earlier);
   } catch (const EID32& Error) {
+    if (Repeated) decodeJoined(Earlier);  // the earlier value stays; the broken repeat is kept as stored
     // Kept as stored, so the frame is written back although it could not be read.
     LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
@@ -564,7 +661,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
   try {
-    const auto Body = DecodableBody(Stored, Flags, MajorVersion, TagUnsynchronised && MajorVersion == 4);
+    const auto Body = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
     if (!Body || Body->isEmpty()) return {};
     qint64 At = 1;
     return ReadEncodedToEnd(*Body, At, quint8(Body->at(0))).trimmed();
@@ -574,7 +671,7 @@ QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool Tag
 }
 
 void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) {
-  KeptFrames.push_back({ID, {Flags, Stored.toByteArray()}, MajorVersion, TagUnsynchronised && MajorVersion == 4});
+  KeptFrames.push_back({ID, {Flags, Stored.toByteArray()}, FrameVersion, TagUnsynchronised && FrameVersion == 4});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -617,12 +714,25 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   Order.removeOne(QStringLiteral("TDTG"));
   Order.removeOne(QStringLiteral("APIC"));
   Order.sort();
-  for (const QString& ID : Order) writeID(ID);
+  auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  for (const QString& ID : Order) {
+    if (!WriteV24 && ID == YearSlot) {
+      if (Recorded->Present)
+        for (const auto& F : V23DateFrames(*Recorded)) write(*F);
+      continue;
+    }
+    writeID(ID);
+  }
 
   const int Version = WriteV24 ? 4 : 3;
   for (const TID32KeptFrame& Kept : KeptFrames) {
     // A slot that holds a value now replaces the copy that could not be decoded.
     if (const TID32BaseFrame* F = Frame(Kept.FrameID); F && F->Present) continue;
+    // ID3v2.3's day and time of the recording date were read into the recording time,
+    // which carries them from now on.
+    if (Recorded->Present && ((Kept.FrameID == DayMonthID && !Recorded->Day.isEmpty()) ||
+                              (Kept.FrameID == TimeID && !Recorded->Minute.isEmpty())))
+      continue;
     const StoredFrame Out = ConvertStoredFrame(Kept.Stored, Kept.MajorVersion, Kept.TagUnsynchronised, Version);
     TID32FrameHeader FrameHeader(Kept.FrameID);
     FrameHeader.Size = Out.Body.size();
@@ -644,6 +754,11 @@ bool TID32Object::SaveToStream(QIODevice& Stream, bool WriteV24) {
   try {
     // A quick load leaves pictures, lyrics and other frames out; saving would drop them.
     if (QuickLoaded) throw EID32(QStringLiteral("the tag was loaded without all of its frames"));
+    // What could not be read would be lost, and a new tag would hide the old one.
+    if (!ReadWhole)
+      throw EID32(QStringLiteral("the ID3v2 tag of %1 could not be read whole, so it is not written back; the "
+                                 "file was left unchanged.")
+                      .arg(FileName));
     const QByteArray Frames = BuildFrames(WriteV24);
     if (Frames.isEmpty()) return true;
     Header.SetForWrite(Frames.size(), WriteV24);

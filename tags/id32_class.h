@@ -21,6 +21,9 @@
 #include "tags/id32_frameflags.h"
 #include "tags/id32_header.h"
 
+class TTextFrame;
+class TDateFrameExt;
+
 // A frame the tag object has no slot for, or cannot decode, kept as it was stored.
 struct TID32KeptFrame {
   QString FrameID;
@@ -45,6 +48,10 @@ class TID32Object {
   quint8 MajorVersion = 0;
   quint8 Revision = 0;
   bool HasTag = false;     // a tag was found and loaded without a header error
+  // False after a load that met a tag it could not read whole (an unreadable header, a
+  // frame running past the tag's end, bytes that are no frame): saving it would lose what
+  // was not read, so SaveToStream refuses. True after Clear.
+  bool ReadWhole = true;
   bool HasFooter = false;  // ID3v2.4: a 10-byte footer follows the tag
   QStringList LoadErrors;  // error texts of the last load
   qint64 TagSize = -1;     // the header's size field after a load or ReadHeader
@@ -136,6 +143,7 @@ class TID32Object {
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
   QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size);
   void DecideFrameSizeForm(QByteArrayView Area);
+  static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
                    bool Quick);
@@ -144,6 +152,7 @@ class TID32Object {
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
+  static std::vector<std::unique_ptr<TTextFrame>> V23DateFrames(const TDateFrameExt& Date);
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
   // single-instance id (null for the others) and the list of a multi-instance id (unused
@@ -153,8 +162,10 @@ class TID32Object {
   mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
+  int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)
   QString LoadingName;  // the file name the running load gives, for its error texts
   // The texts of ID3v2.3's TYER and TDAT met by the running load.
   QString V23Year;
   QString V23DayMonth;
+  QString V23Time;
 };

@@ -9,7 +9,8 @@ class TCOMMFrame : public TID32BaseFrame {
   using TID32BaseFrame::TID32BaseFrame;
 
   quint8 TextEncoding = 0;  // as read; 0 for a new frame
-  QString Language;         // written as exactly three letters ("eng" when it is not)
+  QString Language;         // written as exactly three letters ("eng" when it is not),
+                            // unless it is still the language read from the file
   QString Description;
   QString Text;
   bool IsMusicMatch = false;  // Description contains "MusicMatch_"
@@ -18,4 +19,7 @@ class TCOMMFrame : public TID32BaseFrame {
   void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
   QByteArray EncodeBody(bool WriteV24) const override;
+
+ private:
+  QString LanguageAsRead;  // as stored; empty for a new frame
 };

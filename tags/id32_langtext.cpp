@@ -24,7 +24,9 @@ QString LanguageForWrite(const QString& Language) {
 
 QByteArray EncodeLangTextBody(const TLangTextBody& Content, bool WriteV24) {
   const quint8 Encoding = WriteEncoding(Content.TextEncoding, {Content.Description, Content.Text}, WriteV24);
-  return QByteArray(1, char(Encoding)) + LanguageForWrite(Content.Language).toLatin1() +
+  return QByteArray(1, char(Encoding)) + (Content.LanguageAsStored ? Content.Language.leftJustified(3, QChar(0), true)
+                                    : LanguageForWrite(Content.Language))
+             .toLatin1() +
          EncodeZText(Content.Description, Encoding) + EncodeText(Content.Text, Encoding);
 }
 

@@ -13,6 +13,7 @@ struct TLangTextBody {
   QString Language;
   QString Description;
   QString Text;
+  bool LanguageAsStored = false;  // write Language as it was read, whatever it holds
 };
 
 // Reads the body from At to the end of Body. A body cut short, an unknown encoding or a
@@ -23,7 +24,8 @@ TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At);
 // one that is not three ASCII letters.
 QString LanguageForWrite(const QString& Language);
 
-// The body as written in the given version (encoding by the rule of id32_textencoding.h).
+// The body as written in the given version; the language as LanguageForWrite makes it
+// unless LanguageAsStored (encoding by the rule of id32_textencoding.h).
 QByteArray EncodeLangTextBody(const TLangTextBody& Content, bool WriteV24);
 
 }  // namespace id32

@@ -39,21 +39,26 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
     case EncUtf16BE:
       return fromUtf16(Bytes, true);
     default: {
-      // Several values in one frame may each carry their own mark. A text without a mark
-      // (which the format does not allow) is taken as little-endian, the order of the
-      // programs that leave the mark out.
+      // Several values in one frame may each carry their own mark, so a mark counts only
+      // at the start of the text or right after a NUL; anywhere else FF FE and FE FF are
+      // the characters U+FEFF or U+FFFE of the text itself. A text without a mark (which
+      // the format does not allow) is taken as little-endian, the order of the programs
+      // that leave the mark out.
       QString Text;
       bool BigEndian = false;
+      bool ValueStart = true;
       for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
         const auto a = quint8(Bytes[i]);
         const auto b = quint8(Bytes[i + 1]);
-        if (a == 0xFF && b == 0xFE) {
-          BigEndian = false;
-        } else if (a == 0xFE && b == 0xFF) {
-          BigEndian = true;
-        } else {
-          Text.append(QChar(BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a)));
+        const bool Mark = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
+        if (ValueStart && Mark) {
+          BigEndian = a == 0xFE;
+          ValueStart = false;
+          continue;
         }
+        const char16_t Unit = BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+        Text.append(QChar(Unit));
+        ValueStart = Unit == 0;
       }
       return Text;
     }
@@ -101,11 +106,16 @@ QByteArray EncodeText(const QString& Text, quint8 Encoding) {
       QByteArray Bytes;
       Bytes.reserve(2 * Text.size() + 2);
       if (Encoding == EncUtf16) Bytes.append("\xFF\xFE", 2);
+      // Each value after a NUL gets its own mark, as the reader expects a mark only at
+      // the start of a value; so a value that begins with U+FEFF keeps it.
+      bool ValueStart = false;
       for (const QChar c : Text) {
         const char16_t u = c.unicode();
         if (Encoding == EncUtf16) {
+          if (ValueStart) Bytes.append("\xFF\xFE", 2);
           Bytes.append(char(u & 0xFF));
           Bytes.append(char(u >> 8));
+          ValueStart = u == 0;
         } else {
           Bytes.append(char(u >> 8));
           Bytes.append(char(u & 0xFF));

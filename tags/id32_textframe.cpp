@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "tags/DateClass.h"
 #include "tags/genre_class.h"
@@ -32,7 +33,12 @@ void TTextFrame::PrepareHeader(bool WriteV24) {
 }
 
 QByteArray TTextFrame::EncodeBody(bool WriteV24) const {
-  const QString Written = TextToWrite();
+  QString Written = TextToWrite();
+  // Several values are separated by NUL in ID3v2.4; ID3v2.3 has only the "/" that its
+  // readers split on. The role-and-name lists keep their NULs: they pair texts, and a "/"
+  // would merge each pair into one text.
+  if (!WriteV24 && FrameID != QLatin1String("TIPL") && FrameID != QLatin1String("TMCL"))
+    Written.replace(QChar(0), QLatin1Char('/'));
   const quint8 Encoding = WriteEncoding(TextEncoding, {Written}, WriteV24);
   return QByteArray(1, char(Encoding)) + EncodeText(Written, Encoding);
 }
@@ -52,10 +58,17 @@ void TDateFrame::ResetContent() {
   Minute.clear();
   Second.clear();
   HasMonthDay = false;
+  StoredStamp.clear();
+  PartsAsRead.clear();
 }
+
+QStringList TDateFrame::Parts() const { return {Year, Month, Day, Hour, Minute, Second}; }
+
+bool TDateFrame::UnchangedSinceRead() const { return !StoredStamp.isEmpty() && Parts() == PartsAsRead; }
 
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
+  const QString TextAsRead = Text;
   TDateClass Date = TDateClass::System();
   Date.DecodeTimestamp(Text.trimmed());
   Year = Date.Year;
@@ -64,10 +77,21 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   Hour = Date.Hour;
   Minute = Date.Minute;
   Second = Date.Second;
+  // A time part that is not two digits ends the time there: the date stays, and what is
+  // written reads back the same.
+  static const QRegularExpression TwoDigits(QStringLiteral("^\\d\\d$"));
+  QString* const Time[] = {&Hour, &Minute, &Second};
+  for (int i = 0; i < 3; ++i)
+    if (!Time[i]->isEmpty() && !TwoDigits.match(*Time[i]).hasMatch())
+      for (int j = i; j < 3; ++j) Time[j]->clear();
   DisplayPattern = Date.DisplayPattern();
   HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
   Text = GetDisplayText();
   HasTime = true;
+  if (Present) {
+    StoredStamp = TextAsRead;  // even a text no part could be read from is kept
+    PartsAsRead = Parts();
+  }
 }
 
 QString TDateFrame::GetDisplayDate() const {
@@ -115,8 +139,15 @@ void TDateFrame::SetNow() {
 }
 
 void TDateFrame::PrepareHeader(bool WriteV24) {
+  if (UnchangedSinceRead()) {
+    Text = StoredStamp;
+    TTextFrame::PrepareHeader(WriteV24);
+    return;
+  }
   QString Stamp = Year;
-  if (!Month.isEmpty()) {
+  if (Year.isEmpty() && !Month.isEmpty() && !Day.isEmpty()) {
+    Stamp = Month + QLatin1Char('-') + Day;  // a date without year, as the reader takes it
+  } else if (!Month.isEmpty()) {
     Stamp += QLatin1Char('-') + Month;
     if (!Day.isEmpty()) Stamp += QLatin1Char('-') + Day;
     if (HasTime && !Hour.isEmpty()) {
@@ -138,7 +169,7 @@ TDateFrameExt::TDateFrameExt(const QString& FrameID) : TDateFrame(FrameID) { Has
 void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
   TDateFrame::DecodeBody(Body, At);
   Text = GetDisplayDate();
-  HasTime = false;
+  HasTime = !Hour.isEmpty();
 }
 
 // ---- TTextBPMFrame
@@ -147,8 +178,19 @@ namespace {
 QString decimalSeparator() { return QLocale().decimalPoint(); }
 }  // namespace
 
+void TTextBPMFrame::ResetContent() {
+  TTextFrame::ResetContent();
+  StoredText.clear();
+  ShownAsRead.clear();
+}
+
 void TTextBPMFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
+  StoredText = ShownAsRead = Text;
+  // Only a whole number of digits is laid out as a tempo; any other text ("12.5",
+  // "fast") is shown as it stands, so it does not grow a separator on every save.
+  static const QRegularExpression Digits(QStringLiteral("^\\d+$"));
+  if (!Digits.match(Text).hasMatch()) return;
   const QString S = decimalSeparator();
   const QString T = Text.left(5);
   switch (T.size()) {
@@ -159,9 +201,12 @@ void TTextBPMFrame::DecodeBody(QByteArrayView Body, qint64 At) {
     case 5: Text = T.left(3) + S + T.mid(3); break;
     default: break;
   }
+  ShownAsRead = Text;
 }
 
 QString TTextBPMFrame::TextToWrite() const {
+  // An unchanged tempo is written back as it was stored.
+  if (!StoredText.isEmpty() && Text == ShownAsRead) return StoredText;
   QString Plain = Text.trimmed();
   Plain.replace(decimalSeparator(), QLatin1String("."));
   bool Ok = false;
@@ -239,6 +284,8 @@ void TTextMediaFrame::PrepareHeader(bool WriteV24) {
 void TTextGenreFrame::ResetContent() {
   TTextFrame::ResetContent();
   GenreText.clear();
+  StoredText.clear();
+  GenreAsRead.clear();
 }
 
 namespace {
@@ -261,8 +308,15 @@ QStringList genreNamesOf(const QString& Value, const TGenreObject& Genres) {
     Names << (IsNumber ? Genres.GetGenreName(Code & 0xFF) : Inner);
     Rest = Rest.mid(Close + 1);
   }
-  if (!Rest.isEmpty()) Names << Rest;
+  // A refinement that repeats the referenced name ("(17)Rock") is that genre once.
+  if (!Rest.isEmpty() && !(Names.size() == 1 && Names.first().compare(Rest, Qt::CaseInsensitive) == 0)) Names << Rest;
   return Names;
+}
+
+// ID3v2.4 refers to a genre of the list by its bare number ("35").
+bool isGenreNumber(const QString& Value) {
+  static const QRegularExpression Digits(QStringLiteral("^\\d{1,3}$"));
+  return Digits.match(Value).hasMatch();
 }
 
 }  // namespace
@@ -271,7 +325,10 @@ QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
   const TGenreObject Genres;
   QString Result;
   for (const QString& Value : Stored.split(QChar(0), Qt::SkipEmptyParts))
-    for (const QString& Name : genreNamesOf(Value, Genres)) Result += Name + QLatin1String(", ");
+    for (const QString& Name : isGenreNumber(Value) && Value.toInt() <= 255
+                                   ? QStringList{Genres.GetGenreName(Value.toInt())}
+                                   : genreNamesOf(Value, Genres))
+      Result += Name + QLatin1String(", ");
   Result = Result.trimmed();
   if (Result.endsWith(QLatin1Char(','))) Result.chop(1);
   return Result;
@@ -280,10 +337,14 @@ QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
 void TTextGenreFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   if (Present) GenreText = GenreTextOf(Text);
+  StoredText = Text;
+  GenreAsRead = GenreText;
 }
 
 void TTextGenreFrame::PrepareHeader(bool WriteV24) {
-  Text = GenreText;
+  // An unchanged genre is written back as stored: references, numbers and several
+  // values stay as the other program wrote them.
+  Text = !GenreAsRead.isEmpty() && GenreText == GenreAsRead ? StoredText : GenreText;
   TTextFrame::PrepareHeader(WriteV24);
 }
 

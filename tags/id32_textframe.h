@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "tags/ID32_BaseFrame.h"
 
@@ -51,16 +52,28 @@ class TDateFrame : public TTextFrame {
   void SetNow();
   QString GetMonthDay() const { return Month + QLatin1Char('-') + Day; }
 
-  // Text := the timestamp "yyyy-MM-ddTHH:mm:ss", cut after the last part present.
+  // Text := the timestamp "yyyy-MM-ddTHH:mm:ss", cut after the last part present ("MM-DD"
+  // for a date without year). A timestamp whose parts were not changed since it was read
+  // is written back as it was stored.
   void PrepareHeader(bool WriteV24) override;
+
+  // True when the parts are still those read from the frame.
+  bool UnchangedSinceRead() const;
+  // The timestamp as it was read; empty for a frame made here.
+  const QString& GetStoredStamp() const { return StoredStamp; }
 
  protected:
   void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
+
+ private:
+  QStringList Parts() const;
+  QString StoredStamp;       // the timestamp as read
+  QStringList PartsAsRead;   // Year to Second right after the decode
 };
 
-// TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): only the date part
-// is kept and written.
+// TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): dates; a time part
+// that was stored is kept and written back, but a new frame carries the date alone.
 class TDateFrameExt : public TDateFrame {
  public:
   explicit TDateFrameExt(const QString& FrameID);
@@ -78,8 +91,13 @@ class TTextBPMFrame : public TTextFrame {
   using TTextFrame::TTextFrame;
 
  protected:
+  void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
   QString TextToWrite() const override;
+
+ private:
+  QString StoredText;   // the text as read
+  QString ShownAsRead;  // Text right after the decode
 };
 
 // TRCK, TPOS: "n" or "n/total".
@@ -131,15 +149,20 @@ class TTextGenreFrame : public TTextFrame {
   QString GenreText;  // the genre as shown and as written
 
   // The shown genre of a stored TCON text: "(17)(6)" -> "Rock, Grunge", "(RX)" -> "RX",
-  // "Trip-Hop" unchanged; values separated by NUL (ID3v2.4) are joined by ", ".
+  // "(17)Rock" -> "Rock", "35" -> "House", "Trip-Hop" unchanged; values separated by NUL
+  // (ID3v2.4) are joined by ", ".
   static QString GenreTextOf(const QString& Stored);
 
-  // Text := GenreText.
+  // Text := GenreText; an unchanged genre keeps its stored text.
   void PrepareHeader(bool WriteV24) override;
 
  protected:
   void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
+
+ private:
+  QString StoredText;   // the text as read
+  QString GenreAsRead;  // GenreText right after the decode
 };
 
 // TXXX (Value is the user text) and WXXX (Value is the URL, always ISO-8859-1).

@@ -9,6 +9,25 @@ namespace {
 const QString python = QStringLiteral("/usr/bin/python3");
 }
 
+const char* const frameDumpScript = R"(
+import sys, json
+from mutagen.id3 import ID3
+def dump(f):
+    d = {}
+    for attr in ("text", "lang", "desc", "mime", "type", "url", "owner", "data", "email", "rating", "count"):
+        if hasattr(f, attr):
+            v = getattr(f, attr)
+            if isinstance(v, bytes): v = v.hex()
+            elif isinstance(v, list): v = [str(x) for x in v]
+            elif isinstance(v, int): v = int(v)
+            else: v = str(v)
+            d[attr] = v
+    return d
+t = ID3(sys.argv[1])
+print(json.dumps({"version": t.version[1], "frames": {k: dump(f) for k, f in t.items()}}))
+)";
+
+
 bool haveMutagen() {
   static const bool have = QProcess::execute(python, {"-c", "import mutagen.id3"}) == 0;
   return have;

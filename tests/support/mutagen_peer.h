@@ -10,6 +10,10 @@ namespace peer {
 // True when /usr/bin/python3 can import mutagen.id3.
 bool haveMutagen();
 
+// A script printing {"version": minor version, "frames": {mutagen key: {attribute: value}}}
+// for the ID3v2 tag of the file in argv[1]: texts as lists, bytes as hex.
+extern const char* const frameDumpScript;
+
 // Runs `script` with `args` as sys.argv[1:]; the script prints one JSON document.
 // A failed run or unparsable output adds a test failure and gives nullopt.
 std::optional<QJsonDocument> runMutagen(const QString& script, const QStringList& args);

@@ -17,25 +17,6 @@ using namespace mp3test;
 
 namespace {
 
-const char* dumpScript = R"(
-import sys, json
-from mutagen.id3 import ID3
-t = ID3(sys.argv[1])
-out = {"version": t.version[1]}
-for k, f in t.items():
-    d = {}
-    for a in ("text", "lang", "desc", "mime", "type", "url", "owner", "data"):
-        if hasattr(f, a):
-            v = getattr(f, a)
-            if isinstance(v, bytes): v = v.hex()
-            elif isinstance(v, list): v = [str(x) for x in v]
-            elif isinstance(v, int): v = int(v)
-            else: v = str(v)
-            d[a] = v
-    out[k] = d
-print(json.dumps(out))
-)";
-
 QString first(const QJsonObject& frames, const char* key) {
   return frames[QLatin1String(key)].toObject()["text"].toArray().at(0).toString();
 }
@@ -79,10 +60,10 @@ TEST(MP3ObjectFields, TagSetThroughAccessorsReadsBackInMutagen) {
     TMP3Object commit;
     ASSERT_TRUE(commit.WriteLargerCachedTag(path, cache, -1, commit.GetTagSizeOfFile(cache), 64));
 
-    const auto doc = peer::runMutagen(dumpScript, {path});
+    const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
     ASSERT_TRUE(doc);
-    const QJsonObject f = doc->object();
-    EXPECT_EQ(f["version"].toInt(), v24 ? 4 : 3);
+    const QJsonObject f = doc->object()["frames"].toObject();
+    EXPECT_EQ(doc->object()["version"].toInt(), v24 ? 4 : 3);
     EXPECT_EQ(first(f, "TIT2"), QString::fromUtf8("Grüße – 日本"));
     EXPECT_EQ(first(f, "TPE1"), QString::fromUtf8("Артист"));
     EXPECT_EQ(first(f, "TALB"), QStringLiteral("Album"));

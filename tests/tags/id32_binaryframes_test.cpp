@@ -27,9 +27,9 @@ TEST(Id32CommentFrame, Bodies) {
       {"utf-16", QByteArray::fromHex("01646575FFFE0000FFFE4A00E400"), true, "deu", "", QString::fromUtf8("J\u00e4"),
        {}},
       {"utf-8 empty text", QByteArray("\x03" "fraD\0", 6), true, "fra", "D", "", {}},
-      {"empty language", QByteArray("\0\0\0\0\0T", 6), true, QString(3, QChar(0)), "", "T",
-       QByteArray("\0eng\0T", 6)},
-      {"numeric language", QByteArray("\0" "123\0T", 6), true, "123", "", "T", QByteArray("\0eng\0T", 6)},
+      // A language read from a file is written back as stored, whatever it holds.
+      {"empty language", QByteArray("\0\0\0\0\0T", 6), true, QString(3, QChar(0)), "", "T", {}},
+      {"numeric language", QByteArray("\0" "123\0T", 6), true, "123", "", "T", {}},
       {"cut inside the language", QByteArray("\0en", 3), false, "", "", "", {}},
       {"description without terminator", QByteArray("\0engDesc", 8), false, "", "", "", {}},
       {"unknown encoding", QByteArray("\x09" "eng\0T", 6), false, "", "", "", {}},

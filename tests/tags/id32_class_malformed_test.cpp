@@ -28,7 +28,8 @@ TEST(Id32ObjectMalformed, DamagedTagsLoadSafely) {
   const Case cases[] = {
       {"only the marker", QByteArray("ID3\x03", 4), false, "", badBlock},
       {"header size 0", tagWithSize(3, 0, title), false, "", noSize},
-      {"ID3v2.2", tag(2, title), false, "", badVersion},
+      {"ID3v2.2 tag holding a frame of a later version", tag(2, title), true, "", decoding},
+      {"ID3v2.2 with compression flag", tag(2, title, 0, 0x40), false, "", badVersion},
       {"ID3v2.5", tag(5, title), false, "", badVersion},
       {"header size past the end of the file", tagWithSize(3, 5000, title), false, "", badBlock},
       {"largest header size", QByteArray("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10) + title, false, "", badBlock},
@@ -91,6 +92,35 @@ TEST(Id32ObjectMalformed, DamagedTagsLoadSafely) {
   }
 }
 
+// Loads (quick and full) every cut of the tag and every copy with one byte set to 00, 7F
+// or FF, and saves what the full load read: none of it may crash or hang.
+void loadEveryDamageOf(const QByteArray& original, bool v24) {
+  for (qsizetype at = 0; at <= original.size(); ++at) {
+    QList<QByteArray> variants{original.first(at)};
+    if (at < original.size()) {
+      for (const char b : {'\0', '\x7f', '\xff'}) {
+        QByteArray damaged = original;
+        damaged[at] = b;
+        variants << damaged;
+      }
+    }
+    for (const QByteArray& bytes : variants) {
+      for (const bool quick : {false, true}) {
+        TID32Object tag;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        quick ? tag.QuickLoadFromStream(buffer, "bad.mp3") : tag.LoadFromStream(buffer, "bad.mp3");
+        if (!quick && tag.HasTag) {
+          QBuffer out;
+          out.open(QIODevice::WriteOnly);
+          tag.SaveToStream(out, v24);
+        }
+      }
+    }
+  }
+}
+
 // Every single damaged byte and every cut-off length of a tag with all kinds of frames.
 TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutLoadsSafely) {
   for (const int version : {3, 4}) {
@@ -103,31 +133,18 @@ TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutLoadsSafely) {
                               frame("TRCK", latin1("3/12"), v24, 0, v24 ? 0x03 : 0x20) +
                               frame("MCDI", QByteArray::fromHex("0082010f00100100000000000010aa00ffffffff"), v24);
     const QByteArray original = tag(version, frames, 16);
-    for (qsizetype at = 0; at <= original.size(); ++at) {
-      QList<QByteArray> variants{original.first(at)};
-      if (at < original.size()) {
-        for (const char b : {'\0', '\x7f', '\xff'}) {
-          QByteArray damaged = original;
-          damaged[at] = b;
-          variants << damaged;
-        }
-      }
-      for (const QByteArray& bytes : variants) {
-        for (const bool quick : {false, true}) {
-          TID32Object tag;
-          QBuffer buffer;
-          buffer.setData(bytes);
-          buffer.open(QIODevice::ReadOnly);
-          quick ? tag.QuickLoadFromStream(buffer, "bad.mp3") : tag.LoadFromStream(buffer, "bad.mp3");
-          if (!quick && tag.HasTag) {
-            QBuffer out;
-            out.open(QIODevice::WriteOnly);
-            tag.SaveToStream(out, v24);
-          }
-        }
-      }
-    }
+    loadEveryDamageOf(original, v24);
   }
+}
+
+// The same for an ID3v2.2 tag, whose frames are read as their later counterparts.
+TEST(Id32ObjectMalformed, EveryDamagedByteAndEveryCutOfAVersion22TagLoadsSafely) {
+  const QByteArray frames = frame22("TT2", latin1("Song")) +
+                            frame22("COM", QByteArray("\1eng\xff\xfe" "A\0\0\0B\0", 12)) +
+                            frame22("PIC", QByteArray("\0JPG\x03" "d\0data", 11)) + frame22("TYE", latin1("1999")) +
+                            frame22("XYZ", "unknown");
+  const QByteArray original = tag(2, frames, 8);
+  loadEveryDamageOf(original, false);
 }
 
 }  // namespace

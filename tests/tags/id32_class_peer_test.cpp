@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "support/mutagen_peer.h"
 #include "tags/id32_attachedpicture.h"
@@ -18,25 +19,6 @@
 #include "tags/id32_unsynchronisedlyrics.h"
 
 namespace {
-
-// Prints every frame of the file's tag by its mutagen key, with the values that matter.
-const char* dumpScript = R"(
-import sys, json
-from mutagen.id3 import ID3
-def dump(f):
-    d = {}
-    for attr in ("text", "lang", "desc", "mime", "type", "url", "owner", "data", "email", "rating", "count"):
-        if hasattr(f, attr):
-            v = getattr(f, attr)
-            if isinstance(v, bytes): v = v.hex()
-            elif isinstance(v, list): v = [str(x) for x in v]
-            elif isinstance(v, int): v = int(v)
-            else: v = str(v)
-            d[attr] = v
-    return d
-t = ID3(sys.argv[1])
-print(json.dumps({"version": t.version[1], "frames": {k: dump(f) for k, f in t.items()}}))
-)";
 
 // Writes a tag of every kind of frame with mutagen, in ID3v2.<argv[2]>.
 const char* writeScript = R"(
@@ -72,12 +54,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
-QByteArray saved(TID32Object& tag, bool v24) {
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(tag.SaveToStream(out, v24)) << tag.SaveError.toStdString();
-  return out.data();
-}
+using id32test::saved;
 
 std::unique_ptr<TID32Object> loadFile(const QString& path) {
   auto tag = std::make_unique<TID32Object>();
@@ -90,7 +67,7 @@ std::unique_ptr<TID32Object> loadFile(const QString& path) {
 }
 
 QJsonObject mutagenFrames(const QString& path, int expectedVersion) {
-  const auto doc = peer::runMutagen(dumpScript, {path});
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
   if (!doc) return {};
   EXPECT_EQ(doc->object()["version"].toInt(), expectedVersion);
   return doc->object()["frames"].toObject();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_class.h"
@@ -16,22 +17,9 @@ using namespace tagbuild;
 
 namespace {
 
-std::unique_ptr<TID32Object> load(const QByteArray& bytes, bool quick = false) {
-  auto tag = std::make_unique<TID32Object>();
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  if (quick)
-    tag->QuickLoadFromStream(buffer, "file.mp3");
-  else
-    tag->LoadFromStream(buffer, "file.mp3");
-  return tag;
-}
+using id32test::load;
 
-QString text(const TID32Object& tag, const char* id) {
-  const auto* f = tag.FrameAs<TTextFrame>(id);
-  return f && f->Present ? f->Text : QStringLiteral("<absent>");
-}
+using id32test::text;
 
 QStringList keptIDs(const TID32Object& tag) {
   QStringList ids;
@@ -90,7 +78,8 @@ TEST(Id32Object, ReadsTagsOfEveryShape) {
       {"unknown frame holding frame-like text", tag(3, frame("XSTR", decoy, false) + album3),
        {{"TIT2", "<absent>"}, {"TALB", "Album"}}, {"XSTR"}},
       {"year of ID3v2.3", tag(3, frame("TYER", latin1("1999"), false)), {{"TDRC", "1999"}}},
-      {"second single frame wins", tag(3, title + frame("TIT2", latin1("Other"), false)), {{"TIT2", "Other"}}},
+      {"repeated text frame keeps both values", tag(3, title + frame("TIT2", latin1("Other"), false)),
+       {{"TIT2", QString("Song") + QChar(0) + "Other"}}},
       {"compressed frame kept as stored", tag(3, frame("TIT2", qCompress(latin1("Zip")), false, 0, 0x80) + album3),
        {{"TIT2", "<absent>"}, {"TALB", "Album"}}, {"TIT2"}},
       {"text in an unknown encoding kept as stored", tag(3, frame("TIT2", QByteArray::fromHex("0941"), false) + album3),

@@ -15,6 +15,10 @@ QByteArray frame(const char* id, const QByteArray& body, bool syncSafe, quint8 s
   return QByteArray(id, 4) + sizeBytes(quint32(body.size()), syncSafe) + char(status) + char(format) + body;
 }
 
+QByteArray frame22(const char* id, const QByteArray& body) {
+  return QByteArray(id, 3) + sizeBytes(quint32(body.size()), false).mid(1) + body;
+}
+
 QByteArray latin1(const QString& text) { return QByteArray(1, '\0') + text.toLatin1(); }
 
 QByteArray tagWithSize(int version, quint32 declaredSize, const QByteArray& after, quint8 flags) {

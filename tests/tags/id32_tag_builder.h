@@ -11,6 +11,9 @@ QByteArray sizeBytes(quint32 size, bool syncSafe);
 // One frame: id, body size (sync-safe when `syncSafe`), two flag bytes, then the body.
 QByteArray frame(const char* id, const QByteArray& body, bool syncSafe, quint8 status = 0, quint8 format = 0);
 
+// One ID3v2.2 frame: three-letter id, three-byte plain size, the body.
+QByteArray frame22(const char* id, const QByteArray& body);
+
 // A text-frame body in encoding 0.
 QByteArray latin1(const QString& text);
 

@@ -118,7 +118,11 @@ TEST(Id32TextFrame, GenreForms) {
   const Case cases[] = {
       {"(17)", "Rock"},
       {"(17)(6)", "Rock, Grunge"},
-      {"(17)Rock", "Rock, Rock"},
+      {"(17)Rock", "Rock"},
+      {"(3)dance", "Dance"},
+      {"35", "House"},
+      {"12", "Other"},
+      {QString("35") + QChar(0) + "Trip-Hop", "House, Trip-Hop"},
       {"(RX)", "RX"},
       {"(40)(RX)", "Alt. Rock, RX"},
       {"(255)", ""},
@@ -135,8 +139,13 @@ TEST(Id32TextFrame, GenreForms) {
     decodeBody(frame, "TCON", QByteArray(1, '\0') + c.stored.toLatin1());
     EXPECT_EQ(frame.GenreText, c.genre);
   }
+  // An unchanged genre is written back as stored; a changed one as plain names.
   TTextGenreFrame frame("TCON");
   decodeBody(frame, "TCON", QByteArray("\0(17)(6)", 8));
+  EXPECT_EQ(writtenBody(frame, true), QByteArray("\0(17)(6)", 8));
+  decodeBody(frame, "TCON", QByteArray("\0Rock\0Pop", 9));
+  EXPECT_EQ(writtenBody(frame, true), QByteArray("\0Rock\0Pop", 9));
+  frame.GenreText = "Rock, Grunge";
   EXPECT_EQ(writtenBody(frame, true), QByteArray("\0Rock, Grunge", 13));
   decodeBody(frame, "TCON", QByteArray("\0(255)", 6));
   frame.PrepareHeader(true);
@@ -149,16 +158,21 @@ TEST_F(Id32TempoFrame, TempoReadsOldFormsAndIsWrittenWhole) {
     QString shown;
     QByteArray written;
   };
+  // Digits are laid out as a tempo, any other text is shown as it stands; an unchanged
+  // tempo is written as stored, a changed one as a whole number.
   const Case cases[] = {
       {"98", "098.00", "98"},     {"1205", "120.5", "121"}, {"123456", "123.45", "123"},
-      {"12000", "120.00", "120"}, {"7", "007.00", "7"},     {"fast", "fas.t", "fas.t"},
+      {"12000", "120.00", "120"}, {"7", "007.00", "7"},     {"fast", "fast", "fast"},
+      {"12.5", "12.5", "13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.toStdString());
     TTextBPMFrame frame("TBPM");
     decodeBody(frame, "TBPM", QByteArray(1, '\0') + c.stored);
     EXPECT_EQ(frame.Text, c.shown);
-    EXPECT_EQ(writtenBody(frame, true).mid(1), c.written);
+    EXPECT_EQ(writtenBody(frame, true).mid(1), c.stored);
+    frame.Text += " ";  // edited, same value
+    EXPECT_EQ(writtenBody(frame, true).mid(1).trimmed(), c.written);
   }
 }
 
@@ -171,7 +185,12 @@ TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
     QByteArray written;
   };
   const Case cases[] = {
-      {"full stamp, date only kept", "2004-05-17T13:45:22", true, true, "2004-05-17"},
+      {"full stamp kept", "2004-05-17T13:45:22", true, true, "2004-05-17T13:45:22"},
+      {"stamp with a blank for the T", "2011-02-03 04:05", true, true, "2011-02-03 04:05"},
+      {"year 0000 as stored", "0000", true, false, "0000"},
+      {"month and day only", "12-01", true, true, "12-01"},
+      {"time part not digits", "2004-05-17Tab:cd", true, true, "2004-05-17Tab:cd"},
+      {"no part readable", "2004-5", true, false, "2004-5"},
       {"year only", "1999", true, false, "1999"},
       {"year and month", "2004-05", true, false, "2004-05"},
       {"full stamp with time", "2004-05-17T13:45:22", false, true, "2004-05-17T13:45:22"},

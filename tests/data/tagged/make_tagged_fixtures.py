@@ -104,10 +104,13 @@ header = b"ID3\x03\x00\x80" + bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (
 audio = open(os.path.join(streams, "cbr_mpeg2_l3.mp3"), "rb").read()
 open(os.path.join(here, "v23_unsync.mp3"), "wb").write(header + unsync + b"\0" * 64 + audio)
 
-# 5. An ID3v2.2 tag (not supported: a load error) before MPEG-1 Layer II audio.
+# 5. An ID3v2.2 tag (read as its ID3v2.3 counterparts) before MPEG-1 Layer II audio.
 body = b"TT2" + b"\0\0\x06" + b"\0Title"
 header = b"ID3\x02\x00\x00" + bytes([0, 0, 0, len(body)])
 audio = open(os.path.join(streams, "mpeg1_l2.mp2"), "rb").read()
-open(os.path.join(here, "v22_unsupported.mp2"), "wb").write(header + body + audio)
+open(os.path.join(here, "v22_title.mp2"), "wb").write(header + body + audio)
+
+# 6. A tag of a version not known (ID3v2.5: a load error) before the same audio.
+open(os.path.join(here, "v25_unsupported.mp2"), "wb").write(b"ID3\x05" + header[4:] + body + audio)
 
 shutil.rmtree(tmp)

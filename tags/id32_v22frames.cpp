@@ -1,0 +1,81 @@
+#include "tags/id32_v22frames.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <utility>
+
+namespace id32 {
+
+namespace {
+
+// ID3v2.2 ids and their ID3v2.3 counterparts. LNK is left out: its body names frames by
+// three-letter ids and cannot be carried over as it stands.
+// clang-format off
+constexpr std::pair<const char*, const char*> Counterparts[] = {
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"EQU", "EQUA"}, {"ETC", "ETCO"},
+    {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"PIC", "APIC"}, {"POP", "POPM"},
+    {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"},
+    {"TCM", "TCOM"}, {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"},
+    {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"},
+    {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"},
+    {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"},
+    {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"},
+    {"TT3", "TIT3"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"},
+    {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"},
+    {"WXX", "WXXX"},
+    // Sort orders and the compilation flag of a widespread jukebox program.
+    {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"}, {"TS2", "TSO2"}, {"TSC", "TSOC"},
+};
+// clang-format on
+
+// The MIME type of an ID3v2.2 picture's three-letter image format.
+QByteArray mimeOfImageFormat(QByteArrayView Format) {
+  const QByteArray Lower = Format.toByteArray().toLower();
+  if (Lower == "jpg") return "image/jpeg";
+  if (Lower == "-->") return "-->";  // a link to the picture, kept as the later versions write it
+  return "image/" + Lower;
+}
+
+// The picture body with the format turned into a zero-terminated MIME type; the rest
+// (encoding byte first, then picture type, description and data) is the same.
+QByteArray pictureBody(QByteArrayView Body) {
+  if (Body.size() < 4) return Body.toByteArray();
+  return Body.first(1).toByteArray() + mimeOfImageFormat(Body.sliced(1, 3)) + '\0' + Body.sliced(4).toByteArray();
+}
+
+}  // namespace
+
+QString V22FrameCounterpart(QByteArrayView V22ID) {
+  for (const auto& [From, To] : Counterparts)
+    if (V22ID == From) return QLatin1String(To);
+  return {};
+}
+
+V22Conversion ConvertV22Frames(QByteArrayView Area) {
+  V22Conversion Result;
+  constexpr qint64 HeaderSize = 6;
+  qint64 Position = 0;
+  while (Area.size() - Position >= HeaderSize) {
+    const QByteArrayView ID = Area.sliced(Position, 3);
+    if (std::all_of(ID.begin(), ID.end(), [](char c) { return c == '\0'; })) break;  // padding
+    const auto* S = reinterpret_cast<const uchar*>(Area.data() + Position + 3);
+    const qint64 Size = (qint64(S[0]) << 16) | (qint64(S[1]) << 8) | S[2];
+    Position += HeaderSize;
+    if (Size > Area.size() - Position) {
+      Result.Whole = false;
+      break;
+    }
+    const QByteArrayView Body = Area.sliced(Position, Size);
+    Position += Size;
+    const QString To = V22FrameCounterpart(ID);
+    if (To.isEmpty()) continue;
+    const QByteArray NewBody = To == QLatin1String("APIC") ? pictureBody(Body) : Body.toByteArray();
+    QByteArray Header = To.toLatin1();
+    Header.resize(10, '\0');
+    qToBigEndian(quint32(NewBody.size()), Header.data() + 4);
+    Result.Frames += Header + NewBody;
+  }
+  return Result;
+}
+
+}  // namespace id32

@@ -1,0 +1,311 @@
+// Tags in the forms other programs write: plain ID3v2.4 frame sizes, ID3v2.2, repeated
+// text frames, ID3v2.3's split recording date, byte-order marks inside UTF-16 text; and
+// tags that cannot be read whole, which are never written back.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "id32_object_testing.h"
+#include "id32_tag_builder.h"
+#include "mp3object_testing.h"
+#include "support/scripted_dialogs.h"
+#include "tags/id32_attachedpicture.h"
+#include "tags/id32_class.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_textencoding.h"
+#include "tags/id32_textframe.h"
+#include "tags/id32_unsynchronisedlyrics.h"
+
+using namespace tagbuild;
+
+namespace {
+
+using id32test::load;
+using id32test::saved;
+
+using id32test::text;
+
+TEST(Id32ForeignTags, FrameSizesAreReadAsOtherReadersDo) {
+  const QString longText(300, 'x');
+  struct Case {
+    const char* name;
+    bool syncSafe;  // how the frames below are written
+  };
+  for (const auto& [c, quick] : {std::pair{Case{"sync-safe sizes", true}, false},
+                                 {Case{"plain sizes", false}, false},
+                                 {Case{"sync-safe sizes", true}, true},
+                                 {Case{"plain sizes", false}, true}}) {
+    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(quick ? "quick load" : "full load");
+    const auto tag =
+        load(tagbuild::tag(4,
+                           frame("TIT2", latin1("Title"), c.syncSafe) + frame("TIT3", latin1(longText), c.syncSafe) +
+                               frame("TALB", latin1("Album"), c.syncSafe),
+                           32),
+             quick);
+    EXPECT_EQ(tag->SyncSafeFrameSizes, c.syncSafe);
+    EXPECT_EQ(text(*tag, "TIT2"), "Title");
+    EXPECT_EQ(text(*tag, "TIT3"), longText);
+    EXPECT_EQ(text(*tag, "TALB"), "Album");
+    EXPECT_TRUE(tag->ReadWhole);
+    EXPECT_TRUE(tag->LoadErrors.isEmpty()) << tag->LoadErrors.join("\n").toStdString();
+  }
+}
+
+TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
+  const QByteArray picture("\x89PNG-data", 9);
+  const QByteArray frames = frame22("TT2", latin1("Title")) + frame22("TP1", latin1("Artist")) +
+                            frame22("TYE", latin1("1998")) + frame22("TCO", latin1("(3)Dance")) +
+                            frame22("COM", QByteArray("\0engD\0Note", 10)) +
+                            frame22("CRM", QByteArray("owner\0x", 7)) +  // no counterpart
+                            frame22("PIC", QByteArray("\0PNG\x03\0", 6) + picture) +
+                            frame22("PIC", QByteArray("\0JPG\x04"
+                                                      "Back\0",
+                                                      10) +
+                                               picture) +
+                            frame22("TAL", latin1("Album"));
+  const auto tag = load(tagbuild::tag(2, frames, 16));
+  ASSERT_TRUE(tag->HasTag);
+  EXPECT_TRUE(tag->ReadWhole);
+  EXPECT_EQ(tag->GetVersionText(), "2.2.0");
+  EXPECT_EQ(text(*tag, "TIT2"), "Title");
+  EXPECT_EQ(text(*tag, "TPE1"), "Artist");
+  EXPECT_EQ(text(*tag, "TALB"), "Album");
+  EXPECT_EQ(tag->FrameAs<TDateFrameExt>("TDRC")->Year, "1998");
+  EXPECT_EQ(tag->FrameAs<TTextGenreFrame>("TCON")->GenreText, "Dance");
+  const auto* comment = tag->ListItem<TCOMMFrame>("COMM", 0);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->Description, "D");
+  EXPECT_EQ(comment->Text, "Note");
+  ASSERT_EQ(tag->List("APIC").size(), 2u);
+  const auto* front = tag->ListItem<TAPICFrame>("APIC", 0);
+  const auto* back = tag->ListItem<TAPICFrame>("APIC", 1);
+  EXPECT_EQ(front->MIMEType, "image/png");
+  EXPECT_EQ(back->MIMEType, "image/jpeg");
+  EXPECT_EQ(back->Description, "Back");
+  EXPECT_TRUE(tag->KeptFrames.empty());
+
+  // Written in the version chosen, with four-letter ids only.
+  const QByteArray v23 = saved(*tag, false);
+  EXPECT_TRUE(v23.startsWith(QByteArray("ID3\x03", 4)));
+  for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "APIC"}) EXPECT_TRUE(v23.contains(id)) << id;
+  for (const char* id : {"TT2", "CRM"}) EXPECT_FALSE(v23.contains(id)) << id;
+  EXPECT_EQ(v23.count("APIC"), 2);
+}
+
+TEST(Id32ForeignTags, RepeatedTextFrameIsWrittenInEachVersionsMultiValueForm) {
+  const auto tag = load(tagbuild::tag(3, frame("TPE1", latin1("One"), false) + frame("TPE1", latin1("Two"), false)));
+  EXPECT_EQ(text(*tag, "TPE1"), QString("One") + QChar(0) + "Two");
+  EXPECT_TRUE(saved(*tag, false).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One/Two", 18)));
+  EXPECT_TRUE(saved(*tag, true).contains(QByteArray("TPE1\0\0\0\x08\0\0\0One\0Two", 18)));
+  // Two genre frames, one of them UTF-16, are two values too.
+  const auto genres = load(tagbuild::tag(4, frame("TCON", latin1("(17)"), true) +
+                                                frame("TCON", QByteArray::fromHex("01FFFE50006F007000"), true)));
+  EXPECT_EQ(genres->FrameAs<TTextGenreFrame>("TCON")->GenreText, "Rock, Pop");
+  EXPECT_TRUE(saved(*genres, true).contains(QByteArray("\0(17)\0Pop", 9)));
+  // Pairs of role and name keep their separators in either version.
+  auto* people = tag->FrameAs<TTextFrame>("TIPL");
+  people->Text = QString("producer") + QChar(0) + "Name";
+  people->Present = true;
+  EXPECT_TRUE(saved(*tag, false).contains(QByteArray("\0producer\0Name", 14)));
+}
+
+TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
+  const QByteArray v23 = tagbuild::tag(3, frame("TYER", latin1("2004"), false) + frame("TDAT", latin1("1705"), false) +
+                                              frame("TIME", latin1("1345"), false));
+  const auto tag = load(v23);
+  const auto* date = tag->FrameAs<TDateFrameExt>("TDRC");
+  EXPECT_EQ(QStringList({date->Year, date->Month, date->Day, date->Hour, date->Minute}),
+            QStringList({"2004", "05", "17", "13", "45"}));
+  // Each frame once, and no TDRC, which ID3v2.3 does not have.
+  EXPECT_EQ(saved(*tag, false), v23.left(10) + v23.mid(10, 3 * 15));
+  const QByteArray v24 = saved(*tag, true);
+  EXPECT_TRUE(
+      v24.contains(QByteArray("TDRC\0\0\0\x11\0\0\0"
+                              "2004-05-17T13:45",
+                              27)));
+  for (const char* id : {"TYER", "TDAT", "TIME"}) EXPECT_FALSE(v24.contains(id)) << id;
+
+  // A year no part can be read from is written back as it came.
+  const auto odd = load(tagbuild::tag(3, frame("TYER", latin1("99"), false)));
+  EXPECT_TRUE(saved(*odd, false).contains(frame("TYER", latin1("99"), false)));
+
+  // A date made here is written the same way.
+  TID32Object made;
+  auto* recorded = made.FrameAs<TDateFrameExt>("TDRC");
+  recorded->Year = "1999";
+  recorded->Present = true;
+  const QByteArray year = saved(made, false);
+  EXPECT_TRUE(
+      year.contains(QByteArray("TYER\0\0\0\x05\0\0\0"
+                               "1999",
+                               15)));
+  EXPECT_FALSE(year.contains("TDRC"));
+  EXPECT_FALSE(year.contains("TDAT"));
+}
+
+TEST(Id32ForeignTags, ByteOrderMarkCountsOnlyAtTheStartOfAValue) {
+  using namespace id32;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+  };
+  const Case cases[] = {
+      {"U+FEFF and U+FFFE inside", QByteArray::fromHex("FFFE4100FFFE4200FEFF4300"),
+       QString("A") + QChar(0xFEFF) + "B" + QChar(0xFFFE) + "C"},
+      {"each value with its own mark", QByteArray::fromHex("FFFE41000000FEFF0042"), QString("A") + QChar(0) + "B"},
+      {"value without a mark after a NUL", QByteArray::fromHex("FEFF004100000042"), QString("A") + QChar(0) + "B"},
+      {"text starting with U+FEFF", QByteArray::fromHex("FFFEFFFE5800"), QString(QChar(0xFEFF)) + "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeText(c.bytes, EncUtf16), c.text);
+    EXPECT_EQ(DecodeText(EncodeText(c.text, EncUtf16), EncUtf16), c.text);
+  }
+  const QString twoMarked = QString(QChar(0xFEFF)) + "X" + QChar(0) + QChar(0xFEFF) + "Y";
+  EXPECT_EQ(DecodeText(EncodeText(twoMarked, EncUtf16), EncUtf16), twoMarked);
+}
+
+TEST(Id32ForeignTags, FramesNotEditedKeepWhatWasStored) {
+  const QByteArray frames = frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true) +
+                            frame("COMM",
+                                  QByteArray("\0"
+                                             "12 \0Note",
+                                             9),
+                                  true) +
+                            frame("TBPM", latin1("12.5"), true) + frame("TDRL", latin1("12-01"), true) +
+                            frame("TDRC", latin1("0000"), true) +
+                            frame("TCON",
+                                  QByteArray("\0Rock\0"
+                                             "35",
+                                             8),
+                                  true);
+  const QByteArray original = tagbuild::tag(4, frames);
+  const auto tag = load(original);
+  EXPECT_EQ(tag->ListItem<TUSLTFrame>("USLT", 0)->Lyrics, "one\r\ntwo");
+  EXPECT_EQ(tag->FrameAs<TTextGenreFrame>("TCON")->GenreText, "Rock, House");
+  const QByteArray first = saved(*tag, true);
+  for (const QByteArray& f :
+       {frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true),
+        frame("COMM",
+              QByteArray("\0"
+                         "12 \0Note",
+                         9),
+              true),
+        frame("TBPM", latin1("12.5"), true), frame("TDRL", latin1("12-01"), true), frame("TDRC", latin1("0000"), true),
+        frame("TCON",
+              QByteArray("\0Rock\0"
+                         "35",
+                         8),
+              true)})
+    EXPECT_TRUE(first.contains(f)) << f.toHex(' ').toStdString();
+  EXPECT_EQ(saved(*load(first), true), first);
+
+  // What is edited is written in the program's own form; new lyrics get its description.
+  auto* lyrics = tag->ListItem<TUSLTFrame>("USLT", 0);
+  lyrics->Lyrics = "three";
+  lyrics->Language = "ger";
+  tag->FrameAs<TDateFrameExt>("TDRL")->Day = "02";  // a date without year stays one
+  auto* tempo = tag->FrameAs<TTextBPMFrame>("TBPM");
+  tempo->Text = "098.00";
+  auto& added = static_cast<TUSLTFrame&>(tag->AddToList("USLT"));
+  added.Lyrics = "new";
+  added.Present = true;
+  const QByteArray edited = saved(*tag, true);
+  EXPECT_TRUE(edited.contains(QByteArray("\0ger\0three", 10)));
+  EXPECT_TRUE(edited.contains(frame("TDRL", latin1("12-02"), true)));
+  EXPECT_TRUE(edited.contains(frame("TBPM", latin1("98"), true)));
+  EXPECT_TRUE(
+      edited.contains(QByteArray("\0eng"
+                                 "Generated by Vantor2\0new",
+                                 28)))
+      << edited.toStdString();
+}
+
+// A tag that cannot be read whole is not written back: the save fails with a message that
+// names the file, and the file keeps every byte.
+TEST(Id32ForeignTags, TagThatCannotBeReadWholeIsNeverWrittenBack) {
+  const QByteArray audio = mp3test::readAll(streamFixture("cbr_mpeg1_l3.mp3"));
+  ASSERT_FALSE(audio.isEmpty());
+  struct Case {
+    const char* name;
+    QByteArray tag;
+  };
+  const Case cases[] = {
+      {"frame running past the tag in either reading",
+       tag(4, frame("TIT2", latin1("Song"), true) + QByteArray("TALB\x00\x00\x7f\x7f\0\0abc", 13))},
+      {"ID3v2.5", tag(5, frame("TIT2", latin1("Song"), true))},
+      {"ID3v2.2 frame running past the tag", tag(2, frame22("TT2", latin1("Song")) + QByteArray("TAL\x00\x7f\x00"
+                                                                                                "x",
+                                                                                                7))},
+      {"bytes that are no frame",
+       tag(3, frame("TIT2", latin1("Song"), false) + QByteArray("\x01\x02\x03\x04\0\0\0\x01\0\0"
+                                                                "x",
+                                                                11))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.mp3");
+    const QByteArray original = c.tag + audio;
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(original);
+    }
+    ScriptedDialogs dialogs;
+    TMP3Object file(true);
+    file.LoadWithAudioData(path);
+    file.SetTitle("New");
+    EXPECT_FALSE(file.SaveFile(path, false, true, false));
+    EXPECT_FALSE(file.SaveID32(dir.filePath("damaged.ID32")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("damaged.ID32")));
+    EXPECT_EQ(mp3test::readAll(path), original);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    for (const QString& shown : dialogs.shown) EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Setting a date field to what it holds changes nothing, so a stored day and time stay; a
+// new year or day replaces the date, time included.
+TEST(Id32ForeignTags, DateSettersKeepAStoredDateTheyDoNotChange) {
+  TMP3Object file(true);
+  QBuffer buffer;
+  buffer.setData(tagbuild::tag(4, frame("TDRC", latin1("2011-02-03T04:05"), true)));
+  buffer.open(QIODevice::ReadOnly);
+  file.ID3v2Tag->LoadFromStream(buffer, "file.mp3");
+  file.SetRecordingYear(2011, true);
+  file.SetRecordingDate(2, 3, true);
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(frame("TDRC", latin1("2011-02-03T04:05"), true)));
+  file.SetRecordingDate(2, 4, true);
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(frame("TDRC", latin1("2011-02-04"), true)));
+  file.SetRecordingYear(2012, true);
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(frame("TDRC", latin1("2012"), true)));
+}
+
+}  // namespace
+
+namespace {
+
+// Two values of one frame are shown joined; setting the shown text back keeps them apart.
+TEST(Id32ForeignTags, SeveralValuesAreShownAsOneText) {
+  TMP3Object file(true);
+  QBuffer buffer;
+  buffer.setData(tagbuild::tag(3, frame("TPE1", latin1("One"), false) + frame("TPE1", latin1("Two"), false)));
+  buffer.open(QIODevice::ReadOnly);
+  file.ID3v2Tag->LoadFromStream(buffer, "file.mp3");
+  EXPECT_EQ(file.GetArtist(), "One; Two");
+  file.SetArtist(file.GetArtist());
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(QByteArray("\0One\0Two", 8)));
+  file.SetArtist("One; Three");
+  EXPECT_TRUE(id32test::saved(*file.ID3v2Tag, true).contains(QByteArray("\0One; Three", 11)));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Files tagged by other programs survive every save. One row per fixture of
+// tests/data/interop (made by make_fixtures.py there): each is loaded and saved without a
+// change, and loaded and saved with a new title, both by a whole-file rewrite and through
+// a tag cache file as the editors commit; after each, python3-mutagen sees every
+// frame it saw before with the same values (apart from the title set), the audio bytes
+// are unchanged, and for ID3v2.3 id3lib's `id3v2 -l` lists the same frames. A second
+// save of the saved file is byte for byte the first.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "mp3object_testing.h"
+#include "support/mutagen_peer.h"
+#include "support/scripted_dialogs.h"
+
+using namespace mp3test;
+
+namespace {
+
+struct InteropRow {
+  const char* file;
+  bool writeV24;      // the version every save of the row writes
+  const char* notes;  // what the fixture shows
+};
+
+const InteropRow rows[] = {
+    {"v23_mutagen.mp3", false,
+     "ID3v2.3 by mutagen: TYER/TDAT/TIME, (17)Rock, TBPM 12.5, COMM and USLT without description, "
+     "USLT with bare line feeds, picture, POPM, PRIV"},
+    {"v23_id3v2tool.mp3", false, "ID3v2.3 by id3lib: genre reference, comment without language"},
+    {"v24_mutagen.mp3", true, "ID3v2.4 by mutagen: two values in TPE1 and TCON, numeric genre, year 0000, UTF-16"},
+    {"v24_plain_sizes.mp3", true, "ID3v2.4 with plain frame sizes and a frame longer than 127 bytes"},
+    {"v22_tag.mp3", true, "ID3v2.2: three-letter ids, (3)Dance, COM, ULT, PIC with JPG"},
+    {"v24_ext_flag_missing.mp3", true, "ID3v2.4 flagging an extended header that is not there"},
+    {"v24_odd_frames.mp3", true,
+     "ID3v2.4: TPE1 twice, TDRL 12-01, a time part that is not digits, USLT language of NULs, "
+     "U+FEFF and U+FFFE inside UTF-16 text"},
+};
+
+const QString newTitle = QStringLiteral("Set Title");
+
+QString interopFixture(const QString& name) { return QStringLiteral(VANTOR_TEST_DATA "/interop/") + name; }
+
+// The file's bytes after its ID3v2 tag: the audio and whatever trails it.
+QByteArray afterTag(const QByteArray& bytes) { return bytes.mid(qMax<qint64>(0, tagSizeOf(bytes))); }
+
+QString jsonText(const QJsonValue& value) {
+  return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject mutagenFrames(const QString& path) {
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
+  return doc ? doc->object()["frames"].toObject() : QJsonObject();
+}
+
+// The frames `id3v2 -l` lists, one entry per frame (id3lib sometimes leaves out the line
+// break between two frames), sorted; the lines naming the file are left out.
+QStringList id3libFrames(const QString& path) {
+  const auto run = runTool(QStringLiteral("id3v2"), {QStringLiteral("-l"), path});
+  if (!run || run->exitCode != 0) {
+    ADD_FAILURE() << "id3v2 -l failed on " << path.toStdString();
+    return {};
+  }
+  QStringList frames;
+  static const QRegularExpression FrameStart(QStringLiteral("(?=[A-Z][A-Z0-9]{3} \\()"));
+  for (const QString& line : run->output.split(QLatin1Char('\n'))) {
+    if (line.contains(path)) continue;
+    for (const QString& part : line.split(FrameStart, Qt::SkipEmptyParts))
+      if (!part.trimmed().isEmpty()) frames << part.trimmed();
+  }
+  frames.sort();
+  return frames;
+}
+
+// Loads the file with its audio, sets the title when asked, and rewrites the whole file.
+bool rewriteFile(const QString& path, bool writeV24, bool setTitle) {
+  TMP3Object file(writeV24);
+  if (!file.LoadWithAudioData(path)) return false;
+  if (setTitle) file.SetTitle(newTitle);
+  return file.SaveFile(path, file.HasID3v1Tag(), true, file.HasLyrics3Tag());
+}
+
+// Loads the file, sets the title when asked, writes the tag into a cache file and commits
+// that into the file, as the editors do.
+bool commitThroughCache(const QString& path, bool writeV24, bool setTitle) {
+  TMP3Object file(writeV24);
+  if (!file.LoadFromFile(path)) return false;
+  if (setTitle) file.SetTitle(newTitle);
+  const QString cache = path + QStringLiteral(".ID32");
+  if (!file.SaveID32(cache)) return false;
+  TMP3Object commit(writeV24);
+  const qint64 oldSize = commit.GetTagSizeOfFile(path);
+  const qint64 newSize = commit.GetTagSizeOfFile(cache);
+  const qint64 padding = 64;
+  if (newSize < oldSize) return commit.WriteSmallerCachedTag(path, cache, oldSize, newSize, padding);
+  if (newSize == oldSize) return commit.WriteSameSizeCachedTag(path, cache, newSize);
+  return commit.WriteLargerCachedTag(path, cache, oldSize, newSize, padding);
+}
+
+struct SavePath {
+  const char* name;
+  bool (*save)(const QString& path, bool writeV24, bool setTitle);
+};
+const SavePath savePaths[] = {{"whole-file rewrite", rewriteFile}, {"tag cache commit", commitThroughCache}};
+
+TEST(InteropTable, OtherProgramsTagsSurviveEverySave) {
+  ScriptedDialogs dialogs;
+  for (const InteropRow& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + ": " + row.notes);
+    const QString fixture = interopFixture(row.file);
+    const QByteArray original = readAll(fixture);
+    ASSERT_FALSE(original.isEmpty());
+    const QJsonObject seen = mutagenFrames(fixture);
+    ASSERT_FALSE(seen.isEmpty());
+    const QStringList listed = row.writeV24 ? QStringList() : id3libFrames(fixture);
+
+    for (const auto& [savePath, setTitle] :
+         {std::pair{savePaths[0], false}, {savePaths[0], true}, {savePaths[1], false}, {savePaths[1], true}}) {
+      SCOPED_TRACE(savePath.name);
+      SCOPED_TRACE(setTitle ? "title set" : "saved unchanged");
+      QTemporaryDir dir;
+      const QString path = dir.filePath(row.file);
+      ASSERT_TRUE(QFile::copy(fixture, path));
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+      ASSERT_TRUE(savePath.save(path, row.writeV24, setTitle));
+      const QByteArray saved = readAll(path);
+      EXPECT_EQ(afterTag(saved), afterTag(original)) << "audio changed, or an old tag stayed in front of it";
+
+      QJsonObject expected = seen;
+      if (setTitle) expected["TIT2"] = QJsonObject{{"text", QJsonArray{newTitle}}};
+      const QJsonObject now = mutagenFrames(path);
+      for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(jsonText(now.value(it.key())), jsonText(it.value())) << "frame " << it.key().toStdString();
+      for (auto it = now.begin(); it != now.end(); ++it)
+        EXPECT_TRUE(expected.contains(it.key())) << "new frame " << it.key().toStdString();
+
+      if (!row.writeV24) {
+        QStringList expectedList = listed;
+        if (setTitle) {
+          expectedList.removeIf([](const QString& f) { return f.startsWith(QLatin1String("TIT2 ")); });
+          expectedList << QStringLiteral("TIT2 (Title/songname/content description): ") + newTitle;
+          expectedList.sort();
+        }
+        EXPECT_EQ(id3libFrames(path), expectedList);
+      }
+
+      // Saving the saved file again changes no byte.
+      ASSERT_TRUE(savePath.save(path, row.writeV24, false));
+      EXPECT_EQ(readAll(path), saved) << "the second save differs from the first";
+    }
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+}
+
+}  // namespace
