@@ -74,7 +74,8 @@ TEST_F(QuickTagEditorValueLists, EachComboGetsItsOwnList) {
     EXPECT_LT(items.indexOf(name + " A"), items.indexOf(name + " O'Brien")) << l.combo;
     EXPECT_GE(items.indexOf(name + " A"), 0) << l.combo;
     for (const auto& other : lists) {
-      if (&other != &l) EXPECT_FALSE(items.contains(QString::fromLatin1(other.combo) + " A")) << l.combo;
+      if (&other == &l) continue;
+      EXPECT_FALSE(items.contains(QString::fromLatin1(other.combo) + " A")) << l.combo;
     }
     EXPECT_FALSE(items.contains("Band only") || items.contains("Composer only")) << l.combo;
   }
