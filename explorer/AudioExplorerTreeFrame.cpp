@@ -83,7 +83,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   // Commands whose dialogs live elsewhere stay off until those are wired in.
   KZRFolderDialog = new TKZRFolderDialog(this);
   KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
-  for (QAction* A : {actExplore, actNewShortCut, actCreateSinglePlaylist,
+  for (QAction* A : {actExplore, actCreateSinglePlaylist,
                      actCreateRecursePlaylist, actDownloadCover})
     A->setEnabled(false);
   ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
@@ -111,6 +111,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actRecurse, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRecurseExecute);
   connect(actCopyFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actCopyFolderExecute);
   connect(actMoveFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actMoveFolderExecute);
+  connect(actNewShortCut, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewShortCutExecute);
   connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
   connect(AFEShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -119,13 +120,22 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
 
 TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
-  if (Module && Module->RegVantor && !SelectedPath().isEmpty())
+  if (!Module || !Module->RegVantor || SelectedPath().isEmpty()) return;
+  try {
     Module->RegVantor->WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), SelectedPath());
+  } catch (const std::exception&) {
+    // Losing the last folder is no reason to take the program down while it closes.
+  }
 }
 
 QString TAudioExplorerTreeFrame::Setting(const QString& Name, const QString& Default) const {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
-  return Module && Module->RegVantor ? Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default) : Default;
+  if (!Module || !Module->RegVantor) return Default;
+  try {
+    return Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default);
+  } catch (const std::exception&) {
+    return Default;  // settings not installed or damaged: the tree starts at its first root
+  }
 }
 
 void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer) {
@@ -241,6 +251,16 @@ void TAudioExplorerTreeFrame::CopyOrMoveFolder(const QString& Operation) {
   const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target);
   QApplication::restoreOverrideCursor();
   if (!Done) dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
+}
+
+void TAudioExplorerTreeFrame::actNewShortCutExecute() {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  const QString Path = Model_->PathOf(Index);
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  if (!Module || Path.isEmpty() || !QFileInfo(Path).isDir()) return;
+  const QString Caption = Index.data().toString();
+  // The module reports its own failures (a name taken already, a database error).
+  if (Module->AddShortcut(Caption, Path)) MainForm_->AddNavigateShortcut(Caption, Path);
 }
 
 void TAudioExplorerTreeFrame::actRenameFolderExecute() {

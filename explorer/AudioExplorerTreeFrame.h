@@ -54,6 +54,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   void actToggleRecurseScanExecute();
   void actCopyFolderExecute();
   void actMoveFolderExecute();
+  void actNewShortCutExecute();
 
  private:
   QString FolderToLoad() const;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRFolderDialog.h"
+#include "core/standard_database_fixture.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
 #include "platform/shell_watcher.h"
@@ -195,6 +196,38 @@ TEST_F(FolderTree, CopyAndMoveIntoAPickedFolderNeverReplace) {
   frame.findChild<QAction*>("actMoveFolder")->trigger();
   EXPECT_FALSE(QFileInfo::exists(at("Alpha")));
   EXPECT_TRUE(QFileInfo(at("beta/Alpha/song.mp3")).isFile());
+}
+
+class ShortcutMainForm : public FakeMainForm {
+ public:
+  QStringList added;
+  void AddNavigateShortcut(const QString& caption, const QString& path) override { added << caption + "=" + path; }
+};
+
+class FolderTreeShortcut : public StandardDatabase {};
+
+// "New Shortcut" stores the folder's caption and path; a name taken already is refused by the
+// database module and the main window gets nothing.
+TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir, recycle;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("Alpha"));
+  auto module = Start();
+  ShortcutMainForm main;
+  main.standardDataModule = module.get();
+  platform::ShellWatcher watcher;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  ASSERT_TRUE(frame.BrowseTo(dir.filePath("Alpha")));
+  auto* action = frame.findChild<QAction*>("actNewShortCut");
+  ASSERT_TRUE(action->isEnabled());
+  action->trigger();
+  EXPECT_EQ(main.added, QStringList{"Alpha=" + frame.SelectedPath()});
+  EXPECT_EQ(module->GetShortcutPath("Alpha"), frame.SelectedPath());
+  action->trigger();
+  EXPECT_EQ(main.added.size(), 1);
+  EXPECT_FALSE(dialogs.shown.isEmpty()) << "the taken name is reported";
 }
 
 }  // namespace
