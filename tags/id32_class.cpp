@@ -177,6 +177,18 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
   return nullptr;
 }
 
+// A fresh frame for every single-instance slot, made once and never changed: what a
+// frame the tag lacks reads as, without making one per tag and look.
+const std::vector<std::unique_ptr<const TID32BaseFrame>>& blankFrames() {
+  static const auto Blanks = [] {
+    std::vector<std::unique_ptr<const TID32BaseFrame>> Made;
+    for (const auto& Entry : sharedIDs().Sorted)
+      Made.push_back(Entry.second->Multi ? nullptr : createFrame(*Entry.second));
+    return Made;
+  }();
+  return Blanks;
+}
+
 // The ID3v2.3 year frame, read into the recording-time slot.
 const QString YearID = QStringLiteral("TYER");
 const QString YearSlot = QStringLiteral("TDRC");
@@ -252,6 +264,13 @@ TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[Slot];
   if (!Single) Single = createFrame(*sharedIDs().Sorted[Slot].second);
   return Single.get();
+}
+
+const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
+  if (const auto& Single = Singles[Slot]) return Single.get();
+  return blankFrames()[Slot].get();
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
