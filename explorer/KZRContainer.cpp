@@ -15,6 +15,19 @@
 #include "tags/DateClass.h"
 #include "tags/size_text.h"
 
+namespace {
+
+// A number with at least Width digits, zero-filled, as printf's "%.Nd" writes it (a
+// minus sign goes before the digits). Every row of a scan formats a date and a length
+// with it, and asprintf costs several times more.
+QString padded(qint64 Value, int Width) {
+  const quint64 Magnitude = Value < 0 ? 0 - quint64(Value) : quint64(Value);
+  const QString Digits = QString::number(Magnitude).rightJustified(Width, u'0');
+  return Value < 0 ? QLatin1Char('-') + Digits : Digits;
+}
+
+}  // namespace
+
 QString TKZRContainer::ExplorerViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal"); }
 
 TKZRContainer::TKZRContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
@@ -172,9 +185,9 @@ void TKZRContainer::AutoFitColumns() {
 }
 
 QString TKZRContainer::SecondsToText(qint64 Seconds, bool WithHours) {
-  if (WithHours)
-    return QString::asprintf("%.2lld:%.2lld:%.2lld", Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
-  return QString::asprintf("%.2lld:%.2lld", Seconds / 60, Seconds % 60);
+  const QString MinutesSeconds =
+      padded(WithHours ? Seconds / 60 % 60 : Seconds / 60, 2) + QLatin1Char(':') + padded(Seconds % 60, 2);
+  return WithHours ? padded(Seconds / 3600, 2) + QLatin1Char(':') + MinutesSeconds : MinutesSeconds;
 }
 
 QString TKZRContainer::SizeToText(qint64 Bytes) { return BytesToMegabytesText(quint64(Bytes)); }
@@ -183,11 +196,21 @@ void TKZRContainer::FileDateToText(const QString& Mask, const QDateTime& Date, Q
   if (!Date.isValid()) return;
   const QDate d = Date.date();
   const QTime t = Date.time();
-  QString s = Mask;
-  s.replace(QLatin1Char('Y'), QString::asprintf("%.4d", d.year()));
-  s.replace(QLatin1Char('M'), QString::asprintf("%.2d", d.month()));
-  s.replace(QLatin1Char('D'), QString::asprintf("%.2d", d.day()));
-  Text = s + QString::asprintf(" %.2d:%.2d:%.2d", t.hour(), t.minute(), t.second());
+  QString s;
+  s.reserve(Mask.size() + 16);
+  for (const QChar C : Mask) {
+    if (C == QLatin1Char('Y'))
+      s += padded(d.year(), 4);
+    else if (C == QLatin1Char('M'))
+      s += padded(d.month(), 2);
+    else if (C == QLatin1Char('D'))
+      s += padded(d.day(), 2);
+    else
+      s += C;
+  }
+  s += QLatin1Char(' ') + padded(t.hour(), 2) + QLatin1Char(':') + padded(t.minute(), 2) + QLatin1Char(':') +
+       padded(t.second(), 2);
+  Text = s;
 }
 
 void TKZRContainer::FileNameToDateText(const QString& FileName, QString& Text) const {

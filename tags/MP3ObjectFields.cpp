@@ -40,7 +40,10 @@ int numberOr0(const QString& Text) {
 
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
-QString shownValues(const QString& Stored) { return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed(); }
+QString shownValues(const QString& Stored) {
+  if (!Stored.contains(QChar(0))) return Stored.trimmed();  // one value, the usual case
+  return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+}
 
 void errorBox(const QString& Text) {
   platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
