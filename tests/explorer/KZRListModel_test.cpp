@@ -1,3 +1,4 @@
+#include <limits>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
@@ -235,7 +236,8 @@ TEST_F(ListModelTest, FileDatesAreComparedAsTexts) {
 // every value a file can give, signs and long values included.
 TEST(ContainerTexts, LengthsAndDatesAreZeroFilledAsPrintfWritesThem) {
   for (const qint64 s : {qint64(0), qint64(5), qint64(59), qint64(61), qint64(3599), qint64(3600), qint64(86399),
-                         qint64(360000), qint64(-1), qint64(-61), qint64(-3601), qint64(1) << 40}) {
+                         qint64(360000), qint64(-1), qint64(-61), qint64(-3601), qint64(1) << 40,
+                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(TKZRContainer::SecondsToText(s, false), QString::asprintf("%.2lld:%.2lld", s / 60, s % 60));
     EXPECT_EQ(TKZRContainer::SecondsToText(s, true),
