@@ -1,8 +1,8 @@
-#include <limits>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "core/RegVantor.h"
 #include "explorer/KZRColumnLayout.h"
