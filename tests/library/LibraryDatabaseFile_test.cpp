@@ -28,6 +28,16 @@ QByteArray Jpeg(int width, int height) {
   return bytes;
 }
 
+// Rows wide enough that the file grows well past its empty size.
+void AddWideRows(TVantorDataModule& module, int count) {
+  const qint64 volume = module.AddVolume(module.AddAudioFileLibrary("L"), "V", 0);
+  platform::Transaction t(module.Database());
+  for (int i = 0; i < count; ++i)
+    module.Database().execute("INSERT INTO tblDetail (alias_id, comment) VALUES (?, ?)",
+                              {volume, QString(200, QChar(u'x'))});
+  t.commit();
+}
+
 }  // namespace
 
 TEST_F(LibraryDatabase, AFirstStartBuildsTheCurrentEmptyLibraryAndNamesIt) {
@@ -169,12 +179,7 @@ TEST_F(LibraryDatabase, TheFileIsCompactedAtExit) {
   qint64 grown = 0;
   {
     auto module = Start();
-    const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    platform::Transaction t(module->Database());
-    for (int i = 0; i < 2000; ++i)
-      module->Database().execute("INSERT INTO tblDetail (alias_id, comment) VALUES (?, ?)",
-                                 {volume, QString(200, QChar(u'x'))});
-    t.commit();
+    AddWideRows(*module, 2000);
     module->Database().execute("DELETE FROM tblDetail");
     grown = QFileInfo(DatabasePath()).size();
   }
@@ -187,12 +192,7 @@ TEST_F(LibraryDatabase, AFailureMidCompactionChangesNothing) {
   QByteArray before;
   {
     auto module = Start();
-    const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    platform::Transaction t(module->Database());
-    for (int i = 0; i < 2000; ++i)
-      module->Database().execute("INSERT INTO tblDetail (alias_id, comment) VALUES (?, ?)",
-                                 {volume, QString(200, QChar(u'x'))});
-    t.commit();
+    AddWideRows(*module, 2000);
     // Half the rows go, so a compaction that got through would rewrite the file.
     module->Database().execute("DELETE FROM tblDetail WHERE id % 2 = 0");
     before = Hash(DatabasePath());
