@@ -12,6 +12,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/FileHelpers.h"
 #include "core/RegVantor.h"
+#include "core/ShellOpen.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/FolderTreeModel.h"
@@ -83,7 +84,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   // Commands whose dialogs live elsewhere stay off until those are wired in.
   KZRFolderDialog = new TKZRFolderDialog(this);
   KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
-  for (QAction* A : {actExplore, actCreateSinglePlaylist,
+  for (QAction* A : {actCreateSinglePlaylist,
                      actCreateRecursePlaylist, actDownloadCover})
     A->setEnabled(false);
   ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
@@ -112,6 +113,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actCopyFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actCopyFolderExecute);
   connect(actMoveFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actMoveFolderExecute);
   connect(actNewShortCut, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewShortCutExecute);
+  connect(actExplore, &QAction::triggered, this, &TAudioExplorerTreeFrame::actExploreExecute);
   connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
   connect(AFEShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -228,6 +230,13 @@ void TAudioExplorerTreeFrame::actNewFolderExecute() {
   if (!dialogs().InputQuery(QStringLiteral("New Folder"), QStringLiteral("Folder name:"), Name)) return;
   if (!plainName(Name) || QFileInfo::exists(QDir(Parent).filePath(Name)) || !QDir(Parent).mkdir(Name))
     dialogs().ShowMessage(QStringLiteral("The folder %1 could not be created.").arg(QDir(Parent).filePath(Name)));
+}
+
+void TAudioExplorerTreeFrame::actExploreExecute() {
+  // Only an existing folder goes to the desktop's file manager; shell items without a path
+  // (the drives list) have nothing to show.
+  const QString Path = SelectedPath();
+  if (!Path.isEmpty() && QFileInfo(Path).isDir()) ShellOpen(Path);
 }
 
 void TAudioExplorerTreeFrame::actCopyFolderExecute() { CopyOrMoveFolder(QStringLiteral("COPY")); }

@@ -51,6 +51,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   void actDeleteFolderExecute();
   void actRecurseExecute();
   void actNewFolderExecute();
+  void actExploreExecute();
   void actToggleRecurseScanExecute();
   void actCopyFolderExecute();
   void actMoveFolderExecute();

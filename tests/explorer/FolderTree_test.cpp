@@ -2,6 +2,7 @@
 // reach the tree; selecting a folder loads it; the folder commands act on the selection.
 // A screenshot of the pane is written into the build folder.
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -230,4 +231,36 @@ TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
   EXPECT_FALSE(dialogs.shown.isEmpty()) << "the taken name is reported";
 }
 
+// Stands in for the desktop's file manager: records the folders it is asked to show.
+class FileManagerRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+// "Explore" shows the selected folder in the desktop's file manager; an item without a
+// folder behind it (the drives list) shows nothing.
+TEST_F(FolderTree, ExploreShowsTheSelectedFolder) {
+  FileManagerRecorder desktop;
+  QDesktopServices::setUrlHandler("file", &desktop, "open");
+  FakeMainForm main;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  auto* explore = frame.findChild<QAction*>("actExplore");
+  ASSERT_TRUE(frame.BrowseTo(at("beta/inner")));
+  ASSERT_TRUE(explore->isEnabled());
+  explore->trigger();
+  ASSERT_EQ(desktop.opened.size(), 1);
+  EXPECT_EQ(QDir::cleanPath(desktop.opened[0].toLocalFile()), QDir::cleanPath(at("beta/inner")));
+  frame.findChild<QTreeView*>("AFEShellTree")->setCurrentIndex({});
+  explore->trigger();
+  EXPECT_EQ(desktop.opened.size(), 1);
+  QDesktopServices::unsetUrlHandler("file");
+}
+
 }  // namespace
+
+#include "FolderTree_test.moc"
