@@ -11,9 +11,11 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "core/FileHelpers.h"
+#include "core/GeneralDataModule.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
@@ -84,9 +86,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   // Commands whose dialogs live elsewhere stay off until those are wired in.
   KZRFolderDialog = new TKZRFolderDialog(this);
   KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
-  for (QAction* A : {actCreateSinglePlaylist,
-                     actCreateRecursePlaylist, actDownloadCover})
-    A->setEnabled(false);
+  actDownloadCover->setEnabled(false);
   ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
 
   TreeViewPopupMenu = new QMenu(this);
@@ -113,6 +113,8 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actCopyFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actCopyFolderExecute);
   connect(actMoveFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actMoveFolderExecute);
   connect(actNewShortCut, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewShortCutExecute);
+  connect(actCreateSinglePlaylist, &QAction::triggered, this, [this] { CreatePlaylistOfFolder(false); });
+  connect(actCreateRecursePlaylist, &QAction::triggered, this, [this] { CreatePlaylistOfFolder(true); });
   connect(actExplore, &QAction::triggered, this, &TAudioExplorerTreeFrame::actExploreExecute);
   connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
@@ -173,6 +175,7 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
   const bool IsFolder = !Folder.isEmpty();
   const bool IsSubfolder = IsFolder && AFEShellTree->currentIndex().parent().isValid();
   for (QAction* A : {actRenameFolder, actDeleteFolder}) A->setEnabled(IsSubfolder);
+  for (QAction* A : {actCreateSinglePlaylist, actCreateRecursePlaylist}) A->setEnabled(IsFolder);
   if (!IsFolder) {
     CurrentFolder_.clear();
     RefreshHeader();
@@ -300,4 +303,37 @@ void TAudioExplorerTreeFrame::actDeleteFolderExecute() {
 
 void TAudioExplorerTreeFrame::actToggleRecurseScanExecute() {
   if (MainForm_) MainForm_->SetRecurseSubDirs(actToggleRecurseScan->isChecked());
+}
+
+void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
+  const QString Path = SelectedPath();
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  if (!Module || Path.isEmpty() || !QFileInfo(Path).isDir()) return;
+  TGeneralDataModule Local;
+  TGeneralDataModule* Gatherer = MainForm_->GetGeneralDataModule() ? MainForm_->GetGeneralDataModule() : &Local;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Gatherer->ClearFiles();
+  Gatherer->FileMask = QStringLiteral("*.MP3;*.MP2;*.MPC;*.MP+;*.OGG");
+  if (Recursive)
+    Gatherer->AddFilesOfTreeByMasks(withSlash(Path));
+  else
+    Gatherer->AddFilesOfFolderByMasks(withSlash(Path));
+  const QStringList Files = Gatherer->FileList;
+  Gatherer->ClearFiles();
+  if (!Files.isEmpty()) {
+    QString Name = QDir(QDir::cleanPath(Path)).dirName();
+    QStringList Taken;
+    Module->GetPlaylistNames(Taken);
+    if (Taken.contains(Name, Qt::CaseInsensitive)) Name = MakeUniqueNumberedName(Taken, Name);
+    if (TPlaylistEx* Playlist =
+            Module->FindPlaylist(Module->InsertPlaylist(Name, QStringLiteral("Auto created Playlist"), QString()))) {
+      for (int I = 0; I < Files.size(); ++I) {
+        Module->AddFileToPlaylist(Files[I], *Playlist);
+        if (I % 20 == 19) MainForm_->ProcessMessages();
+      }
+    }
+    MainForm_->RefreshPlaylistList();
+  }
+  QApplication::restoreOverrideCursor();
+  MainForm_->RebuildPlaylistMenus();
 }

@@ -62,6 +62,9 @@ class TAudioExplorerTreeFrame : public QWidget {
   // Copies or moves the selected folder into one the user picks; an existing entry there
   // is never replaced (the newcomer gets a free name).
   void CopyOrMoveFolder(const QString& Operation);
+  // Makes a playlist named after the selected folder (a free "name(n)" when taken) of the
+  // folder's audio files; a folder without any makes none.
+  void CreatePlaylistOfFolder(bool Recursive);
   void Load(const QString& Folder, bool Recursive);
   QString Setting(const QString& Name, const QString& Default) const;
 

@@ -261,6 +261,50 @@ TEST_F(FolderTree, ExploreShowsTheSelectedFolder) {
   QDesktopServices::unsetUrlHandler("file");
 }
 
+// A playlist from a folder takes the folder's name, or the first free "name(n)" when taken;
+// it holds the folder's audio files, mask by mask (sub-folders too when recursive); a folder
+// without audio files makes none.
+TEST_F(FolderTreeShortcut, PlaylistFromAFolderTakesAFreeName) {
+  QTemporaryDir dir;
+  QTemporaryDir recycle;
+  ScriptedDialogs dialogs;
+  for (const char* file : {"Live/a.mp3", "Live/b.OGG", "Live/notes.txt", "Live/sub/c.mpc", "Empty/readme.txt"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
+    QFile f(dir.filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("data") == 4);
+  }
+  auto module = Start();
+  module->InsertPlaylist("Live", "", "");
+  module->InsertPlaylist("live(1)", "", "");
+  FakeMainForm main;
+  main.standardDataModule = module.get();
+  platform::ShellWatcher watcher;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  const auto files = [](const TPlaylistEx* list) {
+    QStringList names;
+    for (int i = 0; list && i < list->GetCount(); ++i) names << QFileInfo(list->GetItem(i)->FileName).fileName();
+    return names;
+  };
+
+  ASSERT_TRUE(frame.BrowseTo(dir.filePath("Live")));
+  frame.findChild<QAction*>("actCreateSinglePlaylist")->trigger();
+  const TPlaylistEx* single = module->GetLastPlaylist();
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->DisplayName, "Live(2)");
+  EXPECT_EQ(single->Comment, "Auto created Playlist");
+  EXPECT_EQ(files(single), (QStringList{"a.mp3", "b.OGG"}));
+  frame.findChild<QAction*>("actCreateRecursePlaylist")->trigger();
+  EXPECT_EQ(module->GetLastPlaylist()->DisplayName, "Live(3)");
+  EXPECT_EQ(files(module->GetLastPlaylist()), (QStringList{"a.mp3", "c.mpc", "b.OGG"})) << "gathered mask by mask";
+
+  const int count = module->GetPlaylistCount();
+  ASSERT_TRUE(frame.BrowseTo(dir.filePath("Empty")));
+  frame.findChild<QAction*>("actCreateRecursePlaylist")->trigger();
+  EXPECT_EQ(module->GetPlaylistCount(), count);
+}
+
 }  // namespace
 
 #include "FolderTree_test.moc"
