@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeView>
@@ -19,6 +20,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
+#include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "tags/ColorShades.h"
@@ -83,10 +85,8 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
                                 QStringLiteral("Recurse scan directories"));
   actToggleRecurseScan->setCheckable(true);
   actDownloadCover = action(this, "actDownloadCover", QStringLiteral("Search for cover..."));
-  // Commands whose dialogs live elsewhere stay off until those are wired in.
   KZRFolderDialog = new TKZRFolderDialog(this);
   KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
-  actDownloadCover->setEnabled(false);
   ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
 
   TreeViewPopupMenu = new QMenu(this);
@@ -115,6 +115,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actNewShortCut, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewShortCutExecute);
   connect(actCreateSinglePlaylist, &QAction::triggered, this, [this] { CreatePlaylistOfFolder(false); });
   connect(actCreateRecursePlaylist, &QAction::triggered, this, [this] { CreatePlaylistOfFolder(true); });
+  connect(actDownloadCover, &QAction::triggered, this, &TAudioExplorerTreeFrame::actDownloadCoverExecute);
   connect(actExplore, &QAction::triggered, this, &TAudioExplorerTreeFrame::actExploreExecute);
   connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
@@ -336,4 +337,15 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
   }
   QApplication::restoreOverrideCursor();
   MainForm_->RebuildPlaylistMenus();
+}
+
+void TAudioExplorerTreeFrame::actDownloadCoverExecute() {
+  // The folder's name stands for the artist; the picture lands in the folder itself.
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  const QString Path = Model_->PathOf(Index);
+  TGetInternetCoverBaseForm Form(this, MainForm_);
+  Form.ArtistEdit->setText(Index.isValid() ? Index.data().toString() : QString());
+  Form.AlbumEdit->clear();
+  if (!Path.isEmpty() && QFileInfo(Path).isDir()) Form.SetTargetFolder(withSlash(Path));
+  Form.exec();
 }

@@ -52,6 +52,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   void actRecurseExecute();
   void actNewFolderExecute();
   void actExploreExecute();
+  void actDownloadCoverExecute();
   void actToggleRecurseScanExecute();
   void actCopyFolderExecute();
   void actMoveFolderExecute();

@@ -5,11 +5,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "core/standard_database_fixture.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
+#include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/shell_watcher.h"
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
@@ -303,6 +306,28 @@ TEST_F(FolderTreeShortcut, PlaylistFromAFolderTakesAFreeName) {
   ASSERT_TRUE(frame.BrowseTo(dir.filePath("Empty")));
   frame.findChild<QAction*>("actCreateRecursePlaylist")->trigger();
   EXPECT_EQ(module->GetPlaylistCount(), count);
+}
+
+// "Search for cover" opens the cover search with the folder's name as the artist.
+TEST_F(FolderTree, SearchForCoverTakesTheFolderNameAsArtist) {
+  FakeMainForm main;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  ASSERT_TRUE(frame.BrowseTo(at("Gamma")));
+  auto* action = frame.findChild<QAction*>("actDownloadCover");
+  ASSERT_TRUE(action->isEnabled());
+  QString artist = "not shown", album = "not shown";
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TGetInternetCoverBaseForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    artist = form->ArtistEdit->text();
+    album = form->AlbumEdit->text();
+    form->reject();
+  });
+  action->trigger();
+  EXPECT_EQ(artist, "Gamma");
+  EXPECT_EQ(album, "");
 }
 
 }  // namespace
