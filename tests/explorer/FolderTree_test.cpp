@@ -208,21 +208,30 @@ class ShortcutMainForm : public FakeMainForm {
   void AddNavigateShortcut(const QString& caption, const QString& path) override { added << caption + "=" + path; }
 };
 
-class FolderTreeShortcut : public StandardDatabase {};
+// The folder commands that store into the standard database: a tree over a temporary folder.
+class FolderTreeShortcut : public StandardDatabase {
+ protected:
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir, recycle;
+  platform::ShellWatcher watcher;
+
+  std::unique_ptr<TAudioExplorerTreeFrame> Tree(IMainForm& main) {
+    auto frame = std::make_unique<TAudioExplorerTreeFrame>(nullptr, &watcher, recycle.path());
+    frame->Model()->AddRoot("test", dir.path());
+    frame->Initialize(&main, nullptr);
+    return frame;
+  }
+};
 
 // "New Shortcut" stores the folder's caption and path; a name taken already is refused by the
 // database module and the main window gets nothing.
 TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
-  ScriptedDialogs dialogs;
-  QTemporaryDir dir, recycle;
   ASSERT_TRUE(QDir(dir.path()).mkpath("Alpha"));
   auto module = Start();
   ShortcutMainForm main;
   main.standardDataModule = module.get();
-  platform::ShellWatcher watcher;
-  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
-  frame.Model()->AddRoot("test", dir.path());
-  frame.Initialize(&main, nullptr);
+  auto tree = Tree(main);
+  TAudioExplorerTreeFrame& frame = *tree;
   ASSERT_TRUE(frame.BrowseTo(dir.filePath("Alpha")));
   auto* action = frame.findChild<QAction*>("actNewShortCut");
   ASSERT_TRUE(action->isEnabled());
@@ -268,9 +277,6 @@ TEST_F(FolderTree, ExploreShowsTheSelectedFolder) {
 // it holds the folder's audio files, mask by mask (sub-folders too when recursive); a folder
 // without audio files makes none.
 TEST_F(FolderTreeShortcut, PlaylistFromAFolderTakesAFreeName) {
-  QTemporaryDir dir;
-  QTemporaryDir recycle;
-  ScriptedDialogs dialogs;
   for (const char* file : {"Live/a.mp3", "Live/b.OGG", "Live/notes.txt", "Live/sub/c.mpc", "Empty/readme.txt"}) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
     QFile f(dir.filePath(file));
@@ -281,10 +287,8 @@ TEST_F(FolderTreeShortcut, PlaylistFromAFolderTakesAFreeName) {
   module->InsertPlaylist("live(1)", "", "");
   FakeMainForm main;
   main.standardDataModule = module.get();
-  platform::ShellWatcher watcher;
-  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
-  frame.Model()->AddRoot("test", dir.path());
-  frame.Initialize(&main, nullptr);
+  auto tree = Tree(main);
+  TAudioExplorerTreeFrame& frame = *tree;
   const auto files = [](const TPlaylistEx* list) {
     QStringList names;
     for (int i = 0; list && i < list->GetCount(); ++i) names << QFileInfo(list->GetItem(i)->FileName).fileName();
