@@ -65,6 +65,7 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
                                                       "Back\0",
                                                       10) +
                                                picture) +
+                            frame22("PIC", QByteArray("\0BIN\x05\0", 6) + picture) +  // no image format
                             frame22("TAL", latin1("Album"));
   const auto tag = load(tagbuild::tag(2, frames, 16));
   ASSERT_TRUE(tag->HasTag);
@@ -79,12 +80,13 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->Description, "D");
   EXPECT_EQ(comment->Text, "Note");
-  ASSERT_EQ(tag->List("APIC").size(), 2u);
+  ASSERT_EQ(tag->List("APIC").size(), 3u);
   const auto* front = tag->ListItem<TAPICFrame>("APIC", 0);
   const auto* back = tag->ListItem<TAPICFrame>("APIC", 1);
   EXPECT_EQ(front->MIMEType, "image/png");
   EXPECT_EQ(back->MIMEType, "image/jpeg");
   EXPECT_EQ(back->Description, "Back");
+  EXPECT_EQ(tag->ListItem<TAPICFrame>("APIC", 2)->MIMEType, "BIN") << "kept as stored, not made a MIME type";
   EXPECT_TRUE(tag->KeptFrames.empty());
 
   // Written in the version chosen, with four-letter ids only.
@@ -92,7 +94,7 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
   EXPECT_TRUE(v23.startsWith(QByteArray("ID3\x03", 4)));
   for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "APIC"}) EXPECT_TRUE(v23.contains(id)) << id;
   for (const char* id : {"TT2", "CRM"}) EXPECT_FALSE(v23.contains(id)) << id;
-  EXPECT_EQ(v23.count("APIC"), 2);
+  EXPECT_EQ(v23.count("APIC"), 3);
 }
 
 TEST(Id32ForeignTags, RepeatedTextFrameIsWrittenInEachVersionsMultiValueForm) {
