@@ -171,6 +171,42 @@ TEST(Id32ForeignTags, ByteOrderMarkCountsOnlyAtTheStartOfAValue) {
   EXPECT_EQ(DecodeText(EncodeText(twoMarked, EncUtf16), EncUtf16), twoMarked);
 }
 
+// Recording times whose written form once read back differently, so every save changed the
+// tag again: each form, written in either version, reads back to the same bytes.
+TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
+  const QByteArray dayAndTime = frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false);
+  struct Case {
+    const char* name;
+    QByteArray tag;
+    QByteArray inV23;  // a frame the ID3v2.3 write holds; empty for none
+  };
+  const Case cases[] = {
+      // The year reads as "0000"; written from that, the day and time joined it on the next load.
+      {"a year that is not digits, with day and time", tagbuild::tag(3, frame("TYER", latin1(":011"), false) + dayAndTime),
+       frame("TYER", latin1(":011"), false)},
+      {"month and day alone", tagbuild::tag(4, frame("TDRC", latin1("12-01"), true)), frame("TYER", latin1("12-01"), false)},
+      // ID3v2.3 has no UTF-8: the day and time were UTF-16 in the first write, Latin-1 in the next.
+      {"a UTF-8 timestamp", tagbuild::tag(4, frame("TDRC", QByteArray("\x03" "2004-05-17T08:30:15"), true)), {}},
+      // A TYER copy that could not be decoded was written beside the year the tag holds.
+      {"an undecodable TYER beside a readable one",
+       tagbuild::tag(3, frame("TYER", latin1("1999"), false, 0, 0x20) + frame("TYER", latin1("2011"), false) + dayAndTime),
+       frame("TYER", latin1("2011"), false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tag = load(c.tag);
+    for (const bool v24 : {false, true}) {
+      SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
+      const QByteArray first = saved(*tag, v24);
+      EXPECT_EQ(saved(*load(first), v24), first);
+      if (!v24 && !c.inV23.isEmpty()) {
+        EXPECT_TRUE(first.contains(c.inV23)) << first.toHex(' ').toStdString();
+      }
+      EXPECT_EQ(first.count("TYER"), v24 ? 0 : 1);
+    }
+  }
+}
+
 TEST(Id32ForeignTags, FramesNotEditedKeepWhatWasStored) {
   const QByteArray frames = frame("USLT", QByteArray("\0XX\0\0one\ntwo", 12), true) +
                             frame("COMM",
