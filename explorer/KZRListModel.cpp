@@ -29,6 +29,12 @@ void TKZRListModel::SetSortColumn(int Column) {
 }
 
 QModelIndex TKZRListModel::IndexOf(const TKZRNode* Node, int Column) const {
+  if (Node && Node->Parent) {
+    const auto& siblings = Node->Parent->Children;
+    if (Node->Row < 0 || std::size_t(Node->Row) >= siblings.size() || siblings[std::size_t(Node->Row)].get() != Node)
+      return {};
+    return createIndex(Node->Row, Column, const_cast<TKZRNode*>(Node));
+  }
   if (!Node || Node->Row < 0 || Node->Row >= Count() || nodes_[std::size_t(Node->Row)].get() != Node) return {};
   return createIndex(Node->Row, Column, const_cast<TKZRNode*>(Node));
 }
@@ -187,13 +193,62 @@ TKZRListModel::FontStyle TKZRListModel::Font(const TKZRNode& Node) const {
 }
 
 QModelIndex TKZRListModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= Count() || column < 0 || column >= columnCount()) return {};
+  if (parent.isValid()) {
+    const TKZRNode* owner = NodeOf(parent);
+    if (!owner || owner->Parent || row < 0 || std::size_t(row) >= owner->Children.size() || column < 0 ||
+        column >= columnCount())
+      return {};
+    return createIndex(row, column, owner->Children[std::size_t(row)].get());
+  }
+  if (row < 0 || row >= Count() || column < 0 || column >= columnCount()) return {};
   return createIndex(row, column, nodes_[std::size_t(row)].get());
 }
 
-QModelIndex TKZRListModel::parent(const QModelIndex&) const { return {}; }
-int TKZRListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
-int TKZRListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+QModelIndex TKZRListModel::parent(const QModelIndex& child) const {
+  const TKZRNode* node = child.isValid() ? NodeOf(child) : nullptr;
+  return node && node->Parent ? IndexOf(node->Parent) : QModelIndex();
+}
+
+int TKZRListModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return Count();
+  const TKZRNode* node = NodeOf(parent);
+  return node && !node->Parent && parent.column() == 0 ? int(node->Children.size()) : 0;
+}
+
+int TKZRListModel::columnCount(const QModelIndex&) const { return int(columns_.size()); }
+
+bool TKZRListModel::hasChildren(const QModelIndex& parent) const {
+  if (!parent.isValid()) return Count() > 0;
+  const TKZRNode* node = NodeOf(parent);
+  return node && !node->Parent && parent.column() == 0 && (node->CanExpand || !node->Children.empty());
+}
+
+bool TKZRListModel::canFetchMore(const QModelIndex& parent) const {
+  const TKZRNode* node = parent.isValid() ? NodeOf(parent) : nullptr;
+  return node && !node->Parent && node->CanExpand && node->Children.empty();
+}
+
+void TKZRListModel::fetchMore(const QModelIndex& parent) {
+  if (canFetchMore(parent)) emit ChildrenWanted(NodeOf(parent));
+}
+
+void TKZRListModel::SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TKZRNode>> Children) {
+  const QModelIndex at = IndexOf(Parent);
+  if (!at.isValid() || Parent->Parent) return;
+  if (!Parent->Children.empty()) {
+    beginRemoveRows(at, 0, int(Parent->Children.size()) - 1);
+    Parent->Children.clear();
+    endRemoveRows();
+  }
+  if (Children.empty()) return;
+  beginInsertRows(at, 0, int(Children.size()) - 1);
+  for (std::size_t i = 0; i < Children.size(); ++i) {
+    Children[i]->Parent = Parent;
+    Children[i]->Row = int(i);
+  }
+  Parent->Children = std::move(Children);
+  endInsertRows();
+}
 
 QVariant TKZRListModel::data(const QModelIndex& index, int role) const {
   const TKZRNode* node = NodeOf(index);
@@ -233,7 +288,9 @@ QVariant TKZRListModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TKZRListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::ItemIsDropEnabled;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+  const TKZRNode* node = NodeOf(index);
+  const bool leaf = !node || node->Parent || (!node->CanExpand && node->Children.empty());
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | (leaf ? Qt::ItemNeverHasChildren : Qt::NoItemFlags);
 }
 
 void TKZRListModel::renumber(std::size_t From) {

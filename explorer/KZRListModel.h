@@ -17,9 +17,13 @@
 
 struct TKZRNode {
   TKZRNodeData Data;
-  int Row = 0;         // current row, kept up to date by the model
+  int Row = 0;         // current row, kept up to date by the model (among its siblings for a child)
   bool Hidden = false; // hidden by the quick filter; still part of every whole-list operation
   int Index = -1;      // position in the owner's own list (the scan's file list), when it has one
+  // One level of child rows (the entries of a mix), fetched when the row is expanded.
+  bool CanExpand = false;
+  TKZRNode* Parent = nullptr;
+  std::vector<std::unique_ptr<TKZRNode>> Children;
 };
 
 class TKZRListModel : public QAbstractItemModel {
@@ -59,6 +63,8 @@ class TKZRListModel : public QAbstractItemModel {
   void Reorder(const std::vector<int>& Order);
   // Stable sort by a shown column; a column without a sort key leaves the order as it is.
   void Sort(int Column, bool Ascending);
+  // Replaces the child rows of a top-level node.
+  void SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TKZRNode>> Children);
   // Tells views that a node's cells changed.
   void Refresh(const TKZRNode* Node);
   void RefreshAll();
@@ -86,8 +92,13 @@ class TKZRListModel : public QAbstractItemModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
  signals:
+  // An expandable row without children was expanded: its owner fills them (SetChildren).
+  void ChildrenWanted(TKZRNode* Parent);
   // The quick filter changed the hidden state of these rows.
   void HiddenChanged(const QList<int>& Rows);
 

@@ -27,19 +27,42 @@ QString sqliteMessage(sqlite3* db, int rc) {
 
 // --- Unicode case-blind text -------------------------------------------------------
 
+bool isAscii(const unsigned char* s, int len) {
+  for (int i = 0; i < len; ++i)
+    if (s[i] >= 0x80) return false;
+  return true;
+}
+
+unsigned char asciiFold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Works on the UTF-8 the files store, so SQLite converts nothing. While both texts are
+// ASCII the bytes are compared folded; from the first other byte on, the rest of both is
+// compared as Unicode case-folded text, which orders exactly as a whole comparison would.
 int collateNoCaseU(void*, int len1, const void* s1, int len2, const void* s2) {
-  const QStringView a(static_cast<const QChar*>(s1), len1 / 2);
-  const QStringView b(static_cast<const QChar*>(s2), len2 / 2);
-  return a.compare(b, Qt::CaseInsensitive);
+  const auto* a = static_cast<const unsigned char*>(s1);
+  const auto* b = static_cast<const unsigned char*>(s2);
+  const int common = len1 < len2 ? len1 : len2;
+  int i = 0;
+  for (; i < common; ++i) {
+    if (a[i] >= 0x80 || b[i] >= 0x80) break;
+    const unsigned char x = asciiFold(a[i]);
+    const unsigned char y = asciiFold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i == common && (i == len1 || i == len2)) return len1 == len2 ? 0 : (len1 < len2 ? -1 : 1);
+  const QString restA = QString::fromUtf8(reinterpret_cast<const char*>(a + i), len1 - i);
+  const QString restB = QString::fromUtf8(reinterpret_cast<const char*>(b + i), len2 - i);
+  return restA.compare(restB, Qt::CaseInsensitive);
 }
 
 QString valueText(sqlite3_value* v) {
-  const auto* data = static_cast<const QChar*>(sqlite3_value_text16(v));
-  return QString(data, sqlite3_value_bytes16(v) / 2);
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return QString::fromUtf8(data, sqlite3_value_bytes(v));
 }
 
 void resultText(sqlite3_context* ctx, const QString& s) {
-  sqlite3_result_text16(ctx, s.utf16(), static_cast<int>(s.size() * 2), SQLITE_TRANSIENT);
+  const QByteArray utf8 = s.toUtf8();
+  sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 struct LikeToken {
@@ -47,31 +70,41 @@ struct LikeToken {
   char32_t ch;
 };
 
-// "%" matches any run of characters, "_" any one; the escape character makes the next
-// pattern character literal. Both sides are case-folded first. Greedy matching with one
-// backtrack point keeps this linear in practice and never recursive.
-bool likeMatch(const QString& pattern, const QString& text, std::optional<char32_t> escape) {
-  const QList<uint> pat = pattern.toCaseFolded().toUcs4();
-  const QList<uint> str = text.toCaseFolded().toUcs4();
+// A pattern compiled once per statement: its case-folded tokens, and the escape it was
+// compiled with.
+struct LikePattern {
   std::vector<LikeToken> tokens;
+  std::optional<char32_t> escape;
+};
+
+LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) {
+  const QList<uint> pat = pattern.toCaseFolded().toUcs4();
+  LikePattern compiled{{}, escape};
   for (qsizetype i = 0; i < pat.size(); ++i) {
     const char32_t c = pat[i];
     if (escape && c == *escape && i + 1 < pat.size()) {
-      tokens.push_back({LikeToken::Literal, pat[++i]});
+      compiled.tokens.push_back({LikeToken::Literal, pat[++i]});
     } else if (c == U'%') {
-      tokens.push_back({LikeToken::AnySequence, 0});
+      compiled.tokens.push_back({LikeToken::AnySequence, 0});
     } else if (c == U'_') {
-      tokens.push_back({LikeToken::AnyOne, 0});
+      compiled.tokens.push_back({LikeToken::AnyOne, 0});
     } else {
-      tokens.push_back({LikeToken::Literal, c});
+      compiled.tokens.push_back({LikeToken::Literal, c});
     }
   }
+  return compiled;
+}
+
+// "%" matches any run of characters, "_" any one; the escape character makes the next
+// pattern character literal. Greedy matching with one backtrack point keeps this linear in
+// practice and never recursive. `str` is the case-folded text.
+template <typename Char>
+bool matchLike(const std::vector<LikeToken>& tokens, const Char* str, size_t n) {
   const size_t none = static_cast<size_t>(-1);
   size_t p = 0, t = 0, starP = none, starT = 0;
-  const size_t n = static_cast<size_t>(str.size());
   while (t < n) {
     if (p < tokens.size() && (tokens[p].kind == LikeToken::AnyOne ||
-                              (tokens[p].kind == LikeToken::Literal && tokens[p].ch == str[t]))) {
+                              (tokens[p].kind == LikeToken::Literal && tokens[p].ch == char32_t(str[t])))) {
       ++p;
       ++t;
     } else if (p < tokens.size() && tokens[p].kind == LikeToken::AnySequence) {
@@ -86,6 +119,20 @@ bool likeMatch(const QString& pattern, const QString& text, std::optional<char32
   }
   while (p < tokens.size() && tokens[p].kind == LikeToken::AnySequence) ++p;
   return p == tokens.size();
+}
+
+bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
+  const auto* bytes = sqlite3_value_text(text);
+  const int len = sqlite3_value_bytes(text);
+  if (isAscii(bytes, len)) {
+    // ASCII folds byte by byte: no conversion at all for the common case.
+    thread_local std::string folded;
+    folded.resize(size_t(len));
+    for (int i = 0; i < len; ++i) folded[size_t(i)] = char(asciiFold(bytes[i]));
+    return matchLike(pattern.tokens, reinterpret_cast<const unsigned char*>(folded.data()), folded.size());
+  }
+  const QList<uint> str = QString::fromUtf8(reinterpret_cast<const char*>(bytes), len).toCaseFolded().toUcs4();
+  return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -104,8 +151,17 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = e.front();
   }
-  // like(X, Y) implements "Y LIKE X": the pattern comes first.
-  sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape) ? 1 : 0);
+  // like(X, Y) implements "Y LIKE X": the pattern comes first. A pattern that stays the
+  // same for the whole statement is compiled once and kept with it.
+  auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+  if (cached && cached->escape == escape) {
+    sqlite3_result_int(ctx, likeMatchText(*cached, argv[1]) ? 1 : 0);
+    return;
+  }
+  auto* compiled = new LikePattern(compileLike(valueText(argv[0]), escape));
+  const bool match = likeMatchText(*compiled, argv[1]);
+  sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<LikePattern*>(p); });
+  sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -367,13 +423,18 @@ void Connection::fail(int rc, const QString& context) const {
   throw DatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, rc);
 }
 
+int registerTextFunctions(sqlite3* db) {
+  const int text = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  int rc = sqlite3_create_collation_v2(db, "NOCASE_U", SQLITE_UTF8, nullptr, collateNoCaseU, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 2, text, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 3, text, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "upper", 1, text, nullptr, upperFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "lower", 1, text, nullptr, lowerFunction, nullptr, nullptr);
+  return rc;
+}
+
 void Connection::registerFunctions() {
-  const int text16 = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-  int rc = sqlite3_create_collation_v2(db_, "NOCASE_U", SQLITE_UTF16_ALIGNED, nullptr, collateNoCaseU, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 2, text16, nullptr, likeFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "like", 3, text16, nullptr, likeFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "upper", 1, text16, nullptr, upperFunction, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_create_function(db_, "lower", 1, text16, nullptr, lowerFunction, nullptr, nullptr);
+  const int rc = registerTextFunctions(db_);
   if (rc != SQLITE_OK) fail(rc, QStringLiteral("Cannot register text functions"));
 }
 

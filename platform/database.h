@@ -46,6 +46,11 @@ class DatabaseError : public std::runtime_error {
 
 class RowSet;
 
+// Registers NOCASE_U, like(), upper() and lower() on a raw SQLite handle, as every
+// Connection does; SQLite's result code. Also what lets other SQLite clients (the sqlite3
+// shell, through a loadable extension) read the program's files.
+int registerTextFunctions(sqlite3* db);
+
 // One prepared statement. Parameters keep their values between runs until rebound.
 class Command {
  public:

@@ -15,7 +15,7 @@ bool isReadOnly(const QString& Name) {
 
 }  // namespace
 
-WriteAccess::WriteAccess(const QString& Name, bool Override) : Name_(Name) {
+WriteAccess::WriteAccess(const QString& Name, bool Override, bool Quiet) : Name_(Name) {
   if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
   if (Override) {
     // The "user" flags describe this process's access, not the file's mode: keep them out.
@@ -24,6 +24,7 @@ WriteAccess::WriteAccess(const QString& Name, bool Override) : Name_(Name) {
   }
   if (!Cleared_) {
     Refused_ = true;
+    if (Quiet) return;
     platform::dialogs().MessageDlg(
         QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor couldn't override "
                        "that.\r\rPossible reasons for this is that the file might be placed on an CD-ROM")

@@ -10,7 +10,8 @@
 
 class WriteAccess {
  public:
-  WriteAccess(const QString& Name, bool Override);
+  // Quiet: a refusal shows no message (the caller says why in its own words).
+  WriteAccess(const QString& Name, bool Override, bool Quiet = false);
   ~WriteAccess();
   WriteAccess(const WriteAccess&) = delete;
   WriteAccess& operator=(const WriteAccess&) = delete;

@@ -230,3 +230,32 @@ print(json.dumps(rows))
 }
 
 }  // namespace
+
+// The collation reads ASCII byte by byte and the rest as Unicode: the order must be the one
+// a whole Unicode case-blind comparison gives, wherever the first non-ASCII character is.
+TEST_F(DatabaseTest, CaseBlindOrderIsTheSameForAsciiAndUnicodeParts) {
+  Connection db = create();
+  const QStringList names{"abc",  "ABD",  "ab",   "abé",   "ABÉ",   "abz",  "Ab~",  "äb", "a",
+                          "",     "Zeta", "zèta", "z",     "Ωmega", "ωmEGA", "ab c", "AB_", "a\x7f"};
+  for (const QString& n : names) db.execute("INSERT INTO t (name) VALUES (?)", {n});
+  for (const QString& a : names)
+    for (const QString& b : names) {
+      const int want = a.compare(b, Qt::CaseInsensitive);
+      const int got = int(db.scalar("SELECT CASE WHEN ?1 < ?2 COLLATE NOCASE_U THEN -1 WHEN ?1 = ?2 COLLATE NOCASE_U "
+                                    "THEN 0 ELSE 1 END",
+                                    {a, b})
+                              .toLongLong());
+      EXPECT_EQ(got, want < 0 ? -1 : want > 0 ? 1 : 0) << a.toStdString() << " vs " << b.toStdString();
+    }
+  // One pattern over many rows, ASCII and not, and a pattern that changes between rows.
+  const struct {
+    const char* pattern;
+    qint64 count;
+  } likes[] = {{"ab%", 9}, {"%É", 2}, {"_b_", 7}, {"%ω%", 2}, {"", 1}};
+  for (const auto& l : likes)
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE name LIKE ?", {l.pattern}).toLongLong(), l.count) << l.pattern;
+  // Every name matches itself and its case-blind equals; "AB_" also matches the six other
+  // three-character names that begin with "ab".
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t AS x, t AS y WHERE x.name LIKE y.name").toLongLong(),
+            db.scalar("SELECT count(*) FROM t AS x, t AS y WHERE x.name = y.name COLLATE NOCASE_U").toLongLong() + 6);
+}

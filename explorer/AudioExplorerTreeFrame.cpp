@@ -1,0 +1,245 @@
+#include "explorer/AudioExplorerTreeFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorInterfaceUnit.h"
+#include "explorer/FolderTreeModel.h"
+#include "explorer/KZRMP3Container.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+#include "tags/ColorShades.h"
+
+using platform::dialogs;
+
+namespace {
+
+QAction* action(QObject* Owner, const char* Name, const QString& Caption, const QString& Hint = {}) {
+  auto* A = new QAction(Caption, Owner);
+  A->setObjectName(QString::fromLatin1(Name));
+  if (!Hint.isEmpty()) A->setToolTip(Hint);
+  return A;
+}
+
+QString withSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
+
+// A folder name typed by the user: one path part, never "." or "..".
+bool plainName(const QString& Name) {
+  return !Name.isEmpty() && !Name.contains(u'/') && Name != QStringLiteral(".") && Name != QStringLiteral("..");
+}
+
+}  // namespace
+
+TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::ShellWatcher* Watcher,
+                                                 const QString& RecycleFolder)
+    : QWidget(Owner), RecycleFolder_(RecycleFolder) {
+  setObjectName(QStringLiteral("AudioExplorerTreeFrame"));
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  Layout->addWidget(ToolBar1);
+  AFEShellTree = new QTreeView(this);
+  AFEShellTree->setObjectName(QStringLiteral("AFEShellTree"));
+  AFEShellTree->setHeaderHidden(true);
+  AFEShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Model_ = new TFolderTreeModel(RecycleFolder, Watcher, this);
+  AFEShellTree->setModel(Model_);
+  Layout->addWidget(AFEShellTree);
+  // The selected item: the highlight colour lightened, with a highlight border.
+  const QColor Highlight = palette().color(QPalette::Highlight);
+  const TRGBColor Light = LightenColor({Highlight.red(), Highlight.green(), Highlight.blue()}, 78);
+  AFEShellTree->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: palette(window-text); "
+                                             "border: 1px solid %2; }")
+                                  .arg(QColor(Light.Red, Light.Green, Light.Blue).name(), Highlight.name()));
+
+  actRefresh = action(this, "actRefresh", QStringLiteral("Refresh"));
+  actRenameFolder = action(this, "actRenameFolder", QStringLiteral("Rename Folder"));
+  actDeleteFolder = action(this, "actDeleteFolder", QStringLiteral("Delete Folder"));
+  actRecurse = action(this, "actRecurse", QStringLiteral("Recurse"), QStringLiteral("Recurse-scan the selected folder"));
+  actCopyFolder = action(this, "actCopyFolder", QStringLiteral("Copy Folder..."));
+  actMoveFolder = action(this, "actMoveFolder", QStringLiteral("Move Folder..."));
+  actNewFolder = action(this, "actNewFolder", QStringLiteral("New Folder..."));
+  actExplore = action(this, "actExplore", QStringLiteral("Explore"));
+  actNewShortCut = action(this, "actNewShortCut", QStringLiteral("New Shortcut"));
+  actCreateSinglePlaylist =
+      action(this, "actCreateSinglePlaylist", QStringLiteral("Add Selected Directory To A New Playlist.."));
+  actCreateRecursePlaylist = action(this, "actCreateRecursePlaylist",
+                                    QStringLiteral(" Add Selected Directory Recursively To A New Playlist..."));
+  actToggleRecurseScan = action(this, "actToggleRecurseScan", QStringLiteral("Recurse scan"),
+                                QStringLiteral("Recurse scan directories"));
+  actToggleRecurseScan->setCheckable(true);
+  actDownloadCover = action(this, "actDownloadCover", QStringLiteral("Search for cover..."));
+  // Commands whose dialogs live elsewhere stay off until those are wired in.
+  for (QAction* A : {actCopyFolder, actMoveFolder, actExplore, actNewShortCut, actCreateSinglePlaylist,
+                     actCreateRecursePlaylist, actDownloadCover})
+    A->setEnabled(false);
+  ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
+
+  TreeViewPopupMenu = new QMenu(this);
+  TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
+  TreeViewPopupMenu->addActions({actRefresh, actRecurse, actNewFolder, actRenameFolder, actDeleteFolder});
+  TreeViewPopupMenu->addSeparator();
+  TreeViewPopupMenu->addActions({actCopyFolder, actMoveFolder, actExplore, actNewShortCut, actCreateSinglePlaylist,
+                                 actCreateRecursePlaylist, actDownloadCover});
+  AFEShellTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(AFEShellTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    const QModelIndex Index = AFEShellTree->indexAt(At);
+    if (!Index.isValid()) return;
+    // The item under the mouse is selected without being loaded.
+    Loading_ = true;
+    AFEShellTree->setCurrentIndex(Index);
+    Loading_ = false;
+    TreeViewPopupMenu->popup(AFEShellTree->viewport()->mapToGlobal(At + QPoint(0, 14)));
+  });
+
+  connect(actRefresh, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRefreshExecute);
+  connect(actRenameFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRenameFolderExecute);
+  connect(actDeleteFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actDeleteFolderExecute);
+  connect(actRecurse, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRecurseExecute);
+  connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
+  connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
+  connect(AFEShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TAudioExplorerTreeFrame::AFEShellTreeChange);
+}
+
+TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  if (Module && Module->RegVantor && !SelectedPath().isEmpty())
+    Module->RegVantor->WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), SelectedPath());
+}
+
+QString TAudioExplorerTreeFrame::Setting(const QString& Name, const QString& Default) const {
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  return Module && Module->RegVantor ? Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default) : Default;
+}
+
+void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer) {
+  MainForm_ = MainForm;
+  Explorer_ = Explorer;
+  const QString Last = Setting(QStringLiteral("LastPath"), QString());
+  if (Last.isEmpty() || !BrowseTo(Last)) AFEShellTree->setCurrentIndex(Model_->index(0, 0));
+}
+
+QString TAudioExplorerTreeFrame::SelectedPath() const { return Model_->PathOf(AFEShellTree->currentIndex()); }
+
+bool TAudioExplorerTreeFrame::BrowseTo(const QString& Folder) {
+  QStandardItem* Item = Model_->Reveal(Folder);
+  if (!Item) return false;
+  AFEShellTree->setCurrentIndex(Item->index());
+  AFEShellTree->scrollTo(Item->index());
+  return true;
+}
+
+void TAudioExplorerTreeFrame::RefreshHeader() {
+  if (Explorer_) Explorer_->UpdateHeaderCaption(false);
+}
+
+QString TAudioExplorerTreeFrame::FolderToLoad() const {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  if (!Index.isValid()) return {};
+  if (Model_->IsRecycle(Index)) return withSlash(RecycleFolder_);
+  const QString Path = Model_->PathOf(Index);
+  return QFileInfo(Path).isDir() ? withSlash(Path) : QString();
+}
+
+void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
+  const bool IsFolder = !Folder.isEmpty();
+  const bool IsSubfolder = IsFolder && AFEShellTree->currentIndex().parent().isValid();
+  for (QAction* A : {actRenameFolder, actDeleteFolder}) A->setEnabled(IsSubfolder);
+  if (!IsFolder) {
+    CurrentFolder_.clear();
+    RefreshHeader();
+    if (Explorer_ && Explorer_->GetContainer()) Explorer_->GetContainer()->Clear();
+    return;
+  }
+  if (MainForm_) MainForm_->SetStatusText(Recursive ? QStringLiteral("Reading Directory...") : QStringLiteral("Reading directory..."), 1);
+  if (auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+    if (Cancelled) List->CancelLoad();
+    else List->FillList();
+    QApplication::restoreOverrideCursor();
+  }
+  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
+  CurrentFolder_ = Folder;
+  if (Explorer_) {
+    Explorer_->UpdateHeaderCaption(Recursive);
+    Explorer_->RefreshSummary();
+  }
+}
+
+void TAudioExplorerTreeFrame::AFEShellTreeChange() {
+  if (Loading_) return;
+  if (Explorer_ && Explorer_->IsScanning()) {
+    if (MainForm_) MainForm_->ProcessMessages();
+    return;
+  }
+  Loading_ = true;
+  Load(FolderToLoad(), false);
+  if (Explorer_) Explorer_->DisableMoveActions();
+  Loading_ = false;
+}
+
+void TAudioExplorerTreeFrame::actRecurseExecute() {
+  if (Loading_ || !AFEShellTree->currentIndex().isValid()) return;
+  if (Explorer_ && Explorer_->IsScanning()) return;
+  Loading_ = true;
+  if (MainForm_) MainForm_->SetSharedFlag(true);
+  Load(FolderToLoad(), true);
+  if (MainForm_) MainForm_->SetSharedFlag(false);
+  Loading_ = false;
+}
+
+void TAudioExplorerTreeFrame::actRefreshExecute() {
+  const QString Selected = SelectedPath();
+  for (int Row = 0; Row < Model_->rowCount(); ++Row) Model_->Reload(Model_->item(Row));
+  if (!Selected.isEmpty()) BrowseTo(Selected);
+}
+
+void TAudioExplorerTreeFrame::actNewFolderExecute() {
+  const QString Parent = SelectedPath();
+  if (Parent.isEmpty()) return;
+  QString Name = QStringLiteral("New Folder");
+  if (!dialogs().InputQuery(QStringLiteral("New Folder"), QStringLiteral("Folder name:"), Name)) return;
+  if (!plainName(Name) || QFileInfo::exists(QDir(Parent).filePath(Name)) || !QDir(Parent).mkdir(Name))
+    dialogs().ShowMessage(QStringLiteral("The folder %1 could not be created.").arg(QDir(Parent).filePath(Name)));
+}
+
+void TAudioExplorerTreeFrame::actRenameFolderExecute() {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  if (!Index.isValid() || !Index.parent().isValid()) return;  // roots keep their names
+  const QString Old = Model_->PathOf(Index);
+  QString Name = QFileInfo(Old).fileName();
+  if (!dialogs().InputQuery(QStringLiteral("Rename Folder"), QStringLiteral("New name:"), Name) ||
+      Name == QFileInfo(Old).fileName())
+    return;
+  QString Error;
+  if (!plainName(Name) || !platform::fileops::rename(Old, QFileInfo(Old).dir().filePath(Name), &Error))
+    dialogs().ShowMessage(QStringLiteral("The folder %1 could not be renamed.\r%2").arg(Old, Error));
+}
+
+void TAudioExplorerTreeFrame::actDeleteFolderExecute() {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  if (!Index.isValid() || !Index.parent().isValid()) return;
+  const QString Path = Model_->PathOf(Index);
+  if (dialogs().MessageDlg(QStringLiteral("Are you sure you want to move the folder \"%1\" to the recycle bin?")
+                               .arg(Path),
+                           platform::MsgType::Confirmation, platform::Yes | platform::No) != platform::Yes)
+    return;
+  QString Error;
+  if (platform::fileops::moveToRecycle(Path, RecycleFolder_, &Error).isEmpty())
+    dialogs().ShowMessage(QStringLiteral("The folder %1 could not be deleted.\r%2").arg(Path, Error));
+}
+
+void TAudioExplorerTreeFrame::actToggleRecurseScanExecute() {
+  if (MainForm_) MainForm_->SetRecurseSubDirs(actToggleRecurseScan->isChecked());
+}

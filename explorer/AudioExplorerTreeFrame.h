@@ -1,0 +1,66 @@
+#pragma once
+// The folder pane of the audio-file explorer: a tree of folders whose selected folder is
+// loaded into the explorer's file list, with the folder commands around it.
+
+#include <QWidget>
+
+class IAudioExplorer;
+class IMainForm;
+class QAction;
+class QMenu;
+class QToolBar;
+class QTreeView;
+class TFolderTreeModel;
+
+namespace platform {
+class ShellWatcher;
+}
+
+class TAudioExplorerTreeFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Watcher: the program's change notifications (not owned); RecycleFolder: the program's
+  // recycle folder, shown as a root of its own.
+  TAudioExplorerTreeFrame(QWidget* Owner, platform::ShellWatcher* Watcher, const QString& RecycleFolder);
+  ~TAudioExplorerTreeFrame() override;
+
+  // Called on the main window's first activation: browses to the setting "LastPath" (under
+  // MP3E) or selects the first root.
+  void Initialize(IMainForm* MainForm, IAudioExplorer* Explorer);
+  void RefreshHeader();
+  // The folder last loaded, with a trailing "/"; empty when none.
+  QString CurrentFolder() const { return CurrentFolder_; }
+  // Selects Folder in the tree (reading the folders on the way); false when no root holds it.
+  bool BrowseTo(const QString& Folder);
+  QString SelectedPath() const;
+  TFolderTreeModel* Model() const { return Model_; }
+
+  QTreeView* AFEShellTree;
+  QToolBar* ToolBar1;
+  QMenu* TreeViewPopupMenu;
+  QAction *actRefresh, *actRenameFolder, *actDeleteFolder, *actRecurse, *actCopyFolder, *actMoveFolder,
+      *actNewFolder, *actExplore, *actNewShortCut, *actCreateSinglePlaylist, *actCreateRecursePlaylist,
+      *actToggleRecurseScan, *actDownloadCover;
+
+ public slots:
+  void AFEShellTreeChange();
+  void actRefreshExecute();
+  void actRenameFolderExecute();
+  void actDeleteFolderExecute();
+  void actRecurseExecute();
+  void actNewFolderExecute();
+  void actToggleRecurseScanExecute();
+
+ private:
+  QString FolderToLoad() const;
+  void Load(const QString& Folder, bool Recursive);
+  QString Setting(const QString& Name, const QString& Default) const;
+
+  IMainForm* MainForm_ = nullptr;
+  IAudioExplorer* Explorer_ = nullptr;
+  TFolderTreeModel* Model_;
+  QString RecycleFolder_;
+  QString CurrentFolder_;
+  bool Loading_ = false;
+};

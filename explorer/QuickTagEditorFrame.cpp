@@ -1,0 +1,350 @@
+#include "explorer/QuickTagEditorFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "controls/KZRComboBoxEx.h"
+#include "controls/KZRGenreEx.h"
+#include "controls/KZRSpinEditEx.h"
+#include "controls/KZRTrackEx.h"
+#include "core/VantorInterfaceUnit.h"
+#include "explorer/CacheHandler.h"
+#include "platform/xdg_folders.h"
+#include "tags/CapitalizerUnit.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+#include "templates/FilenameToTagUnit.h"
+
+namespace {
+
+const QStringList kRatings{QStringLiteral("-"),    QStringLiteral("Bad"),       QStringLiteral("Poor"),
+                           QStringLiteral("Good"), QStringLiteral("Very Good"), QStringLiteral("Awesome")};
+
+QAction* toggle(QObject* Owner, const char* Name, const QString& Caption, bool Checked) {
+  auto* A = new QAction(Caption, Owner);
+  A->setObjectName(QString::fromLatin1(Name));
+  A->setCheckable(true);
+  A->setChecked(Checked);
+  return A;
+}
+
+QAction* command(QObject* Owner, const char* Name, const QString& Caption) {
+  auto* A = new QAction(Caption, Owner);
+  A->setObjectName(QString::fromLatin1(Name));
+  return A;
+}
+
+// The engine with full paths on; the frame owns it for the one look-up.
+std::optional<TFilenameFields> fieldsFromEngine(QObject* Owner, IMainForm* MainForm, const QString& FileName) {
+  TFilenameToTag Engine(Owner, true, MainForm);
+  Engine.SetFileName(FileName);
+  const QString Best = Engine.FindBestTemplate(true);
+  if (Best == TFilenameToTag::AbortResult()) return std::nullopt;
+  TFilenameFields F;
+  if (!Engine.ApplyTemplate(Best)) return F;
+  F = {Engine.Artist,       Engine.Album,       Engine.FeaturedArtist, Engine.Title,    Engine.Subtitle,
+       Engine.Remix,        Engine.Comment,     Engine.CurrentTrack,   Engine.TotalTracks, Engine.CurrentCD,
+       Engine.TotalCDs,     Engine.ReleaseYear, Engine.RecordingYear};
+  return F;
+}
+
+void changeIfFilled(TKZRComboBoxEx* Field, const QString& Text) {
+  if (!Text.isEmpty()) Field->ChangeText(Text);
+}
+
+}  // namespace
+
+TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
+    : QWidget(Owner), MainForm_(MainForm) {
+  setObjectName(QStringLiteral("QuickTagEditorFrame1"));
+  auto* Outer = new QVBoxLayout(this);
+  FilenameLabel = new QLabel(QStringLiteral("No file selected"), this);
+  FilenameLabel->setObjectName(QStringLiteral("FilenameLabel"));
+  Outer->addWidget(FilenameLabel);
+  Form_ = new QFormLayout;
+  Outer->addLayout(Form_);
+  Outer->addStretch(1);
+
+  ArtistCombobox = AddCombo("ArtistCombobox", QStringLiteral("&Artist:"));
+  FeatArtistComboBox = AddCombo("FeatArtistComboBox", QStringLiteral("Feat. Artist:"));
+  TitleComboBox = AddCombo("TitleComboBox", QStringLiteral("&Title:"));
+  SubTitleComboBox = AddCombo("SubTitleComboBox", QStringLiteral("S&ubtitle:"));
+  RemixComboBox = AddCombo("RemixComboBox", QStringLiteral("&Remix:"));
+  AlbumComboBox = AddCombo("AlbumComboBox", QStringLiteral("Al&bum:"));
+  CommentComboBox = AddCombo("CommentComboBox", QStringLiteral("&Comment:"));
+  LyricistComboBox = AddCombo("LyricistComboBox", QStringLiteral("L&yricist:"));
+  Genre = new TKZRGenreEx(this);
+  Genre->setObjectName(QStringLiteral("Genre"));
+  Genre->SetCheckBoxVisible(false);
+  Form_->addRow(Genre);
+  connect(Genre, &TKZRGenre::OnEditExit, this, [this] { TextConvert(Genre); });
+  MoodKZRComboBoxEx = AddCombo("MoodKZRComboBoxEx", QStringLiteral("&Mood:"));
+  PreferenceKZRComboBoxEx = AddCombo("PreferenceKZRComboBoxEx", QStringLiteral("Preference:"));
+  SituationKZRComboBoxEx = AddCombo("SituationKZRComboBoxEx", QStringLiteral("&Situation:"));
+  TempoKZRComboBoxEx = AddCombo("TempoKZRComboBoxEx", QStringLiteral("&Tempo:"));
+  RatingComboBox = AddCombo("RatingComboBox", QStringLiteral("Rati&ng:"));
+  RatingComboBox->addItems(kRatings);
+  disconnect(RatingComboBox, &TKZRComboBoxEx::OnComboExit, nullptr, nullptr);
+
+  auto yearEdit = [this](const char* Name, const QString& Caption) {
+    auto* Edit = new TKZRSpinEditEx(this);
+    Edit->setObjectName(QString::fromLatin1(Name));
+    Edit->SetMinValue(0);
+    Edit->SetMaxValue(9999);
+    Form_->addRow(Caption, Edit);
+    return Edit;
+  };
+  RecYearSpinEdit = yearEdit("RecYearSpinEdit", QStringLiteral("&Rec. Year: "));
+  RelYearSpinEdit = yearEdit("RelYearSpinEdit", QStringLiteral("R&el. Year: "));
+  auto trackEdit = [this](const char* Name, const QString& Caption) {
+    auto* Edit = new TKZRTrackEx(this);
+    Edit->setObjectName(QString::fromLatin1(Name));
+    Edit->SetCaption1(Caption);
+    Edit->SetCaption2(QStringLiteral("Of: "));
+    Form_->addRow(Edit);
+    return Edit;
+  };
+  TrackKZRTrackEx = trackEdit("TrackKZRTrackEx", QStringLiteral("&Track: "));
+  CDKZRTrackEx = trackEdit("CDKZRTrackEx", QStringLiteral("C&D:"));
+
+  actApply = command(this, "actApply", QString());
+  actApply->setToolTip(QStringLiteral("Apply Changes"));
+  actButtonApply = command(this, "actButtonApply", QString());
+  actButtonApply->setToolTip(QStringLiteral("Apply Changes"));
+  actRevert = command(this, "actRevert", QString());
+  actFN2T = command(this, "actFN2T", QString());
+  actSaveID31 = toggle(this, "actSaveID31", QStringLiteral("Save ID3 v1.1 tag"), true);
+  actMergeWithOld = toggle(this, "actMergeWithOld", QStringLiteral("&Merge With Exiting Tags"), true);
+  actUseCapitalizer = toggle(this, "actUseCapitalizer", QStringLiteral("Use Capitalizer"), false);
+  actAutoSetSortOrder = toggle(this, "actAutoSetSortOrder", QStringLiteral("Auto Set Sort Order"), false);
+  actConfigureCapitalizer = command(this, "actConfigureCapitalizer", QStringLiteral("Configure Capitalizer..."));
+  addActions({actApply, actButtonApply, actRevert, actFN2T});
+  connect(actApply, &QAction::triggered, this, &TQuickTagEditorFrame::actApplyExecute);
+  connect(actButtonApply, &QAction::triggered, this, &TQuickTagEditorFrame::actButtonApplyExecute);
+  connect(actRevert, &QAction::triggered, this, &TQuickTagEditorFrame::actRevertExecute);
+  connect(actFN2T, &QAction::triggered, this, &TQuickTagEditorFrame::actFN2TExecute);
+  connect(actConfigureCapitalizer, &QAction::triggered, this, [this] {
+    if (MainForm_) MainForm_->ExecuteWordPrefs();
+  });
+
+  QTESettingsPopupMenu = new QMenu(this);
+  QTESettingsPopupMenu->setObjectName(QStringLiteral("QTESettingsPopupMenu"));
+  QTESettingsPopupMenu->addActions({actSaveID31, actMergeWithOld, actUseCapitalizer});
+  QTESettingsPopupMenu->addSeparator();
+  QTESettingsPopupMenu->addAction(actAutoSetSortOrder);
+  QTECapitalizerPopupMenu = new QMenu(this);
+  QTECapitalizerPopupMenu->setObjectName(QStringLiteral("QTECapitalizerPopupMenu"));
+  QTECapitalizerPopupMenu->addAction(actConfigureCapitalizer);
+
+  FilenameSource_ = [this](const QString& Name) { return fieldsFromEngine(this, MainForm_, Name); };
+  ClearFields();
+}
+
+TQuickTagEditorFrame::~TQuickTagEditorFrame() = default;
+
+TKZRComboBoxEx* TQuickTagEditorFrame::AddCombo(const char* Name, const QString& Caption) {
+  auto* Combo = new TKZRComboBoxEx(this);
+  Combo->setObjectName(QString::fromLatin1(Name));
+  auto* Label = new QLabel(Caption, this);
+  Label->setBuddy(Combo);
+  Form_->addRow(Label, Combo);
+  connect(Combo, &TKZRComboBoxEx::OnComboExit, this, [this, Combo] { TextConvert(Combo); });
+  return Combo;
+}
+
+void TQuickTagEditorFrame::EnableFields(bool Enabled, bool Ogg) {
+  const bool Id3Only = Enabled && !Ogg;
+  for (TKZRComboBoxEx* C : {ArtistCombobox, TitleComboBox, RemixComboBox, AlbumComboBox}) C->SetcEnabled(Enabled);
+  for (TKZRComboBoxEx* C : {FeatArtistComboBox, SubTitleComboBox, CommentComboBox, LyricistComboBox,
+                            MoodKZRComboBoxEx, PreferenceKZRComboBoxEx, SituationKZRComboBoxEx, TempoKZRComboBoxEx,
+                            RatingComboBox})
+    C->SetcEnabled(Id3Only);
+  Genre->SetcEnabled(Enabled);
+  RecYearSpinEdit->SetcEnabled(Enabled);
+  RelYearSpinEdit->SetcEnabled(Id3Only);
+  TrackKZRTrackEx->SetcEnabled(Enabled);
+  CDKZRTrackEx->SetcEnabled(Id3Only);
+}
+
+void TQuickTagEditorFrame::ShowValues(const TQuickTagValues& V) {
+  ArtistCombobox->LoadText(V.Artist);
+  FeatArtistComboBox->LoadText(V.FeatArtist);
+  TitleComboBox->LoadText(V.Title);
+  SubTitleComboBox->LoadText(V.Subtitle);
+  RemixComboBox->LoadText(V.Remix);
+  AlbumComboBox->LoadText(V.Album);
+  CommentComboBox->LoadText(V.Comment);
+  LyricistComboBox->LoadText(V.Lyricist);
+  Genre->LoadGenreText(V.Genre);
+  MoodKZRComboBoxEx->LoadText(V.Mood);
+  PreferenceKZRComboBoxEx->LoadText(V.Preference);
+  SituationKZRComboBoxEx->LoadText(V.Situation);
+  TempoKZRComboBoxEx->LoadText(V.Tempo);
+  RatingComboBox->LoadItemIndex(qBound(0, V.Rating, 5));
+  RecYearSpinEdit->LoadValue(V.RecYear);
+  RelYearSpinEdit->LoadValue(V.RelYear);
+  TrackKZRTrackEx->LoadCurrent(V.Track);
+  TrackKZRTrackEx->LoadTotal(V.TrackCount);
+  CDKZRTrackEx->LoadCurrent(V.CD);
+  CDKZRTrackEx->LoadTotal(V.CDCount);
+}
+
+void TQuickTagEditorFrame::ClearFields() {
+  EnableFields(false, false);
+  TQuickTagValues Empty;
+  Empty.RecYear = Empty.RelYear = 2002;
+  ShowValues(Empty);
+  Genre->SetCustomGenres(TGenreObject().genreNames());
+}
+
+TQuickTagValues TQuickTagEditorFrame::Values() const {
+  TQuickTagValues V;
+  V.Artist = ArtistCombobox->currentText();
+  V.FeatArtist = FeatArtistComboBox->currentText();
+  V.Title = TitleComboBox->currentText();
+  V.Subtitle = SubTitleComboBox->currentText();
+  V.Remix = RemixComboBox->currentText();
+  V.Album = AlbumComboBox->currentText();
+  V.Comment = CommentComboBox->currentText();
+  V.Lyricist = LyricistComboBox->currentText();
+  V.Genre = Genre->GetGenreText();
+  V.Mood = MoodKZRComboBoxEx->currentText();
+  V.Preference = PreferenceKZRComboBoxEx->currentText();
+  V.Situation = SituationKZRComboBoxEx->currentText();
+  V.Tempo = TempoKZRComboBoxEx->currentText();
+  V.Rating = qMax(0, kRatings.indexOf(RatingComboBox->currentText()));
+  V.RecYear = RecYearSpinEdit->Value();
+  V.RelYear = RelYearSpinEdit->Value();
+  V.Track = TrackKZRTrackEx->Current();
+  V.TrackCount = TrackKZRTrackEx->Total();
+  V.CD = CDKZRTrackEx->Current();
+  V.CDCount = CDKZRTrackEx->Total();
+  return V;
+}
+
+bool TQuickTagEditorFrame::IsModified() const {
+  for (const TKZRComboBoxEx* C :
+       {ArtistCombobox, FeatArtistComboBox, TitleComboBox, SubTitleComboBox, RemixComboBox, AlbumComboBox,
+        CommentComboBox, LyricistComboBox, MoodKZRComboBoxEx, PreferenceKZRComboBoxEx, SituationKZRComboBoxEx,
+        TempoKZRComboBoxEx, RatingComboBox})
+    if (C->State()) return true;
+  return Genre->State() || RecYearSpinEdit->State() || RelYearSpinEdit->State() || TrackKZRTrackEx->State() ||
+         CDKZRTrackEx->State();
+}
+
+void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& Node, int ID) {
+  Applied_ = false;
+  if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
+    CloseFile();
+    return;
+  }
+  Node_ = Node;
+  ID_ = ID;
+  FileName_ = FileName;
+  Loaded_ = true;
+  FilenameLabel->setText(QFileInfo(FileName).fileName());
+  TMP3Object File;
+  File.LoadFromFile(FileName, true, true, false, true);
+  EnableFields(true, File.FileKind == TMP3Object::KindOggVorbis);
+  ShowValues(LoadQuickTagValues(File));
+}
+
+void TQuickTagEditorFrame::SetFileName(const QString& FileName) {
+  FileName_ = FileName;
+  FilenameLabel->setText(QFileInfo(FileName).fileName());
+}
+
+void TQuickTagEditorFrame::CloseFile() {
+  Applied_ = false;
+  FileName_.clear();
+  Node_ = QPersistentModelIndex();
+  Loaded_ = false;
+  ClearFields();
+  ID_ = -1;
+  FilenameLabel->setText(QStringLiteral("No file selected"));
+}
+
+void TQuickTagEditorFrame::TextConvert(QWidget* Field) {
+  if (!actUseCapitalizer->isChecked() || !MainForm_ || !MainForm_->GetCapitalizer()) return;
+  TCapitalizerObject* Capitalizer = MainForm_->GetCapitalizer();
+  if (Field == Genre) {
+    const QString Text = Genre->GetGenreText();
+    if (!Text.isEmpty()) Genre->SetGenreText(Capitalizer->Capitalize(Text, true));
+  } else if (auto* Combo = qobject_cast<TKZRComboBoxEx*>(Field)) {
+    const QString Text = Combo->currentText();
+    if (!Text.isEmpty()) Combo->ChangeText(Capitalizer->Capitalize(Text, true));
+  }
+}
+
+QString TQuickTagEditorFrame::CacheBase() const {
+  QString Folder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
+  if (Folder.isEmpty()) Folder = platform::defaultTemporaryFolder();
+  if (!Folder.endsWith(u'/')) Folder += u'/';
+  if (QDir().mkpath(Folder)) QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // One name per run, so that two running programs never share a cache file.
+  return Folder + QStringLiteral("~qtetmp%1.ID32").arg(QCoreApplication::applicationPid());
+}
+
+void TQuickTagEditorFrame::actApplyExecute() {
+  if (!Loaded_ || Applied_ || !IsModified()) return;
+  if (QWidget* Focus = QApplication::focusWidget()) {
+    for (QWidget* W = Focus; W; W = W->parentWidget())
+      if (qobject_cast<TKZRComboBoxEx*>(W) || W == Genre) {
+        TextConvert(W);
+        break;
+      }
+  }
+  TQuickTagWrite Options;
+  Options.MergeWithOld = actMergeWithOld->isChecked();
+  Options.SaveID3v1 = actSaveID31->isChecked();
+  Options.WriteID3v24 = MainForm_ && MainForm_->GetWriteID3v24();
+  Options.CacheBase = CacheBase();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TCacheHandler Handler(MainForm_);
+  const bool Written = WriteQuickTagValues(FileName_, Values(), Options, Handler);
+  QGuiApplication::restoreOverrideCursor();
+  // A failed write stays unapplied, so that the user can try again.
+  if (!Written) return;
+  if (MainForm_) {
+    const int Kind = MainForm_->GetActiveViewKind();
+    if (Kind == ViewKind::FolderExplorer || Kind == ViewKind::PlaylistView) MainForm_->ApplyQuickTagEditorChanges();
+    else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) MainForm_->RefreshDatabaseItem(ID_);
+  }
+  Applied_ = true;
+}
+
+void TQuickTagEditorFrame::actButtonApplyExecute() {
+  Applied_ = false;
+  actApplyExecute();
+}
+
+void TQuickTagEditorFrame::actRevertExecute() { LoadFile(FileName_, Node_, ID_); }
+
+void TQuickTagEditorFrame::ApplyFilenameFields(const TFilenameFields& F) {
+  changeIfFilled(ArtistCombobox, F.Artist);
+  changeIfFilled(AlbumComboBox, F.Album);
+  changeIfFilled(FeatArtistComboBox, F.FeatArtist);
+  changeIfFilled(TitleComboBox, F.Title);
+  changeIfFilled(SubTitleComboBox, F.Subtitle);
+  changeIfFilled(RemixComboBox, F.Remix);
+  changeIfFilled(CommentComboBox, F.Comment);
+  if (!F.Track.isEmpty()) TrackKZRTrackEx->ChangeCurrent(F.Track.toInt());
+  if (!F.TrackCount.isEmpty()) TrackKZRTrackEx->ChangeTotal(F.TrackCount.toInt());
+  if (!F.CD.isEmpty()) CDKZRTrackEx->ChangeCurrent(F.CD.toInt());
+  if (!F.CDCount.isEmpty()) CDKZRTrackEx->ChangeTotal(F.CDCount.toInt());
+  if (!F.RelYear.isEmpty()) RelYearSpinEdit->ChangeValue(F.RelYear.toInt());
+  if (!F.RecYear.isEmpty()) RecYearSpinEdit->ChangeValue(F.RecYear.toInt());
+}
+
+void TQuickTagEditorFrame::actFN2TExecute() {
+  if (!Loaded_ || !FilenameSource_) return;
+  if (const auto Fields = FilenameSource_(FileName_)) ApplyFilenameFields(*Fields);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The quick tag editor: the main tag fields of one file, edited beside the file list. The
+// focused row of the current view is loaded into the fields; the changes are written through
+// the tag cache commit when the user applies them or moves to another row.
+
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "explorer/QuickTagEditorTags.h"
+
+class IMainForm;
+class QAction;
+class QLabel;
+class QMenu;
+class TKZRComboBoxEx;
+class TKZRGenreEx;
+class TKZRSpinEditEx;
+class TKZRTrackEx;
+
+// The fields a filename-to-tag match filled (empty texts: not filled).
+struct TFilenameFields {
+  QString Artist, Album, FeatArtist, Title, Subtitle, Remix, Comment;
+  QString Track, TrackCount, CD, CDCount, RelYear, RecYear;
+};
+
+class TQuickTagEditorFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm);
+  ~TQuickTagEditorFrame() override;
+
+  // The row's full path, its item in the view's model and its library id (-1 outside the
+  // database explorer).
+  void LoadFile(const QString& FileName, const QModelIndex& Node = {}, int ID = -1);
+  void ClearFields();
+  bool IsModified() const;
+  void SetFileName(const QString& FileName);
+  QString GetFileName() const { return FileName_; }
+  void CloseFile();
+  QModelIndex Node() const { return Node_; }
+  bool Loaded() const { return Loaded_; }
+  bool Applied() const { return Applied_; }
+
+  // The values the fields hold now.
+  TQuickTagValues Values() const;
+
+  // Finds the fields a file name gives; nullopt when the user cancelled the template choice.
+  // By default the filename-to-tag engine with full paths; tests put in their own.
+  using FilenameToTagSource = std::function<std::optional<TFilenameFields>(const QString& FileName)>;
+  void SetFilenameToTagSource(FilenameToTagSource Source) { FilenameSource_ = std::move(Source); }
+
+  QAction *actApply, *actButtonApply, *actRevert, *actFN2T;
+  QAction *actSaveID31, *actMergeWithOld, *actUseCapitalizer, *actAutoSetSortOrder, *actConfigureCapitalizer;
+  QMenu* QTESettingsPopupMenu;
+  QMenu* QTECapitalizerPopupMenu;
+
+ public slots:
+  void actApplyExecute();
+  void actButtonApplyExecute();
+  void actRevertExecute();
+  void actFN2TExecute();
+  void TextConvert(QWidget* Field);
+
+ private:
+  TKZRComboBoxEx* AddCombo(const char* Name, const QString& Caption);
+  void EnableFields(bool Enabled, bool Ogg);
+  void ShowValues(const TQuickTagValues& V);
+  void ApplyFilenameFields(const TFilenameFields& F);
+  QString CacheBase() const;
+
+  IMainForm* MainForm_;
+  QPersistentModelIndex Node_;
+  int ID_ = -1;
+  bool Loaded_ = false;
+  bool Applied_ = false;
+  QString FileName_;
+  FilenameToTagSource FilenameSource_;
+
+  TKZRComboBoxEx *ArtistCombobox, *FeatArtistComboBox, *TitleComboBox, *SubTitleComboBox, *RemixComboBox,
+      *AlbumComboBox, *CommentComboBox, *LyricistComboBox, *MoodKZRComboBoxEx, *PreferenceKZRComboBoxEx,
+      *SituationKZRComboBoxEx, *TempoKZRComboBoxEx, *RatingComboBox;
+  TKZRGenreEx* Genre;
+  TKZRSpinEditEx *RecYearSpinEdit, *RelYearSpinEdit;
+  TKZRTrackEx *TrackKZRTrackEx, *CDKZRTrackEx;
+  QLabel* FilenameLabel;
+  class QFormLayout* Form_;
+};

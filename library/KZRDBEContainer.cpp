@@ -1,0 +1,306 @@
+#include "library/KZRDBEContainer.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "library/RemovableRoots.h"
+#include "library/TrackRecord.h"
+#include "platform/cd_toc.h"
+#include "platform/database.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+
+namespace {
+
+// Columns of the standard result row, by position.
+enum Col {
+  CLibrary, CVolume, CPath, CFileName, CArtist, CTitle, CSubtitle, CAlbum, CRemix, CRecYear, CSongLength, CFileSize,
+  CBPM, CGenre, CTags, CTrack, CCD, CVbrCbr, CBitrate, CFrequency, CTempo, CMood, CPreference, CSituation,
+  CFeaturedArtist, CArtistSort, CTitleSort, CAlbumSort, CItemType, CComment, CComposer, CCopyright, CEncodedBy,
+  CMedia, CProduced, CPublisher, CRelYear, CSoftware, CLyricist, CSetSubtitle, CLang, COrgArtist, COrgTitle,
+  COrgLyricist, COrgYear, CPics, CID, CRating, CBand, CConductor, CFileTimestamp, CAliasID, CMixmaster
+};
+
+const QString kMixQuery = QStringLiteral(
+    "SELECT tblMix.mix_id, tblMix.artist, tblMix.title, tblMix.remix, tblMix.featured_artist, tblMix.subtitle, "
+    "tblMix.cd, tblMix.rel_year, tblMix.bpm, tblMix.songlength, tblMix.genre, tblMix.mood, tblMix.preference, "
+    "tblMix.situation, tblMix.tempo, tblMix.lyricist, tblMix.composer, tblMix.band_orch, tblMix.conductor, "
+    "tblMix.track FROM tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = tblDetail_mix.mix_id "
+    "WHERE tblDetail_mix.detail_id = ? ORDER BY tblMix.mix_id");
+
+QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
+
+platform::RowSet Run(platform::Connection& Db, const QString& Query, const QVariantList& Values) {
+  platform::Command command = Db.prepare(Query);
+  for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
+  return command.query();
+}
+
+}  // namespace
+
+TKZRDBEContainer::TKZRDBEContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
+                                   bool Italic, QObject* Parent)
+    : TKZRContainer(Frame, Tree, ViewKey, Underline, Italic, Parent) {
+  model_->ListKind = TKZRListKind::Library;
+  ClearCurrent();
+  connect(model_, &TKZRListModel::ChildrenWanted, this, [this](TKZRNode* Node) {
+    if (Database) LoadSubTracks(*Database, Node, Node->Data.ID);
+  });
+}
+
+TKZRDBEContainer::~TKZRDBEContainer() = default;
+
+QString TKZRDBEContainer::StandardRowQuery() {
+  return QStringLiteral(
+      "SELECT tblCollections.DisplayName AS Collection, tblAliases.DisplayName AS Alias, tblDetail.path, "
+      "tblDetail.filename, tblDetail.artist, tblDetail.title, tblDetail.subtitle, tblDetail.album, tblDetail.remix, "
+      "tblDetail.recyear, tblDetail.songlength, tblDetail.filesize, tblDetail.bpm, tblDetail.genre, tblDetail.tags, "
+      "tblDetail.track, tblDetail.cd, tblDetail.vbr_cbr, tblDetail.bitrate, tblDetail.frequency, tblDetail.tempo, "
+      "tblDetail.mood, tblDetail.preference, tblDetail.situation, tblDetail.featured_artist, "
+      "tblDetail.artistsortorder, tblDetail.titlesortorder, tblDetail.albumsortorder, tblDetail.ItemType, "
+      "tblDetail.comment, tblDetail.composer, tblDetail.copyright, tblDetail.encoded_by, tblDetail.media, "
+      "tblDetail.produced, tblDetail.publisher, tblDetail.relyear, tblDetail.software_settings, tblDetail.lyricist, "
+      "tblDetail.set_subtitle, tblDetail.lang, tblDetail.org_artist, tblDetail.org_title, tblDetail.org_lyricist, "
+      "tblDetail.orgyear, tblDetail.pics, tblDetail.id, tblDetail.rating, tblDetail.band_orch, tblDetail.conductor, "
+      "tblDetail.file_timestamp, tblDetail.alias_id, tblDetail.mixmaster FROM (tblCollections INNER JOIN tblAliases "
+      "ON tblCollections.collection_id = tblAliases.collection_id) INNER JOIN tblDetail ON tblAliases.alias_id = "
+      "tblDetail.alias_id");
+}
+
+bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable) {
+  // Files of every kind are looked for, Ogg Vorbis files too; other item types count as there.
+  if (Data.ItemType != 0 && Data.ItemType != 3 && Data.ItemType != 5 && Data.ItemType != 6) return true;
+  const QString folder = Data.Path;
+  if (folder.isEmpty()) return false;
+  if (Data.ItemType == 3) {
+    // A CD track's folder is the drive followed by ":"; the drive is asked once per load.
+    QString device = folder;
+    while (device.endsWith(u'/') || device.endsWith(u':')) device.chop(1);
+    auto found = cdReady_.find(device);
+    if (found == cdReady_.end()) {
+      const std::unique_ptr<platform::CdToc> toc = platform::openCdToc(device);
+      found = cdReady_.insert(device, toc && toc->isOpen());
+    }
+    return *found;
+  }
+  if (Removable.IsUnmounted(folder)) return false;
+  return QFileInfo(Data.FullPath()).isFile();
+}
+
+void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& r, const TRemovableRoots& Removable) {
+  static const TMediaObject media;
+  d = TKZRNodeData();
+  d.TagsRead = true;  // the from-database mark: the row is complete as it stands
+  d.Library = r.text(CLibrary);
+  d.Volume = r.text(CVolume);
+  d.Path = r.text(CPath).isEmpty() ? QString() : WithSlash(r.text(CPath));
+  d.FileName = r.text(CFileName);
+  d.Artist = r.text(CArtist);
+  d.Title = r.text(CTitle);
+  d.Subtitle = r.text(CSubtitle);
+  d.Album = r.text(CAlbum);
+  d.Remix = r.text(CRemix);
+  d.RecordingYear = int(r.integer(CRecYear));
+  d.LengthSeconds = int(r.integer(CSongLength));
+  d.LengthText = SecondsToText(d.LengthSeconds, false);
+  d.FileSize = r.integer(CFileSize);
+  d.BPM = r.text(CBPM);
+  d.Genre = r.text(CGenre);
+  d.TagKinds = quint8(r.integer(CTags));
+  d.Track = r.text(CTrack);
+  d.CD = r.text(CCD);
+  d.EncodingType = quint8(r.integer(CVbrCbr));
+  d.Bitrate = int(r.integer(CBitrate));
+  d.Frequency = int(r.integer(CFrequency));
+  d.Tempo = r.text(CTempo);
+  d.Mood = r.text(CMood);
+  d.Preference = r.text(CPreference);
+  d.Situation = r.text(CSituation);
+  d.FeaturedArtist = r.text(CFeaturedArtist);
+  d.ArtistSortOrder = r.text(CArtistSort);
+  d.TitleSortOrder = r.text(CTitleSort);
+  d.AlbumSortOrder = r.text(CAlbumSort);
+  d.ItemType = quint8(r.integer(CItemType));
+  d.Comment = r.text(CComment);
+  d.Composer = r.text(CComposer);
+  d.Copyright = r.text(CCopyright);
+  d.EncodedBy = r.text(CEncodedBy);
+  d.Media = media.CodeToName(r.text(CMedia));
+  d.Produced = r.text(CProduced);
+  d.Publisher = r.text(CPublisher);
+  d.ReleaseYear = int(r.integer(CRelYear));
+  d.SoftwareSettings = r.text(CSoftware);
+  d.Lyricist = r.text(CLyricist);
+  d.SetSubtitle = r.text(CSetSubtitle);
+  d.Language = r.text(CLang);
+  d.OriginalArtist = r.text(COrgArtist);
+  d.OriginalTitle = r.text(COrgTitle);
+  d.OriginalLyricist = r.text(COrgLyricist);
+  d.OriginalYear = int(r.integer(COrgYear));
+  d.PictureCount = int(r.integer(CPics));
+  d.ID = int(r.integer(CID));
+  d.Rating = quint8(r.integer(CRating));
+  d.Band = r.text(CBand);
+  d.Conductor = r.text(CConductor);
+  d.FileDate = r.integer(CFileTimestamp);
+  FileDateToText(dateMask_, DosDateTimeToDateTime(d.FileDate), d.FileDateText);
+  d.LibraryRef = int(r.integer(CAliasID));
+  d.HasMixTag = r.integer(CMixmaster) == 1;
+  d.RowKind = 0;
+  d.FileKind = d.ItemType == 5 ? TMP3Object::KindMusepack : d.ItemType == 6 ? TMP3Object::KindOggVorbis
+                                                                              : TMP3Object::KindMPEG;
+  d.Available = IsAvailable(d, Removable);
+}
+
+bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                            const QString& RemovableDrives, bool WithProgress) {
+  SetBusy(true);
+  if (WithProgress && OnStartProgress) {
+    const QVariant count = [&] {
+      platform::Command c = Db.prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(Query));
+      for (qsizetype i = 0; i < Values.size(); ++i) c.bind(int(i + 1), Values[i]);
+      return c.scalar();
+    }();
+    OnStartProgress(count.toInt(), ProgressStep, QStringLiteral("Item %d of %d"));
+  }
+  cdReady_.clear();
+  const TRemovableRoots removable(RemovableDrives, MountPoints ? MountPoints() : ReadMountPoints());
+  ClearCurrent();
+  Clear();
+  std::vector<std::unique_ptr<TKZRNode>> nodes;
+  platform::RowSet rows = Run(Db, Query, Values);
+  int n = 0;
+  while (rows.next()) {
+    auto node = std::make_unique<TKZRNode>();
+    FillNodeFromRow(node->Data, rows, removable);
+    node->CanExpand = node->Data.HasMixTag;
+    const QString name = node->Data.FileName;
+    nodes.push_back(std::move(node));
+    ++n;
+    if (!WithProgress) continue;
+    if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, name);
+    if (OnQueryCancel && OnQueryCancel()) {
+      SetBusy(false);
+      return false;
+    }
+  }
+  model_->Append(std::move(nodes));
+  if (model_->SortColumn() >= 0) {
+    SetRestoringSort(true);
+    RestoreSort();
+    SetRestoringSort(false);
+  }
+  SetBusy(false);
+  return true;
+}
+
+bool TKZRDBEContainer::LoadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                                const QString& RemovableDrives) {
+  return Load(Db, Query, Values, RemovableDrives, true);
+}
+
+bool TKZRDBEContainer::LoadRowsQuietly(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                                       const QString& RemovableDrives) {
+  Load(Db, Query, Values, RemovableDrives, false);
+  return true;
+}
+
+void TKZRDBEContainer::LoadSubTracks(platform::Connection& Db, TKZRNode* ParentNode, qint64 DetailID) {
+  if (!ParentNode) return;
+  const TKZRNodeData& parent = ParentNode->Data;
+  std::vector<std::unique_ptr<TKZRNode>> children;
+  platform::RowSet r = Db.query(kMixQuery, {DetailID});
+  while (r.next()) {
+    auto child = std::make_unique<TKZRNode>();
+    TKZRNodeData& d = child->Data;
+    d.TagsRead = true;
+    d.ID = int(r.integer(0));
+    d.Artist = r.text(1);
+    d.Title = r.text(2);
+    d.Remix = r.text(3);
+    d.FeaturedArtist = r.text(4);
+    d.Subtitle = r.text(5);
+    d.CD = r.text(6);
+    d.ReleaseYear = int(r.integer(7));
+    d.BPM = r.text(8);
+    d.LengthSeconds = int(r.integer(9));
+    d.LengthText = SecondsToText(d.LengthSeconds, false);
+    d.Genre = r.text(10);
+    d.Mood = r.text(11);
+    d.Preference = r.text(12);
+    d.Situation = r.text(13);
+    d.Tempo = r.text(14);
+    d.Lyricist = r.text(15);
+    d.Composer = r.text(16);
+    d.Band = r.text(17);
+    d.Conductor = r.text(18);
+    d.Track = r.text(19);
+    d.ArtistSortOrder = d.Artist;
+    d.TitleSortOrder = d.Title;
+    d.HasMixTag = true;
+    d.RowKind = 1;
+    d.Available = parent.Available;
+    d.LibraryRef = parent.LibraryRef;
+    d.Album = parent.Album;
+    d.ItemType = parent.ItemType;
+    d.Library = parent.Library;
+    d.Volume = parent.Volume;
+    d.Frequency = parent.Frequency;
+    d.EncodedBy = parent.EncodedBy;
+    children.push_back(std::move(child));
+  }
+  model_->SetChildren(ParentNode, std::move(children));
+}
+
+bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                                            const QString& RemovableDrives) {
+  cdReady_.clear();
+  const TRemovableRoots removable(RemovableDrives, MountPoints ? MountPoints() : ReadMountPoints());
+  const std::vector<TKZRNode*> selected = SelectedNodes();
+  QHash<int, TKZRNode*> byID;
+  for (TKZRNode* node : selected) byID.insert(node->Data.ID, node);
+  platform::RowSet rows = Run(Db, Query, Values);
+  while (rows.next()) {
+    TKZRNode* node = byID.take(int(rows.integer(CID)));
+    if (!node) continue;
+    FillNodeFromRow(node->Data, rows, removable);
+    node->CanExpand = node->Data.HasMixTag;
+    InvalidateItem(node);
+  }
+  std::vector<TKZRNode*> gone(byID.begin(), byID.end());
+  if (gone.empty()) return false;
+  model_->Remove(gone);
+  return true;
+}
+
+void TKZRDBEContainer::UpdateSelectedTagMasks(platform::Connection& Db) {
+  for (TKZRNode* node : SelectedNodes()) {
+    const QString file = node->Data.FullPath();
+    if (!QFileInfo(file).isFile()) continue;
+    const quint8 tags = TMP3Object::DetectTags(file);
+    Db.execute(QStringLiteral("UPDATE tblDetail SET tags = ? WHERE id = ?"), {int(tags), node->Data.ID});
+    node->Data.TagKinds = tags;
+    InvalidateItem(node);
+  }
+}
+
+void TKZRDBEContainer::SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName) {
+  Data.Path = WithSlash(Folder);
+  Data.FileName = FileName;
+  Data.Available = QFileInfo(Data.FullPath()).isFile();
+}
+
+void TKZRDBEContainer::RemapSelectedPaths(const QString& NewFolder) {
+  for (TKZRNode* node : SelectedNodes()) {
+    SetFolderAndTest(node->Data, NewFolder, node->Data.FileName);
+    InvalidateItem(node);
+  }
+}
+
+void TKZRDBEContainer::SetFocusedFileName(const QString& FullPath) {
+  TKZRNode* node = GetFirstSelected();
+  if (!node) return;
+  const QFileInfo info(FullPath);
+  SetFolderAndTest(node->Data, info.absolutePath(), info.fileName());
+  InvalidateItem(node);
+}

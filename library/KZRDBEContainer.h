@@ -1,0 +1,70 @@
+#pragma once
+// TKZRDBEContainer: the list behind the library's track lists. It is filled from the rows
+// of a library query (the standard result row, read by position), marks the files that
+// are not available, shows the entries of a mix as child rows fetched when the row is
+// expanded, and refreshes single items after edits.
+
+#include <QVariantList>
+#include <functional>
+
+#include "explorer/KZRContainer.h"
+
+namespace platform {
+class Connection;
+class RowSet;
+}  // namespace platform
+
+class TRemovableRoots;
+
+class TKZRDBEContainer : public TKZRContainer {
+  Q_OBJECT
+
+ public:
+  static constexpr int ProgressStep = 32;
+
+  TKZRDBEContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline, bool Italic,
+                   QObject* Parent = nullptr);
+  ~TKZRDBEContainer() override;
+
+  // The 53 columns of the standard result row over every track, for "SELECT ... WHERE".
+  static QString StandardRowQuery();
+
+  // Set by the owner view before loading.
+  std::function<void(int Max, int Step, const QString& CounterFormat)> OnStartProgress;
+  std::function<void(int Index, const QString& Text)> OnProgress;
+  std::function<bool()> OnQueryCancel;
+  // The system's mount points (the mount table when unset), read once per load.
+  std::function<QStringList()> MountPoints;
+  // The library database the mix entries of an expanded row are read from; not owned.
+  platform::Connection* Database = nullptr;
+
+  // Database lists are filled only from query rows.
+  void AddFile(const QString&) override {}
+
+  // Fills the list from standard result rows of Query (bound to Values). RemovableDrives is
+  // the setting "Removable Drives": mount roots separated by commas. False when cancelled
+  // (the list is then empty).
+  bool LoadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                const QString& RemovableDrives);
+  bool LoadRowsQuietly(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                       const QString& RemovableDrives);
+  // Replaces the child rows of a mix track by its entries.
+  void LoadSubTracks(platform::Connection& Db, TKZRNode* ParentNode, qint64 DetailID);
+  // Re-runs the query and fills every selected item again from its row; items whose row
+  // is gone are deleted. True when one was deleted.
+  bool RefreshSelectedItems(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                            const QString& RemovableDrives);
+  // Writes the tag mask of each selected existing file into its record.
+  void UpdateSelectedTagMasks(platform::Connection& Db);
+  void RemapSelectedPaths(const QString& NewFolder);
+  void SetFocusedFileName(const QString& FullPath);
+
+ private:
+  bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
+            bool WithProgress);
+  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, const TRemovableRoots& Removable);
+  bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);
+  void SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName);
+
+  QHash<QString, bool> cdReady_;  // per load: device -> a disc can be read
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The values a track record takes from an audio file: which getter of the audio-file
+// object fills which column of tblDetail, for the add routes and for a re-read.
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantList>
+
+class TMP3Object;
+class TMediaObject;
+
+// Column names (fixed here, never from outside) with their values, in step.
+struct TTrackValues {
+  QStringList Columns;
+  QVariantList Values;
+  void Add(const char* Column, const QVariant& Value);
+  void Append(const TTrackValues& Other);
+};
+
+// "INSERT INTO tblDetail (columns) VALUES (?, ...)" for the row's columns.
+QString InsertStatement(const TTrackValues& Row);
+
+// A text cut before its first NUL character.
+QString CleanTagText(const QString& Text);
+// The file's time as a DOS date-time value (local time; 0 before 1980 or when invalid).
+qint64 DosDateTime(const QDateTime& Time);
+// The modification time of the loaded file as a DOS date-time value.
+qint64 FileAgeOf(const TMP3Object& File);
+// ItemType of a file kind: 0 MPEG, 5 Musepack, 6 Ogg Vorbis.
+int ItemTypeOf(int FileKind);
+
+// The tag columns. The add routes cut texts at a NUL and use the plain remix; a re-read
+// cuts nothing, takes the unified remix and the comment described "DBEComment".
+enum class TTrackRoute { Add, Batch, Reread };
+TTrackValues TagColumnValues(const TMP3Object& File, const TMediaObject& Media, TTrackRoute Route);
+// The columns of the stream and the file: length, encoding, bit rate, sample rate, item
+// type and time stamp; then the tag mask, the size and the picture count.
+TTrackValues StreamColumnValues(const TMP3Object& File);
+TTrackValues FileInfoColumnValues(const TMP3Object& File);
+// The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
+QDateTime DosDateTimeToDateTime(qint64 Value);
