@@ -612,7 +612,11 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
                               bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
-  if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);
+  // The year the day and month join is that of the TYER the recording time is read from:
+  // a later copy that cannot be decoded does not take its place.
+  if (ID == YearID) {
+    if (const QString Year = PlainText(Stored, Flags, TagUnsynchronised); !Year.isEmpty()) V23Year = Year;
+  }
   if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
   if (ID == TimeID) V23Time = PlainText(Stored, Flags, TagUnsynchronised);
   if (Quick) {

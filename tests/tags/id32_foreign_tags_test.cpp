@@ -189,8 +189,12 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       {"a UTF-8 timestamp", tagbuild::tag(4, frame("TDRC", QByteArray("\x03" "2004-05-17T08:30:15"), true)), {}},
       // A TYER copy that could not be decoded was written beside the year the tag holds.
       {"an undecodable TYER beside a readable one",
-       tagbuild::tag(3, frame("TYER", latin1("1999"), false, 0, 0x20) + frame("TYER", latin1("2011"), false) + dayAndTime),
+       tagbuild::tag(3, frame("TYER", latin1("1999"), false, 0, 0x40) + frame("TYER", latin1("2011"), false) + dayAndTime),
        frame("TYER", latin1("2011"), false)},
+      // The undecodable copy came last and the day and month were not joined to the year.
+      {"an undecodable TYER after a readable one",
+       tagbuild::tag(3, frame("TYER", latin1("2011"), false) + dayAndTime + frame("TYER", latin1("1999"), false, 0, 0x40)),
+       frame("TDAT", latin1("0302"), false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
