@@ -41,6 +41,16 @@ void TKZRComboBoxEx::ChangeText(const QString& text) {
   ComboChange();
 }
 
+void TKZRComboBoxEx::SetItems(const QStringList& items) {
+  const QString shown = currentText();
+  loading_ = true;
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+  loading_ = false;
+  SetShown(shown);
+}
+
 void TKZRComboBoxEx::ComboChange() {
   state_ = currentText() != loadedText_;
   emit OnComboChange();

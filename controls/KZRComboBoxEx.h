@@ -14,6 +14,8 @@ class TKZRComboBoxEx : public QComboBox {
   void LoadText(const QString& text);
   // Shows the text as the user would type it: State follows.
   void ChangeText(const QString& text);
+  // Replaces the drop-down list; the shown text and State stay as they were.
+  void SetItems(const QStringList& items);
 
   bool State() const { return state_; }
   void SetState(bool value) { state_ = value; }

@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "controls/KZRFolderDialog.h"
+#include "core/FileHelpers.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -79,7 +81,9 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   actToggleRecurseScan->setCheckable(true);
   actDownloadCover = action(this, "actDownloadCover", QStringLiteral("Search for cover..."));
   // Commands whose dialogs live elsewhere stay off until those are wired in.
-  for (QAction* A : {actCopyFolder, actMoveFolder, actExplore, actNewShortCut, actCreateSinglePlaylist,
+  KZRFolderDialog = new TKZRFolderDialog(this);
+  KZRFolderDialog->setObjectName(QStringLiteral("KZRFolderDialog"));
+  for (QAction* A : {actExplore, actCreateSinglePlaylist,
                      actCreateRecursePlaylist, actDownloadCover})
     A->setEnabled(false);
   ToolBar1->addActions({actRefresh, actRecurse, actToggleRecurseScan, actNewFolder});
@@ -105,6 +109,9 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actRenameFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRenameFolderExecute);
   connect(actDeleteFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actDeleteFolderExecute);
   connect(actRecurse, &QAction::triggered, this, &TAudioExplorerTreeFrame::actRecurseExecute);
+  connect(actCopyFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actCopyFolderExecute);
+  connect(actMoveFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actMoveFolderExecute);
+  connect(actNewShortCut, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewShortCutExecute);
   connect(actNewFolder, &QAction::triggered, this, &TAudioExplorerTreeFrame::actNewFolderExecute);
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
   connect(AFEShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -113,13 +120,22 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
 
 TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
-  if (Module && Module->RegVantor && !SelectedPath().isEmpty())
+  if (!Module || !Module->RegVantor || SelectedPath().isEmpty()) return;
+  try {
     Module->RegVantor->WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), SelectedPath());
+  } catch (const std::exception&) {
+    // Losing the last folder is no reason to take the program down while it closes.
+  }
 }
 
 QString TAudioExplorerTreeFrame::Setting(const QString& Name, const QString& Default) const {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
-  return Module && Module->RegVantor ? Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default) : Default;
+  if (!Module || !Module->RegVantor) return Default;
+  try {
+    return Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default);
+  } catch (const std::exception&) {
+    return Default;  // settings not installed or damaged: the tree starts at its first root
+  }
 }
 
 void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer) {
@@ -212,6 +228,39 @@ void TAudioExplorerTreeFrame::actNewFolderExecute() {
   if (!dialogs().InputQuery(QStringLiteral("New Folder"), QStringLiteral("Folder name:"), Name)) return;
   if (!plainName(Name) || QFileInfo::exists(QDir(Parent).filePath(Name)) || !QDir(Parent).mkdir(Name))
     dialogs().ShowMessage(QStringLiteral("The folder %1 could not be created.").arg(QDir(Parent).filePath(Name)));
+}
+
+void TAudioExplorerTreeFrame::actCopyFolderExecute() { CopyOrMoveFolder(QStringLiteral("COPY")); }
+
+void TAudioExplorerTreeFrame::actMoveFolderExecute() { CopyOrMoveFolder(QStringLiteral("MOVE")); }
+
+void TAudioExplorerTreeFrame::CopyOrMoveFolder(const QString& Operation) {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  if (!Index.isValid() || !Index.parent().isValid()) return;  // roots stay where they are
+  const QString Source = QDir::cleanPath(Model_->PathOf(Index));
+  if (Source.isEmpty()) return;
+  KZRFolderDialog->SetFolder(QFileInfo(Source).path());
+  if (!KZRFolderDialog->Execute() || KZRFolderDialog->Folder().isEmpty()) return;
+  const QString Target = QDir::cleanPath(KZRFolderDialog->Folder());
+  // A folder put into itself would copy without end or vanish into its own subtree.
+  if (Target == Source || Target.startsWith(Source + u'/')) {
+    dialogs().ShowMessage(QStringLiteral("The folder %1 cannot be put into itself.").arg(Source));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target);
+  QApplication::restoreOverrideCursor();
+  if (!Done) dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
+}
+
+void TAudioExplorerTreeFrame::actNewShortCutExecute() {
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  const QString Path = Model_->PathOf(Index);
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  if (!Module || Path.isEmpty() || !QFileInfo(Path).isDir()) return;
+  const QString Caption = Index.data().toString();
+  // The module reports its own failures (a name taken already, a database error).
+  if (Module->AddShortcut(Caption, Path)) MainForm_->AddNavigateShortcut(Caption, Path);
 }
 
 void TAudioExplorerTreeFrame::actRenameFolderExecute() {

@@ -39,6 +39,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   QTreeView* AFEShellTree;
   QToolBar* ToolBar1;
   QMenu* TreeViewPopupMenu;
+  class TKZRFolderDialog* KZRFolderDialog;
   QAction *actRefresh, *actRenameFolder, *actDeleteFolder, *actRecurse, *actCopyFolder, *actMoveFolder,
       *actNewFolder, *actExplore, *actNewShortCut, *actCreateSinglePlaylist, *actCreateRecursePlaylist,
       *actToggleRecurseScan, *actDownloadCover;
@@ -51,9 +52,15 @@ class TAudioExplorerTreeFrame : public QWidget {
   void actRecurseExecute();
   void actNewFolderExecute();
   void actToggleRecurseScanExecute();
+  void actCopyFolderExecute();
+  void actMoveFolderExecute();
+  void actNewShortCutExecute();
 
  private:
   QString FolderToLoad() const;
+  // Copies or moves the selected folder into one the user picks; an existing entry there
+  // is never replaced (the newcomer gets a free name).
+  void CopyOrMoveFolder(const QString& Operation);
   void Load(const QString& Folder, bool Recursive);
   QString Setting(const QString& Name, const QString& Default) const;
 

@@ -8,12 +8,33 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <QVarLengthArray>
 
 #include "core/RegVantor.h"
 #include "explorer/KZRTreeStyle.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
 #include "tags/size_text.h"
+
+namespace {
+
+// Writes Value with at least Width digits, zero-filled, as printf's "%.Nd" does (a minus
+// sign goes before the digits), and moves Out past it: at most 21 characters. Every row of
+// a scan writes a date and a length so, and asprintf costs many times more.
+void putPadded(QChar*& Out, qint64 Value, int Width) {
+  quint64 Magnitude = Value < 0 ? 0 - quint64(Value) : quint64(Value);
+  char16_t Digits[20];
+  int Count = 0;
+  do {
+    Digits[Count++] = char16_t(u'0' + Magnitude % 10);
+    Magnitude /= 10;
+  } while (Magnitude != 0);
+  if (Value < 0) *Out++ = QLatin1Char('-');
+  for (int i = Count; i < Width; ++i) *Out++ = QLatin1Char('0');
+  while (Count > 0) *Out++ = QChar(Digits[--Count]);
+}
+
+}  // namespace
 
 QString TKZRContainer::ExplorerViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal"); }
 
@@ -172,9 +193,16 @@ void TKZRContainer::AutoFitColumns() {
 }
 
 QString TKZRContainer::SecondsToText(qint64 Seconds, bool WithHours) {
-  if (WithHours)
-    return QString::asprintf("%.2lld:%.2lld:%.2lld", Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
-  return QString::asprintf("%.2lld:%.2lld", Seconds / 60, Seconds % 60);
+  QChar Text[3 * 21 + 2];
+  QChar* Out = Text;
+  if (WithHours) {
+    putPadded(Out, Seconds / 3600, 2);
+    *Out++ = QLatin1Char(':');
+  }
+  putPadded(Out, WithHours ? Seconds / 60 % 60 : Seconds / 60, 2);
+  *Out++ = QLatin1Char(':');
+  putPadded(Out, Seconds % 60, 2);
+  return QString(Text, Out - Text);
 }
 
 QString TKZRContainer::SizeToText(qint64 Bytes) { return BytesToMegabytesText(quint64(Bytes)); }
@@ -183,11 +211,26 @@ void TKZRContainer::FileDateToText(const QString& Mask, const QDateTime& Date, Q
   if (!Date.isValid()) return;
   const QDate d = Date.date();
   const QTime t = Date.time();
-  QString s = Mask;
-  s.replace(QLatin1Char('Y'), QString::asprintf("%.4d", d.year()));
-  s.replace(QLatin1Char('M'), QString::asprintf("%.2d", d.month()));
-  s.replace(QLatin1Char('D'), QString::asprintf("%.2d", d.day()));
-  Text = s + QString::asprintf(" %.2d:%.2d:%.2d", t.hour(), t.minute(), t.second());
+  // Only the three letters grow, to at most 21 characters each; the time adds 3 x 21 + 3.
+  QVarLengthArray<QChar, 256> Buffer(Mask.size() * 21 + 3 * 21 + 3);
+  QChar* Out = Buffer.data();
+  for (const QChar C : Mask) {
+    if (C == QLatin1Char('Y'))
+      putPadded(Out, d.year(), 4);
+    else if (C == QLatin1Char('M'))
+      putPadded(Out, d.month(), 2);
+    else if (C == QLatin1Char('D'))
+      putPadded(Out, d.day(), 2);
+    else
+      *Out++ = C;
+  }
+  *Out++ = QLatin1Char(' ');
+  putPadded(Out, t.hour(), 2);
+  *Out++ = QLatin1Char(':');
+  putPadded(Out, t.minute(), 2);
+  *Out++ = QLatin1Char(':');
+  putPadded(Out, t.second(), 2);
+  Text = QString(Buffer.data(), Out - Buffer.data());
 }
 
 void TKZRContainer::FileNameToDateText(const QString& FileName, QString& Text) const {

@@ -15,6 +15,7 @@
 #include "controls/KZRGenreEx.h"
 #include "controls/KZRSpinEditEx.h"
 #include "controls/KZRTrackEx.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/CacheHandler.h"
 #include "platform/xdg_folders.h"
@@ -203,6 +204,31 @@ void TQuickTagEditorFrame::ClearFields() {
   Empty.RecYear = Empty.RelYear = 2002;
   ShowValues(Empty);
   Genre->SetCustomGenres(TGenreObject().genreNames());
+}
+
+void TQuickTagEditorFrame::LoadValueLists() {
+  TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
+  if (!Module) return;
+  using Reader = void (TStandardDatabaseDataModule::*)(QStringList&);
+  const std::pair<TKZRComboBoxEx*, Reader> Lists[] = {
+      {ArtistCombobox, &TStandardDatabaseDataModule::GetArtistValues},
+      {FeatArtistComboBox, &TStandardDatabaseDataModule::GetFeaturedArtistValues},
+      {TitleComboBox, &TStandardDatabaseDataModule::GetTitleValues},
+      {SubTitleComboBox, &TStandardDatabaseDataModule::GetSubtitleValues},
+      {RemixComboBox, &TStandardDatabaseDataModule::GetRemixValues},
+      {AlbumComboBox, &TStandardDatabaseDataModule::GetAlbumValues},
+      {CommentComboBox, &TStandardDatabaseDataModule::GetCommentValues},
+      {LyricistComboBox, &TStandardDatabaseDataModule::GetLyricistValues},
+      {MoodKZRComboBoxEx, &TStandardDatabaseDataModule::GetMoodValues},
+      {PreferenceKZRComboBoxEx, &TStandardDatabaseDataModule::GetPreferenceValues},
+      {SituationKZRComboBoxEx, &TStandardDatabaseDataModule::GetSituationValues},
+      {TempoKZRComboBoxEx, &TStandardDatabaseDataModule::GetTempoValues},
+  };
+  for (const auto& [Combo, Read] : Lists) {
+    QStringList Values;
+    (Module->*Read)(Values);
+    Combo->SetItems(Values);
+  }
 }
 
 TQuickTagValues TQuickTagEditorFrame::Values() const {

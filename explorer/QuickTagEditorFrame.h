@@ -36,6 +36,9 @@ class TQuickTagEditorFrame : public QWidget {
   // database explorer).
   void LoadFile(const QString& FileName, const QModelIndex& Node = {}, int ID = -1);
   void ClearFields();
+  // Fills the drop-down lists from the texts the standard database remembers; a database
+  // error reaches the caller.
+  void LoadValueLists();
   bool IsModified() const;
   void SetFileName(const QString& FileName);
   QString GetFileName() const { return FileName_; }

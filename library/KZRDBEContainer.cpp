@@ -21,12 +21,20 @@ enum Col {
   COrgLyricist, COrgYear, CPics, CID, CRating, CBand, CConductor, CFileTimestamp, CAliasID, CMixmaster
 };
 
-const QString kMixQuery = QStringLiteral(
-    "SELECT tblMix.mix_id, tblMix.artist, tblMix.title, tblMix.remix, tblMix.featured_artist, tblMix.subtitle, "
-    "tblMix.cd, tblMix.rel_year, tblMix.bpm, tblMix.songlength, tblMix.genre, tblMix.mood, tblMix.preference, "
+// The entry columns of tblMix, in the order both mix queries return them.
+const QString kEntryColumns = QStringLiteral(
+    "tblMix.mix_id, tblMix.artist, tblMix.title, tblMix.remix, tblMix.featured_artist, tblMix.subtitle, tblMix.cd, "
+    "tblMix.rel_year, tblMix.bpm, tblMix.songlength, tblMix.genre, tblMix.mood, tblMix.preference, "
     "tblMix.situation, tblMix.tempo, tblMix.lyricist, tblMix.composer, tblMix.band_orch, tblMix.conductor, "
-    "tblMix.track FROM tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = tblDetail_mix.mix_id "
-    "WHERE tblDetail_mix.detail_id = ? ORDER BY tblMix.mix_id");
+    "tblMix.track");
+
+const QString kMixQuery = QStringLiteral("SELECT ") + kEntryColumns +
+                          QStringLiteral(" FROM tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = "
+                                         "tblDetail_mix.mix_id WHERE tblDetail_mix.detail_id = ? ORDER BY "
+                                         "tblMix.mix_id");
+
+// Where the track of a mix entry search row lives, after the entry columns.
+enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum };
 
 QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
@@ -34,6 +42,36 @@ platform::RowSet Run(platform::Connection& Db, const QString& Query, const QVari
   platform::Command command = Db.prepare(Query);
   for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
   return command.query();
+}
+
+// The tblMix columns that begin both the mix query and the mix entry search row.
+void FillEntryColumns(TKZRNodeData& d, const platform::RowSet& r) {
+  d.TagsRead = true;
+  d.ID = int(r.integer(0));
+  d.Artist = r.text(1);
+  d.Title = r.text(2);
+  d.Remix = r.text(3);
+  d.FeaturedArtist = r.text(4);
+  d.Subtitle = r.text(5);
+  d.CD = r.text(6);
+  d.ReleaseYear = int(r.integer(7));
+  d.BPM = r.text(8);
+  d.LengthSeconds = int(r.integer(9));
+  d.LengthText = TKZRContainer::SecondsToText(d.LengthSeconds, false);
+  d.Genre = r.text(10);
+  d.Mood = r.text(11);
+  d.Preference = r.text(12);
+  d.Situation = r.text(13);
+  d.Tempo = r.text(14);
+  d.Lyricist = r.text(15);
+  d.Composer = r.text(16);
+  d.Band = r.text(17);
+  d.Conductor = r.text(18);
+  d.Track = r.text(19);
+  d.ArtistSortOrder = d.Artist;
+  d.TitleSortOrder = d.Title;
+  d.HasMixTag = true;
+  d.RowKind = 1;
 }
 
 }  // namespace
@@ -65,6 +103,15 @@ QString TKZRDBEContainer::StandardRowQuery() {
       "tblDetail.file_timestamp, tblDetail.alias_id, tblDetail.mixmaster FROM (tblCollections INNER JOIN tblAliases "
       "ON tblCollections.collection_id = tblAliases.collection_id) INNER JOIN tblDetail ON tblAliases.alias_id = "
       "tblDetail.alias_id");
+}
+
+QString TKZRDBEContainer::SubTrackSearchQuery() {
+  return QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(
+      ", tblCollections.DisplayName AS Collection, tblAliases.DisplayName AS Alias, "
+      "tblDetail.path, tblDetail.filename, tblDetail.album FROM ((tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = "
+      "tblDetail_mix.mix_id) INNER JOIN tblDetail ON tblDetail_mix.detail_id = tblDetail.id) INNER JOIN (tblAliases "
+      "INNER JOIN tblCollections ON tblAliases.collection_id = tblCollections.collection_id) ON tblDetail.alias_id = "
+      "tblAliases.alias_id");
 }
 
 bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable) {
@@ -152,8 +199,20 @@ void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& 
   d.Available = IsAvailable(d, Removable);
 }
 
+void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::RowSet& r) {
+  d = TKZRNodeData();
+  FillEntryColumns(d, r);
+  d.Library = r.text(SLibrary);
+  d.Volume = r.text(SVolume);
+  d.Album = r.text(SAlbum);
+  // The entry is there when the track it belongs to is.
+  d.Path = r.text(SPath).isEmpty() ? QString() : WithSlash(r.text(SPath));
+  d.FileName = r.text(SFileName);
+  d.Available = !d.Path.isEmpty() && QFileInfo(d.FullPath()).isFile();
+}
+
 bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,
-                            const QString& RemovableDrives, bool WithProgress) {
+                            const QString& RemovableDrives, bool WithProgress, bool SearchRows) {
   SetBusy(true);
   if (WithProgress && OnStartProgress) {
     const QVariant count = [&] {
@@ -164,22 +223,30 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
     OnStartProgress(count.toInt(), ProgressStep, QStringLiteral("Item %d of %d"));
   }
   cdReady_.clear();
-  const TRemovableRoots removable(RemovableDrives, MountPoints ? MountPoints() : ReadMountPoints());
+  // Search rows add to what the caller left in the list and need no mount table.
+  const TRemovableRoots removable(RemovableDrives, SearchRows ? QStringList()
+                                                   : MountPoints ? MountPoints()
+                                                                 : ReadMountPoints());
   ClearCurrent();
-  Clear();
+  if (!SearchRows) Clear();
   std::vector<std::unique_ptr<TKZRNode>> nodes;
   platform::RowSet rows = Run(Db, Query, Values);
   int n = 0;
   while (rows.next()) {
     auto node = std::make_unique<TKZRNode>();
-    FillNodeFromRow(node->Data, rows, removable);
-    node->CanExpand = node->Data.HasMixTag;
+    if (SearchRows) {
+      FillSubTrackSearchNode(node->Data, rows);
+    } else {
+      FillNodeFromRow(node->Data, rows, removable);
+      node->CanExpand = node->Data.HasMixTag;
+    }
     const QString name = node->Data.FileName;
     nodes.push_back(std::move(node));
     ++n;
     if (!WithProgress) continue;
     if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, name);
     if (OnQueryCancel && OnQueryCancel()) {
+      Clear();
       SetBusy(false);
       return false;
     }
@@ -196,13 +263,18 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
 
 bool TKZRDBEContainer::LoadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                                 const QString& RemovableDrives) {
-  return Load(Db, Query, Values, RemovableDrives, true);
+  return Load(Db, Query, Values, RemovableDrives, true, false);
 }
 
 bool TKZRDBEContainer::LoadRowsQuietly(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                                        const QString& RemovableDrives) {
-  Load(Db, Query, Values, RemovableDrives, false);
+  Load(Db, Query, Values, RemovableDrives, false, false);
   return true;
+}
+
+bool TKZRDBEContainer::LoadSubTrackSearchRows(platform::Connection& Db, const QString& Query,
+                                              const QVariantList& Values, const QString& RemovableDrives) {
+  return Load(Db, Query, Values, RemovableDrives, true, true);
 }
 
 void TKZRDBEContainer::LoadSubTracks(platform::Connection& Db, TKZRNode* ParentNode, qint64 DetailID) {
@@ -213,32 +285,7 @@ void TKZRDBEContainer::LoadSubTracks(platform::Connection& Db, TKZRNode* ParentN
   while (r.next()) {
     auto child = std::make_unique<TKZRNode>();
     TKZRNodeData& d = child->Data;
-    d.TagsRead = true;
-    d.ID = int(r.integer(0));
-    d.Artist = r.text(1);
-    d.Title = r.text(2);
-    d.Remix = r.text(3);
-    d.FeaturedArtist = r.text(4);
-    d.Subtitle = r.text(5);
-    d.CD = r.text(6);
-    d.ReleaseYear = int(r.integer(7));
-    d.BPM = r.text(8);
-    d.LengthSeconds = int(r.integer(9));
-    d.LengthText = SecondsToText(d.LengthSeconds, false);
-    d.Genre = r.text(10);
-    d.Mood = r.text(11);
-    d.Preference = r.text(12);
-    d.Situation = r.text(13);
-    d.Tempo = r.text(14);
-    d.Lyricist = r.text(15);
-    d.Composer = r.text(16);
-    d.Band = r.text(17);
-    d.Conductor = r.text(18);
-    d.Track = r.text(19);
-    d.ArtistSortOrder = d.Artist;
-    d.TitleSortOrder = d.Title;
-    d.HasMixTag = true;
-    d.RowKind = 1;
+    FillEntryColumns(d, r);
     d.Available = parent.Available;
     d.LibraryRef = parent.LibraryRef;
     d.Album = parent.Album;

@@ -29,6 +29,10 @@ class TKZRDBEContainer : public TKZRContainer {
   // The 53 columns of the standard result row over every track, for "SELECT ... WHERE".
   static QString StandardRowQuery();
 
+  // The 25 columns of the mix entry search row over every mix entry: the entry's own
+  // columns, then library, volume, folder, file name and album of its track.
+  static QString SubTrackSearchQuery();
+
   // Set by the owner view before loading.
   std::function<void(int Max, int Step, const QString& CounterFormat)> OnStartProgress;
   std::function<void(int Index, const QString& Text)> OnProgress;
@@ -48,6 +52,10 @@ class TKZRDBEContainer : public TKZRContainer {
                 const QString& RemovableDrives);
   bool LoadRowsQuietly(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                        const QString& RemovableDrives);
+  // Appends mix entry search rows of Query as plain rows, with progress and cancel; the
+  // caller empties the list first. False when cancelled (the list is then empty).
+  bool LoadSubTrackSearchRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                              const QString& RemovableDrives);
   // Replaces the child rows of a mix track by its entries.
   void LoadSubTracks(platform::Connection& Db, TKZRNode* ParentNode, qint64 DetailID);
   // Re-runs the query and fills every selected item again from its row; items whose row
@@ -61,8 +69,9 @@ class TKZRDBEContainer : public TKZRContainer {
 
  private:
   bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
-            bool WithProgress);
+            bool WithProgress, bool SearchRows);
   void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, const TRemovableRoots& Removable);
+  void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
   bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);
   void SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName);
 

@@ -35,16 +35,25 @@ bool isAscii(const unsigned char* s, int len) {
 
 unsigned char asciiFold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-// Works on the UTF-8 the files store, so SQLite converts nothing. While both texts are
-// ASCII the bytes are compared folded; from the first other byte on, the rest of both is
-// compared as Unicode case-folded text, which orders exactly as a whole comparison would.
+// Works on the UTF-8 the files store, so SQLite converts nothing. Equal bytes, and ASCII
+// bytes equal when folded, are passed over in place; from the first code point where the
+// texts differ otherwise, the rest of both is compared as Unicode case-folded text, which
+// orders exactly as a whole comparison would (folding maps one code point to one).
+// Passing identical bytes keeps names that share a non-ASCII start, as whole libraries of
+// one script do, from being decoded at every comparison.
 int collateNoCaseU(void*, int len1, const void* s1, int len2, const void* s2) {
   const auto* a = static_cast<const unsigned char*>(s1);
   const auto* b = static_cast<const unsigned char*>(s2);
   const int common = len1 < len2 ? len1 : len2;
   int i = 0;
   for (; i < common; ++i) {
-    if (a[i] >= 0x80 || b[i] >= 0x80) break;
+    if (a[i] == b[i]) continue;
+    if (a[i] >= 0x80 || b[i] >= 0x80) {
+      // Back to the start of the code point the difference lies in; the bytes before it
+      // are identical, so both texts share that boundary.
+      while (i > 0 && (a[i] & 0xC0) == 0x80) --i;
+      break;
+    }
     const unsigned char x = asciiFold(a[i]);
     const unsigned char y = asciiFold(b[i]);
     if (x != y) return x < y ? -1 : 1;

@@ -580,10 +580,15 @@ class TMP3Object {
                           qint64 CachedTagSize, qint64 Padding);
 
   // Frame helpers of the accessors
-  TID32BaseFrame* FrameOf(const QString& ID) const { return ID3v2Tag->Frame(ID); }
-  TTextFrame* TextFrame(const QString& ID) const;
-  TDateFrame* DateFrame(const QString& ID) const;
-  TTextTrackFrame* TrackFrame(const QString& ID) const;
+  // The const forms only look: they make no frame the tag does not hold.
+  TID32BaseFrame* FrameOf(const QString& ID) { return ID3v2Tag->Frame(ID); }
+  const TID32BaseFrame* FrameOf(const QString& ID) const { return ID3v2Tag->PeekFrame(ID); }
+  TTextFrame* TextFrame(const QString& ID);
+  const TTextFrame* TextFrame(const QString& ID) const;
+  TDateFrame* DateFrame(const QString& ID);
+  const TDateFrame* DateFrame(const QString& ID) const;
+  TTextTrackFrame* TrackFrame(const QString& ID);
+  const TTextTrackFrame* TrackFrame(const QString& ID) const;
   QString GetFrameText(const QString& ID) const;
   void SetFrameText(const QString& ID, const QString& Value);
   bool HasFrame(const QString& ID) const;

@@ -40,7 +40,10 @@ int numberOr0(const QString& Text) {
 
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
-QString shownValues(const QString& Stored) { return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed(); }
+QString shownValues(const QString& Stored) {
+  if (!Stored.contains(QChar(0))) return Stored.trimmed();  // one value, the usual case
+  return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+}
 
 void errorBox(const QString& Text) {
   platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
@@ -65,9 +68,14 @@ QString TwoDigitText(int Number) {
 // ---------------------------------------------------------------------------------------
 // Plain frames
 
-TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
-TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
-TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
+TTextFrame* TMP3Object::TextFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
+const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TTextFrame>(ID); }
+TDateFrame* TMP3Object::DateFrame(const QString& ID) { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
+const TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TDateFrame>(ID); }
+TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
+const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
+  return ID3v2Tag->PeekFrameAs<TTextTrackFrame>(ID);
+}
 
 QString TMP3Object::GetFrameText(const QString& ID) const {
   const TID32BaseFrame* F = FrameOf(ID);
@@ -302,7 +310,7 @@ void TMP3Object::SetCDCount(int Value) {
 }
 
 QString TMP3Object::GetGenre() const {
-  const auto* F = ID3v2Tag->FrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
+  const auto* F = ID3v2Tag->PeekFrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
   return F->Present ? F->GenreText.trimmed() : QString();
 }
 
@@ -330,12 +338,12 @@ void TMP3Object::SetBPM(const QString& MaskedText) {
 }
 
 QString TMP3Object::GetMediaType() const {
-  const auto* F = ID3v2Tag->FrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  const auto* F = ID3v2Tag->PeekFrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
   return F->Present ? F->MediaName : QString();
 }
 
 int TMP3Object::GetMediaTypeIndex() const {
-  const auto* F = ID3v2Tag->FrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  const auto* F = ID3v2Tag->PeekFrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
   return F->Present ? F->MediaIndex : -1;
 }
 
@@ -601,17 +609,17 @@ QString TMP3Object::GetRatingText() const {
 QString TMP3Object::GetMixTag() const { return GetTXXXValue(FindTXXXByDescription(MixTagDescription)); }
 
 int TMP3Object::GetMCDITrackCount() const {
-  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->TrackCount;
+  return ID3v2Tag->PeekFrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->TrackCount;
 }
 QString TMP3Object::GetMCDITrackTime(int Index) const {
-  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackLengthText(Index);
+  return ID3v2Tag->PeekFrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackLengthText(Index);
 }
 QString TMP3Object::GetMCDITrackOffset(int Index) const {
-  return ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackStartText(Index);
+  return ID3v2Tag->PeekFrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTrackStartText(Index);
 }
 QString TMP3Object::GetMCDIOffsetList() const {
   // "150 " alone for a table without tracks; otherwise the offsets follow without a trailing blank.
-  const QString Text = ID3v2Tag->FrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTOCText().trimmed();
+  const QString Text = ID3v2Tag->PeekFrameAs<TMCDIFrame>(QStringLiteral("MCDI"))->GetTOCText().trimmed();
   return Text.contains(QLatin1Char(' ')) ? Text : Text + QLatin1Char(' ');
 }
 void TMP3Object::SetMCDITrackCount(int Count) {

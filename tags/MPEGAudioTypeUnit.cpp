@@ -1,7 +1,8 @@
 #include "tags/MPEGAudioTypeUnit.h"
 
 QString TMPEGAudioType::GetFormatText() const {
-  return QStringLiteral("%1 (%2)").arg(mpeg::VersionName(Data.Frame.VersionID), mpeg::LayerName(Data.Frame.LayerID));
+  return mpeg::VersionName(Data.Frame.VersionID) + QStringLiteral(" (") + mpeg::LayerName(Data.Frame.LayerID) +
+         QLatin1Char(')');
 }
 
 int TMPEGAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString&) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
@@ -110,6 +111,11 @@ struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
   std::vector<quint64> Keys;                                    // idKey of Sorted's ids
+  // Every field of every listed file is looked up by its id: an open-addressed table of
+  // the slots (-1 where free), far fewer steps than a search of the sorted keys.
+  static constexpr int TableBits = 8;
+  std::array<qint16, 1 << TableBits> Table;
+  static size_t home(quint64 Key) { return size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - TableBits)); }
   SharedIDs() {
     for (const Registration& R : Registry) {
       Known << QString::fromLatin1(R.ID);
@@ -117,6 +123,21 @@ struct SharedIDs {
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (const auto& Entry : Sorted) Keys.push_back(idKey(Entry.first));
+    static_assert(std::size(Registry) < (1 << TableBits) / 2, "the table must stay at most half full");
+    Table.fill(-1);
+    for (size_t Slot = 0; Slot < Keys.size(); ++Slot) {
+      size_t At = home(Keys[Slot]);
+      while (Table[At] >= 0) At = (At + 1) % Table.size();
+      Table[At] = qint16(Slot);
+    }
+  }
+  qsizetype find(quint64 Key) const {
+    if (Key == 0) return -1;
+    for (size_t At = home(Key);; At = (At + 1) % Table.size()) {
+      const qint16 Slot = Table[At];
+      if (Slot < 0) return -1;
+      if (Keys[size_t(Slot)] == Key) return Slot;
+    }
   }
 };
 
@@ -128,12 +149,7 @@ const SharedIDs& sharedIDs() {
 const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
 
 // The slot of a registered id (its place among the sorted ids); -1 for any other id.
-qsizetype slotOf(const QString& ID) {
-  const quint64 Key = idKey(ID);
-  const auto& Keys = sharedIDs().Keys;
-  const auto It = std::lower_bound(Keys.begin(), Keys.end(), Key);
-  return Key != 0 && It != Keys.end() && *It == Key ? It - Keys.begin() : -1;
-}
+qsizetype slotOf(const QString& ID) { return sharedIDs().find(idKey(ID)); }
 
 const Registration* registration(const QString& ID) {
   const qsizetype Slot = slotOf(ID);
@@ -175,6 +191,18 @@ std::unique_ptr<TID32BaseFrame> createFrame(const Registration& R) {
       return std::make_unique<TWebFrame>(ID);
   }
   return nullptr;
+}
+
+// A fresh frame for every single-instance slot, made once and never changed: what a
+// frame the tag lacks reads as, without making one per tag and look.
+const std::vector<std::unique_ptr<const TID32BaseFrame>>& blankFrames() {
+  static const auto Blanks = [] {
+    std::vector<std::unique_ptr<const TID32BaseFrame>> Made;
+    for (const auto& Entry : sharedIDs().Sorted)
+      Made.push_back(Entry.second->Multi ? nullptr : createFrame(*Entry.second));
+    return Made;
+  }();
+  return Blanks;
 }
 
 // The ID3v2.3 year frame, read into the recording-time slot.
@@ -252,6 +280,13 @@ TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[Slot];
   if (!Single) Single = createFrame(*sharedIDs().Sorted[Slot].second);
   return Single.get();
+}
+
+const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
+  if (const auto& Single = Singles[Slot]) return Single.get();
+  return blankFrames()[Slot].get();
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {

@@ -68,6 +68,13 @@ class TID32Object {
   T* FrameAs(const QString& FrameID) const {
     return dynamic_cast<T*>(Frame(FrameID));
   }
+  // The same frame for reading only. A frame the tag does not hold yet is not made for
+  // the look: a blank one of its kind, shared by every tag, answers instead.
+  const TID32BaseFrame* PeekFrame(const QString& FrameID) const;
+  template <class T>
+  const T* PeekFrameAs(const QString& FrameID) const {
+    return dynamic_cast<const T*>(PeekFrame(FrameID));
+  }
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;

@@ -3,12 +3,17 @@
 // A screenshot of the pane is written into the build folder.
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "controls/KZRFolderDialog.h"
+#include "core/standard_database_fixture.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
 #include "platform/shell_watcher.h"
@@ -143,6 +148,86 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   EXPECT_FALSE(QFileInfo::exists(at("Omega")));
   EXPECT_TRUE(QFileInfo(recycle.filePath("Omega/Made")).isDir());
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, 5000));
+}
+
+// Copy and move through the folder browser: an existing folder of the same name is never
+// replaced, and a folder is never put into itself.
+TEST_F(FolderTree, CopyAndMoveIntoAPickedFolderNeverReplace) {
+  FakeMainForm main;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  QFile song(at("Alpha/song.mp3"));
+  ASSERT_TRUE(song.open(QIODevice::WriteOnly) && song.write("alpha") == 5);
+  song.close();
+  ASSERT_TRUE(QDir().mkpath(at("Gamma/Alpha")));  // already there: must survive
+
+  auto* browser = frame.findChild<TKZRFolderDialog*>("KZRFolderDialog");
+  ASSERT_NE(browser, nullptr);
+  QString pick;  // the folder the user picks; empty cancels
+  QObject::connect(browser, &TKZRFolderDialog::OnInitialized, browser, [&](TKZRFolderDialog*, QDialog* window) {
+    auto* tree = window->findChild<QTreeView*>("FolderTree");
+    auto* model = tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+    if (pick.isEmpty() || !model) return window->reject();
+    tree->setCurrentIndex(model->index(pick));
+    QTest::mouseClick(window->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+  });
+
+  ASSERT_TRUE(frame.BrowseTo(at("Alpha")));
+  pick = at("Gamma");
+  frame.findChild<QAction*>("actCopyFolder")->trigger();
+  EXPECT_TRUE(QFileInfo(at("Gamma/Alpha")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(at("Gamma/Alpha/song.mp3"))) << "the existing folder was replaced";
+  EXPECT_TRUE(QFileInfo(at("Gamma/Alpha(1)/song.mp3")).isFile());
+  EXPECT_TRUE(QFileInfo(at("Alpha/song.mp3")).isFile()) << "a copy keeps the source";
+
+  pick.clear();  // cancelled: nothing happens
+  frame.findChild<QAction*>("actMoveFolder")->trigger();
+  EXPECT_TRUE(QFileInfo(at("Alpha/song.mp3")).isFile());
+
+  pick = at("Alpha/Alpha");  // into itself: refused with a message
+  ASSERT_TRUE(QDir().mkpath(pick));
+  dialogs.shown.clear();
+  frame.findChild<QAction*>("actCopyFolder")->trigger();
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(at("Alpha/Alpha/Alpha")));
+
+  pick = at("beta");
+  frame.findChild<QAction*>("actMoveFolder")->trigger();
+  EXPECT_FALSE(QFileInfo::exists(at("Alpha")));
+  EXPECT_TRUE(QFileInfo(at("beta/Alpha/song.mp3")).isFile());
+}
+
+class ShortcutMainForm : public FakeMainForm {
+ public:
+  QStringList added;
+  void AddNavigateShortcut(const QString& caption, const QString& path) override { added << caption + "=" + path; }
+};
+
+class FolderTreeShortcut : public StandardDatabase {};
+
+// "New Shortcut" stores the folder's caption and path; a name taken already is refused by the
+// database module and the main window gets nothing.
+TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir, recycle;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("Alpha"));
+  auto module = Start();
+  ShortcutMainForm main;
+  main.standardDataModule = module.get();
+  platform::ShellWatcher watcher;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  frame.Model()->AddRoot("test", dir.path());
+  frame.Initialize(&main, nullptr);
+  ASSERT_TRUE(frame.BrowseTo(dir.filePath("Alpha")));
+  auto* action = frame.findChild<QAction*>("actNewShortCut");
+  ASSERT_TRUE(action->isEnabled());
+  action->trigger();
+  EXPECT_EQ(main.added, QStringList{"Alpha=" + frame.SelectedPath()});
+  EXPECT_EQ(module->GetShortcutPath("Alpha"), frame.SelectedPath());
+  action->trigger();
+  EXPECT_EQ(main.added.size(), 1);
+  EXPECT_FALSE(dialogs.shown.isEmpty()) << "the taken name is reported";
 }
 
 }  // namespace

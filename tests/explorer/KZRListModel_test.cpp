@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "core/RegVantor.h"
 #include "explorer/KZRColumnLayout.h"
@@ -229,6 +230,35 @@ TEST_F(ListModelTest, FileDatesAreComparedAsTexts) {
   list.Add([&](TKZRNodeData& d) { d.FileDateText = late; d.Title = "2020"; });
   list.SortByColumn("File Date", "ASC");
   EXPECT_EQ(column(list, [](const TKZRNodeData& d) { return d.Title; }), (QStringList{"2020", "2001"}));
+}
+
+// Lengths and file dates are written as printf's zero-filled fields write them, for
+// every value a file can give, signs and long values included.
+TEST(ContainerTexts, LengthsAndDatesAreZeroFilledAsPrintfWritesThem) {
+  for (const qint64 s : {qint64(0), qint64(5), qint64(59), qint64(61), qint64(3599), qint64(3600), qint64(86399),
+                         qint64(360000), qint64(-1), qint64(-61), qint64(-3601), qint64(1) << 40,
+                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(TKZRContainer::SecondsToText(s, false), QString::asprintf("%.2lld:%.2lld", s / 60, s % 60));
+    EXPECT_EQ(TKZRContainer::SecondsToText(s, true),
+              QString::asprintf("%.2lld:%.2lld:%.2lld", s / 3600, s / 60 % 60, s % 60));
+  }
+  const struct {
+    const char* mask;
+    QDateTime date;
+    const char* text;
+  } dates[] = {
+      {"D/M/Y", QDateTime(QDate(2020, 5, 2), QTime(4, 5, 6)), "02/05/2020 04:05:06"},
+      {"Y-M-D", QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59)), "2001-12-31 23:59:59"},
+      {"MDY", QDateTime(QDate(987, 1, 1), QTime(0, 0, 0)), "01010987 00:00:00"},
+      {"D.M.Y", QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0)), "15.03.-0044 12:00:00"},
+      {"", QDateTime(QDate(2020, 5, 2), QTime(4, 5, 6)), " 04:05:06"},
+  };
+  for (const auto& c : dates) {
+    QString text;
+    TKZRContainer::FileDateToText(c.mask, c.date, text);
+    EXPECT_EQ(text, c.text) << c.mask;
+  }
 }
 
 TEST_F(ListModelTest, HandlesAndPersistentIndexesSurviveSorting) {

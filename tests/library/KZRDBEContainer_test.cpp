@@ -146,3 +146,46 @@ TEST_F(ResultList, RefreshingSelectedItemsDropsThoseWhoseRowIsGone) {
   EXPECT_TRUE(list->Model()->Node(0)->Data.Available);
   EXPECT_FALSE(list->Model()->Node(1)->Data.Available);
 }
+
+TEST_F(ResultList, MixEntrySearchRowsAddPlainRowsOfTheirTrack) {
+  Touch(music + "/mix.mp3");
+  const qint64 here = Row(music, "mix.mp3", 0, 1);
+  const qint64 gone = Row(music, "lost.mp3", 0, 1);
+  ASSERT_EQ(module->ImportMixTag(here, "<Mix><E><Artist>A</Artist><Title>One</Title><SongLength>61</SongLength>"
+                                       "<Genre>Trance</Genre></E><E><Title>Two</Title></E></Mix>"),
+            2);
+  ASSERT_EQ(module->ImportMixTag(gone, "<Mix><E><Title>Three</Title></E></Mix>"), 1);
+  Row(music, "plain.mp3", 0);
+  ASSERT_TRUE(Load());
+  ASSERT_EQ(list->GetCount(), 3);
+
+  // The explorer empties the list itself; the search rows add to whatever is there.
+  QList<int> reports;
+  list->OnProgress = [&](int n, const QString&) { reports << n; };
+  const QString query = TKZRDBEContainer::SubTrackSearchQuery() + " WHERE tblMix.title <> ? ORDER BY tblMix.mix_id";
+  ASSERT_TRUE(list->LoadSubTrackSearchRows(module->Database(), query, {"Two"}, removable));
+  EXPECT_EQ(reports, QList<int>{1});
+  ASSERT_EQ(list->GetCount(), 5);
+  const TKZRNodeData& one = list->Model()->Node(3)->Data;
+  const TKZRNodeData& three = list->Model()->Node(4)->Data;
+  EXPECT_EQ(one.Title, "One");
+  EXPECT_EQ(one.Artist, "A");
+  EXPECT_EQ(one.ArtistSortOrder, "A");
+  EXPECT_EQ(one.Genre, "Trance");
+  EXPECT_EQ(one.LengthText, "01:01");
+  EXPECT_EQ(one.Library, "L");
+  EXPECT_EQ(one.Volume, "V");
+  EXPECT_EQ(one.Path, music + "/");
+  EXPECT_EQ(one.FileName, "mix.mp3");
+  EXPECT_EQ(one.Album, "Al");
+  EXPECT_EQ(one.RowKind, 1);
+  EXPECT_TRUE(one.HasMixTag);
+  EXPECT_TRUE(one.Available);
+  EXPECT_EQ(three.Title, "Three");
+  EXPECT_FALSE(three.Available);  // its track's file is missing
+  EXPECT_FALSE(list->Model()->hasChildren(list->Model()->index(3, 0)));
+
+  list->OnQueryCancel = [] { return true; };
+  EXPECT_FALSE(list->LoadSubTrackSearchRows(module->Database(), query, {"Two"}, removable));
+  EXPECT_EQ(list->GetCount(), 0);
+}

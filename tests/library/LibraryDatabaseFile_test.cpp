@@ -6,6 +6,7 @@
 #include <QBuffer>
 
 #include "library_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ QByteArray Jpeg(int width, int height) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "JPEG");
   return bytes;
+}
+
+// Rows wide enough that the file grows well past its empty size.
+void AddWideRows(TVantorDataModule& module, int count) {
+  const qint64 volume = module.AddVolume(module.AddAudioFileLibrary("L"), "V", 0);
+  platform::Transaction t(module.Database());
+  for (int i = 0; i < count; ++i)
+    module.Database().execute("INSERT INTO tblDetail (alias_id, comment) VALUES (?, ?)",
+                              {volume, QString(200, QChar(u'x'))});
+  t.commit();
 }
 
 }  // namespace
@@ -168,16 +179,33 @@ TEST_F(LibraryDatabase, TheFileIsCompactedAtExit) {
   qint64 grown = 0;
   {
     auto module = Start();
-    const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
-    platform::Transaction t(module->Database());
-    for (int i = 0; i < 2000; ++i)
-      module->Database().execute("INSERT INTO tblDetail (alias_id, comment) VALUES (?, ?)",
-                                 {volume, QString(200, QChar(u'x'))});
-    t.commit();
+    AddWideRows(*module, 2000);
     module->Database().execute("DELETE FROM tblDetail");
     grown = QFileInfo(DatabasePath()).size();
   }
   EXPECT_LT(QFileInfo(DatabasePath()).size(), grown / 4);
   EXPECT_EQ(IntegrityCheck(DatabasePath()), "ok");
   EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"dbe.vdf"});
+}
+
+TEST_F(LibraryDatabase, AFailureMidCompactionChangesNothing) {
+  QByteArray before;
+  {
+    auto module = Start();
+    AddWideRows(*module, 2000);
+    // Half the rows go, so a compaction that got through would rewrite the file.
+    module->Database().execute("DELETE FROM tblDetail WHERE id % 2 = 0");
+    before = Hash(DatabasePath());
+    ASSERT_TRUE(module->CompactOnExit);
+    // The disk fills up while the compacted copy is being written.
+    FileSizeLimit fullDisk(64 * 1024);
+    ASSERT_TRUE(fullDisk.ok());
+    ASSERT_GT(QFileInfo(DatabasePath()).size(), 4 * 64 * 1024);
+    module.reset();
+  }
+  EXPECT_EQ(Hash(DatabasePath()), before);
+  EXPECT_EQ(IntegrityCheck(DatabasePath()), "ok");
+  EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"dbe.vdf"});
+  platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tblDetail").toInt(), 1000);
 }

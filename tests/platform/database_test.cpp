@@ -238,8 +238,11 @@ TEST_F(DatabaseTest, CaseBlindOrderIsTheSameForAsciiAndUnicodeParts) {
   const QStringList names{"abc",  "ABD",  "ab",   "abé",   "ABÉ",   "abz",  "Ab~",  "äb", "a",
                           "",     "Zeta", "zèta", "z",     "Ωmega", "ωmEGA", "ab c", "AB_", "a\x7f"};
   for (const QString& n : names) db.execute("INSERT INTO t (name) VALUES (?)", {n});
-  for (const QString& a : names)
-    for (const QString& b : names) {
+  // Names that share a non-ASCII start and differ inside a code point, in case or length.
+  const QStringList shared{"Артист №1", "артист №2", "Артист №10", "Артист", "АРТИСТ", "Артиста",
+                           "Артисш",    "Ωmegä",     "ΩmegÄ",      "ΩmegA",  "Ωmegz",  "Ωmeg€"};
+  for (const QString& a : names + shared)
+    for (const QString& b : names + shared) {
       const int want = a.compare(b, Qt::CaseInsensitive);
       const int got = int(db.scalar("SELECT CASE WHEN ?1 < ?2 COLLATE NOCASE_U THEN -1 WHEN ?1 = ?2 COLLATE NOCASE_U "
                                     "THEN 0 ELSE 1 END",

@@ -296,3 +296,28 @@ TEST(Id32Object, SaveFailureIsReported) {
 }
 
 }  // namespace
+
+// Looking at a frame the tag lacks makes none: a blank of its kind answers, the same for
+// every tag, and a frame made or filled in one tag shows neither there nor in another.
+TEST(Id32Object, LookingAtAMissingFrameNeitherMakesNorSharesOne) {
+  TID32Object a, b;
+  const TID32BaseFrame* blank = a.PeekFrame(QStringLiteral("TIT2"));
+  ASSERT_NE(blank, nullptr);
+  EXPECT_FALSE(blank->Present);
+  EXPECT_EQ(blank->FrameID, "TIT2");
+  EXPECT_EQ(b.PeekFrame(QStringLiteral("TIT2")), blank);
+  EXPECT_EQ(a.PeekFrame(QStringLiteral("tit2")), nullptr);  // ids are upper case only, as Frame takes them
+  EXPECT_EQ(a.PeekFrame(QStringLiteral("TXXX")), nullptr);  // a list, not a single frame
+  EXPECT_EQ(a.PeekFrame(QStringLiteral("ZZZZ")), nullptr);
+
+  auto* title = a.FrameAs<TTextFrame>(QStringLiteral("TIT2"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_NE(static_cast<const TID32BaseFrame*>(title), blank);
+  title->Text = QStringLiteral("Made");
+  title->Present = true;
+  EXPECT_EQ(a.PeekFrame(QStringLiteral("TIT2")), title);
+  const auto* other = b.PeekFrameAs<TTextFrame>(QStringLiteral("TIT2"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->Present);
+  EXPECT_TRUE(other->Text.isEmpty());
+}
