@@ -612,7 +612,9 @@ void TID32Object::MergeDayMonth() {
   QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
   if (const QRegularExpressionMatch Time = FourDigits.match(V23Time); Time.hasMatch())
     Joined += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
-  decodeBody(*Date, QByteArray(1, '\0') + Joined.toLatin1(), SyncSafeFrameSizes);
+  // In the year's own encoding, so a tag written from it reads back the same.
+  const quint8 Encoding = Date->TextEncoding;
+  decodeBody(*Date, QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
 }
 
 // The recording time as ID3v2.3 carries it: the year in TYER, the day and month in TDAT
@@ -626,8 +628,13 @@ std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateF
     F.Present = true;
     F.PrepareHeader(false);
   };
-  // A stored year no part could be read from goes back as it came.
-  if (Date.Year.isEmpty() && Date.UnchangedSinceRead()) add(YearID, Date.GetStoredStamp());
+  // An unchanged date that is not a whole date (a year alone, a text no part could be read
+  // from, month and day alone) goes back as it came: its parts are what the reader made of
+  // the text (a year ":011" reads as "0000"), and written back they would change it.
+  if (Date.UnchangedSinceRead() && (Date.Year.isEmpty() || Date.Month.isEmpty())) {
+    add(YearID, Date.GetStoredStamp());
+    return Frames;
+  }
   if (!Date.Year.isEmpty()) add(YearID, Date.Year);
   if (!Date.Month.isEmpty() && !Date.Day.isEmpty()) {
     add(DayMonthID, Date.Day + Date.Month);
@@ -640,7 +647,11 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
                               bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
-  if (ID == YearID) V23Year = PlainText(Stored, Flags, TagUnsynchronised);
+  // The year the day and month join is that of the TYER the recording time is read from:
+  // a later copy that cannot be decoded does not take its place.
+  if (ID == YearID) {
+    if (const QString Year = PlainText(Stored, Flags, TagUnsynchronised); !Year.isEmpty()) V23Year = Year;
+  }
   if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
   if (ID == TimeID) V23Time = PlainText(Stored, Flags, TagUnsynchronised);
   if (Quick) {
@@ -761,8 +772,10 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
 
   const int Version = WriteV24 ? 4 : 3;
   for (const TID32KeptFrame& Kept : KeptFrames) {
-    // A slot that holds a value now replaces the copy that could not be decoded.
-    if (const TID32BaseFrame* F = Frame(Kept.FrameID); F && F->Present) continue;
+    // A slot that holds a value now replaces the copy that could not be decoded (a TYER
+    // copy: the recording time, which is written as TYER in ID3v2.3).
+    const QString Slot = Kept.FrameID == YearID ? YearSlot : Kept.FrameID;
+    if (const TID32BaseFrame* F = Frame(Slot); F && F->Present) continue;
     // ID3v2.3's day and time of the recording date were read into the recording time,
     // which carries them from now on.
     if (Recorded->Present && ((Kept.FrameID == DayMonthID && !Recorded->Day.isEmpty()) ||

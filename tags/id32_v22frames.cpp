@@ -28,12 +28,14 @@ constexpr std::pair<const char*, const char*> Counterparts[] = {
 };
 // clang-format on
 
-// The MIME type of an ID3v2.2 picture's three-letter image format.
+// The MIME type of an ID3v2.2 picture's three-letter image format. A format that names
+// no image type ("BIN", a link "-->") is kept as stored, as other readers keep it, rather
+// than turned into a MIME type that does not exist.
 QByteArray mimeOfImageFormat(QByteArrayView Format) {
   const QByteArray Lower = Format.toByteArray().toLower();
   if (Lower == "jpg") return "image/jpeg";
-  if (Lower == "-->") return "-->";  // a link to the picture, kept as the later versions write it
-  return "image/" + Lower;
+  if (Lower == "png" || Lower == "gif" || Lower == "bmp") return "image/" + Lower;
+  return Format.toByteArray();
 }
 
 // The picture body with the format turned into a zero-terminated MIME type; the rest

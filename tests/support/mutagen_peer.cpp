@@ -27,6 +27,15 @@ t = ID3(sys.argv[1])
 print(json.dumps({"version": t.version[1], "frames": {k: dump(f) for k, f in t.items()}}))
 )";
 
+const char* const oggCommentDumpScript = R"py(
+import sys, json
+from mutagen.oggvorbis import OggVorbis
+t = OggVorbis(sys.argv[1]).tags
+frames = {"(vendor)": {"text": [t.vendor]}}
+for k, v in list.__iter__(t):
+    frames.setdefault(k, {"text": []})["text"].append(v)
+print(json.dumps({"version": 0, "frames": frames}))
+)py";
 
 bool haveMutagen() {
   static const bool have = QProcess::execute(python, {"-c", "import mutagen.id3"}) == 0;

@@ -14,6 +14,11 @@ bool haveMutagen();
 // for the ID3v2 tag of the file in argv[1]: texts as lists, bytes as hex.
 extern const char* const frameDumpScript;
 
+// The same document for the Vorbis comments of the Ogg file in argv[1]: one entry per
+// comment name as stored (case kept), its values in file order as "text"; the vendor string
+// under "(vendor)".
+extern const char* const oggCommentDumpScript;
+
 // Runs `script` with `args` as sys.argv[1:]; the script prints one JSON document.
 // A failed run or unparsable output adds a test failure and gives nullopt.
 std::optional<QJsonDocument> runMutagen(const QString& script, const QStringList& args);

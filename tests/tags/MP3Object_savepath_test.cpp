@@ -149,7 +149,7 @@ TEST_F(SavePath, FileWithoutAudioSaysSo) {
 // and duration are what ffprobe finds, and the first frame is where the audio starts.
 TEST(StreamSearch, FindsTheAudioWhereFfprobeDoes) {
   const QByteArray audio = readAll(streamFixture(kAudio));
-  for (const char* name : {"two_tags.mp3", "junk_before_audio.mp3", "v22_tag.mp3"}) {
+  for (const char* name : {"two_tags.mp3", "junk_before_audio.mp3", "v22_long_tag.mp3"}) {
     SCOPED_TRACE(name);
     const QString path = searchFixture(QLatin1String(name));
     const QByteArray bytes = readAll(path);

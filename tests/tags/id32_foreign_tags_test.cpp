@@ -65,6 +65,7 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
                                                       "Back\0",
                                                       10) +
                                                picture) +
+                            frame22("PIC", QByteArray("\0BIN\x05\0", 6) + picture) +  // no image format
                             frame22("TAL", latin1("Album"));
   const auto tag = load(tagbuild::tag(2, frames, 16));
   ASSERT_TRUE(tag->HasTag);
@@ -79,12 +80,13 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->Description, "D");
   EXPECT_EQ(comment->Text, "Note");
-  ASSERT_EQ(tag->List("APIC").size(), 2u);
+  ASSERT_EQ(tag->List("APIC").size(), 3u);
   const auto* front = tag->ListItem<TAPICFrame>("APIC", 0);
   const auto* back = tag->ListItem<TAPICFrame>("APIC", 1);
   EXPECT_EQ(front->MIMEType, "image/png");
   EXPECT_EQ(back->MIMEType, "image/jpeg");
   EXPECT_EQ(back->Description, "Back");
+  EXPECT_EQ(tag->ListItem<TAPICFrame>("APIC", 2)->MIMEType, "BIN") << "kept as stored, not made a MIME type";
   EXPECT_TRUE(tag->KeptFrames.empty());
 
   // Written in the version chosen, with four-letter ids only.
@@ -92,7 +94,7 @@ TEST(Id32ForeignTags, Version22FramesBecomeTheirCounterparts) {
   EXPECT_TRUE(v23.startsWith(QByteArray("ID3\x03", 4)));
   for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "APIC"}) EXPECT_TRUE(v23.contains(id)) << id;
   for (const char* id : {"TT2", "CRM"}) EXPECT_FALSE(v23.contains(id)) << id;
-  EXPECT_EQ(v23.count("APIC"), 2);
+  EXPECT_EQ(v23.count("APIC"), 3);
 }
 
 TEST(Id32ForeignTags, RepeatedTextFrameIsWrittenInEachVersionsMultiValueForm) {
@@ -167,6 +169,46 @@ TEST(Id32ForeignTags, ByteOrderMarkCountsOnlyAtTheStartOfAValue) {
   }
   const QString twoMarked = QString(QChar(0xFEFF)) + "X" + QChar(0) + QChar(0xFEFF) + "Y";
   EXPECT_EQ(DecodeText(EncodeText(twoMarked, EncUtf16), EncUtf16), twoMarked);
+}
+
+// Recording times whose written form once read back differently, so every save changed the
+// tag again: each form, written in either version, reads back to the same bytes.
+TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
+  const QByteArray dayAndTime = frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false);
+  struct Case {
+    const char* name;
+    QByteArray tag;
+    QByteArray inV23;  // a frame the ID3v2.3 write holds; empty for none
+  };
+  const Case cases[] = {
+      // The year reads as "0000"; written from that, the day and time joined it on the next load.
+      {"a year that is not digits, with day and time", tagbuild::tag(3, frame("TYER", latin1(":011"), false) + dayAndTime),
+       frame("TYER", latin1(":011"), false)},
+      {"month and day alone", tagbuild::tag(4, frame("TDRC", latin1("12-01"), true)), frame("TYER", latin1("12-01"), false)},
+      // ID3v2.3 has no UTF-8: the day and time were UTF-16 in the first write, Latin-1 in the next.
+      {"a UTF-8 timestamp", tagbuild::tag(4, frame("TDRC", QByteArray("\x03" "2004-05-17T08:30:15"), true)), {}},
+      // A TYER copy that could not be decoded was written beside the year the tag holds.
+      {"an undecodable TYER beside a readable one",
+       tagbuild::tag(3, frame("TYER", latin1("1999"), false, 0, 0x40) + frame("TYER", latin1("2011"), false) + dayAndTime),
+       frame("TYER", latin1("2011"), false)},
+      // The undecodable copy came last and the day and month were not joined to the year.
+      {"an undecodable TYER after a readable one",
+       tagbuild::tag(3, frame("TYER", latin1("2011"), false) + dayAndTime + frame("TYER", latin1("1999"), false, 0, 0x40)),
+       frame("TDAT", latin1("0302"), false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tag = load(c.tag);
+    for (const bool v24 : {false, true}) {
+      SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
+      const QByteArray first = saved(*tag, v24);
+      EXPECT_EQ(saved(*load(first), v24), first);
+      if (!v24 && !c.inV23.isEmpty()) {
+        EXPECT_TRUE(first.contains(c.inV23)) << first.toHex(' ').toStdString();
+      }
+      EXPECT_EQ(first.count("TYER"), v24 ? 0 : 1);
+    }
+  }
 }
 
 TEST(Id32ForeignTags, FramesNotEditedKeepWhatWasStored) {

@@ -7,7 +7,7 @@ two_tags.mp3: an ID3v2.3 tag, then a second ID3v2.4 tag (holding 6 kB of picture
     the frames of cbr_mpeg1_l3.mp3 (ffprobe skips both tags).
 junk_before_audio.mp3: an ID3v2.3 tag, 10,000 bytes that hold no frame header, then the
     frames.
-v22_tag.mp3: an ID3v2.2 tag (TT2, TP1, TAL and a 6 kB PIC), then the frames. The picture
+v22_long_tag.mp3: an ID3v2.2 tag (TT2, TP1, TAL and a 6 kB PIC), then the frames. The picture
     bytes are no image format, so ffprobe reports the audio alone.
 two_artists.ogg: vorbis_mono22.ogg with the comments TITLE=First title,
     ARTIST=First artist, ARTIST=Second artist, album=Lower-case name (written by
@@ -65,7 +65,7 @@ def v22_frame(fid, body):
 v22 = (v22_frame(b"TT2", b"\0Old title") + v22_frame(b"TP1", b"\0Old artist")
        + v22_frame(b"TAL", b"\0Old album")
        + v22_frame(b"PIC", b"\0BIN\x03\0" + picture)) + bytes(32)
-write("v22_tag.mp3", b"ID3\x02\x00\x00" + syncsafe(len(v22)) + v22 + audio)
+write("v22_long_tag.mp3", b"ID3\x02\x00\x00" + syncsafe(len(v22)) + v22 + audio)
 
 ogg = os.path.join(here, "two_artists.ogg")
 with open(os.path.join(streams, "vorbis_mono22.ogg"), "rb") as src:
