@@ -609,8 +609,16 @@ void TID32Object::MergeDayMonth() {
   if (V23Year.isEmpty() || !Match.hasMatch() || !Year.match(V23Year).hasMatch() || !Date->Present ||
       Date->Year != V23Year || !Date->Month.isEmpty())
     return;
+  // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
+  // another one, and the frame is written back as it was stored. Likewise an impossible time.
+  const auto inRange = [](const QString& Digits, int Low, int High) {
+    const int Value = Digits.toInt();
+    return Value >= Low && Value <= High;
+  };
+  if (!inRange(Match.captured(1), 1, 31) || !inRange(Match.captured(2), 1, 12)) return;
   QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
-  if (const QRegularExpressionMatch Time = FourDigits.match(V23Time); Time.hasMatch())
+  if (const QRegularExpressionMatch Time = FourDigits.match(V23Time);
+      Time.hasMatch() && inRange(Time.captured(1), 0, 23) && inRange(Time.captured(2), 0, 59))
     Joined += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
   // In the year's own encoding, so a tag written from it reads back the same.
   const quint8 Encoding = Date->TextEncoding;

@@ -195,6 +195,12 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       {"an undecodable TYER after a readable one",
        tagbuild::tag(3, frame("TYER", latin1("2011"), false) + dayAndTime + frame("TYER", latin1("1999"), false, 0, 0x40)),
        frame("TDAT", latin1("0302"), false)},
+      // A day and month or a time no calendar has is kept as stored, not read as another date.
+      {"a month of 00", tagbuild::tag(3, frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0600"), false)),
+       frame("TDAT", latin1("0600"), false)},
+      {"an hour of 25", tagbuild::tag(3, frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false) +
+                                             frame("TIME", latin1("2561"), false)),
+       frame("TIME", latin1("2561"), false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
