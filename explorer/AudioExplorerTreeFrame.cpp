@@ -173,13 +173,10 @@ QString TAudioExplorerTreeFrame::FolderToLoad() const {
 }
 
 void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
-  const bool IsFolder = !Folder.isEmpty();
-  const bool IsSubfolder = IsFolder && AFEShellTree->currentIndex().parent().isValid();
-  for (QAction* A : {actRenameFolder, actDeleteFolder}) A->setEnabled(IsSubfolder);
-  for (QAction* A : {actCreateSinglePlaylist, actCreateRecursePlaylist}) A->setEnabled(IsFolder);
-  if (!IsFolder) {
+  if (Folder.isEmpty()) {
     CurrentFolder_.clear();
     RefreshHeader();
+    actNewShortCut->setEnabled(false);
     if (Explorer_ && Explorer_->GetContainer()) Explorer_->GetContainer()->Clear();
     return;
   }
@@ -197,6 +194,18 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
     Explorer_->UpdateHeaderCaption(Recursive);
     Explorer_->RefreshSummary();
   }
+  actNewShortCut->setEnabled(true);
+}
+
+void TAudioExplorerTreeFrame::EnableFolderActions() {
+  // Only a real folder can be renamed, deleted, kept as a shortcut or made a playlist of;
+  // the recycle root and items without an existing folder behind them cannot. Roots keep
+  // their names and places.
+  const QModelIndex Index = AFEShellTree->currentIndex();
+  const bool IsFolder = Index.isValid() && !Model_->IsRecycle(Index) && !Model_->PathOf(Index).isEmpty() &&
+                        QFileInfo(Model_->PathOf(Index)).isDir();
+  for (QAction* A : {actRenameFolder, actDeleteFolder}) A->setEnabled(IsFolder && Index.parent().isValid());
+  for (QAction* A : {actNewShortCut, actCreateSinglePlaylist, actCreateRecursePlaylist}) A->setEnabled(IsFolder);
 }
 
 void TAudioExplorerTreeFrame::AFEShellTreeChange() {
@@ -206,6 +215,7 @@ void TAudioExplorerTreeFrame::AFEShellTreeChange() {
     return;
   }
   Loading_ = true;
+  EnableFolderActions();
   Load(FolderToLoad(), false);
   if (Explorer_) Explorer_->DisableMoveActions();
   Loading_ = false;

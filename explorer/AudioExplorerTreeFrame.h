@@ -60,6 +60,7 @@ class TAudioExplorerTreeFrame : public QWidget {
 
  private:
   QString FolderToLoad() const;
+  void EnableFolderActions();
   // Copies or moves the selected folder into one the user picks; an existing entry there
   // is never replaced (the newcomer gets a free name).
   void CopyOrMoveFolder(const QString& Operation);

@@ -1,6 +1,8 @@
 // The explorer's folder tree: shell change events (injected, and real ones from the kernel)
 // reach the tree; selecting a folder loads it; the folder commands act on the selection.
 // A screenshot of the pane is written into the build folder.
+#include <functional>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -152,6 +154,41 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   EXPECT_FALSE(QFileInfo::exists(at("Omega")));
   EXPECT_TRUE(QFileInfo(recycle.filePath("Omega/Made")).isDir());
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, 5000));
+}
+
+// The folder commands follow the selected item: only an existing folder can be renamed,
+// deleted, kept as a shortcut or made a playlist of; roots keep their names.
+TEST_F(FolderTree, FolderCommandsAreEnabledOnlyForExistingFolders) {
+  FakeMainForm main;
+  TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
+  QStandardItem* root = frame.Model()->AddRoot("test", dir.path());
+  QStandardItem* gone = frame.Model()->AddRoot("gone", dir.filePath("missing"));
+  frame.Initialize(&main, nullptr);
+  auto* tree = frame.findChild<QTreeView*>("AFEShellTree");
+  const QStringList names{"actRenameFolder", "actDeleteFolder", "actNewShortCut", "actCreateSinglePlaylist",
+                          "actCreateRecursePlaylist"};
+  auto enabled = [&] {
+    QList<bool> result;
+    for (const QString& name : names) result << frame.findChild<QAction*>(name)->isEnabled();
+    return result;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> select;
+    QList<bool> expected;  // rename, delete, shortcut, single playlist, recursive playlist
+  } cases[] = {
+      {"a subfolder", [&] { ASSERT_TRUE(frame.BrowseTo(at("Alpha"))); }, {true, true, true, true, true}},
+      {"a root folder", [&] { tree->setCurrentIndex(root->index()); }, {false, false, true, true, true}},
+      {"a root without its folder", [&] { tree->setCurrentIndex(gone->index()); }, {false, false, false, false, false}},
+      {"a subfolder again", [&] { ASSERT_TRUE(frame.BrowseTo(at("Gamma"))); }, {true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    c.select();
+    EXPECT_EQ(enabled(), c.expected) << c.what;
+  }
+  EXPECT_TRUE(frame.CurrentFolder().endsWith("Gamma/"));
+  tree->setCurrentIndex(gone->index());
+  EXPECT_TRUE(frame.CurrentFolder().isEmpty()) << "nothing to list without a folder";
 }
 
 // Copy and move through the folder browser: an existing folder of the same name is never
