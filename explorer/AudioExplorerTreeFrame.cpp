@@ -332,6 +332,9 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
   const QStringList Files = Gatherer->FileList;
   Gatherer->ClearFiles();
   if (!Files.isEmpty()) {
+    constexpr int AddingPlaylistItems = 8;
+    Gatherer->OpenProgress(AddingPlaylistItems, false);
+    Gatherer->StartProgress(Files.size(), 1, QString());
     QString Name = QDir(QDir::cleanPath(Path)).dirName();
     QStringList Taken;
     Module->GetPlaylistNames(Taken);
@@ -339,10 +342,12 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
     if (TPlaylistEx* Playlist =
             Module->FindPlaylist(Module->InsertPlaylist(Name, QStringLiteral("Auto created Playlist"), QString()))) {
       for (int I = 0; I < Files.size(); ++I) {
+        Gatherer->UpdateProgress(I + 1, Files[I]);
         Module->AddFileToPlaylist(Files[I], *Playlist);
         if (I % 20 == 19) MainForm_->ProcessMessages();
       }
     }
+    Gatherer->CloseProgress();
     MainForm_->RefreshPlaylistList();
   }
   QApplication::restoreOverrideCursor();

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRFolderDialog.h"
+#include "core/GeneralDataModule.h"
 #include "core/standard_database_fixture.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
@@ -278,6 +279,34 @@ TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
   action->trigger();
   EXPECT_EQ(main.added.size(), 1);
   EXPECT_FALSE(dialogs.shown.isEmpty()) << "the taken name is reported";
+}
+
+// Adding a folder's files to a new playlist shows the progress window, without a Cancel
+// button, one step per file, and closes it at the end.
+class ProgressMainForm : public FakeMainForm {
+ public:
+  TGeneralDataModule general;
+  QList<bool> progressOpen;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+  void ProcessMessages() override { progressOpen << general.HasProgress(); }
+};
+
+TEST_F(FolderTreeShortcut, PlaylistFromAFolderShowsProgressPerFile) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("Many"));
+  for (int i = 0; i < 45; ++i) {
+    QFile f(dir.filePath(QString("Many/%1.mp3").arg(i, 2, 10, QChar('0'))));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("data") == 4);
+  }
+  auto module = Start();
+  ProgressMainForm main;
+  main.standardDataModule = module.get();
+  auto tree = Tree(main);
+  ASSERT_TRUE(tree->BrowseTo(dir.filePath("Many")));
+  tree->findChild<QAction*>("actCreateSinglePlaylist")->trigger();
+  EXPECT_EQ(main.progressOpen, (QList<bool>{true, true})) << "open while adding, messages every 20 files";
+  EXPECT_FALSE(main.general.HasProgress()) << "closed at the end";
+  ASSERT_NE(module->GetLastPlaylist(), nullptr);
+  EXPECT_EQ(module->GetLastPlaylist()->GetCount(), 45);
 }
 
 // Stands in for the desktop's file manager: records the folders it is asked to show.
