@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
+#include "explorer/FolderTreeDrag.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
@@ -60,6 +63,10 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   AFEShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Model_ = new TFolderTreeModel(RecycleFolder, Watcher, this);
   AFEShellTree->setModel(Model_);
+  AFEShellTree->setDragEnabled(true);
+  AFEShellTree->setAcceptDrops(true);
+  AFEShellTree->setDragDropMode(QAbstractItemView::DragDrop);
+  AFEShellTree->viewport()->installEventFilter(this);
   Layout->addWidget(AFEShellTree);
   // The selected item: the highlight colour lightened, with a highlight border.
   const QColor Highlight = palette().color(QPalette::Highlight);
@@ -103,6 +110,7 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
     Loading_ = true;
     AFEShellTree->setCurrentIndex(Index);
     Loading_ = false;
+    MenuFlag_ = true;
     TreeViewPopupMenu->popup(AFEShellTree->viewport()->mapToGlobal(At + QPoint(0, 14)));
   });
 
@@ -264,7 +272,10 @@ void TAudioExplorerTreeFrame::CopyOrMoveFolder(const QString& Operation) {
   if (Source.isEmpty()) return;
   KZRFolderDialog->SetFolder(QFileInfo(Source).path());
   if (!KZRFolderDialog->Execute() || KZRFolderDialog->Folder().isEmpty()) return;
-  const QString Target = QDir::cleanPath(KZRFolderDialog->Folder());
+  PutFolder(Operation, Source, QDir::cleanPath(KZRFolderDialog->Folder()));
+}
+
+void TAudioExplorerTreeFrame::PutFolder(const QString& Operation, const QString& Source, const QString& Target) {
   // A folder put into itself would copy without end or vanish into its own subtree.
   if (Target == Source || Target.startsWith(Source + u'/')) {
     dialogs().ShowMessage(QStringLiteral("The folder %1 cannot be put into itself.").arg(Source));
@@ -363,4 +374,68 @@ void TAudioExplorerTreeFrame::actDownloadCoverExecute() {
   Form.AlbumEdit->clear();
   if (!Path.isEmpty() && QFileInfo(Path).isDir()) Form.SetTargetFolder(withSlash(Path));
   Form.exec();
+}
+
+void TAudioExplorerTreeFrame::AFEShellTreeEndDrag() {
+  if (MainForm_) MainForm_->SetStatusText(QString(), 2);
+}
+
+bool TAudioExplorerTreeFrame::HandleDrag(QDropEvent* Event, bool Drop) {
+  const QModelIndex Target = AFEShellTree->indexAt(Event->position().toPoint());
+  auto* Source = qobject_cast<QWidget*>(Event->source());
+  const bool Ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
+  // Roots stay where they are: only a folder below one is carried by a drag of the tree.
+  const bool FromThisTree = Source == AFEShellTree && AFEShellTree->currentIndex().parent().isValid();
+  const TFolderTreeDrag Drag{Source ? Source->objectName() : QString(), FromThisTree, SelectedPath(),
+                             Target.isValid() ? Target.data().toString() : QString(),
+                             Target.isValid() && !Model_->IsRecycle(Target) ? Model_->PathOf(Target) : QString(), Ctrl};
+  QString Status;
+  const bool Accepted = AFEShellTreeDragOver(Drag, Status);
+  if (!Accepted) {
+    Event->ignore();
+    AFEShellTreeEndDrag();
+    return true;
+  }
+  Event->setDropAction(Ctrl ? Qt::CopyAction : Qt::MoveAction);
+  Event->accept();
+  if (!Drop) {
+    if (MainForm_ && !Status.isEmpty()) MainForm_->SetStatusText(Status, 2);
+    return true;
+  }
+  AFEShellTreeEndDrag();
+  if (!Drag.FromThisTree) {
+    // Files of the list are not put anywhere by a drop here yet: say so to the source
+    // rather than let it take the drop for a move.
+    Event->ignore();
+    return true;
+  }
+  PutFolder(FolderDropOperation(Ctrl), QDir::cleanPath(Drag.SelectedPath), QDir::cleanPath(Drag.TargetPath));
+  return true;
+}
+
+bool TAudioExplorerTreeFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != AFEShellTree->viewport()) return QWidget::eventFilter(Watched, Event);
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+      DragRefused_ = false;
+      break;
+    case QEvent::MouseMove:
+      // While the right-click menu flag is set the press cannot turn into a drag.
+      if (static_cast<QMouseEvent*>(Event)->buttons() != Qt::NoButton && (DragRefused_ || MenuFlag_)) {
+        if (!AFEShellTreeDragAllowed(MenuFlag_)) DragRefused_ = true;
+        if (DragRefused_) return true;
+      }
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      return HandleDrag(static_cast<QDropEvent*>(Event), false);
+    case QEvent::Drop:
+      return HandleDrag(static_cast<QDropEvent*>(Event), true);
+    case QEvent::DragLeave:
+      AFEShellTreeEndDrag();
+      return true;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(Watched, Event);
 }

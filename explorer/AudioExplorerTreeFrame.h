@@ -57,6 +57,11 @@ class TAudioExplorerTreeFrame : public QWidget {
   void actCopyFolderExecute();
   void actMoveFolderExecute();
   void actNewShortCutExecute();
+  // Clears the status text a folder drag over the tree put up.
+  void AFEShellTreeEndDrag();
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   QString FolderToLoad() const;
@@ -64,6 +69,11 @@ class TAudioExplorerTreeFrame : public QWidget {
   // Copies or moves the selected folder into one the user picks; an existing entry there
   // is never replaced (the newcomer gets a free name).
   void CopyOrMoveFolder(const QString& Operation);
+  // Puts Source into Target by Operation ("COPY"/"MOVE"), renaming on collision; a folder
+  // is never put into itself. Failures are shown.
+  void PutFolder(const QString& Operation, const QString& Source, const QString& Target);
+  // A drag over the tree's viewport: accepted or refused, and a folder dropped.
+  bool HandleDrag(class QDropEvent* Event, bool Drop);
   // Makes a playlist named after the selected folder (a free "name(n)" when taken) of the
   // folder's audio files; a folder without any makes none.
   void CreatePlaylistOfFolder(bool Recursive);
@@ -76,4 +86,6 @@ class TAudioExplorerTreeFrame : public QWidget {
   QString RecycleFolder_;
   QString CurrentFolder_;
   bool Loading_ = false;
+  bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
+  bool DragRefused_ = false;   // the current mouse press may not start a drag
 };

@@ -21,6 +21,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/standard_database_fixture.h"
 #include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/FolderTreeDrag.h"
 #include "explorer/FolderTreeModel.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/shell_watcher.h"
@@ -403,3 +404,47 @@ TEST_F(FolderTree, SearchForCoverTakesTheFolderNameAsArtist) {
 }  // namespace
 
 #include "FolderTree_test.moc"
+
+TEST_F(FolderTree, DragOverAcceptsListFilesAndFoldersOntoOtherExistingFolders) {
+  const QString selected = at("Alpha");
+  const struct {
+    const char* what;
+    TFolderTreeDrag drag;
+    bool accepted;
+    QString status;
+  } cases[] = {
+      {"files of the list", {"MP3ExplorerListView", false, selected, "", "", false}, true, ""},
+      {"move onto another folder", {"AFEShellTree", true, selected, "Gamma", at("Gamma"), false}, true,
+       "Move \"Gamma\" to \"" + selected + "\""},
+      {"copy with Ctrl", {"AFEShellTree", true, selected, "inner", at("beta/inner"), true}, true,
+       "Copy \"inner\" to \"" + selected + "\""},
+      {"onto the selected folder", {"AFEShellTree", true, selected, "Alpha", selected + "/", false}, false, ""},
+      {"onto a folder that is gone", {"AFEShellTree", true, selected, "Gone", at("Gone"), false}, false, ""},
+      {"onto an item without a path", {"AFEShellTree", true, selected, "Drives", "", false}, false, ""},
+      {"onto a file", {"AFEShellTree", true, selected, "a.mp3", at("a.mp3"), false}, false, ""},
+      {"from another widget", {"SomethingElse", false, selected, "Gamma", at("Gamma"), false}, false, ""},
+  };
+  QFile file(at("a.mp3"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString status = "stale";
+    EXPECT_EQ(AFEShellTreeDragOver(c.drag, status), c.accepted);
+    EXPECT_EQ(status, c.status);
+  }
+  EXPECT_EQ(FolderDropOperation(true), "COPY");
+  EXPECT_EQ(FolderDropOperation(false), "MOVE");
+}
+
+TEST(FolderTreeDrag, MenuFlagRefusesOneDragAndIsCleared) {
+  const struct {
+    bool flag;
+    bool allowed;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    bool flag = c.flag;
+    EXPECT_EQ(AFEShellTreeDragAllowed(flag), c.allowed);
+    EXPECT_FALSE(flag);
+  }
+}
