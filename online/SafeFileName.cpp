@@ -10,10 +10,10 @@ QString fitBytes(const QString& text, qsizetype bytes) {
   qsizetype used = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-    const QString piece = text.mid(i, pair ? 2 : 1);
-    const qsizetype size = piece.toUtf8().size();
+    const QString unit = text.mid(i, pair ? 2 : 1);
+    const qsizetype size = unit.toUtf8().size();
     if (used + size > bytes) break;
-    out += piece;
+    out += unit;
     used += size;
     if (pair) ++i;
   }

@@ -2,7 +2,7 @@
 // A file opened for reading as the tag loads need it: one call opens it, one status call
 // (right after opening) gives its size and modification time for the whole load, and
 // reads go to the file at the device's position (pread: no seek calls, no repeated size
-// checks). The loads read a few small, scattered pieces of each file -- frame headers,
+// checks). The loads read a few small, scattered parts of each file -- frame headers,
 // the end of the file, one window of audio -- so small reads are served from one block
 // of 4 KB read at once, and large reads go straight into the caller's memory. QFile's
 // 16 KB buffer, refilled after every seek, and its status call on every size() cost more

@@ -16,9 +16,9 @@ namespace {
 
 const char* kTagScript = R"(
 import sys, json, mutagen.id3 as id3
-path, spec = sys.argv[1], json.loads(sys.argv[2])
+path, fields = sys.argv[1], json.loads(sys.argv[2])
 t = id3.ID3()
-for key, value in spec.items():
+for key, value in fields.items():
     if key.startswith('TXXX:'):
         t.add(id3.TXXX(encoding=3, desc=key[5:], text=[value]))
     elif key.startswith('COMM:'):
