@@ -157,7 +157,7 @@ QWidget* TPreferencesToolBaseForm::BuildGeneralPage() {
   SaveInCompatibleModeCheckBox = addCheck(tags, QStringLiteral("SaveInCompatibleModeCheckBox"),
                                           QStringLiteral("&Save tags in compatible mode (ID3 v2.3)"));
   TrueID323CheckBox = addCheck(tags, QStringLiteral("TrueID323CheckBox"),
-                               QStringLiteral("Exclude ID3 v2.4 spec. fields (Win XP support)"));
+                               QStringLiteral("Exclude ID3 v2.4-only fields (Win XP support)"));
   ROOverrideCheckBox = addCheck(tags, QStringLiteral("ROOverrideCheckBox"), QStringLiteral("&Override read-only attributes"));
   AutoTotalTrackCheckBox = addCheck(tags, QStringLiteral("AutoTotalTrackCheckBox"), QStringLiteral("Auto set total track"));
   connect(SaveInCompatibleModeCheckBox, &QCheckBox::toggled, this,

@@ -44,21 +44,14 @@ TRemapPathToolBaseForm::TRemapPathToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   SplitterBevel = new QFrame(content);
   SplitterBevel->setObjectName(QStringLiteral("SplitterBevel"));
   SplitterBevel->setFrameShape(QFrame::HLine);
-  OKButton = new QPushButton(QStringLiteral("OK"), content);
-  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
   OKButton->setDefault(true);
   OKButton->setEnabled(false);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), content);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  CancelButton = AddBottomButton(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
   layout->addWidget(Label1);
   layout->addLayout(pathRow);
   layout->addLayout(tipRow);
   layout->addWidget(SplitterBevel);
-  layout->addLayout(buttons);
   AddToolContent(content);
 
   KZRFolderDialog = new TKZRFolderDialog(this);

@@ -40,20 +40,13 @@ TSynchronizeVolumeBaseForm::TSynchronizeVolumeBaseForm(QWidget* AOwner, TVantorD
                                         "aren't already exists in the selected Volume will be added."),
                          content);
   NoteLabel->setWordWrap(true);
-  Button1 = new QPushButton(QStringLiteral("OK"), content);
-  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1 = AddBottomButton(QStringLiteral("Button1"), QStringLiteral("OK"));
   Button1->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), content);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  buttons->addWidget(CancelButton);
+  CancelButton = AddBottomButton(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
   layout->addWidget(DirListBox, 1);
   layout->addLayout(listButtons);
   layout->addWidget(DeleteUnavailableItemsCheckBox);
   layout->addWidget(NoteLabel);
-  layout->addLayout(buttons);
   AddToolContent(content);
 
   KZRFolderDialog = new TKZRFolderDialog(this);
