@@ -19,16 +19,14 @@
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/CUEPointsMenu.h"
 #include "playback/FMODClassUnit.h"
+#include "playback/PlayerButton.h"
 #include "playback/PlayerSliderScale.h"
 
 namespace {
 
 QToolButton* Button(QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint) {
-  auto* B = new QToolButton(Parent);
-  B->setObjectName(QLatin1String(Name));
+  QToolButton* B = NewPlayerButton(Parent, Name, Hint);
   B->setText(Caption);
-  B->setToolTip(Hint);
-  B->setAutoRaise(true);
   return B;
 }
 
@@ -192,11 +190,15 @@ bool TPlayerControls::PlaylistViewCurrent() const {
   return MainForm && MainForm->GetActiveViewIndex() == ViewIndex::PlaylistView;
 }
 
+void TPlayerControls::ReadTagsWhenPlaylistReadsWhenPlayed() {
+  if (PlaylistViewCurrent() && PlaylistReadsWhenPlayed && PlaylistReadsWhenPlayed() && ReadPlayingPlaylistItemTags)
+    ReadPlayingPlaylistItemTags();
+}
+
 void TPlayerControls::actPlayExecute() {
   if (!Module) return;
   Module->actPlayExecute();
-  if (PlaylistViewCurrent() && PlaylistReadsWhenPlayed && PlaylistReadsWhenPlayed() && ReadPlayingPlaylistItemTags)
-    ReadPlayingPlaylistItemTags();
+  ReadTagsWhenPlaylistReadsWhenPlayed();
 }
 
 void TPlayerControls::actPauseExecute() {
@@ -210,8 +212,7 @@ void TPlayerControls::actStopExecute() {
 void TPlayerControls::actNextTrackExecute() {
   if (!Module) return;
   Module->actNextExecute();
-  if (PlaylistViewCurrent() && PlaylistReadsWhenPlayed && PlaylistReadsWhenPlayed() && ReadPlayingPlaylistItemTags)
-    ReadPlayingPlaylistItemTags();
+  ReadTagsWhenPlaylistReadsWhenPlayed();
 }
 
 void TPlayerControls::actPreviousTrackExecute() {

@@ -124,6 +124,8 @@ class TPlayerControls : public QFrame, public IPlayerTimeDisplay {
  private:
   void Step(int Seconds);
   bool PlaylistViewCurrent() const;
+  // The playlist view reads the playing item's tags when its list reads them only then.
+  void ReadTagsWhenPlaylistReadsWhenPlayed();
   void ShowTimeText();
   // Sets the slider without seeking.
   void ShowSliderPosition(int Maximum, int Value);

@@ -7,12 +7,15 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 #include "core/OutlookBarUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/standard_database_fixture.h"
+#include "explorer/FolderTreeModel.h"
 #include "support/fake_main_form.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -119,6 +122,40 @@ TEST_F(Outlook, DroppedLocalFoldersBecomeShortcutsAndAnythingElseIsRefused) {
   QStringList names, paths;
   module->GetShortcuts(names, paths);
   EXPECT_EQ(names, (QStringList{"Rock", "Jazz"}));
+}
+
+TEST_F(Outlook, TheFolderTreesDragCarriesItsSelectedFolder) {
+  const QString rock = Folder(QStringLiteral("Rock")), recycle = Folder(QStringLiteral("Recycle"));
+  TFolderTreeModel model(recycle, nullptr);
+  QStandardItem* rockItem = model.AddRoot(QStringLiteral("Rock music"), rock);
+  QStandardItem* goneItem = model.AddRoot(QStringLiteral("Gone"), folders.path() + QStringLiteral("/gone"));
+  QTreeView tree;
+  tree.setModel(&model);
+  QMimeData anything;  // the tree's drag carries its model's own data, not addresses
+  anything.setData(QStringLiteral("application/x-qstandarditemmodeldatalist"), QByteArray("x"));
+
+  tree.setCurrentIndex(rockItem->index());
+  const auto folders = TOutlookBar::DroppedFolders(&anything, &tree);
+  ASSERT_EQ(folders.size(), 1);
+  EXPECT_EQ(folders[0].Caption, QStringLiteral("Rock music"));
+  EXPECT_EQ(folders[0].Path, rock);
+
+  tree.setCurrentIndex(goneItem->index());
+  EXPECT_TRUE(TOutlookBar::DroppedFolders(&anything, &tree).isEmpty()) << "a folder that is no more";
+  for (const QModelIndex& index : model.match(model.index(0, 0), TFolderTreeModel::RecycleRole, true)) {
+    tree.setCurrentIndex(index);
+    EXPECT_TRUE(TOutlookBar::DroppedFolders(&anything, &tree).isEmpty()) << "the recycle folder";
+  }
+  tree.setCurrentIndex({});
+  EXPECT_TRUE(TOutlookBar::DroppedFolders(&anything, &tree).isEmpty()) << "nothing selected";
+
+  // Another list's drag (the file list's) is no folder.
+  QStandardItemModel other;
+  other.appendRow(new QStandardItem(rock));
+  QTreeView list;
+  list.setModel(&other);
+  list.setCurrentIndex(other.index(0, 0));
+  EXPECT_TRUE(TOutlookBar::DroppedFolders(&anything, &list).isEmpty());
 }
 
 TEST_F(Outlook, TaskAndViewItemsAreBoundToActions) {
