@@ -94,7 +94,11 @@ void TOutlookBar::ClearOutlookSelection() {
 void TOutlookBar::ClearGroup(int Group) {
   for (QToolButton* Item : Items(Group)) {
     if (Selected == Item) Select(nullptr);
-    delete Item;
+    // The item may be the one whose click led here (a task that switches the view): it
+    // leaves the bar at once and is freed once its click is over.
+    GroupLayouts[Group]->removeWidget(Item);
+    Item->hide();
+    Item->deleteLater();
   }
 }
 

@@ -173,6 +173,17 @@ TEST_F(Outlook, TaskAndViewItemsAreBoundToActions) {
   bar->ClearTaskShortcuts();
   EXPECT_TRUE(bar->Items(TOutlookBar::TasksGroup).isEmpty());
 
+  // A task that switches the view replaces the tasks from within its own item's click.
+  QAction switchView(QStringLiteral("Switch"));
+  QObject::connect(&switchView, &QAction::triggered, [&] {
+    bar->ClearTaskShortcuts();
+    bar->AddTaskShortcut(&scan);
+  });
+  bar->AddTaskShortcut(&switchView);
+  bar->Items(TOutlookBar::TasksGroup)[0]->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Captions(TOutlookBar::TasksGroup), QStringList{"Scan"});
+
   QAction explorer(QStringLiteral("Explorer")), database(QStringLiteral("Database")), playlists(QStringLiteral("Playlists"));
   for (QAction* view : {&explorer, &database, &playlists}) bar->AddViewShortcut(view);
   bar->MarkViewItem(1);
