@@ -180,9 +180,12 @@ TEST_F(Outlook, TaskAndViewItemsAreBoundToActions) {
     bar->AddTaskShortcut(&scan);
   });
   bar->AddTaskShortcut(&switchView);
-  bar->Items(TOutlookBar::TasksGroup)[0]->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<QToolButton> clicked = bar->Items(TOutlookBar::TasksGroup)[0];
+  clicked->click();
+  EXPECT_FALSE(clicked.isNull()) << "the clicked item outlives its own click";
   EXPECT_EQ(Captions(TOutlookBar::TasksGroup), QStringList{"Scan"});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(clicked.isNull());
 
   QAction explorer(QStringLiteral("Explorer")), database(QStringLiteral("Database")), playlists(QStringLiteral("Playlists"));
   for (QAction* view : {&explorer, &database, &playlists}) bar->AddViewShortcut(view);
