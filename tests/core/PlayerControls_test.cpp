@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -203,6 +204,25 @@ TEST_F(PlayerBar, VolumeStepsByTwoWithinTheScale) {
       EXPECT_EQ(Player().Volume, c.expected) << "the player follows the slider";
     }
   }
+}
+
+TEST_F(PlayerBar, AltArrowKeysStepAndChangeTheVolume) {
+  bar->show();
+  QApplication::setActiveWindow(bar.get());
+  ASSERT_TRUE(bar->isActiveWindow());
+  PlayerAt(1000000, 500000, 250);
+  module->PositionTick(module.get());
+  QSlider* volume = Control<QSlider>("VolDIBSlider");
+  volume->setValue(100);
+  QTest::keyClick(bar.get(), Qt::Key_Right, Qt::AltModifier);
+  QTest::keyClick(bar.get(), Qt::Key_Left, Qt::AltModifier);
+  QTest::keyClick(bar.get(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(seeks, (std::vector<qint32>{520000, 500000, 480000}));
+  QTest::keyClick(bar.get(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(volume->value(), 102);
+  QTest::keyClick(bar.get(), Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(bar.get(), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(volume->value(), 98);
 }
 
 TEST_F(PlayerBar, CuePointSeeksToItsShareOfTheTrackUnderTheBusyMark) {
