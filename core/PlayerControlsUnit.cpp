@@ -73,15 +73,24 @@ TPlayerControls::TPlayerControls(QWidget* Parent, IMainForm* Main, TStandardData
                                QStringLiteral("Toggle Continiuous Mode"));
   ContiniousDIBButton->setCheckable(true);
   CUEDIBButton = Button(this, "CUEDIBButton", QStringLiteral("CUE"), QStringLiteral("CUE Points"));
-  const QStyle* S = style();
-  PlayDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaPlay));
-  PauseDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaPause));
-  StopDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaStop));
-  PrevDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaSkipBackward));
-  NextDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaSkipForward));
-  RewDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaSeekBackward));
-  FFWDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaSeekForward));
-  SoundDIBButton->setIcon(S->standardIcon(QStyle::SP_MediaVolume));
+  // The same pictures on the buttons and on the actions (which menus show).
+  const struct {
+    QToolButton* Button;
+    QAction* Action;
+    QStyle::StandardPixmap Picture;
+  } Pictures[] = {{PlayDIBButton, actPlay, QStyle::SP_MediaPlay},
+                  {PauseDIBButton, actPause, QStyle::SP_MediaPause},
+                  {StopDIBButton, actStop, QStyle::SP_MediaStop},
+                  {PrevDIBButton, actPreviousTrack, QStyle::SP_MediaSkipBackward},
+                  {NextDIBButton, actNextTrack, QStyle::SP_MediaSkipForward},
+                  {RewDIBButton, actStepBackward, QStyle::SP_MediaSeekBackward},
+                  {FFWDIBButton, actStepForward, QStyle::SP_MediaSeekForward},
+                  {SoundDIBButton, actVolume, QStyle::SP_MediaVolume}};
+  for (const auto& P : Pictures) {
+    const QIcon Icon = style()->standardIcon(P.Picture);
+    P.Button->setIcon(Icon);
+    P.Action->setIcon(Icon);
+  }
 
   PositionDIBSlider = new QSlider(Qt::Horizontal, this);
   PositionDIBSlider->setObjectName(QStringLiteral("PositionDIBSlider"));
