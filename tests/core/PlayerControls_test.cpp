@@ -265,6 +265,16 @@ TEST_F(PlayerBar, MixerCommandNeedsTheMixerSetting) {
   EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("The mixer program \"/nonexistent/mixer\" could not be started.")});
 }
 
+TEST_F(PlayerBar, FloatingBarHasItsFixedSizeAndMoveCursor) {
+  bar->SetFloating(true);
+  EXPECT_EQ(bar->minimumSize(), QSize(200, 54));
+  EXPECT_EQ(bar->maximumSize(), QSize(200, 54));
+  EXPECT_EQ(bar->cursor().shape(), Qt::SizeAllCursor);
+  bar->SetFloating(false);
+  EXPECT_EQ(bar->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(PlayerBar, ContinuousButtonTogglesTheModulesSetting) {
   QToolButton* button = Control<QToolButton>("ContiniousDIBButton");
   const bool before = module->GetContinuous();
