@@ -10,8 +10,7 @@ TMediaChangeWatcher::TMediaChangeWatcher(QObject* Parent, QStringList DriveList,
       Drives(DriveList.isEmpty() ? ProbeOpticalDrives() : std::move(DriveList)),
       Probe(std::move(MediaProbe)),
       Timer(new QTimer(this)) {
-  if (!Probe)
-    Probe = [](const QString& Device) { return platform::cdio_detail::CdioDisc(Device).isOpen(); };
+  if (!Probe) Probe = platform::cdio_detail::DriveHasDisc;
   connect(Timer, &QTimer::timeout, this, &TMediaChangeWatcher::Poll);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // TMediaChangeWatcher: notices discs put into or taken out of the optical drives by asking
-// each drive on a timer whether it holds a readable disc.
+// each drive on a timer whether it holds a disc (its status, without reading the disc).
 //
 // How the main window wires it: creates it with itself as parent, connects MediaInserted /
 // MediaRemoved to TShellChangeHandler's slots of the same names (which tell the active
@@ -22,7 +22,7 @@ class TMediaChangeWatcher : public QObject {
   static constexpr int kPollInterval = 2000;  // ms
 
   // Drives: device paths (the system's optical drives when empty). Probe: whether a drive
-  // holds a readable disc (libcdio when unset).
+  // holds a disc (the drive's status when unset).
   explicit TMediaChangeWatcher(QObject* Parent = nullptr, QStringList Drives = {}, TMediaProbe Probe = {});
 
   QStringList GetDrives() const { return Drives; }
