@@ -317,6 +317,32 @@ TEST_F(PlayerBar, PlaylistViewReadsThePlayingItemsTagsAsDesigned) {
   }
 }
 
+TEST_F(PlayerBar, NextButtonStopsAnAudioCDFirstOutsideThePlaylistView) {
+  const struct {
+    int view;
+    bool audioCD;
+    const char* command;
+    int messagePasses;  // the stop lets pending messages run once
+  } cases[] = {
+      {ViewIndex::FolderExplorer, true, "NextDIBButton", 1},  {ViewIndex::DatabaseExplorer, true, "NextDIBButton", 1},
+      {ViewIndex::FolderExplorer, false, "NextDIBButton", 0}, {ViewIndex::PlaylistView, true, "NextDIBButton", 0},
+      {ViewIndex::DatabaseExplorer, true, "actNextTrack", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.view);
+    main.activeViewIndex = c.view;
+    main.processMessagesCount = 0;
+    Player().CDMode = c.audioCD;
+    if (QByteArray(c.command).startsWith("act"))
+      Control<QAction>(c.command)->trigger();
+    else
+      Control<QToolButton>(c.command)->click();
+    EXPECT_EQ(main.processMessagesCount, c.messagePasses);
+  }
+  Player().CDMode = false;
+}
+
 TEST_F(PlayerBar, CuePointsMenuFollowsThePlayingMixTagAndPopsUpAtTheButton) {
   TCUEPointsHandler handler(nullptr);
   bar->CUEPointsPopupMenu->addAction(QStringLiteral("stale"));
