@@ -115,6 +115,15 @@ QWidget* TActionDataModule::OwnerWidget() const { return qobject_cast<QWidget*>(
 
 int TActionDataModule::RunTool(QDialog& Tool) { return RunModal(Tool); }
 
+int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
+  try {
+    return RunTool(Tool);
+  } catch (...) {
+    ShowToolError(std::current_exception());
+    return QDialog::Rejected;
+  }
+}
+
 void TActionDataModule::actAutoFitColumnsExecute() {
   if (!MainForm) return;
   if (TKZRContainer* Container = MainForm->GetActiveContainer()) Container->AutoFitColumns();
@@ -165,11 +174,7 @@ void TActionDataModule::actMPEGAnalyzerExecute() {
   }
   if (LeftOut)
     information(QStringLiteral("Not all files was included, since the selection\rcontained more than just MPEG files."));
-  try {
-    RunTool(*Tool);
-  } catch (...) {
-    ShowToolError(std::current_exception());
-  }
+  RunToolShowingErrors(*Tool);
 }
 
 void TActionDataModule::actNowPlayingExecute() {

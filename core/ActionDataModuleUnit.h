@@ -118,6 +118,9 @@ class TActionDataModule : public QObject {
   void MarkNotAvailable(const QList<QAction*>& Actions);
   QWidget* OwnerWidget() const;
   int RunTool(QDialog& Tool);
+  // The same for a tool that holds no transaction of the module's: an error escaping it
+  // is shown and counts as a cancel.
+  int RunToolShowingErrors(QDialog& Tool);
   // Shows an error that escaped a tool, as the default handler would.
   static void ShowToolError(const std::exception_ptr& Error);
 

@@ -557,3 +557,12 @@ TEST_F(ActionDataModule, CleanUpDeletesOnlyTheProgramsTemporaryTagFilesInTheCach
     EXPECT_EQ(main.notifications, QStringList({"disable", "enable"}));
   }
 }
+
+TEST_F(ActionDataModule, AnErrorEscapingTheAnalyzerIsShownAndTheToolFreed) {
+  main.selection = {{"/m/a.mp3"}};
+  answer = [](QDialog&) { return RunAs(Outcome::Throw); };
+  Module& m = Create();
+  m.actMPEGAnalyzer->trigger();
+  EXPECT_EQ(dialogs.shown, QStringList{"the wizard failed"});
+  EXPECT_EQ(MPEGAnalyzerToolBaseForm, nullptr);
+}
