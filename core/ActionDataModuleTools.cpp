@@ -95,6 +95,18 @@ void TActionDataModule::RunTagEditor(TTagEditorKind Kind, const TTagEditorFactor
   }
 }
 
+TStatisticsScope TActionDataModule::PrepareStatisticsScope() {
+  // Only the database view can narrow the scope; the other views are never asked about it.
+  const TStatisticsScope Scope =
+      MainForm && MainForm->GetActiveViewKind() == ViewKind::DatabaseExplorer
+          ? StatisticsScopeFor(MainForm->GetDatabaseViewMode(), MainForm->GetDatabaseFocusedNodeKind(),
+                               MainForm->GetDatabaseFocusedNodeID())
+          : StatisticsScopeFor(-1, -1, -1);
+  if (TVantorDataModule* Library = MainForm ? MainForm->GetVantorDataModule() : nullptr)
+    Library->FieldQueryFormat = Scope.FieldQueryFormat;
+  return Scope;
+}
+
 void TActionDataModule::DeleteTemporaryTagFiles(TTempTagFiles Kind) {
   if (!MainForm) return;
   MainForm->DisableShellNotifications();

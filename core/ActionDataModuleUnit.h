@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/StatisticsQuery.h"
 #include "core/VantorInterfaceUnit.h"
 
 class QAction;
@@ -107,6 +108,11 @@ class TActionDataModule : public QObject {
   // The editor runs inside a standard-database transaction (and a library one where its
   // kind says), kept when it closes; the temporary ID3 tag files are deleted afterwards.
   void RunTagEditor(TTagEditorKind Kind, const TTagEditorFactory& Factory);
+
+  // The statistics window's scope for the current view: the library or volume focused in
+  // the database view's library/volume tree, else the whole database. Also set as the
+  // library data module's FieldQueryFormat, where the window reads it.
+  TStatisticsScope PrepareStatisticsScope();
 
   // Deletes the temporary tag files the editors leave in the cache folder: "~*.ID3*"
   // after the tag editors, "~*.L3" after the Lyrics3 editor. Nothing else is touched.

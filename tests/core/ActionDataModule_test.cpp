@@ -37,6 +37,8 @@ class MainWindow : public FakeMainForm {
   };
   std::vector<Item> selection;
   int viewKind = ViewKind::FolderExplorer;
+  int databaseViewMode = 0, focusedNodeKind = -1, focusedNodeID = -1;
+  int databaseQuestions = 0;  // asking a view that was never created is not allowed
   QString temporaryFolder = QStringLiteral("/tmp/vantor-temporary/");
   TVantorDataModule* library = nullptr;
   int refreshes = 0, subViewRefreshes = 0, outlookClears = 0;
@@ -56,6 +58,9 @@ class MainWindow : public FakeMainForm {
     return false;
   }
   int GetActiveViewKind() override { return viewKind; }
+  int GetDatabaseViewMode() override { return ++databaseQuestions, databaseViewMode; }
+  int GetDatabaseFocusedNodeKind() override { return ++databaseQuestions, focusedNodeKind; }
+  int GetDatabaseFocusedNodeID() override { return ++databaseQuestions, focusedNodeID; }
   QString GetTemporaryFolder() override { return temporaryFolder; }
   TVantorDataModule* GetVantorDataModule() override { return library; }
   bool RefreshActiveView() override {
@@ -73,6 +78,7 @@ class Module : public TActionDataModule {
  public:
   using TActionDataModule::TActionDataModule;
   using TActionDataModule::DeleteTemporaryTagFiles;
+  using TActionDataModule::PrepareStatisticsScope;
   using TActionDataModule::RunTagEditor;
   using TActionDataModule::RunWizardWithTransaction;
   using TActionDataModule::TTagEditorKind;
@@ -565,4 +571,28 @@ TEST_F(ActionDataModule, AnErrorEscapingTheAnalyzerIsShownAndTheToolFreed) {
   m.actMPEGAnalyzer->trigger();
   EXPECT_EQ(dialogs.shown, QStringList{"the wizard failed"});
   EXPECT_EQ(MPEGAnalyzerToolBaseForm, nullptr);
+}
+
+TEST_F(ActionDataModule, StatisticsTakeTheirScopeFromTheDatabaseViewsLibraryVolumeTree) {
+  StartLibrary();
+  const struct {
+    int viewKind, mode, kind, id;
+    TStatisticsScope::Kind scope;
+  } cases[] = {
+      {ViewKind::DatabaseExplorer, 4, 1, 7, TStatisticsScope::Volume},
+      {ViewKind::DatabaseExplorer, 4, 0, 3, TStatisticsScope::Library},
+      {ViewKind::DatabaseExplorer, 0, 0, 3, TStatisticsScope::WholeDatabase},  // another sub-view
+      {ViewKind::FolderExplorer, 4, 1, 7, TStatisticsScope::WholeDatabase},
+      {ViewKind::PlaylistView, 4, 0, 3, TStatisticsScope::WholeDatabase},
+  };
+  Module& m = Create();
+  for (const auto& c : cases) {
+    main.viewKind = c.viewKind;
+    main.databaseViewMode = c.mode, main.focusedNodeKind = c.kind, main.focusedNodeID = c.id;
+    main.databaseQuestions = 0;
+    const TStatisticsScope scope = m.PrepareStatisticsScope();
+    EXPECT_EQ(scope.Scope, c.scope) << c.viewKind << "/" << c.mode;
+    EXPECT_EQ(library->FieldQueryFormat, scope.FieldQueryFormat) << c.viewKind << "/" << c.mode;
+    EXPECT_EQ(main.databaseQuestions > 0, c.viewKind == ViewKind::DatabaseExplorer) << c.viewKind;
+  }
 }
