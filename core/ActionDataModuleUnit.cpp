@@ -104,6 +104,7 @@ QAction* TActionDataModule::AddAction(const char* Name, const QString& Caption, 
   return Action;
 }
 
+// The designed hint stays as the status tip for the issue that brings the tool.
 void TActionDataModule::MarkNotAvailable(const QList<QAction*>& Actions) {
   for (QAction* Action : Actions) {
     Action->setEnabled(false);

@@ -123,6 +123,7 @@ class TActionDataModule : public QObject {
   QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint = {});
   void MarkNotAvailable(const QList<QAction*>& Actions);
   QWidget* OwnerWidget() const;
+  // A tool's modal run through RunModal; errors reach the caller.
   int RunTool(QDialog& Tool);
   // The same for a tool that holds no transaction of the module's: an error escaping it
   // is shown and counts as a cancel.
