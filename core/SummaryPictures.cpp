@@ -30,6 +30,7 @@ QString PictureFileExtension(const QByteArray& Data, const QString& MimeExtensio
   // The bytes decide: a tag may well name one format and hold another.
   QBuffer Buffer;
   Buffer.setData(Data);
+  Buffer.open(QIODevice::ReadOnly);
   QString Format = QString::fromLatin1(QImageReader::imageFormat(&Buffer)).toLower();
   if (Format == QLatin1String("jpeg")) Format = QStringLiteral("jpg");
   if (!Format.isEmpty()) return Format;
