@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString kMP3E = QStringLiteral("MP3E");
-const QString kPreferences = QStringLiteral("Preferences");
 
 const QString kRenameFailed = QStringLiteral(
     "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
@@ -155,7 +153,7 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
   }
   Container_ = std::make_unique<TKZRMP3Container>(this, MP3ExplorerListView, TKZRContainer::ExplorerViewKey(), Underline,
                                                   Italic);
-  Container_->Recursive = ReadSetting(kMP3E, QStringLiteral("Recurse SubDirs"), 0) != 0;
+  Container_->Recursive = ReadSetting([](TRegVantor& R) { return int(R.GetMP3ERecurseSubDirs()); }, 0) != 0;
   AudioExplorerTreeFrame1->actToggleRecurseScan->setChecked(Container_->Recursive);
   connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this,
           &TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange);
@@ -174,7 +172,8 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
 }
 
 TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
-  WriteSetting(kMP3E, QStringLiteral("OquinHeight"), OquinHeight());
+  const int Height = OquinHeight();
+  WriteSetting([Height](TRegVantor& R) { R.SetMP3EOquinHeight(Height); });
   SaveSplitterWidth();
   if (Container_ && Container_->ColumnsChanged()) {
     try {
@@ -521,30 +520,28 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
 }
 
 void TMP3ExplorerViewBaseFrame::ReadSettings() {
-  DblClickAction = ReadSetting(kMP3E, QStringLiteral("Action"), 0);
-  OquinHeight_ = ReadSetting(kMP3E, QStringLiteral("OquinHeight"), 100);
-  const int Width = ReadSetting(kPreferences, QStringLiteral("MP3EW"), DefaultSplitterWidth);
+  DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
+  OquinHeight_ = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); }, 100);
+  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, DefaultSplitterWidth);
   SplitterRestoreWidth = Width <= CollapsedSize ? DefaultSplitterWidth : Width;
   ApplyPaneSizes();
 }
 
-int TMP3ExplorerViewBaseFrame::ReadSetting(const QString& Key, const QString& Name, int Default) const {
+int TMP3ExplorerViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
   TStandardDatabaseDataModule* Module = StandardModule();
   if (!Module || !Module->RegVantor) return Default;
   try {
-    const QString Full = TRegVantor::RootKey() + QLatin1Char('\\') + Key;
-    // Booleans are stored as numbers too.
-    return Module->RegVantor->ReadInteger(Full, Name, Default);
+    return Get(*Module->RegVantor);
   } catch (const std::exception&) {
-    return Default;
+    return Default;  // a damaged value: the view opens with the default
   }
 }
 
-void TMP3ExplorerViewBaseFrame::WriteSetting(const QString& Key, const QString& Name, int Value) const {
+void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
   TStandardDatabaseDataModule* Module = StandardModule();
   if (!Module || !Module->RegVantor) return;
   try {
-    Module->RegVantor->WriteInteger(TRegVantor::RootKey() + QLatin1Char('\\') + Key, Name, Value);
+    Set(*Module->RegVantor);
   } catch (const std::exception&) {
     // Losing a pane size is no reason to take the program down while it closes.
   }
@@ -603,7 +600,8 @@ void TMP3ExplorerViewBaseFrame::SplitterrmPanelResize() {
 }
 
 void TMP3ExplorerViewBaseFrame::SaveSplitterWidth() {
-  WriteSetting(kPreferences, QStringLiteral("MP3EW"), SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth);
+  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  WriteSetting([Width](TRegVantor& R) { R.SetMP3EWidth(Width); });
 }
 
 void TMP3ExplorerViewBaseFrame::SummaryFrameSummaryPanelBtnClick() { RunMainAction(QStringLiteral("actSummaryPanel")); }
@@ -756,8 +754,8 @@ void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
   if (QFileInfo::exists(FullPath) && D.PictureCount > 0 && SummaryShown()) {
     SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
     SummaryFrame->SelectedFile = FullPath;
-    SummaryFrame->LoadCoverPictures(quint8(ReadSetting(kPreferences, QStringLiteral("Pic Type 1"), 3)),
-                                    quint8(ReadSetting(kPreferences, QStringLiteral("Pic Type 2"), 4)));
+    SummaryFrame->LoadCoverPictures(quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+                                    quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
   } else {
     SummaryFrame->ClearPictures();
   }

@@ -9,6 +9,7 @@
 // menus and tool bars, and a double-click action whose command is missing does nothing.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "core/LogClassUnit.h"
@@ -25,6 +26,7 @@ class TAudioExplorerTreeFrame;
 class TKZRMP3Container;
 class TKZRSpeedButton;
 class TQuickTagEditorFrame;
+class TRegVantor;
 class TSummaryFrame;
 
 namespace platform {
@@ -157,8 +159,8 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void BuildMenus();
   void BuildFilterBar(QWidget* Parent);
   void ReadSettings();
-  int ReadSetting(const QString& Key, const QString& Name, int Default) const;
-  void WriteSetting(const QString& Key, const QString& Name, int Value) const;
+  int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
+  void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
   void ApplyPaneSizes();
   void ReleaseForeignWidgets();
 
