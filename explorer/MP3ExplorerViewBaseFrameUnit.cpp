@@ -282,6 +282,7 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   QuickTagViewKZRSpeedButton->setToolTip(QStringLiteral("Quick Tag Editor"));
   for (TKZRSpeedButton* B : {FolderViewKZRSpeedButton, QuickTagViewKZRSpeedButton}) {
     B->SetGroupIndex(10);
+    B->setMinimumSize(B->fontMetrics().horizontalAdvance(B->Caption()) + 16, 22);
     ViewsBar->addWidget(B);
   }
   ViewsBar->addStretch();
@@ -371,23 +372,26 @@ void TMP3ExplorerViewBaseFrame::BuildFilterBar(QWidget* Parent) {
   FilterComboBox->setCurrentText(QStringLiteral("Album"));
   connect(FilterComboBox, &QComboBox::currentTextChanged, this, [this] { FilterHandler(FilterLetter_); });
   Layout->addWidget(FilterComboBox);
-  QStringList Letters{QStringLiteral("*"), QStringLiteral("@")};
-  for (char C = 'A'; C <= 'Z'; ++C) Letters << QString(QLatin1Char(C));
-  for (char C = '0'; C <= '9'; ++C) Letters << QString(QLatin1Char(C));
-  for (const QString& Letter : Letters) {
-    auto* Button = new QToolButton(FilterFECaptionPanel);
-    Button->setText(Letter == QLatin1String("@") ? QStringLiteral("@@") : Letter);
+  // The letter buttons sit on a tool bar of their own, which folds what does not fit into
+  // its extension menu instead of widening the view.
+  auto* Letters = new QToolBar(FilterFECaptionPanel);
+  Letters->setObjectName(QStringLiteral("FilterToolBar"));
+  Letters->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Letters->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 3px; }"));
+  QStringList Captions{QStringLiteral("*"), QStringLiteral("@")};
+  for (char C = 'A'; C <= 'Z'; ++C) Captions << QString(QLatin1Char(C));
+  for (char C = '0'; C <= '9'; ++C) Captions << QString(QLatin1Char(C));
+  for (const QString& Letter : Captions) {
+    QAction* Button = Letters->addAction(Letter);
     Button->setObjectName(Letter == QLatin1String("*")   ? QStringLiteral("FilterAll")
                           : Letter == QLatin1String("@") ? QStringLiteral("FilterOther")
                                                          : QStringLiteral("Filter") + Letter);
     if (Letter == QLatin1String("*")) Button->setToolTip(QStringLiteral("Show all items"));
     if (Letter == QLatin1String("@"))
       Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
-    Button->setAutoRaise(true);
-    connect(Button, &QToolButton::clicked, this, [this, Letter] { FilterHandler(Letter); });
-    Layout->addWidget(Button);
+    connect(Button, &QAction::triggered, this, [this, Letter] { FilterHandler(Letter); });
   }
-  Layout->addStretch();
+  Layout->addWidget(Letters, 1);
   Layout->addWidget(Close);
   Parent->layout()->addWidget(FilterFECaptionPanel);
 }
@@ -487,6 +491,7 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
                                                               {QFilterSpeedButton, "actHideShowDBEFilter"}};
   for (auto [Button, Name] : Toggles) {
     Button->SetAction(MainAction(QLatin1String(Name)));
+    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
     FrameToolBar->addWidget(Button);
   }
   // The wipe command with the tag-clearing commands as its drop-down.

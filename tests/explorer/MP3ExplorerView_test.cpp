@@ -3,6 +3,7 @@
 // summary, the quick tag editor's apply on a row change (read back with python3-mutagen),
 // the rename from the summary and the double-click actions.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -166,14 +167,19 @@ TEST_F(ExplorerView, AChosenFolderFillsTheListAndTheHeader) {
 TEST_F(ExplorerView, QuickFilterShowsItemsByTheFirstLetterOfAField) {
   browse(dir.path());
   view->FilterComboBox->setCurrentText("Artist");
+  select({rowOf("a.mp3")});
+  QApplication::processEvents();
+  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/explorer_view.png");
+  QDir().mkpath(QFileInfo(shot).path());
+  ASSERT_TRUE(view->grab().toImage().save(shot));
   const struct {
     const char* button;
     QStringList shown;
   } cases[] = {{"FilterA", {"a.mp3"}}, {"Filter2", {"b.mp3"}}, {"FilterOther", {}}, {"FilterAll", {"a.mp3", "b.mp3", "c.ogg"}}};
   for (const auto& c : cases) {
-    auto* button = view->findChild<QToolButton*>(QString::fromLatin1(c.button));
+    auto* button = view->findChild<QAction*>(QString::fromLatin1(c.button));
     ASSERT_NE(button, nullptr) << c.button;
-    button->click();
+    button->trigger();
     QStringList shown = shownNames();
     shown.sort();
     EXPECT_EQ(shown, c.shown) << c.button;
