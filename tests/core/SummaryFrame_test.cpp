@@ -20,6 +20,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/SummaryFrameUnit.h"
+#include "support/desktop_recorder.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/scripted_dialogs.h"
@@ -52,15 +53,6 @@ struct Picture {
   QByteArray data;
 };
 
-// Stands in for the desktop: records what it was asked to open.
-class DesktopRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
 class SummaryPanel : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -73,11 +65,9 @@ class SummaryPanel : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    QDesktopServices::setUrlHandler("file", &desktop, "open");
     frame.TemporaryFolder = dir.filePath("tmp") + "/";
     QDir().mkpath(frame.TemporaryFolder);
   }
-  void TearDown() override { QDesktopServices::unsetUrlHandler("file"); }
 
   QString tagged(const QString& name, const std::vector<Picture>& pictures) {
     const QString path = dir.filePath(name);
@@ -226,4 +216,3 @@ TEST_F(SummaryPanel, TextsForOneItemSeveralOrNone) {
 
 }  // namespace
 
-#include "SummaryFrame_test.moc"
