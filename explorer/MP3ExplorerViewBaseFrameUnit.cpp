@@ -158,6 +158,11 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
   connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this,
           &TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange);
   connect(MP3ExplorerListView, &QTreeView::clicked, this, &TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewClick);
+  // A new folder empties the list: the editor's pending change is written first, as when
+  // another row is focused, instead of being lost with the rows.
+  connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (LeftPageKind_ == PageQuickTagEditor && Editor_ && Editor_->IsModified()) Editor_->actApply->trigger();
+  });
   connect(MP3ExplorerListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
 
   // The folder shortcuts of the standard database go to the main window's shortcut group.

@@ -251,6 +251,11 @@ TEST_F(ExplorerView, PendingEditorChangeIsAppliedBeforeTheNextRowLoads) {
   EXPECT_EQ(title->currentText(), QStringLiteral("Second"));
   EXPECT_EQ(peer::runMutagen(titleScript, {at("b.mp3")})->object()["title"].toString(), QStringLiteral("Second"));
 
+  // Another folder empties the list: the change is not lost with the rows.
+  title->ChangeText("Left behind");
+  browse(at("sub1"));
+  EXPECT_EQ(peer::runMutagen(titleScript, {at("b.mp3")})->object()["title"].toString(), QStringLiteral("Left behind"));
+
   view->actFolderView->trigger();
   EXPECT_EQ(view->LeftPageKind(), TMP3ExplorerViewBaseFrame::PageFolders);
   view.reset();
