@@ -4,6 +4,8 @@
 // the rename from the summary and the double-click actions.
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -39,10 +41,12 @@ namespace {
 
 const char* tagScript = R"(
 import sys
-from mutagen.id3 import ID3, TPE1, TIT2
+from mutagen.id3 import ID3, TPE1, TIT2, APIC
 t = ID3()
 t.add(TPE1(encoding=0, text=sys.argv[2]))
 t.add(TIT2(encoding=0, text=sys.argv[3]))
+if len(sys.argv) > 4:
+    t.add(APIC(encoding=0, mime="image/png", type=3, desc="cover", data=bytes.fromhex(sys.argv[4])))
 t.save(sys.argv[1], v2_version=3)
 print("{}")
 )";
@@ -120,9 +124,11 @@ class ExplorerView : public StandardDatabase {
   }
 
   QString at(const QString& name) const { return dir.filePath(name); }
-  void song(const QString& name, const QString& artist, const QString& title) {
+  void song(const QString& name, const QString& artist, const QString& title, const QByteArray& cover = {}) {
     writeFile(at(name), readFileBytes(SoundFixture("tone.mp3")));
-    ASSERT_TRUE(peer::runMutagen(tagScript, {at(name), artist, title}));
+    QStringList args{at(name), artist, title};
+    if (!cover.isEmpty()) args << QString(cover.toHex());
+    ASSERT_TRUE(peer::runMutagen(tagScript, args));
   }
   void browse(const QString& folder) { ASSERT_TRUE(view->AudioExplorerTreeFrame1->BrowseTo(folder)); }
   TKZRMP3Container& list() { return *view->Container(); }
@@ -228,6 +234,37 @@ TEST_F(ExplorerView, SummaryDescribesTheSelection) {
   EXPECT_FALSE(commands["actMixTagger"]->isEnabled());
   select({});
   EXPECT_EQ(summary->lbl(1)->text(), QStringLiteral("No Items Selected"));
+}
+
+// The cover of the picture type "Pic Type 1" shows while the summary panel is shown.
+TEST_F(ExplorerView, SummaryShowsTheCoverOfTheChosenPictureType) {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  song("covered.mp3", "Cover", "Art", png);
+  browse(at("sub1"));
+  browse(dir.path());
+  ASSERT_GE(rowOf("covered.mp3"), 0);
+  TSummaryFrame* summary = view->SummaryFrame;
+  const struct {
+    const char* what;
+    int frontType;
+    bool shown;
+    int frontIndex;
+  } cases[] = {{"front cover", 3, true, 0}, {"another type", 5, true, -1}, {"summary hidden", 3, false, -1}};
+  for (const auto& c : cases) {
+    module->RegVantor->SetPicType1(c.frontType);
+    view->SetSummaryShown(c.shown);
+    select({rowOf("a.mp3")});
+    select({rowOf("covered.mp3")});
+    EXPECT_EQ(summary->FrontIndex(), c.frontIndex) << c.what;
+    EXPECT_EQ(summary->BackIndex(), -1) << c.what;
+  }
+  select({rowOf("a.mp3")});
+  EXPECT_EQ(summary->FrontCoverImage->toolTip(), QStringLiteral("No Picture Loaded"));
 }
 
 // The editor's pending change is written into the file it was made for before the next row
