@@ -1,8 +1,5 @@
 #include "core/SummaryPictures.h"
 
-#include <QBuffer>
-#include <algorithm>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -22,24 +19,10 @@ std::optional<TSummaryPicture> FindSummaryPicture(const TMP3Object& Object, int 
   Picture.Index = Index;
   Picture.Description = Frame->Description;
   Picture.Data = Frame->PictureData();
-  Picture.Extension = PictureFileExtension(Picture.Data, Frame->GetExtension(), Frame->MIMEType);
+  // The format the bytes are in; a picture of no known format is saved as plain data.
+  Picture.Extension = Frame->GetDataExtension();
+  if (Picture.Extension.isEmpty()) Picture.Extension = QStringLiteral("bin");
   return Picture;
-}
-
-QString PictureFileExtension(const QByteArray& Data, const QString& MimeExtension, const QString& MimeType) {
-  // The bytes decide: a tag may well name one format and hold another.
-  QBuffer Buffer;
-  Buffer.setData(Data);
-  Buffer.open(QIODevice::ReadOnly);
-  QString Format = QString::fromLatin1(QImageReader::imageFormat(&Buffer)).toLower();
-  if (Format == QLatin1String("jpeg")) Format = QStringLiteral("jpg");
-  if (!Format.isEmpty()) return Format;
-  if (!MimeExtension.isEmpty()) return MimeExtension.toLower();
-  // "image/webp" -> "webp"; only plain letters and digits make a file extension.
-  const QString Sub = MimeType.section(QLatin1Char('/'), 1).toLower();
-  const bool Plain = !Sub.isEmpty() && Sub.size() <= 8 &&
-                     std::all_of(Sub.begin(), Sub.end(), [](QChar C) { return C.isLetterOrNumber() && C.unicode() < 128; });
-  return Plain ? Sub : QStringLiteral("bin");
 }
 
 QString WriteTemporaryPicture(const QString& Folder, const TSummaryPicture& Picture) {

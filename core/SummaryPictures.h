@@ -12,7 +12,7 @@ class TMP3Object;
 struct TSummaryPicture {
   int Index = -1;       // the picture's index among the tag's attached pictures
   QString Description;  // as stored; may be empty
-  QString Extension;    // the real format's extension, lower case, without the dot
+  QString Extension;    // the extension of the format the bytes are in ("bin" when none is known)
   QByteArray Data;      // the picture's bytes as stored in the tag
 };
 
@@ -21,11 +21,6 @@ bool LoadPictureTag(TMP3Object& Object, const QString& FileName);
 
 // The first attached picture of PictureType in Object's loaded tag; nullopt when there is none.
 std::optional<TSummaryPicture> FindSummaryPicture(const TMP3Object& Object, int PictureType);
-
-// The extension of the format the bytes are in ("png", "jpg", "gif", "bmp", "ico", ...);
-// when the bytes are of no known picture format, the extension the stored MIME type names
-// (MimeExtension, then the MIME sub-type), else "bin".
-QString PictureFileExtension(const QByteArray& Data, const QString& MimeExtension, const QString& MimeType);
 
 // Writes Data into a new file "~pic<random>.<Extension>" in Folder (never over an existing
 // file; the session clean-up removes it at exit). The new path, or empty on failure.

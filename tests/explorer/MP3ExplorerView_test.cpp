@@ -22,6 +22,7 @@
 
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/ActionDataModuleUnit.h"
 #include "core/RegVantor.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/standard_database_fixture.h"
@@ -387,6 +388,20 @@ TEST_F(ExplorerView, MenusHoldTheCommandsThatExist) {
   EXPECT_FALSE(view->ListviewPopupMenu->actions().first()->isSeparator());
   EXPECT_FALSE(view->ListviewPopupMenu->actions().last()->isSeparator());
   EXPECT_TRUE(view->FileEmbedMenu->actions().isEmpty());
+
+  // With the action data module under the main window its tools join the menus.
+  view.reset();
+  TActionDataModule actions(&main);
+  makeView();
+  QMenu* editors = nullptr;
+  for (QAction* a : view->ListviewPopupMenu->actions())
+    if (a->menu() && a->text() == "Tag Editors") editors = a->menu();
+  ASSERT_NE(editors, nullptr);
+  QStringList tools;
+  for (QAction* a : editors->actions()) tools << a->objectName();
+  EXPECT_EQ(tools, (QStringList{"actDTEWizard", "actCDDBWizard", "actATE", "actMixTagger", "", "actLyrics3TagEditor"}));
+  EXPECT_FALSE(view->FileEmbedMenu->actions().isEmpty());
+  view.reset();
 }
 
 }  // namespace
