@@ -17,7 +17,11 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "core/FilePropertiesDialog.h"
+#include "core/ExportPlaylistDialog.h"
 #include "core/GeneralDataModule.h"
+#include "core/PreferencesToolBaseFormUnit.h"
+#include "core/SelectColumnsToolBaseFormUnit.h"
+#include "explorer/QuickTagEditorFrame.h"
 #include "core/MainFormCommands.h"
 #include "core/ProgressFormUnitEx.h"
 #include "explorer/KZRMP3Container.h"
@@ -97,6 +101,8 @@ class CommandsMainForm : public FakeMainForm {
   TGeneralDataModule* GetGeneralDataModule() override { return general; }
   int GetActiveViewKind() override { return viewKind; }
   QString GetTemporaryFolder() override { return temporaryFolder; }
+  TQuickTagEditorFrame* quickTagEditor = nullptr;
+  TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return quickTagEditor; }
   void DisableShellNotifications() override { ++notificationsOff; }
   void EnableShellNotifications() override { --notificationsOff; }
   bool RefreshActiveView() override {
@@ -492,6 +498,87 @@ TEST_F(MainFormCommands, SelectionActionsAndPropertiesWorkOnTheCurrentList) {
   list->SelectNone();
   action("actProperties")->trigger();
   EXPECT_FALSE(action("actProperties")->isEnabled()) << "with nothing selected it disables itself";
+}
+
+// Answers the playlist export dialog with a file in a folder of the test.
+class ExportTo : public IExportPlaylistDialog {
+ public:
+  explicit ExportTo(const QString& Folder) : folder(Folder) {}
+  QString folder;
+  QStringList offeredNames;
+  bool Execute(TExportPlaylistOptions& Options) override {
+    offeredNames << Options.FileName;
+    Options.Format = TExportPlaylistOptions::M3U;
+    Options.Relative = false;
+    Options.Extended = false;
+    Options.Folder = folder;
+    Options.TargetFileName = folder + "out.M3U";
+    return true;
+  }
+};
+
+TEST_F(MainFormCommands, LaunchersHandTheirToolsWhatTheViewNeeds) {
+  auto standard = Start({}, &main);
+  main.standardDataModule = standard.get();
+  const QString a = fixture("launch/a.mp3", "id3");
+  fixture("launch/b.mp3", "plain");
+  const QString c3 = fixture("launch/c.mp3", "plain");
+  scan("launch", {"a.mp3", "c.mp3"});
+
+  // Preferences: the hand-over runs only after OK.
+  int applied = 0;
+  QObject::connect(commands, &TMainFormCommands::preferencesApplied, [&] { ++applied; });
+  for (int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+    int shown = 0;
+    commands->RunModal = [&](QDialog& d) {
+      shown += qobject_cast<TPreferencesToolBaseForm*>(&d) != nullptr;
+      return answer;
+    };
+    action("actPreferences")->trigger();
+    EXPECT_EQ(shown, 1);
+  }
+  EXPECT_EQ(applied, 1);
+
+  // Columns: the layout key of the current view.
+  const struct {
+    int kind;
+    QString key;
+  } views[] = {{ViewKind::FolderExplorer, "Software\\Quorvel Design\\Vantor2\\MP3E\\View\\Normal"},
+               {ViewKind::DatabaseExplorer, "Software\\Quorvel Design\\Vantor2\\DBE\\View\\Normal"},
+               {ViewKind::PlaylistView, "Software\\Quorvel Design\\Vantor2\\Playlist Manager\\View\\Normal"}};
+  for (const auto& v : views) {
+    main.viewKind = v.kind;
+    QString key;
+    commands->RunModal = [&](QDialog& d) {
+      if (auto* tool = qobject_cast<TSelectColumnsToolBaseForm*>(&d)) key = tool->LayoutKey();
+      return int(QDialog::Rejected);
+    };
+    action("actConfigureColumns")->trigger();
+    EXPECT_EQ(key, v.key);
+  }
+  main.viewKind = ViewKind::FolderExplorer;
+
+  // Playlist export: the selection goes into the file the dialog names.
+  ExportTo exportDialog(at("lists/"));
+  QDir().mkpath(at("lists"));
+  standard->ExportPlaylistDialog = &exportDialog;
+  action("actExportPlaylist")->trigger();
+  EXPECT_EQ(exportDialog.offeredNames, QStringList({""}));
+  const QString written = QString::fromUtf8(readFileBytes(at("lists/out.M3U")));
+  EXPECT_TRUE(written.contains(a)) << written.toStdString();
+  EXPECT_TRUE(written.contains(c3));
+  EXPECT_FALSE(written.contains("b.mp3"));
+  standard->ExportPlaylistDialog = nullptr;
+
+  // The quick tag editor's own save runs.
+  TQuickTagEditorFrame editor(nullptr, &main);
+  main.quickTagEditor = &editor;
+  int saves = 0;
+  QObject::connect(editor.actApply, &QAction::triggered, [&] { ++saves; });
+  action("actDelegatedQuickTagSave")->trigger();
+  EXPECT_EQ(saves, 1);
+  main.quickTagEditor = nullptr;
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
 }  // namespace
