@@ -24,8 +24,11 @@
 #include "explorer/QuickTagEditorFrame.h"
 #include "core/MainFormCommands.h"
 #include "core/ProgressFormUnitEx.h"
+#include "explorer/KZRColumns.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/list_fixture.h"
+#include "library/KZRDBEContainer.h"
+#include "library/library_fixture.h"
 #include "platform/registry.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
@@ -102,6 +105,8 @@ class CommandsMainForm : public FakeMainForm {
   int GetActiveViewKind() override { return viewKind; }
   QString GetTemporaryFolder() override { return temporaryFolder; }
   TQuickTagEditorFrame* quickTagEditor = nullptr;
+  TVantorDataModule* library = nullptr;
+  TVantorDataModule* GetVantorDataModule() override { return library; }
   TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return quickTagEditor; }
   void DisableShellNotifications() override { ++notificationsOff; }
   void EnableShellNotifications() override { --notificationsOff; }
@@ -578,6 +583,80 @@ TEST_F(MainFormCommands, LaunchersHandTheirToolsWhatTheViewNeeds) {
   action("actDelegatedQuickTagSave")->trigger();
   EXPECT_EQ(saves, 1);
   main.quickTagEditor = nullptr;
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// The library's result list as the current view: each record follows its own file.
+class DatabaseViewCommands : public LibraryVolume {
+ protected:
+  CommandsMainForm main;
+  TMainFormCommands* commands = nullptr;
+  std::unique_ptr<TKZRDBEContainer> list;
+
+  void SetUp() override {
+    LibraryVolume::SetUp();
+    ASSERT_TRUE(reg.setValue(Key("Preferences\\Paths"), "Recycle Bin",
+                             platform::RegValue::string(sandbox.path() + "/recycle/")));
+    main.library = module.get();
+    main.viewKind = ViewKind::DatabaseExplorer;
+    commands = new TMainFormCommands(&main, &main);
+    list = std::make_unique<TKZRDBEContainer>(nullptr, nullptr, TMainFormCommands::DatabaseColumnsKey(), false, false);
+    list->Model()->SetColumns({{"Title", 0, 50, FindColumnDef("Title")}});
+    list->Database = &module->Database();
+    list->MountPoints = [] { return QStringList{"/"}; };
+    main.container = list.get();
+  }
+  qint64 Row(const QString& file) {
+    const QFileInfo info(file);
+    module->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, ItemType) VALUES (?, ?, ?, 0)",
+                               {volume, info.absolutePath(), info.fileName()});
+    return module->Database().lastInsertId();
+  }
+  void LoadAndSelect(const QStringList& names) {
+    ASSERT_TRUE(list->LoadRows(module->Database(), TKZRDBEContainer::StandardRowQuery(), {}, QString()));
+    list->SelectWhere([&](const TKZRNodeData& d) { return names.contains(d.FileName); });
+    ASSERT_EQ(list->GetSelectedCount(), names.size());
+  }
+  QString RecordPath(qint64 id) {
+    const QVariant path = module->Database().scalar("SELECT path || '/' || filename FROM tblDetail WHERE id = ?", {id});
+    return path.isNull() ? QString("<no record>") : path.toString();
+  }
+};
+
+TEST_F(DatabaseViewCommands, MoveAndDeleteChangeOnlyTheRecordsOfFilesThatWent) {
+  const QString moved = CopyStream("in/a.mp3");
+  const QString stuck = CopyStream("stuck/b.mp3");
+  const QString kept = CopyStream("in/c.mp3");
+  const qint64 movedID = Row(moved), stuckID = Row(stuck), keptID = Row(kept);
+  QDir().mkpath(music + "/target");
+  CopyStream("target/a.mp3");  // a clash: the moved file gets a new name
+  LoadAndSelect({"a.mp3", "b.mp3"});
+  QObject::connect(commands->KZRFolderDialog, &TKZRFolderDialog::OnInitialized, commands,
+                   [this](TKZRFolderDialog*, QDialog* window) {
+                     auto* tree = window->findChild<QTreeView*>("FolderTree");
+                     tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(music + "/target"));
+                     window->findChild<QPushButton*>("OKButton")->click();
+                   });
+  {
+    ReadOnlyForTest readOnly(music + "/stuck");
+    ASSERT_TRUE(readOnly.ok());
+    main.findChild<QAction*>("actMoveFiles")->trigger();
+  }
+  EXPECT_EQ(RecordPath(movedID), music + "/target/a(1).mp3") << "the record names where the file really went";
+  EXPECT_EQ(RecordPath(stuckID), stuck) << "the file that stayed keeps its record";
+  EXPECT_EQ(RecordPath(keptID), kept);
+  EXPECT_EQ(column(*list, [](const TKZRNodeData& d) { return d.FullPath(); }).filter("a(1).mp3").size(), 1);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(stuck));
+
+  dialogs.shown.clear();
+  LoadAndSelect({"a(1).mp3", "b.mp3"});
+  QFile::remove(stuck);  // gone meanwhile: nothing to delete, its record stays
+  main.findChild<QAction*>("actDeleteFiles")->trigger();
+  EXPECT_EQ(RecordPath(movedID), "<no record>");
+  EXPECT_EQ(RecordPath(stuckID), stuck);
+  EXPECT_EQ(RecordPath(keptID), kept);
+  EXPECT_TRUE(QFileInfo::exists(sandbox.path() + "/recycle/a(1).mp3"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
