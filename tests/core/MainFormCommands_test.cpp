@@ -660,4 +660,36 @@ TEST_F(DatabaseViewCommands, MoveAndDeleteChangeOnlyTheRecordsOfFilesThatWent) {
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
+TEST_F(DatabaseViewCommands, RatingWritesTheFilesOnlyWhenTheSettingSaysSo) {
+  TStandardDatabaseStartup startup;
+  startup.Arguments = QStringList{"Vantor2"};
+  startup.ProbeCDDrives = [] { return QStringList{"/dev/sr0"}; };
+  startup.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+  auto standard = std::make_unique<TStandardDatabaseDataModule>(&main, startup);
+  main.standardDataModule = standard.get();
+  main.temporaryFolder = sandbox.path() + "/tmp/";
+  const QString a = CopyStream("r/a.mp3"), b = CopyStream("r/b.mp3");
+  const qint64 aID = Row(a), bID = Row(b);
+  const QByteArray original = readFileBytes(a);
+
+  for (bool tagsToo : {false, true}) {
+    SCOPED_TRACE(tagsToo);
+    standard->RegVantor->SetUpdateTagsDBRating(tagsToo);
+    standard->RatingValue = tagsToo ? 5 : 3;
+    LoadAndSelect({"a.mp3", "b.mp3"});
+    main.findChild<QAction*>("actRateFiles")->trigger();
+    for (qint64 id : {aID, bID}) {
+      EXPECT_EQ(module->Database().scalar("SELECT rating FROM tblDetail WHERE id = ?", {id}).toInt(),
+                standard->RatingValue);
+      EXPECT_EQ(module->Database().scalar("SELECT tags FROM tblDetail WHERE id = ?", {id}).toInt() & 2,
+                tagsToo ? 2 : 0);
+    }
+    if (!tagsToo) {
+      EXPECT_EQ(readFileBytes(a), original) << "the file was written";
+    }
+  }
+  EXPECT_EQ(frameText(id3Frames(b), "TXXX:#Vantor2 Rating"), "5");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
 }  // namespace
