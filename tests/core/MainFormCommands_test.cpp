@@ -359,22 +359,38 @@ TEST_F(MainFormCommands, RatingTwiceKeepsOneFrameWithTheNewValue) {
   EXPECT_EQ(list->GetItem(list->FindItem(file))->Rating, 2) << "the row shows the new rating";
 }
 
-TEST_F(MainFormCommands, ReadOnlyFileInAClearIsReportedAndSkipped) {
-  const QString locked = fixture("ro/a.mp3", "full");
-  const QString open = fixture("ro/b.mp3", "full");
-  const QByteArray lockedBytes = readFileBytes(locked);
-  scan("ro", {"a.mp3", "b.mp3"});
-  ReadOnlyForTest readOnly(locked);
-  ASSERT_TRUE(readOnly.ok());
+TEST_F(MainFormCommands, AReadOnlyFileIsReportedAndSkippedByEveryTagCommand) {
+  const char* actions[] = {"actClearID31", "actClearAll", "actSwitchArtistTitle", "actRateFiles"};
+  for (const char* name : actions) {
+    SCOPED_TRACE(name);
+    const QString locked = fixture(QString("ro_%1/a.mp3").arg(name), "full");
+    const QString open = fixture(QString("ro_%1/b.mp3").arg(name), "full");
+    const QByteArray lockedBytes = readFileBytes(locked), openBytes = readFileBytes(open);
+    scan(QString("ro_%1").arg(name), {"a.mp3", "b.mp3"});
+    ReadOnlyForTest readOnly(locked);
+    ASSERT_TRUE(readOnly.ok());
+    dialogs.shown.clear();
 
-  action("actClearID31")->trigger();
+    action(name)->trigger();
 
-  EXPECT_EQ(readFileBytes(locked), lockedBytes);
-  EXPECT_FALSE(tagsIn(open).v1) << "the writable file was skipped too";
-  ASSERT_FALSE(dialogs.shown.isEmpty());
-  EXPECT_TRUE(dialogs.shown.last().startsWith("The tags of these files could not be written:"));
-  EXPECT_TRUE(dialogs.shown.last().contains(locked));
-  EXPECT_FALSE(dialogs.shown.last().contains(open));
+    EXPECT_EQ(readFileBytes(locked), lockedBytes);
+    EXPECT_NE(readFileBytes(open), openBytes) << "the writable file was skipped too";
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().startsWith("The tags of these files could not be written:"));
+    EXPECT_TRUE(dialogs.shown.last().contains(locked));
+    EXPECT_FALSE(dialogs.shown.last().contains(open));
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+  }
+}
+
+TEST_F(MainFormCommands, ClearAllEmptiesTheCommentsOfAnOggFile) {
+  const QString ogg = fixture("oggall/a.ogg", "ogg");
+  scan("oggall", {"a.ogg"});
+  action("actClearAll")->trigger();
+  const auto doc = peer::runMutagen(peer::oggCommentDumpScript, {ogg});
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->object().value("frames").toObject().keys(), QStringList({"(vendor)"}));
+  EXPECT_FALSE(readFileBytes(ogg).startsWith("ID3"));
 }
 
 TEST_F(MainFormCommands, CopyMoveAndDeleteRenameClashesAndTouchNothingElse) {
