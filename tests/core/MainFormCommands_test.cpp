@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -28,6 +29,7 @@
 #include "explorer/KZRMP3Container.h"
 #include "explorer/list_fixture.h"
 #include "library/KZRDBEContainer.h"
+#include "library/RemapPathToolBaseFormUnit.h"
 #include "library/library_fixture.h"
 #include "platform/registry.h"
 #include "standard_database_fixture.h"
@@ -706,6 +708,24 @@ TEST_F(DatabaseViewCommands, RatingWritesTheFilesOnlyWhenTheSettingSaysSo) {
   }
   EXPECT_EQ(frameText(id3Frames(b), "TXXX:#Vantor2 Rating"), "5");
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+TEST_F(DatabaseViewCommands, RemapPointsTheSelectedRecordsAtTheNewFolder) {
+  const QString a = CopyStream("old/a.mp3"), b = CopyStream("old/b.mp3");
+  const qint64 aID = Row(a), bID = Row(b);
+  LoadAndSelect({"a.mp3"});
+  for (int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+    commands->RunModal = [&](QDialog& d) {
+      auto* tool = qobject_cast<TRemapPathToolBaseForm*>(&d);
+      EXPECT_NE(tool, nullptr);
+      if (tool) tool->NewPathEdit->setText(music + "/new");
+      return answer;
+    };
+    main.findChild<QAction*>("actRemapPath")->trigger();
+    EXPECT_EQ(RecordPath(aID), answer == QDialog::Accepted ? music + "/new/a.mp3" : a);
+  }
+  EXPECT_EQ(RecordPath(bID), b) << "an unselected record moved";
+  EXPECT_EQ(list->GetSelectedItem()->FullPath(), music + "/new/a.mp3");
 }
 
 }  // namespace
