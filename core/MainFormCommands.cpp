@@ -26,7 +26,9 @@
 QString TMainFormCommands::NotAvailableText() { return QStringLiteral("Not available in this version yet"); }
 
 QString TMainFormCommands::ExplorerColumnsKey() { return TKZRContainer::ExplorerViewKey(); }
-QString TMainFormCommands::DatabaseColumnsKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
+QString TMainFormCommands::DatabaseColumnsKey() {
+  return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal");
+}
 QString TMainFormCommands::PlaylistColumnsKey() {
   return TRegVantor::RootKey() + QStringLiteral("\\Playlist Manager\\View\\Normal");
 }
@@ -44,12 +46,25 @@ TMainFormCommands::TMainFormCommands(QObject* Owner, IMainForm* MainForm) : QObj
 
 TMainFormCommands::~TMainFormCommands() = default;
 
-QAction* TMainFormCommands::MakeAction(const char* Name, const QString& Caption, const QString& Hint) {
+QAction* TMainFormCommands::MakeAction(const char* Name, const QString& Caption, const QString& Hint,
+                                      Command Handler) {
   auto* Action = new QAction(Caption, this);
   Action->setObjectName(QString::fromLatin1(Name));
   Action->setStatusTip(Hint);
   Action->setToolTip(Hint);
+  if (Handler)
+    connect(Action, &QAction::triggered, this,
+            [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); });
   return Action;
+}
+
+void TMainFormCommands::RunCommand(const std::function<void()>& Body) {
+  // What a command does not handle itself is shown here; it never reaches the event loop.
+  try {
+    Body();
+  } catch (const std::exception& Error) {
+    platform::dialogs().MessageDlg(QString::fromUtf8(Error.what()), platform::MsgType::Error, platform::OK);
+  }
 }
 
 QAction* TMainFormCommands::MakeUnavailableAction(const char* Name, const QString& Caption, const QString& Hint) {
@@ -61,60 +76,60 @@ QAction* TMainFormCommands::MakeUnavailableAction(const char* Name, const QStrin
 
 void TMainFormCommands::CreateTagActions() {
   actClearID31 = MakeAction("actClearID31", QStringLiteral("ID3 v1.x Tags"),
-                            QStringLiteral("Removes the ID3 v1.x tags of the selected files"));
+                            QStringLiteral("Removes the ID3 v1.x tags of the selected files"),
+                            &TMainFormCommands::actClearID31Execute);
   actClearID32 = MakeAction("actClearID32", QStringLiteral("ID3 v2.x Tags"),
-                            QStringLiteral("Removes the ID3 v2.x tags of the selected files"));
+                            QStringLiteral("Removes the ID3 v2.x tags of the selected files"),
+                            &TMainFormCommands::actClearID32Execute);
   actClearL32 = MakeAction("actClearL32", QStringLiteral("Lyrics 3 v2.0 Tags"),
-                           QStringLiteral("Removes the Lyrics 3 v2.0 tags of the selected files"));
+                           QStringLiteral("Removes the Lyrics 3 v2.0 tags of the selected files"),
+                           &TMainFormCommands::actClearL32Execute);
   actClearAll = MakeAction("actClearAll", QStringLiteral("All Tags"),
-                           QStringLiteral("Removes every tag of the selected files"));
+                           QStringLiteral("Removes every tag of the selected files"),
+                           &TMainFormCommands::actClearAllExecute);
   actClearOgg = MakeAction("actClearOgg", QStringLiteral("Ogg Vorbis Tags"),
-                           QStringLiteral("Removes the comments of the selected Ogg Vorbis files"));
+                           QStringLiteral("Removes the comments of the selected Ogg Vorbis files"),
+                           &TMainFormCommands::actClearOggExecute);
   actSwitchArtistTitle = MakeAction("actSwitchArtistTitle", QStringLiteral("Artist<->Title"),
-                                    QStringLiteral("Switches artist and title of the selected files"));
+                                    QStringLiteral("Switches artist and title of the selected files"),
+                                    &TMainFormCommands::actSwitchArtistTitleExecute);
   actSwitchArtistAlbum = MakeAction("actSwitchArtistAlbum", QStringLiteral("Artist<->Album"),
-                                    QStringLiteral("Switches artist and album of the selected files"));
+                                    QStringLiteral("Switches artist and album of the selected files"),
+                                    &TMainFormCommands::actSwitchArtistAlbumExecute);
   actSwitchCommentTitle = MakeAction("actSwitchCommentTitle", QStringLiteral("Comment<->Title"),
-                                     QStringLiteral("Switches comment and title of the selected files"));
+                                     QStringLiteral("Switches comment and title of the selected files"),
+                                     &TMainFormCommands::actSwitchCommentTitleExecute);
   actSwitchTagsCustom = MakeUnavailableAction("actSwitchTagsCustom", QStringLiteral("Customize..."),
                                               QStringLiteral("Switches two fields of your choice"));
   actWipeTags = MakeUnavailableAction("actWipeTags", QStringLiteral("Customize..."),
                                       QStringLiteral("Removes the tags and fields of your choice"));
   actRateFiles = MakeAction("actRateFiles", QStringLiteral("Rate Files"),
-                            QStringLiteral("Gives the selected files the chosen rating"));
-  connect(actClearID31, &QAction::triggered, this, &TMainFormCommands::actClearID31Execute);
-  connect(actClearID32, &QAction::triggered, this, &TMainFormCommands::actClearID32Execute);
-  connect(actClearL32, &QAction::triggered, this, &TMainFormCommands::actClearL32Execute);
-  connect(actClearAll, &QAction::triggered, this, &TMainFormCommands::actClearAllExecute);
-  connect(actClearOgg, &QAction::triggered, this, &TMainFormCommands::actClearOggExecute);
-  connect(actSwitchArtistTitle, &QAction::triggered, this, &TMainFormCommands::actSwitchArtistTitleExecute);
-  connect(actSwitchArtistAlbum, &QAction::triggered, this, &TMainFormCommands::actSwitchArtistAlbumExecute);
-  connect(actSwitchCommentTitle, &QAction::triggered, this, &TMainFormCommands::actSwitchCommentTitleExecute);
-  connect(actRateFiles, &QAction::triggered, this, &TMainFormCommands::actRateFilesExecute);
+                            QStringLiteral("Gives the selected files the chosen rating"),
+                            &TMainFormCommands::actRateFilesExecute);
 }
 
 void TMainFormCommands::CreateFileActions() {
   actCopyFiles = MakeAction("actCopyFiles", QStringLiteral("Copy Files..."),
-                            QStringLiteral("Copies the selected files into a folder"));
+                            QStringLiteral("Copies the selected files into a folder"),
+                            &TMainFormCommands::actCopyFilesExecute);
   actMoveFiles = MakeAction("actMoveFiles", QStringLiteral("Move Files..."),
-                            QStringLiteral("Moves the selected files into a folder"));
+                            QStringLiteral("Moves the selected files into a folder"),
+                            &TMainFormCommands::actMoveFilesExecute);
   actDeleteFiles = MakeAction("actDeleteFiles", QStringLiteral("Delete Files"),
-                              QStringLiteral("Moves the selected files into the recycle folder"));
+                              QStringLiteral("Moves the selected files into the recycle folder"),
+                              &TMainFormCommands::actDeleteFilesExecute);
   actExportPlaylist = MakeAction("actExportPlaylist", QStringLiteral("Export Playlist..."),
-                                 QStringLiteral("Writes the selected files into a playlist file"));
+                                 QStringLiteral("Writes the selected files into a playlist file"),
+                                 &TMainFormCommands::actExportPlaylistExecute);
   actEnqueueToWinamp = MakeAction("actEnqueueToWinamp", QStringLiteral("Enqueue Selected Files To Winamp"),
-                                  QStringLiteral("Hands the selected files to the external media player"));
+                                  QStringLiteral("Hands the selected files to the external media player"),
+                                  &TMainFormCommands::actEnqueueToWinampExecute);
   actProperties = MakeAction("actProperties", QStringLiteral("Properties..."),
-                             QStringLiteral("Shows the properties of the selected file"));
+                             QStringLiteral("Shows the properties of the selected file"),
+                             &TMainFormCommands::actPropertiesExecute);
   actDelegatedQuickTagSave = MakeAction("actDelegatedQuickTagSave", QStringLiteral("Save Quick Tag"),
-                                        QStringLiteral("Saves the changes of the quick tag editor"));
-  connect(actCopyFiles, &QAction::triggered, this, &TMainFormCommands::actCopyFilesExecute);
-  connect(actMoveFiles, &QAction::triggered, this, &TMainFormCommands::actMoveFilesExecute);
-  connect(actDeleteFiles, &QAction::triggered, this, &TMainFormCommands::actDeleteFilesExecute);
-  connect(actExportPlaylist, &QAction::triggered, this, &TMainFormCommands::actExportPlaylistExecute);
-  connect(actEnqueueToWinamp, &QAction::triggered, this, &TMainFormCommands::actEnqueueToWinampExecute);
-  connect(actProperties, &QAction::triggered, this, &TMainFormCommands::actPropertiesExecute);
-  connect(actDelegatedQuickTagSave, &QAction::triggered, this, &TMainFormCommands::actDelegatedQuickTagSaveExecute);
+                                        QStringLiteral("Saves the changes of the quick tag editor"),
+                                        &TMainFormCommands::actDelegatedQuickTagSaveExecute);
 }
 
 void TMainFormCommands::CreateSelectionActions() {
@@ -140,7 +155,9 @@ void TMainFormCommands::CreateSelectionActions() {
     const QString Caption = QString::fromLatin1(S.Caption);
     *S.Action = MakeAction(S.Name, Caption, Caption);
     connect(*S.Action, &QAction::triggered, this, [this, Select = S.Select] {
-      if (TKZRContainer* Container = MainForm_->GetActiveContainer()) (Container->*Select)();
+      RunCommand([this, Select] {
+        if (TKZRContainer* Container = MainForm_->GetActiveContainer()) (Container->*Select)();
+      });
     });
   }
 }
@@ -159,14 +176,14 @@ void TMainFormCommands::CreateToolActions() {
   actWordPrefs = MakeUnavailableAction("actWordPrefs", QStringLiteral("Word Replacer/Capitalizer Settings..."),
                                        QStringLiteral("Edits the word list of the capitalizer"));
   actRemapPath = MakeAction("actRemapPath", QStringLiteral("Remap Paths..."),
-                            QStringLiteral("Points the selected items at another folder"));
+                            QStringLiteral("Points the selected items at another folder"),
+                            &TMainFormCommands::actRemapPathExecute);
   actPreferences = MakeAction("actPreferences", QStringLiteral("General Settings..."),
-                              QStringLiteral("Changes the settings of the program"));
+                              QStringLiteral("Changes the settings of the program"),
+                              &TMainFormCommands::actPreferencesExecute);
   actConfigureColumns = MakeAction("actConfigureColumns", QStringLiteral("Configure Columns..."),
-                                   QStringLiteral("Chooses the columns of the list"));
-  connect(actRemapPath, &QAction::triggered, this, &TMainFormCommands::actRemapPathExecute);
-  connect(actPreferences, &QAction::triggered, this, &TMainFormCommands::actPreferencesExecute);
-  connect(actConfigureColumns, &QAction::triggered, this, &TMainFormCommands::actConfigureColumnsExecute);
+                                   QStringLiteral("Chooses the columns of the list"),
+                                   &TMainFormCommands::actConfigureColumnsExecute);
 }
 
 QWidget* TMainFormCommands::OwnerWindow() const { return qobject_cast<QWidget*>(parent()); }

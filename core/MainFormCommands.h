@@ -98,7 +98,9 @@ class TMainFormCommands : public QObject {
   };
   using FileOperation = std::function<bool(const QString& FileName)>;
 
-  QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint);
+  using Command = void (TMainFormCommands::*)();
+  QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint, Command Handler = nullptr);
+  static void RunCommand(const std::function<void()>& Body);
   QAction* MakeUnavailableAction(const char* Name, const QString& Caption, const QString& Hint);
   void CreateTagActions();
   void CreateFileActions();

@@ -197,10 +197,10 @@ QStringList TMainFormCommands::GatherSelectedFiles(TKZRContainer& Container) {
     return Files;
   }
   if (!Container.GetSelectedFiles(Files, true, false)) return Files;
-  platform::dialogs().MessageDlg(Files.isEmpty()
-                                     ? QStringLiteral("The selection doesn't contain any\ravailable files.")
-                                     : QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment."),
-                                 platform::MsgType::Information, platform::OK);
+  const QString Text = Files.isEmpty()
+                           ? QStringLiteral("The selection doesn't contain any\ravailable files.")
+                           : QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.");
+  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
   return Files;
 }
 
@@ -320,7 +320,8 @@ void TMainFormCommands::actRateFilesExecute() {
     std::vector<std::pair<qint64, QString>> Files;
     for (TKZRNode* Node : Container->SelectedNodes()) {
       IDs << Node->Data.ID;
-      if (TagsToo && QFileInfo(Node->Data.FullPath()).isFile()) Files.emplace_back(Node->Data.ID, Node->Data.FullPath());
+      const QString Path = Node->Data.FullPath();
+      if (TagsToo && QFileInfo(Path).isFile()) Files.emplace_back(Node->Data.ID, Path);
     }
     if (!Files.empty()) {
       QStringList Paths;
