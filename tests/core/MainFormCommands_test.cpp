@@ -110,6 +110,10 @@ class CommandsMainForm : public FakeMainForm {
   TVantorDataModule* library = nullptr;
   TVantorDataModule* GetVantorDataModule() override { return library; }
   TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return quickTagEditor; }
+  QStringList activities;  // what status panel 1 said, in order
+  void SetStatusText(const QString& Text, int Panel) override {
+    if (Panel == 1) activities << Text;
+  }
   void DisableShellNotifications() override { ++notificationsOff; }
   void EnableShellNotifications() override { --notificationsOff; }
   bool RefreshActiveView() override {
@@ -301,6 +305,31 @@ TEST_F(MainFormCommands, ClearOggPassesOverOtherFilesButCountsThem) {
   EXPECT_FALSE(general.HasProgress()) << "the progress window stays open";
   EXPECT_TRUE(main.selectionChecks.size() == 1 && main.selectionChecks[0].IncludeOgg &&
               !main.selectionChecks[0].IncludeMusepack);
+}
+
+TEST_F(MainFormCommands, TagCommandsShowTheirProgressKindAndActivity) {
+  const struct {
+    const char* action;
+    int kind;
+    QString activity;
+  } cases[] = {{"actClearID32", 3, "Deleting tags..."},
+               {"actSwitchArtistAlbum", 17, "Deleting tags..."},
+               {"actRateFiles", 16, "Rating files..."}};
+  fixture("kinds/a.mp3", "full");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    scan("kinds", {"a.mp3"});
+    main.activities.clear();
+    QList<int> kinds;
+    main.onProcessMessages = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TProgressFormEx*>(w); f && f->isVisible()) kinds << f->Kind();
+    };
+    action(c.action)->trigger();
+    EXPECT_EQ(kinds, QList<int>({c.kind}));
+    EXPECT_EQ(main.activities, QStringList({c.activity, ""}));
+    EXPECT_FALSE(general.HasProgress());
+  }
 }
 
 TEST_F(MainFormCommands, SwitchArtistTitleInEveryTagTheFileHas) {
