@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
@@ -9,6 +10,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/KZRContainer.h"
+#include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
@@ -81,13 +83,14 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actExtractAttachedPictures, &QAction::triggered, this,
           &TActionDataModule::actExtractAttachedPicturesExecute);
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
+  connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
 
   // The tools and wizards behind these do not exist yet; the add-directory commands wait
   // for the add-to-database assistant.
   MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
                     actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actLyrics3TagEditor, actATE,
+                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
                     actEditDBItems, actCDBWizard, actBackup, actRestore});
 }
 
@@ -161,21 +164,52 @@ void TActionDataModule::actMPEGAnalyzerExecute() {
   Tool->RecycleFolder = recycleFolder();
   // Musepack and Ogg Vorbis files are left out: the checker knows only MPEG streams, and
   // the tool offers to move the files it judges damaged.
+  if (!AddMPEGSelection([&](const QString& FileName) { return Tool->AddFile(FileName); },
+                        QStringLiteral("The MPEG Analyzer can only be used with MPEG files.")))
+    return;
+  RunToolShowingErrors(*Tool);
+}
+
+bool TActionDataModule::AddMPEGSelection(const std::function<bool(const QString&)>& AddFile,
+                                         const QString& OnlyMPEGText) {
   bool LeftOut = false;
   const bool Walked = MainForm->ForEachFile(false, [&](const QString& FileName, int) {
     if (!isMPEGFile(FileName)) {
       LeftOut = true;
       return false;
     }
-    return Tool->AddFile(FileName);
+    return AddFile(FileName);
   });
   if (!Walked) {
-    information(QStringLiteral("The MPEG Analyzer can only be used with MPEG files."));
-    return;
+    information(OnlyMPEGText);
+    return false;
   }
   if (LeftOut)
     information(QStringLiteral("Not all files was included, since the selection\rcontained more than just MPEG files."));
+  return true;
+}
+
+void TActionDataModule::actLyrics3TagEditorExecute() {
+  if (!MainForm) return;
+  MainForm->ClearOutlookSelection();
+  if (!MainForm->CheckSelection(true, false, false)) return;
+  auto Tool = TToolBaseForm::CreateTool<TLyrics3ToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                             MainForm->GetVantorDataModule());
+  Tool->MainForm = MainForm;
+  // Only the cache files of this run go, however the command ends; the editor's files are
+  // named for the run, so no other tool's files are touched.
+  const auto CleanUp = qScopeGuard([this, &Tool] {
+    MainForm->DisableShellNotifications();
+    Tool->DeleteCacheFiles();
+    MainForm->EnableShellNotifications();
+  });
+  if (!AddMPEGSelection([&](const QString& FileName) { return Tool->AddFile(FileName); },
+                        QStringLiteral("The Lyrics 3 Tag Editor can only be used with MPEG files.")))
+    return;
+  Tool->Start(MainForm->GetCapitalizer());
   RunToolShowingErrors(*Tool);
+  if (Tool->HasModifiedFiles() && MainForm->GetActiveViewKind() == ViewKind::DatabaseExplorer)
+    MainForm->UpdateDatabaseTagMasks();
 }
 
 void TActionDataModule::actNowPlayingExecute() {

@@ -72,6 +72,7 @@ class TActionDataModule : public QObject {
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();
 
  protected:
@@ -123,6 +124,9 @@ class TActionDataModule : public QObject {
   QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint = {});
   void MarkNotAvailable(const QList<QAction*>& Actions);
   QWidget* OwnerWidget() const;
+  // Walks the selection into AddFile, MPEG files only, with the messages about the files
+  // left out; false (after OnlyMPEGText) when no file was taken.
+  bool AddMPEGSelection(const std::function<bool(const QString&)>& AddFile, const QString& OnlyMPEGText);
   // A tool's modal run through RunModal; errors reach the caller.
   int RunTool(QDialog& Tool);
   // The same for a tool that holds no transaction of the module's: an error escaping it

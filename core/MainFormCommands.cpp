@@ -165,12 +165,15 @@ void TMainFormCommands::CreateSelectionActions() {
 void TMainFormCommands::CreateToolActions() {
   actSyncTags = MakeUnavailableAction("actSyncTags", QStringLiteral("Synchronize Tags..."),
                                       QStringLiteral("Copies fields between the tags of the selected files"));
-  actExtractTags = MakeUnavailableAction("actExtractTags", QStringLiteral("Export Tags..."),
-                                         QStringLiteral("Stores the tags of the selected files in tag files"));
-  actImportTags = MakeUnavailableAction("actImportTags", QStringLiteral("Import Tags..."),
-                                        QStringLiteral("Reads stored tag files back into the selected files"));
-  actFilenameChanger = MakeUnavailableAction("actFilenameChanger", QStringLiteral("Filename Changer..."),
-                                             QStringLiteral("Changes the names of the selected files"));
+  actExtractTags = MakeAction("actExtractTags", QStringLiteral("Export Tags..."),
+                              QStringLiteral("Stores the tags of the selected files in tag files"),
+                              &TMainFormCommands::actExtractTagsExecute);
+  actImportTags = MakeAction("actImportTags", QStringLiteral("Import Tags..."),
+                             QStringLiteral("Reads stored tag files back into the selected files"),
+                             &TMainFormCommands::actImportTagsExecute);
+  actFilenameChanger = MakeAction("actFilenameChanger", QStringLiteral("Filename Changer..."),
+                                  QStringLiteral("Changes the names of the selected files"),
+                                  &TMainFormCommands::actFilenameChangerExecute);
   actMixTagger = MakeUnavailableAction("actMixTagger", QStringLiteral("Mix Tag Editor..."),
                                        QStringLiteral("Edits the songs of a mix"));
   actWordPrefs = MakeUnavailableAction("actWordPrefs", QStringLiteral("Word Replacer/Capitalizer Settings..."),

@@ -83,6 +83,9 @@ class TMainFormCommands : public QObject {
   void actCopyFilesExecute();
   void actMoveFilesExecute();
   void actDeleteFilesExecute();
+  void actExtractTagsExecute();
+  void actImportTagsExecute();
+  void actFilenameChangerExecute();
   void actRemapPathExecute();
   void actPreferencesExecute();
   void actConfigureColumnsExecute();
@@ -116,6 +119,8 @@ class TMainFormCommands : public QObject {
   // The selected items to work on: every selected item in the folder explorer, only the
   // existing ones elsewhere (with the messages about unavailable files).
   QStringList GatherSelectedFiles(TKZRContainer& Container);
+  // The files of the stored tag tools: the selection check (all kinds), then the gathering.
+  QStringList SelectionForTool();
   // Runs Operation over Files under a progress window of Kind; the files it failed on.
   QStringList RunWithProgress(const QStringList& Files, int ProgressKind, int ProcessEvery,
                               const FileOperation& Operation);
