@@ -161,7 +161,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actFRWizard", "File Rename Wizard...", false, "File Rename Wizard\r\nRename your files using the tag information."},
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
-      {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", false, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
+      {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
       {"actATE", "Advanced ID3 Tag Editor...", false, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
       {"actEditDBItems", "Edit Database Contents...", false,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},

@@ -218,15 +218,15 @@ TEST_F(MainFormCommands, EveryDesignedActionExistsAndTheMissingToolsAreDisabled)
                            "actSelectInverted", "actSelectNoTags", "actSelectAllID31", "actSelectAllID32",
                            "actSelectAllLyrics3", "actSelectAllUnavailable", "actExportPlaylist",
                            "actEnqueueToWinamp", "actProperties", "actDelegatedQuickTagSave", "actRemapPath",
-                           "actPreferences", "actConfigureColumns"};
+                           "actPreferences", "actConfigureColumns", "actExtractTags", "actImportTags",
+                           "actFilenameChanger"};
   for (const char* name : working) {
     QAction* a = action(name);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isEnabled()) << name;
     EXPECT_FALSE(a->text().isEmpty()) << name;
   }
-  const char* later[] = {"actSwitchTagsCustom", "actWipeTags", "actSyncTags", "actExtractTags",
-                         "actImportTags", "actFilenameChanger", "actMixTagger", "actWordPrefs"};
+  const char* later[] = {"actSwitchTagsCustom", "actWipeTags", "actSyncTags", "actMixTagger", "actWordPrefs"};
   for (const char* name : later) {
     QAction* a = action(name);
     ASSERT_NE(a, nullptr);
