@@ -1,0 +1,148 @@
+// The file-name changer: each text operation on real names, the OK state of its dialog, and
+// renames on disk where a clash, an empty name or a folder separator is refused with the
+// message and never replaces or moves a file.
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "controls/KZRFlatSpinEdit.h"
+#include "explorer/FilenameChangerToolBaseFormUnit.h"
+#include "support/file_bytes.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+using Op = TFilenameChange::TOperation;
+
+TEST(FilenameChange, EachOperationOnTheWholeName) {
+  struct Case {
+    Op op;
+    int count;
+    const char *original, *replacement, *added, *name, *expected;
+  } cases[] = {
+      {Op::DeleteLast, 4, "", "", "", "Song.mp3", "Song"},
+      {Op::DeleteFirst, 2, "", "", "", "01 Song.mp3", " Song.mp3"},
+      {Op::DeleteFirst, 20, "", "", "", "Song.mp3", ""},
+      {Op::DeleteLast, 9, "", "", "", "Song.mp3", "Song.mp3"},  // more than the name: nothing
+      {Op::DeleteLast, 8, "", "", "", "Song.mp3", ""},
+      {Op::Change, 0, "song", "Track", "", "My Song.mp3", "My Track.mp3"},
+      {Op::Change, 0, "a", "", "", "banana.mp3", "bnn.mp3"},
+      {Op::AddBefore, 0, "", "", "01 ", "Song.mp3", "01 Song.mp3"},
+      {Op::AddAfter, 0, "", "", "_live", "Song.mp3", "Song_live.mp3"},
+      // The text goes before the extension's dot, whatever the extension's length.
+      {Op::AddAfter, 0, "", "", "_live", "Song.flac", "Song_live.flac"},
+      {Op::AddAfter, 0, "", "", "_live", "a.b.ogg", "a.b_live.ogg"},
+      {Op::AddAfter, 0, "", "", "_live", "README", "README_live"},
+      {Op::AddAfter, 0, "", "", "_live", ".hidden", ".hidden_live"},
+  };
+  for (const Case& c : cases) {
+    TFilenameChange change;
+    change.Operation = c.op;
+    change.Count = c.count;
+    change.Original = c.original;
+    change.Replacement = c.replacement;
+    change.Added = c.added;
+    EXPECT_EQ(change.Apply(c.name), QString(c.expected)) << c.name << " op " << c.op;
+  }
+}
+
+class FilenameChangerForm : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  TFilenameChangerToolBaseForm form;
+
+  QString file(const QString& name, const QByteArray& content) {
+    writeFile(dir.filePath(name), content);
+    return dir.filePath(name);
+  }
+  QStringList names() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(FilenameChangerForm, OKNeedsAFileAndACompleteOperation) {
+  struct Step {
+    const char* name;
+    std::function<void(TFilenameChangerToolBaseForm&)> act;
+    bool enabled;
+  } steps[] = {
+      {"nothing listed, count set", [](auto& f) { f.CharSpinEdit->SetValue(3); }, false},
+      {"a file listed", [](auto& f) { f.AddFile("/music/a.mp3"), f.OKCheck(); }, true},
+      {"count back to 0", [](auto& f) { f.CharSpinEdit->SetValue(0); }, false},
+      {"change with only the original", [](auto& f) { f.ChangeRadioButton->setChecked(true), f.OrgEdit->setText("x"); },
+       false},
+      {"change with both texts", [](auto& f) { f.NewEdit->setText("y"); }, true},
+      {"add without text", [](auto& f) { f.AddRadioButton->setChecked(true); }, false},
+      {"add with text", [](auto& f) { f.AddEdit->setText("_1"); }, true},
+      {"the file removed", [](auto& f) { f.FilesListView->selectAll(), f.DeleteButton->click(); }, false},
+  };
+  EXPECT_FALSE(form.OKButton->isEnabled());
+  for (const Step& s : steps) {
+    s.act(form);
+    EXPECT_EQ(form.OKButton->isEnabled(), s.enabled) << s.name;
+  }
+}
+
+TEST_F(FilenameChangerForm, ARenameNeverReplacesAFileAndReportsEachRefusal) {
+  const QString clash = file("01 Song.mp3", "first");
+  const QString taken = file("Song.mp3", "second");
+  const QString free = file("02 Other.mp3", "third");
+  for (const QString& f : {clash, free}) form.AddFile(f);
+  form.OPComboBox->setCurrentIndex(0);  // "First"
+  form.CharSpinEdit->SetValue(3);
+  form.OKCheck();
+  ASSERT_TRUE(form.OKButton->isEnabled());
+  form.OKButton->click();
+
+  // "01 Song.mp3" would become the existing "Song.mp3": refused; the other one renamed.
+  EXPECT_EQ(names(), (QStringList{"01 Song.mp3", "Other.mp3", "Song.mp3"}));
+  EXPECT_EQ(readFileBytes(taken), "second");
+  EXPECT_EQ(readFileBytes(clash), "first");
+  EXPECT_EQ(readFileBytes(dir.filePath("Other.mp3")), "third");
+  EXPECT_EQ(form.Result.NewNames, (QStringList{"", "Other.mp3"}));
+  EXPECT_EQ(form.Result.OldNames, (QStringList{"", "02 Other.mp3"}));
+  EXPECT_EQ(form.Result.Folders, (QStringList{"", dir.path() + "/"}));
+  EXPECT_EQ(dialogs.shown, QStringList{UnableToRenameText(clash, taken)});
+  EXPECT_EQ(dialogs.shown.value(0), "Unable to rename file\r\r" + clash + "\r\rto\r\r" + taken);
+}
+
+TEST(FilenameChangerRun, NamesThatWouldLeaveTheFolderOrVanishAreRefused) {
+  XdgSandbox sandbox;
+  struct Case {
+    const char* name;
+    Op op;
+    int count;
+    const char *original, *replacement;
+  } cases[] = {
+      {"a separator", Op::Change, 0, "Song", "../Song"},
+      {"an empty name", Op::DeleteLast, 8, "", ""},
+      {"the parent folder", Op::Change, 0, "Song.mp3", ".."},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("sub"));
+    const QString song = dir.filePath("sub/Song.mp3");
+    writeFile(song, "audio");
+    TFilenameChange change;
+    change.Operation = c.op;
+    change.Count = c.count;
+    change.Original = c.original;
+    change.Replacement = c.replacement;
+    const TFilenameChangeResult result = RenameFiles({song}, change);
+    EXPECT_EQ(result.NewNames, QStringList{""}) << c.name;
+    EXPECT_EQ(readFileBytes(song), "audio") << c.name;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << c.name;
+    ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Unable to rename file\r\r" + song)) << c.name;
+  }
+}
+
+}  // namespace
