@@ -1,0 +1,262 @@
+// The Lyrics3 editor: time stamps added, found, replaced and deleted inside the caret's line,
+// and whole runs of the editor over real MPEG files, checked from the bytes of the Lyrics3
+// block written into each file and by python3-mutagen (the audio and the ID3v1 tag intact).
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "controls/KZREdit.h"
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "explorer/LinkedImageToolBaseFormUnit.h"
+#include "explorer/Lyrics3TimeStamps.h"
+#include "explorer/Lyrics3ToolBaseFormUnit.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+const QString kLyrics = QStringLiteral(VANTOR_TEST_DATA "/tagged/lame_info_lyrics3.mp3");  // Lyrics3 + ID3v1
+const QString kPlain = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");      // no tag
+
+TEST(Lyrics3TimeStamps, AddPutsTheStampWhereTheLineSays) {
+  struct Case {
+    QStringList lines;
+    int line;
+    QStringList expected;
+  } cases[] = {
+      {{"[00:00:12]Hello"}, 0, {"[00:00:12][00:00:15]Hello"}},
+      {{"Hello"}, 0, {"[00:00:15]Hello"}},
+      {{"a [x] b [y] c"}, 0, {"a [x] b [y][00:00:15] c"}},
+      {{"only ] here"}, 0, {"[00:00:15]only ] here"}},
+      {{"one", "", "three"}, 1, {"one", "", "three", "[00:00:15]"}},  // an empty line: a new last line
+      {{"one", ""}, 1, {"one", "[00:00:15]"}},                        // the empty last line itself
+      {{""}, 0, {"[00:00:15]"}},
+  };
+  for (Case& c : cases) {
+    QStringList lines = c.lines;
+    AddTimeStamp(lines, c.line, TimeStampText("00:00:15"));
+    EXPECT_EQ(lines, c.expected) << c.lines.join('|').toStdString();
+  }
+}
+
+TEST(Lyrics3TimeStamps, TheStampAtTheCaretIsFoundReplacedAndDeletedWithinItsLine) {
+  struct Case {
+    const char* line;
+    int caret;
+    bool found;
+    const char *replaced, *deleted;
+  } cases[] = {
+      {"[00:00:12]Hello", 5, true, "[00:00:20]Hello", "Hello"},
+      {"[00:00:12]Hello", 6, true, "[00:00:20]Hello", "Hello"},
+      {"[00:00:12]Hello", 9, false, "[00:00:12]Hello", "[00:00:12]Hello"},  // "[" out of reach
+      {"[00:00:12]Hello", 12, false, "[00:00:12]Hello", "[00:00:12]Hello"},
+      {"Hi [00:01] there", 6, true, "Hi [00:00:20] there", "Hi  there"},
+      {"Hello", 2, false, "Hello", "Hello"},
+      {"a]b[c", 2, false, "a]b[c", "a]b[c"},  // "]" before "[" is no stamp
+      {"[     ]x", 3, true, "[     ]x", "x"},    // a blank stamp is not replaced
+  };
+  for (const Case& c : cases) {
+    const TTimeStampSpan span = FindTimeStamp(c.line, c.caret);
+    EXPECT_EQ(span.Found(), c.found) << c.line << " @" << c.caret;
+    EXPECT_EQ(ReplaceTimeStamp(c.line, span, "00:00:20"), QString(c.replaced)) << c.line;
+    EXPECT_EQ(DeleteTimeStamp(c.line, span), QString(c.deleted)) << c.line;
+  }
+}
+
+// The fields of the Lyrics3 block that ends the audio (before an ID3v1 tag), read from the
+// bytes: "LYRICSBEGIN", fields (id, 5-digit size, body), 6-digit size, "LYRICS200".
+std::map<std::string, QByteArray> lyrics3Fields(const QByteArray& file, qint64* blockStart = nullptr) {
+  std::map<std::string, QByteArray> fields;
+  const qint64 trailer = file.endsWith("LYRICS200") ? file.size() : file.size() - 128;
+  const QByteArray end = file.mid(trailer - 15, 15);
+  EXPECT_TRUE(end.endsWith("LYRICS200")) << end.toStdString();
+  const qint64 size = end.left(6).toLongLong();
+  const qint64 start = trailer - 15 - size;
+  if (blockStart) *blockStart = start;
+  EXPECT_EQ(file.mid(start, 11), "LYRICSBEGIN");
+  for (qint64 at = start + 11; at < trailer - 15;) {
+    const QByteArray id = file.mid(at, 3);
+    const qint64 length = file.mid(at + 3, 5).toLongLong();
+    fields[id.toStdString()] = file.mid(at + 8, length);
+    at += 8 + length;
+  }
+  return fields;
+}
+
+const char* mutagenCheck = R"(
+import sys, json
+from mutagen.mp3 import MP3
+from mutagen.id3 import ID3
+m = MP3(sys.argv[1])
+try:
+    title = str(ID3(sys.argv[1])["TIT2"])
+except Exception:
+    title = None
+print(json.dumps({"length": m.info.length, "bitrate": m.info.bitrate, "v1title": title}))
+)";
+
+class Lyrics3Editor : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  QString one, two, cache, foreign;
+  QString position = "00:00:15";
+  std::unique_ptr<TLyrics3ToolBaseForm> form;
+
+  void SetUp() override {
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+    one = dir.filePath("one.mp3");
+    two = dir.filePath("two.mp3");
+    writeFile(one, readFileBytes(kLyrics));
+    writeFile(two, readFileBytes(kPlain));
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
+    cache = TRegVantor().GetCachePath();
+    // Another run's cache file: never this run's to delete.
+    foreign = cache + "~other00000.L3";
+    writeFile(foreign, "LYRICSBEGININD00002" "10" "000019LYRICS200");
+    form = std::make_unique<TLyrics3ToolBaseForm>();
+    form->PositionText = [this] { return position; };
+    ASSERT_TRUE(form->AddFile(one));
+    ASSERT_TRUE(form->AddFile(two));
+    EXPECT_FALSE(form->AddFile(dir.filePath("x.ogg")));
+    form->Start(nullptr);
+  }
+  void caretAt(int line, int column) {
+    QTextCursor cursor(form->LyricsMemo->document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.block().position() + column);
+    form->LyricsMemo->setTextCursor(cursor);
+  }
+  // Adds a linked image through the dialog as the user fills it.
+  void addImage(const QString& picture, const QString& description, const QString& stamp) {
+    form->RunImageDialog = [=](TLinkedImageToolBaseForm& d) {
+      d.ComboDescription->setText(description);
+      d.editPicture->setText(picture);
+      d.maskeditTimeStamp->setText(stamp);
+      return int(QDialog::Accepted);
+    };
+    form->actAddPicture->trigger();
+  }
+  QStringList ownCacheFiles() const {
+    QStringList files = QDir(cache).entryList({"~*.L3"}, QDir::Files);
+    files.removeAll("~other00000.L3");
+    return files;
+  }
+};
+
+TEST_F(Lyrics3Editor, EditsReachTheFilesOnlyOnYesWithStampsAndImagesInTheirOrder) {
+  const QByteArray oneBefore = readFileBytes(one);
+  qint64 oldStart = 0;
+  lyrics3Fields(oneBefore, &oldStart);
+  EXPECT_EQ(form->lblProgressMessage->text(), "Editing file 1 of 2");
+  EXPECT_EQ(form->LyricsMemo->toPlainText(), "[00:01]Line one\n[00:02]Line two");
+  EXPECT_EQ(form->TitleKZREdit->EditText(), "Lyrics Title");  // not replaced by the ID3v1 title
+
+  caretAt(1, 3);
+  form->actAddTS->trigger();
+  form->TitleKZREdit->Edit()->setText("New Title");
+  addImage("pics/cover.jpg", "Cover", "01:30");
+  addImage("/abs/back.png", "Back", "00:00");
+  form->ImagesListView->setCurrentItem(form->ImagesListView->topLevelItem(1));
+  form->actUp->trigger();
+  EXPECT_EQ(form->ImagesListView->topLevelItem(0)->text(0), "/abs/back.png");
+
+  form->actNext->trigger();  // the page goes into this run's cache file
+  EXPECT_EQ(ownCacheFiles().size(), 1);
+  EXPECT_EQ(form->lblProgressMessage->text(), "Editing file 2 of 2");
+  EXPECT_EQ(form->LyricsMemo->toPlainText(), "");
+  form->LyricsMemo->setPlainText("Hello");
+  caretAt(0, 0);
+  form->actAddTS->trigger();
+  caretAt(0, 5);
+  EXPECT_TRUE(form->actReplaceTS->isEnabled());
+  position = "00:00:20";
+  form->actReplaceTS->trigger();
+  EXPECT_EQ(form->LyricsMemo->toPlainText(), "[00:00:20]Hello");
+
+  form->actBack->trigger();  // file 1 comes back from its cache file
+  EXPECT_EQ(form->TitleKZREdit->EditText(), "New Title");
+  EXPECT_EQ(form->ImagesListView->topLevelItemCount(), 2);
+  EXPECT_EQ(readFileBytes(one), oneBefore) << "a page reached the file before the end";
+
+  dialogs.answers = {platform::Yes};
+  form->done(QDialog::Accepted);
+  EXPECT_EQ(dialogs.shown, QStringList{"Apply changes to the modified files/items?"});
+
+  const QByteArray oneAfter = readFileBytes(one);
+  qint64 start = 0;
+  auto fields = lyrics3Fields(oneAfter, &start);
+  EXPECT_EQ(start, oldStart);
+  EXPECT_EQ(oneAfter.left(start), oneBefore.left(oldStart)) << "the audio changed";
+  EXPECT_EQ(oneAfter.right(128), oneBefore.right(128)) << "the ID3v1 tag changed";
+  // The writer ends every lyrics line with CR LF.
+  EXPECT_EQ(fields["LYR"], "[00:01]Line one\r\n[00:02][00:00:15]Line two\r\n");
+  EXPECT_EQ(fields["ETT"], "New Title");
+  EXPECT_EQ(fields["EAR"], "Lyrics Artist");
+  EXPECT_EQ(fields["IMG"], "/abs/back.png||Back||\r\npics/cover.jpg||Cover||[01:30]");
+  EXPECT_EQ(fields["IND"].left(2), "11");
+
+  const QByteArray twoAfter = readFileBytes(two);
+  fields = lyrics3Fields(twoAfter, &start);
+  EXPECT_EQ(twoAfter.left(start), readFileBytes(kPlain));
+  EXPECT_EQ(fields["LYR"], "[00:00:20]Hello\r\n");
+  EXPECT_EQ(fields["IND"].left(2), "11");
+
+  // mutagen still finds the same stream in both files.
+  for (const auto& [f, fixture] : {std::pair{one, kLyrics}, std::pair{two, kPlain}}) {
+    const auto after = peer::runMutagen(mutagenCheck, {f});
+    const auto before = peer::runMutagen(mutagenCheck, {fixture});
+    ASSERT_TRUE(after && before);
+    EXPECT_GT(after->object()["length"].toDouble(), 0.5) << f.toStdString();
+    // A constant bit rate stream's length is estimated from the file's size, so a tag block
+    // mutagen does not know (Lyrics3 without ID3v1 behind it) adds a few milliseconds.
+    EXPECT_NEAR(after->object()["length"].toDouble(), before->object()["length"].toDouble(), 0.05)
+        << f.toStdString();
+    EXPECT_EQ(after->object()["bitrate"], before->object()["bitrate"]) << f.toStdString();
+  }
+  const auto v1 = peer::runMutagen(mutagenCheck, {one});
+  ASSERT_TRUE(v1);
+  EXPECT_EQ(v1->object()["v1title"].toString(), "Info Title");
+
+  // The launcher's clean-up: this run's cache files go, another run's stays.
+  form->DeleteCacheFiles();
+  EXPECT_EQ(ownCacheFiles(), QStringList{});
+  EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+TEST_F(Lyrics3Editor, NoLeavesTheFilesAsTheyWereAndDropsOnlyThisRunsCacheFiles) {
+  const QByteArray oneBefore = readFileBytes(one), twoBefore = readFileBytes(two);
+  form->LyricsMemo->setPlainText("Changed");
+  form->actNext->trigger();
+  addImage("x.jpg", "X", "00:00");
+  dialogs.answers = {platform::No};
+  form->done(QDialog::Rejected);
+  EXPECT_EQ(readFileBytes(one), oneBefore);
+  EXPECT_EQ(readFileBytes(two), twoBefore);
+  EXPECT_EQ(ownCacheFiles(), QStringList{});
+  EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+TEST_F(Lyrics3Editor, UnchangedPagesCloseWithoutAQuestion) {
+  form->actNext->trigger();
+  form->actBack->trigger();
+  form->done(QDialog::Rejected);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(ownCacheFiles(), QStringList{});
+}
+
+}  // namespace
