@@ -8,12 +8,14 @@
 #include <QFontMetrics>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <stdexcept>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
+#include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
@@ -595,4 +597,39 @@ TEST_F(ActionDataModule, StatisticsTakeTheirScopeFromTheDatabaseViewsLibraryVolu
     EXPECT_EQ(library->FieldQueryFormat, scope.FieldQueryFormat) << c.viewKind << "/" << c.mode;
     EXPECT_EQ(main.databaseQuestions > 0, c.viewKind == ViewKind::DatabaseExplorer) << c.viewKind;
   }
+}
+
+TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheFiles) {
+  const QString song = Copy("streams/cbr_mpeg1_l3.mp3", "song.mp3");
+  const QString cache = TRegVantor().GetCachePath();
+  const QString foreign = cache + "~other00000.L3";
+  writeFile(foreign, "kept");
+  main.selection = {{song}, {"/m/b.ogg"}};
+  QStringList cacheFilesWhileShown;
+  answer = [&](QDialog& tool) {
+    auto* editor = qobject_cast<TLyrics3ToolBaseForm*>(&tool);
+    EXPECT_NE(editor, nullptr);
+    if (!editor) return int(QDialog::Rejected);
+    EXPECT_EQ(editor->Session.Count(), 1);
+    editor->LyricsMemo->setPlainText("Hello");
+    dialogs.answers = {platform::Yes};
+    editor->actNext->trigger();  // the last file: saves its page and closes with the question
+    cacheFilesWhileShown = QDir(cache).entryList({"~*.L3"}, QDir::Files);
+    return editor->result();
+  };
+  Module& m = Create();
+  ASSERT_TRUE(m.actLyrics3TagEditor->isEnabled());
+  m.actLyrics3TagEditor->trigger();
+
+  EXPECT_EQ(dialogs.shown,
+            (QStringList{"Not all files was included, since the selection\rcontained more than just MPEG files.",
+                         "Apply changes to the modified files/items?"}));
+  EXPECT_EQ(cacheFilesWhileShown.size(), 2);
+  EXPECT_EQ(QDir(cache).entryList({"~*.L3"}, QDir::Files), QStringList{"~other00000.L3"});
+  EXPECT_EQ(readFileBytes(foreign), "kept");
+  EXPECT_EQ(main.notifications, (QStringList{"disable", "enable"}));
+  const QByteArray bytes = readFileBytes(song);
+  EXPECT_TRUE(bytes.startsWith(readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"))));
+  EXPECT_TRUE(bytes.endsWith("LYRICS200"));
+  EXPECT_TRUE(bytes.contains("LYR00007Hello\r\n"));
 }
