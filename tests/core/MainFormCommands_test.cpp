@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include "controls/KZRFolderDialog.h"
@@ -26,6 +29,9 @@
 #include "core/MainFormCommands.h"
 #include "core/ProgressFormUnitEx.h"
 #include "explorer/KZRColumns.h"
+#include "explorer/ExportTagsToolBaseFormUnit.h"
+#include "explorer/FilenameChangerToolBaseFormUnit.h"
+#include "explorer/ImportTagsToolBaseFormUnit.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/list_fixture.h"
 #include "library/KZRDBEContainer.h"
@@ -755,6 +761,95 @@ TEST_F(DatabaseViewCommands, RemapPointsTheSelectedRecordsAtTheNewFolder) {
   }
   EXPECT_EQ(RecordPath(bID), b) << "an unselected record moved";
   EXPECT_EQ(list->GetSelectedItem()->FullPath(), music + "/new/a.mp3");
+}
+
+TEST_F(MainFormCommands, ExportedStoredTagsImportBackThroughTheLaunchers) {
+  const QString a = fixture("music/a.mp3", "full");
+  const QString b = fixture("music/b.mp3", "plain");
+  scan("music", {"a.mp3"});
+  QDir().mkpath(at("tags"));
+  commands->RunModal = [this](QDialog& d) {
+    auto* tool = qobject_cast<TExportTagsToolBaseForm*>(&d);
+    EXPECT_NE(tool, nullptr);
+    if (!tool) return int(QDialog::Rejected);
+    tool->ChooseFolder = [this](QString& folder) {
+      folder = at("tags");
+      return true;
+    };
+    tool->SpeedButton1Click();
+    tool->OKButton->click();
+    return tool->result();
+  };
+  action("actExtractTags")->trigger();
+  EXPECT_EQ(QDir(at("tags")).entryList(QDir::Files, QDir::Name), (QStringList{"a.mp3.TG1", "a.mp3.TG2"}));
+
+  list->SelectWhere([](const TKZRNodeData& d) { return d.FileName == "b.mp3"; });
+  const int refreshes = main.refreshes;
+  commands->RunModal = [this](QDialog& d) {
+    auto* tool = qobject_cast<TImportTagsToolBaseForm*>(&d);
+    EXPECT_NE(tool, nullptr);
+    if (!tool) return int(QDialog::Rejected);
+    EXPECT_EQ(tool->FileListView->topLevelItemCount(), 1);
+    tool->FileListView->setCurrentItem(tool->FileListView->topLevelItem(0));
+    tool->ChooseFile = [this](const QString& filter, QString& file) {
+      file = at(filter.endsWith("*.TG1") ? "tags/a.mp3.TG1" : "tags/a.mp3.TG2");
+      return true;
+    };
+    tool->SpeedButton1Click();
+    tool->SpeedButton2Click();
+    tool->OKButton->click();
+    return tool->result();
+  };
+  action("actImportTags")->trigger();
+  EXPECT_EQ(main.refreshes, refreshes + 1);
+  const QJsonObject imported = id3Frames(b);
+  EXPECT_EQ(frameText(imported, "TIT2"), "Song Title");
+  EXPECT_EQ(frameText(imported, "TXXX:Other"), "kept");
+  EXPECT_EQ(readFileBytes(b).right(128), readFileBytes(a).right(128));
+  EXPECT_TRUE(QFileInfo::exists(at("tags/a.mp3.TG2"))) << "the import deleted a stored tag file";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+TEST_F(MainFormCommands, FilenameChangerRenamesTheRowsItRenamedAndKeepsTheRefusedOnes) {
+  fixture("music/a.mp3", "plain");
+  fixture("music/b.mp3", "plain");
+  writeFile(at("music/b_x.mp3"), "taken");
+  scan("music", {"a.mp3", "b.mp3"});
+  commands->RunModal = [](QDialog& d) {
+    auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
+    EXPECT_NE(tool, nullptr);
+    if (!tool) return int(QDialog::Rejected);
+    EXPECT_EQ(tool->FilesListView->topLevelItemCount(), 2);
+    tool->AddRadioButton->setChecked(true);
+    tool->AddComboBox->setCurrentIndex(1);  // "After"
+    tool->AddEdit->setText("_x");
+    tool->OKButton->click();
+    return tool->result();
+  };
+  action("actFilenameChanger")->trigger();
+  // The list holds the audio files it scanned: the renamed one under its new name.
+  EXPECT_EQ(rows().join("|").toStdString(), QStringList({at("music/a_x.mp3"), at("music/b.mp3")}).join("|").toStdString());
+  EXPECT_EQ(readFileBytes(at("music/b_x.mp3")), "taken");
+  EXPECT_EQ(dialogs.shown,
+            QStringList{UnableToRenameText(at("music/b.mp3"), at("music/b_x.mp3"))});
+}
+
+TEST_F(MainFormCommands, FilenameChangerOpensEmptyWhenTheSelectionCheckFails) {
+  fixture("music/a.mp3", "plain");
+  scan("music", {"a.mp3"});
+  main.checkSelectionResult = false;
+  int listed = -1;
+  commands->RunModal = [&listed](QDialog& d) {
+    if (auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d)) {
+      listed = tool->FilesListView->topLevelItemCount();
+      EXPECT_FALSE(tool->OKButton->isEnabled());
+    }
+    return int(QDialog::Rejected);
+  };
+  action("actFilenameChanger")->trigger();
+  EXPECT_EQ(listed, 0);
+  ASSERT_EQ(main.selectionChecks.size(), 1u);
+  EXPECT_FALSE(main.selectionChecks[0].ShowNoFilesMessage);
 }
 
 }  // namespace
