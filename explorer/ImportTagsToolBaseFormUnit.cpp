@@ -72,11 +72,7 @@ TImportTagsToolBaseForm::TImportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   AddToolContent(Content);
 
   ChooseFile = [this](const QString& Filter, QString& FileName) {
-    TOpenDialog Dialog;
-    Dialog.Filter = Filter;
-    if (!Dialog.Execute(this) || Dialog.Files.isEmpty()) return false;
-    FileName = Dialog.Files.first();
-    return true;
+    return TOpenDialog::ChooseFile(this, Filter, QString(), FileName);
   };
 
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));

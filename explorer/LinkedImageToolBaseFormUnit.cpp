@@ -52,12 +52,8 @@ TLinkedImageToolBaseForm::TLinkedImageToolBaseForm(QWidget* AOwner) : TToolBaseF
   AddToolContent(Content);
 
   ChoosePicture = [this](QString& FileName) {
-    TOpenDialog Dialog;
-    Dialog.Title = QStringLiteral("Add Lyrics 3 attached picture");
-    Dialog.Filter = QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp|All Files|*.*");
-    if (!Dialog.Execute(this) || Dialog.Files.isEmpty()) return false;
-    FileName = Dialog.Files.first();
-    return true;
+    return TOpenDialog::ChooseFile(this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp|All Files|*.*"),
+                                   QStringLiteral("Add Lyrics 3 attached picture"), FileName);
   };
 
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));

@@ -537,9 +537,9 @@ void TLyrics3ToolBaseForm::done(int Result) {
   if (Started_ && Session.Count() > 0) {
     if (IsPageModified()) SavePageToCache();
     if (Session.HasModifiedFiles()) {
-      const platform::MsgButton Answer =
-          platform::dialogs().MessageDlg(QStringLiteral("Apply changes to the modified files/items?"),
-                                         platform::MsgType::Confirmation, platform::Yes | platform::No | platform::Cancel);
+      const platform::MsgButton Answer = platform::dialogs().MessageDlg(
+          QStringLiteral("Apply changes to the modified files/items?"), platform::MsgType::Confirmation,
+          platform::Yes | platform::No | platform::Cancel);
       // Closing the question without an answer keeps the editor open, as Cancel does.
       if (Answer != platform::Yes && Answer != platform::No) return;
       if (Answer == platform::Yes) {

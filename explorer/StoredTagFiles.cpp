@@ -35,7 +35,7 @@ QString MakeFreeExportName(const QString& Name) {
 QStringList ExportStoredTags(const QStringList& Files, const QString& DestFolder, bool ExportID3v1, bool ExportID3v2,
                              bool WriteID3v24, const TStoredTagProgress& Progress) {
   QStringList Written;
-  TMP3Object File(WriteID3v24, true, false);
+  TMP3Object File(WriteID3v24, false, false);
   for (int i = 0; i < Files.size(); ++i) {
     const QString Base = DestFolder + QFileInfo(Files[i]).fileName();
     if (File.LoadFromFile(Files[i], true, true, false, false)) {
@@ -81,9 +81,7 @@ QString StoredID3v2Problem(const QString& FileName) {
   return {};
 }
 
-QString BadStoredTagFilesText() {
-  return QStringLiteral("These stored tag files are not valid tags and were not imported:");
-}
+QString BadStoredTagFilesText() { return QStringLiteral("These stored tags were not imported:"); }
 
 std::vector<int> ImportStoredTags(const std::vector<TStoredTagImport>& Rows, TCacheHandler& Handler,
                                   const TStoredTagProgress& Progress) {
@@ -93,6 +91,9 @@ std::vector<int> ImportStoredTags(const std::vector<TStoredTagImport>& Rows, TCa
     const TStoredTagImport& Row = Rows[size_t(i)];
     if (Row.ID3v1File.isEmpty() && Row.ID3v2File.isEmpty()) continue;
     QStringList Problems;
+    // An Ogg Vorbis stream must begin with its first page: an ID3 tag would break it.
+    if (TMP3Object::FileKindOf(Row.FileName) == TMP3Object::KindOggVorbis)
+      Problems << Row.FileName + QStringLiteral(": an Ogg Vorbis file holds no ID3 tags");
     if (!Row.ID3v1File.isEmpty())
       if (const QString Problem = StoredID3v1Problem(Row.ID3v1File); !Problem.isEmpty())
         Problems << Row.ID3v1File + QStringLiteral(": ") + Problem;

@@ -44,7 +44,8 @@ struct TStoredTagImport {
 
 // Puts the chosen stored tags into their audio files through Handler. Rows without a
 // stored file are skipped; a row naming a file that is not a sound stored tag is not
-// committed at all, and all such files are listed in one warning at the end. Returns the
+// committed at all, nor is an Ogg Vorbis file (an ID3 tag would break its stream); all
+// such rows are listed in one warning at the end. Returns the
 // indexes of the rows committed.
 std::vector<int> ImportStoredTags(const std::vector<TStoredTagImport>& Rows, TCacheHandler& Handler,
                                   const TStoredTagProgress& Progress = {});

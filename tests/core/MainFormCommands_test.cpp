@@ -828,7 +828,8 @@ TEST_F(MainFormCommands, FilenameChangerRenamesTheRowsItRenamedAndKeepsTheRefuse
   };
   action("actFilenameChanger")->trigger();
   // The list holds the audio files it scanned: the renamed one under its new name.
-  EXPECT_EQ(rows().join("|").toStdString(), QStringList({at("music/a_x.mp3"), at("music/b.mp3")}).join("|").toStdString());
+  EXPECT_EQ(rows().join("|").toStdString(),
+            QStringList({at("music/a_x.mp3"), at("music/b.mp3")}).join("|").toStdString());
   EXPECT_EQ(readFileBytes(at("music/b_x.mp3")), "taken");
   EXPECT_EQ(dialogs.shown,
             QStringList{UnableToRenameText(at("music/b.mp3"), at("music/b_x.mp3"))});

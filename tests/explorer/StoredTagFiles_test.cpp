@@ -227,6 +227,16 @@ TEST_F(StoredTagImport, AStoredFileThatIsNoWholeTagIsReportedAndNotCommitted) {
   }
 }
 
+TEST_F(StoredTagImport, AnOggVorbisFileGetsNoID3Tag) {
+  const QString source = copy(kRich, "a.mp3");
+  const QString ogg = copy(QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg"), "b.ogg");
+  exportTags({source});
+  EXPECT_TRUE(importTags({{ogg, tags + "a.mp3.TG1", tags + "a.mp3.TG2"}}).empty());
+  EXPECT_EQ(readFileBytes(ogg), readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg")));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(ogg + ": an Ogg Vorbis file holds no ID3 tags"));
+}
+
 TEST(MakeFreeExportName, AppendsOneMoreMarkPerTakenName) {
   QTemporaryDir dir;
   const QString base = dir.filePath("a.mp3.TG1");
