@@ -821,12 +821,30 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   // as those frames were stored, so every reader pairs and reads them as before.
   const bool DateAsStored = !WriteV24 && Recorded->Present && Recorded->UnchangedSinceRead() &&
                             RecordingTimeID == YearID && !YearFrames.empty();
+  const auto isDatePart = [](const TID32KeptFrame& Kept) {
+    return Kept.FrameID == DayMonthID || Kept.FrameID == TimeID;
+  };
+  // ID3v2.3's day and time of the recording date kept as stored: the recording time
+  // carries those it took in; one that holds a day (or time) of its own, or was set here,
+  // replaces them all.
+  const auto keepDatePart = [&](const TID32KeptFrame& Kept) {
+    if (DateAsStored) return true;
+    const bool Carried = Kept.FrameID == DayMonthID ? !Recorded->Day.isEmpty() : !Recorded->Minute.isEmpty();
+    return !Kept.InRecordingTime && !(Recorded->Present && (Carried || !Recorded->UnchangedSinceRead()));
+  };
   for (const QString& ID : Order) {
     if (!WriteV24 && ID == YearSlot) {
-      if (DateAsStored) {
+      // Readers pair the n-th TYER, TDAT and TIME, so each id's frames go together, those
+      // made from the date before those kept, in the same order on every save.
+      if (DateAsStored)
         for (const TID32KeptFrame& Year : YearFrames) WriteKept(Buffer, Year, WriteV24);
-      } else if (Recorded->Present) {
-        for (const auto& F : V23DateFrames(*Recorded)) write(*F);
+      const auto Made = Recorded->Present && !DateAsStored ? V23DateFrames(*Recorded)
+                                                           : std::vector<std::unique_ptr<TTextFrame>>();
+      for (const QString& PartID : {YearID, DayMonthID, TimeID}) {
+        for (const auto& F : Made)
+          if (F->FrameID == PartID) write(*F);
+        for (const TID32KeptFrame& Kept : KeptFrames)
+          if (Kept.FrameID == PartID && PartID != YearID && keepDatePart(Kept)) WriteKept(Buffer, Kept, WriteV24);
       }
       continue;
     }
@@ -838,12 +856,8 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
     // copy: the recording time, which is written as TYER in ID3v2.3).
     const QString Slot = Kept.FrameID == YearID ? YearSlot : Kept.FrameID;
     if (const TID32BaseFrame* F = Frame(Slot); F && F->Present) continue;
-    // ID3v2.3's day and time of the recording date: the recording time carries those it
-    // took in; one that holds a day (or time) of its own, or was set here, replaces them all.
-    if (!DateAsStored && (Kept.FrameID == DayMonthID || Kept.FrameID == TimeID)) {
-      const bool Carried = Kept.FrameID == DayMonthID ? !Recorded->Day.isEmpty() : !Recorded->Minute.isEmpty();
-      if (Kept.InRecordingTime || (Recorded->Present && (Carried || !Recorded->UnchangedSinceRead()))) continue;
-    }
+    // An ID3v2.3 tag has them beside the year.
+    if (isDatePart(Kept) && (!WriteV24 || !keepDatePart(Kept))) continue;
     WriteKept(Buffer, Kept, WriteV24);
   }
   writeID(QStringLiteral("TDTG"));

@@ -211,14 +211,15 @@ TEST(Id32ForeignTags, RepeatedRecordingTimeFramesKeepEveryValue) {
   }
 
   // Several timestamps of an ID3v2.4 tag written as ID3v2.3: a day is written only where
-  // every earlier year has one, so that readers pair each day with its own year.
+  // every earlier year has one, so that readers pair each day with its own year; each id's
+  // frames stand together.
   const struct {
     const char* name;
     QByteArray stamps;
     QByteArrayList inV23;
   } converted[] = {
       {"the first with its day", QByteArray("2004-05-17\0" "2005", 15),
-       {v23("TYER", "2004"), v23("TDAT", "1705"), v23("TYER", "2005")}},
+       {v23("TYER", "2004"), v23("TYER", "2005"), v23("TDAT", "1705")}},
       {"the second with its day", QByteArray("1999\0" "2005-04-05", 15), {v23("TYER", "1999"), v23("TYER", "2005")}},
   };
   for (const auto& c : converted) {
@@ -281,6 +282,17 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       {"an hour of 25", tagbuild::tag(3, frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false) +
                                              frame("TIME", latin1("2561"), false)),
        frame("TIME", latin1("2561"), false)},
+      // The year, day and time made from a timestamp stood together; read back as ID3v2.3's
+      // own frames, the day and time moved behind the frames after the year.
+      {"a whole timestamp before other frames",
+       tagbuild::tag(4, frame("TDRC", latin1("2011-02-03T04:05"), true) + frame("TDRL", latin1("2012-01"), true) +
+                            frame("TIT2", latin1("Title"), true)),
+       frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false) + frame("TDRL", latin1("2012-01"), false)},
+      // A day kept as stored beside a year alone joined that year once both were ID3v2.3's.
+      {"a year with a day frame of ID3v2.3 in an ID3v2.4 tag",
+       tagbuild::tag(4, frame("TDRC", latin1("2011"), true) + frame("TDAT", latin1("0302"), true) +
+                            frame("TIT2", latin1("Title"), true)),
+       frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
