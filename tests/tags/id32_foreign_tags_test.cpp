@@ -260,6 +260,7 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
     const char* name;
     QByteArray tag;
     QByteArray inV23;  // a frame the ID3v2.3 write holds; empty for none
+    int yearsInV23 = 1;  // TYER frames the ID3v2.3 write holds
   };
   const Case cases[] = {
       // The year reads as "0000"; written from that, the day and time joined it on the next load.
@@ -293,6 +294,18 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
        tagbuild::tag(4, frame("TDRC", latin1("2011"), true) + frame("TDAT", latin1("0302"), true) +
                             frame("TIT2", latin1("Title"), true)),
        frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false)},
+      // The later years were lost, and the day and time moved behind the title.
+      {"a later TYER with stray flags beside two days and a time",
+       tagbuild::tag(3, frame("TYER", latin1("1999"), false) + frame("TDAT", latin1("0151"), false) +
+                            frame("TIME", latin1("0405"), false) + frame("TYER", latin1("2005"), false) +
+                            frame("TDAT", "\xb0" "504", false) + frame("TYER", latin1("7967"), false, 0x20, 0x07) +
+                            frame("TIT2", latin1("Title"), false)),
+       frame("TYER", latin1("7967"), false, 0x20, 0x07), 3},
+      // Empty values between the years: the parts were read from the whole text.
+      {"a timestamp of empty values in ID3v2.3",
+       tagbuild::tag(3, frame("TDRC", QByteArray("\0" "20\0\0\0\xfc\0\0\x02", 10), false) +
+                            frame("TIT2", latin1("Title"), false)),
+       frame("TYER", latin1("20"), false), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,7 +317,7 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       if (!v24 && !c.inV23.isEmpty()) {
         EXPECT_TRUE(first.contains(c.inV23)) << first.toHex(' ').toStdString();
       }
-      EXPECT_EQ(first.count("TYER"), v24 ? 0 : 1);
+      EXPECT_EQ(first.count("TYER"), v24 ? 0 : c.yearsInV23);
     }
   }
 }
