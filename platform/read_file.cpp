@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/fileops.h"
@@ -28,6 +29,9 @@ bool ReadFile::open() {
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
   offset_ = 0;
+  block_.clear();
+  blockStart_ = 0;
+  cached_ = Cached::Unknown;
   return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -37,9 +41,35 @@ void ReadFile::close() {
   fd_ = -1;
 }
 
-void ReadFile::willNeed(qint64 offset, qint64 length) const {
-  if (fd_ >= 0 && offset >= 0 && offset < size_ && length > 0)
-    ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
+void ReadFile::willNeed(qint64 offset, qint64 length) {
+  if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
+  if (cached_ == Cached::Unknown) cached_ = headInMemory() ? Cached::Yes : Cached::No;
+  if (cached_ == Cached::No) ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
+}
+
+// Reads the first block only if all of it is in memory. Where the system cannot tell
+// (an older kernel, a file system without the flag) the file counts as not cached.
+bool ReadFile::headInMemory() {
+  const qint64 want = std::min(BlockSize, size_);
+  QByteArray head(want, Qt::Uninitialized);
+  iovec part{head.data(), size_t(want)};
+  ssize_t n = 0;
+  do {
+    n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n != want) return false;
+  block_ = std::move(head);
+  blockStart_ = 0;
+  return true;
+}
+
+bool ReadFile::writable() const {
+  if (fd_ >= 0) {
+    if (::faccessat(fd_, "", W_OK, AT_EMPTY_PATH) == 0) return true;
+    // An older kernel cannot ask an open file; anything else is the answer.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+  return ::access(name_.constData(), W_OK) == 0;
 }
 
 bool ReadFile::seek(qint64 pos) {

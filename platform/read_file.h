@@ -33,7 +33,13 @@ class ReadFile : public QIODevice {
   qint64 modificationStamp() const { return stamp_; }
   // Tells the system that the bytes from offset on will be read soon, so that a file not
   // in the cache is fetched from several places at once rather than one after the other.
-  void willNeed(qint64 offset, qint64 length) const;
+  // A file whose first block is in memory already is taken as cached and gets no hints:
+  // they would fetch nothing and cost a call each. (The first call finds out, reading that
+  // block without waiting for the disk; the bytes serve the reads that follow.)
+  void willNeed(qint64 offset, qint64 length);
+  // Whether this user may write the file, as access() answers for its path, asked of the
+  // open file without walking the path again.
+  bool writable() const;
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
@@ -49,6 +55,8 @@ class ReadFile : public QIODevice {
   static constexpr qint64 BlockSize = 4096;
   QByteArray block_;
   qint64 blockStart_ = 0;
+  enum class Cached { Unknown, Yes, No } cached_ = Cached::Unknown;
+  bool headInMemory();
   qint64 fromBlock(char* data, qint64 maxSize);
   qint64 readAt(char* data, qint64 maxSize, qint64 offset);
 };
