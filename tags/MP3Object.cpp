@@ -153,9 +153,9 @@ TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOn
 TMP3Object::~TMP3Object() = default;
 
 void TMP3Object::Clear() {
-  ID3v2Tag = std::make_unique<TID32Object>();
-  ID3v1Tag = std::make_unique<TID31Object>();
-  Lyrics3Tag = std::make_unique<TLyrics3Object>();
+  ID3v2Tag->Reset();
+  *ID3v1Tag = TID31Object();
+  *Lyrics3Tag = TLyrics3Object();
   StreamReader.reset();
 }
 
