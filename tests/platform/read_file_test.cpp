@@ -87,6 +87,26 @@ TEST_F(ReadFileTest, HintsLeaveTheReadsAsTheyWere) {
   }
 }
 
+// Announced ranges stretch the blocks and two blocks are kept: however the hints and the
+// reads fall -- inside, across and outside the ranges, back and forth -- every read returns
+// what the file holds there.
+TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
+  auto* random = QRandomGenerator::global();
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    platform::ReadFile file(path);
+    ASSERT_TRUE(file.open());
+    for (int hint = random->bounded(0, 4); hint > 0; --hint)
+      file.willNeed(random->bounded(0, 21000), random->bounded(1, 30000));
+    for (int step = 0; step < 20; ++step) {
+      const qint64 at = random->bounded(0, 20001);
+      const qint64 count = random->bounded(0, 3) == 0 ? random->bounded(4096, 12000) : random->bounded(1, 4096);
+      ASSERT_TRUE(file.seek(at));
+      ASSERT_EQ(file.read(count), content.mid(at, count)) << at << " " << count;
+    }
+  }
+}
+
 // The open file answers whether it may be written as access() does for its path: for
 // root and for a user without privileges, for writable files and read-only ones.
 TEST_F(ReadFileTest, WritableAsAccessAnswers) {
