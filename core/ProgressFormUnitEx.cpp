@@ -189,7 +189,7 @@ void TProgressFormEx::Start(int Max, int Step, const QString& CounterFormat) {
   ProgressBar->setRange(0, qMax(0, Max));
   ProgressBar->setValue(0);
   ProgressBar->show();
-  FilenameLabel->setText(FormatCounter(CounterFormat, ProgressBar->value(), ProgressBar->maximum()));
+  SetFileName(FormatCounter(CounterFormat, ProgressBar->value(), ProgressBar->maximum()));
   FilenameLabel->show();
   started_ = true;
   QCoreApplication::processEvents();
@@ -197,7 +197,7 @@ void TProgressFormEx::Start(int Max, int Step, const QString& CounterFormat) {
 
 void TProgressFormEx::Update(int Index, const QString& Text) {
   if (started_) ProgressBar->setValue(qBound(0, ProgressBar->value() + step_, ProgressBar->maximum()));
-  FilenameLabel->setText(Text);
+  SetFileName(Text);
   FileCounterLabel->setText(FormatCounter(QStringLiteral("File %d of %d"), Index, ProgressBar->maximum()));
   FilenameLabel->repaint();
   FileCounterLabel->repaint();
@@ -205,9 +205,15 @@ void TProgressFormEx::Update(int Index, const QString& Text) {
 
 void TProgressFormEx::SetCounterText(const QString& Text) { FileCounterLabel->setText(Text); }
 
+void TProgressFormEx::SetFileName(const QString& FileName) {
+  const QString shown = FilenameLabel->fontMetrics().elidedText(FileName, Qt::ElideMiddle, FilenameLabel->width());
+  FilenameLabel->setText(shown);
+  FilenameLabel->setToolTip(shown == FileName ? QString() : FileName);
+}
+
 void TProgressFormEx::SetMessage(const QString& Text) {
   FileCounterLabel->setText(Text);
-  FilenameLabel->clear();
+  SetFileName(QString());
 }
 
 bool TProgressFormEx::IsCancelled() {

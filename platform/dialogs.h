@@ -37,6 +37,10 @@ class Dialogs {
   virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
 };
 
+// A message as it goes to a console: the designed line breaks ("\r\n" and a lone "\r")
+// become line feeds, so a terminal does not write one line over another.
+QString consoleText(const QString& text);
+
 // The installed implementation. Until one is installed, a non-interactive one writes
 // messages to the standard error stream and answers every question negatively.
 Dialogs& dialogs();

@@ -146,7 +146,7 @@ void TMPEGCheckerObject::AddStreamInformation(const QString& FileName) {
                      "class=\"sh\">Encoding type:</span> %6<br>\r\n<span class=\"sh\">Encoder used (guessed):</span> "
                      "%7<br>")
                      .arg(num(AudioStart), num(EndPos), num(AudioSize), SecondsToTimeText(qRound(MPEGInfo.GetDuration()), false),
-                          QStringLiteral("%1 kBps").arg(MPEGInfo.GetBitRate()),
+                          QStringLiteral("%1 kbps").arg(MPEGInfo.GetBitRate()),
                           MPEGInfo.HasVBRHeader() ? QStringLiteral("Variable Bitrate") : QStringLiteral("Constant Bitrate"),
                           html(MPEGInfo.GetEncoder()));
   ReportLines << QStringLiteral(
