@@ -64,7 +64,7 @@ struct StartScene {
     folder = dir.path() + QStringLiteral("/music");
     QDir().mkpath(folder);
     TRegVantor settings;
-    settings.WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), folder);
+    settings.SetMP3ELastPath(folder);
 
     TVantorDataModule library(nullptr, QStringLiteral("/dev/cdrom"), &settings);
     library.CompactOnExit = false;

@@ -135,7 +135,7 @@ TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
   if (!Module || !Module->RegVantor || SelectedPath().isEmpty()) return;
   try {
-    Module->RegVantor->WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), SelectedPath());
+    Module->RegVantor->SetMP3ELastPath(SelectedPath());
   } catch (const std::exception&) {
     // Losing the last folder is no reason to take the program down while it closes.
   }
@@ -145,7 +145,7 @@ QString TAudioExplorerTreeFrame::Setting(const QString& Name, const QString& Def
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
   if (!Module || !Module->RegVantor) return Default;
   try {
-    return Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default);
+    return Module->RegVantor->ReadString(TRegVantor::RootKey() + QStringLiteral("\\MP3E"), Name, Default);
   } catch (const std::exception&) {
     return Default;  // settings not installed or damaged: the tree starts at its first root
   }
