@@ -119,7 +119,7 @@ void BM_MainWindowFirstActivation(benchmark::State& state) {
     form.reset();  // closes the window and writes its settings, outside the time
     QCoreApplication::processEvents();
   }
-  state.counters["files"] = FileCount();
+  state.counters["files"] = double(QDir(scene.folder).entryList(QDir::Files).size());
 }
 BENCHMARK(BM_MainWindowFirstActivation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
