@@ -10,6 +10,7 @@
 #include "core/ProgressPictures.h"
 #include "core/UserInterface.h"
 #include "core/WavePanel.h"
+#include "platform/dialogs.h"
 
 TProgressFormEx* ProgressFormEx = nullptr;
 
@@ -62,7 +63,7 @@ constexpr KindInfo kKinds[] = {
 };
 
 // Labels break lines at line feeds; the texts above mark breaks with carriage returns.
-QString displayText(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+QString displayText(const char* text) { return platform::withLineFeeds(QString::fromUtf8(text)); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry) {
   auto* label = new QLabel(parent);

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   QString error;
   SettingsInstallReport report;
   if (!InstallSettingsTree(file, &error, &report)) {
-    QTextStream(stderr) << "vt2-install-settings: " << platform::consoleText(error) << '\n';
+    QTextStream(stderr) << "vt2-install-settings: " << platform::withLineFeeds(error) << '\n';
     return 1;
   }
   out << QStringLiteral("vt2-install-settings: installed the settings tree %1\n").arg(file)

@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-void writeToConsole(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(consoleText(text))); }
+void writeToConsole(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(withLineFeeds(text))); }
 
 class ConsoleDialogs final : public Dialogs {
  public:
@@ -22,7 +22,7 @@ Dialogs* g_current = &g_console;
 
 }  // namespace
 
-QString consoleText(const QString& text) {
+QString withLineFeeds(const QString& text) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));

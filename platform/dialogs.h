@@ -37,9 +37,10 @@ class Dialogs {
   virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
 };
 
-// A message as it goes to a console: the designed line breaks ("\r\n" and a lone "\r")
-// become line feeds, so a terminal does not write one line over another.
-QString consoleText(const QString& text);
+// A message with its designed line breaks ("\r\n" and a lone "\r") turned into line feeds:
+// a terminal would write one line over another at a carriage return, and a box's plain
+// text shows it as a space.
+QString withLineFeeds(const QString& text);
 
 // The installed implementation. Until one is installed, a non-interactive one writes
 // messages to the standard error stream and answers every question negatively.

@@ -204,7 +204,7 @@ TEST_F(MPEGAnalyzer, ReportOfARealFileAgreesWithAnIndependentReader) {
   // As shown: the file's heading and both section headings each stand on a line of their own.
   select({0});
   const QStringList lines = form.findChild<QTextBrowser*>("WebBrowser")->toPlainText().split('\n');
-  for (const QString heading : {path, QString("»MPEG Information"), QString("»MPEG Header")})
+  for (const QString& heading : {path, QString("»MPEG Information"), QString("»MPEG Header")})
     EXPECT_TRUE(lines.contains(heading)) << heading.toStdString() << " in:\n" << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QString("Bitrate: %1 kbps").arg(kbps)));
 }
