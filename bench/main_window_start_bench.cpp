@@ -4,8 +4,9 @@
 // - a music library database holding 10,000 tracks;
 // - a last-opened folder of the explorer holding the same 10,000 small MP3 files, which
 //   the folder explorer lists on its first activation.
-// The time runs from the constructor through show() until the pending events are handled
-// and no file-list container of the window is busy any more.
+// The time runs from the constructor through show() until the pending events are handled,
+// no file-list container of the window is busy any more and the folder explorer lists the
+// last folder's files.
 // Goal: 1 s (the splash's fixed wait of one to two seconds comes before it).
 //
 // VANTOR_BENCH_FILES sets another number of files and tracks.
@@ -22,6 +23,7 @@
 #include "core/SettingsInstaller.h"
 #include "core/VantorMainFormUnit.h"
 #include "explorer/KZRContainer.h"
+#include "explorer/KZRMP3Container.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/MP3Object.h"
@@ -90,10 +92,14 @@ struct StartScene {
   }
 };
 
-// True once every file-list container of the window has finished its work.
+// True once the window is usable: no file-list container is busy, and the folder
+// explorer's list (a folder-scan container, once the window has one) shows the last
+// folder's files.
 bool Settled(const TVantorMainForm& form) {
   for (const TKZRContainer* container : form.findChildren<TKZRContainer*>())
     if (container->IsBusy()) return false;
+  for (const TKZRMP3Container* explorer : form.findChildren<TKZRMP3Container*>())
+    if (explorer->GetCount() < FileCount()) return false;
   return true;
 }
 
@@ -113,7 +119,7 @@ void BM_MainWindowFirstActivation(benchmark::State& state) {
     while (!Settled(*form) && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!Settled(*form)) {
-      state.SkipWithError("the folder explorer was still busy after two minutes");
+      state.SkipWithError("the folder explorer had not listed the last folder after two minutes");
       return;
     }
     form.reset();  // closes the window and writes its settings, outside the time
