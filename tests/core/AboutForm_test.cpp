@@ -13,6 +13,7 @@
 #include "core/AboutForm.h"
 #include "core/ProgramVersion.h"
 #include "core/SplashForm.h"
+#include "core/VantorMainFormUnit.h"
 #include "support/scripted_dialogs.h"
 #include "support/file_bytes.h"
 #include "support/project_version.h"
@@ -151,8 +152,17 @@ TEST(AboutForm, SystemInfoAndCaptionShowTheProjectVersion) {
   ASSERT_EQ(numbers.size(), 4) << "the project names all four numbers the about box shows";
   EXPECT_EQ(QString("Vantor2 v%1.%2").arg(numbers[0], numbers[1]), "Vantor2 v1.21")
       << "the designed caption and the project version agree";
-  EXPECT_EQ(ProgramVersion(), declared);
-  EXPECT_EQ(ProgramCaption(), "Vantor2 v1.21");
+  // Every caption that names the version names the project's.
+  const QString shortVersion = QString("v%1.%2").arg(numbers[0], numbers[1]);
+  const struct {
+    const char* what;
+    QString shown, expected;
+  } captions[] = {
+      {"program version", ProgramVersion(), declared},
+      {"program caption", ProgramCaption(), "Vantor2 " + shortVersion},
+      {"main window", TVantorMainForm::MainCaption(), "Vantor2 " + shortVersion},
+  };
+  for (const auto& c : captions) EXPECT_EQ(c.shown, c.expected) << c.what;
 
   ScriptedDialogs dialogs;
   // What the application object says plays no part: the about box shows the program's own.
