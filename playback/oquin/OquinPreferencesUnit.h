@@ -12,7 +12,7 @@ QString OquinProgramFolder();
 
 class TOquinPreferences {
  public:
-  static const QString KeyPath;  // "Software\Quorvel Design\Oquin"
+  static QString KeyPath() { return QStringLiteral("Software\\Quorvel Design\\Oquin"); }
 
   TOquinPreferences();  // loads at once
 
@@ -58,7 +58,10 @@ class TOquinPreferences {
 
 class TOquinMainSettings {
  public:
-  static const QString KeyPath;  // the local machine's "App Paths\Oquin.dll"
+  // The local machine's "App Paths" entry of the renderer.
+  static QString KeyPath() {
+    return QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Oquin.dll");
+  }
 
   // Reads "Path", writing program folder + "plugins/" first when the key is missing. When
   // the local machine's tree cannot be written, the default is used without being stored.
