@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
@@ -207,6 +208,31 @@ TEST(DocRender, PageNumbersSkipNamesThatCannotBeWritten) {
   const Rendered none = render(f, f.tagged(QStringLiteral("song"), QStringLiteral("x")));
   EXPECT_TRUE(none.page.isEmpty());
   EXPECT_TRUE(none.error.contains(QStringLiteral("No page could be created"))) << none.error.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocRender, TwoProcessesSharingAWorkFolderEachShowTheirOwnFile) {
+  OquinFixture f;
+  const QString first = f.tagged(QStringLiteral("first"), QStringLiteral("First song"));
+  const QString second = f.tagged(QStringLiteral("second"), QStringLiteral("Second song"));
+  const QString probe = QStringLiteral(VANTOR_BINARY_DIR "/bin/oquin_render_probe");
+  QProcess a, b;
+  const auto start = [&](QProcess& p, const QString& file, const QString& title) {
+    p.start(probe, {file, QStringLiteral("TITLE|Title|") + title, f.plugins(), f.language(), f.work(), f.index(),
+                    QStringLiteral("40")});
+  };
+  start(a, first, QStringLiteral("First song"));
+  start(b, second, QStringLiteral("Second song"));
+  for (QProcess* p : {&a, &b}) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  // Each process removed its own working folder when it ended.
+  EXPECT_EQ(QDir(f.work()).entryList({QStringLiteral("vt2-*")}, QDir::Dirs), QStringList());
 }
 
 }  // namespace
