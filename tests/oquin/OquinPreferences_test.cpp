@@ -1,6 +1,7 @@
 #include "playback/oquin/OquinPreferencesUnit.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QDir>
 #include <QLibrary>
@@ -76,7 +77,11 @@ TEST(PellamPreferencesForm, ListsOnlyValidTemplatesAndLanguagesAndSavesEachContr
   EXPECT_TRUE(dialogs.shown.first().contains(QStringLiteral("broken/oquin_index.xml")));
 
   form.PrepareEmbedded();
+  form.TemporaryEdit->setText(f.root() + QStringLiteral("pages/"));
   form.SaveSettings();
+  EXPECT_EQ(StoredSetting(Key, QStringLiteral("Temporary")), RegValue::string(f.root() + QStringLiteral("pages/")));
+  EXPECT_EQ(StoredSetting(Key, QStringLiteral("Template Root")), RegValue::string(templates));
+  EXPECT_EQ(StoredSetting(Key, QStringLiteral("Language Root")), RegValue::string(f.root() + QStringLiteral("lang/")));
   EXPECT_EQ(StoredSetting(Key, QStringLiteral("ISO")), RegValue::string(QStringLiteral("ISO-8859-1")));
   EXPECT_EQ(StoredSetting(Key, QStringLiteral("Template")), RegValue::string(f.index()));
   EXPECT_EQ(StoredSetting(Key, QStringLiteral("Language Template")), RegValue::string(QStringLiteral("eng.xml")));
