@@ -47,3 +47,35 @@ TEST(OquinViewFrame, ShowsLocalPagesOnlyAndReloadsARepeatedName) {
 }
 
 }  // namespace
+
+#include "oquin_fixture.h"
+#include "playback/oquin/DocRenderUnit.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+// The shipped template in the view: the page of a tagged file shows its fields, and a
+// screenshot is kept for a look by eye.
+TEST(OquinViewFrame, ShowsTheShippedTemplatesPage) {
+  ScriptedDialogs dialogs;
+  OquinFixture f;
+  const QString shipped = QStringLiteral(VANTOR_BINARY_DIR "/bin/plugins/oquin/");
+  TDocRender r(f.tagged(QStringLiteral("song"), QStringLiteral("Caf\u00e9 <live>")), QStringLiteral("ISO-8859-1"),
+               QStringLiteral(VANTOR_BINARY_DIR "/bin/plugins/"), shipped + QStringLiteral("lang/eng.xml"), f.work(),
+               shipped + QStringLiteral("templates/minimalistic/oquin_index.xml"));
+  const QString page = r.Render(f.work(), QStringLiteral("vt2plk40"));
+  ASSERT_FALSE(page.isEmpty()) << r.LastError.toStdString();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << "the shipped template lacks a file it names";
+  TOquinViewFrame view;
+  view.resize(480, 360);
+  view.show();
+  view.Navigate(page);
+  const QString text = view.OquinWebBrowser->toPlainText();
+  for (const char* expected : {"Title", "Caf\u00e9", "Artist", "Someone", "Album", "Disc", "Bitrate"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                            : QStringLiteral(VANTOR_BINARY_DIR);
+  EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/oquin_view.png")));
+}
+
+}  // namespace
