@@ -79,3 +79,29 @@ TEST(OquinViewFrame, ShowsTheShippedTemplatesPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Markup in a tag value acts as markup in the page: a picture address on 127.0.0.1 in a
+// title reaches the page as an image, which the view must not fetch.
+TEST(OquinViewFrame, AnImageAddressInATagMakesNoRequest) {
+  ScriptedDialogs dialogs;
+  QTcpServer stub;
+  ASSERT_TRUE(stub.listen(QHostAddress::LocalHost));
+  OquinFixture f;
+  const QString title = QStringLiteral("Cover <img src=\"http://127.0.0.1:%1/c.png\">").arg(stub.serverPort());
+  TDocRender r(f.tagged(QStringLiteral("song"), title), QStringLiteral("ISO-8859-1"), f.plugins(), f.language(),
+               f.work(), f.index());
+  const QString page = r.Render(f.work(), QStringLiteral("vt2plk40"));
+  ASSERT_FALSE(page.isEmpty()) << r.LastError.toStdString();
+  ASSERT_TRUE(readFileBytes(page).contains("<img src=")) << readFileBytes(page).constData();
+  TOquinViewFrame view;
+  view.resize(300, 200);
+  view.show();
+  view.Navigate(page);
+  view.grab();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(stub.waitForNewConnection(0)) << "the view fetched the tag's picture";
+}
+
+}  // namespace
