@@ -11,10 +11,10 @@ class TMP3Object;
 enum class TTagSyncField { Title, Artist, Album, Year, Genre, Comment, Track };
 
 struct TTagSyncOptions {
-  int Mode = 0;              // 0 ID3v1 to ID3v2, 1 ID3v2 to ID3v1
-  bool Overwrite = false;    // "Always overwrite"; otherwise only what the target lacks
-  bool AllFields = true;     // "Copy &all contents from the tag"
-  bool Fields[7] = {};       // by TTagSyncField, used when AllFields is off
+  int Mode = 0;            // 0 ID3v1 to ID3v2, 1 ID3v2 to ID3v1
+  bool Overwrite = false;  // "Always overwrite"; otherwise only what the target lacks
+  bool AllFields = true;   // "Copy &all contents from the tag"
+  bool Fields[7] = {};     // by TTagSyncField, used when AllFields is off
 
   bool Copies(TTagSyncField Field) const;
 };

@@ -12,8 +12,8 @@ enum class TWipeTagKind { ID3v1, ID3v2, Lyrics3 };
 
 // The user's choice for one tag kind under "&Customize".
 struct TWipeTagChoice {
-  bool Checked = false;        // the kind's check box
-  QStringList CheckedFields;   // the items checked in its field list
+  bool Checked = false;           // the kind's check box
+  QStringList CheckedFields;      // the items checked in its field list
   bool AllFieldsChecked = false;  // every item of the list is checked (true for an empty list)
 };
 

@@ -44,7 +44,7 @@ if "v2" in spec:
     data = open(path, "rb").read()
 tail = b""
 if spec.get("lyrics3"):
-    block = b"LYRICSBEGIN" + b"IND0000210" + b"LYR00005hello"
+    block = b"LYRICSBEGIN" + b"IND0000210" + b"LYR00005hello" + b"EAR00006Singer"
     tail += block + b"%06d" % len(block) + b"LYRICS200"
 if "v1" in spec:
     v = spec["v1"]
@@ -168,6 +168,25 @@ TEST_F(TagTools, ChosenFieldsGoAndTheOthersSurvive) {
   EXPECT_EQ(v1.value("TRCK").toString(), "7");
   // The Lyrics3 tag was not chosen and stays.
   EXPECT_TRUE(readFileBytes(file).contains("LYRICS200"));
+}
+
+TEST_F(TagTools, ChosenLyrics3FieldsGoAndTheTagStays) {
+  const QString file = fixture("l3.mp3", fullSpec());
+  const QByteArray before = readFileBytes(file);
+  TWipeTagsToolbaseForm tool;
+  tool.AddFile(file);
+  tool.DeleteCustomRadioButton->click();
+  tool.L32CheckBox->click();
+  tool.CustL32Button->click();
+  check(tool.WipeTagL32Frame1->CheckListBox, {"Lyrics/Text"});
+  tool.WipeTagL32Frame1->BackButton->click();
+  tool.OKButton->click();
+  const QByteArray after = readFileBytes(file);
+  EXPECT_TRUE(after.contains("LYRICS200"));
+  EXPECT_TRUE(after.contains("EAR00006Singer"));
+  EXPECT_FALSE(after.contains("hello"));
+  EXPECT_EQ(after.right(128), before.right(128));
+  EXPECT_EQ(text(v2Frames(file), "TCOM"), "Composer");
 }
 
 TEST_F(TagTools, CustomizeChoicesOfWholeTagsAndOfNothing) {
