@@ -289,7 +289,11 @@ TEST_F(TagTools, SyncV1ToV2FillsWhatIsMissingOrOverwrites) {
   EXPECT_EQ(text(t, "TALB"), "V2 Album");
   EXPECT_EQ(readFileBytes(nov1), nov1Before);  // no ID3v1 tag: not rewritten
 
-  runSync({over}, SyncRun{0, true, {}});
+  QJsonObject otherV1 = v1;
+  otherV1["title"] = "Other Title";
+  const QString twin = fixture("twin/song.mp3", QJsonObject{{"v2", QJsonObject{{"TIT2", "V2 Title"}}}, {"v1", otherV1}});
+  runSync({over, twin}, SyncRun{0, true, {}});
+  EXPECT_EQ(text(v2Frames(twin), "TIT2"), "Other Title");
   t = v2Frames(over);
   EXPECT_EQ(text(t, "TIT2"), "V1 Title");
   // The ID3v1 album is empty: an empty source never erases the target.

@@ -128,6 +128,37 @@ TEST_F(WordReplacer, AFailedRewriteKeepsTheOldTableAndIsReported) {
   EXPECT_TRUE(dialogs.shown.front().contains("could not be saved")) << dialogs.shown.front().toStdString();
 }
 
+TEST_F(WordReplacer, EditDeleteAndDoubleClickWorkOnThePageShown) {
+  auto tool = open();
+  tool->WordListView->clear();
+  addPair(*tool, "feat", "Feat.");
+  addPair(*tool, "vs", "Vs.");
+  QTreeWidget& words = *tool->WordListView;
+  words.setCurrentItem(words.topLevelItem(0));
+  tool->RunModal = [](QDialog& d) {
+    auto& props = dynamic_cast<TWordPropsToolBaseForm&>(d);
+    EXPECT_EQ(props.OriginalEdit->text(), "feat");
+    props.ReplaceEdit->setText("ft.");
+    return int(QDialog::Accepted);
+  };
+  tool->actEdit->trigger();
+  words.setCurrentItem(words.topLevelItem(1));
+  tool->actDelete->trigger();
+  EXPECT_EQ(TWordReplacerToolBaseForm::Pairs(words), (QList<TWordPair>{{"feat", "ft."}}));
+
+  // On a single-value list an empty answer leaves the row as it was.
+  tool->PageControl1->setCurrentIndex(2);
+  tool->PageControl2->setCurrentIndex(1);
+  dialogs.inputs.push_back("(live)");
+  tool->actAdd->trigger();
+  QTreeWidget& last = *tool->RemoveLastListView;
+  last.setCurrentItem(last.topLevelItem(0));
+  dialogs.inputs.push_back("");
+  emit last.itemDoubleClicked(last.topLevelItem(0), 0);
+  ASSERT_EQ(last.topLevelItemCount(), 1);
+  EXPECT_EQ(last.topLevelItem(0)->text(0), "(live)");
+}
+
 TEST_F(WordReplacer, CapitalizerSettingsAndSingleCharacters) {
   TRegVantor settings;
   settings.SetCapitalizerMode(5);
