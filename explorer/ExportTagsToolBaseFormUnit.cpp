@@ -9,10 +9,12 @@
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
 #include "explorer/StoredTagFiles.h"
-#include "explorer/ToolProgress.h"
+#include "core/ProgressScope.h"
 
 namespace {
 TExportTagsToolBaseForm* instance = nullptr;
+// The progress window's "Saving tags" layout.
+constexpr int kSavingTags = 2;
 }  // namespace
 
 TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
@@ -82,7 +84,7 @@ void TExportTagsToolBaseForm::SpeedButton1Click() {
 
 void TExportTagsToolBaseForm::done(int Result) {
   if (Result == QDialog::Accepted && !DestEdit->text().isEmpty()) {
-    TToolProgress Progress(GeneralDataModule, int(Files_.size()));
+    ProgressScope Progress(GeneralDataModule, kSavingTags, int(Files_.size()));
     Written = ExportStoredTags(Files_, DestEdit->text(), ID31CheckBox->isChecked(), ID32CheckBox->isChecked(),
                                WriteID3v24,
                                [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });

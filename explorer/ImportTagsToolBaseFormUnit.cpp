@@ -12,10 +12,12 @@
 #include "core/OpenDialog.h"
 #include "explorer/CacheHandler.h"
 #include "explorer/StoredTagFiles.h"
-#include "explorer/ToolProgress.h"
+#include "core/ProgressScope.h"
 
 namespace {
 TImportTagsToolBaseForm* instance = nullptr;
+// The progress window's "Saving tags" layout.
+constexpr int kSavingTags = 2;
 
 // Columns of the file list: the audio file, then its stored ID3v1 and ID3v2 files.
 constexpr int kID31Column = 1;
@@ -133,7 +135,7 @@ void TImportTagsToolBaseForm::done(int Result) {
       const QTreeWidgetItem* Item = FileListView->topLevelItem(i);
       Rows.push_back({Files_[i], Item->text(kID31Column), Item->text(kID32Column)});
     }
-    TToolProgress Progress(GeneralDataModule, int(Rows.size()));
+    ProgressScope Progress(GeneralDataModule, kSavingTags, int(Rows.size()));
     const std::unique_ptr<TCacheHandler> Handler = MakeCacheHandler();
     Committed = ImportStoredTags(Rows, *Handler,
                                  [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });

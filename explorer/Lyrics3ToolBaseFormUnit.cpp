@@ -25,7 +25,7 @@
 #include "core/TextHelpers.h"
 #include "explorer/LinkedImageToolBaseFormUnit.h"
 #include "explorer/Lyrics3TimeStamps.h"
-#include "explorer/ToolProgress.h"
+#include "core/ProgressScope.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "playback/MiniPlayerFormUnit.h"
@@ -33,6 +33,8 @@
 
 namespace {
 TLyrics3ToolBaseForm* instance = nullptr;
+// The progress window's "Saving tags" layout.
+constexpr int kSavingTags = 2;
 
 constexpr int kDescriptionColumn = 1;
 constexpr int kTimeStampColumn = 2;
@@ -543,7 +545,7 @@ void TLyrics3ToolBaseForm::done(int Result) {
       // Closing the question without an answer keeps the editor open, as Cancel does.
       if (Answer != platform::Yes && Answer != platform::No) return;
       if (Answer == platform::Yes) {
-        TToolProgress Progress(MainForm ? MainForm->GetGeneralDataModule() : nullptr, Session.Count());
+        ProgressScope Progress(MainForm ? MainForm->GetGeneralDataModule() : nullptr, kSavingTags, Session.Count());
         Session.Commit([&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });
       } else {
         Session.DeleteCacheFiles();
