@@ -12,6 +12,18 @@ void ClearMerged(QMenu& Target) {
   qDeleteAll(made);
 }
 
+// Items are known by their names: two of one name in one level are one item twice.
+bool HoldsName(const QMenu& Target, const QString& Name) {
+  if (Name.isEmpty()) return false;
+  for (const QAction* a : Target.actions())
+    if (a->objectName() == Name || (a->menu() && a->menu()->objectName() == Name)) return true;
+  return false;
+}
+
+[[noreturn]] void Duplicate(const QString& Name) {
+  throw TMenuMergeError(QStringLiteral("Duplicate embedded menu items %1").arg(Name));
+}
+
 void CopyItems(QMenu& Target, const QMenu& Source) {
   for (QAction* item : Source.actions()) {
     if (item->isSeparator()) {
@@ -19,8 +31,7 @@ void CopyItems(QMenu& Target, const QMenu& Source) {
       continue;
     }
     if (QMenu* sub = item->menu()) {
-      if (Target.findChild<QMenu*>(sub->objectName(), Qt::FindDirectChildrenOnly) && !sub->objectName().isEmpty())
-        throw TMenuMergeError(QStringLiteral("Duplicate embedded menu items %1").arg(sub->objectName()));
+      if (HoldsName(Target, sub->objectName())) Duplicate(sub->objectName());
       auto* copy = new QMenu(sub->title(), &Target);
       copy->setObjectName(sub->objectName());
       copy->menuAction()->setEnabled(item->isEnabled());
@@ -31,8 +42,8 @@ void CopyItems(QMenu& Target, const QMenu& Source) {
       Target.addMenu(copy);
       continue;
     }
-    if (Target.actions().contains(item))
-      throw TMenuMergeError(QStringLiteral("Duplicate embedded menu items %1").arg(item->objectName()));
+    if (Target.actions().contains(item)) Duplicate(item->objectName());
+    if (HoldsName(Target, item->objectName())) Duplicate(item->objectName());
     Target.addAction(item);
   }
 }

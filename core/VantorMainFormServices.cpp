@@ -151,7 +151,9 @@ bool TVantorMainForm::ForEachFileIn(TKZRContainer& Container, bool IncludeUnavai
       unavailableSeen = true;
       continue;
     }
-    if (Callback(node->Data.FullPath(), Container.GetItemID(node))) ++accepted;
+    // Items carry a database id only in the database view.
+    const int id = ActiveView_ == ViewIndex::DatabaseExplorer ? Container.GetItemID(node) : -1;
+    if (Callback(node->Data.FullPath(), id)) ++accepted;
   }
   if (unavailableSeen) {
     Inform(accepted > 0 ? MainFormTexts::SomeFilesUnavailableText() : MainFormTexts::NoAvailableFilesText());
