@@ -69,6 +69,10 @@ TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
   BuildMenus();
   try {
     FormCreate();
+  } catch (const TVantorDataModuleFatalError& e) {
+    // Like the standard database: its message has been shown, start-up ends with code 1.
+    FormDestroy();
+    throw TStandardDatabaseFatalError(e.what());
   } catch (...) {
     // The modules made so far go in the designed order; Qt's own clean-up does the rest.
     FormDestroy();
@@ -136,7 +140,7 @@ void TVantorMainForm::BuildActions() {
   actVantorWebSite->setToolTip(QStringLiteral("Visit Vantor² Website"));
   OfficialOquinhomepage1 = makeAction(this, "OfficialOquinhomepage1", QStringLiteral("Official Oquin Website"));
   Support1 = makeAction(this, "Support1", QStringLiteral("Get Support"));
-  CDDBWebSite1 = makeAction(this, "CDDBWebSite1", QStringLiteral("freedb.org - The free CD database"));
+  CDDBWebSite1 = makeAction(this, "CDDBWebSite1", QStringLiteral("CDDB - The free CD database"));
   connect(actExit, &QAction::triggered, this, &TVantorMainForm::actExitExecute);
   connect(actHelp, &QAction::triggered, this, &TVantorMainForm::actHelpExecute);
   connect(ReleaseNotes1, &QAction::triggered, this, &TVantorMainForm::ReleaseNotes1Click);

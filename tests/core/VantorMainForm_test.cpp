@@ -253,3 +253,18 @@ TEST_F(MainWindowServices, ForwardedViewsAndTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, AnUnusableStandardDatabaseEndsCreationWithItsOneMessage) {
+  QDir().mkpath(dataFolder);
+  QFile damaged(DatabasePath());
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(4096, 'x'));
+  damaged.close();
+  EXPECT_THROW(Create(), TStandardDatabaseFatalError);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown.first().startsWith(QStringLiteral("FATAL ERROR: Could not connect to the Database.")));
+}
+
+}  // namespace
