@@ -393,6 +393,11 @@ void TVantorMainForm::FormCreate() {
   HelpFile_ = TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("vantor2.chm");
   StartupLog->Log(QStringLiteral("Help"), QStringLiteral("Will bind help: ") + HelpFile_);
 
+  // A session end or a termination signal ends the event loop without closing the window:
+  // the window's state and the playlists are stored all the same.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (!Closing_) FormClose();
+  });
   // A request of another start that came while the splash was up is answered now.
   MultInst::SetActivationHandler([this] { BringToFront(); });
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Exit point"));
