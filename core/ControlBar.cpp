@@ -8,10 +8,25 @@ TControlBar::TControlBar(QWidget* Parent) : QWidget(Parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+TControlBar::~TControlBar() {
+  // The bands die with the bar's children, after the bar's own members: they must not
+  // reach back into it.
+  for (const Band& band : bands_)
+    if (band.Widget) {
+      band.Widget->removeEventFilter(this);
+      disconnect(band.Widget, nullptr, this, nullptr);
+    }
+  bands_.clear();
+}
+
 void TControlBar::AddBand(QWidget* Widget) {
   Widget->setParent(this);
   bands_.append({Widget, QPoint(0, 0)});
   Widget->installEventFilter(this);
+  // A band freed before the bar leaves it.
+  connect(Widget, &QObject::destroyed, this, [this] {
+    bands_.removeIf([](const Band& b) { return b.Widget.isNull(); });
+  });
   LayoutBands();
 }
 
@@ -33,7 +48,7 @@ void TControlBar::LayoutBands() {
   // Rows by wanted top, in order; within a row by wanted left.
   std::map<int, QList<Band*>> rows;
   for (Band& band : bands_)
-    if (!band.Widget->isHidden()) rows[band.Wanted.y()].append(&band);
+    if (band.Widget && !band.Widget->isHidden()) rows[band.Wanted.y()].append(&band);
   int top = 0;
   int widest = 0;
   for (auto& [wantedTop, row] : rows) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class TControlBar : public QWidget {
@@ -13,6 +14,7 @@ class TControlBar : public QWidget {
 
  public:
   explicit TControlBar(QWidget* Parent = nullptr);
+  ~TControlBar() override;
 
   // The band becomes a child of the bar.
   void AddBand(QWidget* Band);
@@ -23,14 +25,15 @@ class TControlBar : public QWidget {
   void LayoutBands();
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // The window may be narrower than the bands: the ones at the end are cut off then.
+  QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   struct Band {
-    QWidget* Widget;
+    QPointer<QWidget> Widget;
     QPoint Wanted;
   };
   QList<Band> bands_;

@@ -22,6 +22,8 @@ class MainWindow : public StandardDatabase {
     QString error;
     ASSERT_TRUE(InstallSettingsTree(QStringLiteral(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg"), &error))
         << error.toStdString();
+    // A CD-audio drive chosen before: no drive is probed or watched.
+    Stored()->SetCDAudioDrive(QStringLiteral("/dev/sr0"));
     savedHome = qgetenv("HOME");
     home = sandbox.path() + QStringLiteral("/home");
     QDir().mkpath(home);
@@ -35,7 +37,7 @@ class MainWindow : public StandardDatabase {
   std::unique_ptr<TVantorMainForm> Create() {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-    startup.Standard.ProbeCDDrives = [] { return QStringList{QStringLiteral("/dev/sr0")}; };
+    startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
     startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
