@@ -1,9 +1,12 @@
 #include "core/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QPushButton>
+
+#include "core/OpenDialog.h"
 #include <QMessageBox>
 
 #include <array>
@@ -88,4 +91,16 @@ bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QStrin
   const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
   if (ok) value = text;
   return ok;
+}
+
+bool QtDialogs::SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
+                             QString& fileName) {
+  QFileDialog dialog(nullptr, caption);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultExt);
+  dialog.setNameFilters(TOpenDialog::NameFilters(filter));
+  dialog.selectFile(fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().first();
+  return true;
 }

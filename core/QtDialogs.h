@@ -10,6 +10,8 @@ class QtDialogs final : public platform::Dialogs {
   void ShowMessage(const QString& text) override;
   platform::MsgButton MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
+                    QString& fileName) override;
 
   // The window caption of a box of the given kind, as the class library names them.
   static QString CaptionFor(platform::MsgType type);

@@ -58,6 +58,7 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(RW, Integer, PlaylistManagerOquinHeight, "Playlist Manager", "OquinHeight", 100, Plain)                    \
   /* Preferences */                                                                                            \
   X(RW, Integer, PlayerTimeMode, "Preferences", "Player Time Mode", 0, Plain)                                  \
+  X(RW, String, MixerProgram, "Preferences", "Mixer Program", "", Plain)                                       \
   X(R, Integer, PlayerType, "Preferences", "PlayerType", 0, Plain)                                             \
   X(RW, Bool, PlayerShuffle, "Preferences", "PlayerShuffle", false, Plain)                                     \
   X(RW, Bool, PlayerContinuous, "Preferences", "PlayerContinious", false, Plain)                               \

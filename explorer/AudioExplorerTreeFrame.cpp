@@ -135,26 +135,26 @@ TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
   if (!Module || !Module->RegVantor || SelectedPath().isEmpty()) return;
   try {
-    Module->RegVantor->WriteString(QStringLiteral("MP3E"), QStringLiteral("LastPath"), SelectedPath());
+    Module->RegVantor->SetMP3ELastPath(SelectedPath());
   } catch (const std::exception&) {
     // Losing the last folder is no reason to take the program down while it closes.
   }
 }
 
-QString TAudioExplorerTreeFrame::Setting(const QString& Name, const QString& Default) const {
+QString TAudioExplorerTreeFrame::LastPath() const {
   TStandardDatabaseDataModule* Module = MainForm_ ? MainForm_->GetStandardDataModule() : nullptr;
-  if (!Module || !Module->RegVantor) return Default;
+  if (!Module || !Module->RegVantor) return {};
   try {
-    return Module->RegVantor->ReadString(QStringLiteral("MP3E"), Name, Default);
+    return Module->RegVantor->GetMP3ELastPath();
   } catch (const std::exception&) {
-    return Default;  // settings not installed or damaged: the tree starts at its first root
+    return {};  // settings not installed or damaged: the tree starts at its first root
   }
 }
 
 void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer) {
   MainForm_ = MainForm;
   Explorer_ = Explorer;
-  const QString Last = Setting(QStringLiteral("LastPath"), QString());
+  const QString Last = LastPath();
   if (Last.isEmpty() || !BrowseTo(Last)) AFEShellTree->setCurrentIndex(Model_->index(0, 0));
 }
 

@@ -78,7 +78,8 @@ class TAudioExplorerTreeFrame : public QWidget {
   // folder's audio files; a folder without any makes none.
   void CreatePlaylistOfFolder(bool Recursive);
   void Load(const QString& Folder, bool Recursive);
-  QString Setting(const QString& Name, const QString& Default) const;
+  // The setting "LastPath" under MP3E; empty when it cannot be read.
+  QString LastPath() const;
 
   IMainForm* MainForm_ = nullptr;
   IAudioExplorer* Explorer_ = nullptr;

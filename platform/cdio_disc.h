@@ -27,4 +27,8 @@ class CdioDisc {
   QString Error;
 };
 
+// Whether the drive (or CD image) holds a readable disc. A drive is asked for its status
+// without reading the disc, so asking often neither spins the disc up nor logs anything.
+bool DriveHasDisc(const QString& Device);
+
 }  // namespace platform::cdio_detail

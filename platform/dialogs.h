@@ -35,6 +35,14 @@ class Dialogs {
   virtual MsgButton MessageDlg(const QString& text, MsgType type, MsgButtons buttons) = 0;
   // A single-line input box; returns false when cancelled. `value` holds the default on entry.
   virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+  // A save-file chooser. `fileName` holds the offered name on entry and the chosen path on
+  // return; `defaultExt` (without the dot) is added to a name typed without one; `filter` is
+  // a "caption|mask" list. False when cancelled. Without a chooser nothing is chosen.
+  virtual bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
+                            QString& fileName) {
+    (void)caption, (void)defaultExt, (void)filter, (void)fileName;
+    return false;
+  }
 };
 
 // The installed implementation. Until one is installed, a non-interactive one writes

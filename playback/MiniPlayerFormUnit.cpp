@@ -10,20 +10,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "playback/PlayerButton.h"
+
 TMiniPlayerForm* MiniPlayerForm = nullptr;
-
-namespace {
-
-QToolButton* Button(QWidget* Parent, const char* Name, const QString& Hint, QAction* Action) {
-  auto* B = new QToolButton(Parent);
-  B->setObjectName(QLatin1String(Name));
-  B->setDefaultAction(Action);
-  B->setToolTip(Hint);
-  B->setAutoRaise(true);
-  return B;
-}
-
-}  // namespace
 
 TMiniPlayerForm::TMiniPlayerForm(QWidget* Host, IMiniPlayerHost& HostPlayer, IMainForm& MainForm)
     : QWidget(Host, Qt::Tool | Qt::FramelessWindowHint), Logic(HostPlayer, MainForm) {
@@ -52,11 +41,11 @@ TMiniPlayerForm::TMiniPlayerForm(QWidget* Host, IMiniPlayerHost& HostPlayer, IMa
   VolumeDIBSlider->setObjectName(QStringLiteral("VolumeDIBSlider"));
   VolumeDIBSlider->setRange(0, 255);
   VolumeDIBSlider->setValue(Logic.InitialVolume);
-  RewDIBButton = Button(MiniPlayerDIBContainer, "RewDIBButton", QStringLiteral("Rewind"), actRew);
-  PlayDIBButton = Button(MiniPlayerDIBContainer, "PlayDIBButton", QStringLiteral("Play Selected"), actPlay);
-  PauseDIBButton = Button(MiniPlayerDIBContainer, "PauseDIBButton", QStringLiteral("Pause"), actPause);
-  StopDIBButton = Button(MiniPlayerDIBContainer, "StopDIBButton", QStringLiteral("Stop"), actStop);
-  FFWDIBButton = Button(MiniPlayerDIBContainer, "FFWDIBButton", QStringLiteral("Fast Forward"), actFFW);
+  RewDIBButton = NewPlayerButton(MiniPlayerDIBContainer, "RewDIBButton", QStringLiteral("Rewind"), actRew);
+  PlayDIBButton = NewPlayerButton(MiniPlayerDIBContainer, "PlayDIBButton", QStringLiteral("Play Selected"), actPlay);
+  PauseDIBButton = NewPlayerButton(MiniPlayerDIBContainer, "PauseDIBButton", QStringLiteral("Pause"), actPause);
+  StopDIBButton = NewPlayerButton(MiniPlayerDIBContainer, "StopDIBButton", QStringLiteral("Stop"), actStop);
+  FFWDIBButton = NewPlayerButton(MiniPlayerDIBContainer, "FFWDIBButton", QStringLiteral("Fast Forward"), actFFW);
 
   auto* Buttons = new QHBoxLayout;
   for (QToolButton* B : {RewDIBButton, PlayDIBButton, PauseDIBButton, StopDIBButton, FFWDIBButton}) Buttons->addWidget(B);

@@ -5,6 +5,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "playback/PlayerSliderScale.h"
 
 TMiniPlayerLogic::TMiniPlayerLogic(IMiniPlayerHost& HostWindow, IMainForm& Main)
     : Host(HostWindow), MainForm(Main), Module(*Main.GetStandardDataModule()) {
@@ -15,15 +16,15 @@ TMiniPlayerLogic::TMiniPlayerLogic(IMiniPlayerHost& HostWindow, IMainForm& Main)
 
 TMiniPlayerLogic::~TMiniPlayerLogic() { Module.PositionTick = SavedHook; }
 
-bool TMiniPlayerLogic::Large() const { return Module.Player->Length > kLargeLength; }
+bool TMiniPlayerLogic::Large() const { return PlayerSliderScale::IsHundredths(Module.Player->Length); }
 
 void TMiniPlayerLogic::UpdatePosition() {
   if (SliderHeld) return;
   const TFMODClass& Player = *Module.Player;
   const int Length = Player.Length;
   const int Position = Player.Position;
-  SliderMaximum = Large() ? Length / 100 : Length;
-  SliderPosition = Large() ? Position / 100 : Position;
+  SliderMaximum = PlayerSliderScale::ToSlider(Length, Length);
+  SliderPosition = PlayerSliderScale::ToSlider(Position, Length);
   const int Total = Player.TotalSeconds;
   UnitsPerSecond = Total > 0 ? Length / Total : 0;
   SliderUnitsPerSecond = Total > 0 ? (Length / 100) / Total : 0;
@@ -44,7 +45,7 @@ void TMiniPlayerLogic::Stop() { Module.actStopExecute(); }
 void TMiniPlayerLogic::Step(int Seconds) {
   const int Units = Large() ? SliderUnitsPerSecond : UnitsPerSecond;
   SliderPosition = std::clamp(SliderPosition + Seconds * Units, 0, SliderMaximum);
-  Module.SetPosition(Large() ? SliderPosition * 100 : SliderPosition);
+  Module.SetPosition(PlayerSliderScale::ToPlayer(SliderPosition, Module.Player->Length));
   if (OnSliderChanged) OnSliderChanged();
 }
 
@@ -54,7 +55,7 @@ void TMiniPlayerLogic::Rewind() { Step(-5); }
 
 void TMiniPlayerLogic::SliderMoved(int Position) {
   SliderPosition = Position;
-  Module.SetPosition(Large() ? Position * 100 : Position);
+  Module.SetPosition(PlayerSliderScale::ToPlayer(Position, Module.Player->Length));
 }
 
 void TMiniPlayerLogic::VolumeChanged(int Volume) { Module.SetVolume(Volume); }

@@ -10,13 +10,15 @@
 
 #include <functional>
 
+#include "playback/PlayerSliderScale.h"
+
 class IMainForm;
 class IMiniPlayerHost;
 class TStandardDatabaseDataModule;
 
 class TMiniPlayerLogic {
  public:
-  static constexpr int kLargeLength = 10000000;
+  static constexpr int kLargeLength = PlayerSliderScale::kLargeLength;
 
   TMiniPlayerLogic(IMiniPlayerHost& Host, IMainForm& MainForm);
   ~TMiniPlayerLogic();

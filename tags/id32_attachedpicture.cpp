@@ -44,6 +44,26 @@ QString TAPICFrame::GetExtension() const {
   return {};
 }
 
+QString TAPICFrame::GetDataExtension() const {
+  const QByteArrayView D(Data);
+  const auto starts = [&D](QByteArrayView Magic, qsizetype At = 0) {
+    return D.size() >= At + Magic.size() && D.sliced(At, Magic.size()) == Magic;
+  };
+  if (starts("\xFF\xD8\xFF")) return QStringLiteral("jpg");
+  if (starts("\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
+  if (starts("GIF87a") || starts("GIF89a")) return QStringLiteral("gif");
+  if (starts("BM") && D.size() >= 14) return QStringLiteral("bmp");
+  if (starts(QByteArrayView("\0\0\1\0", 4)) && D.size() >= 6) return QStringLiteral("ico");
+  if (starts("RIFF") && starts("WEBP", 8)) return QStringLiteral("webp");
+  if (starts(QByteArrayView("II*\0", 4)) || starts(QByteArrayView("MM\0*", 4))) return QStringLiteral("tif");
+  return GetExtension();
+}
+
+QString TAPICFrame::GetPictureFileName() const {
+  const QString Extension = GetDataExtension();
+  return Extension.isEmpty() ? FileBaseName : FileBaseName + QLatin1Char('.') + Extension;
+}
+
 void TAPICFrame::SetMIMEFromExtension(const QString& Extension) {
   if (Extension == QLatin1String("jpeg") || Extension == QLatin1String("jpg"))
     MIMEType = QStringLiteral("image/jpeg");

@@ -32,7 +32,12 @@ class TAPICFrame : public TID32BaseFrame {
   QString GetExtension() const;
   // Extension in lower case without the dot; an unknown one leaves MIMEType unchanged.
   void SetMIMEFromExtension(const QString& Extension);
-  QString GetPictureFileName() const { return FileBaseName + QLatin1Char('.') + GetExtension(); }
+  // The extension of the format the picture's bytes are really in ("jpg", "png", "gif",
+  // "bmp", "ico", "webp", "tif"), since the MIME type a tagger wrote is often wrong;
+  // GetExtension when the bytes match none of them.
+  QString GetDataExtension() const;
+  // The export name: FileBaseName and the real format's extension (no dot without one).
+  QString GetPictureFileName() const;
   // The MIME type as written: old spellings become "image/jpeg", "image/bmp", "image/x-icon".
   static QString MIMEForWrite(const QString& MIME);
 

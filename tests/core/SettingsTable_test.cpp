@@ -74,7 +74,7 @@ TEST(SettingsTableShape, NamesAndValuesAreUnique) {
     EXPECT_FALSE(values.contains(where)) << where.toStdString();
     values.insert(where);
   }
-  EXPECT_EQ(settings.size(), 173);
+  EXPECT_EQ(settings.size(), 174);
 }
 
 TEST_F(SettingsTree, EveryGetterReturnsItsDefaultAndStoresIt) {

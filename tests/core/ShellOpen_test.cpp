@@ -6,30 +6,16 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/desktop_recorder.h"
 
-// Stands in for the desktop: records what it was asked to open.
-class DesktopRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
+namespace {
 
 class ShellOpenTest : public ::testing::Test {
  protected:
-  DesktopRecorder desktop;
+  DesktopRecorder desktop{{"file", "http", "https", "ftp", "javascript"}};
   QTemporaryDir dir;
-  const QStringList schemes{"file", "http", "https", "ftp", "javascript"};
 
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    for (const QString& s : schemes) QDesktopServices::setUrlHandler(s, &desktop, "open");
-  }
-  void TearDown() override {
-    for (const QString& s : schemes) QDesktopServices::unsetUrlHandler(s);
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   QString makeFile(const QString& name, QFile::Permissions extra = {}) {
     const QString path = dir.filePath(name);
@@ -69,4 +55,3 @@ TEST_F(ShellOpenTest, OpensDocumentsAndWebPagesButNeverStartsPrograms) {
 
 }  // namespace
 
-#include "ShellOpen_test.moc"

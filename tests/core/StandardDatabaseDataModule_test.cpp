@@ -12,6 +12,7 @@
 #include "platform/database.h"
 #include "playback/PlaylistIOClassUnit.h"
 #include "tags/DateClass.h"
+#include "fake_list.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
@@ -342,37 +343,6 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
   }
 }
 
-namespace {
-// A file list whose first `selected` items are selected.
-class FakeList : public ISelectableList {
- public:
-  struct Item {
-    QString FileName, Title;
-    qint32 Length = 0;
-  };
-  std::vector<Item> files;
-  int items = 0, selected = 0;
-  QStringList templates;  // every title template an export was given
-
-  int ItemCount() const override { return std::max(items, int(files.size())); }
-  int SelectedCount() const override { return selected; }
-  void SelectAllOfKinds(bool, bool) override { selected = ItemCount(); }
-  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) override {
-    for (int i = 0; i < selected && i < int(files.size()); ++i) {
-      TPlaylistItemEx item;
-      item.FileName = files[size_t(i)].FileName;
-      item.Length = files[size_t(i)].Length;
-      List.push_back(item);
-    }
-  }
-  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) override {
-    templates << Template;
-    Playlist.Clear();
-    for (int i = 0; i < selected && i < int(files.size()); ++i)
-      Playlist.AddEntry(files[size_t(i)].FileName, files[size_t(i)].Title, files[size_t(i)].Length);
-  }
-};
-}  // namespace
 
 TEST_F(StandardDatabase, CheckSelectionAsksAndTakesAClosedQuestionForNo) {
   auto m = Start();

@@ -25,6 +25,7 @@
 #include "explorer/FolderTreeModel.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/shell_watcher.h"
+#include "support/desktop_recorder.h"
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
 
@@ -311,19 +312,10 @@ TEST_F(FolderTreeShortcut, PlaylistFromAFolderShowsProgressPerFile) {
 }
 
 // Stands in for the desktop's file manager: records the folders it is asked to show.
-class FileManagerRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
 // "Explore" shows the selected folder in the desktop's file manager; an item without a
 // folder behind it (the drives list) shows nothing.
 TEST_F(FolderTree, ExploreShowsTheSelectedFolder) {
-  FileManagerRecorder desktop;
-  QDesktopServices::setUrlHandler("file", &desktop, "open");
+  DesktopRecorder desktop;
   FakeMainForm main;
   TAudioExplorerTreeFrame frame(nullptr, &watcher, recycle.path());
   frame.Model()->AddRoot("test", dir.path());
@@ -337,7 +329,6 @@ TEST_F(FolderTree, ExploreShowsTheSelectedFolder) {
   frame.findChild<QTreeView*>("AFEShellTree")->setCurrentIndex({});
   explore->trigger();
   EXPECT_EQ(desktop.opened.size(), 1);
-  QDesktopServices::unsetUrlHandler("file");
 }
 
 // A playlist from a folder takes the folder's name, or the first free "name(n)" when taken;
@@ -403,7 +394,6 @@ TEST_F(FolderTree, SearchForCoverTakesTheFolderNameAsArtist) {
 
 }  // namespace
 
-#include "FolderTree_test.moc"
 
 TEST_F(FolderTree, DragOverAcceptsListFilesAndFoldersOntoOtherExistingFolders) {
   const QString selected = at("Alpha");

@@ -21,3 +21,12 @@ bool ScriptedDialogs::InputQuery(const QString&, const QString& prompt, QString&
   inputs.pop_front();
   return true;
 }
+
+bool ScriptedDialogs::SaveFileName(const QString&, const QString& defaultExt, const QString& filter,
+                                   QString& fileName) {
+  saveRequests.push_back({defaultExt, filter, fileName});
+  if (saveNames.empty()) return false;
+  fileName = saveNames.front();
+  saveNames.pop_front();
+  return true;
+}

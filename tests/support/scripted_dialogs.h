@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -16,11 +17,20 @@ class ScriptedDialogs final : public platform::Dialogs {
   // Answers given to InputQuery in order; an empty optional-like entry means "cancelled".
   std::deque<QString> inputs;
 
+  // Paths chosen in save-file choosers in order; when the script runs out, cancelled.
+  std::deque<QString> saveNames;
+  struct SaveRequest {
+    QString defaultExt, filter, offeredName;
+  };
+  std::vector<SaveRequest> saveRequests;  // what every save-file chooser offered
+
   QStringList shown;  // every text shown, messages and questions alike
 
   void ShowMessage(const QString& text) override;
   platform::MsgButton MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
+                    QString& fileName) override;
 
  private:
   platform::Dialogs* previous_;

@@ -1,0 +1,189 @@
+#include "core/ActionDataModuleUnit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QWidget>
+
+#include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "core/NowPlayingPopup.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/KZRContainer.h"
+#include "platform/dialogs.h"
+#include "playback/FMODClassUnit.h"
+#include "tags/MP3Object.h"
+#include "tags/id32_class.h"
+
+namespace {
+
+void information(const QString& Text) {
+  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::MsgButton::OK);
+}
+
+bool isMPEGFile(const QString& FileName) {
+  const int Kind = TMP3Object::FileKindOf(FileName);
+  return Kind != TMP3Object::KindOggVorbis && Kind != TMP3Object::KindMusepack;
+}
+
+// The program's recycle folder with a trailing separator; empty when the settings cannot
+// be read.
+QString recycleFolder() {
+  try {
+    TRegVantor Settings;
+    return TRegVantor::AddTrailingBackslash(Settings.GetRecycleBinPath());
+  } catch (const platform::RegistryError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QString TActionDataModule::NotAvailableHint() { return QStringLiteral("Not available in this version yet"); }
+
+TActionDataModule::TActionDataModule(QObject* Owner)
+    : QObject(Owner), RunModal([](QDialog& Tool) { return Tool.exec(); }), MainForm(dynamic_cast<IMainForm*>(Owner)) {
+  setObjectName(QStringLiteral("ActionDataModule"));
+  actBasicReport = AddAction("actBasicReport", QStringLiteral("Basic Report..."));
+  actAutoFitColumns = AddAction("actAutoFitColumns", QStringLiteral("Auto-Fit"));
+  actAddToDatabaseAssistant = AddAction("actAddToDatabaseAssistant", QStringLiteral("Add Items To Database..."));
+  actAddToDatabaseAssistWithFiles = AddAction("actAddToDatabaseAssistWithFiles", QStringLiteral("Add To Database..."));
+  actAddDirectoryToDatabase =
+      AddAction("actAddDirectoryToDatabase", QStringLiteral("Add Selected Directory To Database..."));
+  actAddDirectoryRecursivelyToDatabase = AddAction("actAddDirectoryRecursivelyToDatabase",
+                                                   QStringLiteral("Add Selected Directory Recursively To Database..."));
+  actCDDBWizard = AddAction("actCDDBWizard", QStringLiteral("CDDB Wizard..."),
+                            QStringLiteral("CDDB Wizard\r\nTake advantage of CDDB when tagging your files."));
+  actDBStatistics = AddAction("actDBStatistics", QStringLiteral("Statistics..."));
+  actDTEWizard =
+      AddAction("actDTEWizard", QStringLiteral("Dynamic Tag Editor..."),
+                QStringLiteral("Dynamic Tag Editor\r\nTag files with only the content that you are interested in"));
+  actExtractAttachedPictures = AddAction("actExtractAttachedPictures", QStringLiteral("Extract Attached Pictures"));
+  actAddToDefaultPlaylist = AddAction("actAddToDefaultPlaylist", QStringLiteral("Add To Default Playlist"));
+  actAddToNewPlaylist = AddAction("actAddToNewPlaylist", QStringLiteral("Add To New Playlist..."));
+  actFRWizard = AddAction("actFRWizard", QStringLiteral("File Rename Wizard..."),
+                          QStringLiteral("File Rename Wizard\r\nRename your files using the tag information."));
+  actAddCDAssistant = AddAction("actAddCDAssistant", QStringLiteral("Add Audio-CD's To Database..."));
+  actMPEGAnalyzer = AddAction("actMPEGAnalyzer", QStringLiteral("MPEG Analyzer..."));
+  actLyrics3TagEditor = AddAction("actLyrics3TagEditor", QStringLiteral("Lyrics 3 Tag Editor..."),
+                                  QStringLiteral("Lyrics 3 Tag Editor\r\nTag files with Lyrics."));
+  actATE = AddAction("actATE", QStringLiteral("Advanced ID3 Tag Editor..."),
+                     QStringLiteral("Advanced Tag Editor\r\nManage Tags with the maximum control."));
+  actEditDBItems = AddAction(
+      "actEditDBItems", QStringLiteral("Edit Database Contents..."),
+      QStringLiteral("Database Item Editor\r\nEdits the stored Database contents for one or more selected items."));
+  actNowPlaying = AddAction("actNowPlaying", QStringLiteral("Now Playing..."));
+  actCDBWizard = AddAction("actCDBWizard", QStringLiteral("CD-Burn Wizard"));
+  actBackup = AddAction("actBackup", QStringLiteral("Backup..."));
+  actRestore = AddAction("actRestore", QStringLiteral("Restore..."));
+
+  connect(actAutoFitColumns, &QAction::triggered, this, &TActionDataModule::actAutoFitColumnsExecute);
+  connect(actAddToDefaultPlaylist, &QAction::triggered, this, &TActionDataModule::actAddToDefaultPlaylistExecute);
+  connect(actExtractAttachedPictures, &QAction::triggered, this,
+          &TActionDataModule::actExtractAttachedPicturesExecute);
+  connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
+  connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
+
+  // The tools and wizards behind these do not exist yet; the add-directory commands wait
+  // for the add-to-database assistant.
+  MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
+                    actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
+                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actLyrics3TagEditor, actATE,
+                    actEditDBItems, actCDBWizard, actBackup, actRestore});
+}
+
+TActionDataModule::~TActionDataModule() = default;
+
+QAction* TActionDataModule::AddAction(const char* Name, const QString& Caption, const QString& Hint) {
+  auto* Action = new QAction(Caption, this);
+  Action->setObjectName(QString::fromLatin1(Name));
+  if (!Hint.isEmpty()) {
+    Action->setToolTip(Hint);
+    Action->setStatusTip(Hint);
+  }
+  MainActionList << Action;
+  return Action;
+}
+
+// The designed hint stays as the status tip for the issue that brings the tool.
+void TActionDataModule::MarkNotAvailable(const QList<QAction*>& Actions) {
+  for (QAction* Action : Actions) {
+    Action->setEnabled(false);
+    Action->setToolTip(NotAvailableHint());
+  }
+}
+
+QWidget* TActionDataModule::OwnerWidget() const { return qobject_cast<QWidget*>(parent()); }
+
+int TActionDataModule::RunTool(QDialog& Tool) { return RunModal(Tool); }
+
+int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
+  try {
+    return RunTool(Tool);
+  } catch (...) {
+    ShowToolError(std::current_exception());
+    return QDialog::Rejected;
+  }
+}
+
+void TActionDataModule::actAutoFitColumnsExecute() {
+  if (!MainForm) return;
+  if (TKZRContainer* Container = MainForm->GetActiveContainer()) Container->AutoFitColumns();
+}
+
+void TActionDataModule::actAddToDefaultPlaylistExecute() {
+  if (!MainForm) return;
+  if (TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule())
+    Standard->AddSelectionToPlaylist(Standard->DefaultPlaylistID);
+}
+
+void TActionDataModule::actExtractAttachedPicturesExecute() {
+  if (!MainForm) return;
+  QStringList Files;
+  MainForm->GetSelectedFiles(Files);
+  for (const QString& FileName : Files) {
+    if (TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis) continue;
+    TMP3Object File(false, false, true);
+    File.Clear();
+    if (!File.LoadFromFile(FileName, false, true, false, true)) continue;
+    const int Count = int(File.ID3v2Tag->List(QStringLiteral("APIC")).size());
+    for (int Index = 0; Index < Count; ++Index) File.ExtractPicture(FileName, Index);
+  }
+}
+
+void TActionDataModule::actMPEGAnalyzerExecute() {
+  if (!MainForm) return;
+  MainForm->ClearOutlookSelection();
+  if (!MainForm->CheckSelection(true, false, false)) return;
+  auto Tool = TToolBaseForm::CreateTool<TMPEGAnalyzerToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                                   MainForm->GetVantorDataModule());
+  MPEGAnalyzerToolBaseForm = Tool.get();
+  Tool->TempFolder = MainForm->GetTemporaryFolder();
+  Tool->RecycleFolder = recycleFolder();
+  // Musepack and Ogg Vorbis files are left out: the checker knows only MPEG streams, and
+  // the tool offers to move the files it judges damaged.
+  bool LeftOut = false;
+  const bool Walked = MainForm->ForEachFile(false, [&](const QString& FileName, int) {
+    if (!isMPEGFile(FileName)) {
+      LeftOut = true;
+      return false;
+    }
+    return Tool->AddFile(FileName);
+  });
+  if (!Walked) {
+    information(QStringLiteral("The MPEG Analyzer can only be used with MPEG files."));
+    return;
+  }
+  if (LeftOut)
+    information(QStringLiteral("Not all files was included, since the selection\rcontained more than just MPEG files."));
+  RunToolShowingErrors(*Tool);
+}
+
+void TActionDataModule::actNowPlayingExecute() {
+  if (popup_) popup_->close();
+  QString FileName;
+  if (TStandardDatabaseDataModule* Standard = MainForm ? MainForm->GetStandardDataModule() : nullptr;
+      Standard && Standard->Player)
+    FileName = Standard->Player->GetFileName();
+  if (!popup_) popup_ = std::make_unique<TNowPlayingPopup>();
+  popup_->ShowInfo(NowPlayingInfoFor(FileName));
+}

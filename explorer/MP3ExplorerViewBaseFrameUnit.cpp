@@ -1,0 +1,925 @@
+#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/CommandLineSwitch.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
+#include "core/VocabularyTables.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/FolderTreeModel.h"
+#include "explorer/KZRMP3Container.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+#include "tags/LibraryHelpers.h"
+
+namespace {
+
+
+const QString kRenameFailed = QStringLiteral(
+    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
+    "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason might be "
+    "that you have a Windows \r\nExplorer window open with the file either selected or unselected.\r\nThis causes "
+    "Windows to have a file handle created thru the file,\r\nand no other programs can at that point access the "
+    "file.\r\n\r\nIf this is the reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution "
+    "to this error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the "
+    "track and try to save again.");
+
+const QStringList kFilterFields{"Album",   "Artist",   "Band/Orchestra", "Composer",  "Conductor", "Copyright", "Filename",
+                                "Genre",   "Lyricist", "Media",          "Mood",      "Path",      "Preference",
+                                "Produced", "Publisher", "Rating",       "Remix",     "Situation", "Subtitle",  "Title"};
+
+// Menu and tool-bar contents: an action name, "-" for a separator, "=Caption" for a
+// sub-menu holding Sub, "#rating" for the six rating entries, "#playlists" for the menu of
+// existing playlists.
+struct TMenuEntry {
+  QString Name;
+  std::vector<TMenuEntry> Sub = {};
+};
+using TMenuEntries = std::vector<TMenuEntry>;
+
+TMenuEntries tagEditors() {
+  return {{"actDTEWizard"}, {"actCDDBWizard"}, {"actATE"}, {"actMixTagger"}, {"-"}, {"actLyrics3TagEditor"}};
+}
+TMenuEntries advanced() {
+  return {{"actRemapPath"}, {"-"},         {"actImportTags"}, {"actExtractTags"}, {"-"}, {"actExtractAttachedPictures"},
+          {"-"},            {"actFilenameChanger"}, {"-"},    {"actMPEGAnalyzer"}};
+}
+TMenuEntries switchTags() {
+  return {{"actSwitchArtistAlbum"}, {"actSwitchArtistTitle"}, {"actSwitchCommentTitle"}, {"-"}, {"actSwitchTagsCustom"}};
+}
+TMenuEntries removeTags(bool WithOgg) {
+  TMenuEntries Entries{{"actClearAll"}, {"actClearID31"}, {"actClearID32"}, {"actClearL32"}};
+  if (WithOgg) Entries.insert(Entries.end(), {{"-"}, {"actClearOgg"}});
+  Entries.insert(Entries.end(), {{"-"}, {"actWipeTags"}});
+  return Entries;
+}
+
+// Leading, trailing and doubled separators go: entries left out may leave them behind.
+void tidySeparators(QWidget* Target) {
+  QAction* Previous = nullptr;
+  for (QAction* A : Target->actions()) {
+    if (A->isSeparator() && (!Previous || Previous->isSeparator())) {
+      Target->removeAction(A);
+      continue;
+    }
+    Previous = A;
+  }
+  const QList<QAction*> Left = Target->actions();
+  if (!Left.isEmpty() && Left.last()->isSeparator()) Target->removeAction(Left.last());
+}
+
+bool isWithin(const QObject* Object, const QObject* Ancestor) {
+  for (; Object; Object = Object->parent())
+    if (Object == Ancestor) return true;
+  return false;
+}
+
+// Restores the shell notifications however the rename ends.
+class ShellNotificationsOff {
+ public:
+  explicit ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
+    if (Main_) Main_->DisableShellNotifications();
+  }
+  ~ShellNotificationsOff() {
+    if (Main_) Main_->EnableShellNotifications();
+  }
+  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
+  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
+
+ private:
+  IMainForm* Main_;
+};
+
+// A name the summary's edit may give a file: one path part, never "." or "..".
+bool plainFileName(const QString& Name) {
+  return !Name.trimmed().isEmpty() && !Name.contains(QLatin1Char('/')) && Name != QLatin1String(".") &&
+         Name != QLatin1String("..");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost,
+                                                     QWidget* ToolsHost, TStandardDatabaseDataModule* StandardModule,
+                                                     TVantorDataModule* LibraryModule, IMainForm* MainForm,
+                                                     platform::ShellWatcher* Watcher)
+    : TViewBaseFrame(AOwner, ToolbarHost, PlayerHost, ToolsHost, StandardModule, LibraryModule),
+      MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)),
+      MainObject_(dynamic_cast<QObject*>(MainForm_)),
+      Log_(FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP"))) {
+  setObjectName(QStringLiteral("MP3ExplorerViewBaseFrame"));
+  if (StandardModule && StandardModule->RegVantor) {
+    try {
+      RecycleFolder_ = StandardModule->RegVantor->GetRecycleBinPath();
+    } catch (const std::exception&) {
+      // Without the setting the recycle folder is not offered in the folder pane.
+    }
+  }
+  Editor_ = MainForm_ ? MainForm_->GetQuickTagEditorFrame() : nullptr;
+  AudioExplorerTreeFrame1 = new TAudioExplorerTreeFrame(this, Watcher, RecycleFolder_);
+  AudioExplorerTreeFrame1->setObjectName(QStringLiteral("AudioExplorerTreeFrame1"));
+  BuildUi();
+  ReadSettings();
+
+  // The list: the explorer's layout key and the look options of the preferences.
+  bool Underline = true, Italic = true;
+  if (StandardModule && StandardModule->RegVantor) {
+    try {
+      Underline = StandardModule->RegVantor->GetUnderline();
+      Italic = StandardModule->RegVantor->GetItalicize();
+    } catch (const std::exception&) {
+    }
+  }
+  Container_ = std::make_unique<TKZRMP3Container>(this, MP3ExplorerListView, TKZRContainer::ExplorerViewKey(), Underline,
+                                                  Italic);
+  Container_->Recursive = ReadSetting([](TRegVantor& R) { return int(R.GetMP3ERecurseSubDirs()); }, 0) != 0;
+  AudioExplorerTreeFrame1->actToggleRecurseScan->setChecked(Container_->Recursive);
+  connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this,
+          &TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange);
+  connect(MP3ExplorerListView, &QTreeView::clicked, this, &TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewClick);
+  // A new folder empties the list: the editor's pending change is written first, as when
+  // another row is focused, instead of being lost with the rows.
+  connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (LeftPageKind_ == PageQuickTagEditor && Editor_ && Editor_->IsModified()) Editor_->actApply->trigger();
+  });
+  connect(MP3ExplorerListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
+
+  // The folder shortcuts of the standard database go to the main window's shortcut group.
+  if (StandardModule && MainForm_) {
+    QStringList Names, Paths;
+    StandardModule->GetShortcuts(Names, Paths);
+    for (int I = 0; I < Names.size() && I < Paths.size(); ++I) MainForm_->AddNavigateShortcut(Names[I], Paths[I]);
+  }
+  BuildMenus();
+  actFolderViewExecute();
+  UpdateMoveActions();
+}
+
+TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
+  const int Height = OquinHeight();
+  WriteSetting([Height](TRegVantor& R) { R.SetMP3EOquinHeight(Height); });
+  SaveSplitterWidth();
+  if (Container_ && Container_->ColumnsChanged()) {
+    try {
+      Container_->SaveColumns();
+    } catch (const std::exception&) {
+      // A layout that cannot be stored is no reason to take the program down while it closes.
+    }
+  }
+  ReleaseForeignWidgets();
+  Container_.reset();
+}
+
+void TMP3ExplorerViewBaseFrame::ReleaseForeignWidgets() {
+  // The quick tag editor and the renderer view belong to the main window: they go back to
+  // where they came from instead of being freed with this view.
+  if (Editor_ && isWithin(Editor_, this)) {
+    Editor_->hide();
+    Editor_->setParent(EditorHome_);
+  }
+  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    Child->hide();
+    Child->setParent(parentWidget());
+  }
+}
+
+// ---- Building ----------------------------------------------------------------------------
+
+void TMP3ExplorerViewBaseFrame::BuildUi() {
+  auto action = [this](const char* Name, const QString& Caption) {
+    auto* A = new QAction(Caption, this);
+    A->setObjectName(QLatin1String(Name));
+    return A;
+  };
+  actMoveUp = action("actMoveUp", QStringLiteral("Move Up"));
+  actMoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+  actMoveDown = action("actMoveDown", QStringLiteral("Move Down"));
+  actMoveDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+  actWipeTags = action("actWipeTags", QStringLiteral("Customize..."));
+  actDBLClick = action("actDBLClick", QStringLiteral("Double Click"));
+  actFolderView = action("actFolderView", QStringLiteral("Folders"));
+  actFolderView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  actQuickTagEditor = action("actQuickTagEditor", QStringLiteral("Quick Tag Editor"));
+  actQuickTagEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+  for (QAction* A : {actFolderView, actQuickTagEditor}) A->setCheckable(true);
+  addActions({actMoveUp, actMoveDown, actFolderView, actQuickTagEditor});
+  connect(actMoveUp, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actMoveUpExecute);
+  connect(actMoveDown, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actMoveDownExecute);
+  connect(actWipeTags, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actWipeTagsExecute);
+  connect(actDBLClick, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actDBLClickExecute);
+  connect(actFolderView, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actFolderViewExecute);
+  connect(actQuickTagEditor, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute);
+
+  const struct {
+    const char* Caption;
+    int Rating;
+    QKeyCombination Key;
+  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},   {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
+                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},      {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},       {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
+  for (const auto& R : Ratings) {
+    auto* A = new QAction(QString::fromLatin1(R.Caption), this);
+    A->setObjectName(QStringLiteral("actRating%1").arg(R.Rating));
+    A->setData(R.Rating);
+    A->setShortcut(QKeySequence(R.Key));
+    addAction(A);
+    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
+    RatingActions << A;
+  }
+
+  auto menu = [this](const char* Name, const QString& Caption = {}) {
+    auto* M = new QMenu(Caption, this);
+    M->setObjectName(QLatin1String(Name));
+    return M;
+  };
+  HeaderPopupMenu = menu("HeaderPopupMenu");
+  ListviewPopupMenu = menu("ListviewPopupMenu");
+  FileEmbedMenu = menu("FileEmbedMenu", QStringLiteral("&File"));
+  EditEmbedMenu = menu("EditEmbedMenu", QStringLiteral("&Edit"));
+  ToolsEmbedMenu = menu("ToolsEmbedMenu", QStringLiteral("&Tools"));
+  PlayEmbedMenu = menu("PlayEmbedMenu", QStringLiteral("Play"));
+  DeleteTagsPopupMenu = menu("DeleteTagsPopupMenu");
+  miPlaylists = menu("miPlaylists", QStringLiteral("Add To An Existing Playlist"));
+  PlaylistsPopupMenu = menu("PlaylistsPopupMenu");
+
+  // ---- Layout: [left pane | list, filter bar, summary]
+  auto* Outer = new QHBoxLayout(this);
+  Outer->setContentsMargins(0, 0, 0, 0);
+  MainSplitter_ = new QSplitter(Qt::Horizontal, this);
+  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
+  MainSplitter_->setChildrenCollapsible(true);
+  Outer->addWidget(MainSplitter_);
+
+  SplitterrmPanel = new QWidget(MainSplitter_);
+  SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
+  auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
+  LeftLayout->setContentsMargins(0, 0, 0, 0);
+  LeftLayout->setSpacing(1);
+  auto* ViewsBar = new QHBoxLayout;
+  FolderViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
+  FolderViewKZRSpeedButton->setObjectName(QStringLiteral("FolderViewKZRSpeedButton"));
+  FolderViewKZRSpeedButton->SetAction(actFolderView);
+  FolderViewKZRSpeedButton->setToolTip(QStringLiteral("Folder View"));
+  QuickTagViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
+  QuickTagViewKZRSpeedButton->setObjectName(QStringLiteral("QuickTagViewKZRSpeedButton"));
+  QuickTagViewKZRSpeedButton->SetAction(actQuickTagEditor);
+  QuickTagViewKZRSpeedButton->setToolTip(QStringLiteral("Quick Tag Editor"));
+  for (TKZRSpeedButton* B : {FolderViewKZRSpeedButton, QuickTagViewKZRSpeedButton}) {
+    B->SetGroupIndex(10);
+    B->setMinimumSize(B->fontMetrics().horizontalAdvance(B->Caption()) + 16, 22);
+    ViewsBar->addWidget(B);
+  }
+  ViewsBar->addStretch();
+  LeftLayout->addLayout(ViewsBar);
+  QTEToolBar = new QToolBar(SplitterrmPanel);
+  QTEToolBar->setObjectName(QStringLiteral("QTEToolBar"));
+  LeftLayout->addWidget(QTEToolBar);
+  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
+  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
+  LeftLayout->addWidget(LeftSplitter_, 1);
+  LeftPagesPanel = new QWidget(LeftSplitter_);
+  LeftPagesPanel->setObjectName(QStringLiteral("LeftPagesPanel"));
+  auto* PagesLayout = new QVBoxLayout(LeftPagesPanel);
+  PagesLayout->setContentsMargins(0, 0, 0, 0);
+  PagesLayout->addWidget(AudioExplorerTreeFrame1);
+  AudioExplorerTreeFrame1->hide();
+  OquinrmPanel = new QWidget(LeftSplitter_);
+  OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
+  new QVBoxLayout(OquinrmPanel);
+  OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  LeftSplitter_->setStretchFactor(0, 1);
+  LeftSplitter_->setStretchFactor(1, 0);
+
+  auto* Right = new QWidget(MainSplitter_);
+  Right->setObjectName(QStringLiteral("RightContainerPanel"));
+  auto* RightLayout = new QVBoxLayout(Right);
+  RightLayout->setContentsMargins(0, 0, 0, 0);
+  RightLayout->setSpacing(0);
+  MP3ExplorerListView = new QTreeView(Right);
+  MP3ExplorerListView->setObjectName(QStringLiteral("MP3ExplorerListView"));
+  MP3ExplorerListView->setContextMenuPolicy(Qt::CustomContextMenu);
+  MP3ExplorerListView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  MP3ExplorerListView->installEventFilter(this);
+  connect(MP3ExplorerListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    ListviewPopupMenu->popup(MP3ExplorerListView->viewport()->mapToGlobal(At));
+  });
+  // A right click on the header opens the header menu at the mouse.
+  connect(MP3ExplorerListView->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    HeaderPopupMenu->popup(MP3ExplorerListView->header()->mapToGlobal(At));
+  });
+  RightLayout->addWidget(MP3ExplorerListView, 1);
+  BuildFilterBar(Right);
+  SummaryFrame = new TSummaryFrame(Right);
+  RightLayout->addWidget(SummaryFrame);
+  connect(SummaryFrame->RenameSpeedButton, &TKZRSpeedButton::OnClick, this,
+          &TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
+  connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
+          &TMP3ExplorerViewBaseFrame::SummaryFrameSummaryPanelBtnClick);
+  MainSplitter_->setStretchFactor(0, 0);
+  MainSplitter_->setStretchFactor(1, 1);
+  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
+
+  // Speed buttons of the frame tool bar: the main window groups and presses them.
+  auto speed = [this](const char* Name, const QString& Hint) {
+    auto* B = new TKZRSpeedButton(this);
+    B->setObjectName(QLatin1String(Name));
+    B->setToolTip(Hint);
+    B->SetAllowAllUp(true);
+    return B;
+  };
+  SummarySpeedButton = speed("SummarySpeedButton", QStringLiteral("Summary"));
+  ShortCutSpeedButton = speed("ShortCutSpeedButton", QStringLiteral("Shortcuts"));
+  FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"));
+  QFilterSpeedButton = speed("QFilterSpeedButton", QStringLiteral("Quick Filter"));
+  SummarySpeedButton->SetGroupIndex(1);
+  ShortCutSpeedButton->SetGroupIndex(2);
+  FoldersSpeedButton->SetGroupIndex(3);
+  QFilterSpeedButton->SetGroupIndex(4);
+}
+
+void TMP3ExplorerViewBaseFrame::BuildFilterBar(QWidget* Parent) {
+  FilterFECaptionPanel = new QWidget(Parent);
+  FilterFECaptionPanel->setObjectName(QStringLiteral("FilterFECaptionPanel"));
+  auto* Layout = new QHBoxLayout(FilterFECaptionPanel);
+  Layout->setContentsMargins(2, 1, 2, 1);
+  Layout->setSpacing(0);
+  auto* Caption = new QLabel(QStringLiteral("Quick Filter"), FilterFECaptionPanel);
+  Layout->addWidget(Caption);
+  auto* Close = new QToolButton(FilterFECaptionPanel);
+  Close->setObjectName(QStringLiteral("FilterFECaptionPanelBtn"));
+  Close->setText(QStringLiteral("x"));
+  Close->setAutoRaise(true);
+  connect(Close, &QToolButton::clicked, this, &TMP3ExplorerViewBaseFrame::FilterFECaptionPanelBtnClick);
+  FilterComboBox = new QComboBox(FilterFECaptionPanel);
+  FilterComboBox->setObjectName(QStringLiteral("FilterComboBox"));
+  FilterComboBox->addItems(kFilterFields);
+  FilterComboBox->setCurrentText(QStringLiteral("Album"));
+  connect(FilterComboBox, &QComboBox::currentTextChanged, this, [this] { FilterHandler(FilterLetter_); });
+  Layout->addWidget(FilterComboBox);
+  // The letter buttons sit on a tool bar of their own, which folds what does not fit into
+  // its extension menu instead of widening the view.
+  auto* Letters = new QToolBar(FilterFECaptionPanel);
+  Letters->setObjectName(QStringLiteral("FilterToolBar"));
+  Letters->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Letters->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 3px; }"));
+  QStringList Captions{QStringLiteral("*"), QStringLiteral("@")};
+  for (char C = 'A'; C <= 'Z'; ++C) Captions << QString(QLatin1Char(C));
+  for (char C = '0'; C <= '9'; ++C) Captions << QString(QLatin1Char(C));
+  for (const QString& Letter : Captions) {
+    QAction* Button = Letters->addAction(Letter);
+    Button->setObjectName(Letter == QLatin1String("*")   ? QStringLiteral("FilterAll")
+                          : Letter == QLatin1String("@") ? QStringLiteral("FilterOther")
+                                                         : QStringLiteral("Filter") + Letter);
+    if (Letter == QLatin1String("*")) Button->setToolTip(QStringLiteral("Show all items"));
+    if (Letter == QLatin1String("@"))
+      Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
+    connect(Button, &QAction::triggered, this, [this, Letter] { FilterHandler(Letter); });
+  }
+  Layout->addWidget(Letters, 1);
+  Layout->addWidget(Close);
+  Parent->layout()->addWidget(FilterFECaptionPanel);
+}
+
+QAction* TMP3ExplorerViewBaseFrame::MainAction(const QString& Name) const {
+  if (!MainObject_) return nullptr;
+  for (QAction* A : MainObject_->findChildren<QAction*>(Name))
+    if (!isWithin(A, this)) return A;
+  return nullptr;
+}
+
+void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
+  // A disabled command (a tool not built yet) does nothing.
+  if (QAction* A = MainAction(Name)) A->trigger();
+}
+
+void TMP3ExplorerViewBaseFrame::BuildMenus() {
+  const std::function<void(QWidget*, const TMenuEntries&)> fill = [&](QWidget* Target, const TMenuEntries& Entries) {
+    for (const TMenuEntry& E : Entries) {
+      if (E.Name == QLatin1String("-")) {
+        auto* Separator = new QAction(Target);
+        Separator->setSeparator(true);
+        Target->addAction(Separator);
+      } else if (E.Name == QLatin1String("#rating")) {
+        Target->addActions(RatingActions);
+      } else if (E.Name == QLatin1String("#playlists")) {
+        Target->addAction(miPlaylists->menuAction());
+      } else if (E.Name.startsWith(QLatin1Char('='))) {
+        auto* Sub = new QMenu(E.Name.mid(1), Target);
+        fill(Sub, E.Sub);
+        if (!Sub->actions().isEmpty()) Target->addAction(Sub->menuAction());
+      } else if (QAction* A = E.Name == QLatin1String("actWipeTags") ? actWipeTags : MainAction(E.Name)) {
+        Target->addAction(A);
+      }
+    }
+    tidySeparators(Target);
+  };
+  const TMenuEntries Tools{{"actFRWizard"}, {"-"}, {"actExportPlaylist"}, {"actBasicReport"}, {"actCDBWizard"},
+                           {"-"},           {"=Advanced", advanced()}};
+  const struct {
+    QWidget* Target;
+    TMenuEntries Entries;
+  } Places[] = {
+      {ListviewPopupMenu,
+       {{"=Tag Editors", tagEditors()},
+        {"=Tools", Tools},
+        {"=Add",
+         {{"actAddToNewPlaylist"}, {"#playlists"}, {"actAddToDefaultPlaylist"}, {"-"}, {"actAddToDatabaseAssistWithFiles"}}},
+        {"=Rating", {{"#rating"}}},
+        {"-"},
+        {"actSyncTags"},
+        {"=Switch Tags", switchTags()},
+        {"=Remove Tags", removeTags(true)},
+        {"-"},
+        {"actCopyFiles"},
+        {"actMoveFiles"},
+        {"actDeleteFiles"},
+        {"-"},
+        {"actEnqueueToWinamp"},
+        {"-"},
+        {"actProperties"}}},
+      {EditEmbedMenu,
+       {{"actCopyFiles"}, {"actMoveFiles"}, {"actDeleteFiles"}, {"-"}, {"actMoveUp"}, {"actMoveDown"}, {"-"},
+        {"actSelectAll"}, {"actSelectNone"}, {"actSelectInverted"}, {"-"}, {"actSelectNoTags"}, {"actSelectAllID31"},
+        {"actSelectAllID32"}, {"actSelectAllLyrics3"}, {"actSelectAllUnavailable"}, {"-"}, {"=Rating", {{"#rating"}}}}},
+      {ToolsEmbedMenu,
+       {{"=Tag Editors", tagEditors()}, {"-"}, {"actFRWizard"}, {"actBasicReport"}, {"actCDBWizard"}, {"-"},
+        {"actSyncTags"}, {"=Switch Tags", switchTags()}, {"=Remove Tags", removeTags(true)}, {"-"}, {"actBackup"},
+        {"actRestore"}, {"-"}, {"=Advanced", advanced()}}},
+      {FileEmbedMenu,
+       {{"=Database",
+         {{"actAddToDatabaseAssistant"}, {"actAddToDatabaseAssistWithFiles"}, {"actAddDirectoryToDatabase"},
+          {"actAddDirectoryRecursivelyToDatabase"}, {"actAddCDAssistant"}, {"-"}, {"actDBStatistics"}}},
+        {"=Playlist", {{"actExportPlaylist"}, {"-"}, {"actAddToNewPlaylist"}, {"actAddToDefaultPlaylist"}}},
+        {"-"}, {"actPreferences"}, {"actWordPrefs"}, {"actConfigureColumns"}, {"-"}, {"actExit"}}},
+      {PlayEmbedMenu,
+       {{"actPreviousTrack"}, {"actPlay"}, {"actPause"}, {"actStop"}, {"actNextTrack"}, {"-"}, {"actEnqueueToWinamp"},
+        {"-"}, {"actVolume"}}},
+      {HeaderPopupMenu, {{"actConfigureColumns"}, {"actAutoFitColumns"}}},
+      {DeleteTagsPopupMenu, removeTags(true)},
+      {FrameToolBar,
+       {{"actCreateMP3ExplorerView"}, {"actCreateDBExplorerView"}, {"actCreatePlaylistExplorerView"}, {"-"},
+        {"actPreferences"}, {"actWordPrefs"}, {"actConfigureColumns"}}},
+      {ToolsToolBar,
+       {{"actDTEWizard"}, {"actCDDBWizard"}, {"actLyrics3TagEditor"}, {"-"}, {"actFRWizard"}, {"actBasicReport"}, {"-"},
+        {"actExportPlaylist"}, {"-"}, {"actAddToDatabaseAssistWithFiles"}}},
+  };
+  for (const auto& Place : Places) fill(Place.Target, Place.Entries);
+  // The frame tool bar goes on with the folder pane's refresh, the moves and the toggles.
+  FrameToolBar->addAction(AudioExplorerTreeFrame1->actRefresh);
+  FrameToolBar->addSeparator();
+  FrameToolBar->addActions({actMoveUp, actMoveDown});
+  FrameToolBar->addSeparator();
+  const std::pair<TKZRSpeedButton*, const char*> Toggles[] = {{ShortCutSpeedButton, "actHideShowOutlookPane"},
+                                                              {FoldersSpeedButton, "actHideShowFolders"},
+                                                              {SummarySpeedButton, "actSummaryPanel"},
+                                                              {QFilterSpeedButton, "actHideShowDBEFilter"}};
+  for (auto [Button, Name] : Toggles) {
+    Button->SetAction(MainAction(QLatin1String(Name)));
+    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
+    FrameToolBar->addWidget(Button);
+  }
+  // The wipe command with the tag-clearing commands as its drop-down.
+  auto* Wipe = new QToolButton(ToolsToolBar);
+  Wipe->setObjectName(QStringLiteral("WipeTagsToolButton"));
+  Wipe->setDefaultAction(actWipeTags);
+  Wipe->setMenu(DeleteTagsPopupMenu);
+  Wipe->setPopupMode(QToolButton::MenuButtonPopup);
+  ToolsToolBar->insertWidget(ToolsToolBar->actions().value(3), Wipe);
+  // The player's bar: add to the default playlist, the existing playlists as drop-down.
+  if (QAction* Default = MainAction(QStringLiteral("actAddToDefaultPlaylist"))) {
+    auto* Add = new QToolButton(PlayerToolBar);
+    Add->setObjectName(QStringLiteral("PlaylistsToolButton"));
+    Add->setDefaultAction(Default);
+    Add->setMenu(PlaylistsPopupMenu);
+    Add->setPopupMode(QToolButton::MenuButtonPopup);
+    PlayerToolBar->addWidget(Add);
+  }
+  // The quick tag editor's own commands and its two menus.
+  if (Editor_) {
+    QTEToolBar->addActions({Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T});
+    for (QMenu* M : {Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu}) {
+      auto* B = new QToolButton(QTEToolBar);
+      B->setText(M == Editor_->QTESettingsPopupMenu ? QStringLiteral("Settings") : QStringLiteral("Capitalizer"));
+      B->setMenu(M);
+      B->setPopupMode(QToolButton::InstantPopup);
+      QTEToolBar->addWidget(B);
+    }
+  }
+  RebuildPlaylistMenus();
+}
+
+void TMP3ExplorerViewBaseFrame::ReadSettings() {
+  DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
+  OquinHeight_ = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); }, 100);
+  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, DefaultSplitterWidth);
+  SplitterRestoreWidth = Width <= CollapsedSize ? DefaultSplitterWidth : Width;
+  ApplyPaneSizes();
+}
+
+int TMP3ExplorerViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
+  TStandardDatabaseDataModule* Module = StandardModule();
+  if (!Module || !Module->RegVantor) return Default;
+  try {
+    return Get(*Module->RegVantor);
+  } catch (const std::exception&) {
+    return Default;  // a damaged value: the view opens with the default
+  }
+}
+
+void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
+  TStandardDatabaseDataModule* Module = StandardModule();
+  if (!Module || !Module->RegVantor) return;
+  try {
+    Set(*Module->RegVantor);
+  } catch (const std::exception&) {
+    // Losing a pane size is no reason to take the program down while it closes.
+  }
+}
+
+void TMP3ExplorerViewBaseFrame::ApplyPaneSizes() {
+  const int Total = std::max(width(), SplitterRestoreWidth + 200);
+  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
+  const int Oquin = OquinHeight_ > CollapsedSize ? OquinHeight_ : 0;
+  LeftSplitter_->setSizes({Height - Oquin, Oquin});
+}
+
+void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
+  TViewBaseFrame::showEvent(Event);
+  if (!PanesApplied_) {
+    PanesApplied_ = true;
+    ApplyPaneSizes();
+  }
+}
+
+// ---- Panes -------------------------------------------------------------------------------
+
+int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+
+void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
+  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
+  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  SplitterrmPanelResize();
+}
+
+void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
+  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
+  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  SplitterrmPanelResize();
+}
+
+int TMP3ExplorerViewBaseFrame::OquinHeight() const {
+  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (OquinHeight_ > CollapsedSize ? OquinHeight_ : 0);
+}
+
+bool TMP3ExplorerViewBaseFrame::SummaryShown() const {
+  return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
+}
+
+void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) {
+  SummaryFrame->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0);
+}
+
+void TMP3ExplorerViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
+
+void TMP3ExplorerViewBaseFrame::SplitterrmPanelResize() {
+  const int Width = SplitterWidth();
+  if (Width > CollapsedSize) SplitterRestoreWidth = Width;
+  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Width > CollapsedSize);
+}
+
+void TMP3ExplorerViewBaseFrame::SaveSplitterWidth() {
+  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  WriteSetting([Width](TRegVantor& R) { R.SetMP3EWidth(Width); });
+}
+
+void TMP3ExplorerViewBaseFrame::SummaryFrameSummaryPanelBtnClick() { RunMainAction(QStringLiteral("actSummaryPanel")); }
+
+void TMP3ExplorerViewBaseFrame::FilterFECaptionPanelBtnClick() {
+  QAction* Toggle = MainAction(QStringLiteral("actHideShowDBEFilter"));
+  if (!Toggle) return;
+  Toggle->trigger();
+  QFilterSpeedButton->SetDown(Toggle->isChecked());
+}
+
+// ---- Left pages ----------------------------------------------------------------------------
+
+void TMP3ExplorerViewBaseFrame::actFolderViewExecute() {
+  actFolderView->setChecked(true);
+  actQuickTagEditor->setChecked(false);
+  if (LeftPageKind_ == PageFolders) return;
+  QTEToolBar->hide();
+  if (LeftPage_) LeftPage_->hide();
+  AudioExplorerTreeFrame1->show();
+  LeftPage_ = AudioExplorerTreeFrame1;
+  LeftPageKind_ = PageFolders;
+  FolderViewKZRSpeedButton->SetDown(true);
+}
+
+void TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute() {
+  actQuickTagEditor->setChecked(true);
+  actFolderView->setChecked(false);
+  if (LeftPageKind_ == PageQuickTagEditor || !Editor_) return;
+  QTEToolBar->show();
+  if (LeftPage_) LeftPage_->hide();
+  if (!isWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
+  Editor_->ClearFields();
+  TKZRNode* Node = Container_->GetFirstSelected();
+  Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
+                    Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
+  Editor_->setParent(LeftPagesPanel);
+  LeftPagesPanel->layout()->addWidget(Editor_);
+  Editor_->show();
+  LeftPage_ = Editor_.data();
+  LeftPageKind_ = PageQuickTagEditor;
+  QuickTagViewKZRSpeedButton->SetDown(true);
+}
+
+// ---- The list ------------------------------------------------------------------------------
+
+bool TMP3ExplorerViewBaseFrame::IsScanning() { return Container_ && Container_->IsBusy(); }
+
+TKZRContainer* TMP3ExplorerViewBaseFrame::GetContainer() { return Container_.get(); }
+
+QString TMP3ExplorerViewBaseFrame::GetCurrentFolder() const { return AudioExplorerTreeFrame1->SelectedPath(); }
+
+void TMP3ExplorerViewBaseFrame::RefreshHeaderCaption() { AudioExplorerTreeFrame1->RefreshHeader(); }
+
+void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
+  const QModelIndex Selected = AudioExplorerTreeFrame1->AFEShellTree->currentIndex();
+  TFolderTreeModel* Tree = AudioExplorerTreeFrame1->Model();
+  QString Name;
+  const QString Path = QDir::cleanPath(Tree->PathOf(Selected));
+  if (!Selected.isValid())
+    Name = QStringLiteral("Apa");
+  else if (Tree->IsRecycle(Selected) ||
+           (!RecycleFolder_.isEmpty() && !Tree->PathOf(Selected).isEmpty() && Path == QDir::cleanPath(RecycleFolder_)))
+    Name = QStringLiteral("Vantor Recycle Bin");
+  else if (Tree->PathOf(Selected).isEmpty())
+    Name = Selected.data().toString();
+  else
+    Name = Path;
+  const int Count = Container_->GetCount();
+  QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 files - (%2)").arg(Count).arg(Name)
+                           : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
+  if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
+  if (MainForm_) MainForm_->SetHeaderText(Text);
+}
+
+void TMP3ExplorerViewBaseFrame::RefreshSummary() {
+  SummaryFrame->ShowNoSelection();
+  SummaryFrame->ClearPictures();
+  SummaryFrame->ShownItem.clear();
+}
+
+void TMP3ExplorerViewBaseFrame::DisableMoveActions() {
+  actMoveUp->setEnabled(false);
+  actMoveDown->setEnabled(false);
+}
+
+void TMP3ExplorerViewBaseFrame::UpdateMoveActions() {
+  const int Count = Container_->GetSelectedCount();
+  const int Rows = Container_->GetCount();
+  actMoveUp->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(0));
+  actMoveDown->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(Rows - 1));
+}
+
+void TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange() {
+  if (Container_->IsClearing() || Container_->IsBusy()) return;
+  if (LeftPageKind_ == PageQuickTagEditor && Editor_) {
+    // Pending edits of the row left are written before the next row is loaded.
+    if (Editor_->IsModified()) Editor_->actApply->trigger();
+    TKZRNode* Node = Container_->GetFirstSelected();
+    Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
+                      Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
+  }
+  UpdateSummary();
+}
+
+void TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewClick() { UpdateSummary(); }
+
+void TMP3ExplorerViewBaseFrame::UpdateSummary() {
+  const int Count = Container_->GetSelectedCount();
+  QAction* Properties = MainAction(QStringLiteral("actProperties"));
+  if (Count == 0) {
+    RefreshSummary();
+    if (Properties) Properties->setEnabled(false);
+  } else if (Count == 1) {
+    if (Properties) Properties->setEnabled(true);
+    ShowSingleItem();
+  } else {
+    if (Properties) Properties->setEnabled(false);
+    ShowSelection(Count);
+  }
+  if (QAction* Mix = MainAction(QStringLiteral("actMixTagger")))
+    Mix->setEnabled(Count == 1 && Container_->IsSelectedFileItem());
+  UpdateMoveActions();
+}
+
+void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
+  TKZRNode* Node = Container_->GetFirstSelected();
+  const TKZRNodeData& D = Node->Data;
+  const QString FullPath = Container_->GetItemFileName(Node);
+  if (FullPath == SummaryFrame->ShownItem && !SummaryRefresh) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SummaryFrame->ShowItem(D.Path, D.FileName, true);
+  const auto line = [this](int Number, const QString& Text) { SummaryFrame->lbl(Number)->setText(Text); };
+  if (D.Available) {
+    line(2, QStringLiteral("Size: %1 (%2 bytes)").arg(BytesToSizeText(quint64(D.FileSize))).arg(D.FileSize));
+    SummaryFrame->SetTagState(D.TagKinds);
+    line(4, QStringLiteral("Length: ") + D.LengthText);
+    line(5, QStringLiteral("Bitrate: %1 kBps%2").arg(D.Bitrate).arg(D.EncodingType == 1 ? QStringLiteral(" (avg.)") : QString()));
+    line(6, QStringLiteral("Audio Format: ") + D.FormatText);
+    line(7, QStringLiteral("Channels: ") + NameAt(ChannelModeNames, D.ChannelMode));
+    line(8, QStringLiteral("Frequency: %1 Hz").arg(D.Frequency));
+    line(9, QStringLiteral("Encoder: ") + D.Encoder);
+  } else {
+    // A missing file has nothing to tell.
+    for (const auto& [Number, Caption] : std::initializer_list<std::pair<int, const char*>>{
+             {2, "Size: "}, {3, "Tags: "}, {4, "Length: "}, {5, "Bitrate: "}, {6, "Audio Format: "},
+             {7, "Channels: "}, {8, "Frequency: "}, {9, "Encoder: "}})
+      line(Number, QLatin1String(Caption) + QStringLiteral("N/A"));
+  }
+  if (QFileInfo::exists(FullPath) && D.PictureCount > 0 && SummaryShown()) {
+    SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
+    SummaryFrame->SelectedFile = FullPath;
+    SummaryFrame->LoadCoverPictures(quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+                                    quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+  } else {
+    SummaryFrame->ClearPictures();
+  }
+  SummaryFrame->ShownItem = FullPath;
+  SummaryRefresh = false;
+  QApplication::restoreOverrideCursor();
+}
+
+void TMP3ExplorerViewBaseFrame::ShowSelection(int Count) {
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowMultipleItems();
+  SummaryFrame->SetSelectedCount(Count);
+  SummaryFrame->ClearPictures();
+  if (!SummaryShown()) return;
+  TSelectionStruct Stats;
+  Container_->GetSelectionStats(Stats);
+  const auto size = [](qint64 Bytes) {
+    return QStringLiteral("%1 (%2 bytes)").arg(BytesToSizeText(quint64(Bytes))).arg(Bytes);
+  };
+  SummaryFrame->lbl(2)->setText(QStringLiteral("Average size: ") + size(Stats.AverageSize));
+  SummaryFrame->lbl(3)->setText(QStringLiteral("Total size: ") + size(Stats.TotalSize));
+  SummaryFrame->lbl(4)->setText(QStringLiteral("Total length: ") + Stats.TotalLength);
+  SummaryFrame->lbl(5)->setText(QStringLiteral("Average Bitrate: %1 kBps").arg(Stats.AverageBitrate));
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void TMP3ExplorerViewBaseFrame::actDBLClickExecute() {
+  Log_.Log(QStringLiteral("AFE"), QStringLiteral("Doubleklick: %1").arg(DblClickAction));
+  static const char* const Commands[] = {nullptr,         "actATE",      "actFRWizard",       "actSyncTags",
+                                         "actWipeTags",   "actDTEWizard", "actEnqueueToWinamp"};
+  if (DblClickAction == 0) {
+    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
+  } else if (DblClickAction > 0 && DblClickAction < int(std::size(Commands))) {
+    RunMainAction(QLatin1String(Commands[DblClickAction]));
+  }
+}
+
+bool TMP3ExplorerViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == MP3ExplorerListView && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      actDBLClick->trigger();
+      return true;
+    }
+    if (Key == Qt::Key_Delete) {
+      RunMainAction(QStringLiteral("actDeleteFiles"));
+      return true;
+    }
+  }
+  return TViewBaseFrame::eventFilter(Watched, Event);
+}
+
+void TMP3ExplorerViewBaseFrame::RatingHandler(int Rating) {
+  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
+  RunMainAction(QStringLiteral("actRateFiles"));
+}
+
+void TMP3ExplorerViewBaseFrame::actWipeTagsExecute() { RunMainAction(QStringLiteral("actWipeTags")); }
+
+void TMP3ExplorerViewBaseFrame::actMoveUpExecute() {
+  TKZRNode* First = Container_->GetFirstSelected();
+  if (!First || First->Row == 0) return;
+  Container_->MoveSelection(First->Row - 1);
+  Container_->ScrollToSelected();
+  UpdateMoveActions();
+}
+
+void TMP3ExplorerViewBaseFrame::actMoveDownExecute() {
+  TKZRNode* First = Container_->GetFirstSelected();
+  if (!First || Container_->GetLastSelectedIndex() >= Container_->GetCount() - 1) return;
+  Container_->MoveSelection(First->Row + 1);
+  Container_->ScrollToSelected();
+  UpdateMoveActions();
+}
+
+void TMP3ExplorerViewBaseFrame::FilterHandler(const QString& Letter) {
+  FilterLetter_ = Letter;
+  Container_->QuickFilter(FilterComboBox->currentText(), FilterLetter_);
+}
+
+void TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
+  TKZRNode* Node = Container_->GetFirstSelected();
+  if (!Node) return;
+  const QString Old = Container_->GetItemFileName(Node);
+  const QString OldName = QFileInfo(Old).fileName();
+  const QString NewName = SummaryFrame->FilenameEdit->text() + OldName.right(4);
+  if (NewName == OldName) return;
+  const QString New = QFileInfo(Old).path() + QLatin1Char('/') + NewName;
+  bool Renamed = false;
+  {
+    ShellNotificationsOff Quiet(MainForm_);
+    // A rename never replaces another file: the target must not exist.
+    Renamed = plainFileName(SummaryFrame->FilenameEdit->text()) && platform::fileops::rename(Old, New);
+  }
+  if (!Renamed) {
+    platform::dialogs().MessageDlg(kRenameFailed.arg(Old), platform::MsgType::Information, platform::MsgButton::OK);
+    return;
+  }
+  Container_->SetSelectedFileName(NewName);
+  SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
+  SummaryFrame->ShownItem = New;
+  if (LeftPageKind_ == PageQuickTagEditor && Editor_) Editor_->SetFileName(New);
+}
+
+// ---- Playlists, tasks and the player ----------------------------------------------------
+
+void TMP3ExplorerViewBaseFrame::RebuildPlaylistMenus() {
+  miPlaylists->clear();
+  PlaylistsPopupMenu->clear();
+  if (QAction* New = MainAction(QStringLiteral("actAddToNewPlaylist"))) {
+    PlaylistsPopupMenu->addAction(New);
+    PlaylistsPopupMenu->addSeparator();
+  }
+  TStandardDatabaseDataModule* Module = StandardModule();
+  if (!Module) return;
+  for (int I = 0; I < Module->GetPlaylistCount(); ++I) {
+    const TPlaylistEx* Playlist = Module->GetPlaylist(I);
+    if (!Playlist) continue;
+    QString Caption = Playlist->DisplayName;
+    Caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const qint32 ID = Playlist->ID;
+    for (QMenu* Menu : {miPlaylists, PlaylistsPopupMenu}) {
+      QAction* Item = Menu->addAction(Caption);
+      Item->setData(ID);
+      if (ID == Module->DefaultPlaylistID) Menu->setDefaultAction(Item);
+      connect(Item, &QAction::triggered, this, [this, ID] {
+        if (StandardModule()) StandardModule()->AddSelectionToPlaylist(ID);
+      });
+    }
+  }
+}
+
+void TMP3ExplorerViewBaseFrame::SetupOutlookTasks() {
+  if (!MainForm_) return;
+  MainForm_->ClearTaskShortcuts();
+  for (const char* Name : {"actAddToDatabaseAssistWithFiles", "actAddToDefaultPlaylist", "actCopyFiles", "actMoveFiles",
+                           "actCDDBWizard", "actDTEWizard", "actFRWizard", "actEnqueueToWinamp"})
+    if (QAction* A = MainAction(QLatin1String(Name))) MainForm_->AddTaskShortcut(A);
+}
+
+QString TMP3ExplorerViewBaseFrame::GetPreviousFile() {
+  Container_->MoveCurrentPrevious();
+  return Container_->GetCurrentFileName();
+}
+
+QString TMP3ExplorerViewBaseFrame::GetNextFile() {
+  Container_->MoveCurrentNext();
+  return Container_->GetCurrentFileName();
+}
+
+QString TMP3ExplorerViewBaseFrame::GetFocusedFile() {
+  Container_->SetCurrentToFocused();
+  return Container_->GetCurrentFileName();
+}
+
+int TMP3ExplorerViewBaseFrame::GetCurrentLength() { return Container_->GetCurrentLength(); }

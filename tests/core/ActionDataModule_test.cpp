@@ -1,0 +1,598 @@
+#include "core/ActionDataModuleUnit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QJsonObject>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <stdexcept>
+
+#include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "core/NowPlayingPopup.h"
+#include "core/RegVantor.h"
+#include "fake_list.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "playback/FMODClassUnit.h"
+#include "standard_database_fixture.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "tags/size_text.h"
+
+namespace {
+
+// The main window as the module sees it: a current view with a selection that the walk
+// goes through as the real window does, and counters of what the module asked for.
+class MainWindow : public FakeMainForm {
+ public:
+  struct Item {
+    QString FileName;
+    int ID = -1;
+    bool Available = true;
+  };
+  std::vector<Item> selection;
+  int viewKind = ViewKind::FolderExplorer;
+  int databaseViewMode = 0, focusedNodeKind = -1, focusedNodeID = -1;
+  int databaseQuestions = 0;  // asking a view that was never created is not allowed
+  QString temporaryFolder = QStringLiteral("/tmp/vantor-temporary/");
+  TVantorDataModule* library = nullptr;
+  int refreshes = 0, subViewRefreshes = 0, outlookClears = 0;
+  QStringList notifications;  // "disable" / "enable" in order
+  std::vector<bool> walksWithUnavailable;
+
+  bool ForEachFile(bool IncludeUnavailable, const TForEachFileCallback& Callback) override {
+    walksWithUnavailable.push_back(IncludeUnavailable);
+    int accepted = 0;
+    for (const Item& item : selection)
+      if ((IncludeUnavailable || item.Available) && Callback(item.FileName, item.ID)) ++accepted;
+    return accepted > 0;
+  }
+  bool GetSelectedFiles(QStringList& List) override {
+    for (const Item& item : selection)
+      if (item.Available) List << item.FileName;
+    return false;
+  }
+  int GetActiveViewKind() override { return viewKind; }
+  int GetDatabaseViewMode() override { return ++databaseQuestions, databaseViewMode; }
+  int GetDatabaseFocusedNodeKind() override { return ++databaseQuestions, focusedNodeKind; }
+  int GetDatabaseFocusedNodeID() override { return ++databaseQuestions, focusedNodeID; }
+  QString GetTemporaryFolder() override { return temporaryFolder; }
+  TVantorDataModule* GetVantorDataModule() override { return library; }
+  bool RefreshActiveView() override {
+    ++refreshes;
+    return true;
+  }
+  void RefreshDatabaseSubView() override { ++subViewRefreshes; }
+  void ClearOutlookSelection() override { ++outlookClears; }
+  void DisableShellNotifications() override { notifications << "disable"; }
+  void EnableShellNotifications() override { notifications << "enable"; }
+};
+
+// Opens the routines that the wizard and editor actions will run, for stand-in tools.
+class Module : public TActionDataModule {
+ public:
+  using TActionDataModule::TActionDataModule;
+  using TActionDataModule::DeleteTemporaryTagFiles;
+  using TActionDataModule::PrepareStatisticsScope;
+  using TActionDataModule::RunTagEditor;
+  using TActionDataModule::RunWizardWithTransaction;
+  using TActionDataModule::TTagEditorKind;
+  using TActionDataModule::TTagEditorRun;
+  using TActionDataModule::TTempTagFiles;
+  using TActionDataModule::TWizardRun;
+};
+
+class ActionDataModule : public StandardDatabase {
+ protected:
+  void SetUp() override {
+    StandardDatabase::SetUp();
+    standard = Start({}, &main);
+    main.standardDataModule = standard.get();
+  }
+  void TearDown() override {
+    module.reset();
+    library.reset();
+    standard.reset();
+  }
+
+  // The module as the main window creates it, each tool's modal run answered by `answer`.
+  Module& Create() {
+    module = std::make_unique<Module>(&main);
+    module->RunModal = [this](QDialog& tool) {
+      shownTools << &tool;
+      return answer(tool);
+    };
+    return *module;
+  }
+
+  void StartLibrary() {
+    settings = std::make_unique<TRegVantor>();
+    TVantorDataModuleStartup startup;
+    startup.Arguments = QStringList{QStringLiteral("Vantor2")};
+    library = std::make_unique<TVantorDataModule>(nullptr, QStringLiteral("/dev/cdrom"), settings.get(), startup);
+    main.library = library.get();
+  }
+
+  QString Copy(const char* fixture, const QString& name) {
+    const QString target = sandbox.path() + QStringLiteral("/music/") + name;
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/") + fixture, target)) << fixture;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+  }
+
+  MainWindow main;
+  std::unique_ptr<TStandardDatabaseDataModule> standard;
+  std::unique_ptr<TRegVantor> settings;
+  std::unique_ptr<TVantorDataModule> library;
+  std::unique_ptr<Module> module;
+  std::function<int(QDialog&)> answer = [](QDialog&) { return int(QDialog::Rejected); };
+  QList<QDialog*> shownTools;
+};
+
+}  // namespace
+
+TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToolsUnavailable) {
+  const struct {
+    const char* name;
+    const char* caption;
+    bool available;
+    const char* hint;
+  } actions[] = {
+      {"actBasicReport", "Basic Report...", false, ""},
+      {"actAutoFitColumns", "Auto-Fit", true, ""},
+      {"actAddToDatabaseAssistant", "Add Items To Database...", false, ""},
+      {"actAddToDatabaseAssistWithFiles", "Add To Database...", false, ""},
+      {"actAddDirectoryToDatabase", "Add Selected Directory To Database...", false, ""},
+      {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", false, ""},
+      {"actCDDBWizard", "CDDB Wizard...", false, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
+      {"actDBStatistics", "Statistics...", false, ""},
+      {"actDTEWizard", "Dynamic Tag Editor...", false,
+       "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
+      {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
+      {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
+      {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
+      {"actFRWizard", "File Rename Wizard...", false, "File Rename Wizard\r\nRename your files using the tag information."},
+      {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
+      {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
+      {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", false, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
+      {"actATE", "Advanced ID3 Tag Editor...", false, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
+      {"actEditDBItems", "Edit Database Contents...", false,
+       "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
+      {"actNowPlaying", "Now Playing...", true, ""},
+      {"actCDBWizard", "CD-Burn Wizard", false, ""},
+      {"actBackup", "Backup...", false, ""},
+      {"actRestore", "Restore...", false, ""},
+  };
+  Module& m = Create();
+  ASSERT_EQ(m.MainActionList.size(), qsizetype(std::size(actions)));
+  for (size_t i = 0; i < std::size(actions); ++i) {
+    const auto& a = actions[i];
+    // Views find the actions by name on the main window.
+    QAction* found = main.findChild<QAction*>(a.name);
+    ASSERT_NE(found, nullptr) << a.name;
+    EXPECT_EQ(found, m.MainActionList[qsizetype(i)]) << a.name;
+    EXPECT_EQ(found->text(), a.caption) << a.name;
+    EXPECT_EQ(found->isEnabled(), a.available) << a.name;
+    EXPECT_EQ(found->statusTip(), a.hint) << a.name;
+    const QString tip = a.available ? a.hint : "Not available in this version yet";
+    if (!tip.isEmpty()) {
+      EXPECT_EQ(found->toolTip(), tip) << a.name;
+    }
+  }
+}
+
+TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
+  const QString onlyOgg = "The MPEG Analyzer can only be used with MPEG files.";
+  const QString leftOut = "Not all files was included, since the selection\rcontained more than just MPEG files.";
+  const struct Case {
+    const char* what;
+    bool selectionChecked;
+    std::vector<MainWindow::Item> selection;
+    QStringList messages;
+    QStringList listed;  // the analyzer's rows; none when it is not shown
+    bool shown;
+  } cases[] = {
+      {"only Ogg Vorbis", true, {{"/m/a.ogg"}, {"/m/b.OGG"}}, {onlyOgg}, {}, false},
+      {"mixed", true, {{"/m/a.mp3"}, {"/m/b.ogg"}, {"/m/c.mpc"}, {"/m/d.MP2"}}, {leftOut}, {"/m/a.mp3", "/m/d.MP2"}, true},
+      {"only MPEG", true, {{"/m/a.mp3"}, {"/m/gone.mp3", -1, false}}, {}, {"/m/a.mp3"}, true},
+      {"selection refused", false, {{"/m/a.mp3"}}, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    main.selection = c.selection;
+    main.checkSelectionResult = c.selectionChecked;
+    main.selectionChecks.clear();
+    dialogs.shown.clear();
+    shownTools.clear();
+    QStringList listed;
+    QString temporary, recycle;
+    answer = [&](QDialog& tool) {
+      auto* analyzer = qobject_cast<TMPEGAnalyzerToolBaseForm*>(&tool);
+      EXPECT_EQ(MPEGAnalyzerToolBaseForm, analyzer) << c.what;
+      for (int row = 0; analyzer && row < analyzer->FileListModel->rowCount(); ++row)
+        listed << analyzer->FileListModel->item(row, 0)->text();
+      if (analyzer) temporary = analyzer->TempFolder, recycle = analyzer->RecycleFolder;
+      return int(QDialog::Accepted);
+    };
+    Module& m = Create();
+    m.actMPEGAnalyzer->trigger();
+
+    ASSERT_EQ(main.selectionChecks.size(), 1u) << c.what;
+    EXPECT_TRUE(main.selectionChecks[0].ShowNoFilesMessage) << c.what;
+    EXPECT_FALSE(main.selectionChecks[0].IncludeOgg || main.selectionChecks[0].IncludeMusepack) << c.what;
+    EXPECT_EQ(dialogs.shown, c.messages) << c.what;
+    EXPECT_EQ(shownTools.size(), c.shown ? 1 : 0) << c.what;
+    EXPECT_EQ(listed, c.listed) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(temporary, main.temporaryFolder) << c.what;
+      EXPECT_EQ(recycle, TRegVantor::AddTrailingBackslash(TRegVantor().GetRecycleBinPath())) << c.what;
+      EXPECT_TRUE(recycle.endsWith('/')) << c.what;
+    }
+    EXPECT_EQ(MPEGAnalyzerToolBaseForm, nullptr) << c.what << ": the tool is freed";
+  }
+}
+
+TEST_F(ActionDataModule, NowPlayingWithoutAFileShowsTheSmallPopup) {
+  Module& m = Create();
+  m.actNowPlaying->trigger();
+  TNowPlayingPopup* popup = m.MSNPopUp();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->TitleLabel->text(), "No file playing...");
+  EXPECT_EQ(popup->LabelColumn->text(), "");
+  EXPECT_EQ(popup->ValueColumn->text(), "");
+  EXPECT_EQ(popup->height(), 80);
+  EXPECT_EQ(popup->width(), QFontMetrics(popup->TitleLabel->font()).horizontalAdvance("No file playing...") + 64);
+  // It never takes the focus from the window the user works in.
+  EXPECT_TRUE(popup->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(popup->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+TEST_F(ActionDataModule, NowPlayingShowsTheThirteenValuesOfThePlayingFile) {
+  const QString tagged = Copy("streams/cbr_mpeg1_l3.mp3", "tagged.mp3");
+  const QString plain = Copy("streams/cbr_mpeg1_l3.mp3", "plain.mp3");
+  // The tags come from an independent writer.
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TPE1, TIT2, TALB, TIT3, TPE4, TCON, TDRC, TDRL, TRCK, TPOS
+t = ID3()
+t.add(TPE1(encoding=3, text=['  Ørjan  ']))
+t.add(TIT2(encoding=3, text=['東京 Nights']))
+t.add(TALB(encoding=1, text=['Album']))
+t.add(TIT3(encoding=0, text=['Sub']))
+t.add(TCON(encoding=0, text=['Trip-Hop']))
+t.add(TDRC(encoding=0, text=['1999']))
+t.add(TDRL(encoding=0, text=['2001']))
+t.add(TRCK(encoding=0, text=['3/12']))
+t.add(TPOS(encoding=0, text=['1/2']))
+t.save(sys.argv[1], v2_version=4)
+print('{}')
+)",
+                               {tagged}));
+  const QString u = "<Unknown>";
+  const struct Case {
+    QString file;
+    QStringList tagValues;  // artist .. CD
+  } cases[] = {
+      {tagged, {"Ørjan", "東京 Nights", "Album", "Sub", u, "Trip-Hop", "1999", "2001", "03/12", "01/02"}},
+      {plain, {u, u, u, u, u, u, u, u, u, u}},
+  };
+  Module& m = Create();
+  for (const Case& c : cases) {
+    standard->Player->FileName = c.file;
+    m.actNowPlaying->trigger();
+    TNowPlayingPopup* popup = m.MSNPopUp();
+    ASSERT_NE(popup, nullptr);
+    const qint64 size = QFileInfo(c.file).size();
+    const QStringList values =
+        c.tagValues + QStringList{"00:00", QStringLiteral("%1 (%2 bytes)").arg(BytesToMegabytesText(quint64(size))).arg(size),
+                                  "128 kBps"};
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->TitleLabel->text(), QFileInfo(c.file).fileName());
+    EXPECT_EQ(popup->LabelColumn->text().split('\n'),
+              QStringList({"Artist:", "Title:", "Album:", "Subtitle:", "Remix:", "Genre:", "Rec. Year:", "Rel. Year:",
+                           "Track:", "CD:", "Songlength:", "Size:", "Bitrate:"}));
+    EXPECT_EQ(popup->ValueColumn->text().split('\n'), values) << c.file.toStdString();
+    EXPECT_EQ(popup->height(), 250);
+    int widest = QFontMetrics(popup->TitleLabel->font()).horizontalAdvance(popup->TitleLabel->text()) + 64;
+    for (const QString& v : values) widest = std::max(widest, QFontMetrics(popup->ValueColumn->font()).horizontalAdvance(v) + 96);
+    EXPECT_EQ(popup->width(), widest);
+  }
+  // The kept texts break lines as designed.
+  EXPECT_TRUE(NowPlayingInfoFor(plain).Labels.startsWith("Artist:\rTitle:\r"));
+}
+
+TEST_F(ActionDataModule, ExtractAttachedPicturesWritesEachPictureInItsRealFormat) {
+  const QString song = Copy("streams/cbr_mpeg1_l3.mp3", "song.mp3");
+  const QString ogg = Copy("streams/vorbis_q0.ogg", "song.ogg");
+  const QString untagged = Copy("streams/cbr_mpeg2_l3.mp3", "untagged.mp3");
+  // Three pictures whose MIME types lie or say nothing, written by an independent writer.
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, APIC
+t = ID3()
+png = b'\x89PNG\r\n\x1a\n' + bytes(range(256))
+jpg = b'\xff\xd8\xff\xe0' + b'JFIF\x00' + bytes(range(200))
+gif = b'GIF89a' + b'\x00\x01' * 40
+t.add(APIC(encoding=0, mime='image/jpeg', type=3, desc='front', data=png))
+t.add(APIC(encoding=0, mime='image/png', type=4, desc='back', data=jpg))
+t.add(APIC(encoding=0, mime='application/octet-stream', type=0, desc='other', data=gif))
+t.save(sys.argv[1], v2_version=3)
+print('{}')
+)",
+                               {song}));
+  const auto dump = peer::runMutagen(peer::frameDumpScript, {song});
+  ASSERT_TRUE(dump);
+  const QJsonObject frames = dump->object()["frames"].toObject();
+  const std::map<QString, QString> expected = {{"png", "APIC:front"}, {"jpg", "APIC:back"}, {"gif", "APIC:other"}};
+
+  const QDir folder(QFileInfo(song).path());
+  const QStringList before = folder.entryList(QDir::Files);
+  std::map<QString, QByteArray> originals;
+  for (const QString& f : before) originals[f] = readFileBytes(folder.filePath(f));
+  main.selection = {{song}, {ogg}, {untagged}, {folder.filePath("gone.mp3"), -1, false}};
+
+  Module& m = Create();
+  for (int run = 1; run <= 2; ++run) {
+    m.actExtractAttachedPictures->trigger();
+    QStringList made = folder.entryList(QDir::Files);
+    for (const QString& f : before) made.removeOne(f);
+    ASSERT_EQ(made.size(), 3 * run) << "one new file per picture and run, none overwritten";
+    std::map<QString, int> perExtension;
+    for (const QString& f : made) {
+      const QString extension = QFileInfo(f).suffix();
+      ASSERT_TRUE(expected.count(extension)) << f.toStdString();
+      ++perExtension[extension];
+      const QByteArray bytes = readFileBytes(folder.filePath(f));
+      EXPECT_EQ(QString::fromLatin1(bytes.toHex()), frames[expected.at(extension)].toObject()["data"].toString())
+          << f.toStdString();
+    }
+    for (const auto& [extension, count] : perExtension) EXPECT_EQ(count, run) << extension.toStdString();
+  }
+  for (const auto& [f, bytes] : originals) EXPECT_EQ(readFileBytes(folder.filePath(f)), bytes) << f.toStdString();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+}
+
+TEST_F(ActionDataModule, AddToDefaultPlaylistAddsTheCheckedSelectionAndShowsThatPlaylist) {
+  FakeList list;
+  list.files = {{"/music/a.mp3", "", 61}, {"/music/b.ogg", "", 7}, {"/music/c.mp3", "", 1}};
+  list.selected = 2;
+  main.activeList = &list;
+  const qint32 other = standard->InsertPlaylist("Other", "", "");
+  Module& m = Create();
+  m.actAddToDefaultPlaylist->trigger();
+
+  ASSERT_EQ(main.selectionChecks.size(), 1u);
+  EXPECT_TRUE(main.selectionChecks[0].IncludeOgg && main.selectionChecks[0].IncludeMusepack);
+  EXPECT_EQ(main.selectedPlaylists, std::vector<int>{standard->DefaultPlaylistID});
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_EQ(playlist->GetCount(), 2);
+  EXPECT_EQ(playlist->GetItem(0)->FileName, "/music/a.mp3");
+  EXPECT_EQ(playlist->GetItem(1)->FileName, "/music/b.ogg");
+  EXPECT_EQ(playlist->GetItem(0)->Length, 61);
+  EXPECT_EQ(standard->FindPlaylist(other)->GetCount(), 0);
+}
+
+namespace {
+// What a stand-in tool does in its modal run.
+enum class Outcome { OK, Cancel, Throw };
+
+int RunAs(Outcome outcome) {
+  if (outcome == Outcome::Throw) throw platform::DatabaseError("the wizard failed");
+  return outcome == Outcome::OK ? QDialog::Accepted : QDialog::Rejected;
+}
+}  // namespace
+
+TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK) {
+  StartLibrary();
+  const struct Case {
+    const char* what;
+    int viewKind;
+    Outcome outcome;
+    bool kept;
+    bool inTransaction;
+  } cases[] = {
+      {"database view, OK", ViewKind::DatabaseExplorer, Outcome::OK, true, true},
+      {"database view, cancel", ViewKind::DatabaseExplorer, Outcome::Cancel, false, true},
+      {"database view, error", ViewKind::DatabaseExplorer, Outcome::Throw, false, true},
+      {"folder explorer, cancel", ViewKind::FolderExplorer, Outcome::Cancel, true, false},
+      {"folder explorer, error", ViewKind::FolderExplorer, Outcome::Throw, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("Library %1").arg(++n);
+    main.viewKind = c.viewKind;
+    main.refreshes = 0;
+    main.selection = {{"/m/a.mp3", 7}, {"/m/b.ogg", 8}, {"/m/gone.mp3", 9, false}};
+    dialogs.shown.clear();
+    QStringList added;
+    QList<int> factoryViewKinds;
+    bool prepared = false, inTransaction = false;
+    answer = [&](QDialog&) {
+      EXPECT_TRUE(prepared) << c.what << ": the pages are prepared before the wizard shows";
+      inTransaction = library->Database().inTransaction();
+      library->AddAudioFileLibrary(name);
+      return RunAs(c.outcome);
+    };
+    Module& m = Create();
+    m.RunWizardWithTransaction([&](QWidget*, int viewKind) {
+      factoryViewKinds << viewKind;
+      Module::TWizardRun run;
+      run.Wizard = std::make_unique<QDialog>();
+      run.AddFile = [&](const QString& file, int id) {
+        added << QStringLiteral("%1#%2").arg(file).arg(id);
+        return true;
+      };
+      run.PreparePages = [&] { prepared = true; };
+      return run;
+    });
+
+    EXPECT_EQ(factoryViewKinds, QList<int>{c.viewKind}) << c.what;
+    EXPECT_EQ(added, QStringList({"/m/a.mp3#7", "/m/b.ogg#8"})) << c.what << ": unavailable files are skipped";
+    EXPECT_EQ(inTransaction, c.inTransaction) << c.what;
+    EXPECT_FALSE(library->Database().inTransaction()) << c.what;
+    EXPECT_EQ(library->LibraryExists(name, 0), c.kept) << c.what;
+    EXPECT_EQ(main.refreshes, c.outcome == Outcome::OK ? 1 : 0) << c.what;
+    // An error is shown, never taken for a cancel.
+    EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
+  }
+}
+
+TEST_F(ActionDataModule, AWizardIsNotShownWhenTheSelectionCheckOrTheWalkFails) {
+  const struct {
+    bool check;
+    bool accept;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    main.checkSelectionResult = c.check;
+    main.selection = {{"/m/a.mp3"}};
+    shownTools.clear();
+    Module& m = Create();
+    m.RunWizardWithTransaction([&](QWidget*, int) {
+      Module::TWizardRun run;
+      run.Wizard = std::make_unique<QDialog>();
+      run.AddFile = [&](const QString&, int) { return c.accept; };
+      return run;
+    });
+    EXPECT_TRUE(shownTools.isEmpty());
+  }
+  EXPECT_EQ(main.selectionChecks.size(), 2u);
+  EXPECT_TRUE(main.selectionChecks[0].IncludeOgg && main.selectionChecks[0].IncludeMusepack);
+}
+
+TEST_F(ActionDataModule, ATagEditorKeepsItsChangesWhenItClosesAndRollsBackOnError) {
+  StartLibrary();
+  const QString cache = TRegVantor().GetCachePath();
+  const struct Case {
+    const char* what;
+    Module::TTagEditorKind kind;
+    int viewKind;
+    Outcome outcome;
+    bool libraryTransaction;
+    bool kept;
+  } cases[] = {
+      {"editor, folder explorer", Module::TTagEditorKind::AdvancedTagEditor, ViewKind::FolderExplorer, Outcome::Cancel, false, true},
+      {"editor, database view", Module::TTagEditorKind::AdvancedTagEditor, ViewKind::DatabaseExplorer, Outcome::OK, true, true},
+      {"editor, error", Module::TTagEditorKind::AdvancedTagEditor, ViewKind::DatabaseExplorer, Outcome::Throw, true, false},
+      {"items editor, folder explorer", Module::TTagEditorKind::DatabaseItemsEditor, ViewKind::FolderExplorer, Outcome::Cancel, true, true},
+      {"items editor, error", Module::TTagEditorKind::DatabaseItemsEditor, ViewKind::DatabaseExplorer, Outcome::Throw, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("Value %1").arg(++n);
+    const bool items = c.kind == Module::TTagEditorKind::DatabaseItemsEditor;
+    main.viewKind = c.viewKind;
+    main.refreshes = main.subViewRefreshes = 0;
+    main.selectionChecks.clear();
+    main.walksWithUnavailable.clear();
+    main.notifications.clear();
+    main.selection = {{"/m/a.mp3", 1}, {"/m/gone.mp3", 2, false}};
+    dialogs.shown.clear();
+    writeFile(cache + "~a00001.ID32", "tag");
+    QStringList added;
+    bool libraryOpen = false, standardOpen = false;
+    answer = [&](QDialog&) {
+      libraryOpen = library->Database().inTransaction();
+      standardOpen = standard->Database().inTransaction();
+      library->AddAudioFileLibrary(name);
+      standard->Database().execute("INSERT INTO tblTitles (content) VALUES (?)", {name});
+      return RunAs(c.outcome);
+    };
+    Module& m = Create();
+    m.RunTagEditor(c.kind, [&](QWidget*, int) {
+      Module::TTagEditorRun run;
+      run.Editor = std::make_unique<QDialog>();
+      run.AddFile = [&](const QString& file, int) {
+        added << file;
+        return true;
+      };
+      run.Modified = [] { return true; };
+      return run;
+    });
+
+    ASSERT_EQ(main.selectionChecks.size(), 1u) << c.what;
+    EXPECT_EQ(main.selectionChecks[0].IncludeOgg, items) << c.what;
+    EXPECT_TRUE(main.selectionChecks[0].IncludeMusepack) << c.what;
+    EXPECT_EQ(main.walksWithUnavailable, std::vector<bool>{items}) << c.what;
+    EXPECT_EQ(added.size(), items ? 2 : 1) << c.what;
+    EXPECT_EQ(libraryOpen, c.libraryTransaction) << c.what;
+    EXPECT_TRUE(standardOpen) << c.what << ": the editor always runs inside a standard transaction";
+    EXPECT_FALSE(library->Database().inTransaction() || standard->Database().inTransaction()) << c.what;
+    EXPECT_EQ(library->LibraryExists(name, 0), c.kept) << c.what;
+    QStringList titles;
+    standard->GetTitleValues(titles);
+    EXPECT_EQ(titles.contains(name), c.kept) << c.what;
+    EXPECT_EQ(main.refreshes, c.outcome == Outcome::Throw ? 0 : 1) << c.what;
+    EXPECT_EQ(main.subViewRefreshes, items && c.outcome != Outcome::Throw ? 1 : 0) << c.what;
+    EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
+    // The temporary tag files are gone however the editor ended.
+    EXPECT_FALSE(QFile::exists(cache + "~a00001.ID32")) << c.what;
+    EXPECT_EQ(main.notifications, QStringList({"disable", "enable"})) << c.what;
+  }
+}
+
+TEST_F(ActionDataModule, CleanUpDeletesOnlyTheProgramsTemporaryTagFilesInTheCacheFolder) {
+  const QString cache = TRegVantor().GetCachePath();
+  ASSERT_FALSE(cache.isEmpty());
+  const QString elsewhere = sandbox.path() + "/elsewhere/";
+  const QStringList files = {"~song00001.ID32", "~song00002.id31", "~x.L3",  "keep.ID32",
+                             "~notes.txt",      "song.mp3",        "~y.l3x", "~dir.ID32/inner.ID32"};
+  const struct Case {
+    Module::TTempTagFiles kind;
+    QStringList deleted;
+  } cases[] = {
+      {Module::TTempTagFiles::ID3, {"~song00001.ID32", "~song00002.id31"}},
+      {Module::TTempTagFiles::Lyrics3, {"~x.L3"}},
+  };
+  for (const Case& c : cases) {
+    for (const QString& f : files) writeFile(cache + f, "x");
+    writeFile(elsewhere + "~other.ID32", "x");
+    writeFile(elsewhere + "~other.L3", "x");
+    main.notifications.clear();
+    Module& m = Create();
+    m.DeleteTemporaryTagFiles(c.kind);
+    for (const QString& f : files) EXPECT_EQ(QFile::exists(cache + f), !c.deleted.contains(f)) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(elsewhere + "~other.ID32") && QFile::exists(elsewhere + "~other.L3"));
+    EXPECT_EQ(main.notifications, QStringList({"disable", "enable"}));
+  }
+}
+
+TEST_F(ActionDataModule, AnErrorEscapingTheAnalyzerIsShownAndTheToolFreed) {
+  main.selection = {{"/m/a.mp3"}};
+  answer = [](QDialog&) { return RunAs(Outcome::Throw); };
+  Module& m = Create();
+  m.actMPEGAnalyzer->trigger();
+  EXPECT_EQ(dialogs.shown, QStringList{"the wizard failed"});
+  EXPECT_EQ(MPEGAnalyzerToolBaseForm, nullptr);
+}
+
+TEST_F(ActionDataModule, StatisticsTakeTheirScopeFromTheDatabaseViewsLibraryVolumeTree) {
+  StartLibrary();
+  const struct {
+    int viewKind, mode, kind, id;
+    TStatisticsScope::Kind scope;
+  } cases[] = {
+      {ViewKind::DatabaseExplorer, 4, 1, 7, TStatisticsScope::Volume},
+      {ViewKind::DatabaseExplorer, 4, 0, 3, TStatisticsScope::Library},
+      {ViewKind::DatabaseExplorer, 0, 0, 3, TStatisticsScope::WholeDatabase},  // another sub-view
+      {ViewKind::FolderExplorer, 4, 1, 7, TStatisticsScope::WholeDatabase},
+      {ViewKind::PlaylistView, 4, 0, 3, TStatisticsScope::WholeDatabase},
+  };
+  Module& m = Create();
+  for (const auto& c : cases) {
+    main.viewKind = c.viewKind;
+    main.databaseViewMode = c.mode, main.focusedNodeKind = c.kind, main.focusedNodeID = c.id;
+    main.databaseQuestions = 0;
+    const TStatisticsScope scope = m.PrepareStatisticsScope();
+    EXPECT_EQ(scope.Scope, c.scope) << c.viewKind << "/" << c.mode;
+    EXPECT_EQ(library->FieldQueryFormat, scope.FieldQueryFormat) << c.viewKind << "/" << c.mode;
+    EXPECT_EQ(main.databaseQuestions > 0, c.viewKind == ViewKind::DatabaseExplorer) << c.viewKind;
+  }
+}
