@@ -11,6 +11,9 @@
 #include "core/CollapsiblePanel.h"
 #include "core/FileHelpers.h"
 #include "core/MainFormView.h"
+#include "core/OutlookBarUnit.h"
+#include "core/PlayerControlsUnit.h"
+#include "core/TrayIconUnit.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/VantorMainFormUnit.h"
@@ -22,18 +25,6 @@
 #include "platform/shell_watcher.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/LibraryHelpers.h"
-
-namespace {
-
-// An MPEG name: a non-empty path ending in ".MP3" or ".MP2", in any letter case.
-bool IsMPEGName(const QString& Path) {
-  const QString ext = UpperExtension(Path);
-  return !Path.isEmpty() && (ext == u".MP3" || ext == u".MP2");
-}
-
-QString FolderOf(const QString& Path) { return TRegVantor::AddTrailingBackslash(QFileInfo(Path).path()); }
-
-}  // namespace
 
 // ---- Panes
 
@@ -76,12 +67,17 @@ void TVantorMainForm::actExitExecute() { close(); }
 
 // ---- The outlook bar's groups
 
-void TVantorMainForm::AddNavigateShortcut(const QString&, const QString&) {}
-void TVantorMainForm::ClearTaskShortcuts() {}
-void TVantorMainForm::AddTaskShortcut(QAction*) {}
-void TVantorMainForm::ClearOutlookSelection() { MarkedOutlookItem_ = -1; }
+void TVantorMainForm::AddNavigateShortcut(const QString& Caption, const QString& Path) {
+  OutlookBar->AddNavigateShortcut(Caption, Path);
+}
+void TVantorMainForm::ClearTaskShortcuts() { OutlookBar->ClearTaskShortcuts(); }
+void TVantorMainForm::AddTaskShortcut(QAction* Action) { OutlookBar->AddTaskShortcut(Action); }
+void TVantorMainForm::ClearOutlookSelection() {
+  MarkedOutlookItem_ = -1;
+  OutlookBar->ClearOutlookSelection();
+}
 
-void TVantorMainForm::SetUpTrayIcon() {}
+void TVantorMainForm::SetUpTrayIcon() { TrayIcon->SetupTrayIcon(StandardDataModule_->RegVantor->GetSystrayMode()); }
 
 // ---- Help and links
 
@@ -130,78 +126,58 @@ void TVantorMainForm::ApplyPreferences() {
   // 4-5: the database and playlist views are not part of this version.
   // 6
   if (StandardDataModule_->Player) StandardDataModule_->Player->NoEnqueue = Settings.GetNoEnqueue();
+  PlayerDIBImageContainer->UpdateMixerProgram();
   UpdateOquinView();
+  OutlookBar->LoadShortcuts();
 }
 
-// ---- Shell change notifications
+// ---- Shell change notifications: the handler decides, the window carries them out.
 
-void TVantorMainForm::DisableShellNotifications() { ShellNotificationsEnabled_ = false; }
-void TVantorMainForm::EnableShellNotifications() { ShellNotificationsEnabled_ = true; }
+void TVantorMainForm::DisableShellNotifications() { ShellChangeHandler->DisableShellNotifications(); }
+void TVantorMainForm::EnableShellNotifications() { ShellChangeHandler->EnableShellNotifications(); }
+bool TVantorMainForm::ShellNotificationsEnabled() const { return ShellChangeHandler->IsEnabled(); }
 
-void TVantorMainForm::HandleShellEvent(const platform::ShellEvent& Event) {
-  using Kind = platform::ShellEvent::Kind;
-  if (Event.isFolder) {
-    if (Event.kind == Kind::Created && !Event.path.isEmpty()) ShellFolderChanged();
-    if (Event.kind == Kind::Deleted && ShellNotificationsEnabled_) ShellFolderChanged();
-    return;
-  }
-  switch (Event.kind) {
-    case Kind::Created: ShellItemCreated(Event.path); break;
-    case Kind::Deleted: ShellItemDeleted(Event.path); break;
-    case Kind::Renamed: ShellItemRenamed(Event.path, Event.newPath); break;
-    case Kind::Changed: break;
-  }
-}
-
-void TVantorMainForm::ShellItemCreated(const QString& Path) {
-  if (!ShellNotificationsEnabled_ || !IsMPEGName(Path) || ActiveView_ != ViewIndex::FolderExplorer) return;
-  auto* folder = dynamic_cast<TMainFormFolderView*>(View(ViewIndex::FolderExplorer));
-  if (!folder) return;
-  if (FolderOf(Path) == folder->TreeFrame()->CurrentFolder() && !folder->Container()->FindItem(Path))
-    folder->Container()->AddFile(Path);
-  folder->Explorer()->UpdateHeaderCaption(false);
-}
-
-void TVantorMainForm::ShellItemDeleted(const QString& Path) {
-  if (!ShellNotificationsEnabled_ || !IsMPEGName(Path)) return;
-  if (IsQuickTagEditorShown() && QuickTagEditorFrame1->GetFileName() == Path) QuickTagEditorFrame1->CloseFile();
-  if (ActiveView_ != ViewIndex::FolderExplorer) return;
-  auto* folder = dynamic_cast<TMainFormFolderView*>(View(ViewIndex::FolderExplorer));
-  if (!folder) return;
-  if (FolderOf(Path) == folder->TreeFrame()->CurrentFolder()) folder->Container()->DeleteItem(Path);
-  folder->Explorer()->UpdateHeaderCaption(false);
-}
-
-void TVantorMainForm::ShellItemRenamed(const QString& OldPath, const QString& NewPath) {
-  if (!ShellNotificationsEnabled_ || !(IsMPEGName(OldPath) || IsMPEGName(NewPath)) ||
-      ActiveView_ != ViewIndex::FolderExplorer)
-    return;
-  auto* folder = dynamic_cast<TMainFormFolderView*>(View(ViewIndex::FolderExplorer));
-  if (!folder) return;
-  const QString current = folder->TreeFrame()->CurrentFolder();
-  const QString oldFolder = FolderOf(OldPath);
-  const QString newFolder = FolderOf(NewPath);
-  TKZRContainer* list = folder->Container();
-  if (oldFolder == current && newFolder == current)
-    list->RenameItem(OldPath, NewPath);
-  else if (newFolder != current)
-    list->DeleteItem(OldPath);
-  else if (!list->FindItem(NewPath))
-    list->AddFile(NewPath);
-  folder->Explorer()->UpdateHeaderCaption(false);
-}
-
-void TVantorMainForm::ShellFolderChanged() {
-  if (Closing_) return;
-  if (auto* folder = dynamic_cast<TMainFormFolderView*>(View(ViewIndex::FolderExplorer)))
-    folder->TreeFrame()->RefreshHeader();
-}
+void TVantorMainForm::HandleShellEvent(const platform::ShellEvent& Event) { ShellChangeHandler->HandleEvent(Event); }
 
 void TVantorMainForm::HandleMediaChange(bool Inserted) {
-  auto* notify = dynamic_cast<IAudioCDNotify*>(QApplication::activeWindow());
-  if (!notify) return;
   if (Inserted)
-    notify->MediaInserted();
+    ShellChangeHandler->MediaInserted();
   else
-    notify->MediaRemoved();
+    ShellChangeHandler->MediaRemoved();
+}
+
+QString TVantorMainForm::GetExplorerFolder() {
+  TMainFormFolderView* folder = FolderView();
+  return folder ? folder->TreeFrame()->CurrentFolder() : QString();
+}
+
+QString TVantorMainForm::GetQuickTagEditorFileName() {
+  return IsQuickTagEditorShown() ? QuickTagEditorFrame1->GetFileName() : QString();
+}
+
+void TVantorMainForm::CloseQuickTagEditorFile() { QuickTagEditorFrame1->CloseFile(); }
+
+void TVantorMainForm::AddExplorerFile(const QString& FileName) {
+  TMainFormFolderView* folder = FolderView();
+  if (folder && !folder->Container()->FindItem(FileName)) folder->Container()->AddFile(FileName);
+}
+
+void TVantorMainForm::RemoveExplorerFile(const QString& FileName) {
+  if (TMainFormFolderView* folder = FolderView()) folder->Container()->DeleteItem(FileName);
+}
+
+void TVantorMainForm::RenameExplorerFile(const QString& OldName, const QString& NewName) {
+  if (TMainFormFolderView* folder = FolderView()) folder->Container()->RenameItem(OldName, NewName);
+}
+
+void TVantorMainForm::UpdateExplorerHeader() {
+  if (TMainFormFolderView* folder = FolderView()) folder->Explorer()->UpdateHeaderCaption(false);
+}
+
+void TVantorMainForm::RefreshExplorerHeaderFromTree() {
+  if (TMainFormFolderView* folder = FolderView()) folder->TreeFrame()->RefreshHeader();
+}
+
+IAudioCDNotify* TVantorMainForm::GetActiveAudioCDNotify() {
+  return dynamic_cast<IAudioCDNotify*>(QApplication::activeWindow());
 }

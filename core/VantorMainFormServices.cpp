@@ -11,7 +11,9 @@
 
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
+#include "core/OutlookBarUnit.h"
 #include "core/MainFormView.h"
+#include "core/PlayerControlsUnit.h"
 #include "core/RegVantor.h"
 #include "core/VantorMainFormUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
@@ -19,7 +21,6 @@
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"
 #include "playback/CUEPointsHandlerUnit.h"
-#include "playback/CUEPointsMenu.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/LibraryHelpers.h"
 
@@ -80,9 +81,7 @@ QString TVantorMainForm::GetCoverDatabasePath() {
   return path;
 }
 
-int TVantorMainForm::GetVolume() {
-  return StandardDataModule_ && StandardDataModule_->Player ? StandardDataModule_->Player->Volume : 0;
-}
+int TVantorMainForm::GetVolume() { return PlayerDIBImageContainer ? PlayerDIBImageContainer->VolDIBSlider->value() : 0; }
 
 void TVantorMainForm::ShowProgressWindow() {
   if (GeneralDataModule_) GeneralDataModule_->ShowProgressWindow();
@@ -303,19 +302,8 @@ void TVantorMainForm::SetActivePlayerList(int Index) {
 }
 
 void TVantorMainForm::BuildCUEPointsMenu() {
-  const QString mix = StandardDataModule_->PlayingMixTag;
-  if (mix.isEmpty()) {
-    CUEPointsPopupMenu->clear();
-    return;
-  }
-  CUEPointsHandler_->LoadMixXML(mix);
-  FillCUEPointsMenu(*CUEPointsPopupMenu, *CUEPointsHandler_, [this](int Seconds) {
-    TFMODClass* player = StandardDataModule_->Player.get();
-    if (!player) return;
-    StandardDataModule_->PlayerBusy = true;
-    StandardDataModule_->SetPosition(qint32(CUEPointPosition(Seconds, player->Length, player->TotalSeconds)));
-    StandardDataModule_->PlayerBusy = false;
-  });
+  CUEPointsHandler_->LoadMixXML(StandardDataModule_->PlayingMixTag);
+  PlayerDIBImageContainer->BuildCUEPointsMenu(*CUEPointsHandler_);
 }
 
 void TVantorMainForm::UpdateOquinView() {
@@ -323,13 +311,9 @@ void TVantorMainForm::UpdateOquinView() {
 }
 
 void TVantorMainForm::SetPlayerTimeText(const QString& Elapsed, const QString& Total, const QString& Remaining) {
-  switch (PlayerTimeMode_) {
-    case 1: PlayerTimeLabel->setText(QStringLiteral("%1/%2").arg(Elapsed, Total)); break;
-    case 2: PlayerTimeLabel->setText(QStringLiteral("%1/%2").arg(Elapsed, Remaining)); break;
-    default: PlayerTimeLabel->setText(QStringLiteral("%1/%2").arg(Remaining, Total)); break;
-  }
+  PlayerDIBImageContainer->SetPlayerTimeText(Elapsed, Total, Remaining);
 }
 
-void TVantorMainForm::SetPlayerTimeMode(int Mode) { PlayerTimeMode_ = Mode >= 0 && Mode <= 2 ? Mode : 0; }
+int TVantorMainForm::PlayerTimeMode() const { return PlayerDIBImageContainer->GetPlayerTimeMode(); }
 
-void TVantorMainForm::PlayerTimeLabelClick() { SetPlayerTimeMode((PlayerTimeMode_ + 1) % 3); }
+void TVantorMainForm::SetPlayerTimeMode(int Mode) { PlayerDIBImageContainer->SetPlayerTimeMode(Mode); }

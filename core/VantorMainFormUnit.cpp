@@ -18,19 +18,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ActionDataModuleUnit.h"
 #include "core/CapitalizerSettings.h"
 #include "core/CollapsiblePanel.h"
 #include "core/CommandLineSwitch.h"
 #include "core/ControlBar.h"
-#include "core/FolderExplorerPlaceholder.h"
 #include "core/GeneralDataModule.h"
 #include "core/LogClassUnit.h"
 #include "core/MainFormPlacement.h"
+#include "core/MainFormView.h"
+#include "core/MediaChangeWatcher.h"
+#include "core/OutlookBarUnit.h"
+#include "core/PlayerControlsUnit.h"
 #include "core/MainFormSessionFiles.h"
 #include "core/MultInst.h"
 #include "core/RegVantor.h"
 #include "core/SplashForm.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TrayIconUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/shell_watcher.h"
@@ -164,15 +170,8 @@ void TVantorMainForm::BuildLayout() {
   ToolbarHostPanel = makeHostPanel(MainControlBar, "ToolbarHostPanel");
   PlayerHostPanel = makeHostPanel(MainControlBar, "PlayerHostPanel");
   ToolsHostPanel = makeHostPanel(MainControlBar, "ToolsHostPanel");
-  PlayerDIBImageContainer = makeHostPanel(MainControlBar, "PlayerDIBImageContainer");
-  PlayerStatusLabel = new QLabel(QStringLiteral("Stopped"), PlayerDIBImageContainer);
-  PlayerStatusLabel->setObjectName(QStringLiteral("PlayerStatusLabel"));
-  PlayerTimeLabel = new QLabel(QStringLiteral("00:00:00/00:00:00"), PlayerDIBImageContainer);
-  PlayerTimeLabel->setObjectName(QStringLiteral("PlayerTimeLabel"));
-  PlayerDIBImageContainer->layout()->addWidget(PlayerStatusLabel);
-  PlayerDIBImageContainer->layout()->addWidget(PlayerTimeLabel);
-  for (QWidget* band : {static_cast<QWidget*>(MenuToolBar), ToolbarHostPanel, PlayerHostPanel, ToolsHostPanel,
-                        PlayerDIBImageContainer})
+  // The player bar joins once the standard data module exists.
+  for (QWidget* band : {static_cast<QWidget*>(MenuToolBar), ToolbarHostPanel, PlayerHostPanel, ToolsHostPanel})
     MainControlBar->AddBand(band);
   auto* controlBarHolder = new QToolBar(this);
   controlBarHolder->setObjectName(QStringLiteral("MainControlBarHolder"));
@@ -192,15 +191,9 @@ void TVantorMainForm::BuildLayout() {
   SplitterrmPanel = new TCollapsiblePanel(MainSplitter);
   SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
   SplitterrmPanel->SetRememberedWidth(kShortcutPaneWidth);
+  // The outlook bar joins once the standard data module exists.
   auto* paneLayout = new QVBoxLayout(SplitterrmPanel);
   paneLayout->setContentsMargins(0, 0, 0, 0);
-  auto* outlook = new QToolBox(SplitterrmPanel);
-  outlook->setObjectName(QStringLiteral("OutlookBar"));
-  outlook->addItem(new QWidget(outlook), QStringLiteral("Views"));
-  outlook->addItem(new QWidget(outlook), QStringLiteral("Shortcuts"));
-  outlook->addItem(new QWidget(outlook), QStringLiteral("Tasks"));
-  OutlookBar = outlook;
-  paneLayout->addWidget(OutlookBar);
   connect(SplitterrmPanel, &TCollapsiblePanel::widthChanged, this, &TVantorMainForm::SplitterrmPanelResize);
 
   auto* right = new QWidget(MainSplitter);
@@ -242,12 +235,46 @@ void TVantorMainForm::BuildLayout() {
   StatusPanels[1]->setMinimumWidth(160);
   setStatusBar(MainStatusBar);
 
-  CUEPointsPopupMenu = new QMenu(this);
-  CUEPointsPopupMenu->setObjectName(QStringLiteral("CUEPointsPopupMenu"));
-
   SHChangeNotify = new platform::ShellWatcher(this);
   SHChangeNotify->setObjectName(QStringLiteral("SHChangeNotify"));
-  connect(SHChangeNotify, &platform::ShellWatcher::changed, this, &TVantorMainForm::HandleShellEvent);
+  ShellChangeHandler = new TShellChangeHandler(*this, SHChangeNotify, this);
+  ShellChangeHandler->setObjectName(QStringLiteral("ShellChangeHandler"));
+}
+
+void TVantorMainForm::CreateComponents() {
+  // The player bar: its actions are the window's player commands.
+  PlayerDIBImageContainer = new TPlayerControls(MainControlBar, this, StandardDataModule_);
+  MainControlBar->AddBand(PlayerDIBImageContainer);
+  PlayerStatusLabel = PlayerDIBImageContainer->PlayerStatusLabel;
+  PlayerTimeLabel = PlayerDIBImageContainer->PlayerTimeLabel;
+  CUEPointsPopupMenu = PlayerDIBImageContainer->CUEPointsPopupMenu;
+  // The shortcut pane: the three views, the folder shortcuts and the current view's tasks.
+  OutlookBar = new TOutlookBar(SplitterrmPanel, StandardDataModule_);
+  SplitterrmPanel->layout()->addWidget(OutlookBar);
+  for (QAction* view : {actCreateMP3ExplorerView, actCreateDBExplorerView, actCreatePlaylistExplorerView})
+    OutlookBar->AddViewShortcut(view);
+  OutlookBar->LoadShortcuts();
+  connect(OutlookBar, &TOutlookBar::GroupChanged, this, [this](int Group) { OutlookGroup_ = Group; });
+  connect(OutlookBar, &TOutlookBar::NavigateTo, this, [this](const QString& Path) {
+    actCreateMP3ExplorerView->trigger();
+    if (TMainFormFolderView* folder = FolderView()) folder->TreeFrame()->BrowseTo(Path);
+  });
+  TrayIcon = new TTrayIconController(this, this);
+  TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+  // Media changes of the optical drives found at start.
+  QStringList drives = StandardDataModule_->CDDrives.split(u',', Qt::SkipEmptyParts);
+  if (!drives.isEmpty()) {
+    MediaChangeWatcher = new TMediaChangeWatcher(this, drives);
+    connect(MediaChangeWatcher, &TMediaChangeWatcher::MediaInserted, ShellChangeHandler,
+            &TShellChangeHandler::MediaInserted);
+    connect(MediaChangeWatcher, &TMediaChangeWatcher::MediaRemoved, ShellChangeHandler,
+            &TShellChangeHandler::MediaRemoved);
+    MediaChangeWatcher->Start();
+  }
+}
+
+TMainFormFolderView* TVantorMainForm::FolderView() const {
+  return dynamic_cast<TMainFormFolderView*>(View(ViewIndex::FolderExplorer));
 }
 
 void TVantorMainForm::BuildMenus() {
@@ -306,21 +333,19 @@ void TVantorMainForm::BuildMenus() {
 void TVantorMainForm::FormCreate() {
   StartupLog = std::make_unique<TLogClass>(
       FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP")));
-  // 1-3: the tray's texts are the tray controller's; hints and shortcuts of the actions
-  // other parts own are set where those actions are found.
+  // 1-3: the tray's texts and the player's shortcuts are the tray's and the player bar's;
+  // the two-line hints of the commands are set once the commands exist (step 8).
   MinimizedToTray_ = false;
   const std::pair<const char*, const char*> hints[] = {
       {"actMakeListWizard", "Make List Wizard\r\nMake HTML/Text lists using the Tag/Database data."},
       {"actMixTagger", "Mix Tag Editor\r\nManage subtags inside mixed audio files."},
       {"actExportPlaylist", "Export Playlist\r\nExport your selection to a playlist."}};
-  for (auto [name, hint] : hints)
-    if (QAction* a = FindAction(name)) a->setToolTip(QString::fromLatin1(hint));
 
   // 4-5
   OutlookGroup_ = 0;
   setWindowTitle(MainCaption());
   QGuiApplication::setApplicationDisplayName(MainCaption());
-  ShellNotificationsEnabled_ = true;
+  ShellChangeHandler->EnableShellNotifications();
 
   // 6: the standard data module; a database it cannot use ends the start here.
   TStandardDatabaseStartup standardStartup = Startup_.Standard;
@@ -335,6 +360,7 @@ void TVantorMainForm::FormCreate() {
   StandardDataModule_->setObjectName(QStringLiteral("StandardDataModule"));
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
+  CreateComponents();
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);
@@ -344,9 +370,14 @@ void TVantorMainForm::FormCreate() {
   VantorDataModule_ = new TVantorDataModule(this, StandardDataModule_->CDAudioDrive, &Settings, libraryStartup);
   VantorDataModule_->setObjectName(QStringLiteral("VantorDataModule"));
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Created"));
+  // The commands before the views: a view takes the commands that exist when it is made.
+  ActionDataModule = new TActionDataModule(this);
+  ActionDataModule->setObjectName(QStringLiteral("ActionDataModule"));
+  for (auto [name, hint] : hints)
+    if (QAction* a = FindAction(name)) a->setToolTip(QString::fromLatin1(hint));
 
   // 9: player time mode, tool-bar places, quick filter.
-  PlayerTimeMode_ = std::clamp(Settings.GetPlayerTimeMode(), 0, 2);
+  PlayerDIBImageContainer->SetPlayerTimeMode(Settings.GetPlayerTimeMode());
   MenuToolBar->setFixedWidth(208);
   MenuToolBar->setMinimumWidth(0);
   MenuToolBar->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -513,7 +544,7 @@ void TVantorMainForm::StoreWindowState() {
     (Settings.*setters.first)(pos.x());
     (Settings.*setters.second)(pos.y());
   }
-  Settings.SetPlayerTimeMode(PlayerTimeMode_);
+  Settings.SetPlayerTimeMode(PlayerDIBImageContainer->GetPlayerTimeMode());
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Registry states"));
   Settings.SetQuickTagEditorSaveID3v1(QuickTagEditorFrame1->actSaveID31->isChecked());
   Settings.SetQuickTagEditorMergeWithExisting(QuickTagEditorFrame1->actMergeWithOld->isChecked());
@@ -524,6 +555,7 @@ void TVantorMainForm::StoreWindowState() {
 
 void TVantorMainForm::FormClose() {
   Closing_ = true;
+  PlayerDIBImageContainer->SetClosing(true);
   if (TMainFormView* view = View(ActiveView_)) view->StoreSideWidth();
   StoreWindowState();
   StandardDataModule_->actStopExecute();
@@ -537,11 +569,13 @@ void TVantorMainForm::FormClose() {
 void TVantorMainForm::CleanUpSessionFiles() {
   // Our own deletions are no news to the lists; notifications resume also after a failure.
   struct Resume {
-    TVantorMainForm* Form;
+    TShellChangeHandler* Handler;
     bool Was;
-    ~Resume() { Form->ShellNotificationsEnabled_ = Was; }
-  } resume{this, ShellNotificationsEnabled_};
-  ShellNotificationsEnabled_ = false;
+    ~Resume() {
+      if (Was) Handler->EnableShellNotifications();
+    }
+  } resume{ShellChangeHandler, ShellChangeHandler->IsEnabled()};
+  ShellChangeHandler->DisableShellNotifications();
   DeleteSessionFiles(SessionTemporaryFolder());
 }
 
@@ -557,6 +591,11 @@ void TVantorMainForm::FormDestroy() {
   // The views go before the modules they use: folder explorer, database view, playlist view.
   for (auto& view : Views_) view.reset();
   log(QStringLiteral("Views"));
+  // The player bar and the media watcher stop asking the player and the drives.
+  delete MediaChangeWatcher;
+  MediaChangeWatcher = nullptr;
+  delete PlayerDIBImageContainer;
+  PlayerDIBImageContainer = nullptr;
   delete VantorDataModule_;
   VantorDataModule_ = nullptr;
   log(QStringLiteral("Library data module"));
@@ -566,6 +605,9 @@ void TVantorMainForm::FormDestroy() {
   delete StandardDataModule_;
   StandardDataModule_ = nullptr;
   log(QStringLiteral("Standard data module"));
+  delete ActionDataModule;
+  ActionDataModule = nullptr;
+  log(QStringLiteral("Action data module"));
 }
 
 void TVantorMainForm::BringToFront() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ShellChangeHandler.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "library/VantorDataModule.h"
@@ -34,6 +35,12 @@ class TGeneralDataModule;
 class TLogClass;
 class TMainFormFolderView;
 class TMainFormView;
+class TActionDataModule;
+class TMainFormCommands;
+class TMediaChangeWatcher;
+class TOutlookBar;
+class TPlayerControls;
+class TTrayIconController;
 class TQuickTagEditorFrame;
 class TVantorDataModule;
 
@@ -48,7 +55,10 @@ struct TMainFormStartup {
   TVantorDataModuleStartup Library;
 };
 
-class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTimeDisplay {
+class TVantorMainForm : public QMainWindow,
+                        public IMainForm,
+                        public IPlayerTimeDisplay,
+                        public IShellChangeTarget {
   Q_OBJECT
 
  public:
@@ -76,7 +86,7 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   // Runs the first activation now (normally on the window's first activation event).
   void FirstActivation();
   // The player's time label; mode 0 remaining/total, 1 elapsed/total, 2 elapsed/remaining.
-  int PlayerTimeMode() const { return PlayerTimeMode_; }
+  int PlayerTimeMode() const;
   void SetPlayerTimeMode(int Mode);
   // Runs after the preferences dialog closed with OK: the views, tray, player and
   // shortcuts take the new settings.
@@ -85,7 +95,7 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   void HandleShellEvent(const platform::ShellEvent& Event);
   // An optical medium was inserted or removed.
   void HandleMediaChange(bool Inserted);
-  bool ShellNotificationsEnabled() const { return ShellNotificationsEnabled_; }
+  bool ShellNotificationsEnabled() const;
   // The view the window created for an index; nullptr before it was created.
   TMainFormView* View(int Index) const;
   // The change watcher that feeds the folder tree and the window.
@@ -164,21 +174,40 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   // ---- IPlayerTimeDisplay
   void SetPlayerTimeText(const QString& Elapsed, const QString& Total, const QString& Remaining) override;
 
+  // ---- IShellChangeTarget
+  bool IsClosing() override { return Closing_; }
+  bool IsFolderExplorerCurrent() override { return ActiveView_ == ViewIndex::FolderExplorer; }
+  QString GetExplorerFolder() override;
+  QString GetQuickTagEditorFileName() override;
+  void CloseQuickTagEditorFile() override;
+  void AddExplorerFile(const QString& FileName) override;
+  void RemoveExplorerFile(const QString& FileName) override;
+  void RenameExplorerFile(const QString& OldName, const QString& NewName) override;
+  void UpdateExplorerHeader() override;
+  void RefreshExplorerHeaderFromTree() override;
+  IAudioCDNotify* GetActiveAudioCDNotify() override;
+
   // ---- Components (object names as designed)
   QMenu *FileEmbedItem, *EditEmbedItem, *ToolsEmbedItem, *View1, *PlayEmbedItem, *Help1;
-  QMenu* CUEPointsPopupMenu;
+  QMenu* CUEPointsPopupMenu = nullptr;  // the player bar's
   TControlBar* MainControlBar;
   QToolBar* MenuToolBar;
-  QWidget *ToolbarHostPanel, *PlayerHostPanel, *ToolsHostPanel, *PlayerDIBImageContainer;
+  QWidget *ToolbarHostPanel, *PlayerHostPanel, *ToolsHostPanel;
+  TPlayerControls* PlayerDIBImageContainer = nullptr;
+  TTrayIconController* TrayIcon = nullptr;
+  TShellChangeHandler* ShellChangeHandler = nullptr;
+  TMediaChangeWatcher* MediaChangeWatcher = nullptr;
+  TActionDataModule* ActionDataModule = nullptr;
+  TMainFormCommands* Commands = nullptr;
   QWidget* HeaderMainPanel;
   QLabel *HeaderTopLabel, *HeaderPanelImage;
   QSplitter* MainSplitter;
   TCollapsiblePanel* SplitterrmPanel;
-  QWidget* OutlookBar;
+  TOutlookBar* OutlookBar = nullptr;
   QStackedWidget* ClientContainerPanel;
   QStatusBar* MainStatusBar;
   std::array<QLabel*, 3> StatusPanels;
-  QLabel *PlayerStatusLabel, *PlayerTimeLabel;
+  QLabel *PlayerStatusLabel = nullptr, *PlayerTimeLabel = nullptr;  // the player bar's
   TQuickTagEditorFrame* QuickTagEditorFrame1;
   platform::ShellWatcher* SHChangeNotify;
 
@@ -203,7 +232,6 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   void actHelpExecute();
   void ReleaseNotes1Click();
   void actAboutExecute();
-  void PlayerTimeLabelClick();
 
  protected:
   void changeEvent(QEvent* Event) override;
@@ -237,10 +265,8 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   void SplitterrmPanelResize(int Width);
   void SetUpTrayIcon();
   void OpenLink(const QString& SettingName, const QString& Default);
-  void ShellItemCreated(const QString& Path);
-  void ShellItemDeleted(const QString& Path);
-  void ShellItemRenamed(const QString& OldPath, const QString& NewPath);
-  void ShellFolderChanged();
+  void CreateComponents();
+  TMainFormFolderView* FolderView() const;
 
   // Services helpers (VantorMainFormServices.cpp).
   bool ForEachFileIn(TKZRContainer& Container, bool IncludeUnavailable, const TForEachFileCallback& Callback);
@@ -259,8 +285,6 @@ class TVantorMainForm : public QMainWindow, public IMainForm, public IPlayerTime
   bool FirstActivation_ = true;
   bool Closing_ = false;
   bool MinimizedToTray_ = false;
-  bool ShellNotificationsEnabled_ = true;
-  int PlayerTimeMode_ = 0;
   int OutlookGroup_ = 0;
   int MarkedOutlookItem_ = -1;  // the view group's marked item
   bool SharedFlag_ = false;

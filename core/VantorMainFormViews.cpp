@@ -10,7 +10,9 @@
 #include <QToolBox>
 
 #include "core/CollapsiblePanel.h"
-#include "core/FolderExplorerPlaceholder.h"
+#include "core/FolderExplorerViewAdapter.h"
+#include "core/OutlookBarUnit.h"
+#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
 #include "core/MainFormMenuMerge.h"
 #include "core/RegVantor.h"
 #include "core/VantorMainFormUnit.h"
@@ -37,12 +39,12 @@ void TVantorMainForm::CreateView(int Index) {
   // Only the folder explorer is part of this version; the other two stay uncreated and
   // their actions disabled.
   if (Index != ViewIndex::FolderExplorer) return;
-  auto view = std::make_unique<TFolderExplorerPlaceholder>(
-      ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel, ToolsHostPanel, StandardDataModule_, VantorDataModule_,
-      SHChangeNotify, StandardDataModule_->RegVantor->GetRecycleBinPath());
+  auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
+                                                          ToolsHostPanel, StandardDataModule_, VantorDataModule_, this,
+                                                          SHChangeNotify);
   ClientContainerPanel->addWidget(view.get());
   view->hide();
-  Views_[Index] = std::move(view);
+  Views_[Index] = std::make_unique<TFolderExplorerViewAdapter>(std::move(view));
 }
 
 void TVantorMainForm::HideCurrentView() {
@@ -119,8 +121,7 @@ void TVantorMainForm::SwitchToView(int Index) {
   actGenericRefresh->setEnabled(true);
   ApplyViewShortcuts(Index);
   // 12
-  if (StandardDataModule_->RegVantor->GetAutoShowTasks())
-    if (auto* toolBox = qobject_cast<QToolBox*>(OutlookBar)) toolBox->setCurrentIndex(2);
+  if (StandardDataModule_->RegVantor->GetAutoShowTasks()) OutlookBar->setCurrentIndex(TOutlookBar::TasksGroup);
   view->Frame()->repaint();
   QApplication::processEvents();
   view->UpdateHeaderCaption();
@@ -195,4 +196,7 @@ void TVantorMainForm::ApplyViewShortcuts(int Index) {
   }
 }
 
-void TVantorMainForm::MarkOutlookItem(int Index) { MarkedOutlookItem_ = Index; }
+void TVantorMainForm::MarkOutlookItem(int Index) {
+  MarkedOutlookItem_ = Index;
+  OutlookBar->MarkViewItem(Index);
+}

@@ -138,7 +138,7 @@ TEST_F(ProgramStart, TraceHoldsEveryStepInOrderForEitherFormOfTheSwitch) {
       QStringLiteral("[Vantor2][Startup]Systray inited"),
       QStringLiteral("[Vantor2][Application]Run"),
       // The window goes with the application, its modules last.
-      QStringLiteral("[Vantor2][Destroy]Standard data module"),
+      QStringLiteral("[Vantor2][Destroy]Action data module"),
   };
   for (const QString& option : {QStringLiteral("/log_startup"), QStringLiteral("-LOG_STARTUP")}) {
     SCOPED_TRACE(option.toStdString());
@@ -258,7 +258,7 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
 
   EXPECT_EQ(endProgram(*first), 0);
   EXPECT_TRUE(traceLines().contains(QStringLiteral("[Vantor2][Application]Run")));
-  EXPECT_EQ(traceLines().constLast(), QStringLiteral("[Vantor2][Destroy]Standard data module"));
+  EXPECT_EQ(traceLines().constLast(), QStringLiteral("[Vantor2][Destroy]Action data module"));
 
   // With the first instance gone, a new start is the running instance again.
   markEarlierRun();

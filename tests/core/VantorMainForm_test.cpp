@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include "core/FolderExplorerPlaceholder.h"
 #include "core/MainFormView.h"
+#include "core/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/KZRContainer.h"
 #include "main_form_fixture.h"
@@ -230,7 +230,7 @@ TEST_F(MainWindowServices, PlayerTimeLabelFollowsItsMode) {
     form->SetPlayerTimeText(QStringLiteral("00:02:00"), QStringLiteral("00:03:00"), QStringLiteral("-00:01:00"));
     EXPECT_EQ(form->PlayerTimeLabel->text(), QString::fromLatin1(text)) << mode;
   }
-  form->PlayerTimeLabelClick();
+  form->PlayerDIBImageContainer->PlayerTimeLabelClick();
   EXPECT_EQ(form->PlayerTimeMode(), 0) << "2 -> 0";
 }
 
