@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "core/ActionDataModuleUnit.h"
@@ -411,6 +412,14 @@ void TVantorMainForm::FormCreate() {
 
   // 13: the folder explorer.
   CreateView(ViewIndex::FolderExplorer);
+  // The folder the explorer shows is watched, so its files' changes reach the list.
+  if (TMainFormFolderView* folder = FolderView()) {
+    QTreeView* tree = folder->TreeFrame()->AFEShellTree;
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, folder] {
+      const QString shown = folder->TreeFrame()->SelectedPath();
+      if (!shown.isEmpty()) SHChangeNotify->watch(shown);
+    });
+  }
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Created"));
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Embedded"));
 

@@ -83,6 +83,14 @@ TEST_F(MainWindowExplorer, ShowsTheFolderAndFollowsCreatedDeletedAndRenamedFiles
   EXPECT_EQ(list->GetCount(), 2);
 }
 
+TEST_F(MainWindowExplorer, TheShownFolderIsWatchedSoRealChangesReachTheList) {
+  EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(QDir::cleanPath(music)));
+  ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("real.mp3")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, 10000));
+  ASSERT_TRUE(QFile::remove(music + QStringLiteral("one.mp3")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, 10000));
+}
+
 TEST_F(MainWindowExplorer, IgnoresOtherFilesAndAnythingWhileNotificationsAreOff) {
   ASSERT_TRUE(QFile::copy(kOgg, music + QStringLiteral("song.ogg")));
   Inject(Kind::Created, music + QStringLiteral("song.ogg"));
