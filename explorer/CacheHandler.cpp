@@ -50,6 +50,13 @@ QString CannotModifyTagsText(const QString& FileName) {
       .arg(FileName);
 }
 
+QString UnableToWriteTagText(const QString& FileName) {
+  return QStringLiteral(
+             "Vantor was unable to write the tag for file: \r\r%1 \r\rA possible reason is that the file is either "
+             "playing\ror that the file is in use outside Vantor.")
+      .arg(FileName);
+}
+
 TCacheHandler::TCacheHandler(IMainForm* MainForm, bool DeleteCacheFiles) : DeleteCacheFiles_(DeleteCacheFiles) {
   TStandardDatabaseDataModule* Module = MainForm ? MainForm->GetStandardDataModule() : nullptr;
   if (Module && Module->RegVantor) {
@@ -133,11 +140,7 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
 
   // One access test for both tags: a cancel here writes neither.
   if (!WaitForFileAccess(FileName)) {
-    dialogs().MessageDlg(QStringLiteral("Vantor was unable to write the tag for file: \r\r%1 \r\rA possible reason "
-                                        "is that the file is either playing\ror that the file is in use outside "
-                                        "Vantor.")
-                             .arg(FileName),
-                         platform::MsgType::Information, platform::OK);
+    dialogs().MessageDlg(UnableToWriteTagText(FileName), platform::MsgType::Information, platform::OK);
     return CommitAccessCancelled;
   }
 

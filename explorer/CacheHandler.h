@@ -69,3 +69,7 @@ class TCacheHandler {
 // "Cannot modify the tags for file: ..." with the file name: the access question's text,
 // also shown when a read-only mark cannot be cleared.
 QString CannotModifyTagsText(const QString& FileName);
+
+// "Vantor was unable to write the tag for file: ..." with the file name: shown when the
+// user gave up waiting for access to a file.
+QString UnableToWriteTagText(const QString& FileName);

@@ -96,6 +96,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   void Repaint() { model_->RefreshAll(); }
   void InvalidateItem(TKZRNode* Node) { model_->Refresh(Node); }
   bool IsBusy() const { return busy_; }
+  // A command that moves or deletes the list's files marks it busy while it runs.
+  void SetBusy(bool Value) { busy_ = Value; }
   bool IsClearing() const { return clearing_; }
 
   // ---- Bulk selection (hidden items included)
@@ -172,7 +174,6 @@ class TKZRContainer : public QObject, public ISelectableList {
  protected:
   // Fills a node's record again; the base has nothing to read from.
   virtual void InitItem(TKZRNode*) {}
-  void SetBusy(bool Value) { busy_ = Value; }
   void SetRestoringSort(bool Value) { restoringSort_ = Value; }
   // Re-applies the current sort without flipping its direction.
   void RestoreSort();

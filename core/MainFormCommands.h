@@ -1,0 +1,138 @@
+#pragma once
+// The main window's commands on the current view's selection: clearing tags, switching two
+// fields, rating, copying, moving and deleting files, selections by tag kind, playlist
+// export, hand-off to the external media player, file properties and the launchers of the
+// tag tools. The object is created with the main window as its parent, so every action is
+// a descendant of the window and other pieces find it by its object name.
+//
+// Every command takes the current view's list itself and reports through the shared
+// progress window. Files a command could not write, copy, move or delete are listed once
+// at its end; the command goes on with the other files.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class IMainForm;
+class QAction;
+class QDialog;
+class QWidget;
+class TKZRContainer;
+class TKZRFolderDialog;
+struct TKZRNode;
+
+class TMainFormCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // Owner is the main window (a QObject, a widget in the program); MainForm its services.
+  TMainFormCommands(QObject* Owner, IMainForm* MainForm);
+  ~TMainFormCommands() override;
+
+  // The tooltip of a command whose tool is not part of this version yet.
+  static QString NotAvailableText();  // "Not available in this version yet"
+
+  // The view keys of the three lists' column layouts.
+  static QString ExplorerColumnsKey();
+  static QString DatabaseColumnsKey();
+  static QString PlaylistColumnsKey();
+
+  // Runs a tool dialog modally; the dialog's exec() unless a caller (the tests) sets another.
+  std::function<int(QDialog&)> RunModal;
+
+  // ---- Per-file operations (also used by the views). Each reports failure with false;
+  // a file another program holds, or a read-only one, is reported to the user.
+  // Rewrites FileName keeping only the tag kinds asked for.
+  bool ClearTagsOfFile(const QString& FileName, bool KeepID3v1, bool KeepID3v2, bool KeepLyrics3);
+  // Removes every Vorbis comment of an Ogg Vorbis file.
+  bool ClearOggCommentsOfFile(const QString& FileName);
+  // Exchanges the texts of two fields ("Artist", "Title", "Album", "Comment", ...).
+  bool SwitchFieldsOfFile(const QString& FileName, const QString& FieldA, const QString& FieldB);
+  // Puts the rating (0-5) into the file's "#Vantor2 Rating" user text.
+  bool RateFile(const QString& FileName, int Rating);
+
+  // ---- Actions, named as the window's design names them.
+  QAction *actClearID31, *actClearID32, *actClearL32, *actClearAll, *actClearOgg;
+  QAction *actSwitchArtistTitle, *actSwitchArtistAlbum, *actSwitchCommentTitle, *actSwitchTagsCustom;
+  QAction *actWipeTags, *actSyncTags, *actExtractTags, *actImportTags, *actFilenameChanger, *actMixTagger;
+  QAction *actRemapPath, *actPreferences, *actWordPrefs, *actConfigureColumns;
+  QAction *actRateFiles, *actCopyFiles, *actMoveFiles, *actDeleteFiles;
+  QAction *actSelectAll, *actSelectNone, *actSelectInverted, *actSelectNoTags, *actSelectAllID31,
+      *actSelectAllID32, *actSelectAllLyrics3, *actSelectAllUnavailable;
+  QAction *actExportPlaylist, *actEnqueueToWinamp, *actProperties, *actDelegatedQuickTagSave;
+
+  // Chooses the target folder of copy and move.
+  TKZRFolderDialog* KZRFolderDialog;
+
+ signals:
+  // The preferences dialog was closed with OK; the main window hands the new settings on.
+  void preferencesApplied();
+
+ public slots:
+  void actClearID31Execute();
+  void actClearID32Execute();
+  void actClearL32Execute();
+  void actClearAllExecute();
+  void actClearOggExecute();
+  void actSwitchArtistTitleExecute();
+  void actSwitchArtistAlbumExecute();
+  void actSwitchCommentTitleExecute();
+  void actRateFilesExecute();
+  void actCopyFilesExecute();
+  void actMoveFilesExecute();
+  void actDeleteFilesExecute();
+  void actRemapPathExecute();
+  void actPreferencesExecute();
+  void actConfigureColumnsExecute();
+  void actExportPlaylistExecute();
+  void actEnqueueToWinampExecute();
+  void actPropertiesExecute();
+  void actDelegatedQuickTagSaveExecute();
+
+ private:
+  struct FileItem {
+    TKZRNode* Node;
+    QString Path;
+  };
+  using FileOperation = std::function<bool(const QString& FileName)>;
+
+  using Command = void (TMainFormCommands::*)();
+  QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint, Command Handler = nullptr);
+  static void RunCommand(const std::function<void()>& Body);
+  QAction* MakeUnavailableAction(const char* Name, const QString& Caption, const QString& Hint);
+  void CreateTagActions();
+  void CreateFileActions();
+  void CreateSelectionActions();
+  void CreateToolActions();
+  QWidget* OwnerWindow() const;
+  int RunTool(QDialog& Tool);
+
+  // The common run of the clear and switch commands.
+  void RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int ProgressKind, bool ProcessEveryFile,
+                     const FileOperation& Operation);
+  void SwitchCommand(const QString& FieldA, const QString& FieldB);
+  // The selected items to work on: every selected item in the folder explorer, only the
+  // existing ones elsewhere (with the messages about unavailable files).
+  QStringList GatherSelectedFiles(TKZRContainer& Container);
+  // Runs Operation over Files under a progress window of Kind; the files it failed on.
+  QStringList RunWithProgress(const QStringList& Files, int ProgressKind, int ProcessEvery,
+                              const FileOperation& Operation);
+  void WriteTagsIntoRecords(TKZRContainer& Container);
+  void SetActivity(const QString& Text);
+
+  // Copy, move and delete: the selected items whose file exists.
+  std::vector<FileItem> ExistingSelectedItems(TKZRContainer& Container) const;
+  bool ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder);
+  // NewPaths[i] is where Items[i] went, empty when it stayed where it was.
+  void ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
+  void ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
+  QString RecycleFolder() const;
+  QString TagCacheFolder() const;
+
+  IMainForm* MainForm_;
+};
+
+// Lists the files a command could not handle, after a heading; nothing when there are none.
+void ReportFailedFiles(const QString& Heading, const QStringList& Files);
