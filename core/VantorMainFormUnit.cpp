@@ -26,6 +26,7 @@
 #include "core/ControlBar.h"
 #include "core/GeneralDataModule.h"
 #include "core/LogClassUnit.h"
+#include "core/MainFormCommands.h"
 #include "core/MainFormPlacement.h"
 #include "core/MainFormView.h"
 #include "core/MediaChangeWatcher.h"
@@ -374,8 +375,12 @@ void TVantorMainForm::FormCreate() {
   // The commands before the views: a view takes the commands that exist when it is made.
   ActionDataModule = new TActionDataModule(this);
   ActionDataModule->setObjectName(QStringLiteral("ActionDataModule"));
+  Commands = new TMainFormCommands(this, this);
+  Commands->setObjectName(QStringLiteral("MainFormCommands"));
+  connect(Commands, &TMainFormCommands::preferencesApplied, this, &TVantorMainForm::ApplyPreferences);
   for (auto [name, hint] : hints)
     if (QAction* a = FindAction(name)) a->setToolTip(QString::fromLatin1(hint));
+  if (QAction* columns = FindAction("actConfigureColumns")) View1->addAction(columns);
 
   // 9: player time mode, tool-bar places, quick filter.
   PlayerDIBImageContainer->SetPlayerTimeMode(Settings.GetPlayerTimeMode());
@@ -614,6 +619,8 @@ void TVantorMainForm::FormDestroy() {
   delete StandardDataModule_;
   StandardDataModule_ = nullptr;
   log(QStringLiteral("Standard data module"));
+  delete Commands;
+  Commands = nullptr;
   delete ActionDataModule;
   ActionDataModule = nullptr;
   log(QStringLiteral("Action data module"));
