@@ -101,7 +101,7 @@ void TVantorMainForm::BuildActions() {
   // The database and playlist views are not part of this version yet.
   for (QAction* a : {actCreateDBExplorerView, actCreatePlaylistExplorerView}) {
     a->setEnabled(false);
-    a->setToolTip(QStringLiteral("Not available in this version yet"));
+    a->setToolTip(TMainFormCommands::NotAvailableText());
   }
   MP3Explorer1 = makeAction(this, "MP3Explorer1", actCreateMP3ExplorerView->text(), true);
   miDBEView = makeAction(this, "miDBEView", actCreateDBExplorerView->text(), true);

@@ -13,6 +13,7 @@
 #include "core/FolderExplorerViewAdapter.h"
 #include "core/OutlookBarUnit.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "core/MainFormCommands.h"
 #include "core/MainFormMenuMerge.h"
 #include "core/RegVantor.h"
 #include "core/VantorMainFormUnit.h"
@@ -21,6 +22,11 @@
 #include "platform/dialogs.h"
 
 namespace {
+
+// Enables a command a view uses; one whose tool this version lacks stays disabled.
+void EnableCommand(QAction* Action) {
+  if (Action && Action->toolTip() != TMainFormCommands::NotAvailableText()) Action->setEnabled(true);
+}
 
 // The hourglass for the life of a view switch, also when it fails.
 struct WaitCursor {
@@ -105,12 +111,11 @@ void TVantorMainForm::SwitchToView(int Index) {
   SetViewMenuItems(Index, *view);
   SetViewActionsChecked(Index);
   // 9
-  for (QAction* a : {FindAction("actConfigureColumns"), actHideShowFolders, actSummaryPanel})
-    if (a) a->setEnabled(true);
+  for (QAction* a : {FindAction("actConfigureColumns"), actHideShowFolders, actSummaryPanel}) EnableCommand(a);
   if (Index != ViewIndex::DatabaseExplorer)
     for (const char* name : {"actATE", "actDTEWizard", "actLyrics3TagEditor", "actCopyFiles", "actMoveFiles",
                              "actDeleteFiles"})
-      if (QAction* a = FindAction(name)) a->setEnabled(true);
+      EnableCommand(FindAction(name));
   actHideShowDBEFilter->setVisible(Index != ViewIndex::PlaylistView);
   // 10
   ApplyPaneStates(Index, *view);
@@ -181,7 +186,7 @@ void TVantorMainForm::ApplyViewShortcuts(int Index) {
       for (const char* name : {"actATE", "actMPEGAnalyzer", "actFRWizard", "actCDDBWizard", "actDTEWizard",
                                "actSyncTags", "actExtractTags", "actImportTags", "actRemapPath", "actFilenameChanger",
                                "actExportPlaylist"})
-        if (QAction* a = FindAction(name)) a->setEnabled(true);
+        EnableCommand(FindAction(name));
       break;
     case ViewIndex::DatabaseExplorer:
       if (QAction* a = FindAction("actEditDBItems")) a->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+E")));

@@ -268,3 +268,43 @@ TEST_F(MainWindowLifeCycle, AnUnusableStandardDatabaseEndsCreationWithItsOneMess
 }
 
 }  // namespace
+
+#include "core/MainFormCommands.h"
+#include "core/TrayIconUnit.h"
+#include "explorer/KZRMP3Container.h"
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, OpeningTheExplorerEnablesItsCommandsButNeverOnesWhoseToolIsMissing) {
+  auto form = Open();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  int missing = 0;
+  for (QAction* a : form->findChildren<QAction*>()) {
+    if (a->toolTip() != TMainFormCommands::NotAvailableText()) continue;
+    ++missing;
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  }
+  EXPECT_GT(missing, 0);
+  for (const char* name : {"actCopyFiles", "actMoveFiles", "actDeleteFiles", "actConfigureColumns", "actGenericRefresh",
+                           "actMPEGAnalyzer", "actRemapPath"}) {
+    QAction* a = Named<QAction>(*form, name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_TRUE(a->isEnabled()) << name;
+  }
+  EXPECT_TRUE(form->View1->actions().contains(Named<QAction>(*form, "actConfigureColumns")));
+}
+
+TEST_F(MainWindowLifeCycle, AcceptedPreferencesReachTheExplorerTheTrayAndThePlayer) {
+  auto form = Open();
+  auto* list = dynamic_cast<TKZRMP3Container*>(form->GetContainer(ViewIndex::FolderExplorer));
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->Recursive);
+  auto settings = Stored();
+  settings->SetMP3ERecurseSubDirs(true);
+  settings->SetSystrayMode(2);
+  emit form->Commands->preferencesApplied();
+  EXPECT_TRUE(list->Recursive);
+  EXPECT_EQ(form->TrayIcon->GetMode(), 2);
+}
+
+}  // namespace
