@@ -158,7 +158,7 @@ void TVantorMainForm::BuildActions() {
   connect(OfficialOquinhomepage1, &QAction::triggered, this,
           [this] { OpenLink(QStringLiteral("Oquin Website"), QStringLiteral("https://oquin.example.org/")); });
   connect(Support1, &QAction::triggered, this,
-          [this] { OpenLink(QStringLiteral("Support"), QStringLiteral("mailto:support@vantor2.example.org")); });
+          [this] { OpenLink(QStringLiteral("Support"), QStringLiteral("https://vantor2.example.org/support/")); });
   connect(CDDBWebSite1, &QAction::triggered, this,
           [this] { OpenLink(QStringLiteral("CDDB Website"), QStringLiteral("https://gnudb.org/")); });
 }

@@ -308,3 +308,26 @@ TEST_F(MainWindowLifeCycle, AcceptedPreferencesReachTheExplorerTheTrayAndThePlay
 }
 
 }  // namespace
+
+#include "support/desktop_recorder.h"
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, TheLinksOpenTheirAddressesFromTheSettings) {
+  auto form = Open();
+  DesktopRecorder desktop({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
+  auto settings = Stored();
+  settings->WriteString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Website Address"),
+                        QStringLiteral("https://moved.example.net/"));
+  // A command rather than a web address is never handed to the desktop.
+  settings->WriteString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Support Address"),
+                        QStringLiteral("/bin/sh"));
+  form->actVantorWebSite->trigger();
+  form->Support1->trigger();
+  form->OfficialOquinhomepage1->trigger();
+  ASSERT_EQ(desktop.opened.size(), 2);
+  EXPECT_EQ(desktop.opened[0], QUrl(QStringLiteral("https://moved.example.net/")));
+  EXPECT_EQ(desktop.opened[1].scheme(), QStringLiteral("https")) << "the renderer's site, by default";
+}
+
+}  // namespace
