@@ -465,8 +465,9 @@ void TVantorMainForm::FirstActivation() {
   FirstActivation_ = false;
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   // 1
+  // Start-up owns the splash and frees it; a splash still up goes out of sight here.
   if (SplashForm) {
-    delete SplashForm;
+    SplashForm->hide();
     StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Freed splash"));
   }
   // 2: the capitalizer entry of the quick tag editor opens the word settings.
