@@ -345,8 +345,9 @@ void TVantorMainForm::FormCreate() {
 
   // 4-5
   OutlookGroup_ = 0;
+  // The caption is the window's own; it is not made the application's display name, which
+  // the window system would append to the title of every window.
   setWindowTitle(MainCaption());
-  QGuiApplication::setApplicationDisplayName(MainCaption());
   ShellChangeHandler->EnableShellNotifications();
 
   // 6: the standard data module; a database it cannot use ends the start here.
