@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "core/MainFormView.h"
+#include "core/OutlookBarUnit.h"
 #include "core/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/KZRContainer.h"
@@ -142,6 +143,10 @@ TEST_F(MainWindowLifeCycle, TheFolderExplorersMenusAreMergedAndSwitchingToItAgai
   EXPECT_EQ(form->FileEmbedItem->title(), QStringLiteral("File")) << "the fallback caption of an empty title";
   EXPECT_TRUE(form->miView[0]->isVisible());
   EXPECT_FALSE(form->miView[2]->isVisible());
+  // The outlook bar marks the view and, with "Auto Show Tasks" on, shows the view's tasks.
+  EXPECT_EQ(form->MarkedOutlookItem(), 0);
+  ASSERT_TRUE(Stored()->GetAutoShowTasks());
+  EXPECT_EQ(form->OutlookBar->currentIndex(), TOutlookBar::TasksGroup);
   // Something only a rebuild would remove stays where it is.
   QAction* marker = form->FileEmbedItem->addAction(QStringLiteral("marker"));
   form->actCreateMP3ExplorerView->trigger();
