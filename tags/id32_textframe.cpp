@@ -70,7 +70,9 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   const QString TextAsRead = Text;
   TDateClass Date = TDateClass::System();
-  Date.DecodeTimestamp(Text.trimmed());
+  // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
+  // as its first; the others stay in the stored text and are written back with it.
+  Date.DecodeTimestamp(Text.section(QChar(0), 0, 0).trimmed());
   Year = Date.Year;
   Month = Date.Month;
   Day = Date.Day;
