@@ -272,7 +272,17 @@ TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
   Lists.resize(Sorted.size());
 }
 
+TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists)
+    : KnownFrameIDs(sharedIDs().Known), Singles(std::move(EmptySingles)), Lists(std::move(EmptyLists)) {}
+
 TID32Object::~TID32Object() = default;
+
+void TID32Object::Reset() {
+  for (auto& Single : Singles) Single.reset();
+  for (auto& List : Lists) List.clear();
+  // Every other member takes the value a new object gives it.
+  *this = TID32Object(std::move(Singles), std::move(Lists));
+}
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);

@@ -110,6 +110,10 @@ class TID32Object {
   // Empties every list and the kept frames and makes every single frame absent (their
   // texts stay); TagSize := -1, HasTag := false.
   void Clear();
+  // Back to the state of a new tag object: no frame objects, nothing an earlier load or
+  // edit set. The slot arrays are kept, so an audio object that loads file after file
+  // does not make and free them for every file.
+  void Reset();
   // Empties the list of one multi-instance id.
   void ClearList(const QString& FrameID);
   void ClearAENC() { ClearList(QStringLiteral("AENC")); }
@@ -150,6 +154,11 @@ class TID32Object {
   qint64 GetFramesSize(bool WriteV24);
 
  private:
+  // A new tag object on slot arrays that are already empty (Reset).
+  using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
+  TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists);
+  TID32Object& operator=(TID32Object&&) = default;
+
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
   QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size);
   void DecideFrameSizeForm(QByteArrayView Area);
@@ -172,7 +181,7 @@ class TID32Object {
   // for the others). Plain arrays, as every audio file object makes one tag object; a
   // single frame is made when it is first asked for (Frame), since most of them are never
   // met, and then lives as long as the tag object.
-  mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  mutable SingleSlots Singles;
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)

@@ -324,6 +324,11 @@ bool isGenreNumber(const QString& Value) {
 }  // namespace
 
 QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
+  // The files of an album, and often of a whole list, store the same genre text: the last
+  // one read is remembered with what it shows (the genre list never changes).
+  thread_local bool Known = false;
+  thread_local QString LastStored, LastShown;
+  if (Known && Stored == LastStored && Stored.isNull() == LastStored.isNull()) return LastShown;
   const TGenreObject Genres;
   QString Result;
   for (const QString& Value : Stored.split(QChar(0), Qt::SkipEmptyParts))
@@ -333,6 +338,9 @@ QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
       Result += Name + QLatin1String(", ");
   Result = Result.trimmed();
   if (Result.endsWith(QLatin1Char(','))) Result.chop(1);
+  LastStored = Stored;
+  LastShown = Result;
+  Known = true;
   return Result;
 }
 
