@@ -34,6 +34,7 @@
 #include "core/PlayerControlsUnit.h"
 #include "core/MainFormSessionFiles.h"
 #include "core/MultInst.h"
+#include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
 #include "core/SplashForm.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -66,7 +67,8 @@ QAction* makeAction(QObject* parent, const char* name, const QString& caption, b
 
 }  // namespace
 
-QString TVantorMainForm::MainCaption() { return QStringLiteral("Vantor2 v1.21"); }
+// The one version of the program, as the build declares it.
+QString TVantorMainForm::MainCaption() { return ProgramCaption(); }
 
 TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
     : QMainWindow(parent), Startup_(std::move(Startup)) {
