@@ -66,14 +66,9 @@ TAPICToolBaseForm::TAPICToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   grid->setRowStretch(3, 1);
   AddToolContent(content);
 
-  ToolButton4 = new QAction(QStringLiteral("Edit"), this);
-  ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
-  ToolButton4->setToolTip(QStringLiteral("Edit picture with the associated program"));
-  ToolButton3 = new QAction(QStringLiteral("Refresh"), this);
-  ToolButton3->setObjectName(QStringLiteral("ToolButton3"));
-  ToolButton3->setToolTip(QStringLiteral("Refresh"));
-  BottomToolBar->addAction(ToolButton4);
-  BottomToolBar->addAction(ToolButton3);
+  ToolButton4 = AddBottomAction(this, QStringLiteral("ToolButton4"), QStringLiteral("Edit"),
+                                QStringLiteral("Edit picture with the associated program"));
+  ToolButton3 = AddBottomAction(this, QStringLiteral("ToolButton3"), QStringLiteral("Refresh"), QStringLiteral("Refresh"));
   const TToolButtons buttons = AddFieldDialogButtons(this, QStringLiteral("btnOK"));
   btnOK = buttons.OK;
   CancelButton = buttons.Cancel;

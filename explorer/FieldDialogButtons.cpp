@@ -1,6 +1,8 @@
 #include "explorer/FieldDialogButtons.h"
 
+#include <QAction>
 #include <QPushButton>
+#include <QToolBar>
 
 #include "core/ToolBaseFormUnit.h"
 
@@ -9,4 +11,12 @@ TToolButtons AddFieldDialogButtons(TToolBaseForm* Form, const QString& OKName) {
   QObject::connect(buttons.OK, &QPushButton::clicked, Form, &QDialog::accept);
   QObject::connect(buttons.Cancel, &QPushButton::clicked, Form, &QDialog::reject);
   return buttons;
+}
+
+QAction* AddBottomAction(TToolBaseForm* Form, const QString& Name, const QString& Caption, const QString& Hint) {
+  auto* action = new QAction(Caption, Form);
+  action->setObjectName(Name);
+  action->setToolTip(Hint);
+  Form->BottomToolBar->addAction(action);
+  return action;
 }

@@ -26,14 +26,9 @@ TIPLMCLToolBaseForm::TIPLMCLToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner
   StringGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
   AddToolContent(StringGrid);
 
-  ToolButton1 = new QAction(QStringLiteral("Add"), this);
-  ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-  ToolButton1->setToolTip(QStringLiteral("Add a pair"));
-  DeleteToolButton = new QAction(QStringLiteral("Delete"), this);
-  DeleteToolButton->setObjectName(QStringLiteral("DeleteToolButton"));
-  DeleteToolButton->setToolTip(QStringLiteral("Delete the last pair"));
-  BottomToolBar->addAction(ToolButton1);
-  BottomToolBar->addAction(DeleteToolButton);
+  ToolButton1 = AddBottomAction(this, QStringLiteral("ToolButton1"), QStringLiteral("Add"), QStringLiteral("Add a pair"));
+  DeleteToolButton = AddBottomAction(this, QStringLiteral("DeleteToolButton"), QStringLiteral("Delete"),
+                                     QStringLiteral("Delete the last pair"));
   const TToolButtons buttons = AddFieldDialogButtons(this);
   OKButton = buttons.OK;
   CancelButton = buttons.Cancel;

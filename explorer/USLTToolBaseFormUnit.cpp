@@ -62,14 +62,10 @@ TUSLTToolBaseForm::TUSLTToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   cmbLanguage->addItems(names);
   cmbLanguage->setCurrentIndex(-1);
 
-  actImport = new QAction(QStringLiteral("&Import"), this);
-  actImport->setObjectName(QStringLiteral("actImport"));
-  actImport->setToolTip(QStringLiteral("Import the text from a file"));
-  actExport = new QAction(QStringLiteral("&Export"), this);
-  actExport->setObjectName(QStringLiteral("actExport"));
-  actExport->setToolTip(QStringLiteral("Export the text to a file"));
-  BottomToolBar->addAction(actImport);
-  BottomToolBar->addAction(actExport);
+  actImport = AddBottomAction(this, QStringLiteral("actImport"), QStringLiteral("&Import"),
+                              QStringLiteral("Import the text from a file"));
+  actExport = AddBottomAction(this, QStringLiteral("actExport"), QStringLiteral("&Export"),
+                              QStringLiteral("Export the text to a file"));
   const TToolButtons buttons = AddFieldDialogButtons(this);
   OKButton = buttons.OK;
   CancelButton = buttons.Cancel;
