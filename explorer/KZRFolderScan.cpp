@@ -18,14 +18,16 @@ enum class Pattern { None, MPx, Ogg };
 Pattern patternOf(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0 || name.size() - dot != 4) return Pattern::None;
-  const QString ext = name.mid(dot + 1).toUpper();
-  if (ext.startsWith(QLatin1String("MP"))) return IsSupportedAudioFile(name) ? Pattern::MPx : Pattern::None;
-  return ext == QLatin1String("OGG") ? Pattern::Ogg : Pattern::None;
+  const QStringView ext = QStringView(name).sliced(dot + 1);
+  if (ext.startsWith(QLatin1String("MP"), Qt::CaseInsensitive))
+    return IsSupportedAudioFile(name) ? Pattern::MPx : Pattern::None;
+  return ext.compare(QLatin1String("OGG"), Qt::CaseInsensitive) == 0 ? Pattern::Ogg : Pattern::None;
 }
 
 struct Entry {
   QString Name;
   bool Folder = false;
+  Pattern Kind = Pattern::None;
 };
 
 bool byName(const Entry& a, const Entry& b) {
@@ -68,9 +70,9 @@ struct Walk {
       struct stat st {};
       if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;  // follows links
       if (S_ISDIR(st.st_mode)) {
-        if (recursive && !dotName) entries.push_back({name, true});
+        if (recursive && !dotName) entries.push_back({name, true, Pattern::None});
       } else if (S_ISREG(st.st_mode) && p != Pattern::None && st.st_size >= TKZRFolderScan::MinimumSize) {
-        entries.push_back({name, false});
+        entries.push_back({name, false, p});
       }
     }
     ::closedir(dir);
@@ -80,7 +82,7 @@ struct Walk {
     bool anyMP = false, anyOgg = false;
     for (const Entry& e : entries) {
       if (e.Folder) continue;
-      if (patternOf(e.Name) == Pattern::Ogg) {
+      if (e.Kind == Pattern::Ogg) {
         oggFiles << prefix + e.Name;
         anyOgg = true;
       } else {

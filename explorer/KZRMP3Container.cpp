@@ -9,10 +9,12 @@
 #include "tags/MP3Object.h"
 
 namespace {
-// Rows are handed to the view in growing batches: the first rows show at once, and a
-// large folder does not pay for one insertion per file.
-constexpr int FirstBatch = 32;
-constexpr int LargestBatch = 4096;
+// The first rows are handed to the view as soon as they are filled, so they show at once;
+// the rest follow by the clock. Every hand-over makes the view lay out and paint again,
+// which costs as much as reading a few dozen files, so a fast disk hands over few large
+// batches and a slow one still shows its rows growing.
+constexpr std::size_t FirstBatch = 32;
+constexpr int RowsShownEveryMs = 100;
 // At most this many errors are listed in the closing message.
 constexpr int ListedErrors = 20;
 }  // namespace
@@ -45,7 +47,7 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
   clock.start();
   scanner.FolderDone = [&](const QStringList& firstFiles) {
     if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
-      appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), FirstBatch)));
+      appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), qsizetype(FirstBatch))));
   };
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
   files_ = std::move(result.Files);
@@ -72,15 +74,7 @@ void TKZRMP3Container::FillList() {
   SetBusy(true);
   cancelClock_.invalidate();
   model_->SetCurrent(nullptr);
-  bool stopped = false;
-  int batch = FirstBatch;
-  for (int next = model_->Count(); next < files_.size() && !stopped;) {
-    const int end = int(qMin<qsizetype>(files_.size(), next + batch));
-    stopped = !appendRows(files_, next, end);
-    next = end;
-    batch = qMin(batch * 2, LargestBatch);
-  }
-  if (stopped) {
+  if (!appendRows(files_, model_->Count(), int(files_.size()))) {
     files_.clear();
     Clear();
   } else {
@@ -92,15 +86,22 @@ void TKZRMP3Container::FillList() {
 
 bool TKZRMP3Container::appendRows(const QStringList& Files, int From, int To) {
   std::vector<std::unique_ptr<TKZRNode>> nodes;
-  nodes.reserve(std::size_t(qMax(0, To - From)));
+  QElapsedTimer handedOver;
+  handedOver.start();
   for (int i = From; i < To; ++i) {
     auto node = std::make_unique<TKZRNode>();
     node->Index = i;
     fillItem(node.get(), Files[i]);
     nodes.push_back(std::move(node));
     if (cancelled()) return false;
+    const bool first = model_->Count() == 0 && nodes.size() == FirstBatch;
+    if (first || handedOver.elapsed() >= RowsShownEveryMs) {
+      model_->Append(std::move(nodes));
+      nodes.clear();
+      handedOver.start();
+    }
   }
-  model_->Append(std::move(nodes));
+  if (!nodes.empty()) model_->Append(std::move(nodes));
   return true;
 }
 
@@ -122,7 +123,7 @@ void TKZRMP3Container::fillItem(TKZRNode* Node, const QString& File) {
 }
 
 bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
-  object_->Clear();
+  // The load starts by emptying the object: nothing of the previous file is shown for this one.
   const bool read = object_->QuickLoadFromFile(FullPath, true, true, false, true);
   if (object_->HasLoadErrors()) loadErrors_ << object_->ID3v2Tag->LoadErrors;
   if (!read) return false;

@@ -2,11 +2,26 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <ctime>
 
 #include "explorer/KZRContainer.h"
 #include "tags/MP3Object.h"
 
 namespace {
+
+// The file's time as the local clock showed it. Qt has the C library read the time-zone
+// file again on every local-time conversion (a status call on a path per file, a large
+// share of a whole scan); localtime_r uses the zone already loaded, which is the one Qt
+// loaded last, so the fields are the same. They are carried in a zone-free value: the
+// date text needs the fields alone.
+QDateTime localFields(qint64 MSecs) {
+  const qint64 Millis = ((MSecs % 1000) + 1000) % 1000;
+  const std::time_t Seconds = std::time_t((MSecs - Millis) / 1000);
+  std::tm Local{};
+  if (!::localtime_r(&Seconds, &Local)) return {};
+  return QDateTime(QDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday),
+                   QTime(Local.tm_hour, Local.tm_min, qMin(Local.tm_sec, 59), int(Millis)), Qt::UTC);
+}
 
 // The fields only an ID3v2 tag holds; a file without one leaves them empty.
 void fillID3v2Fields(TKZRNodeData& d, const TMP3Object& o) {
@@ -52,7 +67,7 @@ void FillRecordFromObject(TKZRNodeData& d, const TMP3Object& o, const QString& F
   d.TagsRead = true;
   d.Available = true;
   if (o.FileDateTime > 0)
-    TKZRContainer::FileDateToText(DateMask, QDateTime::fromMSecsSinceEpoch(o.FileDateTime), d.FileDateText);
+    TKZRContainer::FileDateToText(DateMask, localFields(o.FileDateTime), d.FileDateText);
   const qsizetype slash = FullPath.lastIndexOf(QLatin1Char('/'));
   d.FileName = FullPath.mid(slash + 1);
   d.Path = FullPath.left(slash + 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/fileops.h"
@@ -28,6 +29,9 @@ bool ReadFile::open() {
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
   offset_ = 0;
+  for (Block& block : blocks_) block = Block();
+  for (auto& range : announced_) range = {0, 0};
+  cached_ = Cached::Unknown;
   return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -37,9 +41,41 @@ void ReadFile::close() {
   fd_ = -1;
 }
 
-void ReadFile::willNeed(qint64 offset, qint64 length) const {
-  if (fd_ >= 0 && offset >= 0 && offset < size_ && length > 0)
-    ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
+void ReadFile::willNeed(qint64 offset, qint64 length) {
+  if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
+  announced_[0] = announced_[1];
+  announced_[1] = {offset, offset + std::min(length, size_ - offset)};
+  if (cached_ == Cached::Unknown) cached_ = headInMemory() ? Cached::Yes : Cached::No;
+  if (cached_ == Cached::No) ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
+}
+
+// Reads the first block only if all of it is in memory. Where the system cannot tell
+// (an older kernel, a file system without the flag) the file counts as not cached.
+bool ReadFile::headInMemory() {
+  const qint64 want = std::min(BlockSize, size_);
+  QByteArray head(want, Qt::Uninitialized);
+  iovec part{head.data(), size_t(want)};
+  ssize_t n = 0;
+  do {
+    n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n != want) return false;
+  newBlock() = {std::move(head), 0};
+  return true;
+}
+
+ReadFile::Block& ReadFile::newBlock() {
+  newest_ = 1 - newest_;
+  return blocks_[newest_];
+}
+
+bool ReadFile::writable() const {
+  if (fd_ >= 0) {
+    if (::faccessat(fd_, "", W_OK, AT_EMPTY_PATH) == 0) return true;
+    // An older kernel cannot ask an open file; anything else is the answer.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+  return ::access(name_.constData(), W_OK) == 0;
 }
 
 bool ReadFile::seek(qint64 pos) {
@@ -48,14 +84,23 @@ bool ReadFile::seek(qint64 pos) {
   return true;
 }
 
-// Copies what the block holds at offset_ on; the bytes copied.
-qint64 ReadFile::fromBlock(char* data, qint64 maxSize) {
-  const qint64 at = offset_ - blockStart_;
-  if (at < 0 || at >= block_.size()) return 0;
-  const qint64 n = std::min(maxSize, qint64(block_.size()) - at);
-  std::memcpy(data, block_.constData() + at, size_t(n));
-  offset_ += n;
-  return n;
+// Copies what the blocks hold at offset_ on; the bytes copied.
+qint64 ReadFile::fromBlocks(char* data, qint64 maxSize) {
+  qint64 done = 0;
+  for (bool found = true; found && done < maxSize;) {
+    found = false;
+    for (const Block& block : blocks_) {
+      const qint64 at = offset_ - block.Start;
+      if (at < 0 || at >= block.Bytes.size()) continue;
+      const qint64 n = std::min(maxSize - done, qint64(block.Bytes.size()) - at);
+      std::memcpy(data + done, block.Bytes.constData() + at, size_t(n));
+      offset_ += n;
+      done += n;
+      found = true;
+      break;
+    }
+  }
+  return done;
 }
 
 // Reads up to maxSize bytes at offset, short only at the end of the file; -1 on an error.
@@ -75,7 +120,7 @@ qint64 ReadFile::readAt(char* data, qint64 maxSize, qint64 offset) {
 
 qint64 ReadFile::readData(char* data, qint64 maxSize) {
   if (fd_ < 0) return -1;
-  qint64 done = fromBlock(data, maxSize);
+  qint64 done = fromBlocks(data, maxSize);
   if (done == maxSize || offset_ >= size_) return done;
   if (maxSize - done >= BlockSize) {
     const qint64 n = readAt(data + done, maxSize - done, offset_);
@@ -84,13 +129,20 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     return done + n;
   }
   // A block that would run past the end of the file ends there instead, so the small reads
-  // at the end (ID3v1, Lyrics3, encoder signature) share one.
-  blockStart_ = std::max<qint64>(0, std::min(offset_, size_ - BlockSize));
-  block_.resize(BlockSize);
-  const qint64 n = readAt(block_.data(), BlockSize, blockStart_);
-  block_.resize(std::max<qint64>(n, 0));
+  // at the end (ID3v1, Lyrics3, encoder signature) share one. Inside an announced range the
+  // block reaches to the range's end.
+  const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - BlockSize));
+  qint64 end = start + BlockSize;
+  for (const auto& [from, to] : announced_)
+    if (offset_ >= from && offset_ < to) end = std::max(end, std::min(to, offset_ + LargestBlock));
+  end = std::min(end, size_);
+  Block& block = newBlock();
+  block.Start = start;
+  block.Bytes.resize(end - start);
+  const qint64 n = readAt(block.Bytes.data(), end - start, start);
+  block.Bytes.resize(std::max<qint64>(n, 0));
   if (n < 0) return done > 0 ? done : -1;
-  return done + fromBlock(data + done, maxSize - done);
+  return done + fromBlocks(data + done, maxSize - done);
 }
 
 }  // namespace platform

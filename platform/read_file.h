@@ -3,13 +3,16 @@
 // (right after opening) gives its size and modification time for the whole load, and
 // reads go to the file at the device's position (pread: no seek calls, no repeated size
 // checks). The loads read a few small, scattered parts of each file -- frame headers,
-// the end of the file, one window of audio -- so small reads are served from one block
-// of 4 KB read at once, and large reads go straight into the caller's memory. QFile's
-// 16 KB buffer, refilled after every seek, and its status call on every size() cost more
-// than the reading itself.
+// the end of the file, one window of audio -- so small reads are served from blocks of
+// 4 KB read at once, and large reads go straight into the caller's memory. Two blocks are
+// kept (the loads go back and forth between the start and the end of a file), and a block
+// read inside a range announced by willNeed reaches to the range's end, so the reads that
+// were announced together are one call. QFile's 16 KB buffer, refilled after every seek,
+// and its status call on every size() cost more than the reading itself.
 
 #include <QIODevice>
 #include <QString>
+#include <utility>
 
 namespace platform {
 
@@ -33,7 +36,13 @@ class ReadFile : public QIODevice {
   qint64 modificationStamp() const { return stamp_; }
   // Tells the system that the bytes from offset on will be read soon, so that a file not
   // in the cache is fetched from several places at once rather than one after the other.
-  void willNeed(qint64 offset, qint64 length) const;
+  // A file whose first block is in memory already is taken as cached and gets no hints:
+  // they would fetch nothing and cost a call each. (The first call finds out, reading that
+  // block without waiting for the disk; the bytes serve the reads that follow.)
+  void willNeed(qint64 offset, qint64 length);
+  // Whether this user may write the file, as access() answers for its path, asked of the
+  // open file without walking the path again.
+  bool writable() const;
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
@@ -45,11 +54,23 @@ class ReadFile : public QIODevice {
   qint64 size_ = 0;
   qint64 stamp_ = -1;
   qint64 offset_ = 0;
-  // The block of small reads: block_ holds the bytes from blockStart_ on.
+  // The blocks of small reads: each holds the bytes from its Start on. A new block takes
+  // the place of the one filled earlier.
   static constexpr qint64 BlockSize = 4096;
-  QByteArray block_;
-  qint64 blockStart_ = 0;
-  qint64 fromBlock(char* data, qint64 maxSize);
+  // How far an announced range may stretch one block.
+  static constexpr qint64 LargestBlock = 65536;
+  struct Block {
+    QByteArray Bytes;
+    qint64 Start = 0;
+  };
+  Block blocks_[2];
+  int newest_ = 0;
+  // The ranges announced by willNeed, the latest last: offset and end.
+  std::pair<qint64, qint64> announced_[2] = {{0, 0}, {0, 0}};
+  enum class Cached { Unknown, Yes, No } cached_ = Cached::Unknown;
+  bool headInMemory();
+  Block& newBlock();
+  qint64 fromBlocks(char* data, qint64 maxSize);
   qint64 readAt(char* data, qint64 maxSize, qint64 offset);
 };
 

@@ -44,10 +44,10 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
   }
 }
 
-QString attributeLetters(const QString& Name) {
+QString attributeLetters(const QString& Name, bool ReadOnly) {
   QString Letters;
   if (platform::fileops::isHidden(Name)) Letters += QLatin1Char('H');
-  if (platform::fileops::isReadOnly(Name)) Letters += QLatin1Char('R');
+  if (ReadOnly) Letters += QLatin1Char('R');
   return Letters;
 }
 
@@ -153,9 +153,9 @@ TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOn
 TMP3Object::~TMP3Object() = default;
 
 void TMP3Object::Clear() {
-  ID3v2Tag = std::make_unique<TID32Object>();
-  ID3v1Tag = std::make_unique<TID31Object>();
-  Lyrics3Tag = std::make_unique<TLyrics3Object>();
+  ID3v2Tag->Reset();
+  *ID3v1Tag = TID31Object();
+  *Lyrics3Tag = TLyrics3Object();
   StreamReader.reset();
 }
 
@@ -215,15 +215,15 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (const int Kind = FileKindOf(Name); Kind >= 0) FileKind = Kind;
   StreamReader = makeReader(FileKind);
   TagBits = 0;
-  AttributeText = attributeLetters(Name);
   AudioStart = 0;
   StreamEnd = 0;
   AudioSize = 0;
 
   // Every reader below asks the file for its size; this one measures it once, together
-  // with the time, when it opens the file.
+  // with the time, when it opens the file, and the open file answers the attributes.
   platform::ReadFile File(Name);
   const bool Opened = File.open();
+  AttributeText = attributeLetters(Name, Opened ? !File.writable() : platform::fileops::isReadOnly(Name));
   FileDateTime = Opened ? File.modificationStamp() : platform::fileops::modificationStamp(Name);
   if (!Opened) return false;
   const qint64 Size = File.size();

@@ -272,7 +272,17 @@ TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
   Lists.resize(Sorted.size());
 }
 
+TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists)
+    : KnownFrameIDs(sharedIDs().Known), Singles(std::move(EmptySingles)), Lists(std::move(EmptyLists)) {}
+
 TID32Object::~TID32Object() = default;
+
+void TID32Object::Reset() {
+  for (auto& Single : Singles) Single.reset();
+  for (auto& List : Lists) List.clear();
+  // Every other member takes the value a new object gives it.
+  *this = TID32Object(std::move(Singles), std::move(Lists));
+}
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
@@ -355,6 +365,8 @@ void TID32Object::Clear() {
   for (auto& F : Singles)
     if (F) F->Present = false;
   KeptFrames.clear();
+  YearFrames.clear();
+  RecordingTimeID.clear();
   ReadWhole = true;
 }
 
@@ -390,9 +402,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   LoadErrors.clear();
   Clear();
   FrameVersion = 0;
-  V23Year.clear();
-  V23DayMonth.clear();
-  V23Time.clear();
+  V23DayMonths.clear();
+  V23Times.clear();
   QuickLoaded = Quick;
   LoadingName = FileName;
   HasTag = true;
@@ -600,33 +611,51 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
 
 // ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
 // ("DDMM"), and its time in TIME ("HHMM"). The date read from TYER takes them in, so it
-// is not cut to its year.
+// is not cut to its year. Several years (two TYER frames) pair with the day and time
+// frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
   static const QRegularExpression FourDigits(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
   static const QRegularExpression Year(QStringLiteral("^\\d{4}$"));
-  const QRegularExpressionMatch Match = FourDigits.match(V23DayMonth);
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
-  if (V23Year.isEmpty() || !Match.hasMatch() || !Year.match(V23Year).hasMatch() || !Date->Present ||
-      Date->Year != V23Year || !Date->Month.isEmpty())
-    return;
+  if (RecordingTimeID != YearID || !Date->Present || V23DayMonths.empty()) return;
+  QStringList Stamps = Date->GetStoredStamp().split(QChar(0));
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
-  // another one, and the frame is written back as it was stored. Likewise an impossible time.
+  // another one, and the frame is written back as it was stored. Likewise an impossible
+  // time, or a time whose date has no day.
   const auto inRange = [](const QString& Digits, int Low, int High) {
     const int Value = Digits.toInt();
     return Value >= Low && Value <= High;
   };
-  if (!inRange(Match.captured(1), 1, 31) || !inRange(Match.captured(2), 1, 12)) return;
-  QString Joined = QStringLiteral("%1-%2-%3").arg(V23Year, Match.captured(2), Match.captured(1));
-  if (const QRegularExpressionMatch Time = FourDigits.match(V23Time);
-      Time.hasMatch() && inRange(Time.captured(1), 0, 23) && inRange(Time.captured(2), 0, 59))
-    Joined += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
+  const auto absorb = [&](const V23DatePart& Part) {
+    if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
+  };
+  bool Joined = false;
+  for (qsizetype i = 0; i < Stamps.size() && i < qsizetype(V23DayMonths.size()); ++i) {
+    const QRegularExpressionMatch Day = FourDigits.match(V23DayMonths[i].Text);
+    if (!Year.match(Stamps[i]).hasMatch() || !Day.hasMatch() || !inRange(Day.captured(1), 1, 31) ||
+        !inRange(Day.captured(2), 1, 12))
+      continue;
+    Stamps[i] += QStringLiteral("-%1-%2").arg(Day.captured(2), Day.captured(1));
+    absorb(V23DayMonths[i]);
+    Joined = true;
+    if (i >= qsizetype(V23Times.size())) continue;
+    if (const QRegularExpressionMatch Time = FourDigits.match(V23Times[i].Text);
+        Time.hasMatch() && inRange(Time.captured(1), 0, 23) && inRange(Time.captured(2), 0, 59)) {
+      Stamps[i] += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
+      absorb(V23Times[i]);
+    }
+  }
+  if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
   const quint8 Encoding = Date->TextEncoding;
-  decodeBody(*Date, QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
+  decodeBody(*Date, QByteArray(1, char(Encoding)) + EncodeText(Stamps.join(QChar(0)), Encoding), SyncSafeFrameSizes);
 }
 
 // The recording time as ID3v2.3 carries it: the year in TYER, the day and month in TDAT
-// and the hour and minute in TIME, each as far as the date holds them.
+// and the hour and minute in TIME, each as far as the date holds them. An unchanged date
+// of several timestamps gives the frames of each; as readers pair the n-th TDAT and TIME
+// with the n-th year, a timestamp's day (or time) is written only when every one before
+// it had one.
 std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateFrameExt& Date) {
   std::vector<std::unique_ptr<TTextFrame>> Frames;
   const auto add = [&](const QString& ID, const QString& Text) {
@@ -636,17 +665,32 @@ std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateF
     F.Present = true;
     F.PrepareHeader(false);
   };
-  // An unchanged date that is not a whole date (a year alone, a text no part could be read
-  // from, month and day alone) goes back as it came: its parts are what the reader made of
-  // the text (a year ":011" reads as "0000"), and written back they would change it.
-  if (Date.UnchangedSinceRead() && (Date.Year.isEmpty() || Date.Month.isEmpty())) {
-    add(YearID, Date.GetStoredStamp());
+  bool DaysPair = true;
+  bool TimesPair = true;
+  const auto addStamp = [&](const TDateFrame& Stamp) {
+    // An unchanged date that is not a whole date (a year alone, a text no part could be
+    // read from, month and day alone) goes back as it came: its parts are what the reader
+    // made of the text (a year ":011" reads as "0000"), and written back they would change it.
+    if (Stamp.UnchangedSinceRead() && (Stamp.Year.isEmpty() || Stamp.Month.isEmpty())) {
+      add(YearID, Stamp.GetStoredStamp());
+      DaysPair = TimesPair = false;
+      return;
+    }
+    if (!Stamp.Year.isEmpty()) add(YearID, Stamp.Year);
+    DaysPair = DaysPair && !Stamp.Month.isEmpty() && !Stamp.Day.isEmpty();
+    if (DaysPair) add(DayMonthID, Stamp.Day + Stamp.Month);
+    TimesPair = TimesPair && DaysPair && Stamp.HasTime && !Stamp.Hour.isEmpty() && !Stamp.Minute.isEmpty();
+    if (TimesPair) add(TimeID, Stamp.Hour + Stamp.Minute);
+  };
+  const QStringList Stamps = Date.GetStoredStamp().split(QChar(0));
+  if (!Date.UnchangedSinceRead() || Stamps.size() < 2) {
+    addStamp(Date);
     return Frames;
   }
-  if (!Date.Year.isEmpty()) add(YearID, Date.Year);
-  if (!Date.Month.isEmpty() && !Date.Day.isEmpty()) {
-    add(DayMonthID, Date.Day + Date.Month);
-    if (Date.HasTime && !Date.Hour.isEmpty() && !Date.Minute.isEmpty()) add(TimeID, Date.Hour + Date.Minute);
+  for (const QString& Text : Stamps) {
+    TDateFrameExt Stamp(YearSlot);
+    decodeBody(Stamp, QByteArray(1, char(EncUtf8)) + EncodeText(Text, EncUtf8), false);
+    if (Stamp.Present) addStamp(Stamp);
   }
   return Frames;
 }
@@ -655,13 +699,9 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
                               bool Quick) {
   const Registration* R = registration(ID == YearID ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
-  // The year the day and month join is that of the TYER the recording time is read from:
-  // a later copy that cannot be decoded does not take its place.
-  if (ID == YearID) {
-    if (const QString Year = PlainText(Stored, Flags, TagUnsynchronised); !Year.isEmpty()) V23Year = Year;
-  }
-  if (ID == DayMonthID) V23DayMonth = PlainText(Stored, Flags, TagUnsynchronised);
-  if (ID == TimeID) V23Time = PlainText(Stored, Flags, TagUnsynchronised);
+  if (ID == DayMonthID || ID == TimeID)
+    (ID == DayMonthID ? V23DayMonths : V23Times)
+        .push_back({PlainText(Stored, Flags, TagUnsynchronised), Quick ? -1 : qsizetype(KeptFrames.size())});
   if (Quick) {
     if (!R || !R->Quick) return;
   } else if (!R) {
@@ -689,12 +729,20 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
-  // A text frame met twice (two TPE1 frames for two artists, two TCON frames) keeps both
-  // values, as one text of several values: the frame is decoded again from both.
-  auto* Repeated = (R->Class == Kind::Text || R->Class == Kind::Genre) && Target->Present
+  // A text frame met twice (two TPE1 frames for two artists, two TCON frames, two TYER
+  // frames) keeps both values, as one text of several values: the frame is decoded again
+  // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
+  const bool TextKind = R->Class == Kind::Text || R->Class == Kind::Genre;
+  const bool DateKind = R->Class == Kind::Date || R->Class == Kind::Timestamp;
+  const bool RecordingTime = idOf(*R) == YearSlot;
+  auto* Repeated = (TextKind || DateKind) && Target->Present && (!RecordingTime || RecordingTimeID == ID)
                        ? static_cast<TTextFrame*>(Target)
                        : nullptr;
-  const QString Earlier = Repeated ? Repeated->Text : QString();
+  // What a frame read, as read: a date shows its parts, but its stored timestamp is joined.
+  const auto readText = [DateKind](const TTextFrame* F) {
+    return DateKind ? static_cast<const TDateFrame*>(F)->GetStoredStamp() : F->Text;
+  };
+  const QString Earlier = Repeated ? readText(Repeated) : QString();
   const quint8 EarlierEncoding = Repeated ? Repeated->TextEncoding : quint8(EncLatin1);
   const auto decodeJoined = [&](const QString& Joined) {
     const quint8 Encoding = EarlierEncoding == EncLatin1 && !FitsLatin1(Joined) ? quint8(EncUtf16) : EarlierEncoding;
@@ -702,13 +750,18 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   };
   try {
     decodeBody(*Target, Body, SyncSafeFrameSizes);
-    if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + Repeated->Text : Earlier);
+    if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + readText(Repeated) : Earlier);
   } catch (const EID32& Error) {
     if (Repeated) decodeJoined(Earlier);  // the earlier value stays; the broken repeat is kept as stored
     // Kept as stored, so the frame is written back although it could not be read.
     LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
+  }
+  if (RecordingTime) {
+    if (ID != RecordingTimeID || ID != YearID) YearFrames.clear();
+    if (ID == YearID && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
+    RecordingTimeID = ID;
   }
   if (NewItem) List(idOf(*R)).push_back(std::move(NewItem));
 }
@@ -718,14 +771,19 @@ QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool Tag
     const auto Body = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
     if (!Body || Body->isEmpty()) return {};
     qint64 At = 1;
-    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0))).trimmed();
+    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0)));
   } catch (const EID32&) {
     return {};
   }
 }
 
+TID32KeptFrame TID32Object::AsKept(const QString& ID, QByteArrayView Stored, FrameFlags Flags,
+                                   bool TagUnsynchronised) const {
+  return {ID, {Flags, Stored.toByteArray()}, FrameVersion, TagUnsynchronised && FrameVersion == 4};
+}
+
 void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) {
-  KeptFrames.push_back({ID, {Flags, Stored.toByteArray()}, FrameVersion, TagUnsynchronised && FrameVersion == 4});
+  KeptFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -769,40 +827,66 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   Order.removeOne(QStringLiteral("APIC"));
   Order.sort();
   auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  // An unchanged recording time read from ID3v2.3's frames goes back into an ID3v2.3 tag
+  // as those frames were stored, so every reader pairs and reads them as before.
+  const bool DateAsStored = !WriteV24 && Recorded->Present && Recorded->UnchangedSinceRead() &&
+                            RecordingTimeID == YearID && !YearFrames.empty();
+  const auto isDatePart = [](const TID32KeptFrame& Kept) {
+    return Kept.FrameID == DayMonthID || Kept.FrameID == TimeID;
+  };
+  // ID3v2.3's day and time of the recording date kept as stored: the recording time
+  // carries those it took in; one that holds a day (or time) of its own, or was set here,
+  // replaces them all.
+  const auto keepDatePart = [&](const TID32KeptFrame& Kept) {
+    if (DateAsStored) return true;
+    const bool Carried = Kept.FrameID == DayMonthID ? !Recorded->Day.isEmpty() : !Recorded->Minute.isEmpty();
+    return !Kept.InRecordingTime && !(Recorded->Present && (Carried || !Recorded->UnchangedSinceRead()));
+  };
   for (const QString& ID : Order) {
     if (!WriteV24 && ID == YearSlot) {
-      if (Recorded->Present)
-        for (const auto& F : V23DateFrames(*Recorded)) write(*F);
+      // Readers pair the n-th TYER, TDAT and TIME, so each id's frames go together, those
+      // made from the date before those kept, in the same order on every save.
+      if (DateAsStored)
+        for (const TID32KeptFrame& Year : YearFrames) WriteKept(Buffer, Year, WriteV24);
+      const auto Made = Recorded->Present && !DateAsStored ? V23DateFrames(*Recorded)
+                                                           : std::vector<std::unique_ptr<TTextFrame>>();
+      for (const QString& PartID : {YearID, DayMonthID, TimeID}) {
+        for (const auto& F : Made)
+          if (F->FrameID == PartID) write(*F);
+        for (const TID32KeptFrame& Kept : KeptFrames)
+          if (Kept.FrameID == PartID && PartID != YearID && keepDatePart(Kept)) WriteKept(Buffer, Kept, WriteV24);
+      }
       continue;
     }
     writeID(ID);
   }
 
-  const int Version = WriteV24 ? 4 : 3;
   for (const TID32KeptFrame& Kept : KeptFrames) {
     // A slot that holds a value now replaces the copy that could not be decoded (a TYER
     // copy: the recording time, which is written as TYER in ID3v2.3).
     const QString Slot = Kept.FrameID == YearID ? YearSlot : Kept.FrameID;
     if (const TID32BaseFrame* F = Frame(Slot); F && F->Present) continue;
-    // ID3v2.3's day and time of the recording date were read into the recording time,
-    // which carries them from now on.
-    if (Recorded->Present && ((Kept.FrameID == DayMonthID && !Recorded->Day.isEmpty()) ||
-                              (Kept.FrameID == TimeID && !Recorded->Minute.isEmpty())))
-      continue;
-    const StoredFrame Out = ConvertStoredFrame(Kept.Stored, Kept.MajorVersion, Kept.TagUnsynchronised, Version);
-    TID32FrameHeader FrameHeader(Kept.FrameID);
-    FrameHeader.Size = Out.Body.size();
-    QBuffer HeaderBytes;
-    HeaderBytes.open(QIODevice::WriteOnly);
-    FrameHeader.WriteToStream(HeaderBytes, WriteV24);
-    QByteArray Bytes = HeaderBytes.data();
-    Bytes[8] = char(Out.Flags.Status);
-    Bytes[9] = char(Out.Flags.Format);
-    WriteBytes(Buffer, Bytes + Out.Body);
+    // An ID3v2.3 tag has them beside the year.
+    if (isDatePart(Kept) && (!WriteV24 || !keepDatePart(Kept))) continue;
+    WriteKept(Buffer, Kept, WriteV24);
   }
   writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
   return Frames;
+}
+
+// A frame kept as stored, its flags and body laid out for the version written.
+void TID32Object::WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24) {
+  const StoredFrame Out = ConvertStoredFrame(Kept.Stored, Kept.MajorVersion, Kept.TagUnsynchronised, WriteV24 ? 4 : 3);
+  TID32FrameHeader FrameHeader(Kept.FrameID);
+  FrameHeader.Size = Out.Body.size();
+  QBuffer HeaderBytes;
+  HeaderBytes.open(QIODevice::WriteOnly);
+  FrameHeader.WriteToStream(HeaderBytes, WriteV24);
+  QByteArray Bytes = HeaderBytes.data();
+  Bytes[8] = char(Out.Flags.Status);
+  Bytes[9] = char(Out.Flags.Format);
+  WriteBytes(Stream, Bytes + Out.Body);
 }
 
 bool TID32Object::SaveToStream(QIODevice& Stream, bool WriteV24) {

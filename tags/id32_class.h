@@ -30,6 +30,9 @@ struct TID32KeptFrame {
   id32::StoredFrame Stored;        // flags and body as read
   int MajorVersion = 3;            // the version the flags and body belong to
   bool TagUnsynchronised = false;  // ID3v2.4: the tag header's flag applied to the body
+  // ID3v2.3's TDAT or TIME whose day or time the recording time took in: written as stored
+  // only beside the TYER frames it belongs to, while the recording time is unchanged.
+  bool InRecordingTime = false;
 };
 
 class TID32Object {
@@ -107,6 +110,10 @@ class TID32Object {
   // Empties every list and the kept frames and makes every single frame absent (their
   // texts stay); TagSize := -1, HasTag := false.
   void Clear();
+  // Back to the state of a new tag object: no frame objects, nothing an earlier load or
+  // edit set. The slot arrays are kept, so an audio object that loads file after file
+  // does not make and free them for every file.
+  void Reset();
   // Empties the list of one multi-instance id.
   void ClearList(const QString& FrameID);
   void ClearAENC() { ClearList(QStringLiteral("AENC")); }
@@ -147,6 +154,11 @@ class TID32Object {
   qint64 GetFramesSize(bool WriteV24);
 
  private:
+  // A new tag object on slot arrays that are already empty (Reset).
+  using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
+  TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists);
+  TID32Object& operator=(TID32Object&&) = default;
+
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
   QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size);
   void DecideFrameSizeForm(QByteArrayView Area);
@@ -155,7 +167,10 @@ class TID32Object {
   void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
                    bool Quick);
   void MergeDayMonth();
+  static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
+  TID32KeptFrame AsKept(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags,
+                        bool TagUnsynchronised) const;
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
@@ -166,13 +181,22 @@ class TID32Object {
   // for the others). Plain arrays, as every audio file object makes one tag object; a
   // single frame is made when it is first asked for (Frame), since most of them are never
   // met, and then lives as long as the tag object.
-  mutable std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  mutable SingleSlots Singles;
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)
   QString LoadingName;  // the file name the running load gives, for its error texts
-  // The texts of ID3v2.3's TYER and TDAT met by the running load.
-  QString V23Year;
-  QString V23DayMonth;
-  QString V23Time;
+  // The frame id the recording time was last read from (TDRC, or ID3v2.3's TYER).
+  QString RecordingTimeID;
+  // The readable TYER frames the recording time was read from, as stored: an unchanged
+  // recording time is written back with them into an ID3v2.3 tag, flags and all.
+  std::vector<TID32KeptFrame> YearFrames;
+  // ID3v2.3's TDAT and TIME frames met by the running load, in file order: their text and
+  // their place among the kept frames (-1 in a quick load, which keeps none).
+  struct V23DatePart {
+    QString Text;
+    qsizetype Kept = -1;
+  };
+  std::vector<V23DatePart> V23DayMonths;
+  std::vector<V23DatePart> V23Times;
 };

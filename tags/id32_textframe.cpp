@@ -70,7 +70,9 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   const QString TextAsRead = Text;
   TDateClass Date = TDateClass::System();
-  Date.DecodeTimestamp(Text.trimmed());
+  // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
+  // as its first; the others stay in the stored text and are written back with it.
+  Date.DecodeTimestamp(Text.section(QChar(0), 0, 0).trimmed());
   Year = Date.Year;
   Month = Date.Month;
   Day = Date.Day;
@@ -322,6 +324,11 @@ bool isGenreNumber(const QString& Value) {
 }  // namespace
 
 QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
+  // The files of an album, and often of a whole list, store the same genre text: the last
+  // one read is remembered with what it shows (the genre list never changes).
+  thread_local bool Known = false;
+  thread_local QString LastStored, LastShown;
+  if (Known && Stored == LastStored && Stored.isNull() == LastStored.isNull()) return LastShown;
   const TGenreObject Genres;
   QString Result;
   for (const QString& Value : Stored.split(QChar(0), Qt::SkipEmptyParts))
@@ -331,6 +338,9 @@ QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
       Result += Name + QLatin1String(", ");
   Result = Result.trimmed();
   if (Result.endsWith(QLatin1Char(','))) Result.chop(1);
+  LastStored = Stored;
+  LastShown = Result;
+  Known = true;
   return Result;
 }
 

@@ -59,7 +59,7 @@ class TDateFrame : public TTextFrame {
 
   // True when the parts are still those read from the frame.
   bool UnchangedSinceRead() const;
-  // The timestamp as it was read; empty for a frame made here.
+  // The timestamp as it was read (several are NUL-separated); empty for a frame made here.
   const QString& GetStoredStamp() const { return StoredStamp; }
 
  protected:

@@ -390,7 +390,7 @@ TEST_F(StandardDatabase, LoadPlaylistFileReadsPathsAndThePictureOfAnM3U) {
 }
 
 TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {
-  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!QFile::exists("/usr/bin/python3")) FAIL() << "no /usr/bin/python3" << " (scripts/setup.sh installs it)";
   {
     auto m = Start();
     m->InsertPlaylist("O'Brien", "c", "");

@@ -195,7 +195,7 @@ TEST_F(DatabaseTest, CompactionShrinksAndKeepsRows) {
 // The file format is the one every SQLite reader shares: python's sqlite3 module reads
 // what this layer wrote, and this layer reads what python wrote.
 TEST_F(DatabaseTest, IndependentReaderAgrees) {
-  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!QFile::exists("/usr/bin/python3")) FAIL() << "no /usr/bin/python3" << " (scripts/setup.sh installs it)";
   {
     Connection db(path(), Connection::Mode::CreateNew);
     db.executeScript("CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);");

@@ -1,11 +1,15 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/fileops.h"
 #include "platform/read_file.h"
 #include "support/file_bytes.h"
+#include "support/other_user.h"
+#include "support/read_only.h"
 
 namespace {
 
@@ -46,6 +50,84 @@ TEST_F(ReadFileTest, ReadsWhatTheFileHolds) {
   auto* random = QRandomGenerator::global();
   while (!file.atEnd()) joined += file.read(random->bounded(1, 9000));
   EXPECT_EQ(joined, content);
+}
+
+// Takes the file's pages out of memory, as far as the system lets go of them.
+void dropFromMemory(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+// The first hint finds out whether the file is in memory and keeps the first block it read
+// then: whatever it found, in files smaller than, as large as and larger than one block,
+// every read returns what the file holds.
+TEST_F(ReadFileTest, HintsLeaveTheReadsAsTheyWere) {
+  for (const qint64 size : {qint64(0), qint64(1), qint64(100), qint64(4095), qint64(4096), qint64(4097),
+                            qint64(20000)}) {
+    for (const bool inMemory : {true, false}) {
+      SCOPED_TRACE(testing::Message() << size << (inMemory ? " in memory" : " dropped"));
+      const QByteArray bytes = content.left(size);
+      writeFile(path, bytes);
+      if (!inMemory) dropFromMemory(path);
+      platform::ReadFile file(path);
+      ASSERT_TRUE(file.open());
+      file.willNeed(size - 4096, 4096);
+      file.willNeed(0, 12288);
+      for (const qint64 at : {qint64(3), qint64(0), size - 128, size - 3, qint64(4090), qint64(0)}) {
+        if (at < 0 || at > size) continue;
+        ASSERT_TRUE(file.seek(at));
+        EXPECT_EQ(file.read(300), bytes.mid(at, 300)) << at;
+      }
+      ASSERT_TRUE(file.seek(0));
+      EXPECT_EQ(file.readAll(), bytes);
+    }
+  }
+}
+
+// Announced ranges stretch the blocks and two blocks are kept: however the hints and the
+// reads fall -- inside, across and outside the ranges, back and forth -- every read returns
+// what the file holds there.
+TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
+  auto* random = QRandomGenerator::global();
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    platform::ReadFile file(path);
+    ASSERT_TRUE(file.open());
+    for (int hint = random->bounded(0, 4); hint > 0; --hint)
+      file.willNeed(random->bounded(0, 21000), random->bounded(1, 30000));
+    for (int step = 0; step < 20; ++step) {
+      const qint64 at = random->bounded(0, 20001);
+      const qint64 count = random->bounded(0, 3) == 0 ? random->bounded(4096, 12000) : random->bounded(1, 4096);
+      ASSERT_TRUE(file.seek(at));
+      ASSERT_EQ(file.read(count), content.mid(at, count)) << at << " " << count;
+    }
+  }
+}
+
+// The open file answers whether it may be written as access() does for its path: for
+// root and for a user without privileges, for writable files and read-only ones.
+TEST_F(ReadFileTest, WritableAsAccessAnswers) {
+  {
+    platform::ReadFile file(path);
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.writable());
+    const ReadOnlyForTest readOnly(path);
+    ASSERT_TRUE(readOnly.ok());
+    EXPECT_FALSE(file.writable());
+    EXPECT_TRUE(platform::fileops::isReadOnly(path));
+  }
+  ASSERT_TRUE(setMode(dir.path(), 0755));
+  for (const auto& [mode, writable] : {std::pair{0666u, true}, std::pair{0644u, ::geteuid() != 0}, std::pair{0444u, false}}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(setMode(path, mode));
+    EXPECT_TRUE(runUnprivileged([&, writable = writable] {
+      platform::ReadFile file(path);
+      return file.open() && file.writable() == writable && platform::fileops::isReadOnly(path) == !writable;
+    }));
+  }
 }
 
 TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {

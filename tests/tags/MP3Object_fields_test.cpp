@@ -22,7 +22,7 @@ QString first(const QJsonObject& frames, const char* key) {
 }
 
 TEST(MP3ObjectFields, TagSetThroughAccessorsReadsBackInMutagen) {
-  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  if (!peer::haveMutagen()) FAIL() << "python3-mutagen is not installed" << " (scripts/setup.sh installs it)";
   QTemporaryDir dir;
   ScriptedDialogs dialogs;
   const QString picture = dir.filePath("cover.png");
@@ -112,7 +112,7 @@ TEST(MP3ObjectFields, OggCommentsReadBackInVorbiscomment) {
   ASSERT_TRUE(obj.SaveOggComments(ogg, cache, dir.filePath("tmp.ogg")));
 
   const auto run = runTool(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), ogg});
-  if (!run) GTEST_SKIP() << "vorbiscomment is not installed";
+  if (!run) FAIL() << "vorbiscomment is not installed" << " (scripts/setup.sh installs it)";
   ASSERT_EQ(run->exitCode, 0) << run->output.toStdString();
   for (const char* line : {"TITLE=Tïtel ☺", "ARTIST=Artist", "TRACKNUMBER=7", "DATE=2001", "LOCATION=Studio"})
     // Comment names are case-blind.

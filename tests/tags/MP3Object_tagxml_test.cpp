@@ -14,7 +14,7 @@ namespace {
 
 void expectXmllintAccepts(const QString& path) {
   const auto run = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-  if (!run) GTEST_SKIP() << "xmllint is not installed";
+  if (!run) FAIL() << "xmllint is not installed" << " (scripts/setup.sh installs it)";
   EXPECT_EQ(run->exitCode, 0) << run->output.toStdString() << "\n" << readAll(path).toStdString();
 }
 

@@ -214,7 +214,7 @@ TEST_F(MPEGChecker, ReportIsValidHtmlWithTheFileNameAsText) {
   f.write(c.report.toUtf8());
   f.close();
   const auto run = runTool("xmllint", {"--html", "--noout", page});
-  if (!run) GTEST_SKIP() << "xmllint is not installed";
+  if (!run) FAIL() << "xmllint is not installed" << " (scripts/setup.sh installs it)";
   EXPECT_EQ(run->exitCode, 0) << run->output.toStdString();
   EXPECT_TRUE(run->output.isEmpty()) << run->output.toStdString();
 }

@@ -23,7 +23,7 @@ QStringList peerGenreNames() {
 
 TEST(GenreObject, NamesAgreeWithAnIndependentGenreList) {
   const QStringList peer = peerGenreNames();
-  if (peer.isEmpty()) GTEST_SKIP() << "python3-mutagen is not available";
+  if (peer.isEmpty()) FAIL() << "python3-mutagen is not available" << " (scripts/setup.sh installs it)";
   ASSERT_EQ(peer.size(), 148);
 
   // Codes where our list keeps the older spellings.

@@ -257,7 +257,7 @@ QJsonObject readWithMutagen(const QString& path) {
 }
 
 TEST(ID3v1Interop, MutagenReadsWhatWeWrite) {
-  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  if (!QFile::exists("/usr/bin/python3")) FAIL() << "no python3" << " (scripts/setup.sh installs it)";
   QTemporaryDir dir;
   struct Case {
     quint8 track;

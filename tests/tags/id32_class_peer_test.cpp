@@ -81,7 +81,7 @@ T& add(TID32Object& tag, const char* id) {
 }
 
 TEST(Id32ObjectPeer, TagsWrittenHereReadThere) {
-  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
   TID32Object tag;
   const auto setText = [&](const char* id, const QString& value) {
     auto* f = tag.FrameAs<TTextFrame>(id);
@@ -145,7 +145,7 @@ TEST(Id32ObjectPeer, TagsWrittenHereReadThere) {
 }
 
 TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
-  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
   QTemporaryDir dir;
   for (const int version : {3, 4}) {
     SCOPED_TRACE(version == 4 ? "ID3v2.4 (UTF-8)" : "ID3v2.3 (UTF-16)");
@@ -190,7 +190,7 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
 
 // ID3v2.3 frames that need care: a compressed one, and a date split over TYER and TDAT.
 TEST(Id32ObjectPeer, AwkwardID3v23FramesKeepTheirValuesInEitherVersion) {
-  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
   using namespace tagbuild;
   // qCompress gives the ID3v2.3 layout: the decompressed size, then the zlib stream.
   const QByteArray v23 = tag(3, frame("TIT3", qCompress(latin1("Squeezed subtitle")), false, 0, 0x80) +
@@ -207,6 +207,47 @@ TEST(Id32ObjectPeer, AwkwardID3v23FramesKeepTheirValuesInEitherVersion) {
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
     EXPECT_EQ(mutagenFrames(writeFile(dir, "out.mp3", saved(*tag, v24) + audio), v24 ? 4 : 3), before);
+  }
+}
+
+// Recording times stored more than once: mutagen pairs the n-th TYER with the n-th TDAT
+// and TIME. A save in the tag's own version shows it every value as before; a save in the
+// other version carries what that version can hold.
+TEST(Id32ObjectPeer, RepeatedRecordingTimesKeepTheValuesMutagenSees) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
+  using namespace tagbuild;
+  const auto v23 = [](const char* id, const char* text) { return frame(id, latin1(text), false); };
+  const struct {
+    const char* name;
+    QByteArray tag;
+    QStringList otherVersion;  // the TDRC mutagen sees after a save in the other version
+  } cases[] = {
+      {"ID3v2.3: two years with days and a time, and a grouped copy",
+       tag(3, v23("TYER", "1999") + v23("TDAT", "0302") + v23("TIME", "0405") + v23("TYER", "2005") +
+                  v23("TDAT", "0504") + frame("TYER", "\x07" + latin1("2011"), false, 0, 0x20)),
+       // mutagen takes the grouped copy's group byte for its text encoding and skips it.
+       {"1999-02-03 04:05", "2005-04-05", "2011"}},
+      {"ID3v2.3: one TYER of two years", tag(3, frame("TYER", QByteArray("\0" "1999\0" "2005", 10), false)),
+       {"1999", "2005"}},
+      {"ID3v2.3: a day no calendar has, then one that pairs",
+       tag(3, v23("TYER", "1999") + v23("TYER", "2005") + v23("TDAT", "0600") + v23("TDAT", "0504")),
+       {"1999", "2005-04-05"}},
+      {"ID3v2.4: two timestamps, the first with its day and time",
+       tag(4, frame("TDRC", latin1(QByteArray("2004-05-17T13:45\0" "2005", 21)), true)),
+       {"2004-05-17 13:45:00", "2005"}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int version = c.tag[3];
+    const QString original = writeFile(dir, "original.mp3", c.tag + audio);
+    const QJsonObject before = mutagenFrames(original, version);
+    const auto tag = loadFile(original);
+    EXPECT_EQ(mutagenFrames(writeFile(dir, "same.mp3", saved(*tag, version == 4) + audio), version), before);
+    const QJsonObject other = mutagenFrames(writeFile(dir, "other.mp3", saved(*tag, version != 4) + audio), 7 - version);
+    QStringList years;
+    for (const QJsonValue& v : other["TDRC"].toObject()["text"].toArray()) years << v.toString();
+    EXPECT_EQ(years, c.otherVersion);
   }
 }
 

@@ -276,8 +276,8 @@ TEST(Id32Object, LoadThenSaveKeepsEveryFrame) {
                             frame("PCNT", QByteArray::fromHex("00000010"), false) +
                             frame("RVA2", QByteArray("a\0\x01\x00\x10\x00", 6), false) +
                             frame("RVA2", QByteArray("b\0\x01\x00\x20\x00", 6), false) +
+                            frame("TDAT", latin1("1705"), false) +  // beside the year, where TDRC would be
                             frame("TIT2", latin1("Song"), false) + frame("TXXX", QByteArray("\0k\0v", 4), false) +
-                            frame("TDAT", latin1("1705"), false) +
                             frame("XHDR", QByteArray::fromHex("ff00"), false, 0x40) +
                             frame("TIT3", qCompress(latin1("Zip")), false, 0x20, 0x80) +
                             frame("APIC", QByteArray("\0image/png\0\x03\0PNG", 17), false);

@@ -148,6 +148,87 @@ TEST(Id32ForeignTags, RecordingTimeOfVersion23IsTyerTdatAndTime) {
   EXPECT_FALSE(year.contains("TDAT"));
 }
 
+// A recording time stored more than once (two TYER frames, one TYER of two years, a day
+// and time for each) loses no value. The date shown is the first; an unchanged date goes
+// back into ID3v2.3 as its frames were stored, and ID3v2.4 carries every value in TDRC,
+// each year joined with the day and time frames that pair with it in file order.
+TEST(Id32ForeignTags, RepeatedRecordingTimeFramesKeepEveryValue) {
+  const auto v23 = [](const char* id, const char* text) { return frame(id, latin1(text), false); };
+  struct Case {
+    const char* name;
+    QByteArrayList frames;  // of an ID3v2.3 tag
+    QStringList shown;      // year, month and day of the date
+    QByteArray inV24;       // the text of the TDRC the ID3v2.4 write holds
+  };
+  const Case cases[] = {
+      {"two years", {v23("TYER", "1999"), v23("TYER", "2005")}, {"1999", "", ""}, QByteArray("1999\0" "2005", 9)},
+      {"two years, each with its day, the first with its time",
+       {v23("TYER", "1999"), v23("TDAT", "0302"), v23("TIME", "0405"), v23("TYER", "2005"), v23("TDAT", "0504")},
+       {"1999", "02", "03"},
+       QByteArray("1999-02-03T04:05\0" "2005-04-05", 27)},
+      {"a later copy with the grouping flag",
+       {v23("TYER", "1999"), frame("TYER", "\x05" + latin1("2005"), false, 0, 0x20)},
+       {"1999", "", ""},
+       QByteArray("1999\0" "2005", 9)},
+      {"one frame of two years", {frame("TYER", QByteArray("\0" "1999\0" "2005", 10), false)}, {"1999", "", ""},
+       QByteArray("1999\0" "2005", 9)},
+      {"two days for one year", {v23("TYER", "1999"), v23("TDAT", "0302"), v23("TDAT", "0504")}, {"1999", "02", "03"},
+       "1999-02-03"},
+      {"a day no calendar has, then one that pairs",
+       {v23("TYER", "1999"), v23("TYER", "2005"), v23("TDAT", "0600"), v23("TDAT", "0504")},
+       {"1999", "", ""},
+       QByteArray("1999\0" "2005-04-05", 15)},
+      {"recording dates twice", {v23("TYER", "1999"), v23("TRDA", "March 2nd"), v23("TRDA", "May 4th")},
+       {"1999", "", ""}, "1999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tag = load(tagbuild::tag(3, c.frames.join()));
+    const auto* date = tag->FrameAs<TDateFrameExt>("TDRC");
+    EXPECT_EQ(QStringList({date->Year, date->Month, date->Day}), c.shown);
+
+    const QByteArray asV23 = saved(*tag, false);
+    EXPECT_EQ(asV23.size(), 10 + c.frames.join().size()) << asV23.toHex(' ').toStdString();
+    for (const QByteArray& f : c.frames) EXPECT_TRUE(asV23.contains(f)) << f.toHex(' ').toStdString();
+    const QByteArray asV24 = saved(*tag, true);
+    EXPECT_TRUE(asV24.contains(frame("TDRC", latin1(c.inV24), true))) << asV24.toHex(' ').toStdString();
+    EXPECT_FALSE(asV24.contains("TYER"));
+    for (const QByteArray& first : {asV23, asV24}) {
+      const bool v24 = first == asV24;
+      EXPECT_EQ(saved(*load(first), v24), first) << (v24 ? "ID3v2.4" : "ID3v2.3");
+    }
+
+    // A date set here replaces every value, and the day and time frames of the old ones.
+    auto* edited = tag->FrameAs<TDateFrameExt>("TDRC");
+    edited->Year = "2010";
+    edited->Month = edited->Day = edited->Hour = edited->Minute = edited->Second = QString();
+    const QByteArray changed = saved(*tag, false);
+    EXPECT_TRUE(changed.contains(v23("TYER", "2010"))) << changed.toHex(' ').toStdString();
+    EXPECT_EQ(changed.count("TYER"), 1);
+    EXPECT_FALSE(changed.contains("TDAT"));
+    EXPECT_FALSE(changed.contains("TIME"));
+    EXPECT_EQ(changed.count("TRDA"), c.frames.join().count("TRDA"));
+  }
+
+  // Several timestamps of an ID3v2.4 tag written as ID3v2.3: a day is written only where
+  // every earlier year has one, so that readers pair each day with its own year; each id's
+  // frames stand together.
+  const struct {
+    const char* name;
+    QByteArray stamps;
+    QByteArrayList inV23;
+  } converted[] = {
+      {"the first with its day", QByteArray("2004-05-17\0" "2005", 15),
+       {v23("TYER", "2004"), v23("TYER", "2005"), v23("TDAT", "1705")}},
+      {"the second with its day", QByteArray("1999\0" "2005-04-05", 15), {v23("TYER", "1999"), v23("TYER", "2005")}},
+  };
+  for (const auto& c : converted) {
+    SCOPED_TRACE(c.name);
+    const QByteArray asV23 = saved(*load(tagbuild::tag(4, frame("TDRC", latin1(c.stamps), true))), false);
+    EXPECT_EQ(asV23, tagbuild::tag(3, c.inV23.join()));
+  }
+}
+
 TEST(Id32ForeignTags, ByteOrderMarkCountsOnlyAtTheStartOfAValue) {
   using namespace id32;
   struct Case {
@@ -179,6 +260,7 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
     const char* name;
     QByteArray tag;
     QByteArray inV23;  // a frame the ID3v2.3 write holds; empty for none
+    int yearsInV23 = 1;  // TYER frames the ID3v2.3 write holds
   };
   const Case cases[] = {
       // The year reads as "0000"; written from that, the day and time joined it on the next load.
@@ -201,6 +283,29 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       {"an hour of 25", tagbuild::tag(3, frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false) +
                                              frame("TIME", latin1("2561"), false)),
        frame("TIME", latin1("2561"), false)},
+      // The year, day and time made from a timestamp stood together; read back as ID3v2.3's
+      // own frames, the day and time moved behind the frames after the year.
+      {"a whole timestamp before other frames",
+       tagbuild::tag(4, frame("TDRC", latin1("2011-02-03T04:05"), true) + frame("TDRL", latin1("2012-01"), true) +
+                            frame("TIT2", latin1("Title"), true)),
+       frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false) + frame("TDRL", latin1("2012-01"), false)},
+      // A day kept as stored beside a year alone joined that year once both were ID3v2.3's.
+      {"a year with a day frame of ID3v2.3 in an ID3v2.4 tag",
+       tagbuild::tag(4, frame("TDRC", latin1("2011"), true) + frame("TDAT", latin1("0302"), true) +
+                            frame("TIT2", latin1("Title"), true)),
+       frame("TYER", latin1("2011"), false) + frame("TDAT", latin1("0302"), false)},
+      // The later years were lost, and the day and time moved behind the title.
+      {"a later TYER with stray flags beside two days and a time",
+       tagbuild::tag(3, frame("TYER", latin1("1999"), false) + frame("TDAT", latin1("0151"), false) +
+                            frame("TIME", latin1("0405"), false) + frame("TYER", latin1("2005"), false) +
+                            frame("TDAT", "\xb0" "504", false) + frame("TYER", latin1("7967"), false, 0x20, 0x07) +
+                            frame("TIT2", latin1("Title"), false)),
+       frame("TYER", latin1("7967"), false, 0x20, 0x07), 3},
+      // Empty values between the years: the parts were read from the whole text.
+      {"a timestamp of empty values in ID3v2.3",
+       tagbuild::tag(3, frame("TDRC", QByteArray("\0" "20\0\0\0\xfc\0\0\x02", 10), false) +
+                            frame("TIT2", latin1("Title"), false)),
+       frame("TYER", latin1("20"), false), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +317,7 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
       if (!v24 && !c.inV23.isEmpty()) {
         EXPECT_TRUE(first.contains(c.inV23)) << first.toHex(' ').toStdString();
       }
-      EXPECT_EQ(first.count("TYER"), v24 ? 0 : 1);
+      EXPECT_EQ(first.count("TYER"), v24 ? 0 : c.yearsInV23);
     }
   }
 }

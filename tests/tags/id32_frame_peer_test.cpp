@@ -85,7 +85,7 @@ print(json.dumps({
 )";
 
 TEST(Id32FramePeer, FramesWrittenHereReadThere) {
-  if (!peer::haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  if (!peer::haveMutagen()) FAIL() << "python3-mutagen is not installed" << " (scripts/setup.sh installs it)";
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "v2.4" : "v2.3");
     auto frames = sampleFrames();

@@ -44,7 +44,7 @@ void writeFrame(QIODevice& s, const char* id, const QByteArray& body, bool v24) 
 }
 
 TEST(Id32Peer, TagsFramedHereReadThere) {
-  if (!haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  if (!haveMutagen()) FAIL() << "python3-mutagen is not installed" << " (scripts/setup.sh installs it)";
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "v2.4" : "v2.3");
     QByteArray frames;
@@ -77,7 +77,7 @@ TEST(Id32Peer, TagsFramedHereReadThere) {
 }
 
 TEST(Id32Peer, TagsWrittenThereWalkHere) {
-  if (!haveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  if (!haveMutagen()) FAIL() << "python3-mutagen is not installed" << " (scripts/setup.sh installs it)";
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "v2.4" : "v2.3");
     QTemporaryDir dir;

@@ -133,11 +133,19 @@ TEST(Id32TextFrame, GenreForms) {
       {"(17)Rock(6)", "Rock, Rock(6)"},
       {QString("Rock") + QChar(0) + "Pop", "Rock, Pop"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored.toStdString());
-    TTextGenreFrame frame("TCON");
-    decodeBody(frame, "TCON", QByteArray(1, '\0') + c.stored.toLatin1());
-    EXPECT_EQ(frame.GenreText, c.genre);
+  // Each text read twice running (as the files of one album are) and the list read both
+  // ways round, so each text also follows a different one.
+  std::vector<Case> order(std::begin(cases), std::end(cases));
+  for (const bool backwards : {false, true}) {
+    if (backwards) std::reverse(order.begin(), order.end());
+    for (const Case& c : order) {
+      for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(c.stored.toStdString());
+        TTextGenreFrame frame("TCON");
+        decodeBody(frame, "TCON", QByteArray(1, '\0') + c.stored.toLatin1());
+        EXPECT_EQ(frame.GenreText, c.genre);
+      }
+    }
   }
   // An unchanged genre is written back as stored; a changed one as plain names.
   TTextGenreFrame frame("TCON");

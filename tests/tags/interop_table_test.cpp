@@ -46,6 +46,8 @@ const InteropRow rows[] = {
     {"interop/v24_odd_frames.mp3", Format::ID3v2, true,
      "ID3v2.4: TPE1 twice, TDRL 12-01, a time part that is not digits, USLT language of NULs, "
      "U+FEFF and U+FFFE inside UTF-16 text"},
+    {"interop/v23_repeated_dates.mp3", Format::ID3v2, false,
+     "ID3v2.3: TYER twice, each with its TDAT, the first with its TIME; a grouped TYER copy; TRDA twice"},
     {"search/two_tags.mp3", Format::ID3v2, false, "ID3v2.3, then a second ID3v2.4 tag before the audio"},
     {"search/junk_before_audio.mp3", Format::ID3v2, false, "ID3v2.3, then 10,000 bytes of junk before the audio"},
     {"search/v22_long_tag.mp3", Format::ID3v2, true, "ID3v2.2 whose picture puts the audio past 4,614 bytes"},

@@ -68,8 +68,7 @@ QString describeFrame(const TID32BaseFrame& f) {
   return d;
 }
 
-QString dump(const QString& fixture, bool quick) {
-  TMP3Object o;
+QString dump(TMP3Object& o, const QString& fixture, bool quick) {
   const QString path = QStringLiteral(VANTOR_TEST_DATA "/") + fixture;
   const bool loaded = quick ? o.QuickLoadFromFile(path) : o.LoadFromFile(path);
   QString out;
@@ -116,12 +115,21 @@ QString dump(const QString& fixture, bool quick) {
   return out;
 }
 
+QString dump(const QString& fixture, bool quick) {
+  TMP3Object o;
+  return dump(o, fixture, quick);
+}
+
+// Fixed-width fields of absent tags hold NULs; keep the record a text file. Error texts name
+// the file, so the checkout's own folder is left out to keep the record the same in any clone.
+QString asRecord(QString dumped) {
+  return dumped.replace(QChar(0), QLatin1String("\\0")).replace(QStringLiteral(VANTOR_TEST_DATA "/"), QLatin1String("<data>/"));
+}
+
 QString dumpAll() {
   QString all;
   for (const QString& fixture : fixtures()) all += dump(fixture, true) + dump(fixture, false);
-  // Fixed-width fields of absent tags hold NULs; keep the record a text file. Error texts name
-  // the file, so the checkout's own folder is left out to keep the record the same in any clone.
-  return all.replace(QChar(0), QLatin1String("\\0")).replace(QStringLiteral(VANTOR_TEST_DATA "/"), QLatin1String("<data>/"));
+  return asRecord(all);
 }
 
 TEST(LoadValues, QuickAndFullLoadsReturnTheRecordedValues) {
@@ -148,6 +156,24 @@ TEST(LoadValues, QuickAndFullLoadsReturnTheRecordedValues) {
   for (const char* mark : {"TIT2 present", "APIC present", "COMM present", "TXXX present", "USLT present",
                            "lyrics3: found=1", "present=1 [V1 Title", "Unsupported ID3v2 version", "vbr=1"})
     EXPECT_TRUE(now.contains(QLatin1String(mark))) << mark;
+}
+
+// Lists load file after file into one audio object. Whatever the file before held -- every
+// kind of tag, pictures, lyrics, a damaged tag, a quick or a full load -- each load returns
+// what a new object returns for that file, in either order of the files.
+TEST(LoadValues, AReusedObjectLoadsAsANewOne) {
+  QStringList order = fixtures();
+  ASSERT_GT(order.size(), 10);
+  TMP3Object reused;
+  for (const bool backwards : {false, true}) {
+    if (backwards) std::reverse(order.begin(), order.end());
+    for (const QString& fixture : order) {
+      for (const bool quick : {true, false}) {
+        SCOPED_TRACE(testing::Message() << fixture.toStdString() << (quick ? " quick" : " full"));
+        EXPECT_EQ(asRecord(dump(reused, fixture, quick)), asRecord(dump(fixture, quick)));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(MPEGAudioType, FixturesAgreeWithIndependentReaders) {
     // ffprobe knows Xing and VBRI frame counts and counts whole frames, as we do.
     const auto ff = probeWithFfprobe(path);
     if (!ff) {
-      GTEST_SKIP() << "ffprobe not available";
+      FAIL() << "ffprobe not available" << " (scripts/setup.sh installs it)";
     }
     EXPECT_EQ(r.GetSampleRate(), ff->sampleRate);
     EXPECT_EQ(r.GetChannelMode() == 3 ? 1 : 2, ff->channels);

@@ -32,7 +32,7 @@ TEST(OggVorbisAudioType, FixturesAgreeWithMutagen) {
     EXPECT_TRUE(r.IsVBR());
     EXPECT_EQ(r.GetFirstFramePosition(), -1);
     const auto peer = probeWithMutagen(streamFixture(QString::fromLatin1(file)));
-    if (!peer) GTEST_SKIP() << "mutagen not available";
+    if (!peer) FAIL() << "mutagen not available" << " (scripts/setup.sh installs it)";
     EXPECT_EQ(r.GetSampleRate(), peer->sampleRate);
     EXPECT_EQ(r.GetChannelMode(), peer->channels);
     EXPECT_EQ(r.GetChannelModeText(), QString::number(peer->channels));

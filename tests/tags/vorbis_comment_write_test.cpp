@@ -171,7 +171,7 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
                               QStringLiteral("-t"), QStringLiteral("ARTIST=B"), QStringLiteral("-t"),
                               QStringLiteral("TRACKNUMBER=7/12"), QStringLiteral("-t"),
                               QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), path});
-  if (!setup || setup->exitCode != 0) GTEST_SKIP() << "vorbiscomment not available";
+  if (!setup || setup->exitCode != 0) FAIL() << "vorbiscomment not available" << " (scripts/setup.sh installs it)";
 
   TOggVorbisAudioType ogg = readFile(path);
   EXPECT_EQ(ogg.Fields.Artist, QLatin1String("A")) << "the first of two values is shown, as other readers show it";

@@ -136,6 +136,20 @@ def main():
                                        frame("USLT", b"\0\0\0\0\0words", 4) +
                                        frame("TIT2", bom_text, 4)) + audio())
 
+    write_repeated_dates()
+
+
+def write_repeated_dates():
+    """ID3v2.3 whose recording time is stored more than once: two years, each with its day
+    (the first with its time), a later year copy with the grouping flag (group byte 7),
+    and two recording-date texts."""
+    frames = (frame("TIT2", latin1("Dates"), 3) + frame("TYER", latin1("1999"), 3) +
+              frame("TDAT", latin1("0302"), 3) + frame("TIME", latin1("0405"), 3) +
+              frame("TYER", latin1("2005"), 3) + frame("TDAT", latin1("0504"), 3) +
+              b"TYER" + struct.pack(">I", 6) + b"\0\x20\x07" + latin1("2011") +
+              frame("TRDA", latin1("March 2nd"), 3) + frame("TRDA", latin1("May 4th"), 3))
+    write("v23_repeated_dates.mp3", tag(3, frames) + audio())
+
 
 if __name__ == "__main__":
     main()
