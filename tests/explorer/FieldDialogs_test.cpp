@@ -250,6 +250,22 @@ TEST(APICToolBaseForm, AChosenPictureIsShownAndHandedBackByteForByte) {
   }
 }
 
+TEST(APICToolBaseForm, AGIFPictureIsShownToo) {
+  // Qt writes no GIF: a one-pixel GIF89a made by hand.
+  const QByteArray gif = QByteArray::fromHex(
+      "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+  QTemporaryDir dir;
+  const QString file = dir.filePath("dot.gif");
+  writeFile(file, gif);
+  TAPICToolBaseForm form;
+  form.LoadPictureFile(file);
+  form.show();
+  EXPECT_TRUE(form.HasPreview());
+  EXPECT_EQ(form.imgPreview->pixmap().size(), QSize(1, 1));
+  EXPECT_EQ(form.GetPictureFormat(), "gif");
+  EXPECT_EQ(form.PictureData(), std::optional<QByteArray>(gif));
+}
+
 TEST(APICToolBaseForm, EditingShowsTheRowsPictureAndRefreshReadsTheFileAgain) {
   QTemporaryDir dir;
   const QString file = dir.filePath("pic.png");
