@@ -4,16 +4,21 @@
 // trace shows how far a failed start came.
 //
 // Exit codes: 0 for a normal end and for a start that handed over to the running instance,
-// 1 for a start that a failed check ended.
+// 1 for a start that a failed check ended (no display among them).
+//
+// "--help" prints the usage and ends before anything else, display or not.
 //
 // With the environment variable VANTOR2_UNATTENDED=1 no message box is shown: messages go
 // to the standard error stream and questions are answered negatively. Scripted runs and the
 // start-up tests use it, as a box would wait for a user who is not there.
 #include <QApplication>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "app/DataAccessDetect.h"
+#include "app/DisplayCheck.h"
+#include "app/ProgramUsage.h"
 #include "app/RequiredLibraries.h"
 #include "app/StartupClock.h"
 #include "app/TerminationSignals.h"
@@ -21,6 +26,7 @@
 #include "core/FileHelpers.h"
 #include "core/LogClassUnit.h"
 #include "core/MultInst.h"
+#include "core/ProgramVersion.h"
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
 #include "core/SplashForm.h"
@@ -49,10 +55,28 @@ class DialogsInstallation {
   QtDialogs dialogs_;
 };
 
+// The command line as the application object will give it, for the checks made before it exists.
+QStringList commandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(commandLine(argc, argv))) {
+    std::fputs(qPrintable(ProgramUsage()), stdout);
+    return 0;
+  }
+  if (!DisplayAvailable()) {
+    std::fputs(qPrintable(NoDisplayMessage()), stderr);
+    return kFatalStart;
+  }
+  auto displayGuard = std::make_unique<DisplayConnectionGuard>();
   QApplication app(argc, argv);
+  displayGuard.reset();
+  ApplyProgramVersion();
   TerminationSignals termination;
 
   // Another instance runs: it was asked to come to the front, and this start ends before it
@@ -99,7 +123,9 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   WaitForClockSecondsToChangeTwice([&termination] { return termination.Requested(); });
 
-  QApplication::setApplicationDisplayName(QStringLiteral("Vantor2"));
+  // The application's title is its name. It is not made the display name, which the
+  // window system would append to the caption of every window.
+  QCoreApplication::setApplicationName(QStringLiteral("Vantor2"));
   StartupLog.Log(QStringLiteral("General"), QStringLiteral("InitInstance"));
 
   std::unique_ptr<TVantorMainForm> mainForm;

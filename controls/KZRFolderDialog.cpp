@@ -303,6 +303,10 @@ bool TKZRFolderDialog::RunBrowser(QWidget* owner) {
   layout->addWidget(&tree, 1);
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { SelectionChanged(current); });
+  preselected_ = QPersistentModelIndex();
+  preselectedPath_.clear();
+  connect(&model, &QFileSystemModel::directoryLoaded, this, &TKZRFolderDialog::FolderLoaded);
+  connect(&model, &QFileSystemModel::layoutChanged, this, &TKZRFolderDialog::ScrollToPreselected);
 
   statusLabel_ = new QLabel(&browser);
   statusLabel_->setObjectName(QStringLiteral("StatusLabel"));
@@ -332,13 +336,19 @@ bool TKZRFolderDialog::RunBrowser(QWidget* owner) {
     filterCombo_ = new QComboBox(&browser);
     filterCombo_->setObjectName(QStringLiteral("FilterComboBox"));
     filterCombo_->setFont(ownerFont_);
-    filterCombo_->setFixedWidth(115);
+    // As wide as its longest entry, so a filter's wildcard list is never cut off (a fixed
+    // minimum width would take the place of that in the layout and let the window cut it).
+    filterCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     filterCombo_->view()->setMinimumWidth(220);
     filterCombo_->addItems(filters_);
     if (filterIndex_ >= 0 && filterIndex_ < filters_.size()) filterCombo_->setCurrentIndex(filterIndex_);
     filterLabel->setBuddy(filterCombo_);
-    extras->addWidget(filterLabel);
-    extras->addWidget(filterCombo_);
+    // A row of its own: a long entry does not push the OK and Cancel buttons away.
+    auto* filterRow = new QHBoxLayout();
+    layout->insertLayout(layout->indexOf(bottomRow), filterRow);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(filterCombo_);
+    filterRow->addStretch(1);
     connect(filterCombo_, &QComboBox::currentIndexChanged, this, &TKZRFolderDialog::FilterComboBoxChange);
   } else {
     newFolderButton_ = new QPushButton(newFolderCaption_, &browser);
@@ -373,6 +383,8 @@ bool TKZRFolderDialog::RunBrowser(QWidget* owner) {
     workingFolder_ = current.isValid() ? model.filePath(current) : QString();
   }
   disconnect(tree.selectionModel(), nullptr, this, nullptr);
+  disconnect(&model, nullptr, this, nullptr);
+  preselected_ = QPersistentModelIndex();
   browser_ = nullptr;
   model_ = nullptr;
   tree_ = nullptr;
@@ -390,9 +402,12 @@ void TKZRFolderDialog::BrowserInitialized() {
     newFolderButton_->setVisible(newFolderVisible_);
   }
   if (!folder_.isEmpty() && QFileInfo(folder_).isDir()) {
-    const QModelIndex index = model_->index(QDir::cleanPath(folder_));
+    const QString path = QDir::cleanPath(folder_);
+    const QModelIndex index = model_->index(path);
     tree_->setCurrentIndex(index);
-    tree_->scrollTo(index);
+    preselected_ = index;
+    preselectedPath_ = path;
+    ScrollToPreselected();
   } else if (!storedSelection_.isEmpty()) {
     tree_->setCurrentIndex(model_->index(storedSelection_));
   } else {
@@ -401,6 +416,25 @@ void TKZRFolderDialog::BrowserInitialized() {
   initialized_ = true;
   emit OnInitialized(this, browser_);
 }
+
+void TKZRFolderDialog::ScrollToPreselected() {
+  // Only while the preselected folder is still the selection: once the user has moved on,
+  // folders that finish loading leave the view where it is.
+  if (!tree_ || !preselected_.isValid() || tree_->currentIndex() != QModelIndex(preselected_)) {
+    preselected_ = QPersistentModelIndex();
+    return;
+  }
+  tree_->scrollTo(preselected_, QAbstractItemView::PositionAtCenter);
+}
+
+void TKZRFolderDialog::FolderLoaded(const QString& path) {
+  // The folders are read in the background: every folder on the way to the preselected one
+  // that fills in (and is sorted, right after) moves it down.
+  if (preselectedPath_ == path || preselectedPath_.startsWith(path.endsWith(kSep) ? path : path + kSep))
+    QTimer::singleShot(0, this, &TKZRFolderDialog::ScrollToPreselected);
+}
+
+QString TKZRFolderDialog::NewFolderPrompt() { return QStringLiteral("Name of the new folder:"); }
 
 void TKZRFolderDialog::SelectionChanged(const QModelIndex& index) {
   if (!model_) return;
@@ -427,7 +461,7 @@ void TKZRFolderDialog::FilterComboBoxChange(int index) { filterIndex_ = index; }
 
 void TKZRFolderDialog::NewFolderButtonClick() {
   QString name;
-  if (!platform::dialogs().InputQuery(newFolderCaption_, QString(), name) || name.isEmpty()) return;
+  if (!platform::dialogs().InputQuery(newFolderCaption_, NewFolderPrompt(), name) || name.isEmpty()) return;
   reopen_ = true;
   const QString path = NewFolderPath(workingFolder_, name);
   QDir().mkpath(path);

@@ -3,20 +3,20 @@
 // either a "New folder" button or a file-type filter combo, and optionally a check box
 // for descending into sub-folders. Captions follow the user's language.
 
+#include <QDialog>
 #include <QFont>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 
 class QCheckBox;
 class QComboBox;
-#include <QDialog>
 class QFileSystemModel;
 class QLabel;
 class QModelIndex;
 class QPushButton;
 class QTreeView;
-#include <QWidget>
 
 class TKZRFolderDialog : public QObject {
   Q_OBJECT
@@ -98,6 +98,8 @@ class TKZRFolderDialog : public QObject {
   static QString ShortenPath(const QString& path, int maxLength = 50);
   // The path of a new folder `name` inside `working`, with exactly one separator between.
   static QString NewFolderPath(const QString& working, const QString& name);
+  // The prompt of the box that asks for a new folder's name.
+  static QString NewFolderPrompt();
   // Where the browser's tree starts; empty for the whole file system.
   static QString RootPath(TSHFolders folder);
 
@@ -117,6 +119,8 @@ class TKZRFolderDialog : public QObject {
   bool RunBrowser(QWidget* owner);
   void BrowserInitialized();
   void SelectionChanged(const QModelIndex& index);
+  void ScrollToPreselected();
+  void FolderLoaded(const QString& path);
   void UpdateCaptions();
   void UpdateNewFolderButton();
   QWidget* OwnerWindow() const;
@@ -151,6 +155,8 @@ class TKZRFolderDialog : public QObject {
   QPushButton* newFolderButton_ = nullptr;
   QComboBox* filterCombo_ = nullptr;
   QCheckBox* recurseCheckBox_ = nullptr;
+  QPersistentModelIndex preselected_;  // the start folder, kept in view while it loads
+  QString preselectedPath_;
   bool initialized_ = false;
   bool pathValid_ = true;
   bool reopen_ = false;

@@ -1,6 +1,5 @@
 #include "core/AboutForm.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "core/ProgramVersion.h"
 #include "core/SplashForm.h"
 #include "platform/dialogs.h"
 
@@ -76,7 +76,7 @@ TAboutForm::TAboutForm(const QString& dataFolder, QWidget* parent)
 TAboutForm::~TAboutForm() { FormDestroy(); }
 
 void TAboutForm::FormCreate() {
-  setWindowTitle(QStringLiteral("About Vantor2") + QStringLiteral(" - ") + QStringLiteral("v1.21"));
+  setWindowTitle(QStringLiteral("About Vantor2") + QStringLiteral(" - ") + ProgramVersionCaption());
   WebBrowser1->setHtml(QString::fromUtf8(kCreditsPage));
   if (!LoadBand(TSplashForm::BandFileName(dataFolder_))) {
     usedFallback_ = true;
@@ -185,5 +185,5 @@ QString TAboutForm::VersionText(const QString& version) {
 }
 
 void TAboutForm::Button1Click() {
-  platform::dialogs().ShowMessage(VersionText(QCoreApplication::applicationVersion()));
+  platform::dialogs().ShowMessage(VersionText(ProgramVersion()));
 }

@@ -281,7 +281,7 @@ void TGeneralDataModule::SetProgressCounterText(const QString& Text) {
 void TGeneralDataModule::SetProgressTexts(const QString& CounterText, const QString& FileName) {
   if (!ProgressFormEx) return;
   ProgressFormEx->FileCounterLabel->setText(CounterText);
-  ProgressFormEx->FilenameLabel->setText(FileName);
+  ProgressFormEx->SetFileName(FileName);
   ProgressFormEx->FileCounterLabel->repaint();
   ProgressFormEx->FilenameLabel->repaint();
 }

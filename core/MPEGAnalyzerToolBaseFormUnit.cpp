@@ -29,6 +29,7 @@ TMPEGAnalyzerToolBaseForm* MPEGAnalyzerToolBaseForm = nullptr;
 
 namespace {
 
+constexpr int kPathRole = Qt::UserRole + 1;
 const QString kNotScanned = QStringLiteral("Not scanned");
 const QString kPlaceholder =
     QStringLiteral("<html><body><h3 style=\"font-family: Tahoma;\">Not scanned</h3></body></html>");
@@ -183,7 +184,10 @@ QColor TMPEGAnalyzerToolBaseForm::StateColor(const QString& State) {
 
 bool TMPEGAnalyzerToolBaseForm::AddFile(const QString& FileName) {
   if (IsOggFile(FileName)) return false;
-  auto* name = new QStandardItem(FileName);
+  // The row shows the file's name; the whole path is its tool tip and what the checks use.
+  auto* name = new QStandardItem(QFileInfo(FileName).fileName());
+  name->setData(FileName, kPathRole);
+  name->setToolTip(FileName);
   auto* state = new QStandardItem(kNotScanned);
   FileListModel->appendRow({name, state});
   Reports << kPlaceholder;
@@ -191,7 +195,9 @@ bool TMPEGAnalyzerToolBaseForm::AddFile(const QString& FileName) {
   return true;
 }
 
-QString TMPEGAnalyzerToolBaseForm::FileAt(int Row) const { return FileListModel->item(Row, 0)->text(); }
+QString TMPEGAnalyzerToolBaseForm::FileAt(int Row) const {
+  return FileListModel->item(Row, 0)->data(kPathRole).toString();
+}
 
 void TMPEGAnalyzerToolBaseForm::FileListViewAdvancedCustomDrawItem(int Row) {
   const QColor colour = StateColor(FileListModel->item(Row, 1)->text());
@@ -206,7 +212,8 @@ void TMPEGAnalyzerToolBaseForm::SetState(int Row, const QString& State) {
 
 void TMPEGAnalyzerToolBaseForm::Button2Click() {
   const int count = FileListModel->rowCount();
-  ProgressBar->setRange(0, count);
+  // A range of 0 to 0 would turn the bar into a busy indicator.
+  ProgressBar->setRange(0, qMax(count, 1));
   ProgressBar->setValue(0);
   {
     TMPEGCheckerObject checker;
@@ -224,7 +231,8 @@ void TMPEGAnalyzerToolBaseForm::Button2Click() {
   }
   FileCounterLabel->setText(QStringLiteral("Analysis done"));
   FileListView->viewport()->update();
-  ProgressBar->setValue(0);
+  // The bar stays full: the work is done, not undone.
+  ProgressBar->setValue(ProgressBar->maximum());
   // The shown report follows the new result of the selected file.
   if (SelectedRow() >= 0) FileListViewSelectItem();
 }
@@ -242,7 +250,11 @@ void TMPEGAnalyzerToolBaseForm::FileListViewSelectItem() {
   const int row = SelectedRow();
   SaveToolButton->setEnabled(row >= 0);
   DeleteToolButton->setEnabled(row >= 0);
-  if (row < 0) return;
+  if (row < 0) {
+    // Nothing selected (after a delete, too): no report of a file that is not chosen.
+    WebBrowser->clear();
+    return;
+  }
   const QString page = QDir(TempFolder).filePath(QStringLiteral("~mpga.html"));
   // The page goes where a link to another file may have been placed: replace, never follow.
   if (!platform::safeReplaceFile(page, Reports.value(row).toUtf8())) {

@@ -10,6 +10,7 @@
 #include "core/ProgressPictures.h"
 #include "core/UserInterface.h"
 #include "core/WavePanel.h"
+#include "platform/dialogs.h"
 
 TProgressFormEx* ProgressFormEx = nullptr;
 
@@ -62,7 +63,7 @@ constexpr KindInfo kKinds[] = {
 };
 
 // Labels break lines at line feeds; the texts above mark breaks with carriage returns.
-QString displayText(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+QString displayText(const char* text) { return platform::withLineFeeds(QString::fromUtf8(text)); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry) {
   auto* label = new QLabel(parent);
@@ -189,7 +190,7 @@ void TProgressFormEx::Start(int Max, int Step, const QString& CounterFormat) {
   ProgressBar->setRange(0, qMax(0, Max));
   ProgressBar->setValue(0);
   ProgressBar->show();
-  FilenameLabel->setText(FormatCounter(CounterFormat, ProgressBar->value(), ProgressBar->maximum()));
+  SetFileName(FormatCounter(CounterFormat, ProgressBar->value(), ProgressBar->maximum()));
   FilenameLabel->show();
   started_ = true;
   QCoreApplication::processEvents();
@@ -197,7 +198,7 @@ void TProgressFormEx::Start(int Max, int Step, const QString& CounterFormat) {
 
 void TProgressFormEx::Update(int Index, const QString& Text) {
   if (started_) ProgressBar->setValue(qBound(0, ProgressBar->value() + step_, ProgressBar->maximum()));
-  FilenameLabel->setText(Text);
+  SetFileName(Text);
   FileCounterLabel->setText(FormatCounter(QStringLiteral("File %d of %d"), Index, ProgressBar->maximum()));
   FilenameLabel->repaint();
   FileCounterLabel->repaint();
@@ -205,9 +206,15 @@ void TProgressFormEx::Update(int Index, const QString& Text) {
 
 void TProgressFormEx::SetCounterText(const QString& Text) { FileCounterLabel->setText(Text); }
 
+void TProgressFormEx::SetFileName(const QString& FileName) {
+  const QString shown = FilenameLabel->fontMetrics().elidedText(FileName, Qt::ElideMiddle, FilenameLabel->width());
+  FilenameLabel->setText(shown);
+  FilenameLabel->setToolTip(shown == FileName ? QString() : FileName);
+}
+
 void TProgressFormEx::SetMessage(const QString& Text) {
   FileCounterLabel->setText(Text);
-  FilenameLabel->clear();
+  SetFileName(QString());
 }
 
 bool TProgressFormEx::IsCancelled() {

@@ -27,6 +27,10 @@ class TProgressFormEx : public QWidget {
   void Start(int Max, int Step, const QString& CounterFormat);
   void Update(int Index, const QString& Text);
   void SetCounterText(const QString& Text);
+  // Shows a file name in FilenameLabel; one too long for the label loses its middle to
+  // "…" (the folder it starts with and the file's own name stay), and the whole name is
+  // the label's tool tip.
+  void SetFileName(const QString& FileName);
   void SetMessage(const QString& Text);
   bool IsCancelled();
 

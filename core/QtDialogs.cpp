@@ -68,12 +68,13 @@ QString QtDialogs::CaptionFor(platform::MsgType type) {
 }
 
 void QtDialogs::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), platform::withLineFeeds(text),
+                  QMessageBox::Ok);
   box.exec();
 }
 
 MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) {
-  QMessageBox box(IconFor(type), CaptionFor(type), text);
+  QMessageBox box(IconFor(type), CaptionFor(type), platform::withLineFeeds(text));
   std::vector<std::pair<QAbstractButton*, MsgButton>> added;
   for (const auto& [button, standard] : kButtons) {
     if (!(buttons & button)) continue;
@@ -88,7 +89,8 @@ MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, pla
 
 bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
   bool ok = false;
-  const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+  const QString text =
+      QInputDialog::getText(nullptr, caption, platform::withLineFeeds(prompt), QLineEdit::Normal, value, &ok);
   if (ok) value = text;
   return ok;
 }

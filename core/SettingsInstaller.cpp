@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include "platform/registry.h"
+#include "platform/registry_format.h"
 #include "platform/xdg_folders.h"
 
 namespace {
@@ -22,9 +24,27 @@ QString quotedRegText(QString text) {
   return text;
 }
 
+// Every value of the branch at `path`, counted through all its sub-keys.
+int countValues(const platform::Registry& reg, const QString& path) {
+  int count = int(reg.valueNames(path).size());
+  for (const QString& sub : reg.subKeyNames(path))
+    count += countValues(reg, path.isEmpty() ? sub : path + u'\\' + sub);
+  return count;
+}
+
+// The values the tree sets (a value named twice counts once).
+int shippedValueCount(const QString& text) {
+  const auto ops = platform::parseRegText(text.toUtf8(), nullptr);
+  if (!ops) return 0;
+  QSet<QString> values;
+  for (const platform::RegOp& op : *ops)
+    if (op.kind == platform::RegOp::SetValue) values.insert(op.path.toLower() + u'\n' + op.name.toLower());
+  return int(values.size());
+}
+
 }  // namespace
 
-bool InstallSettingsTree(const QString& regFile, QString* error) {
+bool InstallSettingsTree(const QString& regFile, QString* error, SettingsInstallReport* report) {
   QFile f(regFile);
   if (!f.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("Cannot read %1: %2").arg(regFile, f.errorString()));
   if (f.size() > kMaxTreeFileSize) return fail(error, QStringLiteral("%1 is too large").arg(regFile));
@@ -35,7 +55,14 @@ bool InstallSettingsTree(const QString& regFile, QString* error) {
   text.replace(QStringLiteral("@DATA_FOLDER@"), quotedRegText(dataFolder));
 
   platform::Registry reg(platform::RegRoot::CurrentUser);
+  const int before = countValues(reg, QString());
   if (!reg.merge(text.toUtf8(), platform::RegMerge::KeepExisting))
     return fail(error, QStringLiteral("Cannot install the settings tree: %1").arg(reg.errorString()));
+  if (report) {
+    report->settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+    report->dataFolder = dataFolder;
+    report->addedValues = countValues(reg, QString()) - before;
+    report->keptValues = shippedValueCount(text) - report->addedValues;
+  }
   return true;
 }

@@ -7,4 +7,12 @@
 
 #include <QString>
 
-bool InstallSettingsTree(const QString& regFile, QString* error = nullptr);
+// What one installation did, for the tool to tell the user.
+struct SettingsInstallReport {
+  QString settingsFile;  // the user's settings file the tree went into
+  QString dataFolder;    // the data folder the tree names (created)
+  int addedValues = 0;   // values the user did not have yet
+  int keptValues = 0;    // values the user had, left as they were
+};
+
+bool InstallSettingsTree(const QString& regFile, QString* error = nullptr, SettingsInstallReport* report = nullptr);

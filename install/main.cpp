@@ -1,19 +1,54 @@
 // vt2-install-settings [tree file]: gives the current user the settings tree Vantor2
 // needs, without changing any value the user already has. Without an argument it installs
-// the tree shipped beside the program.
+// the tree shipped beside the program. It says what it installed, and where.
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "core/ProgramVersion.h"
 #include "core/SettingsInstaller.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+QString usage(const QString& shippedTree) {
+  return QStringLiteral(
+             "Usage: vt2-install-settings [tree file]\n"
+             "Gives the current user the settings tree Vantor2 %1 needs: every key and value of the\n"
+             "tree file that the user does not have yet. A value the user already has is never\n"
+             "changed, so running it again is harmless. Without a tree file it installs\n"
+             "%2\n"
+             "\n"
+             "The settings go to ${XDG_CONFIG_HOME:-~/.config}/Quorvel Design/HKEY_CURRENT_USER.reg;\n"
+             "the data folder the tree names is created.\n"
+             "\n"
+             "Exit codes: 0 installed (or nothing was missing), 1 the tree could not be installed.\n")
+      .arg(ProgramVersion(), shippedTree);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  ApplyProgramVersion();
   const QStringList args = app.arguments();
-  const QString file = args.size() > 1 ? args[1] : app.applicationDirPath() + QStringLiteral("/vantor2-settings.reg");
+  const QString shippedTree = app.applicationDirPath() + QStringLiteral("/vantor2-settings.reg");
+  QTextStream out(stdout);
+  if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    out << usage(shippedTree);
+    return 0;
+  }
+  const QString file = args.size() > 1 ? args[1] : shippedTree;
   QString error;
-  if (!InstallSettingsTree(file, &error)) {
-    QTextStream(stderr) << "vt2-install-settings: " << error << '\n';
+  SettingsInstallReport report;
+  if (!InstallSettingsTree(file, &error, &report)) {
+    QTextStream(stderr) << "vt2-install-settings: " << platform::withLineFeeds(error) << '\n';
     return 1;
   }
+  out << QStringLiteral("vt2-install-settings: installed the settings tree %1\n").arg(file)
+      << QStringLiteral("  into %1: %2 values added, %3 kept as they were\n")
+             .arg(report.settingsFile)
+             .arg(report.addedValues)
+             .arg(report.keptValues)
+      << QStringLiteral("  data folder: %1\n").arg(report.dataFolder);
   return 0;
 }

@@ -5,11 +5,13 @@
 namespace platform {
 namespace {
 
+void writeToConsole(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(withLineFeeds(text))); }
+
 class ConsoleDialogs final : public Dialogs {
  public:
-  void ShowMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+  void ShowMessage(const QString& text) override { writeToConsole(text); }
   MsgButton MessageDlg(const QString& text, MsgType, MsgButtons) override {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    writeToConsole(text);
     return MsgButton::None;
   }
   bool InputQuery(const QString&, const QString&, QString&) override { return false; }
@@ -19,6 +21,13 @@ ConsoleDialogs g_console;
 Dialogs* g_current = &g_console;
 
 }  // namespace
+
+QString withLineFeeds(const QString& text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
 
 Dialogs& dialogs() { return *g_current; }
 

@@ -52,6 +52,11 @@ class Dialogs {
   }
 };
 
+// A message with its designed line breaks ("\r\n" and a lone "\r") turned into line feeds:
+// a terminal would write one line over another at a carriage return, and a box's plain
+// text shows it as a space.
+QString withLineFeeds(const QString& text);
+
 // The installed implementation. Until one is installed, a non-interactive one writes
 // messages to the standard error stream and answers every question negatively.
 Dialogs& dialogs();

@@ -92,7 +92,7 @@ QString TMPEGCheckerObject::CheckFile(const QString& FileName) {
 
   QFile Stream(FileName);
   if (!Stream.open(QIODevice::ReadOnly)) {
-    ReportLines << QStringLiteral("<div class=\"header\">%1</div>\r\n<span class=\"et2\">%2</span>")
+    ReportLines << QStringLiteral("<div class=\"header\">%1<br></div>\r\n<span class=\"et2\">%2</span>")
                        .arg(html(FileName), html(Stream.errorString()));
     Score = 8;
     return VerdictForScore(Score);
@@ -102,7 +102,7 @@ QString TMPEGCheckerObject::CheckFile(const QString& FileName) {
   const bool frameFound = MPEGInfo.ReadFromStream(Stream, AudioStart, TagBits & 1);
   const qint64 firstSync = MPEGInfo.GetFirstFramePosition();
   AddStreamInformation(FileName);
-  ReportLines << QStringLiteral("<div class=\"shb\">&#187;MPEG Header</div>");
+  ReportLines << QStringLiteral("<div class=\"shb\">&#187;MPEG Header<br></div>");
   AddFirstSyncLine(frameFound, firstSync);
   WalkFrames(Stream, frameFound ? firstSync : AudioStart);
   if (!IsComplete()) ReportLines << QStringLiteral("<span class=\"et0\">File is maybe not complete</span>");
@@ -132,13 +132,16 @@ void TMPEGCheckerObject::LocateTags(QIODevice& Stream, const QString& FileName) 
   AudioSize = EndPos - AudioStart;
 }
 
+// Headings close with a line break: a browser ignores it at the end of the block, and the
+// rich-text view of the analyzer, which would run the text that follows on in the heading's
+// line, breaks there.
 void TMPEGCheckerObject::AddStreamInformation(const QString& FileName) {
   ReportLines << QStringLiteral(
-                     "<div class=\"header\">%1</div>\r\n%2 bytes<br>\r\n<span class=\"sh\">ID3 v1.x tag present:</span> "
+                     "<div class=\"header\">%1<br></div>\r\n%2 bytes<br>\r\n<span class=\"sh\">ID3 v1.x tag present:</span> "
                      "%3<br>\r\n<span class=\"sh\">ID3 v2.x tag present:</span> %4<br>\r\n<span "
                      "class=\"sh\">Lyrics 3 v2.0 tag present:</span> %5\r\n<p>")
                      .arg(html(FileName), num(FileSize), yesNo(TagBits & 1), yesNo(TagBits & 2), yesNo(TagBits & 4));
-  ReportLines << QStringLiteral("<div class=\"shb\">&#187;MPEG Information</div>");
+  ReportLines << QStringLiteral("<div class=\"shb\">&#187;MPEG Information<br></div>");
   ReportLines << QStringLiteral(
                      "<span class=\"sh\">Start position:</span> %1 bytes<br>\r\n<span class=\"sh\">End "
                      "position:</span> %2 bytes<br>\r\n<span class=\"sh\">Size:</span> %3 bytes<br>\r\n<span "
@@ -146,7 +149,7 @@ void TMPEGCheckerObject::AddStreamInformation(const QString& FileName) {
                      "class=\"sh\">Encoding type:</span> %6<br>\r\n<span class=\"sh\">Encoder used (guessed):</span> "
                      "%7<br>")
                      .arg(num(AudioStart), num(EndPos), num(AudioSize), SecondsToTimeText(qRound(MPEGInfo.GetDuration()), false),
-                          QStringLiteral("%1 kBps").arg(MPEGInfo.GetBitRate()),
+                          QStringLiteral("%1 kbps").arg(MPEGInfo.GetBitRate()),
                           MPEGInfo.HasVBRHeader() ? QStringLiteral("Variable Bitrate") : QStringLiteral("Constant Bitrate"),
                           html(MPEGInfo.GetEncoder()));
   ReportLines << QStringLiteral(

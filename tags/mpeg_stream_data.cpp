@@ -34,6 +34,16 @@ bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
   return offset >= 0 && offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
 }
 
+// The encoder's signature at `offset`: "LAME" and its version as the encoder wrote it.
+// The version field is nine characters wide; versions from 3.100 on fill all nine
+// ("LAME3.100"), older ones eight ("LAME3.99" and a release letter).
+QString lameSignature(const QByteArray& data, qint64 offset) {
+  QByteArray signature = data.mid(offset, 8);
+  const char ninth = offset + 8 < data.size() ? data[offset + 8] : '\0';
+  if (ninth >= '0' && ninth <= '9') signature += ninth;
+  return QString::fromLatin1(signature);
+}
+
 // Reads `size` bytes at `offset`, padding with zero bytes what lies past the end.
 QByteArray readWindow(QIODevice& stream, qint64 offset, qint64 size, bool* complete) {
   QByteArray data;
@@ -146,11 +156,13 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
     if (flags & 4) cursor += 100;
     if (flags & 8) { xing.Scale = byteAt(window, cursor + 3); cursor += 4; }
     const QByteArray vendor = window.mid(cursor, 8);
-    xing.VendorID = QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
+    xing.VendorID = vendor.startsWith("LAME")
+                        ? lameSignature(window, cursor)
+                        : QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
     if (!info) {
       VBR = xing;
     } else if (vendor.size() == 8 && vendor.startsWith("LAME")) {
-      EncoderID = QString::fromLatin1(vendor);
+      EncoderID = lameSignature(window, cursor);
     } else if (vendor.startsWith("GOGO")) {
       EncoderID = QStringLiteral("GOGO");
     }
@@ -178,7 +190,7 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   for (qint64 i = 0; i < positions; ++i) {
     const qint64 p = block.size() - 4 - i;
     if (tagAt(block, p, "LAME")) {
-      EncoderID = QString::fromLatin1(block.mid(p, 8));
+      EncoderID = lameSignature(block, p);
       return;
     }
     if (tagAt(block, p, "GOGO")) {
@@ -251,8 +263,11 @@ QString TMPEGStreamData::EncoderText() const {
   if (code == 3) {
     const QString vendor = EncoderID.isEmpty() ? VBR.VendorID : EncoderID;
     if (vendor.size() > 7 && vendor[4].isDigit() && vendor[5] == QLatin1Char('.') && vendor[6].isDigit() &&
-        vendor[7].isDigit())
-      return QStringLiteral("LAME ") + vendor.mid(4, 4);
+        vendor[7].isDigit()) {
+      // The version as stored: a third digit after the point belongs to it ("3.100").
+      const bool third = vendor.size() > 8 && vendor[8].isDigit();
+      return QStringLiteral("LAME ") + vendor.mid(4, third ? 5 : 4);
+    }
   }
   return mpeg::EncoderName(code);
 }

@@ -146,7 +146,7 @@ TEST_F(ProgramStart, MissingSettingsKeyIsNamedAndEndsTheStartBeforeAnyWindow) {
   const QList<Case> cases{
       {QString(), QStringLiteral("Error opening main registry key.")},
       {QStringLiteral("MP3E\\View\\Normal\\Colors"),
-       QStringLiteral("Error opening registry: \r\r   \"MP3E (View\\Normal\\Colors)\"")},
+       QStringLiteral("Error opening registry: \n\n   \"MP3E (View\\Normal\\Colors)\"")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());

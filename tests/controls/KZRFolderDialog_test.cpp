@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -6,6 +7,8 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -217,6 +220,75 @@ TEST(KZRFolderDialog, NewFolderThatCannotBeCreatedEndsTheRunWithAnError) {
   script(dialog, {[](QDialog* browser) { click(browser, "NewFolderButton"); }});
   EXPECT_THROW(dialog.Execute(), std::runtime_error);
   EXPECT_EQ(dialog.Browser(), nullptr);
+}
+
+// The start folder among many siblings: the tree's folders are read in the background,
+// and the siblings that arrive after it must not push it out of view.
+TEST(KZRFolderDialog, PreselectedFolderIsScrolledIntoViewOnceItsFolderHasLoaded) {
+  QTemporaryDir dir;
+  constexpr int kSiblings = 300;
+  for (int i = 0; i < kSiblings; ++i) ASSERT_TRUE(QDir(dir.path()).mkdir(QString("d%1").arg(i, 3, 10, QChar('0'))));
+  for (const char* chosen : {"d250", "d005"}) {
+    SCOPED_TRACE(chosen);
+    TKZRFolderDialog dialog;
+    dialog.SetFolder(dir.path() + "/" + chosen);
+    script(dialog, {[&](QDialog* browser) {
+      auto* tree = browser->findChild<QTreeView*>("FolderTree");
+      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+      const QModelIndex parent = model->index(dir.path());
+      // Loaded and sorted: every sibling listed in name order.
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return model->rowCount(parent) == kSiblings && model->index(0, 0, parent).data().toString() == "d000";
+      }, 30000));
+      QTest::qWait(0);
+      QCoreApplication::processEvents();
+      const QModelIndex current = tree->currentIndex();
+      EXPECT_EQ(model->filePath(current), dir.path() + "/" + chosen);
+      const QRect row = tree->visualRect(current);
+      EXPECT_TRUE(row.top() >= 0 && row.bottom() < tree->viewport()->height())
+          << "row at y " << row.y() << " of a viewport " << tree->viewport()->height() << " high";
+      browser->reject();
+    }});
+    EXPECT_FALSE(dialog.Execute());
+  }
+}
+
+TEST(KZRFolderDialog, NewFolderBoxAsksForTheName) {
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;  // the box is cancelled
+  TKZRFolderDialog dialog;
+  dialog.SetFolder(dir.path());
+  script(dialog, {[](QDialog* browser) {
+    click(browser, "NewFolderButton");
+    click(browser, "CancelButton");
+  }});
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialogs.shown, QStringList{"Name of the new folder:"});
+}
+
+TEST(KZRFolderDialog, FilterBoxShowsEachEntryWhole) {
+  QTemporaryDir dir;
+  const QStringList filters{"All supported audio files (*.mp3;*.mp2;*.mpc;*.mp+;*.ogg)", "MPEG Audio (*.mp3;*.mp2)",
+                            "Ogg"};
+  TKZRFolderDialog dialog;
+  dialog.SetExtendedControlType(TKZRFolderDialog::ectFilterCombo);
+  dialog.SetFilters(filters);
+  dialog.SetFolder(dir.path());
+  script(dialog, {[&](QDialog* browser) {
+    auto* combo = browser->findChild<QComboBox*>("FilterComboBox");
+    ASSERT_NE(combo, nullptr);
+    browser->show();
+    QCoreApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < filters.size(); ++i)
+      EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(filters[i])) << filters[i].toStdString();
+    EXPECT_TRUE(browser->rect().contains(combo->geometry())) << "the box lies inside the window";
+    browser->reject();
+  }});
+  EXPECT_FALSE(dialog.Execute());
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "core/AboutForm.h"
+#include "core/ProgramVersion.h"
 #include "core/SplashForm.h"
+#include "core/VantorMainFormUnit.h"
 #include "support/scripted_dialogs.h"
 #include "support/file_bytes.h"
+#include "support/project_version.h"
 
 namespace {
 
@@ -141,17 +144,36 @@ TEST(AboutForm, LensStaysInsideThePictureAtEveryCentre) {
   }
 }
 
-TEST(AboutForm, SystemInfoShowsTheProgramVersion) {
+TEST(AboutForm, SystemInfoAndCaptionShowTheProjectVersion) {
   EXPECT_EQ(TAboutForm::VersionText("1.21.0.5"), "Vantor² version: 1.21.0.5");
   EXPECT_EQ(TAboutForm::VersionText("2.0"), "Vantor² version: 2.0.0.0");
+  const QString declared = declaredProjectVersion();
+  const QStringList numbers = declared.split('.');
+  ASSERT_EQ(numbers.size(), 4) << "the project names all four numbers the about box shows";
+  EXPECT_EQ(QString("Vantor2 v%1.%2").arg(numbers[0], numbers[1]), "Vantor2 v1.21")
+      << "the designed caption and the project version agree";
+  // Every caption that names the version names the project's.
+  const QString shortVersion = QString("v%1.%2").arg(numbers[0], numbers[1]);
+  const struct {
+    const char* what;
+    QString shown, expected;
+  } captions[] = {
+      {"program version", ProgramVersion(), declared},
+      {"program caption", ProgramCaption(), "Vantor2 " + shortVersion},
+      {"main window", TVantorMainForm::MainCaption(), "Vantor2 " + shortVersion},
+  };
+  for (const auto& c : captions) EXPECT_EQ(c.shown, c.expected) << c.what;
+
   ScriptedDialogs dialogs;
+  // What the application object says plays no part: the about box shows the program's own.
   const QString saved = QCoreApplication::applicationVersion();
-  QCoreApplication::setApplicationVersion("1.21.0.5");
+  QCoreApplication::setApplicationVersion("9.9.9.9");
   QTemporaryDir data;
   TAboutForm about(data.path());
   QTest::mouseClick(about.findChild<QPushButton*>("Button1"), Qt::LeftButton);
   QCoreApplication::setApplicationVersion(saved);
-  EXPECT_EQ(dialogs.shown, QStringList{"Vantor² version: 1.21.0.5"});
+  EXPECT_EQ(dialogs.shown, QStringList{"Vantor² version: " + declared});
+  EXPECT_EQ(about.windowTitle(), QString("About Vantor2 - v%1.%2").arg(numbers[0], numbers[1]));
 }
 
 }  // namespace

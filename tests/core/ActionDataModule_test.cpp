@@ -216,7 +216,7 @@ TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
       auto* analyzer = qobject_cast<TMPEGAnalyzerToolBaseForm*>(&tool);
       EXPECT_EQ(MPEGAnalyzerToolBaseForm, analyzer) << c.what;
       for (int row = 0; analyzer && row < analyzer->FileListModel->rowCount(); ++row)
-        listed << analyzer->FileListModel->item(row, 0)->text();
+        listed << analyzer->FileListModel->item(row, 0)->toolTip();  // the row shows the name, the path is its tip
       if (analyzer) temporary = analyzer->TempFolder, recycle = analyzer->RecycleFolder;
       return int(QDialog::Accepted);
     };

@@ -3,16 +3,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -151,13 +156,70 @@ TEST_F(MPEGAnalyzer, DeletingMovesFilesToTheRecycleFolderAndKeepsReportsInStep) 
   QTest::mouseClick(form.findChild<QToolButton*>("DeleteToolButton"), Qt::LeftButton);
 
   ASSERT_EQ(list->model()->rowCount(), 1);
-  EXPECT_EQ(list->model()->index(0, 0).data().toString(), b);
+  EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), b);
   EXPECT_EQ(form.Reports, QStringList{"report of b"});
   EXPECT_FALSE(QFile::exists(a));
   EXPECT_FALSE(QFile::exists(c));
   EXPECT_TRUE(QFile::exists(form.RecycleFolder + "c.mp3"));
   EXPECT_EQ(readFileBytes(form.RecycleFolder + "a.mp3"), "older");
   EXPECT_EQ(QDir(form.RecycleFolder).entryList(QDir::Files).size(), 3);
+}
+
+// What mutagen (an independent reader) says of the stream: its encoder text and bit rate.
+const char* const kStreamInfoScript = R"(
+import sys, json
+from mutagen.mp3 import MP3
+i = MP3(sys.argv[1]).info
+print(json.dumps({"encoder": i.encoder_info, "kbps": round(i.bitrate / 1000)}))
+)";
+
+TEST_F(MPEGAnalyzer, ReportOfARealFileAgreesWithAnIndependentReader) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+  const QString path = dir.filePath("tone.mp3");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/sound/tone.mp3"), path));
+  ASSERT_TRUE(form.AddFile(path));
+  addFile("second.mp3", cleanStream());
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "tone.mp3") << "the name, not the path";
+  EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), path);
+
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  auto* bar = form.findChild<QProgressBar*>("ProgressBar");
+  EXPECT_EQ(bar->value(), bar->maximum()) << "full when the analysis is done";
+  EXPECT_EQ(bar->maximum(), 2);
+  EXPECT_EQ(state(0), "Good");
+
+  const auto peerInfo = peer::runMutagen(kStreamInfoScript, {path});
+  ASSERT_TRUE(peerInfo);
+  const QString peerEncoder = peerInfo->object()["encoder"].toString();  // "LAME 3.100.0+"
+  const int kbps = peerInfo->object()["kbps"].toInt();
+  const QString report = form.Reports[0];
+  const QRegularExpression encoderLine(QStringLiteral("Encoder used \\(guessed\\):</span> ([^<]+)<br>"));
+  const QString encoder = encoderLine.match(report).captured(1);
+  EXPECT_EQ(encoder, "LAME 3.100");
+  EXPECT_TRUE(peerEncoder.startsWith(encoder) && !peerEncoder.mid(encoder.size(), 1).contains(QRegularExpression("\\d")))
+      << "the version as the encoder stored it: " << peerEncoder.toStdString();
+  EXPECT_TRUE(report.contains(QString("<span class=\"sh\">Bitrate:</span> %1 kbps<br>").arg(kbps)))
+      << report.toStdString();
+
+  // As shown: the file's heading and both section headings each stand on a line of their own.
+  select({0});
+  const QStringList lines = form.findChild<QTextBrowser*>("WebBrowser")->toPlainText().split('\n');
+  for (const QString& heading : {path, QString("»MPEG Information"), QString("»MPEG Header")})
+    EXPECT_TRUE(lines.contains(heading)) << heading.toStdString() << " in:\n" << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(QString("Bitrate: %1 kbps").arg(kbps)));
+}
+
+TEST_F(MPEGAnalyzer, AfterADeleteTheReportPaneIsEmpty) {
+  addFile("a.mp3", cleanStream());
+  addFile("b.mp3", cleanStream());
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  auto* browser = form.findChild<QTextBrowser*>("WebBrowser");
+  select({1});
+  ASSERT_TRUE(browser->toPlainText().contains("b.mp3"));
+  QTest::mouseClick(form.findChild<QToolButton*>("DeleteToolButton"), Qt::LeftButton);
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_TRUE(browser->toPlainText().isEmpty()) << browser->toPlainText().toStdString();
+  EXPECT_FALSE(form.findChild<QToolButton*>("SaveToolButton")->isEnabled());
 }
 
 TEST_F(MPEGAnalyzer, DestructionClearsTheOpenAnalyzerReference) {

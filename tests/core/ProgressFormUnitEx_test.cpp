@@ -77,6 +77,39 @@ TEST(ProgressFormEx, CounterTextsShowIndexUnchangedAndTheBarsMaximum) {
   EXPECT_TRUE(form.FilenameLabel->text().isEmpty());
 }
 
+TEST(ProgressFormEx, LongFileNameLosesItsMiddleAndKeepsBothEnds) {
+  TProgressFormEx form(nullptr, 2);
+  form.Start(3, 1, "");
+  const QString folder = "/home/listener/Music/" + QString("Very Long Folder Name ").repeated(8);
+  const struct {
+    QString name;
+    bool elided;
+  } cases[] = {
+      {"/music/a.mp3", false},
+      {folder + "/07 - The Last Song.mp3", true},
+      {QString("x").repeated(400) + ".mp3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    form.Update(0, c.name);
+    const QString shown = form.FilenameLabel->text();
+    EXPECT_LE(form.FilenameLabel->fontMetrics().horizontalAdvance(shown), form.FilenameLabel->width());
+    if (!c.elided) {
+      EXPECT_EQ(shown, c.name);
+      EXPECT_TRUE(form.FilenameLabel->toolTip().isEmpty());
+      continue;
+    }
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(cut, 0) << "the middle gives way: " << shown.toStdString();
+    EXPECT_TRUE(c.name.startsWith(shown.left(cut)));
+    EXPECT_TRUE(c.name.endsWith(shown.mid(cut + 1)));
+    EXPECT_GT(shown.size() - cut - 1, 4) << "the end of the name stays";
+    EXPECT_EQ(form.FilenameLabel->toolTip(), c.name);
+  }
+  form.SetMessage("Writing");
+  EXPECT_TRUE(form.FilenameLabel->toolTip().isEmpty()) << "no tool tip of a name no longer shown";
+}
+
 TEST(ProgressFormEx, CounterFormatFillsOnlyIntegerConversions) {
   struct Case {
     const char* format;

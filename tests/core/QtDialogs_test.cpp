@@ -76,4 +76,27 @@ TEST(QtDialogs, BoxShowsTextWithTheCaptionOfItsKind) {
   EXPECT_EQ(QtDialogs::CaptionFor(MsgType::Confirmation), QStringLiteral("Confirm"));
 }
 
+// The designed messages break their lines with carriage returns, which a box's plain text
+// would show as spaces.
+TEST(QtDialogs, DesignedLineBreaksBecomeLineFeeds) {
+  QtDialogs dialogs;
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Error opening main registry key.\r\rYou MUST reinstall", "Error opening main registry key.\n\nYou MUST reinstall"},
+      {"To old.\r\n\r\nDetected: 3.7", "To old.\n\nDetected: 3.7"},
+      {"One\nline each", "One\nline each"},
+  };
+  for (const auto& c : cases) {
+    QString text;
+    WhenBoxShown([&](QMessageBox& box) {
+      text = box.text();
+      box.buttons().value(0)->click();
+    });
+    dialogs.MessageDlg(QString::fromUtf8(c.text), MsgType::Error, MsgButton::OK);
+    EXPECT_EQ(text, QString::fromUtf8(c.shown));
+  }
+}
+
 }  // namespace

@@ -283,6 +283,23 @@ TEST_F(FolderTreeShortcut, NewShortcutStoresTheFolderOnce) {
   EXPECT_FALSE(dialogs.shown.isEmpty()) << "the taken name is reported";
 }
 
+// The folder selected when the tree goes is where the next tree opens.
+TEST_F(FolderTreeShortcut, TheLastFolderIsStoredAndOpenedAgain) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("Alpha/inner"));
+  auto module = Start();
+  FakeMainForm main;
+  main.standardDataModule = module.get();
+  QString selected;
+  {
+    auto tree = Tree(main);
+    ASSERT_TRUE(tree->BrowseTo(dir.filePath("Alpha/inner")));
+    selected = tree->SelectedPath();
+  }
+  EXPECT_EQ(module->RegVantor->GetMP3ELastPath(), selected);
+  auto tree = Tree(main);
+  EXPECT_EQ(tree->SelectedPath(), selected);
+}
+
 // Adding a folder's files to a new playlist shows the progress window, without a Cancel
 // button, one step per file, and closes it at the end.
 class ProgressMainForm : public FakeMainForm {

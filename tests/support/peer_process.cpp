@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
-PeerResult runProgram(const QString& program, const QStringList& args) {
+PeerResult runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& environment) {
   PeerResult r;
   if (!QFileInfo(program).isExecutable()) return r;
   QProcess p;
+  p.setProcessEnvironment(environment);
   p.start(program, args);
   r.ran = p.waitForFinished(60000);
+  r.crashed = p.exitStatus() == QProcess::CrashExit;
   r.exitCode = p.exitCode();
   r.out = QString::fromUtf8(p.readAllStandardOutput());
   r.err = QString::fromUtf8(p.readAllStandardError());

@@ -32,11 +32,11 @@ struct Expected {
 };
 
 const Expected kFixtures[] = {
-    {"cbr_mpeg1_l3.mp3", "MPEG 1 (Layer III)", "LAME 3.10", false, 1},
-    {"vbr_mpeg1_l3_xing.mp3", "MPEG 1 (Layer III)", "LAME 3.10", true, 1},
-    {"cbr_mpeg2_l3.mp3", "MPEG 2 (Layer III)", "LAME 3.10", false, 1},
-    {"vbr_mpeg2_l3_mono_xing.mp3", "MPEG 2 (Layer III)", "LAME 3.10", true, 3},
-    {"cbr_mpeg25_l3_mono.mp3", "MPEG 2.5 (Layer III)", "LAME 3.10", false, 3},
+    {"cbr_mpeg1_l3.mp3", "MPEG 1 (Layer III)", "LAME 3.100", false, 1},
+    {"vbr_mpeg1_l3_xing.mp3", "MPEG 1 (Layer III)", "LAME 3.100", true, 1},
+    {"cbr_mpeg2_l3.mp3", "MPEG 2 (Layer III)", "LAME 3.100", false, 1},
+    {"vbr_mpeg2_l3_mono_xing.mp3", "MPEG 2 (Layer III)", "LAME 3.100", true, 3},
+    {"cbr_mpeg25_l3_mono.mp3", "MPEG 2.5 (Layer III)", "LAME 3.100", false, 3},
     // Without a VBR header or signature the encoder is guessed from the header's habits.
     {"mpeg1_l2.mp2", "MPEG 1 (Layer II)", "FhG", false, 0},
     {"mpeg2_l2.mp2", "MPEG 2 (Layer II)", "Blade", false, 0},
@@ -93,10 +93,11 @@ TEST(MPEGAudioType, FrameDetailsOfFixtures) {
   EXPECT_EQ(vbri.StreamData().VBR.Frames, 22u);
 }
 
-// The Xing header of the LAME fixture with its vendor text replaced.
-QByteArray withXingVendor(const QByteArray& vendor) {
+// The Xing header of the LAME fixture with its nine-character vendor text replaced.
+QByteArray withXingVendor(QByteArray vendor) {
   QByteArray bytes = fixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3"));
   const qsizetype lame = bytes.indexOf("LAME");
+  vendor = vendor.leftJustified(9, '\0', true);
   if (lame >= 0) bytes.replace(lame, vendor.size(), vendor);
   return bytes;
 }
@@ -106,7 +107,9 @@ TEST(MPEGAudioType, EncoderFromXingVendor) {
     QByteArray vendor;
     const char* encoder;
   } cases[] = {
-      {"LAME3.96", "LAME 3.96"},
+      {"LAME3.96r", "LAME 3.96"},
+      {"LAME3.100", "LAME 3.100"},
+      {"LAME3.90", "LAME 3.90"},
       {"LAMEx.yz", "LAME"},
       {"MPGE1.00", "GoGo"},
       {"GOGO2.00", "GoGo"},
@@ -250,17 +253,17 @@ TEST(MPEGAudioType, InfoHeaderNamesTheEncoderWithoutMakingTheStreamVBR) {
     bool tailSignature;
     const char* encoder;
   } cases[] = {
-      {"both", "", true, "LAME 3.10"},
-      {"Info header only", "", false, "LAME 3.10"},
-      {"Info header of another version", "LAME3.99", false, "LAME 3.99"},
-      {"Info header without a vendor, end signature", QByteArray(8, '\0'), true, "LAME 3.10"},
+      {"both", "", true, "LAME 3.100"},
+      {"Info header only", "", false, "LAME 3.100"},
+      {"Info header of another version", "LAME3.99r", false, "LAME 3.99"},
+      {"Info header without a vendor, end signature", QByteArray(9, '\0'), true, "LAME 3.100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QByteArray b = bytes;
     const qsizetype vendorAt = b.indexOf("LAME", info);
     ASSERT_GT(vendorAt, info);
-    if (!c.vendor.isEmpty()) b.replace(vendorAt, 8, QByteArray(c.vendor.constData(), 8));
+    if (!c.vendor.isEmpty()) b.replace(vendorAt, 9, QByteArray(c.vendor.constData(), 9));
     if (!c.tailSignature) {
       // Every signature after the header's own goes.
       for (qsizetype at = b.indexOf("LAME", vendorAt + 4); at >= 0; at = b.indexOf("LAME", at + 4))

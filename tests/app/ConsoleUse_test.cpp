@@ -1,0 +1,153 @@
+// The programs as a user meets them in a terminal: their usage, what the install step says,
+// and a start without any display. Each runs the real program in a sandbox of its own.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "app/DisplayCheck.h"
+#include "platform/registry.h"
+#include "support/peer_process.h"
+#include "support/project_version.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(VANTOR_BINARY_DIR "/bin/Vantor2");
+const QString kInstaller = QStringLiteral(VANTOR_BINARY_DIR "/bin/vt2-install-settings");
+
+// The environment of a user without any display, in the sandbox's folders.
+QProcessEnvironment withoutDisplay() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+  return env;
+}
+
+TEST(ConsoleUse, HelpPrintsTheUsageAndEndsWithoutTouchingAnything) {
+  XdgSandbox sandbox;
+  const struct {
+    QString program;
+    QStringList args;
+    const char* usage;
+  } cases[] = {
+      {kProgram, {"--help"}, "Usage: Vantor2 [-LOG_STARTUP]"},
+      {kProgram, {"-h"}, "Usage: Vantor2 [-LOG_STARTUP]"},
+      {kProgram, {"/?"}, "Usage: Vantor2 [-LOG_STARTUP]"},
+      {kInstaller, {"--help"}, "Usage: vt2-install-settings [tree file]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.program + ' ' + c.args.join(' ')).toStdString());
+    // No display either: the usage needs none.
+    const PeerResult r = runProgram(c.program, c.args, withoutDisplay());
+    ASSERT_TRUE(r.ran);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QString::fromLatin1(c.usage))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(declaredProjectVersion())) << "the usage names the version";
+    EXPECT_FALSE(r.out.contains('\r'));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(platform::registryFile(platform::RegRoot::CurrentUser)))
+      << "asking for the usage installs nothing";
+}
+
+TEST(ConsoleUse, WithoutADisplayTheProgramSaysItNeedsOneAndEndsWithCode1) {
+  XdgSandbox sandbox;
+  const PeerResult r = runProgram(kProgram, {}, withoutDisplay());
+  ASSERT_TRUE(r.ran);
+  EXPECT_FALSE(r.crashed) << "ended by the toolkit's abort: " << r.err.toStdString();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.startsWith(NoDisplayMessage())) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("qt.qpa")) << "the toolkit was never asked: " << r.err.toStdString();
+}
+
+TEST(ConsoleUse, ADisplayThatCannotBeOpenedIsReportedTheSameWay) {
+  XdgSandbox sandbox;
+  QProcessEnvironment env = withoutDisplay();
+  env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));  // no server answers there
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  const PeerResult r = runProgram(kProgram, {}, env);
+  ASSERT_TRUE(r.ran);
+  EXPECT_FALSE(r.crashed) << r.err.toStdString();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(NoDisplayMessage())) << r.err.toStdString();
+}
+
+TEST(ConsoleUse, DisplayAvailabilityByPlatformAndVariables) {
+  const struct {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool available;
+  } cases[] = {
+      {"", "", "", false},          {"", ":0", "", true},         {"", "", "wayland-0", true},
+      {"xcb", "", "wayland-0", false}, {"xcb", ":1", "", true},   {"offscreen", "", "", true},
+      {"wayland", "", "", true},    {"xcb;offscreen", "", "", true}, {"xcb:nograb", "", "", false},
+      {"vnc:size=800x600", "", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.platform) + " DISPLAY=" + c.display + " WAYLAND_DISPLAY=" + c.wayland);
+    EXPECT_EQ(DisplayAvailable(c.platform, c.display, c.wayland), c.available);
+  }
+}
+
+// Failed starts tell the user in the terminal; their designed line breaks reach it as line
+// feeds, so no line is written over another.
+TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
+  XdgSandbox sandbox;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+  // A private runtime folder: a running instance elsewhere is not asked to take over.
+  const QString runtime = sandbox.path() + "/runtime";
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  // No settings installed: the settings check stops the start with its message.
+  const PeerResult r = runProgram(kProgram, {}, env);
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("Error opening main registry key.\n\nVantor cannot be started correctly because\n"))
+      << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains('\r'));
+
+  const PeerResult install = runProgram(kInstaller, {sandbox.path() + "/missing.reg"});
+  ASSERT_TRUE(install.ran);
+  EXPECT_EQ(install.exitCode, 1);
+  EXPECT_TRUE(install.err.startsWith("vt2-install-settings: Cannot read " + sandbox.path() + "/missing.reg"))
+      << install.err.toStdString();
+  EXPECT_FALSE(install.err.contains('\r'));
+}
+
+TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {
+  XdgSandbox sandbox;
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  const QRegularExpression counts(QStringLiteral("into (.+): (\\d+) values added, (\\d+) kept as they were\n"));
+
+  const PeerResult first = runProgram(kInstaller, {});
+  ASSERT_TRUE(first.ran);
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_TRUE(first.out.startsWith("vt2-install-settings: installed the settings tree " VANTOR_BINARY_DIR
+                                   "/bin/vantor2-settings.reg\n"))
+      << first.out.toStdString();
+  const QRegularExpressionMatch m1 = counts.match(first.out);
+  ASSERT_TRUE(m1.hasMatch()) << first.out.toStdString();
+  EXPECT_EQ(m1.captured(1), settingsFile);
+  const int shipped = m1.captured(2).toInt();
+  EXPECT_GT(shipped, 100) << "the whole tree is new to a new user";
+  EXPECT_EQ(m1.captured(3).toInt(), 0);
+  EXPECT_TRUE(first.out.contains("data folder: " + sandbox.path() + "/data/Vantor2")) << first.out.toStdString();
+
+  // A value the user changed stays; the second run adds nothing and keeps everything.
+  const PeerResult second = runProgram(kInstaller, {});
+  ASSERT_EQ(second.exitCode, 0);
+  const QRegularExpressionMatch m2 = counts.match(second.out);
+  ASSERT_TRUE(m2.hasMatch()) << second.out.toStdString();
+  EXPECT_EQ(m2.captured(2).toInt(), 0);
+  EXPECT_EQ(m2.captured(3).toInt(), shipped);
+}
+
+}  // namespace
