@@ -28,6 +28,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "playback/oquin/PellamPreferencesFormUnit.h"
 #include "core/AddEditShortcutToolBaseFormUnit.h"
 #include "core/CommandLineSwitch.h"
 #include "core/LogClassUnit.h"
@@ -116,6 +117,11 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
   PageControl1->addTab(BuildToolsPage(), QStringLiteral("Tools"));
   PageControl1->addTab(BuildShortcutsPage(), QStringLiteral("Folder Shortcuts"));
   OquinTabSheet = page(PageControl1, QStringLiteral("OquinTabSheet"));
+  // The renderer's own form, borderless inside the page, without its dialog-only parts.
+  OquinPreferencesForm = new TPellamPreferencesForm(OquinTabSheet);
+  OquinPreferencesForm->setWindowFlags(Qt::Widget);
+  OquinPreferencesForm->PrepareEmbedded();
+  OquinTabSheet->layout()->addWidget(OquinPreferencesForm);
   finishPage(OquinTabSheet);
   PageControl1->addTab(OquinTabSheet, QStringLiteral("Oquin"));
   PageControl1->addTab(BuildAdvancedPage(), QStringLiteral("Advanced"));
@@ -504,6 +510,7 @@ bool TPreferencesToolBaseForm::FoldersUsable() {
 void TPreferencesToolBaseForm::FormCloseOK() {
   SaveColors();
   bindings_.SaveAll(Store());
+  OquinPreferencesForm->SaveSettings();
 }
 
 void TPreferencesToolBaseForm::accept() {

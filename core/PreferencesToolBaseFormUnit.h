@@ -3,8 +3,6 @@
 // of the settings store; the tag-kind colours are read and written in the file lists'
 // colour key; the folder shortcuts are changed in the standard database at once, whatever
 // button closes the dialog. OK writes everything back, Cancel writes nothing.
-//
-// The renderer's own settings page stays empty until the renderer provides its form.
 
 #include <QColor>
 #include <QList>
@@ -31,6 +29,7 @@ class QTreeWidgetItem;
 class TKZRFlatSpinEdit;
 class TKZRHTMLColorEdit;
 class TKZRSpeedButton;
+class TPellamPreferencesForm;
 class TRegVantor;
 
 class TPreferencesToolBaseForm : public TToolBaseForm {
@@ -106,8 +105,9 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   QAction* actAddSC;
   QAction* actEditSC;
   QAction* actDelSC;
-  // Oquin: the renderer's settings form goes here.
+  // Oquin: the renderer's settings form, saved with the dialog's OK.
   QWidget* OquinTabSheet;
+  TPellamPreferencesForm* OquinPreferencesForm;
   // Advanced
   QSlider* TagPaddingTrackBar;
   QLabel* lblTagPadding;

@@ -19,5 +19,6 @@ QString registryFolder() { return base("XDG_CONFIG_HOME", QStringLiteral("/.conf
 QString defaultDataFolder() { return base("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("Vantor2/"); }
 QString defaultTagCacheFolder() { return base("XDG_CACHE_HOME", QStringLiteral("/.cache")) + QStringLiteral("Vantor2/tagcache/"); }
 QString defaultTemporaryFolder() { return base("XDG_CACHE_HOME", QStringLiteral("/.cache")) + QStringLiteral("Vantor2/tmp/"); }
+QString defaultOquinFolder() { return base("XDG_CACHE_HOME", QStringLiteral("/.cache")) + QStringLiteral("Vantor2/oquin/"); }
 
 }  // namespace platform

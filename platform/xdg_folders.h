@@ -14,5 +14,7 @@ QString defaultDataFolder();
 QString defaultTagCacheFolder();
 // ${XDG_CACHE_HOME:-~/.cache}/Vantor2/tmp/ (to be created with mode 0700)
 QString defaultTemporaryFolder();
+// ${XDG_CACHE_HOME:-~/.cache}/Vantor2/oquin/ : the renderer's pages (to be created with mode 0700)
+QString defaultOquinFolder();
 
 }  // namespace platform

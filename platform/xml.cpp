@@ -1,6 +1,10 @@
 #include "platform/xml.h"
 
 #include <libxml/entities.h>
+#include <libxml/xmlerror.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace platform::xml {
 
@@ -9,23 +13,60 @@ const xmlChar* xmlName(const char* name) { return reinterpret_cast<const xmlChar
 QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 }  // namespace
 
-Ptr<xmlDoc> parseUntrusted(const QByteArray& data) {
+namespace {
+
+struct DoctypeSeen {
+  bool seen = false;
+  int line = 0;
+};
+
+Ptr<xmlDoc> parse(const QByteArray& data, const char* url, LoadError* error) {
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
-  if (!context) return nullptr;
-  bool doctype = false;
+  if (!context) {
+    if (error) *error = {XML_ERR_NO_MEMORY, QStringLiteral("Out of memory"), 0, 0};
+    return nullptr;
+  }
+  DoctypeSeen doctype;
   context->_private = &doctype;
   context->sax->internalSubset = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
-    *static_cast<bool*>(parser->_private) = true;
+    auto* seen = static_cast<DoctypeSeen*>(parser->_private);
+    seen->seen = true;
+    seen->line = parser->input ? parser->input->line : 0;
     xmlStopParser(parser);
   };
   // No network, no external entities or DTDs (nor entity substitution), no error text.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  Ptr<xmlDoc> doc(xmlCtxtReadMemory(context.get(), data.constData(), static_cast<int>(data.size()), nullptr, nullptr,
+  Ptr<xmlDoc> doc(xmlCtxtReadMemory(context.get(), data.constData(), static_cast<int>(data.size()), url, nullptr,
                                     options));
-  if (doctype || !context->wellFormed) return nullptr;
+  if (doctype.seen) {
+    if (error) *error = {DoctypeRefused, QStringLiteral("Document type declarations are not accepted"), doctype.line, 1};
+    return nullptr;
+  }
+  if (!doc || !context->wellFormed) {
+    if (error) {
+      const xmlError* e = xmlCtxtGetLastError(context.get());
+      *error = e ? LoadError{e->code, QString::fromUtf8(e->message).trimmed(), e->line, e->int2}
+                 : LoadError{XML_ERR_DOCUMENT_EMPTY, QStringLiteral("The document is empty"), 0, 0};
+    }
+    return nullptr;
+  }
   return doc;
+}
+
+}  // namespace
+
+Ptr<xmlDoc> parseUntrusted(const QByteArray& data) { return parse(data, nullptr, nullptr); }
+
+Ptr<xmlDoc> loadUntrusted(const QString& path, LoadError* error) {
+  QFile file(path);
+  if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (error) *error = {ObjectNotFound, QStringLiteral("The system cannot locate the object specified."), 0, 0};
+    return nullptr;
+  }
+  const QByteArray url = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  return parse(file.readAll(), url.constData(), error);
 }
 
 QString attribute(xmlNode* node, const char* name) {

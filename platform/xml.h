@@ -26,6 +26,22 @@ using Ptr = std::unique_ptr<T, Free>;
 // The parsed document; nullptr when the text is not well-formed XML or has a DOCTYPE.
 Ptr<xmlDoc> parseUntrusted(const QByteArray& data);
 
+// Why a file did not load: the parser's error code (or ObjectNotFound when the file cannot
+// be read), its reason and where it stopped (line and column from 1; 0 when unknown).
+struct LoadError {
+  int code = 0;
+  QString reason;
+  int line = 0;
+  int column = 0;
+};
+// "The object was not found": the code of a file that does not exist or cannot be read.
+inline constexpr int ObjectNotFound = int(0x800C0006u);
+// The code of a document refused for its document type declaration.
+inline constexpr int DoctypeRefused = 0x2000;
+// Reads and parses a file as parseUntrusted does. The document keeps the file's address,
+// so relative references in it resolve against its folder. nullptr and `error` on failure.
+Ptr<xmlDoc> loadUntrusted(const QString& path, LoadError* error);
+
 // An attribute's value (empty when absent) and whether it is there at all.
 QString attribute(xmlNode* node, const char* name);
 bool hasAttribute(xmlNode* node, const char* name);

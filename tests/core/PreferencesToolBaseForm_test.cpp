@@ -27,7 +27,9 @@
 #include "core/AddEditShortcutToolBaseFormUnit.h"
 #include "core/RegVantor.h"
 #include "core/TagColorValues.h"
+#include "platform/registry.h"
 #include "platform/secret.h"
+#include "playback/oquin/PellamPreferencesFormUnit.h"
 #include "standard_database_fixture.h"
 #include "support/read_only.h"
 #include "support/settings_file.h"
@@ -474,6 +476,34 @@ TEST_F(Preferences, BrowsedFolderIsPutInItsEditWithATrailingSlash) {
   ChooseInFolderBrowser(chosen);
   QTest::mouseClick(shortcut.KZRSpeedButton1, Qt::LeftButton);
   EXPECT_EQ(shortcut.PathEdit->text(), chosen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preferences, OquinPageEmbedsTheRendererFormWhichOKSaves) {
+  const QString key = QStringLiteral("Software\\Quorvel Design\\Oquin");
+  platform::Registry reg;
+  reg.createKey(key);
+  reg.setValue(key, QStringLiteral("Enabled"), RegValue::dword(0));
+  auto form = Open();
+  auto* oquin = form->OquinTabSheet->findChild<TPellamPreferencesForm*>("PellamPreferencesForm");
+  ASSERT_NE(oquin, nullptr);
+  form->show();
+  form->PageControl1->setCurrentWidget(form->OquinTabSheet);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(oquin->TemplateComboBox->isVisible());
+  for (QWidget* hidden : std::initializer_list<QWidget*>{oquin->EnabledCheckBox, oquin->OKButton, oquin->CancelButton,
+                                                         oquin->URLLabel, oquin->CreditsLabel, oquin->BottomBevel})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+  oquin->ISOComboBox->setCurrentText(QStringLiteral("ISO-8859-2"));
+  oquin->TemporaryEdit->setText(sandbox.path() + QStringLiteral("/pages/"));
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("ISO")), RegValue::string(QStringLiteral("ISO-8859-2")));
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("Temporary")), RegValue::string(sandbox.path() + QStringLiteral("/pages/")));
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("Enabled")), RegValue::dword(0)) << "embedded, Enabled is kept";
 }
 
 }  // namespace

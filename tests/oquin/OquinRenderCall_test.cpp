@@ -1,0 +1,40 @@
+#include "playback/oquin/OquinRenderCall.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "oquin_fixture.h"
+#include "playback/oquin/OquinPreferencesUnit.h"
+#include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+TEST(RenderNowPlaying, StoredSettingsGiveThePageOrTheErrorPage) {
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  OquinFixture f;
+  const QString programTemp = f.root() + QStringLiteral("programtemp/");
+  {
+    TOquinPreferences prefs;
+    prefs.SetLanguageRoot(f.root() + QStringLiteral("lang/"));
+    prefs.SetTemplate(f.index());
+    prefs.SetTemporary(f.work());
+    prefs.Save();
+  }
+  const QString song = f.tagged(QStringLiteral("song"), QStringLiteral("Stored"));
+  EXPECT_TRUE(RenderNowPlaying(QString(), programTemp).isEmpty());
+  const QString page = RenderNowPlaying(song, programTemp);
+  EXPECT_EQ(page, f.work() + QStringLiteral("vt2plk400.html"));
+  EXPECT_TRUE(readFileBytes(page).contains("TITLE|Title|Stored"));
+
+  TOquinPreferences prefs;
+  prefs.SetTemplate(f.root() + QStringLiteral("nowhere/oquin_index.xml"));
+  prefs.Save();
+  const QString error = RenderNowPlaying(song, programTemp);
+  EXPECT_EQ(error, programTemp + QStringLiteral("vt2plk40"));
+  EXPECT_TRUE(readFileBytes(error).contains("TransformFile"));
+}
+
+}  // namespace
