@@ -14,8 +14,10 @@
 #include "core/SelectColumnsToolBaseFormUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "explorer/CacheHandler.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "explorer/WordReplacerToolBaseFormUnit.h"
 #include "library/KZRDBEContainer.h"
 #include "library/RemapPathToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
@@ -99,10 +101,12 @@ void TMainFormCommands::CreateTagActions() {
   actSwitchCommentTitle = MakeAction("actSwitchCommentTitle", QStringLiteral("Comment<->Title"),
                                      QStringLiteral("Switches comment and title of the selected files"),
                                      &TMainFormCommands::actSwitchCommentTitleExecute);
-  actSwitchTagsCustom = MakeUnavailableAction("actSwitchTagsCustom", QStringLiteral("Customize..."),
-                                              QStringLiteral("Switches two fields of your choice"));
-  actWipeTags = MakeUnavailableAction("actWipeTags", QStringLiteral("Customize..."),
-                                      QStringLiteral("Removes the tags and fields of your choice"));
+  actSwitchTagsCustom = MakeAction("actSwitchTagsCustom", QStringLiteral("Customize..."),
+                                   QStringLiteral("Switches two fields of your choice"),
+                                   &TMainFormCommands::actSwitchTagsCustomExecute);
+  actWipeTags = MakeAction("actWipeTags", QStringLiteral("Customize..."),
+                           QStringLiteral("Removes the tags and fields of your choice"),
+                           &TMainFormCommands::actWipeTagsExecute);
   actRateFiles = MakeAction("actRateFiles", QStringLiteral("Rate Files"),
                             QStringLiteral("Gives the selected files the chosen rating"),
                             &TMainFormCommands::actRateFilesExecute);
@@ -163,8 +167,9 @@ void TMainFormCommands::CreateSelectionActions() {
 }
 
 void TMainFormCommands::CreateToolActions() {
-  actSyncTags = MakeUnavailableAction("actSyncTags", QStringLiteral("Synchronize Tags..."),
-                                      QStringLiteral("Copies fields between the tags of the selected files"));
+  actSyncTags = MakeAction("actSyncTags", QStringLiteral("Synchronize Tags..."),
+                           QStringLiteral("Copies fields between the tags of the selected files"),
+                           &TMainFormCommands::actSyncTagsExecute);
   actExtractTags = MakeUnavailableAction("actExtractTags", QStringLiteral("Export Tags..."),
                                          QStringLiteral("Stores the tags of the selected files in tag files"));
   actImportTags = MakeUnavailableAction("actImportTags", QStringLiteral("Import Tags..."),
@@ -173,8 +178,9 @@ void TMainFormCommands::CreateToolActions() {
                                              QStringLiteral("Changes the names of the selected files"));
   actMixTagger = MakeUnavailableAction("actMixTagger", QStringLiteral("Mix Tag Editor..."),
                                        QStringLiteral("Edits the songs of a mix"));
-  actWordPrefs = MakeUnavailableAction("actWordPrefs", QStringLiteral("Word Replacer/Capitalizer Settings..."),
-                                       QStringLiteral("Edits the word list of the capitalizer"));
+  actWordPrefs = MakeAction("actWordPrefs", QStringLiteral("Word Replacer/Capitalizer Settings..."),
+                            QStringLiteral("Edits the word list of the capitalizer"),
+                            &TMainFormCommands::actWordPrefsExecute);
   actRemapPath = MakeAction("actRemapPath", QStringLiteral("Remap Paths..."),
                             QStringLiteral("Points the selected items at another folder"),
                             &TMainFormCommands::actRemapPathExecute);
@@ -250,6 +256,17 @@ void TMainFormCommands::actConfigureColumnsExecute() {
   if (RunTool(*Tool) == QDialog::Accepted) Container->LoadColumns();
 }
 
+void TMainFormCommands::actWordPrefsExecute() {
+  TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule();
+  auto Tool = TToolBaseForm::CreateTool<TWordReplacerToolBaseForm>(OwnerWindow(), Standard,
+                                                                   MainForm_->GetVantorDataModule());
+  Tool->SetMainForm(MainForm_);
+  Tool->LoadSettings();
+  if (RunTool(*Tool) != QDialog::Accepted) return;
+  if (TCapitalizerObject* Capitalizer = MainForm_->GetCapitalizer(); Capitalizer && Standard)
+    Standard->LoadReplaceWords(*Capitalizer);
+}
+
 // ---- Other commands
 
 void TMainFormCommands::actExportPlaylistExecute() {
@@ -301,15 +318,4 @@ QString TMainFormCommands::RecycleFolder() const {
   }
 }
 
-QString TMainFormCommands::TagCacheFolder() const {
-  QString Folder;
-  try {
-    if (TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule())
-      if (Standard->RegVantor) Folder = Standard->RegVantor->GetCachePath();
-  } catch (const platform::RegistryError&) {
-  }
-  if (Folder.isEmpty()) Folder = platform::defaultTagCacheFolder();
-  if (!Folder.endsWith(u'/')) Folder += u'/';
-  QDir().mkpath(Folder);
-  return Folder;
-}
+QString TMainFormCommands::TagCacheFolder() const { return ::TagCacheFolder(MainForm_); }

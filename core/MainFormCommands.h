@@ -79,6 +79,10 @@ class TMainFormCommands : public QObject {
   void actSwitchArtistTitleExecute();
   void actSwitchArtistAlbumExecute();
   void actSwitchCommentTitleExecute();
+  void actSwitchTagsCustomExecute();
+  void actWipeTagsExecute();
+  void actSyncTagsExecute();
+  void actWordPrefsExecute();
   void actRateFilesExecute();
   void actCopyFilesExecute();
   void actMoveFilesExecute();
@@ -110,8 +114,9 @@ class TMainFormCommands : public QObject {
   int RunTool(QDialog& Tool);
 
   // The common run of the clear and switch commands.
+  // Confirm, when given, runs once files were gathered; false stops the command there.
   void RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int ProgressKind, bool ProcessEveryFile,
-                     const FileOperation& Operation);
+                     const FileOperation& Operation, const std::function<bool()>& Confirm = {});
   void SwitchCommand(const QString& FieldA, const QString& FieldB);
   // The selected items to work on: every selected item in the folder explorer, only the
   // existing ones elsewhere (with the messages about unavailable files).

@@ -1,20 +1,25 @@
 // The tag commands of the main window: clearing tags, switching two fields and rating.
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScopeGuard>
 #include <optional>
 #include <utility>
 
 #include "core/GeneralDataModule.h"
 #include "core/MainFormCommands.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/CacheHandler.h"
 #include "explorer/KZRContainer.h"
+#include "explorer/SwitchTagsToolBaseFormUnit.h"
+#include "explorer/TagSyncToolBaseFormUnit.h"
+#include "explorer/WipeTagsToolbaseFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -37,35 +42,6 @@ constexpr int kSwitchingTags = 17;
 
 // The switch commands let the window breathe after files 0, 20, 40, ...
 constexpr int kSwitchBreath = 20;
-
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The progress window of one loop, closed however the loop ends.
-class ProgressScope {
- public:
-  ProgressScope(TGeneralDataModule* Module, int Kind, int Count) : Module_(Module) {
-    if (!Module_) return;
-    Module_->OpenProgress(Kind, false);
-    Module_->StartProgress(Count, 1, QString());
-  }
-  ~ProgressScope() {
-    if (Module_) Module_->CloseProgress();
-  }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-  void Update(int Index, const QString& Text) {
-    if (Module_) Module_->UpdateProgress(Index, Text);
-  }
-
- private:
-  TGeneralDataModule* Module_;
-};
 
 // Makes sure FileName may be written before a tag command changes it: a read-only file is
 // made writable for the command when the settings allow it (Override keeps it so until it
@@ -238,12 +214,13 @@ void TMainFormCommands::WriteTagsIntoRecords(TKZRContainer& Container) {
 }
 
 void TMainFormCommands::RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int ProgressKind, bool ProcessEveryFile,
-                                      const FileOperation& Operation) {
+                                      const FileOperation& Operation, const std::function<bool()>& Confirm) {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, IncludeOgg, IncludeMusepack)) return;
   SetActivity(kDeletingTags);
   const auto Idle = qScopeGuard([this] { SetActivity(QString()); });
   const QStringList Files = GatherSelectedFiles(*Container);
+  if (!Files.isEmpty() && Confirm && !Confirm()) return;
   QStringList Failed;
   if (!Files.isEmpty()) Failed = RunWithProgress(Files, ProgressKind, ProcessEveryFile ? 1 : kSwitchBreath, Operation);
   // The library's records follow the files' new tags.
@@ -296,6 +273,55 @@ void TMainFormCommands::actSwitchArtistAlbumExecute() {
 
 void TMainFormCommands::actSwitchCommentTitleExecute() {
   SwitchCommand(QStringLiteral("Comment"), QStringLiteral("Title"));
+}
+
+void TMainFormCommands::actSwitchTagsCustomExecute() {
+  QString FieldA, FieldB;
+  const auto Ask = [&] {
+    TSwitchTagsToolBaseForm Tool(OwnerWindow());
+    if (RunTool(Tool) != QDialog::Accepted) return false;
+    FieldA = Tool.Field1ComboBox->currentText();
+    FieldB = Tool.Field2ComboBox->currentText();
+    return FieldA != FieldB;
+  };
+  RunTagCommand(true, true, kSwitchingTags, false,
+                [&](const QString& File) { return SwitchFieldsOfFile(File, FieldA, FieldB); }, Ask);
+}
+
+void TMainFormCommands::actWipeTagsExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  SetActivity(kDeletingTags);
+  const auto Idle = qScopeGuard([this] { SetActivity(QString()); });
+  const QStringList Files = GatherSelectedFiles(*Container);
+  if (Files.isEmpty()) return;
+  QStringList Failed;
+  {
+    auto Tool = TToolBaseForm::CreateTool<TWipeTagsToolbaseForm>(OwnerWindow(), MainForm_->GetStandardDataModule(),
+                                                                 MainForm_->GetVantorDataModule());
+    Tool->SetMainForm(MainForm_);
+    for (const QString& File : Files) Tool->AddFile(File);
+    RunTool(*Tool);
+    Failed = Tool->FailedFiles();
+  }
+  // Whatever the result: the records and the rows show the files as they are now.
+  if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) WriteTagsIntoRecords(*Container);
+  MainForm_->RefreshActiveView();
+  ReportFailedFiles(kNotWritten, Failed);
+}
+
+void TMainFormCommands::actSyncTagsExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  const QStringList Files = GatherSelectedFiles(*Container);
+  auto Tool = TToolBaseForm::CreateTool<TTagSyncToolBaseForm>(OwnerWindow(), MainForm_->GetStandardDataModule(),
+                                                              MainForm_->GetVantorDataModule());
+  Tool->SetMainForm(MainForm_);
+  for (const QString& File : Files) Tool->AddFile(File);
+  if (RunTool(*Tool) != QDialog::Accepted) return;
+  if (MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer) WriteTagsIntoRecords(*Container);
+  MainForm_->RefreshActiveView();
+  ReportFailedFiles(kNotWritten, Tool->FailedFiles());
 }
 
 void TMainFormCommands::actRateFilesExecute() {

@@ -1,6 +1,7 @@
 #include "explorer/CacheHandler.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -10,6 +11,8 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/write_access.h"
@@ -163,4 +166,17 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
     if (DeleteCacheFiles_) QFile::remove(ID3v1CacheFile);
   }
   return CommitDone;
+}
+
+QString TagCacheFolder(IMainForm* MainForm) {
+  QString Folder;
+  try {
+    if (TStandardDatabaseDataModule* Standard = MainForm ? MainForm->GetStandardDataModule() : nullptr)
+      if (Standard->RegVantor) Folder = Standard->RegVantor->GetCachePath();
+  } catch (const platform::RegistryError&) {
+  }
+  if (Folder.isEmpty()) Folder = platform::defaultTagCacheFolder();
+  if (!Folder.endsWith(u'/')) Folder += u'/';
+  QDir().mkpath(Folder);
+  return Folder;
 }

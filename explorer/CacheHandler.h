@@ -73,3 +73,7 @@ QString CannotModifyTagsText(const QString& FileName);
 // "Vantor was unable to write the tag for file: ..." with the file name: shown when the
 // user gave up waiting for access to a file.
 QString UnableToWriteTagText(const QString& FileName);
+
+// The tag cache folder: the "Path" setting under Preferences\Cache (the user's cache folder
+// when unset), with a trailing "/"; made when missing.
+QString TagCacheFolder(IMainForm* MainForm);

@@ -117,7 +117,7 @@ TFilenameToTagSubClass::TFilenameToTagSubClass(QObject* Owner, bool useFullPath,
 
 TFilenameToTagSubClass::~TFilenameToTagSubClass() {
   // Only a file that was read is written back: a damaged one stays for the user to mend.
-  if (LoadSucceeded && !SaveSettings())
+  if (WriteBackOnDestroy && LoadSucceeded && !SaveSettings())
     platform::dialogs().ShowMessage(QStringLiteral("The filename to tag settings could not be saved.\r\r%1")
                                         .arg(LastSettingsError));
 }

@@ -95,6 +95,8 @@ class TFilenameToTagSubClass : public QObject {
 
   quint8 MatchMode = 0;
   bool UseFullPath = false;
+  // Off for an owner that writes the settings itself, only when the user confirms.
+  bool WriteBackOnDestroy = true;
 
  protected:
   IMainForm* Host = nullptr;

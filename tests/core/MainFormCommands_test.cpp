@@ -2,6 +2,8 @@
 // list; python3-mutagen reads back what they wrote.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,11 @@
 #include "core/PreferencesToolBaseFormUnit.h"
 #include "core/SelectColumnsToolBaseFormUnit.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "explorer/SwitchTagsToolBaseFormUnit.h"
+#include "explorer/TagSyncToolBaseFormUnit.h"
+#include "explorer/WipeTagsToolbaseFormUnit.h"
+#include "explorer/WordReplacerToolBaseFormUnit.h"
+#include "tags/CapitalizerUnit.h"
 #include "core/MainFormCommands.h"
 #include "core/ProgressFormUnitEx.h"
 #include "explorer/KZRColumns.h"
@@ -108,6 +115,8 @@ class CommandsMainForm : public FakeMainForm {
   QString GetTemporaryFolder() override { return temporaryFolder; }
   TQuickTagEditorFrame* quickTagEditor = nullptr;
   TVantorDataModule* library = nullptr;
+  TCapitalizerObject* capitalizer = nullptr;
+  TCapitalizerObject* GetCapitalizer() override { return capitalizer; }
   TVantorDataModule* GetVantorDataModule() override { return library; }
   TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return quickTagEditor; }
   QStringList activities;  // what status panel 1 said, in order
@@ -218,15 +227,15 @@ TEST_F(MainFormCommands, EveryDesignedActionExistsAndTheMissingToolsAreDisabled)
                            "actSelectInverted", "actSelectNoTags", "actSelectAllID31", "actSelectAllID32",
                            "actSelectAllLyrics3", "actSelectAllUnavailable", "actExportPlaylist",
                            "actEnqueueToWinamp", "actProperties", "actDelegatedQuickTagSave", "actRemapPath",
-                           "actPreferences", "actConfigureColumns"};
+                           "actPreferences", "actConfigureColumns", "actSwitchTagsCustom", "actWipeTags",
+                           "actSyncTags", "actWordPrefs"};
   for (const char* name : working) {
     QAction* a = action(name);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isEnabled()) << name;
     EXPECT_FALSE(a->text().isEmpty()) << name;
   }
-  const char* later[] = {"actSwitchTagsCustom", "actWipeTags", "actSyncTags", "actExtractTags",
-                         "actImportTags", "actFilenameChanger", "actMixTagger", "actWordPrefs"};
+  const char* later[] = {"actExtractTags", "actImportTags", "actFilenameChanger", "actMixTagger"};
   for (const char* name : later) {
     QAction* a = action(name);
     ASSERT_NE(a, nullptr);
@@ -363,6 +372,87 @@ TEST_F(MainFormCommands, SwitchArtistTitleInEveryTagTheFileHas) {
   EXPECT_FALSE(readFileBytes(ogg).startsWith("ID3"));
   EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+TEST_F(MainFormCommands, SwitchCustomAsksFirstThenSwitchesTheChosenFields) {
+  const QString mp3 = fixture("custom/a.mp3", "id3");
+  scan("custom", {"a.mp3"});
+  int asked = 0;
+  commands->RunModal = [&](QDialog& d) {
+    ++asked;
+    auto& tool = dynamic_cast<TSwitchTagsToolBaseForm&>(d);
+    tool.Field1ComboBox->setCurrentText("Album");
+    tool.Field2ComboBox->setCurrentText("Title");
+    tool.btnOK->click();
+    return tool.result();
+  };
+  action("actSwitchTagsCustom")->trigger();
+  EXPECT_EQ(asked, 1);
+  const QJsonObject frames = id3Frames(mp3);
+  EXPECT_EQ(frameText(frames, "TALB"), "Song Title");
+  EXPECT_EQ(frameText(frames, "TIT2"), "Song Album");
+  EXPECT_EQ(frameText(frames, "TPE1"), "Song Artist");
+
+  // Cancel leaves the files alone.
+  const QByteArray before = readFileBytes(mp3);
+  commands->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+  action("actSwitchTagsCustom")->trigger();
+  EXPECT_EQ(readFileBytes(mp3), before);
+}
+
+TEST_F(MainFormCommands, WipeAndSyncLaunchersHandTheSelectionToTheirTools) {
+  const QString a = fixture("tools/a.mp3", "full");
+  const QString b = fixture("tools/b.mp3", "full");
+  scan("tools", {"a.mp3"});
+  QStringList handed;
+  commands->RunModal = [&](QDialog& d) {
+    auto& tool = dynamic_cast<TWipeTagsToolbaseForm&>(d);
+    handed = tool.Files();
+    tool.OKButton->click();
+    return tool.result();
+  };
+  const int refreshes = main.refreshes;
+  action("actWipeTags")->trigger();
+  EXPECT_EQ(handed, QStringList{a});
+  EXPECT_EQ(readFileBytes(a), readFileBytes(kStream));
+  EXPECT_TRUE(tagsIn(b).v2 && tagsIn(b).v1 && tagsIn(b).lyrics3) << "an unselected file was touched";
+  EXPECT_EQ(main.refreshes, refreshes + 1);
+
+  // The ID3v1 title differs from the ID3v2 one before the synchroniser runs.
+  QByteArray bytes = readFileBytes(b);
+  bytes.replace(bytes.size() - 125, 30, QByteArray("Other").leftJustified(30, '\0'));
+  writeFile(b, bytes);
+  scan("tools", {"b.mp3"});
+  commands->RunModal = [&](QDialog& d) {
+    auto& tool = dynamic_cast<TTagSyncToolBaseForm&>(d);
+    EXPECT_EQ(tool.Files().GetCount(), 1);
+    tool.cmbSyncMode->setCurrentIndex(1);
+    tool.cmbExistingTags->setCurrentIndex(1);
+    tool.btnOK->click();
+    return tool.result();
+  };
+  action("actSyncTags")->trigger();
+  const QByteArray v1 = readFileBytes(b).right(128);
+  EXPECT_TRUE(v1.mid(3, 30).startsWith("Song Title")) << v1.mid(3, 30).toStdString();
+  EXPECT_EQ(frameText(id3Frames(b), "TIT2"), "Song Title");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+TEST_F(MainFormCommands, WordPrefsOKReloadsTheCapitalizerWords) {
+  auto standard = Start({}, &main);
+  main.standardDataModule = standard.get();
+  TCapitalizerObject capitalizer;
+  main.capitalizer = &capitalizer;
+  commands->RunModal = [&](QDialog& d) {
+    auto& tool = dynamic_cast<TWordReplacerToolBaseForm&>(d);
+    tool.WordListView->clear();
+    TWordReplacerToolBaseForm::AddRow(*tool.WordListView, "dj", "DJ");
+    tool.OKButton->click();
+    return tool.result();
+  };
+  action("actWordPrefs")->trigger();
+  EXPECT_EQ(capitalizer.Words, QStringList{"dj"});
+  EXPECT_EQ(capitalizer.Replacements, QStringList{"DJ"});
 }
 
 TEST_F(MainFormCommands, RatingTwiceKeepsOneFrameWithTheNewValue) {
