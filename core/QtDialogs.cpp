@@ -106,3 +106,14 @@ bool QtDialogs::SaveFileName(const QString& caption, const QString& defaultExt, 
   fileName = dialog.selectedFiles().first();
   return true;
 }
+
+bool QtDialogs::OpenFileName(const QString& caption, const QString& filter, QString& fileName) {
+  QFileDialog dialog(nullptr, caption);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(TOpenDialog::NameFilters(filter));
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().first();
+  return true;
+}

@@ -12,6 +12,7 @@ class QtDialogs final : public platform::Dialogs {
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
   bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
                     QString& fileName) override;
+  bool OpenFileName(const QString& caption, const QString& filter, QString& fileName) override;
 
   // The window caption of a box of the given kind, as the class library names them.
   static QString CaptionFor(platform::MsgType type);

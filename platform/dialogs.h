@@ -43,6 +43,13 @@ class Dialogs {
     (void)caption, (void)defaultExt, (void)filter, (void)fileName;
     return false;
   }
+  // An open-file chooser for one existing file. `fileName` holds the offered name on entry
+  // and the chosen path on return; `filter` is a "caption|mask" list. False when cancelled.
+  // Without a chooser nothing is chosen.
+  virtual bool OpenFileName(const QString& caption, const QString& filter, QString& fileName) {
+    (void)caption, (void)filter, (void)fileName;
+    return false;
+  }
 };
 
 // A message with its designed line breaks ("\r\n" and a lone "\r") turned into line feeds:

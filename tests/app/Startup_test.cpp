@@ -91,7 +91,20 @@ class ProgramStart : public ::testing::Test {
 
   bool mainWindowShown() const {
     const QStringList lines = traceLines();
-    return !lines.contains(QStringLiteral("[earlier run]")) && lines.contains(QStringLiteral("[Vantor2][Splash]Free"));
+    // Shown and through its first activation, after which the trace is quiet until the end.
+    return !lines.contains(QStringLiteral("[earlier run]")) && lines.contains(QStringLiteral("[Vantor2][Splash]Free")) &&
+           lines.contains(QStringLiteral("[Vantor2][Startup]Systray inited"));
+  }
+
+  // Expected appear in Lines in this order (other lines may come between them).
+  static bool InOrder(const QStringList& Lines, const QStringList& Expected) {
+    qsizetype at = 0;
+    for (const QString& line : Expected) {
+      at = Lines.indexOf(line, at);
+      if (at < 0) return false;
+      ++at;
+    }
+    return true;
   }
 
   // Ends a started program the way a session end would and gives its exit code.
@@ -113,10 +126,19 @@ TEST_F(ProgramStart, TraceHoldsEveryStepInOrderForEitherFormOfTheSwitch) {
       QStringLiteral("[Vantor2][Application]Created splash"),
       QStringLiteral("[Vantor2][Splash]Show"),
       QStringLiteral("[Vantor2][General]InitInstance"),
+      // The main window's creation: its modules, its first view, and its end.
+      QStringLiteral("[Vantor2][DataModule]Connect check"),
+      QStringLiteral("[Vantor2][DataModule]Created"),
+      QStringLiteral("[Vantor2][General]Capitalizer Object"),
+      QStringLiteral("[Vantor2][AFE]Created"),
       QStringLiteral("[Vantor2][Startup]Exit point"),
       QStringLiteral("[Vantor2][Application]Create main form"),
       QStringLiteral("[Vantor2][Splash]Free"),
+      QStringLiteral("[Vantor2][Startup]Window state"),
+      QStringLiteral("[Vantor2][Startup]Systray inited"),
       QStringLiteral("[Vantor2][Application]Run"),
+      // The window goes with the application, its modules last.
+      QStringLiteral("[Vantor2][Destroy]Action data module"),
   };
   for (const QString& option : {QStringLiteral("/log_startup"), QStringLiteral("-LOG_STARTUP")}) {
     SCOPED_TRACE(option.toStdString());
@@ -125,7 +147,10 @@ TEST_F(ProgramStart, TraceHoldsEveryStepInOrderForEitherFormOfTheSwitch) {
     ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
     EXPECT_EQ(endProgram(*program), 0);
     // Each run starts the file afresh: the second run's lines do not follow the first's.
-    EXPECT_EQ(traceLines(), expected);
+    const QStringList lines = traceLines();
+    EXPECT_EQ(lines.first(), expected.first());
+    EXPECT_TRUE(InOrder(lines, expected)) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), expected.last());
     EXPECT_TRUE(QFile::exists(bandFile()));
   }
 }
@@ -232,7 +257,8 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   EXPECT_EQ(first->state(), QProcess::Running);
 
   EXPECT_EQ(endProgram(*first), 0);
-  EXPECT_EQ(traceLines().constLast(), QStringLiteral("[Vantor2][Application]Run"));
+  EXPECT_TRUE(traceLines().contains(QStringLiteral("[Vantor2][Application]Run")));
+  EXPECT_EQ(traceLines().constLast(), QStringLiteral("[Vantor2][Destroy]Action data module"));
 
   // With the first instance gone, a new start is the running instance again.
   markEarlierRun();

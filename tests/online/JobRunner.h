@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "online/AbstractHttpThreadUnit.h"
+#include "support/picture_bytes.h"
 
 // Starts Job and waits (bounded) for its end; the status texts sent go to *Statuses.
 inline bool RunJob(TAbstractHttpThread* Job, QStringList* Statuses = nullptr) {
@@ -23,16 +24,6 @@ inline bool RunJob(TAbstractHttpThread* Job, QStringList* Statuses = nullptr) {
   EXPECT_TRUE(ended) << "the job did not end";
   EXPECT_EQ(done.count(), 1);
   return ended;
-}
-
-// A small picture in the given format ("JPG", "PNG", "GIF").
-inline QByteArray PictureBytes(const char* Format) {
-  QImage image(8, 6, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, Format));
-  return buffer.data();
 }
 
 // The names of the files in Folder and every folder below it, relative to Folder.

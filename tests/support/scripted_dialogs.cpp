@@ -30,3 +30,11 @@ bool ScriptedDialogs::SaveFileName(const QString&, const QString& defaultExt, co
   saveNames.pop_front();
   return true;
 }
+
+bool ScriptedDialogs::OpenFileName(const QString&, const QString& filter, QString& fileName) {
+  openFilters << filter;
+  if (openNames.empty()) return false;
+  fileName = openNames.front();
+  openNames.pop_front();
+  return true;
+}

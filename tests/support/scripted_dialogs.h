@@ -24,6 +24,10 @@ class ScriptedDialogs final : public platform::Dialogs {
   };
   std::vector<SaveRequest> saveRequests;  // what every save-file chooser offered
 
+  // Paths chosen in open-file choosers in order; when the script runs out, cancelled.
+  std::deque<QString> openNames;
+  QStringList openFilters;  // the filter every open-file chooser offered
+
   QStringList shown;  // every text shown, messages and questions alike
 
   void ShowMessage(const QString& text) override;
@@ -31,6 +35,7 @@ class ScriptedDialogs final : public platform::Dialogs {
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
   bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
                     QString& fileName) override;
+  bool OpenFileName(const QString& caption, const QString& filter, QString& fileName) override;
 
  private:
   platform::Dialogs* previous_;

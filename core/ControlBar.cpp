@@ -1,0 +1,89 @@
+#include "core/ControlBar.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <map>
+
+TControlBar::TControlBar(QWidget* Parent) : QWidget(Parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TControlBar::~TControlBar() {
+  // The bands die with the bar's children, after the bar's own members: they must not
+  // reach back into it.
+  for (const Band& band : bands_)
+    if (band.Widget) {
+      band.Widget->removeEventFilter(this);
+      disconnect(band.Widget, nullptr, this, nullptr);
+    }
+  bands_.clear();
+}
+
+void TControlBar::AddBand(QWidget* Widget) {
+  Widget->setParent(this);
+  bands_.append({Widget, QPoint(0, 0)});
+  Widget->installEventFilter(this);
+  // A band freed before the bar leaves it.
+  connect(Widget, &QObject::destroyed, this, [this] {
+    bands_.removeIf([](const Band& b) { return b.Widget.isNull(); });
+  });
+  LayoutBands();
+}
+
+void TControlBar::SetBandPosition(QWidget* Widget, QPoint Position) {
+  for (Band& band : bands_)
+    if (band.Widget == Widget) band.Wanted = QPoint(std::max(0, Position.x()), std::max(0, Position.y()));
+  LayoutBands();
+}
+
+QPoint TControlBar::BandPosition(const QWidget* Widget) const {
+  for (const Band& band : bands_)
+    if (band.Widget == Widget) return Widget->pos();
+  return {};
+}
+
+void TControlBar::LayoutBands() {
+  if (laying_) return;
+  laying_ = true;
+  // Rows by wanted top, in order; within a row by wanted left.
+  std::map<int, QList<Band*>> rows;
+  for (Band& band : bands_)
+    if (band.Widget && !band.Widget->isHidden()) rows[band.Wanted.y()].append(&band);
+  int top = 0;
+  int widest = 0;
+  for (auto& [wantedTop, row] : rows) {
+    std::stable_sort(row.begin(), row.end(), [](const Band* a, const Band* b) { return a->Wanted.x() < b->Wanted.x(); });
+    const int rowTop = std::max(top, wantedTop);
+    int left = 0;
+    int height = 0;
+    for (Band* band : row) {
+      const QSize size = band->Widget->size().isEmpty() ? band->Widget->sizeHint() : band->Widget->size();
+      const int x = std::max(left, band->Wanted.x());
+      band->Widget->setGeometry(x, rowTop, std::max(size.width(), band->Widget->minimumWidth()),
+                                std::max(size.height(), band->Widget->sizeHint().height()));
+      left = band->Widget->geometry().right() + 1;
+      height = std::max(height, band->Widget->height());
+    }
+    widest = std::max(widest, left);
+    top = rowTop + height;
+  }
+  extent_ = QSize(widest, top);
+  updateGeometry();
+  laying_ = false;
+}
+
+QSize TControlBar::sizeHint() const { return extent_.isEmpty() ? QSize(0, 0) : extent_; }
+
+bool TControlBar::eventFilter(QObject* Watched, QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::LayoutRequest:
+      if (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->parentWidget() == this) LayoutBands();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(Watched, Event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A bar of bands (tool bars, panels) that keep their places between runs: each band has
+// a stored position; bands are laid out in rows by their stored top and, within a row,
+// left to right by their stored left, never overlapping. Positions read back after the
+// layout are the ones to store, so storing and restoring is stable.
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+class TControlBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TControlBar(QWidget* Parent = nullptr);
+  ~TControlBar() override;
+
+  // The band becomes a child of the bar.
+  void AddBand(QWidget* Band);
+  // Where the band should go; the layout moves it right or down as far as needed.
+  void SetBandPosition(QWidget* Band, QPoint Position);
+  QPoint BandPosition(const QWidget* Band) const;
+  // Places every visible band; also run when a band's size or visibility changes.
+  void LayoutBands();
+
+  QSize sizeHint() const override;
+  // The window may be narrower than the bands: the ones at the end are cut off then.
+  QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  struct Band {
+    QPointer<QWidget> Widget;
+    QPoint Wanted;
+  };
+  QList<Band> bands_;
+  QSize extent_;
+  bool laying_ = false;
+};

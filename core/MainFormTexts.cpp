@@ -1,0 +1,43 @@
+#include "core/MainFormTexts.h"
+
+#include <QFileInfo>
+
+#include "core/TextHelpers.h"
+
+namespace MainFormTexts {
+
+std::optional<QString> ActivityText(int Activity) {
+  static const char* const texts[] = {"",          "Scanning...",       "Updating...",
+                                      "Caching...", "Reading Database...", "Rating files...",
+                                      "Deleting tags...", "Updating Database...", "Reindexing..."};
+  if (Activity < 0 || Activity >= int(std::size(texts))) return std::nullopt;
+  return QString::fromLatin1(texts[Activity]);
+}
+
+QString PlayerStatusWord(int Kind) {
+  switch (Kind) {
+    case 0: return QStringLiteral("Stopped");
+    case 1: return QStringLiteral("Playing");
+    case 2: return QStringLiteral("Reserved");
+    case 3: return QStringLiteral("Paused");
+    default: return {};
+  }
+}
+
+QString PlayerStatusPanelText(const QString& Word, const QString& FileName) {
+  return QStringLiteral("%1: %2").arg(Word, ShortenTextLeft(FileName, 75));
+}
+
+QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info) {
+  const QFileInfo file(Info.FileName);
+  return QStringLiteral("%1:\r\nPath: %2\r\nFilename: %3\r\nLength: %4\r\nBitrate: %5 kBps\r\nTags: %6")
+      .arg(Word, file.path() + u'/', file.fileName(), Info.LengthText, QString::number(Info.BitRate), Info.TagKindText);
+}
+
+QString SomeFilesUnavailableText() {
+  return QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.");
+}
+QString NoAvailableFilesText() { return QStringLiteral("The selection doesn't contain any\ravailable files."); }
+QString NoMPEGFilesText() { return QStringLiteral("The selection does not containt any\rMPEG files."); }
+
+}  // namespace MainFormTexts

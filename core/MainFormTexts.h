@@ -1,0 +1,36 @@
+#pragma once
+// The texts the main window shows in its status bar and player label. Widget-free.
+
+#include <QString>
+#include <optional>
+
+namespace MainFormTexts {
+
+// Activity 0-8 of the status bar's activity panel: 0 empty, 1 "Scanning...", 2
+// "Updating...", 3 "Caching...", 4 "Reading Database...", 5 "Rating files...", 6
+// "Deleting tags...", 7 "Updating Database...", 8 "Reindexing..."; nullopt otherwise.
+std::optional<QString> ActivityText(int Activity);
+
+// The player's state word: 0 "Stopped", 1 "Playing", 2 "Reserved", 3 "Paused"; empty
+// otherwise.
+QString PlayerStatusWord(int Kind);
+
+// What the player's status shows of the playing file.
+struct TPlayingFileInfo {
+  QString FileName;  // full path
+  QString LengthText;
+  int BitRate = 0;
+  QString TagKindText;
+};
+
+// "word: path", the path cut to its last 75 characters behind "...".
+QString PlayerStatusPanelText(const QString& Word, const QString& FileName);
+// The player label's hint: state, folder, file name, length, bit rate and tags.
+QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info);
+
+// The selection walk's closing messages.
+QString SomeFilesUnavailableText();  // some files skipped, others taken
+QString NoAvailableFilesText();      // every file skipped as unavailable
+QString NoMPEGFilesText();           // nothing skipped, nothing taken
+
+}  // namespace MainFormTexts
