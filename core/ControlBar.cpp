@@ -1,6 +1,7 @@
 #include "core/ControlBar.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <algorithm>
 #include <map>
 
@@ -53,13 +54,23 @@ void TControlBar::LayoutBands() {
   int widest = 0;
   for (auto& [wantedTop, row] : rows) {
     std::stable_sort(row.begin(), row.end(), [](const Band* a, const Band* b) { return a->Wanted.x() < b->Wanted.x(); });
-    const int rowTop = std::max(top, wantedTop);
+    int rowTop = std::max(top, wantedTop);
     int left = 0;
     int height = 0;
     for (Band* band : row) {
       const QSize size = band->Widget->size().isEmpty() ? band->Widget->sizeHint() : band->Widget->size();
-      const int x = std::max(left, band->Wanted.x());
-      band->Widget->setGeometry(x, rowTop, std::max(size.width(), band->Widget->minimumWidth()),
+      const int bandWidth = std::max(size.width(), band->Widget->minimumWidth());
+      // A band that no longer fits beside the ones before it opens a row of its own.
+      if (width() > 0 && left > 0 && left + bandWidth > width()) {
+        widest = std::max(widest, left);
+        rowTop += height;
+        left = 0;
+        height = 0;
+      }
+      // A stored left beyond the bar's width (taken on a wider screen) would hide the band:
+      // it comes in as far as needed to show whole, never over the band before it.
+      const int x = std::max(left, std::min(band->Wanted.x(), width() - bandWidth));
+      band->Widget->setGeometry(x, rowTop, bandWidth,
                                 std::max(size.height(), band->Widget->sizeHint().height()));
       left = band->Widget->geometry().right() + 1;
       height = std::max(height, band->Widget->height());
@@ -70,6 +81,11 @@ void TControlBar::LayoutBands() {
   extent_ = QSize(widest, top);
   updateGeometry();
   laying_ = false;
+}
+
+void TControlBar::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  LayoutBands();
 }
 
 QSize TControlBar::sizeHint() const { return extent_.isEmpty() ? QSize(0, 0) : extent_; }

@@ -1,7 +1,8 @@
 #pragma once
 // A bar of bands (tool bars, panels) that keep their places between runs: each band has
 // a stored position; bands are laid out in rows by their stored top and, within a row,
-// left to right by their stored left, never overlapping. Positions read back after the
+// left to right by their stored left, never overlapping, and pulled in from the right
+// edge as far as needed to be seen whole. Positions read back after the
 // layout are the ones to store, so storing and restoring is stable.
 
 #include <QList>
@@ -30,6 +31,7 @@ class TControlBar : public QWidget {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   struct Band {
