@@ -3,7 +3,7 @@
 // fields, rating, copying, moving and deleting files, selections by tag kind, playlist
 // export, hand-off to the external media player, file properties and the launchers of the
 // tag tools. The object is created with the main window as its parent, so every action is
-// a descendant of the window and other pieces find it by its object name.
+// a descendant of the window and other modules find it by its object name.
 //
 // Every command takes the current view's list itself and reports through the shared
 // progress window. Files a command could not write, copy, move or delete are listed once

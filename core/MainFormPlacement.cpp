@@ -4,15 +4,15 @@ namespace {
 
 constexpr int kLargestPlausible = 2048;
 
-// The piece of Text up to the next "|" (or the rest, for the last piece), as a number;
-// Default when it is not one. Pos moves past the piece and its "|".
+// The field of Text up to the next "|" (or the rest, for the last field), as a number;
+// Default when it is not one. Pos moves past the field and its "|".
 int TakePiece(const QString& Text, qsizetype& Pos, bool Last, int Default) {
   qsizetype end = Last ? Text.size() : Text.indexOf(u'|', Pos);
   if (end < 0) end = Text.size();
-  const QString piece = Pos < Text.size() ? Text.mid(Pos, end - Pos) : QString();
+  const QString field = Pos < Text.size() ? Text.mid(Pos, end - Pos) : QString();
   Pos = end + 1;
   bool ok = false;
-  const int value = piece.trimmed().toInt(&ok);
+  const int value = field.trimmed().toInt(&ok);
   return ok ? value : Default;
 }
 

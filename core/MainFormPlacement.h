@@ -1,6 +1,6 @@
 #pragma once
 // The main window's stored placement ("Window Options"): window state, left, top, width
-// and height joined by "|". Reading is forgiving (a piece that is not a number takes its
+// and height joined by "|". Reading is forgiving (a field that is not a number takes its
 // default, an off-screen or oversized value falls back), so a damaged value never hides
 // the window. Widget-free, so the rules are tested without a window.
 
@@ -19,8 +19,8 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 
-// Reads a stored value. Each piece up to the next "|" is a whole number (its default when
-// it is not one); the last piece is the rest of the text. Left, top, width and height are
+// Reads a stored value. Each field up to the next "|" is a whole number (its default when
+// it is not one); the last field is the rest of the text. Left, top, width and height are
 // taken as unsigned 16-bit values, and one above 2048 falls back (left and top to 0, width
 // to 790, height to 590), so a negative position falls back too.
 TWindowPlacement ParseWindowOptions(const QString& Text);

@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"0|0|0|790|590", {0, 0, 0, 790, 590}}, PlacementCase{"", {0, 0, 0, 790, 590}},
         // 2048 is still plausible, 2049 is not.
         PlacementCase{"0|2049|2048|2048|2049", {0, 0, 2048, 2048, 590}},
-        // Pieces that are not numbers take their defaults; missing pieces too.
+        // Fields that are not numbers take their defaults; missing fields too.
         PlacementCase{"x|y|z|w|h", {0, 0, 0, 790, 590}}, PlacementCase{"0|10|20|640", {0, 10, 20, 640, 590}},
-        // The last piece is the rest of the text.
+        // The last field is the rest of the text.
         PlacementCase{"0|10|20|640|480|5", {0, 10, 20, 640, 590}},
         // Minimized keeps its place and size.
         PlacementCase{"1|100|50|800|600", {1, 100, 50, 800, 600}}));

@@ -34,20 +34,20 @@ const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.m
 const char* kTagScript = R"(
 import sys, json
 from mutagen.id3 import ID3, Frames
-path, spec = sys.argv[1], json.loads(sys.argv[2])
+path, wanted = sys.argv[1], json.loads(sys.argv[2])
 data = open(path, "rb").read()
-if "v2" in spec:
+if "v2" in wanted:
     t = ID3()
-    for fid, text in spec["v2"].items():
+    for fid, text in wanted["v2"].items():
         t.add(Frames[fid](encoding=0, text=text))
     t.save(path, v1=0, v2_version=3)
     data = open(path, "rb").read()
 tail = b""
-if spec.get("lyrics3"):
+if wanted.get("lyrics3"):
     block = b"LYRICSBEGIN" + b"IND0000210" + b"LYR00005hello" + b"EAR00006Singer"
     tail += block + b"%06d" % len(block) + b"LYRICS200"
-if "v1" in spec:
-    v = spec["v1"]
+if "v1" in wanted:
+    v = wanted["v1"]
     def f(s, n): return s.encode("latin-1")[:n].ljust(n, b"\0")
     tail += (b"TAG" + f(v.get("title", ""), 30) + f(v.get("artist", ""), 30) + f(v.get("album", ""), 30)
              + f(v.get("year", ""), 4) + f(v.get("comment", ""), 28) + b"\0" + bytes([v.get("track", 0)])
@@ -92,12 +92,12 @@ class TagTools : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)"; }
 
-  QString fixture(const QString& name, const QJsonObject& spec) {
+  QString fixture(const QString& name, const QJsonObject& wanted) {
     const QString target = dir.path() + "/" + name;
     QDir().mkpath(QFileInfo(target).path());
     EXPECT_TRUE(QFile::copy(kStream, target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_TRUE(peer::runMutagen(kTagScript, {target, QString::fromUtf8(QJsonDocument(spec).toJson())}));
+    EXPECT_TRUE(peer::runMutagen(kTagScript, {target, QString::fromUtf8(QJsonDocument(wanted).toJson())}));
     return target;
   }
 
