@@ -25,6 +25,7 @@
 #include "core/TextHelpers.h"
 #include "explorer/LinkedImageToolBaseFormUnit.h"
 #include "explorer/Lyrics3TimeStamps.h"
+#include "online/GetLyricsToolBaseFormUnit.h"
 #include "core/ProgressScope.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -95,6 +96,11 @@ TLyrics3ToolBaseForm::TLyrics3ToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwn
   BuildBottomBar();
 
   RunImageDialog = [](TLinkedImageToolBaseForm& Dialog) { return Dialog.exec(); };
+  SearchLyrics = [this](const QString& Text) {
+    TGetLyricsToolBaseForm Search(this);
+    Search.SearchEdit->setText(Text);
+    return Search.exec() == QDialog::Accepted ? Search.GetLyrics() : QString();
+  };
   PositionText = [this] { return MiniPlayer_ ? MiniPlayer_->GetPositionText() : QStringLiteral("00:00:00"); };
   Session.SetCacheFolder(TempTagFolder());
 
@@ -136,12 +142,16 @@ void TLyrics3ToolBaseForm::BuildLyricsPage() {
   actReplaceTS->setEnabled(false);
   actDeleteTS->setEnabled(false);
   auto* Bar = new QToolBar(Page);
+  actGetFromInternet = MakeAction("actGetFromInternet", QStringLiteral("Get From Internet"));
   Bar->addActions({actAddTS, actReplaceTS, actDeleteTS});
+  Bar->addSeparator();
+  Bar->addAction(actGetFromInternet);
   Layout->addWidget(Bar);
   PageControl->addTab(Page, QStringLiteral("Lyrics / Artist Info"));
   connect(actAddTS, &QAction::triggered, this, &TLyrics3ToolBaseForm::actAddTSExecute);
   connect(actReplaceTS, &QAction::triggered, this, &TLyrics3ToolBaseForm::actReplaceTSExecute);
   connect(actDeleteTS, &QAction::triggered, this, &TLyrics3ToolBaseForm::actDeleteTSExecute);
+  connect(actGetFromInternet, &QAction::triggered, this, &TLyrics3ToolBaseForm::actGetFromInternetExecute);
   connect(LyricsMemo, &QPlainTextEdit::cursorPositionChanged, this, &TLyrics3ToolBaseForm::LyricsMemoCaretMoved);
 }
 
@@ -382,6 +392,11 @@ void TLyrics3ToolBaseForm::actUndoExecute() {
 }
 
 // ---- Time stamps
+
+void TLyrics3ToolBaseForm::actGetFromInternetExecute() {
+  const QString Found = SearchLyrics(TitleKZREdit->EditText());
+  if (!Found.isEmpty()) LyricsMemo->setPlainText(Found);
+}
 
 void TLyrics3ToolBaseForm::actAddTSExecute() {
   QStringList Lines = LyricsMemo->toPlainText().split(u'\n');

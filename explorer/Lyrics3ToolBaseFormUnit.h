@@ -49,6 +49,9 @@ class TLyrics3ToolBaseForm : public TToolBaseForm, public IMiniPlayerHost {
   std::function<QString()> PositionText;
   // Runs the linked image dialog; exec() unless replaced (tests).
   std::function<int(TLinkedImageToolBaseForm&)> RunImageDialog;
+  // Searches lyrics on the internet for a text; the lyrics chosen, empty when none were.
+  // The lyrics search dialog unless replaced (tests).
+  std::function<QString(const QString&)> SearchLyrics;
 
   TLyrics3EditSession Session;
   int Position = 0;
@@ -68,6 +71,7 @@ class TLyrics3ToolBaseForm : public TToolBaseForm, public IMiniPlayerHost {
   QPushButton* NextButton;
   QPushButton* ExitButton;
   QAction *actAddTS, *actReplaceTS, *actDeleteTS;
+  QAction* actGetFromInternet;
   QAction *actAddPicture, *actEditPicture, *actDeletePicture, *actUp, *actDown;
   QAction *actAutoPlay, *actAutoCopy, *actUseCapitalizer, *actUndo, *actMiniPlayer;
   QAction *actBack, *actNext, *actPlay, *actPause, *actStop, *actSelectAll;
@@ -82,6 +86,7 @@ class TLyrics3ToolBaseForm : public TToolBaseForm, public IMiniPlayerHost {
   void actAddTSExecute();
   void actReplaceTSExecute();
   void actDeleteTSExecute();
+  void actGetFromInternetExecute();
   void LyricsMemoCaretMoved();
   void actAddPictureExecute();
   void actEditPictureExecute();

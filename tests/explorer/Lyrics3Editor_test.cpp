@@ -259,4 +259,22 @@ TEST_F(Lyrics3Editor, UnchangedPagesCloseWithoutAQuestion) {
   EXPECT_EQ(ownCacheFiles(), QStringList{});
 }
 
+TEST_F(Lyrics3Editor, GetFromInternetSearchesTheTitleAndTakesOnlyLyricsFound) {
+  QStringList searched;
+  QString found = "First line\nSecond line";
+  form->SearchLyrics = [&](const QString& Text) {
+    searched << Text;
+    return found;
+  };
+  const QString before = form->LyricsMemo->toPlainText();
+  form->actGetFromInternet->trigger();
+  EXPECT_EQ(searched, QStringList{"Lyrics Title"});
+  EXPECT_EQ(form->LyricsMemo->toPlainText(), found);
+  // A search that found nothing (or was cancelled) leaves the lyrics as they are.
+  found.clear();
+  form->actGetFromInternet->trigger();
+  EXPECT_EQ(form->LyricsMemo->toPlainText(), "First line\nSecond line");
+  EXPECT_NE(before, form->LyricsMemo->toPlainText());
+}
+
 }  // namespace
