@@ -16,6 +16,9 @@
 #include "core/PlayerControlsUnit.h"
 #include "core/RegVantor.h"
 #include "core/VantorMainFormUnit.h"
+
+#include "playback/oquin/OquinRenderCall.h"
+#include "playback/oquin/OquinViewFrameUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
@@ -66,7 +69,7 @@ TGeneralDataModule* TVantorMainForm::GetGeneralDataModule() { return GeneralData
 TVantorDataModule* TVantorMainForm::GetVantorDataModule() { return VantorDataModule_; }
 TCapitalizerObject* TVantorMainForm::GetCapitalizer() { return Capitalizer_.get(); }
 TQuickTagEditorFrame* TVantorMainForm::GetQuickTagEditorFrame() { return QuickTagEditorFrame1; }
-TOquinViewFrame* TVantorMainForm::GetOquinViewFrame() { return nullptr; }
+TOquinViewFrame* TVantorMainForm::GetOquinViewFrame() { return OquinViewFrame1; }
 QWidget* TVantorMainForm::GetOutlookBar() { return OutlookBar; }
 
 QString TVantorMainForm::GetTemporaryFolder() { return StandardDataModule_->RegVantor->GetTemporaryPath(); }
@@ -307,7 +310,11 @@ void TVantorMainForm::BuildCUEPointsMenu() {
 }
 
 void TVantorMainForm::UpdateOquinView() {
-  // The renderer view is not part of this version: there is nothing to render into.
+  if (Closing_ || !OquinViewFrame1 || !StandardDataModule_ || !StandardDataModule_->Player) return;
+  const QString FileName = StandardDataModule_->Player->GetFileName();
+  if (FileName.isEmpty()) return;
+  const QString Page = RenderNowPlaying(FileName, GetTemporaryFolder());
+  if (!Page.isEmpty()) OquinViewFrame1->Navigate(Page);
 }
 
 void TVantorMainForm::SetPlayerTimeText(const QString& Elapsed, const QString& Total, const QString& Remaining) {

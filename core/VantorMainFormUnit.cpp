@@ -3,6 +3,8 @@
 // stored, player stopped, playlists saved, session files removed) and destruction.
 #include "core/VantorMainFormUnit.h"
 
+#include "playback/oquin/OquinViewFrameUnit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -396,6 +398,11 @@ void TVantorMainForm::FormCreate() {
   MainControlBar->SetBandPosition(PlayerHostPanel, {Settings.GetPlayerToolbarX(), Settings.GetPlayerToolbarY()});
   MainControlBar->SetBandPosition(ToolsHostPanel, {Settings.GetToolsToolbarX(), Settings.GetToolsToolbarY()});
   actHideShowDBEFilter->setChecked(Settings.GetFilterView());
+
+  // The renderer view waits in the client panel until a view takes it into its renderer panel.
+  OquinViewFrame1 = new TOquinViewFrame(ClientContainerPanel);
+  OquinViewFrame1->setObjectName(QStringLiteral("OquinViewFrame1"));
+  OquinViewFrame1->hide();
 
   // 7: the quick tag editor and its options.
   QuickTagEditorFrame1 = new TQuickTagEditorFrame(ClientContainerPanel, this);

@@ -209,6 +209,7 @@ class TVantorMainForm : public QMainWindow,
   std::array<QLabel*, 3> StatusPanels;
   QLabel *PlayerStatusLabel = nullptr, *PlayerTimeLabel = nullptr;  // the player bar's
   TQuickTagEditorFrame* QuickTagEditorFrame1;
+  TOquinViewFrame* OquinViewFrame1 = nullptr;
   platform::ShellWatcher* SHChangeNotify;
 
   QAction *actCreateMP3ExplorerView, *actCreateDBExplorerView, *actCreatePlaylistExplorerView;

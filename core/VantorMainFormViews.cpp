@@ -17,6 +17,8 @@
 #include "core/MainFormMenuMerge.h"
 #include "core/RegVantor.h"
 #include "core/VantorMainFormUnit.h"
+
+#include "playback/oquin/OquinViewFrameUnit.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"
@@ -95,6 +97,11 @@ void TVantorMainForm::SwitchToView(int Index) {
     QuickTagEditorFrame1->setParent(view->QuickTagEditorPanel());
     if (QLayout* layout = view->QuickTagEditorPanel()->layout()) layout->addWidget(QuickTagEditorFrame1);
     QuickTagEditorFrame1->show();
+  }
+  if (QWidget* panel = view->RendererPanel()) {
+    OquinViewFrame1->setParent(panel);
+    if (QLayout* layout = panel->layout()) layout->addWidget(OquinViewFrame1);
+    OquinViewFrame1->show();
   }
   UpdateOquinView();
   // 6

@@ -13,6 +13,8 @@
 #include "explorer/KZRContainer.h"
 #include "main_form_fixture.h"
 #include "platform/xdg_folders.h"
+#include "playback/FMODClassUnit.h"
+#include "playback/oquin/OquinViewFrameUnit.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -63,8 +65,9 @@ TEST_F(MainWindowLifeCycle, ViewsNotInThisVersionAreDisabledAndTheirServicesAnsw
   form->UpdateDatabaseTagMasks();
   form->SelectPlaylist(3);
   form->RefreshPlaylistList();
-  form->UpdateOquinView();
-  EXPECT_EQ(form->GetOquinViewFrame(), nullptr);
+  form->UpdateOquinView();  // nothing plays: nothing rendered
+  ASSERT_NE(form->GetOquinViewFrame(), nullptr);
+  EXPECT_TRUE(form->GetOquinViewFrame()->LastAddress().isEmpty());
   // Asking for a view that does not exist leaves the current one current.
   form->actCreatePlaylistExplorerViewExecute();
   EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
@@ -152,6 +155,20 @@ TEST_F(MainWindowLifeCycle, TheFolderExplorersMenusAreMergedAndSwitchingToItAgai
   form->actCreateMP3ExplorerView->trigger();
   EXPECT_TRUE(form->FileEmbedItem->actions().contains(marker));
   EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+}
+
+TEST_F(MainWindowLifeCycle, PlayingAFileRendersItIntoTheRendererViewOfTheCurrentView) {
+  auto form = Open();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parentWidget(), form->findChild<QWidget*>(QStringLiteral("OquinrmPanel")));
+  EXPECT_TRUE(view->LastAddress().isEmpty()) << "nothing plays yet: nothing rendered";
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(QStringLiteral(VANTOR_TEST_DATA "/interop/v24_mutagen.mp3"), false));
+  const QString page = view->LastAddress();
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+  form->GetStandardDataModule()->Player->Stop();
 }
 
 TEST_F(MainWindowLifeCycle, ClosingDeletesOnlyTheProgramsSessionFiles) {
