@@ -114,7 +114,9 @@ void TVantorMainForm::BuildActions() {
                                                      {miDBEView, actCreateDBExplorerView},
                                                      {PlaylistExplorer1, actCreatePlaylistExplorerView}};
   for (int i = 0; i < 3; ++i) {
-    auto [item, action] = viewItems[i];
+    // Plain variables, not a structured binding: lambdas capture only variables.
+    QAction* item = viewItems[i].first;
+    QAction* action = viewItems[i].second;
     item->setEnabled(action->isEnabled());
     item->setToolTip(action->toolTip());
     connect(item, &QAction::triggered, this, [this, action, i] {
@@ -321,7 +323,8 @@ void TVantorMainForm::BuildMenus() {
   const std::pair<const char*, QMenu*> buttons[] = {{"&File ", FileEmbedItem},   {"&Edit ", EditEmbedItem},
                                                     {"&Tools ", ToolsEmbedItem}, {"&View ", View1},
                                                     {"Play ", PlayEmbedItem},    {"&Help ", Help1}};
-  for (auto [caption, target] : buttons) {
+  for (const auto& [caption, menu] : buttons) {
+    QMenu* target = menu;  // a variable the lambda below can capture
     auto* button = new QToolButton(MenuToolBar);
     button->setText(QString::fromLatin1(caption));
     button->setObjectName(target->objectName() + QStringLiteral("Button"));
