@@ -32,11 +32,3 @@ bool TOpenDialog::Execute(QWidget* parent) {
   return !Files.isEmpty();
 }
 
-bool TOpenDialog::ChooseFile(QWidget* parent, const QString& filter, const QString& title, QString& fileName) {
-  TOpenDialog dialog;
-  dialog.Filter = filter;
-  dialog.Title = title;
-  if (!dialog.Execute(parent) || dialog.Files.isEmpty()) return false;
-  fileName = dialog.Files.first();
-  return true;
-}

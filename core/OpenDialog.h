@@ -21,9 +21,6 @@ class TOpenDialog : public QObject {
 
   bool Execute(QWidget* parent = nullptr);
 
-  // Runs a dialog for one existing file; true with its path in FileName when one was chosen.
-  static bool ChooseFile(QWidget* parent, const QString& filter, const QString& title, QString& fileName);
-
   // The filter as name filters of the dialog: each caption with its masks, the caption's
   // own parenthesised mask list replaced by the real masks separated by spaces.
   static QStringList NameFilters(const QString& filter);

@@ -1,3 +1,4 @@
+#include "platform/dialogs.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
 
 #include <QGridLayout>
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/OpenDialog.h"
 #include "explorer/CacheHandler.h"
 #include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
@@ -74,7 +74,7 @@ TImportTagsToolBaseForm::TImportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   AddToolContent(Content);
 
   ChooseFile = [this](const QString& Filter, QString& FileName) {
-    return TOpenDialog::ChooseFile(this, Filter, QString(), FileName);
+    return platform::dialogs().OpenFileName(QStringLiteral("Open"), Filter, FileName);
   };
 
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));

@@ -1,3 +1,4 @@
+#include "platform/dialogs.h"
 #include "explorer/LinkedImageToolBaseFormUnit.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QRegularExpressionValidator>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/OpenDialog.h"
 
 namespace {
 TLinkedImageToolBaseForm* instance = nullptr;
@@ -52,8 +52,9 @@ TLinkedImageToolBaseForm::TLinkedImageToolBaseForm(QWidget* AOwner) : TToolBaseF
   AddToolContent(Content);
 
   ChoosePicture = [this](QString& FileName) {
-    return TOpenDialog::ChooseFile(this, QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp|All Files|*.*"),
-                                   QStringLiteral("Add Lyrics 3 attached picture"), FileName);
+    return platform::dialogs().OpenFileName(QStringLiteral("Add Lyrics 3 attached picture"),
+                                            QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp|All Files|*.*"),
+                                            FileName);
   };
 
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));

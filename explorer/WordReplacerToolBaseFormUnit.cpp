@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,9 +77,12 @@ TWordReplacerToolBaseForm::TWordReplacerToolBaseForm(QWidget* AOwner) : TToolBas
   setWindowTitle(QStringLiteral("Word Replacer/Capitalizer Settings"));
   ToolNameLabel->setText(QStringLiteral("Configure Vantors Word Replacer, Capitalizer and Filename To Tag"));
   RunModal = [](QDialog& Dialog) { return Dialog.exec(); };
-  ChooseImportFile = [this] {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Select a text file"), QString(),
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+  ChooseImportFile = [] {
+    QString FileName;
+    return platform::dialogs().OpenFileName(QStringLiteral("Select a text file"),
+                                            QStringLiteral("Text files|*.txt|All files|*"), FileName)
+               ? FileName
+               : QString();
   };
 
   PageControl1 = new QTabWidget(this);
