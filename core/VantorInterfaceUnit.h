@@ -26,6 +26,7 @@ class TOquinViewFrame;
 class TViewBaseFrame;
 class ISelectableList;
 class IPlayerList;
+struct TItemQuery;
 
 namespace ViewIndex {
 inline constexpr int FolderExplorer = 0;
@@ -154,28 +155,49 @@ class IAudioExplorer : public virtual IBaseView {
   virtual void DisableMoveActions() = 0;
 };
 
-// The database explorer's services.
+// The database explorer's services to its sub-views, tools and the main window.
 class IDatabaseExplorer : public virtual IBaseView {
  public:
   virtual TKZRContainer* GetContainer() = 0;
-  // The sub-view in the side pane: 4 the library/volume tree, 5 the quick tag editor.
+  // The sub-view in the side pane (0..5): 4 the library/volume tree, 5 the quick tag editor.
   virtual int GetViewMode() = 0;
-  // Id of the focused node of the library/volume tree, -1 when none.
-  virtual int GetFocusedNodeID() = 0;
-  // 0 library, 1 volume, -1 when none.
-  virtual int GetFocusedNodeKind() = 0;
+  // Id of the first selected node of the library/volume tree (a library's collection_id, a
+  // volume's alias_id, a field value's volume), -1 when nothing is selected there.
+  virtual int GetSelectedLibraryID() = 0;
+  // 0 library, 1 volume, 2 field value, -1 when nothing is selected.
+  virtual int GetSelectedNodeType() = 0;
   virtual void ClearSummary() = 0;
-  virtual void ExecuteQuery(const QString& SQL, bool Flag) = 0;
-  virtual void LoadQuery(const QString& SQL) = 0;
-  virtual void EnableFileActions(bool Enabled, int Kind) = 0;
+  // Runs an item query into the result list; Reuse runs the last one again.
+  virtual void ExecuteQuery(const TItemQuery& Query, bool Reuse) = 0;
+  // Fills the summary with the totals of the tracks the query selects.
+  virtual void ShowStatistics(const TItemQuery& Query) = 0;
+  virtual void EnableFileActions(bool Enabled, int NodeType, int Unused) = 0;
   virtual void Refresh() = 0;
   virtual void ReloadLibraryLists() = 0;
   virtual void UpdateHeaderCaption() = 0;
-  virtual void SetViewFlag(bool Value) = 0;
-  virtual bool RefreshSelected() = 0;
+  virtual void SetSkipQueryRefresh(bool Skip) = 0;
+  virtual bool RefreshSelectedItem() = 0;
   virtual void PressAlbumListButton() = 0;
   virtual void PressArtistListButton() = 0;
   virtual void ResetViews() = 0;
+};
+
+// A sub-view of the database explorer (album view, custom view, library/volume tree):
+// (re)loads itself when shown.
+class IExplorerSubView {
+ public:
+  virtual ~IExplorerSubView() = default;
+  virtual void Activate() = 0;
+};
+
+// The playlist view's services to its playlist manager.
+class IPlaylistViewCallbacks {
+ public:
+  virtual ~IPlaylistViewCallbacks() = default;
+  virtual void ClearCurrentItem() = 0;
+  virtual void LoadSelectedPlaylist() = 0;
+  virtual void SelectPlaylistInMainWindow() = 0;
+  virtual void RefreshPlaylistEntry() = 0;
 };
 
 // What every wizard offers.
