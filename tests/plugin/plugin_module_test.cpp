@@ -20,7 +20,13 @@ TEST(BuiltPluginFile, ExportsTheEntryPointAlone) {
   const PeerResult R = runProgram(QStringLiteral("/usr/bin/nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
                                                          BuiltPluginLibrary()});
   ASSERT_TRUE(R.ran && R.exitCode == 0) << "nm (binutils) must read the library: " << R.err.toStdString();
-  const QStringList Lines = R.out.split(u'\n', Qt::SkipEmptyParts);
+  // Exports are the global symbols: an upper-case kind, or "u" (unique global). Local
+  // symbols that some builds leave in the dynamic table bind nothing.
+  QStringList Lines;
+  for (const QString& Line : R.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList Fields = Line.split(u' ', Qt::SkipEmptyParts);
+    if (Fields.size() == 3 && (Fields[1].at(0).isUpper() || Fields[1] == QLatin1String("u"))) Lines << Line;
+  }
   ASSERT_EQ(Lines.size(), 1) << R.out.toStdString();
   EXPECT_TRUE(Lines[0].endsWith(QLatin1String(" T " OQUIN_PLUGIN_ENTRY))) << Lines[0].toStdString();
 }
