@@ -66,17 +66,6 @@ bool OquinTestHost::RunUntil(const std::function<bool()>& Done, int Milliseconds
   return true;
 }
 
-bool OquinTestHost::RunUntilCommand(int Command, int Milliseconds) {
-  const size_t From = Log.size();
-  return RunUntil(
-      [&] {
-        for (size_t I = From; I < Log.size(); ++I)
-          if (Log[I].Command == Command) return true;
-        return false;
-      },
-      Milliseconds);
-}
-
 intptr_t OquinTestHost::Send(oquin_host* Window, uintptr_t Argument, int Command) {
   auto* Host = static_cast<OquinTestHost*>(Window->data);
   return Host->Answer(Window == &Host->Player_, Argument, Command);

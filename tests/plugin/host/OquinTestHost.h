@@ -41,8 +41,6 @@ class OquinTestHost {
 
   // Runs the event loop until Done() holds or Milliseconds have passed; returns Done().
   static bool RunUntil(const std::function<bool()>& Done, int Milliseconds);
-  // Runs until a request with Command arrives after the ones logged so far.
-  bool RunUntilCommand(int Command, int Milliseconds);
 
   QStringList Playlist;    // UTF-8 paths; 211 answers 0 outside it
   int Position = 0;        // what 125 answers
