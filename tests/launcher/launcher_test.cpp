@@ -170,6 +170,26 @@ TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
   EXPECT_EQ(Shown.result(), QDialog::Accepted);
 }
 
+TEST(LauncherStepList, HandWrittenListsSplitAtCommasAndKeepQuotedEntriesWhole) {
+  struct Case {
+    QByteArray Line;
+    QStringList List;
+  };
+  const Case Cases[] = {
+      {"Install=setup.sh", {QStringLiteral("setup.sh")}},
+      {"Install=../scripts/setup.sh, --yes", {QStringLiteral("../scripts/setup.sh"), QStringLiteral("--yes")}},
+      {"Install=\"sub dir/run me.sh\", \"a;b\", \"x, y\"",
+       {QStringLiteral("sub dir/run me.sh"), QStringLiteral("a;b"), QStringLiteral("x, y")}},
+      {"Backup=backup.sh", {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Line.constData());
+    QTemporaryDir Dir;
+    writeFile(Dir.path() + QStringLiteral("/vt2launcher.ini"), "[Steps]\n" + C.Line + "\n");
+    EXPECT_EQ(TLauncherSteps(Dir.path()).Arguments(TLauncherSteps::Install), C.List);
+  }
+}
+
 TEST(ShippedLauncherSteps, PointAtTheProjectsScriptsAndTheSettingsInstaller) {
   const TLauncherSteps Steps(QStringLiteral(VANTOR_BINARY_DIR "/bin/"));
   const std::pair<TLauncherSteps::TStep, QString> Cases[] = {
