@@ -4,6 +4,8 @@
 //                                              selected one plays), the plug-in's page in a
 //                                              browser, the requests logged, and a button
 //                                              for the plug-in's preferences
+//   oquin_test_host --preferences ... FILE...   the same, opening the plug-in's preferences
+//                                              once the first page is shown
 //   oquin_test_host --record [--library PATH]  prints the record's version and description
 //   oquin_test_host --init-without-application [--library PATH]
 //                                              calls init before any Qt application exists
@@ -46,9 +48,11 @@ int main(int argc, char** argv) {
   QString Library;
   QStringList Files;
   enum { Window, Record, InitWithoutApplication } Mode = Window;
+  bool OpenPreferences = false;
   for (int I = 1; I < argc; ++I) {
     if (!std::strcmp(argv[I], "--library") && I + 1 < argc) Library = QString::fromLocal8Bit(argv[++I]);
     else if (!std::strcmp(argv[I], "--record")) Mode = Record;
+    else if (!std::strcmp(argv[I], "--preferences")) OpenPreferences = true;
     else if (!std::strcmp(argv[I], "--init-without-application")) Mode = InitWithoutApplication;
     else Files << QFileInfo(QString::fromLocal8Bit(argv[I])).absoluteFilePath();
   }
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
 
   Host.Init();
   Main.show();
+  if (OpenPreferences) QTimer::singleShot(1500, [&] { Host.Config(); });
   const int Result = App.exec();
   Host.Quit();
   Host.Unload();
