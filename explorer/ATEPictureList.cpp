@@ -26,6 +26,7 @@ const QString kFilter = QStringLiteral(
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|GIF Image (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp|"
     "Icons (*.ico)|*.ico");
 constexpr int kFrontCoverIndex = 3;
+const QString kNoDescription = QStringLiteral("No description");
 
 void ShowExtractError(const QString& Error) {
   platform::dialogs().MessageDlg(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error,
@@ -140,7 +141,9 @@ void TATEPictureList::Write(TMP3Object& Tag) const {
   Tag.SetPictureCount(RowCount());
   for (int i = 0; i < RowCount(); ++i) {
     const QStringList row = Row(i);
-    Tag.SetPicture(i, row[0], int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
+    // The placeholder shown for a picture without description is not written as one.
+    const QString description = row[0] == kNoDescription ? QString() : row[0];
+    Tag.SetPicture(i, description, int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
   }
 }
 

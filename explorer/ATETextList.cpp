@@ -51,16 +51,7 @@ const KindTexts& TextsOf(TATETextKind Kind) {
 const QString kEnglish = QStringLiteral("English");
 const QString kNoDescription = QStringLiteral("No description");
 const QString kDerivedLanguage = QStringLiteral("ENG");
-
-// The comments that the editor's own fields show and write; as rows they would be written
-// twice.
-bool IsDerivedComment(const QString& Description) {
-  static const QStringList derived{
-      QStringLiteral("DBEComment"),         QStringLiteral("MusicMatch_Mood"),
-      QStringLiteral("MusicMatch_Tempo"),   QStringLiteral("MusicMatch_Situation"),
-      QStringLiteral("MusicMatch_Preference"), QStringLiteral("MusicMatch_Bio")};
-  return derived.contains(Description);
-}
+const QString kDatabaseComment = QStringLiteral("DBEComment");
 
 // Links come from tags: only web and mail addresses are handed to the desktop.
 bool OpenWebLink(const QString& Link) {
@@ -167,19 +158,18 @@ void TATETextList::Load(const TMP3Object& File) {
       for (int i = 0; i < File.GetLyricsCount(); ++i) {
         const QString description = File.GetLyricsDescription(i);
         if (HasDescription(description)) continue;
-        AddRow({languages_.CodeToName(File.GetLyricsLanguage(i)), description, File.GetLyricsText(i)});
+        AddRow({File.GetLyricsLanguage(i), description, File.GetLyricsText(i)});
       }
       break;
     case TATETextKind::COMM:
       for (int i = 0; i < File.GetCommentCount(); ++i) {
         const QString text = File.GetCommentText(i);
         QString description = File.GetCommentDescription(i);
-        if (text.isEmpty() || IsDerivedComment(description)) continue;
+        // The comments of the other jukebox program read as empty: their fields show them.
+        if (text.isEmpty() || (DatabaseCommentIsField && description == kDatabaseComment)) continue;
         if (description.isEmpty()) description = kNoDescription;
         if (HasDescription(description)) continue;
-        QString language = languages_.CodeToName(File.GetCommentLanguage(i));
-        if (language.isEmpty()) language = kEnglish;
-        AddRow({language, description, text});
+        AddRow({File.GetCommentLanguage(i), description, text});
       }
       break;
     case TATETextKind::TXXX:
@@ -230,7 +220,8 @@ void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Der
   if (!DeleteAll()) {
     for (int i = 0; i < RowCount(); ++i) {
       const QStringList row = Row(i);
-      comments.push_back({languages_.NameToCode(row[0]), row[1], row[2]});
+      // The placeholder shown for a comment without description is not written as one.
+      comments.push_back({languages_.NameToCode(row[0]), row[1] == kNoDescription ? QString() : row[1], row[2]});
     }
     derived("DBEComment", Derived.DatabaseComment);
   }

@@ -67,6 +67,9 @@ class TATETextList : public QWidget {
 
   // The descriptions offered by the lyrics dialog (the window's description field items).
   QStringList DescriptionItems;
+  // Comments: the comment described "DBEComment" is shown by the window's own field (the
+  // database records mode), so it is not listed; elsewhere it is an ordinary row.
+  bool DatabaseCommentIsField = false;
 
   QLabel* Label;
   QTreeWidget* List;
