@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,9 @@
 #include "explorer/TXXXWXXXToolBaseFormUnit.h"
 #include "explorer/USLTToolBaseFormUnit.h"
 #include "online/GetBioThreadUnit.h"
+#include "online/GetLyricsToolBaseFormUnit.h"
+#include "online/GetPicThreadUnit.h"
+#include "support/cd_image.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/picture_bytes.h"
@@ -491,6 +495,33 @@ TEST_F(ATETagLists, NinetyNineTracksWriteNoIdentifierAndWarn) {
   EXPECT_FALSE(Find<QAction>(editor, "actClearMCDI")->isEnabled());
 }
 
+TEST_F(ATETagLists, GetReadsTheDiscsTableOfContentsIntoTheTag) {
+  QTemporaryDir cd;
+  lists.MCDI->CDDevice = WriteAudioCdImage(cd.path(), 2, 3);
+  Find<QAction>(editor, "actGetMCDI")->trigger();
+  // Each track with its length and its end: the next track's start, the last one's the lead-out.
+  EXPECT_EQ(Rows(lists.MCDI->MCDIListView), (QList<QStringList>{{"01", "00:03", "375"}, {"02", "00:03", "600"}}));
+  EXPECT_TRUE(Find<QAction>(editor, "actClearMCDI")->isEnabled());
+  EXPECT_EQ(editor.modifiedMarks, 1);
+
+  TMP3Object tag(true);
+  lists.MCDI->Write(tag);
+  const QString stored = dir.filePath("cd.TG2");
+  ASSERT_TRUE(tag.SaveID32(stored));
+  const QByteArray table = PeerHex(PeerFrames(stored), "MCDI");
+  ASSERT_EQ(table.size(), 4 + 3 * 8);
+  QList<int> addresses;
+  for (int entry = 0; entry < 3; ++entry) addresses << qFromBigEndian<qint32>(table.constData() + 4 + 8 * entry + 4);
+  EXPECT_EQ(addresses, (QList<int>{0, 225, 450})) << "disc addresses count from the end of the lead-in";
+
+  lists.MCDI->CDDevice = cd.filePath("none.cue");
+  Find<QAction>(editor, "actGetMCDI")->trigger();
+  EXPECT_EQ(lists.MCDI->RowCount(), 0);
+  EXPECT_FALSE(Find<QAction>(editor, "actClearMCDI")->isEnabled());
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.shown.last().startsWith("The CD-TOC could not be correctly read."));
+}
+
 // ---- Stored tags
 
 TEST_F(ATETagLists, AnExportedStoredTagImportedAgainRestoresTheLists) {
@@ -577,19 +608,25 @@ TEST_F(ATETagLists, OnlyWebAndMailLinksAreOpenedAsWritten) {
 // ---- Look-ups
 
 const QByteArray kArtistPage =
-    "<html><TD>Artist(Band):<FONT color=red><B>Blue Lake</B></FONT> <FONT>Born</FONT> <FONT>1990</FONT> "
+    "<html><IMG src=/music/lyric.nsf/SingerPicUnid/7/$file/pic+1.JPE width=120>\n<TD>Artist(Band):<FONT color=red><B>Blue Lake</B></FONT> <FONT>Born</FONT> <FONT>1990</FONT> "
     "Biography<BR>Line one<BR>\n<FONT size=1>footer</FONT></td></html>";
 
 class ATELookups : public ATETagLists {
  protected:
   StubHttpServer site;
+  const QByteArray jpeg = PictureBytes("JPG");
   TATELookups* lookups = nullptr;
 
   void SetUp() override {
     site.page("/search.php", "<b>Search Result:</b><br>\n<a href=" + site.base().toLatin1() +
                                  "/artist/blue?SingerUnid=7>Blue Lake</a><br>");
     site.page("/artist/blue", kArtistPage);
+    site.page("/music/lyric.nsf/SingerPicUnid/7/$file/pic+1.JPE", jpeg, "image/jpeg");
     lookups = new TATELookups(editor, lists, &editor);
+    lookups->MakePicJob = [this](int Mode, const QString& Target, const QString& Album, const QString& Artist,
+                                 QObject* Owner) {
+      return new TGetPicThread(Mode, site.base(), site.base(), {}, Target, Album, Artist, Owner);
+    };
     lookups->MakeBioJob = [this](const QString& Artist, QObject* Owner) {
       return new TGetBioThread(Artist, site.base(), {}, Owner);
     };
@@ -658,6 +695,32 @@ TEST_F(ATELookups, NoArtistAsksForOneAndCDDBWaitsForALaterVersion) {
   QAction* cddb = Find<QAction>(editor, "actCDDBLookup");
   EXPECT_FALSE(cddb->isEnabled());
   EXPECT_EQ(cddb->toolTip(), "Not available in this version yet");
+}
+
+TEST_F(ATELookups, AnArtistPictureAndFoundLyricsBecomeRows) {
+  Find<QAction>(editor, "actGetArtistAPIC")->trigger();
+  ASSERT_TRUE(WaitForEnd());
+  ASSERT_EQ(lists.Pictures->RowCount(), 1);
+  EXPECT_EQ(lists.Pictures->Row(0), (QStringList{"Blue Lake", "Artist/performer", "jpg"}));
+  EXPECT_EQ(readFileBytes(lists.Pictures->PictureFiles[0]), jpeg);
+  EXPECT_TRUE(lists.Pictures->PictureFiles[0].startsWith(editor.temp)) << "downloaded into the temporary folder";
+
+  // Nothing found: said so, no row.
+  site.page("/artist/blue", "<html>no picture</html>");
+  dialogs.answers = {platform::OK};
+  Find<QAction>(editor, "actGetArtistAPIC")->trigger();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(lists.Pictures->RowCount(), 1);
+  EXPECT_TRUE(dialogs.shown.contains("No image was found."));
+
+  editor.title = "Song";
+  WithDialog<TGetLyricsToolBaseForm>(Find<QAction>(editor, "actGetLyrics"), [](TGetLyricsToolBaseForm& d) {
+    EXPECT_EQ(d.SearchEdit->text(), "Song");
+    d.SetLyrics(nullptr, "Words", "link");
+    d.accept();
+  });
+  EXPECT_EQ(Rows(lists.USLT->List), (QList<QStringList>{{"English", "Recieved Lyrics", "Words"}}));
+  EXPECT_EQ(editor.modifiedMarks, 2);
 }
 
 }  // namespace
