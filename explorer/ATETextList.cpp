@@ -105,6 +105,8 @@ TATETextList::TATETextList(TATETextKind Kind, const TLANObject& Languages, QWidg
 
   connect(List, &QTreeWidget::itemDoubleClicked, this, &TATETextList::ListDblClick);
   connect(List, &QTreeWidget::itemSelectionChanged, this, &TATETextList::ListSelectItem);
+  // The box changes what the item's tag will hold, as the pictures' box does.
+  connect(DeleteAllCheckBox, &QCheckBox::clicked, this, &TATETextList::Modified);
   ListSelectItem();
 }
 

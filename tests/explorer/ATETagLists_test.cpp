@@ -9,9 +9,11 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -399,10 +401,52 @@ TEST_F(ATETagLists, DeletingAPictureTakesItsFileAlongAndDeleteAllWritesNone) {
   EXPECT_EQ(lists.Pictures->PictureFiles[1], third);
   EXPECT_EQ(lists.Pictures->Row(1)[0], "Other");
 
-  QTest::mouseClick(Find<QCheckBox>(editor, "DeleteAllAPICCheckBox"), Qt::LeftButton);
-  EXPECT_EQ(editor.modifiedMarks, 2);
+  for (const char* box : {"DeleteAllAPICCheckBox", "DeleteAllUSLTCheckBox", "DeleteAllCOMMCheckBox",
+                          "DeleteAllTXXXCheckBox", "DeleteAllWXXXCheckBox"})
+    QTest::mouseClick(Find<QCheckBox>(editor, box), Qt::LeftButton);
+  EXPECT_EQ(editor.modifiedMarks, 6) << "every delete-all box marks the item";
   const QJsonObject frames = SaveAndRead(song);
   EXPECT_TRUE(frames.keys().filter("APIC").isEmpty()) << "delete-all writes no picture";
+}
+
+TEST_F(ATETagLists, EditingAPictureReplacesItsFileAndTheViewFitsIt) {
+  editor.Open(kRich);
+  editor.resize(500, 300);
+  editor.show();
+  lists.Pictures->raise();
+  lists.Pictures->resize(400, 240);
+  lists.Pictures->layout()->activate();
+  const QString wide = dir.filePath("wide.PNG");
+  writeFile(wide, PictureBytes("PNG", QSize(400, 50)));
+  Select(lists.Pictures->lvAPIC, 0);
+  WithDialog<TAPICToolBaseForm>(Find<QAction>(editor, "actEditAPIC"), [&](TAPICToolBaseForm& d) {
+    EXPECT_EQ(d.ToolNameLabel->text(), "Editing Attached Picture");
+    EXPECT_EQ(d.DescriptionText(), "Front");
+    EXPECT_EQ(d.PictureTypeText(), "Cover (front)");
+    EXPECT_EQ(d.FileName(), lists.Pictures->PictureFiles[0]);
+    d.edtDescription->clear();
+    d.LoadPictureFile(wide);
+    d.accept();
+  });
+  EXPECT_EQ(lists.Pictures->Row(0), (QStringList{"No Description 0", "Cover (front)", "png"}));
+  EXPECT_EQ(lists.Pictures->PictureFiles, QStringList{wide});
+
+  // The wide picture scrolls sideways in steps of 8 and is centred upright.
+  TATEPictureView& view = *lists.Pictures->View;
+  ASSERT_GT(view.pnlAPIC->height(), 50);
+  ASSERT_LT(view.pnlAPIC->width(), 400);
+  EXPECT_EQ(view.Picture().size(), QSize(400, 50));
+  auto* bar = Find<QScrollBar>(editor, "HScrollb");
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_TRUE(Find<QScrollBar>(editor, "VScrollb")->isHidden());
+  EXPECT_EQ(bar->maximum(), (400 - view.pnlAPIC->width() + 7) / 8);
+  bar->setValue(3);
+  EXPECT_EQ(view.imgAPIC->x(), -24);
+  EXPECT_EQ(view.imgAPIC->height(), view.pnlAPIC->height());
+
+  lists.Pictures->lvAPIC->clearSelection();
+  EXPECT_TRUE(view.imgAPIC->isHidden());
+  EXPECT_FALSE(Find<QAction>(editor, "actSaveAPIC")->isEnabled());
 }
 
 TEST(ATEPictureFit, ScrollRangesAndDragLimits) {
