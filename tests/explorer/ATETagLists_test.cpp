@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/GeneralDataModule.h"
 #include "explorer/APICToolBaseFormUnit.h"
 #include "explorer/ATEHost.h"
 #include "explorer/ATELookups.h"
@@ -38,6 +39,7 @@
 #include "online/GetLyricsToolBaseFormUnit.h"
 #include "online/GetPicThreadUnit.h"
 #include "support/cd_image.h"
+#include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/picture_bytes.h"
@@ -718,6 +720,28 @@ TEST_F(ATELookups, ABiographyIsTakenOnlyForTheFileItWasAskedFor) {
     EXPECT_EQ(site.requests.size(), c.requests) << c.name;
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << "a dropped answer says nothing";
+}
+
+// The main window's progress window says the Internet is being asked while the job runs.
+class MainWithProgress : public FakeMainForm {
+ public:
+  TGeneralDataModule general;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+};
+
+TEST_F(ATELookups, TheProgressWindowShowsWhileTheLookupRuns) {
+  MainWithProgress main;
+  TATELookups withWindow(editor, lists, &editor, &main);
+  withWindow.MakeBioJob = lookups->MakeBioJob;
+  QStringList statuses;
+  QObject::connect(&withWindow, &TATELookups::LookupStatus, [&](const QString& Text) { statuses << Text; });
+  QSignalSpy ended(&withWindow, &TATELookups::LookupEnded);
+  withWindow.actGetMMJBBio->trigger();
+  EXPECT_TRUE(main.general.HasProgress());
+  ASSERT_TRUE(ended.wait(20000));
+  EXPECT_FALSE(main.general.HasProgress());
+  EXPECT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(editor.biography, "Line one");
 }
 
 TEST_F(ATELookups, NoArtistAsksForOneAndCDDBWaitsForALaterVersion) {
