@@ -66,6 +66,7 @@ void AddCheckRow(QTreeWidget* List, const QStringList& Texts, bool Checked) {
 }
 
 QList<int> RemoveUncheckedRows(QTreeWidget* List) {
+  const QSignalBlocker Blocker(List);
   QList<int> Removed;
   for (int i = List->topLevelItemCount() - 1; i >= 0; --i) {
     if (RowChecked(List, i)) continue;
@@ -73,6 +74,11 @@ QList<int> RemoveUncheckedRows(QTreeWidget* List) {
     Removed << i;
   }
   return Removed;
+}
+
+void RemoveRow(QTreeWidget* List, int Index) {
+  const QSignalBlocker Blocker(List);
+  delete List->takeTopLevelItem(Index);
 }
 
 int SelectedRow(const QTreeWidget* List) {

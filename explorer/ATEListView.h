@@ -18,7 +18,10 @@ void SetRowChecked(QTreeWidget* List, int Index, bool Checked);
 bool AnyRowChecked(const QTreeWidget* List);
 // Appends a row (with a check box when the list has them).
 void AddCheckRow(QTreeWidget* List, const QStringList& Texts, bool Checked);
-// Removes the unchecked rows; returns the indexes of the rows removed, highest first.
+// Removes the unchecked rows; returns the indexes of the rows removed, highest first. Both
+// removals send no selection change: the caller updates what follows the selection once its
+// own data matches the rows again.
 QList<int> RemoveUncheckedRows(QTreeWidget* List);
+void RemoveRow(QTreeWidget* List, int Index);
 // The selected row, -1 without one.
 int SelectedRow(const QTreeWidget* List);

@@ -96,6 +96,7 @@ void TATEPictureList::Clear() {
 
 void TATEPictureList::KeepCheckedRows() {
   for (int index : RemoveUncheckedRows(lvAPIC)) PictureFiles.removeAt(index);
+  lvAPICSelectItem();
 }
 
 bool TATEPictureList::DeleteAll() const { return DeleteAllAPICCheckBox->isChecked(); }
@@ -184,8 +185,8 @@ void TATEPictureList::actEditAPICExecute() {
 void TATEPictureList::actDeleteAPICExecute() {
   const int index = SelectedRow();
   if (index < 0) return;
+  RemoveRow(lvAPIC, index);
   PictureFiles.removeAt(index);
-  delete lvAPIC->takeTopLevelItem(index);
   lvAPICSelectItem();
   emit Modified();
 }

@@ -128,7 +128,10 @@ void TATETextList::AddRow(const QStringList& Columns, bool Checked) { AddCheckRo
 
 void TATETextList::Clear() { List->clear(); }
 
-void TATETextList::KeepCheckedRows() { RemoveUncheckedRows(List); }
+void TATETextList::KeepCheckedRows() {
+  RemoveUncheckedRows(List);
+  ListSelectItem();
+}
 
 bool TATETextList::DeleteAll() const { return DeleteAllCheckBox->isChecked(); }
 
@@ -298,7 +301,8 @@ void TATETextList::EditExecute() {
 void TATETextList::RemoveExecute() {
   const int index = SelectedRow(List);
   if (index < 0) return;
-  delete List->takeTopLevelItem(index);
+  RemoveRow(List, index);
+  ListSelectItem();
   emit Modified();
 }
 

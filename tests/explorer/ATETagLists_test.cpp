@@ -402,6 +402,14 @@ TEST_F(ATETagLists, DeletingAPictureTakesItsFileAlongAndDeleteAllWritesNone) {
   EXPECT_EQ(lists.Pictures->PictureFiles.size(), 2);
   EXPECT_EQ(lists.Pictures->PictureFiles[1], third);
   EXPECT_EQ(lists.Pictures->Row(1)[0], "Other");
+  // The view shows the picture of the row now selected, if any, never another row's.
+  const QList<QTreeWidgetItem*> selected = lists.Pictures->lvAPIC->selectedItems();
+  const QImage shown = lists.Pictures->View->Picture();
+  if (selected.isEmpty()) {
+    EXPECT_TRUE(shown.isNull());
+  } else {
+    EXPECT_EQ(shown, QImage(lists.Pictures->PictureFiles[lists.Pictures->lvAPIC->indexOfTopLevelItem(selected[0])]));
+  }
 
   for (const char* box : {"DeleteAllAPICCheckBox", "DeleteAllUSLTCheckBox", "DeleteAllCOMMCheckBox",
                           "DeleteAllTXXXCheckBox", "DeleteAllWXXXCheckBox"})
