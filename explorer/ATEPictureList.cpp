@@ -17,6 +17,7 @@
 #include "explorer/ATEListView.h"
 #include "explorer/ATEPictureView.h"
 #include "platform/dialogs.h"
+#include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -124,8 +125,11 @@ void TATEPictureList::AddPicture(const QString& Description, const QString& Type
 // ---- Tag
 
 void TATEPictureList::Load(TMP3Object& File) {
-  const QString folder = temporaryFolder_ ? temporaryFolder_() : QString();
-  QDir().mkpath(folder);
+  // Never the working folder: without a setting the user's own temporary folder, private.
+  QString folder = temporaryFolder_ ? temporaryFolder_() : QString();
+  if (folder.isEmpty()) folder = platform::defaultTemporaryFolder();
+  if (!QDir(folder).exists() && QDir().mkpath(folder))
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   for (int i = 0; i < File.GetPictureCount(); ++i) {
     const QString description = File.GetPictureDescription(i);
     const QString type = File.GetPictureTypeName(i);

@@ -335,6 +335,8 @@ TEST_F(ATETagLists, PicturesGoOutOfTheTagAndBackByteForByte) {
   ASSERT_EQ(lists.Pictures->PictureFiles.size(), 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(readFileBytes(lists.Pictures->PictureFiles[i]), PeerHex(before, keys[i])) << i;
+  EXPECT_FALSE(QFileInfo(editor.temp).permissions() & (QFile::ReadGroup | QFile::ReadOther))
+      << "the temporary folder made for them is the user's alone";
 
   // Extract writes the same bytes where the user says, and never over an existing file.
   const QString extracted = dir.filePath("out.jpg");
