@@ -1,7 +1,9 @@
 #include "explorer/ATEListView.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -85,3 +87,26 @@ int SelectedRow(const QTreeWidget* List) {
   const QList<QTreeWidgetItem*> Selected = List->selectedItems();
   return Selected.isEmpty() ? -1 : List->indexOfTopLevelItem(Selected.first());
 }
+
+TATECheckListPanel::TATECheckListPanel(const QString& Id, const QStringList& Columns, const QString& DeleteAllCaption,
+                                       QWidget* Parent)
+    : QWidget(Parent) {
+  setObjectName(Id + QStringLiteral("Panel"));
+  ToolBar = new QToolBar(this);
+  ToolBar->setObjectName(Id + QStringLiteral("ToolBar"));
+  List = NewCheckListView(QStringLiteral("lv") + Id, Columns, true, this);
+  DeleteAllCheckBox = new QCheckBox(DeleteAllCaption, this);
+  DeleteAllCheckBox->setObjectName(QStringLiteral("DeleteAll") + Id + QStringLiteral("CheckBox"));
+}
+
+int TATECheckListPanel::RowCount() const { return List->topLevelItemCount(); }
+
+QStringList TATECheckListPanel::Row(int Index) const { return RowTexts(List, Index); }
+
+bool TATECheckListPanel::IsChecked(int Index) const { return RowChecked(List, Index); }
+
+void TATECheckListPanel::SetChecked(int Index, bool Checked) { SetRowChecked(List, Index, Checked); }
+
+bool TATECheckListPanel::HasCheckedRows() const { return AnyRowChecked(List); }
+
+bool TATECheckListPanel::DeleteAll() const { return DeleteAllCheckBox->isChecked(); }

@@ -4,9 +4,11 @@
 // the row's texts are the columns after it.
 
 #include <QStringList>
+#include <QWidget>
 
+class QCheckBox;
+class QToolBar;
 class QTreeWidget;
-class QWidget;
 
 QTreeWidget* NewCheckListView(const QString& Name, const QStringList& Columns, bool CheckBoxes, QWidget* Parent);
 
@@ -25,3 +27,26 @@ QList<int> RemoveUncheckedRows(QTreeWidget* List);
 void RemoveRow(QTreeWidget* List, int Index);
 // The selected row, -1 without one.
 int SelectedRow(const QTreeWidget* List);
+
+// A checkable list of the editor with its tool bar and its delete-all box, named after the
+// tag item Id: "lv<Id>", "<Id>ToolBar", "DeleteAll<Id>CheckBox", the panel "<Id>Panel". The
+// descendant lays the three out.
+class TATECheckListPanel : public QWidget {
+  Q_OBJECT
+ public:
+  int RowCount() const;
+  // The texts after the check column.
+  QStringList Row(int Index) const;
+  bool IsChecked(int Index) const;
+  void SetChecked(int Index, bool Checked);
+  bool HasCheckedRows() const;
+  // While checked, the list's rows are not written.
+  bool DeleteAll() const;
+
+  QTreeWidget* List;
+  QToolBar* ToolBar;
+  QCheckBox* DeleteAllCheckBox;
+
+ protected:
+  TATECheckListPanel(const QString& Id, const QStringList& Columns, const QString& DeleteAllCaption, QWidget* Parent);
+};

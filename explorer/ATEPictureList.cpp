@@ -37,15 +37,13 @@ void ShowExtractError(const QString& Error) {
 }  // namespace
 
 TATEPictureList::TATEPictureList(std::function<QString()> TemporaryFolder, QWidget* Parent)
-    : QWidget(Parent), PictureTypes(TPictureFormats().Names()), temporaryFolder_(std::move(TemporaryFolder)) {
-  setObjectName(QStringLiteral("APICPanel"));
-  ToolBar = new QToolBar(this);
-  ToolBar->setObjectName(QStringLiteral("APICToolBar"));
-  lvAPIC = NewCheckListView(QStringLiteral("lvAPIC"),
-                            {QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Format")}, true,
-                            this);
-  DeleteAllAPICCheckBox = new QCheckBox(QStringLiteral("&Delete all pictures, ignore contents"), this);
-  DeleteAllAPICCheckBox->setObjectName(QStringLiteral("DeleteAllAPICCheckBox"));
+    : TATECheckListPanel(QStringLiteral("APIC"),
+                         {QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Format")},
+                         QStringLiteral("&Delete all pictures, ignore contents"), Parent),
+      PictureTypes(TPictureFormats().Names()),
+      lvAPIC(List),
+      DeleteAllAPICCheckBox(DeleteAllCheckBox),
+      temporaryFolder_(std::move(TemporaryFolder)) {
   View = new TATEPictureView(this);
 
   actAddAPIC = MakeATEAction(this, "actAddAPIC", QStringLiteral("Add"), QStringLiteral("Add attached picture"),
@@ -79,16 +77,6 @@ TATEPictureList::~TATEPictureList() = default;
 
 // ---- Rows
 
-int TATEPictureList::RowCount() const { return lvAPIC->topLevelItemCount(); }
-
-QStringList TATEPictureList::Row(int Index) const { return RowTexts(lvAPIC, Index); }
-
-bool TATEPictureList::IsChecked(int Index) const { return RowChecked(lvAPIC, Index); }
-
-void TATEPictureList::SetChecked(int Index, bool Checked) { SetRowChecked(lvAPIC, Index, Checked); }
-
-bool TATEPictureList::HasCheckedRows() const { return AnyRowChecked(lvAPIC); }
-
 void TATEPictureList::Clear() {
   lvAPIC->clear();
   PictureFiles.clear();
@@ -99,8 +87,6 @@ void TATEPictureList::KeepCheckedRows() {
   for (int index : RemoveUncheckedRows(lvAPIC)) PictureFiles.removeAt(index);
   lvAPICSelectItem();
 }
-
-bool TATEPictureList::DeleteAll() const { return DeleteAllAPICCheckBox->isChecked(); }
 
 int TATEPictureList::SelectedRow() const { return ::SelectedRow(lvAPIC); }
 

@@ -66,21 +66,17 @@ bool OpenWebLink(const QString& Link) {
 }  // namespace
 
 TATETextList::TATETextList(TATETextKind Kind, const TLANObject& Languages, QWidget* Parent)
-    : QWidget(Parent), kind_(Kind), languages_(Languages) {
+    : TATECheckListPanel(QLatin1String(TextsOf(Kind).id), TextsOf(Kind).columns, TextsOf(Kind).deleteAll, Parent),
+      kind_(Kind),
+      languages_(Languages) {
   const KindTexts& texts = TextsOf(Kind);
   const QString id = QLatin1String(texts.id);
-  setObjectName(id + QStringLiteral("Panel"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   Label = new QLabel(texts.caption, this);
   Label->setObjectName(QStringLiteral("lbl") + id);
-  ToolBar = new QToolBar(this);
-  ToolBar->setObjectName(id + QStringLiteral("ToolBar"));
-  List = NewCheckListView(QStringLiteral("lv") + id, texts.columns, true, this);
   Label->setBuddy(List);
-  DeleteAllCheckBox = new QCheckBox(texts.deleteAll, this);
-  DeleteAllCheckBox->setObjectName(QStringLiteral("DeleteAll") + id + QStringLiteral("CheckBox"));
 
   const QByteArray add = "actAdd" + QByteArray(texts.id), edit = "actEdit" + QByteArray(texts.id),
                    remove = "actRemove" + QByteArray(texts.id);
@@ -114,16 +110,6 @@ TATETextList::~TATETextList() = default;
 
 // ---- Rows
 
-int TATETextList::RowCount() const { return List->topLevelItemCount(); }
-
-QStringList TATETextList::Row(int Index) const { return RowTexts(List, Index); }
-
-bool TATETextList::IsChecked(int Index) const { return RowChecked(List, Index); }
-
-void TATETextList::SetChecked(int Index, bool Checked) { SetRowChecked(List, Index, Checked); }
-
-bool TATETextList::HasCheckedRows() const { return AnyRowChecked(List); }
-
 void TATETextList::AddRow(const QStringList& Columns, bool Checked) { AddCheckRow(List, Columns, Checked); }
 
 void TATETextList::Clear() { List->clear(); }
@@ -132,8 +118,6 @@ void TATETextList::KeepCheckedRows() {
   RemoveUncheckedRows(List);
   ListSelectItem();
 }
-
-bool TATETextList::DeleteAll() const { return DeleteAllCheckBox->isChecked(); }
 
 void TATETextList::AddOrReplaceRow(const QStringList& Columns) {
   for (int i = 0; i < RowCount(); ++i) {
