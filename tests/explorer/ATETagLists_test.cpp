@@ -36,6 +36,7 @@
 #include "explorer/TXXXWXXXToolBaseFormUnit.h"
 #include "explorer/USLTToolBaseFormUnit.h"
 #include "online/GetBioThreadUnit.h"
+#include "online/GetInternetCoverBaseFormUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
 #include "online/GetPicThreadUnit.h"
 #include "support/cd_image.h"
@@ -752,6 +753,40 @@ TEST_F(ATELookups, TheProgressWindowShowsWhileTheLookupRuns) {
   EXPECT_FALSE(main.general.HasProgress());
   EXPECT_FALSE(statuses.isEmpty());
   EXPECT_EQ(editor.biography, "Line one");
+}
+
+TEST_F(ATELookups, CoversAreAskedForTheAlbumOnThePages) {
+  editor.album = "Nightfall";
+  int mode = -1, passes = 0;
+  QString album, artist;
+  lookups->MakePicJob = [&](int Mode, const QString& Target, const QString& Album, const QString& Artist,
+                            QObject* Owner) {
+    mode = Mode, album = Album, artist = Artist;
+    auto* job = new TGetPicThread(Mode, site.base(), site.base(), {}, Target, Album, Artist, Owner);
+    QObject::connect(job, &TAbstractHttpThread::OnTerminate, [&passes, job] { passes = job->PassCount; });
+    return job;
+  };
+  dialogs.answers = {platform::OK};
+  Find<QAction>(editor, "actGetAlbumAPIC")->trigger();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(album, "Nightfall");
+  EXPECT_EQ(artist, "Blue Lake");
+  EXPECT_EQ(passes, 5);
+
+  // The cover search starts from the pages and its picture becomes a back cover row.
+  const QString cover = dir.filePath("back.png");
+  writeFile(cover, PictureBytes("PNG"));
+  WithDialog<TGetInternetCoverBaseForm>(Find<QAction>(editor, "actGetAlbumBack"), [&](TGetInternetCoverBaseForm& d) {
+    EXPECT_EQ(d.ArtistEdit->text(), "Blue Lake");
+    EXPECT_EQ(d.AlbumEdit->text(), "Nightfall");
+    EXPECT_EQ(d.CoverSide, 1);
+    d.PictureFile = cover;
+    d.reject();
+  });
+  ASSERT_EQ(lists.Pictures->RowCount(), 1);
+  EXPECT_EQ(lists.Pictures->Row(0), (QStringList{"Nightfall", "Cover (back)", "png"}));
+  EXPECT_EQ(lists.Pictures->PictureFiles, QStringList{cover});
 }
 
 TEST_F(ATELookups, NoArtistAsksForOneAndCDDBWaitsForALaterVersion) {
