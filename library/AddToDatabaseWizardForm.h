@@ -50,9 +50,7 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
   std::function<QString()> ChooseFolder;
 
   // The audio files (by extension, in any letter case) of Folder and its subfolders.
-  static QStringList GatherAudioFiles(const QString& Folder);
-  // Whether FileName has one of the extensions the assistant adds, in any letter case.
-  static bool IsAudioFileName(const QString& FileName);
+  QStringList GatherAudioFiles(const QString& Folder) const;
 
   QStackedWidget* Pages;
   TAddToDataBaseWelcomeFrame* AddToDataBaseWelcomeFrame1;
@@ -83,6 +81,7 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
 
  private:
   void ShowPage();
+  void ShowStatus();
   void RunAdd();
   void ProgressStatus(const QString& Text, int Count);
   void StepStatus();

@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class TVantorDataModule;
 
@@ -34,7 +34,7 @@ class TAddToDatabaseAddFilesFrame : public QFrame {
   QPushButton* AddDirectoriesButton;
   QPushButton* RemoveButton;
   QPushButton* KZRSpeedButton1;  // "Select Library/Volume"
-  QListWidget* FileList;         // one full file name per entry
+  QTreeWidget* FileList;         // one full file name per entry
   QCheckBox* CheckForDuplicatesCheckBox;
   QPushButton* NextButton = nullptr;  // the assistant's, enabled by UpdateNextButton
 
