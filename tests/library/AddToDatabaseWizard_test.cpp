@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -212,6 +213,27 @@ TEST_F(AddToDatabaseAssistant, TakesOnlyATargetItsIdsNameAndEnablesFinishWithFil
     EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), c.finish ? 1 : 0) << c.what;
     module->Database().execute("DELETE FROM tblDetail");
   }
+}
+
+TEST_F(AddToDatabaseAssistant, TheTargetChooserGetsTheCurrentIdsAndItsChoiceIsShown) {
+  const qint64 other = module->AddVolume(module->AddAudioFileLibrary("M"), "W", 0);
+  QList<qint64> offered;
+  TAddToDataBaseBaseForm::TargetChooser() = [&](QWidget*, TVantorDataModule* Library, qint64& LibraryID,
+                                                qint64& VolumeID) {
+    EXPECT_EQ(Library, module.get());
+    offered << LibraryID << VolumeID;
+    LibraryID = module->GetLibraryID("M");
+    VolumeID = other;
+    return true;
+  };
+  const auto reset = qScopeGuard([] { TAddToDataBaseBaseForm::TargetChooser() = nullptr; });
+  auto form = Open({CopyStream("a.mp3")}, library, volume);
+  form->AddToDatabaseAddFilesFrame1->KZRSpeedButton1->click();
+  EXPECT_EQ(offered, QList<qint64>({library, volume}));
+  EXPECT_EQ(form->AddToDatabaseAddFilesFrame1->SelectedLibLabel->text(),
+            R"(The files will be added to Library "M", in Volume "W")");
+  Click(*form, "NextButton");
+  EXPECT_EQ(module->Database().scalar("SELECT group_concat(alias_id) FROM tblDetail").toLongLong(), other);
 }
 
 TEST_F(AddToDatabaseAssistant, StartsOnThePageOfFilesWhenTheWelcomeIsHiddenAndStoresBothChoicesOnCancel) {
