@@ -208,8 +208,10 @@ TEST_F(AddToDatabaseAssistant, TakesOnlyATargetItsIdsNameAndEnablesFinishWithFil
     auto form = Open(c.files, c.library, c.volume);
     EXPECT_EQ(form->findChild<QLabel*>("SelectedLibLabel")->text(), c.label) << c.what;
     EXPECT_EQ(form->NextButton->isEnabled(), c.finish) << c.what;
-    // Finish stays refused without a target even when pressed.
+    // The add itself refuses too, should Finish be pressed anyway.
+    form->NextButton->setEnabled(true);
     Click(*form, "NextButton");
+    EXPECT_EQ(form->result(), c.finish ? QDialog::Accepted : QDialog::Rejected) << c.what;
     EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), c.finish ? 1 : 0) << c.what;
     module->Database().execute("DELETE FROM tblDetail");
   }
