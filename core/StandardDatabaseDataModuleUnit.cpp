@@ -431,27 +431,55 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   if (general) general->ShowProgress(kSavingPlaylistsProgressKind, QStringLiteral("Saving playlists..."));
   try {
     platform::Transaction t(*Connection);
-    platform::Command update = Connection->prepare(
-        QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
-                       "Contents = ? WHERE playlist_id = ?"));
-    for (const auto& playlist : Playlists) {
-      // Only names that can be read back as one item each are written.
-      TPlaylistEx storable;
-      for (int i = 0; i < playlist->GetCount(); ++i) {
-        const TPlaylistItemEx* item = playlist->GetItem(i);
-        if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
-      }
-      update
-          .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile,
-                    QString::fromUtf8(storable.ContentsText()), playlist->ID})
-          .execute();
-    }
+    platform::Command update = PreparePlaylistRowUpdate();
+    for (const auto& playlist : Playlists) WritePlaylistRow(update, *playlist);
     t.commit();
   } catch (...) {
     if (general) general->CloseProgress();
     throw;
   }
   if (general) general->CloseProgress();
+}
+
+platform::Command TStandardDatabaseDataModule::PreparePlaylistRowUpdate() {
+  return Connection->prepare(
+      QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
+                     "Contents = ? WHERE playlist_id = ?"));
+}
+
+void TStandardDatabaseDataModule::WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist) {
+  // Only names that can be read back as one item each are written.
+  TPlaylistEx storable;
+  for (int i = 0; i < Playlist.GetCount(); ++i) {
+    const TPlaylistItemEx* item = Playlist.GetItem(i);
+    if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
+  }
+  Update
+      .bindAll({Playlist.DisplayName, Playlist.Comment, Playlist.CreateDate, Playlist.PictureFile,
+                QString::fromUtf8(storable.ContentsText()), Playlist.ID})
+      .execute();
+}
+
+bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) {
+  const TPlaylistEx* playlist = FindPlaylist(ID);
+  if (!playlist) return false;
+  QString reason;
+  if (ReadOnly) {
+    reason = ReadOnlyText();
+  } else {
+    try {
+      platform::Command update = PreparePlaylistRowUpdate();
+      WritePlaylistRow(update, *playlist);
+      return true;
+    } catch (const platform::DatabaseError& e) {
+      reason = e.message();
+    }
+  }
+  // The playlist stays in memory; the write at shut-down tries again.
+  platform::dialogs().MessageDlg(
+      QStringLiteral("The playlist \"%1\" could not be saved.\r\r%2").arg(playlist->DisplayName, reason),
+      platform::MsgType::Error, platform::MsgButton::OK);
+  return false;
 }
 
 bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, const QString& FileName) {
