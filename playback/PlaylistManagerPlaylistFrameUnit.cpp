@@ -61,6 +61,7 @@ TPlaylistManagerPlaylistFrame::TPlaylistManagerPlaylistFrame(QWidget* Owner, IMa
   PlaylistList->setAcceptDrops(true);
   PlaylistList->setDragDropMode(QAbstractItemView::DropOnly);
   PlaylistList->setContextMenuPolicy(Qt::CustomContextMenu);
+  PlaylistList->viewport()->setAcceptDrops(true);
   PlaylistList->viewport()->installEventFilter(this);
 
   layout->addWidget(ToolBar1);

@@ -77,9 +77,6 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
 
   TPlaylistManagerCardModel* Model() const { return model_; }
 
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
-
   QHeaderView* PlaylistListHeader;  // "PlaylistListHeader"
   QListView* PlaylistList;          // "PlaylistList"
   QToolBar* ToolBar1;               // "ToolBar1"
@@ -101,6 +98,9 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
   QAction* actExportMultiplePlaylists;
   QAction* actGetCover;
   QAction* actEnqueueFromWinamp;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   bool IsProgramListDrag(const QDropEvent* Event) const;
