@@ -50,6 +50,7 @@ TPlaylistManagerPlaylistFrame::TPlaylistManagerPlaylistFrame(QWidget* Owner, IMa
   PlaylistListHeader->setStretchLastSection(true);
   PlaylistListHeader->setSortIndicatorShown(true);
   PlaylistListHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+  PlaylistListHeader->setFixedHeight(PlaylistListHeader->fontMetrics().height() + 8);
 
   PlaylistList = new QListView(this);
   PlaylistList->setObjectName(QStringLiteral("PlaylistList"));

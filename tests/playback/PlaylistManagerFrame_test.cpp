@@ -9,10 +9,19 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 #include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
+#include "playback/AddPlaylistToolBaseFormUnit.h"
+#include "playback/ExportMultiplePlaylistsToolFormUnit.h"
+#include "playback/ExportPLSToolBaseFormUnit.h"
+#include "playback/ImportPLSToolBaseFormUnit.h"
 #include "playback/PlaylistManagerCardDelegate.h"
 #include "playback/PlaylistManagerCardModel.h"
 #include "tags/DateClass.h"
@@ -300,6 +309,100 @@ TEST_F(PlaylistManager, CardsShowThePictureScaledOnceOrTheGreySquare) {
   const QRect plain = frame->PlaylistList->visualRect(model.index(model.RowOf(broken)));
   EXPECT_EQ(QColor(shot.pixel(pictured.left() + 36, pictured.top() + 10)), QColor(Qt::red));
   EXPECT_EQ(QColor(shot.pixel(plain.left() + 36, plain.top() + 30)), TPlaylistManagerCardDelegate::PlaceholderColor());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs Fill on the modal dialog a command opens, once it is shown.
+template <class Form>
+void WhenShown(std::function<void(Form&)> Fill) {
+  QTimer::singleShot(0, [Fill] {
+    Form* form = Form::Instance();
+    ASSERT_NE(form, nullptr);
+    Fill(*form);
+  });
+}
+
+TEST_F(PlaylistManager, NewEditAndImportWriteTheirRowsAtOnce) {
+  frame->RefreshList();
+  WhenShown<TAddPlaylistToolBaseForm>([](TAddPlaylistToolBaseForm& form) {
+    EXPECT_EQ(form.windowTitle(), "Create New Play List");
+    form.TitleComboBox->setEditText("Fresh");
+    form.CommentEdit->setText("first");
+    form.OKButton->click();
+  });
+  frame->actNewPlaylist->trigger();
+  EXPECT_EQ(StoredRow("Fresh")["comment"].toString(), "first");
+  const qint32 fresh = StoredRow("Fresh")["id"].toInt();
+  EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(fresh))->Name, "Fresh");
+
+  Focus(fresh);
+  WhenShown<TAddPlaylistToolBaseForm>([](TAddPlaylistToolBaseForm& form) {
+    EXPECT_EQ(form.windowTitle(), "Edit Play List");
+    EXPECT_EQ(form.TitleComboBox->currentText(), "Fresh");
+    form.TitleComboBox->setEditText("Renamed");
+    form.OKButton->click();
+  });
+  frame->actEditPlaylist->trigger();
+  EXPECT_EQ(StoredRow("Renamed")["comment"].toString(), "first");
+  EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(fresh))->Name, "Renamed");
+
+  const QString song = Audio("music/a.mp3");
+  const QString list =
+      folder.write("Party.m3u", ("#EXTM3U (VT2_PIC_FILENAME=\"/pics/p.jpg\")\n" + song + "\n").toUtf8());
+  WhenShown<TImportPLSToolBaseForm>([list](TImportPLSToolBaseForm& form) {
+    form.SetPlaylistFile(list);
+    form.OKButton->click();
+  });
+  frame->actImportPlaylist->trigger();
+  const QJsonObject party = StoredRow("Party");
+  EXPECT_EQ(party["contents"].toString(), song + "|60\r\n");
+  EXPECT_EQ(party["picture"].toString(), "/pics/p.jpg");
+  EXPECT_EQ(main.rebuiltMenus, 3);
+}
+
+// The manager with cards (a picture, the grey square, the default) and the four dialogs,
+// laid out; their pictures are saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
+  const QString folderOut = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
+                                ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                : QStringLiteral(VANTOR_BINARY_DIR);
+  QImage cover(120, 120, QImage::Format_RGB32);
+  cover.fill(QColor(40, 90, 160));
+  ASSERT_TRUE(cover.save(folder.path("cover.png")));
+  TPlaylistEx* pictured = module->FindPlaylist(module->InsertPlaylist("Road Trip", "Summer", folder.path("cover.png")));
+  pictured->Add("/music/a.mp3", 3725);
+  module->InsertPlaylist("A name much too long to fit on the card of the playlist manager", "Long comment", "");
+  frame->RefreshList();
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  for (QWidget* w : std::initializer_list<QWidget*>{frame->ToolBar1, static_cast<QWidget*>(frame->PlaylistListHeader), frame->PlaylistList})
+    EXPECT_TRUE(w->isVisible()) << qPrintable(w->objectName());
+  EXPECT_TRUE(frame->grab().save(folderOut + "/playlist_manager_cards.png"));
+
+  std::vector<std::pair<std::unique_ptr<TToolBaseForm>, const char*>> forms;
+  forms.emplace_back(TToolBaseForm::CreateTool<TAddPlaylistToolBaseForm>(nullptr, module.get(), nullptr),
+                     "playlist_add_dialog.png");
+  forms.emplace_back(TToolBaseForm::CreateTool<TImportPLSToolBaseForm>(nullptr, module.get(), nullptr),
+                     "playlist_import_dialog.png");
+  auto exportForm = std::make_unique<TExportPLSToolBaseForm>();
+  TExportPlaylistOptions options;
+  options.Folder = folder.root();
+  options.FileName = "Road Trip";
+  exportForm->SetOptions(options);
+  forms.emplace_back(std::move(exportForm), "playlist_export_dialog.png");
+  forms.emplace_back(TToolBaseForm::CreateTool<TExportMultiplePlaylistsToolForm>(nullptr, module.get(), nullptr),
+                     "playlist_export_multiple_dialog.png");
+  for (auto& [form, file] : forms) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+      EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())))
+          << file << " " << qPrintable(button->objectName());
+    EXPECT_TRUE(form->grab().save(folderOut + "/" + file));
+  }
 }
 
 }  // namespace
