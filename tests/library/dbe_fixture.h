@@ -113,7 +113,8 @@ class SmallLibrary : public LibraryDatabase {
 
   // Asks python3's sqlite3 module: "schema" gives the schema; "match <column> <value>
   // [volume]" the ids whose column equals the value as the library compares texts
-  // (Unicode case-blind), "" matching NULL too; "count <volume>" the rows of a volume.
+  // (Unicode case-blind), "" matching NULL too; "count <volume>" the rows of a volume;
+  // "volumes <library>" and "libraries" the stored names.
   QString Peer(const QString& mode, const QStringList& args = {}) {
     static const char* script = R"(
 import json, sqlite3, sys
@@ -121,6 +122,10 @@ db = sqlite3.connect(sys.argv[1])
 mode = sys.argv[2]
 if mode == "schema":
     print(json.dumps(db.execute("SELECT type, name, sql FROM sqlite_master ORDER BY name").fetchall()))
+elif mode == "volumes":
+    print(json.dumps([r[0] for r in db.execute("SELECT DisplayName FROM tblAliases WHERE collection_id = ? ORDER BY alias_id", (int(sys.argv[3]),))]))
+elif mode == "libraries":
+    print(json.dumps([r[0] for r in db.execute("SELECT DisplayName FROM tblCollections ORDER BY collection_id")]))
 elif mode == "count":
     print(db.execute("SELECT count(*) FROM tblDetail WHERE alias_id = ?", (int(sys.argv[3]),)).fetchone()[0])
 elif mode == "match":
@@ -149,6 +154,12 @@ elif mode == "match":
     return ids;
   }
   int PeerCount(qint64 volume) { return Peer("count", {QString::number(volume)}).toInt(); }
+  QStringList PeerNames(const QString& mode, qint64 library = 0) {
+    QStringList names;
+    for (const QJsonValue& n : QJsonDocument::fromJson(Peer(mode, {QString::number(library)}).toUtf8()).array())
+      names << n.toString();
+    return names;
+  }
 
   std::unique_ptr<TVantorDataModule> module;
   qint64 files = 0, v = 0, w = 0, cds = 0, disc = 0;
