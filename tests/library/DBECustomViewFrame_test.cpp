@@ -33,25 +33,8 @@ class CustomView : public SmallLibrary {
   }
 
   QAbstractItemModel* model() const { return tree->model(); }
-  QStringList Texts(const QModelIndex& parent) const {
-    if (parent.isValid()) tree->expand(parent);
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
-    return texts;
-  }
-  QModelIndex Find(const QStringList& path) {
-    QModelIndex at;
-    for (const QString& text : path) {
-      Texts(at);
-      QModelIndex next;
-      for (int i = 0; i < model()->rowCount(at); ++i)
-        if (model()->index(i, 0, at).data().toString() == text) next = model()->index(i, 0, at);
-      EXPECT_TRUE(next.isValid()) << text.toStdString();
-      at = next;
-    }
-    return at;
-  }
+  QStringList Texts(const QModelIndex& parent) const { return TreeWalk{tree}.Texts(parent); }
+  QModelIndex Find(const QStringList& path) const { return TreeWalk{tree}.Find(path); }
   // Selects an entry; the query the result list received.
   TItemQuery Select(const QStringList& path) {
     tree->setCurrentIndex(Find(path));

@@ -34,29 +34,8 @@ class LibraryVolumeTree : public SmallLibrary {
   }
 
   QAbstractItemModel* model() const { return tree->model(); }
-  // The children of a node, opened as the user would.
-  QStringList Texts(const QModelIndex& parent) const {
-    if (parent.isValid()) tree->expand(parent);
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
-    return texts;
-  }
-  QModelIndex Find(const QStringList& path) {
-    QModelIndex at;
-    for (const QString& text : path) {
-      if (at.isValid()) {
-        tree->expand(at);
-        QCoreApplication::processEvents();
-      }
-      QModelIndex next;
-      for (int i = 0; i < model()->rowCount(at); ++i)
-        if (model()->index(i, 0, at).data().toString() == text) next = model()->index(i, 0, at);
-      EXPECT_TRUE(next.isValid()) << text.toStdString() << " not under " << at.data().toString().toStdString();
-      at = next;
-    }
-    return at;
-  }
+  QStringList Texts(const QModelIndex& parent) const { return TreeWalk{tree}.Texts(parent); }
+  QModelIndex Find(const QStringList& path) const { return TreeWalk{tree}.Find(path); }
   void Select(const QModelIndex& index) { tree->setCurrentIndex(index); }
 
   // Drops drag data on a node with or without Ctrl; whether the tree took it.

@@ -3,6 +3,7 @@
 // that runs their item queries into a real result list, and python3's sqlite3 module as
 // the peer that says which rows a value matches and what the schema is.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -69,6 +70,29 @@ class FakeExplorer : public IDatabaseExplorer {
   std::vector<bool> treeEnabledWhileLoading;
   std::function<void()> onReload;
   int summaryClears = 0, reloads = 0, headerUpdates = 0, resets = 0;
+};
+
+// Opens a tree's entries as the user would and finds them by their texts.
+struct TreeWalk {
+  QTreeView* tree = nullptr;
+
+  QAbstractItemModel* model() const { return tree->model(); }
+  QStringList Texts(const QModelIndex& parent) const {
+    if (parent.isValid()) tree->expand(parent);
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
+    return texts;
+  }
+  QModelIndex Find(const QStringList& path) const {
+    QModelIndex at;
+    for (const QString& text : path) {
+      const int row = int(Texts(at).indexOf(text));
+      EXPECT_GE(row, 0) << text.toStdString() << " not under " << at.data().toString().toStdString();
+      at = row < 0 ? QModelIndex() : model()->index(row, 0, at);
+    }
+    return at;
+  }
 };
 
 // Texts that must stay data wherever they go.
