@@ -15,26 +15,13 @@
 
 namespace {
 
-class CustomView : public SmallLibrary {
+class CustomView : public ExplorerTree<TDBECustomViewFrame> {
  protected:
   void SetUp() override {
     SmallLibrary::SetUp();
-    explorer = std::make_unique<FakeExplorer>(module->Database());
-    frame = std::make_unique<TDBECustomViewFrame>(nullptr, explorer.get(), module.get(), settings.get(), &mainForm);
-    tree = frame->findChild<QTreeView*>("VSTCustom");
-    ASSERT_NE(tree, nullptr);
-    frame->resize(400, 600);
-    frame->show();
-  }
-  void TearDown() override {
-    frame.reset();
-    EXPECT_EQ(Peer("schema"), schemaBefore) << "the schema changed";
-    SmallLibrary::TearDown();
+    Open("VSTCustom");
   }
 
-  QAbstractItemModel* model() const { return tree->model(); }
-  QStringList Texts(const QModelIndex& parent) const { return TreeWalk{tree}.Texts(parent); }
-  QModelIndex Find(const QStringList& path) const { return TreeWalk{tree}.Find(path); }
   // Selects an entry; the query the result list received.
   TItemQuery Select(const QStringList& path) {
     tree->setCurrentIndex(Find(path));
@@ -46,9 +33,6 @@ class CustomView : public SmallLibrary {
     frame->Activate();
   }
 
-  std::unique_ptr<FakeExplorer> explorer;
-  std::unique_ptr<TDBECustomViewFrame> frame;
-  QTreeView* tree = nullptr;
 };
 
 }  // namespace

@@ -191,3 +191,32 @@ elif mode == "match":
   QString schemaBefore;
   FakeMainForm mainForm;
 };
+
+// One of the explorer's own trees, shown over the small library with the fake explorer; the
+// schema must be the same when the test ends.
+template <class Frame>
+class ExplorerTree : public SmallLibrary {
+ protected:
+  void Open(const char* treeName) {
+    explorer = std::make_unique<FakeExplorer>(module->Database());
+    frame = std::make_unique<Frame>(nullptr, explorer.get(), module.get(), settings.get(), &mainForm);
+    tree = frame->template findChild<QTreeView*>(QLatin1String(treeName));
+    ASSERT_NE(tree, nullptr);
+    explorer->tree = tree;
+    frame->resize(400, 600);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    EXPECT_EQ(Peer("schema"), schemaBefore) << "the schema changed";
+    SmallLibrary::TearDown();
+  }
+
+  QAbstractItemModel* model() const { return tree->model(); }
+  QStringList Texts(const QModelIndex& parent) const { return TreeWalk{tree}.Texts(parent); }
+  QModelIndex Find(const QStringList& path) const { return TreeWalk{tree}.Find(path); }
+
+  std::unique_ptr<FakeExplorer> explorer;
+  std::unique_ptr<Frame> frame;
+  QTreeView* tree = nullptr;
+};
