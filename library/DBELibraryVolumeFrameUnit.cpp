@@ -302,7 +302,8 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
     SelectQuietly(previous_);
     return;
   }
-  const QModelIndex index = Model->IndexOf(Node);
+  // The explorer's list query may rebuild this tree; the index follows or goes invalid.
+  const QPersistentModelIndex index(Model->IndexOf(Node));
   previous_ = index;
   Explorer_->ClearSummary();
   for (QAction* a : {actAddFiles, actAddDirectories, actNewVolume, actClearContents}) a->setEnabled(false);
