@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "core/MainFormCommands.h"
 #include "dbe_fixture.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBETrackDrag.h"
@@ -204,4 +205,43 @@ TEST_F(LibraryVolumeTree, ANewChoiceWhileTheListLoadsIsRefused) {
   tree->setCurrentIndex(Find({"L", "W"}));
   EXPECT_EQ(explorer->queries.size(), queries + 1);
   EXPECT_EQ(explorer->queries.back().Values, QVariantList{int(w)});
+}
+
+TEST_F(LibraryVolumeTree, AnAudioCDVolumeListsItsTracksByTrackWithoutTotalsOrCommands) {
+  frame->findChild<QComboBox*>("TypeComboBox")->setCurrentIndex(2);
+  EXPECT_EQ(Texts({}), QStringList{"CDs"});
+  const size_t totals = explorer->statistics.size();
+  Select(Find({"CDs", "Disc"}));
+  ASSERT_FALSE(explorer->queries.empty());
+  EXPECT_EQ(explorer->queries.back().OrderBy, "tblDetail.track");
+  EXPECT_EQ(explorer->ListedIDs().size(), PeerCount(disc));
+  EXPECT_EQ(explorer->statistics.size(), totals);
+  for (const char* name : {"actAddFiles", "actAddDirectories", "actNewVolume", "actClearContents"})
+    EXPECT_FALSE(frame->findChild<QAction*>(name)->isEnabled()) << name;
+  EXPECT_EQ(frame->GetFocusedLibraryType(), 1);
+  EXPECT_EQ(frame->GetFocusedVolumeID(), disc);
+}
+
+TEST_F(LibraryVolumeTree, TheAssistantsFollowTheFocusedLibrary) {
+  auto* files = new QAction(frame.get());
+  files->setObjectName("actAddToDatabaseAssistant");
+  auto* cd = new QAction(frame.get());
+  cd->setObjectName("actAddCDAssistant");
+  const struct {
+    QStringList path;
+    bool files, cd;
+  } rows[] = {
+      {{"L"}, true, false}, {{"L", "V"}, true, false}, {{"L", "V", "Y"}, false, false},
+      {{"CDs"}, false, true}, {{"CDs", "Disc"}, false, true},
+  };
+  for (const auto& r : rows) {
+    Select(Find(r.path));
+    EXPECT_EQ(files->isEnabled(), r.files) << r.path.join('/').toStdString();
+    EXPECT_EQ(cd->isEnabled(), r.cd) << r.path.join('/').toStdString();
+  }
+  // A tool of a later version keeps its disabled state and note.
+  cd->setToolTip(TMainFormCommands::NotAvailableText());
+  cd->setEnabled(false);
+  Select(Find({"CDs"}));
+  EXPECT_FALSE(cd->isEnabled());
 }
