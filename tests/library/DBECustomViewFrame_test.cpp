@@ -211,3 +211,16 @@ TEST(SelectFieldsDialog, AddRemoveAndOK) {
   EXPECT_FALSE(dialog.RemoveButton->isEnabled());
   EXPECT_EQ(dialog.AvailableListBox->count(), 2);
 }
+
+TEST_F(CustomView, ARefreshKeepsTheChosenEntry) {
+  Show("Artist-Album");
+  Select({"Y", "X"});
+  ASSERT_FALSE(explorer->ListedIDs().isEmpty());
+  frame->RefreshKeepingSelection();
+  EXPECT_TRUE(explorer->ListedIDs().isEmpty());
+  EXPECT_EQ(frame->GetSelectedValue(), "X");
+  EXPECT_EQ(tree->currentIndex().parent().data().toString(), "Y");
+  // Showing the view again lists the entry's tracks again.
+  frame->Activate();
+  EXPECT_EQ(explorer->ListedIDs(), PeerMatch("artist", "Y") & PeerMatch("album", "X"));
+}
