@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -210,4 +211,32 @@ TEST_F(LibraryDialogs, VolumeChooserPreselectsAndOffersOKOnlyOnAVolume) {
   dialog.findChild<QToolButton*>("DeleteButton")->click();
   EXPECT_EQ(tree->topLevelItem(0)->childCount(), volumes);
   EXPECT_EQ(PeerNames("volumes", files).size(), volumes);
+}
+
+TEST_F(LibraryDialogs, VolumeChooserCreatesAVolumeAndChangesItsType) {
+  settings->SetDBEALWLastName("V");
+  TSelectAliasToolBaseForm dialog(nullptr, QString(), "L", module.get(), nullptr);
+  auto* tree = dialog.findChild<QTreeWidget*>("AliasTree");
+  ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  bool offered = false;
+  QTimer::singleShot(0, [&] {
+    TNewAliasBaseForm* add = TNewAliasBaseForm::Instance;
+    ASSERT_NE(add, nullptr);
+    auto* name = add->findChild<QComboBox*>("NameComboBox");
+    EXPECT_EQ(name->currentText(), "V") << "the last name is proposed";
+    EXPECT_FALSE(add->findChild<QPushButton*>("OKButton")->isEnabled()) << "V exists";
+    name->setEditText("%_");
+    add->findChild<QComboBox*>("IconComboBox")->setCurrentIndex(2);
+    offered = add->findChild<QPushButton*>("OKButton")->isEnabled();
+    add->findChild<QPushButton*>("OKButton")->click();
+  });
+  dialog.findChild<QToolButton*>("NewVolumeButton")->click();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(settings->GetDBEALWLastName(), "%_");
+  EXPECT_EQ(dialog.ChosenVolumeName(), "%_");
+  const qint64 created = module->GetVolumeID(files, "%_");
+  EXPECT_EQ(module->Database().scalar("SELECT IconIndex FROM tblAliases WHERE alias_id = ?", {created}).toInt(), 2);
+  dialog.ChangeVolumeType(1);
+  EXPECT_EQ(module->Database().scalar("SELECT IconIndex FROM tblAliases WHERE alias_id = ?", {created}).toInt(), 1);
+  EXPECT_EQ(PeerNames("volumes", files).last(), "%_");
 }
