@@ -2,6 +2,7 @@
 // new volumes, adding files and folders, and taking tracks dropped from the result list.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -100,6 +101,8 @@ void TDBELibraryVolumeFrame::AddFilesToFocusedVolume(const QStringList& Files) {
     if (general)
       general->UpdateProgress(progressCount_,
                               QStringLiteral("%1 %2 of %3").arg(progressText_).arg(progressCount_).arg(progressTotal_));
+    // Keeps the window painted without handling input at every file.
+    if (progressCount_ == 1 || progressCount_ % 16 == 15) QCoreApplication::processEvents();
   };
   struct Done {
     TVantorDataModule* module;
