@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "core/GeneralDataModule.h"
 #include "core/MainFormCommands.h"
 #include "dbe_fixture.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
@@ -244,4 +245,35 @@ TEST_F(LibraryVolumeTree, TheAssistantsFollowTheFocusedLibrary) {
   cd->setEnabled(false);
   Select(Find({"CDs"}));
   EXPECT_FALSE(cd->isEnabled());
+}
+
+namespace {
+// A main window with the program's general data module, for the progress window.
+class MainFormWithGeneralModule : public FakeMainForm {
+ public:
+  TGeneralDataModule general;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+};
+}  // namespace
+
+TEST_F(LibraryVolumeTree, AddingFilesFillsTheVolumeAndClosesItsProgress) {
+  MainFormWithGeneralModule main;
+  TDBELibraryVolumeFrame adder(nullptr, explorer.get(), module.get(), settings.get(), &main);
+  adder.show();
+  adder.Activate();
+  TreeWalk walk{adder.findChild<QTreeView*>("LibraryVolumeTree")};
+  walk.tree->setCurrentIndex(walk.Find({"L", "W"}));
+  const QString folder = sandbox.path() + "/music";
+  QDir().mkpath(folder);
+  QStringList added;
+  for (const char* name : {"one.mp3", "two.mp3"}) {
+    added << folder + '/' + name;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"), added.last()));
+  }
+  const int before = PeerCount(w);
+  adder.AddFilesToFocusedVolume(added);
+  EXPECT_EQ(PeerCount(w), before + 2);
+  EXPECT_FALSE(module->OnProgress) << "the progress hooks are cleared";
+  EXPECT_FALSE(module->OnStep);
+  EXPECT_FALSE(main.general.HasProgress()) << "the progress window is closed";
 }
