@@ -108,6 +108,20 @@ TSelectAliasToolBaseForm::~TSelectAliasToolBaseForm() {
   if (Instance == this) Instance = nullptr;
 }
 
+bool TSelectAliasToolBaseForm::ChooseVolume(QWidget* Owner, TVantorDataModule* Module, qint64& LibraryID,
+                                            qint64& VolumeID) {
+  if (!Module) return false;
+  TSelectAliasToolBaseForm dialog(Owner, QString(), QString(), Module, nullptr);
+  // The ids themselves preselect, so two entries of one name cannot be mixed up.
+  dialog.libraryToSelect_ = LibraryID;
+  dialog.volumeToSelect_ = VolumeID;
+  dialog.FillTree();
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenVolumeID() <= 0) return false;
+  LibraryID = dialog.ChosenLibraryID();
+  VolumeID = dialog.ChosenVolumeID();
+  return true;
+}
+
 void TSelectAliasToolBaseForm::FillTree() {
   AliasTree->clear();
   if (!Module_) return;
@@ -145,14 +159,18 @@ void TSelectAliasToolBaseForm::AliasTreeChange() {
   OKButton->setEnabled(IsVolume(item));
   ChangeTypeButton->setEnabled(IsVolume(item));
   NewVolumeButton->setEnabled(item && !IsVolume(item));
+  chosenLibraryID_ = chosenVolumeID_ = -1;
   if (!item) {
     SelectedLabel->clear();
     chosenLibrary_.clear();
     chosenVolume_.clear();
     return;
   }
-  chosenLibrary_ = IsVolume(item) ? item->parent()->text(0) : item->text(0);
+  QTreeWidgetItem* library = IsVolume(item) ? item->parent() : item;
+  chosenLibrary_ = library->text(0);
+  chosenLibraryID_ = library->data(0, IdRole).toLongLong();
   chosenVolume_ = IsVolume(item) ? item->text(0) : QString();
+  if (IsVolume(item)) chosenVolumeID_ = item->data(0, IdRole).toLongLong();
   SelectedLabel->setText(QStringLiteral("Add items to: Library \"%1\", Volume %2")
                              .arg(chosenLibrary_, IsVolume(item) ? u'"' + chosenVolume_ + u'"'
                                                                  : QStringLiteral("no Volume selected")));

@@ -240,3 +240,27 @@ TEST_F(LibraryDialogs, VolumeChooserCreatesAVolumeAndChangesItsType) {
   EXPECT_EQ(module->Database().scalar("SELECT IconIndex FROM tblAliases WHERE alias_id = ?", {created}).toInt(), 1);
   EXPECT_EQ(PeerNames("volumes", files).last(), "%_");
 }
+
+TEST_F(LibraryDialogs, VolumeChooserAsTheAssistantsTargetChooserAnswersIds) {
+  // Preset volume, the volume the user picks (empty: keep the preset), OK or Cancel.
+  const struct {
+    qint64 preset;
+    QString pick;
+    bool accept;
+    qint64 result;
+  } rows[] = {{w, "", true, w}, {v, "W", true, w}, {v, "W", false, v}};
+  for (const auto& r : rows) {
+    QTimer::singleShot(0, [&] {
+      TSelectAliasToolBaseForm* dialog = TSelectAliasToolBaseForm::Instance;
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->ChosenVolumeID(), r.preset) << "the current target is preselected";
+      auto* tree = dialog->findChild<QTreeWidget*>("AliasTree");
+      if (!r.pick.isEmpty()) tree->setCurrentItem(tree->findItems(r.pick, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+      dialog->findChild<QPushButton*>(r.accept ? "OKButton" : "CancelButton")->click();
+    });
+    qint64 library = files, volume = r.preset;
+    EXPECT_EQ(TSelectAliasToolBaseForm::ChooseVolume(nullptr, module.get(), library, volume), r.accept);
+    EXPECT_EQ(library, files);
+    EXPECT_EQ(volume, r.result);
+  }
+}
