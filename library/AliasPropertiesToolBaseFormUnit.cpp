@@ -16,8 +16,7 @@
 
 TAliasPropertiesToolBaseForm* TAliasPropertiesToolBaseForm::Instance = nullptr;
 
-TAliasPropertiesToolBaseForm::TAliasPropertiesToolBaseForm(QWidget* AOwner, TVantorDataModule* Module,
-                                                           qint64 VolumeID)
+TAliasPropertiesToolBaseForm::TAliasPropertiesToolBaseForm(QWidget* AOwner, TVantorDataModule* Module, qint64 VolumeID)
     : TToolBaseForm(AOwner), Module_(Module), volumeID_(VolumeID) {
   Instance = this;
   setWindowTitle(QStringLiteral("Volume Properties"));

@@ -2,8 +2,8 @@
 // new volumes, adding files and folders, and taking tracks dropped from the result list.
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -55,12 +55,16 @@ void TDBELibraryVolumeFrame::actClearContentsExecute() {
   if (!node || !Module_) return;
   if (platform::dialogs().MessageDlg(
           QStringLiteral("Would you like to delete all contents?\r\rAll contents inside will be removed permanently."),
-          platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No) !=
-      platform::MsgButton::Yes)
+          platform::MsgType::Confirmation,
+          platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
     return;
   switch (node->Kind) {
-    case 0: Module_->DeleteLibraryVolumes(node->ID); break;
-    case 1: Module_->DeleteVolumeTracks(node->ID); break;
+    case 0:
+      Module_->DeleteLibraryVolumes(node->ID);
+      break;
+    case 1:
+      Module_->DeleteVolumeTracks(node->ID);
+      break;
     default:
       // Track columns are never NULL in this database, so "[None]" is the empty text.
       Module_->DeleteTracksByField(node->Column, node->Value.isNull() ? QString() : node->Value.toString(), node->ID);
@@ -238,6 +242,7 @@ bool TDBELibraryVolumeFrame::eventFilter(QObject* Watched, QEvent* Event) {
       }
       return true;
     }
-    default: return QWidget::eventFilter(Watched, Event);
+    default:
+      return QWidget::eventFilter(Watched, Event);
   }
 }

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -64,14 +64,14 @@ TSelectAliasToolBaseForm::TSelectAliasToolBaseForm(QWidget* AOwner, const QStrin
   layout->addWidget(ProgressBar);
   AddToolContent(content);
 
-  NewLibraryButton = AddToolButton(BottomToolBar, this, QStringLiteral("NewLibraryButton"),
-                                   QStringLiteral("Create new Library"));
-  NewVolumeButton = AddToolButton(BottomToolBar, this, QStringLiteral("NewVolumeButton"),
-                                  QStringLiteral("Create new Volume"));
-  DeleteButton = AddToolButton(BottomToolBar, this, QStringLiteral("DeleteButton"),
-                               QStringLiteral("Delete the selected item"));
-  ChangeTypeButton = AddToolButton(BottomToolBar, this, QStringLiteral("ChangeTypeButton"),
-                                   QStringLiteral("Change Volume Type"));
+  NewLibraryButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("NewLibraryButton"), QStringLiteral("Create new Library"));
+  NewVolumeButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("NewVolumeButton"), QStringLiteral("Create new Volume"));
+  DeleteButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("DeleteButton"), QStringLiteral("Delete the selected item"));
+  ChangeTypeButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("ChangeTypeButton"), QStringLiteral("Change Volume Type"));
   TypePopupMenu = new QMenu(this);
   TypePopupMenu->setObjectName(QStringLiteral("TypePopupMenu"));
   const QString types[] = {QStringLiteral("Harddisc"), QStringLiteral("CD-Disc"), QStringLiteral("Removable Media")};
@@ -126,18 +126,18 @@ void TSelectAliasToolBaseForm::FillTree() {
   AliasTree->clear();
   if (!Module_) return;
   platform::Connection& db = Module_->Database();
-  platform::RowSet libraries = db.query(
-      QStringLiteral("SELECT collection_id, DisplayName FROM tblCollections WHERE CollectionType = 0 "
-                     "ORDER BY DisplayName COLLATE NOCASE_U"));
+  platform::RowSet libraries =
+      db.query(QStringLiteral("SELECT collection_id, DisplayName FROM tblCollections WHERE CollectionType = 0 "
+                              "ORDER BY DisplayName COLLATE NOCASE_U"));
   QTreeWidgetItem* toSelect = nullptr;
   while (libraries.next()) {
     auto* library = new QTreeWidgetItem(AliasTree, {libraries.text(1)});
     library->setData(0, IdRole, libraries.integer(0));
     library->setIcon(0, TDBETreeModel::Image(4));
-    platform::RowSet volumes = db.query(
-        QStringLiteral("SELECT DisplayName, alias_id, IconIndex FROM tblAliases WHERE collection_id = ? "
-                       "ORDER BY DisplayName COLLATE NOCASE_U"),
-        {libraries.integer(0)});
+    platform::RowSet volumes =
+        db.query(QStringLiteral("SELECT DisplayName, alias_id, IconIndex FROM tblAliases WHERE collection_id = ? "
+                                "ORDER BY DisplayName COLLATE NOCASE_U"),
+                 {libraries.integer(0)});
     while (volumes.next()) {
       auto* volume = new QTreeWidgetItem(library, {volumes.text(0)});
       volume->setData(0, IdRole, volumes.integer(1));
@@ -171,9 +171,9 @@ void TSelectAliasToolBaseForm::AliasTreeChange() {
   chosenLibraryID_ = library->data(0, IdRole).toLongLong();
   chosenVolume_ = IsVolume(item) ? item->text(0) : QString();
   if (IsVolume(item)) chosenVolumeID_ = item->data(0, IdRole).toLongLong();
-  SelectedLabel->setText(QStringLiteral("Add items to: Library \"%1\", Volume %2")
-                             .arg(chosenLibrary_, IsVolume(item) ? u'"' + chosenVolume_ + u'"'
-                                                                 : QStringLiteral("no Volume selected")));
+  SelectedLabel->setText(
+      QStringLiteral("Add items to: Library \"%1\", Volume %2")
+          .arg(chosenLibrary_, IsVolume(item) ? u'"' + chosenVolume_ + u'"' : QStringLiteral("no Volume selected")));
 }
 
 void TSelectAliasToolBaseForm::NewLibraryButtonClick() {

@@ -42,7 +42,6 @@ class LibraryVolumeTree : public ExplorerTree<TDBELibraryVolumeFrame> {
     delete data;
     return drop.isAccepted();
   }
-
 };
 
 }  // namespace
@@ -54,7 +53,8 @@ TEST_F(LibraryVolumeTree, LevelsAndOneNoneEntryForEmptyValues) {
   EXPECT_EQ(values.count("[None]"), 1);
   EXPECT_EQ(values.filter(QRegularExpression("^abba$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
   EXPECT_EQ(values.filter(QString::fromUtf8("é€"), Qt::CaseInsensitive).size(), 1);
-  for (const QString& text : HostileTexts()) EXPECT_TRUE(values.contains(text, Qt::CaseInsensitive)) << text.toStdString();
+  for (const QString& text : HostileTexts())
+    EXPECT_TRUE(values.contains(text, Qt::CaseInsensitive)) << text.toStdString();
   // A volume of an audio-CD library never expands.
   const QModelIndex discIndex = Find({"CDs", "Disc"});
   EXPECT_EQ(discIndex.data(TDBETreeModel::ImageIndexRole).toInt(), 14);
@@ -174,8 +174,9 @@ TEST_F(LibraryVolumeTree, NewVolumeWithoutASelectionAsksForALibrary) {
   ScriptedDialogs dialogs;
   frame->findChild<QAction*>("actNewVolume")->setEnabled(true);
   frame->findChild<QAction*>("actNewVolume")->trigger();
-  EXPECT_EQ(dialogs.shown.value(0), "To create a new Volume, \ryou must first select which\rLibrary it should be "
-                                    "created in.\r\rSelect a Library, and try again.");
+  EXPECT_EQ(dialogs.shown.value(0),
+            "To create a new Volume, \ryou must first select which\rLibrary it should be "
+            "created in.\r\rSelect a Library, and try again.");
 }
 
 TEST_F(LibraryVolumeTree, LibraryTypeAndLibraryFilters) {
@@ -232,7 +233,7 @@ TEST_F(LibraryVolumeTree, TheAssistantsFollowTheFocusedLibrary) {
     QStringList path;
     bool files, cd;
   } rows[] = {
-      {{"L"}, true, false}, {{"L", "V"}, true, false}, {{"L", "V", "Y"}, false, false},
+      {{"L"}, true, false},   {{"L", "V"}, true, false},      {{"L", "V", "Y"}, false, false},
       {{"CDs"}, false, true}, {{"CDs", "Disc"}, false, true},
   };
   for (const auto& r : rows) {

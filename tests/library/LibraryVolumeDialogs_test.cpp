@@ -40,8 +40,8 @@ class LibraryDialogs : public SmallLibrary {
     bool ok;
   };
   static std::vector<NameRule> VolumeNameRules() {
-    std::vector<NameRule> rules{{"", false}, {"   ", false}, {"V", false}, {"v", false},
-                                {QString::fromUtf8("É€"), false}, {"V2", true}};
+    std::vector<NameRule> rules{
+        {"", false}, {"   ", false}, {"V", false}, {"v", false}, {QString::fromUtf8("É€"), false}, {"V2", true}};
     for (const QString& hostile : HostileTexts())
       if (hostile != QString::fromUtf8("é€")) rules.push_back({hostile, true});
     return rules;
@@ -94,8 +94,8 @@ TEST_F(LibraryDialogs, NewLibraryComparesNamesWithinTheChosenType) {
     QString name;
     bool cdType, ok;
   } rows[] = {
-      {"l", false, false},   {"l", true, true},    {"cds", true, false}, {"cds", false, true},
-      {" ", false, false},   {"", true, false},    {"O'Brien", false, true},
+      {"l", false, false}, {"l", true, true}, {"cds", true, false},     {"cds", false, true},
+      {" ", false, false}, {"", true, false}, {"O'Brien", false, true},
   };
   for (const auto& r : rows) {
     (r.cdType ? cd : audioFiles)->click();
@@ -114,8 +114,7 @@ TEST_F(LibraryDialogs, LibraryPropertiesRenameThroughTheLibraryCheck) {
     TCollectionPropertiesToolBaseForm dialog(nullptr, module.get(), files);
     EXPECT_EQ(dialog.findChild<QLabel*>("ToolNameLabel")->text(), "Properties for L");
     EXPECT_EQ(dialog.findChild<QLabel*>("NumAliasesLabel")->text(), "3");
-    EXPECT_EQ(dialog.findChild<QLabel*>("NumItemsLabel")->text(),
-              QString::number(PeerCount(v) + PeerCount(w)));
+    EXPECT_EQ(dialog.findChild<QLabel*>("NumItemsLabel")->text(), QString::number(PeerCount(v) + PeerCount(w)));
     auto* edit = dialog.findChild<QLineEdit*>("CollectionNameEdit");
     auto* ok = dialog.findChild<QPushButton*>("OKButton");
     edit->setText("  ");
@@ -204,7 +203,8 @@ TEST_F(LibraryDialogs, VolumeChooserPreselectsAndOffersOKOnlyOnAVolume) {
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_FALSE(ok->isEnabled());
   EXPECT_TRUE(dialog.findChild<QToolButton*>("NewVolumeButton")->isEnabled());
-  EXPECT_EQ(dialog.findChild<QLabel*>("SelectedLabel")->text(), "Add items to: Library \"L\", Volume no Volume selected");
+  EXPECT_EQ(dialog.findChild<QLabel*>("SelectedLabel")->text(),
+            "Add items to: Library \"L\", Volume no Volume selected");
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));
   const int volumes = tree->topLevelItem(0)->childCount();
   dialogs.answers = {platform::MsgButton::No};
@@ -255,7 +255,8 @@ TEST_F(LibraryDialogs, VolumeChooserAsTheAssistantsTargetChooserAnswersIds) {
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->ChosenVolumeID(), r.preset) << "the current target is preselected";
       auto* tree = dialog->findChild<QTreeWidget*>("AliasTree");
-      if (!r.pick.isEmpty()) tree->setCurrentItem(tree->findItems(r.pick, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+      if (!r.pick.isEmpty())
+        tree->setCurrentItem(tree->findItems(r.pick, Qt::MatchExactly | Qt::MatchRecursive).value(0));
       dialog->findChild<QPushButton*>(r.accept ? "OKButton" : "CancelButton")->click();
     });
     qint64 library = files, volume = r.preset;
