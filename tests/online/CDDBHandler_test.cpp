@@ -252,17 +252,24 @@ TEST(CDDBHandler, MoreTracksThanFilesWarnsAndKeepsEveryTrack) {
   EXPECT_EQ(h->GetDiscCaption(), QStringLiteral("Band - Album"));
 }
 
+// Gives the file the disc's table of contents (offsets 150 15075 24375), and a track
+// number and a title when not 0 or empty.
+void WriteDiscTable(const QString& File, int Track, const QString& Title = {}) {
+  TMP3Object song;
+  ASSERT_TRUE(song.LoadWithAudioData(File));
+  song.SetMCDITrackCount(2);
+  song.SetMCDITrackOffset(1, 15075);
+  song.SetMCDITrackOffset(2, 24375);
+  if (Track != 0) song.SetTrackNumber(Track);
+  if (!Title.isEmpty()) song.SetTitle(Title);
+  ASSERT_TRUE(song.SaveFile(File, false, true, false));
+}
+
 TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {
   Rig rig;
   rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
   // One file carries the disc's table and its track number, the other has no table.
-  TMP3Object song;
-  ASSERT_TRUE(song.LoadWithAudioData(rig.Files[1]));
-  song.SetMCDITrackCount(2);
-  song.SetMCDITrackOffset(1, 15075);
-  song.SetMCDITrackOffset(2, 24375);
-  song.SetTrackNumber(2);
-  ASSERT_TRUE(song.SaveFile(rig.Files[1], false, true, false));
+  WriteDiscTable(rig.Files[1], 2);
   auto h = rig.Handler(2, rig.Files);
   QList<int> progress;
   h->OnFileProgress = [&](int i) { progress << i; };
@@ -274,6 +281,43 @@ TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {
   EXPECT_EQ(h->GetResult(1).TrackNumber, 2);
   EXPECT_EQ(h->GetResult(1).TrackCount, 2);
   EXPECT_EQ(rig.Server.Commands.value(0), QStringLiteral("cddb query 05014302 2 150 15075 325"));
+}
+
+TEST(CDDBHandler, AFileWithoutTrackNumberIsMatchedToATrack) {
+  const struct {
+    const char* name;
+    const char* file;
+    QString title;  // of the file's tag
+    std::deque<QString> inputs;
+    std::deque<int> choices;
+    QString expected;  // the row's title
+  } cases[] = {
+      {"by its name", "x second take.mp3", {}, {}, {}, "Second"},
+      {"by the number typed", "unknown.mp3", {}, {"2"}, {}, "Second"},
+      {"track 1 for a typed word", "unknown.mp3", {}, {"two"}, {}, "First"},
+      {"a cancelled box goes on to the tag's title", "unknown.mp3", " second ", {}, {}, "Second"},
+      {"a number beyond the disc asks for the track", "unknown.mp3", {}, {"7"}, {1}, "Second"},
+      {"no choice: no information", "unknown.mp3", {}, {}, {-1}, "No Information Found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
+    const QString file = WriteMpegFile(rig.Dir.path(), QString::fromLatin1(c.file), 3);
+    WriteDiscTable(file, 0, c.title);
+    rig.Dialogs.inputs = c.inputs;
+    rig.Dialogs.choices = c.choices;
+    auto h = rig.Handler(2, {file});
+    EXPECT_EQ(h->Execute(true), 0);
+    ASSERT_EQ(h->GetResultCount(), 1);
+    const TCDDBTrackItem& row = h->GetResult(0);
+    EXPECT_EQ(row[c.expected == TCDDBHandler::NoInformationText() ? cdcAlbum : cdcTitle], c.expected);
+    if (!c.choices.empty()) {
+      ASSERT_EQ(rig.Dialogs.chooseRequests.size(), 1u);
+      EXPECT_EQ(rig.Dialogs.chooseRequests[0].caption, QStringLiteral("Select Track"));
+      EXPECT_EQ(rig.Dialogs.chooseRequests[0].items, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    }
+  }
 }
 
 TEST(CddbXmcd, EntriesAreDecoded) {
