@@ -27,14 +27,14 @@ QString FileNameOnly(const QString& FileName) { return QFileInfo(FileName).fileN
 
 }  // namespace
 
-QString TCDDBTrackItem::Captions() {
+QString TCDDBHandler::ColumnCaptions() {
   return QStringLiteral(
       "Track,CD,Album,Album Sort Order,Album Subtitle,Artist,Artist Sort Order,Feat. Artist,Title,Title Sort Order,"
       "Subtitle,Remix,Rel. Year,Genre,Tempo,Mood,Preference,Situation,Language,Comment,Copyright,Publisher,"
       "Produced Note,Composer,Lyrics,BPM");
 }
 
-QString TCDDBTrackItem::ColumnWidths() {
+QString TCDDBHandler::ColumnWidths() {
   return QStringLiteral("40,40,120,120,120,120,120,120,120,120,80,80,50,80,80,80,80,80,75,75,70,70,90,70,70,50");
 }
 
@@ -68,7 +68,7 @@ TCDDBTrackItem& TCDDBHandler::AddResult() {
   return *Results.back();
 }
 
-void TCDDBHandler::AddNoInformationRow() { AddResult()[cdcAlbum] = NoInformationText(); }
+void TCDDBHandler::AddNoInformationRow() { AddResult()[TCDDBTrackItem::Album] = NoInformationText(); }
 
 quint8 TCDDBHandler::Execute(bool Warn) {
   if (Server.isEmpty()) return crNotReady;
@@ -275,25 +275,25 @@ void TCDDBHandler::LookupFileTrack(int FileIndex, int TrackNumber) {
 TCDDBTrackItem TCDDBHandler::BuildRow(const platform::CddbDisc& D, int Track, bool PadNumbers, bool AutoSortOrder) {
   TCDDBTrackItem row;
   const int n = int(D.TrackTitles.size());
-  row[cdcTrack] = Padded(QString::number(Track), PadNumbers);
-  if (n != 0) row[cdcTrack] += QLatin1Char('/') + Padded(QString::number(n), PadNumbers);
+  row[TCDDBTrackItem::Track] = Padded(QString::number(Track), PadNumbers);
+  if (n != 0) row[TCDDBTrackItem::Track] += QLatin1Char('/') + Padded(QString::number(n), PadNumbers);
   // xmcd carries no disc number, disc count, copyright, language, sort names, lyrics or
   // tempo: those cells stay empty.
   const int i = Track - 1;
   if (D.VariousArtists) {
-    row[cdcArtist] = D.TrackArtists.value(i);
-    row[cdcComment] = D.TrackExtended.value(i);
+    row[TCDDBTrackItem::Artist] = D.TrackArtists.value(i);
+    row[TCDDBTrackItem::Comment] = D.TrackExtended.value(i);
   } else {
-    row[cdcArtist] = D.Artist;
-    row[cdcRelYear] = D.Year;
-    row[cdcComment] = D.Extended;
-    row[cdcGenre] = D.Genre;
+    row[TCDDBTrackItem::Artist] = D.Artist;
+    row[TCDDBTrackItem::RelYear] = D.Year;
+    row[TCDDBTrackItem::Comment] = D.Extended;
+    row[TCDDBTrackItem::Genre] = D.Genre;
   }
-  row[cdcAlbum] = D.Title;
-  row[cdcTitle] = D.TrackTitles.value(i);
+  row[TCDDBTrackItem::Album] = D.Title;
+  row[TCDDBTrackItem::Title] = D.TrackTitles.value(i);
 
-  QString& artist = row[cdcArtist];
-  QString& title = row[cdcTitle];
+  QString& artist = row[TCDDBTrackItem::Artist];
+  QString& title = row[TCDDBTrackItem::Title];
   if (artist.isEmpty() && title.contains(QLatin1Char('/'))) {
     const qsizetype at = title.indexOf(QLatin1Char('/'));
     artist = title.left(at).trimmed();
@@ -305,16 +305,16 @@ TCDDBTrackItem TCDDBHandler::BuildRow(const platform::CddbDisc& D, int Track, bo
   }
   if (title.contains(QLatin1Char('(')) && title.contains(QLatin1Char(')'))) {
     const qsizetype at = title.indexOf(QLatin1Char('('));
-    row[cdcRemix] = title.mid(at + 1).remove(QLatin1Char(')'));
+    row[TCDDBTrackItem::Remix] = title.mid(at + 1).remove(QLatin1Char(')'));
     title = title.left(at).trimmed();
   }
   if (AutoSortOrder) {
-    if (row[cdcArtistSortOrder].isEmpty()) row[cdcArtistSortOrder] = artist;
-    if (row[cdcTitleSortOrder].isEmpty()) row[cdcTitleSortOrder] = title;
-    if (row[cdcAlbumSortOrder].isEmpty()) row[cdcAlbumSortOrder] = row[cdcAlbum];
+    if (row[TCDDBTrackItem::ArtistSortOrder].isEmpty()) row[TCDDBTrackItem::ArtistSortOrder] = artist;
+    if (row[TCDDBTrackItem::TitleSortOrder].isEmpty()) row[TCDDBTrackItem::TitleSortOrder] = title;
+    if (row[TCDDBTrackItem::AlbumSortOrder].isEmpty()) row[TCDDBTrackItem::AlbumSortOrder] = row[TCDDBTrackItem::Album];
   }
   // Line ends of comments as the tag frames keep them: carriage return and line feed.
-  QString& comment = row[cdcComment];
+  QString& comment = row[TCDDBTrackItem::Comment];
   comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   comment.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return row;

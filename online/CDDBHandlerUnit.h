@@ -13,39 +13,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/cddb.h"
+#include "tags/shared_records.h"
 
 class TRegVantor;
-
-// The columns of a result row, in the order of the result grid.
-enum TCDDBColumn {
-  cdcTrack, cdcCD, cdcAlbum, cdcAlbumSortOrder, cdcAlbumSubtitle, cdcArtist, cdcArtistSortOrder, cdcFeatArtist,
-  cdcTitle, cdcTitleSortOrder, cdcSubtitle, cdcRemix, cdcRelYear, cdcGenre, cdcTempo, cdcMood, cdcPreference,
-  cdcSituation, cdcLanguage, cdcComment, cdcCopyright, cdcPublisher, cdcProducedNote, cdcComposer, cdcLyrics, cdcBPM,
-  cdcColumnCount
-};
-
-// One result row. The tag editor reads a subset of the same texts.
-struct TCDDBTrackItem {
-  quint8 TrackNumber = 0;
-  quint8 TrackCount = 0;
-  quint8 CDNumber = 0;
-  quint8 CDCount = 0;
-  std::array<QString, cdcColumnCount> Texts;
-
-  QString& operator[](TCDDBColumn Column) { return Texts[Column]; }
-  const QString& operator[](TCDDBColumn Column) const { return Texts[Column]; }
-  QStringList Columns() const { return QStringList(Texts.begin(), Texts.end()); }
-
-  // The grid's captions and column widths, comma-separated, as the grids hand them on.
-  static QString Captions();
-  static QString ColumnWidths();
-};
 
 class TCDDBHandler : public QObject {
   Q_OBJECT
@@ -111,6 +86,9 @@ class TCDDBHandler : public QObject {
   static QString NotReadyText();
   static QString NoCDText() { return QStringLiteral("No CD-Disc inserted. Operation aborted."); }
   static QString NoInformationText() { return QStringLiteral("No Information Found"); }
+  // The result grid's captions and column widths, comma-separated, as grids hand them on.
+  static QString ColumnCaptions();
+  static QString ColumnWidths();
 
   // The row of track Track (1-based) of Disc by the row rules; exposed for the grids' tests.
   static TCDDBTrackItem BuildRow(const platform::CddbDisc& Disc, int Track, bool PadNumbers, bool AutoSortOrder);

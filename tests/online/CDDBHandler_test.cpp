@@ -174,8 +174,8 @@ TEST(CDDBHandler, OutcomesOfALookUp) {
     EXPECT_EQ(h->Execute(true), c.code);
     if (!c.album.isEmpty()) {
       ASSERT_EQ(h->GetResultCount(), 2);
-      EXPECT_EQ(h->GetResult(0)[cdcAlbum], c.album);
-      EXPECT_EQ(h->GetResult(1)[cdcTrack], QStringLiteral("02/02"));
+      EXPECT_EQ(h->GetResult(0)[TCDDBTrackItem::Album], c.album);
+      EXPECT_EQ(h->GetResult(1)[TCDDBTrackItem::Track], QStringLiteral("02/02"));
     } else {
       EXPECT_EQ(h->GetResultCount(), 0);
     }
@@ -276,8 +276,8 @@ TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {
   EXPECT_EQ(h->Execute(true), 0);
   EXPECT_EQ(progress, (QList<int>{0, 1}));
   ASSERT_EQ(h->GetResultCount(), 2) << "row i belongs to file i";
-  EXPECT_EQ(h->GetResult(0)[cdcAlbum], TCDDBHandler::NoInformationText());
-  EXPECT_EQ(h->GetResult(1)[cdcTitle], QStringLiteral("Second"));
+  EXPECT_EQ(h->GetResult(0)[TCDDBTrackItem::Album], TCDDBHandler::NoInformationText());
+  EXPECT_EQ(h->GetResult(1)[TCDDBTrackItem::Title], QStringLiteral("Second"));
   EXPECT_EQ(h->GetResult(1).TrackNumber, 2);
   EXPECT_EQ(h->GetResult(1).TrackCount, 2);
   EXPECT_EQ(rig.Server.Commands.value(0), QStringLiteral("cddb query 05014302 2 150 15075 325"));
@@ -311,7 +311,7 @@ TEST(CDDBHandler, AFileWithoutTrackNumberIsMatchedToATrack) {
     EXPECT_EQ(h->Execute(true), 0);
     ASSERT_EQ(h->GetResultCount(), 1);
     const TCDDBTrackItem& row = h->GetResult(0);
-    EXPECT_EQ(row[c.expected == TCDDBHandler::NoInformationText() ? cdcAlbum : cdcTitle], c.expected);
+    EXPECT_EQ(row[c.expected == TCDDBHandler::NoInformationText() ? TCDDBTrackItem::Album : TCDDBTrackItem::Title], c.expected);
     if (!c.choices.empty()) {
       ASSERT_EQ(rig.Dialogs.chooseRequests.size(), 1u);
       EXPECT_EQ(rig.Dialogs.chooseRequests[0].caption, QStringLiteral("Select Track"));
@@ -382,19 +382,19 @@ TEST(CDDBRows, RowRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TCDDBTrackItem row = TCDDBHandler::BuildRow(c.d, 5, c.pad, c.sort);
-    EXPECT_EQ(row[cdcTrack], c.track);
-    EXPECT_EQ(row[cdcArtist], c.artist);
-    EXPECT_EQ(row[cdcTitle], c.title);
-    EXPECT_EQ(row[cdcRemix], c.remix);
-    EXPECT_EQ(row[cdcArtistSortOrder], c.artistSort);
-    EXPECT_EQ(row[cdcTitleSortOrder], c.titleSort);
-    EXPECT_EQ(row[cdcAlbumSortOrder], c.albumSort);
-    EXPECT_EQ(row[cdcAlbum], QStringLiteral("Album"));
-    EXPECT_EQ(row[cdcRelYear], QStringLiteral("1999"));
-    EXPECT_EQ(row[cdcGenre], QStringLiteral("Rock"));
-    EXPECT_EQ(row[cdcComment], QStringLiteral("line\r\nnext"));
-    EXPECT_EQ(row[cdcCD], QString()) << "xmcd has no disc number";
-    EXPECT_EQ(row.Columns().size(), 26);
+    EXPECT_EQ(row[TCDDBTrackItem::Track], c.track);
+    EXPECT_EQ(row[TCDDBTrackItem::Artist], c.artist);
+    EXPECT_EQ(row[TCDDBTrackItem::Title], c.title);
+    EXPECT_EQ(row[TCDDBTrackItem::Remix], c.remix);
+    EXPECT_EQ(row[TCDDBTrackItem::ArtistSortOrder], c.artistSort);
+    EXPECT_EQ(row[TCDDBTrackItem::TitleSortOrder], c.titleSort);
+    EXPECT_EQ(row[TCDDBTrackItem::AlbumSortOrder], c.albumSort);
+    EXPECT_EQ(row[TCDDBTrackItem::Album], QStringLiteral("Album"));
+    EXPECT_EQ(row[TCDDBTrackItem::RelYear], QStringLiteral("1999"));
+    EXPECT_EQ(row[TCDDBTrackItem::Genre], QStringLiteral("Rock"));
+    EXPECT_EQ(row[TCDDBTrackItem::Comment], QStringLiteral("line\r\nnext"));
+    EXPECT_EQ(row[TCDDBTrackItem::CD], QString()) << "xmcd has no disc number";
+    EXPECT_EQ(row.Texts.size(), 26u);
   }
 
   // A various-artists disc takes each track's artist and leaves the disc's year and genre.
@@ -402,15 +402,15 @@ TEST(CDDBRows, RowRules) {
   va.VariousArtists = true;
   va.TrackArtists = QStringList(9, QStringLiteral("Solo"));
   const TCDDBTrackItem row = TCDDBHandler::BuildRow(va, 5, true, false);
-  EXPECT_EQ(row[cdcArtist], QStringLiteral("Solo"));
-  EXPECT_EQ(row[cdcRelYear], QString());
-  EXPECT_EQ(row[cdcGenre], QString());
+  EXPECT_EQ(row[TCDDBTrackItem::Artist], QStringLiteral("Solo"));
+  EXPECT_EQ(row[TCDDBTrackItem::RelYear], QString());
+  EXPECT_EQ(row[TCDDBTrackItem::Genre], QString());
 }
 
 TEST(CDDBRows, CaptionsAndWidthsMatchTheColumns) {
-  EXPECT_EQ(TCDDBTrackItem::Captions().split(u',').size(), cdcColumnCount);
-  EXPECT_EQ(TCDDBTrackItem::ColumnWidths().split(u',').size(), cdcColumnCount);
-  EXPECT_EQ(TCDDBTrackItem::Captions().split(u',').at(cdcProducedNote), QStringLiteral("Produced Note"));
+  EXPECT_EQ(TCDDBHandler::ColumnCaptions().split(u',').size(), TCDDBTrackItem::ColumnCount);
+  EXPECT_EQ(TCDDBHandler::ColumnWidths().split(u',').size(), TCDDBTrackItem::ColumnCount);
+  EXPECT_EQ(TCDDBHandler::ColumnCaptions().split(u',').at(TCDDBTrackItem::ProducedNote), QStringLiteral("Produced Note"));
 }
 
 }  // namespace
