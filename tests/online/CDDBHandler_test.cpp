@@ -202,6 +202,19 @@ TEST(CDDBHandler, TheCDsTableOfContentsIsAsked) {
   EXPECT_EQ(rig.Server.Commands, QStringList{QStringLiteral("cddb query 07000602 2 150 375 8")});
 }
 
+TEST(CDDBHandler, TheProxyOfThePreferencesCarriesTheLookUp) {
+  Rig rig;
+  rig.Server.Query = "202 No match found\r\n";
+  rig.Sandbox.SetPreference(QStringLiteral("CDDB Server"), QStringLiteral("http://cddb.invalid/~cddb/cddb.cgi"));
+  rig.Sandbox.Settings.SetUseProxy(true);
+  rig.Sandbox.Settings.SetProxyAddress(QStringLiteral("127.0.0.1"));
+  rig.Sandbox.Settings.SetProxyPort(rig.Server.Http.port());
+  auto h = rig.Handler(1, rig.Files);
+  EXPECT_EQ(h->Execute(true), TCDDBHandler::crNoMatchFiles);
+  ASSERT_EQ(rig.Server.Http.requests.size(), 1);
+  EXPECT_TRUE(rig.Server.Http.requests[0].target.startsWith("http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query+"));
+}
+
 TEST(CDDBHandler, UnreadableCDAsksToRetryAndCancelEnds) {
   Rig rig;
   rig.Dialogs.answers = {platform::Retry, platform::Cancel};
