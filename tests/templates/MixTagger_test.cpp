@@ -111,13 +111,14 @@ TEST_F(MixTagger, SaveReplacesOnlyTheMixTagAndTheOwnPrivateFrame) {
   Find<QLineEdit>(*tool, "SongLengthMaskEdit")->setText(QStringLiteral("00:03:30"));
   tool->actAddTrack->trigger();
   Find<QPushButton>(*tool, "NextButton")->click();
-  Find<TKZRCombo>(*tool, "fldLeadArtist")->SetEditText(QStringLiteral("Ann <B>"));
+  Find<TKZRCombo>(*tool, "fldLeadArtist")->SetEditText(QString::fromUtf8("Ann <B> \u00f6\u0142"));
   Find<QPushButton>(*tool, "SaveButton")->click();
   ASSERT_EQ(tool->result(), QDialog::Accepted) << dialogs.shown.join("\n").toStdString();
 
   const QString expected = kDeclaration +
                            "\r\n<Tracks>\r\n<Track>\r\n<Title>First&#32;Song</Title>\r\n<SongLength>210</SongLength>\r\n"
-                           "</Track>\r\n<Track>\r\n<Artist>Ann&#32;&amp;lt;B&amp;gt;</Artist>\r\n</Track>\r\n</Tracks>";
+                           "</Track>\r\n<Track>\r\n<Artist>Ann&#32;&amp;lt;B&amp;gt;&#32;" + QString(QChar(0xF6)) +
+                           "&#322;</Artist>\r\n</Track>\r\n</Tracks>";
   const QJsonObject after = Frames();
   EXPECT_EQ(MixText(after), expected);
   // Every other frame reads as before; only the program's own private frame changed.
@@ -286,6 +287,23 @@ TEST_F(MixTagger, CueImportReplacesTheSubTracksOrChangesNothing) {
   EXPECT_EQ(tool->GetTracks()[1].Title, "Two");
   EXPECT_EQ(Step(*tool), mix + " (Track 1/2)");
   EXPECT_EQ(TitleShown(*tool), "One");
+}
+
+TEST_F(MixTagger, HideStartSkipsTheWelcomePageAndIsKeptWhenTheToolCloses) {
+  ASSERT_TRUE(reg.setValue(Key("Tag Editors\\MTE"), "Hide Start", platform::RegValue::dword(1)));
+  {
+    auto tool = Open();
+    EXPECT_TRUE(Find<QCheckBox>(*tool, "HideStartDialogCheckBox")->isChecked());
+    EXPECT_EQ(Step(*tool), "");
+    tool->show();
+    EXPECT_EQ(Step(*tool), mix + " (No tracks defined)");
+    EXPECT_TRUE(Find<QToolBar>(*tool, "ControlsToolBar")->isVisible());
+    Find<QCheckBox>(*tool, "HideStartDialogCheckBox")->setChecked(false);
+  }
+  EXPECT_FALSE(TRegVantor().GetMTEHideStart());
+  auto tool = Open();
+  tool->show();
+  EXPECT_EQ(Step(*tool), "") << "the welcome page again";
 }
 
 }  // namespace
