@@ -15,11 +15,13 @@
 #include "../core/settings_fixture.h"
 #include "controls/KZRCombo.h"
 #include "platform/xdg_folders.h"
+#include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
 #include "support/sound_fixture.h"
+#include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "templates/MixTagSave.h"
 #include "templates/MixTaggerFrameUnit.h"
@@ -304,6 +306,37 @@ TEST_F(MixTagger, HideStartSkipsTheWelcomePageAndIsKeptWhenTheToolCloses) {
   auto tool = Open();
   tool->show();
   EXPECT_EQ(Step(*tool), "") << "the welcome page again";
+}
+
+class CapitalizingMainForm : public FakeMainForm {
+ public:
+  TCapitalizerObject capitalizer;
+  TCapitalizerObject* GetCapitalizer() override { return &capitalizer; }
+};
+
+TEST_F(MixTagger, CueTextsAreCapitalizedOnlyWhileTheOptionIsOn) {
+  QFile sheet(dir.filePath("set.cue"));
+  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write("FILE \"live set.mp3\" MP3\nTRACK 01 AUDIO\nTITLE \"one more time\"\nPERFORMER \"the band\"\n"
+              "INDEX 01 00:00:00\n");
+  sheet.close();
+  CapitalizingMainForm main;
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    auto tool = Open();
+    tool->SetMainForm(&main);
+    tool->actUseCapitalizer->setChecked(!on);
+    tool->actUseCapitalizer->trigger();
+    ASSERT_EQ(tool->actUseCapitalizer->isChecked(), on);
+    dialogs.openNames = {sheet.fileName()};
+    tool->actImportCUE->trigger();
+    ASSERT_EQ(tool->GetTracks().size(), 1u);
+    const QString title = main.capitalizer.Capitalize("one more time", true);
+    ASSERT_NE(title, "one more time");
+    EXPECT_EQ(tool->GetTracks()[0].Title, on ? title : "one more time");
+    EXPECT_EQ(tool->GetTracks()[0].Artist, on ? main.capitalizer.Capitalize("the band", true) : "the band");
+  }
+  EXPECT_FALSE(TRegVantor().GetMTEUseCapitalizer()) << "the option is kept in its setting";
 }
 
 }  // namespace
