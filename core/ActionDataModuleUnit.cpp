@@ -85,12 +85,13 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
+  connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet; the add-directory commands wait
   // for the add-to-database assistant.
   MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
                     actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
+                    actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
                     actEditDBItems, actCDBWizard, actBackup, actRestore});
 }
 

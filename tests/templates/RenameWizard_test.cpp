@@ -1,0 +1,336 @@
+// The rename wizard on real tagged files: driven headless through its steps by object
+// names, and its operation under clashes, refused names, other file systems, failures in
+// the middle of a run and Cancel.
+
+#include "templates/FRW_BaseFormUnit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "../library/library_fixture.h"
+#include "explorer/ToolFileList.h"
+#include "platform/fileops.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/qstring_print.h"
+#include "support/sound_fixture.h"
+#include "templates/RenameWizardConfigureFrameUnit.h"
+#include "templates/RenameWizardEngine.h"
+#include "templates/RenameWizardStepFrames.h"
+
+namespace {
+
+// Tags a file with python3-mutagen: {frame id: text}.
+const char* const TagScript = R"(
+import sys, json
+from mutagen.id3 import ID3, Frames
+tag = ID3()
+for key, value in json.loads(sys.argv[2]).items():
+    tag.add(Frames[key](encoding=3, text=[value]))
+tag.save(sys.argv[1], v2_version=4)
+print("{}")
+)";
+
+class RenameWizardTest : public LibraryVolume {
+ protected:
+  FakeMainForm main;
+
+  void SetUp() override {
+    LibraryVolume::SetUp();
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
+    ASSERT_TRUE(reg.setValue(Key(QStringLiteral("Preferences\\Paths")), QStringLiteral("RENW"),
+                             platform::RegValue::string(sandbox.path() + QStringLiteral("/renw"))));
+    QDir().mkpath(sandbox.path() + QStringLiteral("/renw"));
+  }
+
+  // A copy of the tone fixture at music/relative carrying `tags`.
+  QString Track(const QString& relative, const QJsonObject& tags) {
+    const QString path = music + u'/' + relative;
+    writeFile(path, readFileBytes(SoundFixture("tone.mp3")));
+    EXPECT_TRUE(peer::runMutagen(TagScript, {path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))}));
+    return path;
+  }
+
+  static TRenameTemplate TitleOnly() {
+    TRenameTemplate t;
+    t.Fields = {{QStringLiteral("Title"), {}, {}, {}}};
+    return t;
+  }
+
+  qint64 Record(const QString& path) {
+    module->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id) VALUES (?)"), {volume});
+    const qint64 id = module->Database().lastInsertId();
+    module->UpdateTrackFileName(path, id);
+    return id;
+  }
+  QString StoredPath(qint64 id) {
+    return Shell(DatabasePath(), QStringLiteral("SELECT path || '/' || filename FROM tblDetail WHERE id = %1").arg(id));
+  }
+  static QByteArray Hash(const QString& path) { return QCryptographicHash::hash(readFileBytes(path), QCryptographicHash::Sha256); }
+};
+
+template <class W>
+W* Find(QWidget& root, const char* name) {
+  W* w = root.findChild<W*>(QLatin1String(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+TEST_F(RenameWizardTest, HeadlessRunWithTheFolderGenerator) {
+  const QString file = Track(QStringLiteral("in/x.mp3"), {{"TPE1", "A"}, {"TIT2", "x"}});
+  const QByteArray before = Hash(file);
+  QTemporaryDir root;
+  TFRW_BaseForm wizard(nullptr, 1, &main);
+  wizard.AddFile(file, 1);
+  wizard.show();
+  auto next = [&] { Find<QPushButton>(wizard, "NextButton")->click(); };
+  EXPECT_EQ(Find<QLabel>(wizard, "ToolNameLabel")->text(), QStringLiteral("Welcome to the File Rename Wizard"));
+  next();  // template step, "create" chosen
+  EXPECT_TRUE(Find<QRadioButton>(wizard, "NewRadioButton")->isChecked());
+  next();  // fields
+  auto* available = Find<QListWidget>(wizard, "AvailableListBox");
+  EXPECT_FALSE(Find<QPushButton>(wizard, "NextButton")->isEnabled()) << "no field chosen yet";
+  available->setCurrentItem(available->findItems(QStringLiteral("Title"), Qt::MatchExactly).first());
+  Find<QPushButton>(wizard, "AddButton")->click();
+  next();  // configure
+  EXPECT_EQ(Find<QLineEdit>(wizard, "PreviewEdit")->text(), QStringLiteral("x"));
+  Find<QCheckBox>(wizard, "UseFolderGenCheckBox")->setChecked(true);
+  EXPECT_FALSE(Find<QPushButton>(wizard, "NextButton")->isEnabled()) << "no root folder yet";
+  auto* fields = Find<QComboBox>(wizard, "FieldsComboBox");
+  fields->setCurrentText(QStringLiteral("Artist"));
+  Find<QPushButton>(wizard, "AddLevelButton")->click();
+  Find<QPushButton>(wizard, "AddLevelButton")->click();  // below the selected level
+  fields->setCurrentText(QStringLiteral("Album"));       // renames the selected (lower) level
+  Find<QLineEdit>(wizard, "EmptyEdit")->setText(QStringLiteral("None"));
+  Find<QLineEdit>(wizard, "DestinationEdit")->setText(root.path() + u'/');
+  next();  // preview
+  const QString target = root.path() + QStringLiteral("/A/None/x.mp3");
+  auto* preview = Find<QTreeWidget>(wizard, "PreviewListView");
+  ASSERT_EQ(preview->topLevelItemCount(), 2);
+  EXPECT_EQ(preview->topLevelItem(0)->text(0), target);
+  EXPECT_EQ(preview->topLevelItem(0)->text(1), QStringLiteral("Rename"));
+  EXPECT_EQ(preview->topLevelItem(1)->text(0), file);
+  EXPECT_EQ(Find<QPushButton>(wizard, "NextButton")->text(), QStringLiteral("&Finish"));
+  next();  // perform
+  EXPECT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(Hash(target), before);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+TEST_F(RenameWizardTest, TemplatesAreSavedListedAndUsed) {
+  const QString file = Track(QStringLiteral("t.mp3"), {{"TPE1", "Art"}, {"TIT2", "Song"}});
+  writeFile(sandbox.path() + QStringLiteral("/renw/broken.xml"), "<template id=");
+  {
+    TFRW_BaseForm wizard(nullptr, 1, &main);
+    wizard.AddFile(file, 1);
+    TRenameTemplate t;
+    t.Fields = {{QStringLiteral("Artist"), {}, QStringLiteral(" - "), {}}, {QStringLiteral("Title"), {}, {}, {}}};
+    wizard.ConfigureFrame->SetState(t);
+    dialogs.inputs = {QStringLiteral("../evil"), QStringLiteral("Mine")};
+    Find<QPushButton>(wizard, "SaveAsButton")->click();  // refused name
+    Find<QPushButton>(wizard, "SaveAsButton")->click();
+    EXPECT_TRUE(QFile::exists(sandbox.path() + QStringLiteral("/renw/Mine.xml")));
+    EXPECT_FALSE(QFile::exists(sandbox.path() + QStringLiteral("/evil.xml")));
+    wizard.TemplateFrame->SetMode(2);
+    wizard.TemplateFrame->Rescan(QStringLiteral("Mine"));
+  }  // closing remembers "use" and the template
+  TFRW_BaseForm wizard(nullptr, 1, &main);
+  wizard.AddFile(file, 1);
+  wizard.Step = 1;
+  wizard.show();
+  auto* list = Find<QListWidget>(wizard, "TemplatesListBox");
+  ASSERT_EQ(list->count(), 1) << "the unparsable file is left out";
+  EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Mine"));
+  Find<QPushButton>(wizard, "NextButton")->click();  // "use": straight to the preview
+  EXPECT_EQ(wizard.Step, 4);
+  EXPECT_EQ(Find<QTreeWidget>(wizard, "PreviewListView")->topLevelItem(0)->text(0), QStringLiteral("Art - Song.mp3"));
+}
+
+TEST_F(RenameWizardTest, NothingIsOverwrittenAndClashesAreShown) {
+  // A copy onto an existing file fails; both files stay as they were.
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TIT2", "b"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TIT2", "other"}});
+  const QByteArray ha = Hash(a), hb = Hash(b);
+  TToolFileList files;
+  files.Add(a, 1);
+  TRenameTemplate copy = TitleOnly();
+  copy.Copy = true;
+  auto rows = RenameWizard::BuildPreview(files, copy, {});
+  TRenameReport report = RenameWizard::Perform(files, rows, copy, {}, {});
+  EXPECT_FALSE(report.Handled());
+  ASSERT_EQ(report.Failures.size(), 1);
+  EXPECT_TRUE(report.Failures[0].startsWith(QStringLiteral("There was an error when Vantor2 was\rcopying the file")));
+  EXPECT_EQ(Hash(a), ha);
+  EXPECT_EQ(Hash(b), hb);
+  EXPECT_FALSE(files.GetModified(0));
+
+  // Two files with equal tags: both marked, one moved, the other kept where it was.
+  const QString c = Track(QStringLiteral("c.mp3"), {{"TIT2", "same"}});
+  const QString d = Track(QStringLiteral("d.mp3"), {{"TIT2", "same"}, {"TPE1", "differs"}});
+  const QByteArray hc = Hash(c), hd = Hash(d);
+  TToolFileList pair;
+  pair.Add(c, 1);
+  pair.Add(d, 2);
+  rows = RenameWizard::BuildPreview(pair, TitleOnly(), {});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].Clash && rows[1].Clash);
+  report = RenameWizard::Perform(pair, rows, TitleOnly(), {}, {});
+  EXPECT_EQ(report.Done.size(), 1u);
+  EXPECT_EQ(report.Failures.size(), 1);
+  EXPECT_EQ(Hash(music + QStringLiteral("/same.mp3")), hc);
+  EXPECT_EQ(Hash(d), hd);
+  EXPECT_TRUE(report.Text().contains(d));
+}
+
+TEST_F(RenameWizardTest, NamesTypedWithF2) {
+  const QString a = Track(QStringLiteral("dir/a.mp3"), {{"TIT2", "t"}});
+  struct Case {
+    const char* typed;
+    const char* result;  // relative to music/dir, nullptr: refused
+  };
+  const Case cases[] = {
+      {"../x.mp3", nullptr},
+      {"/tmp/x.mp3", nullptr},
+      {"sub\\deeper/n.mp3", "sub/deeper/n.mp3"},
+  };
+  QString current = a;
+  for (const Case& c : cases) {
+    TToolFileList files;
+    files.Add(current, 1);
+    auto rows = RenameWizard::BuildPreview(files, TitleOnly(), {});
+    rows[0].NewName = QString::fromUtf8(c.typed);
+    const TRenameReport report = RenameWizard::Perform(files, rows, TitleOnly(), {}, {});
+    if (!c.result) {
+      EXPECT_FALSE(report.Handled()) << c.typed;
+      EXPECT_TRUE(QFile::exists(current)) << c.typed;
+      EXPECT_FALSE(QFile::exists(music + QStringLiteral("/x.mp3")));
+      continue;
+    }
+    current = music + QStringLiteral("/dir/") + QLatin1String(c.result);
+    EXPECT_TRUE(QFile::exists(current)) << c.typed;
+  }
+}
+
+TEST_F(RenameWizardTest, AMoveToAnotherFileSystemKeepsTheModificationTime) {
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TPE1", "A"}, {"TIT2", "t"}});
+  const qint64 stamp = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)).toMSecsSinceEpoch();
+  ASSERT_TRUE(platform::fileops::setModificationStamp(a, stamp));
+  const QByteArray before = Hash(a);
+  QTemporaryDir shm(QStringLiteral("/dev/shm/rename-XXXXXX"));  // a tmpfs
+  ASSERT_TRUE(shm.isValid());
+  TToolFileList files;
+  files.Add(a, 1);
+  TRenameTemplate t = TitleOnly();
+  t.UseFolderGen = true;
+  t.Levels = {QStringLiteral("Artist")};
+  t.DestinationDir = shm.path();
+  const auto rows = RenameWizard::BuildPreview(files, t, {});
+  const TRenameReport report = RenameWizard::Perform(files, rows, t, {}, {});
+  ASSERT_TRUE(report.Handled()) << report.Text().toStdString();
+  const QString moved = shm.path() + QStringLiteral("/A/t.mp3");
+  EXPECT_FALSE(QFile::exists(a));
+  EXPECT_EQ(Hash(moved), before);
+  EXPECT_EQ(platform::fileops::modificationStamp(moved) / 1000, stamp / 1000);
+
+  // A root folder that is not there (an unmounted medium) is never made.
+  t.DestinationDir = shm.path() + QStringLiteral("/gone/");
+  TToolFileList again;
+  again.Add(moved, 1);
+  const TRenameReport refused = RenameWizard::Perform(again, RenameWizard::BuildPreview(again, t, {}), t, {}, {});
+  EXPECT_FALSE(refused.Refusal.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(t.DestinationDir));
+}
+
+TEST_F(RenameWizardTest, FailuresInTheMiddleOfADatabaseRun) {
+  QTemporaryDir root;
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TPE1", "A"}, {"TIT2", "one"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TPE1", "B"}, {"TIT2", "two"}});
+  const QString c = Track(QStringLiteral("c.mp3"), {{"TPE1", "C"}, {"TIT2", "three"}});
+  writeFile(root.path() + QStringLiteral("/B"), "a file where a folder should go");
+  const qint64 ia = Record(a), ib = Record(b), ic = Record(c);
+  module->Database().execute(QStringLiteral(
+      "CREATE TRIGGER refuse BEFORE UPDATE OF filename ON tblDetail WHEN OLD.id = %1 "
+      "BEGIN SELECT RAISE(ABORT, 'refused by the library'); END")
+                                 .arg(ic));
+  TToolFileList files;
+  files.Add(a, int(ia));
+  files.Add(b, int(ib));
+  files.Add(c, int(ic));
+  TRenameTemplate t = TitleOnly();
+  t.UseFolderGen = true;
+  t.Levels = {QStringLiteral("Artist")};
+  t.DestinationDir = root.path() + u'/';
+  TRenameTargets targets;
+  targets.ViewKind = 2;
+  targets.Library = module.get();
+  const TRenameReport report = RenameWizard::Perform(files, RenameWizard::BuildPreview(files, t, {}), t, targets, {});
+  const QString movedA = root.path() + QStringLiteral("/A/one.mp3");
+  EXPECT_TRUE(report.Handled());
+  EXPECT_TRUE(QFile::exists(movedA) && !QFile::exists(a));
+  EXPECT_TRUE(QFile::exists(b));
+  EXPECT_TRUE(QFile::exists(c) && !QFile::exists(root.path() + QStringLiteral("/C/three.mp3")));
+  EXPECT_EQ(StoredPath(ia), movedA);
+  EXPECT_EQ(StoredPath(ib), b);
+  EXPECT_EQ(StoredPath(ic), c);
+  EXPECT_EQ(std::vector<bool>({files.GetModified(0), files.GetModified(1), files.GetModified(2)}),
+            std::vector<bool>({true, false, false}));
+  const QString text = report.Text();
+  EXPECT_TRUE(text.contains(b) && text.contains(c) && text.contains(QStringLiteral("refused by the library"))) << text.toStdString();
+}
+
+TEST_F(RenameWizardTest, CancelStopsBetweenFiles) {
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TIT2", "n1"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TIT2", "n2"}});
+  TToolFileList files;
+  files.Add(a, 1);
+  files.Add(b, 2);
+  QList<int> asked;
+  const TRenameProgress stopAtSecond = [&](int index, int count, const QString&) {
+    EXPECT_EQ(count, 2);
+    asked << index;
+    return index < 1;
+  };
+  bool cancelled = false;
+  EXPECT_EQ(RenameWizard::BuildPreview(files, TitleOnly(), stopAtSecond, &cancelled).size(), 1u);
+  EXPECT_TRUE(cancelled);
+  const auto rows = RenameWizard::BuildPreview(files, TitleOnly(), {});
+  asked.clear();
+  const TRenameReport report = RenameWizard::Perform(files, rows, TitleOnly(), {}, stopAtSecond);
+  EXPECT_EQ(asked, (QList<int>{0, 1}));
+  EXPECT_TRUE(report.Cancelled);
+  EXPECT_TRUE(QFile::exists(music + QStringLiteral("/n1.mp3")));
+  EXPECT_TRUE(QFile::exists(b));
+}
+
+TEST_F(RenameWizardTest, UnchangedAndEmptyNamesAreLeftAlone) {
+  const QString same = Track(QStringLiteral("t.mp3"), {{"TIT2", "t"}});
+  const QString untitled = Track(QStringLiteral("u.mp3"), {{"TPE1", "nobody"}});
+  TToolFileList files;
+  files.Add(same, 1);
+  files.Add(untitled, 2);
+  TRenameTemplate t = TitleOnly();
+  t.ExcludeEmptyFields = true;
+  const auto rows = RenameWizard::BuildPreview(files, t, {});
+  EXPECT_EQ(rows[1].Action, QStringLiteral("Leave"));
+  const TRenameReport report = RenameWizard::Perform(files, rows, t, {}, {});
+  EXPECT_TRUE(report.Done.empty());
+  EXPECT_TRUE(report.Failures.isEmpty());
+  EXPECT_FALSE(files.GetModified(0));
+  EXPECT_TRUE(QFile::exists(same) && QFile::exists(untitled));
+}
+
+}  // namespace
