@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
+#include "templates/FRW_BaseFormUnit.h"
+#include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "tags/size_text.h"
@@ -160,7 +163,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
       {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
-      {"actFRWizard", "File Rename Wizard...", false, "File Rename Wizard\r\nRename your files using the tag information."},
+      {"actFRWizard", "File Rename Wizard...", true, "File Rename Wizard\r\nRename your files using the tag information."},
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
@@ -445,6 +448,41 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
     // An error is shown, never taken for a cancel.
     EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
   }
+}
+
+TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRows) {
+  StartLibrary();
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("L"), "V", 0);
+  const QString file = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  library->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id) VALUES (?)"), {volume});
+  const qint64 id = library->Database().lastInsertId();
+  library->UpdateTrackFileName(file, id);
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{file, int(id)}};
+  answer = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    EXPECT_EQ(wizard.Files.GetFileName(0), file);
+    EXPECT_TRUE(library->Database().inTransaction());
+    TRenameTemplate t;
+    t.Fields = {{QStringLiteral("[Undefined]"), QStringLiteral("renamed"), {}, {}}};
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+  Create().actFRWizard->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  const QString renamed = QFileInfo(file).path() + QStringLiteral("/renamed.mp3");
+  EXPECT_TRUE(QFile::exists(renamed));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(library->Database().inTransaction());
+  EXPECT_EQ(library->Database()
+                .scalar(QStringLiteral("SELECT path || '/' || filename FROM tblDetail WHERE id = ?"), {id})
+                .toString(),
+            renamed)
+      << "the row keeps the new path";
+  EXPECT_EQ(main.refreshes, 1);
 }
 
 TEST_F(ActionDataModule, AWizardIsNotShownWhenTheSelectionCheckOrTheWalkFails) {
