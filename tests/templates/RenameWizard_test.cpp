@@ -27,19 +27,24 @@
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
+#include "tags/MP3Object.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "templates/RenameWizardEngine.h"
 #include "templates/RenameWizardStepFrames.h"
 
 namespace {
 
-// Tags a file with python3-mutagen: {frame id: text}.
+// Tags a file with python3-mutagen: {frame id: text}, "TXXX:description" for user texts.
 const char* const TagScript = R"(
 import sys, json
 from mutagen.id3 import ID3, Frames
 tag = ID3()
 for key, value in json.loads(sys.argv[2]).items():
-    tag.add(Frames[key](encoding=3, text=[value]))
+    frame, _, desc = key.partition(":")
+    if desc:
+        tag.add(Frames[frame](encoding=3, desc=desc, text=[value]))
+    else:
+        tag.add(Frames[frame](encoding=3, text=[value]))
 tag.save(sys.argv[1], v2_version=4)
 print("{}")
 )";
@@ -87,6 +92,35 @@ W* Find(QWidget& root, const char* name) {
   W* w = root.findChild<W*>(QLatin1String(name));
   EXPECT_NE(w, nullptr) << name;
   return w;
+}
+
+TEST_F(RenameWizardTest, ValuesComeFromTheFilesTags) {
+  struct Case {
+    QJsonObject tags;
+    const char* placeholder;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {{{"TRCK", "3/12"}}, "%WholeTrack%", "03-12"},  // the unified track has two digits
+      {{{"TRCK", "3/12"}}, "%CurrentTrack%.%MaxTrack%", "3.12"},
+      {{{"TPOS", "01/02"}}, "%WholeCD%", "01_02"},
+      {{{"TXXX:#Vantor2 Rating", "7"}}, "%Rating%", "Awesome"},
+      {{{"TXXX:#Vantor2 Rating", "2"}}, "%Rating%", "Poor"},
+      {{{"TIT2", "t"}}, "%Rating%|%CurrentTrack%", "-_0"},
+      {{{"TPE1", "AC/DC"}}, "%Artist%", "AC_DC"},
+      {{{"TIT2", "%Album%"}, {"TALB", "X"}}, "%Title%", "%Album%"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString file = Track(QStringLiteral("v%1.mp3").arg(++n), c.tags);
+    TMP3Object mp3(false, false, true);
+    ASSERT_TRUE(mp3.LoadFromFile(file, true, true, false, true));
+    TParseObject parser;
+    parser.LoadValues(mp3);
+    EXPECT_EQ(parser.Expand(QLatin1String(c.placeholder)), QString::fromUtf8(c.expanded)) << c.placeholder;
+    EXPECT_EQ(parser.Value(QStringLiteral("%FileName%")), QFileInfo(file).fileName());
+    EXPECT_EQ(parser.Value(QStringLiteral("%Path%")), QFileInfo(file).path() + u'/');
+  }
 }
 
 TEST_F(RenameWizardTest, HeadlessRunWithTheFolderGenerator) {
