@@ -1,9 +1,10 @@
 // The rename wizard's preview: every file is loaded (ID3v1, ID3v2, stream), its values
 // filled and the template expanded, with and without the folder generator. 2,000 tagged
 // files in a temporary folder.
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "explorer/ToolFileList.h"
 #include "tags/MP3Object.h"

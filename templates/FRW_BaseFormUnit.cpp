@@ -55,7 +55,8 @@ TFRW_BaseForm::TFRW_BaseForm(QWidget* Owner, int ViewKind, IMainForm* MainForm)
   FieldsFrame = new TRenameWizardSelectFieldsFrame(Pages);
   ConfigureFrame = new TRenameWizardConfigureFrame(Pages);
   PreviewFrame = new TRenameWizardFinalPreviewFrame(Pages);
-  for (QWidget* Frame : std::initializer_list<QWidget*>{WelcomeFrame, TemplateFrame, FieldsFrame, ConfigureFrame, PreviewFrame})
+  for (QWidget* Frame :
+       std::initializer_list<QWidget*>{WelcomeFrame, TemplateFrame, FieldsFrame, ConfigureFrame, PreviewFrame})
     Pages->addWidget(Frame);
   AddToolContent(Pages);
 

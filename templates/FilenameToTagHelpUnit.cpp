@@ -14,13 +14,20 @@ struct FieldButton {
 };
 
 constexpr FieldButton FieldButtons[] = {
-    {"ArtistButton", "Artist", "%art"},          {"FeaturedArtistButton", "Featured artist", "%far"},
-    {"TitleButton", "Title", "%tit"},            {"SubtitleButton", "Subtitle", "%sti"},
-    {"RemixButton", "Remix", "%rmx"},            {"CommentButton", "Comment", "%com"},
-    {"CurrentTrackButton", "Current track", "%ctr"}, {"TotalTracksButton", "Total tracks", "%ttr"},
-    {"CurrentCDButton", "Current CD", "%ccd"},   {"TotalCDsButton", "Total CDs", "%tcd"},
-    {"BPMButton", "BPM", "%bpm"},                {"ReleaseYearButton", "Release year", "%rly"},
-    {"RecordingYearButton", "Recording year", "%rcy"}, {"DeleteButton", "[delete]", "%del"},
+    {"ArtistButton", "Artist", "%art"},
+    {"FeaturedArtistButton", "Featured artist", "%far"},
+    {"TitleButton", "Title", "%tit"},
+    {"SubtitleButton", "Subtitle", "%sti"},
+    {"RemixButton", "Remix", "%rmx"},
+    {"CommentButton", "Comment", "%com"},
+    {"CurrentTrackButton", "Current track", "%ctr"},
+    {"TotalTracksButton", "Total tracks", "%ttr"},
+    {"CurrentCDButton", "Current CD", "%ccd"},
+    {"TotalCDsButton", "Total CDs", "%tcd"},
+    {"BPMButton", "BPM", "%bpm"},
+    {"ReleaseYearButton", "Release year", "%rly"},
+    {"RecordingYearButton", "Recording year", "%rcy"},
+    {"DeleteButton", "[delete]", "%del"},
     {"AlbumButton", "Album title", "%alb"},
 };
 
@@ -79,7 +86,8 @@ TFilenameToTagHelpForm::TFilenameToTagHelpForm(QWidget* Owner) : QWidget(Owner, 
   i = 0;
   for (const CharacterButton& c : CharacterButtons) {
     const QString Text = QLatin1String(c.Text);
-    QToolButton* b = makeButton(CharactersPanel, c.Name, QLatin1String(c.Caption), QLatin1Char('"') + Text + QLatin1Char('"'));
+    QToolButton* b =
+        makeButton(CharactersPanel, c.Name, QLatin1String(c.Caption), QLatin1Char('"') + Text + QLatin1Char('"'));
     connect(b, &QToolButton::clicked, this, [this, Text] {
       if (TargetCombo_) SetText(TargetCombo_->currentText() + Text);
     });
@@ -89,7 +97,8 @@ TFilenameToTagHelpForm::TFilenameToTagHelpForm(QWidget* Owner) : QWidget(Owner, 
 
   Layout->addWidget(AddSection(QStringLiteral("TagFieldsHeadingPanel"), QStringLiteral("Tag Fields:"), TagFieldsPanel));
   Layout->addWidget(TagFieldsPanel);
-  Layout->addWidget(AddSection(QStringLiteral("CharactersHeadingPanel"), QStringLiteral("Characters:"), CharactersPanel));
+  Layout->addWidget(
+      AddSection(QStringLiteral("CharactersHeadingPanel"), QStringLiteral("Characters:"), CharactersPanel));
   Layout->addWidget(CharactersPanel);
 }
 

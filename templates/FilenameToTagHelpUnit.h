@@ -6,10 +6,9 @@
 // (SetTargetCombo), shows it and keeps the field buttons in step (SetCodeButton). Closing
 // only hides it.
 
+#include <QComboBox>
 #include <QPointer>
 #include <QWidget>
-
-#include <QComboBox>
 class QToolButton;
 
 class TFilenameToTagHelpForm : public QWidget {

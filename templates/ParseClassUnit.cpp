@@ -54,7 +54,8 @@ const std::vector<Placeholder>& table() {
       {"Current Track", "%CurrentTrack%",
        [](const M& m) { return number(m.GetCurrentTrack() != 0 ? m.GetCurrentTrack() : m.GetID3v1Track()); }},
       {"Total Tracks", "%MaxTrack%", [](const M& m) { return number(m.GetTotalTracks()); }},
-      {"Track", "%WholeTrack%", [](const M& m) { return m.GetUnifiedTrack().replace(QLatin1Char('/'), QLatin1Char('-')); }},
+      {"Track", "%WholeTrack%",
+       [](const M& m) { return m.GetUnifiedTrack().replace(QLatin1Char('/'), QLatin1Char('-')); }},
       {"Current CD", "%CurrentCD%", [](const M& m) { return number(m.GetCurrentCD()); }},
       {"Total CDs", "%MaxCD%", [](const M& m) { return number(m.GetTotalCDs()); }},
       {"CD", "%WholeCD%", [](const M& m) { return m.GetUnifiedCD(); }},
@@ -96,7 +97,9 @@ bool isNumber(int Index) {
   return Code == u"%CurrentTrack%" || Code == u"%MaxTrack%" || Code == u"%CurrentCD%" || Code == u"%MaxCD%";
 }
 
-bool isFileNameOrPath(int Index) { return Index == indexOfCode(QStringLiteral("%FileName%")) || Index == indexOfCode(QStringLiteral("%Path%")); }
+bool isFileNameOrPath(int Index) {
+  return Index == indexOfCode(QStringLiteral("%FileName%")) || Index == indexOfCode(QStringLiteral("%Path%"));
+}
 
 // ASCII-only case folding, as placeholders are found without regard to the case of letters.
 bool matchesAt(const QString& Text, int At, const char* Code) {

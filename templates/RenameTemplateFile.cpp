@@ -29,7 +29,8 @@ QString flag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("
 QStringList lines(const TRenameTemplate& t) {
   QStringList l;
   l << QStringLiteral("<?xml version=\"1.0\"?>");
-  l << QStringLiteral("<template") + attr("id", QLatin1String(RenameTemplateID)) + attr("name", t.Name) + QStringLiteral(">");
+  l << QStringLiteral("<template") + attr("id", QLatin1String(RenameTemplateID)) + attr("name", t.Name) +
+           QStringLiteral(">");
   l << QStringLiteral("<fields>");
   for (const TRenameField& f : t.Fields)
     l << QStringLiteral("<field") + attr("name", f.Name) + attr("prefix", f.Prefix) + attr("suffix", f.Suffix) +
@@ -116,8 +117,9 @@ void LoadRenameTemplate(const QString& FileName, TRenameTemplate& Template) {
   if (!isTemplateRoot(Root)) throw TRenameTemplateError("Invalid ID");
   Template.Name = read(Root, "name");
   for (xmlNode* f : elements(firstNamed(Root, "fields"))) {
-    TRenameField Field{read(f, "name"), read(f, "prefix"), read(f, "suffix"),
-                       platform::xml::hasAttribute(f, "emptytext") ? read(f, "emptytext") : QStringLiteral("Empty Text")};
+    TRenameField Field{
+        read(f, "name"), read(f, "prefix"), read(f, "suffix"),
+        platform::xml::hasAttribute(f, "emptytext") ? read(f, "emptytext") : QStringLiteral("Empty Text")};
     if (!Field.Name.isEmpty()) Template.Fields.push_back(Field);
   }
   for (xmlNode* o : elements(firstNamed(Root, "options"))) {

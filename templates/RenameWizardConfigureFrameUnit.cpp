@@ -17,26 +17,17 @@
 #include "controls/KZRFolderDialog.h"
 #include "platform/dialogs.h"
 #include "templates/RenameWizardEngine.h"
+#include "templates/RenameWizardWidgets.h"
+
+using namespace RenameWizardWidgets;
 
 namespace {
 
 const QString Undefined = QStringLiteral("[Undefined]");
 
-template <class W>
-W* named(W* Widget, const char* Name) {
-  Widget->setObjectName(QLatin1String(Name));
-  return Widget;
-}
-
-QPushButton* button(QWidget* Parent, const char* Name, const QString& Caption) {
-  return named(new QPushButton(Caption, Parent), Name);
-}
-
 QCheckBox* check(QWidget* Parent, const char* Name, const QString& Caption) {
   return named(new QCheckBox(Caption, Parent), Name);
 }
-
-QLineEdit* edit(QWidget* Parent, const char* Name) { return named(new QLineEdit(Parent), Name); }
 
 TRenameField rowField(const QTreeWidgetItem* Item) {
   return {Item->text(0), Item->text(1), Item->text(2), Item->text(3)};
@@ -74,8 +65,8 @@ QWidget* TRenameWizardConfigureFrame::BuildFieldsTab() {
   auto* Page = new QWidget(this);
   auto* Layout = new QVBoxLayout(Page);
   FieldsListView = named(new QTreeWidget(Page), "FieldsListView");
-  FieldsListView->setHeaderLabels({QStringLiteral("Field"), QStringLiteral("Prefix"), QStringLiteral("Suffix"),
-                                   QStringLiteral("Empty Text")});
+  FieldsListView->setHeaderLabels(
+      {QStringLiteral("Field"), QStringLiteral("Prefix"), QStringLiteral("Suffix"), QStringLiteral("Empty Text")});
   FieldsListView->setRootIsDecorated(false);
   Layout->addWidget(FieldsListView, 1);
 
@@ -95,13 +86,10 @@ QWidget* TRenameWizardConfigureFrame::BuildFieldsTab() {
   SuffixEdit = edit(Page, "SuffixEdit");
   EmptyTextEdit = edit(Page, "EmptyTextEdit");
   EmptyTextAllKZRSpeedButton = button(Page, "EmptyTextAllKZRSpeedButton", QStringLiteral("All"));
-  auto* EmptyRow = new QHBoxLayout;
-  EmptyRow->addWidget(EmptyTextEdit, 1);
-  EmptyRow->addWidget(EmptyTextAllKZRSpeedButton);
   Form->addRow(QStringLiteral("Field:"), FieldComboBox);
   Form->addRow(QStringLiteral("Prefix:"), PrefixEdit);
   Form->addRow(QStringLiteral("Suffix:"), SuffixEdit);
-  Form->addRow(QStringLiteral("Empty text:"), EmptyRow);
+  Form->addRow(QStringLiteral("Empty text:"), editRow(EmptyTextEdit, EmptyTextAllKZRSpeedButton));
   Layout->addLayout(Form);
 
   ExcludeCheckBox = check(Page, "ExcludeCheckBox", QStringLiteral("E&xclude empty fields"));
@@ -156,11 +144,8 @@ QWidget* TRenameWizardConfigureFrame::BuildFolderTab() {
   EmptyEdit = edit(Page, "EmptyEdit");
   DestinationEdit = edit(Page, "DestinationEdit");
   BrowseButton = button(Page, "BrowseButton", QStringLiteral("..."));
-  auto* DestinationRow = new QHBoxLayout;
-  DestinationRow->addWidget(DestinationEdit, 1);
-  DestinationRow->addWidget(BrowseButton);
   Form->addRow(QStringLiteral("&Empty fields text:"), EmptyEdit);
-  Form->addRow(QStringLiteral("Root de&stination directory:"), DestinationRow);
+  Form->addRow(QStringLiteral("Root de&stination directory:"), editRow(DestinationEdit, BrowseButton));
   Layout->addLayout(Form);
   CopyRadioButton = named(new QRadioButton(QStringLiteral("&Copy files to the new location"), Page), "CopyRadioButton");
   MoveRadioButton = named(new QRadioButton(QStringLiteral("&Move files to the new location"), Page), "MoveRadioButton");
@@ -286,7 +271,8 @@ QStringList TRenameWizardConfigureFrame::Levels() const {
 TRenameTemplate TRenameWizardConfigureFrame::State() const {
   TRenameTemplate t;
   t.Name = TemplateNameEdit->text();
-  for (int i = 0; i < FieldsListView->topLevelItemCount(); ++i) t.Fields.push_back(rowField(FieldsListView->topLevelItem(i)));
+  for (int i = 0; i < FieldsListView->topLevelItemCount(); ++i)
+    t.Fields.push_back(rowField(FieldsListView->topLevelItem(i)));
   t.DeleteIllegal = DeleteIllegalCharsCheckBox->isChecked();
   t.Padding = PaddingCheckBox->isChecked();
   t.ExcludeEmptyFields = ExcludeCheckBox->isChecked();

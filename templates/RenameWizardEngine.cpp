@@ -65,7 +65,8 @@ QString movingMessage(bool Copy, const QString& Source, const QString& Destinati
 }
 
 bool sameFile(const QString& a, const QString& b) {
-  struct ::stat sa {}, sb {};
+  struct ::stat sa {
+  }, sb{};
   return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -74,7 +75,8 @@ bool sameFile(const QString& a, const QString& b) {
 // temporary name, since the medium sees the destination as taken by the source itself.
 bool caseOnlyRename(const QString& Source, const QString& Destination, QString* Error) {
   const QFileInfo Info(Source);
-  const QString Temporary = Info.path() + QLatin1Char('/') + platform::fileops::freeNameIn(Info.path(), Info.fileName() + QStringLiteral(".renaming"));
+  const QString Temporary = Info.path() + QLatin1Char('/') +
+                            platform::fileops::freeNameIn(Info.path(), Info.fileName() + QStringLiteral(".renaming"));
   if (!platform::fileops::rename(Source, Temporary, Error)) return false;
   if (platform::fileops::rename(Temporary, Destination, Error)) return true;
   platform::fileops::rename(Temporary, Source);
@@ -166,8 +168,9 @@ std::vector<TRenameRow> BuildPreview(const TToolFileList& Files, const TRenameTe
       Row.NewName = Name;
       Row.CurrentName = Current;
     } else {
-      Row.NewName = Generate ? withSlash(Settings.DestinationDir) + folderLevels(MP3, Settings) + QLatin1Char('/') + Name
-                             : Files.GetFolder(k) + Name;
+      Row.NewName = Generate
+                        ? withSlash(Settings.DestinationDir) + folderLevels(MP3, Settings) + QLatin1Char('/') + Name
+                        : Files.GetFolder(k) + Name;
       Row.CurrentName = FileName;
     }
     Rows.push_back(Row);
@@ -178,12 +181,13 @@ std::vector<TRenameRow> BuildPreview(const TToolFileList& Files, const TRenameTe
 
 QString Destination(const TToolFileList& Files, int Index, const TRenameRow& Row, const TRenameTemplate& Settings) {
   QString Relative;
-  if (NamesOnly(Settings)) return CheckedRelativeName(Row.NewName, &Relative) ? Files.GetFolder(Index) + Relative : QString();
+  if (NamesOnly(Settings))
+    return CheckedRelativeName(Row.NewName, &Relative) ? Files.GetFolder(Index) + Relative : QString();
   QString Path = Row.NewName;
   Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // A full path must stay below the folder it was generated in.
-  const QString Base = Settings.UseFolderGen && !Settings.Levels.isEmpty() ? withSlash(Settings.DestinationDir)
-                                                                         : Files.GetFolder(Index);
+  const QString Base =
+      Settings.UseFolderGen && !Settings.Levels.isEmpty() ? withSlash(Settings.DestinationDir) : Files.GetFolder(Index);
   if (!Path.startsWith(Base) || !CheckedRelativeName(Path.mid(Base.size()), &Relative)) return {};
   return Base + Relative;
 }
@@ -210,7 +214,8 @@ TRenameReport Perform(TToolFileList& Files, const std::vector<TRenameRow>& Rows,
   TRenameReport Report;
   const bool Generate = Settings.UseFolderGen && !Settings.Levels.isEmpty();
   if (Generate && !isRootFolder(Settings.DestinationDir)) {
-    Report.Refusal = QStringLiteral("The root destination directory\r\r%1\r\rdoes not exist.").arg(Settings.DestinationDir);
+    Report.Refusal =
+        QStringLiteral("The root destination directory\r\r%1\r\rdoes not exist.").arg(Settings.DestinationDir);
     return Report;
   }
   const int Count = std::min(Files.GetCount(), int(Rows.size()));
@@ -231,7 +236,9 @@ TRenameReport Perform(TToolFileList& Files, const std::vector<TRenameRow>& Rows,
     Files.SetModified(k, true);
     const QString Folder = QFileInfo(Target).path();
     if (!QDir().mkpath(Folder) || !QFileInfo(Folder).isDir()) {
-      Report.Failures << Source + QStringLiteral(":\rThere was an error when Vantor2 tried\rto create the new directory: \r\r%1").arg(Folder);
+      Report.Failures << Source + QStringLiteral(
+                                      ":\rThere was an error when Vantor2 tried\rto create the new directory: \r\r%1")
+                                      .arg(Folder);
       Files.SetModified(k, false);
       continue;
     }

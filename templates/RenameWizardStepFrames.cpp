@@ -15,18 +15,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "templates/RenameWizardWidgets.h"
+
+using namespace RenameWizardWidgets;
 
 namespace {
-
-template <class W>
-W* named(W* Widget, const char* Name) {
-  Widget->setObjectName(QLatin1String(Name));
-  return Widget;
-}
-
-QPushButton* button(QWidget* Parent, const char* Name, const QString& Caption) {
-  return named(new QPushButton(Caption, Parent), Name);
-}
 
 const QString ClashText = QStringLiteral("Another file gets the same new name.");
 
@@ -56,7 +49,8 @@ TRenameWizardSelectTemplateFrame::TRenameWizardSelectTemplateFrame(QWidget* Pare
   setObjectName(QStringLiteral("RenameWizardSelectTemplateFrame"));
   auto* Layout = new QVBoxLayout(this);
   NewRadioButton = named(new QRadioButton(QStringLiteral("&Create a new template"), this), "NewRadioButton");
-  ModifyRadioButton = named(new QRadioButton(QStringLiteral("&Modify an existing template"), this), "ModifyRadioButton");
+  ModifyRadioButton =
+      named(new QRadioButton(QStringLiteral("&Modify an existing template"), this), "ModifyRadioButton");
   UseRadioButton = named(new QRadioButton(QStringLiteral("&Use an existing template"), this), "UseRadioButton");
   NewRadioButton->setChecked(true);
   TemplatesListBox = named(new QListWidget(this), "TemplatesListBox");
@@ -70,9 +64,10 @@ TRenameWizardSelectTemplateFrame::TRenameWizardSelectTemplateFrame(QWidget* Pare
   connect(DeleteTemplateButton, &QPushButton::clicked, this, [this] {
     const QString File = SelectedFile();
     if (File.isEmpty()) return;
-    if (platform::dialogs().MessageDlg(QStringLiteral("Are you sure that you sould like\rto remove the selected template?"),
-                                       platform::MsgType::Confirmation,
-                                       platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
+    if (platform::dialogs().MessageDlg(
+            QStringLiteral("Are you sure that you sould like\rto remove the selected template?"),
+            platform::MsgType::Confirmation,
+            platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
       return;
     platform::fileops::removeForGood(File);
     Rescan();
@@ -84,8 +79,8 @@ void TRenameWizardSelectTemplateFrame::Rescan(const QString& Preferred) {
   TemplatesListBox->clear();
   Files_.clear();
   const QDir Folder(TemplateFolder);
-  const QFileInfoList Entries = Folder.entryInfoList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden | QDir::System,
-                                                     QDir::Name | QDir::IgnoreCase);
+  const QFileInfoList Entries = Folder.entryInfoList(
+      {QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& Entry : Entries) {
     // A file that is no rename template, or does not parse, is left out.
     const std::optional<QString> Name = RenameTemplateName(Entry.filePath());
@@ -149,8 +144,10 @@ TRenameWizardSelectFieldsFrame::TRenameWizardSelectFieldsFrame(QWidget* Parent) 
   Layout->addLayout(Right, 0, 3);
   connect(AddButton, &QPushButton::clicked, this, [this] { MoveItem(AvailableListBox, SelectedListBox); });
   connect(RemoveButton, &QPushButton::clicked, this, [this] { MoveItem(SelectedListBox, AvailableListBox); });
-  connect(AvailableListBox, &QListWidget::itemDoubleClicked, this, [this] { MoveItem(AvailableListBox, SelectedListBox); });
-  connect(SelectedListBox, &QListWidget::itemDoubleClicked, this, [this] { MoveItem(SelectedListBox, AvailableListBox); });
+  connect(AvailableListBox, &QListWidget::itemDoubleClicked, this,
+          [this] { MoveItem(AvailableListBox, SelectedListBox); });
+  connect(SelectedListBox, &QListWidget::itemDoubleClicked, this,
+          [this] { MoveItem(SelectedListBox, AvailableListBox); });
   connect(AddAllButton, &QPushButton::clicked, this, [this] { MoveAll(AvailableListBox, SelectedListBox); });
   connect(RemoveAllButton, &QPushButton::clicked, this, [this] { MoveAll(SelectedListBox, AvailableListBox); });
   connect(UpButton, &QPushButton::clicked, this, [this] { Exchange(-1); });

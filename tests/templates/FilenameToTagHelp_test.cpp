@@ -1,13 +1,13 @@
 // The quick help palette: field buttons add and remove their codes in the target combo box,
 // character buttons append, and every change reaches the owner's change handler.
 
-#include "templates/FilenameToTagHelpUnit.h"
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "support/qstring_print.h"
+#include "templates/FilenameToTagHelpUnit.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ TEST_F(QuickHelp, ClicksBuildAndUnbuildATemplate) {
       {"", {"SpeedButton8", "SpeedButton16", "SpeedButton9"}, "& and"},
   };
   for (const Case& c : cases) {
-    for (QToolButton* b : palette.findChildren<QToolButton*>()) if (b->isCheckable() && b->parent() == palette.TagFieldsPanel) b->setChecked(false);
+    for (QToolButton* b : palette.findChildren<QToolButton*>())
+      if (b->isCheckable() && b->parent() == palette.TagFieldsPanel) b->setChecked(false);
     combo.setEditText(QLatin1String(c.start));
     changes.clear();
     for (const char* name : c.clicks) Click(name);

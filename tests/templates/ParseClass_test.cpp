@@ -1,10 +1,9 @@
 // The rename placeholder language and the one name sanitiser of the rename wizard.
 
-#include "templates/ParseClassUnit.h"
-
 #include <gtest/gtest.h>
 
 #include "support/qstring_print.h"
+#include "templates/ParseClassUnit.h"
 #include "templates/RenameNameRules.h"
 
 namespace {
@@ -27,20 +26,80 @@ TEST(ParseObject, BuildsAndExpandsTemplates) {
     const char* expected;
   };
   const Case cases[] = {
-      {"two fields", {{"%Artist%", "A"}, {"%Title%", "T"}}, {F("Artist", "", " - "), F("Title", "", " - ")}, false, false, false, "A - T -"},
-      {"exclude drops an empty title and the last suffix", {{"%Artist%", "A"}}, {F("Artist", "", " - "), F("Title", "", " - ")}, true, false, false, "A"},
-      {"no track: 0 counts as empty with exclude", {{"%CurrentTrack%", "0"}, {"%Title%", "T"}}, {F("Current Track", "[", "] "), F("Title")}, true, false, false, "T"},
-      {"no track: 0 stays without exclude", {{"%CurrentTrack%", "0"}, {"%Title%", "T"}}, {F("Current Track", "", " "), F("Title")}, false, false, false, "0 T"},
-      {"padding", {{"%CurrentTrack%", "7"}, {"%MaxTrack%", "12"}}, {F("Current Track", "", "-"), F("Total Tracks")}, false, true, false, "07-12"},
+      {"two fields",
+       {{"%Artist%", "A"}, {"%Title%", "T"}},
+       {F("Artist", "", " - "), F("Title", "", " - ")},
+       false,
+       false,
+       false,
+       "A - T -"},
+      {"exclude drops an empty title and the last suffix",
+       {{"%Artist%", "A"}},
+       {F("Artist", "", " - "), F("Title", "", " - ")},
+       true,
+       false,
+       false,
+       "A"},
+      {"no track: 0 counts as empty with exclude",
+       {{"%CurrentTrack%", "0"}, {"%Title%", "T"}},
+       {F("Current Track", "[", "] "), F("Title")},
+       true,
+       false,
+       false,
+       "T"},
+      {"no track: 0 stays without exclude",
+       {{"%CurrentTrack%", "0"}, {"%Title%", "T"}},
+       {F("Current Track", "", " "), F("Title")},
+       false,
+       false,
+       false,
+       "0 T"},
+      {"padding",
+       {{"%CurrentTrack%", "7"}, {"%MaxTrack%", "12"}},
+       {F("Current Track", "", "-"), F("Total Tracks")},
+       false,
+       true,
+       false,
+       "07-12"},
       {"path: folders never", {{"%Path%", "/m/a b/"}}, {F("Path")}, false, false, false, "_m_a b_"},
       {"path: deleted", {{"%Path%", "/m/a b/"}}, {F("Path")}, false, false, true, "ma b"},
       {"whole CD slash", {{"%WholeCD%", "01/02"}}, {F("CD")}, false, false, false, "01_02"},
-      {"single-character suffix removed", {{"%Artist%", "A"}, {"%Title%", "T"}}, {F("Artist", "", "_"), F("Title", "", "_")}, true, false, false, "A_T"},
-      {"undefined row adds prefix and suffix", {{"%Artist%", "A"}}, {F("Artist"), F("[Undefined]", "(", ")")}, false, false, false, "A()"},
-      {"undefined row adds nothing with exclude", {{"%Artist%", "A"}}, {F("Artist"), F("[Undefined]", "(", ")")}, true, false, false, "A"},
-      {"empty text of the field fills", {{"%Artist%", "A"}}, {F("Artist", "", " - "), F("Album", "", "", "NoAlbum")}, false, false, false, "A - NoAlbum"},
+      {"single-character suffix removed",
+       {{"%Artist%", "A"}, {"%Title%", "T"}},
+       {F("Artist", "", "_"), F("Title", "", "_")},
+       true,
+       false,
+       false,
+       "A_T"},
+      {"undefined row adds prefix and suffix",
+       {{"%Artist%", "A"}},
+       {F("Artist"), F("[Undefined]", "(", ")")},
+       false,
+       false,
+       false,
+       "A()"},
+      {"undefined row adds nothing with exclude",
+       {{"%Artist%", "A"}},
+       {F("Artist"), F("[Undefined]", "(", ")")},
+       true,
+       false,
+       false,
+       "A"},
+      {"empty text of the field fills",
+       {{"%Artist%", "A"}},
+       {F("Artist", "", " - "), F("Album", "", "", "NoAlbum")},
+       false,
+       false,
+       false,
+       "A - NoAlbum"},
       {"tag value with a folder", {{"%Artist%", "AC/DC"}}, {F("Artist")}, false, false, false, "AC_DC"},
-      {"placeholder text in a value stays literal", {{"%Title%", "%Album%"}, {"%Album%", "X"}}, {F("Title")}, false, false, false, "%Album%"},
+      {"placeholder text in a value stays literal",
+       {{"%Title%", "%Album%"}, {"%Album%", "X"}},
+       {F("Title")},
+       false,
+       false,
+       false,
+       "%Album%"},
       {"empty list", {}, {}, false, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -111,9 +170,11 @@ TEST(NameRules, TypedNamesMayAddSubFoldersButNeverLeave) {
     const char* out;
   };
   const Case cases[] = {
-      {"new.mp3", true, "new.mp3"},         {"sub\\new.mp3", true, "sub/new.mp3"}, {"a/b/c.mp3", true, "a/b/c.mp3"},
-      {"../x.mp3", false, ""},              {"a/../../x", false, ""},              {"/etc/x.mp3", false, ""},
-      {"\\x.mp3", false, ""},               {"a/./b", true, "a/_/b"},              {"a?/b", true, "a_/b"},
+      {"new.mp3", true, "new.mp3"},     {"sub\\new.mp3", true, "sub/new.mp3"},
+      {"a/b/c.mp3", true, "a/b/c.mp3"}, {"../x.mp3", false, ""},
+      {"a/../../x", false, ""},         {"/etc/x.mp3", false, ""},
+      {"\\x.mp3", false, ""},           {"a/./b", true, "a/_/b"},
+      {"a?/b", true, "a_/b"},
   };
   for (const Case& c : cases) {
     QString out = QStringLiteral("untouched");

@@ -3,8 +3,9 @@
 
 #include "templates/RenameTemplateFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
@@ -62,8 +63,9 @@ TEST_F(RenameTemplateFile, IsWrittenInExactBytes) {
       "</template>\r\n";
   EXPECT_EQ(readFileBytes(Path()), expected);
   // An independent reader sees the tab as a tab and the escaped bracket as written.
-  const PeerResult tab = runProgram(QStringLiteral("/usr/bin/xmllint"),
-                                    {QStringLiteral("--xpath"), QStringLiteral("string(//fields/field[2]/@prefix)"), Path()});
+  const PeerResult tab =
+      runProgram(QStringLiteral("/usr/bin/xmllint"),
+                 {QStringLiteral("--xpath"), QStringLiteral("string(//fields/field[2]/@prefix)"), Path()});
   ASSERT_TRUE(tab.ran) << "xmllint (Debian package libxml2-utils) is needed";
   EXPECT_EQ(tab.exitCode, 0);
   EXPECT_EQ(tab.out, QStringLiteral("\t\n"));  // xmllint ends its answer with a line feed
@@ -74,7 +76,8 @@ TEST_F(RenameTemplateFile, IsWrittenInExactBytes) {
 
 TEST_F(RenameTemplateFile, RoundTripsEveryValue) {
   TRenameTemplate t = Sample();
-  t.Fields.push_back({QStringLiteral("Album"), QStringLiteral("a@b > c"), QStringLiteral("'"), QStringLiteral("line\r\nbreak")});
+  t.Fields.push_back(
+      {QStringLiteral("Album"), QStringLiteral("a@b > c"), QStringLiteral("'"), QStringLiteral("line\r\nbreak")});
   ASSERT_TRUE(SaveRenameTemplate(Path(), t));
   TRenameTemplate back;
   LoadRenameTemplate(Path(), back);
@@ -91,7 +94,8 @@ TEST_F(RenameTemplateFile, ReadsOlderAndForeignFiles) {
   const Case cases[] = {
       {"another id", "<template id=\"#other\" name=\"x\"><fields/></template>", "Invalid ID"},
       {"not XML", "<template id=", "Error in template."},
-      {"a document type", "<!DOCTYPE t [<!ENTITY e \"x\">]><template id=\"#Vantor2_rename_template\"/>", "Error in template."},
+      {"a document type", "<!DOCTYPE t [<!ENTITY e \"x\">]><template id=\"#Vantor2_rename_template\"/>",
+       "Error in template."},
       {"missing file", nullptr, "Error in template."},
   };
   for (const Case& c : cases) {
@@ -117,14 +121,16 @@ TEST_F(RenameTemplateFile, ReadsOlderAndForeignFiles) {
   t.DestinationDir = QStringLiteral("/keep/");
   LoadRenameTemplate(Path(), t);
   ASSERT_EQ(t.Fields.size(), 1u) << "a field without a name is skipped";
-  EXPECT_EQ(t.Fields[0], (TRenameField{QStringLiteral("Artist"), QString(), QStringLiteral("-"), QStringLiteral("Empty Text")}));
+  EXPECT_EQ(t.Fields[0],
+            (TRenameField{QStringLiteral("Artist"), QString(), QStringLiteral("-"), QStringLiteral("Empty Text")}));
   EXPECT_FALSE(t.ExcludeEmptyFields);
   EXPECT_TRUE(t.Padding);
   EXPECT_EQ(t.DestinationDir, QStringLiteral("/keep/"));
 }
 
 TEST_F(RenameTemplateFile, RefusesUnsafeNamesAndUnwritableValues) {
-  for (const char* bad : {"", "a/b", "a\\b", "..", "x..y"}) EXPECT_FALSE(IsValidTemplateName(QString::fromUtf8(bad))) << bad;
+  for (const char* bad : {"", "a/b", "a\\b", "..", "x..y"})
+    EXPECT_FALSE(IsValidTemplateName(QString::fromUtf8(bad))) << bad;
   EXPECT_TRUE(IsValidTemplateName(QStringLiteral("My template")));
   writeFile(Path(), "old");
   TRenameTemplate t = Sample();

@@ -2,22 +2,21 @@
 // names, and its operation under clashes, refused names, other file systems, failures in
 // the middle of a run and Cancel.
 
-#include "templates/FRW_BaseFormUnit.h"
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "../library/library_fixture.h"
 #include "explorer/ToolFileList.h"
@@ -28,6 +27,7 @@
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
 #include "tags/MP3Object.h"
+#include "templates/FRW_BaseFormUnit.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "templates/RenameWizardEngine.h"
 #include "templates/RenameWizardStepFrames.h"
@@ -65,7 +65,8 @@ class RenameWizardTest : public LibraryVolume {
   QString Track(const QString& relative, const QJsonObject& tags) {
     const QString path = music + u'/' + relative;
     writeFile(path, readFileBytes(SoundFixture("tone.mp3")));
-    EXPECT_TRUE(peer::runMutagen(TagScript, {path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))}));
+    EXPECT_TRUE(
+        peer::runMutagen(TagScript, {path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))}));
     return path;
   }
 
@@ -84,7 +85,9 @@ class RenameWizardTest : public LibraryVolume {
   QString StoredPath(qint64 id) {
     return Shell(DatabasePath(), QStringLiteral("SELECT path || '/' || filename FROM tblDetail WHERE id = %1").arg(id));
   }
-  static QByteArray Hash(const QString& path) { return QCryptographicHash::hash(readFileBytes(path), QCryptographicHash::Sha256); }
+  static QByteArray Hash(const QString& path) {
+    return QCryptographicHash::hash(readFileBytes(path), QCryptographicHash::Sha256);
+  }
 };
 
 template <class W>
@@ -296,10 +299,10 @@ TEST_F(RenameWizardTest, FailuresInTheMiddleOfADatabaseRun) {
   const QString c = Track(QStringLiteral("c.mp3"), {{"TPE1", "C"}, {"TIT2", "three"}});
   writeFile(root.path() + QStringLiteral("/B"), "a file where a folder should go");
   const qint64 ia = Record(a), ib = Record(b), ic = Record(c);
-  module->Database().execute(QStringLiteral(
-      "CREATE TRIGGER refuse BEFORE UPDATE OF filename ON tblDetail WHEN OLD.id = %1 "
-      "BEGIN SELECT RAISE(ABORT, 'refused by the library'); END")
-                                 .arg(ic));
+  module->Database().execute(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF filename ON tblDetail WHEN OLD.id = %1 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused by the library'); END")
+          .arg(ic));
   TToolFileList files;
   files.Add(a, int(ia));
   files.Add(b, int(ib));
@@ -323,7 +326,8 @@ TEST_F(RenameWizardTest, FailuresInTheMiddleOfADatabaseRun) {
   EXPECT_EQ(std::vector<bool>({files.GetModified(0), files.GetModified(1), files.GetModified(2)}),
             std::vector<bool>({true, false, false}));
   const QString text = report.Text();
-  EXPECT_TRUE(text.contains(b) && text.contains(c) && text.contains(QStringLiteral("refused by the library"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(b) && text.contains(c) && text.contains(QStringLiteral("refused by the library")))
+      << text.toStdString();
 }
 
 TEST_F(RenameWizardTest, CancelStopsBetweenFiles) {
