@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -19,6 +20,8 @@
 #include <QTreeWidget>
 
 #include "../library/library_fixture.h"
+#include "core/GeneralDataModule.h"
+#include "core/ProgressFormUnitEx.h"
 #include "explorer/ToolFileList.h"
 #include "platform/fileops.h"
 #include "support/fake_main_form.h"
@@ -166,6 +169,72 @@ TEST_F(RenameWizardTest, HeadlessRunWithTheFolderGenerator) {
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_EQ(Hash(target), before);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// The main window with the shared progress window.
+class ProgressMainForm : public FakeMainForm {
+ public:
+  TGeneralDataModule general;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+};
+
+QPushButton* ProgressCancelButton() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TProgressFormEx*>(w); form && form->isVisible())
+      return form->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+  return nullptr;
+}
+
+TEST_F(RenameWizardTest, ThePreviewMarksClashesFollowsEditsAndCancelStopsTheRun) {
+  ASSERT_TRUE(reg.setValue(Key(QStringLiteral("Wizards\\Rename")), QStringLiteral("Skip First Step"),
+                           platform::RegValue::dword(1)));
+  ProgressMainForm progressMain;
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TIT2", "same"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TIT2", "same"}});
+  const QString c = Track(QStringLiteral("c.mp3"), {{"TIT2", "third"}});
+  TFRW_BaseForm wizard(nullptr, 1, &progressMain);
+  EXPECT_EQ(wizard.Step, 1) << "the welcome page is skipped when asked";
+  for (const QString& f : {a, b, c}) wizard.AddFile(f, 1);
+  wizard.ConfigureFrame->SetState(TitleOnly());
+  wizard.Step = 4;
+  wizard.show();
+  auto* list = Find<QTreeWidget>(wizard, "PreviewListView");
+  ASSERT_EQ(list->topLevelItemCount(), 6);
+  EXPECT_TRUE(list->topLevelItem(0)->data(0, Qt::UserRole).toBool());
+  EXPECT_TRUE(list->topLevelItem(2)->data(0, Qt::UserRole).toBool());
+  EXPECT_FALSE(list->topLevelItem(4)->data(0, Qt::UserRole).toBool());
+  EXPECT_FALSE(list->topLevelItem(1)->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEditable));
+  EXPECT_TRUE(list->topLevelItem(0)->flags() & Qt::ItemIsEditable);
+  list->topLevelItem(2)->setText(0, QStringLiteral("other.mp3"));  // as F2 leaves it
+  EXPECT_FALSE(list->topLevelItem(0)->data(0, Qt::UserRole).toBool()) << "the clash is gone";
+
+  auto* action = Find<QComboBox>(wizard, "ActionComboBox");
+  list->setCurrentItem(list->topLevelItem(1));
+  EXPECT_FALSE(action->isEnabled()) << "current names have no action";
+  list->setCurrentItem(list->topLevelItem(4));
+  ASSERT_TRUE(action->isEnabled());
+  action->setCurrentText(QStringLiteral("Leave"));
+  EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("Leave"));
+
+  // Cancel pressed in the progress window while the first file is handled.
+  const TRenameProgress shown = wizard.Progress;
+  ASSERT_TRUE(shown);
+  wizard.Progress = [&](int index, int count, const QString& file) {
+    const bool go = shown(index, count, file);
+    if (index == 0) {
+      QPushButton* cancel = ProgressCancelButton();
+      EXPECT_NE(cancel, nullptr) << "the progress window has a Cancel button";
+      if (cancel) cancel->click();
+    }
+    return go;
+  };
+  Find<QPushButton>(wizard, "NextButton")->click();
+  EXPECT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_TRUE(QFile::exists(music + QStringLiteral("/same.mp3")));
+  EXPECT_TRUE(QFile::exists(b)) << "cancelled before the second file";
+  EXPECT_TRUE(QFile::exists(c));
+  EXPECT_EQ(ProgressCancelButton(), nullptr) << "the progress window is closed";
+  EXPECT_EQ(dialogs.shown.size(), 1) << "one report";
 }
 
 TEST_F(RenameWizardTest, TemplatesAreSavedListedAndUsed) {
