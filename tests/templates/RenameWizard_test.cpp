@@ -352,13 +352,18 @@ TEST_F(RenameWizardTest, AMoveToAnotherFileSystemKeepsTheModificationTime) {
   EXPECT_EQ(Hash(moved), before);
   EXPECT_EQ(platform::fileops::modificationStamp(moved) / 1000, stamp / 1000);
 
-  // A root folder that is not there (an unmounted medium) is never made.
-  t.DestinationDir = shm.path() + QStringLiteral("/gone/");
+  // A root folder that is not there (an unmounted medium) is never made, and an old
+  // Windows folder is not taken as relative to the working folder.
   TToolFileList again;
   again.Add(moved, 1);
-  const TRenameReport refused = RenameWizard::Perform(again, RenameWizard::BuildPreview(again, t, {}), t, {}, {});
-  EXPECT_FALSE(refused.Refusal.isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(t.DestinationDir));
+  for (const QString& root : {shm.path() + QStringLiteral("/gone/"), QStringLiteral("D:\\Music\\")}) {
+    t.DestinationDir = root;
+    const TRenameReport refused = RenameWizard::Perform(again, RenameWizard::BuildPreview(again, t, {}), t, {}, {});
+    EXPECT_FALSE(refused.Refusal.isEmpty()) << root.toStdString();
+    EXPECT_FALSE(refused.Handled());
+    EXPECT_FALSE(QFileInfo::exists(root));
+  }
+  EXPECT_TRUE(QFile::exists(moved));
 }
 
 TEST_F(RenameWizardTest, FailuresInTheMiddleOfADatabaseRun) {
