@@ -63,6 +63,8 @@ class MainWindow : public FakeMainForm {
     return false;
   }
   int GetActiveViewKind() override { return viewKind; }
+  int currentPlaylist = -1;
+  int GetCurrentPlaylistID() override { return currentPlaylist; }
   int GetDatabaseViewMode() override { return ++databaseQuestions, databaseViewMode; }
   int GetDatabaseFocusedNodeKind() override { return ++databaseQuestions, focusedNodeKind; }
   int GetDatabaseFocusedNodeID() override { return ++databaseQuestions, focusedNodeID; }
@@ -483,6 +485,35 @@ TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRo
             renamed)
       << "the row keeps the new path";
   EXPECT_EQ(main.refreshes, 1);
+}
+
+TEST_F(ActionDataModule, FileRenameWizardInThePlaylistViewMovesEntriesWithTheirFiles) {
+  const QString a = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  const QString b = Copy("sound/tone.mp3", QStringLiteral("b.mp3"));
+  ASSERT_GE(standard->AddItemsToDefaultPlaylist({{a, 1}}), 0);
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_EQ(playlist->GetCount(), 1);
+  main.viewKind = ViewKind::PlaylistView;
+  main.currentPlaylist = standard->DefaultPlaylistID;
+  main.selection = {{a, playlist->GetItem(0)->Index}, {b, 999}};  // b has no entry to follow it
+  answer = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    TRenameTemplate t;
+    t.Fields = {{QStringLiteral("[Undefined]"), QStringLiteral("new-"), {}, {}}, {QStringLiteral("Filename"), {}, {}, {}}};
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+  Create().actFRWizard->trigger();
+  const QString newA = QFileInfo(a).path() + QStringLiteral("/new-a.mp3.mp3");
+  EXPECT_TRUE(QFile::exists(newA));
+  EXPECT_EQ(playlist->GetItem(0)->FileName, newA);
+  EXPECT_TRUE(QFile::exists(b)) << "a file whose entry cannot follow is moved back";
+  EXPECT_FALSE(QFile::exists(QFileInfo(b).path() + QStringLiteral("/new-b.mp3.mp3")));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(b)) << dialogs.shown[0].toStdString();
 }
 
 TEST_F(ActionDataModule, AWizardIsNotShownWhenTheSelectionCheckOrTheWalkFails) {
