@@ -461,6 +461,24 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
   }
 }
 
+namespace {
+// The rename wizard's modal run: the fields given, straight to the preview, then Finish.
+std::function<int(QDialog&)> FinishRenameWizard(std::vector<TRenameField> Fields,
+                                                std::function<void(TFRW_BaseForm&)> Check = {}) {
+  return [Fields, Check](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    if (Check) Check(wizard);
+    TRenameTemplate t;
+    t.Fields = Fields;
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+}
+}  // namespace
+
 TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRows) {
   StartLibrary();
   const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("L"), "V", 0);
@@ -470,18 +488,10 @@ TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRo
   library->UpdateTrackFileName(file, id);
   main.viewKind = ViewKind::DatabaseExplorer;
   main.selection = {{file, int(id)}};
-  answer = [&](QDialog& tool) {
-    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+  answer = FinishRenameWizard({{QStringLiteral("[Undefined]"), QStringLiteral("renamed"), {}, {}}}, [&](TFRW_BaseForm& wizard) {
     EXPECT_EQ(wizard.Files.GetFileName(0), file);
     EXPECT_TRUE(library->Database().inTransaction());
-    TRenameTemplate t;
-    t.Fields = {{QStringLiteral("[Undefined]"), QStringLiteral("renamed"), {}, {}}};
-    wizard.ConfigureFrame->SetState(t);
-    wizard.Step = 4;
-    wizard.show();
-    wizard.NextButton->click();
-    return wizard.result();
-  };
+  });
   Create().actFRWizard->trigger();
   ASSERT_EQ(shownTools.size(), 1);
   const QString renamed = QFileInfo(file).path() + QStringLiteral("/renamed.mp3");
@@ -505,16 +515,8 @@ TEST_F(ActionDataModule, FileRenameWizardInThePlaylistViewMovesEntriesWithTheirF
   main.viewKind = ViewKind::PlaylistView;
   main.currentPlaylist = standard->DefaultPlaylistID;
   main.selection = {{a, playlist->GetItem(0)->Index}, {b, 999}};  // b has no entry to follow it
-  answer = [&](QDialog& tool) {
-    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
-    TRenameTemplate t;
-    t.Fields = {{QStringLiteral("[Undefined]"), QStringLiteral("new-"), {}, {}}, {QStringLiteral("Filename"), {}, {}, {}}};
-    wizard.ConfigureFrame->SetState(t);
-    wizard.Step = 4;
-    wizard.show();
-    wizard.NextButton->click();
-    return wizard.result();
-  };
+  answer = FinishRenameWizard(
+      {{QStringLiteral("[Undefined]"), QStringLiteral("new-"), {}, {}}, {QStringLiteral("Filename"), {}, {}, {}}});
   Create().actFRWizard->trigger();
   const QString newA = QFileInfo(a).path() + QStringLiteral("/new-a.mp3.mp3");
   EXPECT_TRUE(QFile::exists(newA));
