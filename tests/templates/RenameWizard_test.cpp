@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "../explorer/list_fixture.h"
 #include "../library/library_fixture.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressFormUnitEx.h"
@@ -235,6 +237,66 @@ TEST_F(RenameWizardTest, ThePreviewMarksClashesFollowsEditsAndCancelStopsTheRun)
   EXPECT_TRUE(QFile::exists(c));
   EXPECT_EQ(ProgressCancelButton(), nullptr) << "the progress window is closed";
   EXPECT_EQ(dialogs.shown.size(), 1) << "one report";
+}
+
+// The main window whose folder view shows a list of files.
+class ListMainForm : public FakeMainForm {
+ public:
+  TKZRContainer* list = nullptr;
+  int removals = 0;
+  TKZRContainer* GetActiveContainer() override { return list; }
+  void RemoveItemsOutsideScannedFolders() override { ++removals; }
+};
+
+TEST_F(RenameWizardTest, TheFolderViewsListFollowsMovedFilesOnly) {
+  importShippedSettings();
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TIT2", "moved"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TIT2", "copied"}});
+  QTreeView tree;
+  TestList list{nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false};
+  list.AddFile(a);
+  list.AddFile(b);
+  ListMainForm window;
+  window.list = &list;
+  QTemporaryDir root;
+  struct Case {
+    QString file;
+    bool copy;
+    bool generator;
+    QStringList names;  // the list afterwards
+    int removals;
+  };
+  const Case cases[] = {
+      {a, false, false, {"moved.mp3", "b.mp3"}, 0},
+      {b, true, true, {"moved.mp3", "b.mp3"}, 0},  // a copy leaves the list alone
+  };
+  // One run over one file: titles, into a folder named after the title when generated.
+  auto run = [&](const QString& file, bool copy, bool generator) {
+    TFRW_BaseForm wizard(nullptr, 1, &window);
+    wizard.AddFile(file, 1);
+    TRenameTemplate t = TitleOnly();
+    t.Copy = copy;
+    t.UseFolderGen = generator;
+    t.Levels = {QStringLiteral("Title")};
+    t.DestinationDir = root.path() + u'/';
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    Find<QPushButton>(wizard, "NextButton")->click();
+    return wizard.result();
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.file, c.copy, c.generator), QDialog::Accepted);
+    EXPECT_EQ(column(list, [](const TKZRNodeData& d) { return d.FileName; }), c.names);
+    EXPECT_EQ(window.removals, c.removals);
+  }
+  EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/copied/copied.mp3")));
+  EXPECT_TRUE(QFile::exists(b));
+
+  // Moved into generated folders: the item follows, then leaves the shown folders.
+  EXPECT_EQ(run(music + QStringLiteral("/moved.mp3"), false, true), QDialog::Accepted);
+  EXPECT_NE(list.FindItem(root.path() + QStringLiteral("/moved/moved.mp3")), nullptr);
+  EXPECT_EQ(window.removals, 1);
 }
 
 TEST_F(RenameWizardTest, TemplatesAreSavedListedAndUsed) {
