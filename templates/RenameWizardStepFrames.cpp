@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/UserInterface.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "templates/RenameWizardWidgets.h"
@@ -30,17 +31,26 @@ const QString ClashText = QStringLiteral("Another file gets the same new name.")
 TRenameWizardWelcomeFrame::TRenameWizardWelcomeFrame(QWidget* Parent) : QWidget(Parent) {
   setObjectName(QStringLiteral("RenameWizardWelcomeFrame"));
   auto* Layout = new QVBoxLayout(this);
-  auto* Intro = named(new QLabel(this), "IntroLabel");
-  Intro->setWordWrap(true);
-  Intro->setText(QStringLiteral(
-      "This wizard renames, copies or moves your audio files by names built from their tags, and can sort "
-      "them into folders made from tags as well.\n\nExamples of files after renaming:\n"
-      "  01 - Artist - Title.mp3\n  Artist - Album - 01 - Title.mp3\n  Artist/Album/01 Title.mp3\n"
-      "  Album (Year)/Track - Title.ogg"));
-  Layout->addWidget(Intro);
+  auto addLabel = [&](const QString& Text, int Tag) {
+    auto* Label = new QLabel(Text, this);
+    Label->setWordWrap(true);
+    Label->setProperty("tag", Tag);
+    Layout->addWidget(Label);
+  };
+  addLabel(QStringLiteral("Welcome to the File Rename Wizard"), TUserInterface::TitleTag);
+  addLabel(QStringLiteral("This wizard renames, copies or moves your audio files by names built from their tags, and "
+                          "can sort them into folders made from tags as well."),
+           TUserInterface::MessageTag);
+  addLabel(QStringLiteral("Examples of files after renaming"), TUserInterface::BoldTag);
+  addLabel(QStringLiteral("01 - Artist - Title.mp3\nArtist - Album - 01 - Title.mp3\nArtist/Album/01 Title.mp3\n"
+                          "Album (Year)/Track - Title.ogg"),
+           TUserInterface::MessageTag);
   Layout->addStretch(1);
   DontShowCheckBox = named(new QCheckBox(QStringLiteral("Don't show this dialog next time"), this), "DontShowCheckBox");
   Layout->addWidget(DontShowCheckBox);
+  TUserInterface* Interface = TUserInterface::Create();
+  Interface->StyleLabels(this);
+  Interface->Release();
 }
 
 // ---- Template choice
