@@ -314,6 +314,8 @@ void TRenameWizardConfigureFrame::SetFieldNames(const QStringList& Names) {
   FieldsListView->clear();
   for (const QString& Name : Names) AddFieldRow({Name, {}, {}, {}});
   TemplateNameEdit->clear();
+  // A new template: Save must ask for a name rather than write over the file loaded before.
+  TemplateFile.clear();
   SelectedRowChanged();
   CalculatePreview();
 }

@@ -98,6 +98,18 @@ TEST(RenameWizardConfigure, ABadTemplateEmptiesOnlyTheLists) {
   EXPECT_EQ(frame.FolderTreeView->topLevelItemCount(), 0);
   EXPECT_EQ(frame.DestinationEdit->text(), QStringLiteral("/kept/"));
   EXPECT_TRUE(frame.TemplateFile.isEmpty());
+
+  // Fields chosen afresh make a new template: Save asks for its name instead of writing
+  // over the file loaded before.
+  const QString old = dir.path() + QStringLiteral("/old.xml");
+  ASSERT_TRUE(frame.SaveTemplate(old, QStringLiteral("Old")));
+  const QByteArray oldBytes = readFileBytes(old);
+  frame.SetFieldNames({QStringLiteral("Title")});
+  dialogs.inputs = {QStringLiteral("New")};
+  frame.TemplateFolder = dir.path() + u'/';
+  frame.SaveButton->click();
+  EXPECT_EQ(readFileBytes(old), oldBytes);
+  EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/New.xml")));
 }
 
 TEST(RenameWizardSteps, FieldChoiceMovesNamesAndTemplatesAreDeletedOnlyOnYes) {
