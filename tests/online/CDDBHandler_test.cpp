@@ -117,8 +117,9 @@ TEST(CDDBHandler, FileLengthsGiveTheQueryOfTheirTableOfContents) {
   EXPECT_EQ(hello.split(u' ').size(), 4) << hello.toStdString();
   // The hello names neither this user nor this machine.
   for (const QString& own : {QString::fromLocal8Bit(qgetenv("USER")), QHostInfo::localHostName()})
-    if (!own.isEmpty() && own != QLatin1String("localhost"))
+    if (!own.isEmpty() && own != QLatin1String("localhost")) {
       EXPECT_FALSE(hello.split(u' ').contains(own, Qt::CaseInsensitive)) << hello.toStdString();
+    }
 
   // No files: the table is the first offset alone, with no lead-out to ask about.
   auto none = rig.Handler(1, {});
