@@ -72,6 +72,8 @@ class TActionDataModule : public QObject {
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actBackupExecute();
+  void actRestoreExecute();
   void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();
   // The add-to-database assistant: empty (preset with the database view's library and
