@@ -13,7 +13,6 @@
 
 TBackupRestoreToolForm::TBackupRestoreToolForm(QWidget* AOwner, const QString& EditName, const QString& EditCaption)
     : TToolBaseForm(AOwner) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   auto* content = new QWidget(this);
   auto* layout = new QVBoxLayout(content);
   SubHeadingLabel = new QLabel(content);

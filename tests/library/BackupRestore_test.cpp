@@ -24,6 +24,13 @@
 
 namespace {
 
+// Replaces a settings file of a backup with export text of the given sections.
+void Overwrite(const QString& path, const char* sections) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray("Windows Registry Editor Version 5.00\r\n\r\n") + sections);
+}
+
 class BackupRestore : public LibraryDatabase {
  protected:
   void SetUp() override {
@@ -220,16 +227,12 @@ TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByt
       {"failure before the rename", [](const QString&) {}, true, TRestoreRun::TResult::Refused},
       {"settings of another program",
        [](const QString& root) {
-         QFile f(root + "/Registry/Tools.reg");
-         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-         f.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"1\"\r\n");
+         Overwrite(root + "/Registry/Tools.reg", "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"1\"\r\n");
        },
        false, TRestoreRun::TResult::Refused},
       {"a deletion of the whole tree",
        [](const QString& root) {
-         QFile f(root + "/Registry/Tools.reg");
-         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-         f.write("Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2]\r\n");
+         Overwrite(root + "/Registry/Tools.reg", "[-HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2]\r\n");
        },
        false, TRestoreRun::TResult::Refused},
   };
