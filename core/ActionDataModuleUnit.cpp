@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "library/BackupToolBaseFormUnit.h"
+#include "library/RestoreToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -83,6 +85,8 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actExtractAttachedPictures, &QAction::triggered, this,
           &TActionDataModule::actExtractAttachedPicturesExecute);
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
+  connect(actBackup, &QAction::triggered, this, &TActionDataModule::actBackupExecute);
+  connect(actRestore, &QAction::triggered, this, &TActionDataModule::actRestoreExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
   connect(actAddToDatabaseAssistant, &QAction::triggered, this, &TActionDataModule::actAddToDatabaseAssistantExecute);
@@ -96,7 +100,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   // The tools and wizards behind these do not exist yet.
   MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics,
                     actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
-                    actEditDBItems, actCDBWizard, actBackup, actRestore});
+                    actEditDBItems, actCDBWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -156,6 +160,20 @@ void TActionDataModule::actExtractAttachedPicturesExecute() {
     const int Count = int(File.ID3v2Tag->List(QStringLiteral("APIC")).size());
     for (int Index = 0; Index < Count; ++Index) File.ExtractPicture(FileName, Index);
   }
+}
+
+void TActionDataModule::actBackupExecute() {
+  if (!MainForm) return;
+  auto Tool = TToolBaseForm::CreateTool<TBackupToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                            MainForm->GetVantorDataModule());
+  RunToolShowingErrors(*Tool);
+}
+
+void TActionDataModule::actRestoreExecute() {
+  if (!MainForm) return;
+  auto Tool = TToolBaseForm::CreateTool<TRestoreToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                             MainForm->GetVantorDataModule());
+  RunToolShowingErrors(*Tool);
 }
 
 void TActionDataModule::actMPEGAnalyzerExecute() {

@@ -72,6 +72,8 @@ class TActionDataModule : public QObject {
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actBackupExecute();
+  void actRestoreExecute();
   void actFRWizardExecute();
   void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();

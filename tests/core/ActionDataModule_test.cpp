@@ -183,8 +183,8 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
       {"actCDBWizard", "CD-Burn Wizard", false, ""},
-      {"actBackup", "Backup...", false, ""},
-      {"actRestore", "Restore...", false, ""},
+      {"actBackup", "Backup...", true, ""},
+      {"actRestore", "Restore...", true, ""},
   };
   Module& m = Create();
   ASSERT_EQ(m.MainActionList.size(), qsizetype(std::size(actions)));
@@ -201,6 +201,27 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
     if (!tip.isEmpty()) {
       EXPECT_EQ(found->toolTip(), tip) << a.name;
     }
+  }
+}
+
+TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
+  StartLibrary();
+  Create();
+  const struct {
+    const char* action;
+    const char* window;
+  } cases[] = {{"actBackup", "BackupToolBaseForm"}, {"actRestore", "RestoreToolBaseForm"}};
+  for (const auto& c : cases) {
+    shownTools.clear();
+    QString shown;
+    answer = [&](QDialog& tool) {
+      shown = tool.objectName();
+      auto* form = qobject_cast<TToolBaseForm*>(&tool);
+      EXPECT_TRUE(form && form->StandardModule() == standard.get() && form->LibraryModule() == library.get());
+      return int(QDialog::Rejected);
+    };
+    main.findChild<QAction*>(c.action)->trigger();
+    EXPECT_EQ(shown, QString::fromLatin1(c.window)) << c.action;
   }
 }
 
