@@ -9,20 +9,13 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/ProgressScope.h"
+#include "library/ReportFormControls.h"
 #include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 
 namespace {
 
 constexpr int kReportProgressKind = 12;
-
-TKZRSpeedButton* speedButton(QWidget* Parent, const char* Name, const QString& Caption) {
-  auto* Button = new TKZRSpeedButton(Parent);
-  Button->setObjectName(QString::fromLatin1(Name));
-  Button->SetCaption(Caption);
-  Button->setMinimumSize(Caption.isEmpty() ? 22 : 48, 22);
-  return Button;
-}
 
 }  // namespace
 
@@ -40,15 +33,15 @@ TAlbumListReportBaseForm::TAlbumListReportBaseForm(QWidget* AOwner) : TToolBaseF
   DestinationDirectoryEdit = new QLineEdit(Content);
   DestinationDirectoryEdit->setObjectName(QStringLiteral("DestinationDirectoryEdit"));
   DestinationLabel->setBuddy(DestinationDirectoryEdit);
-  EditKZRSpeedButton = speedButton(Content, "EditKZRSpeedButton", QStringLiteral("..."));
+  EditKZRSpeedButton = NewCaptionButton(Content, "EditKZRSpeedButton", QStringLiteral("..."));
   auto* DestinationRow = new QHBoxLayout;
   DestinationRow->addWidget(DestinationDirectoryEdit, 1);
   DestinationRow->addWidget(EditKZRSpeedButton);
   auto* ListLabel = new QLabel(QStringLiteral("Select which albums to export by checking the items below."), Content);
   ItemsCheckListBox = new QListWidget(Content);
   ItemsCheckListBox->setObjectName(QStringLiteral("ItemsCheckListBox"));
-  AllKZRSpeedButton = speedButton(Content, "AllKZRSpeedButton", QStringLiteral("All"));
-  NoneKZRSpeedButton = speedButton(Content, "NoneKZRSpeedButton", QStringLiteral("None"));
+  AllKZRSpeedButton = NewCaptionButton(Content, "AllKZRSpeedButton", QStringLiteral("All"));
+  NoneKZRSpeedButton = NewCaptionButton(Content, "NoneKZRSpeedButton", QStringLiteral("None"));
   auto* TickRow = new QHBoxLayout;
   TickRow->addWidget(AllKZRSpeedButton);
   TickRow->addWidget(NoneKZRSpeedButton);
@@ -95,20 +88,11 @@ void TAlbumListReportBaseForm::AddAlbum(qint64 PictureId, const QString& Album, 
 
 void TAlbumListReportBaseForm::FillItemList() {
   ItemsCheckListBox->clear();
-  for (const TAlbumReportItem& Item : items_) {
-    auto* Entry = new QListWidgetItem(Item.Artist + QLatin1Char(' ') + Item.Album, ItemsCheckListBox);
-    Entry->setFlags(Entry->flags() | Qt::ItemIsUserCheckable);
-    Entry->setCheckState(Qt::Checked);
-  }
+  for (const TAlbumReportItem& Item : items_) AddCheckItem(ItemsCheckListBox, Item.Artist + QLatin1Char(' ') + Item.Album, true);
 }
 
-void TAlbumListReportBaseForm::SetTicks(bool Ticked) {
-  for (int i = 0; i < ItemsCheckListBox->count(); ++i)
-    ItemsCheckListBox->item(i)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-void TAlbumListReportBaseForm::AllKZRSpeedButtonClick() { SetTicks(true); }
-void TAlbumListReportBaseForm::NoneKZRSpeedButtonClick() { SetTicks(false); }
+void TAlbumListReportBaseForm::AllKZRSpeedButtonClick() { SetAllChecked(ItemsCheckListBox, true); }
+void TAlbumListReportBaseForm::NoneKZRSpeedButtonClick() { SetAllChecked(ItemsCheckListBox, false); }
 
 void TAlbumListReportBaseForm::EditKZRSpeedButtonClick() {
   QString FileName = DestinationDirectoryEdit->text();

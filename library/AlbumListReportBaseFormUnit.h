@@ -53,6 +53,5 @@ class TAlbumListReportBaseForm : public TToolBaseForm {
   void Button1Click();
 
  private:
-  void SetTicks(bool Ticked);
   QList<TAlbumReportItem> items_;
 };

@@ -21,6 +21,7 @@
 #include "core/ShellOpen.h"
 #include "explorer/KZRContainer.h"
 #include "library/ReportFileUnit.h"
+#include "library/ReportFormControls.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -41,13 +42,6 @@ QGroupBox* heading(QWidget* Parent, const char* Name, const QString& Title) {
   Font.setFamily(QStringLiteral("Tahoma"));
   Box->setFont(Font);
   return Box;
-}
-
-TKZRSpeedButton* speedButton(QWidget* Parent, const char* Name, const QString& Caption) {
-  auto* Button = named(new TKZRSpeedButton(Parent), QString::fromLatin1(Name));
-  Button->SetCaption(Caption);
-  Button->setMinimumSize(48, 22);
-  return Button;
 }
 
 // A colour panel reports clicks through the form's event filter.
@@ -104,21 +98,17 @@ TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRCo
   ColumnsGroupBox = heading(Content, "ColumnsGroupBox", QStringLiteral("Report columns"));
   auto* Columns = new QVBoxLayout(ColumnsGroupBox);
   ItemsCheckListBox = named(new QListWidget(ColumnsGroupBox), "ItemsCheckListBox");
-  for (const QString& Caption : TKZRBasicReport::DefaultColumnCaptions()) {
-    auto* Item = new QListWidgetItem(Caption, ItemsCheckListBox);
-    Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
-    Item->setCheckState(Qt::Checked);
-  }
+  for (const QString& Caption : TKZRBasicReport::DefaultColumnCaptions()) AddCheckItem(ItemsCheckListBox, Caption, true);
   actAll = named(new QAction(QStringLiteral("All"), this), "actAll");
   actNone = named(new QAction(QStringLiteral("None"), this), "actNone");
   connect(actAll, &QAction::triggered, this, &TBasicReportBaseForm::actAllExecute);
   connect(actNone, &QAction::triggered, this, &TBasicReportBaseForm::actNoneExecute);
-  AllKZRSpeedButton = speedButton(ColumnsGroupBox, "AllKZRSpeedButton", QStringLiteral("All"));
+  AllKZRSpeedButton = NewCaptionButton(ColumnsGroupBox, "AllKZRSpeedButton", QStringLiteral("All"));
   AllKZRSpeedButton->SetAction(actAll);
-  NoneKZRSpeedButton = speedButton(ColumnsGroupBox, "NoneKZRSpeedButton", QStringLiteral("None"));
+  NoneKZRSpeedButton = NewCaptionButton(ColumnsGroupBox, "NoneKZRSpeedButton", QStringLiteral("None"));
   NoneKZRSpeedButton->SetAction(actNone);
-  UpKZRSpeedButton = speedButton(ColumnsGroupBox, "UpKZRSpeedButton", QStringLiteral("Up"));
-  DownKZRSpeedButton = speedButton(ColumnsGroupBox, "DownKZRSpeedButton", QStringLiteral("Down"));
+  UpKZRSpeedButton = NewCaptionButton(ColumnsGroupBox, "UpKZRSpeedButton", QStringLiteral("Up"));
+  DownKZRSpeedButton = NewCaptionButton(ColumnsGroupBox, "DownKZRSpeedButton", QStringLiteral("Down"));
   connect(UpKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TBasicReportBaseForm::UpKZRSpeedButtonClick);
   connect(DownKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TBasicReportBaseForm::DownKZRSpeedButtonClick);
   auto* ListButtons = new QHBoxLayout;
@@ -210,11 +200,8 @@ void TBasicReportBaseForm::FormShow() {
   FileNamesCheckBox->setChecked(S.GetBasicReportUseFilenames());
   ExcludeNameCheckBox->setChecked(S.GetBasicReportExcludeElement());
   ItemsCheckListBox->clear();
-  for (const QString& Caption : S.GetBasicReportFieldOrder().split(QLatin1Char(','))) {
-    auto* Item = new QListWidgetItem(Caption, ItemsCheckListBox);
-    Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
-    Item->setCheckState(Qt::Unchecked);
-  }
+  for (const QString& Caption : S.GetBasicReportFieldOrder().split(QLatin1Char(',')))
+    AddCheckItem(ItemsCheckListBox, Caption, false);
   const QStringList Visible = S.GetBasicReportFieldVisibility().split(QLatin1Char(','));
   for (int i = 0; i < Visible.size() && i < ItemsCheckListBox->count(); ++i)
     ItemsCheckListBox->item(i)->setCheckState(Visible[i] == QLatin1String("0") ? Qt::Unchecked : Qt::Checked);
@@ -305,13 +292,8 @@ void TBasicReportBaseForm::MoveSelected(int By) {
 void TBasicReportBaseForm::UpKZRSpeedButtonClick() { MoveSelected(-1); }
 void TBasicReportBaseForm::DownKZRSpeedButtonClick() { MoveSelected(1); }
 
-void TBasicReportBaseForm::SetTicks(bool Ticked) {
-  for (int i = 0; i < ItemsCheckListBox->count(); ++i)
-    ItemsCheckListBox->item(i)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-void TBasicReportBaseForm::actAllExecute() { SetTicks(true); }
-void TBasicReportBaseForm::actNoneExecute() { SetTicks(false); }
+void TBasicReportBaseForm::actAllExecute() { SetAllChecked(ItemsCheckListBox, true); }
+void TBasicReportBaseForm::actNoneExecute() { SetAllChecked(ItemsCheckListBox, false); }
 
 void TBasicReportBaseForm::Button1Click() {
   const int Mode = GetMode();

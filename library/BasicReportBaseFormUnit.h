@@ -93,7 +93,6 @@ class TBasicReportBaseForm : public TToolBaseForm {
  private:
   void SaveSettings();
   void MoveSelected(int By);
-  void SetTicks(bool Ticked);
 
   int viewKind_;
   TKZRContainer* list_;

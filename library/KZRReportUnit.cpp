@@ -79,6 +79,13 @@ struct TTotals {
     ++Volumes;
     for (const TListPathItem& Folder : Volume.Items) Add(Folder);
   }
+  // Everything below a group, the group itself not counted.
+  template <class Child>
+  static TTotals Below(const TListGroupItem<Child>& Group) {
+    TTotals Totals;
+    for (const Child& Item : Group.Items) Totals.Add(Item);
+    return Totals;
+  }
 };
 
 TReportItem GroupRow(int Level, const QString& Indent, const QString& Name, const TTotals& Totals) {
@@ -192,23 +199,11 @@ void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool
   for (const TColumnKind& Column : kColumns) widths_[std::size_t(Column.Text)] = Column.StartWidth;
 
   for (const TListCollectionItem& Library : tree_.Items) {
-    if (Libraries) {
-      TTotals Totals;
-      for (const TListAliasItem& Volume : Library.Items) Totals.Add(Volume);
-      rows_.push_back(GroupRow(0, QString(), Library.Name, Totals));
-    }
+    if (Libraries) rows_.push_back(GroupRow(0, QString(), Library.Name, TTotals::Below(Library)));
     for (const TListAliasItem& Volume : Library.Items) {
-      if (Volumes) {
-        TTotals Totals;
-        for (const TListPathItem& Folder : Volume.Items) Totals.Add(Folder);
-        rows_.push_back(GroupRow(1, VolumeIndent, Volume.Name, Totals));
-      }
+      if (Volumes) rows_.push_back(GroupRow(1, VolumeIndent, Volume.Name, TTotals::Below(Volume)));
       for (const TListPathItem& Folder : Volume.Items) {
-        if (Folders) {
-          TTotals Totals;
-          for (const TListFileItem& File : Folder.Items) Totals.Add(File);
-          rows_.push_back(GroupRow(2, FolderIndent, Folder.Name, Totals));
-        }
+        if (Folders) rows_.push_back(GroupRow(2, FolderIndent, Folder.Name, TTotals::Below(Folder)));
         if (!Filenames) continue;
         for (const TListFileItem& File : Folder.Items) {
           TReportItem Row;
