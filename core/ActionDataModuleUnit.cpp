@@ -94,10 +94,11 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryToDatabase, &QAction::triggered, this, &TActionDataModule::actAddDirectoryToDatabaseExecute);
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
+  connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
   MarkNotAvailable({actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
+                    actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
                     actEditDBItems, actCDBWizard, actBackup, actRestore});
 }
 

@@ -74,6 +74,7 @@ class TActionDataModule : public QObject {
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actFRWizardExecute();
   void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();
   // The add-to-database assistant: empty (preset with the database view's library and
