@@ -311,10 +311,10 @@ void TBasicReportBaseForm::PreviewButtonClick() {
   const int Mode = GetMode();
   const QString FileName =
       CacheFolder + QStringLiteral("~brep.%1").arg(Mode == TKZRBasicReport::mdText ? QStringLiteral("txt") : QStringLiteral("html"));
-  if (CreateReport(FileName, Mode) && OpenFile) OpenFile(FileName);
+  if (CreateReport(FileName, Mode, TReportTarget::OwnFile) && OpenFile) OpenFile(FileName);
 }
 
-bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode) {
+bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TReportTarget Target) {
   WaitCursor Hourglass;
   if (list_) report_->LoadFromContainer(*list_);
   const bool Exclude = ExcludeNameCheckBox->isChecked() && ExcludeNameCheckBox->isEnabled();
@@ -335,7 +335,7 @@ bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode) {
   }
   QString Error;
   if (SaveReportLines(FileName, Lines, Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text,
-                      &Error))
+                      &Error, Target))
     return true;
   platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
   return false;

@@ -10,6 +10,7 @@
 
 #include "core/ToolBaseFormUnit.h"
 #include "library/KZRReportUnit.h"
+#include "library/ReportFileUnit.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -42,7 +43,7 @@ class TBasicReportBaseForm : public TToolBaseForm {
   int GetMode() const;
   // Builds the report in Mode and saves it to FileName; false (after showing why) when it
   // could not be written.
-  bool CreateReport(const QString& FileName, int Mode);
+  bool CreateReport(const QString& FileName, int Mode, TReportTarget Target = TReportTarget::UserFile);
   // The column list as the report takes it: order and ticks.
   QList<TReportColumn> Columns() const;
 

@@ -55,7 +55,8 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
 
 }  // namespace
 
-bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error) {
+bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error,
+                     TReportTarget Target) {
   if (FileName.trimmed().isEmpty()) {
     if (Error) *Error = QStringLiteral("No destination file name was given.");
     return false;
@@ -70,5 +71,6 @@ bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportF
     if (Format == TReportFormat::HTML) Bytes = QByteArray("\xEF\xBB\xBF");
     Bytes += Content.toUtf8();
   }
-  return platform::safeWriteFile(FileName, Bytes, Error);
+  return Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Bytes, Error)
+                                         : platform::safeWriteFile(FileName, Bytes, Error);
 }

@@ -9,6 +9,12 @@
 
 enum class TReportFormat { Text, HTML };
 
+// How the file takes its place: the user's own file keeps its permissions; a file of the
+// program's own (a preview in the cache folder) replaces whatever entry is there, a
+// symbolic link included, and is private to the user.
+enum class TReportTarget { UserFile, OwnFile };
+
 // The lines, each followed by CR LF. False with the reason in Error when nothing was
 // written (an empty destination is refused).
-bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr);
+bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
+                     TReportTarget Target = TReportTarget::UserFile);

@@ -2,6 +2,7 @@
 // keeps, which options it enables, and the files it writes from a list.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +118,22 @@ TEST_F(BasicReportForm, CreateReportWritesTheListLeavingOutDisabledElements) {
             "--------- ------\r\n"
             "  /m/    ;      \r\n"
             "    a.mp3;Ann   \r\n");
+}
+
+TEST_F(BasicReportForm, PreviewReplacesItsOwnFileAndNeverFollowsALinkThere) {
+  list.Add([](TKZRNodeData& d) { d.Path = "/m/"; d.FileName = "a.mp3"; });
+  const QString victim = dir.filePath("victim.txt");
+  ASSERT_TRUE(QFile(victim).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(victim, dir.filePath("~brep.txt")));
+  TBasicReportBaseForm& f = Open(kFolderExplorer);
+  QStringList opened;
+  f.OpenFile = [&](const QString& path) { return opened << path, true; };
+  f.PreviewButton->click();
+  f.PreviewButton->click();
+  EXPECT_EQ(opened, QStringList(2, dir.filePath("~brep.txt")));
+  EXPECT_FALSE(QFileInfo(dir.filePath("~brep.txt")).isSymLink());
+  EXPECT_TRUE(readAll(dir.filePath("~brep.txt")).contains("a.mp3"));
+  EXPECT_EQ(readAll(victim), "");
 }
 
 }  // namespace
