@@ -11,8 +11,10 @@
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/CacheHandler.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
+#include "library/BasicReportBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
@@ -80,6 +82,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   actBackup = AddAction("actBackup", QStringLiteral("Backup..."));
   actRestore = AddAction("actRestore", QStringLiteral("Restore..."));
 
+  connect(actBasicReport, &QAction::triggered, this, &TActionDataModule::actBasicReportExecute);
   connect(actAutoFitColumns, &QAction::triggered, this, &TActionDataModule::actAutoFitColumnsExecute);
   connect(actAddToDefaultPlaylist, &QAction::triggered, this, &TActionDataModule::actAddToDefaultPlaylistExecute);
   connect(actExtractAttachedPictures, &QAction::triggered, this,
@@ -98,7 +101,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics,
+  MarkNotAvailable({actCDDBWizard, actDBStatistics,
                     actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
                     actEditDBItems, actCDBWizard});
 }
@@ -135,6 +138,15 @@ int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
     ShowToolError(std::current_exception());
     return QDialog::Rejected;
   }
+}
+
+void TActionDataModule::actBasicReportExecute() {
+  if (!MainForm) return;
+  TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule();
+  TBasicReportBaseForm Tool(OwnerWidget(), MainForm->GetActiveViewKind(), MainForm->GetActiveContainer(),
+                            Standard ? Standard->RegVantor : nullptr);
+  Tool.CacheFolder = TagCacheFolder(MainForm);
+  RunToolShowingErrors(Tool);
 }
 
 void TActionDataModule::actAutoFitColumnsExecute() {

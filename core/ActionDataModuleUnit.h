@@ -68,6 +68,8 @@ class TActionDataModule : public QObject {
   TNowPlayingPopup* MSNPopUp() const { return popup_.get(); }
 
  public slots:
+  // The basic report of the current view's list.
+  void actBasicReportExecute();
   void actAutoFitColumnsExecute();
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();

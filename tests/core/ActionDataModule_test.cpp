@@ -1,6 +1,7 @@
 #include "core/ActionDataModuleUnit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "core/RegVantor.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
+#include "library/BasicReportBaseFormUnit.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/AddToDatabaseWizardPages.h"
 #include "library/VantorDataModule.h"
@@ -161,7 +163,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
     bool available;
     const char* hint;
   } actions[] = {
-      {"actBasicReport", "Basic Report...", false, ""},
+      {"actBasicReport", "Basic Report...", true, ""},
       {"actAutoFitColumns", "Auto-Fit", true, ""},
       {"actAddToDatabaseAssistant", "Add Items To Database...", true, ""},
       {"actAddToDatabaseAssistWithFiles", "Add To Database...", true, ""},
@@ -781,4 +783,25 @@ TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheF
   EXPECT_TRUE(bytes.startsWith(readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"))));
   EXPECT_TRUE(bytes.endsWith("LYRICS200"));
   EXPECT_TRUE(bytes.contains("LYR00007Hello\r\n"));
+}
+
+TEST_F(ActionDataModule, BasicReportOpensOnTheCurrentViewAndPreviewsIntoTheCacheFolder) {
+  QString opened;
+  bool librariesEnabled = true;
+  answer = [&](QDialog& tool) {
+    auto* report = qobject_cast<TBasicReportBaseForm*>(&tool);
+    EXPECT_NE(report, nullptr);
+    if (!report) return int(QDialog::Rejected);
+    report->show();
+    librariesEnabled = report->LibrariesCheckBox->isEnabled();
+    report->OpenFile = [&](const QString& path) { return opened = path, true; };
+    report->PreviewButton->click();
+    return int(QDialog::Accepted);
+  };
+  Module& m = Create();
+  m.actBasicReport->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  EXPECT_FALSE(librariesEnabled);  // the folder explorer has no libraries
+  EXPECT_EQ(opened, TRegVantor().GetCachePath() + "~brep.txt");
+  EXPECT_TRUE(QFile::exists(opened));
 }
