@@ -84,14 +84,16 @@ TActionDataModule::TActionDataModule(QObject* Owner)
           &TActionDataModule::actExtractAttachedPicturesExecute);
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
+  connect(actATE, &QAction::triggered, this, &TActionDataModule::actATEExecute);
+  connect(actEditDBItems, &QAction::triggered, this, &TActionDataModule::actEditDBItemsExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
 
   // The tools and wizards behind these do not exist yet; the add-directory commands wait
   // for the add-to-database assistant.
   MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
                     actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
-                    actEditDBItems, actCDBWizard, actBackup, actRestore});
+                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actCDBWizard,
+                    actBackup, actRestore});
 }
 
 TActionDataModule::~TActionDataModule() = default;

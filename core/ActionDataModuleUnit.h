@@ -73,6 +73,8 @@ class TActionDataModule : public QObject {
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
   void actLyrics3TagEditorExecute();
+  void actATEExecute();
+  void actEditDBItemsExecute();
   void actNowPlayingExecute();
 
  protected:
@@ -109,6 +111,8 @@ class TActionDataModule : public QObject {
   // The editor runs inside a standard-database transaction (and a library one where its
   // kind says), kept when it closes; the temporary ID3 tag files are deleted afterwards.
   void RunTagEditor(TTagEditorKind Kind, const TTagEditorFactory& Factory);
+  // The advanced tag editor over the selection, or over the selected library records.
+  void RunAdvancedTagEditor(TTagEditorKind Kind);
 
   // The statistics window's scope for the current view: the library or volume focused in
   // the database view's library/volume tree, else the whole database. Also set as the

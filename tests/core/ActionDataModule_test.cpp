@@ -18,6 +18,8 @@
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
 #include "library/VantorDataModule.h"
+#include "controls/KZRCombo.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "platform/database.h"
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
@@ -164,8 +166,8 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
-      {"actATE", "Advanced ID3 Tag Editor...", false, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
-      {"actEditDBItems", "Edit Database Contents...", false,
+      {"actATE", "Advanced ID3 Tag Editor...", true, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
+      {"actEditDBItems", "Edit Database Contents...", true,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
       {"actCDBWizard", "CD-Burn Wizard", false, ""},
@@ -632,4 +634,61 @@ TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheF
   EXPECT_TRUE(bytes.startsWith(readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"))));
   EXPECT_TRUE(bytes.endsWith("LYRICS200"));
   EXPECT_TRUE(bytes.contains("LYR00007Hello\r\n"));
+}
+
+TEST_F(ActionDataModule, DatabaseItemsEditorShowsEachRecordsOwnRatingAndChangesOnlyTheEditedRow) {
+  StartLibrary();
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const QString two = Copy("streams/cbr_mpeg1_l3.mp3", "two.mp3");
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("Records"), "Disc", 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {one, two}, false));
+  const auto idOf = [&](const char* name) {
+    return library->Database().scalar("SELECT id FROM tblDetail WHERE filename = ?", {QString(name)}).toLongLong();
+  };
+  const qint64 first = idOf("one.mp3"), second = idOf("two.mp3");
+  library->Database().execute("UPDATE tblDetail SET rating = 3, title = 'Stored One', mixmaster = 1 WHERE id = ?",
+                              {first});
+  library->Database().execute("UPDATE tblDetail SET title = 'Stored Two' WHERE id = ?", {second});
+  library->Database().execute("INSERT INTO tblMix (artist, title) VALUES ('Mix', 'Linked')");
+  library->Database().execute("INSERT INTO tblDetail_mix (detail_id, mix_id) VALUES (?, ?)",
+                              {first, library->Database().lastInsertId()});
+  const QByteArray oneBefore = readFileBytes(one);
+
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{one, int(first)}, {two, int(second)}};
+  struct Shown {
+    QString title;
+    int rating;
+  };
+  std::vector<Shown> shown;
+  QString caption;
+  answer = [&](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    caption = editor.ToolNameLabel->text();
+    shown.push_back({editor.fldTitle->EditText(), editor.RatingKZRCombo->ItemIndex()});
+    editor.fldTitle->SetEditText("Edited One");
+    editor.actNext->trigger();
+    shown.push_back({editor.fldTitle->EditText(), editor.RatingKZRCombo->ItemIndex()});
+    editor.actNext->trigger();  // Finish: the edited record is refreshed from its cached tag
+    return editor.result();
+  };
+  Create().actEditDBItems->trigger();
+
+  EXPECT_EQ(caption, "Database Items Editor");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Stored One");
+  EXPECT_EQ(shown[0].rating, 3);
+  EXPECT_EQ(shown[1].title, "Stored Two");
+  EXPECT_EQ(shown[1].rating, 0) << "the previous record's rating stayed on the page";
+  const auto column = [&](const char* name, qint64 id) {
+    return library->Database().scalar(QStringLiteral("SELECT %1 FROM tblDetail WHERE id = ?").arg(name), {id});
+  };
+  EXPECT_EQ(column("title", first).toString(), "Edited One");
+  EXPECT_EQ(column("rating", first).toInt(), 3);
+  EXPECT_EQ(column("title", second).toString(), "Stored Two");
+  EXPECT_EQ(column("mixmaster", first).toInt(), 1) << "the record's mix link was dropped";
+  EXPECT_EQ(library->Database().scalar("SELECT COUNT(*) FROM tblDetail_mix WHERE detail_id = ?", {first}).toInt(), 1);
+  EXPECT_EQ(readFileBytes(one), oneBefore) << "records are edited without their files";
+  EXPECT_EQ(main.refreshes, 1);
+  EXPECT_EQ(main.subViewRefreshes, 1);
 }
