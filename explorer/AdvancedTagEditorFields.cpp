@@ -48,7 +48,21 @@
 
 namespace {
 
-QString emptyBPM() { return QStringLiteral("000") + QLocale().decimalPoint() + QStringLiteral("00"); }
+// The BPM field shows its "999,99" mask: three digits, the mask's comma, two digits.
+QString bpmFieldText(const QString& FrameText) {
+  bool Ok = false;
+  double Value = QString(FrameText).replace(u',', u'.').trimmed().toDouble(&Ok);
+  if (!Ok || Value < 0) Value = 0;
+  int Hundredths = qRound(qMin(Value, 999.99) * 100);
+  return QString::asprintf("%03d,%02d", Hundredths / 100, Hundredths % 100);
+}
+QString emptyBPM() { return bpmFieldText(QString()); }
+// The field's text as the audio-file object's setter takes it: the locale's decimal point,
+// blanks as zeros ("000" + point + "00" leaves the frame out).
+QString bpmSetterText(const QString& FieldText) {
+  const QString Digits = QString(FieldText).replace(u' ', u'0');
+  return Digits.left(3).rightJustified(3, u'0') + QLocale().decimalPoint() + Digits.mid(4, 2).leftJustified(2, u'0');
+}
 
 // The credits frames hold role/name pairs; the audio-file object shows them joined by
 // "; ", the credits grid one value per line.
@@ -130,7 +144,7 @@ void TAdvancedTagEditorForm::LoadRecordingPage(TMP3Object& T) {
   fldTempo->LoadEditText(T.GetMusicMatchTempo());
   {
     const QSignalBlocker Quiet(fldBPM);
-    fldBPM->LoadEditMaskText(T.HasBPM() ? T.GetBPM() : emptyBPM());
+    fldBPM->LoadEditMaskText(bpmFieldText(T.GetBPM()));
     fldBPM->LoadSaveField(T.HasBPM());
   }
   const QString Language = T.GetLanguage();
@@ -304,7 +318,7 @@ void TAdvancedTagEditorForm::LoadDatabaseRecord() {
   fldGenre->LoadGenreText(R.Genre);
   {
     const QSignalBlocker Quiet(fldBPM);
-    fldBPM->LoadEditMaskText(R.BPM.isEmpty() ? QStringLiteral("00000") : R.BPM);
+    fldBPM->LoadEditMaskText(bpmFieldText(R.BPM));
     fldBPM->LoadSaveField(!R.BPM.isEmpty());
   }
   const auto year = [](TKZRSpeedButtonSpin* Field, int Value) { Field->LoadValue(Value, Value != 0); };
@@ -359,7 +373,7 @@ void TAdvancedTagEditorForm::WriteSongPage(TMP3Object& T) {
 void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
   T.SetGenre(fldGenre->GetGenreText());
   T.SetMood(fldMood->EditText());
-  T.SetBPM(fldBPM->EditFullText());
+  T.SetBPM(bpmSetterText(fldBPM->EditFullText()));
   const QString Code = TLANObject().NameToCode(fldLanguage->EditText());
   T.SetLanguage(Code.isEmpty() ? fldLanguage->EditText() : Code);
   T.SetInitialKey(fldInitialKey->EditText().trimmed());

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -137,7 +136,7 @@ TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return instance; }
 
 void TAdvancedTagEditorForm::InitializeTool() {
   fldDBEComment->setVisible(false);
-  fldBPM->LoadEditMaskText(QStringLiteral("000") + QLocale().decimalPoint() + QStringLiteral("00"));
+  fldBPM->LoadEditMaskText(QStringLiteral("000,00"));
   QStringList Names;
   TLANObject().FillStrings(Names);
   fldLanguage->SetItems(Names);

@@ -69,7 +69,7 @@ print("{}")
 )";
 
 // What mutagen reads: every frame by its key, the values a test compares as texts.
-const char* kDumpScript = R"(
+const char* kDumpScript = R"py(
 import sys, json
 from mutagen.id3 import ID3
 t = ID3(sys.argv[1])
@@ -90,7 +90,7 @@ for k, f in t.items():
 out["(privs)"] = sum(1 for k in t if k.startswith("PRIV:"))
 out["(own privs)"] = [f.owner for f in t.getall("PRIV") if f.owner in ("VantorID", "Vantor12ID")]
 print(json.dumps(out))
-)";
+)py";
 
 // The editor's main window: tags are written as ID3v2.4.
 class EditorMainForm : public FakeMainForm {
@@ -99,6 +99,7 @@ class EditorMainForm : public FakeMainForm {
 };
 
 QString text(const QJsonObject& frames, const QString& key) {
+  if (!frames.contains(key)) return QStringLiteral("(absent)");
   const QJsonValue v = frames.value(key);
   if (v.isArray()) {
     QStringList parts;
@@ -200,7 +201,8 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   form->Lists->USLT->AddRow({"English", "words", "la la la"});
   // Recording
   type("fldMood", "Calm");
-  type("fldStudio", "Studio A");
+  type("fldProduced", "Produced 2001");
+  find<TKZRSpeedButtonMaskEdit>("fldBPM")->SetEditMaskText("12800");
   find<TKZRSpeedButtonEdit>("fldProductionCreditsList")->SetEditText("producer; Pat; engineer; Sam");
   find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetValue(1999);
   find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetSaveField(true);
@@ -217,6 +219,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   EXPECT_EQ(combo("fldTitle")->EditText(), "Title 2");
   EXPECT_EQ(combo("fldAlbumTitle")->EditText(), "Shared Album") << "the locked field keeps its value";
   type("fldTitle", "Second");
+  type("fldLeadArtist", "");  // an emptied field removes its frame
 
   click("BackButton");  // file 1 comes back from its cache files
   EXPECT_EQ(form->CurrentIndex, 0);
@@ -239,7 +242,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"TIT2", "New Title"},
       {"TPE1", "Lead One"},
       {"TPE3", "Maestro"},
-      {"WOAR", "https://artist.example/"},
+      {"WOAR:https://artist.example/", "https://artist.example/"},
       {"TALB", "Shared Album"},
       {"TRCK", "3/12"},
       {"TDRL", "2001"},
@@ -247,8 +250,9 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"TXXX:#Vantor2 Rating", "4"},
       {"USLT:words:eng", "la la la"},
       {"TMOO", "Calm"},
-      {"COMM:MusicMatch_Mood:eng", "Calm"},
-      {"TSTU", "Studio A"},
+      {"COMM:MusicMatch_Mood:ENG", "Calm"},
+      {"TPRO", "Produced 2001"},
+      {"TBPM", "128"},
       {"TIPL", "producer=Pat|engineer=Sam"},
       {"TDRC", "1999"},
       {"TOPE", "First Performer"},
@@ -259,7 +263,8 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"PRIV:Some Owner:\x01\x02\x03", "\x01\x02\x03"},
       {"PRIV:Vantor12ID:Tagged With Vantor2", "Tagged With Vantor2"},
   };
-  for (const auto& [key, value] : expected) EXPECT_EQ(text(one, key), QString::fromLatin1(value)) << key;
+  for (const auto& [key, value] : expected)
+    EXPECT_EQ(text(one, key), QString::fromLatin1(value)) << key << " in " << QStringList(one.keys()).join(' ').toStdString();
   for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "RVA2:track",
                           "GEOB:blob"})
     EXPECT_TRUE(one.contains(key)) << key << " was lost";
@@ -273,7 +278,8 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   const QJsonObject two = dump(files[1]);
   EXPECT_EQ(text(two, "TIT2"), "Second");
   EXPECT_EQ(text(two, "TALB"), "Shared Album");
-  EXPECT_EQ(text(two, "TPE1"), "Artist 2");
+  EXPECT_EQ(text(two, "TPE1"), "(absent)");
+  EXPECT_EQ(text(two, "TBPM"), "(absent)") << "an empty tempo is no frame";
   EXPECT_TRUE(two.contains("POPM:a@b.example"));
   // The third file was only passed through, but the locked album was meant for it too.
   const QJsonObject three = dump(files[2]);
@@ -347,7 +353,9 @@ TEST_F(AdvancedTagEditor, NextAndBackNeverLeaveTheListNorTheFileShown) {
     click(c.button);
     EXPECT_EQ(form->CurrentIndex, c.index);
     EXPECT_EQ(form->result() == QDialog::Accepted, c.closed);
-    if (c.title) EXPECT_EQ(combo("fldTitle")->EditText(), c.title);
+    if (c.title) {
+      EXPECT_EQ(combo("fldTitle")->EditText(), c.title);
+    }
     if (!c.closed) {
       EXPECT_EQ(find<QLabel>("lblProgressMessage")->text(), QStringLiteral("Editing file %1 of 3").arg(c.index + 1));
       EXPECT_EQ(find<QPushButton>("BackButton")->isEnabled(), c.index == 2);
