@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -83,10 +84,12 @@ int indexOr0(const TKZRCombo* Combo, const QString& Text) {
   return Index < 0 ? 0 : Index;
 }
 
-// A web address opened only for the schemes a tag may safely name.
+// The address comes from a tag: web pages go to the desktop's browser, mail addresses to
+// its mail program, anything else nowhere.
 void openWebAddress(const QString& Address) {
-  const QString Scheme = QUrl(Address).scheme().toLower();
-  if (Scheme == QLatin1String("http") || Scheme == QLatin1String("https")) ShellOpen(Address);
+  const QString Scheme = QUrl(Address.trimmed()).scheme().toLower();
+  if (Scheme == QLatin1String("mailto")) QDesktopServices::openUrl(QUrl(Address.trimmed(), QUrl::StrictMode));
+  else ShellOpen(Address.trimmed());
 }
 
 }  // namespace
