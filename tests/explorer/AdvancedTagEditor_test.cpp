@@ -26,6 +26,7 @@
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "explorer/ATEPictureList.h"
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorFiles.h"
@@ -34,6 +35,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
 #include "support/scripted_dialogs.h"
@@ -208,6 +210,10 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetSaveField(true);
   // Original
   type("fldOriginalLeadArtist", "First Performer");
+  // Pictures
+  const QByteArray cover = PictureBytes("PNG");
+  writeFile(dir.filePath("cover.png"), cover);
+  form->Lists->Pictures->AddPicture("Front", "Cover (front)", dir.filePath("cover.png"));
   // User
   form->Lists->COMM->AddRow({"English", "Note", "A comment"});
   // File
@@ -257,6 +263,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"TDRC", "1999"},
       {"TOPE", "First Performer"},
       {"COMM:Note:eng", "A comment"},
+      {"APIC:Front", "image/png/3/"},
       {"TENC", "Encoder Person"},
       {"TOWN", "Owner One"},
       // frames the pages do not show, as the other program wrote them
@@ -264,7 +271,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"PRIV:Vantor12ID:Tagged With Vantor2", "Tagged With Vantor2"},
   };
   for (const auto& [key, value] : expected)
-    EXPECT_EQ(text(one, key), QString::fromLatin1(value)) << key << " in " << QStringList(one.keys()).join(' ').toStdString();
+    EXPECT_EQ(text(one, key), QString::fromLatin1(value) + (QByteArray(key).startsWith("APIC") ? QString::number(cover.size()) : QString())) << key << " in " << QStringList(one.keys()).join(' ').toStdString();
   for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "RVA2:track",
                           "GEOB:blob"})
     EXPECT_TRUE(one.contains(key)) << key << " was lost";
@@ -361,6 +368,63 @@ TEST_F(AdvancedTagEditor, NextAndBackNeverLeaveTheListNorTheFileShown) {
       EXPECT_EQ(find<QPushButton>("BackButton")->isEnabled(), c.index == 2);
     }
   }
+}
+
+TEST_F(AdvancedTagEditor, OneFileSavesWithSaveAndAsksBeforeExitDropsItsEdits) {
+  open({files[0]});
+  EXPECT_FALSE(find<QProgressBar>("progressFileCounter")->isVisibleTo(form.get()));
+  EXPECT_FALSE(find<QPushButton>("NextButton")->isVisibleTo(form.get()));
+  EXPECT_EQ(find<QPushButton>("BackButton")->text(), "&Save");
+  type("fldTitle", "Only");
+  dialogs.answers = {platform::No};
+  click("CancelButton");
+  EXPECT_EQ(dialogs.shown, QStringList{"Would you like to exit the wizard?\r\nAll changes you have made will be lost."});
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  click("BackButton");
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(text(dump(files[0]), "TIT2"), "Only");
+}
+
+TEST_F(AdvancedTagEditor, AllGivesEveryRemainingFileTheLockedValuesAndTheNextTrackNumbers) {
+  TRegVantor().SetAdvancedTaggerAutoIncTrackNumber(true);
+  open(files);
+  EXPECT_EQ(find<TKZRTrack>("fldTrack")->CurrentTrack(), 1) << "the first file keeps its own number";
+  find<TKZRTrack>("fldTrack")->SetCurrentTrack(5);
+  type("fldComposer", "Everyone's Composer");
+  combo("fldComposer")->SetLocked(true);
+  click("AllButton");
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject frames = dump(files[i]);
+    EXPECT_EQ(text(frames, "TRCK").section(u'/', 0, 0), QString::number(5 + i)) << i;
+    EXPECT_EQ(text(frames, "TCOM"), "Everyone's Composer") << i;
+    EXPECT_EQ(text(frames, "TIT2"), QStringLiteral("Title %1").arg(i + 1)) << i;
+    EXPECT_TRUE(frames.contains("UFID:http://ids.example")) << i;
+  }
+}
+
+TEST_F(AdvancedTagEditor, CopiesBetweenTheTagsSkipLockedFieldsAndNeverListTheCommentTwice) {
+  open(files);
+  type("fldID31Title", "From V1");
+  type("fldID31Artist", "V1 Artist");
+  type("fldID31Comment", "v1 words");
+  combo("fldLeadArtist")->SetLocked(true);
+  form->actCopyToID32->trigger();
+  form->actCopyToID32->trigger();
+  EXPECT_EQ(combo("fldTitle")->EditText(), "From V1");
+  EXPECT_EQ(combo("fldLeadArtist")->EditText(), "Artist 1") << "a locked field was overwritten";
+  int converted = 0;
+  for (int row = 0; row < form->Lists->COMM->RowCount(); ++row)
+    if (form->Lists->COMM->Row(row).value(1) == "Auto converted from ID3 v1.1") ++converted;
+  EXPECT_EQ(converted, 1);
+
+  type("fldTitle", "Back Again");
+  find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetValue(1987);
+  find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetSaveField(true);
+  form->actCopyFromID32->trigger();
+  EXPECT_EQ(combo("fldID31Title")->EditText(), "Back Again");
+  EXPECT_EQ(find<TKZRSpeedButtonSpin>("fldID31Year")->Value(), 1987);
+  EXPECT_TRUE(form->FileList.GetModified(0));
 }
 
 }  // namespace
