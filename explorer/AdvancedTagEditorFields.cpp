@@ -482,21 +482,27 @@ void TAdvancedTagEditorForm::SetFileAge(bool MarkModified) {
 
 // ---- Copy between the ID3 v1.1 and ID3v2 fields
 
+namespace {
+
+// The copies between the tags leave a locked target alone.
+void copyText(TKZRCombo* To, const QString& Text) {
+  if (!To->Locked() && !Text.isEmpty()) To->SetEditText(Text);
+}
+
+void copyNumber(TKZRSpeedButtonSpin* To, bool Written, int Value) {
+  if (!Written || To->Locked()) return;
+  To->SetValue(Value);
+  To->SetSaveField(true);
+}
+
+}  // namespace
+
 void TAdvancedTagEditorForm::actCopyFromID32Execute() {
-  const auto copy = [](TKZRCombo* To, const QString& Text) {
-    if (!To->Locked() && !Text.isEmpty()) To->SetEditText(Text);
-  };
-  copy(fldID31Title, fldTitle->EditText());
-  copy(fldID31Artist, fldLeadArtist->EditText());
-  copy(fldID31Album, fldAlbumTitle->EditText());
-  if (fldRecordingYear->SaveField() && !fldID31Year->Locked()) {
-    fldID31Year->SetValue(fldRecordingYear->Value());
-    fldID31Year->SetSaveField(true);
-  }
-  if (fldTrack->SaveField() && !fldID31Track->Locked()) {
-    fldID31Track->SetValue(fldTrack->CurrentTrack());
-    fldID31Track->SetSaveField(true);
-  }
+  copyText(fldID31Title, fldTitle->EditText());
+  copyText(fldID31Artist, fldLeadArtist->EditText());
+  copyText(fldID31Album, fldAlbumTitle->EditText());
+  copyNumber(fldID31Year, fldRecordingYear->SaveField(), fldRecordingYear->Value());
+  copyNumber(fldID31Track, fldTrack->SaveField(), fldTrack->CurrentTrack());
   const QString Genre = fldGenre->GetGenreText();
   if (!Genre.isEmpty() && !fldID31Genre->Locked()) {
     const QStringList Items = fldID31Genre->Items();
@@ -509,16 +515,10 @@ void TAdvancedTagEditorForm::actCopyFromID32Execute() {
 }
 
 void TAdvancedTagEditorForm::actCopyToID32Execute() {
-  const auto copy = [](TKZRCombo* To, const QString& Text) {
-    if (!To->Locked() && !Text.isEmpty()) To->SetEditText(Text);
-  };
-  copy(fldTitle, fldID31Title->EditText());
-  copy(fldLeadArtist, fldID31Artist->EditText());
-  copy(fldAlbumTitle, fldID31Album->EditText());
-  if (fldID31Year->SaveField() && !fldRecordingYear->Locked()) {
-    fldRecordingYear->SetValue(fldID31Year->Value());
-    fldRecordingYear->SetSaveField(true);
-  }
+  copyText(fldTitle, fldID31Title->EditText());
+  copyText(fldLeadArtist, fldID31Artist->EditText());
+  copyText(fldAlbumTitle, fldID31Album->EditText());
+  copyNumber(fldRecordingYear, fldID31Year->SaveField(), fldID31Year->Value());
   if (fldID31Track->SaveField() && !fldTrack->Locked1()) {
     fldTrack->SetCurrentTrack(fldID31Track->Value());
     fldTrack->SetSaveField(true);

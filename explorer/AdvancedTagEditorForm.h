@@ -125,6 +125,7 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
 
   // ---- Window controls outside the pages
   QLabel* lblProgressMessage;
+  QLabel* pnlInternetStatus = nullptr;
   QProgressBar* progressFileCounter;
   QTabWidget* PageControl;
   QPushButton *AllButton, *BackButton, *NextButton, *CancelButton;

@@ -534,5 +534,20 @@ void TAdvancedTagEditorForm::BuildLookupUnits() {
   Pictures->setDefaultAction(Lookups->actGetArtistAPIC);
   Lists->Pictures->ToolBar->addWidget(Pictures);
   Lists->USLT->ToolBar->addAction(Lookups->actGetLyrics);
+  // The internet status panel in front while a look-up runs.
+  pnlInternetStatus = new QLabel(this);
+  pnlInternetStatus->setObjectName(QStringLiteral("pnlInternetStatus"));
+  pnlInternetStatus->setAlignment(Qt::AlignCenter);
+  pnlInternetStatus->setFrameShape(QFrame::Box);
+  pnlInternetStatus->setAutoFillBackground(true);
+  pnlInternetStatus->hide();
+  connect(Lookups, &TATELookups::LookupStarted, this, [this] {
+    pnlInternetStatus->setText(QStringLiteral("Querying Internet"));
+    pnlInternetStatus->setGeometry(width() / 4, height() / 3, width() / 2, 60);
+    pnlInternetStatus->show();
+    pnlInternetStatus->raise();
+  });
+  connect(Lookups, &TATELookups::LookupStatus, pnlInternetStatus, &QLabel::setText);
+  connect(Lookups, &TATELookups::LookupEnded, pnlInternetStatus, &QWidget::hide);
   if (FileOnlyDisabled) DisableFileOnlyControls();
 }
