@@ -1,7 +1,9 @@
 #include "explorer/ATEListView.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -66,6 +68,7 @@ void AddCheckRow(QTreeWidget* List, const QStringList& Texts, bool Checked) {
 }
 
 QList<int> RemoveUncheckedRows(QTreeWidget* List) {
+  const QSignalBlocker Blocker(List);
   QList<int> Removed;
   for (int i = List->topLevelItemCount() - 1; i >= 0; --i) {
     if (RowChecked(List, i)) continue;
@@ -75,7 +78,35 @@ QList<int> RemoveUncheckedRows(QTreeWidget* List) {
   return Removed;
 }
 
+void RemoveRow(QTreeWidget* List, int Index) {
+  const QSignalBlocker Blocker(List);
+  delete List->takeTopLevelItem(Index);
+}
+
 int SelectedRow(const QTreeWidget* List) {
   const QList<QTreeWidgetItem*> Selected = List->selectedItems();
   return Selected.isEmpty() ? -1 : List->indexOfTopLevelItem(Selected.first());
 }
+
+TATECheckListPanel::TATECheckListPanel(const QString& Id, const QStringList& Columns, const QString& DeleteAllCaption,
+                                       QWidget* Parent)
+    : QWidget(Parent) {
+  setObjectName(Id + QStringLiteral("Panel"));
+  ToolBar = new QToolBar(this);
+  ToolBar->setObjectName(Id + QStringLiteral("ToolBar"));
+  List = NewCheckListView(QStringLiteral("lv") + Id, Columns, true, this);
+  DeleteAllCheckBox = new QCheckBox(DeleteAllCaption, this);
+  DeleteAllCheckBox->setObjectName(QStringLiteral("DeleteAll") + Id + QStringLiteral("CheckBox"));
+}
+
+int TATECheckListPanel::RowCount() const { return List->topLevelItemCount(); }
+
+QStringList TATECheckListPanel::Row(int Index) const { return RowTexts(List, Index); }
+
+bool TATECheckListPanel::IsChecked(int Index) const { return RowChecked(List, Index); }
+
+void TATECheckListPanel::SetChecked(int Index, bool Checked) { SetRowChecked(List, Index, Checked); }
+
+bool TATECheckListPanel::HasCheckedRows() const { return AnyRowChecked(List); }
+
+bool TATECheckListPanel::DeleteAll() const { return DeleteAllCheckBox->isChecked(); }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "core/GeneralDataModule.h"
+#include "core/VantorInterfaceUnit.h"
 #include "explorer/ATEActions.h"
 #include "explorer/ATEHost.h"
 #include "explorer/ATEPictureList.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int kArtistPicture = 0;
 constexpr int kAlbumCover = 1;
 constexpr int kAlbumCoverPasses = 5;
+constexpr int kQueryingInternet = 1;  // the progress window's layout for web look-ups
 
 QString FirstNotEmpty(const QString& First, const QString& Second) { return First.isEmpty() ? Second : First; }
 
@@ -63,6 +66,7 @@ TATELookups::~TATELookups() {
   if (!Busy()) return;
   DiscardJob(job_);
   QGuiApplication::restoreOverrideCursor();
+  if (TGeneralDataModule* General = GeneralModule()) General->CloseProgress();
 }
 
 bool TATELookups::Busy() const { return !job_.isNull(); }
@@ -85,20 +89,29 @@ QString TATELookups::AskAlbum() {
 void TATELookups::StartJob(TAbstractHttpThread* Job, std::function<void()> Received) {
   job_ = Job;
   jobFile_ = host_.CurrentFileName();
-  connect(Job, &TAbstractHttpThread::OnStatus, this, [this](QObject*, const QString& Text) { emit LookupStatus(Text); });
+  connect(Job, &TAbstractHttpThread::OnStatus, this, [this](QObject*, const QString& Text) {
+    if (TGeneralDataModule* General = GeneralModule()) General->SetProgressCounterText(Text);
+    emit LookupStatus(Text);
+  });
   connect(Job, &TAbstractHttpThread::OnTerminate, this, [this, Received = std::move(Received)](QObject*) {
     const bool sameFile = host_.CurrentFileName() == jobFile_;
     EndJob();
     if (sameFile) Received();
   });
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (TGeneralDataModule* General = GeneralModule()) General->OpenProgressMessage(kQueryingInternet);
   emit LookupStarted();
   Job->Start();
+}
+
+TGeneralDataModule* TATELookups::GeneralModule() const {
+  return mainForm_ ? mainForm_->GetGeneralDataModule() : nullptr;
 }
 
 void TATELookups::EndJob() {
   DiscardJob(job_);
   QGuiApplication::restoreOverrideCursor();
+  if (TGeneralDataModule* General = GeneralModule()) General->CloseProgress();
   emit LookupEnded();
 }
 

@@ -10,7 +10,8 @@
 //   put actGetMMJBBio, actGetArtistAPIC, actGetAlbumFront, actGetAlbumBack, actGetLyrics,
 //   actCDDBLookup on its tool bars; after each file load call Lookups->CurrentFileChanged();
 //   while Lookups->Busy() it shows its internet status panel (signals LookupStarted,
-//   LookupStatus, LookupEnded) and refuses to close.
+//   LookupStatus, LookupEnded) and refuses to close. The main window's progress window
+//   shows "Querying Internet" and the job's status texts meanwhile.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,7 @@ class QAction;
 class QWidget;
 class TAbstractHttpThread;
 class TATETagLists;
+class TGeneralDataModule;
 class TGetBioThread;
 class TGetPicThread;
 
@@ -71,6 +73,7 @@ class TATELookups : public QObject {
   QString AskAlbum();
   void StartJob(TAbstractHttpThread* Job, std::function<void()> Received);
   void EndJob();
+  TGeneralDataModule* GeneralModule() const;
   void GetPicture(int Mode, const QString& Album, const QString& Artist, const QString& TypeName,
                   const QString& Description);
   void SearchCover(int Side);

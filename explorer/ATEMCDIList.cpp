@@ -98,7 +98,8 @@ void TATEMCDIList::Write(TMP3Object& Tag) const {
         platform::MsgType::Warning, platform::OK);
     return;
   }
-  Tag.SetMCDITrackCount(rows + 1);
+  // The rows are the tracks; the table has one entry more, the first track's start.
+  Tag.SetMCDITrackCount(rows);
   for (int i = 0; i < rows; ++i) Tag.SetMCDITrackOffset(i + 1, Row(i).value(2).toInt());
 }
 

@@ -30,7 +30,8 @@ bool TATEMiniPlayer::Shown() const { return form_ && form_->isVisible(); }
 
 void TATEMiniPlayer::actMiniPlayerExecute() {
   if (!form_) {
-    if (!mainForm_) {
+    // The mini player plays through the standard data module's player.
+    if (!mainForm_ || !mainForm_->GetStandardDataModule()) {
       actMiniPlayer->setChecked(false);
       return;
     }

@@ -17,6 +17,7 @@
 #include "explorer/ATEListView.h"
 #include "explorer/ATEPictureView.h"
 #include "platform/dialogs.h"
+#include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -26,6 +27,7 @@ const QString kFilter = QStringLiteral(
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|GIF Image (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp|"
     "Icons (*.ico)|*.ico");
 constexpr int kFrontCoverIndex = 3;
+const QString kNoDescription = QStringLiteral("No description");
 
 void ShowExtractError(const QString& Error) {
   platform::dialogs().MessageDlg(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error,
@@ -35,15 +37,13 @@ void ShowExtractError(const QString& Error) {
 }  // namespace
 
 TATEPictureList::TATEPictureList(std::function<QString()> TemporaryFolder, QWidget* Parent)
-    : QWidget(Parent), PictureTypes(TPictureFormats().Names()), temporaryFolder_(std::move(TemporaryFolder)) {
-  setObjectName(QStringLiteral("APICPanel"));
-  ToolBar = new QToolBar(this);
-  ToolBar->setObjectName(QStringLiteral("APICToolBar"));
-  lvAPIC = NewCheckListView(QStringLiteral("lvAPIC"),
-                            {QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Format")}, true,
-                            this);
-  DeleteAllAPICCheckBox = new QCheckBox(QStringLiteral("&Delete all pictures, ignore contents"), this);
-  DeleteAllAPICCheckBox->setObjectName(QStringLiteral("DeleteAllAPICCheckBox"));
+    : TATECheckListPanel(QStringLiteral("APIC"),
+                         {QStringLiteral("Description"), QStringLiteral("Type"), QStringLiteral("Format")},
+                         QStringLiteral("&Delete all pictures, ignore contents"), Parent),
+      PictureTypes(TPictureFormats().Names()),
+      lvAPIC(List),
+      DeleteAllAPICCheckBox(DeleteAllCheckBox),
+      temporaryFolder_(std::move(TemporaryFolder)) {
   View = new TATEPictureView(this);
 
   actAddAPIC = MakeATEAction(this, "actAddAPIC", QStringLiteral("Add"), QStringLiteral("Add attached picture"),
@@ -77,16 +77,6 @@ TATEPictureList::~TATEPictureList() = default;
 
 // ---- Rows
 
-int TATEPictureList::RowCount() const { return lvAPIC->topLevelItemCount(); }
-
-QStringList TATEPictureList::Row(int Index) const { return RowTexts(lvAPIC, Index); }
-
-bool TATEPictureList::IsChecked(int Index) const { return RowChecked(lvAPIC, Index); }
-
-void TATEPictureList::SetChecked(int Index, bool Checked) { SetRowChecked(lvAPIC, Index, Checked); }
-
-bool TATEPictureList::HasCheckedRows() const { return AnyRowChecked(lvAPIC); }
-
 void TATEPictureList::Clear() {
   lvAPIC->clear();
   PictureFiles.clear();
@@ -95,9 +85,8 @@ void TATEPictureList::Clear() {
 
 void TATEPictureList::KeepCheckedRows() {
   for (int index : RemoveUncheckedRows(lvAPIC)) PictureFiles.removeAt(index);
+  lvAPICSelectItem();
 }
-
-bool TATEPictureList::DeleteAll() const { return DeleteAllAPICCheckBox->isChecked(); }
 
 int TATEPictureList::SelectedRow() const { return ::SelectedRow(lvAPIC); }
 
@@ -122,8 +111,11 @@ void TATEPictureList::AddPicture(const QString& Description, const QString& Type
 // ---- Tag
 
 void TATEPictureList::Load(TMP3Object& File) {
-  const QString folder = temporaryFolder_ ? temporaryFolder_() : QString();
-  QDir().mkpath(folder);
+  // Never the working folder: without a setting the user's own temporary folder, private.
+  QString folder = temporaryFolder_ ? temporaryFolder_() : QString();
+  if (folder.isEmpty()) folder = platform::defaultTemporaryFolder();
+  if (!QDir(folder).exists() && QDir().mkpath(folder))
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   for (int i = 0; i < File.GetPictureCount(); ++i) {
     const QString description = File.GetPictureDescription(i);
     const QString type = File.GetPictureTypeName(i);
@@ -140,7 +132,9 @@ void TATEPictureList::Write(TMP3Object& Tag) const {
   Tag.SetPictureCount(RowCount());
   for (int i = 0; i < RowCount(); ++i) {
     const QStringList row = Row(i);
-    Tag.SetPicture(i, row[0], int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
+    // The placeholder shown for a picture without description is not written as one.
+    const QString description = row[0] == kNoDescription ? QString() : row[0];
+    Tag.SetPicture(i, description, int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
   }
 }
 
@@ -181,8 +175,8 @@ void TATEPictureList::actEditAPICExecute() {
 void TATEPictureList::actDeleteAPICExecute() {
   const int index = SelectedRow();
   if (index < 0) return;
+  RemoveRow(lvAPIC, index);
   PictureFiles.removeAt(index);
-  delete lvAPIC->takeTopLevelItem(index);
   lvAPICSelectItem();
   emit Modified();
 }

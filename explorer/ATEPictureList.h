@@ -10,17 +10,17 @@
 // AddPicture. Edits are reported through Modified().
 
 #include <QStringList>
-#include <QWidget>
 #include <functional>
+
+#include "explorer/ATEListView.h"
 
 class QAction;
 class QCheckBox;
-class QToolBar;
 class QTreeWidget;
 class TATEPictureView;
 class TMP3Object;
 
-class TATEPictureList : public QWidget {
+class TATEPictureList : public TATECheckListPanel {
   Q_OBJECT
  public:
   // TemporaryFolder: where pictures of a loaded tag are written, asked at each load.
@@ -32,16 +32,10 @@ class TATEPictureList : public QWidget {
   // One picture file per row.
   QStringList PictureFiles;
 
-  int RowCount() const;
-  // Description, type name, format.
-  QStringList Row(int Index) const;
-  bool IsChecked(int Index) const;
-  void SetChecked(int Index, bool Checked);
-  bool HasCheckedRows() const;
+  // Rows: description, type name, format.
   void Clear();
   // Only the checked rows and their files stay.
   void KeepCheckedRows();
-  bool DeleteAll() const;
 
   // Adds a row for a picture file; the format comes from the file's extension.
   void AddPicture(const QString& Description, const QString& TypeName, const QString& FileName);
@@ -52,9 +46,8 @@ class TATEPictureList : public QWidget {
   // All pictures removed; the rows written unless "Delete all" is checked.
   void Write(TMP3Object& Tag) const;
 
-  QTreeWidget* lvAPIC;
-  QToolBar* ToolBar;
-  QCheckBox* DeleteAllAPICCheckBox;
+  QTreeWidget* lvAPIC;                // the list
+  QCheckBox* DeleteAllAPICCheckBox;   // the delete-all box
   TATEPictureView* View;
   QAction* actAddAPIC;
   QAction* actEditAPIC;

@@ -45,6 +45,7 @@ TATEPictureView::TATEPictureView(QWidget* Parent) : QWidget(Parent) {
   imgAPIC = new QLabel(pnlAPIC);
   imgAPIC->setObjectName(QStringLiteral("imgAPIC"));
   imgAPIC->installEventFilter(this);
+  pnlAPIC->installEventFilter(this);
   HScrollb = new QScrollBar(Qt::Horizontal, this);
   HScrollb->setObjectName(QStringLiteral("HScrollb"));
   VScrollb = new QScrollBar(Qt::Vertical, this);
@@ -90,6 +91,10 @@ void TATEPictureView::Fit() {
   const QSize panel = pnlAPIC->size();
   const QSize picture = picture_.size();
   const TATEPictureFit fit = TATEPictureFit::For(panel, picture);
+  HScrollb->setVisible(fit.HScroll);
+  VScrollb->setVisible(fit.VScroll);
+  // A bar shown or hidden gives or takes the panel's room; that resize has fitted it again.
+  if (pnlAPIC->size() != panel) return;
   {
     const QSignalBlocker h(HScrollb), v(VScrollb);
     HScrollb->setRange(0, fit.HMax);
@@ -99,8 +104,6 @@ void TATEPictureView::Fit() {
     VScrollb->setPageStep(fit.VLarge);
     VScrollb->setValue(0);
   }
-  HScrollb->setVisible(fit.HScroll);
-  VScrollb->setVisible(fit.VScroll);
   Qt::Alignment align;
   align |= fit.HScroll ? Qt::AlignLeft : Qt::AlignHCenter;
   align |= fit.VScroll ? Qt::AlignTop : Qt::AlignVCenter;
@@ -128,6 +131,7 @@ void TATEPictureView::imgAPICMouseUp(QPoint At) {
 }
 
 bool TATEPictureView::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == pnlAPIC && Event->type() == QEvent::Resize) Fit();
   if (Watched == imgAPIC && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease)) {
     // Positions on the panel: the picture itself moves under the mouse.
     const QPoint at = imgAPIC->mapToParent(static_cast<QMouseEvent*>(Event)->position().toPoint());
@@ -137,9 +141,4 @@ bool TATEPictureView::eventFilter(QObject* Watched, QEvent* Event) {
       imgAPICMouseUp(at);
   }
   return QWidget::eventFilter(Watched, Event);
-}
-
-void TATEPictureView::resizeEvent(QResizeEvent* Event) {
-  QWidget::resizeEvent(Event);
-  Fit();
 }

@@ -47,7 +47,6 @@ class TATEPictureView : public QWidget {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   void imgAPICMouseDown(QPoint At);

@@ -7,6 +7,9 @@
 //   auto* Lists = new TATETagLists(*this, Languages, this);
 //   SongPageLayout->addWidget(Lists->USLT); UserPageLayout->addWidget(Lists->COMM); ...
 //   AlbumPageLayout->addWidget(Lists->MCDI); PicturesPageLayout->addWidget(Lists->Pictures);
+// - in the database records mode (2): Lists->COMM->DatabaseCommentIsField = true;
+// - the music CD identifier's "Get" reads Lists->MCDI->CDDevice (the CD-audio drive setting;
+//   empty: the system's default drive);
 // - page loaders: Lists->USLT->Load(File) (Song), Lists->Pictures->Load(File) (Pictures),
 //   Lists->COMM/TXXX/WXXX->Load(File) (User), Lists->MCDI->Load(File) (Album);
 // - page writers: USLT->Write, Pictures->Write, MCDI->Write, COMM->WriteComments with the

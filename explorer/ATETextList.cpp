@@ -51,16 +51,7 @@ const KindTexts& TextsOf(TATETextKind Kind) {
 const QString kEnglish = QStringLiteral("English");
 const QString kNoDescription = QStringLiteral("No description");
 const QString kDerivedLanguage = QStringLiteral("ENG");
-
-// The comments that the editor's own fields show and write; as rows they would be written
-// twice.
-bool IsDerivedComment(const QString& Description) {
-  static const QStringList derived{
-      QStringLiteral("DBEComment"),         QStringLiteral("MusicMatch_Mood"),
-      QStringLiteral("MusicMatch_Tempo"),   QStringLiteral("MusicMatch_Situation"),
-      QStringLiteral("MusicMatch_Preference"), QStringLiteral("MusicMatch_Bio")};
-  return derived.contains(Description);
-}
+const QString kDatabaseComment = QStringLiteral("DBEComment");
 
 // Links come from tags: only web and mail addresses are handed to the desktop.
 bool OpenWebLink(const QString& Link) {
@@ -75,21 +66,17 @@ bool OpenWebLink(const QString& Link) {
 }  // namespace
 
 TATETextList::TATETextList(TATETextKind Kind, const TLANObject& Languages, QWidget* Parent)
-    : QWidget(Parent), kind_(Kind), languages_(Languages) {
+    : TATECheckListPanel(QLatin1String(TextsOf(Kind).id), TextsOf(Kind).columns, TextsOf(Kind).deleteAll, Parent),
+      kind_(Kind),
+      languages_(Languages) {
   const KindTexts& texts = TextsOf(Kind);
   const QString id = QLatin1String(texts.id);
-  setObjectName(id + QStringLiteral("Panel"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   Label = new QLabel(texts.caption, this);
   Label->setObjectName(QStringLiteral("lbl") + id);
-  ToolBar = new QToolBar(this);
-  ToolBar->setObjectName(id + QStringLiteral("ToolBar"));
-  List = NewCheckListView(QStringLiteral("lv") + id, texts.columns, true, this);
   Label->setBuddy(List);
-  DeleteAllCheckBox = new QCheckBox(texts.deleteAll, this);
-  DeleteAllCheckBox->setObjectName(QStringLiteral("DeleteAll") + id + QStringLiteral("CheckBox"));
 
   const QByteArray add = "actAdd" + QByteArray(texts.id), edit = "actEdit" + QByteArray(texts.id),
                    remove = "actRemove" + QByteArray(texts.id);
@@ -114,6 +101,8 @@ TATETextList::TATETextList(TATETextKind Kind, const TLANObject& Languages, QWidg
 
   connect(List, &QTreeWidget::itemDoubleClicked, this, &TATETextList::ListDblClick);
   connect(List, &QTreeWidget::itemSelectionChanged, this, &TATETextList::ListSelectItem);
+  // The box changes what the item's tag will hold, as the pictures' box does.
+  connect(DeleteAllCheckBox, &QCheckBox::clicked, this, &TATETextList::Modified);
   ListSelectItem();
 }
 
@@ -121,23 +110,14 @@ TATETextList::~TATETextList() = default;
 
 // ---- Rows
 
-int TATETextList::RowCount() const { return List->topLevelItemCount(); }
-
-QStringList TATETextList::Row(int Index) const { return RowTexts(List, Index); }
-
-bool TATETextList::IsChecked(int Index) const { return RowChecked(List, Index); }
-
-void TATETextList::SetChecked(int Index, bool Checked) { SetRowChecked(List, Index, Checked); }
-
-bool TATETextList::HasCheckedRows() const { return AnyRowChecked(List); }
-
 void TATETextList::AddRow(const QStringList& Columns, bool Checked) { AddCheckRow(List, Columns, Checked); }
 
 void TATETextList::Clear() { List->clear(); }
 
-void TATETextList::KeepCheckedRows() { RemoveUncheckedRows(List); }
-
-bool TATETextList::DeleteAll() const { return DeleteAllCheckBox->isChecked(); }
+void TATETextList::KeepCheckedRows() {
+  RemoveUncheckedRows(List);
+  ListSelectItem();
+}
 
 void TATETextList::AddOrReplaceRow(const QStringList& Columns) {
   for (int i = 0; i < RowCount(); ++i) {
@@ -167,19 +147,18 @@ void TATETextList::Load(const TMP3Object& File) {
       for (int i = 0; i < File.GetLyricsCount(); ++i) {
         const QString description = File.GetLyricsDescription(i);
         if (HasDescription(description)) continue;
-        AddRow({languages_.CodeToName(File.GetLyricsLanguage(i)), description, File.GetLyricsText(i)});
+        AddRow({File.GetLyricsLanguage(i), description, File.GetLyricsText(i)});
       }
       break;
     case TATETextKind::COMM:
       for (int i = 0; i < File.GetCommentCount(); ++i) {
         const QString text = File.GetCommentText(i);
         QString description = File.GetCommentDescription(i);
-        if (text.isEmpty() || IsDerivedComment(description)) continue;
+        // The comments of the other jukebox program read as empty: their fields show them.
+        if (text.isEmpty() || (DatabaseCommentIsField && description == kDatabaseComment)) continue;
         if (description.isEmpty()) description = kNoDescription;
         if (HasDescription(description)) continue;
-        QString language = languages_.CodeToName(File.GetCommentLanguage(i));
-        if (language.isEmpty()) language = kEnglish;
-        AddRow({language, description, text});
+        AddRow({File.GetCommentLanguage(i), description, text});
       }
       break;
     case TATETextKind::TXXX:
@@ -230,7 +209,8 @@ void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Der
   if (!DeleteAll()) {
     for (int i = 0; i < RowCount(); ++i) {
       const QStringList row = Row(i);
-      comments.push_back({languages_.NameToCode(row[0]), row[1], row[2]});
+      // The placeholder shown for a comment without description is not written as one.
+      comments.push_back({languages_.NameToCode(row[0]), row[1] == kNoDescription ? QString() : row[1], row[2]});
     }
     derived("DBEComment", Derived.DatabaseComment);
   }
@@ -305,7 +285,8 @@ void TATETextList::EditExecute() {
 void TATETextList::RemoveExecute() {
   const int index = SelectedRow(List);
   if (index < 0) return;
-  delete List->takeTopLevelItem(index);
+  RemoveRow(List, index);
+  ListSelectItem();
   emit Modified();
 }
 

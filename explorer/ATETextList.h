@@ -10,13 +10,11 @@
 // writer with the new one; edits are reported through Modified().
 
 #include <QStringList>
-#include <QWidget>
+
+#include "explorer/ATEListView.h"
 
 class QAction;
-class QCheckBox;
 class QLabel;
-class QToolBar;
-class QTreeWidget;
 class TLANObject;
 class TMP3Object;
 
@@ -28,7 +26,7 @@ struct TATEDerivedComments {
   QString Mood, Tempo, Situation, Preference, Biography;
 };
 
-class TATETextList : public QWidget {
+class TATETextList : public TATECheckListPanel {
   Q_OBJECT
  public:
   // Languages: the language list the lyrics and comment rows show names of (not owned).
@@ -38,16 +36,10 @@ class TATETextList : public QWidget {
   TATETextKind Kind() const { return kind_; }
 
   // ---- Rows (columns after the check column, as shown)
-  int RowCount() const;
-  QStringList Row(int Index) const;
-  bool IsChecked(int Index) const;
-  void SetChecked(int Index, bool Checked);
-  bool HasCheckedRows() const;
   void AddRow(const QStringList& Columns, bool Checked = false);
   void Clear();
   // Only the checked rows stay, still checked.
   void KeepCheckedRows();
-  bool DeleteAll() const;
 
   // Adds a comment row, or replaces the content of the row with the same language and
   // description, so a conversion run twice does not list the comment twice.
@@ -67,11 +59,11 @@ class TATETextList : public QWidget {
 
   // The descriptions offered by the lyrics dialog (the window's description field items).
   QStringList DescriptionItems;
+  // Comments: the comment described "DBEComment" is shown by the window's own field (the
+  // database records mode), so it is not listed; elsewhere it is an ordinary row.
+  bool DatabaseCommentIsField = false;
 
   QLabel* Label;
-  QTreeWidget* List;
-  QToolBar* ToolBar;
-  QCheckBox* DeleteAllCheckBox;
   QAction* actAdd;
   QAction* actEdit;
   QAction* actRemove;
