@@ -689,6 +689,9 @@ TEST_F(ActionDataModule, DatabaseItemsEditorShowsEachRecordsOwnRatingAndChangesO
   EXPECT_EQ(column("mixmaster", first).toInt(), 1) << "the record's mix link was dropped";
   EXPECT_EQ(library->Database().scalar("SELECT COUNT(*) FROM tblDetail_mix WHERE detail_id = ?", {first}).toInt(), 1);
   EXPECT_EQ(readFileBytes(one), oneBefore) << "records are edited without their files";
+  QStringList titles;
+  standard->GetTitleValues(titles);
+  EXPECT_TRUE(titles.contains("Edited One")) << "the saved title joins the remembered titles";
   EXPECT_EQ(main.refreshes, 1);
   EXPECT_EQ(main.subViewRefreshes, 1);
 }

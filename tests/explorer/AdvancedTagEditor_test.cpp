@@ -427,4 +427,23 @@ TEST_F(AdvancedTagEditor, CopiesBetweenTheTagsSkipLockedFieldsAndNeverListTheCom
   EXPECT_TRUE(form->FileList.GetModified(0));
 }
 
+TEST_F(AdvancedTagEditor, WithTrueID3v23TheWrittenTagLacksWhatID3v23CannotCarryAndTheFieldsSaySo) {
+  for (const bool v23 : {false, true}) {
+    SCOPED_TRACE(v23 ? "ID3v2.3 compatible" : "ID3v2.4");
+    TRegVantor().SetTrueID3v23(v23);
+    const QString copy = dir.filePath(QStringLiteral("compat%1.mp3").arg(v23));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(files[0], copy));
+    open({copy});
+    EXPECT_EQ(!find<QLabel>("fldArtistSortNameXPMark")->isHidden(), v23);
+    type("fldArtistSortName", "Sorted, The");
+    type("fldComposer", "Kept Anyway");
+    click("BackButton");  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const QJsonObject frames = dump(copy);
+    EXPECT_EQ(text(frames, "TSOP"), v23 ? "(absent)" : "Sorted, The");
+    EXPECT_EQ(text(frames, "TCOM"), "Kept Anyway");
+  }
+}
+
 }  // namespace
