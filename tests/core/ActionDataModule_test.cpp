@@ -6,20 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <stdexcept>
 
+#include "controls/KZRCombo.h"
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
 #include "library/VantorDataModule.h"
-#include "controls/KZRCombo.h"
-#include "explorer/AdvancedTagEditorForm.h"
 #include "platform/database.h"
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
@@ -694,4 +696,38 @@ TEST_F(ActionDataModule, DatabaseItemsEditorShowsEachRecordsOwnRatingAndChangesO
   EXPECT_TRUE(titles.contains("Edited One")) << "the saved title joins the remembered titles";
   EXPECT_EQ(main.refreshes, 1);
   EXPECT_EQ(main.subViewRefreshes, 1);
+}
+
+TEST_F(ActionDataModule, AdvancedTagEditorInTheDatabaseViewWritesTheFileAndRefreshesItsRow) {
+  StartLibrary();
+  settings->SetAdvancedTaggerSaveID32(true);
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("Files"), "Disc", 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {one}, false));
+  const qint64 id = library->Database().scalar("SELECT id FROM tblDetail WHERE filename = 'one.mp3'").toLongLong();
+  library->Database().execute("UPDATE tblDetail SET rating = 4 WHERE id = ?", {id});
+
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{one, int(id)}};
+  int rating = -1;
+  QColor caption;
+  answer = [&](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    rating = editor.RatingKZRCombo->ItemIndex();
+    caption = editor.fldTitle->CheckColor();
+    editor.fldTitle->SetEditText("Written Title");
+    editor.BackButton->click();  // "&Save" with one file
+    return editor.result();
+  };
+  Create().actATE->trigger();
+
+  EXPECT_EQ(rating, 4) << "the rating comes from the record";
+  EXPECT_EQ(caption, QColor(Qt::darkBlue)) << "fields the library stores are marked";
+  const auto frames = peer::runMutagen(peer::frameDumpScript, {one});
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->object()["frames"].toObject()["TIT2"].toObject()["text"].toArray().at(0).toString(),
+            "Written Title");
+  EXPECT_EQ(library->Database().scalar("SELECT title FROM tblDetail WHERE id = ?", {id}).toString(), "Written Title");
+  EXPECT_EQ(library->Database().scalar("SELECT rating FROM tblDetail WHERE id = ?", {id}).toInt(), 4);
+  EXPECT_EQ(main.refreshes, 1);
 }
