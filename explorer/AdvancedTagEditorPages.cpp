@@ -42,7 +42,7 @@ namespace {
 constexpr int kLeft = 8;
 constexpr int kRow = 28;
 constexpr int kWidth = 460;
-constexpr int kCheckWidth = 180;
+constexpr int kCheckWidth = 200;
 constexpr int kButton = 20;
 
 // The write-flag glyph: Count images of 16 pixels side by side, the first up, the others
@@ -206,6 +206,7 @@ void TAdvancedTagEditorForm::BuildPages() {
   lblProgressMessage->setObjectName(QStringLiteral("lblProgressMessage"));
   progressFileCounter = new QProgressBar(Content);
   progressFileCounter->setObjectName(QStringLiteral("progressFileCounter"));
+  progressFileCounter->setTextVisible(false);
   ProgressRow->addWidget(lblProgressMessage);
   ProgressRow->addWidget(progressFileCounter, 1);
   Layout->addLayout(ProgressRow);
@@ -304,7 +305,7 @@ void TAdvancedTagEditorForm::BuildRecordingPage() {
   TPage Page = addPage(PageControl, "tsRecording", QStringLiteral("Recording"));
   fldGenre = new TKZRGenre(Page.Widget);
   fldGenre->setObjectName(QStringLiteral("fldGenre"));
-  fldGenre->setGeometry(Page.Next(2 * kRow - 4));
+  fldGenre->setGeometry(Page.Next(5 * kRow - 4));
   fldMood = field<TKZRCombo>(Page, "fldMood", QStringLiteral("&Mood"));
   fldPreference = field<TKZRCombo>(Page, "fldPreference", QStringLiteral("&Preference"));
   fldSituation = field<TKZRCombo>(Page, "fldSituation", QStringLiteral("S&ituation"));
