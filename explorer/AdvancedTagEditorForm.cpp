@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -127,6 +128,13 @@ TAdvancedTagEditorForm::TAdvancedTagEditorForm(QWidget* AOwner) : TToolBaseForm(
 }
 
 TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
+  // What is still cached was given up at the exit question (or never edited); the names
+  // are this run's own, so nothing else is touched.
+  if (!CacheFolder.isEmpty())
+    for (int i = 0; i < FileList.GetCount(); ++i) {
+      QFile::remove(FileList.GetID32FileName(CacheFolder, i));
+      QFile::remove(FileList.GetID31FileName(CacheFolder, i));
+    }
   if (instance == this) instance = nullptr;
 }
 

@@ -12,7 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "controls/KZRCombo.h"
@@ -27,6 +29,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "explorer/ATEPictureList.h"
+#include "explorer/ATEStoredTag.h"
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorFiles.h"
@@ -444,6 +447,29 @@ TEST_F(AdvancedTagEditor, WithTrueID3v23TheWrittenTagLacksWhatID3v23CannotCarryA
     EXPECT_EQ(text(frames, "TSOP"), v23 ? "(absent)" : "Sorted, The");
     EXPECT_EQ(text(frames, "TCOM"), "Kept Anyway");
   }
+}
+
+TEST_F(AdvancedTagEditor, AStoredTagExportedFromOneFileFillsTheNextFilesPages) {
+  open(files);
+  type("fldComposer", "Stored Composer");
+  const QString stored = dir.filePath("one.TG2");
+  dialogs.saveNames = {stored};
+  find<QToolButton>("ImportTagsToolButton")->menu()->actions().at(0)->trigger();  // "Export ID3v2 Tag"
+  ASSERT_TRUE(QFileInfo::exists(stored));
+  click("NextButton");
+  EXPECT_EQ(combo("fldTitle")->EditText(), "Title 2");
+  dialogs.openNames = {stored};
+  form->StoredTag->actImportID32->trigger();
+  EXPECT_EQ(combo("fldTitle")->EditText(), "Title 1");
+  EXPECT_EQ(combo("fldComposer")->EditText(), "Stored Composer");
+  EXPECT_TRUE(form->FileList.GetModified(1));
+  click("NextButton");
+  click("NextButton");  // Finish
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const QJsonObject two = dump(files[1]);
+  EXPECT_EQ(text(two, "TIT2"), "Title 1");
+  EXPECT_EQ(text(two, "TCOM"), "Stored Composer");
+  EXPECT_TRUE(two.contains("UFID:http://ids.example")) << "the file's own unshown frames stay";
 }
 
 }  // namespace
