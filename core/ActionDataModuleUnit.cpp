@@ -87,13 +87,16 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actATE, &QAction::triggered, this, &TActionDataModule::actATEExecute);
   connect(actEditDBItems, &QAction::triggered, this, &TActionDataModule::actEditDBItemsExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
+  connect(actAddToDatabaseAssistant, &QAction::triggered, this, &TActionDataModule::actAddToDatabaseAssistantExecute);
+  connect(actAddToDatabaseAssistWithFiles, &QAction::triggered, this,
+          &TActionDataModule::actAddToDatabaseAssistWithFilesExecute);
+  connect(actAddDirectoryToDatabase, &QAction::triggered, this, &TActionDataModule::actAddDirectoryToDatabaseExecute);
+  connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
+          &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
 
-  // The tools and wizards behind these do not exist yet; the add-directory commands wait
-  // for the add-to-database assistant.
-  MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
-                    actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actCDBWizard,
-                    actBackup, actRestore});
+  // The tools and wizards behind these do not exist yet.
+  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actFRWizard,
+                    actAddCDAssistant, actCDBWizard, actBackup, actRestore});
 }
 
 TActionDataModule::~TActionDataModule() = default;
