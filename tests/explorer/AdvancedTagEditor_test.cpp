@@ -472,4 +472,43 @@ TEST_F(AdvancedTagEditor, AStoredTagExportedFromOneFileFillsTheNextFilesPages) {
   EXPECT_TRUE(two.contains("UFID:http://ids.example")) << "the file's own unshown frames stay";
 }
 
+TEST_F(AdvancedTagEditor, OptionActionsKeepTheirSettingsAndApplyThemToTheFields) {
+  open(files);
+  const struct Option {
+    const char* action;
+    bool (TRegVantor::*setting)();
+  } options[] = {
+      {"actSaveID32", &TRegVantor::GetAdvancedTaggerSaveID32},
+      {"actSaveID31", &TRegVantor::GetAdvancedTaggerSaveID31},
+      {"actGetOriginalFilename", &TRegVantor::GetAdvancedTaggerGetOriginalFilename},
+      {"actGetEncodingTime", &TRegVantor::GetAdvancedTaggerGetEncodingTime},
+      {"actUseRemixAsComment", &TRegVantor::GetAdvancedTaggerUseRemixAsComment},
+      {"actAutoPlay", &TRegVantor::GetAdvancedTaggerAutoPlay},
+      {"actAutoID31ToID32", &TRegVantor::GetAdvancedTaggerAutoID31ToID32},
+      {"actAutoID32ToID31", &TRegVantor::GetAdvancedTaggerAutoID32ToID31},
+      {"actAutoIncTrackNumber", &TRegVantor::GetAdvancedTaggerAutoIncTrackNumber},
+      {"actUseCapitalizer", &TRegVantor::GetAdvancedTaggerUseCapitalizer},
+      {"actUseWordReplacer", &TRegVantor::GetAdvancedTaggerUseWordReplacer},
+  };
+  for (const Option& o : options) {
+    QAction* action = find<QAction>(o.action);
+    const bool before = action->isChecked();
+    action->trigger();
+    EXPECT_EQ((TRegVantor().*o.setting)(), !before) << o.action;
+  }
+  // Saving neither tag: no field is open for edits; the ID3v2 lists neither.
+  EXPECT_FALSE(find<QAction>("actSaveID32")->isChecked());
+  EXPECT_FALSE(combo("fldTitle")->cEnabled());
+  EXPECT_FALSE(form->Lists->USLT->isEnabled());
+  EXPECT_FALSE(combo("fldID31Title")->cEnabled());
+  find<QAction>("actSaveID32")->trigger();
+  EXPECT_TRUE(combo("fldTitle")->cEnabled());
+  EXPECT_TRUE(form->Lists->USLT->isEnabled());
+  EXPECT_FALSE(combo("fldID31Title")->cEnabled());
+  // Turned on, these fill their fields from the file at once.
+  EXPECT_EQ(find<TKZRSpeedButtonEdit>("fldOriginalFilename")->EditText(), "song1.mp3");
+  EXPECT_EQ(find<TKZRSpeedButtonDateEdit>("fldEncodedDate")->EditText(), QFileInfo(files[0]).lastModified().date());
+  EXPECT_TRUE(find<TKZRSpeedButtonDateEdit>("fldEncodedDate")->SaveField());
+}
+
 }  // namespace
