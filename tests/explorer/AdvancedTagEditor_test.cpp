@@ -511,4 +511,23 @@ TEST_F(AdvancedTagEditor, OptionActionsKeepTheirSettingsAndApplyThemToTheFields)
   EXPECT_TRUE(find<TKZRSpeedButtonDateEdit>("fldEncodedDate")->SaveField());
 }
 
+TEST_F(AdvancedTagEditor, ClearingAPageLeavesLockedFieldsAndOtherPagesAlone) {
+  open(files);
+  type("fldTitle", "Keep Me");
+  combo("fldTitle")->SetLocked(true);
+  type("fldComposer", "Goes");
+  find<QTabWidget>("PageControl")->setCurrentWidget(find<QWidget>("tsSong"));
+  form->actDeleteCurrent->trigger();
+  EXPECT_EQ(combo("fldTitle")->EditText(), "Keep Me");
+  EXPECT_EQ(combo("fldComposer")->EditText(), "");
+  EXPECT_FALSE(combo("fldComposer")->State()) << "a cleared field counts as unchanged";
+  EXPECT_EQ(combo("fldLeadArtist")->EditText(), "Artist 1") << "another page was cleared";
+  form->actDeleteAll->trigger();
+  EXPECT_EQ(combo("fldLeadArtist")->EditText(), "");
+  EXPECT_EQ(combo("fldTitle")->EditText(), "Keep Me");
+  EXPECT_EQ(find<TKZRSpeedButtonSpin>("fldID31Year")->Value(), 2002);
+  EXPECT_FALSE(find<TKZRSpeedButtonSpin>("fldID31Year")->SaveField());
+  EXPECT_FALSE(find<TKZRTrack>("fldTrack")->SaveField());
+}
+
 }  // namespace
