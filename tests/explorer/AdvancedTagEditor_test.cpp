@@ -43,6 +43,7 @@
 #include "support/read_only.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -528,6 +529,26 @@ TEST_F(AdvancedTagEditor, ClearingAPageLeavesLockedFieldsAndOtherPagesAlone) {
   EXPECT_EQ(find<TKZRSpeedButtonSpin>("fldID31Year")->Value(), 2002);
   EXPECT_FALSE(find<TKZRSpeedButtonSpin>("fldID31Year")->SaveField());
   EXPECT_FALSE(find<TKZRTrack>("fldTrack")->SaveField());
+}
+
+TEST_F(AdvancedTagEditor, TheCapitalizerConvertsAFieldItLeavesOnlyWhileItIsOn) {
+  TCapitalizerObject capitalizer;
+  capitalizer.LoadSettings({}, {}, TCapitalizerSettings{});
+  form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
+  form->MakeCacheHandler = [] { return std::make_unique<TCacheHandler>(2048, false, true, [] {}); };
+  ASSERT_TRUE(form->AddFile(files[0], -1));
+  form->Initialize(&capitalizer);
+  for (const bool on : {false, true}) {
+    if (find<QAction>("actUseCapitalizer")->isChecked() != on) find<QAction>("actUseCapitalizer")->trigger();
+    for (const char* name : {"fldTitle", "fldID31Artist", "fldEncodedBy"}) {
+      type(name, "the long way home");
+      form->TextConvert(combo(name));
+      EXPECT_EQ(combo(name)->EditText(), on ? "The Long Way Home" : "the long way home") << name << " " << on;
+    }
+    find<TKZREdit>("fldFileOwner")->SetEditText("owner name");
+    form->TextConvert(find<TKZREdit>("fldFileOwner"));
+    EXPECT_EQ(find<TKZREdit>("fldFileOwner")->EditText(), on ? "Owner Name" : "owner name");
+  }
 }
 
 }  // namespace
