@@ -488,14 +488,18 @@ void TAdvancedTagEditorForm::UpdateNavigationButtons() {
 
 bool TAdvancedTagEditorForm::MoveTo(int Step) {
   const int Shown = CurrentIndex;
+  const int ShownTrack = fldTrack->CurrentTrack();
   for (int Index = NextLoadableItem(FileList, Shown, Step, ModeRecords()); Index >= 0;
        Index = NextLoadableItem(FileList, Index, Step, ModeRecords())) {
     NextTrackNumber = fldTrack->CurrentTrack() + Step;
     CurrentIndex = Index;
     if (LoadFile(FileList.GetFileName(Index))) return true;
   }
-  // No file to go to: the pages still show the file they showed, and so does the index.
+  // No file to go to: the index and the pages return to the file shown (its list rows as
+  // they were before the unchecked ones were let go).
   CurrentIndex = Shown;
+  NextTrackNumber = ShownTrack;
+  LoadFile(FileList.GetFileName(Shown));
   return false;
 }
 
