@@ -98,10 +98,11 @@ out["(own privs)"] = [f.owner for f in t.getall("PRIV") if f.owner in ("VantorID
 print(json.dumps(out))
 )py";
 
-// The editor's main window: tags are written as ID3v2.4.
+// The editor's main window: tags are written as ID3v2.4 unless a test says otherwise.
 class EditorMainForm : public FakeMainForm {
  public:
-  bool GetWriteID3v24() override { return true; }
+  bool writeID3v24 = true;
+  bool GetWriteID3v24() override { return writeID3v24; }
 };
 
 QString text(const QJsonObject& frames, const QString& key) {
@@ -157,7 +158,9 @@ class AdvancedTagEditor : public ::testing::Test {
   void open(const QStringList& list) {
     form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
     form->MainForm = &main;
-    form->MakeCacheHandler = [] { return std::make_unique<TCacheHandler>(2048, false, true, [] {}); };
+    form->MakeCacheHandler = [this] {
+      return std::make_unique<TCacheHandler>(2048, false, main.writeID3v24, [] {});
+    };
     for (const QString& f : list) ASSERT_TRUE(form->AddFile(f, -1));
     form->Initialize(nullptr);
   }
@@ -549,6 +552,22 @@ TEST_F(AdvancedTagEditor, TheCapitalizerConvertsAFieldItLeavesOnlyWhileItIsOn) {
     form->TextConvert(find<TKZREdit>("fldFileOwner"));
     EXPECT_EQ(find<TKZREdit>("fldFileOwner")->EditText(), on ? "Owner Name" : "owner name");
   }
+}
+
+TEST_F(AdvancedTagEditor, AnID3v23SaveKeepsTheUnshownFramesToo) {
+  main.writeID3v24 = false;
+  open({files[0]});
+  type("fldTitle", "Old Style");
+  click("BackButton");  // Save
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {files[0]});
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->object()["version"].toInt(), 3);
+  const QJsonObject frames = dump(files[0]);
+  EXPECT_EQ(text(frames, "TIT2"), "Old Style");
+  for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "GEOB:blob"})
+    EXPECT_TRUE(frames.contains(key)) << key << " was lost";
+  EXPECT_EQ(frames.value("(own privs)").toArray(), QJsonArray{"Vantor12ID"});
 }
 
 }  // namespace
