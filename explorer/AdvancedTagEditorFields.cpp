@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
@@ -724,9 +725,10 @@ void TAdvancedTagEditorForm::fldOriginalFilenameButtonClick() {
 void TAdvancedTagEditorForm::fldBPMButtonClick() {
   TBPMCounterToolBaseForm Counter(this);
   BPMCounterToolBaseForm = &Counter;
-  // An empty count leaves the field as it is.
-  if (RunDialog(Counter) == QDialog::Accepted && !Counter.GetBPMText().trimmed().isEmpty())
-    fldBPM->SetEditMaskText(Counter.GetBPMText());
+  // A count without a tempo (no digit but zeros) leaves the field as it is.
+  const QString Tempo = RunFieldDialog(Counter) == QDialog::Accepted ? Counter.GetBPMText() : QString();
+  if (std::any_of(Tempo.begin(), Tempo.end(), [](QChar C) { return C.isDigit() && C != u'0'; }))
+    fldBPM->SetEditMaskText(Tempo);
 }
 
 void TAdvancedTagEditorForm::EditCreditsField(TKZRSpeedButtonEdit* Field, int Kind) {
@@ -737,7 +739,7 @@ void TAdvancedTagEditorForm::EditCreditsField(TKZRSpeedButtonEdit* Field, int Ki
   Grid.ToolNameLabel->setText(Caption);
   if (Kind == 0) Grid.LoadInvolvedPeople(creditsForGrid(Field->EditText()));
   else Grid.LoadMusicianCredits(creditsForGrid(Field->EditText()));
-  if (RunDialog(Grid) == QDialog::Accepted) Field->SetEditText(creditsFromGrid(Grid.GetCreditsText()));
+  if (RunFieldDialog(Grid) == QDialog::Accepted) Field->SetEditText(creditsFromGrid(Grid.GetCreditsText()));
 }
 
 void TAdvancedTagEditorForm::fldProductionCreditsListButtonClick() { EditCreditsField(fldProductionCreditsList, 0); }
@@ -748,7 +750,7 @@ void TAdvancedTagEditorForm::EditDateField(TKZRSpeedButtonSpin* Year, TKZRSpeedB
   TSelectDateToolBaseForm Dialog(this);
   SelectDateToolBaseForm = &Dialog;
   Dialog.SetDate(Year->Value(), Date->Month(), Date->Day());
-  if (RunDialog(Dialog) != QDialog::Accepted) return;
+  if (RunFieldDialog(Dialog) != QDialog::Accepted) return;
   const QDate Chosen = Dialog.Date();
   Year->SetValue(Chosen.year());
   Date->SetMonth(Chosen.month());

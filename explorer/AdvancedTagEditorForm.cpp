@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,7 +216,6 @@ void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
   ApplySaveOptions();
   PageControl->setCurrentIndex(ModeRecords() ? PageArtist : PageID3v1);
   ShowCompatibilityMarks(!ModeRecords() && trueID3v23());
-  Initialized_ = true;
   if (FileList.GetCount() > 0) {
     // A first file that is gone: the next one that loads is shown.
     if (!LoadFile(FileList.GetFileName(0))) {
@@ -504,7 +504,7 @@ bool TAdvancedTagEditorForm::MoveTo(int Step) {
 }
 
 void TAdvancedTagEditorForm::actNextExecute() {
-  PreviousFocus_ = QApplication::focusWidget();
+  const QPointer<QWidget> PreviousFocus = QApplication::focusWidget();
   NextButton->setFocus();
   SetNavigationEnabled(false);
   if (AnyFieldChanged()) SaveCurrentToCache();
@@ -518,7 +518,7 @@ void TAdvancedTagEditorForm::actNextExecute() {
     return;
   }
   SetNavigationEnabled(true);
-  if (PreviousFocus_ && PreviousFocus_->isEnabled()) PreviousFocus_->setFocus();
+  if (PreviousFocus && PreviousFocus->isEnabled()) PreviousFocus->setFocus();
 }
 
 void TAdvancedTagEditorForm::actPreviousExecute() {
@@ -615,4 +615,3 @@ void TAdvancedTagEditorForm::done(int Result) {
   TToolBaseForm::done(Result);
 }
 
-int TAdvancedTagEditorForm::RunDialog(QDialog& Dialog) { return RunFieldDialog(Dialog); }

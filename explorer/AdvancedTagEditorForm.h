@@ -279,7 +279,6 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void ShowCommitProblems(const TATECommitResult& Result);
   QString CurrentID3v2Cache() const;
   QString CurrentID3v1Cache() const;
-  int RunDialog(QDialog& Dialog);
   bool ModeRecords() const { return EditMode == 2; }
 
   // AdvancedTagEditorFields.cpp
@@ -292,6 +291,4 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void SetFileAge(bool MarkModified);
 
   std::unique_ptr<TLANObject> Languages_;
-  QWidget* PreviousFocus_ = nullptr;
-  bool Initialized_ = false;
 };

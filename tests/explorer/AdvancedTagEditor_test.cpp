@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCalendarWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -34,7 +36,10 @@
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorFiles.h"
 #include "explorer/AdvancedTagEditorForm.h"
+#include "explorer/BPMCounterToolBaseFormUnit.h"
 #include "explorer/CacheHandler.h"
+#include "explorer/IPLMCLToolBaseFormUnit.h"
+#include "explorer/SelectDateToolBaseFormUnit.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -568,6 +573,44 @@ TEST_F(AdvancedTagEditor, AnID3v23SaveKeepsTheUnshownFramesToo) {
   for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "GEOB:blob"})
     EXPECT_TRUE(frames.contains(key)) << key << " was lost";
   EXPECT_EQ(frames.value("(own privs)").toArray(), QJsonArray{"Vantor12ID"});
+}
+
+TEST_F(AdvancedTagEditor, FieldButtonsOpenTheirDialogsWithTheFieldAndTakeWhatTheyGiveBack) {
+  open(files);
+  QStringList seen;
+  form->RunFieldDialog = [&](QDialog& dialog) {
+    if (auto* grid = dynamic_cast<TIPLMCLToolBaseForm*>(&dialog)) {
+      for (int row = 0; row < grid->StringGrid->rowCount(); ++row) seen << grid->StringGrid->item(row, 1)->text();
+      grid->StringGrid->item(1, 1)->setText("Pat Smith");
+      return int(QDialog::Accepted);
+    }
+    if (auto* date = dynamic_cast<TSelectDateToolBaseForm*>(&dialog)) {
+      seen << date->Calendar->selectedDate().toString(Qt::ISODate);
+      date->Calendar->setSelectedDate(QDate(1977, 8, 16));
+      return int(QDialog::Accepted);
+    }
+    if (dynamic_cast<TBPMCounterToolBaseForm*>(&dialog)) return int(QDialog::Accepted);  // nothing tapped
+    return int(QDialog::Rejected);
+  };
+  auto* credits = find<TKZRSpeedButtonEdit>("fldProductionCreditsList");
+  credits->SetEditText("producer; Pat");
+  form->fldProductionCreditsListButtonClick();
+  EXPECT_EQ(seen, (QStringList{"producer", "Pat"}));
+  EXPECT_EQ(credits->EditText(), "producer; Pat Smith");
+
+  seen.clear();
+  find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetValue(1999);
+  form->fldRecordingDateEditButtonClick();
+  EXPECT_EQ(seen, QStringList{"1999-01-01"});
+  EXPECT_EQ(find<TKZRSpeedButtonSpin>("fldRecordingYear")->Value(), 1977);
+  EXPECT_EQ(find<TKZRSpeedButtonMonthEdit>("fldRecordingDate")->Month(), 8);
+  EXPECT_EQ(find<TKZRSpeedButtonMonthEdit>("fldRecordingDate")->Day(), 16);
+
+  auto* bpm = find<TKZRSpeedButtonMaskEdit>("fldBPM");
+  bpm->SetEditMaskText("09000");
+  const QString before = bpm->EditFullText();
+  form->fldBPMButtonClick();
+  EXPECT_EQ(bpm->EditFullText(), before) << "an empty count leaves the tempo alone";
 }
 
 }  // namespace
