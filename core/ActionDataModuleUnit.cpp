@@ -93,9 +93,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryToDatabase, &QAction::triggered, this, &TActionDataModule::actAddDirectoryToDatabaseExecute);
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
+  connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actFRWizard,
+  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist,
                     actAddCDAssistant, actCDBWizard, actBackup, actRestore});
 }
 

@@ -72,6 +72,7 @@ class TActionDataModule : public QObject {
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actFRWizardExecute();
   void actLyrics3TagEditorExecute();
   void actATEExecute();
   void actEditDBItemsExecute();

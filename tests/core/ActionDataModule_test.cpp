@@ -29,6 +29,8 @@
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
+#include "templates/FRW_BaseFormUnit.h"
+#include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "tags/size_text.h"
@@ -67,6 +69,8 @@ class MainWindow : public FakeMainForm {
     return false;
   }
   int GetActiveViewKind() override { return viewKind; }
+  int currentPlaylist = -1;
+  int GetCurrentPlaylistID() override { return currentPlaylist; }
   int GetDatabaseViewMode() override { return ++databaseQuestions, databaseViewMode; }
   int GetDatabaseFocusedNodeKind() override { return ++databaseQuestions, focusedNodeKind; }
   int GetDatabaseFocusedNodeID() override { return ++databaseQuestions, focusedNodeID; }
@@ -173,7 +177,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
       {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
-      {"actFRWizard", "File Rename Wizard...", false, "File Rename Wizard\r\nRename your files using the tag information."},
+      {"actFRWizard", "File Rename Wizard...", true, "File Rename Wizard\r\nRename your files using the tag information."},
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
@@ -458,6 +462,72 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
     // An error is shown, never taken for a cancel.
     EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
   }
+}
+
+namespace {
+// The rename wizard's modal run: the fields given, straight to the preview, then Finish.
+std::function<int(QDialog&)> FinishRenameWizard(std::vector<TRenameField> Fields,
+                                                std::function<void(TFRW_BaseForm&)> Check = {}) {
+  return [Fields, Check](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    if (Check) Check(wizard);
+    TRenameTemplate t;
+    t.Fields = Fields;
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+}
+}  // namespace
+
+TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRows) {
+  StartLibrary();
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("L"), "V", 0);
+  const QString file = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  library->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id) VALUES (?)"), {volume});
+  const qint64 id = library->Database().lastInsertId();
+  library->UpdateTrackFileName(file, id);
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{file, int(id)}};
+  answer = FinishRenameWizard({{QStringLiteral("[Undefined]"), QStringLiteral("renamed"), {}, {}}}, [&](TFRW_BaseForm& wizard) {
+    EXPECT_EQ(wizard.Files.GetFileName(0), file);
+    EXPECT_TRUE(library->Database().inTransaction());
+  });
+  Create().actFRWizard->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  const QString renamed = QFileInfo(file).path() + QStringLiteral("/renamed.mp3");
+  EXPECT_TRUE(QFile::exists(renamed));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(library->Database().inTransaction());
+  EXPECT_EQ(library->Database()
+                .scalar(QStringLiteral("SELECT path || '/' || filename FROM tblDetail WHERE id = ?"), {id})
+                .toString(),
+            renamed)
+      << "the row keeps the new path";
+  EXPECT_EQ(main.refreshes, 1);
+}
+
+TEST_F(ActionDataModule, FileRenameWizardInThePlaylistViewMovesEntriesWithTheirFiles) {
+  const QString a = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  const QString b = Copy("sound/tone.mp3", QStringLiteral("b.mp3"));
+  ASSERT_GE(standard->AddItemsToDefaultPlaylist({{a, 1}}), 0);
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_EQ(playlist->GetCount(), 1);
+  main.viewKind = ViewKind::PlaylistView;
+  main.currentPlaylist = standard->DefaultPlaylistID;
+  main.selection = {{a, playlist->GetItem(0)->Index}, {b, 999}};  // b has no entry to follow it
+  answer = FinishRenameWizard(
+      {{QStringLiteral("[Undefined]"), QStringLiteral("new-"), {}, {}}, {QStringLiteral("Filename"), {}, {}, {}}});
+  Create().actFRWizard->trigger();
+  const QString newA = QFileInfo(a).path() + QStringLiteral("/new-a.mp3.mp3");
+  EXPECT_TRUE(QFile::exists(newA));
+  EXPECT_EQ(playlist->GetItem(0)->FileName, newA);
+  EXPECT_TRUE(QFile::exists(b)) << "a file whose entry cannot follow is moved back";
+  EXPECT_FALSE(QFile::exists(QFileInfo(b).path() + QStringLiteral("/new-b.mp3.mp3")));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(b)) << dialogs.shown[0].toStdString();
 }
 
 TEST_F(ActionDataModule, TheAddToDatabaseCommandsOpenTheAssistantWithTheirFilesAndRefreshTheLibraryOnOK) {
