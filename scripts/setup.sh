@@ -14,6 +14,7 @@ packages=(
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  libdiscid-dev
   xvfb xauth
   # benchmarks only: the peer tag reader the loads are measured against
   libtag1-dev
