@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QScopeGuard>
 #include <optional>
 
 #include "core/ActionDataModuleUnit.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -95,6 +97,33 @@ void TActionDataModule::RunTagEditor(TTagEditorKind Kind, const TTagEditorFactor
     ShowToolError(std::current_exception());
   }
 }
+
+void TActionDataModule::RunAdvancedTagEditor(TTagEditorKind Kind) {
+  RunTagEditor(Kind, [this, Kind](QWidget* Owner, int ViewKind) {
+    auto Editor = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(Owner, MainForm->GetStandardDataModule(),
+                                                                     MainForm->GetVantorDataModule());
+    TAdvancedTagEditorForm* Form = Editor.get();
+    Form->MainForm = MainForm;
+    Form->LoadValueLists();
+    TTagEditorRun Run;
+    Run.AddFile = [Form](const QString& FileName, int ID) { return Form->AddFile(FileName, ID); };
+    Run.Prepare = [this, Form, Kind, ViewKind] {
+      const bool Records = Kind == TTagEditorKind::DatabaseItemsEditor;
+      if (Records) Form->SetEditMode(true, false);
+      else if (ViewKind == ViewKind::DatabaseExplorer) Form->SetEditMode(false, true);
+      Form->ToolNameLabel->setText(Records ? QStringLiteral("Database Items Editor")
+                                           : QStringLiteral("Advanced ID3 Tag Editor"));
+      Form->Initialize(MainForm->GetCapitalizer());
+    };
+    Run.Modified = [Form] { return Form->CommittedCount > 0; };
+    Run.Editor = std::move(Editor);
+    return Run;
+  });
+}
+
+void TActionDataModule::actATEExecute() { RunAdvancedTagEditor(TTagEditorKind::AdvancedTagEditor); }
+
+void TActionDataModule::actEditDBItemsExecute() { RunAdvancedTagEditor(TTagEditorKind::DatabaseItemsEditor); }
 
 TStatisticsScope TActionDataModule::PrepareStatisticsScope() {
   // Only the database view can narrow the scope; the other views are never asked about it.

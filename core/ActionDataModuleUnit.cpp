@@ -91,6 +91,8 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actBackup, &QAction::triggered, this, &TActionDataModule::actBackupExecute);
   connect(actRestore, &QAction::triggered, this, &TActionDataModule::actRestoreExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
+  connect(actATE, &QAction::triggered, this, &TActionDataModule::actATEExecute);
+  connect(actEditDBItems, &QAction::triggered, this, &TActionDataModule::actEditDBItemsExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
   connect(actAddToDatabaseAssistant, &QAction::triggered, this, &TActionDataModule::actAddToDatabaseAssistantExecute);
   connect(actAddToDatabaseAssistWithFiles, &QAction::triggered, this,
@@ -101,9 +103,8 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
-                    actEditDBItems, actCDBWizard});
+  MarkNotAvailable({actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant,
+                    actCDBWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;

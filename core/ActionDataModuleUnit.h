@@ -78,6 +78,8 @@ class TActionDataModule : public QObject {
   void actRestoreExecute();
   void actFRWizardExecute();
   void actLyrics3TagEditorExecute();
+  void actATEExecute();
+  void actEditDBItemsExecute();
   void actNowPlayingExecute();
   // The add-to-database assistant: empty (preset with the database view's library and
   // volume), with the selected files, or with the audio files of the current folder.
@@ -120,6 +122,8 @@ class TActionDataModule : public QObject {
   // The editor runs inside a standard-database transaction (and a library one where its
   // kind says), kept when it closes; the temporary ID3 tag files are deleted afterwards.
   void RunTagEditor(TTagEditorKind Kind, const TTagEditorFactory& Factory);
+  // The advanced tag editor over the selection, or over the selected library records.
+  void RunAdvancedTagEditor(TTagEditorKind Kind);
 
   // The statistics window's scope for the current view: the library or volume focused in
   // the database view's library/volume tree, else the whole database. Also set as the

@@ -159,7 +159,8 @@ class TVantorDataModule : public QObject {
   void PostPendingBatch();
   // Re-reads FileName into the row ID. A file that cannot be read throws before anything
   // is written. With WithFileInfo also the tag mask, size, picture count, stream values and
-  // the file's time stamp, so a changed file is re-read once.
+  // the file's time stamp, so a changed file is re-read once; only then is the row's mix
+  // link replaced from the file's mix tag (a tag-only file leaves it alone).
   void UpdateRecordFromFile(qint64 ID, const QString& FileName, bool WithFileInfo);
   // Sets the rating of the rows IDs; the rows of WrittenIDs (whose files got the rating in
   // their ID3v2 tag) gain the ID3v2 bit in their tag masks. False with Error on failure.

@@ -148,12 +148,16 @@ void TVantorDataModule::UpdateRecordFromFile(qint64 ID, const QString& FileName,
   for (qsizetype i = 0; i < row.Values.size(); ++i) update.bind(int(i + 1), row.Values[i]);
   update.bind(int(row.Values.size() + 1), ID);
   if (update.execute() == 0) throw platform::DatabaseError(QStringLiteral("No track record has the id %1").arg(ID));
-  if (Connection->scalar(QStringLiteral("SELECT mixmaster FROM tblDetail WHERE id = ?"), {ID}).toInt() == 1) {
-    DeleteTrackMixes(ID);
-    Connection->execute(QStringLiteral("UPDATE tblDetail SET mixmaster = 0 WHERE id = ?"), {ID});
+  // A tag-only file (a record edited without its audio file) need not carry the mix tag the
+  // row was linked from: only the audio file itself replaces the row's mix link.
+  if (WithFileInfo) {
+    if (Connection->scalar(QStringLiteral("SELECT mixmaster FROM tblDetail WHERE id = ?"), {ID}).toInt() == 1) {
+      DeleteTrackMixes(ID);
+      Connection->execute(QStringLiteral("UPDATE tblDetail SET mixmaster = 0 WHERE id = ?"), {ID});
+    }
+    if (file.HasMixTag() && ImportMixTag(ID, file.GetMixTag()) > 0)
+      Connection->execute(QStringLiteral("UPDATE tblDetail SET mixmaster = 1 WHERE id = ?"), {ID});
   }
-  if (file.HasMixTag() && ImportMixTag(ID, file.GetMixTag()) > 0)
-    Connection->execute(QStringLiteral("UPDATE tblDetail SET mixmaster = 1 WHERE id = ?"), {ID});
   one.release();
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,9 +16,11 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "controls/KZRCombo.h"
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
 #include "library/BasicReportBaseFormUnit.h"
@@ -180,8 +183,8 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
-      {"actATE", "Advanced ID3 Tag Editor...", false, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
-      {"actEditDBItems", "Edit Database Contents...", false,
+      {"actATE", "Advanced ID3 Tag Editor...", true, "Advanced Tag Editor\r\nManage Tags with the maximum control."},
+      {"actEditDBItems", "Edit Database Contents...", true,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
       {"actCDBWizard", "CD-Burn Wizard", false, ""},
@@ -804,4 +807,98 @@ TEST_F(ActionDataModule, BasicReportOpensOnTheCurrentViewAndPreviewsIntoTheCache
   EXPECT_FALSE(librariesEnabled);  // the folder explorer has no libraries
   EXPECT_EQ(opened, TRegVantor().GetCachePath() + "~brep.txt");
   EXPECT_TRUE(QFile::exists(opened));
+}
+
+TEST_F(ActionDataModule, DatabaseItemsEditorShowsEachRecordsOwnRatingAndChangesOnlyTheEditedRow) {
+  StartLibrary();
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const QString two = Copy("streams/cbr_mpeg1_l3.mp3", "two.mp3");
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("Records"), "Disc", 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {one, two}, false));
+  const auto idOf = [&](const char* name) {
+    return library->Database().scalar("SELECT id FROM tblDetail WHERE filename = ?", {QString(name)}).toLongLong();
+  };
+  const qint64 first = idOf("one.mp3"), second = idOf("two.mp3");
+  library->Database().execute("UPDATE tblDetail SET rating = 3, title = 'Stored One', mixmaster = 1 WHERE id = ?",
+                              {first});
+  library->Database().execute("UPDATE tblDetail SET title = 'Stored Two' WHERE id = ?", {second});
+  library->Database().execute("INSERT INTO tblMix (artist, title) VALUES ('Mix', 'Linked')");
+  library->Database().execute("INSERT INTO tblDetail_mix (detail_id, mix_id) VALUES (?, ?)",
+                              {first, library->Database().lastInsertId()});
+  const QByteArray oneBefore = readFileBytes(one);
+
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{one, int(first)}, {two, int(second)}};
+  struct Shown {
+    QString title;
+    int rating;
+  };
+  std::vector<Shown> shown;
+  QString caption;
+  answer = [&](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    caption = editor.ToolNameLabel->text();
+    shown.push_back({editor.fldTitle->EditText(), editor.RatingKZRCombo->ItemIndex()});
+    editor.fldTitle->SetEditText("Edited One");
+    editor.actNext->trigger();
+    shown.push_back({editor.fldTitle->EditText(), editor.RatingKZRCombo->ItemIndex()});
+    editor.actNext->trigger();  // Finish: the edited record is refreshed from its cached tag
+    return editor.result();
+  };
+  Create().actEditDBItems->trigger();
+
+  EXPECT_EQ(caption, "Database Items Editor");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Stored One");
+  EXPECT_EQ(shown[0].rating, 3);
+  EXPECT_EQ(shown[1].title, "Stored Two");
+  EXPECT_EQ(shown[1].rating, 0) << "the previous record's rating stayed on the page";
+  const auto column = [&](const char* name, qint64 id) {
+    return library->Database().scalar(QStringLiteral("SELECT %1 FROM tblDetail WHERE id = ?").arg(name), {id});
+  };
+  EXPECT_EQ(column("title", first).toString(), "Edited One");
+  EXPECT_EQ(column("rating", first).toInt(), 3);
+  EXPECT_EQ(column("title", second).toString(), "Stored Two");
+  EXPECT_EQ(column("mixmaster", first).toInt(), 1) << "the record's mix link was dropped";
+  EXPECT_EQ(library->Database().scalar("SELECT COUNT(*) FROM tblDetail_mix WHERE detail_id = ?", {first}).toInt(), 1);
+  EXPECT_EQ(readFileBytes(one), oneBefore) << "records are edited without their files";
+  QStringList titles;
+  standard->GetTitleValues(titles);
+  EXPECT_TRUE(titles.contains("Edited One")) << "the saved title joins the remembered titles";
+  EXPECT_EQ(main.refreshes, 1);
+  EXPECT_EQ(main.subViewRefreshes, 1);
+}
+
+TEST_F(ActionDataModule, AdvancedTagEditorInTheDatabaseViewWritesTheFileAndRefreshesItsRow) {
+  StartLibrary();
+  settings->SetAdvancedTaggerSaveID32(true);
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("Files"), "Disc", 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {one}, false));
+  const qint64 id = library->Database().scalar("SELECT id FROM tblDetail WHERE filename = 'one.mp3'").toLongLong();
+  library->Database().execute("UPDATE tblDetail SET rating = 4 WHERE id = ?", {id});
+
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{one, int(id)}};
+  int rating = -1;
+  QColor caption;
+  answer = [&](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    rating = editor.RatingKZRCombo->ItemIndex();
+    caption = editor.fldTitle->CheckColor();
+    editor.fldTitle->SetEditText("Written Title");
+    editor.BackButton->click();  // "&Save" with one file
+    return editor.result();
+  };
+  Create().actATE->trigger();
+
+  EXPECT_EQ(rating, 4) << "the rating comes from the record";
+  EXPECT_EQ(caption, QColor(Qt::darkBlue)) << "fields the library stores are marked";
+  const auto frames = peer::runMutagen(peer::frameDumpScript, {one});
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->object()["frames"].toObject()["TIT2"].toObject()["text"].toArray().at(0).toString(),
+            "Written Title");
+  EXPECT_EQ(library->Database().scalar("SELECT title FROM tblDetail WHERE id = ?", {id}).toString(), "Written Title");
+  EXPECT_EQ(library->Database().scalar("SELECT rating FROM tblDetail WHERE id = ?", {id}).toInt(), 4);
+  EXPECT_EQ(main.refreshes, 1);
 }

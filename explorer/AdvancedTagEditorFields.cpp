@@ -1,0 +1,787 @@
+// The values of the advanced tag editor's fields: loaded from a file's tags or a library
+// record, written into a new tag, copied between the ID3 v1.1 and ID3v2 pages, cleared,
+// converted by the capitalizer, remembered in the value lists; and the field buttons.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QUrl>
+#include <algorithm>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZREdit.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonEdit.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "core/FileHelpers.h"
+#include "core/ShellOpen.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
+#include "explorer/ATETagLists.h"
+#include "explorer/ATETextList.h"
+#include "explorer/ATEPictureList.h"
+#include "explorer/ATEMCDIList.h"
+#include "explorer/AdvancedTagEditorFiles.h"
+#include "explorer/AdvancedTagEditorForm.h"
+#include "explorer/AdvancedTagEditorRecord.h"
+#include "explorer/BPMCounterToolBaseFormUnit.h"
+#include "explorer/CreditsText.h"
+#include "explorer/IPLMCLToolBaseFormUnit.h"
+#include "explorer/SelectDateToolBaseFormUnit.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "tags/CapitalizerUnit.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+#include "tags/id32_error.h"
+#include "tags/language_object.h"
+#include "tags/size_text.h"
+
+namespace {
+
+// The BPM field shows its "999,99" mask: three digits, the mask's comma, two digits.
+QString bpmFieldText(const QString& FrameText) {
+  bool Ok = false;
+  double Value = QString(FrameText).replace(u',', u'.').trimmed().toDouble(&Ok);
+  if (!Ok || Value < 0) Value = 0;
+  int Hundredths = qRound(qMin(Value, 999.99) * 100);
+  return QString::asprintf("%03d,%02d", Hundredths / 100, Hundredths % 100);
+}
+QString emptyBPM() { return bpmFieldText(QString()); }
+// The field's text as the audio-file object's setter takes it: the locale's decimal point,
+// blanks as zeros ("000" + point + "00" leaves the frame out).
+QString bpmSetterText(const QString& FieldText) {
+  const QString Digits = QString(FieldText).replace(u' ', u'0');
+  return Digits.left(3).rightJustified(3, u'0') + QLocale().decimalPoint() + Digits.mid(4, 2).leftJustified(2, u'0');
+}
+
+// The credits frames hold role/name pairs; the audio-file object shows them joined by
+// "; ", the credits grid one value per line.
+QString creditsForGrid(const QString& FieldText) {
+  return QString(FieldText).replace(QStringLiteral("; "), QStringLiteral("\r\n"));
+}
+QString creditsFromGrid(const QString& GridText) {
+  return credits_text::Split(GridText).join(QStringLiteral("; "));
+}
+QString creditsForFrame(const QString& FieldText) {
+  QStringList Values = FieldText.split(QStringLiteral("; "));
+  if (Values.size() % 2 == 1 && Values.size() > 1) Values << QString();
+  return FieldText.isEmpty() ? QString() : Values.join(QChar(0));
+}
+
+int indexOr0(const TKZRCombo* Combo, const QString& Text) {
+  const int Index = int(Combo->Items().indexOf(Text));
+  return Index < 0 ? 0 : Index;
+}
+
+// The address comes from a tag: web pages go to the desktop's browser, mail addresses to
+// its mail program, anything else nowhere.
+void openWebAddress(const QString& Address) {
+  const QString Scheme = QUrl(Address.trimmed()).scheme().toLower();
+  if (Scheme == QLatin1String("mailto")) QDesktopServices::openUrl(QUrl(Address.trimmed(), QUrl::StrictMode));
+  else ShellOpen(Address.trimmed());
+}
+
+}  // namespace
+
+// ---- Loaders
+
+void TAdvancedTagEditorForm::LoadID3v1Page(TMP3Object& T) {
+  const bool Has = T.HasID3v1Tag();
+  fldID31Title->LoadEditText(Has ? T.GetID3v1Title() : QString());
+  fldID31Artist->LoadEditText(Has ? T.GetID3v1Artist() : QString());
+  fldID31Album->LoadEditText(Has ? T.GetID3v1Album() : QString());
+  const int Year = Has ? T.GetID3v1YearValue() : 0;
+  fldID31Year->LoadValue(Year, Year != 0);
+  if (actAutoIncTrackNumber->isChecked() && !FirstFile) {
+    fldID31Track->LoadValue(NextTrackNumber, true);
+  } else {
+    const int Track = Has ? T.GetID3v1Track() : 0;
+    fldID31Track->LoadValue(Track, Track != 0);
+  }
+  fldID31Genre->LoadItemIndex(Has ? indexOr0(fldID31Genre, T.GetID3v1Genre()) : 0);
+  fldID31Comment->LoadEditText(Has ? T.GetID3v1Comment() : QString());
+  const bool Save = actSaveID31->isChecked() && !FileOnlyDisabled;
+  fldID31Year->SetcEnabled(Save);
+  fldID31Track->SetcEnabled(Save);
+}
+
+void TAdvancedTagEditorForm::LoadArtistPage(TMP3Object& T) {
+  fldLeadArtist->LoadEditText(T.GetArtist());
+  fldArtistSortName->LoadEditText(T.GetArtistSortOrder());
+  fldFeaturedArtist->LoadEditText(T.GetFeaturedArtist());
+  fldBandOrchestra->LoadEditText(T.GetBand());
+  fldConductor->LoadEditText(T.GetConductor());
+  fldRemixedBy->LoadEditText(T.GetRemix());
+  fldArtistWebPage->LoadEditText(T.GetArtistWebPage());
+  if (!KeepBiographyCheckBox->isChecked()) SetBiography(T.GetMusicMatchBio());
+}
+
+void TAdvancedTagEditorForm::LoadSongPage(TMP3Object& T) {
+  fldTitleSortName->LoadEditText(T.GetTitleSortOrder());
+  fldDescription->LoadEditText(T.GetContentGroup());
+  fldTitle->LoadEditText(T.GetTitle());
+  fldSubtitle->LoadEditText(T.GetSubtitle());
+  fldLyricist->LoadEditText(T.GetLyricist());
+  fldComposer->LoadEditText(T.GetComposer());
+  fldSituation->LoadEditText(T.GetMusicMatchSituation());
+  RatingKZRCombo->LoadItemIndex(T.HasRating() ? qBound(0, T.GetRating(), 5) : 0);
+  if (ModeRecords()) fldDBEComment->LoadEditText(T.GetCommentByDescription(QStringLiteral("DBEComment")));
+  Lists->USLT->Load(T);
+}
+
+void TAdvancedTagEditorForm::LoadRecordingPage(TMP3Object& T) {
+  fldGenre->LoadGenreText(T.GetGenre());
+  fldMood->LoadEditText(T.HasMood() || T.HasMusicMatchMood() ? T.GetUnifiedMood() : QString());
+  fldPreference->LoadEditText(T.GetMusicMatchPreference());
+  fldTempo->LoadEditText(T.GetMusicMatchTempo());
+  {
+    const QSignalBlocker Quiet(fldBPM);
+    fldBPM->LoadEditMaskText(bpmFieldText(T.GetBPM()));
+    fldBPM->LoadSaveField(T.HasBPM());
+  }
+  const QString Language = T.GetLanguage();
+  const QString LanguageName = TLANObject().CodeToName(Language);
+  fldLanguage->LoadEditText(LanguageName.isEmpty() ? Language : LanguageName);
+  fldInitialKey->LoadEditText(T.GetInitialKey());
+  fldStudio->LoadEditText(T.GetStudio());
+  fldProduced->LoadEditText(T.GetProducedNote());
+  fldProductionCreditsList->LoadEditText(T.GetProductionCreditsList());
+  fldMusicianCreditsList->LoadEditText(T.GetMusicianCreditsList());
+  LoadDateFields(fldRecordingYear, fldRecordingDate, T.HasRecordingTime(), T.GetRecordingYear(),
+                 T.HasRecordingMonthDay(), T.GetRecordingMonth(), T.GetRecordingDay());
+}
+
+void TAdvancedTagEditorForm::LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date, bool Present,
+                                            const QString& YearText, bool HasDate, const QString& Month,
+                                            const QString& Day) {
+  const QString One = QStringLiteral("01");
+  if (Present && !YearText.isEmpty()) {
+    Year->LoadValueText(YearText, true);
+    if (HasDate) Date->LoadMonthDay(Month, Day, true);
+    else Date->LoadMonthDay(One, One, false);
+  } else {
+    Year->LoadValue(2002, false);
+    Date->LoadMonthDay(One, One, false);
+  }
+}
+
+void TAdvancedTagEditorForm::LoadTrackPanel(TKZRTrack* Panel, bool Present, int Current, int Total, bool AutoNumber) {
+  const bool Locked = Panel->Locked1() || Panel->Locked2();
+  if (AutoNumber) {
+    Panel->SetCurrentTrack(NextTrackNumber);
+    Panel->SetSaveField(true);
+    Panel->SetState(true);
+    return;
+  }
+  if (Present) {
+    Panel->LoadCurrentTrack(Current);
+    Panel->LoadTotalTrack(Total);
+    Panel->SetLoadedSaveField(true);
+    Panel->SetSaveField(true);
+  } else {
+    Panel->LoadCurrentTrack(1);
+    Panel->LoadTotalTrack(1);
+    // A locked number is meant for every file, also those without one of their own.
+    Panel->SetLoadedSaveField(false);
+    Panel->SetSaveField(Locked && Panel->SaveField());
+  }
+  Panel->SetState(Locked);
+}
+
+void TAdvancedTagEditorForm::LoadAlbumPage(TMP3Object& T) {
+  fldAlbumSortName->LoadEditText(T.GetAlbumSortOrder());
+  fldAlbumTitle->LoadEditText(T.GetAlbum());
+  fldSetSubtitle->LoadEditText(T.GetSetSubtitle());
+  if (!fldMediaType->Locked()) fldMediaType->LoadItemIndex(T.HasMedia() ? indexOr0(fldMediaType, T.GetMediaType()) : 0);
+  else fldMediaType->SetState(true);
+  LoadTrackPanel(fldTrack, T.HasTrack(), T.GetCurrentTrack(), T.GetTotalTracks(),
+                 actAutoIncTrackNumber->isChecked() && !FirstFile);
+  LoadTrackPanel(fldCD, T.HasCD(), T.GetCurrentCD(), T.GetTotalCDs(), false);
+  LoadDateFields(fldReleaseYear, fldReleaseDate, T.HasReleaseTime(), T.GetReleaseYear(), T.HasReleaseMonthDay(),
+                 T.GetReleaseMonth(), T.GetReleaseDay());
+  fldPublisher->LoadEditText(T.GetPublisher());
+  fldPublisherWebPage->LoadEditText(T.GetPublisherWebPage());
+  fldCopyright->LoadEditText(T.GetCopyright());
+  Lists->MCDI->Load(T);
+}
+
+void TAdvancedTagEditorForm::LoadOriginalPage(TMP3Object& T) {
+  fldOriginalLeadArtist->LoadEditText(T.GetOriginalArtist());
+  fldOriginalAlbum->LoadEditText(T.GetOriginalAlbum());
+  fldOriginalLyricist->LoadEditText(T.GetOriginalLyricist());
+  LoadDateFields(fldOriginalReleaseYear, fldOriginalReleaseDate, T.HasOriginalReleaseTime(),
+                 T.GetOriginalReleaseYear(), T.HasOriginalReleaseMonthDay(), T.GetOriginalReleaseMonth(),
+                 T.GetOriginalReleaseDay());
+}
+
+void TAdvancedTagEditorForm::LoadPicturesPage(TMP3Object& T) { Lists->Pictures->Load(T); }
+
+void TAdvancedTagEditorForm::LoadUserPage(TMP3Object& T) {
+  Lists->COMM->Load(T);
+  Lists->TXXX->Load(T);
+  Lists->WXXX->Load(T);
+}
+
+void TAdvancedTagEditorForm::LoadFilePage(TMP3Object& T) {
+  fldFileOwner->LoadEditText(T.GetFileOwner());
+  fldOriginalFilename->LoadEditText(T.GetOriginalFileName());
+  fldEncodedBy->LoadEditText(T.GetEncodedBy());
+  fldEncoderSettings->LoadEditText(T.GetSoftwareSettings());
+  QDate Encoded;
+  if (T.HasEncodingDate()) {
+    try {
+      Encoded = T.GetEncodedDate();
+    } catch (const EID32&) {
+    }
+  }
+  fldEncodedDate->LoadDate(QDateTime(Encoded.isValid() ? Encoded : QDate::currentDate(), QTime()));
+  fldEncodedDate->LoadSaveField(Encoded.isValid());
+  fldEncodedDate->SetState(false);
+
+  lblFileSize->setText(T.GetFileSizeInfo());
+  lblEncodingType->setText(QStringLiteral("Encoding type: %1").arg(T.GetEncodingTypeText()));
+  lblBitrate->setText(T.GetBitrateInfo());
+  lblFrequency->setText(T.GetFrequencyInfo());
+  lblSongLength->setText(QStringLiteral("Song length: ") + SecondsToTimeString(int(T.GetSongLength()), false));
+  lblMPEGLayer->setText(T.GetFormat());
+  lblMPEGMode->setText(QStringLiteral("Channel Mode: %1").arg(T.GetChannelModeText()));
+  lblTaggingTime->setText(QStringLiteral("Tagging Time: ") + T.GetTaggingTime());
+  lblTaggedWith->setText(QStringLiteral("Tagged with: ") + ATETaggedWithText(T));
+  lblID31Exists->setText(T.HasID3v1Tag() ? QStringLiteral("ID3 v1.x exists, size: 128 bytes")
+                                         : QStringLiteral("ID3 v1.x does not exist."));
+  lblID31Exists->setEnabled(T.HasID3v1Tag());
+  const bool ID3v2 = T.HasID3v2Tag();
+  lblID32Exists->setText(ID3v2 ? QStringLiteral("ID3 v2.x exists, size: %1 bytes ").arg(T.GetID3v2TagSizeText())
+                               : QStringLiteral("ID3 v2.x does not exist."));
+  lblID32Exists->setEnabled(ID3v2);
+  lblID32Version->setText(ID3v2 ? T.GetID3v2VersionInfo() : QString());
+  lblID32Version->setEnabled(ID3v2);
+}
+
+// ---- Library records
+
+void TAdvancedTagEditorForm::LoadRecordRating(int ID) {
+  TVantorDataModule* Library = MainForm ? MainForm->GetVantorDataModule() : nullptr;
+  if (!Library || ID < 0) return;
+  try {
+    const TATERecord Record = ReadATERecord(Library->Database(), ID);
+    RatingKZRCombo->LoadItemIndex(qBound(0, Record.Rating, 5));
+  } catch (const platform::DatabaseError&) {
+  }
+}
+
+void TAdvancedTagEditorForm::LoadDatabaseRecord() {
+  if (QFileInfo::exists(CurrentID3v2Cache())) {
+    TMP3Object T;
+    LoadATEItemTags(T, QString(), CurrentID3v2Cache(), QString());
+    LoadID3v1Page(T);
+    LoadID3v2Pages(T);
+    return;
+  }
+  TVantorDataModule* Library = MainForm ? MainForm->GetVantorDataModule() : nullptr;
+  TATERecord R;
+  if (Library) {
+    try {
+      R = ReadATERecord(Library->Database(), FileList.GetID(CurrentIndex));
+    } catch (const platform::DatabaseError& E) {
+      platform::dialogs().MessageDlg(E.message(), platform::MsgType::Error, platform::MsgButton::OK);
+    }
+  }
+  lblFileSize->setText(
+      QStringLiteral("Filesize: %1 (%2 bytes)").arg(BytesToMegabytesText(quint64(qMax<qint64>(0, R.FileSize))))
+          .arg(R.FileSize));
+  lblEncodingType->setText(QStringLiteral("Encoding type: %1").arg(R.VBR ? QStringLiteral("VBR") : QStringLiteral("CBR")));
+  lblBitrate->setText(QStringLiteral("Bitrate: %1 kBps").arg(R.Bitrate));
+  lblFrequency->setText(QStringLiteral("Frequency: %1 Hz").arg(R.Frequency));
+  lblSongLength->setText(QStringLiteral("Songlength: %1").arg(SecondsToTimeString(R.SongLength, false)));
+
+  const std::pair<TKZRCombo*, QString> Texts[] = {
+      {fldArtistSortName, R.ArtistSortOrder}, {fldLeadArtist, R.Artist},         {fldFeaturedArtist, R.FeaturedArtist},
+      {fldRemixedBy, R.Remix},                {fldBandOrchestra, R.BandOrch},    {fldConductor, R.Conductor},
+      {fldTitleSortName, R.TitleSortOrder},   {fldTitle, R.Title},               {fldSubtitle, R.Subtitle},
+      {fldLyricist, R.Lyricist},              {fldComposer, R.Composer},         {fldSituation, R.Situation},
+      {fldMood, R.Mood},                      {fldPreference, R.Preference},     {fldTempo, R.Tempo},
+      {fldLanguage, R.Language},              {fldProduced, R.Produced},         {fldAlbumSortName, R.AlbumSortOrder},
+      {fldAlbumTitle, R.Album},               {fldSetSubtitle, R.SetSubtitle},   {fldCopyright, R.Copyright},
+      {fldPublisher, R.Publisher},            {fldOriginalLeadArtist, R.OrgArtist}, {fldOriginalAlbum, R.OrgTitle},
+      {fldOriginalLyricist, R.OrgLyricist},   {fldEncodedBy, R.EncodedBy},       {fldEncoderSettings, R.SoftwareSettings},
+      {fldDBEComment, R.Comment}};
+  for (const auto& [Field, Text] : Texts) Field->LoadEditText(Text);
+  fldGenre->LoadGenreText(R.Genre);
+  {
+    const QSignalBlocker Quiet(fldBPM);
+    fldBPM->LoadEditMaskText(bpmFieldText(R.BPM));
+    fldBPM->LoadSaveField(!R.BPM.isEmpty());
+  }
+  const auto year = [](TKZRSpeedButtonSpin* Field, int Value) { Field->LoadValue(Value, Value != 0); };
+  year(fldRecordingYear, R.RecYear);
+  year(fldReleaseYear, R.RelYear);
+  year(fldOriginalReleaseYear, R.OrgYear);
+  if (!fldMediaType->Locked())
+    fldMediaType->LoadItemIndex(indexOr0(fldMediaType, TMediaObject().CodeToName(R.Media)));
+  const TNumberPair Track = ParseNumberPair(R.Track);
+  LoadTrackPanel(fldTrack, Track.First != 0 || Track.Second != 0, Track.First, Track.Second,
+                 actAutoIncTrackNumber->isChecked() && !FirstFile);
+  const TNumberPair CD = ParseNumberPair(R.CD);
+  LoadTrackPanel(fldCD, CD.First != 0 || CD.Second != 0, CD.First, CD.Second, false);
+  fldID31Year->LoadValue(0, false);
+  fldID31Track->LoadValue(0, false);
+  // The record's own rating, never the one the previous record left on the page.
+  RatingKZRCombo->LoadItemIndex(qBound(0, R.Rating, 5));
+}
+
+// ---- Writers
+
+void TAdvancedTagEditorForm::WriteID3v1Page(TMP3Object& T) {
+  T.SetID3v1Title(fldID31Title->EditText());
+  T.SetID3v1Artist(fldID31Artist->EditText());
+  T.SetID3v1Album(fldID31Album->EditText());
+  T.SetID3v1Comment(fldID31Comment->EditText());
+  T.SetID3v1Year(fldID31Year->Value());
+  T.SetID3v1TrackNumber(quint8(fldID31Track->Value()), fldID31Track->Value() != 0);
+  T.SetID3v1GenreIndex(TGenreObject().IndexOfGenre(fldID31Genre->EditText()));
+}
+
+void TAdvancedTagEditorForm::WriteArtistPage(TMP3Object& T) {
+  T.SetArtist(fldLeadArtist->EditText());
+  T.SetArtistSortOrder(fldArtistSortName->EditText());
+  T.SetFeaturedArtist(fldFeaturedArtist->EditText());
+  T.SetBand(fldBandOrchestra->EditText());
+  T.SetConductor(fldConductor->EditText());
+  T.SetRemix(fldRemixedBy->EditText());
+  T.SetArtistWebPage(fldArtistWebPage->EditText());
+}
+
+void TAdvancedTagEditorForm::WriteSongPage(TMP3Object& T) {
+  T.SetTitleSortOrder(fldTitleSortName->EditText());
+  T.SetContentGroup(fldDescription->EditText());
+  T.SetTitle(fldTitle->EditText());
+  T.SetSubtitle(fldSubtitle->EditText());
+  T.SetLyricist(fldLyricist->EditText());
+  T.SetComposer(fldComposer->EditText());
+  Lists->USLT->Write(T);
+}
+
+void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
+  T.SetGenre(fldGenre->GetGenreText());
+  T.SetMood(fldMood->EditText());
+  T.SetBPM(bpmSetterText(fldBPM->EditFullText()));
+  const QString Code = TLANObject().NameToCode(fldLanguage->EditText());
+  T.SetLanguage(Code.isEmpty() ? fldLanguage->EditText() : Code);
+  T.SetInitialKey(fldInitialKey->EditText().trimmed());
+  T.SetStudio(fldStudio->EditText());
+  T.SetProducedNote(fldProduced->EditText());
+  T.SetProductionCreditsList(creditsForFrame(fldProductionCreditsList->EditText()));
+  T.SetMusicianCreditsList(creditsForFrame(fldMusicianCreditsList->EditText()));
+  if (fldRecordingYear->IsEmpty()) {
+    T.RemoveRecordingTime();
+  } else {
+    T.SetRecordingYear(fldRecordingYear->Value(), fldRecordingYear->SaveField());
+    T.SetRecordingDate(fldRecordingDate->Month(), fldRecordingDate->Day(),
+                       fldRecordingYear->SaveField() && fldRecordingDate->SaveField());
+  }
+}
+
+void TAdvancedTagEditorForm::WriteAlbumPage(TMP3Object& T) {
+  T.SetAlbumSortOrder(fldAlbumSortName->EditText());
+  T.SetAlbum(fldAlbumTitle->EditText());
+  T.SetSetSubtitle(fldSetSubtitle->EditText());
+  if (!fldMediaType->EditText().isEmpty()) T.SetMediaType(fldMediaType->EditText());
+  if (fldTrack->SaveField()) {
+    T.SetTrackNumber(fldTrack->CurrentTrack());
+    T.SetTrackCount(fldTrack->TotalTrack());
+  }
+  if (fldCD->SaveField()) {
+    T.SetCDNumber(fldCD->CurrentTrack());
+    T.SetCDCount(fldCD->TotalTrack());
+  }
+  if (fldReleaseYear->IsEmpty()) {
+    T.RemoveReleaseTime();
+  } else {
+    T.SetReleaseYear(fldReleaseYear->Value(), fldReleaseYear->SaveField());
+    T.SetReleaseDate(fldReleaseDate->Month(), fldReleaseDate->Day(),
+                     fldReleaseYear->SaveField() && fldReleaseDate->SaveField());
+  }
+  T.SetCopyright(fldCopyright->EditText());
+  T.SetPublisher(fldPublisher->EditText());
+  T.SetPublisherWebPage(fldPublisherWebPage->EditText());
+  Lists->MCDI->Write(T);
+}
+
+void TAdvancedTagEditorForm::WriteOriginalPage(TMP3Object& T) {
+  T.SetOriginalArtist(fldOriginalLeadArtist->EditText());
+  T.SetOriginalAlbum(fldOriginalAlbum->EditText());
+  T.SetOriginalLyricist(fldOriginalLyricist->EditText());
+  T.SetOriginalReleaseYear(fldOriginalReleaseYear->Value(), fldOriginalReleaseYear->SaveField());
+  T.SetOriginalReleaseDate(fldOriginalReleaseDate->Month(), fldOriginalReleaseDate->Day(),
+                           fldOriginalReleaseYear->SaveField() && fldOriginalReleaseDate->SaveField());
+}
+
+void TAdvancedTagEditorForm::WritePicturesPage(TMP3Object& T) { Lists->Pictures->Write(T); }
+
+void TAdvancedTagEditorForm::WriteUserPage(TMP3Object& T) {
+  TATEDerivedComments Derived;
+  if (ModeRecords()) Derived.DatabaseComment = fldDBEComment->EditText();
+  Derived.Mood = fldMood->EditText();
+  Derived.Tempo = fldTempo->EditText();
+  Derived.Situation = fldSituation->EditText();
+  Derived.Preference = fldPreference->EditText();
+  Derived.Biography = memoMMJBBiography->toPlainText();
+  Lists->COMM->WriteComments(T, Derived);
+  Lists->TXXX->WriteUserTexts(T, RatingKZRCombo->ItemIndex());
+  Lists->WXXX->Write(T);
+}
+
+void TAdvancedTagEditorForm::WriteFilePage(TMP3Object& T) {
+  T.SetOriginalFileName(fldOriginalFilename->EditText());
+  T.SetEncodedBy(fldEncodedBy->EditText());
+  T.SetSoftwareSettings(fldEncoderSettings->EditText());
+  T.SetEncodingDate(fldEncodedDate->SaveField(), fldEncodedDate->EditText());
+  T.SetFileOwner(fldFileOwner->EditText());
+}
+
+// ---- State of the pages
+
+bool TAdvancedTagEditorForm::AnyFieldChanged() const {
+  if (FileList.GetModified(CurrentIndex)) return true;
+  for (const TKZRFieldPanel* P : FieldPanels())
+    if (P->State()) return true;
+  if (EditMode != 0 && fldDBEComment->State()) return true;
+  return fldGenre->State() || fldTrack->State() || fldCD->State();
+}
+
+bool TAdvancedTagEditorForm::AnyFieldLocked() const {
+  for (const TKZRFieldPanel* P : FieldPanels())
+    if (P->Locked()) return true;
+  return fldGenre->Locked() || fldTrack->Locked1() || fldTrack->Locked2() || fldCD->Locked1() || fldCD->Locked2() ||
+         KeepBiographyCheckBox->isChecked() || Lists->MCDI->Keep();
+}
+
+bool TAdvancedTagEditorForm::AnyListRowChecked() const { return Lists->HasCheckedRows(); }
+
+void TAdvancedTagEditorForm::KeepCheckedListItems() { Lists->KeepCheckedListItems(); }
+
+void TAdvancedTagEditorForm::SetFileAge(bool MarkModified) {
+  const QDateTime Age = GetFileDateTime(FileList.GetFileName(CurrentIndex));
+  fldEncodedDate->SetEditText(Age.date());
+  fldEncodedDate->SetSaveField(true);
+  fldEncodedDate->SetState(true);
+  if (MarkModified) SetCurrentModified(true);
+}
+
+// ---- Copy between the ID3 v1.1 and ID3v2 fields
+
+namespace {
+
+// The copies between the tags leave a locked target alone.
+void copyText(TKZRCombo* To, const QString& Text) {
+  if (!To->Locked() && !Text.isEmpty()) To->SetEditText(Text);
+}
+
+void copyNumber(TKZRSpeedButtonSpin* To, bool Written, int Value) {
+  if (!Written || To->Locked()) return;
+  To->SetValue(Value);
+  To->SetSaveField(true);
+}
+
+}  // namespace
+
+void TAdvancedTagEditorForm::actCopyFromID32Execute() {
+  copyText(fldID31Title, fldTitle->EditText());
+  copyText(fldID31Artist, fldLeadArtist->EditText());
+  copyText(fldID31Album, fldAlbumTitle->EditText());
+  copyNumber(fldID31Year, fldRecordingYear->SaveField(), fldRecordingYear->Value());
+  copyNumber(fldID31Track, fldTrack->SaveField(), fldTrack->CurrentTrack());
+  const QString Genre = fldGenre->GetGenreText();
+  if (!Genre.isEmpty() && !fldID31Genre->Locked()) {
+    const QStringList Items = fldID31Genre->Items();
+    if (Items.contains(Genre)) fldID31Genre->SetItemIndex(int(Items.indexOf(Genre)));
+    else if (Items.contains(fldGenre->Category())) fldID31Genre->SetItemIndex(int(Items.indexOf(fldGenre->Category())));
+  }
+  const QString Comment = Lists->FirstCommentText();
+  if (!Comment.isEmpty() && !fldID31Comment->Locked()) fldID31Comment->SetEditText(Comment);
+  SetCurrentModified(true);
+}
+
+void TAdvancedTagEditorForm::actCopyToID32Execute() {
+  copyText(fldTitle, fldID31Title->EditText());
+  copyText(fldLeadArtist, fldID31Artist->EditText());
+  copyText(fldAlbumTitle, fldID31Album->EditText());
+  copyNumber(fldRecordingYear, fldID31Year->SaveField(), fldID31Year->Value());
+  if (fldID31Track->SaveField() && !fldTrack->Locked1()) {
+    fldTrack->SetCurrentTrack(fldID31Track->Value());
+    fldTrack->SetSaveField(true);
+  }
+  if (!fldID31Genre->EditText().isEmpty() && !fldGenre->Locked()) fldGenre->SetGenreText(fldID31Genre->EditText());
+  if (!fldID31Comment->EditText().isEmpty())
+    Lists->COMM->AddOrReplaceRow(
+        {QStringLiteral("English"), QStringLiteral("Auto converted from ID3 v1.1"), fldID31Comment->EditText()});
+  SetCurrentModified(true);
+}
+
+// ---- Clearing pages
+
+void TAdvancedTagEditorForm::ClearPage(int Page) {
+  const auto clearTexts = [](std::initializer_list<TKZRCombo*> Fields) {
+    for (TKZRCombo* F : Fields) F->LoadEditText(QString());
+  };
+  const QString One = QStringLiteral("1");
+  switch (Page) {
+    case 0:
+      clearTexts({fldID31Title, fldID31Artist, fldID31Album, fldID31Comment});
+      fldID31Genre->LoadItemIndex(0);
+      fldID31Year->LoadValue(2002, false);
+      fldID31Track->LoadValue(0, false);
+      break;
+    case 1:
+      clearTexts({fldLeadArtist, fldArtistSortName, fldFeaturedArtist, fldBandOrchestra, fldConductor, fldRemixedBy});
+      fldArtistWebPage->LoadEditText(QString());
+      fldArtistWebPage->LoadSaveField(false);
+      SetBiography(QString());
+      break;
+    case 2:
+      clearTexts({fldAlbumSortName, fldAlbumTitle, fldSetSubtitle, fldCopyright, fldPublisher});
+      fldMediaType->LoadItemIndex(0);
+      LoadTrackPanel(fldTrack, false, 1, 1, false);
+      LoadTrackPanel(fldCD, false, 1, 1, false);
+      fldReleaseYear->LoadValue(2002, false);
+      fldReleaseDate->LoadMonthDay(One, One, false);
+      fldPublisherWebPage->LoadEditText(QString());
+      Lists->MCDI->Clear();
+      break;
+    case 3:
+      clearTexts({fldTitleSortName, fldDescription, fldTitle, fldSubtitle, fldLyricist, fldComposer, fldSituation});
+      Lists->ClearSongPage();
+      break;
+    case 4: {
+      const QSignalBlocker QuietBPM(fldBPM);
+      const QSignalBlocker QuietProduction(fldProductionCreditsList);
+      const QSignalBlocker QuietMusicians(fldMusicianCreditsList);
+      fldGenre->LoadGenreText(QString());
+      clearTexts({fldMood, fldPreference, fldTempo, fldLanguage, fldInitialKey, fldStudio, fldProduced});
+      fldBPM->LoadEditMaskText(emptyBPM());
+      fldBPM->LoadSaveField(false);
+      for (TKZRSpeedButtonEdit* Credits : {fldProductionCreditsList, fldMusicianCreditsList}) {
+        Credits->LoadEditText(QString());
+        Credits->LoadSaveField(false);
+      }
+      fldRecordingYear->LoadValue(2002, false);
+      break;
+    }
+    case 5:
+      clearTexts({fldOriginalLeadArtist, fldOriginalAlbum, fldOriginalLyricist});
+      fldOriginalReleaseYear->LoadValue(2002, false);
+      fldOriginalReleaseDate->LoadMonthDay(One, One, false);
+      break;
+    case 6:
+      Lists->ClearPicturesPage();
+      break;
+    case 7:
+      Lists->ClearUserPage();
+      break;
+    case 8:
+      clearTexts({fldEncodedBy, fldEncoderSettings});
+      fldOriginalFilename->LoadEditText(QString());
+      fldFileOwner->LoadEditText(QString());
+      fldEncodedDate->LoadDate(QDateTime(QDate::currentDate(), QTime()));
+      fldEncodedDate->LoadSaveField(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TAdvancedTagEditorForm::actDeleteCurrentExecute() { ClearPage(PageControl->currentIndex()); }
+
+void TAdvancedTagEditorForm::actDeleteAllExecute() {
+  for (int Page = 0; Page < PageControl->count(); ++Page) ClearPage(Page);
+}
+
+// ---- Capitalizer and value lists
+
+void TAdvancedTagEditorForm::TextConvert(QWidget* Sender) {
+  if (!actUseCapitalizer->isChecked() || !Capitalizer) return;
+  if (Sender == fldGenre) {
+    const QString Text = fldGenre->GetGenreText();
+    if (!Text.isEmpty()) fldGenre->SetGenreText(Capitalizer->Capitalize(Text, true));
+  } else if (auto* Combo = qobject_cast<TKZRCombo*>(Sender)) {
+    const QString Text = Combo->EditText();
+    if (!Text.isEmpty()) Combo->SetEditText(Capitalizer->Capitalize(Text, true));
+  } else if (auto* Edit = qobject_cast<TKZREdit*>(Sender)) {
+    const QString Text = Edit->EditText();
+    if (!Text.isEmpty()) Edit->SetEditText(Capitalizer->Capitalize(Text, true));
+  }
+}
+
+namespace {
+
+using ValueReader = void (TStandardDatabaseDataModule::*)(QStringList&);
+using ValueWriter = void (TStandardDatabaseDataModule::*)(const QString&);
+
+struct TValueList {
+  ValueReader Read;
+  ValueWriter Add;
+  std::vector<TKZRCombo* TAdvancedTagEditorForm::*> Combos;
+};
+
+#define ATE_VALUE_LIST(kind, ...)                                                           \
+  TValueList {                                                                              \
+    &TStandardDatabaseDataModule::Get##kind##Values, &TStandardDatabaseDataModule::Add##kind##Value, { __VA_ARGS__ } \
+  }
+
+using F = TAdvancedTagEditorForm;
+const std::vector<TValueList>& valueLists() {
+  static const std::vector<TValueList> Lists{
+      ATE_VALUE_LIST(Album, &F::fldID31Album, &F::fldAlbumTitle, &F::fldOriginalAlbum),
+      ATE_VALUE_LIST(AlbumSortName, &F::fldAlbumSortName),
+      ATE_VALUE_LIST(Artist, &F::fldID31Artist, &F::fldLeadArtist, &F::fldOriginalLeadArtist),
+      ATE_VALUE_LIST(ArtistSortName, &F::fldArtistSortName),
+      ATE_VALUE_LIST(Band, &F::fldBandOrchestra),
+      ATE_VALUE_LIST(Comment, &F::fldID31Comment),
+      ATE_VALUE_LIST(Composer, &F::fldComposer),
+      ATE_VALUE_LIST(Conductor, &F::fldConductor),
+      ATE_VALUE_LIST(Copyright, &F::fldCopyright),
+      ATE_VALUE_LIST(Description, &F::fldDescription),
+      ATE_VALUE_LIST(EncodedBy, &F::fldEncodedBy),
+      ATE_VALUE_LIST(FeaturedArtist, &F::fldFeaturedArtist),
+      ATE_VALUE_LIST(Lyricist, &F::fldLyricist, &F::fldOriginalLyricist),
+      ATE_VALUE_LIST(Mood, &F::fldMood),
+      ATE_VALUE_LIST(Preference, &F::fldPreference),
+      ATE_VALUE_LIST(Produced, &F::fldProduced),
+      ATE_VALUE_LIST(Publisher, &F::fldPublisher),
+      ATE_VALUE_LIST(Remix, &F::fldRemixedBy),
+      ATE_VALUE_LIST(SetSubtitle, &F::fldSetSubtitle),
+      ATE_VALUE_LIST(Situation, &F::fldSituation),
+      ATE_VALUE_LIST(SoftwareSettings, &F::fldEncoderSettings),
+      ATE_VALUE_LIST(Studio, &F::fldStudio),
+      ATE_VALUE_LIST(Tempo, &F::fldTempo),
+      ATE_VALUE_LIST(Title, &F::fldID31Title, &F::fldTitle),
+      ATE_VALUE_LIST(TitleSortName, &F::fldTitleSortName),
+  };
+  return Lists;
+}
+#undef ATE_VALUE_LIST
+
+}  // namespace
+
+void TAdvancedTagEditorForm::LoadValueLists() {
+  TStandardDatabaseDataModule* Module = MainForm ? MainForm->GetStandardDataModule() : nullptr;
+  if (!Module) return;
+  try {
+    for (const TValueList& List : valueLists()) {
+      QStringList Values;
+      (Module->*List.Read)(Values);
+      for (TKZRCombo* F::*Combo : List.Combos) (this->*Combo)->SetItems(Values);
+    }
+  } catch (const platform::DatabaseError&) {
+  }
+  Lists->USLT->DescriptionItems = fldDescription->Items();
+}
+
+void TAdvancedTagEditorForm::RecordValueHistories() {
+  TStandardDatabaseDataModule* Module = MainForm ? MainForm->GetStandardDataModule() : nullptr;
+  if (Module) {
+    try {
+      for (const TValueList& List : valueLists())
+        for (TKZRCombo* F::*Combo : List.Combos) (Module->*List.Add)((this->*Combo)->EditText());
+    } catch (const platform::DatabaseError&) {
+    }
+  }
+  for (const TValueList& List : valueLists()) {
+    for (TKZRCombo* F::*Member : List.Combos) {
+      TKZRCombo* Combo = this->*Member;
+      const QString Text = Combo->EditText();
+      if (Text.isEmpty() || Combo->Items().contains(Text)) continue;
+      // The text stays what it is: only the list learns it.
+      const QSignalBlocker Quiet(Combo->Combo());
+      Combo->Combo()->addItem(Text);
+    }
+  }
+  Lists->USLT->DescriptionItems = fldDescription->Items();
+}
+
+// ---- Field buttons
+
+void TAdvancedTagEditorForm::fldArtistWebPageButtonClick() { openWebAddress(fldArtistWebPage->EditText()); }
+
+void TAdvancedTagEditorForm::fldPublisherWebPageButtonClick() { openWebAddress(fldPublisherWebPage->EditText()); }
+
+void TAdvancedTagEditorForm::fldOriginalFilenameButtonClick() {
+  fldOriginalFilename->SetEditText(QFileInfo(FileList.GetFileName(CurrentIndex)).fileName());
+}
+
+void TAdvancedTagEditorForm::fldBPMButtonClick() {
+  TBPMCounterToolBaseForm Counter(this);
+  BPMCounterToolBaseForm = &Counter;
+  // A count without a tempo (no digit but zeros) leaves the field as it is.
+  const QString Tempo = RunFieldDialog(Counter) == QDialog::Accepted ? Counter.GetBPMText() : QString();
+  if (std::any_of(Tempo.begin(), Tempo.end(), [](QChar C) { return C.isDigit() && C != u'0'; }))
+    fldBPM->SetEditMaskText(Tempo);
+}
+
+void TAdvancedTagEditorForm::EditCreditsField(TKZRSpeedButtonEdit* Field, int Kind) {
+  TIPLMCLToolBaseForm Grid(this);
+  IPLMCLToolBaseForm = &Grid;
+  const QString Caption = Kind == 0 ? QStringLiteral("Add/Edit Producers") : QStringLiteral("Add/Edit Musicians");
+  Grid.setWindowTitle(Caption);
+  Grid.ToolNameLabel->setText(Caption);
+  if (Kind == 0) Grid.LoadInvolvedPeople(creditsForGrid(Field->EditText()));
+  else Grid.LoadMusicianCredits(creditsForGrid(Field->EditText()));
+  if (RunFieldDialog(Grid) == QDialog::Accepted) Field->SetEditText(creditsFromGrid(Grid.GetCreditsText()));
+}
+
+void TAdvancedTagEditorForm::fldProductionCreditsListButtonClick() { EditCreditsField(fldProductionCreditsList, 0); }
+
+void TAdvancedTagEditorForm::fldMusicianCreditsListButtonClick() { EditCreditsField(fldMusicianCreditsList, 1); }
+
+void TAdvancedTagEditorForm::EditDateField(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date) {
+  TSelectDateToolBaseForm Dialog(this);
+  SelectDateToolBaseForm = &Dialog;
+  Dialog.SetDate(Year->Value(), Date->Month(), Date->Day());
+  if (RunFieldDialog(Dialog) != QDialog::Accepted) return;
+  const QDate Chosen = Dialog.Date();
+  Year->SetValue(Chosen.year());
+  Date->SetMonth(Chosen.month());
+  Date->SetDay(Chosen.day());
+}
+
+void TAdvancedTagEditorForm::fldRecordingDateEditButtonClick() { EditDateField(fldRecordingYear, fldRecordingDate); }
+void TAdvancedTagEditorForm::fldReleaseDateEditButtonClick() { EditDateField(fldReleaseYear, fldReleaseDate); }
+void TAdvancedTagEditorForm::fldOriginalReleaseDateEditButtonClick() {
+  EditDateField(fldOriginalReleaseYear, fldOriginalReleaseDate);
+}
+
+// ---- Biography
+
+QString TAdvancedTagEditorForm::Biography() const { return memoMMJBBiography->toPlainText(); }
+
+void TAdvancedTagEditorForm::SetBiography(const QString& Text) {
+  const QSignalBlocker Quiet(memoMMJBBiography);
+  memoMMJBBiography->setPlainText(Text);
+  memoMMJBBiography->document()->setModified(false);
+}
+
+void TAdvancedTagEditorForm::memoMMJBBiographyChange() {
+  // Only the user's typing marks the item; a programmatic text never clears another
+  // edit's mark.
+  if (memoMMJBBiography->document()->isModified()) SetCurrentModified(true);
+}
+
+void TAdvancedTagEditorForm::KeepBiographyCheckBoxClick() {
+  const bool Keep = KeepBiographyCheckBox->isChecked();
+  memoMMJBBiography->setReadOnly(Keep);
+  memoMMJBBiography->setEnabled(!Keep);
+  TKZRFieldPanel::SetEditorColor(memoMMJBBiography, Keep ? TKZRFieldPanel::clInfoBk() : TKZRFieldPanel::clWindow());
+}

@@ -1,0 +1,86 @@
+#pragma once
+// What the advanced tag editor does with its files, without any window: where a file's
+// tags are read from (its cache files first, so edits saved earlier in the run come
+// back), how the tag written into the ID3v2 cache file keeps every frame the pages do not
+// show, the program's identification frame, which file Next and Back reach, and the
+// commit of the cached tags at the end of the run.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCacheHandler;
+class TMP3Object;
+class TToolFileList;
+class TVantorDataModule;
+
+// The owner of the private frame that marks a tag written by this editor, and its text.
+inline const QString ATEIdentificationOwner = QStringLiteral("Vantor12ID");
+inline const QString ATEIdentificationText = QStringLiteral("Tagged With Vantor2");
+
+// Fills Tag for one item (Tag cleared first): the audio file's ID3v1 tag and stream
+// information, its ID3v2 tag replaced by the ID3v2 cache file's when that exists and its
+// ID3v1 tag by the ID3v1 cache file's when that exists. An empty AudioFile (a record
+// without its file) reads only the cache files. False when the audio file was to be
+// read and cannot be.
+bool LoadATEItemTags(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, const QString& ID3v1Cache);
+
+// The ID3v2 frames the pages show and write: every one of them is rebuilt from the pages.
+const QStringList& ATEPageFrameIDs();
+
+// Starts the tag that goes into an item's ID3v2 cache file: the frames of the item's
+// current ID3v2 tag (its cache file when there is one, else the audio file's) that the
+// pages neither show nor own, so that another program's frames (play counters, ratings,
+// synchronised lyrics, private data, ...) survive the edit. The pages' frames and the
+// program's own private markers are removed. A tag that could not be read whole is not
+// carried (it could not be written back whole either).
+void CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache);
+
+// Removes every private frame of the program's own owners and adds the one identification
+// frame, and sets the tagging time to now.
+void SetATEIdentification(TMP3Object& Tag);
+
+// "Tagged with:" of the File page: the data of the last private frame of the program's
+// own owners, "Unknown" without one.
+QString ATETaggedWithText(const TMP3Object& Tag);
+
+// A library text "n/m" or "n": both parts as numbers (0 when not a number); a single
+// number n gives n/n, and a second part of 0 takes the first when that is not 0.
+struct TNumberPair {
+  int First = 0;
+  int Second = 0;
+};
+TNumberPair ParseNumberPair(const QString& Text);
+
+// The nearest index from From (exclusive) in Step's direction (+1 or -1) whose item can
+// be loaded (in the library-record mode every item can), -1 when none can.
+int NextLoadableItem(const TToolFileList& Files, int From, int Step, bool RecordsOnly);
+
+// One commit of the run's cached tags. The items are walked in list order; an item is
+// committed when it is marked modified (or, for All, always). What became of each item is
+// collected, so that the editor can tell the user which files kept their edits.
+struct TATECommitResult {
+  bool Aborted = false;     // the user chose Abort at a disk-space question
+  QStringList Skipped;      // "file: reason" of every item that was not committed
+  int Committed = 0;
+  bool Complete() const { return !Aborted && Skipped.isEmpty(); }
+};
+
+struct TATECommitJob {
+  TToolFileList* Files = nullptr;
+  QString CacheFolder;
+  // 0 audio files, 1 library items with their files, 2 library records only.
+  int EditMode = 0;
+  bool AllItems = false;
+  TVantorDataModule* Library = nullptr;
+  // A new cache handler for each file.
+  std::function<std::unique_ptr<TCacheHandler>()> MakeHandler;
+  // Called before each item with its index and file name.
+  std::function<void(int Index, const QString& FileName)> Progress;
+};
+
+// Commits the items; a committed item loses its modified mark, every other keeps it.
+TATECommitResult CommitATEFiles(const TATECommitJob& Job);
+
+// The message that lists the files a commit left out; they keep their edits in the cache.
+QString ATESkippedFilesText(const QStringList& Skipped);

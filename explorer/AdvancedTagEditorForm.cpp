@@ -1,0 +1,617 @@
+#include "explorer/AdvancedTagEditorForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZREdit.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonEdit.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "core/GeneralDataModule.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
+#include "core/VocabularyTables.h"
+#include "explorer/AdvancedTagEditorFiles.h"
+#include "explorer/CacheHandler.h"
+#include "platform/dialogs.h"
+#include "platform/xdg_folders.h"
+#include "explorer/ATEBiographyFile.h"
+#include "explorer/ATELookups.h"
+#include "explorer/ATEMiniPlayer.h"
+#include "explorer/ATEPictureList.h"
+#include "explorer/ATETagLists.h"
+#include "explorer/ATETextList.h"
+#include "explorer/ATEMCDIList.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+#include "tags/language_object.h"
+
+namespace {
+
+TAdvancedTagEditorForm* instance = nullptr;
+
+const QStringList kRatings{QStringLiteral("-"),    QStringLiteral("Bad"),       QStringLiteral("Poor"),
+                           QStringLiteral("Good"), QStringLiteral("Very Good"), QStringLiteral("Awesome")};
+
+// An option action and the setting that keeps its checked state.
+struct TOptionSetting {
+  QAction* TAdvancedTagEditorForm::*Action;
+  bool (TRegVantor::*Get)();
+  void (TRegVantor::*Set)(const bool&);
+};
+
+const TOptionSetting kOptions[] = {
+    {&TAdvancedTagEditorForm::actSaveID32, &TRegVantor::GetAdvancedTaggerSaveID32,
+     &TRegVantor::SetAdvancedTaggerSaveID32},
+    {&TAdvancedTagEditorForm::actSaveID31, &TRegVantor::GetAdvancedTaggerSaveID31,
+     &TRegVantor::SetAdvancedTaggerSaveID31},
+    {&TAdvancedTagEditorForm::actGetOriginalFilename, &TRegVantor::GetAdvancedTaggerGetOriginalFilename,
+     &TRegVantor::SetAdvancedTaggerGetOriginalFilename},
+    {&TAdvancedTagEditorForm::actGetEncodingTime, &TRegVantor::GetAdvancedTaggerGetEncodingTime,
+     &TRegVantor::SetAdvancedTaggerGetEncodingTime},
+    {&TAdvancedTagEditorForm::actUseRemixAsComment, &TRegVantor::GetAdvancedTaggerUseRemixAsComment,
+     &TRegVantor::SetAdvancedTaggerUseRemixAsComment},
+    {&TAdvancedTagEditorForm::actAutoPlay, &TRegVantor::GetAdvancedTaggerAutoPlay,
+     &TRegVantor::SetAdvancedTaggerAutoPlay},
+    {&TAdvancedTagEditorForm::actAutoID31ToID32, &TRegVantor::GetAdvancedTaggerAutoID31ToID32,
+     &TRegVantor::SetAdvancedTaggerAutoID31ToID32},
+    {&TAdvancedTagEditorForm::actAutoID32ToID31, &TRegVantor::GetAdvancedTaggerAutoID32ToID31,
+     &TRegVantor::SetAdvancedTaggerAutoID32ToID31},
+    {&TAdvancedTagEditorForm::actAutoIncTrackNumber, &TRegVantor::GetAdvancedTaggerAutoIncTrackNumber,
+     &TRegVantor::SetAdvancedTaggerAutoIncTrackNumber},
+    {&TAdvancedTagEditorForm::actUseCapitalizer, &TRegVantor::GetAdvancedTaggerUseCapitalizer,
+     &TRegVantor::SetAdvancedTaggerUseCapitalizer},
+    {&TAdvancedTagEditorForm::actUseWordReplacer, &TRegVantor::GetAdvancedTaggerUseWordReplacer,
+     &TRegVantor::SetAdvancedTaggerUseWordReplacer},
+};
+
+bool trueID3v23() {
+  try {
+    return TRegVantor().GetTrueID3v23();
+  } catch (const platform::RegistryError&) {
+    return false;
+  }
+}
+
+void information(const QString& Text) {
+  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::MsgButton::OK);
+}
+
+}  // namespace
+
+TAdvancedTagEditorForm::TAdvancedTagEditorForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
+  setObjectName(QStringLiteral("AdvancedTagEditorForm"));
+  setWindowTitle(QStringLiteral("Advanced ID3 Tag Editor"));
+  ToolNameLabel->setText(QStringLiteral("Advanced ID3 Tag Editor"));
+  BuildActions();
+  BuildPages();
+  BuildListPanels();
+  BuildBottomBar();
+
+  connect(actNext, &QAction::triggered, this, &TAdvancedTagEditorForm::actNextExecute);
+  connect(actPrevious, &QAction::triggered, this, &TAdvancedTagEditorForm::actPreviousExecute);
+  connect(actCloseOneFile, &QAction::triggered, this, &TAdvancedTagEditorForm::actCloseOneFileExecute);
+  connect(actAll, &QAction::triggered, this, &TAdvancedTagEditorForm::actAllExecute);
+  connect(actUndo, &QAction::triggered, this, &TAdvancedTagEditorForm::actUndoExecute);
+  connect(actCopyFromID32, &QAction::triggered, this, &TAdvancedTagEditorForm::actCopyFromID32Execute);
+  connect(actCopyToID32, &QAction::triggered, this, &TAdvancedTagEditorForm::actCopyToID32Execute);
+  connect(actDeleteCurrent, &QAction::triggered, this, &TAdvancedTagEditorForm::actDeleteCurrentExecute);
+  connect(actDeleteAll, &QAction::triggered, this, &TAdvancedTagEditorForm::actDeleteAllExecute);
+  connect(actWordPrefs, &QAction::triggered, this, [this] {
+    if (MainForm) MainForm->ExecuteWordPrefs();
+  });
+  for (const TOptionSetting& Option : kOptions) {
+    QAction* Action = this->*Option.Action;
+    connect(Action, &QAction::triggered, this, [this, Action](bool On) { OptionToggled(Action, On); });
+  }
+
+  MakeCacheHandler = [this] { return std::make_unique<TCacheHandler>(MainForm); };
+  RunFieldDialog = [](QDialog& Dialog) { return Dialog.exec(); };
+  if (!instance) instance = this;
+}
+
+TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
+  // What is still cached was given up at the exit question (or never edited); the names
+  // are this run's own, so nothing else is touched.
+  if (!CacheFolder.isEmpty())
+    for (int i = 0; i < FileList.GetCount(); ++i) {
+      QFile::remove(FileList.GetID32FileName(CacheFolder, i));
+      QFile::remove(FileList.GetID31FileName(CacheFolder, i));
+    }
+  if (instance == this) instance = nullptr;
+}
+
+TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return instance; }
+
+// ---- Creation and set-up
+
+void TAdvancedTagEditorForm::InitializeTool() {
+  fldDBEComment->setVisible(false);
+  fldBPM->LoadEditMaskText(QStringLiteral("000,00"));
+  QStringList Names;
+  TLANObject().FillStrings(Names);
+  fldLanguage->SetItems(Names);
+  TMediaObject().FillStrings(Names);
+  Names.prepend(QString());
+  fldMediaType->SetItems(Names);
+  TGenreObject Genres;
+  Genres.FillStrings(Names);
+  fldGenre->SetCustomGenres(Names);
+  Names.prepend(QString());
+  fldID31Genre->SetItems(Names);
+  TPictureFormats().FillStrings(PictureTypes);
+  LoadValueLists();
+}
+
+bool TAdvancedTagEditorForm::AddFile(const QString& FileName, int ID) {
+  if (TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis) return false;
+  FileList.Add(FileName, ID);
+  return true;
+}
+
+void TAdvancedTagEditorForm::SetEditMode(bool DatabaseOnly, bool MarkDatabaseFields) {
+  if (DatabaseOnly) {
+    EditMode = 2;
+    setWindowTitle(QStringLiteral("Database Items Editor"));
+    for (QLabel* L : {lblPlayCounter, lblMPEGType, lblMPEGLayer, lblMPEGMode, lblTaggingTime, lblTaggedWith,
+                      lblID31Exists, lblID32Exists, lblID32Version})
+      L->setVisible(false);
+    actUseTagGenerator->setEnabled(false);
+    PageControl->setTabEnabled(0, false);
+    DisableFileOnlyControls();
+  } else {
+    EditMode = 1;
+  }
+  if (MarkDatabaseFields) MarkDatabaseFieldCaptions();
+}
+
+void TAdvancedTagEditorForm::LoadOptionSettings() {
+  try {
+    TRegVantor Settings;
+    for (const TOptionSetting& Option : kOptions) (this->*Option.Action)->setChecked((Settings.*Option.Get)());
+    actUseTagGenerator->setChecked(Settings.GetAdvancedTaggerUseTagGen());
+  } catch (const platform::RegistryError&) {
+  }
+}
+
+void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
+  FirstFile = true;
+  CurrentIndex = 0;
+  const bool Several = FileList.GetCount() >= 2;
+  progressFileCounter->setVisible(Several);
+  lblProgressMessage->setVisible(Several);
+  AllButton->setVisible(Several);
+  NextButton->setVisible(Several);
+  if (Several) {
+    progressFileCounter->setRange(1, FileList.GetCount());
+    progressFileCounter->setValue(1);
+  } else {
+    BackButton->setText(actCloseOneFile->text());
+    BackButton->setToolTip(QString());
+  }
+  BackButton->setEnabled(!Several);
+  Capitalizer = ACapitalizer;
+  BuildLookupUnits();
+  LoadOptionSettings();
+  CacheFolder = TagCacheFolder(MainForm);
+  RatingKZRCombo->SetItems(kRatings);
+  ApplySaveOptions();
+  PageControl->setCurrentIndex(ModeRecords() ? PageArtist : PageID3v1);
+  ShowCompatibilityMarks(!ModeRecords() && trueID3v23());
+  if (FileList.GetCount() > 0) {
+    // A first file that is gone: the next one that loads is shown.
+    if (!LoadFile(FileList.GetFileName(0))) {
+      const int Next = NextLoadableItem(FileList, 0, 1, ModeRecords());
+      if (Next >= 0) {
+        CurrentIndex = Next;
+        LoadFile(FileList.GetFileName(Next));
+      }
+    }
+    UpdateNavigationButtons();
+  }
+}
+
+bool TAdvancedTagEditorForm::HasModifiedItems() const {
+  for (int i = 0; i < FileList.GetCount(); ++i)
+    if (FileList.GetModified(i)) return true;
+  return false;
+}
+
+QString TAdvancedTagEditorForm::CurrentID3v2Cache() const { return FileList.GetID32FileName(CacheFolder, CurrentIndex); }
+QString TAdvancedTagEditorForm::CurrentID3v1Cache() const { return FileList.GetID31FileName(CacheFolder, CurrentIndex); }
+
+void TAdvancedTagEditorForm::SetCurrentModified(bool Value) { FileList.SetModified(CurrentIndex, Value); }
+
+QString TAdvancedTagEditorForm::TemporaryFolder() const {
+  QString Folder = MainForm ? MainForm->GetTemporaryFolder() : QString();
+  return Folder.isEmpty() ? platform::defaultTemporaryFolder() : Folder;
+}
+
+QString TAdvancedTagEditorForm::LeadArtist() const { return fldLeadArtist->EditText(); }
+QString TAdvancedTagEditorForm::ID3v1Artist() const { return fldID31Artist->EditText(); }
+QString TAdvancedTagEditorForm::AlbumTitle() const { return fldAlbumTitle->EditText(); }
+QString TAdvancedTagEditorForm::ID3v1Album() const { return fldID31Album->EditText(); }
+QString TAdvancedTagEditorForm::Title() const { return fldTitle->EditText(); }
+QString TAdvancedTagEditorForm::ID3v1Title() const { return fldID31Title->EditText(); }
+
+std::unique_ptr<TMP3Object> TAdvancedTagEditorForm::MakeID3v2Tag() {
+  auto T = std::make_unique<TMP3Object>(MainForm && MainForm->GetWriteID3v24());
+  T->Clear();
+  WriteID3v2Pages(*T);
+  return T;
+}
+
+std::unique_ptr<TMP3Object> TAdvancedTagEditorForm::MakeID3v1Tag() {
+  auto T = std::make_unique<TMP3Object>();
+  T->Clear();
+  WriteID3v1Page(*T);
+  return T;
+}
+
+void TAdvancedTagEditorForm::LoadID3v2Pages(TMP3Object& T) {
+  LoadArtistPage(T);
+  LoadSongPage(T);
+  LoadRecordingPage(T);
+  LoadAlbumPage(T);
+  LoadOriginalPage(T);
+  LoadPicturesPage(T);
+  LoadUserPage(T);
+  LoadFilePage(T);
+}
+
+// ---- Options
+
+void TAdvancedTagEditorForm::OptionToggled(QAction* Action, bool On) {
+  for (const TOptionSetting& Option : kOptions) {
+    if (this->*Option.Action != Action) continue;
+    try {
+      TRegVantor Settings;
+      (Settings.*Option.Set)(On);
+    } catch (const platform::RegistryError&) {
+    }
+  }
+  if (Action == actSaveID32 || Action == actSaveID31) {
+    ApplySaveOptions();
+  } else if (Action == actGetOriginalFilename && On && !fldOriginalFilename->Locked()) {
+    fldOriginalFilename->SetEditText(QFileInfo(FileList.GetFileName(CurrentIndex)).fileName());
+  } else if (Action == actGetEncodingTime && On && !fldEncodedDate->Locked()) {
+    SetFileAge(true);
+  } else if (Action == actAutoIncTrackNumber && On) {
+    if (!fldID31Track->SaveField()) {
+      fldID31Track->SetValue(1);
+      fldID31Track->SetSaveField(true);
+    }
+    if (!fldTrack->SaveField()) {
+      fldTrack->SetCurrentTrack(1);
+      fldTrack->SetTotalTrack(1);
+      fldTrack->SetSaveField(true);
+    }
+  }
+}
+
+void TAdvancedTagEditorForm::ApplySaveOptions() {
+  const bool ID3v1 = actSaveID31->isChecked() && !FileOnlyDisabled;
+  for (TKZRFieldPanel* P : std::initializer_list<TKZRFieldPanel*>{fldID31Title, fldID31Artist, fldID31Album,
+                                                                  fldID31Year, fldID31Track, fldID31Genre,
+                                                                  fldID31Comment})
+    P->SetcEnabled(ID3v1);
+  const bool ID3v2 = actSaveID32->isChecked();
+  for (TKZRFieldPanel* P : FieldPanels()) {
+    if (P->parentWidget() == PageControl->widget(PageID3v1)) continue;
+    P->SetcEnabled(ID3v2);
+  }
+  fldGenre->SetcEnabled(ID3v2);
+  for (QWidget* List : std::initializer_list<QWidget*>{Lists->USLT, Lists->COMM, Lists->TXXX, Lists->WXXX,
+                                                       Lists->Pictures})
+    List->setEnabled(ID3v2);
+  if (FileOnlyDisabled) DisableFileOnlyControls();
+}
+
+void TAdvancedTagEditorForm::ShowCompatibilityMarks(bool Show) {
+  if (CompatibilityMarks.isEmpty()) {
+    for (QWidget* Field : std::initializer_list<QWidget*>{
+             fldArtistSortName, fldFeaturedArtist, fldAlbumSortName, fldSetSubtitle, fldReleaseYear, fldTitleSortName,
+             fldStudio, fldProduced, fldProductionCreditsList, fldMusicianCreditsList, fldOriginalReleaseYear,
+             fldEncodedDate}) {
+      auto* Mark = new QLabel(QStringLiteral("!"), Field->parentWidget());
+      Mark->setObjectName(Field->objectName() + QStringLiteral("XPMark"));
+      Mark->setToolTip(QStringLiteral("This field cannot be saved when XP compability is active"));
+      Mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+      Mark->setGeometry(Field->geometry().right() + 3, Field->y() + 2, 10, 18);
+      CompatibilityMarks << Mark;
+    }
+  }
+  for (QLabel* Mark : CompatibilityMarks) Mark->setVisible(Show);
+}
+
+void TAdvancedTagEditorForm::DisableFileOnlyControls() {
+  for (TKZRSpeedButtonSpin* Year : {fldRecordingYear, fldReleaseYear, fldOriginalReleaseYear})
+    Year->SetMonthField(nullptr);
+  for (TKZRSpeedButtonMonthEdit* Date : {fldReleaseDate, fldRecordingDate, fldOriginalReleaseDate})
+    Date->SetcEnabled(false);
+  for (QAction* A : {actSaveID32, actSaveID31, actAutoID31ToID32, actAutoID32ToID31, actUseRemixAsComment,
+                     actGetOriginalFilename, actGetEncodingTime, actCopyFromID32, actCopyToID32})
+    A->setEnabled(false);
+  FileOnlyDisabled = true;
+  for (TKZRFieldPanel* P : std::initializer_list<TKZRFieldPanel*>{
+           fldID31Title, fldID31Artist, fldID31Album, fldID31Year, fldID31Track, fldID31Genre, fldID31Comment,
+           fldArtistWebPage, fldDescription, fldInitialKey, fldStudio, fldProductionCreditsList,
+           fldMusicianCreditsList, fldPublisherWebPage, fldOriginalFilename, fldFileOwner, fldEncodedDate,
+           fldEncodedBy, fldEncoderSettings})
+    P->SetcEnabled(false);
+  fldDBEComment->setVisible(true);
+  for (QWidget* W : std::initializer_list<QWidget*>{lblBiography, KeepBiographyCheckBox, memoMMJBBiography})
+    W->setEnabled(false);
+  TKZRFieldPanel::SetEditorColor(memoMMJBBiography, TKZRFieldPanel::clBtnFace());
+  for (QWidget* List : std::initializer_list<QWidget*>{Lists->USLT, Lists->COMM, Lists->TXXX, Lists->WXXX,
+                                                       Lists->Pictures, Lists->MCDI})
+    List->setEnabled(false);
+  if (Lookups)
+    for (QAction* A : {Lookups->actGetMMJBBio, Lookups->actGetArtistAPIC, Lookups->actGetAlbumFront,
+                       Lookups->actGetAlbumBack, Lookups->actGetLyrics, BiographyFile->actImportBio,
+                       BiographyFile->actExportBio})
+      A->setEnabled(false);
+}
+
+void TAdvancedTagEditorForm::MarkDatabaseFieldCaptions() {
+  for (TKZRFieldPanel* P : std::initializer_list<TKZRFieldPanel*>{
+           fldArtistSortName, fldLeadArtist, fldFeaturedArtist, fldBandOrchestra, fldConductor, fldRemixedBy,
+           fldTitleSortName, fldTitle, fldSubtitle, fldLyricist, fldComposer, fldSituation, fldMood, fldPreference,
+           fldBPM, fldTempo, fldLanguage, fldProduced, fldRecordingYear, fldAlbumSortName, fldAlbumTitle,
+           fldSetSubtitle, fldMediaType, fldReleaseYear, fldCopyright, fldPublisher, fldOriginalLeadArtist,
+           fldOriginalAlbum, fldOriginalLyricist, fldOriginalReleaseYear, fldEncodedBy, fldEncoderSettings})
+    P->SetCheckColor(Qt::darkBlue);
+  fldGenre->SetCheckColor(Qt::darkBlue);
+  fldTrack->SetCheckColor(Qt::darkBlue);
+  fldCD->SetCheckColor(Qt::darkBlue);
+}
+
+// ---- Loading and saving
+
+bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
+  if (!ModeRecords() && !QFileInfo(FileName).isFile()) return false;
+  progressFileCounter->setValue(CurrentIndex + 1);
+  lblProgressMessage->setText(
+      QStringLiteral("Editing file %1 of %2").arg(CurrentIndex + 1).arg(FileList.GetCount()));
+  setWindowTitle(ShortenTextLeft(FileName, 75));
+  if (ModeRecords()) {
+    DisableFileOnlyControls();
+    LoadDatabaseRecord();
+  } else {
+    TMP3Object T;
+    if (!LoadATEItemTags(T, FileName, CurrentID3v2Cache(), CurrentID3v1Cache())) return false;
+    LoadID3v1Page(T);
+    LoadID3v2Pages(T);
+    if (EditMode == 1) LoadRecordRating(FileList.GetID(CurrentIndex));
+    if (actGetEncodingTime->isChecked() && actGetEncodingTime->isEnabled() && !T.HasEncodingDate()) SetFileAge(false);
+    if (actGetOriginalFilename->isChecked() && !T.HasOriginalFileName())
+      fldOriginalFilename->SetEditText(QFileInfo(FileName).fileName());
+    if (actUseRemixAsComment->isChecked() && !fldRemixedBy->EditText().isEmpty() &&
+        fldID31Comment->EditText().isEmpty())
+      fldID31Comment->SetEditText(fldRemixedBy->EditText());
+    // The automatic copies are the program's own changes: they leave the mark as the
+    // rows and locks below set it.
+    const bool Modified = FileList.GetModified(CurrentIndex);
+    if (actAutoID31ToID32->isChecked()) actCopyToID32Execute();
+    if (actAutoID32ToID31->isChecked()) actCopyFromID32Execute();
+    SetCurrentModified(Modified);
+  }
+  if (!NoAutoPlay && actAutoPlay->isChecked() && MiniPlayer) MiniPlayer->ShowAndPlay();
+  if (Lookups) Lookups->CurrentFileChanged();
+  // Edits saved into the cache files earlier in the run are still to be committed.
+  const bool Cached = QFileInfo::exists(CurrentID3v2Cache()) || QFileInfo::exists(CurrentID3v1Cache());
+  SetCurrentModified(Cached || AnyListRowChecked() || AnyFieldLocked());
+  if (EditMode == 0) fldDBEComment->SetState(false);
+  FirstFile = false;
+  return true;
+}
+
+void TAdvancedTagEditorForm::WriteID3v2Pages(TMP3Object& T) {
+  WriteArtistPage(T);
+  WriteSongPage(T);
+  WriteRecordingPage(T);
+  WriteAlbumPage(T);
+  WriteOriginalPage(T);
+  WritePicturesPage(T);
+  WriteUserPage(T);
+  WriteFilePage(T);
+  SetATEIdentification(T);
+  if (trueID3v23()) T.MakeID3v23Compatible();
+}
+
+void TAdvancedTagEditorForm::SaveCurrentToCache() {
+  SetCurrentModified(true);
+  RecordValueHistories();
+  const WaitCursor Hourglass;
+  const QString AudioFile = ModeRecords() ? QString() : FileList.GetFileName(CurrentIndex);
+  if (actSaveID32->isChecked() || ModeRecords()) {
+    TMP3Object T(MainForm && MainForm->GetWriteID3v24());
+    CarryUnshownFrames(T, AudioFile, CurrentID3v2Cache());
+    WriteID3v2Pages(T);
+    if (!T.SaveID32(CurrentID3v2Cache()))
+      information(QStringLiteral("The tag could not be saved into the cache file %1.").arg(CurrentID3v2Cache()));
+  }
+  if (!ModeRecords() && actSaveID31->isChecked()) {
+    TMP3Object T;
+    WriteID3v1Page(T);
+    if (!T.SaveID31(CurrentID3v1Cache()))
+      information(QStringLiteral("The tag could not be saved into the cache file %1.").arg(CurrentID3v1Cache()));
+  }
+}
+
+// ---- Navigation
+
+void TAdvancedTagEditorForm::SetNavigationEnabled(bool Enabled) {
+  for (QWidget* W : std::initializer_list<QWidget*>{PrefsToolButton, WordPrefsToolButton, ImportTagsToolButton,
+                                                    DeleteToolButton, AllButton, CancelButton})
+    W->setEnabled(Enabled);
+  if (Enabled) {
+    UpdateNavigationButtons();
+  } else {
+    BackButton->setEnabled(false);
+    NextButton->setEnabled(false);
+  }
+}
+
+void TAdvancedTagEditorForm::UpdateNavigationButtons() {
+  if (FileList.GetCount() < 2) {
+    BackButton->setEnabled(true);
+    return;
+  }
+  const bool Last = NextLoadableItem(FileList, CurrentIndex, 1, ModeRecords()) < 0;
+  actNext->setText(Last ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
+  NextButton->setText(actNext->text());
+  NextButton->setEnabled(true);
+  const bool First = NextLoadableItem(FileList, CurrentIndex, -1, ModeRecords()) < 0;
+  actPrevious->setEnabled(!First);
+  BackButton->setEnabled(!First);
+  AllButton->setEnabled(!Last);
+}
+
+bool TAdvancedTagEditorForm::MoveTo(int Step) {
+  const int Shown = CurrentIndex;
+  const int ShownTrack = fldTrack->CurrentTrack();
+  for (int Index = NextLoadableItem(FileList, Shown, Step, ModeRecords()); Index >= 0;
+       Index = NextLoadableItem(FileList, Index, Step, ModeRecords())) {
+    NextTrackNumber = fldTrack->CurrentTrack() + Step;
+    CurrentIndex = Index;
+    if (LoadFile(FileList.GetFileName(Index))) return true;
+  }
+  // No file to go to: the index and the pages return to the file shown (its list rows as
+  // they were before the unchecked ones were let go).
+  CurrentIndex = Shown;
+  NextTrackNumber = ShownTrack;
+  LoadFile(FileList.GetFileName(Shown));
+  return false;
+}
+
+void TAdvancedTagEditorForm::actNextExecute() {
+  const QPointer<QWidget> PreviousFocus = QApplication::focusWidget();
+  NextButton->setFocus();
+  SetNavigationEnabled(false);
+  if (AnyFieldChanged()) SaveCurrentToCache();
+  bool Close = NextLoadableItem(FileList, CurrentIndex, 1, ModeRecords()) < 0;
+  if (!Close) {
+    KeepCheckedListItems();
+    Close = !MoveTo(1);
+  }
+  if (Close && CommitModifiedFiles()) {
+    accept();
+    return;
+  }
+  SetNavigationEnabled(true);
+  if (PreviousFocus && PreviousFocus->isEnabled()) PreviousFocus->setFocus();
+}
+
+void TAdvancedTagEditorForm::actPreviousExecute() {
+  SetNavigationEnabled(false);
+  if (AnyFieldChanged()) SaveCurrentToCache();
+  if (NextLoadableItem(FileList, CurrentIndex, -1, ModeRecords()) >= 0) {
+    KeepCheckedListItems();
+    // A failed move leaves the file shown (and its index) as it was.
+    MoveTo(-1);
+  }
+  SetNavigationEnabled(true);
+}
+
+void TAdvancedTagEditorForm::actCloseOneFileExecute() {
+  if (AnyFieldChanged()) SaveCurrentToCache();
+  if (CommitModifiedFiles()) accept();
+}
+
+void TAdvancedTagEditorForm::actUndoExecute() { LoadFile(FileList.GetFileName(CurrentIndex)); }
+
+void TAdvancedTagEditorForm::actAllExecute() {
+  NoExitQuestion = true;
+  NoAutoPlay = true;
+  SetNavigationEnabled(false);
+  TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr;
+  {
+    const ProgressScope Progress(General, 2, FileList.GetCount());
+    const WaitCursor Hourglass;
+    do {
+      SaveCurrentToCache();
+      KeepCheckedListItems();
+    } while (MoveTo(1));
+  }
+  TATECommitJob Job{&FileList, CacheFolder, EditMode, true, MainForm ? MainForm->GetVantorDataModule() : nullptr,
+                    MakeCacheHandler, {}};
+  ProgressScope Progress(General, 2, FileList.GetCount());
+  Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+  const WaitCursor Hourglass;
+  const TATECommitResult Result = CommitATEFiles(Job);
+  CommittedCount += Result.Committed;
+  if (Result.Complete()) {
+    accept();
+    return;
+  }
+  ShowCommitProblems(Result);
+  SetNavigationEnabled(true);
+}
+
+bool TAdvancedTagEditorForm::CommitModifiedFiles() {
+  TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr;
+  TATECommitResult Result;
+  {
+    ProgressScope Progress(General, 2, FileList.GetCount());
+    const WaitCursor Hourglass;
+    TATECommitJob Job{&FileList, CacheFolder, EditMode, false, MainForm ? MainForm->GetVantorDataModule() : nullptr,
+                      MakeCacheHandler, {}};
+    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+    Result = CommitATEFiles(Job);
+  }
+  CommittedCount += Result.Committed;
+  NoExitQuestion = true;
+  if (!Result.Complete()) ShowCommitProblems(Result);
+  return Result.Complete();
+}
+
+void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) {
+  // Whatever was not committed keeps its mark, so that closing asks before it is lost.
+  NoExitQuestion = false;
+  if (!Result.Skipped.isEmpty())
+    platform::dialogs().MessageDlg(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning,
+                                   platform::MsgButton::OK);
+}
+
+// ---- Closing
+
+void TAdvancedTagEditorForm::CancelButtonClick() { reject(); }
+
+bool TAdvancedTagEditorForm::AskExit() {
+  if (NoExitQuestion) return true;
+  if (!HasModifiedItems() && !(FileList.GetCount() == 1 && AnyFieldChanged())) return true;
+  return platform::dialogs().MessageDlg(
+             QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost."),
+             platform::MsgType::Confirmation, platform::Yes | platform::No) == platform::Yes;
+}
+
+void TAdvancedTagEditorForm::done(int Result) {
+  // A look-up still running answers into this window: it stays until the answer is in.
+  if (Lookups && Lookups->Busy()) {
+    if (TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr)
+      General->ShowProgressWindow();
+    return;
+  }
+  if (Result != QDialog::Accepted && !AskExit()) return;
+  TToolBaseForm::done(Result);
+}
+
