@@ -1,0 +1,41 @@
+#pragma once
+// What the main window's views share when they assemble themselves from commands that live
+// elsewhere: finding a command of the main window or the action data module by its object
+// name, filling a menu or tool bar from a list of such names, and reading or writing a
+// setting without letting a damaged value take the view down.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QObject;
+class QWidget;
+class TRegVantor;
+
+// A command of MainObject's children by its object name, never one inside Except (the
+// view's own action of the same name); nullptr when there is none.
+QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* Except);
+bool IsWithin(const QObject* Object, const QObject* Ancestor);
+
+// One entry of a menu or tool bar: an action name, "-" for a separator, "=Caption" for a
+// sub-menu holding Sub, or a "#name" that the resolver expands.
+struct TViewMenuEntry {
+  QString Name;
+  std::vector<TViewMenuEntry> Sub = {};
+};
+using TViewMenuEntries = std::vector<TViewMenuEntry>;
+
+// Fills Target from Entries. Resolve turns a name into its actions (none: left out); a
+// sub-menu without entries and separators that entries left out leave behind are dropped.
+void FillViewMenu(QWidget* Target, const TViewMenuEntries& Entries,
+                  const std::function<QList<QAction*>(const QString& Name)>& Resolve);
+// Leading, trailing and doubled separators go.
+void TidySeparators(QWidget* Target);
+
+// The setting Get reads, or Default without a settings store or for a damaged value.
+int ReadViewSetting(TRegVantor* Settings, const std::function<int(TRegVantor&)>& Get, int Default);
+QString ReadViewText(TRegVantor* Settings, const std::function<QString(TRegVantor&)>& Get, const QString& Default);
+// Writes a setting; a failure is ignored (losing a pane size is no reason to fail a close).
+void WriteViewSetting(TRegVantor* Settings, const std::function<void(TRegVantor&)>& Set);

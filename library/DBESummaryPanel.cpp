@@ -1,0 +1,221 @@
+// The database explorer's summary panel and the command states that follow the selection.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/MainFormCommands.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
+#include "core/ViewFrameSupport.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "library/DBESummary.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "library/DBEViewState.h"
+#include "library/KZRDBEContainer.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+
+namespace {
+
+const QString kRenameFailed = QStringLiteral(
+    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
+    "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason might be "
+    "that you have a Windows \r\nExplorer window open with the file either selected or unselected.\r\nThis causes "
+    "Windows to have a file handle created thru the file,\r\nand no other programs can at that point access the "
+    "file.\r\n\r\nIf this is the reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution "
+    "to this error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the "
+    "track and try to save again.");
+
+// Restores the shell notifications however the rename ends.
+class ShellNotificationsOff {
+ public:
+  explicit ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
+    if (Main_) Main_->DisableShellNotifications();
+  }
+  ~ShellNotificationsOff() {
+    if (Main_) Main_->EnableShellNotifications();
+  }
+  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
+  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
+
+ private:
+  IMainForm* Main_;
+};
+
+}  // namespace
+
+void TDBEViewBaseFrame::ClearSummary() {
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowNoSelection();
+  SummaryFrame->ClearPictures();
+}
+
+void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
+  for (int I = 0; I < 9; ++I) {
+    QLabel* Label = SummaryFrame->lbl(I + 1);
+    Label->setVisible(Lines[std::size_t(I)].has_value());
+    if (Lines[std::size_t(I)]) Label->setText(*Lines[std::size_t(I)]);
+  }
+}
+
+void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) {
+  QList<QObject*> Targets;
+  if (QAction* Own = findChild<QAction*>(Name, Qt::FindDirectChildrenOnly)) Targets << Own;
+  else if (QAction* Main = MainAction(Name)) Targets << Main;
+  for (QObject* Widget : findChildren<QWidget*>(Name)) Targets << Widget;
+  for (QMenu* Menu : findChildren<QMenu*>(Name)) Targets << Menu->menuAction();
+  for (QObject* Target : Targets) {
+    if (auto* A = qobject_cast<QAction*>(Target)) {
+      // A tool this version lacks stays disabled whatever the selection.
+      A->setEnabled(Enabled && A->toolTip() != TMainFormCommands::NotAvailableText());
+    } else if (auto* W = qobject_cast<QWidget*>(Target)) {
+      W->setEnabled(Enabled);
+    }
+  }
+}
+
+void TDBEViewBaseFrame::ApplyCommandStates() {
+  const TDBESelectionFacts Facts = TDBESelectionFacts::Of(*Container_);
+  for (const auto& [Name, Enabled] : TDBESummary::CommandStates(Facts)) SetCommandEnabled(Name, Enabled);
+  DBEListView->setContextMenuPolicy(Facts.TopLevel ? Qt::CustomContextMenu : Qt::NoContextMenu);
+}
+
+void TDBEViewBaseFrame::UpdateSummary() {
+  // The summary follows the list only while the list is what the user works in; the tree's
+  // statistics stay while a node of it is being looked at.
+  if (!ListActive_) return;
+  const std::vector<TKZRNode*> Selected = Container_->SelectedNodes();
+  const int Count = int(Selected.size());
+  const bool Top = Selected.empty() || !Selected.front()->Parent;
+  QAction* Properties = MainAction(QStringLiteral("actProperties"));
+  if (Count == 0) {
+    ClearSummary();
+    if (Properties) Properties->setEnabled(false);
+  } else if (Count == 1 && Top) {
+    ShowSingleItem(Selected.front());
+  } else if (Top) {
+    if (Properties) Properties->setEnabled(false);
+    ShowSelection(Count);
+  }
+  ApplyCommandStates();
+}
+
+void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
+  const TKZRNodeData& D = Node->Data;
+  const QString FullPath = Container_->GetItemFileName(Node);
+  WaitCursor Wait;
+  QAction* Properties = MainAction(QStringLiteral("actProperties"));
+  if (TDBESummary::IsAudioFile(D.ItemType)) {
+    if (FullPath != SummaryFrame->ShownItem || SummaryRefresh) {
+      SummaryFrame->ShownItem = FullPath;
+      SummaryFrame->ShowItem(D.Path, D.FileName, true);
+      ShowSummaryLines(TDBESummary::AudioFileLines(D));
+      SummaryFrame->lbl(3)->show();
+      SummaryFrame->SetTagState(D.TagKinds);
+      const bool Exists = D.Available && QFileInfo(FullPath).isFile();
+      if (Properties) Properties->setEnabled(Exists);
+      SummaryFrame->RenameSpeedButton->setEnabled(Exists);
+      QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
+      if (D.PictureCount > 0 && (!Panel || Panel->isChecked()) && Exists && SummaryShown()) {
+        SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
+        SummaryFrame->SelectedFile = FullPath;
+        SummaryFrame->LoadCoverPictures(
+            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+      } else {
+        SummaryFrame->ClearPictures();
+      }
+    }
+  } else {
+    SummaryFrame->ShownItem.clear();
+    SummaryFrame->ShowItem(QString(), QString(), false);
+    SummaryFrame->HideRename();
+    SummaryFrame->FilenameEdit->hide();
+    SummaryFrame->ClearPictures();
+    ShowSummaryLines(D.ItemType == 3 ? TDBESummary::CDTrackLines(D) : TDBESummary::LengthOnlyLines(D));
+  }
+  SummaryRefresh = false;
+}
+
+void TDBEViewBaseFrame::ShowSelection(int Count) {
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowMultipleItems();
+  SummaryFrame->SetSelectedCount(Count);
+  SummaryFrame->ClearPictures();
+  if (!SummaryShown()) return;
+  TSelectionStruct Stats;
+  Container_->GetSelectionStats(Stats);
+  const TDBESummaryLines Lines = TDBESummary::SelectionLines(Stats);
+  for (int I = 1; I < 5; ++I) SummaryFrame->lbl(I + 1)->setText(*Lines[std::size_t(I)]);
+}
+
+void TDBEViewBaseFrame::ShowStatistics(const TItemQuery& Query) {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  ListActive_ = false;
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowDetailsLayout();
+  SummaryFrame->FilenameEdit->clear();
+  SummaryFrame->FilenameEdit->hide();
+  SummaryFrame->HideRename();
+  std::optional<TDBESummaryLines> Lines;
+  try {
+    Lines = TDBESummary::StatisticsLines(Library->Database(), Query.Condition, Query.Values);
+  } catch (const platform::DatabaseError& e) {
+    ReportFailure(QStringLiteral("The totals could not be read."), e.message());
+  }
+  if (!Lines) {
+    ClearSummary();
+    return;
+  }
+  ShowSummaryLines(*Lines);
+}
+
+void TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
+  TVantorDataModule* Library = LibraryModule();
+  TKZRNode* Node = Container_->GetFirstSelected();
+  if (!Library || !Node || Node->Parent) return;
+  const QString Old = Container_->GetItemFileName(Node);
+  const QFileInfo OldInfo(Old);
+  const QString Typed = SummaryFrame->FilenameEdit->text();
+  const QString OldName = OldInfo.fileName();
+  const QString NewName = Typed + OldName.right(4);
+  if (NewName == OldName) return;
+  const QString New = OldInfo.path() + QLatin1Char('/') + NewName;
+  // One part of a path only: no folder separator, never "." or "..", never an existing file.
+  const bool Plain = !Typed.trimmed().isEmpty() && !Typed.contains(QLatin1Char('/')) &&
+                     Typed != QLatin1String(".") && Typed != QLatin1String("..");
+  ShellNotificationsOff Quiet(MainForm_);
+  QString Why;
+  if (!Plain || QFileInfo::exists(New) || !platform::fileops::rename(Old, New, &Why)) {
+    platform::dialogs().MessageDlg(kRenameFailed.arg(Old), platform::MsgType::Information, platform::MsgButton::OK);
+    return;
+  }
+  try {
+    Library->Database().execute(QStringLiteral("UPDATE tblDetail SET filename = ? WHERE id = ?"),
+                                {NewName, Node->Data.ID});
+  } catch (const platform::DatabaseError& e) {
+    // The record keeps the old name: the file takes it back, so the two still agree.
+    QString Back;
+    const bool Restored = platform::fileops::rename(New, Old, &Back);
+    ReportFailure(QStringLiteral("The new file name could not be stored in the database; the file %1.")
+                      .arg(Restored ? QStringLiteral("keeps its old name") : QStringLiteral("is now ") + New),
+                  e.message());
+    return;
+  }
+  Node->Data.FileName = NewName;
+  Container_->InvalidateItem(Node);
+  SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
+  SummaryFrame->ShownItem = New;
+  if (ViewMode_ == DBEViewState::ModeQuickTagEditor && Editor_) Editor_->SetFileName(New);
+}

@@ -1,0 +1,474 @@
+// The database explorer view on a small generated library, driven by object names: its
+// sub-views, header captions, quick filter, summary, command states and the commands that
+// change the library (each all rows or none; texts of any kind only ever bound values,
+// checked with Python's sqlite3 as an independent reader of the file).
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/MainFormCommands.h"
+#include "core/SettingsInstaller.h"
+#include "core/SummaryFrameUnit.h"
+#include "explorer/KZRContainer.h"
+#include "library/DBEListCommands.h"
+#include "library/DBEQuickFilter.h"
+#include "library/DBESummary.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "library/DBEViewState.h"
+#include "library/KZRDBEContainer.h"
+#include "library_fixture.h"
+#include "support/fake_main_form.h"
+#include "support/peer_process.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+// Python's sqlite3 reading the file on its own: the schema, and the tracks as JSON lines.
+const char* kPeerScript = R"(
+import sys, sqlite3, json
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+if sys.argv[2] == 'schema':
+    for row in db.execute("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"):
+        print(json.dumps(row))
+else:
+    for row in db.execute("SELECT id, artist, filename FROM tblDetail ORDER BY id"):
+        print(json.dumps(row, ensure_ascii=True))
+)";
+
+class HeaderWatch : public FakeMainForm {
+ public:
+  QString header;
+  void SetHeaderText(const QString& Text) override { header = Text; }
+};
+
+const QStringList kHostile{QStringLiteral("O'Brien"), QStringLiteral("`a'); DROP TABLE tblDetail;--`"),
+                           QStringLiteral("%_"), QStringLiteral("é€")};
+
+class DBEView : public LibraryVolume {
+ protected:
+  void SetUp() override {
+    // The shipped tree, as the installation leaves it (the list's column layout among it).
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(QStringLiteral(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg"), &error))
+        << error.toStdString();
+    LibraryVolume::SetUp();
+  }
+  void TearDown() override {
+    view.reset();
+    LibraryVolume::TearDown();
+  }
+
+  qint64 AddTrack(const QString& Artist, const QString& File = {}, qint64 Size = 1000, int ItemType = 0,
+                  const QString& Album = QStringLiteral("Al")) {
+    module->Database().execute(
+        "INSERT INTO tblDetail (alias_id, path, filename, artist, artistsortorder, title, titlesortorder, album, "
+        "albumsortorder, genre, filesize, songlength, bitrate, ItemType) VALUES (?, ?, ?, ?, ?, 'T', 'T', ?, ?, 'Pop', "
+        "?, 210, 128, ?)",
+        {volume, music, File.isEmpty() ? Artist + QStringLiteral(".mp3") : File, Artist, Artist, Album, Album, Size,
+         ItemType});
+    return module->Database().lastInsertId();
+  }
+
+  void Open() {
+    view = std::make_unique<TDBEViewBaseFrame>(nullptr, nullptr, nullptr, nullptr, nullptr, module.get(), &main);
+    view->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+    view->resize(900, 600);
+    view->show();
+  }
+
+  void ListAll() { view->ExecuteQuery({}, false); }
+
+  QStringList VisibleArtists() const {
+    QStringList Artists;
+    for (int Row = 0; Row < view->Container()->GetCount(); ++Row)
+      if (!view->DBEListView->isRowHidden(Row, {})) Artists << view->Container()->Model()->Node(Row)->Data.Artist;
+    return Artists;
+  }
+
+  void ClickRow(int Row) {
+    const QRect Rect = view->DBEListView->visualRect(view->Container()->Model()->index(Row, 0));
+    QTest::mouseClick(view->DBEListView->viewport(), Qt::LeftButton, {}, Rect.center());
+  }
+
+  template <class T>
+  T* Find(const char* Name) const {
+    T* Found = view->findChild<T*>(QLatin1String(Name));
+    EXPECT_NE(Found, nullptr) << Name;
+    return Found;
+  }
+
+  QStringList Peer(const QString& What) const {
+    const PeerResult R = runPython(kPeerScript, {DatabasePath(), What});
+    EXPECT_TRUE(R.ran) << "/usr/bin/python3 with its sqlite3 module is needed";
+    EXPECT_EQ(R.exitCode, 0) << R.err.toStdString();
+    return R.out.split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  HeaderWatch main;
+  std::unique_ptr<TDBEViewBaseFrame> view;
+};
+
+// ---- Sub-views and the page the view starts with --------------------------------------------
+
+TEST(DBEViewState, StartModeFromLastPage) {
+  const struct {
+    int LastPage;
+    bool Search;
+    int Mode;
+  } Cases[] = {{0, false, 1}, {7, false, 1}, {-1, false, 1}, {1, false, 1}, {2, false, 2},
+               {3, false, 1}, {3, true, 3},  {4, false, 4},  {5, false, 5}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(DBEViewState::StartMode(C.LastPage, C.Search), C.Mode) << C.LastPage << " " << C.Search;
+}
+
+TEST_F(DBEView, StartsOnTheLastPageAndStoresThePageShown) {
+  const struct {
+    int LastPage;
+    const char* Page;
+    int Mode;
+  } Cases[] = {{0, "AlbumViewPage", 1}, {7, "AlbumViewPage", 1}, {2, "CustomViewPage", 2},
+               {3, "AlbumViewPage", 1}, {4, "AdvancedViewPage", 4}};
+  for (const auto& C : Cases) {
+    settings->SetDBELastPage(C.LastPage);
+    Open();
+    EXPECT_EQ(view->GetViewMode(), C.Mode) << C.LastPage;
+    EXPECT_EQ(view->SubViewStack->currentWidget()->objectName(), QLatin1String(C.Page)) << C.LastPage;
+    view.reset();
+    EXPECT_EQ(settings->GetDBELastPage(), C.Mode) << C.LastPage;
+  }
+}
+
+TEST_F(DBEView, ViewButtonsSwitchTheSubViewWithExactlyItsToolBar) {
+  Open();
+  const struct {
+    const char* Button;
+    int Mode;
+    const char* ToolBar;
+  } Cases[] = {{"AdvancedViewKZRSpeedButton", 4, "AdvancedViewToolBar"},
+               {"CustomViewKZRSpeedButton", 2, "CustomViewToolBar"},
+               {"AlbumViewKZRSpeedButton", 1, "AlbumViewToolBar"}};
+  const QStringList Bars{"AlbumViewToolBar", "CustomViewToolBar", "CustomQueryToolBar", "AdvancedViewToolBar",
+                         "QTEToolBar"};
+  AddTrack("Abba");
+  for (const auto& C : Cases) {
+    ListAll();
+    ASSERT_EQ(view->Container()->GetCount(), 1);
+    QTest::mouseClick(Find<TKZRSpeedButton>(C.Button), Qt::LeftButton);
+    EXPECT_EQ(view->GetViewMode(), C.Mode) << C.Button;
+    // A new sub-view starts with an empty list.
+    EXPECT_EQ(view->Container()->GetCount(), 0) << C.Button;
+    for (const QString& Bar : Bars)
+      EXPECT_EQ(Find<QToolBar>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String(C.ToolBar))
+          << C.Button << " " << Bar.toStdString();
+  }
+  // The query builder comes with a later version: present, disabled, with the tooltip.
+  auto* Search = Find<TKZRSpeedButton>("SearchKZRSpeedButton");
+  EXPECT_FALSE(view->actSearchView->isEnabled());
+  EXPECT_EQ(Search->toolTip(), TMainFormCommands::NotAvailableText());
+  view->actSearchView->trigger();
+  EXPECT_EQ(view->GetViewMode(), 1);
+}
+
+// ---- Header captions -----------------------------------------------------------------------------
+
+TEST(DBEViewState, HeaderCaptions) {
+  const struct {
+    int Mode;
+    TDBECaptionFacts Facts;
+    const char* Caption;
+  } Cases[] = {
+      // {rows, artist list, entries, custom view's entry, node type, node text}
+      {0, {0, false, 0, "", -1, ""}, ""},
+      {5, {3, false, 0, "", -1, ""}, ""},
+      {1, {0, false, 4, "", -1, ""}, "Database Explorer - 4 albums"},
+      {1, {0, false, 0, "", -1, ""}, "Database Explorer - No albums"},
+      {1, {0, true, 2, "", -1, ""}, "Database Explorer - 2 artists"},
+      {1, {0, true, 0, "", -1, ""}, "Database Explorer - No artists"},
+      {2, {5, false, 0, "", -1, ""}, "Database Explorer"},
+      {2, {5, false, 0, "Abba", -1, ""}, "Database Explorer - 5 files - (Abba)"},
+      {3, {7, false, 0, "", -1, ""}, "Database Explorer - 7 files - (Custom Query)"},
+      {3, {0, false, 0, "", -1, ""}, "Database Explorer - No files - (Custom Query)"},
+      {4, {0, false, 0, "", -1, ""}, "Database Explorer"},
+      {4, {0, false, 0, "", 1, "Empty"}, "Database Explorer - 0 files - (Empty)"},
+      {4, {2, false, 0, "", 2, "Abba"}, "Database Explorer - 2 files - (Abba)"},
+      {4, {0, false, 0, "", 0, "L"}, "Database Explorer - No files - (L)"},
+      {4, {9, false, 0, "", 0, "L"}, "Database Explorer - 9 files - (L)"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(DBEViewState::HeaderCaption(C.Mode, C.Facts), QString::fromUtf8(C.Caption)) << C.Caption;
+}
+
+TEST_F(DBEView, HeaderFollowsTheSubViewShown) {
+  Open();
+  EXPECT_EQ(main.header, "Database Explorer - No albums");
+  view->actLibraryVolumeView->trigger();
+  EXPECT_EQ(main.header, "Database Explorer");
+  view->actCustomView->trigger();
+  EXPECT_EQ(main.header, "Database Explorer");
+}
+
+// ---- The quick filter ------------------------------------------------------------------------------
+
+TEST(DBEQuickFilter, KeysAcceptTexts) {
+  const struct {
+    int Key;
+    QStringList Kept;
+  } Cases[] = {
+      {'A', {"Abba", "abc"}},
+      {'Z', {"Zoo"}},
+      {'E', {}},  // an accented initial is not the plain letter
+      {TDBEQuickFilter::KeyOther, {"(Live)", "", "Émile"}},
+      {TDBEQuickFilter::KeyAll, {"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas"}},
+      {107, {"7 Seas"}},
+  };
+  const QStringList Texts{"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas"};
+  for (const auto& C : Cases) {
+    QStringList Kept;
+    for (const QString& T : Texts)
+      if (TDBEQuickFilter::Accepts(C.Key, T)) Kept << T;
+    EXPECT_EQ(Kept, C.Kept) << C.Key;
+  }
+}
+
+TEST_F(DBEView, FilterButtonsKeepTheMatchingRowsAcrossReuse) {
+  int N = 0;
+  for (const char* Artist : {"Abba", "abc", "(Live)", "", "Émile", "Zoo"})
+    AddTrack(QString::fromUtf8(Artist), QStringLiteral("f%1.mp3").arg(N++));
+  Open();
+  Find<QComboBox>("FilterComboBox")->setCurrentText("Artist");
+  ListAll();
+  const struct {
+    const char* Button;
+    QStringList Visible;
+  } Cases[] = {{"FilterA", {"Abba", "abc"}},
+               {"FilterOther", {"(Live)", "", "Émile"}},
+               {"FilterZ", {"Zoo"}},
+               {"FilterAll", {"Abba", "abc", "(Live)", "", "Émile", "Zoo"}}};
+  for (const auto& C : Cases) {
+    auto* Button = Find<QAbstractButton>(C.Button);
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_TRUE(Button->isChecked()) << C.Button;
+    EXPECT_EQ(VisibleArtists(), C.Visible) << C.Button;
+  }
+  // The button stays down and the filter on when the list query runs again.
+  QTest::mouseClick(Find<QAbstractButton>("FilterA"), Qt::LeftButton);
+  view->Refresh();
+  EXPECT_EQ(view->Container()->GetCount(), 6);
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "abc"}));
+  EXPECT_EQ(main.header, "Database Explorer - No albums");
+  // Another field applies the pressed key to that field.
+  Find<QComboBox>("FilterComboBox")->setCurrentText("Title");
+  EXPECT_TRUE(VisibleArtists().isEmpty());
+  EXPECT_EQ(view->FilterButtons->buttons().size(), 38);
+}
+
+// ---- Summary and command states ------------------------------------------------------------------
+
+TEST(DBESummary, Texts) {
+  TKZRNodeData File;
+  File.FileSize = 5242880;
+  File.LengthText = "03:30";
+  File.Bitrate = 192;
+  File.EncodingType = 1;
+  const TDBESummaryLines Lines = TDBESummary::AudioFileLines(File);
+  EXPECT_EQ(Lines[1], "Size: 5.00 Mb (5242880 bytes)");
+  EXPECT_EQ(Lines[3], "Length: 03:30");
+  EXPECT_EQ(Lines[4], "Bitrate: 192 kBps (avg.)");
+  for (int Hidden : {5, 6, 7, 8}) EXPECT_FALSE(Lines[std::size_t(Hidden)].has_value());
+
+  const struct {
+    const char* Artist;
+    const char* Title;
+    const char* Album;
+    const char* Line1;
+    const char* Line2;
+  } Cases[] = {{"", "", "", "<no information>", "Album: <no album>"},
+               {"A", "", "X", "A", "Album: X"},
+               {"", "T", "X", "T", "Album: X"},
+               {"A", "T", "X", "A - T", "Album: X"}};
+  for (const auto& C : Cases) {
+    TKZRNodeData Track;
+    Track.Artist = C.Artist;
+    Track.Title = C.Title;
+    Track.Album = C.Album;
+    const TDBESummaryLines L = TDBESummary::CDTrackLines(Track);
+    EXPECT_EQ(L[0], QString::fromUtf8(C.Line1));
+    EXPECT_EQ(L[1], QString::fromUtf8(C.Line2));
+  }
+}
+
+TEST(DBESummary, CommandStates) {
+  const auto state = [](const TDBESelectionFacts& F, const char* Name) {
+    std::optional<bool> Last;
+    for (const auto& [N, E] : TDBESummary::CommandStates(F))
+      if (N == QLatin1String(Name)) Last = E;
+    EXPECT_TRUE(Last.has_value()) << Name;
+    return Last.value_or(false);
+  };
+  TDBESelectionFacts None;
+  TDBESelectionFacts One{.Count = 1, .SingleExistingMPEG = true};
+  TDBESelectionFacts Top{.Count = 2, .FirstRowSelected = true};
+  TDBESelectionFacts Bottom{.Count = 1, .LastRowSelected = true};
+  TDBESelectionFacts Child{.Count = 1, .TopLevel = false};
+  TDBESelectionFacts CD{.Count = 1, .AllAudio = false};
+  const struct {
+    const char* Command;
+    TDBESelectionFacts Facts;
+    bool Enabled;
+  } Cases[] = {
+      {"actBrowseAlbumListView", None, false}, {"actBrowseAlbumListView", One, true},
+      {"actBrowseArtistListView", Top, false}, {"actBrowseGenreListView", Child, false},
+      {"actRemapFilename", None, false},       {"actRemapPath", One, true},
+      {"actRemapFilename", CD, false},         {"actMoveUp", Top, false},
+      {"actMoveUp", Bottom, true},             {"actMoveDown", Bottom, false},
+      {"actMoveDown", None, false},            {"actDelete", None, false},
+      {"actDelete", One, true},                {"actDelete", Child, false},
+      {"actEditDBItems", None, true},          {"actEditDBItems", Child, false},
+      {"miRating1", CD, true},                 {"actATE", None, true},
+      {"actATE", CD, false},                   {"actCopyFiles", Child, false},
+      {"actMixTagger", One, true},             {"actMixTagger", Top, false},
+      {"actMixTagger", CD, false},             {"actDTEWizard", Child, true},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(state(C.Facts, C.Command), C.Enabled) << C.Command;
+}
+
+TEST_F(DBEView, SummaryFollowsTheClickedRows) {
+  AddTrack("Abba", "abba.mp3", 5242880);
+  const qint64 CD = AddTrack("Cd", "Track01.cda", 0, 3, "");
+  // A drive that is not there: the track is simply not available.
+  module->Database().execute("UPDATE tblDetail SET path = '/nonexistent/cd' WHERE id = ?", {CD});
+  Open();
+  view->SetSummaryShown(true);
+  ListAll();
+  ClickRow(0);
+  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: 5.00 Mb (5242880 bytes)");
+  EXPECT_FALSE(view->SummaryFrame->lbl(6)->isVisible());
+  EXPECT_TRUE(view->actBrowseAlbumListView->isEnabled());
+  EXPECT_TRUE(view->actDelete->isEnabled());
+  EXPECT_FALSE(view->actMoveUp->isEnabled());
+  ClickRow(1);
+  EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), "Cd - T");
+  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Album: <no album>");
+  EXPECT_FALSE(view->SummaryFrame->FilenameEdit->isVisible());
+  EXPECT_FALSE(view->actRemapFilename->isEnabled());
+  view->DBEListView->selectAll();
+  EXPECT_EQ(view->SummaryFrame->lbl(3)->text(), "Total size: 5.00 Mb (5242880 bytes)");
+  view->Container()->SelectNone();
+  EXPECT_FALSE(view->actDelete->isEnabled());
+  EXPECT_FALSE(view->actBrowseArtistListView->isEnabled());
+}
+
+// ---- Commands on rows --------------------------------------------------------------------------
+
+TEST_F(DBEView, HostileTextsBrowseExactlyTheirRowsAndLeaveTheSchema) {
+  const QStringList Schema = Peer("schema");
+  ASSERT_FALSE(Schema.isEmpty());
+  QList<qint64> IDs;
+  for (const QString& Artist : kHostile) {
+    IDs << AddTrack(Artist, QStringLiteral("%1.mp3").arg(IDs.size()));
+    AddTrack(Artist + QStringLiteral("x"), QStringLiteral("%1x.mp3").arg(IDs.size()));
+  }
+  AddTrack("", "empty.mp3");
+  Open();
+  for (int I = 0; I < kHostile.size(); ++I) {
+    view->ExecuteQuery(DBEListCommands::BrowseQuery("artist", kHostile[I]), false);
+    ASSERT_EQ(view->Container()->GetCount(), 1) << kHostile[I].toStdString();
+    EXPECT_EQ(view->Container()->Model()->Node(0)->Data.ID, IDs[I]);
+    // Browsing from that row finds it again and only it.
+    ClickRow(0);
+    view->actBrowseArtistListView->trigger();
+    ASSERT_EQ(view->Container()->GetCount(), 1);
+    EXPECT_EQ(view->Container()->Model()->Node(0)->Data.Artist, kHostile[I]);
+  }
+  view->ExecuteQuery(DBEListCommands::BrowseQuery("artist", ""), false);
+  ASSERT_EQ(view->Container()->GetCount(), 1);
+  EXPECT_EQ(view->Container()->Model()->Node(0)->Data.FileName, "empty.mp3");
+  // Any other column is never written into a condition.
+  EXPECT_TRUE(DBEListCommands::BrowseQuery("artist = '' OR 1", "x").IsEmpty());
+  EXPECT_EQ(Peer("schema"), Schema);
+  EXPECT_EQ(Peer("rows").size(), 2 * kHostile.size() + 1);
+}
+
+TEST_F(DBEView, RemoveFromDatabaseIsAllRowsOrNone) {
+  QList<qint64> IDs;
+  for (const char* Artist : {"A", "B", "C", "D"}) IDs << AddTrack(Artist);
+  Open();
+  ListAll();
+  const QStringList Before = Peer("rows");
+  ASSERT_EQ(Before.size(), 4);
+  // The third row refuses to go: nothing goes, the list keeps its rows, the user is told.
+  module->Database().execute(QStringLiteral(
+      "CREATE TEMP TRIGGER refuse BEFORE DELETE ON tblDetail WHEN old.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(IDs[2]));
+  view->SetListActive(true);
+  view->Container()->SelectAll();
+  view->actDelete->trigger();
+  EXPECT_EQ(Peer("rows"), Before);
+  EXPECT_EQ(view->Container()->GetCount(), 4);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("refused")) << dialogs.shown[0].toStdString();
+
+  module->Database().execute("DROP TRIGGER refuse");
+  ClickRow(1);
+  view->actDelete->trigger();
+  EXPECT_EQ(view->Container()->GetCount(), 3);
+  const QStringList After = Peer("rows");
+  ASSERT_EQ(After.size(), 3);
+  EXPECT_FALSE(After.join("").contains("\"B\""));
+  // With the focus in the side pane the list's rows are not what the command removes.
+  view->SetListActive(false);
+  view->Container()->SelectAll();
+  view->actDelete->trigger();
+  EXPECT_EQ(Peer("rows").size(), 3);
+}
+
+TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
+  QFile(music + "/song.mp3").open(QIODevice::WriteOnly);
+  QFile(music + "/taken.mp3").open(QIODevice::WriteOnly);
+  const qint64 ID = AddTrack("A", "song.mp3");
+  Open();
+  view->SetSummaryShown(true);
+  ListAll();
+  ClickRow(0);
+  const auto rename = [&](const QString& Name) {
+    view->SummaryFrame->FilenameEdit->setText(Name);
+    view->SummaryFrameRenameSpeedButtonClick();
+  };
+  const auto stored = [&] {
+    return module->Database().scalar("SELECT filename FROM tblDetail WHERE id = ?", {ID}).toString();
+  };
+  for (const char* Refused : {"../song", "sub/song", "taken", ""}) {
+    rename(QString::fromUtf8(Refused));
+    EXPECT_TRUE(QFile::exists(music + "/song.mp3")) << Refused;
+    EXPECT_EQ(stored(), "song.mp3") << Refused;
+  }
+  EXPECT_TRUE(QFile::exists(music + "/taken.mp3"));
+  EXPECT_EQ(dialogs.shown.size(), 4u);
+
+  // The record cannot take the name: the file gets its old name back and the user is told.
+  module->Database().execute(
+      "CREATE TEMP TRIGGER refuse BEFORE UPDATE OF filename ON tblDetail BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  rename("new");
+  EXPECT_TRUE(QFile::exists(music + "/song.mp3"));
+  EXPECT_FALSE(QFile::exists(music + "/new.mp3"));
+  EXPECT_EQ(stored(), "song.mp3");
+  EXPECT_TRUE(dialogs.shown.last().contains("locked"));
+  module->Database().execute("DROP TRIGGER refuse");
+
+  for (const QString& Hostile : kHostile) {
+    rename(Hostile);
+    EXPECT_EQ(stored(), Hostile + ".mp3");
+    EXPECT_TRUE(QFile::exists(music + "/" + Hostile + ".mp3"));
+  }
+}
+
+}  // namespace
