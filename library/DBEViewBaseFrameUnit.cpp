@@ -26,6 +26,10 @@
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBEAlbumViewModel.h"
+#include "library/DBECustomViewFrameUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
@@ -72,12 +76,16 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   BuildSubViews();
   BuildMenus();
   ReadSettings();
+  DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   SummaryFrame->ShowNoSelection();
   SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0),
                           !NotAvailable(actSearchView)));
 }
 
 TDBEViewBaseFrame::~TDBEViewBaseFrame() {
+  DBEAlbumViewFrame1->StopCaching();
+  DBEAlbumViewFrame1->ClearAlbums();
+  DBECustomViewFrame1->ClearTree();
   const int Height = OquinHeight();
   const int Mode = ViewMode_;
   WriteViewSetting(Settings(), [Height](TRegVantor& R) { R.SetDBEOquinHeight(Height); });
@@ -199,6 +207,11 @@ void TDBEViewBaseFrame::BuildActions() {
   connect(actBrowseGenreListView, &QAction::triggered, this, [this] { BrowseExecute(QStringLiteral("genre")); });
   connect(actConnectDatabase, &QAction::triggered, this, &TDBEViewBaseFrame::actConnectDatabaseExecute);
   connect(actNewDB, &QAction::triggered, this, &TDBEViewBaseFrame::actNewDBExecute);
+  connect(actNewCollection, &QAction::triggered, this, &TDBEViewBaseFrame::actNewCollectionExecute);
+  connect(actNormalViewProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actNormalViewPropertiesExecute);
+  connect(actCollectionProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actCollectionPropertiesExecute);
+  connect(actAliasProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actAliasPropertiesExecute);
+  connect(actSynchronizeVolume, &QAction::triggered, this, &TDBEViewBaseFrame::actSynchronizeVolumeExecute);
 }
 
 void TDBEViewBaseFrame::BuildUi() {
@@ -346,16 +359,20 @@ void TDBEViewBaseFrame::BuildSubViews() {
     SubViewStack->addWidget(Page);
     return Page;
   };
-  auto placeholder = [](QWidget* Page, const char* Name) {
-    auto* Frame = new QWidget(Page);
-    Frame->setObjectName(QLatin1String(Name));
-    Page->layout()->addWidget(Frame);
-    return Frame;
-  };
   QWidget* AlbumPage = page("AlbumViewPage", AlbumViewToolBar, "AlbumViewToolBar");
-  DBEAlbumViewFrame1 = placeholder(AlbumPage, "DBEAlbumViewFrame1");
+  DBEAlbumViewFrame1 = new TDBEAlbumViewFrame(AlbumPage, this, MainForm_, LibraryModule());
+  DBEAlbumViewFrame1->setObjectName(QStringLiteral("DBEAlbumViewFrame1"));
+  DBEAlbumViewFrame1->CachingEnabled =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
+  DBEAlbumViewFrame1->ShowSummary =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
+  AlbumPage->layout()->addWidget(DBEAlbumViewFrame1);
+  AlbumViewToolBar->addActions({DBEAlbumViewFrame1->actDBEAlbumView, DBEAlbumViewFrame1->actDBEArtistView});
   QWidget* CustomPage = page("CustomViewPage", CustomViewToolBar, "CustomViewToolBar");
-  DBECustomViewFrame1 = placeholder(CustomPage, "DBECustomViewFrame1");
+  DBECustomViewFrame1 = new TDBECustomViewFrame(CustomPage, this, LibraryModule(), Settings(), MainForm_);
+  DBECustomViewFrame1->setObjectName(QStringLiteral("DBECustomViewFrame1"));
+  CustomPage->layout()->addWidget(DBECustomViewFrame1);
+  CustomViewToolBar->addAction(DBECustomViewFrame1->actCustomizeDBView);
   QWidget* SearchPage = page("SearchViewPage", CustomQueryToolBar, "CustomQueryToolBar");
   auto* Later = new QLabel(TMainFormCommands::NotAvailableText(), SearchPage);
   Later->setObjectName(QStringLiteral("CustomQueryFrame1"));
@@ -364,7 +381,9 @@ void TDBEViewBaseFrame::BuildSubViews() {
   SearchPage->layout()->addWidget(Later);
   CustomQueryFrame1 = Later;
   QWidget* AdvancedPage = page("AdvancedViewPage", AdvancedViewToolBar, "AdvancedViewToolBar");
-  DBELibraryVolumeFrame1 = placeholder(AdvancedPage, "DBELibraryVolumeFrame1");
+  DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), Settings(), MainForm_);
+  DBELibraryVolumeFrame1->setObjectName(QStringLiteral("DBELibraryVolumeFrame1"));
+  AdvancedPage->layout()->addWidget(DBELibraryVolumeFrame1);
   QuickTagEditorPage = page("QuickTagEditorPage", QTEToolBar, "QTEToolBar");
 
   CustomQueryToolBar->addActions({actCustomSQL, actLoadDBQuery, actSaveDBQuery, actClearDBQ, actSearchInMixedTracks});
@@ -374,10 +393,9 @@ void TDBEViewBaseFrame::BuildSubViews() {
   ConditionComboBox->setEnabled(false);
   ConditionComboBox->setToolTip(TMainFormCommands::NotAvailableText());
   CustomQueryToolBar->addWidget(ConditionComboBox);
-  AdvancedViewToolBar->addAction(actNewCollection);
-  AdvancedViewToolBar->addAction(actSynchronizeVolume);
-  AdvancedViewToolBar->addAction(actReadAliasContents);
-  AdvancedViewToolBar->addAction(actDelete);
+  AdvancedViewToolBar->addActions({actNewCollection, DBELibraryVolumeFrame1->actNewVolume,
+                                   DBELibraryVolumeFrame1->actAddFiles, DBELibraryVolumeFrame1->actAddDirectories,
+                                   actSynchronizeVolume, actReadAliasContents, actDelete});
 
   // The quick tag editor's own commands and its two menus.
   if (Editor_) {
@@ -459,6 +477,9 @@ void TDBEViewBaseFrame::BuildMenus() {
     if (Name == QLatin1String("#rating")) return RatingActions;
     if (Name == QLatin1String("#playlists")) return {miPlaylists->menuAction()};
     if (QAction* Own = findChild<QAction*>(Name, Qt::FindDirectChildrenOnly)) return {Own};
+    if (Name == QLatin1String("actClear")) return {DBELibraryVolumeFrame1->actClearContents};
+    if (Name == QLatin1String("actAlbumReport")) return {DBEAlbumViewFrame1->actReport};
+    if (QAction* Tree = DBELibraryVolumeFrame1->findChild<QAction*>(Name, Qt::FindDirectChildrenOnly)) return {Tree};
     if (QAction* A = MainAction(Name)) return {A};
     return {};
   };
@@ -648,9 +669,9 @@ QWidget* TDBEViewBaseFrame::PageOf(int Mode) const {
 
 IExplorerSubView* TDBEViewBaseFrame::SubViewOf(int Mode) const {
   switch (Mode) {
-    case ModeAlbums: return dynamic_cast<IExplorerSubView*>(DBEAlbumViewFrame1);
-    case ModeCustom: return dynamic_cast<IExplorerSubView*>(DBECustomViewFrame1);
-    case ModeAdvanced: return dynamic_cast<IExplorerSubView*>(DBELibraryVolumeFrame1);
+    case ModeAlbums: return DBEAlbumViewFrame1;
+    case ModeCustom: return DBECustomViewFrame1;
+    case ModeAdvanced: return DBELibraryVolumeFrame1;
     default: return nullptr;
   }
 }
@@ -663,6 +684,11 @@ void TDBEViewBaseFrame::SwitchSubView(int Mode) {
   if (Mode == ModeQuickTagEditor && !Editor_) return;
   for (int I = 0; I < Views.size(); ++I) Views[I]->setChecked(I == Mode - 1);
   Buttons[Mode - 1]->SetDown(true);
+  // The album view's picture caching runs only while the album view is shown.
+  if (Mode == ModeAlbums)
+    DBEAlbumViewFrame1->ResumeCaching();
+  else
+    DBEAlbumViewFrame1->StopCaching();
   if (Mode == ModeQuickTagEditor) {
     if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
     Editor_->ClearFields();
@@ -684,8 +710,8 @@ void TDBEViewBaseFrame::SwitchSubView(int Mode) {
   }
   for (const char* Name : {"actAddToDatabaseAssistant", "actAddCDAssistant"})
     if (QAction* A = MainAction(QLatin1String(Name)); A && !NotAvailable(A)) A->setEnabled(true);
-  if (QAction* Report = MainAction(QStringLiteral("actAlbumReport")); Report && !NotAvailable(Report))
-    Report->setEnabled(Mode == ModeAlbums);
+  if (!NotAvailable(DBEAlbumViewFrame1->actReport)) DBEAlbumViewFrame1->actReport->setEnabled(Mode == ModeAlbums);
+  if (Mode == ModeAdvanced) DBELibraryVolumeFrame1->UpdateAssistantActions();
   UpdateHeaderCaption();
 }
 
@@ -789,6 +815,8 @@ void TDBEViewBaseFrame::UpdateHeaderCaption() {
   TDBECaptionFacts Facts;
   for (int Row = 0; Row < Container_->GetCount(); ++Row)
     if (!Container_->Model()->Node(Row)->Hidden) ++Facts.Rows;
+  Facts.ArtistList = DBEAlbumViewFrame1->Mode() == TAlbumViewMode::Artists;
+  Facts.Entries = DBEAlbumViewFrame1->Model()->Count();
   Facts.NodeType = ViewMode_ == ModeAdvanced ? GetSelectedNodeType() : -1;
   Facts.NodeText = GetSelectedNodeText();
   if (ViewMode_ == ModeCustom) Facts.SelectedValue = Facts.NodeText;
@@ -798,6 +826,12 @@ void TDBEViewBaseFrame::UpdateHeaderCaption() {
 void TDBEViewBaseFrame::Refresh() { actRefresh->trigger(); }
 
 void TDBEViewBaseFrame::actRefreshExecute() {
+  switch (ViewMode_) {
+    case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
+    case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
+    case ModeAdvanced: DBELibraryVolumeFrame1->RefreshTree(); break;
+    default: break;
+  }
   const bool Skip = SkipQueryRefresh_;
   SkipQueryRefresh_ = false;
   if (!Skip && HasLastQuery_) ExecuteQuery({}, true);
@@ -810,9 +844,21 @@ void TDBEViewBaseFrame::ToolButton6Click() {
   actRefresh->trigger();
 }
 
-void TDBEViewBaseFrame::RefreshView() { actRefresh->trigger(); }
+void TDBEViewBaseFrame::RefreshView() {
+  if (ViewMode_ == ModeCustom)
+    DBECustomViewFrame1->BuildTree();
+  else if (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)
+    DBELibraryVolumeFrame1->RefreshTree();
+  else
+    actRefresh->trigger();
+  Container_->Repaint();
+}
 
-void TDBEViewBaseFrame::ReloadLibraryLists() {}
+void TDBEViewBaseFrame::ReloadLibraryLists() {
+  DBEAlbumViewFrame1->FillLibraryFilter(true);
+  DBECustomViewFrame1->FillLibraryFilter(true);
+  DBELibraryVolumeFrame1->ResetFilters(true);
+}
 
 void TDBEViewBaseFrame::ResetViews() {
   Container_->Clear();
@@ -845,11 +891,33 @@ void TDBEViewBaseFrame::RefreshItem(int TrackID) {
 
 // ---- The tree's answers: the library/volume frame reports its selection -------------------------
 
-int TDBEViewBaseFrame::GetSelectedLibraryID() { return -1; }
-int TDBEViewBaseFrame::GetSelectedNodeType() { return -1; }
-int TDBEViewBaseFrame::GetTreeLibraryID() { return -1; }
-int TDBEViewBaseFrame::GetTreeVolumeID() { return -1; }
-QString TDBEViewBaseFrame::GetSelectedNodeText() { return {}; }
+int TDBEViewBaseFrame::GetSelectedLibraryID() {
+  switch (DBELibraryVolumeFrame1->GetFocusedNodeType()) {
+    case 0: return DBELibraryVolumeFrame1->GetFocusedLibraryID();
+    case 1:
+    case 2: return DBELibraryVolumeFrame1->GetFocusedVolumeID();
+    default: return -1;
+  }
+}
+
+int TDBEViewBaseFrame::GetSelectedNodeType() { return DBELibraryVolumeFrame1->GetFocusedNodeType(); }
+
+int TDBEViewBaseFrame::GetTreeLibraryID() {
+  return ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetFocusedLibraryID() : -1;
+}
+
+int TDBEViewBaseFrame::GetTreeVolumeID() {
+  return ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetFocusedVolumeID() : -1;
+}
+
+QString TDBEViewBaseFrame::GetSelectedNodeText() {
+  switch (ViewMode_) {
+    case ModeAlbums: return DBEAlbumViewFrame1->GetFocusedAlbum();
+    case ModeCustom: return DBECustomViewFrame1->GetSelectedValue();
+    case ModeAdvanced: return DBELibraryVolumeFrame1->GetSelectedNodeText();
+    default: return {};
+  }
+}
 
 // ---- Playlists, tasks and the player ------------------------------------------------------------
 

@@ -31,6 +31,9 @@ class QSplitter;
 class QStackedWidget;
 class QTreeView;
 class QToolButton;
+class TDBEAlbumViewFrame;
+class TDBECustomViewFrame;
+class TDBELibraryVolumeFrame;
 class TKZRDBEContainer;
 class TKZRSpeedButton;
 class TQuickTagEditorFrame;
@@ -134,10 +137,10 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   QButtonGroup* FilterButtons;
   QComboBox* ConditionComboBox;
   TSummaryFrame* SummaryFrame;
-  QWidget* DBEAlbumViewFrame1;
-  QWidget* DBECustomViewFrame1;
-  QWidget* CustomQueryFrame1;
-  QWidget* DBELibraryVolumeFrame1;
+  TDBEAlbumViewFrame* DBEAlbumViewFrame1;
+  TDBECustomViewFrame* DBECustomViewFrame1;
+  QWidget* CustomQueryFrame1;  // the query builder's place until it exists
+  TDBELibraryVolumeFrame* DBELibraryVolumeFrame1;
   QToolBar *AlbumViewToolBar, *CustomViewToolBar, *CustomQueryToolBar, *AdvancedViewToolBar, *QTEToolBar;
   TKZRSpeedButton *AlbumViewKZRSpeedButton, *CustomViewKZRSpeedButton, *SearchKZRSpeedButton,
       *AdvancedViewKZRSpeedButton, *QuickTaggerViewKZRSpeedButton;
@@ -165,6 +168,11 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void actRemapFilenameExecute();
   void actReadAliasContentsExecute();
   void BrowseExecute(const QString& Column);
+  void actNewCollectionExecute();
+  void actNormalViewPropertiesExecute();
+  void actCollectionPropertiesExecute();
+  void actAliasPropertiesExecute();
+  void actSynchronizeVolumeExecute();
   void actConnectDatabaseExecute();
   void actNewDBExecute();
   void RatingHandler(int Rating);

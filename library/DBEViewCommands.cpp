@@ -13,7 +13,13 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/StandardDatabaseFile.h"
 #include "core/ViewFrameSupport.h"
+#include "library/AliasPropertiesToolBaseFormUnit.h"
+#include "library/CollectionPropertiesToolBaseFormUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
+#include "library/NewCollectionToolBaseFormUnit.h"
+#include "library/SelectAliasToolBaseFormUnit.h"
+#include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
@@ -65,14 +71,21 @@ void TDBEViewBaseFrame::actDeleteExecute() {
       // The rows leave the list only once the database let every one of them go.
       if (DBEListCommands::DeleteTracks(*Library, IDs, &Why)) {
         Container_->DeleteSelected();
-        if (ViewMode_ == ModeAlbums || ViewMode_ == ModeAdvanced) {
-          SkipQueryRefresh_ = true;
-          Refresh();
-        }
+        if (ViewMode_ == ModeAlbums || ViewMode_ == ModeAdvanced) Refresh();
       } else {
         ReportFailure(QStringLiteral("The selected items could not be removed from the database."), Why);
       }
     }
+  } else if (ViewMode_ == ModeAdvanced && GetSelectedNodeType() >= 0) {
+    // The tree's node: a field value's tracks are cleared, a library or volume deleted
+    // (both ask first); the tree reloads what changed.
+    DBELibraryVolumeFrame1->DeleteFocusedNode();
+    Refresh();
+  }
+  try {
+    Library->DeleteOrphanMixes();
+  } catch (const platform::DatabaseError&) {
+    // Mixes no track refers to are tidied again by the next removal.
   }
   if (MainForm_) MainForm_->SetStatusText(QString(), 0);
   UpdateHeaderCaption();
@@ -249,4 +262,72 @@ void TDBEViewBaseFrame::OpenLibraryFile(const QString& File) {
   LastQuery_ = {};
   ReloadLibraryLists();
   ResetViews();
+}
+
+// ---- Libraries and volumes ----------------------------------------------------------------------
+
+void TDBEViewBaseFrame::actNewCollectionExecute() {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  TNewCollectionToolBaseForm Dialog(this, Library);
+  if (RunModal(Dialog) != QDialog::Accepted) return;
+  const int Type = Dialog.GetCollectionType();
+  const QString Name = Dialog.CollectionName();
+  if (Name.trimmed().isEmpty()) return;
+  try {
+    if (Library->LibraryExists(Name, Type)) {
+      platform::dialogs().MessageDlg(QStringLiteral("Library already exists."), platform::MsgType::Information,
+                                     platform::MsgButton::OK);
+      return;
+    }
+    if (Type == 1)
+      Library->AddAudioCDLibrary(Name);
+    else
+      Library->AddAudioFileLibrary(Name);
+  } catch (const platform::DatabaseError& e) {
+    ReportFailure(QStringLiteral("The library could not be created."), e.message());
+    return;
+  }
+  DBELibraryVolumeFrame1->FillLibraries();
+  ReloadLibraryLists();
+}
+
+void TDBEViewBaseFrame::actNormalViewPropertiesExecute() {
+  switch (GetSelectedNodeType()) {
+    case 0: actCollectionProperties->trigger(); break;
+    case 1: actAliasProperties->trigger(); break;
+    default: break;
+  }
+}
+
+void TDBEViewBaseFrame::actCollectionPropertiesExecute() {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library || GetSelectedNodeType() != 0) return;
+  TCollectionPropertiesToolBaseForm Dialog(this, Library, DBELibraryVolumeFrame1->GetFocusedLibraryID());
+  if (RunModal(Dialog) == QDialog::Accepted && Dialog.Renamed()) {
+    DBELibraryVolumeFrame1->RefreshTree();
+    ReloadLibraryLists();
+  }
+}
+
+void TDBEViewBaseFrame::actAliasPropertiesExecute() {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library || GetSelectedNodeType() != 1) return;
+  TAliasPropertiesToolBaseForm Dialog(this, Library, DBELibraryVolumeFrame1->GetFocusedVolumeID());
+  if (RunModal(Dialog) == QDialog::Accepted && Dialog.Changed()) DBELibraryVolumeFrame1->RefreshTree();
+}
+
+void TDBEViewBaseFrame::actSynchronizeVolumeExecute() {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  qint64 Volume = ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetFocusedVolumeID() : -1;
+  if (Volume <= 0) {
+    TSelectAliasToolBaseForm Chooser(this, QString(), QString(), Library, StandardModule());
+    if (RunModal(Chooser) != QDialog::Accepted) return;
+    const qint64 LibraryID = Library->GetLibraryID(Chooser.ChosenLibraryName());
+    Volume = LibraryID > 0 ? Library->GetVolumeID(LibraryID, Chooser.ChosenVolumeName()) : -1;
+  }
+  if (Volume <= 0) return;
+  TSynchronizeVolumeBaseForm Dialog(this, Library, Volume);
+  if (RunModal(Dialog) == QDialog::Accepted) Refresh();
 }

@@ -264,7 +264,7 @@ TEST_F(DBEView, FilterButtonsKeepTheMatchingRowsAcrossReuse) {
   view->Refresh();
   EXPECT_EQ(view->Container()->GetCount(), 6);
   EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "abc"}));
-  EXPECT_EQ(main.header, "Database Explorer - No albums");
+  EXPECT_EQ(main.header, "Database Explorer - 1 albums");
   // Another field applies the pressed key to that field.
   Find<QComboBox>("FilterComboBox")->setCurrentText("Title");
   EXPECT_TRUE(VisibleArtists().isEmpty());
