@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@
 #include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
+#include "library/DBETrackDrag.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
@@ -49,6 +51,27 @@ void MarkNotAvailable(QAction* Action) {
 }
 
 bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
+
+// The result list: a drag out of it carries the dragged tracks' ids in the program's own
+// type, which the libraries tree takes (and anything else refuses); rows moved within the
+// list are handled by the list container, which looks only at the drag's source.
+class TDBEListTreeView : public QTreeView {
+ public:
+  TDBEListTreeView(QWidget* Parent, std::function<QList<int>()> DraggedIDs)
+      : QTreeView(Parent), DraggedIDs_(std::move(DraggedIDs)) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override {
+    const QList<int> IDs = DraggedIDs_();
+    if (IDs.isEmpty()) return;
+    auto* Drag = new QDrag(this);
+    Drag->setMimeData(DBETrackDrag::Encode(IDs));
+    Drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  }
+
+ private:
+  std::function<QList<int>()> DraggedIDs_;
+};
 
 }  // namespace
 
@@ -290,7 +313,11 @@ void TDBEViewBaseFrame::BuildUi() {
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
   RightLayout->setSpacing(0);
-  DBEListView = new QTreeView(Right);
+  DBEListView = new TDBEListTreeView(Right, [this] {
+    QList<int> IDs;
+    for (const qint64 ID : SelectedTrackIDs()) IDs << int(ID);
+    return IDs;
+  });
   DBEListView->setObjectName(QStringLiteral("DBEListView"));
   DBEListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBEListView->setIndentation(18);

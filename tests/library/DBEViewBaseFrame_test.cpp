@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
@@ -19,7 +20,9 @@
 #include "core/SettingsInstaller.h"
 #include "core/SummaryFrameUnit.h"
 #include "explorer/KZRContainer.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
+#include "library/NewCollectionToolBaseFormUnit.h"
 #include "library/DBEQuickFilter.h"
 #include "library/DBESummary.h"
 #include "library/DBEViewBaseFrameUnit.h"
@@ -111,6 +114,24 @@ class DBEView : public LibraryVolume {
     EXPECT_TRUE(R.ran) << "/usr/bin/python3 with its sqlite3 module is needed";
     EXPECT_EQ(R.exitCode, 0) << R.err.toStdString();
     return R.out.split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  // A node of the libraries tree by its path of texts, opened as the user would.
+  QModelIndex TreeNode(const QStringList& Path) const {
+    auto* Tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+    QModelIndex At;
+    for (const QString& Text : Path) {
+      if (At.isValid()) Tree->expand(At);
+      QModelIndex Next;
+      for (int I = 0; I < Tree->model()->rowCount(At); ++I)
+        if (Tree->model()->index(I, 0, At).data().toString() == Text) Next = Tree->model()->index(I, 0, At);
+      EXPECT_TRUE(Next.isValid()) << Text.toStdString();
+      At = Next;
+    }
+    return At;
+  }
+  void SelectNode(const QStringList& Path) {
+    view->DBELibraryVolumeFrame1->LibraryVolumeTree->setCurrentIndex(TreeNode(Path));
   }
 
   HeaderWatch main;
@@ -469,6 +490,78 @@ TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
     EXPECT_EQ(stored(), Hostile + ".mp3");
     EXPECT_TRUE(QFile::exists(music + "/" + Hostile + ".mp3"));
   }
+}
+
+// ---- The libraries tree as the sub-view of mode 4 ----------------------------------------------
+
+TEST_F(DBEView, TreeNodesDriveListHeaderTotalsAndCommands) {
+  int N = 0;
+  for (const char* Artist : {"Abba", "Abba", "Zoo"}) AddTrack(Artist, QStringLiteral("t%1.mp3").arg(N++), 5242880);
+  Open();
+  view->SetSummaryShown(true);
+  view->actLibraryVolumeView->trigger();
+  const qint64 Library = module->GetLibraryID("L");
+  const struct {
+    QStringList Path;
+    int Rows;  // a library lists nothing until "Recurse"
+    int Files;
+    const char* Header;
+    int Type;
+    qint64 ID;
+    bool Recurse;
+    bool Delete;
+  } Cases[] = {
+      {{"L"}, 0, 3, "Database Explorer - No files - (L)", 0, Library, true, true},
+      {{"L", "V"}, 3, 3, "Database Explorer - 3 files - (V)", 1, volume, true, true},
+      {{"L", "V", "Abba"}, 2, 2, "Database Explorer - 2 files - (Abba)", 2, volume, false, false},
+  };
+  for (const auto& C : Cases) {
+    SelectNode(C.Path);
+    EXPECT_EQ(view->Container()->GetCount(), C.Rows) << C.Header;
+    EXPECT_EQ(main.header, QLatin1String(C.Header));
+    EXPECT_EQ(view->GetSelectedNodeType(), C.Type) << C.Header;
+    EXPECT_EQ(view->GetSelectedLibraryID(), C.ID) << C.Header;
+    EXPECT_EQ(view->actReadAliasContents->isEnabled(), C.Recurse) << C.Header;
+    EXPECT_EQ(view->actDelete->isEnabled(), C.Delete) << C.Header;
+    EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), QStringLiteral("Files: %1").arg(C.Files)) << C.Header;
+    EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), QStringLiteral("Total Size: %1 MB").arg(5 * C.Files)) << C.Header;
+  }
+  // "Recurse" on the library lists all of its tracks.
+  SelectNode({"L"});
+  view->actReadAliasContents->trigger();
+  EXPECT_EQ(view->Container()->GetCount(), 3);
+  // Remove From Database with the tree active clears the field value's tracks once confirmed.
+  SelectNode({"L", "V", "Zoo"});
+  view->SetListActive(false);
+  view->actDelete->setEnabled(true);
+  dialogs.answers = {platform::MsgButton::Yes};
+  view->actDelete->trigger();
+  EXPECT_EQ(Peer("rows").size(), 2);
+}
+
+TEST_F(DBEView, NewLibraryRefusesATakenNameAndKeepsAnyOtherAsData) {
+  Open();
+  view->actLibraryVolumeView->trigger();
+  QString Typed;
+  int Type = 0;
+  view->RunModal = [&](QDialog& Dialog) {
+    auto& Form = static_cast<TNewCollectionToolBaseForm&>(Dialog);
+    Form.CollectionComboBox->setCurrentText(Typed);
+    (Type == 1 ? Form.AudioCDRadioButton : Form.AudioFilesRadioButton)->setChecked(true);
+    return int(QDialog::Accepted);
+  };
+  Typed = "l";  // the database's comparison: letter case aside, the same name
+  view->actNewCollection->trigger();
+  EXPECT_EQ(dialogs.shown.value(0), "Library already exists.");
+  const QStringList Schema = Peer("schema");
+  for (const QString& Name : kHostile) {
+    Typed = Name;
+    view->actNewCollection->trigger();
+    EXPECT_TRUE(TreeNode({Name}).isValid()) << Name.toStdString();
+  }
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblCollections").toInt(), 1 + kHostile.size());
+  EXPECT_EQ(Peer("schema"), Schema);
+  EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 }  // namespace
