@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorInterfaceUnit.h"
 
 bool IsWithin(const QObject* Object, const QObject* Ancestor) {
   for (; Object; Object = Object->parent())
@@ -74,4 +76,52 @@ void WriteViewSetting(TRegVantor* Settings, const std::function<void(TRegVantor&
     Set(*Settings);
   } catch (const std::exception&) {
   }
+}
+
+void FillPlaylistMenus(QMenu* Existing, QMenu* Dropdown, QAction* AddToNew, TStandardDatabaseDataModule* Module) {
+  Existing->clear();
+  Dropdown->clear();
+  if (AddToNew) {
+    Dropdown->addAction(AddToNew);
+    Dropdown->addSeparator();
+  }
+  if (!Module) return;
+  for (int I = 0; I < Module->GetPlaylistCount(); ++I) {
+    const TPlaylistEx* Playlist = Module->GetPlaylist(I);
+    if (!Playlist) continue;
+    QString Caption = Playlist->DisplayName;
+    Caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const qint32 ID = Playlist->ID;
+    for (QMenu* Menu : {Existing, Dropdown}) {
+      QAction* Item = Menu->addAction(Caption);
+      Item->setData(ID);
+      if (ID == Module->DefaultPlaylistID) Menu->setDefaultAction(Item);
+      QObject::connect(Item, &QAction::triggered, Menu, [Module, ID] { Module->AddSelectionToPlaylist(ID); });
+    }
+  }
+}
+
+bool PlainFileName(const QString& Name) {
+  return !Name.trimmed().isEmpty() && !Name.contains(QLatin1Char('/')) && Name != QLatin1String(".") &&
+         Name != QLatin1String("..");
+}
+
+ShellNotificationsOff::ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
+  if (Main_) Main_->DisableShellNotifications();
+}
+
+ShellNotificationsOff::~ShellNotificationsOff() {
+  if (Main_) Main_->EnableShellNotifications();
+}
+
+QString RenameFailedText(const QString& Old) {
+  return QStringLiteral(
+             "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file "
+             "is playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason "
+             "might be that you have a Windows \r\nExplorer window open with the file either selected or "
+             "unselected.\r\nThis causes Windows to have a file handle created thru the file,\r\nand no other programs "
+             "can at that point access the file.\r\n\r\nIf this is the reason, try closing the Explorer Window "
+             "involved.\r\n\r\nAnother possible solution to this error is that you\r\nlet Vantor stop the track. (If "
+             "it's beeing played)\r\n\r\nPress Retry to stop the track and try to save again.")
+      .arg(Old);
 }

@@ -9,10 +9,13 @@
 #include <functional>
 #include <vector>
 
+class IMainForm;
 class QAction;
+class QMenu;
 class QObject;
 class QWidget;
 class TRegVantor;
+class TStandardDatabaseDataModule;
 
 // A command of MainObject's children by its object name, never one inside Except (the
 // view's own action of the same name); nullptr when there is none.
@@ -39,3 +42,26 @@ int ReadViewSetting(TRegVantor* Settings, const std::function<int(TRegVantor&)>&
 QString ReadViewText(TRegVantor* Settings, const std::function<QString(TRegVantor&)>& Get, const QString& Default);
 // Writes a setting; a failure is ignored (losing a pane size is no reason to fail a close).
 void WriteViewSetting(TRegVantor* Settings, const std::function<void(TRegVantor&)>& Set);
+
+// The two add-to-playlist menus of a view: Dropdown starts with AddToNew (when given) and a
+// separator; both then list every stored playlist (its "&" doubled, the default one as the
+// menu's default), a click adding the view's selection to it.
+void FillPlaylistMenus(QMenu* Existing, QMenu* Dropdown, QAction* AddToNew, TStandardDatabaseDataModule* Module);
+
+// A name a summary's file-name box may give a file: one path part, never "." or "..".
+bool PlainFileName(const QString& Name);
+
+// The main window's handling of shell change notifications is off for the life of a rename.
+class ShellNotificationsOff {
+ public:
+  explicit ShellNotificationsOff(IMainForm* Main);
+  ~ShellNotificationsOff();
+  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
+  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
+
+ private:
+  IMainForm* Main_;
+};
+
+// The message of a rename from the summary that the file system refused, for the file Old.
+QString RenameFailedText(const QString& Old);

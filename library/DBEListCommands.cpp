@@ -83,4 +83,24 @@ bool RereadTracks(TVantorDataModule& Module, const QList<TRereadItem>& Items, QS
   }, Error);
 }
 
+QList<TTrackFile> TrackFiles(platform::Connection& Db, const TItemQuery& Query) {
+  platform::Command Command = Db.prepare(ItemQuerySql(Query));
+  for (qsizetype I = 0; I < Query.Values.size(); ++I) Command.bind(int(I + 1), Query.Values[I]);
+  platform::RowSet Row = Command.query();
+  QList<TTrackFile> Files;
+  while (Row.next()) {
+    QString Folder = Row.text(QStringLiteral("path"));
+    if (!Folder.isEmpty() && !Folder.endsWith(u'/')) Folder += u'/';
+    Files.append({Folder + Row.text(QStringLiteral("filename")), Row.integer(QStringLiteral("id")),
+                  int(Row.integer(QStringLiteral("songlength")))});
+  }
+  return Files;
+}
+
+QString FreeName(const QString& Name, const QStringList& Taken) {
+  QString Free = Name;
+  for (int N = 1; Taken.contains(Free); ++N) Free = QStringLiteral("%1(%2)").arg(Name).arg(N);
+  return Free;
+}
+
 }  // namespace DBEListCommands

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "library/ItemQuery.h"
@@ -42,5 +43,16 @@ struct TRereadItem {
   QString FileName;
 };
 bool RereadTracks(TVantorDataModule& Module, const QList<TRereadItem>& Items, QString* Error);
+
+// The files an item query selects, in its order: full path, track id and stored length.
+struct TTrackFile {
+  QString FileName;
+  qint64 ID = 0;
+  int Length = 0;
+};
+QList<TTrackFile> TrackFiles(platform::Connection& Db, const TItemQuery& Query);
+
+// Name itself when no entry of Taken has it, else the first free "Name(1)", "Name(2)", ...
+QString FreeName(const QString& Name, const QStringList& Taken);
 
 }  // namespace DBEListCommands

@@ -25,34 +25,6 @@
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 
-namespace {
-
-const QString kRenameFailed = QStringLiteral(
-    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
-    "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason might be "
-    "that you have a Windows \r\nExplorer window open with the file either selected or unselected.\r\nThis causes "
-    "Windows to have a file handle created thru the file,\r\nand no other programs can at that point access the "
-    "file.\r\n\r\nIf this is the reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution "
-    "to this error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the "
-    "track and try to save again.");
-
-// Restores the shell notifications however the rename ends.
-class ShellNotificationsOff {
- public:
-  explicit ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
-    if (Main_) Main_->DisableShellNotifications();
-  }
-  ~ShellNotificationsOff() {
-    if (Main_) Main_->EnableShellNotifications();
-  }
-  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
-  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
-
- private:
-  IMainForm* Main_;
-};
-
-}  // namespace
 
 void TDBEViewBaseFrame::ClearSummary() {
   SummaryFrame->ShownItem.clear();
@@ -192,13 +164,12 @@ void TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   const QString NewName = Typed + OldName.right(4);
   if (NewName == OldName) return;
   const QString New = OldInfo.path() + QLatin1Char('/') + NewName;
-  // One part of a path only: no folder separator, never "." or "..", never an existing file.
-  const bool Plain = !Typed.trimmed().isEmpty() && !Typed.contains(QLatin1Char('/')) &&
-                     Typed != QLatin1String(".") && Typed != QLatin1String("..");
+  // One part of a path only, never an existing file.
+  const bool Plain = PlainFileName(Typed);
   ShellNotificationsOff Quiet(MainForm_);
   QString Why;
   if (!Plain || QFileInfo::exists(New) || !platform::fileops::rename(Old, New, &Why)) {
-    platform::dialogs().MessageDlg(kRenameFailed.arg(Old), platform::MsgType::Information, platform::MsgButton::OK);
+    platform::dialogs().MessageDlg(RenameFailedText(Old), platform::MsgType::Information, platform::MsgButton::OK);
     return;
   }
   try {

@@ -231,6 +231,7 @@ void TDBEViewBaseFrame::BuildActions() {
   connect(actConnectDatabase, &QAction::triggered, this, &TDBEViewBaseFrame::actConnectDatabaseExecute);
   connect(actNewDB, &QAction::triggered, this, &TDBEViewBaseFrame::actNewDBExecute);
   connect(actNewCollection, &QAction::triggered, this, &TDBEViewBaseFrame::actNewCollectionExecute);
+  connect(actCreatePlaylist, &QAction::triggered, this, &TDBEViewBaseFrame::actCreatePlaylistExecute);
   connect(actNormalViewProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actNormalViewPropertiesExecute);
   connect(actCollectionProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actCollectionPropertiesExecute);
   connect(actAliasProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actAliasPropertiesExecute);
@@ -949,29 +950,7 @@ QString TDBEViewBaseFrame::GetSelectedNodeText() {
 // ---- Playlists, tasks and the player ------------------------------------------------------------
 
 void TDBEViewBaseFrame::RebuildPlaylistMenus() {
-  miPlaylists->clear();
-  PlaylistsPopupMenu->clear();
-  if (QAction* New = MainAction(QStringLiteral("actAddToNewPlaylist"))) {
-    PlaylistsPopupMenu->addAction(New);
-    PlaylistsPopupMenu->addSeparator();
-  }
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module) return;
-  for (int I = 0; I < Module->GetPlaylistCount(); ++I) {
-    const TPlaylistEx* Playlist = Module->GetPlaylist(I);
-    if (!Playlist) continue;
-    QString Caption = Playlist->DisplayName;
-    Caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const qint32 ID = Playlist->ID;
-    for (QMenu* Menu : {miPlaylists, PlaylistsPopupMenu}) {
-      QAction* Item = Menu->addAction(Caption);
-      Item->setData(ID);
-      if (ID == Module->DefaultPlaylistID) Menu->setDefaultAction(Item);
-      connect(Item, &QAction::triggered, this, [this, ID] {
-        if (StandardModule()) StandardModule()->AddSelectionToPlaylist(ID);
-      });
-    }
-  }
+  FillPlaylistMenus(miPlaylists, PlaylistsPopupMenu, MainAction(QStringLiteral("actAddToNewPlaylist")), StandardModule());
 }
 
 void TDBEViewBaseFrame::SetupOutlookTasks() {

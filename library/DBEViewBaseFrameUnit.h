@@ -169,6 +169,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void actReadAliasContentsExecute();
   void BrowseExecute(const QString& Column);
   void actNewCollectionExecute();
+  void actCreatePlaylistExecute();
   void actNormalViewPropertiesExecute();
   void actCollectionPropertiesExecute();
   void actAliasPropertiesExecute();

@@ -15,6 +15,7 @@
 #include "core/ViewFrameSupport.h"
 #include "library/AliasPropertiesToolBaseFormUnit.h"
 #include "library/CollectionPropertiesToolBaseFormUnit.h"
+#include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
 #include "library/NewCollectionToolBaseFormUnit.h"
@@ -330,4 +331,63 @@ void TDBEViewBaseFrame::actSynchronizeVolumeExecute() {
   if (Volume <= 0) return;
   TSynchronizeVolumeBaseForm Dialog(this, Library, Volume);
   if (RunModal(Dialog) == QDialog::Accepted) Refresh();
+}
+
+// ---- A stored playlist of the tracks of the selected entry -----------------------------------------
+
+void TDBEViewBaseFrame::actCreatePlaylistExecute() {
+  TVantorDataModule* Library = LibraryModule();
+  TStandardDatabaseDataModule* Standard = StandardModule();
+  if (!Library || !Standard) return;
+  TItemQuery Query;
+  QString Name;
+  if (ViewMode_ == ModeCustom) {
+    Query = DBECustomViewFrame1->LastQuery();
+    Name = DBECustomViewFrame1->GetSelectedValue();
+  } else if (ViewMode_ == ModeAdvanced) {
+    const int Type = GetSelectedNodeType();
+    Name = DBELibraryVolumeFrame1->GetSelectedNodeText();
+    if (Type == 0 || Type == 1) {
+      Query = DBEListCommands::RecurseQuery(Type, GetSelectedLibraryID());
+    } else if (Type == 2) {
+      // The column comes from the tree's own field list, the value is bound.
+      const QString Column = QStringLiteral("tblDetail.") + DBELibraryVolumeFrame1->ActiveColumn();
+      Query.Values = {GetSelectedLibraryID()};
+      if (Name == TDBELibraryVolumeFrame::NoneText()) {
+        Query.Condition = QStringLiteral("tblDetail.alias_id = ? AND (%1 IS NULL OR %1 = '')").arg(Column);
+      } else {
+        Query.Condition = QStringLiteral("tblDetail.alias_id = ? AND %1 = ?").arg(Column);
+        Query.Values << Name;
+      }
+    }
+  }
+  if (Query.IsEmpty()) return;
+  QList<DBEListCommands::TTrackFile> Files;
+  try {
+    Files = DBEListCommands::TrackFiles(Library->Database(), Query);
+  } catch (const platform::DatabaseError& e) {
+    ReportFailure(QStringLiteral("The tracks could not be read."), e.message());
+    return;
+  }
+  if (Files.isEmpty()) return;
+  QStringList Taken;
+  Standard->GetPlaylistNames(Taken);
+  TGeneralDataModule* General = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  WaitCursor Wait;
+  ProgressScope Progress(General, 8, int(Files.size()));
+  TPlaylistEx* Playlist = Standard->FindPlaylist(Standard->InsertPlaylist(DBEListCommands::FreeName(Name, Taken), {}, {}));
+  if (!Playlist) return;
+  for (int I = 0; I < Files.size(); ++I) {
+    const DBEListCommands::TTrackFile& File = Files[I];
+    Progress.Update(I, File.FileName);
+    // A file that is missing now stays in the playlist with its stored length.
+    if (!Standard->AddFileToPlaylist(File.FileName, *Playlist) &&
+        TStandardDatabaseDataModule::IsStorablePlaylistFileName(File.FileName))
+      Playlist->Add(File.FileName, File.Length);
+    if (I % 20 == 19 && MainForm_) MainForm_->ProcessMessages();
+  }
+  if (MainForm_) {
+    MainForm_->RefreshPlaylistList();
+    MainForm_->RebuildPlaylistMenus();
+  }
 }

@@ -492,6 +492,32 @@ TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
   }
 }
 
+// ---- A new playlist from a tree entry ----------------------------------------------------------
+
+TEST(DBEListCommands, PlaylistNamesNeverRepeat) {
+  const struct {
+    const char* Name;
+    QStringList Taken;
+    const char* Free;
+  } Cases[] = {{"Mix", {}, "Mix"},
+               {"Mix", {"Mix"}, "Mix(1)"},
+               {"Mix", {"Mix", "Mix(1)"}, "Mix(2)"},
+               {"Mix", {"Mix(1)"}, "Mix"},
+               {"A&B", {"A&B"}, "A&B(1)"}};
+  for (const auto& C : Cases) EXPECT_EQ(DBEListCommands::FreeName(C.Name, C.Taken), C.Free) << C.Name;
+}
+
+TEST_F(DBEView, TrackFilesKeepMissingFilesWithTheirStoredLength) {
+  const qint64 First = AddTrack("A", "a.mp3");
+  AddTrack("B", "b.mp3");
+  const auto Files = DBEListCommands::TrackFiles(module->Database(), DBEListCommands::RecurseQuery(1, volume));
+  ASSERT_EQ(Files.size(), 2);
+  EXPECT_EQ(Files[0].FileName, music + "/a.mp3");
+  EXPECT_EQ(Files[0].ID, First);
+  EXPECT_EQ(Files[0].Length, 210);
+  EXPECT_FALSE(QFile::exists(Files[0].FileName));
+}
+
 // ---- The libraries tree as the sub-view of mode 4 ----------------------------------------------
 
 TEST_F(DBEView, TreeNodesDriveListHeaderTotalsAndCommands) {
