@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -50,7 +51,10 @@ else:
 class HeaderWatch : public FakeMainForm {
  public:
   QString header;
+  QStringList tasks;
   void SetHeaderText(const QString& Text) override { header = Text; }
+  void ClearTaskShortcuts() override { tasks.clear(); }
+  void AddTaskShortcut(QAction* Action) override { tasks << Action->objectName(); }
 };
 
 const QStringList kHostile{QStringLiteral("O'Brien"), QStringLiteral("`a'); DROP TABLE tblDetail;--`"),
@@ -490,6 +494,100 @@ TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
     EXPECT_EQ(stored(), Hostile + ".mp3");
     EXPECT_TRUE(QFile::exists(music + "/" + Hostile + ".mp3"));
   }
+}
+
+// ---- The player, the window's menus and tasks ---------------------------------------------------
+
+TEST_F(DBEView, PlayerWalksTheListFromTheFocusedRow) {
+  for (const char* Artist : {"A", "B", "C"}) AddTrack(Artist);
+  Open();
+  ListAll();
+  ClickRow(1);
+  EXPECT_EQ(view->GetFocusedFile(), music + "/B.mp3");
+  EXPECT_EQ(view->GetCurrentLength(), 210);
+  EXPECT_EQ(view->GetNextFile(), music + "/C.mp3");
+  EXPECT_EQ(view->GetNextFile(), music + "/C.mp3");  // the last stays current
+  EXPECT_EQ(view->GetPreviousFile(), music + "/B.mp3");
+  EXPECT_EQ(view->GetPreviousFile(), music + "/A.mp3");
+  EXPECT_EQ(view->GetPreviousFile(), music + "/A.mp3");
+}
+
+TEST_F(DBEView, MenusAndTasksHoldTheWindowsCommandsByName) {
+  // Commands of the main window, found by their names; one of a later version among them.
+  for (const char* Name : {"actPlay", "actCopyFiles", "actEditDBItems", "actDTEWizard", "actEnqueueToWinamp",
+                           "actBasicReport", "actAddToDatabaseAssistant"}) {
+    auto* A = new QAction(QString::fromLatin1(Name), &main);
+    A->setObjectName(QLatin1String(Name));
+  }
+  QAction* Later = main.findChild<QAction*>("actBasicReport");
+  Later->setToolTip(TMainFormCommands::NotAvailableText());
+  Later->setEnabled(false);
+  AddTrack("A");
+  Open();
+  view->SetupOutlookTasks();
+  EXPECT_EQ(main.tasks, (QStringList{"actAddToDatabaseAssistant", "actEditDBItems", "actSearchView", "actDTEWizard",
+                                     "actEnqueueToWinamp"}));
+  EXPECT_TRUE(view->PlayEmbedMenu->actions().contains(main.findChild<QAction*>("actPlay")));
+  EXPECT_TRUE(view->EditEmbedMenu->actions().contains(view->actDelete));
+  const QList<QAction*> File = view->FileEmbedMenu->actions();
+  ASSERT_FALSE(File.isEmpty());
+  EXPECT_TRUE(File[0]->menu()->actions().contains(view->actConnectDatabase));
+  // A row selected: the selection's commands come on, a later version's stays off.
+  ListAll();
+  ClickRow(0);
+  EXPECT_TRUE(main.findChild<QAction*>("actEditDBItems")->isEnabled());
+  EXPECT_FALSE(Later->isEnabled());
+}
+
+// ---- The library database file ---------------------------------------------------------------
+
+TEST_F(DBEView, ConnectTakesOnlyALibraryAndCreateNeverReplacesAFile) {
+  AddTrack("A");
+  Open();
+  const QString Original = settings->GetRecentDatabasePath();
+  const QString Text = sandbox.path() + "/notes.vdf";
+  {
+    QFile F(Text);
+    F.open(QIODevice::WriteOnly);
+    F.write("not a database");
+  }
+  const QString Other = sandbox.path() + "/other.vdf";
+  ASSERT_TRUE(runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1]).execute('CREATE TABLE t (x)')", {Other}).ran);
+  for (const QString& Refused : {Text, Other}) {
+    const QByteArray Before = Hash(Refused);
+    dialogs.openNames = {Refused};
+    view->actConnectDatabase->trigger();
+    EXPECT_TRUE(dialogs.shown.last().contains("is not a Vantor database")) << Refused.toStdString();
+    EXPECT_EQ(Hash(Refused), Before);
+    EXPECT_EQ(settings->GetRecentDatabasePath(), Original);
+  }
+  ListAll();
+  EXPECT_EQ(view->Container()->GetCount(), 1);
+
+  // Creating over an existing file is refused; a new name gets the library's tables.
+  const QByteArray Before = Hash(Other);
+  dialogs.saveNames = {Other};
+  view->actNewDB->trigger();
+  EXPECT_EQ(Hash(Other), Before);
+  EXPECT_EQ(settings->GetRecentDatabasePath(), Original);
+  const QString Fresh = sandbox.path() + "/fresh.vdf";
+  dialogs.saveNames = {Fresh};
+  view->actNewDB->trigger();
+  EXPECT_EQ(settings->GetRecentDatabasePath(), Fresh);
+  const PeerResult Tables = runPython(
+      "import sqlite3, sys\nprint(','.join(r[0] for r in sqlite3.connect(sys.argv[1]).execute("
+      "\"SELECT name FROM sqlite_master WHERE name IN ('tblCollections','tblAliases','tblDetail') ORDER BY name\")))",
+      {Fresh});
+  EXPECT_EQ(Tables.out.trimmed(), "tblAliases,tblCollections,tblDetail");
+  ListAll();
+  EXPECT_EQ(view->Container()->GetCount(), 0);
+
+  // Back to the first library: its tracks are there again.
+  dialogs.openNames = {Original};
+  view->actConnectDatabase->trigger();
+  EXPECT_EQ(settings->GetRecentDatabasePath(), Original);
+  ListAll();
+  EXPECT_EQ(view->Container()->GetCount(), 1);
 }
 
 // ---- A new playlist from a tree entry ----------------------------------------------------------
