@@ -121,7 +121,7 @@ std::unique_ptr<TAddToDataBaseBaseForm> TAddToDataBaseBaseForm::CreateWithFiles(
   auto form = std::make_unique<TAddToDataBaseBaseForm>(AOwner, General, Library);
   for (const QString& name : Files) {
     if (QFileInfo(name).isDir()) {
-      for (const QString& file : form->GatherAudioFiles(name)) form->AddToDatabaseAddFilesFrame1->AddEntry(file);
+      for (const QString& file : GatherAudioFiles(General, name, true)) form->AddToDatabaseAddFilesFrame1->AddEntry(file);
     } else {
       form->AddToDatabaseAddFilesFrame1->AddEntry(name);
     }
@@ -134,12 +134,16 @@ TAddToDataBaseBaseForm::TTargetChooser& TAddToDataBaseBaseForm::TargetChooser() 
   return chooser;
 }
 
-QStringList TAddToDataBaseBaseForm::GatherAudioFiles(const QString& Folder) const {
+QStringList TAddToDataBaseBaseForm::GatherAudioFiles(TGeneralDataModule* General, const QString& Folder,
+                                                     bool Recursive) {
   TGeneralDataModule own;
-  TGeneralDataModule& module = general_ ? *general_ : own;
+  TGeneralDataModule& module = General ? *General : own;
   module.ClearFiles();
   module.FileMask = kAudioMasks;
-  module.AddFilesOfTreeByMasks(Folder);
+  if (Recursive)
+    module.AddFilesOfTreeByMasks(Folder);
+  else
+    module.AddFilesOfFolderByMasks(Folder);
   const QStringList files = module.FileList;
   module.ClearFiles();
   return files;
@@ -259,7 +263,7 @@ void TAddToDataBaseBaseForm::actAddFilesExecute() {
 void TAddToDataBaseBaseForm::actAddDirectoriesExecute() {
   const QString folder = ChooseFolder ? ChooseFolder() : QString();
   if (!folder.isEmpty())
-    for (const QString& name : GatherAudioFiles(folder)) AddToDatabaseAddFilesFrame1->AddEntry(name);
+    for (const QString& name : GatherAudioFiles(general_, folder, true)) AddToDatabaseAddFilesFrame1->AddEntry(name);
   AddToDatabaseAddFilesFrame1->UpdateNextButton();
 }
 

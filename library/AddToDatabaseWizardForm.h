@@ -49,8 +49,9 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
   std::function<QStringList()> ChooseFiles;
   std::function<QString()> ChooseFolder;
 
-  // The audio files (by extension, in any letter case) of Folder and its subfolders.
-  QStringList GatherAudioFiles(const QString& Folder) const;
+  // The audio files (by extension, in any letter case) of Folder, with Recursive also of
+  // its subfolders, gathered by General (a module of its own when nullptr).
+  static QStringList GatherAudioFiles(TGeneralDataModule* General, const QString& Folder, bool Recursive);
 
   QStackedWidget* Pages;
   TAddToDataBaseWelcomeFrame* AddToDataBaseWelcomeFrame1;

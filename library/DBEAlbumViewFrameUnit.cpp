@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -167,6 +168,9 @@ TDBEAlbumViewFrame::TDBEAlbumViewFrame(QWidget* AOwner, IDatabaseExplorer* Explo
     modes->addAction(action);
   }
   actDBEAlbumView->setChecked(true);
+  // Captionless tool-bar buttons: shown by a picture, explained by their hints.
+  actDBEAlbumView->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  actDBEArtistView->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   for (QAction* action : {actAddDBPicture, actRemoveDBPicture, actViewOriginal, actRemoveAlbum})
     action->setEnabled(false);
 

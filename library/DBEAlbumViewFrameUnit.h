@@ -18,6 +18,8 @@
 // The frame calls back ExecuteQuery (the focused entry's tracks, never reusing), GetContainer
 // (to empty the list), PressAlbumListButton/PressArtistListButton on a mode switch,
 // UpdateHeaderCaption after every reload and ClearSummary after a location filter change.
+// PressAlbumListButton/PressArtistListButton only show the mode on the explorer's buttons;
+// they must not trigger actDBEAlbumView/actDBEArtistView again.
 
 #include <QFrame>
 #include <functional>

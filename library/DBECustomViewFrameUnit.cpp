@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +20,7 @@
 #include "core/TextHelpers.h"
 #include "core/VocabularyTables.h"
 #include "explorer/KZRContainer.h"
+#include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/SelectFieldsToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
@@ -54,23 +54,6 @@ QStringList CodeTexts(const QString& Column) {
   if (Column == QLatin1String("vbr_cbr")) return list(BitRateModeNames);
   if (Column == QLatin1String("rating")) return list(RatingNamesUnrated);
   return {};
-}
-
-QString NoFilter() { return QStringLiteral("<No Filter>"); }
-
-void FillFilterCombo(QComboBox* Combo, QStringList Names) {
-  const QSignalBlocker block(Combo);
-  Combo->clear();
-  Combo->addItem(NoFilter());
-  Names.sort(Qt::CaseInsensitive);
-  Combo->addItems(Names);
-  Combo->setCurrentIndex(0);
-}
-
-QStringList Names(platform::RowSet Rows) {
-  QStringList names;
-  while (Rows.next()) names << Rows.text(0);
-  return names;
 }
 
 const QString JoinedTables = QStringLiteral(
@@ -138,27 +121,15 @@ TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Exp
   VSTCustom->viewport()->installEventFilter(this);
   layout->addWidget(VSTCustom, 1);
 
-  auto* panel = new QWidget(this);
+  auto* panel = new TDBELibraryFilterPanel(this, Module_);
   panel->setObjectName(QStringLiteral("FilterPanel"));
-  auto* grid = new QGridLayout(panel);
-  auto addRow = [panel, grid](int Row, QLabel*& Label, QComboBox*& Combo, const QString& Caption, const char* Name) {
-    Label = new QLabel(Caption, panel);
-    Combo = new QComboBox(panel);
-    Combo->setObjectName(QLatin1String(Name));
-    Label->setBuddy(Combo);
-    grid->addWidget(Label, Row, 0);
-    grid->addWidget(Combo, Row, 1);
-  };
-  addRow(0, TypeLabel, TypeComboBox, QStringLiteral("&Library Type:"), "TypeComboBox");
-  addRow(1, SpecCollectionLabel, SpecCollectionComboBox, QStringLiteral("L&ibrary:"), "SpecCollectionComboBox");
-  addRow(2, SpecAliasLabel, SpecAliasComboBox, QStringLiteral("&Volume:"), "SpecAliasComboBox");
-  TypeComboBox->addItems({NoFilter(), QStringLiteral("Audio File Libraries"), QStringLiteral("Audio CD Libraries")});
-  TypeComboBox->setCurrentIndex(0);
-  FillFilterCombo(SpecCollectionComboBox, {});
-  FillFilterCombo(SpecAliasComboBox, {});
-  for (QWidget* w : std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel,
-                                                    SpecAliasComboBox})
-    w->setEnabled(false);
+  FilterPanel = panel;
+  TypeLabel = panel->TypeLabel;
+  TypeComboBox = panel->TypeComboBox;
+  SpecCollectionLabel = panel->SpecCollectionLabel;
+  SpecCollectionComboBox = panel->SpecCollectionComboBox;
+  SpecAliasLabel = panel->SpecAliasLabel;
+  SpecAliasComboBox = panel->SpecAliasComboBox;
   layout->addWidget(panel);
 
   DBECustomViewPopupMenu = new QMenu(this);
@@ -204,10 +175,9 @@ TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Exp
           [this](const QPoint& At) { DBECustomViewPopupMenu->popup(VSTCustom->viewport()->mapToGlobal(At)); });
   connect(VSTCustom->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDBECustomViewFrame::SelectionChanged);
-  connect(TypeComboBox, &QComboBox::currentIndexChanged, this, &TDBECustomViewFrame::TypeComboBoxChange);
-  connect(SpecCollectionComboBox, &QComboBox::currentIndexChanged, this,
-          &TDBECustomViewFrame::SpecCollectionComboBoxChange);
-  connect(SpecAliasComboBox, &QComboBox::currentIndexChanged, this, &TDBECustomViewFrame::SpecAliasComboBoxChange);
+  connect(panel, &TDBELibraryFilterPanel::TypeChanged, this, &TDBECustomViewFrame::TypeComboBoxChange);
+  connect(panel, &TDBELibraryFilterPanel::LibraryChanged, this, &TDBECustomViewFrame::SpecCollectionComboBoxChange);
+  connect(panel, &TDBELibraryFilterPanel::VolumeChanged, this, &TDBECustomViewFrame::SpecAliasComboBoxChange);
 
   SetLevels(Settings_ ? Settings_->GetDBECustomViewSettings() : QStringLiteral("Artist/Album"));
 }
@@ -266,6 +236,8 @@ void TDBECustomViewFrame::SetLevels(const QString& LevelText) {
   {
     const QSignalBlocker block(TypeComboBox);
     TypeComboBox->setCurrentIndex(0);
+    FilterPanel->RefillLibraries();
+    FilterPanel->ResetVolumes();
   }
   levelColumns_ = ParseViewLevels(LevelText);
 }
@@ -303,16 +275,16 @@ void TDBECustomViewFrame::ClearTree() {
 
 TItemQuery TDBECustomViewFrame::LibraryFilter() const {
   TItemQuery filter;
-  const int type = TypeComboBox->currentIndex();
-  if (type <= 0) return filter;
+  const int type = FilterPanel->LibraryType();
+  if (type < 0) return filter;
   filter.Condition = QStringLiteral("tblCollections.CollectionType = ?");
-  filter.Values << type - 1;
-  if (SpecCollectionComboBox->currentIndex() > 0) {
+  filter.Values << type;
+  if (const QString library = FilterPanel->ChosenLibrary(); !library.isEmpty()) {
     filter.Condition += QStringLiteral(" AND tblCollections.DisplayName = ?");
-    filter.Values << SpecCollectionComboBox->currentText();
-    if (SpecAliasComboBox->currentIndex() > 0) {
+    filter.Values << library;
+    if (const QString volume = FilterPanel->ChosenVolume(); !volume.isEmpty()) {
       filter.Condition += QStringLiteral(" AND tblAliases.DisplayName = ?");
-      filter.Values << SpecAliasComboBox->currentText();
+      filter.Values << volume;
     }
   }
   filter.Condition = u'(' + filter.Condition + u')';
@@ -494,19 +466,13 @@ void TDBECustomViewFrame::actCustomizeDBViewExecute() {
 }
 
 void TDBECustomViewFrame::TypeComboBoxChange() {
-  FillFilterCombo(SpecAliasComboBox, {});
+  FilterPanel->ResetVolumes();
   FillLibraryFilter(true);
   if (Explorer_) Explorer_->ClearSummary();
 }
 
 void TDBECustomViewFrame::SpecCollectionComboBoxChange() {
-  QStringList volumes;
-  if (SpecCollectionComboBox->currentIndex() > 0 && Module_)
-    volumes = Names(Module_->Database().query(
-        QStringLiteral("SELECT tblAliases.DisplayName FROM tblCollections INNER JOIN tblAliases ON "
-                       "tblCollections.collection_id = tblAliases.collection_id WHERE tblCollections.DisplayName = ?"),
-        {SpecCollectionComboBox->currentText()}));
-  FillFilterCombo(SpecAliasComboBox, volumes);
+  FilterPanel->RefillVolumes();
   FillLibraryFilter(false);
   if (Explorer_) Explorer_->ClearSummary();
 }
@@ -517,17 +483,7 @@ void TDBECustomViewFrame::SpecAliasComboBoxChange() {
 }
 
 void TDBECustomViewFrame::FillLibraryFilter(bool Refill) {
-  const int type = TypeComboBox->currentIndex();
-  if (Refill) {
-    QStringList names;
-    if (type > 0 && Module_)
-      names = Names(Module_->Database().query(
-          QStringLiteral("SELECT DISTINCT DisplayName FROM tblCollections WHERE CollectionType = ?"), {type - 1}));
-    FillFilterCombo(SpecCollectionComboBox, names);
-    for (QWidget* w : std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel,
-                                                      SpecAliasComboBox})
-      w->setEnabled(type > 0);
-  }
+  if (Refill) FilterPanel->RefillLibraries();
   selectedPath_.clear();
   BuildTree();
 }

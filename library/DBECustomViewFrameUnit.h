@@ -36,6 +36,7 @@ class QMenu;
 class QModelIndex;
 class QToolBar;
 class QTreeView;
+class TDBELibraryFilterPanel;
 class TDBETreeModel;
 struct TDBETreeNode;
 class TRegVantor;
@@ -79,6 +80,7 @@ class TDBECustomViewFrame : public QWidget, public IExplorerSubView {
   TDBETreeModel* Model;
   QToolBar* FilterToolBar;
   QButtonGroup* FilterButtons;  // the 38 first-character buttons, id = tag
+  TDBELibraryFilterPanel* FilterPanel;
   QLabel* TypeLabel;
   QComboBox* TypeComboBox;
   QLabel* SpecCollectionLabel;

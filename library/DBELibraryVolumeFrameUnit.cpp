@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
@@ -12,6 +11,7 @@
 #include "core/MainFormCommands.h"
 #include "core/RegVantor.h"
 #include "explorer/KZRContainer.h"
+#include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/ItemQuery.h"
 #include "library/VantorDataModule.h"
@@ -22,24 +22,6 @@ constexpr int AudioFileLibraryImage = 4;
 constexpr int AudioCDLibraryImage = 5;
 constexpr int AudioCDVolumeImage = 14;
 constexpr int VolumeImages[] = {7, 8, 9};
-
-QString NoFilter() { return QStringLiteral("<No Filter>"); }
-
-// Fills a filter combo with "<No Filter>" and the sorted names, showing "<No Filter>".
-void FillFilterCombo(QComboBox* Combo, QStringList Names) {
-  const QSignalBlocker block(Combo);
-  Combo->clear();
-  Combo->addItem(NoFilter());
-  Names.sort(Qt::CaseInsensitive);
-  Combo->addItems(Names);
-  Combo->setCurrentIndex(0);
-}
-
-QStringList Names(platform::RowSet Rows) {
-  QStringList names;
-  while (Rows.next()) names << Rows.text(0);
-  return names;
-}
 }  // namespace
 
 TDBELibraryVolumeFrame::TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplorer* Explorer,
@@ -72,26 +54,14 @@ TDBELibraryVolumeFrame::TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplore
   LibraryVolumeTree->installEventFilter(this);
   layout->addWidget(LibraryVolumeTree, 1);
 
-  rmPanel1 = new QWidget(this);
+  rmPanel1 = new TDBELibraryFilterPanel(this, Module_);
   rmPanel1->setObjectName(QStringLiteral("rmPanel1"));
-  auto* grid = new QGridLayout(rmPanel1);
-  auto addRow = [this, grid](int Row, QLabel*& Label, QComboBox*& Combo, const QString& Caption, const char* Name) {
-    Label = new QLabel(Caption, rmPanel1);
-    Combo = new QComboBox(rmPanel1);
-    Combo->setObjectName(QLatin1String(Name));
-    Label->setBuddy(Combo);
-    grid->addWidget(Label, Row, 0);
-    grid->addWidget(Combo, Row, 1);
-  };
-  addRow(0, TypeLabel, TypeComboBox, QStringLiteral("&Library Type:"), "TypeComboBox");
-  addRow(1, SpecCollectionLabel, SpecCollectionComboBox, QStringLiteral("L&ibrary:"), "SpecCollectionComboBox");
-  addRow(2, SpecAliasLabel, SpecAliasComboBox, QStringLiteral("&Volume:"), "SpecAliasComboBox");
-  TypeComboBox->addItems({NoFilter(), QStringLiteral("Audio File Libraries"), QStringLiteral("Audio CD Libraries")});
-  FillFilterCombo(SpecCollectionComboBox, {});
-  FillFilterCombo(SpecAliasComboBox, {});
-  for (QWidget* w : std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel,
-                                                    SpecAliasComboBox})
-    w->setEnabled(false);
+  TypeLabel = rmPanel1->TypeLabel;
+  TypeComboBox = rmPanel1->TypeComboBox;
+  SpecCollectionLabel = rmPanel1->SpecCollectionLabel;
+  SpecCollectionComboBox = rmPanel1->SpecCollectionComboBox;
+  SpecAliasLabel = rmPanel1->SpecAliasLabel;
+  SpecAliasComboBox = rmPanel1->SpecAliasComboBox;
   layout->addWidget(rmPanel1);
 
   auto makeAction = [this](const char* Name, const QString& Caption) {
@@ -110,10 +80,10 @@ TDBELibraryVolumeFrame::TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplore
   connect(actAddDirectories, &QAction::triggered, this, &TDBELibraryVolumeFrame::actAddDirectoriesExecute);
   connect(actNewVolume, &QAction::triggered, this, &TDBELibraryVolumeFrame::actNewVolumeExecute);
   connect(actClearContents, &QAction::triggered, this, &TDBELibraryVolumeFrame::actClearContentsExecute);
-  connect(TypeComboBox, &QComboBox::currentIndexChanged, this, &TDBELibraryVolumeFrame::TypeComboBoxChange);
-  connect(SpecCollectionComboBox, &QComboBox::currentIndexChanged, this,
+  connect(rmPanel1, &TDBELibraryFilterPanel::TypeChanged, this, &TDBELibraryVolumeFrame::TypeComboBoxChange);
+  connect(rmPanel1, &TDBELibraryFilterPanel::LibraryChanged, this,
           &TDBELibraryVolumeFrame::SpecCollectionComboBoxChange);
-  connect(SpecAliasComboBox, &QComboBox::currentIndexChanged, this, &TDBELibraryVolumeFrame::SpecAliasComboBoxChange);
+  connect(rmPanel1, &TDBELibraryFilterPanel::VolumeChanged, this, &TDBELibraryVolumeFrame::SpecAliasComboBoxChange);
   connect(LibraryVolumeTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDBELibraryVolumeFrame::SelectionChanged);
 }
@@ -144,12 +114,12 @@ void TDBELibraryVolumeFrame::FillLibraries() {
   if (!Module_) return;
   QString sql = QStringLiteral("SELECT collection_id, DisplayName, CollectionType FROM tblCollections");
   QVariantList values;
-  if (SpecCollectionComboBox->currentIndex() > 0) {
+  if (!rmPanel1->ChosenLibrary().isEmpty()) {
     sql += QStringLiteral(" WHERE DisplayName = ?");
-    values << SpecCollectionComboBox->currentText();
-  } else if (TypeComboBox->currentIndex() > 0) {
+    values << rmPanel1->ChosenLibrary();
+  } else if (rmPanel1->LibraryType() >= 0) {
     sql += QStringLiteral(" WHERE CollectionType = ?");
-    values << TypeComboBox->currentIndex() - 1;
+    values << rmPanel1->LibraryType();
   }
   sql += QStringLiteral(" ORDER BY CollectionType, DisplayName COLLATE NOCASE_U");
   platform::Command command = Module_->Database().prepare(sql);
@@ -174,12 +144,12 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBELibraryVolumeFrame::LoadChildren(
   if (Node->Kind == 0) {
     const bool audioFiles = Node->ImageIndex == AudioFileLibraryImage;
     QString sql = QStringLiteral("SELECT alias_id, DisplayName, IconIndex FROM tblAliases WHERE collection_id = ?");
-    const bool oneVolume = SpecAliasComboBox->currentIndex() > 0;
+    const bool oneVolume = !rmPanel1->ChosenVolume().isEmpty();
     if (oneVolume) sql += QStringLiteral(" AND DisplayName = ?");
     sql += QStringLiteral(" ORDER BY DisplayName COLLATE NOCASE_U");
     platform::Command command = db.prepare(sql);
     command.bind(1, Node->ID);
-    if (oneVolume) command.bind(2, SpecAliasComboBox->currentText());
+    if (oneVolume) command.bind(2, rmPanel1->ChosenVolume());
     platform::RowSet rows = command.query();
     while (rows.next()) {
       auto child = std::make_unique<TDBETreeNode>();
@@ -371,27 +341,13 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
 }
 
 void TDBELibraryVolumeFrame::TypeComboBoxChange() {
-  {
-    const QSignalBlocker block(SpecAliasComboBox);
-    SpecAliasComboBox->setCurrentIndex(0);
-  }
+  rmPanel1->ResetVolumes();
   ResetFilters(true);
   if (Explorer_) Explorer_->ClearSummary();
 }
 
 void TDBELibraryVolumeFrame::SpecCollectionComboBoxChange() {
-  QStringList volumes;
-  const bool chosen = SpecCollectionComboBox->currentIndex() > 0;
-  if (chosen && Module_)
-    volumes = Names(Module_->Database().query(
-        QStringLiteral("SELECT tblAliases.DisplayName FROM tblCollections INNER JOIN tblAliases ON "
-                       "tblCollections.collection_id = tblAliases.collection_id WHERE tblCollections.DisplayName = ?"),
-        {SpecCollectionComboBox->currentText()}));
-  FillFilterCombo(SpecAliasComboBox, volumes);
-  if (!chosen) {
-    const QSignalBlocker block(SpecAliasComboBox);
-    SpecAliasComboBox->clear();
-  }
+  rmPanel1->RefillVolumes();
   ResetFilters(false);
   if (Explorer_) Explorer_->ClearSummary();
 }
@@ -402,17 +358,7 @@ void TDBELibraryVolumeFrame::SpecAliasComboBoxChange() {
 }
 
 void TDBELibraryVolumeFrame::ResetFilters(bool Refill) {
-  const int type = TypeComboBox->currentIndex();
-  if (Refill) {
-    QStringList names;
-    if (type > 0 && Module_)
-      names = Names(Module_->Database().query(
-          QStringLiteral("SELECT DISTINCT DisplayName FROM tblCollections WHERE CollectionType = ?"), {type - 1}));
-    FillFilterCombo(SpecCollectionComboBox, names);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel,
-                                                    SpecAliasComboBox})
-    w->setEnabled(type > 0);
+  if (Refill) rmPanel1->RefillLibraries();
   FillLibraries();
   EmptyResultList();
 }

@@ -33,6 +33,7 @@ class QLabel;
 class QMimeData;
 class QModelIndex;
 class QTreeView;
+class TDBELibraryFilterPanel;
 class TDBETreeModel;
 struct TDBETreeNode;
 class TRegVantor;
@@ -70,7 +71,7 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   // ---- Components
   QTreeView* LibraryVolumeTree;
   TDBETreeModel* Model;
-  QWidget* rmPanel1;
+  TDBELibraryFilterPanel* rmPanel1;
   QLabel* TypeLabel;
   QComboBox* TypeComboBox;
   QLabel* SpecCollectionLabel;

@@ -14,49 +14,14 @@
 
 namespace {
 
-class LibraryVolumeTree : public SmallLibrary {
+class LibraryVolumeTree : public ExplorerTree<TDBELibraryVolumeFrame> {
  protected:
   void SetUp() override {
     SmallLibrary::SetUp();
-    explorer = std::make_unique<FakeExplorer>(module->Database());
-    frame = std::make_unique<TDBELibraryVolumeFrame>(nullptr, explorer.get(), module.get(), settings.get(), &mainForm);
-    tree = frame->findChild<QTreeView*>("LibraryVolumeTree");
-    ASSERT_NE(tree, nullptr);
-    explorer->tree = tree;
-    frame->resize(400, 600);
-    frame->show();
+    Open("LibraryVolumeTree");
     frame->Activate();
   }
-  void TearDown() override {
-    frame.reset();
-    EXPECT_EQ(Peer("schema"), schemaBefore) << "the schema changed";
-    SmallLibrary::TearDown();
-  }
 
-  QAbstractItemModel* model() const { return tree->model(); }
-  // The children of a node, opened as the user would.
-  QStringList Texts(const QModelIndex& parent) const {
-    if (parent.isValid()) tree->expand(parent);
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
-    return texts;
-  }
-  QModelIndex Find(const QStringList& path) {
-    QModelIndex at;
-    for (const QString& text : path) {
-      if (at.isValid()) {
-        tree->expand(at);
-        QCoreApplication::processEvents();
-      }
-      QModelIndex next;
-      for (int i = 0; i < model()->rowCount(at); ++i)
-        if (model()->index(i, 0, at).data().toString() == text) next = model()->index(i, 0, at);
-      EXPECT_TRUE(next.isValid()) << text.toStdString() << " not under " << at.data().toString().toStdString();
-      at = next;
-    }
-    return at;
-  }
   void Select(const QModelIndex& index) { tree->setCurrentIndex(index); }
 
   // Drops drag data on a node with or without Ctrl; whether the tree took it.
@@ -76,9 +41,6 @@ class LibraryVolumeTree : public SmallLibrary {
     return drop.isAccepted();
   }
 
-  std::unique_ptr<FakeExplorer> explorer;
-  std::unique_ptr<TDBELibraryVolumeFrame> frame;
-  QTreeView* tree = nullptr;
 };
 
 }  // namespace
@@ -228,4 +190,18 @@ TEST_F(LibraryVolumeTree, LibraryTypeAndLibraryFilters) {
   EXPECT_EQ(Texts(Find({"L"})), (QStringList{"V", "W"}));
   volume->setCurrentIndex(volume->findText("W"));
   EXPECT_EQ(Texts(Find({"L"})), QStringList{"W"});
+}
+
+TEST_F(LibraryVolumeTree, ANewChoiceWhileTheListLoadsIsRefused) {
+  const QModelIndex y = Find({"L", "V", "Y"});
+  tree->setCurrentIndex(y);
+  const size_t queries = explorer->queries.size();
+  explorer->list->SetBusy(true);
+  tree->setCurrentIndex(Find({"L", "W"}));
+  EXPECT_EQ(tree->currentIndex(), y);
+  EXPECT_EQ(explorer->queries.size(), queries);
+  explorer->list->SetBusy(false);
+  tree->setCurrentIndex(Find({"L", "W"}));
+  EXPECT_EQ(explorer->queries.size(), queries + 1);
+  EXPECT_EQ(explorer->queries.back().Values, QVariantList{int(w)});
 }

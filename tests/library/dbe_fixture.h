@@ -3,6 +3,7 @@
 // that runs their item queries into a real result list, and python3's sqlite3 module as
 // the peer that says which rows a value matches and what the schema is.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -71,6 +72,29 @@ class FakeExplorer : public IDatabaseExplorer {
   int summaryClears = 0, reloads = 0, headerUpdates = 0, resets = 0;
 };
 
+// Opens a tree's entries as the user would and finds them by their texts.
+struct TreeWalk {
+  QTreeView* tree = nullptr;
+
+  QAbstractItemModel* model() const { return tree->model(); }
+  QStringList Texts(const QModelIndex& parent) const {
+    if (parent.isValid()) tree->expand(parent);
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
+    return texts;
+  }
+  QModelIndex Find(const QStringList& path) const {
+    QModelIndex at;
+    for (const QString& text : path) {
+      const int row = int(Texts(at).indexOf(text));
+      EXPECT_GE(row, 0) << text.toStdString() << " not under " << at.data().toString().toStdString();
+      at = row < 0 ? QModelIndex() : model()->index(row, 0, at);
+    }
+    return at;
+  }
+};
+
 // Texts that must stay data wherever they go.
 inline const QStringList& HostileTexts() {
   static const QStringList texts{"O'Brien", "a'); DROP TABLE tblDetail;--", "%_", QString::fromUtf8("é€")};
@@ -113,7 +137,8 @@ class SmallLibrary : public LibraryDatabase {
 
   // Asks python3's sqlite3 module: "schema" gives the schema; "match <column> <value>
   // [volume]" the ids whose column equals the value as the library compares texts
-  // (Unicode case-blind), "" matching NULL too; "count <volume>" the rows of a volume.
+  // (Unicode case-blind), "" matching NULL too; "count <volume>" the rows of a volume;
+  // "volumes <library>" and "libraries" the stored names.
   QString Peer(const QString& mode, const QStringList& args = {}) {
     static const char* script = R"(
 import json, sqlite3, sys
@@ -121,6 +146,10 @@ db = sqlite3.connect(sys.argv[1])
 mode = sys.argv[2]
 if mode == "schema":
     print(json.dumps(db.execute("SELECT type, name, sql FROM sqlite_master ORDER BY name").fetchall()))
+elif mode == "volumes":
+    print(json.dumps([r[0] for r in db.execute("SELECT DisplayName FROM tblAliases WHERE collection_id = ? ORDER BY alias_id", (int(sys.argv[3]),))]))
+elif mode == "libraries":
+    print(json.dumps([r[0] for r in db.execute("SELECT DisplayName FROM tblCollections ORDER BY collection_id")]))
 elif mode == "count":
     print(db.execute("SELECT count(*) FROM tblDetail WHERE alias_id = ?", (int(sys.argv[3]),)).fetchone()[0])
 elif mode == "match":
@@ -149,10 +178,45 @@ elif mode == "match":
     return ids;
   }
   int PeerCount(qint64 volume) { return Peer("count", {QString::number(volume)}).toInt(); }
+  QStringList PeerNames(const QString& mode, qint64 library = 0) {
+    QStringList names;
+    for (const QJsonValue& n : QJsonDocument::fromJson(Peer(mode, {QString::number(library)}).toUtf8()).array())
+      names << n.toString();
+    return names;
+  }
 
   std::unique_ptr<TVantorDataModule> module;
   qint64 files = 0, v = 0, w = 0, cds = 0, disc = 0;
   int fileCounter = 0;
   QString schemaBefore;
   FakeMainForm mainForm;
+};
+
+// One of the explorer's own trees, shown over the small library with the fake explorer; the
+// schema must be the same when the test ends.
+template <class Frame>
+class ExplorerTree : public SmallLibrary {
+ protected:
+  void Open(const char* treeName) {
+    explorer = std::make_unique<FakeExplorer>(module->Database());
+    frame = std::make_unique<Frame>(nullptr, explorer.get(), module.get(), settings.get(), &mainForm);
+    tree = frame->template findChild<QTreeView*>(QLatin1String(treeName));
+    ASSERT_NE(tree, nullptr);
+    explorer->tree = tree;
+    frame->resize(400, 600);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    EXPECT_EQ(Peer("schema"), schemaBefore) << "the schema changed";
+    SmallLibrary::TearDown();
+  }
+
+  QAbstractItemModel* model() const { return tree->model(); }
+  QStringList Texts(const QModelIndex& parent) const { return TreeWalk{tree}.Texts(parent); }
+  QModelIndex Find(const QStringList& path) const { return TreeWalk{tree}.Find(path); }
+
+  std::unique_ptr<FakeExplorer> explorer;
+  std::unique_ptr<Frame> frame;
+  QTreeView* tree = nullptr;
 };
