@@ -21,6 +21,7 @@
 #include "core/SettingsInstaller.h"
 #include "core/SummaryFrameUnit.h"
 #include "explorer/KZRContainer.h"
+#include "explorer/QuickTagEditorFrame.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
 #include "library/NewCollectionToolBaseFormUnit.h"
@@ -52,7 +53,9 @@ class HeaderWatch : public FakeMainForm {
  public:
   QString header;
   QStringList tasks;
+  TQuickTagEditorFrame* editor = nullptr;
   void SetHeaderText(const QString& Text) override { header = Text; }
+  TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return editor; }
   void ClearTaskShortcuts() override { tasks.clear(); }
   void AddTaskShortcut(QAction* Action) override { tasks << Action->objectName(); }
 };
@@ -201,6 +204,26 @@ TEST_F(DBEView, ViewButtonsSwitchTheSubViewWithExactlyItsToolBar) {
   EXPECT_EQ(Search->toolTip(), TMainFormCommands::NotAvailableText());
   view->actSearchView->trigger();
   EXPECT_EQ(view->GetViewMode(), 1);
+}
+
+TEST_F(DBEView, QuickTagEditorPageTakesTheWindowsEditorAndGivesItBack) {
+  const QString File = CopyStream("q.mp3");
+  AddTrack("Q", "q.mp3");
+  auto Editor = std::make_unique<TQuickTagEditorFrame>(nullptr, &main);
+  main.editor = Editor.get();
+  settings->SetDBELastPage(5);
+  Open();
+  EXPECT_EQ(view->GetViewMode(), 5);
+  EXPECT_EQ(Editor->parentWidget(), view->QuickTagEditorPage);
+  EXPECT_TRUE(Find<QToolBar>("QTEToolBar")->isVisible());
+  EXPECT_NE(Find<QWidget>("ApplyToolButton"), nullptr);
+  EXPECT_EQ(main.header, "");
+  // The list keeps its rows in this mode; a selected row goes into the editor.
+  ListAll();
+  ClickRow(0);
+  EXPECT_EQ(Editor->GetFileName(), File);
+  view.reset();
+  EXPECT_EQ(Editor->parentWidget(), nullptr);
 }
 
 // ---- Header captions -----------------------------------------------------------------------------
