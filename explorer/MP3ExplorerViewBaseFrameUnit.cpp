@@ -24,6 +24,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
+#include "core/ViewPanes.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
@@ -489,11 +490,7 @@ void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor
 }
 
 void TMP3ExplorerViewBaseFrame::ApplyPaneSizes() {
-  const int Total = std::max(width(), SplitterRestoreWidth + 200);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
-  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
-  const int Oquin = OquinHeight_ > CollapsedSize ? OquinHeight_ : 0;
-  LeftSplitter_->setSizes({Height - Oquin, Oquin});
+  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
 }
 
 void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
@@ -506,31 +503,25 @@ void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
 
 // ---- Panes -------------------------------------------------------------------------------
 
-int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
 
 void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
-  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
-  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
-  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 int TMP3ExplorerViewBaseFrame::OquinHeight() const {
-  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (OquinHeight_ > CollapsedSize ? OquinHeight_ : 0);
+  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
 }
 
-bool TMP3ExplorerViewBaseFrame::SummaryShown() const {
-  return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
-}
+bool TMP3ExplorerViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
 
-void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) {
-  SummaryFrame->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0);
-}
+void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
 
 void TMP3ExplorerViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 

@@ -26,6 +26,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
+#include "core/ViewPanes.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
@@ -626,12 +627,7 @@ void TDBEViewBaseFrame::ReadSettings() {
 }
 
 void TDBEViewBaseFrame::ApplyPaneSizes() {
-  const int Total = std::max(width(), SplitterRestoreWidth + 200);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
-  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
-  const int Oquin = OquinHeight_ > CollapsedSize ? OquinHeight_ : 0;
-  if (Oquin == 0) OquinHeight_ = 100;  // the height the closed panel opens to
-  LeftSplitter_->setSizes({Height - Oquin, Oquin});
+  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
 }
 
 void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
@@ -642,29 +638,25 @@ void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
   }
 }
 
-int TDBEViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+int TDBEViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
 
 void TDBEViewBaseFrame::ExpandSplitter() {
-  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 void TDBEViewBaseFrame::CollapseSplitter() {
-  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
-  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 int TDBEViewBaseFrame::OquinHeight() const {
-  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (OquinHeight_ > CollapsedSize ? OquinHeight_ : 0);
+  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
 }
 
-bool TDBEViewBaseFrame::SummaryShown() const { return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0; }
+bool TDBEViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
 
-void TDBEViewBaseFrame::SetSummaryShown(bool Shown) {
-  SummaryFrame->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0);
-}
+void TDBEViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
 
 void TDBEViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 
