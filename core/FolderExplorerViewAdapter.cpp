@@ -59,6 +59,10 @@ bool TFolderExplorerViewAdapter::SidePaneShowsQuickTagEditor() {
   return View_->LeftPageKind() == TMP3ExplorerViewBaseFrame::PageQuickTagEditor;
 }
 
+QWidget* TFolderExplorerViewAdapter::QuickTagEditorPanel() {
+  return SidePaneShowsQuickTagEditor() ? View_->LeftPagesPanel : nullptr;
+}
+
 void TFolderExplorerViewAdapter::FillTaskShortcuts() { View_->SetupOutlookTasks(); }
 void TFolderExplorerViewAdapter::UpdateHeaderCaption() { View_->RefreshHeaderCaption(); }
 void TFolderExplorerViewAdapter::Refresh() { View_->AudioExplorerTreeFrame1->actRefreshExecute(); }

@@ -28,8 +28,9 @@ class TFolderExplorerViewAdapter : public TMainFormFolderView {
   void SetShortcutsButton(bool) override {}  // the view's button is bound to the window's action
   void SetGridLines(bool Shown) override;
   bool SidePaneShowsQuickTagEditor() override;
-  // The view takes the quick tag editor into its side pane itself.
-  QWidget* QuickTagEditorPanel() override { return nullptr; }
+  // The view takes the quick tag editor into its side pane itself when its page is chosen;
+  // while that page is shown the editor comes back here from another view that had it.
+  QWidget* QuickTagEditorPanel() override;
   QWidget* RendererPanel() override;
   void FillTaskShortcuts() override;
   void UpdateHeaderCaption() override;

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "core/MainFormView.h"
+#include "explorer/QuickTagEditorFrame.h"
 #include "core/OutlookBarUnit.h"
 #include "core/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -98,6 +99,25 @@ TEST_F(MainWindowLifeCycle, TheDatabaseExplorerOpensOnItsCommandAndAnswersForIts
   EXPECT_EQ(form->GetDatabaseViewMode(), 4);
   form->actCreateMP3ExplorerViewExecute();
   EXPECT_EQ(form->GetDatabaseViewMode(), 0);
+}
+
+TEST_F(MainWindowLifeCycle, TheQuickTagEditorFollowsTheViewThatShowsIt) {
+  auto form = Open();
+  QWidget* folderView = Named<QWidget>(*form, "MP3ExplorerViewBaseFrame");
+  ASSERT_NE(folderView, nullptr);
+  Named<QAction>(*form, "miView2")->trigger();  // the folder explorer's quick tag editor
+  ASSERT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateDBExplorerViewExecute();
+  QWidget* databaseView = Named<QWidget>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(databaseView, nullptr);
+  Named<QAction>(*form, "miView5")->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 5);
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateMP3ExplorerViewExecute();
+  EXPECT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  EXPECT_TRUE(form->GetQuickTagEditorFrame()->isVisibleTo(folderView));
+  form->actCreateDBExplorerViewExecute();
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
 }
 
 TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneIsClamped) {
