@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -477,6 +478,32 @@ TEST_F(DBEView, RemoveFromDatabaseIsAllRowsOrNone) {
   view->Container()->SelectAll();
   view->actDelete->trigger();
   EXPECT_EQ(Peer("rows").size(), 3);
+}
+
+TEST_F(DBEView, RereadingTagsIsAllRowsOrNone) {
+  const QString A = CopyStream("a.mp3"), B = CopyStream("b.mp3");
+  AddTrack("Old", "a.mp3");
+  AddTrack("Old", "b.mp3");
+  Open();
+  ListAll();
+  view->Container()->SelectAll();
+  const auto sizes = [&] {
+    QList<qint64> Sizes;
+    platform::RowSet Rows = module->Database().query("SELECT filesize FROM tblDetail ORDER BY id");
+    while (Rows.next()) Sizes << Rows.integer(0);
+    return Sizes;
+  };
+  module->Database().execute(
+      "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tblDetail WHEN old.filename = 'b.mp3' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  view->RereadSelectedTags();
+  EXPECT_EQ(sizes(), (QList<qint64>{1000, 1000}));
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.shown.last().contains("refused"));
+  module->Database().execute("DROP TRIGGER refuse");
+  view->Container()->SelectAll();
+  view->RereadSelectedTags();
+  EXPECT_EQ(sizes(), (QList<qint64>{QFileInfo(A).size(), QFileInfo(B).size()}));
 }
 
 TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
