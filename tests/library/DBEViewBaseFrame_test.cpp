@@ -546,6 +546,27 @@ TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
   }
 }
 
+TEST_F(DBEView, MoveUpAndDownFollowTheSelection) {
+  for (const char* Artist : {"A", "B", "C"}) AddTrack(Artist);
+  Open();
+  ListAll();
+  const auto order = [&] {
+    QString Text;
+    for (int Row = 0; Row < 3; ++Row) Text += view->Container()->Model()->Node(Row)->Data.Artist;
+    return Text;
+  };
+  ClickRow(1);
+  EXPECT_TRUE(view->actMoveUp->isEnabled());
+  EXPECT_TRUE(view->actMoveDown->isEnabled());
+  view->actMoveUp->trigger();
+  EXPECT_EQ(order(), "BAC");
+  EXPECT_FALSE(view->actMoveUp->isEnabled());
+  view->actMoveDown->trigger();
+  view->actMoveDown->trigger();
+  EXPECT_EQ(order(), "ACB");
+  EXPECT_FALSE(view->actMoveDown->isEnabled());
+}
+
 // ---- The player, the window's menus and tasks ---------------------------------------------------
 
 TEST_F(DBEView, PlayerWalksTheListFromTheFocusedRow) {
@@ -631,6 +652,14 @@ TEST_F(DBEView, ConnectTakesOnlyALibraryAndCreateNeverReplacesAFile) {
   EXPECT_EQ(Tables.out.trimmed(), "tblAliases,tblCollections,tblDetail");
   ListAll();
   EXPECT_EQ(view->Container()->GetCount(), 0);
+
+  // An older library file is taken and brought up to date.
+  const QString Old = sandbox.path() + "/old.vdf";
+  MakeLibraryFile(Old, OldShape());
+  dialogs.openNames = {Old};
+  view->actConnectDatabase->trigger();
+  EXPECT_EQ(settings->GetRecentDatabasePath(), Old);
+  EXPECT_TRUE(module->Database().tableExists("tblMix"));
 
   // Back to the first library: its tracks are there again.
   dialogs.openNames = {Original};
