@@ -58,7 +58,10 @@ void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) {
 
 void TDBEViewBaseFrame::ApplyCommandStates() {
   const TDBESelectionFacts Facts = TDBESelectionFacts::Of(*Container_);
-  for (const auto& [Name, Enabled] : TDBESummary::CommandStates(Facts)) SetCommandEnabled(Name, Enabled);
+  // While the libraries tree is what the user works in, "Remove From Database" is its node's.
+  const bool TreeOwnsDelete = ViewMode_ == DBEViewState::ModeAdvanced && !ListActive_;
+  for (const auto& [Name, Enabled] : TDBESummary::CommandStates(Facts))
+    if (!(TreeOwnsDelete && Name == QLatin1String("actDelete"))) SetCommandEnabled(Name, Enabled);
   DBEListView->setContextMenuPolicy(Facts.TopLevel ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 

@@ -102,6 +102,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   ReadSettings();
   DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   SummaryFrame->ShowNoSelection();
+  ApplyCommandStates();
   SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0),
                           !NotAvailable(actSearchView)));
 }
@@ -780,6 +781,8 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query, bool Append) {
   // A press of a filter button stays in force for every fill of the list.
   QuickFilter.Apply(*Container_);
   UpdateHeaderCaption();
+  // A new list has nothing selected: the commands on selected rows start off.
+  ApplyCommandStates();
 }
 
 void TDBEViewBaseFrame::ExecuteQuery(const TItemQuery& Query, bool Reuse) {

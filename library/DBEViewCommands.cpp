@@ -200,6 +200,8 @@ void TDBEViewBaseFrame::RereadSelectedTags() {
 }
 
 void TDBEViewBaseFrame::EnableFileActions(bool Enabled, int NodeType, int) {
+  // The tree asks when one of its nodes was chosen: it is what the user works in now.
+  ListActive_ = false;
   for (const char* Name : {"actATE", "actLyrics3TagEditor", "actDTEWizard", "actSyncTags", "actExtractTags",
                            "actImportTags", "actCopyFiles", "actMoveFiles", "actDeleteFiles"})
     SetCommandEnabled(QLatin1String(Name), Enabled);

@@ -729,6 +729,12 @@ TEST_F(DBEView, TreeNodesDriveListHeaderTotalsAndCommands) {
     EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), QStringLiteral("Files: %1").arg(C.Files)) << C.Header;
     EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), QStringLiteral("Total Size: %1 MB").arg(5 * C.Files)) << C.Header;
   }
+  // A node chosen after a click into the list takes "Remove From Database" back to the tree.
+  ClickRow(0);
+  EXPECT_TRUE(view->ListIsActive());
+  SelectNode({"L", "V"});
+  EXPECT_FALSE(view->ListIsActive());
+  EXPECT_TRUE(view->actDelete->isEnabled());
   // "Recurse" on the library lists all of its tracks.
   SelectNode({"L"});
   view->actReadAliasContents->trigger();
