@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/PropertyRows.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -15,8 +16,7 @@
 
 TAliasPropertiesToolBaseForm* TAliasPropertiesToolBaseForm::Instance = nullptr;
 
-TAliasPropertiesToolBaseForm::TAliasPropertiesToolBaseForm(QWidget* AOwner, TVantorDataModule* Module,
-                                                           qint64 VolumeID)
+TAliasPropertiesToolBaseForm::TAliasPropertiesToolBaseForm(QWidget* AOwner, TVantorDataModule* Module, qint64 VolumeID)
     : TToolBaseForm(AOwner), Module_(Module), volumeID_(VolumeID) {
   Instance = this;
   setWindowTitle(QStringLiteral("Volume Properties"));
@@ -34,15 +34,9 @@ TAliasPropertiesToolBaseForm::TAliasPropertiesToolBaseForm(QWidget* AOwner, TVan
   generalForm->addRow(QStringLiteral("Icon:"), IconComboBox);
   auto* stats = new QGroupBox(QStringLiteral("Statistics"), content);
   auto* statsForm = new QFormLayout(stats);
-  NumItemsLabel = new QLabel(stats);
-  NumItemsLabel->setObjectName(QStringLiteral("NumItemsLabel"));
-  CreatedLabel = new QLabel(stats);
-  CreatedLabel->setObjectName(QStringLiteral("CreatedLabel"));
-  SynchronizedLabel = new QLabel(stats);
-  SynchronizedLabel->setObjectName(QStringLiteral("SynchronizedLabel"));
-  statsForm->addRow(QStringLiteral("Number of items in Volume: "), NumItemsLabel);
-  statsForm->addRow(QStringLiteral("Created:"), CreatedLabel);
-  statsForm->addRow(QStringLiteral("Synchronized:"), SynchronizedLabel);
+  NumItemsLabel = AddValueRow(statsForm, "NumItemsLabel", QStringLiteral("Number of items in Volume: "));
+  CreatedLabel = AddValueRow(statsForm, "CreatedLabel", QStringLiteral("Created:"));
+  SynchronizedLabel = AddValueRow(statsForm, "SynchronizedLabel", QStringLiteral("Synchronized:"));
   layout->addWidget(general);
   layout->addWidget(stats);
   AddToolContent(content);

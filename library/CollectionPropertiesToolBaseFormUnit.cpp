@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/PropertyRows.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 
@@ -26,12 +27,8 @@ TCollectionPropertiesToolBaseForm::TCollectionPropertiesToolBaseForm(QWidget* AO
   nameRow->addRow(QStringLiteral("Name:"), CollectionNameEdit);
   auto* stats = new QGroupBox(QStringLiteral("Statistics"), content);
   auto* statsForm = new QFormLayout(stats);
-  NumItemsLabel = new QLabel(stats);
-  NumItemsLabel->setObjectName(QStringLiteral("NumItemsLabel"));
-  NumAliasesLabel = new QLabel(stats);
-  NumAliasesLabel->setObjectName(QStringLiteral("NumAliasesLabel"));
-  statsForm->addRow(QStringLiteral("Number of Items:"), NumItemsLabel);
-  statsForm->addRow(QStringLiteral("Number of Volumes:"), NumAliasesLabel);
+  NumItemsLabel = AddValueRow(statsForm, "NumItemsLabel", QStringLiteral("Number of Items:"));
+  NumAliasesLabel = AddValueRow(statsForm, "NumAliasesLabel", QStringLiteral("Number of Volumes:"));
   layout->addLayout(nameRow);
   layout->addWidget(stats);
   AddToolContent(content);

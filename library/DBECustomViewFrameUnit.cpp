@@ -73,8 +73,8 @@ void Append(TItemQuery& Query, const TItemQuery& More) {
 }
 }  // namespace
 
-TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Explorer,
-                                         TVantorDataModule* LibraryModule, TRegVantor* Settings, IMainForm* MainForm)
+TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Explorer, TVantorDataModule* LibraryModule,
+                                         TRegVantor* Settings, IMainForm* MainForm)
     : QWidget(AOwner), Explorer_(Explorer), Module_(LibraryModule), Settings_(Settings), MainForm_(MainForm) {
   setObjectName(QStringLiteral("DBECustomViewFrame1"));
   auto* layout = new QVBoxLayout(this);
@@ -395,8 +395,9 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBECustomViewFrame::LoadChildren(TDB
   if (!Module_ || level + 1 >= levelColumns_.size()) return children;
   const QString column = levelColumns_[level + 1];
   const TItemQuery conditions = EntryQuery(Model->IndexOf(Node));
-  const QString sql = QStringLiteral("SELECT DISTINCT tblDetail.%1 FROM %2 WHERE %3 ORDER BY tblDetail.%1 COLLATE NOCASE_U")
-                          .arg(column, JoinedTables, conditions.Condition);
+  const QString sql =
+      QStringLiteral("SELECT DISTINCT tblDetail.%1 FROM %2 WHERE %3 ORDER BY tblDetail.%1 COLLATE NOCASE_U")
+          .arg(column, JoinedTables, conditions.Condition);
   platform::RowSet rows = Run(Module_->Database(), sql, conditions.Values);
   const bool more = level + 2 < levelColumns_.size();
   auto add = [&](const QString& Display) {

@@ -60,8 +60,8 @@ void TDBELibraryFilterPanel::RefillLibraries() {
     while (rows.next()) names << rows.text(0);
   }
   Fill(SpecCollectionComboBox, names);
-  for (QWidget* w : std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel,
-                                                    SpecAliasComboBox})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{SpecCollectionLabel, SpecCollectionComboBox, SpecAliasLabel, SpecAliasComboBox})
     w->setEnabled(type >= 0);
 }
 

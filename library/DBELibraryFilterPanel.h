@@ -17,9 +17,9 @@ class TDBELibraryFilterPanel : public QWidget {
 
   static QString NoFilter();  // "<No Filter>"
 
-  int LibraryType() const;         // the CollectionType chosen, -1 for none
-  QString ChosenLibrary() const;   // empty for "<No Filter>"
-  QString ChosenVolume() const;    // empty for "<No Filter>"
+  int LibraryType() const;        // the CollectionType chosen, -1 for none
+  QString ChosenLibrary() const;  // empty for "<No Filter>"
+  QString ChosenVolume() const;   // empty for "<No Filter>"
 
   // The library list by the chosen type ("<No Filter>" shown), the library and volume rows
   // enabled exactly when a type is chosen.

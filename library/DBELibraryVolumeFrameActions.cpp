@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -54,12 +55,16 @@ void TDBELibraryVolumeFrame::actClearContentsExecute() {
   if (!node || !Module_) return;
   if (platform::dialogs().MessageDlg(
           QStringLiteral("Would you like to delete all contents?\r\rAll contents inside will be removed permanently."),
-          platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No) !=
-      platform::MsgButton::Yes)
+          platform::MsgType::Confirmation,
+          platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
     return;
   switch (node->Kind) {
-    case 0: Module_->DeleteLibraryVolumes(node->ID); break;
-    case 1: Module_->DeleteVolumeTracks(node->ID); break;
+    case 0:
+      Module_->DeleteLibraryVolumes(node->ID);
+      break;
+    case 1:
+      Module_->DeleteVolumeTracks(node->ID);
+      break;
     default:
       // Track columns are never NULL in this database, so "[None]" is the empty text.
       Module_->DeleteTracksByField(node->Column, node->Value.isNull() ? QString() : node->Value.toString(), node->ID);
@@ -100,6 +105,8 @@ void TDBELibraryVolumeFrame::AddFilesToFocusedVolume(const QStringList& Files) {
     if (general)
       general->UpdateProgress(progressCount_,
                               QStringLiteral("%1 %2 of %3").arg(progressText_).arg(progressCount_).arg(progressTotal_));
+    // Keeps the window painted without handling input at every file.
+    if (progressCount_ == 1 || progressCount_ % 16 == 15) QCoreApplication::processEvents();
   };
   struct Done {
     TVantorDataModule* module;
@@ -235,6 +242,7 @@ bool TDBELibraryVolumeFrame::eventFilter(QObject* Watched, QEvent* Event) {
       }
       return true;
     }
-    default: return QWidget::eventFilter(Watched, Event);
+    default:
+      return QWidget::eventFilter(Watched, Event);
   }
 }

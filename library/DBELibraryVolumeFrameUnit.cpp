@@ -130,8 +130,7 @@ void TDBELibraryVolumeFrame::FillLibraries() {
     node->ID = int(rows.integer(0));
     node->Text = rows.text(1);
     node->Kind = 0;
-    node->ImageIndex = node->SelectedIndex =
-        rows.integer(2) == 1 ? AudioCDLibraryImage : AudioFileLibraryImage;
+    node->ImageIndex = node->SelectedIndex = rows.integer(2) == 1 ? AudioCDLibraryImage : AudioFileLibraryImage;
     node->HasChildren = true;
     Model->AddRoot(std::move(node));
   }
@@ -213,9 +212,7 @@ TItemQuery TDBELibraryVolumeFrame::NodeCondition(const TDBETreeNode* Node) const
   return query;
 }
 
-TDBETreeNode* TDBELibraryVolumeFrame::FocusedNode() const {
-  return Model->Node(LibraryVolumeTree->currentIndex());
-}
+TDBETreeNode* TDBELibraryVolumeFrame::FocusedNode() const { return Model->Node(LibraryVolumeTree->currentIndex()); }
 
 TDBETreeNode* TDBELibraryVolumeFrame::FirstSelectedNode() const {
   const QModelIndexList selected = LibraryVolumeTree->selectionModel()->selectedIndexes();
@@ -302,7 +299,8 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
     SelectQuietly(previous_);
     return;
   }
-  const QModelIndex index = Model->IndexOf(Node);
+  // The explorer's list query may rebuild this tree; the index follows or goes invalid.
+  const QPersistentModelIndex index(Model->IndexOf(Node));
   previous_ = index;
   Explorer_->ClearSummary();
   for (QAction* a : {actAddFiles, actAddDirectories, actNewVolume, actClearContents}) a->setEnabled(false);

@@ -64,6 +64,10 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   QString GetSelectedNodeText() const;
   void UpdateAssistantActions();
 
+  // Adds audio files to the first selected node's volume with the progress window (what
+  // "Files..." and "Directories..." do once the files are chosen).
+  void AddFilesToFocusedVolume(const QStringList& Files);
+
   // The drop of result-list rows on a tree node: only drag data of the result list is taken,
   // only on a volume, and only rows of another volume change. True when the drop was taken.
   bool DropTracks(const QMimeData* Data, const QModelIndex& Target, bool Copy);
@@ -105,7 +109,6 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   void RunListQuery(const TItemQuery& Query);
   void EmptyResultList();
   void SelectQuietly(const QModelIndex& Index);
-  void AddFilesToFocusedVolume(const QStringList& Files);
   TDBETreeNode* FocusedNode() const;
   TDBETreeNode* FirstSelectedNode() const;
   static const TDBETreeNode* LibraryOf(const TDBETreeNode* Node);

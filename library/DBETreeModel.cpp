@@ -72,12 +72,20 @@ QModelIndex TDBETreeModel::FindChild(const QModelIndex& Parent, const QString& T
 QIcon TDBETreeModel::Image(int Index) {
   QStyle* style = QApplication::style();
   switch (Index) {
-    case 4: return style->standardIcon(QStyle::SP_DirIcon);
-    case 5: case 8: case 14: return style->standardIcon(QStyle::SP_DriveCDIcon);
-    case 7: return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case 9: return style->standardIcon(QStyle::SP_DriveFDIcon);
-    case 3: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    default: return style->standardIcon(QStyle::SP_FileIcon);
+    case 4:
+      return style->standardIcon(QStyle::SP_DirIcon);
+    case 5:
+    case 8:
+    case 14:
+      return style->standardIcon(QStyle::SP_DriveCDIcon);
+    case 7:
+      return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case 9:
+      return style->standardIcon(QStyle::SP_DriveFDIcon);
+    case 3:
+      return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    default:
+      return style->standardIcon(QStyle::SP_FileIcon);
   }
 }
 
@@ -134,11 +142,16 @@ QVariant TDBETreeModel::data(const QModelIndex& Index, int Role) const {
   if (!node) return {};
   switch (Role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return node->Text;
-    case Qt::DecorationRole: return Image(node->ImageIndex);
-    case ImageIndexRole: return node->ImageIndex;
-    case KindRole: return node->Kind;
-    default: return {};
+    case Qt::EditRole:
+      return node->Text;
+    case Qt::DecorationRole:
+      return Image(node->ImageIndex);
+    case ImageIndexRole:
+      return node->ImageIndex;
+    case KindRole:
+      return node->Kind;
+    default:
+      return {};
   }
 }
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 struct TDBETreeNode {
-  int ID = -1;          // library: collection_id; volume and field value: the volume's alias_id
-  int ImageIndex = 2;   // index into the tree images (see TDBETreeModel::Image)
+  int ID = -1;         // library: collection_id; volume and field value: the volume's alias_id
+  int ImageIndex = 2;  // index into the tree images (see TDBETreeModel::Image)
   int SelectedIndex = 3;
-  bool Loaded = false;  // children have been read
-  int Kind = 2;         // 0 library, 1 volume, 2 field value
-  QString Text;         // shown; "[None]" for an empty value
-  QVariant Value;       // the stored value of a field value; null for "[None]" (NULL or '')
-  QString Column;       // the column a field value was read from
+  bool Loaded = false;       // children have been read
+  int Kind = 2;              // 0 library, 1 volume, 2 field value
+  QString Text;              // shown; "[None]" for an empty value
+  QVariant Value;            // the stored value of a field value; null for "[None]" (NULL or '')
+  QString Column;            // the column a field value was read from
   bool HasChildren = false;  // shows an expand button before the children are read
 
   TDBETreeNode* Parent = nullptr;

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -64,14 +64,14 @@ TSelectAliasToolBaseForm::TSelectAliasToolBaseForm(QWidget* AOwner, const QStrin
   layout->addWidget(ProgressBar);
   AddToolContent(content);
 
-  NewLibraryButton = AddToolButton(BottomToolBar, this, QStringLiteral("NewLibraryButton"),
-                                   QStringLiteral("Create new Library"));
-  NewVolumeButton = AddToolButton(BottomToolBar, this, QStringLiteral("NewVolumeButton"),
-                                  QStringLiteral("Create new Volume"));
-  DeleteButton = AddToolButton(BottomToolBar, this, QStringLiteral("DeleteButton"),
-                               QStringLiteral("Delete the selected item"));
-  ChangeTypeButton = AddToolButton(BottomToolBar, this, QStringLiteral("ChangeTypeButton"),
-                                   QStringLiteral("Change Volume Type"));
+  NewLibraryButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("NewLibraryButton"), QStringLiteral("Create new Library"));
+  NewVolumeButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("NewVolumeButton"), QStringLiteral("Create new Volume"));
+  DeleteButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("DeleteButton"), QStringLiteral("Delete the selected item"));
+  ChangeTypeButton =
+      AddToolButton(BottomToolBar, this, QStringLiteral("ChangeTypeButton"), QStringLiteral("Change Volume Type"));
   TypePopupMenu = new QMenu(this);
   TypePopupMenu->setObjectName(QStringLiteral("TypePopupMenu"));
   const QString types[] = {QStringLiteral("Harddisc"), QStringLiteral("CD-Disc"), QStringLiteral("Removable Media")};
@@ -108,22 +108,36 @@ TSelectAliasToolBaseForm::~TSelectAliasToolBaseForm() {
   if (Instance == this) Instance = nullptr;
 }
 
+bool TSelectAliasToolBaseForm::ChooseVolume(QWidget* Owner, TVantorDataModule* Module, qint64& LibraryID,
+                                            qint64& VolumeID) {
+  if (!Module) return false;
+  TSelectAliasToolBaseForm dialog(Owner, QString(), QString(), Module, nullptr);
+  // The ids themselves preselect, so two entries of one name cannot be mixed up.
+  dialog.libraryToSelect_ = LibraryID;
+  dialog.volumeToSelect_ = VolumeID;
+  dialog.FillTree();
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenVolumeID() <= 0) return false;
+  LibraryID = dialog.ChosenLibraryID();
+  VolumeID = dialog.ChosenVolumeID();
+  return true;
+}
+
 void TSelectAliasToolBaseForm::FillTree() {
   AliasTree->clear();
   if (!Module_) return;
   platform::Connection& db = Module_->Database();
-  platform::RowSet libraries = db.query(
-      QStringLiteral("SELECT collection_id, DisplayName FROM tblCollections WHERE CollectionType = 0 "
-                     "ORDER BY DisplayName COLLATE NOCASE_U"));
+  platform::RowSet libraries =
+      db.query(QStringLiteral("SELECT collection_id, DisplayName FROM tblCollections WHERE CollectionType = 0 "
+                              "ORDER BY DisplayName COLLATE NOCASE_U"));
   QTreeWidgetItem* toSelect = nullptr;
   while (libraries.next()) {
     auto* library = new QTreeWidgetItem(AliasTree, {libraries.text(1)});
     library->setData(0, IdRole, libraries.integer(0));
     library->setIcon(0, TDBETreeModel::Image(4));
-    platform::RowSet volumes = db.query(
-        QStringLiteral("SELECT DisplayName, alias_id, IconIndex FROM tblAliases WHERE collection_id = ? "
-                       "ORDER BY DisplayName COLLATE NOCASE_U"),
-        {libraries.integer(0)});
+    platform::RowSet volumes =
+        db.query(QStringLiteral("SELECT DisplayName, alias_id, IconIndex FROM tblAliases WHERE collection_id = ? "
+                                "ORDER BY DisplayName COLLATE NOCASE_U"),
+                 {libraries.integer(0)});
     while (volumes.next()) {
       auto* volume = new QTreeWidgetItem(library, {volumes.text(0)});
       volume->setData(0, IdRole, volumes.integer(1));
@@ -145,17 +159,21 @@ void TSelectAliasToolBaseForm::AliasTreeChange() {
   OKButton->setEnabled(IsVolume(item));
   ChangeTypeButton->setEnabled(IsVolume(item));
   NewVolumeButton->setEnabled(item && !IsVolume(item));
+  chosenLibraryID_ = chosenVolumeID_ = -1;
   if (!item) {
     SelectedLabel->clear();
     chosenLibrary_.clear();
     chosenVolume_.clear();
     return;
   }
-  chosenLibrary_ = IsVolume(item) ? item->parent()->text(0) : item->text(0);
+  QTreeWidgetItem* library = IsVolume(item) ? item->parent() : item;
+  chosenLibrary_ = library->text(0);
+  chosenLibraryID_ = library->data(0, IdRole).toLongLong();
   chosenVolume_ = IsVolume(item) ? item->text(0) : QString();
-  SelectedLabel->setText(QStringLiteral("Add items to: Library \"%1\", Volume %2")
-                             .arg(chosenLibrary_, IsVolume(item) ? u'"' + chosenVolume_ + u'"'
-                                                                 : QStringLiteral("no Volume selected")));
+  if (IsVolume(item)) chosenVolumeID_ = item->data(0, IdRole).toLongLong();
+  SelectedLabel->setText(
+      QStringLiteral("Add items to: Library \"%1\", Volume %2")
+          .arg(chosenLibrary_, IsVolume(item) ? u'"' + chosenVolume_ + u'"' : QStringLiteral("no Volume selected")));
 }
 
 void TSelectAliasToolBaseForm::NewLibraryButtonClick() {

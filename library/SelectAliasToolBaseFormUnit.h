@@ -27,6 +27,12 @@ class TSelectAliasToolBaseForm : public TToolBaseForm {
 
   QString ChosenLibraryName() const { return chosenLibrary_; }
   QString ChosenVolumeName() const { return chosenVolume_; }
+  qint64 ChosenLibraryID() const { return chosenLibraryID_; }
+  qint64 ChosenVolumeID() const { return chosenVolumeID_; }  // -1 with a library chosen
+
+  // The chooser as the add-to-database assistant's target chooser: the ids come in with the
+  // current choice (0 or less when none) and go out chosen; false when cancelled.
+  static bool ChooseVolume(QWidget* Owner, TVantorDataModule* Module, qint64& LibraryID, qint64& VolumeID);
 
   void FillTree();
 
@@ -55,4 +61,6 @@ class TSelectAliasToolBaseForm : public TToolBaseForm {
   qint64 volumeToSelect_ = -1;
   QString chosenLibrary_;
   QString chosenVolume_;
+  qint64 chosenLibraryID_ = -1;
+  qint64 chosenVolumeID_ = -1;
 };

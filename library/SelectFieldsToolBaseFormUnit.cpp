@@ -12,7 +12,8 @@ TSelectFieldsToolBaseForm::TSelectFieldsToolBaseForm(QWidget* AOwner) : TToolBas
   Instance = this;
   setWindowTitle(QStringLiteral("Select Database Fields"));
   setWindowFlag(Qt::Tool);
-  ToolNameLabel->setText(QStringLiteral("Select and organize the fields that you would like to use in the custom view"));
+  ToolNameLabel->setText(
+      QStringLiteral("Select and organize the fields that you would like to use in the custom view"));
   auto* content = new QWidget(this);
   auto* grid = new QGridLayout(content);
   auto makeList = [content](const char* name) {
@@ -55,7 +56,8 @@ TSelectFieldsToolBaseForm::TSelectFieldsToolBaseForm(QWidget* AOwner) : TToolBas
   OKButton->setEnabled(false);
   Cancel = AddBottomButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 
-  connect(AvailableListBox, &QListWidget::itemSelectionChanged, this, &TSelectFieldsToolBaseForm::AvailableListBoxClick);
+  connect(AvailableListBox, &QListWidget::itemSelectionChanged, this,
+          &TSelectFieldsToolBaseForm::AvailableListBoxClick);
   connect(SelectedListBox, &QListWidget::itemSelectionChanged, this, &TSelectFieldsToolBaseForm::SelectedListBoxClick);
   connect(AvailableListBox, &QListWidget::itemDoubleClicked, this, &TSelectFieldsToolBaseForm::AddButtonClick);
   connect(SelectedListBox, &QListWidget::itemDoubleClicked, this, &TSelectFieldsToolBaseForm::RemoveButtonClick);

@@ -32,7 +32,6 @@ class CustomView : public ExplorerTree<TDBECustomViewFrame> {
     frame->SetLevels(levels);
     frame->Activate();
   }
-
 };
 
 }  // namespace
@@ -58,9 +57,10 @@ TEST(CustomViewLevels, DisplayedValuesGoBackToStoredOnes) {
     QString column, display;
     QVariant stored;
   } rows[] = {
-      {"rating", "Good", qint64(3)},        {"rating", "Unrated", qint64(0)},   {"tags", "Ogg Vorbis", qint64(9)},
-      {"vbr_cbr", "VBR", qint64(1)},        {"songlength", "00:03:30", qint64(210)},
-      {"songlength", "01:00:00", qint64(3600)}, {"artist", "Good", QString("Good")}, {"rating", "Great", QString("Great")},
+      {"rating", "Good", qint64(3)},           {"rating", "Unrated", qint64(0)},
+      {"tags", "Ogg Vorbis", qint64(9)},       {"vbr_cbr", "VBR", qint64(1)},
+      {"songlength", "00:03:30", qint64(210)}, {"songlength", "01:00:00", qint64(3600)},
+      {"artist", "Good", QString("Good")},     {"rating", "Great", QString("Great")},
   };
   for (const auto& r : rows) {
     const QVariant stored = TDBECustomViewFrame::DisplayToStoredValue(r.column, r.display);
@@ -210,4 +210,17 @@ TEST(SelectFieldsDialog, AddRemoveAndOK) {
   EXPECT_FALSE(dialog.OKButton->isEnabled());
   EXPECT_FALSE(dialog.RemoveButton->isEnabled());
   EXPECT_EQ(dialog.AvailableListBox->count(), 2);
+}
+
+TEST_F(CustomView, ARefreshKeepsTheChosenEntry) {
+  Show("Artist-Album");
+  Select({"Y", "X"});
+  ASSERT_FALSE(explorer->ListedIDs().isEmpty());
+  frame->RefreshKeepingSelection();
+  EXPECT_TRUE(explorer->ListedIDs().isEmpty());
+  EXPECT_EQ(frame->GetSelectedValue(), "X");
+  EXPECT_EQ(tree->currentIndex().parent().data().toString(), "Y");
+  // Showing the view again lists the entry's tracks again.
+  frame->Activate();
+  EXPECT_EQ(explorer->ListedIDs(), PeerMatch("artist", "Y") & PeerMatch("album", "X"));
 }

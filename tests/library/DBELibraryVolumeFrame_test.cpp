@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "core/GeneralDataModule.h"
+#include "core/MainFormCommands.h"
 #include "dbe_fixture.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBETrackDrag.h"
@@ -40,7 +42,6 @@ class LibraryVolumeTree : public ExplorerTree<TDBELibraryVolumeFrame> {
     delete data;
     return drop.isAccepted();
   }
-
 };
 
 }  // namespace
@@ -52,7 +53,8 @@ TEST_F(LibraryVolumeTree, LevelsAndOneNoneEntryForEmptyValues) {
   EXPECT_EQ(values.count("[None]"), 1);
   EXPECT_EQ(values.filter(QRegularExpression("^abba$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
   EXPECT_EQ(values.filter(QString::fromUtf8("é€"), Qt::CaseInsensitive).size(), 1);
-  for (const QString& text : HostileTexts()) EXPECT_TRUE(values.contains(text, Qt::CaseInsensitive)) << text.toStdString();
+  for (const QString& text : HostileTexts())
+    EXPECT_TRUE(values.contains(text, Qt::CaseInsensitive)) << text.toStdString();
   // A volume of an audio-CD library never expands.
   const QModelIndex discIndex = Find({"CDs", "Disc"});
   EXPECT_EQ(discIndex.data(TDBETreeModel::ImageIndexRole).toInt(), 14);
@@ -172,8 +174,9 @@ TEST_F(LibraryVolumeTree, NewVolumeWithoutASelectionAsksForALibrary) {
   ScriptedDialogs dialogs;
   frame->findChild<QAction*>("actNewVolume")->setEnabled(true);
   frame->findChild<QAction*>("actNewVolume")->trigger();
-  EXPECT_EQ(dialogs.shown.value(0), "To create a new Volume, \ryou must first select which\rLibrary it should be "
-                                    "created in.\r\rSelect a Library, and try again.");
+  EXPECT_EQ(dialogs.shown.value(0),
+            "To create a new Volume, \ryou must first select which\rLibrary it should be "
+            "created in.\r\rSelect a Library, and try again.");
 }
 
 TEST_F(LibraryVolumeTree, LibraryTypeAndLibraryFilters) {
@@ -204,4 +207,74 @@ TEST_F(LibraryVolumeTree, ANewChoiceWhileTheListLoadsIsRefused) {
   tree->setCurrentIndex(Find({"L", "W"}));
   EXPECT_EQ(explorer->queries.size(), queries + 1);
   EXPECT_EQ(explorer->queries.back().Values, QVariantList{int(w)});
+}
+
+TEST_F(LibraryVolumeTree, AnAudioCDVolumeListsItsTracksByTrackWithoutTotalsOrCommands) {
+  frame->findChild<QComboBox*>("TypeComboBox")->setCurrentIndex(2);
+  EXPECT_EQ(Texts({}), QStringList{"CDs"});
+  const size_t totals = explorer->statistics.size();
+  Select(Find({"CDs", "Disc"}));
+  ASSERT_FALSE(explorer->queries.empty());
+  EXPECT_EQ(explorer->queries.back().OrderBy, "tblDetail.track");
+  EXPECT_EQ(explorer->ListedIDs().size(), PeerCount(disc));
+  EXPECT_EQ(explorer->statistics.size(), totals);
+  for (const char* name : {"actAddFiles", "actAddDirectories", "actNewVolume", "actClearContents"})
+    EXPECT_FALSE(frame->findChild<QAction*>(name)->isEnabled()) << name;
+  EXPECT_EQ(frame->GetFocusedLibraryType(), 1);
+  EXPECT_EQ(frame->GetFocusedVolumeID(), disc);
+}
+
+TEST_F(LibraryVolumeTree, TheAssistantsFollowTheFocusedLibrary) {
+  auto* files = new QAction(frame.get());
+  files->setObjectName("actAddToDatabaseAssistant");
+  auto* cd = new QAction(frame.get());
+  cd->setObjectName("actAddCDAssistant");
+  const struct {
+    QStringList path;
+    bool files, cd;
+  } rows[] = {
+      {{"L"}, true, false},   {{"L", "V"}, true, false},      {{"L", "V", "Y"}, false, false},
+      {{"CDs"}, false, true}, {{"CDs", "Disc"}, false, true},
+  };
+  for (const auto& r : rows) {
+    Select(Find(r.path));
+    EXPECT_EQ(files->isEnabled(), r.files) << r.path.join('/').toStdString();
+    EXPECT_EQ(cd->isEnabled(), r.cd) << r.path.join('/').toStdString();
+  }
+  // A tool of a later version keeps its disabled state and note.
+  cd->setToolTip(TMainFormCommands::NotAvailableText());
+  cd->setEnabled(false);
+  Select(Find({"CDs"}));
+  EXPECT_FALSE(cd->isEnabled());
+}
+
+namespace {
+// A main window with the program's general data module, for the progress window.
+class MainFormWithGeneralModule : public FakeMainForm {
+ public:
+  TGeneralDataModule general;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+};
+}  // namespace
+
+TEST_F(LibraryVolumeTree, AddingFilesFillsTheVolumeAndClosesItsProgress) {
+  MainFormWithGeneralModule main;
+  TDBELibraryVolumeFrame adder(nullptr, explorer.get(), module.get(), settings.get(), &main);
+  adder.show();
+  adder.Activate();
+  TreeWalk walk{adder.findChild<QTreeView*>("LibraryVolumeTree")};
+  walk.tree->setCurrentIndex(walk.Find({"L", "W"}));
+  const QString folder = sandbox.path() + "/music";
+  QDir().mkpath(folder);
+  QStringList added;
+  for (const char* name : {"one.mp3", "two.mp3"}) {
+    added << folder + '/' + name;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"), added.last()));
+  }
+  const int before = PeerCount(w);
+  adder.AddFilesToFocusedVolume(added);
+  EXPECT_EQ(PeerCount(w), before + 2);
+  EXPECT_FALSE(module->OnProgress) << "the progress hooks are cleared";
+  EXPECT_FALSE(module->OnStep);
+  EXPECT_FALSE(main.general.HasProgress()) << "the progress window is closed";
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -39,8 +40,8 @@ class LibraryDialogs : public SmallLibrary {
     bool ok;
   };
   static std::vector<NameRule> VolumeNameRules() {
-    std::vector<NameRule> rules{{"", false}, {"   ", false}, {"V", false}, {"v", false},
-                                {QString::fromUtf8("É€"), false}, {"V2", true}};
+    std::vector<NameRule> rules{
+        {"", false}, {"   ", false}, {"V", false}, {"v", false}, {QString::fromUtf8("É€"), false}, {"V2", true}};
     for (const QString& hostile : HostileTexts())
       if (hostile != QString::fromUtf8("é€")) rules.push_back({hostile, true});
     return rules;
@@ -93,8 +94,8 @@ TEST_F(LibraryDialogs, NewLibraryComparesNamesWithinTheChosenType) {
     QString name;
     bool cdType, ok;
   } rows[] = {
-      {"l", false, false},   {"l", true, true},    {"cds", true, false}, {"cds", false, true},
-      {" ", false, false},   {"", true, false},    {"O'Brien", false, true},
+      {"l", false, false}, {"l", true, true}, {"cds", true, false},     {"cds", false, true},
+      {" ", false, false}, {"", true, false}, {"O'Brien", false, true},
   };
   for (const auto& r : rows) {
     (r.cdType ? cd : audioFiles)->click();
@@ -113,8 +114,7 @@ TEST_F(LibraryDialogs, LibraryPropertiesRenameThroughTheLibraryCheck) {
     TCollectionPropertiesToolBaseForm dialog(nullptr, module.get(), files);
     EXPECT_EQ(dialog.findChild<QLabel*>("ToolNameLabel")->text(), "Properties for L");
     EXPECT_EQ(dialog.findChild<QLabel*>("NumAliasesLabel")->text(), "3");
-    EXPECT_EQ(dialog.findChild<QLabel*>("NumItemsLabel")->text(),
-              QString::number(PeerCount(v) + PeerCount(w)));
+    EXPECT_EQ(dialog.findChild<QLabel*>("NumItemsLabel")->text(), QString::number(PeerCount(v) + PeerCount(w)));
     auto* edit = dialog.findChild<QLineEdit*>("CollectionNameEdit");
     auto* ok = dialog.findChild<QPushButton*>("OKButton");
     edit->setText("  ");
@@ -203,11 +203,65 @@ TEST_F(LibraryDialogs, VolumeChooserPreselectsAndOffersOKOnlyOnAVolume) {
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_FALSE(ok->isEnabled());
   EXPECT_TRUE(dialog.findChild<QToolButton*>("NewVolumeButton")->isEnabled());
-  EXPECT_EQ(dialog.findChild<QLabel*>("SelectedLabel")->text(), "Add items to: Library \"L\", Volume no Volume selected");
+  EXPECT_EQ(dialog.findChild<QLabel*>("SelectedLabel")->text(),
+            "Add items to: Library \"L\", Volume no Volume selected");
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));
   const int volumes = tree->topLevelItem(0)->childCount();
   dialogs.answers = {platform::MsgButton::No};
   dialog.findChild<QToolButton*>("DeleteButton")->click();
   EXPECT_EQ(tree->topLevelItem(0)->childCount(), volumes);
   EXPECT_EQ(PeerNames("volumes", files).size(), volumes);
+}
+
+TEST_F(LibraryDialogs, VolumeChooserCreatesAVolumeAndChangesItsType) {
+  settings->SetDBEALWLastName("V");
+  TSelectAliasToolBaseForm dialog(nullptr, QString(), "L", module.get(), nullptr);
+  auto* tree = dialog.findChild<QTreeWidget*>("AliasTree");
+  ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  bool offered = false;
+  QTimer::singleShot(0, [&] {
+    TNewAliasBaseForm* add = TNewAliasBaseForm::Instance;
+    ASSERT_NE(add, nullptr);
+    auto* name = add->findChild<QComboBox*>("NameComboBox");
+    EXPECT_EQ(name->currentText(), "V") << "the last name is proposed";
+    EXPECT_FALSE(add->findChild<QPushButton*>("OKButton")->isEnabled()) << "V exists";
+    name->setEditText("%_");
+    add->findChild<QComboBox*>("IconComboBox")->setCurrentIndex(2);
+    offered = add->findChild<QPushButton*>("OKButton")->isEnabled();
+    add->findChild<QPushButton*>("OKButton")->click();
+  });
+  dialog.findChild<QToolButton*>("NewVolumeButton")->click();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(settings->GetDBEALWLastName(), "%_");
+  EXPECT_EQ(dialog.ChosenVolumeName(), "%_");
+  const qint64 created = module->GetVolumeID(files, "%_");
+  EXPECT_EQ(module->Database().scalar("SELECT IconIndex FROM tblAliases WHERE alias_id = ?", {created}).toInt(), 2);
+  dialog.ChangeVolumeType(1);
+  EXPECT_EQ(module->Database().scalar("SELECT IconIndex FROM tblAliases WHERE alias_id = ?", {created}).toInt(), 1);
+  EXPECT_EQ(PeerNames("volumes", files).last(), "%_");
+}
+
+TEST_F(LibraryDialogs, VolumeChooserAsTheAssistantsTargetChooserAnswersIds) {
+  // Preset volume, the volume the user picks (empty: keep the preset), OK or Cancel.
+  const struct {
+    qint64 preset;
+    QString pick;
+    bool accept;
+    qint64 result;
+  } rows[] = {{w, "", true, w}, {v, "W", true, w}, {v, "W", false, v}};
+  for (const auto& r : rows) {
+    QTimer::singleShot(0, [&] {
+      TSelectAliasToolBaseForm* dialog = TSelectAliasToolBaseForm::Instance;
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->ChosenVolumeID(), r.preset) << "the current target is preselected";
+      auto* tree = dialog->findChild<QTreeWidget*>("AliasTree");
+      if (!r.pick.isEmpty())
+        tree->setCurrentItem(tree->findItems(r.pick, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+      dialog->findChild<QPushButton*>(r.accept ? "OKButton" : "CancelButton")->click();
+    });
+    qint64 library = files, volume = r.preset;
+    EXPECT_EQ(TSelectAliasToolBaseForm::ChooseVolume(nullptr, module.get(), library, volume), r.accept);
+    EXPECT_EQ(library, files);
+    EXPECT_EQ(volume, r.result);
+  }
 }

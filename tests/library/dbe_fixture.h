@@ -116,9 +116,9 @@ class SmallLibrary : public LibraryDatabase {
       QString artist, album;
       int rating, length;
     } rows[] = {
-        {v, "Y", "X", 3, 210}, {v, "Y", "Other", 0, 100}, {v, "Z", "X", 3, 210}, {v, "", "Loose", 5, 60},
-        {v, "", "", 1, 60},    {v, "abba", "Gold", 2, 90},  {v, "ABBA", "Gold", 2, 90}, {w, "Y", "X", 4, 30},
-        {disc, "Band", "Live", 0, 200},
+        {v, "Y", "X", 3, 210},      {v, "Y", "Other", 0, 100}, {v, "Z", "X", 3, 210},
+        {v, "", "Loose", 5, 60},    {v, "", "", 1, 60},        {v, "abba", "Gold", 2, 90},
+        {v, "ABBA", "Gold", 2, 90}, {w, "Y", "X", 4, 30},      {disc, "Band", "Live", 0, 200},
     };
     for (const Row& r : rows) AddTrack(r.volume, r.artist, r.album, r.rating, r.length);
     for (const QString& text : HostileTexts()) AddTrack(v, text, text, 1, 45);
