@@ -574,9 +574,21 @@ void TDBEViewBaseFrame::BuildMenus() {
         {"-"}, {"actExportPlaylist"}}},
   };
   for (const auto& Place : Places) FillViewMenu(Place.Target, Place.Entries, resolve);
-  // "Open Database..." and "New Volume..." are the File menu's names of two commands.
-  for (QAction* A : FileEmbedMenu->findChildren<QAction*>())
-    if (A == actConnectDatabase) A->setText(actConnectDatabase->text());
+  // "Open Database..." and "New Volume..." are the File menu's names of two commands: entries
+  // of their own there that run them and follow their enabled state.
+  for (QMenu* Menu : FileEmbedMenu->findChildren<QMenu*>()) {
+    for (auto [Command, Caption] : {std::pair{actConnectDatabase, "Open Database..."},
+                                    std::pair{DBELibraryVolumeFrame1->actNewVolume, "New Volume..."}}) {
+      if (!Menu->actions().contains(Command)) continue;
+      auto* Entry = new QAction(QLatin1String(Caption), Menu);
+      Entry->setObjectName(Command->objectName() + QStringLiteral("Entry"));
+      Entry->setEnabled(Command->isEnabled());
+      connect(Entry, &QAction::triggered, Command, &QAction::trigger);
+      connect(Command, &QAction::changed, Entry, [Entry, Command] { Entry->setEnabled(Command->isEnabled()); });
+      Menu->insertAction(Command, Entry);
+      Menu->removeAction(Command);
+    }
+  }
   // The frame tool bar: refresh (forgetting the list query first), the moves, the panes.
   RefreshToolButton = new QToolButton(FrameToolBar);
   RefreshToolButton->setObjectName(QStringLiteral("ToolButton6"));

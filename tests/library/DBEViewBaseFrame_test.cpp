@@ -602,7 +602,13 @@ TEST_F(DBEView, MenusAndTasksHoldTheWindowsCommandsByName) {
   EXPECT_TRUE(view->EditEmbedMenu->actions().contains(view->actDelete));
   const QList<QAction*> File = view->FileEmbedMenu->actions();
   ASSERT_FALSE(File.isEmpty());
-  EXPECT_TRUE(File[0]->menu()->actions().contains(view->actConnectDatabase));
+  QStringList Database;
+  for (QAction* A : File[0]->menu()->actions())
+    if (!A->isSeparator()) Database << A->text();
+  EXPECT_EQ(Database, (QStringList{"Create Database...", "New Library...", "New Volume...", "actAddToDatabaseAssistant",
+                                   "Synchronize Volume...", "Open Database..."}));
+  File[0]->menu()->actions().last()->trigger();  // "Open Database...": the chooser is asked
+  EXPECT_EQ(dialogs.openFilters, QStringList{"Vantor Databases (*.vdf)|*.vdf"});
   // A row selected: the selection's commands come on, a later version's stays off.
   ListAll();
   ClickRow(0);
