@@ -20,6 +20,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
+#include "core/MainFormTexts.h"
 #include "core/MainFormCommands.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
@@ -758,12 +759,12 @@ void TDBEViewBaseFrame::LoadQuickTagEditor() {
 
 // ---- List queries ------------------------------------------------------------------------------
 
-void TDBEViewBaseFrame::LoadList(const TItemQuery& Query, bool Append) {
+void TDBEViewBaseFrame::LoadList(const TItemQuery& Query) {
   TVantorDataModule* Library = LibraryModule();
   if (!Library) return;
   TGeneralDataModule* General = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   const QString Removable = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
-  if (MainForm_) MainForm_->SetStatusText(QStringLiteral("Reading Database..."), 0);
+  if (MainForm_) MainForm_->SetStatusText(*MainFormTexts::ActivityText(4), 1);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   struct Restore {
     TDBEViewBaseFrame* View;
@@ -771,7 +772,7 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query, bool Append) {
     ~Restore() {
       if (General) General->CloseProgress();
       QApplication::restoreOverrideCursor();
-      if (View->MainForm_) View->MainForm_->SetStatusText(QString(), 0);
+      if (View->MainForm_) View->MainForm_->SetStatusText(QString(), 1);
       View->Container_->OnStartProgress = {};
       View->Container_->OnProgress = {};
       View->Container_->OnQueryCancel = {};
@@ -786,9 +787,10 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query, bool Append) {
     Container_->OnQueryCancel = [General] { return General->IsProgressCancelled(); };
   }
   const QString Sql = DBEListCommands::ItemQuerySql(Query);
+  // Mix-entry search rows add to the list; track rows replace it.
   if (Query.SubTrackSearch)
     Container_->LoadSubTrackSearchRows(Library->Database(), Sql, Query.Values, Removable);
-  else if (!Append)
+  else
     Container_->LoadRows(Library->Database(), Sql, Query.Values, Removable);
   // A press of a filter button stays in force for every fill of the list.
   QuickFilter.Apply(*Container_);
@@ -807,7 +809,7 @@ void TDBEViewBaseFrame::ExecuteQuery(const TItemQuery& Query, bool Reuse) {
   const TItemQuery Run = LastQuery_;
   if (Run.SubTrackSearch) Container_->Clear();
   try {
-    LoadList(Run, false);
+    LoadList(Run);
   } catch (const std::exception& e) {
     Container_->Clear();
     ReportFailure(QStringLiteral("The list could not be read."), QString::fromUtf8(e.what()));
@@ -818,7 +820,7 @@ void TDBEViewBaseFrame::ExecuteMixQuery(const TItemQuery& Query) {
   TItemQuery Search = Query;
   Search.SubTrackSearch = true;
   try {
-    LoadList(Search, true);
+    LoadList(Search);
   } catch (const std::exception& e) {
     ReportFailure(QStringLiteral("The list could not be read."), QString::fromUtf8(e.what()));
   }
@@ -902,8 +904,10 @@ void TDBEViewBaseFrame::ResetViews() {
   UpdateHeaderCaption();
 }
 
-void TDBEViewBaseFrame::PressAlbumListButton() {}
-void TDBEViewBaseFrame::PressArtistListButton() {}
+// The album view's own mode actions sit on this view's album tool bar: only the caption
+// follows the list they chose.
+void TDBEViewBaseFrame::PressAlbumListButton() { UpdateHeaderCaption(); }
+void TDBEViewBaseFrame::PressArtistListButton() { UpdateHeaderCaption(); }
 
 bool TDBEViewBaseFrame::RefreshSelectedItem() {
   TVantorDataModule* Library = LibraryModule();

@@ -202,7 +202,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void ReleaseForeignWidgets();
   void LoadQuickTagEditor();
   // Loads the list from the query with the progress window; the quick filter follows.
-  void LoadList(const TItemQuery& Query, bool Append);
+  void LoadList(const TItemQuery& Query);
   void FillFromResultSet();
   void ShowSummaryLines(const TDBESummaryLines& Lines);
   void ShowSingleItem(TKZRNode* Node);

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "core/GeneralDataModule.h"
+#include "core/MainFormTexts.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -64,7 +65,7 @@ QList<qint64> TDBEViewBaseFrame::SelectedTrackIDs() const {
 void TDBEViewBaseFrame::actDeleteExecute() {
   TVantorDataModule* Library = LibraryModule();
   if (!Library) return;
-  if (MainForm_) MainForm_->SetStatusText(QStringLiteral("Updating Database..."), 0);
+  if (MainForm_) MainForm_->SetStatusText(*MainFormTexts::ActivityText(7), 1);
   if (ListActive_) {
     const QList<qint64> IDs = SelectedTrackIDs();
     if (ViewMode_ >= ModeAlbums && ViewMode_ <= ModeAdvanced && !IDs.isEmpty()) {
@@ -88,7 +89,7 @@ void TDBEViewBaseFrame::actDeleteExecute() {
   } catch (const platform::DatabaseError&) {
     // Mixes no track refers to are tidied again by the next removal.
   }
-  if (MainForm_) MainForm_->SetStatusText(QString(), 0);
+  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
   UpdateHeaderCaption();
   UpdateSummary();
 }
