@@ -506,6 +506,25 @@ TEST_F(DBEView, RereadingTagsIsAllRowsOrNone) {
   EXPECT_EQ(sizes(), (QList<qint64>{QFileInfo(A).size(), QFileInfo(B).size()}));
 }
 
+TEST_F(DBEView, MixEntryRowsActOnTheirTrack) {
+  const qint64 Track = AddTrack("Mixer", "mix.mp3");
+  const qint64 Other = AddTrack("Other", "other.mp3");
+  ASSERT_EQ(module->ImportMixTag(Track, "<Mix><E><Title>One</Title></E></Mix>"), 1);
+  Open();
+  view->ExecuteQuery(DBEListCommands::BrowseQuery("artist", "Other"), false);
+  view->ExecuteMixQuery({});
+  ASSERT_EQ(view->Container()->GetCount(), 2);
+  const TKZRNodeData& Entry = view->Container()->Model()->Node(1)->Data;
+  EXPECT_EQ(Entry.Title, "One");
+  EXPECT_EQ(Entry.ID, Track);  // the track's id, never the mix entry's
+  ClickRow(1);
+  view->actDelete->trigger();
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail WHERE id = ?", {Track}).toInt(), 0);
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail WHERE id = ?", {Other}).toInt(), 1);
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblMix").toInt(), 0);  // its orphan entry went too
+  EXPECT_EQ(view->Container()->GetCount(), 1);
+}
+
 TEST_F(DBEView, SummaryRenameRefusesUnsafeNamesAndUndoesAFailedUpdate) {
   QFile(music + "/song.mp3").open(QIODevice::WriteOnly);
   QFile(music + "/taken.mp3").open(QIODevice::WriteOnly);
