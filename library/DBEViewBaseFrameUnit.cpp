@@ -398,6 +398,8 @@ void TDBEViewBaseFrame::BuildSubViews() {
   DBEAlbumViewFrame1->ShowSummary =
       ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
   AlbumPage->layout()->addWidget(DBEAlbumViewFrame1);
+  // The album view's two mode commands are pictures with hints.
+  AlbumViewToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   AlbumViewToolBar->addActions({DBEAlbumViewFrame1->actDBEAlbumView, DBEAlbumViewFrame1->actDBEArtistView});
   QWidget* CustomPage = page("CustomViewPage", CustomViewToolBar, "CustomViewToolBar");
   DBECustomViewFrame1 = new TDBECustomViewFrame(CustomPage, this, LibraryModule(), Settings(), MainForm_);
@@ -716,8 +718,10 @@ void TDBEViewBaseFrame::SwitchSubView(int Mode) {
                                         AdvancedViewKZRSpeedButton, QuickTaggerViewKZRSpeedButton};
   if (Mode < ModeAlbums || Mode > ModeQuickTagEditor || NotAvailable(Views[Mode - 1])) return;
   if (Mode == ModeQuickTagEditor && !Editor_) return;
-  for (int I = 0; I < Views.size(); ++I) Views[I]->setChecked(I == Mode - 1);
-  Buttons[Mode - 1]->SetDown(true);
+  for (int I = 0; I < Views.size(); ++I) {
+    Views[I]->setChecked(I == Mode - 1);
+    Buttons[I]->SetDown(I == Mode - 1);
+  }
   // The album view's picture caching runs only while the album view is shown.
   if (Mode == ModeAlbums)
     DBEAlbumViewFrame1->ResumeCaching();

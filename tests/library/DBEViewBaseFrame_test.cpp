@@ -129,7 +129,10 @@ class DBEView : public LibraryVolume {
     auto* Tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
     QModelIndex At;
     for (const QString& Text : Path) {
-      if (At.isValid()) Tree->expand(At);
+      if (At.isValid()) {
+        Tree->expand(At);
+        QCoreApplication::processEvents();
+      }
       QModelIndex Next;
       for (int I = 0; I < Tree->model()->rowCount(At); ++I)
         if (Tree->model()->index(I, 0, At).data().toString() == Text) Next = Tree->model()->index(I, 0, At);
@@ -193,6 +196,8 @@ TEST_F(DBEView, ViewButtonsSwitchTheSubViewWithExactlyItsToolBar) {
     ASSERT_EQ(view->Container()->GetCount(), 1);
     QTest::mouseClick(Find<TKZRSpeedButton>(C.Button), Qt::LeftButton);
     EXPECT_EQ(view->GetViewMode(), C.Mode) << C.Button;
+    for (const char* Other : {"AlbumViewKZRSpeedButton", "CustomViewKZRSpeedButton", "AdvancedViewKZRSpeedButton"})
+      EXPECT_EQ(Find<TKZRSpeedButton>(Other)->Down(), QLatin1String(Other) == QLatin1String(C.Button)) << Other;
     // A new sub-view starts with an empty list.
     EXPECT_EQ(view->Container()->GetCount(), 0) << C.Button;
     for (const QString& Bar : Bars)
