@@ -23,6 +23,8 @@
 #include "core/SummaryFrameUnit.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
 #include "library/NewCollectionToolBaseFormUnit.h"
@@ -776,6 +778,30 @@ TEST_F(DBEView, TreeNodesDriveListHeaderTotalsAndCommands) {
   dialogs.answers = {platform::MsgButton::Yes};
   view->actDelete->trigger();
   EXPECT_EQ(Peer("rows").size(), 2);
+}
+
+TEST_F(DBEView, AlbumAndCustomViewsFillTheListAndTheHeader) {
+  int N = 0;
+  for (const char* Artist : {"Abba", "Abba", "Zoo"}) AddTrack(Artist, QStringLiteral("t%1.mp3").arg(N++));
+  Open();
+  EXPECT_EQ(main.header, "Database Explorer - 1 albums");
+  QTreeView* Albums = view->DBEAlbumViewFrame1->AlbumList;
+  Albums->setCurrentIndex(Albums->model()->index(0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->Container()->GetCount(), 3);
+  EXPECT_EQ(view->GetSelectedNodeText(), "Al");
+
+  view->actCustomView->trigger();
+  EXPECT_EQ(view->Container()->GetCount(), 0);
+  QTreeView* Custom = view->DBECustomViewFrame1->VSTCustom;
+  QModelIndex Abba;
+  for (int Row = 0; Row < Custom->model()->rowCount(); ++Row)
+    if (Custom->model()->index(Row, 0).data().toString() == "Abba") Abba = Custom->model()->index(Row, 0);
+  ASSERT_TRUE(Abba.isValid());
+  Custom->setCurrentIndex(Abba);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->Container()->GetCount(), 2);
+  EXPECT_EQ(main.header, "Database Explorer - 2 files - (Abba)");
 }
 
 TEST_F(DBEView, NewLibraryRefusesATakenNameAndKeepsAnyOtherAsData) {
