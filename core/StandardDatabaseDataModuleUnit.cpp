@@ -20,6 +20,7 @@
 #include "playback/FMODClassUnit.h"
 #include "playback/M3UClassUnit.h"
 #include "playback/PLSClassUnit.h"
+#include "playback/PlaylistExportWriter.h"
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
 #include "tags/MP3Object.h"
@@ -431,27 +432,55 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   if (general) general->ShowProgress(kSavingPlaylistsProgressKind, QStringLiteral("Saving playlists..."));
   try {
     platform::Transaction t(*Connection);
-    platform::Command update = Connection->prepare(
-        QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
-                       "Contents = ? WHERE playlist_id = ?"));
-    for (const auto& playlist : Playlists) {
-      // Only names that can be read back as one item each are written.
-      TPlaylistEx storable;
-      for (int i = 0; i < playlist->GetCount(); ++i) {
-        const TPlaylistItemEx* item = playlist->GetItem(i);
-        if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
-      }
-      update
-          .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile,
-                    QString::fromUtf8(storable.ContentsText()), playlist->ID})
-          .execute();
-    }
+    platform::Command update = PreparePlaylistRowUpdate();
+    for (const auto& playlist : Playlists) WritePlaylistRow(update, *playlist);
     t.commit();
   } catch (...) {
     if (general) general->CloseProgress();
     throw;
   }
   if (general) general->CloseProgress();
+}
+
+platform::Command TStandardDatabaseDataModule::PreparePlaylistRowUpdate() {
+  return Connection->prepare(
+      QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
+                     "Contents = ? WHERE playlist_id = ?"));
+}
+
+void TStandardDatabaseDataModule::WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist) {
+  // Only names that can be read back as one item each are written.
+  TPlaylistEx storable;
+  for (int i = 0; i < Playlist.GetCount(); ++i) {
+    const TPlaylistItemEx* item = Playlist.GetItem(i);
+    if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
+  }
+  Update
+      .bindAll({Playlist.DisplayName, Playlist.Comment, Playlist.CreateDate, Playlist.PictureFile,
+                QString::fromUtf8(storable.ContentsText()), Playlist.ID})
+      .execute();
+}
+
+bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) {
+  const TPlaylistEx* playlist = FindPlaylist(ID);
+  if (!playlist) return false;
+  QString reason;
+  if (ReadOnly) {
+    reason = ReadOnlyText();
+  } else {
+    try {
+      platform::Command update = PreparePlaylistRowUpdate();
+      WritePlaylistRow(update, *playlist);
+      return true;
+    } catch (const platform::DatabaseError& e) {
+      reason = e.message();
+    }
+  }
+  // The playlist stays in memory; the write at shut-down tries again.
+  platform::dialogs().MessageDlg(
+      QStringLiteral("The playlist \"%1\" could not be saved.\r\r%2").arg(playlist->DisplayName, reason),
+      platform::MsgType::Error, platform::MsgButton::OK);
+  return false;
 }
 
 bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, const QString& FileName) {
@@ -470,29 +499,9 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   RegVantor->SetPlaylistExportLastPath(options.Folder);
   const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
 
-  std::unique_ptr<TPlaylistIOClass> writer;
-  if (options.Format == TExportPlaylistOptions::PLS) {
-    auto pls = std::make_unique<TPLSClass>();
-    pls->Extended = options.Extended;
-    pls->RelativePaths = options.Relative;
-    writer = std::move(pls);
-  } else if (options.Format == TExportPlaylistOptions::BPL) {
-    writer = std::make_unique<TBPLClass>();
-  } else {
-    // The dialog reads any other type as M3U as well.
-    auto m3u = std::make_unique<TM3UClass>();
-    m3u->Extended = options.Extended;
-    m3u->RelativePaths = options.Relative;
-    writer = std::move(m3u);
-  }
+  std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
   Container.ExportSelectionToPlaylist(*writer, titleTemplate);
-  if (!writer->SaveToFile(options.TargetFileName)) {
-    platform::dialogs().MessageDlg(
-        QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(options.TargetFileName, writer->ErrorText()),
-        platform::MsgType::Error, platform::MsgButton::OK);
-    return false;
-  }
-  return true;
+  return SavePlaylistFileReported(*writer, options.TargetFileName);
 }
 
 // Folder shortcuts

@@ -22,6 +22,7 @@
 #include "playback/PlaylistClassUnit.h"
 
 namespace platform {
+class Command;
 class Connection;
 class SoundOutput;
 }  // namespace platform
@@ -196,6 +197,10 @@ class TStandardDatabaseDataModule : public QObject {
   void UpdatePlaylistLength(qint32 ID);
   void LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID);
   void SavePlaylists();
+  // Writes one playlist's row (texts, picture and items) at once, so that a change never
+  // waits for shut-down. A failed write is reported; the playlist is kept in memory.
+  // False when it was not written (or no playlist has that ID).
+  bool SavePlaylist(qint32 ID);
   // Exports Container's selection to a playlist file chosen in the export dialog, FileName
   // being the name offered. True when the file was written; false when cancelled or when
   // writing failed (which is reported).
@@ -235,6 +240,8 @@ class TStandardDatabaseDataModule : public QObject {
   IMainForm* MainForm() const;
   void CreatePlayer();
   void MovePlayerTo(bool Forward);
+  platform::Command PreparePlaylistRowUpdate();
+  void WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);

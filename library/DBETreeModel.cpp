@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QStyle>
 
+#include "platform/dialogs.h"
+
 int TDBETreeNode::Level() const {
   int level = 0;
   for (const TDBETreeNode* p = Parent; p; p = p->Parent) ++level;
@@ -17,7 +19,11 @@ int TDBETreeNode::Row() const {
   return -1;
 }
 
-TDBETreeModel::TDBETreeModel(QObject* Parent) : QAbstractItemModel(Parent) {}
+TDBETreeModel::TDBETreeModel(QObject* Parent) : QAbstractItemModel(Parent) {
+  LoadFailed = [](const QString& Message) {
+    platform::dialogs().MessageDlg(Message, platform::MsgType::Error, platform::MsgButton::OK);
+  };
+}
 TDBETreeModel::~TDBETreeModel() = default;
 
 const std::vector<std::unique_ptr<TDBETreeNode>>& TDBETreeModel::ChildList(const TDBETreeNode* Node) const {
@@ -122,7 +128,13 @@ bool TDBETreeModel::canFetchMore(const QModelIndex& Parent) const {
 void TDBETreeModel::fetchMore(const QModelIndex& Parent) {
   TDBETreeNode* node = Node(Parent);
   if (!node || node->Loaded || !LoadChildren) return;
-  auto children = LoadChildren(node);  // may throw: the node stays unread
+  std::vector<std::unique_ptr<TDBETreeNode>> children;
+  try {
+    children = LoadChildren(node);
+  } catch (const std::exception& e) {
+    if (LoadFailed) LoadFailed(QString::fromUtf8(e.what()));
+    return;
+  }
   node->Loaded = true;
   if (children.empty()) {
     // The expand button goes away.

@@ -38,8 +38,10 @@ class TDBETreeModel : public QAbstractItemModel {
   ~TDBETreeModel() override;
 
   // Fills a node's children; throwing leaves the node unread, so the next expansion tries
-  // again. Returning without adding children is fine.
+  // again, and the error goes to LoadFailed, an error message by default (expansions come
+  // from the event loop, where an exception must not escape). No children is fine.
   std::function<std::vector<std::unique_ptr<TDBETreeNode>>(TDBETreeNode* Node)> LoadChildren;
+  std::function<void(const QString& Message)> LoadFailed;
   // Whether a node's text may be edited in place, and what a non-empty new text does (the
   // handler shows it with SetNodeText when it is taken; it may rebuild the tree).
   std::function<bool(TDBETreeNode* Node)> CanEdit;

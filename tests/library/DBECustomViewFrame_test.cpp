@@ -184,6 +184,7 @@ TEST_F(CustomView, CustomizingStoresTheChosenLevels) {
     dialog->MoveDownButton->click();
     EXPECT_EQ(dialog->SelectedFields(), (QStringList{"Album", "Artist"}));
     checked = true;
+    SaveShot(dialog, "select_fields");
     dialog->OKButton->click();
   });
   frame->findChild<QAction*>("actCustomizeDBView")->trigger();
@@ -193,6 +194,8 @@ TEST_F(CustomView, CustomizingStoresTheChosenLevels) {
   EXPECT_EQ(frame->findChild<QMenu*>("DBECustomViewPopupMenu")->defaultAction()->objectName(), "CustomMenuItem");
   EXPECT_EQ(frame->LevelColumns(), (QStringList{"album", "artist"}));
   EXPECT_TRUE(Texts({}).contains("Gold"));
+  tree->expand(Find({"Gold"}));
+  SaveShot(frame.get(), "custom_view");
 }
 
 TEST(SelectFieldsDialog, AddRemoveAndOK) {

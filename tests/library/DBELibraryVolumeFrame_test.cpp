@@ -60,6 +60,7 @@ TEST_F(LibraryVolumeTree, LevelsAndOneNoneEntryForEmptyValues) {
   EXPECT_EQ(discIndex.data(TDBETreeModel::ImageIndexRole).toInt(), 14);
   EXPECT_FALSE(model()->hasChildren(discIndex));
   EXPECT_EQ(Find({"L", "W"}).data(TDBETreeModel::ImageIndexRole).toInt(), 8);
+  SaveShot(frame.get(), "libraries_and_volumes");
 }
 
 TEST_F(LibraryVolumeTree, EveryValueListsExactlyItsRowsWithTheTreeDisabledMeanwhile) {

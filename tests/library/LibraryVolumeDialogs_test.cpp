@@ -265,3 +265,27 @@ TEST_F(LibraryDialogs, VolumeChooserAsTheAssistantsTargetChooserAnswersIds) {
     EXPECT_EQ(volume, r.result);
   }
 }
+
+TEST_F(LibraryDialogs, Screenshots) {
+  const std::vector<std::pair<QString, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
+      {"new_library", [&] { return std::make_unique<TNewCollectionToolBaseForm>(nullptr, module.get()); }},
+      {"select_library",
+       [&] {
+         auto d = std::make_unique<TSelectCollectionToolBaseForm>(nullptr, module.get(), nullptr);
+         d->FillLibraries(0, "L");
+         return d;
+       }},
+      {"new_volume", [&] { return std::make_unique<TNewVolumeForm>(nullptr, module.get(), files); }},
+      {"create_new_volume", [&] { return std::make_unique<TNewAliasBaseForm>(nullptr, module.get(), files); }},
+      {"select_library_volume",
+       [&] { return std::make_unique<TSelectAliasToolBaseForm>(nullptr, "W", "L", module.get(), nullptr); }},
+      {"library_properties",
+       [&] { return std::make_unique<TCollectionPropertiesToolBaseForm>(nullptr, module.get(), files); }},
+      {"volume_properties", [&] { return std::make_unique<TAliasPropertiesToolBaseForm>(nullptr, module.get(), v); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    std::unique_ptr<QDialog> dialog = make();
+    dialog->show();
+    SaveShot(dialog.get(), name);
+  }
+}

@@ -3,7 +3,11 @@
 // that runs their item queries into a real result list, and python3's sqlite3 module as
 // the peer that says which rows a value matches and what the schema is.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -94,6 +98,16 @@ struct TreeWalk {
     return at;
   }
 };
+
+// A picture of a window in the build folder's screenshots, for looking at it.
+inline void SaveShot(QWidget* Window, const QString& Name) {
+  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/") + Name + QStringLiteral(".png");
+  QDir().mkpath(QFileInfo(shot).path());
+  QApplication::processEvents();
+  const QImage image = Window->grab().toImage();
+  EXPECT_TRUE(image.save(shot)) << Name.toStdString();
+  EXPECT_GT(image.width(), 100) << Name.toStdString();
+}
 
 // Texts that must stay data wherever they go.
 inline const QStringList& HostileTexts() {
