@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeView>
 
 #include "core/GeneralDataModule.h"
@@ -206,6 +207,8 @@ void TDBEViewBaseFrame::EnableFileActions(bool Enabled, int NodeType, int) {
   for (const char* Name : {"actATE", "actLyrics3TagEditor", "actDTEWizard", "actSyncTags", "actExtractTags",
                            "actImportTags", "actCopyFiles", "actMoveFiles", "actDeleteFiles"})
     SetCommandEnabled(QLatin1String(Name), Enabled);
+  for (QMenu* Sub : ListViewPopupMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    if (Sub->title() == QLatin1String("Remove Tags")) Sub->menuAction()->setEnabled(Enabled);
   if (NodeType == 0 || NodeType == 1) actDelete->setEnabled(true);
   if (NodeType == 2) actDelete->setEnabled(false);
   actMoveUp->setEnabled(false);
