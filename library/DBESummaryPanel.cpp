@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -118,8 +119,26 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
     SummaryFrame->FilenameEdit->hide();
     SummaryFrame->ClearPictures();
     ShowSummaryLines(D.ItemType == 3 ? TDBESummary::CDTrackLines(D) : TDBESummary::LengthOnlyLines(D));
+    if (D.ItemType == 3) LoadAlbumPicture(D.LibraryRef, D.Album);
   }
   SummaryRefresh = false;
+}
+
+void TDBEViewBaseFrame::LoadAlbumPicture(qint64 VolumeID, const QString& Album) {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  try {
+    // The volume's first picture of the album, drawn straight from its stored bytes.
+    const QByteArray Bytes = Library->Database()
+                                 .scalar(QStringLiteral("SELECT Picture FROM tblPictures WHERE Alias_ID = ? AND "
+                                                        "Album = ? ORDER BY Pic_ID LIMIT 1"),
+                                         {VolumeID, Album})
+                                 .toByteArray();
+    QPixmap Picture;
+    if (!Bytes.isEmpty() && Picture.loadFromData(Bytes)) SummaryFrame->FrontCoverImage->setPixmap(Picture);
+  } catch (const platform::DatabaseError&) {
+    // No picture is drawn; the summary's texts stand.
+  }
 }
 
 void TDBEViewBaseFrame::ShowSelection(int Count) {

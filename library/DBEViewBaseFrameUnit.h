@@ -98,6 +98,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   int GetTreeVolumeID();
   QString GetSelectedNodeText();
   void RefreshItem(int TrackID);
+  // The album picture of an audio-CD track: the volume's first stored picture of the album.
+  void LoadAlbumPicture(qint64 VolumeID, const QString& Album);
   // The list counts as the window's active control (what the summary and "Remove From
   // Database" act on) after it took the focus or a click, until the side pane takes it.
   bool ListIsActive() const { return ListActive_; }

@@ -3,7 +3,9 @@
 // change the library (each all rows or none; texts of any kind only ever bound values,
 // checked with Python's sqlite3 as an independent reader of the file).
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QImage>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -415,6 +417,19 @@ TEST_F(DBEView, SummaryFollowsTheClickedRows) {
   EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), "Cd - T");
   EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Album: <no album>");
   EXPECT_FALSE(view->SummaryFrame->FilenameEdit->isVisible());
+  // Its album's picture comes from the volume's stored pictures.
+  QImage Red(8, 8, QImage::Format_RGB32);
+  Red.fill(Qt::red);
+  QByteArray Png;
+  QBuffer Buffer(&Png);
+  Buffer.open(QIODevice::WriteOnly);
+  Red.save(&Buffer, "PNG");
+  module->Database().execute(
+      "INSERT INTO tblPictures (Alias_ID, Album, OriginalLocation, Picture) VALUES (?, 'Disc', '', ?)", {volume, Png});
+  module->Database().execute("UPDATE tblDetail SET album = 'Disc' WHERE id = ?", {CD});
+  ListAll();
+  ClickRow(1);
+  EXPECT_EQ(view->SummaryFrame->FrontCoverImage->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
   EXPECT_FALSE(view->actRemapFilename->isEnabled());
   view->DBEListView->selectAll();
   EXPECT_EQ(view->SummaryFrame->lbl(3)->text(), "Total size: 5.00 Mb (5242880 bytes)");
