@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolBar>
 #include <QWidget>
 
+#include "controls/KZRSpeedButton.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -124,4 +126,16 @@ QString RenameFailedText(const QString& Old) {
              "involved.\r\n\r\nAnother possible solution to this error is that you\r\nlet Vantor stop the track. (If "
              "it's beeing played)\r\n\r\nPress Retry to stop the track and try to save again.")
       .arg(Old);
+}
+
+void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject,
+                    const QObject* View) {
+  static const char* const Toggles[] = {"actHideShowOutlookPane", "actHideShowFolders", "actSummaryPanel",
+                                        "actHideShowDBEFilter"};
+  for (std::size_t I = 0; I < Buttons.size(); ++I) {
+    TKZRSpeedButton* Button = Buttons[I];
+    Button->SetAction(FindMainAction(MainObject, QLatin1String(Toggles[I]), View));
+    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
+    Bar->addWidget(Button);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,8 @@ class IMainForm;
 class QAction;
 class QMenu;
 class QObject;
+class QToolBar;
+class TKZRSpeedButton;
 class QWidget;
 class TRegVantor;
 class TStandardDatabaseDataModule;
@@ -36,6 +39,11 @@ void FillViewMenu(QWidget* Target, const TViewMenuEntries& Entries,
                   const std::function<QList<QAction*>(const QString& Name)>& Resolve);
 // Leading, trailing and doubled separators go.
 void TidySeparators(QWidget* Target);
+
+// The pane buttons of a view's frame tool bar (Shortcuts, Folders, Summary, Quick Filter), each
+// bound to the window's toggle of its pane (found among MainObject's commands, not in View).
+void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject,
+                    const QObject* View);
 
 // The setting Get reads, or Default without a settings store or for a damaged value.
 int ReadViewSetting(TRegVantor* Settings, const std::function<int(TRegVantor&)>& Get, int Default);

@@ -422,15 +422,8 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
   FrameToolBar->addSeparator();
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
-  const std::pair<TKZRSpeedButton*, const char*> Toggles[] = {{ShortCutSpeedButton, "actHideShowOutlookPane"},
-                                                              {FoldersSpeedButton, "actHideShowFolders"},
-                                                              {SummarySpeedButton, "actSummaryPanel"},
-                                                              {QFilterSpeedButton, "actHideShowDBEFilter"}};
-  for (auto [Button, Name] : Toggles) {
-    Button->SetAction(MainAction(QLatin1String(Name)));
-    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
-    FrameToolBar->addWidget(Button);
-  }
+  AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
+                 MainObject_, this);
   // The wipe command with the tag-clearing commands as its drop-down.
   auto* Wipe = new QToolButton(ToolsToolBar);
   Wipe->setObjectName(QStringLiteral("WipeTagsToolButton"));

@@ -106,15 +106,8 @@ void TDBEViewBaseFrame::BuildMenus() {
   FrameToolBar->addWidget(RefreshToolButton);
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
-  const std::pair<TKZRSpeedButton*, const char*> Toggles[] = {{ShortCutSpeedButton, "actHideShowOutlookPane"},
-                                                              {FoldersSpeedButton, "actHideShowFolders"},
-                                                              {SummarySpeedButton, "actSummaryPanel"},
-                                                              {QFilterSpeedButton, "actHideShowDBEFilter"}};
-  for (auto [Button, Name] : Toggles) {
-    Button->SetAction(MainAction(QLatin1String(Name)));
-    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
-    FrameToolBar->addWidget(Button);
-  }
+  AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
+                 MainObject_, this);
   // Drop-down buttons of the tools tool bar.
   const struct {
     const char* Name;
