@@ -793,6 +793,14 @@ TEST_F(DBEView, TreeNodesDriveListHeaderTotalsAndCommands) {
   dialogs.answers = {platform::MsgButton::Yes};
   view->actDelete->trigger();
   EXPECT_EQ(Peer("rows").size(), 2);
+  // A volume goes with its tracks once confirmed; the tree no longer shows it.
+  SelectNode({"L"});
+  SelectNode({"L", "V"});
+  EXPECT_TRUE(view->actDelete->isEnabled());
+  dialogs.answers = {platform::MsgButton::Yes};
+  view->actDelete->trigger();
+  EXPECT_EQ(Peer("rows").size(), 0);
+  EXPECT_EQ(view->DBELibraryVolumeFrame1->LibraryVolumeTree->model()->rowCount(TreeNode({"L"})), 0);
 }
 
 TEST_F(DBEView, AlbumAndCustomViewsFillTheListAndTheHeader) {
