@@ -22,6 +22,10 @@
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "core/DatabaseExplorerViewAdapter.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "library/KZRDBEContainer.h"
+#include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/FMODClassUnit.h"
@@ -34,6 +38,13 @@ void Inform(const QString& Text) {
 }
 
 TMainFormFolderView* AsFolderView(TMainFormView* View) { return dynamic_cast<TMainFormFolderView*>(View); }
+
+// The database explorer while it is the current view; nullptr otherwise.
+TDBEViewBaseFrame* CurrentDatabaseView(TMainFormView* View, int ActiveView) {
+  auto* adapter = ActiveView == ViewIndex::DatabaseExplorer ? dynamic_cast<TDatabaseExplorerViewAdapter*>(View)
+                                                             : nullptr;
+  return adapter ? adapter->ExplorerView() : nullptr;
+}
 
 }  // namespace
 
@@ -200,6 +211,10 @@ QString TVantorMainForm::GetCurrentFolder() {
 }
 
 void TVantorMainForm::GetSelectedNodeText(QString& Text) {
+  if (TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_)) {
+    if (const QString node = dbe->GetSelectedNodeText(); !node.isEmpty()) Text = node;
+    return;
+  }
   if (ActiveView_ != ViewIndex::FolderExplorer) return;
   auto* folder = AsFolderView(View(ViewIndex::FolderExplorer));
   if (!folder) return;
@@ -233,19 +248,46 @@ void TVantorMainForm::NotifyAudioCDForms() {
     if (auto* notify = dynamic_cast<IAudioCDNotify*>(window)) notify->ProgressCancelled();
 }
 
-// ---- The database and playlist views: requests answer as for a view not created
-// until those views are part of the program.
+// ---- The database view answers while it is current; the playlist view's requests answer
+// as for a view not created until that view is part of the program.
 
-int TVantorMainForm::GetDatabaseViewMode() { return 0; }
-int TVantorMainForm::GetDatabaseFocusedNodeID() { return -1; }
-int TVantorMainForm::GetDatabaseFocusedNodeKind() { return -1; }
-int TVantorMainForm::GetSelectedLibraryID() { return -1; }
-int TVantorMainForm::GetSelectedVolumeID() { return -1; }
+int TVantorMainForm::GetDatabaseViewMode() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  return dbe ? dbe->GetViewMode() : 0;
+}
+int TVantorMainForm::GetDatabaseFocusedNodeID() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  return dbe ? dbe->GetSelectedLibraryID() : -1;
+}
+int TVantorMainForm::GetDatabaseFocusedNodeKind() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  return dbe ? dbe->GetSelectedNodeType() : -1;
+}
+int TVantorMainForm::GetSelectedLibraryID() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  return dbe ? dbe->GetTreeLibraryID() : -1;
+}
+int TVantorMainForm::GetSelectedVolumeID() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  return dbe ? dbe->GetTreeVolumeID() : -1;
+}
 int TVantorMainForm::GetCurrentCDID() { return -1; }
-void TVantorMainForm::UpdateDatabaseTagMasks() {}
-void TVantorMainForm::RefreshDatabaseView() {}
-bool TVantorMainForm::RefreshDatabaseItem(int) { return false; }
-void TVantorMainForm::RefreshDatabaseSubView() {}
+void TVantorMainForm::UpdateDatabaseTagMasks() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  if (dbe && VantorDataModule_) dbe->Container()->UpdateSelectedTagMasks(VantorDataModule_->Database());
+}
+void TVantorMainForm::RefreshDatabaseView() {
+  if (TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_)) dbe->Refresh();
+}
+bool TVantorMainForm::RefreshDatabaseItem(int ID) {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  if (!dbe) return false;
+  dbe->RefreshItem(ID);
+  return true;
+}
+void TVantorMainForm::RefreshDatabaseSubView() {
+  if (TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_)) dbe->RefreshView();
+}
 int TVantorMainForm::GetCurrentPlaylistID() { return -1; }
 void TVantorMainForm::SelectPlaylist(int) {}
 void TVantorMainForm::RefreshPlaylistList() {}

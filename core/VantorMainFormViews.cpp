@@ -10,6 +10,7 @@
 #include <QToolBox>
 
 #include "core/CollapsiblePanel.h"
+#include "core/DatabaseExplorerViewAdapter.h"
 #include "core/FolderExplorerViewAdapter.h"
 #include "core/OutlookBarUnit.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
@@ -21,6 +22,7 @@
 #include "playback/oquin/OquinViewFrameUnit.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/DBEViewBaseFrameUnit.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -44,8 +46,15 @@ void TVantorMainForm::actCreatePlaylistExplorerViewExecute() { SwitchToView(View
 
 void TVantorMainForm::CreateView(int Index) {
   if (Views_[Index]) return;
-  // Only the folder explorer is part of this version; the other two stay uncreated and
-  // their actions disabled.
+  if (Index == ViewIndex::DatabaseExplorer) {
+    auto view = std::make_unique<TDBEViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
+                                                    ToolsHostPanel, StandardDataModule_, VantorDataModule_, this);
+    ClientContainerPanel->addWidget(view.get());
+    view->hide();
+    Views_[Index] = std::make_unique<TDatabaseExplorerViewAdapter>(std::move(view));
+    return;
+  }
+  // The playlist view is not part of this version; it stays uncreated and its action disabled.
   if (Index != ViewIndex::FolderExplorer) return;
   auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
                                                           ToolsHostPanel, StandardDataModule_, VantorDataModule_, this,

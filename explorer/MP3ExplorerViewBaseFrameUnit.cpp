@@ -23,6 +23,8 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
+#include "core/ViewFrameSupport.h"
+#include "core/ViewPanes.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
@@ -35,15 +37,6 @@
 namespace {
 
 
-const QString kRenameFailed = QStringLiteral(
-    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
-    "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason might be "
-    "that you have a Windows \r\nExplorer window open with the file either selected or unselected.\r\nThis causes "
-    "Windows to have a file handle created thru the file,\r\nand no other programs can at that point access the "
-    "file.\r\n\r\nIf this is the reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution "
-    "to this error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the "
-    "track and try to save again.");
-
 const QStringList kFilterFields{"Album",   "Artist",   "Band/Orchestra", "Composer",  "Conductor", "Copyright", "Filename",
                                 "Genre",   "Lyricist", "Media",          "Mood",      "Path",      "Preference",
                                 "Produced", "Publisher", "Rating",       "Remix",     "Situation", "Subtitle",  "Title"};
@@ -51,11 +44,7 @@ const QStringList kFilterFields{"Album",   "Artist",   "Band/Orchestra", "Compos
 // Menu and tool-bar contents: an action name, "-" for a separator, "=Caption" for a
 // sub-menu holding Sub, "#rating" for the six rating entries, "#playlists" for the menu of
 // existing playlists.
-struct TMenuEntry {
-  QString Name;
-  std::vector<TMenuEntry> Sub = {};
-};
-using TMenuEntries = std::vector<TMenuEntry>;
+using TMenuEntries = TViewMenuEntries;
 
 TMenuEntries tagEditors() {
   return {{"actDTEWizard"}, {"actCDDBWizard"}, {"actATE"}, {"actMixTagger"}, {"-"}, {"actLyrics3TagEditor"}};
@@ -72,48 +61,6 @@ TMenuEntries removeTags(bool WithOgg) {
   if (WithOgg) Entries.insert(Entries.end(), {{"-"}, {"actClearOgg"}});
   Entries.insert(Entries.end(), {{"-"}, {"actWipeTags"}});
   return Entries;
-}
-
-// Leading, trailing and doubled separators go: entries left out may leave them behind.
-void tidySeparators(QWidget* Target) {
-  QAction* Previous = nullptr;
-  for (QAction* A : Target->actions()) {
-    if (A->isSeparator() && (!Previous || Previous->isSeparator())) {
-      Target->removeAction(A);
-      continue;
-    }
-    Previous = A;
-  }
-  const QList<QAction*> Left = Target->actions();
-  if (!Left.isEmpty() && Left.last()->isSeparator()) Target->removeAction(Left.last());
-}
-
-bool isWithin(const QObject* Object, const QObject* Ancestor) {
-  for (; Object; Object = Object->parent())
-    if (Object == Ancestor) return true;
-  return false;
-}
-
-// Restores the shell notifications however the rename ends.
-class ShellNotificationsOff {
- public:
-  explicit ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
-    if (Main_) Main_->DisableShellNotifications();
-  }
-  ~ShellNotificationsOff() {
-    if (Main_) Main_->EnableShellNotifications();
-  }
-  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
-  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
-
- private:
-  IMainForm* Main_;
-};
-
-// A name the summary's edit may give a file: one path part, never "." or "..".
-bool plainFileName(const QString& Name) {
-  return !Name.trimmed().isEmpty() && !Name.contains(QLatin1Char('/')) && Name != QLatin1String(".") &&
-         Name != QLatin1String("..");
 }
 
 }  // namespace
@@ -194,7 +141,7 @@ TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
 void TMP3ExplorerViewBaseFrame::ReleaseForeignWidgets() {
   // The quick tag editor and the renderer view belong to the main window: they go back to
   // where they came from instead of being freed with this view.
-  if (Editor_ && isWithin(Editor_, this)) {
+  if (Editor_ && IsWithin(Editor_, this)) {
     Editor_->hide();
     Editor_->setParent(EditorHome_);
   }
@@ -402,10 +349,7 @@ void TMP3ExplorerViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 }
 
 QAction* TMP3ExplorerViewBaseFrame::MainAction(const QString& Name) const {
-  if (!MainObject_) return nullptr;
-  for (QAction* A : MainObject_->findChildren<QAction*>(Name))
-    if (!isWithin(A, this)) return A;
-  return nullptr;
+  return FindMainAction(MainObject_, Name, this);
 }
 
 void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
@@ -414,25 +358,13 @@ void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
 }
 
 void TMP3ExplorerViewBaseFrame::BuildMenus() {
-  const std::function<void(QWidget*, const TMenuEntries&)> fill = [&](QWidget* Target, const TMenuEntries& Entries) {
-    for (const TMenuEntry& E : Entries) {
-      if (E.Name == QLatin1String("-")) {
-        auto* Separator = new QAction(Target);
-        Separator->setSeparator(true);
-        Target->addAction(Separator);
-      } else if (E.Name == QLatin1String("#rating")) {
-        Target->addActions(RatingActions);
-      } else if (E.Name == QLatin1String("#playlists")) {
-        Target->addAction(miPlaylists->menuAction());
-      } else if (E.Name.startsWith(QLatin1Char('='))) {
-        auto* Sub = new QMenu(E.Name.mid(1), Target);
-        fill(Sub, E.Sub);
-        if (!Sub->actions().isEmpty()) Target->addAction(Sub->menuAction());
-      } else if (QAction* A = E.Name == QLatin1String("actWipeTags") ? actWipeTags : MainAction(E.Name)) {
-        Target->addAction(A);
-      }
-    }
-    tidySeparators(Target);
+  const auto fill = [this](QWidget* Target, const TMenuEntries& Entries) {
+    FillViewMenu(Target, Entries, [this](const QString& Name) -> QList<QAction*> {
+      if (Name == QLatin1String("#rating")) return RatingActions;
+      if (Name == QLatin1String("#playlists")) return {miPlaylists->menuAction()};
+      if (QAction* A = Name == QLatin1String("actWipeTags") ? actWipeTags : MainAction(Name)) return {A};
+      return {};
+    });
   };
   const TMenuEntries Tools{{"actFRWizard"}, {"-"}, {"actExportPlaylist"}, {"actBasicReport"}, {"actCDBWizard"},
                            {"-"},           {"=Advanced", advanced()}};
@@ -490,15 +422,8 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
   FrameToolBar->addSeparator();
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
-  const std::pair<TKZRSpeedButton*, const char*> Toggles[] = {{ShortCutSpeedButton, "actHideShowOutlookPane"},
-                                                              {FoldersSpeedButton, "actHideShowFolders"},
-                                                              {SummarySpeedButton, "actSummaryPanel"},
-                                                              {QFilterSpeedButton, "actHideShowDBEFilter"}};
-  for (auto [Button, Name] : Toggles) {
-    Button->SetAction(MainAction(QLatin1String(Name)));
-    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
-    FrameToolBar->addWidget(Button);
-  }
+  AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
+                 MainObject_, this);
   // The wipe command with the tag-clearing commands as its drop-down.
   auto* Wipe = new QToolButton(ToolsToolBar);
   Wipe->setObjectName(QStringLiteral("WipeTagsToolButton"));
@@ -558,11 +483,7 @@ void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor
 }
 
 void TMP3ExplorerViewBaseFrame::ApplyPaneSizes() {
-  const int Total = std::max(width(), SplitterRestoreWidth + 200);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
-  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
-  const int Oquin = OquinHeight_ > CollapsedSize ? OquinHeight_ : 0;
-  LeftSplitter_->setSizes({Height - Oquin, Oquin});
+  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
 }
 
 void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
@@ -575,31 +496,25 @@ void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
 
 // ---- Panes -------------------------------------------------------------------------------
 
-int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
 
 void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
-  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
-  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
-  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
   SplitterrmPanelResize();
 }
 
 int TMP3ExplorerViewBaseFrame::OquinHeight() const {
-  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (OquinHeight_ > CollapsedSize ? OquinHeight_ : 0);
+  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
 }
 
-bool TMP3ExplorerViewBaseFrame::SummaryShown() const {
-  return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
-}
+bool TMP3ExplorerViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
 
-void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) {
-  SummaryFrame->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0);
-}
+void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
 
 void TMP3ExplorerViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 
@@ -643,7 +558,7 @@ void TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute() {
   if (LeftPageKind_ == PageQuickTagEditor || !Editor_) return;
   QTEToolBar->show();
   if (LeftPage_) LeftPage_->hide();
-  if (!isWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
+  if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
   Editor_->ClearFields();
   TKZRNode* Node = Container_->GetFirstSelected();
   Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
@@ -859,10 +774,10 @@ void TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   {
     ShellNotificationsOff Quiet(MainForm_);
     // A rename never replaces another file: the target must not exist.
-    Renamed = plainFileName(SummaryFrame->FilenameEdit->text()) && platform::fileops::rename(Old, New);
+    Renamed = PlainFileName(SummaryFrame->FilenameEdit->text()) && platform::fileops::rename(Old, New);
   }
   if (!Renamed) {
-    platform::dialogs().MessageDlg(kRenameFailed.arg(Old), platform::MsgType::Information, platform::MsgButton::OK);
+    platform::dialogs().MessageDlg(RenameFailedText(Old), platform::MsgType::Information, platform::MsgButton::OK);
     return;
   }
   Container_->SetSelectedFileName(NewName);
@@ -874,29 +789,7 @@ void TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
 // ---- Playlists, tasks and the player ----------------------------------------------------
 
 void TMP3ExplorerViewBaseFrame::RebuildPlaylistMenus() {
-  miPlaylists->clear();
-  PlaylistsPopupMenu->clear();
-  if (QAction* New = MainAction(QStringLiteral("actAddToNewPlaylist"))) {
-    PlaylistsPopupMenu->addAction(New);
-    PlaylistsPopupMenu->addSeparator();
-  }
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module) return;
-  for (int I = 0; I < Module->GetPlaylistCount(); ++I) {
-    const TPlaylistEx* Playlist = Module->GetPlaylist(I);
-    if (!Playlist) continue;
-    QString Caption = Playlist->DisplayName;
-    Caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const qint32 ID = Playlist->ID;
-    for (QMenu* Menu : {miPlaylists, PlaylistsPopupMenu}) {
-      QAction* Item = Menu->addAction(Caption);
-      Item->setData(ID);
-      if (ID == Module->DefaultPlaylistID) Menu->setDefaultAction(Item);
-      connect(Item, &QAction::triggered, this, [this, ID] {
-        if (StandardModule()) StandardModule()->AddSelectionToPlaylist(ID);
-      });
-    }
-  }
+  FillPlaylistMenus(miPlaylists, PlaylistsPopupMenu, MainAction(QStringLiteral("actAddToNewPlaylist")), StandardModule());
 }
 
 void TMP3ExplorerViewBaseFrame::SetupOutlookTasks() {

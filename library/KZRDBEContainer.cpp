@@ -34,7 +34,7 @@ const QString kMixQuery = QStringLiteral("SELECT ") + kEntryColumns +
                                          "tblMix.mix_id");
 
 // Where the track of a mix entry search row lives, after the entry columns.
-enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum };
+enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum, STrackID };
 
 QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
@@ -108,7 +108,7 @@ QString TKZRDBEContainer::StandardRowQuery() {
 QString TKZRDBEContainer::SubTrackSearchQuery() {
   return QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(
       ", tblCollections.DisplayName AS Collection, tblAliases.DisplayName AS Alias, "
-      "tblDetail.path, tblDetail.filename, tblDetail.album FROM ((tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = "
+      "tblDetail.path, tblDetail.filename, tblDetail.album, tblDetail.id FROM ((tblMix INNER JOIN tblDetail_mix ON tblMix.mix_id = "
       "tblDetail_mix.mix_id) INNER JOIN tblDetail ON tblDetail_mix.detail_id = tblDetail.id) INNER JOIN (tblAliases "
       "INNER JOIN tblCollections ON tblAliases.collection_id = tblCollections.collection_id) ON tblDetail.alias_id = "
       "tblAliases.alias_id");
@@ -209,6 +209,8 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.Path = r.text(SPath).isEmpty() ? QString() : WithSlash(r.text(SPath));
   d.FileName = r.text(SFileName);
   d.Available = !d.Path.isEmpty() && QFileInfo(d.FullPath()).isFile();
+  // The row stands for its track in every database command, never for the mix entry.
+  d.ID = int(r.integer(STrackID));
 }
 
 bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,

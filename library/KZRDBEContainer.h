@@ -29,8 +29,9 @@ class TKZRDBEContainer : public TKZRContainer {
   // The 53 columns of the standard result row over every track, for "SELECT ... WHERE".
   static QString StandardRowQuery();
 
-  // The 25 columns of the mix entry search row over every mix entry: the entry's own
-  // columns, then library, volume, folder, file name and album of its track.
+  // The 26 columns of the mix entry search row over every mix entry: the entry's own
+  // columns, then library, volume, folder, file name, album and id of its track (the row's
+  // ID is its track's, so database commands act on that track).
   static QString SubTrackSearchQuery();
 
   // Set by the owner view before loading.

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "core/MainFormView.h"
+#include "explorer/QuickTagEditorFrame.h"
 #include "core/OutlookBarUnit.h"
 #include "core/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -43,7 +44,7 @@ TEST_F(MainWindowLifeCycle, NoViewIsCurrentBeforeTheFirstActivationAndRequestsAn
 
 TEST_F(MainWindowLifeCycle, ViewsNotInThisVersionAreDisabledAndTheirServicesAnswerAsForNoView) {
   auto form = Open();
-  for (const char* name : {"actCreateDBExplorerView", "actCreatePlaylistExplorerView", "miDBEView", "PlaylistExplorer1"}) {
+  for (const char* name : {"actCreatePlaylistExplorerView", "PlaylistExplorer1"}) {
     QAction* a = Named<QAction>(*form, name);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->isEnabled()) << name;
@@ -71,6 +72,52 @@ TEST_F(MainWindowLifeCycle, ViewsNotInThisVersionAreDisabledAndTheirServicesAnsw
   // Asking for a view that does not exist leaves the current one current.
   form->actCreatePlaylistExplorerViewExecute();
   EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+}
+
+TEST_F(MainWindowLifeCycle, TheDatabaseExplorerOpensOnItsCommandAndAnswersForItsTree) {
+  auto form = Open();
+  QAction* command = Named<QAction>(*form, "actCreateDBExplorerView");
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->isEnabled());
+  EXPECT_TRUE(Named<QAction>(*form, "miDBEView")->isEnabled());
+  command->trigger();
+  EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::DatabaseExplorer);
+  EXPECT_EQ(form->GetActiveViewKind(), ViewKind::DatabaseExplorer);
+  ASSERT_NE(form->GetContainer(ViewIndex::DatabaseExplorer), nullptr);
+  EXPECT_EQ(form->GetActiveContainer(), form->GetContainer(ViewIndex::DatabaseExplorer));
+  EXPECT_NE(Named<QWidget>(*form, "DBEViewBaseFrame"), nullptr);
+  EXPECT_EQ(form->GetDatabaseViewMode(), 1);  // "Last Page" 0 opens the album view
+  // The tree is not shown: no library or volume is selected there.
+  EXPECT_EQ(form->GetSelectedLibraryID(), -1);
+  EXPECT_EQ(form->GetSelectedVolumeID(), -1);
+  // Its View menu items stand for the five sub-views, the query builder's disabled.
+  QAction* search = Named<QAction>(*form, "miView3");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->text(), QStringLiteral("Search"));
+  EXPECT_FALSE(search->isEnabled());
+  Named<QAction>(*form, "miView4")->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 4);
+  form->actCreateMP3ExplorerViewExecute();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 0);
+}
+
+TEST_F(MainWindowLifeCycle, TheQuickTagEditorFollowsTheViewThatShowsIt) {
+  auto form = Open();
+  QWidget* folderView = Named<QWidget>(*form, "MP3ExplorerViewBaseFrame");
+  ASSERT_NE(folderView, nullptr);
+  Named<QAction>(*form, "miView2")->trigger();  // the folder explorer's quick tag editor
+  ASSERT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateDBExplorerViewExecute();
+  QWidget* databaseView = Named<QWidget>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(databaseView, nullptr);
+  Named<QAction>(*form, "miView5")->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 5);
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateMP3ExplorerViewExecute();
+  EXPECT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  EXPECT_TRUE(form->GetQuickTagEditorFrame()->isVisibleTo(folderView));
+  form->actCreateDBExplorerViewExecute();
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
 }
 
 TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneIsClamped) {

@@ -179,6 +179,7 @@ TEST_F(ResultList, MixEntrySearchRowsAddPlainRowsOfTheirTrack) {
   EXPECT_EQ(one.FileName, "mix.mp3");
   EXPECT_EQ(one.Album, "Al");
   EXPECT_EQ(one.RowKind, 1);
+  EXPECT_EQ(one.ID, module->Database().scalar("SELECT id FROM tblDetail WHERE filename = 'mix.mp3'").toInt());
   EXPECT_TRUE(one.HasMixTag);
   EXPECT_TRUE(one.Available);
   EXPECT_EQ(three.Title, "Three");

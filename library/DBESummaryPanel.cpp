@@ -1,0 +1,214 @@
+// The database explorer's summary panel and the command states that follow the selection.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/MainFormCommands.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
+#include "core/ViewFrameSupport.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "library/DBESummary.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "library/DBEViewState.h"
+#include "library/KZRDBEContainer.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+
+
+void TDBEViewBaseFrame::ClearSummary() {
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowNoSelection();
+  SummaryFrame->ClearPictures();
+}
+
+void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
+  for (int I = 0; I < 9; ++I) {
+    QLabel* Label = SummaryFrame->lbl(I + 1);
+    Label->setVisible(Lines[std::size_t(I)].has_value());
+    if (Lines[std::size_t(I)]) Label->setText(*Lines[std::size_t(I)]);
+  }
+}
+
+void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) {
+  QList<QObject*> Targets;
+  if (QAction* Own = findChild<QAction*>(Name, Qt::FindDirectChildrenOnly)) Targets << Own;
+  else if (QAction* Main = MainAction(Name)) Targets << Main;
+  for (QObject* Widget : findChildren<QWidget*>(Name)) Targets << Widget;
+  for (QMenu* Menu : findChildren<QMenu*>(Name)) Targets << Menu->menuAction();
+  for (QObject* Target : Targets) {
+    if (auto* A = qobject_cast<QAction*>(Target)) {
+      // A tool this version lacks stays disabled whatever the selection.
+      A->setEnabled(Enabled && A->toolTip() != TMainFormCommands::NotAvailableText());
+    } else if (auto* W = qobject_cast<QWidget*>(Target)) {
+      W->setEnabled(Enabled);
+    }
+  }
+}
+
+void TDBEViewBaseFrame::ApplyCommandStates() {
+  const TDBESelectionFacts Facts = TDBESelectionFacts::Of(*Container_);
+  // While the libraries tree is what the user works in, "Remove From Database" is its node's.
+  const bool TreeOwnsDelete = ViewMode_ == DBEViewState::ModeAdvanced && !ListActive_;
+  for (const auto& [Name, Enabled] : TDBESummary::CommandStates(Facts))
+    if (!(TreeOwnsDelete && Name == QLatin1String("actDelete"))) SetCommandEnabled(Name, Enabled);
+  DBEListView->setContextMenuPolicy(Facts.TopLevel ? Qt::CustomContextMenu : Qt::NoContextMenu);
+}
+
+void TDBEViewBaseFrame::UpdateSummary() {
+  // The summary follows the list only while the list is what the user works in; the tree's
+  // statistics stay while a node of it is being looked at.
+  if (!ListActive_) return;
+  const std::vector<TKZRNode*> Selected = Container_->SelectedNodes();
+  const int Count = int(Selected.size());
+  const bool Top = Selected.empty() || !Selected.front()->Parent;
+  QAction* Properties = MainAction(QStringLiteral("actProperties"));
+  if (Count == 0) {
+    ClearSummary();
+    if (Properties) Properties->setEnabled(false);
+  } else if (Count == 1 && Top) {
+    ShowSingleItem(Selected.front());
+  } else if (Top) {
+    if (Properties) Properties->setEnabled(false);
+    ShowSelection(Count);
+  }
+  ApplyCommandStates();
+}
+
+void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
+  const TKZRNodeData& D = Node->Data;
+  const QString FullPath = Container_->GetItemFileName(Node);
+  WaitCursor Wait;
+  QAction* Properties = MainAction(QStringLiteral("actProperties"));
+  if (TDBESummary::IsAudioFile(D.ItemType)) {
+    if (FullPath != SummaryFrame->ShownItem || SummaryRefresh) {
+      SummaryFrame->ShownItem = FullPath;
+      SummaryFrame->ShowItem(D.Path, D.FileName, true);
+      ShowSummaryLines(TDBESummary::AudioFileLines(D));
+      SummaryFrame->lbl(3)->show();
+      SummaryFrame->SetTagState(D.TagKinds);
+      const bool Exists = D.Available && QFileInfo(FullPath).isFile();
+      if (Properties) Properties->setEnabled(Exists);
+      SummaryFrame->RenameSpeedButton->setEnabled(Exists);
+      QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
+      if (D.PictureCount > 0 && (!Panel || Panel->isChecked()) && Exists && SummaryShown()) {
+        SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
+        SummaryFrame->SelectedFile = FullPath;
+        SummaryFrame->LoadCoverPictures(
+            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+      } else {
+        SummaryFrame->ClearPictures();
+      }
+    }
+  } else {
+    SummaryFrame->ShownItem.clear();
+    SummaryFrame->ShowItem(QString(), QString(), false);
+    SummaryFrame->HideRename();
+    SummaryFrame->FilenameEdit->hide();
+    SummaryFrame->ClearPictures();
+    ShowSummaryLines(D.ItemType == 3 ? TDBESummary::CDTrackLines(D) : TDBESummary::LengthOnlyLines(D));
+    if (D.ItemType == 3) LoadAlbumPicture(D.LibraryRef, D.Album);
+  }
+  SummaryRefresh = false;
+}
+
+void TDBEViewBaseFrame::LoadAlbumPicture(qint64 VolumeID, const QString& Album) {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  try {
+    // The volume's first picture of the album, drawn straight from its stored bytes.
+    const QByteArray Bytes = Library->Database()
+                                 .scalar(QStringLiteral("SELECT Picture FROM tblPictures WHERE Alias_ID = ? AND "
+                                                        "Album = ? ORDER BY Pic_ID LIMIT 1"),
+                                         {VolumeID, Album})
+                                 .toByteArray();
+    QPixmap Picture;
+    if (!Bytes.isEmpty() && Picture.loadFromData(Bytes)) SummaryFrame->FrontCoverImage->setPixmap(Picture);
+  } catch (const platform::DatabaseError&) {
+    // No picture is drawn; the summary's texts stand.
+  }
+}
+
+void TDBEViewBaseFrame::ShowSelection(int Count) {
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowMultipleItems();
+  SummaryFrame->SetSelectedCount(Count);
+  SummaryFrame->ClearPictures();
+  if (!SummaryShown()) return;
+  TSelectionStruct Stats;
+  Container_->GetSelectionStats(Stats);
+  const TDBESummaryLines Lines = TDBESummary::SelectionLines(Stats);
+  for (int I = 1; I < 5; ++I) SummaryFrame->lbl(I + 1)->setText(*Lines[std::size_t(I)]);
+}
+
+void TDBEViewBaseFrame::ShowStatistics(const TItemQuery& Query) {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  ListActive_ = false;
+  SummaryFrame->ShownItem.clear();
+  SummaryFrame->ShowDetailsLayout();
+  SummaryFrame->FilenameEdit->clear();
+  SummaryFrame->FilenameEdit->hide();
+  SummaryFrame->HideRename();
+  std::optional<TDBESummaryLines> Lines;
+  try {
+    Lines = TDBESummary::StatisticsLines(Library->Database(), Query.Condition, Query.Values);
+  } catch (const platform::DatabaseError& e) {
+    ReportFailure(QStringLiteral("The totals could not be read."), e.message());
+  }
+  if (!Lines) {
+    ClearSummary();
+    return;
+  }
+  ShowSummaryLines(*Lines);
+}
+
+void TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
+  TVantorDataModule* Library = LibraryModule();
+  TKZRNode* Node = Container_->GetFirstSelected();
+  if (!Library || !Node || Node->Parent) return;
+  const QString Old = Container_->GetItemFileName(Node);
+  const QFileInfo OldInfo(Old);
+  const QString Typed = SummaryFrame->FilenameEdit->text();
+  const QString OldName = OldInfo.fileName();
+  const QString NewName = Typed + OldName.right(4);
+  if (NewName == OldName) return;
+  const QString New = OldInfo.path() + QLatin1Char('/') + NewName;
+  // One part of a path only, never an existing file.
+  const bool Plain = PlainFileName(Typed);
+  ShellNotificationsOff Quiet(MainForm_);
+  QString Why;
+  if (!Plain || QFileInfo::exists(New) || !platform::fileops::rename(Old, New, &Why)) {
+    platform::dialogs().MessageDlg(RenameFailedText(Old), platform::MsgType::Information, platform::MsgButton::OK);
+    return;
+  }
+  try {
+    Library->Database().execute(QStringLiteral("UPDATE tblDetail SET filename = ? WHERE id = ?"),
+                                {NewName, Node->Data.ID});
+  } catch (const platform::DatabaseError& e) {
+    // The record keeps the old name: the file takes it back, so the two still agree.
+    QString Back;
+    const bool Restored = platform::fileops::rename(New, Old, &Back);
+    ReportFailure(QStringLiteral("The new file name could not be stored in the database; the file %1.")
+                      .arg(Restored ? QStringLiteral("keeps its old name") : QStringLiteral("is now ") + New),
+                  e.message());
+    return;
+  }
+  Node->Data.FileName = NewName;
+  Container_->InvalidateItem(Node);
+  SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
+  SummaryFrame->ShownItem = New;
+  if (ViewMode_ == DBEViewState::ModeQuickTagEditor && Editor_) Editor_->SetFileName(New);
+}

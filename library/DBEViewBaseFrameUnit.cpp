@@ -1,0 +1,896 @@
+#include "library/DBEViewBaseFrameUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/GeneralDataModule.h"
+#include "core/MainFormTexts.h"
+#include "core/MainFormCommands.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
+#include "core/ViewFrameSupport.h"
+#include "core/ViewPanes.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBEAlbumViewModel.h"
+#include "library/DBECustomViewFrameUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEListCommands.h"
+#include "library/DBETrackDrag.h"
+#include "library/DBEViewState.h"
+#include "library/KZRDBEContainer.h"
+#include "library/VantorDataModule.h"
+#include "platform/dialogs.h"
+
+using namespace DBEViewState;
+
+namespace {
+
+QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
+
+// Marks a command of a tool this version lacks: present, disabled, with the tooltip.
+void MarkNotAvailable(QAction* Action) {
+  Action->setEnabled(false);
+  Action->setToolTip(TMainFormCommands::NotAvailableText());
+}
+
+bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
+
+// The result list: a drag out of it carries the dragged tracks' ids in the program's own
+// type, which the libraries tree takes (and anything else refuses); rows moved within the
+// list are handled by the list container, which looks only at the drag's source.
+class TDBEListTreeView : public QTreeView {
+ public:
+  TDBEListTreeView(QWidget* Parent, std::function<QList<int>()> DraggedIDs)
+      : QTreeView(Parent), DraggedIDs_(std::move(DraggedIDs)) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override {
+    const QList<int> IDs = DraggedIDs_();
+    if (IDs.isEmpty()) return;
+    auto* Drag = new QDrag(this);
+    Drag->setMimeData(DBETrackDrag::Encode(IDs));
+    Drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  }
+
+ private:
+  std::function<QList<int>()> DraggedIDs_;
+};
+
+}  // namespace
+
+TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost, QWidget* ToolsHost,
+                                     TStandardDatabaseDataModule* StandardModule, TVantorDataModule* LibraryModule,
+                                     IMainForm* MainForm)
+    : TViewBaseFrame(AOwner, ToolbarHost, PlayerHost, ToolsHost, StandardModule, LibraryModule),
+      MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)),
+      MainObject_(dynamic_cast<QObject*>(MainForm_)) {
+  setObjectName(QStringLiteral("DBEViewBaseFrame"));
+  RunModal = [](QDialog& Dialog) { return Dialog.exec(); };
+  Editor_ = MainForm_ ? MainForm_->GetQuickTagEditorFrame() : nullptr;
+  BuildActions();
+  BuildUi();
+  const bool Underline = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetUnderline()); }, 1) != 0;
+  const bool Italic = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetItalicize()); }, 1) != 0;
+  Container_ = std::make_unique<TKZRDBEContainer>(this, DBEListView, DatabaseViewKey(), Underline, Italic);
+  if (LibraryModule) Container_->Database = &LibraryModule->Database();
+  connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this, &TDBEViewBaseFrame::DBEListViewChange);
+  connect(DBEListView, &QTreeView::clicked, this, [this] {
+    ListActive_ = true;
+    UpdateSummary();
+  });
+  connect(DBEListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
+  BuildSubViews();
+  BuildMenus();
+  ReadSettings();
+  DBELibraryVolumeFrame1->SetActiveField(ActiveField);
+  SummaryFrame->ShowNoSelection();
+  ApplyCommandStates();
+  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0),
+                          !NotAvailable(actSearchView)));
+}
+
+TDBEViewBaseFrame::~TDBEViewBaseFrame() {
+  DBEAlbumViewFrame1->StopCaching();
+  DBEAlbumViewFrame1->ClearAlbums();
+  DBECustomViewFrame1->ClearTree();
+  const int Height = OquinHeight();
+  const int Mode = ViewMode_;
+  WriteViewSetting(Settings(), [Height](TRegVantor& R) { R.SetDBEOquinHeight(Height); });
+  SaveSplitterWidth();
+  WriteViewSetting(Settings(), [Mode](TRegVantor& R) { R.SetDBELastPage(Mode); });
+  if (Container_ && Container_->ColumnsChanged()) {
+    try {
+      Container_->SaveColumns();
+    } catch (const std::exception&) {
+      // A layout that cannot be stored is no reason to take the program down while it closes.
+    }
+  }
+  ReleaseForeignWidgets();
+  Container_.reset();
+}
+
+void TDBEViewBaseFrame::ReleaseForeignWidgets() {
+  // The quick tag editor and the renderer view belong to the main window: they go back to
+  // where they came from instead of being freed with this view.
+  if (Editor_ && IsWithin(Editor_, this)) {
+    Editor_->hide();
+    Editor_->setParent(EditorHome_);
+  }
+  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    Child->hide();
+    Child->setParent(parentWidget());
+  }
+}
+
+TRegVantor* TDBEViewBaseFrame::Settings() const {
+  if (StandardModule() && StandardModule()->RegVantor) return StandardModule()->RegVantor;
+  return LibraryModule() ? LibraryModule()->Settings : nullptr;
+}
+
+QAction* TDBEViewBaseFrame::MainAction(const QString& Name) const { return FindMainAction(MainObject_, Name, this); }
+
+void TDBEViewBaseFrame::RunMainAction(const QString& Name) const {
+  if (QAction* A = MainAction(Name)) A->trigger();
+}
+
+// ---- Building ------------------------------------------------------------------------------
+
+void TDBEViewBaseFrame::BuildActions() {
+  auto action = [this](const char* Name, const QString& Caption, QKeySequence Key = {}) {
+    auto* A = new QAction(Caption, this);
+    A->setObjectName(QLatin1String(Name));
+    A->setShortcut(Key);
+    A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(A);
+    return A;
+  };
+  actNewCollection = action("actNewCollection", QStringLiteral("New Library..."));
+  actDelete = action("actDelete", QStringLiteral("Remove From Database"));
+  actConnectDatabase = action("actConnectDatabase", QStringLiteral("Connect Database..."));
+  actNewDB = action("actNewDB", QStringLiteral("Create Database..."));
+  actCustomSQL = action("actCustomSQL", QStringLiteral("Query"));
+  actRefresh = action("actRefresh", QStringLiteral("Refresh"));
+  actMoveUp = action("actMoveUp", QStringLiteral("Move Up"), QKeySequence(Qt::CTRL | Qt::Key_Up));
+  actMoveDown = action("actMoveDown", QStringLiteral("Move Down"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+  actWipeTags = action("actWipeTags", QStringLiteral("Customize..."));
+  actWipeTags->setToolTip(QStringLiteral("Customize which tags you would like to delete"));
+  actSaveDBQuery = action("actSaveDBQuery", QStringLiteral("Save Query..."));
+  actLoadDBQuery = action("actLoadDBQuery", QStringLiteral("Load Query..."));
+  actClearDBQ = action("actClearDBQ", QStringLiteral("Clear Query"));
+  actRemapFilename = action("actRemapFilename", QStringLiteral("Remap Filename..."));
+  actReadAliasContents = action("actReadAliasContents", QStringLiteral("Recurse"));
+  actDBLClick = action("actDBLClick", QStringLiteral("Double Click"));
+  actCreatePlaylist = action("actCreatePlaylist", QStringLiteral("Add To New Playlist..."));
+  actNormalViewProperties = action("actNormalViewProperties", QStringLiteral("Properties..."));
+  actCollectionProperties = action("actCollectionProperties", QStringLiteral("Properties..."));
+  actAliasProperties = action("actAliasProperties", QStringLiteral("Properties..."));
+  actBrowseArtistListView = action("actBrowseArtistListView", QStringLiteral("Browse All Items From This Artist"));
+  actBrowseAlbumListView = action("actBrowseAlbumListView", QStringLiteral("Browse All Items From This Album"));
+  actBrowseGenreListView = action("actBrowseGenreListView", QStringLiteral("Browse All Items In This Genre"));
+  actAlbumView = action("actAlbumView", QStringLiteral("Albums"), QKeySequence(Qt::CTRL | Qt::Key_1));
+  actCustomView = action("actCustomView", QStringLiteral("Custom"), QKeySequence(Qt::CTRL | Qt::Key_2));
+  actSearchView = action("actSearchView", QStringLiteral("Search"), QKeySequence(Qt::CTRL | Qt::Key_3));
+  actLibraryVolumeView = action("actLibraryVolumeView", QStringLiteral("Advanced"), QKeySequence(Qt::CTRL | Qt::Key_4));
+  actQuickTagEditor = action("actQuickTagEditor", QStringLiteral("Quick Tag Editor"), QKeySequence(Qt::CTRL | Qt::Key_5));
+  actSynchronizeVolume = action("actSynchronizeVolume", QStringLiteral("Synchronize Volume..."));
+  actSearchInMixedTracks = action("actSearchInMixedTracks", QStringLiteral("Search in mixed tracks also"));
+  actSearchInMixedTracks->setToolTip(QStringLiteral("Search in mixed tracks also"));
+  actSearchInMixedTracks->setCheckable(true);
+  actSearchInMixedTracks->setChecked(true);
+  const QList<QAction*> Views{actAlbumView, actCustomView, actSearchView, actLibraryVolumeView, actQuickTagEditor};
+  for (int I = 0; I < Views.size(); ++I) {
+    Views[I]->setCheckable(true);
+    connect(Views[I], &QAction::triggered, this, [this, Mode = I + 1] { SwitchSubView(Mode); });
+  }
+  // The query builder and its saved queries come with a later version.
+  for (QAction* A : {actSearchView, actCustomSQL, actSaveDBQuery, actLoadDBQuery, actClearDBQ, actSearchInMixedTracks})
+    MarkNotAvailable(A);
+
+  const struct {
+    const char* Caption;
+    int Rating;
+    QKeyCombination Key;
+  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
+                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},    {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},     {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
+  for (const auto& R : Ratings) {
+    QAction* A = action(QStringLiteral("actRating%1").arg(R.Rating).toLatin1().constData(),
+                        QString::fromLatin1(R.Caption), QKeySequence(R.Key));
+    A->setData(R.Rating);
+    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
+    RatingActions << A;
+  }
+
+  connect(actRefresh, &QAction::triggered, this, &TDBEViewBaseFrame::actRefreshExecute);
+  connect(actDelete, &QAction::triggered, this, &TDBEViewBaseFrame::actDeleteExecute);
+  connect(actMoveUp, &QAction::triggered, this, &TDBEViewBaseFrame::actMoveUpExecute);
+  connect(actMoveDown, &QAction::triggered, this, &TDBEViewBaseFrame::actMoveDownExecute);
+  connect(actDBLClick, &QAction::triggered, this, &TDBEViewBaseFrame::actDBLClickExecute);
+  connect(actWipeTags, &QAction::triggered, this, [this] { RunMainAction(QStringLiteral("actWipeTags")); });
+  connect(actRemapFilename, &QAction::triggered, this, &TDBEViewBaseFrame::actRemapFilenameExecute);
+  connect(actReadAliasContents, &QAction::triggered, this, &TDBEViewBaseFrame::actReadAliasContentsExecute);
+  connect(actBrowseArtistListView, &QAction::triggered, this, [this] { BrowseExecute(QStringLiteral("artist")); });
+  connect(actBrowseAlbumListView, &QAction::triggered, this, [this] { BrowseExecute(QStringLiteral("album")); });
+  connect(actBrowseGenreListView, &QAction::triggered, this, [this] { BrowseExecute(QStringLiteral("genre")); });
+  connect(actConnectDatabase, &QAction::triggered, this, &TDBEViewBaseFrame::actConnectDatabaseExecute);
+  connect(actNewDB, &QAction::triggered, this, &TDBEViewBaseFrame::actNewDBExecute);
+  connect(actNewCollection, &QAction::triggered, this, &TDBEViewBaseFrame::actNewCollectionExecute);
+  connect(actCreatePlaylist, &QAction::triggered, this, &TDBEViewBaseFrame::actCreatePlaylistExecute);
+  connect(actNormalViewProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actNormalViewPropertiesExecute);
+  connect(actCollectionProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actCollectionPropertiesExecute);
+  connect(actAliasProperties, &QAction::triggered, this, &TDBEViewBaseFrame::actAliasPropertiesExecute);
+  connect(actSynchronizeVolume, &QAction::triggered, this, &TDBEViewBaseFrame::actSynchronizeVolumeExecute);
+}
+
+void TDBEViewBaseFrame::BuildUi() {
+  auto menu = [this](const char* Name, const QString& Caption = {}) {
+    auto* M = new QMenu(Caption, this);
+    M->setObjectName(QLatin1String(Name));
+    return M;
+  };
+  HeaderPopupMenu = menu("HeaderPopupMenu");
+  ListViewPopupMenu = menu("ListViewPopupMenu");
+  NormalViewPopupMenu = menu("NormalViewPopupMenu");
+  FileEmbedMenu = menu("FileEmbedMenu", QStringLiteral("&File"));
+  EditEmbedMenu = menu("EditEmbedMenu", QStringLiteral("&Edit"));
+  ToolsEmbedMenu = menu("ToolsEmbedMenu", QStringLiteral("&Tools"));
+  PlayEmbedMenu = menu("PlayEmbedMenu", QStringLiteral("Play"));
+  DeleteTagsPopupMenu = menu("DeleteTagsPopupMenu");
+  PlaylistsPopupMenu = menu("PlaylistsPopupMenu");
+  AddItemsPopupMenu = menu("AddItemsPopupMenu");
+  BrowseByPopupMenu = menu("BrowseByPopupMenu");
+  ReportPopupMenu = menu("ReportPopupMenu");
+  miPlaylists = menu("miPlaylists", QStringLiteral("Add To An Existing Playlist"));
+
+  // ---- Layout: [side pane (view buttons, stacked sub-views, renderer) | list, filter, summary]
+  auto* Outer = new QHBoxLayout(this);
+  Outer->setContentsMargins(0, 0, 0, 0);
+  MainSplitter_ = new QSplitter(Qt::Horizontal, this);
+  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
+  Outer->addWidget(MainSplitter_);
+
+  SplitterrmPanel = new QWidget(MainSplitter_);
+  SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
+  auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
+  LeftLayout->setContentsMargins(0, 0, 0, 0);
+  LeftLayout->setSpacing(1);
+  ViewsPanel = new QWidget(SplitterrmPanel);
+  ViewsPanel->setObjectName(QStringLiteral("ViewsPanel"));
+  auto* ViewsBar = new QHBoxLayout(ViewsPanel);
+  ViewsBar->setContentsMargins(0, 0, 0, 0);
+  const struct {
+    TKZRSpeedButton** Button;
+    const char* Name;
+    QAction* Action;
+    const char* Hint;
+  } Buttons[] = {{&AlbumViewKZRSpeedButton, "AlbumViewKZRSpeedButton", actAlbumView, "Album/Artist View"},
+                 {&CustomViewKZRSpeedButton, "CustomViewKZRSpeedButton", actCustomView, "Custom View"},
+                 {&SearchKZRSpeedButton, "SearchKZRSpeedButton", actSearchView, "Search View"},
+                 {&AdvancedViewKZRSpeedButton, "AdvancedViewKZRSpeedButton", actLibraryVolumeView, "Advanced View"},
+                 {&QuickTaggerViewKZRSpeedButton, "QuickTaggerViewKZRSpeedButton", actQuickTagEditor,
+                  "Quick Tag Editor"}};
+  for (const auto& B : Buttons) {
+    auto* Button = new TKZRSpeedButton(ViewsPanel);
+    Button->setObjectName(QLatin1String(B.Name));
+    Button->SetAction(B.Action);
+    Button->setToolTip(NotAvailable(B.Action) ? B.Action->toolTip() : QString::fromLatin1(B.Hint));
+    Button->SetGroupIndex(10);
+    Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
+    ViewsBar->addWidget(Button);
+    *B.Button = Button;
+  }
+  ViewsBar->addStretch();
+  LeftLayout->addWidget(ViewsPanel);
+  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
+  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
+  LeftLayout->addWidget(LeftSplitter_, 1);
+  SubViewStack = new QStackedWidget(LeftSplitter_);
+  SubViewStack->setObjectName(QStringLiteral("SubViewStack"));
+  OquinrmPanel = new QWidget(LeftSplitter_);
+  OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
+  new QVBoxLayout(OquinrmPanel);
+  OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  LeftSplitter_->setStretchFactor(0, 1);
+  LeftSplitter_->setStretchFactor(1, 0);
+
+  auto* Right = new QWidget(MainSplitter_);
+  Right->setObjectName(QStringLiteral("RightContainerPanel"));
+  auto* RightLayout = new QVBoxLayout(Right);
+  RightLayout->setContentsMargins(0, 0, 0, 0);
+  RightLayout->setSpacing(0);
+  DBEListView = new TDBEListTreeView(Right, [this] {
+    QList<int> IDs;
+    for (const qint64 ID : SelectedTrackIDs()) IDs << int(ID);
+    return IDs;
+  });
+  DBEListView->setObjectName(QStringLiteral("DBEListView"));
+  DBEListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBEListView->setIndentation(18);
+  DBEListView->setRootIsDecorated(true);
+  DBEListView->setContextMenuPolicy(Qt::CustomContextMenu);
+  DBEListView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  DBEListView->installEventFilter(this);
+  DBEListView->viewport()->installEventFilter(this);
+  connect(DBEListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    ListActive_ = true;
+    if (DBEListView->contextMenuPolicy() == Qt::CustomContextMenu && ListViewPopupMenu->isEnabled())
+      ListViewPopupMenu->popup(DBEListView->viewport()->mapToGlobal(At));
+  });
+  connect(DBEListView->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    HeaderPopupMenu->popup(DBEListView->header()->mapToGlobal(At));
+  });
+  QFont HeaderFont = DBEListView->header()->font();
+  HeaderFont.setFamily(QStringLiteral("Tahoma"));
+  DBEListView->header()->setFont(HeaderFont);
+  RightLayout->addWidget(DBEListView, 1);
+  BuildFilterBar(Right);
+  SummaryFrame = new TSummaryFrame(Right);
+  SummaryFrame->setObjectName(QStringLiteral("SummaryFrame"));
+  RightLayout->addWidget(SummaryFrame);
+  connect(SummaryFrame->RenameSpeedButton, &TKZRSpeedButton::OnClick, this,
+          &TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
+  connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
+          [this] { RunMainAction(QStringLiteral("actSummaryPanel")); });
+  MainSplitter_->setStretchFactor(0, 0);
+  MainSplitter_->setStretchFactor(1, 1);
+  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TDBEViewBaseFrame::SplitterrmPanelResize);
+  // A click into the side pane makes the sub-view, not the list, the active control.
+  SplitterrmPanel->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+    if (!Now) return;
+    if (IsWithin(Now, DBEListView)) ListActive_ = true;
+    else if (IsWithin(Now, SplitterrmPanel)) ListActive_ = false;
+  });
+
+  auto speed = [this](const char* Name, const QString& Hint, int Group) {
+    auto* B = new TKZRSpeedButton(this);
+    B->setObjectName(QLatin1String(Name));
+    B->setToolTip(Hint);
+    B->SetAllowAllUp(true);
+    B->SetGroupIndex(Group);
+    return B;
+  };
+  SummarySpeedButton = speed("SummarySpeedButton", QStringLiteral("Summary"), 1);
+  ShortCutSpeedButton = speed("ShortCutSpeedButton", QStringLiteral("Shortcuts"), 2);
+  FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"), 3);
+  QFilterSpeedButton = speed("QFilterSpeedButton", QStringLiteral("Quick Filter"), 4);
+}
+
+void TDBEViewBaseFrame::BuildSubViews() {
+  // Each sub-view sits on its own page of the stack with its tool bar above it.
+  auto page = [this](const char* Name, QToolBar*& Bar, const char* BarName) {
+    auto* Page = new QWidget(SubViewStack);
+    Page->setObjectName(QLatin1String(Name));
+    auto* Layout = new QVBoxLayout(Page);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(1);
+    Bar = new QToolBar(Page);
+    Bar->setObjectName(QLatin1String(BarName));
+    Bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Layout->addWidget(Bar);
+    SubViewStack->addWidget(Page);
+    return Page;
+  };
+  QWidget* AlbumPage = page("AlbumViewPage", AlbumViewToolBar, "AlbumViewToolBar");
+  DBEAlbumViewFrame1 = new TDBEAlbumViewFrame(AlbumPage, this, MainForm_, LibraryModule());
+  DBEAlbumViewFrame1->setObjectName(QStringLiteral("DBEAlbumViewFrame1"));
+  DBEAlbumViewFrame1->CachingEnabled =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
+  DBEAlbumViewFrame1->ShowSummary =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
+  AlbumPage->layout()->addWidget(DBEAlbumViewFrame1);
+  // The album view's two mode commands are pictures with hints.
+  AlbumViewToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  AlbumViewToolBar->addActions({DBEAlbumViewFrame1->actDBEAlbumView, DBEAlbumViewFrame1->actDBEArtistView});
+  QWidget* CustomPage = page("CustomViewPage", CustomViewToolBar, "CustomViewToolBar");
+  DBECustomViewFrame1 = new TDBECustomViewFrame(CustomPage, this, LibraryModule(), Settings(), MainForm_);
+  DBECustomViewFrame1->setObjectName(QStringLiteral("DBECustomViewFrame1"));
+  CustomPage->layout()->addWidget(DBECustomViewFrame1);
+  CustomViewToolBar->addAction(DBECustomViewFrame1->actCustomizeDBView);
+  QWidget* SearchPage = page("SearchViewPage", CustomQueryToolBar, "CustomQueryToolBar");
+  auto* Later = new QLabel(TMainFormCommands::NotAvailableText(), SearchPage);
+  Later->setObjectName(QStringLiteral("CustomQueryFrame1"));
+  Later->setAlignment(Qt::AlignCenter);
+  Later->setEnabled(false);
+  SearchPage->layout()->addWidget(Later);
+  CustomQueryFrame1 = Later;
+  QWidget* AdvancedPage = page("AdvancedViewPage", AdvancedViewToolBar, "AdvancedViewToolBar");
+  DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), Settings(), MainForm_);
+  DBELibraryVolumeFrame1->setObjectName(QStringLiteral("DBELibraryVolumeFrame1"));
+  AdvancedPage->layout()->addWidget(DBELibraryVolumeFrame1);
+  QuickTagEditorPage = page("QuickTagEditorPage", QTEToolBar, "QTEToolBar");
+
+  CustomQueryToolBar->addActions({actCustomSQL, actLoadDBQuery, actSaveDBQuery, actClearDBQ, actSearchInMixedTracks});
+  ConditionComboBox = new QComboBox(CustomQueryToolBar);
+  ConditionComboBox->setObjectName(QStringLiteral("ConditionComboBox"));
+  ConditionComboBox->addItems({QStringLiteral("All criterias MUST be true"), QStringLiteral("Any criteria MAY be true")});
+  ConditionComboBox->setEnabled(false);
+  ConditionComboBox->setToolTip(TMainFormCommands::NotAvailableText());
+  CustomQueryToolBar->addWidget(ConditionComboBox);
+  AdvancedViewToolBar->addActions({actNewCollection, DBELibraryVolumeFrame1->actNewVolume,
+                                   DBELibraryVolumeFrame1->actAddFiles, DBELibraryVolumeFrame1->actAddDirectories,
+                                   actSynchronizeVolume, actReadAliasContents, actDelete});
+
+  // The quick tag editor's own commands and its two menus.
+  if (Editor_) {
+    for (auto [Action, Name] : {std::pair{Editor_->actFN2T, "FilenameToTagToolButton"},
+                                std::pair{Editor_->actButtonApply, "ApplyToolButton"},
+                                std::pair{Editor_->actRevert, "RevertToolButton"}}) {
+      auto* B = new QToolButton(QTEToolBar);
+      B->setObjectName(QLatin1String(Name));
+      B->setDefaultAction(Action);
+      QTEToolBar->addWidget(B);
+    }
+    for (auto [Menu, Name, Caption] :
+         {std::tuple{Editor_->QTESettingsPopupMenu, "QTEToolsToolButton", "Settings"},
+          std::tuple{Editor_->QTECapitalizerPopupMenu, "QTECapitalizerToolButton", "Capitalizer"}}) {
+      auto* B = new QToolButton(QTEToolBar);
+      B->setObjectName(QLatin1String(Name));
+      B->setText(QLatin1String(Caption));
+      B->setMenu(Menu);
+      B->setPopupMode(QToolButton::InstantPopup);
+      QTEToolBar->addWidget(B);
+    }
+  }
+}
+
+void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
+  FilterFECaptionPanel = new QWidget(Parent);
+  FilterFECaptionPanel->setObjectName(QStringLiteral("FilterFECaptionPanel"));
+  auto* Layout = new QHBoxLayout(FilterFECaptionPanel);
+  Layout->setContentsMargins(2, 1, 2, 1);
+  Layout->setSpacing(0);
+  Layout->addWidget(new QLabel(QStringLiteral("Quick Filter"), FilterFECaptionPanel));
+  FilterComboBox = new QComboBox(FilterFECaptionPanel);
+  FilterComboBox->setObjectName(QStringLiteral("FilterComboBox"));
+  FilterComboBox->addItems(TDBEQuickFilter::FieldCaptions());
+  FilterComboBox->setCurrentText(QuickFilter.Field);
+  connect(FilterComboBox, &QComboBox::currentTextChanged, this, [this](const QString& Field) {
+    QuickFilter.Field = Field;
+    FilterButtonClick(QuickFilter.Key);
+  });
+  Layout->addWidget(FilterComboBox);
+  auto* Letters = new QToolBar(FilterFECaptionPanel);
+  Letters->setObjectName(QStringLiteral("ToolBar1"));
+  Letters->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 3px; }"));
+  FilterButtons = new QButtonGroup(this);
+  FilterButtons->setObjectName(QStringLiteral("FilterButtons"));
+  FilterButtons->setExclusive(true);
+  QList<int> Keys{TDBEQuickFilter::KeyAll, TDBEQuickFilter::KeyOther};
+  for (int Key = 'A'; Key <= 'Z'; ++Key) Keys << Key;
+  for (int Key = 100; Key <= 109; ++Key) Keys << Key;
+  for (const int Key : Keys) {
+    const QString Caption = TDBEQuickFilter::KeyCaption(Key);
+    auto* Button = new QToolButton(Letters);
+    Button->setText(Caption);
+    Button->setCheckable(true);
+    Button->setAutoRaise(true);
+    Button->setObjectName(Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
+                          : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
+                                                             : QStringLiteral("Filter") + Caption);
+    if (Key == TDBEQuickFilter::KeyAll) Button->setToolTip(QStringLiteral("Show all items"));
+    if (Key == TDBEQuickFilter::KeyOther)
+      Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
+    FilterButtons->addButton(Button, Key);
+    Letters->addWidget(Button);
+  }
+  FilterButtons->button(TDBEQuickFilter::KeyAll)->setChecked(true);
+  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBEViewBaseFrame::FilterButtonClick);
+  Layout->addWidget(Letters, 1);
+  auto* Close = new QToolButton(FilterFECaptionPanel);
+  Close->setObjectName(QStringLiteral("FilterFECaptionPanelBtn"));
+  Close->setText(QStringLiteral("x"));
+  Close->setAutoRaise(true);
+  connect(Close, &QToolButton::clicked, this, &TDBEViewBaseFrame::FilterFECaptionPanelBtnClick);
+  Layout->addWidget(Close);
+  Parent->layout()->addWidget(FilterFECaptionPanel);
+}
+
+// ---- Settings and panes ----------------------------------------------------------------------
+
+void TDBEViewBaseFrame::ReadSettings() {
+  DblClickAction = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEAction(); }, 0);
+  ActiveField = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
+  OquinHeight_ = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); }, 100);
+  const int Width = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); }, DefaultSplitterWidth);
+  SplitterRestoreWidth = Width <= CollapsedSize ? OpenSplitterWidth : Width;
+  ApplyPaneSizes();
+}
+
+void TDBEViewBaseFrame::ApplyPaneSizes() {
+  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
+}
+
+void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
+  TViewBaseFrame::showEvent(Event);
+  if (!PanesApplied_) {
+    PanesApplied_ = true;
+    ApplyPaneSizes();
+  }
+}
+
+int TDBEViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
+
+void TDBEViewBaseFrame::ExpandSplitter() {
+  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
+  SplitterrmPanelResize();
+}
+
+void TDBEViewBaseFrame::CollapseSplitter() {
+  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
+  SplitterrmPanelResize();
+}
+
+int TDBEViewBaseFrame::OquinHeight() const {
+  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
+}
+
+bool TDBEViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
+
+void TDBEViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
+
+void TDBEViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
+
+void TDBEViewBaseFrame::SplitterrmPanelResize() {
+  const int Width = SplitterWidth();
+  const bool Open = Width > CollapsedSize;
+  if (Open) SplitterRestoreWidth = Width;
+  SplitterrmPanel->setMinimumWidth(Open ? OpenSplitterWidth : 0);
+  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
+  FoldersSpeedButton->SetDown(Open);
+}
+
+void TDBEViewBaseFrame::SaveSplitterWidth() {
+  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  WriteViewSetting(Settings(), [Width](TRegVantor& R) { R.SetDBEWidth(Width); });
+}
+
+void TDBEViewBaseFrame::FilterFECaptionPanelBtnClick() {
+  QAction* Toggle = MainAction(QStringLiteral("actHideShowDBEFilter"));
+  if (!Toggle) return;
+  Toggle->trigger();
+  QFilterSpeedButton->SetDown(Toggle->isChecked());
+}
+
+// ---- Sub-views -------------------------------------------------------------------------------
+
+QWidget* TDBEViewBaseFrame::PageOf(int Mode) const {
+  return Mode >= ModeAlbums && Mode <= ModeQuickTagEditor ? SubViewStack->widget(Mode - 1) : nullptr;
+}
+
+IExplorerSubView* TDBEViewBaseFrame::SubViewOf(int Mode) const {
+  switch (Mode) {
+    case ModeAlbums: return DBEAlbumViewFrame1;
+    case ModeCustom: return DBECustomViewFrame1;
+    case ModeAdvanced: return DBELibraryVolumeFrame1;
+    default: return nullptr;
+  }
+}
+
+void TDBEViewBaseFrame::SwitchSubView(int Mode) {
+  const QList<QAction*> Views{actAlbumView, actCustomView, actSearchView, actLibraryVolumeView, actQuickTagEditor};
+  const QList<TKZRSpeedButton*> Buttons{AlbumViewKZRSpeedButton, CustomViewKZRSpeedButton, SearchKZRSpeedButton,
+                                        AdvancedViewKZRSpeedButton, QuickTaggerViewKZRSpeedButton};
+  if (Mode < ModeAlbums || Mode > ModeQuickTagEditor || NotAvailable(Views[Mode - 1])) return;
+  if (Mode == ModeQuickTagEditor && !Editor_) return;
+  for (int I = 0; I < Views.size(); ++I) {
+    Views[I]->setChecked(I == Mode - 1);
+    Buttons[I]->SetDown(I == Mode - 1);
+  }
+  // The album view's picture caching runs only while the album view is shown.
+  if (Mode == ModeAlbums)
+    DBEAlbumViewFrame1->ResumeCaching();
+  else
+    DBEAlbumViewFrame1->StopCaching();
+  if (Mode == ModeQuickTagEditor) {
+    if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
+    Editor_->ClearFields();
+    Editor_->setParent(QuickTagEditorPage);
+    QuickTagEditorPage->layout()->addWidget(Editor_);
+    Editor_->show();
+  }
+  // The stack shows the sub-view with exactly its own tool bar.
+  SubViewStack->setCurrentIndex(Mode - 1);
+  if (QAction* Item = MainAction(QStringLiteral("miView%1").arg(Mode))) Item->setChecked(true);
+  ViewMode_ = Mode;
+  if (Mode == ModeQuickTagEditor) {
+    LoadQuickTagEditor();
+  } else {
+    Container_->Clear();
+    ClearSummary();
+    if (IExplorerSubView* Sub = SubViewOf(Mode)) Sub->Activate();
+    else if (Mode == ModeSearch) actCustomSQL->trigger();
+  }
+  for (const char* Name : {"actAddToDatabaseAssistant", "actAddCDAssistant"})
+    if (QAction* A = MainAction(QLatin1String(Name)); A && !NotAvailable(A)) A->setEnabled(true);
+  if (!NotAvailable(DBEAlbumViewFrame1->actReport)) DBEAlbumViewFrame1->actReport->setEnabled(Mode == ModeAlbums);
+  if (Mode == ModeAdvanced) DBELibraryVolumeFrame1->UpdateAssistantActions();
+  UpdateHeaderCaption();
+}
+
+void TDBEViewBaseFrame::LoadQuickTagEditor() {
+  if (!Editor_) return;
+  TKZRNode* Node = Container_->GetFirstSelected();
+  if (Node && Node->Parent) Node = nullptr;
+  Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
+                    Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), Node ? Node->Data.ID : -1);
+}
+
+// ---- List queries ------------------------------------------------------------------------------
+
+void TDBEViewBaseFrame::LoadList(const TItemQuery& Query) {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library) return;
+  TGeneralDataModule* General = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  const QString Removable = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
+  if (MainForm_) MainForm_->SetStatusText(*MainFormTexts::ActivityText(4), 1);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  struct Restore {
+    TDBEViewBaseFrame* View;
+    TGeneralDataModule* General;
+    ~Restore() {
+      if (General) General->CloseProgress();
+      QApplication::restoreOverrideCursor();
+      if (View->MainForm_) View->MainForm_->SetStatusText(QString(), 1);
+      View->Container_->OnStartProgress = {};
+      View->Container_->OnProgress = {};
+      View->Container_->OnQueryCancel = {};
+    }
+  } Finally{this, General};
+  if (General) {
+    General->OpenProgress(5, true);
+    Container_->OnStartProgress = [General](int Max, int Step, const QString& Format) {
+      General->StartProgress(Max, Step, Format);
+    };
+    Container_->OnProgress = [General](int Index, const QString& Text) { General->UpdateProgress(Index, Text); };
+    Container_->OnQueryCancel = [General] { return General->IsProgressCancelled(); };
+  }
+  const QString Sql = DBEListCommands::ItemQuerySql(Query);
+  // Mix-entry search rows add to the list; track rows replace it.
+  if (Query.SubTrackSearch)
+    Container_->LoadSubTrackSearchRows(Library->Database(), Sql, Query.Values, Removable);
+  else
+    Container_->LoadRows(Library->Database(), Sql, Query.Values, Removable);
+  // A press of a filter button stays in force for every fill of the list.
+  QuickFilter.Apply(*Container_);
+  UpdateHeaderCaption();
+  // A new list has nothing selected: the commands on selected rows start off.
+  ApplyCommandStates();
+}
+
+void TDBEViewBaseFrame::ExecuteQuery(const TItemQuery& Query, bool Reuse) {
+  if (!Reuse) {
+    LastQuery_ = Query;
+    HasLastQuery_ = true;
+  } else if (!HasLastQuery_) {
+    return;
+  }
+  const TItemQuery Run = LastQuery_;
+  if (Run.SubTrackSearch) Container_->Clear();
+  try {
+    LoadList(Run);
+  } catch (const std::exception& e) {
+    Container_->Clear();
+    ReportFailure(QStringLiteral("The list could not be read."), QString::fromUtf8(e.what()));
+  }
+}
+
+void TDBEViewBaseFrame::ExecuteMixQuery(const TItemQuery& Query) {
+  TItemQuery Search = Query;
+  Search.SubTrackSearch = true;
+  try {
+    LoadList(Search);
+  } catch (const std::exception& e) {
+    ReportFailure(QStringLiteral("The list could not be read."), QString::fromUtf8(e.what()));
+  }
+}
+
+void TDBEViewBaseFrame::FillFromResultSet() {
+  // The filter works on the rows already read: a fill is applying it again.
+  QuickFilter.Apply(*Container_);
+  UpdateHeaderCaption();
+  UpdateSummary();
+}
+
+void TDBEViewBaseFrame::FilterButtonClick(int Key) {
+  if (!TDBEQuickFilter::IsKey(Key)) return;
+  QuickFilter.Key = Key;
+  if (QAbstractButton* Button = FilterButtons->button(Key)) Button->setChecked(true);
+  FillFromResultSet();
+}
+
+void TDBEViewBaseFrame::ReportFailure(const QString& What, const QString& Why) const {
+  platform::dialogs().MessageDlg(What + QStringLiteral("\r\n\r\n") + Why, platform::MsgType::Error,
+                                 platform::MsgButton::OK);
+}
+
+// ---- Caption, refresh ----------------------------------------------------------------------------
+
+void TDBEViewBaseFrame::UpdateHeaderCaption() {
+  if (!MainForm_) return;
+  TDBECaptionFacts Facts;
+  for (int Row = 0; Row < Container_->GetCount(); ++Row)
+    if (!Container_->Model()->Node(Row)->Hidden) ++Facts.Rows;
+  Facts.ArtistList = DBEAlbumViewFrame1->Mode() == TAlbumViewMode::Artists;
+  Facts.Entries = DBEAlbumViewFrame1->Model()->Count();
+  Facts.NodeType = ViewMode_ == ModeAdvanced ? GetSelectedNodeType() : -1;
+  Facts.NodeText = GetSelectedNodeText();
+  if (ViewMode_ == ModeCustom) Facts.SelectedValue = Facts.NodeText;
+  MainForm_->SetHeaderText(HeaderCaption(ViewMode_, Facts));
+}
+
+void TDBEViewBaseFrame::Refresh() { actRefresh->trigger(); }
+
+void TDBEViewBaseFrame::actRefreshExecute() {
+  switch (ViewMode_) {
+    case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
+    case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
+    case ModeAdvanced: DBELibraryVolumeFrame1->RefreshTree(); break;
+    default: break;
+  }
+  const bool Skip = SkipQueryRefresh_;
+  SkipQueryRefresh_ = false;
+  if (!Skip && HasLastQuery_) ExecuteQuery({}, true);
+  UpdateHeaderCaption();
+}
+
+void TDBEViewBaseFrame::ToolButton6Click() {
+  HasLastQuery_ = false;
+  LastQuery_ = {};
+  actRefresh->trigger();
+}
+
+void TDBEViewBaseFrame::RefreshView() {
+  if (ViewMode_ == ModeCustom)
+    DBECustomViewFrame1->BuildTree();
+  else if (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)
+    DBELibraryVolumeFrame1->RefreshTree();
+  else
+    actRefresh->trigger();
+  Container_->Repaint();
+}
+
+void TDBEViewBaseFrame::ReloadLibraryLists() {
+  DBEAlbumViewFrame1->FillLibraryFilter(true);
+  DBECustomViewFrame1->FillLibraryFilter(true);
+  DBELibraryVolumeFrame1->ResetFilters(true);
+}
+
+void TDBEViewBaseFrame::ResetViews() {
+  Container_->Clear();
+  ClearSummary();
+  if (IExplorerSubView* Sub = SubViewOf(ViewMode_)) Sub->Activate();
+  UpdateHeaderCaption();
+}
+
+// The album view's own mode actions sit on this view's album tool bar: only the caption
+// follows the list they chose.
+void TDBEViewBaseFrame::PressAlbumListButton() { UpdateHeaderCaption(); }
+void TDBEViewBaseFrame::PressArtistListButton() { UpdateHeaderCaption(); }
+
+bool TDBEViewBaseFrame::RefreshSelectedItem() {
+  TVantorDataModule* Library = LibraryModule();
+  if (!Library || !HasLastQuery_) return false;
+  const QString Removable = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
+  return Container_->RefreshSelectedItems(Library->Database(), DBEListCommands::ItemQuerySql(LastQuery_),
+                                          LastQuery_.Values, Removable);
+}
+
+void TDBEViewBaseFrame::RefreshItem(int TrackID) {
+  for (int Row = 0; Row < Container_->GetCount(); ++Row) {
+    TKZRNode* Node = Container_->Model()->Node(Row);
+    if (Node->Data.ID != TrackID) continue;
+    Container_->Selection()->select(Container_->Model()->IndexOf(Node),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (RefreshSelectedItem() && HasLastQuery_) ExecuteQuery({}, true);
+    return;
+  }
+}
+
+// ---- The tree's answers: the library/volume frame reports its selection -------------------------
+
+int TDBEViewBaseFrame::GetSelectedLibraryID() {
+  switch (DBELibraryVolumeFrame1->GetFocusedNodeType()) {
+    case 0: return DBELibraryVolumeFrame1->GetFocusedLibraryID();
+    case 1:
+    case 2: return DBELibraryVolumeFrame1->GetFocusedVolumeID();
+    default: return -1;
+  }
+}
+
+int TDBEViewBaseFrame::GetSelectedNodeType() { return DBELibraryVolumeFrame1->GetFocusedNodeType(); }
+
+int TDBEViewBaseFrame::GetTreeLibraryID() {
+  return ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetFocusedLibraryID() : -1;
+}
+
+int TDBEViewBaseFrame::GetTreeVolumeID() {
+  return ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetFocusedVolumeID() : -1;
+}
+
+QString TDBEViewBaseFrame::GetSelectedNodeText() {
+  switch (ViewMode_) {
+    case ModeAlbums: return DBEAlbumViewFrame1->GetFocusedAlbum();
+    case ModeCustom: return DBECustomViewFrame1->GetSelectedValue();
+    case ModeAdvanced: return DBELibraryVolumeFrame1->GetSelectedNodeText();
+    default: return {};
+  }
+}
+
+// ---- Playlists, tasks and the player ------------------------------------------------------------
+
+TKZRContainer* TDBEViewBaseFrame::GetContainer() { return Container_.get(); }
+
+QString TDBEViewBaseFrame::GetPreviousFile() {
+  Container_->MoveCurrentPrevious();
+  return Container_->GetCurrentFileName();
+}
+
+QString TDBEViewBaseFrame::GetNextFile() {
+  Container_->MoveCurrentNext();
+  return Container_->GetCurrentFileName();
+}
+
+QString TDBEViewBaseFrame::GetFocusedFile() {
+  Container_->SetCurrentToFocused();
+  return Container_->GetCurrentFileName();
+}
+
+int TDBEViewBaseFrame::GetCurrentLength() { return Container_->GetCurrentLength(); }
+
+// ---- Keys and mouse ------------------------------------------------------------------------------
+
+bool TDBEViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  const QEvent::Type Type = Event->type();
+  if ((Watched == DBEListView || Watched == DBEListView->viewport()) &&
+      (Type == QEvent::MouseButtonPress || Type == QEvent::FocusIn || Type == QEvent::ContextMenu))
+    ListActive_ = true;
+  if (Watched == SplitterrmPanel && Type == QEvent::MouseButtonPress) ListActive_ = false;
+  if (Watched == DBEListView && Type == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      actDBLClick->trigger();
+      return true;
+    }
+  }
+  if (Watched == DBEListView && Type == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
+    ListActive_ = true;
+    actDelete->trigger();
+    return true;
+  }
+  return TViewBaseFrame::eventFilter(Watched, Event);
+}
+
+void TDBEViewBaseFrame::DBEListViewChange() {
+  if (Container_->IsClearing() || Container_->IsBusy()) return;
+  TKZRNode* First = Container_->GetFirstSelected();
+  if (First && First->Parent) {
+    // A child row (an entry inside a mix) never stays selected.
+    Container_->Selection()->clearSelection();
+    return;
+  }
+  if (ViewMode_ == ModeQuickTagEditor && Editor_) {
+    if (Editor_->IsModified()) Editor_->actApply->trigger();
+    LoadQuickTagEditor();
+  }
+  UpdateSummary();
+}

@@ -1,0 +1,45 @@
+#include "library/DBEViewState.h"
+
+#include "core/ListsUnit.h"
+
+namespace DBEViewState {
+
+QString Title() { return QStringLiteral("Database Explorer"); }
+
+QString HeaderCaption(int Mode, const TDBECaptionFacts& F) {
+  const QString T = Title();
+  const auto files = [&](const QString& Name, bool ZeroAsNumber) {
+    return F.Rows > 0 || ZeroAsNumber ? QStringLiteral("%1 - %2 files - (%3)").arg(T).arg(F.Rows).arg(Name)
+                                      : QStringLiteral("%1 - No files - (%2)").arg(T, Name);
+  };
+  switch (Mode) {
+    case ModeAlbums: {
+      const QString Kind = F.ArtistList ? QStringLiteral("artists") : QStringLiteral("albums");
+      return F.Entries > 0 ? QStringLiteral("%1 - %2 %3").arg(T).arg(F.Entries).arg(Kind)
+                           : QStringLiteral("%1 - No %2").arg(T, Kind);
+    }
+    case ModeCustom:
+      return F.SelectedValue.isEmpty() ? T : files(F.SelectedValue, true);
+    case ModeSearch:
+      return files(QStringLiteral("Custom Query"), false);
+    case ModeAdvanced:
+      if (F.NodeType < 0) return T;
+      return files(F.NodeText, F.NodeType != 0);
+    default:
+      return {};
+  }
+}
+
+int StartMode(int LastPage, bool SearchAvailable) {
+  if (LastPage == ModeSearch) return SearchAvailable ? ModeSearch : ModeAlbums;
+  if (LastPage == ModeCustom || LastPage == ModeAdvanced || LastPage == ModeQuickTagEditor) return LastPage;
+  return ModeAlbums;
+}
+
+QString ActiveFieldColumn(const QString& ActiveField) {
+  static const TViewFields Fields;
+  const std::optional<QString> Column = Fields.GetColumnName(ActiveField);
+  return Column && !Column->isEmpty() ? *Column : QStringLiteral("artist");
+}
+
+}  // namespace DBEViewState
