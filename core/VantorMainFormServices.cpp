@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "playback/PlaylistViewBaseFrameUnit.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
@@ -246,9 +247,6 @@ void TVantorMainForm::UpdateDatabaseTagMasks() {}
 void TVantorMainForm::RefreshDatabaseView() {}
 bool TVantorMainForm::RefreshDatabaseItem(int) { return false; }
 void TVantorMainForm::RefreshDatabaseSubView() {}
-int TVantorMainForm::GetCurrentPlaylistID() { return -1; }
-void TVantorMainForm::SelectPlaylist(int) {}
-void TVantorMainForm::RefreshPlaylistList() {}
 
 // ---- The player
 
@@ -291,6 +289,7 @@ void TVantorMainForm::NotifyStreamEnded() { StartEndTimer(); }
 void TVantorMainForm::TrackEnded() {
   if (Closing_) return;
   StandardDataModule_->actNextExecute();
+  if (TPlaylistViewBaseFrame* view = PlaylistView()) view->ReadPlayingItemTags();
 }
 
 void TVantorMainForm::SetActivePlayerList(int Index) {

@@ -102,8 +102,8 @@ void TVantorMainForm::BuildActions() {
   actCreateDBExplorerView = makeAction(this, "actCreateDBExplorerView", QStringLiteral("Database Explorer"), true);
   actCreatePlaylistExplorerView =
       makeAction(this, "actCreatePlaylistExplorerView", QStringLiteral("Playlist Explorer"), true);
-  // The database and playlist views are not part of this version yet.
-  for (QAction* a : {actCreateDBExplorerView, actCreatePlaylistExplorerView}) {
+  // The database view is not part of this version yet.
+  for (QAction* a : {actCreateDBExplorerView}) {
     a->setEnabled(false);
     a->setToolTip(TMainFormCommands::NotAvailableText());
   }

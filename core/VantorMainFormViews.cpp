@@ -44,8 +44,9 @@ void TVantorMainForm::actCreatePlaylistExplorerViewExecute() { SwitchToView(View
 
 void TVantorMainForm::CreateView(int Index) {
   if (Views_[Index]) return;
-  // Only the folder explorer is part of this version; the other two stay uncreated and
-  // their actions disabled.
+  if (Index == ViewIndex::PlaylistView) return CreatePlaylistView();
+  // The database explorer is not part of this version; it stays uncreated and its action
+  // disabled.
   if (Index != ViewIndex::FolderExplorer) return;
   auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
                                                           ToolsHostPanel, StandardDataModule_, VantorDataModule_, this,

@@ -55,6 +55,25 @@ TKZRNode* TKZRListModel::AppendOne() {
   return Append(std::move(one));
 }
 
+void TKZRListModel::AppendEmpty(int Count) {
+  if (Count <= 0) return;
+  const int first = this->Count();
+  beginInsertRows({}, first, first + Count - 1);
+  nodes_.reserve(nodes_.size() + std::size_t(Count));
+  for (int i = 0; i < Count; ++i) {
+    nodes_.push_back(std::make_unique<TKZRNode>());
+    nodes_.back()->Initialized = false;
+  }
+  renumber(std::size_t(first));
+  endInsertRows();
+}
+
+void TKZRListModel::Initialize(TKZRNode* Node) const {
+  // Marked first: a fill that asks for its own row again must not recurse.
+  Node->Initialized = true;
+  if (NodeInit) NodeInit(Node);
+}
+
 void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
   std::vector<int> rows;
   for (const TKZRNode* n : Nodes)
@@ -102,6 +121,9 @@ void TKZRListModel::Sort(int Column, bool Ascending) {
   if (Column < 0 || Column >= int(columns_.size())) return;
   const TKZRColumnDef* def = columns_[std::size_t(Column)].Def;
   if (!def || def->SortKey == TKZRSortKey::None) return;
+  // Every row takes part in a sort: the ones not shown yet are filled first.
+  for (const auto& n : nodes_)
+    if (!n->Initialized) Initialize(n.get());
   std::vector<int> order(nodes_.size());
   std::iota(order.begin(), order.end(), 0);
   // Keys are computed once per row, not once per comparison.
@@ -251,8 +273,9 @@ void TKZRListModel::SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TK
 }
 
 QVariant TKZRListModel::data(const QModelIndex& index, int role) const {
-  const TKZRNode* node = NodeOf(index);
+  TKZRNode* node = NodeOf(index);
   if (!index.isValid() || !node) return {};
+  if (!node->Initialized) Initialize(node);
   switch (role) {
     case Qt::DisplayRole:
       return CellText(*node, index.column());

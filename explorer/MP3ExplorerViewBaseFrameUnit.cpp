@@ -22,12 +22,15 @@
 #include "core/CommandLineSwitch.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryRename.h"
 #include "core/SummaryFrameUnit.h"
+#include "core/ViewMenuBuilder.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "explorer/SummaryDetails.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "tags/LibraryHelpers.h"
@@ -48,72 +51,9 @@ const QStringList kFilterFields{"Album",   "Artist",   "Band/Orchestra", "Compos
                                 "Genre",   "Lyricist", "Media",          "Mood",      "Path",      "Preference",
                                 "Produced", "Publisher", "Rating",       "Remix",     "Situation", "Subtitle",  "Title"};
 
-// Menu and tool-bar contents: an action name, "-" for a separator, "=Caption" for a
-// sub-menu holding Sub, "#rating" for the six rating entries, "#playlists" for the menu of
-// existing playlists.
-struct TMenuEntry {
-  QString Name;
-  std::vector<TMenuEntry> Sub = {};
-};
-using TMenuEntries = std::vector<TMenuEntry>;
-
-TMenuEntries tagEditors() {
-  return {{"actDTEWizard"}, {"actCDDBWizard"}, {"actATE"}, {"actMixTagger"}, {"-"}, {"actLyrics3TagEditor"}};
-}
 TMenuEntries advanced() {
   return {{"actRemapPath"}, {"-"},         {"actImportTags"}, {"actExtractTags"}, {"-"}, {"actExtractAttachedPictures"},
           {"-"},            {"actFilenameChanger"}, {"-"},    {"actMPEGAnalyzer"}};
-}
-TMenuEntries switchTags() {
-  return {{"actSwitchArtistAlbum"}, {"actSwitchArtistTitle"}, {"actSwitchCommentTitle"}, {"-"}, {"actSwitchTagsCustom"}};
-}
-TMenuEntries removeTags(bool WithOgg) {
-  TMenuEntries Entries{{"actClearAll"}, {"actClearID31"}, {"actClearID32"}, {"actClearL32"}};
-  if (WithOgg) Entries.insert(Entries.end(), {{"-"}, {"actClearOgg"}});
-  Entries.insert(Entries.end(), {{"-"}, {"actWipeTags"}});
-  return Entries;
-}
-
-// Leading, trailing and doubled separators go: entries left out may leave them behind.
-void tidySeparators(QWidget* Target) {
-  QAction* Previous = nullptr;
-  for (QAction* A : Target->actions()) {
-    if (A->isSeparator() && (!Previous || Previous->isSeparator())) {
-      Target->removeAction(A);
-      continue;
-    }
-    Previous = A;
-  }
-  const QList<QAction*> Left = Target->actions();
-  if (!Left.isEmpty() && Left.last()->isSeparator()) Target->removeAction(Left.last());
-}
-
-bool isWithin(const QObject* Object, const QObject* Ancestor) {
-  for (; Object; Object = Object->parent())
-    if (Object == Ancestor) return true;
-  return false;
-}
-
-// Restores the shell notifications however the rename ends.
-class ShellNotificationsOff {
- public:
-  explicit ShellNotificationsOff(IMainForm* Main) : Main_(Main) {
-    if (Main_) Main_->DisableShellNotifications();
-  }
-  ~ShellNotificationsOff() {
-    if (Main_) Main_->EnableShellNotifications();
-  }
-  ShellNotificationsOff(const ShellNotificationsOff&) = delete;
-  ShellNotificationsOff& operator=(const ShellNotificationsOff&) = delete;
-
- private:
-  IMainForm* Main_;
-};
-
-// A name the summary's edit may give a file: one path part, never "." or "..".
-bool plainFileName(const QString& Name) {
-  return !Name.trimmed().isEmpty() && !Name.contains(QLatin1Char('/')) && Name != QLatin1String(".") &&
-         Name != QLatin1String("..");
 }
 
 }  // namespace
@@ -194,7 +134,7 @@ TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
 void TMP3ExplorerViewBaseFrame::ReleaseForeignWidgets() {
   // The quick tag editor and the renderer view belong to the main window: they go back to
   // where they came from instead of being freed with this view.
-  if (Editor_ && isWithin(Editor_, this)) {
+  if (Editor_ && IsWithin(Editor_, this)) {
     Editor_->hide();
     Editor_->setParent(EditorHome_);
   }
@@ -402,10 +342,7 @@ void TMP3ExplorerViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 }
 
 QAction* TMP3ExplorerViewBaseFrame::MainAction(const QString& Name) const {
-  if (!MainObject_) return nullptr;
-  for (QAction* A : MainObject_->findChildren<QAction*>(Name))
-    if (!isWithin(A, this)) return A;
-  return nullptr;
+  return FindMainAction(MainObject_, Name, this);
 }
 
 void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
@@ -414,26 +351,13 @@ void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
 }
 
 void TMP3ExplorerViewBaseFrame::BuildMenus() {
-  const std::function<void(QWidget*, const TMenuEntries&)> fill = [&](QWidget* Target, const TMenuEntries& Entries) {
-    for (const TMenuEntry& E : Entries) {
-      if (E.Name == QLatin1String("-")) {
-        auto* Separator = new QAction(Target);
-        Separator->setSeparator(true);
-        Target->addAction(Separator);
-      } else if (E.Name == QLatin1String("#rating")) {
-        Target->addActions(RatingActions);
-      } else if (E.Name == QLatin1String("#playlists")) {
-        Target->addAction(miPlaylists->menuAction());
-      } else if (E.Name.startsWith(QLatin1Char('='))) {
-        auto* Sub = new QMenu(E.Name.mid(1), Target);
-        fill(Sub, E.Sub);
-        if (!Sub->actions().isEmpty()) Target->addAction(Sub->menuAction());
-      } else if (QAction* A = E.Name == QLatin1String("actWipeTags") ? actWipeTags : MainAction(E.Name)) {
-        Target->addAction(A);
-      }
-    }
-    tidySeparators(Target);
+  // "#rating" gives the six rating entries, "#playlists" the menu of existing playlists.
+  const TActionResolver resolve = [this](const QString& Name) -> std::vector<QAction*> {
+    if (Name == QLatin1String("#rating")) return {RatingActions.begin(), RatingActions.end()};
+    if (Name == QLatin1String("#playlists")) return {miPlaylists->menuAction()};
+    return {Name == QLatin1String("actWipeTags") ? actWipeTags : MainAction(Name)};
   };
+  const auto fill = [&](QWidget* Target, const TMenuEntries& Entries) { FillWithEntries(Target, Entries, resolve); };
   const TMenuEntries Tools{{"actFRWizard"}, {"-"}, {"actExportPlaylist"}, {"actBasicReport"}, {"actCDBWizard"},
                            {"-"},           {"=Advanced", advanced()}};
   const struct {
@@ -441,15 +365,15 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
     TMenuEntries Entries;
   } Places[] = {
       {ListviewPopupMenu,
-       {{"=Tag Editors", tagEditors()},
+       {{"=Tag Editors", ViewMenus::TagEditors()},
         {"=Tools", Tools},
         {"=Add",
          {{"actAddToNewPlaylist"}, {"#playlists"}, {"actAddToDefaultPlaylist"}, {"-"}, {"actAddToDatabaseAssistWithFiles"}}},
         {"=Rating", {{"#rating"}}},
         {"-"},
         {"actSyncTags"},
-        {"=Switch Tags", switchTags()},
-        {"=Remove Tags", removeTags(true)},
+        {"=Switch Tags", ViewMenus::SwitchTags()},
+        {"=Remove Tags", ViewMenus::RemoveTags(true, true)},
         {"-"},
         {"actCopyFiles"},
         {"actMoveFiles"},
@@ -463,8 +387,8 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
         {"actSelectAll"}, {"actSelectNone"}, {"actSelectInverted"}, {"-"}, {"actSelectNoTags"}, {"actSelectAllID31"},
         {"actSelectAllID32"}, {"actSelectAllLyrics3"}, {"actSelectAllUnavailable"}, {"-"}, {"=Rating", {{"#rating"}}}}},
       {ToolsEmbedMenu,
-       {{"=Tag Editors", tagEditors()}, {"-"}, {"actFRWizard"}, {"actBasicReport"}, {"actCDBWizard"}, {"-"},
-        {"actSyncTags"}, {"=Switch Tags", switchTags()}, {"=Remove Tags", removeTags(true)}, {"-"}, {"actBackup"},
+       {{"=Tag Editors", ViewMenus::TagEditors()}, {"-"}, {"actFRWizard"}, {"actBasicReport"}, {"actCDBWizard"}, {"-"},
+        {"actSyncTags"}, {"=Switch Tags", ViewMenus::SwitchTags()}, {"=Remove Tags", ViewMenus::RemoveTags(true, true)}, {"-"}, {"actBackup"},
         {"actRestore"}, {"-"}, {"=Advanced", advanced()}}},
       {FileEmbedMenu,
        {{"=Database",
@@ -476,7 +400,7 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
        {{"actPreviousTrack"}, {"actPlay"}, {"actPause"}, {"actStop"}, {"actNextTrack"}, {"-"}, {"actEnqueueToWinamp"},
         {"-"}, {"actVolume"}}},
       {HeaderPopupMenu, {{"actConfigureColumns"}, {"actAutoFitColumns"}}},
-      {DeleteTagsPopupMenu, removeTags(true)},
+      {DeleteTagsPopupMenu, ViewMenus::RemoveTags(true, true)},
       {FrameToolBar,
        {{"actCreateMP3ExplorerView"}, {"actCreateDBExplorerView"}, {"actCreatePlaylistExplorerView"}, {"-"},
         {"actPreferences"}, {"actWordPrefs"}, {"actConfigureColumns"}}},
@@ -643,7 +567,7 @@ void TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute() {
   if (LeftPageKind_ == PageQuickTagEditor || !Editor_) return;
   QTEToolBar->show();
   if (LeftPage_) LeftPage_->hide();
-  if (!isWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
+  if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
   Editor_->ClearFields();
   TKZRNode* Node = Container_->GetFirstSelected();
   Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
@@ -744,23 +668,10 @@ void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
   if (FullPath == SummaryFrame->ShownItem && !SummaryRefresh) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SummaryFrame->ShowItem(D.Path, D.FileName, true);
-  const auto line = [this](int Number, const QString& Text) { SummaryFrame->lbl(Number)->setText(Text); };
-  if (D.Available) {
-    line(2, QStringLiteral("Size: %1 (%2 bytes)").arg(BytesToSizeText(quint64(D.FileSize))).arg(D.FileSize));
-    SummaryFrame->SetTagState(D.TagKinds);
-    line(4, QStringLiteral("Length: ") + D.LengthText);
-    line(5, QStringLiteral("Bitrate: %1 kBps%2").arg(D.Bitrate).arg(D.EncodingType == 1 ? QStringLiteral(" (avg.)") : QString()));
-    line(6, QStringLiteral("Audio Format: ") + D.FormatText);
-    line(7, QStringLiteral("Channels: ") + NameAt(ChannelModeNames, D.ChannelMode));
-    line(8, QStringLiteral("Frequency: %1 Hz").arg(D.Frequency));
-    line(9, QStringLiteral("Encoder: ") + D.Encoder);
-  } else {
-    // A missing file has nothing to tell.
-    for (const auto& [Number, Caption] : std::initializer_list<std::pair<int, const char*>>{
-             {2, "Size: "}, {3, "Tags: "}, {4, "Length: "}, {5, "Bitrate: "}, {6, "Audio Format: "},
-             {7, "Channels: "}, {8, "Frequency: "}, {9, "Encoder: "}})
-      line(Number, QLatin1String(Caption) + QStringLiteral("N/A"));
-  }
+  if (D.Available)
+    ShowItemDetails(*SummaryFrame, D);
+  else
+    ShowUnknownDetails(*SummaryFrame, false);  // a missing file has nothing to tell
   if (QFileInfo::exists(FullPath) && D.PictureCount > 0 && SummaryShown()) {
     SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
     SummaryFrame->SelectedFile = FullPath;
@@ -782,13 +693,7 @@ void TMP3ExplorerViewBaseFrame::ShowSelection(int Count) {
   if (!SummaryShown()) return;
   TSelectionStruct Stats;
   Container_->GetSelectionStats(Stats);
-  const auto size = [](qint64 Bytes) {
-    return QStringLiteral("%1 (%2 bytes)").arg(BytesToSizeText(quint64(Bytes))).arg(Bytes);
-  };
-  SummaryFrame->lbl(2)->setText(QStringLiteral("Average size: ") + size(Stats.AverageSize));
-  SummaryFrame->lbl(3)->setText(QStringLiteral("Total size: ") + size(Stats.TotalSize));
-  SummaryFrame->lbl(4)->setText(QStringLiteral("Total length: ") + Stats.TotalLength);
-  SummaryFrame->lbl(5)->setText(QStringLiteral("Average Bitrate: %1 kBps").arg(Stats.AverageBitrate));
+  ShowSelectionDetails(*SummaryFrame, Stats);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -859,7 +764,7 @@ void TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   {
     ShellNotificationsOff Quiet(MainForm_);
     // A rename never replaces another file: the target must not exist.
-    Renamed = plainFileName(SummaryFrame->FilenameEdit->text()) && platform::fileops::rename(Old, New);
+    Renamed = IsPlainFileName(SummaryFrame->FilenameEdit->text()) && platform::fileops::rename(Old, New);
   }
   if (!Renamed) {
     platform::dialogs().MessageDlg(kRenameFailed.arg(Old), platform::MsgType::Information, platform::MsgButton::OK);
