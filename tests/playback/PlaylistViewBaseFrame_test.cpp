@@ -152,7 +152,7 @@ TEST_F(PlaylistView, DroppedAudioFilesAreAddedWithTheirTagsAndStored) {
   QDir().mkpath(at("folder"));
   writeFile(at("notes.txt"), "text");
   drop({at("folder"), at("b.mp3"), at("notes.txt"), at("c.mp3")});
-  EXPECT_EQ(rows(), (QStringList{at("b.mp3"), at("c.mp3")}));
+  ASSERT_EQ(rows(), (QStringList{at("b.mp3"), at("c.mp3")}));
   EXPECT_EQ(list().Model()->Node(0)->Data.Artist, "Beta");
   EXPECT_TRUE(list().Model()->Node(1)->Data.TagsRead);
   EXPECT_EQ(stored(jazz), (QStringList{at("b.mp3"), at("c.mp3")}));
@@ -195,6 +195,7 @@ TEST_F(PlaylistView, DeleteActsWhereTheKeyboardIs) {
   view->PlaylistExplorerContentsListView->setFocus();
   view->actDelete->trigger();
   EXPECT_EQ(rows(), (QStringList{at("b.mp3"), at("c.mp3")}));
+  select({0});
   QTest::keyClick(view->PlaylistExplorerContentsListView, Qt::Key_Delete);  // the key on the list
   EXPECT_EQ(rows(), (QStringList{at("c.mp3")}));
   EXPECT_EQ(removeRuns, 1);
@@ -211,8 +212,9 @@ TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
   EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3")}));
   EXPECT_EQ(main.selectedPlaylists.back(), rock);
   view->actRandomizeList->trigger();
-  EXPECT_EQ(stored(rock), rows()) << "the shuffled order is stored";
-  EXPECT_EQ(QSet<QString>(rows().begin(), rows().end()), (QSet<QString>{at("a.mp3"), at("b.mp3"), at("c.mp3")}));
+  const QStringList shuffled = rows();
+  EXPECT_EQ(stored(rock), shuffled) << "the shuffled order is stored";
+  EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3"), at("c.mp3")}));
 }
 
 TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {
