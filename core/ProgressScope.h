@@ -15,13 +15,13 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// The progress window of one loop (without a cancel button), closed however the loop ends;
-// without a general data module it shows nothing.
+// The progress window of one loop (with a cancel button when asked), closed however the
+// loop ends; without a general data module it shows nothing and is never cancelled.
 class ProgressScope {
  public:
-  ProgressScope(TGeneralDataModule* Module, int Kind, int Count) : Module_(Module) {
+  ProgressScope(TGeneralDataModule* Module, int Kind, int Count, bool WithCancel = false) : Module_(Module) {
     if (!Module_) return;
-    Module_->OpenProgress(Kind, false);
+    Module_->OpenProgress(Kind, WithCancel);
     Module_->StartProgress(Count, 1, QString());
   }
   ~ProgressScope() {
@@ -32,6 +32,8 @@ class ProgressScope {
   void Update(int Index, const QString& Text) {
     if (Module_) Module_->UpdateProgress(Index, Text);
   }
+  // The user pressed Cancel (pending events are handled first).
+  bool Cancelled() { return Module_ && Module_->IsProgressCancelled(); }
 
  private:
   TGeneralDataModule* Module_;

@@ -1,23 +1,71 @@
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/dialogs.h"
+#include "playback/PlaylistManagerStore.h"
 
 namespace {
 TAddPlaylistToolBaseForm* instance = nullptr;
+
+const QString kPictureFilter = QStringLiteral(
+    "All Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP files (*.bmp)|*.bmp|JPEG files "
+    "(*.jpg;*.jpeg)|*.jpg;*.jpeg");
 }  // namespace
 
 TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("AddPlaylistToolBaseForm"));
-  TitleComboBox = new QComboBox(this);
-  CommentEdit = new QLineEdit(this);
-  FilenameEdit = new QLineEdit(this);
-  KZRSpeedButton1 = new TKZRSpeedButton(this);
+  SetCaptionAndToolName(QStringLiteral("Create New Playlist"));
+  ToolNameLabel->setText(QStringLiteral("Select a title for the new Playlist"));
+
+  auto* content = new QWidget(this);
+  auto* grid = new QGridLayout(content);
+  TitleComboBox = new QComboBox(content);
+  TitleComboBox->setObjectName(QStringLiteral("TitleComboBox"));
+  TitleComboBox->setEditable(true);
+  TitleComboBox->setInsertPolicy(QComboBox::NoInsert);
+  TitleComboBox->lineEdit()->setMaxLength(playlist_store::DisplayNameSize);
+  CommentEdit = new QLineEdit(content);
+  CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
+  CommentEdit->setMaxLength(playlist_store::CommentSize);
+  FilenameEdit = new QLineEdit(content);
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  FilenameEdit->setMaxLength(playlist_store::PictureFileSize);
+  KZRSpeedButton1 = new TKZRSpeedButton(content);
+  KZRSpeedButton1->setObjectName(QStringLiteral("KZRSpeedButton1"));
+  KZRSpeedButton1->SetCaption(QStringLiteral("..."));
+  KZRSpeedButton1->setFixedSize(22, 22);
+  auto addRow = [grid, content](int Row, const QString& Caption, QWidget* Field) {
+    auto* label = new QLabel(Caption, content);
+    label->setBuddy(Field);
+    grid->addWidget(label, Row, 0);
+    grid->addWidget(Field, Row, 1);
+  };
+  addRow(0, QStringLiteral("&Title:"), TitleComboBox);
+  addRow(1, QStringLiteral("&Comment:"), CommentEdit);
+  addRow(2, QStringLiteral("&Picture:"), FilenameEdit);
+  grid->addWidget(KZRSpeedButton1, 2, 2);
+  grid->addWidget(new QLabel(QStringLiteral("The Title field is mandatory. All other fields are optional."), content),
+                  3, 0, 1, 3);
+  AddToolContent(content);
+
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
+  OKButton->setDefault(true);
   CancelButton = AddBottomButton(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(TitleComboBox, &QComboBox::editTextChanged, this, &TAddPlaylistToolBaseForm::TitleComboChange);
+  connect(CommentEdit, &QLineEdit::textChanged, this, &TAddPlaylistToolBaseForm::TitleComboChange);
+  connect(FilenameEdit, &QLineEdit::textChanged, this, &TAddPlaylistToolBaseForm::TitleComboChange);
+  connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddPlaylistToolBaseForm::KZRSpeedButton1Click);
+  TitleComboChange();
+
   if (!instance) instance = this;
 }
 
@@ -26,10 +74,50 @@ TAddPlaylistToolBaseForm::~TAddPlaylistToolBaseForm() {
 }
 
 TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return instance; }
-void TAddPlaylistToolBaseForm::InitializeTool() {}
-void TAddPlaylistToolBaseForm::SetMode(int Mode) { mode_ = Mode; }
-void TAddPlaylistToolBaseForm::LoadPlaylistNames() {}
-void TAddPlaylistToolBaseForm::SetCaptionAndToolName(const QString&) {}
-void TAddPlaylistToolBaseForm::TitleComboChange() {}
-void TAddPlaylistToolBaseForm::KZRSpeedButton1Click() {}
-void TAddPlaylistToolBaseForm::accept() { TToolBaseForm::accept(); }
+
+void TAddPlaylistToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
+
+void TAddPlaylistToolBaseForm::LoadPlaylistNames() {
+  if (!StandardModule()) return;
+  QStringList names;
+  StandardModule()->GetPlaylistNames(names);
+  const QString typed = TitleComboBox->currentText();
+  TitleComboBox->clear();
+  TitleComboBox->addItems(names);
+  TitleComboBox->setEditText(typed);
+}
+
+void TAddPlaylistToolBaseForm::SetCaptionAndToolName(const QString& Text) {
+  setWindowTitle(Text);
+  ToolNameLabel->setText(Text);
+}
+
+void TAddPlaylistToolBaseForm::SetMode(int Mode) {
+  mode_ = Mode;
+  if (mode_ == 0) OKButton->setEnabled(true);
+}
+
+void TAddPlaylistToolBaseForm::TitleComboChange() {
+  OKButton->setEnabled(!TitleComboBox->currentText().trimmed().isEmpty());
+}
+
+void TAddPlaylistToolBaseForm::KZRSpeedButton1Click() {
+  QString file = FilenameEdit->text();
+  if (platform::dialogs().OpenFileName(QStringLiteral("Select A Picture To Attach To The Playlist"), kPictureFilter,
+                                       file))
+    FilenameEdit->setText(file);
+}
+
+void TAddPlaylistToolBaseForm::accept() {
+  TStandardDatabaseDataModule* module = StandardModule();
+  if (!module) return;
+  const QString title = TitleComboBox->currentText().trimmed();
+  if (title.isEmpty()) return;
+  if (mode_ == 0) {
+    if (!playlist_store::UpdatePlaylist(*module, id_, title, CommentEdit->text(), FilenameEdit->text())) return;
+  } else {
+    addedID_ = playlist_store::CreatePlaylist(*module, title, CommentEdit->text(), FilenameEdit->text());
+    if (addedID_ == -1) return;  // reported; the dialog stays open with its fields
+  }
+  TToolBaseForm::accept();
+}

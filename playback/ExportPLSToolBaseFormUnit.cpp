@@ -2,30 +2,129 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "online/SafeFileName.h"
+#include "platform/dialogs.h"
+#include "playback/BPLClassUnit.h"
+#include "playback/M3UClassUnit.h"
+#include "playback/PLSClassUnit.h"
+
 namespace {
 TExportPLSToolBaseForm* instance = nullptr;
+
+const QStringList kTypes{QStringLiteral("M3U"), QStringLiteral("PLS"), QStringLiteral("BPL")};
+
+// Folders, and the files the dialog's filter lets through.
+class TFileViewFilter : public QSortFilterProxyModel {
+ public:
+  TFileViewFilter(const TExportPLSToolBaseForm* Form, QObject* Owner) : QSortFilterProxyModel(Owner), form_(Form) {}
+
+ protected:
+  bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
+    auto* files = static_cast<QFileSystemModel*>(sourceModel());
+    const QModelIndex index = files->index(Row, 0, Parent);
+    // Only the shown folder's entries are filtered; its ancestors must stay to reach it.
+    if (files->filePath(Parent) != form_->ShownFolder()) return true;
+    return form_->FileViewShows(files->fileName(index), files->isDir(index));
+  }
+
+ private:
+  const TExportPLSToolBaseForm* form_;
+};
 }  // namespace
+
+std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, bool Relative) {
+  if (Format == TExportPlaylistOptions::BPL) return std::make_unique<TBPLClass>();
+  if (Format == TExportPlaylistOptions::PLS) {
+    auto pls = std::make_unique<TPLSClass>();
+    pls->Extended = Extended;
+    pls->RelativePaths = Relative;
+    return pls;
+  }
+  auto m3u = std::make_unique<TM3UClass>();
+  m3u->Extended = Extended;
+  m3u->RelativePaths = Relative;
+  return m3u;
+}
 
 TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ExportPLSToolBaseForm"));
-  TypeComboBox = new QComboBox(this);
-  FilenameEdit = new QLineEdit(this);
-  RelativePathCheckBox = new QCheckBox(this);
-  ExtendedCheckBox = new QCheckBox(this);
-  FolderEdit = new QLineEdit(this);
-  FolderUpButton = new QToolButton(this);
-  FileView = new QListView(this);
+  setWindowTitle(QStringLiteral("Export Playlist"));
+  ToolNameLabel->setText(QStringLiteral("Select the playlist format and a name"));
+
+  auto* content = new QWidget(this);
+  auto* grid = new QGridLayout(content);
+  TypeComboBox = new QComboBox(content);
+  TypeComboBox->setObjectName(QStringLiteral("TypeComboBox"));
+  TypeComboBox->addItems(kTypes);
+  FilenameEdit = new QLineEdit(content);
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  RelativePathCheckBox = new QCheckBox(QStringLiteral("&Relative Paths"), content);
+  RelativePathCheckBox->setObjectName(QStringLiteral("RelativePathCheckBox"));
+  ExtendedCheckBox = new QCheckBox(QStringLiteral("&Extended Info"), content);
+  ExtendedCheckBox->setObjectName(QStringLiteral("ExtendedCheckBox"));
+  FolderEdit = new QLineEdit(content);
+  FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
+  FolderUpButton = new QToolButton(content);
+  FolderUpButton->setObjectName(QStringLiteral("FolderUpButton"));
+  FolderUpButton->setText(QStringLiteral(".."));
+  FolderUpButton->setToolTip(QStringLiteral("Up One Level"));
+  FileView = new QListView(content);
+  FileView->setObjectName(QStringLiteral("FileView"));
   fileModel_ = new QFileSystemModel(this);
-  filter_ = new QSortFilterProxyModel(this);
+  fileModel_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  filter_ = new TFileViewFilter(this, this);
+  filter_->setSourceModel(fileModel_);
+  FileView->setModel(filter_);
+
+  auto* typeLabel = new QLabel(QStringLiteral("&List Type:"), content);
+  typeLabel->setBuddy(TypeComboBox);
+  auto* nameLabel = new QLabel(QStringLiteral("&Filename:"), content);
+  nameLabel->setBuddy(FilenameEdit);
+  grid->addWidget(typeLabel, 0, 0);
+  grid->addWidget(TypeComboBox, 0, 1, 1, 2);
+  grid->addWidget(nameLabel, 1, 0);
+  grid->addWidget(FilenameEdit, 1, 1, 1, 2);
+  grid->addWidget(RelativePathCheckBox, 2, 1);
+  grid->addWidget(ExtendedCheckBox, 2, 2);
+  grid->addWidget(FolderEdit, 3, 0, 1, 2);
+  grid->addWidget(FolderUpButton, 3, 2);
+  grid->addWidget(FileView, 4, 0, 1, 3);
+  AddToolContent(content);
+
   btnOK = AddBottomButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
+  btnOK->setDefault(true);
   Cancel = AddBottomButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(TypeComboBox, &QComboBox::currentTextChanged, this, &TExportPLSToolBaseForm::TypeComboBoxChange);
+  connect(FilenameEdit, &QLineEdit::textChanged, this, &TExportPLSToolBaseForm::ProceedHandler);
+  connect(FolderEdit, &QLineEdit::returnPressed, this, [this] { ShowFolder(FolderEdit->text()); });
+  connect(FolderUpButton, &QToolButton::clicked, this, [this] {
+    QDir folder(shownFolder_);
+    if (!shownFolder_.isEmpty() && folder.cdUp()) ShowFolder(folder.path());
+  });
+  connect(FileView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& Index) {
+    const QModelIndex source = filter_->mapToSource(Index);
+    if (fileModel_->isDir(source))
+      ShowFolder(fileModel_->filePath(source));
+    else
+      FilenameEdit->setText(QFileInfo(fileModel_->fileName(source)).completeBaseName());
+  });
+  TypeComboBoxChange();
+
   if (!instance) instance = this;
 }
 
@@ -34,19 +133,138 @@ TExportPLSToolBaseForm::~TExportPLSToolBaseForm() {
 }
 
 TExportPLSToolBaseForm* TExportPLSToolBaseForm::Instance() { return instance; }
-void TExportPLSToolBaseForm::SetOptions(const TExportPlaylistOptions&) {}
-TExportPlaylistOptions TExportPLSToolBaseForm::GetOptions() const { return {}; }
-void TExportPLSToolBaseForm::SetFolder(const QString& Folder) { initialFolder_ = Folder; }
-QString TExportPLSToolBaseForm::GetFolder() const { return {}; }
-QString TExportPLSToolBaseForm::GetFileName() const { return {}; }
-int TExportPLSToolBaseForm::GetFormatIndex() const { return 0; }
-void TExportPLSToolBaseForm::ProceedHandler() {}
-void TExportPLSToolBaseForm::TypeComboBoxChange() {}
-bool TExportPLSToolBaseForm::FileViewShows(const QString&, bool) const { return false; }
-void TExportPLSToolBaseForm::accept() { TToolBaseForm::accept(); }
 
-bool TExportPLSDialogRunner::Execute(TExportPlaylistOptions&) { return false; }
+void TExportPLSToolBaseForm::ShowFolder(const QString& Folder) {
+  const QString path = QDir::cleanPath(Folder);
+  if (Folder.isEmpty() || !QFileInfo(path).isDir()) {
+    FolderEdit->setText(shownFolder_);
+    return;
+  }
+  shownFolder_ = path;
+  FolderEdit->setText(path);
+  const QModelIndex root = fileModel_->setRootPath(path);
+  filter_->invalidate();
+  FileView->setRootIndex(filter_->mapFromSource(root));
+  ProceedHandler();
+}
 
-bool ExportStoredPlaylist(QWidget*, TStandardDatabaseDataModule&, const TPlaylistEx&, IExportPlaylistDialog&) {
-  return false;
+void TExportPLSToolBaseForm::SetFolder(const QString& Folder) {
+  initialFolder_ = Folder;
+  ShowFolder(Folder);
+}
+
+QString TExportPLSToolBaseForm::GetFolder() const {
+  if (shownFolder_.isEmpty()) return {};
+  return shownFolder_.endsWith(QLatin1Char('/')) ? shownFolder_ : shownFolder_ + QLatin1Char('/');
+}
+
+QString TExportPLSToolBaseForm::GetFileName() const {
+  return GetFolder() + FilenameEdit->text() + QLatin1Char('.') + TypeComboBox->currentText();
+}
+
+int TExportPLSToolBaseForm::GetFormatIndex() const {
+  const int index = int(kTypes.indexOf(TypeComboBox->currentText()));
+  return index < 0 ? 0 : index;
+}
+
+void TExportPLSToolBaseForm::SetOptions(const TExportPlaylistOptions& Options) {
+  TypeComboBox->setCurrentIndex(Options.Format >= 0 && Options.Format < kTypes.size() ? Options.Format : 0);
+  RelativePathCheckBox->setChecked(Options.Relative);
+  ExtendedCheckBox->setChecked(Options.Extended);
+  FilenameEdit->setText(Options.FileName);
+  SetFolder(Options.Folder);
+  ProceedHandler();
+}
+
+TExportPlaylistOptions TExportPLSToolBaseForm::GetOptions() const {
+  TExportPlaylistOptions options;
+  options.Format = GetFormatIndex();
+  options.Relative = RelativePathCheckBox->isChecked();
+  options.Extended = ExtendedCheckBox->isChecked();
+  options.Folder = GetFolder().isEmpty() ? initialFolder_ : GetFolder();
+  options.FileName = FilenameEdit->text();
+  options.TargetFileName = GetFileName();
+  return options;
+}
+
+void TExportPLSToolBaseForm::ProceedHandler() {
+  RelativePathCheckBox->setEnabled(GetFormatIndex() != TExportPlaylistOptions::BPL);
+  const QString folder = GetFolder().isEmpty() ? initialFolder_ : GetFolder();
+  // A name is one file in the folder shown: separators would put it elsewhere.
+  const QString name = FilenameEdit->text();
+  const bool oneName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
+  btnOK->setEnabled(!folder.isEmpty() && !name.isEmpty() && oneName && !TypeComboBox->currentText().isEmpty());
+}
+
+void TExportPLSToolBaseForm::TypeComboBoxChange() {
+  targetExtension_ = QLatin1Char('.') + TypeComboBox->currentText();
+  filter_->invalidate();
+  ProceedHandler();
+}
+
+bool TExportPLSToolBaseForm::FileViewShows(const QString& FileName, bool IsFolder) const {
+  if (IsFolder) return true;
+  const int dot = int(FileName.lastIndexOf(QLatin1Char('.')));
+  return dot >= 0 && FileName.mid(dot).compare(targetExtension_, Qt::CaseInsensitive) == 0;
+}
+
+void TExportPLSToolBaseForm::accept() {
+  if (!btnOK->isEnabled()) return;
+  const QString target = GetFileName();
+  if (QFileInfo::exists(target)) {
+    switch (platform::dialogs().MessageDlg(
+        QStringLiteral("%1\ralready exists.\r\rWould you like to overwrite the file?").arg(target),
+        platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No | platform::MsgButton::Cancel)) {
+      case platform::MsgButton::Yes:
+        break;
+      case platform::MsgButton::No:
+        reject();
+        return;
+      default:
+        return;  // the dialog stays open with its fields
+    }
+  }
+  TToolBaseForm::accept();
+}
+
+bool TExportPLSDialogRunner::Execute(TExportPlaylistOptions& Options) {
+  TExportPLSToolBaseForm form(owner_);
+  form.SetOptions(Options);
+  if (form.exec() != QDialog::Accepted) return false;
+  Options = form.GetOptions();
+  return true;
+}
+
+bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx& Playlist,
+                          IExportPlaylistDialog& Dialog) {
+  TRegVantor& settings = *Module.RegVantor;
+  TExportPlaylistOptions options;
+  options.Relative = settings.GetPlaylistExportRelative();
+  options.Extended = settings.GetPlaylistExportExtended();
+  options.Format = settings.GetPlaylistExportFormat();
+  options.Folder = settings.GetPlaylistExportLastPath();
+  // The playlist's name is offered as one file name in the folder.
+  options.FileName = SafeFileComponent(Playlist.DisplayName);
+  if (!Dialog.Execute(options)) return false;
+  settings.SetPlaylistExportRelative(options.Relative);
+  settings.SetPlaylistExportExtended(options.Extended);
+  settings.SetPlaylistExportFormat(options.Format);
+  settings.SetPlaylistExportLastPath(options.Folder);
+
+  // An M3U file names the playlist's picture in its header line, which only the extended
+  // form has.
+  const bool extended = options.Extended || (options.Format == TExportPlaylistOptions::M3U && !Playlist.PictureFile.isEmpty());
+  std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, extended, options.Relative);
+  writer->PictureFile = Playlist.PictureFile;
+  for (int i = 0; i < Playlist.GetCount(); ++i) {
+    const TPlaylistItemEx* item = Playlist.GetItem(i);
+    writer->AddEntry(item->FileName, QString(), item->Length);
+  }
+  if (!writer->SaveToFile(options.TargetFileName)) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(options.TargetFileName, writer->ErrorText()),
+        platform::MsgType::Error, platform::MsgButton::OK);
+    return false;
+  }
+  return true;
 }

@@ -7,6 +7,8 @@
 // the standard data module's export of a list through TExportPLSDialogRunner, which the
 // main window sets as TStandardDatabaseDataModule::ExportPlaylistDialog.
 
+#include <memory>
+
 #include "core/ExportPlaylistDialog.h"
 #include "core/ToolBaseFormUnit.h"
 
@@ -19,6 +21,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QToolButton;
 class TPlaylistEx;
+class TPlaylistIOClass;
 class TStandardDatabaseDataModule;
 
 class TExportPLSToolBaseForm : public TToolBaseForm {
@@ -39,6 +42,7 @@ class TExportPLSToolBaseForm : public TToolBaseForm {
   QString GetFileName() const;  // folder + name + "." + type
   int GetFormatIndex() const;   // 0 M3U, 1 PLS, 2 BPL
   QString TargetExtension() const { return targetExtension_; }
+  QString ShownFolder() const { return shownFolder_; }  // without a trailing "/"
 
   void ProceedHandler();
   void TypeComboBoxChange();
@@ -62,6 +66,7 @@ class TExportPLSToolBaseForm : public TToolBaseForm {
 
   QString targetExtension_ = QStringLiteral(".M3U");
   QString initialFolder_;
+  QString shownFolder_;
   QFileSystemModel* fileModel_;
   QSortFilterProxyModel* filter_;
 };
@@ -76,7 +81,11 @@ class TExportPLSDialogRunner : public IExportPlaylistDialog {
   QWidget* owner_;
 };
 
+// A playlist-file writer of a format (TExportPlaylistOptions), with its two flags where the
+// format has them.
+std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, bool Relative);
+
 // Exports one stored playlist through the dialog, with the settings under "Tools\Playlist
 // Export" preset and stored back. True when written; a failed write is reported.
-bool ExportStoredPlaylist(QWidget* Owner, TStandardDatabaseDataModule& Module, const TPlaylistEx& Playlist,
+bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx& Playlist,
                           IExportPlaylistDialog& Dialog);

@@ -1,25 +1,86 @@
 #include "playback/ImportPLSToolBaseFormUnit.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/dialogs.h"
+#include "playback/PlaylistManagerStore.h"
 
 namespace {
 TImportPLSToolBaseForm* instance = nullptr;
+
+const QString kPlaylistFilter = QStringLiteral(
+    "Playlists (*.m3u;*.pls;*.bpl)|*.m3u;*.pls;*.bpl|M3U Playlists|*.m3u|PLS Playlists|*.pls|Winamp 3 Playlists|*.bpl");
+const QString kPictureFilter =
+    QStringLiteral("All Supported Pictures (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG-files (*.jpg)|*.jpg|BMP-files (*.bmp)|*.bmp");
+
+TKZRSpeedButton* BrowseButton(QWidget* Parent, const QString& Name) {
+  auto* button = new TKZRSpeedButton(Parent);
+  button->setObjectName(Name);
+  button->SetCaption(QStringLiteral("..."));
+  button->setFixedSize(22, 22);
+  return button;
+}
 }  // namespace
 
 TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ImportPLSToolBaseForm"));
-  TitleComboBox = new QComboBox(this);
-  CommentEdit = new QLineEdit(this);
-  FilenameEdit = new QLineEdit(this);
-  KZRSpeedButton1 = new TKZRSpeedButton(this);
-  PictureEdit = new QLineEdit(this);
-  SelectPictureKZRSpeedButton = new TKZRSpeedButton(this);
+  setWindowTitle(QStringLiteral("Import Playlist"));
+  ToolNameLabel->setText(QStringLiteral("Select a playlist to import"));
+
+  auto* content = new QWidget(this);
+  auto* grid = new QGridLayout(content);
+  TitleComboBox = new QComboBox(content);
+  TitleComboBox->setObjectName(QStringLiteral("TitleComboBox"));
+  TitleComboBox->setEditable(true);
+  TitleComboBox->setInsertPolicy(QComboBox::NoInsert);
+  TitleComboBox->lineEdit()->setMaxLength(playlist_store::DisplayNameSize);
+  CommentEdit = new QLineEdit(content);
+  CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
+  CommentEdit->setMaxLength(playlist_store::CommentSize);
+  FilenameEdit = new QLineEdit(content);
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  KZRSpeedButton1 = BrowseButton(content, QStringLiteral("KZRSpeedButton1"));
+  PictureEdit = new QLineEdit(content);
+  PictureEdit->setObjectName(QStringLiteral("PictureEdit"));
+  PictureEdit->setMaxLength(playlist_store::PictureFileSize);
+  SelectPictureKZRSpeedButton = BrowseButton(content, QStringLiteral("SelectPictureKZRSpeedButton"));
+  auto addRow = [grid, content](int Row, const QString& Caption, QWidget* Field) {
+    auto* label = new QLabel(Caption, content);
+    label->setBuddy(Field);
+    grid->addWidget(label, Row, 0);
+    grid->addWidget(Field, Row, 1);
+  };
+  addRow(0, QStringLiteral("&Title:"), TitleComboBox);
+  addRow(1, QStringLiteral("&Comment:"), CommentEdit);
+  addRow(2, QStringLiteral("Playlist &Filename:"), FilenameEdit);
+  grid->addWidget(KZRSpeedButton1, 2, 2);
+  addRow(3, QStringLiteral("&Picture:"), PictureEdit);
+  grid->addWidget(SelectPictureKZRSpeedButton, 3, 2);
+  grid->addWidget(
+      new QLabel(QStringLiteral("Title and Playlist Filename are mandatory, all other fields are optional."), content),
+      4, 0, 1, 3);
+  AddToolContent(content);
+
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
+  OKButton->setDefault(true);
   CancelButton = AddBottomButton(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(TitleComboBox, &QComboBox::editTextChanged, this, &TImportPLSToolBaseForm::TitleComboChange);
+  connect(FilenameEdit, &QLineEdit::textChanged, this, &TImportPLSToolBaseForm::TitleComboChange);
+  connect(PictureEdit, &QLineEdit::textChanged, this, &TImportPLSToolBaseForm::TitleComboChange);
+  connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TImportPLSToolBaseForm::KZRSpeedButton1Click);
+  connect(SelectPictureKZRSpeedButton, &TKZRSpeedButton::OnClick, this,
+          &TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick);
+  TitleComboChange();
+
   if (!instance) instance = this;
 }
 
@@ -28,11 +89,52 @@ TImportPLSToolBaseForm::~TImportPLSToolBaseForm() {
 }
 
 TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return instance; }
-void TImportPLSToolBaseForm::InitializeTool() {}
-void TImportPLSToolBaseForm::LoadPlaylistNames() {}
-void TImportPLSToolBaseForm::TitleComboChange() {}
-void TImportPLSToolBaseForm::SetPlaylistFile(const QString&) {}
-void TImportPLSToolBaseForm::KZRSpeedButton1Click() {}
-void TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick() {}
-QString TImportPLSToolBaseForm::PlaylistFileName() const { return {}; }
-void TImportPLSToolBaseForm::accept() { TToolBaseForm::accept(); }
+
+void TImportPLSToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
+
+void TImportPLSToolBaseForm::LoadPlaylistNames() {
+  if (!StandardModule()) return;
+  QStringList names;
+  StandardModule()->GetPlaylistNames(names);
+  const QString typed = TitleComboBox->currentText();
+  TitleComboBox->clear();
+  TitleComboBox->addItems(names);
+  TitleComboBox->setEditText(typed);
+  TitleComboChange();
+}
+
+void TImportPLSToolBaseForm::TitleComboChange() {
+  const QString title = TitleComboBox->currentText().trimmed();
+  // A second playlist of a name already used (in any case) is not created.
+  const bool used = TitleComboBox->findText(title, Qt::MatchFixedString) >= 0;
+  OKButton->setEnabled(!title.isEmpty() && !FilenameEdit->text().isEmpty() && !used);
+}
+
+void TImportPLSToolBaseForm::SetPlaylistFile(const QString& FileName) {
+  FilenameEdit->setText(FileName);
+  if (TitleComboBox->currentText().isEmpty())
+    TitleComboBox->setEditText(QFileInfo(FileName).fileName().chopped(4).left(playlist_store::DisplayNameSize));
+  TitleComboChange();
+}
+
+void TImportPLSToolBaseForm::KZRSpeedButton1Click() {
+  QString file = FilenameEdit->text();
+  if (platform::dialogs().OpenFileName(QStringLiteral("Import Playlist"), kPlaylistFilter, file)) SetPlaylistFile(file);
+}
+
+void TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick() {
+  QString file = PictureEdit->text();
+  if (platform::dialogs().OpenFileName(QStringLiteral("Select Picture"), kPictureFilter, file))
+    PictureEdit->setText(file);
+}
+
+QString TImportPLSToolBaseForm::PlaylistFileName() const { return FilenameEdit->text(); }
+
+void TImportPLSToolBaseForm::accept() {
+  TStandardDatabaseDataModule* module = StandardModule();
+  if (!module || !OKButton->isEnabled()) return;
+  newID_ = playlist_store::CreatePlaylist(*module, TitleComboBox->currentText().trimmed(), CommentEdit->text(),
+                                          PictureEdit->text());
+  if (newID_ == -1) return;  // reported; the dialog stays open
+  TToolBaseForm::accept();
+}

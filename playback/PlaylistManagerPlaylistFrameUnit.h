@@ -20,6 +20,7 @@
 
 #include <QWidget>
 
+class ProgressScope;
 class QDropEvent;
 class IMainForm;
 class IPlaylistViewCallbacks;
@@ -71,12 +72,10 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
 
   // Sorting by the header: each click turns the direction round.
   void PlaylistListHeaderClick();
-  void SetSortKey(const QString& Caption);  // a HeaderPopupMenu caption, "&" ignored
+  // A HeaderPopupMenu item: its caption ("&" ignored) becomes the key, then as a header click.
+  void SortHandler(const QString& Caption);
 
   TPlaylistManagerCardModel* Model() const { return model_; }
-
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   QHeaderView* PlaylistListHeader;  // "PlaylistListHeader"
   QListView* PlaylistList;          // "PlaylistList"
@@ -100,18 +99,27 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
   QAction* actGetCover;
   QAction* actEnqueueFromWinamp;
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   bool IsProgramListDrag(const QDropEvent* Event) const;
   void CreateActions();
   void CreateMenusAndToolBar();
   void PlaylistListChange();
   void UpdateActions();
+  void UpdateHeader();
   void FocusRow(int Row);
   bool IsDefaultRow(int Row) const;
   // Writes the playlist's row and takes its card again.
   void StorePlaylist(int PlaylistID);
   // Reads a playlist file's entries into a playlist; false when stopped.
   void AddFileOrList(const QString& File, qint32 PlaylistID);
+  // Appends playlist-file entries (existing or not) to a stored playlist, stopping at
+  // Cancel of Progress; false when stopped.
+  bool AppendEntries(qint32 PlaylistID, const QStringList& Paths, ProgressScope* Progress);
+  // Reads a playlist file into a stored playlist (its picture line included).
+  bool ReadPlaylistFileInto(qint32 PlaylistID, const QString& File, ProgressScope* Progress);
   void FinishAdding(qint32 PlaylistID);
 
   void actNewPlaylistExecute();
@@ -124,6 +132,7 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
   void actImportMultipleListsExecute();
   void actExportSelectedPlaylistExecute();
   void actExportMultiplePlaylistsExecute();
+  void actGetCoverExecute();
   void actEnqueueFromWinampExecute();
 
   TStandardDatabaseDataModule* Module() const;
