@@ -36,7 +36,10 @@ int TVantorMainForm::GetCurrentPlaylistID() {
 void TVantorMainForm::SelectPlaylist(int PlaylistID) {
   TPlaylistViewBaseFrame* view = PlaylistView();
   if (!view) return;  // created later, it loads what is stored then
-  if (view->Manager()) view->Manager()->RefreshPlaylist(PlaylistID);
+  TPlaylistManagerPlaylistFrame* manager = view->Manager();
+  // Another playlist: the manager focuses its card, and the view shows it.
+  if (manager && manager->GetSelectedPlaylistID() != PlaylistID && manager->SelectPlaylistID(PlaylistID)) return;
+  if (manager) manager->RefreshPlaylist(PlaylistID);
   // Items added from elsewhere show at once; a list already in step keeps its playing row.
   const TPlaylistEx* playlist = StandardDataModule_->FindPlaylist(PlaylistID);
   if (view->ShownPlaylistID() == PlaylistID && playlist && playlist->GetCount() != view->Container()->GetCount())

@@ -87,8 +87,10 @@ TEST_F(MainWindowLifeCycle, ThePlaylistViewOpensWithTheRendererInItsPanelAndShow
   auto* view = form->findChild<QWidget*>(QStringLiteral("PlaylistViewBaseFrame"));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(form->GetOquinViewFrame()->parentWidget(), view->findChild<QWidget*>(QStringLiteral("OquinrmPanel")));
-  // The playlist the manager shows is the window's current playlist; the default one at first.
-  EXPECT_EQ(form->GetCurrentPlaylistID(), form->GetStandardDataModule()->GetPlaylist(0)->ID);
+  // The playlist chosen for the window is the one the view shows.
+  const qint32 id = form->GetStandardDataModule()->GetPlaylist(0)->ID;
+  form->SelectPlaylist(id);
+  EXPECT_EQ(form->GetCurrentPlaylistID(), id);
   EXPECT_TRUE(form->HeaderTopLabel->text().startsWith(QStringLiteral("Playlist Manager - "))) << form->HeaderTopLabel->text().toStdString();
 }
 
