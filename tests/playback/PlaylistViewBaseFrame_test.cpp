@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "core/RegVantor.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/standard_database_fixture.h"
+#include "explorer/QuickTagEditorFrame.h"
 #include "explorer/list_fixture.h"
 #include "playback/FMODClassUnit.h"
 #include "playback/KZRPLSContainer.h"
@@ -54,7 +56,9 @@ sys.stdout.write(row[0] or '')
 class ViewMainForm : public FakeMainForm {
  public:
   QStringList headers;
+  TQuickTagEditorFrame* editor = nullptr;
   void SetHeaderText(const QString& Text) override { headers << Text; }
+  TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return editor; }
   int GetActiveViewKind() override { return ViewKind::PlaylistView; }
 };
 
@@ -63,6 +67,7 @@ class PlaylistView : public StandardDatabase {
   QTemporaryDir dir;
   ViewMainForm main;
   std::unique_ptr<TStandardDatabaseDataModule> module;
+  std::unique_ptr<TQuickTagEditorFrame> editor;
   std::unique_ptr<TPlaylistViewBaseFrame> view;
   QMap<QString, int> runs;  // how often each main-window command ran
   qint32 rock = -1, jazz = -1;
@@ -84,6 +89,11 @@ class PlaylistView : public StandardDatabase {
     rock = module->InsertPlaylist("Rock", "", "");
     jazz = module->InsertPlaylist("Jazz", "", "");
     for (const char* f : {"a.mp3", "b.mp3", "c.mp3"}) module->FindPlaylist(rock)->Add(at(f), 1);
+    editor = std::make_unique<TQuickTagEditorFrame>(nullptr, &main);
+    main.editor = editor.get();
+    makeView();
+  }
+  void makeView() {
     view = std::make_unique<TPlaylistViewBaseFrame>(nullptr, nullptr, nullptr, nullptr, module.get(), nullptr, &main);
     view->resize(1000, 700);
     view->show();
@@ -92,6 +102,7 @@ class PlaylistView : public StandardDatabase {
   }
   void TearDown() override {
     view.reset();
+    editor.reset();
     module.reset();
   }
 
@@ -245,6 +256,74 @@ TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {
   EXPECT_EQ(readFileBytes(at("renamed.mp3")), a);
   EXPECT_EQ(rows().first(), at("renamed.mp3"));
   EXPECT_EQ(stored(rock).first(), at("renamed.mp3"));
+}
+
+TEST_F(PlaylistView, TheLeftPaneSwitchesBetweenTheManagerAndTheQuickTagEditor) {
+  view->ShowPlaylist(rock);
+  select({1});
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneManager);
+  EXPECT_EQ(view->actDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+  view->actQuickTagEditor->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneQuickTagEditor);
+  EXPECT_TRUE(editor->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->PlaylistManagerPlaylistFrame1->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->QTEToolBar->isHidden());
+  EXPECT_EQ(editor->GetFileName(), at("b.mp3"));
+  EXPECT_TRUE(view->actDelete->shortcut().isEmpty()) << "Delete belongs to the editor's fields";
+  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/playlist_view_quick_tag_editor.png");
+  QDir().mkpath(QFileInfo(shot).path());
+  EXPECT_TRUE(view->grab().toImage().save(shot));
+  select({2});
+  EXPECT_EQ(editor->GetFileName(), at("c.mp3")) << "the editor follows the selection";
+  view->actPlaylists->trigger();
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneManager);
+  EXPECT_TRUE(view->PlaylistManagerPlaylistFrame1->isVisibleTo(view.get()));
+  EXPECT_TRUE(view->QTEToolBar->isHidden());
+  view.reset();
+  EXPECT_EQ(editor->parent(), nullptr) << "the main window's editor goes back where it came from";
+}
+
+TEST_F(PlaylistView, SummaryTellsWhatIsKnownOfTheSelection) {
+  view->ShowPlaylist(rock);  // read when played: no tags yet
+  select({0});
+  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: N/A");
+  EXPECT_TRUE(view->SummaryFrame->lbl(6)->isHidden());
+  EXPECT_TRUE(view->actDeleteSelection->isEnabled());
+  EXPECT_FALSE(view->actMoveUp->isEnabled());
+  EXPECT_TRUE(view->actMoveDown->isEnabled());
+  view->actReadAllUnreadTagsExecute();
+  view->ForceSummary = true;
+  view->UpdateSummary();
+  EXPECT_TRUE(view->SummaryFrame->lbl(2)->text().startsWith("Size: "));
+  EXPECT_NE(view->SummaryFrame->lbl(2)->text(), "Size: N/A");
+  EXPECT_FALSE(view->SummaryFrame->lbl(6)->isHidden());
+  select({});
+  EXPECT_FALSE(view->actDeleteSelection->isEnabled());
+  EXPECT_FALSE(view->actRemapFile->isEnabled());
+}
+
+TEST_F(PlaylistView, PanesAndOptionsComeFromTheSettingsAndGoBack) {
+  view.reset();
+  TRegVantor& reg = *module->RegVantor;
+  reg.SetPlaylistManagerOquinHeight(0);
+  reg.SetPLSWidth(4);
+  reg.SetPlaylistManagerCacheMode(2);
+  reg.SetPlaylistManagerAction(3);
+  makeView();
+  EXPECT_EQ(view->DblClickAction, 3);
+  EXPECT_EQ(view->Container()->ReadMode(), 2);
+  EXPECT_EQ(view->OquinHeight(), 0) << "stored closed: opens closed";
+  EXPECT_EQ(view->OquinRestoreHeight(), 100) << "and opens later to 100";
+  EXPECT_EQ(view->SplitterRestoreWidth, 280) << "a stored width of 6 or less opens at 280";
+  view->CollapseSplitter();
+  EXPECT_LE(view->SplitterWidth(), 6);
+  view->ExpandSplitter();
+  const int width = view->SplitterWidth();
+  EXPECT_GT(width, 6);
+  view.reset();
+  EXPECT_EQ(reg.GetPLSWidth(), width);
+  EXPECT_EQ(reg.GetPlaylistManagerOquinHeight(), 0);
 }
 
 }  // namespace
