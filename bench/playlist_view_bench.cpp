@@ -122,9 +122,11 @@ struct Scene {
   }
 };
 
+// Made on first use, gone before the application object.
+std::unique_ptr<Scene> theScene;
 Scene& scene() {
-  static Scene s;
-  return s;
+  if (!theScene) theScene = std::make_unique<Scene>();
+  return *theScene;
 }
 
 // Runs Command on a freshly loaded list (Prepare runs untimed before it).
@@ -221,5 +223,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  theScene.reset();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 const QColor TKZRListModel::CurrentItemColor = QColor(173, 173, 214);
 
@@ -80,6 +81,10 @@ void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
     if (IndexOf(n).isValid()) rows.push_back(n->Row);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i] != rows[i - 1] + 1) ++runs;
+  if (runs > ScatteredRemovalRuns) return removeScattered(rows);
   // From the bottom up, one removal per run of neighbouring rows.
   for (auto last = rows.rbegin(); last != rows.rend();) {
     auto first = last;
@@ -93,6 +98,39 @@ void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
     endRemoveRows();
     last = std::next(first);
   }
+}
+
+void TKZRListModel::removeScattered(const std::vector<int>& Rows) {
+  // Each removal makes a shown view lay out all rows below it again, so many scattered
+  // rows go as one change of the layout: the views ask for everything once.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+  std::vector<char> gone(nodes_.size(), 0);
+  for (int r : Rows) gone[std::size_t(r)] = 1;
+  const QModelIndexList from = persistentIndexList();
+  std::vector<std::unique_ptr<TKZRNode>> kept;
+  kept.reserve(nodes_.size() - Rows.size());
+  std::vector<std::unique_ptr<TKZRNode>> removed;  // alive until the persistent indexes moved
+  std::unordered_set<const TKZRNode*> removedSet;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (!gone[i]) {
+      kept.push_back(std::move(nodes_[i]));
+      continue;
+    }
+    if (nodes_[i].get() == current_) current_ = nullptr;
+    removedSet.insert(nodes_[i].get());
+    removed.push_back(std::move(nodes_[i]));
+  }
+  nodes_ = std::move(kept);
+  renumber();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const TKZRNode* n = NodeOf(i);
+    const bool left = removedSet.count(n) || (n && removedSet.count(n->Parent));
+    to << (left ? QModelIndex() : IndexOf(n, i.column()));
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 void TKZRListModel::Clear() {

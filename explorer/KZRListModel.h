@@ -73,7 +73,9 @@ class TKZRListModel : public QAbstractItemModel {
   TKZRNode* AppendOne();
   // Appends Count rows that are filled when first asked for, as one insertion.
   void AppendEmpty(int Count);
-  // Removes the given nodes (any order) in as few removals as the rows allow.
+  // Removes the given nodes (any order) in as few removals as the rows allow; rows
+  // scattered over more than ScatteredRemovalRuns runs go as one change of the layout.
+  static constexpr std::size_t ScatteredRemovalRuns = 16;
   void Remove(std::vector<TKZRNode*> Nodes);
   void Clear();
   // Puts the rows in a new order: Order[i] is the old row of the node that becomes row i.
@@ -124,6 +126,7 @@ class TKZRListModel : public QAbstractItemModel {
   void ApplyHidden(const std::vector<bool>& Hidden);
 
  private:
+  void removeScattered(const std::vector<int>& Rows);
   bool isID3v1Cell(const TKZRNodeData& d, int Column) const;
   void renumber(std::size_t From = 0);
 

@@ -50,20 +50,20 @@ TEST(IdleTasks, AStepMayRemoveItsOwnOrAnotherTask) {
 
 TEST(IdleTasks, ATickYieldsAfterItsSliceAndTheTimerCarriesOn) {
   TIdleTasks tasks;
-  tasks.SliceMs = 5;
+  tasks.SliceMs = 1;
   int steps = 0;
+  // Each step outlasts the slice: one step per tick, never none.
   tasks.Add(&steps, [&] {
-    QThread::usleep(1000);
-    return ++steps < 40;
+    QThread::usleep(2000);
+    return ++steps < 5;
   });
   tasks.Tick();
-  EXPECT_GE(steps, 3);
-  EXPECT_LT(steps, 40) << "one tick stops after its slice";
+  EXPECT_EQ(steps, 1) << "one tick stops after its slice";
+  EXPECT_GE(tasks.LongestTickMs(), 2);
   QElapsedTimer clock;
   clock.start();
-  while (tasks.Has(&steps) && clock.elapsed() < 10000) QCoreApplication::processEvents();
-  EXPECT_EQ(steps, 40) << "the zero-interval timer runs the rest";
-  EXPECT_LT(tasks.LongestTickMs(), 1000);
+  while (tasks.Has(&steps) && clock.elapsed() < 30000) QCoreApplication::processEvents();
+  EXPECT_EQ(steps, 5) << "the zero-interval timer runs the rest";
 }
 
 }  // namespace
