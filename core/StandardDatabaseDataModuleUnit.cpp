@@ -20,6 +20,7 @@
 #include "playback/FMODClassUnit.h"
 #include "playback/M3UClassUnit.h"
 #include "playback/PLSClassUnit.h"
+#include "playback/PlaylistExportWriter.h"
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
 #include "tags/MP3Object.h"
@@ -498,29 +499,9 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   RegVantor->SetPlaylistExportLastPath(options.Folder);
   const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
 
-  std::unique_ptr<TPlaylistIOClass> writer;
-  if (options.Format == TExportPlaylistOptions::PLS) {
-    auto pls = std::make_unique<TPLSClass>();
-    pls->Extended = options.Extended;
-    pls->RelativePaths = options.Relative;
-    writer = std::move(pls);
-  } else if (options.Format == TExportPlaylistOptions::BPL) {
-    writer = std::make_unique<TBPLClass>();
-  } else {
-    // The dialog reads any other type as M3U as well.
-    auto m3u = std::make_unique<TM3UClass>();
-    m3u->Extended = options.Extended;
-    m3u->RelativePaths = options.Relative;
-    writer = std::move(m3u);
-  }
+  std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
   Container.ExportSelectionToPlaylist(*writer, titleTemplate);
-  if (!writer->SaveToFile(options.TargetFileName)) {
-    platform::dialogs().MessageDlg(
-        QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(options.TargetFileName, writer->ErrorText()),
-        platform::MsgType::Error, platform::MsgButton::OK);
-    return false;
-  }
-  return true;
+  return SavePlaylistFileReported(*writer, options.TargetFileName);
 }
 
 // Folder shortcuts

@@ -10,6 +10,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playback/PlaylistManagerStore.h"
+#include "playback/PlaylistTitleFields.h"
 
 namespace {
 TAddPlaylistToolBaseForm* instance = nullptr;
@@ -26,30 +27,17 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
 
   auto* content = new QWidget(this);
   auto* grid = new QGridLayout(content);
-  TitleComboBox = new QComboBox(content);
-  TitleComboBox->setObjectName(QStringLiteral("TitleComboBox"));
-  TitleComboBox->setEditable(true);
-  TitleComboBox->setInsertPolicy(QComboBox::NoInsert);
-  TitleComboBox->lineEdit()->setMaxLength(playlist_store::DisplayNameSize);
+  TitleComboBox = playlist_fields::MakeTitleCombo(content);
   CommentEdit = new QLineEdit(content);
   CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
   CommentEdit->setMaxLength(playlist_store::CommentSize);
   FilenameEdit = new QLineEdit(content);
   FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
   FilenameEdit->setMaxLength(playlist_store::PictureFileSize);
-  KZRSpeedButton1 = new TKZRSpeedButton(content);
-  KZRSpeedButton1->setObjectName(QStringLiteral("KZRSpeedButton1"));
-  KZRSpeedButton1->SetCaption(QStringLiteral("..."));
-  KZRSpeedButton1->setFixedSize(22, 22);
-  auto addRow = [grid, content](int Row, const QString& Caption, QWidget* Field) {
-    auto* label = new QLabel(Caption, content);
-    label->setBuddy(Field);
-    grid->addWidget(label, Row, 0);
-    grid->addWidget(Field, Row, 1);
-  };
-  addRow(0, QStringLiteral("&Title:"), TitleComboBox);
-  addRow(1, QStringLiteral("&Comment:"), CommentEdit);
-  addRow(2, QStringLiteral("&Picture:"), FilenameEdit);
+  KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
+  playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
+  playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);
+  playlist_fields::AddRow(*grid, 2, QStringLiteral("&Picture:"), FilenameEdit);
   grid->addWidget(KZRSpeedButton1, 2, 2);
   grid->addWidget(new QLabel(QStringLiteral("The Title field is mandatory. All other fields are optional."), content),
                   3, 0, 1, 3);
@@ -77,15 +65,7 @@ TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return instance
 
 void TAddPlaylistToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 
-void TAddPlaylistToolBaseForm::LoadPlaylistNames() {
-  if (!StandardModule()) return;
-  QStringList names;
-  StandardModule()->GetPlaylistNames(names);
-  const QString typed = TitleComboBox->currentText();
-  TitleComboBox->clear();
-  TitleComboBox->addItems(names);
-  TitleComboBox->setEditText(typed);
-}
+void TAddPlaylistToolBaseForm::LoadPlaylistNames() { playlist_fields::LoadPlaylistNames(*TitleComboBox, StandardModule()); }
 
 void TAddPlaylistToolBaseForm::SetCaptionAndToolName(const QString& Text) {
   setWindowTitle(Text);

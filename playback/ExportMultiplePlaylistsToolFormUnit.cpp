@@ -15,8 +15,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "online/SafeFileName.h"
 #include "platform/dialogs.h"
-#include "playback/ExportPLSToolBaseFormUnit.h"
-#include "playback/PlaylistIOClassUnit.h"
+#include "playback/PlaylistExportWriter.h"
 
 TExportMultiplePlaylistsToolForm::TExportMultiplePlaylistsToolForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ExportMultiplePlaylistsToolForm"));
@@ -155,12 +154,7 @@ QStringList TExportMultiplePlaylistsToolForm::ExportTicked() {
       const TPlaylistItemEx* entry = playlist->GetItem(e);
       writer->AddEntry(entry->FileName, entry->FileName, entry->Length);
     }
-    if (writer->SaveToFile(path))
-      written << path;
-    else
-      platform::dialogs().MessageDlg(
-          QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(path, writer->ErrorText()),
-          platform::MsgType::Error, platform::MsgButton::OK);
+    if (SavePlaylistFileReported(*writer, path)) written << path;
   }
   return written;
 }

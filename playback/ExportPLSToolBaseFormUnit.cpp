@@ -17,9 +17,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "online/SafeFileName.h"
 #include "platform/dialogs.h"
-#include "playback/BPLClassUnit.h"
-#include "playback/M3UClassUnit.h"
-#include "playback/PLSClassUnit.h"
+#include "playback/PlaylistExportWriter.h"
 
 namespace {
 TExportPLSToolBaseForm* instance = nullptr;
@@ -44,20 +42,6 @@ class TFileViewFilter : public QSortFilterProxyModel {
   const TExportPLSToolBaseForm* form_;
 };
 }  // namespace
-
-std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, bool Relative) {
-  if (Format == TExportPlaylistOptions::BPL) return std::make_unique<TBPLClass>();
-  if (Format == TExportPlaylistOptions::PLS) {
-    auto pls = std::make_unique<TPLSClass>();
-    pls->Extended = Extended;
-    pls->RelativePaths = Relative;
-    return pls;
-  }
-  auto m3u = std::make_unique<TM3UClass>();
-  m3u->Extended = Extended;
-  m3u->RelativePaths = Relative;
-  return m3u;
-}
 
 TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ExportPLSToolBaseForm"));
@@ -260,11 +244,5 @@ bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx
     const TPlaylistItemEx* item = Playlist.GetItem(i);
     writer->AddEntry(item->FileName, QString(), item->Length);
   }
-  if (!writer->SaveToFile(options.TargetFileName)) {
-    platform::dialogs().MessageDlg(
-        QStringLiteral("The playlist could not be saved as\r%1\r\r%2").arg(options.TargetFileName, writer->ErrorText()),
-        platform::MsgType::Error, platform::MsgButton::OK);
-    return false;
-  }
-  return true;
+  return SavePlaylistFileReported(*writer, options.TargetFileName);
 }

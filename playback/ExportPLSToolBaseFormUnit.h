@@ -7,8 +7,6 @@
 // the standard data module's export of a list through TExportPLSDialogRunner, which the
 // main window sets as TStandardDatabaseDataModule::ExportPlaylistDialog.
 
-#include <memory>
-
 #include "core/ExportPlaylistDialog.h"
 #include "core/ToolBaseFormUnit.h"
 
@@ -21,7 +19,6 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QToolButton;
 class TPlaylistEx;
-class TPlaylistIOClass;
 class TStandardDatabaseDataModule;
 
 class TExportPLSToolBaseForm : public TToolBaseForm {
@@ -80,10 +77,6 @@ class TExportPLSDialogRunner : public IExportPlaylistDialog {
  private:
   QWidget* owner_;
 };
-
-// A playlist-file writer of a format (TExportPlaylistOptions), with its two flags where the
-// format has them.
-std::unique_ptr<TPlaylistIOClass> MakePlaylistWriter(int Format, bool Extended, bool Relative);
 
 // Exports one stored playlist through the dialog, with the settings under "Tools\Playlist
 // Export" preset and stored back. True when written; a failed write is reported.

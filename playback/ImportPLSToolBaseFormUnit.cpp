@@ -11,6 +11,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playback/PlaylistManagerStore.h"
+#include "playback/PlaylistTitleFields.h"
 
 namespace {
 TImportPLSToolBaseForm* instance = nullptr;
@@ -20,13 +21,6 @@ const QString kPlaylistFilter = QStringLiteral(
 const QString kPictureFilter =
     QStringLiteral("All Supported Pictures (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG-files (*.jpg)|*.jpg|BMP-files (*.bmp)|*.bmp");
 
-TKZRSpeedButton* BrowseButton(QWidget* Parent, const QString& Name) {
-  auto* button = new TKZRSpeedButton(Parent);
-  button->setObjectName(Name);
-  button->SetCaption(QStringLiteral("..."));
-  button->setFixedSize(22, 22);
-  return button;
-}
 }  // namespace
 
 TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
@@ -36,32 +30,22 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
 
   auto* content = new QWidget(this);
   auto* grid = new QGridLayout(content);
-  TitleComboBox = new QComboBox(content);
-  TitleComboBox->setObjectName(QStringLiteral("TitleComboBox"));
-  TitleComboBox->setEditable(true);
-  TitleComboBox->setInsertPolicy(QComboBox::NoInsert);
-  TitleComboBox->lineEdit()->setMaxLength(playlist_store::DisplayNameSize);
+  TitleComboBox = playlist_fields::MakeTitleCombo(content);
   CommentEdit = new QLineEdit(content);
   CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
   CommentEdit->setMaxLength(playlist_store::CommentSize);
   FilenameEdit = new QLineEdit(content);
   FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
-  KZRSpeedButton1 = BrowseButton(content, QStringLiteral("KZRSpeedButton1"));
+  KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
   PictureEdit = new QLineEdit(content);
   PictureEdit->setObjectName(QStringLiteral("PictureEdit"));
   PictureEdit->setMaxLength(playlist_store::PictureFileSize);
-  SelectPictureKZRSpeedButton = BrowseButton(content, QStringLiteral("SelectPictureKZRSpeedButton"));
-  auto addRow = [grid, content](int Row, const QString& Caption, QWidget* Field) {
-    auto* label = new QLabel(Caption, content);
-    label->setBuddy(Field);
-    grid->addWidget(label, Row, 0);
-    grid->addWidget(Field, Row, 1);
-  };
-  addRow(0, QStringLiteral("&Title:"), TitleComboBox);
-  addRow(1, QStringLiteral("&Comment:"), CommentEdit);
-  addRow(2, QStringLiteral("Playlist &Filename:"), FilenameEdit);
+  SelectPictureKZRSpeedButton = playlist_fields::MakeBrowseButton(content, QStringLiteral("SelectPictureKZRSpeedButton"));
+  playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
+  playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);
+  playlist_fields::AddRow(*grid, 2, QStringLiteral("Playlist &Filename:"), FilenameEdit);
   grid->addWidget(KZRSpeedButton1, 2, 2);
-  addRow(3, QStringLiteral("&Picture:"), PictureEdit);
+  playlist_fields::AddRow(*grid, 3, QStringLiteral("&Picture:"), PictureEdit);
   grid->addWidget(SelectPictureKZRSpeedButton, 3, 2);
   grid->addWidget(
       new QLabel(QStringLiteral("Title and Playlist Filename are mandatory, all other fields are optional."), content),
@@ -93,13 +77,7 @@ TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return instance; }
 void TImportPLSToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 
 void TImportPLSToolBaseForm::LoadPlaylistNames() {
-  if (!StandardModule()) return;
-  QStringList names;
-  StandardModule()->GetPlaylistNames(names);
-  const QString typed = TitleComboBox->currentText();
-  TitleComboBox->clear();
-  TitleComboBox->addItems(names);
-  TitleComboBox->setEditText(typed);
+  playlist_fields::LoadPlaylistNames(*TitleComboBox, StandardModule());
   TitleComboChange();
 }
 

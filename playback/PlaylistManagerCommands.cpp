@@ -185,6 +185,7 @@ int TPlaylistManagerPlaylistFrame::ImportMultiplePlaylists(const QString& Folder
       // The file's name without its extension, made unique among all playlists ("Rock"
       // beside "Rock" gives "Rock(1)"), within the column's size.
       QString name = QFileInfo(files[i]).fileName().chopped(4).left(playlist_store::DisplayNameSize);
+      if (name.trimmed().isEmpty()) name = QFileInfo(files[i]).fileName();  // ".m3u" keeps its whole name
       if (names.contains(name, Qt::CaseInsensitive))
         name = MakeUniqueNumberedName(names, name.left(playlist_store::DisplayNameSize - 8));
       const qint32 id = playlist_store::CreatePlaylist(*module, name, QStringLiteral("Imported Playlist"), QString());

@@ -18,6 +18,7 @@
 
 #include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
+#include "platform/database.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/ExportMultiplePlaylistsToolFormUnit.h"
 #include "playback/ExportPLSToolBaseFormUnit.h"
@@ -403,6 +404,28 @@ TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
           << file << " " << qPrintable(button->objectName());
     EXPECT_TRUE(form->grab().save(folderOut + "/" + file));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaylistManager, AFailedRowWriteIsReportedAndThePlaylistKeptInMemory) {
+  const qint32 id = Add("Target");
+  frame->RefreshList();
+  Focus(id);
+  module->Database().execute(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON tblPlaylists BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  const QString song = Audio("music/a.mp3");
+
+  frame->AddFilesToSelected({song});
+
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("The playlist \"Target\" could not be saved.")) << qPrintable(dialogs.shown[0]);
+  EXPECT_TRUE(dialogs.shown[0].contains("disk full"));
+  EXPECT_EQ(StoredPaths("Target"), QStringList());
+  EXPECT_EQ(module->FindPlaylist(id)->GetCount(), 1);
+  EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(id))->TrackCount, 1);
 }
 
 }  // namespace
