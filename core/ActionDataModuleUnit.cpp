@@ -85,11 +85,15 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
+  connect(actAddToDatabaseAssistant, &QAction::triggered, this, &TActionDataModule::actAddToDatabaseAssistantExecute);
+  connect(actAddToDatabaseAssistWithFiles, &QAction::triggered, this,
+          &TActionDataModule::actAddToDatabaseAssistWithFilesExecute);
+  connect(actAddDirectoryToDatabase, &QAction::triggered, this, &TActionDataModule::actAddDirectoryToDatabaseExecute);
+  connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
+          &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
 
-  // The tools and wizards behind these do not exist yet; the add-directory commands wait
-  // for the add-to-database assistant.
-  MarkNotAvailable({actBasicReport, actAddToDatabaseAssistant, actAddToDatabaseAssistWithFiles,
-                    actAddDirectoryToDatabase, actAddDirectoryRecursivelyToDatabase, actCDDBWizard, actDBStatistics,
+  // The tools and wizards behind these do not exist yet.
+  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics,
                     actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
                     actEditDBItems, actCDBWizard, actBackup, actRestore});
 }

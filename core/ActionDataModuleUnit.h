@@ -74,6 +74,12 @@ class TActionDataModule : public QObject {
   void actMPEGAnalyzerExecute();
   void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();
+  // The add-to-database assistant: empty (preset with the database view's library and
+  // volume), with the selected files, or with the audio files of the current folder.
+  void actAddToDatabaseAssistantExecute();
+  void actAddToDatabaseAssistWithFilesExecute();
+  void actAddDirectoryToDatabaseExecute();
+  void actAddDirectoryRecursivelyToDatabaseExecute();
 
  protected:
   // ---- The routines the wizard and editor actions run; their tools plug in here.
@@ -124,6 +130,9 @@ class TActionDataModule : public QObject {
   QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint = {});
   void MarkNotAvailable(const QList<QAction*>& Actions);
   QWidget* OwnerWidget() const;
+  // Runs the add-to-database assistant modally; after OK the database view is refreshed.
+  void RunAddToDatabase(QDialog& Assistant);
+  void AddFolderToDatabase(bool Recursive);
   // Walks the selection into AddFile, MPEG files only, with the messages about the files
   // left out; false (after OnlyMPEGText) when no file was taken.
   bool AddMPEGSelection(const std::function<bool(const QString&)>& AddFile, const QString& OnlyMPEGText);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/dialogs.h"
 #include "platform/safe_write.h"
 #include "playback/PlaylistText.h"
 
@@ -21,4 +22,31 @@ std::optional<QString> LoadTextLines(const QString& FileName, QString* Error) {
 
 bool SaveTextLines(const QString& FileName, const QString& Text, QString* Error) {
   return platform::safeWriteFile(FileName, playlist_text::encodeLines(playlist_text::splitLines(Text)), Error);
+}
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
+
+void reportFileError(const QString& Action, const QString& FileName, const QString& Why) {
+  platform::dialogs().MessageDlg(QStringLiteral("Could not %1 \"%2\".\r\n%3").arg(Action, FileName, Why),
+                                 platform::MsgType::Error, platform::OK);
+}
+
+}  // namespace
+
+std::optional<QString> ImportTextLines(const QString& Caption) {
+  QString fileName;
+  if (!platform::dialogs().OpenFileName(Caption, kTextFilter, fileName)) return std::nullopt;
+  QString why;
+  std::optional<QString> text = LoadTextLines(fileName, &why);
+  if (!text) reportFileError(QStringLiteral("read"), fileName, why);
+  return text;
+}
+
+void ExportTextLines(const QString& Caption, const QString& Text) {
+  QString fileName;
+  if (!platform::dialogs().SaveFileName(Caption, QStringLiteral("txt"), kTextFilter, fileName)) return;
+  QString why;
+  if (!SaveTextLines(fileName, Text, &why)) reportFileError(QStringLiteral("write"), fileName, why);
 }

@@ -12,3 +12,9 @@ std::optional<QString> LoadTextLines(const QString& FileName, QString* Error = n
 // Writes the lines of Text (split at CR, LF or CR LF) into FileName, replacing it only
 // once the new contents are complete. False (Error says why) when it fails.
 bool SaveTextLines(const QString& FileName, const QString& Text, QString* Error = nullptr);
+
+// The same through the file choosers: asks for a text file (Caption names the chooser),
+// reads or writes it and reports a failure with its reason. Import gives nothing when the
+// user cancelled or the file could not be read.
+std::optional<QString> ImportTextLines(const QString& Caption);
+void ExportTextLines(const QString& Caption, const QString& Text);

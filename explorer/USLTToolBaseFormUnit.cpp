@@ -10,19 +10,9 @@
 
 #include "explorer/TextLinesFile.h"
 #include "explorer/FieldDialogButtons.h"
-#include "platform/dialogs.h"
 #include "tags/language_object.h"
 
 TUSLTToolBaseForm* USLTToolBaseForm = nullptr;
-
-namespace {
-const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*)|*");
-
-void reportFileError(const QString& Action, const QString& FileName, const QString& Why) {
-  platform::dialogs().MessageDlg(QStringLiteral("Could not %1 \"%2\".\r\n%3").arg(Action, FileName, Why),
-                                 platform::MsgType::Error, platform::OK);
-}
-}  // namespace
 
 TUSLTToolBaseForm::TUSLTToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("USLTToolBaseForm"));
@@ -103,18 +93,7 @@ QString TUSLTToolBaseForm::DescriptionText() const { return DescriptionComboBox-
 QString TUSLTToolBaseForm::Text() const { return memoUSLT->toPlainText(); }
 
 void TUSLTToolBaseForm::actImportExecute() {
-  QString fileName;
-  if (!platform::dialogs().OpenFileName(QStringLiteral("Import"), kTextFilter, fileName)) return;
-  QString why;
-  const std::optional<QString> text = LoadTextLines(fileName, &why);
-  if (!text) return reportFileError(QStringLiteral("read"), fileName, why);
-  memoUSLT->setPlainText(*text);
+  if (const std::optional<QString> text = ImportTextLines(QStringLiteral("Import"))) memoUSLT->setPlainText(*text);
 }
 
-void TUSLTToolBaseForm::actExportExecute() {
-  QString fileName;
-  if (!platform::dialogs().SaveFileName(QStringLiteral("Export"), QStringLiteral("txt"), kTextFilter, fileName))
-    return;
-  QString why;
-  if (!SaveTextLines(fileName, memoUSLT->toPlainText(), &why)) reportFileError(QStringLiteral("write"), fileName, why);
-}
+void TUSLTToolBaseForm::actExportExecute() { ExportTextLines(QStringLiteral("Export"), memoUSLT->toPlainText()); }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 #include <stdexcept>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
@@ -17,6 +18,8 @@
 #include "core/RegVantor.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
+#include "library/AddToDatabaseWizardForm.h"
+#include "library/AddToDatabaseWizardPages.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "playback/FMODClassUnit.h"
@@ -73,6 +76,12 @@ class MainWindow : public FakeMainForm {
   void ClearOutlookSelection() override { ++outlookClears; }
   void DisableShellNotifications() override { notifications << "disable"; }
   void EnableShellNotifications() override { notifications << "enable"; }
+  QString currentFolder;
+  int selectedLibrary = -1, selectedVolume = -1, databaseRefreshes = 0;
+  QString GetCurrentFolder() override { return currentFolder; }
+  int GetSelectedLibraryID() override { return selectedLibrary; }
+  int GetSelectedVolumeID() override { return selectedVolume; }
+  void RefreshDatabaseView() override { ++databaseRefreshes; }
 };
 
 // Opens the routines that the wizard and editor actions will run, for stand-in tools.
@@ -149,10 +158,10 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
   } actions[] = {
       {"actBasicReport", "Basic Report...", false, ""},
       {"actAutoFitColumns", "Auto-Fit", true, ""},
-      {"actAddToDatabaseAssistant", "Add Items To Database...", false, ""},
-      {"actAddToDatabaseAssistWithFiles", "Add To Database...", false, ""},
-      {"actAddDirectoryToDatabase", "Add Selected Directory To Database...", false, ""},
-      {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", false, ""},
+      {"actAddToDatabaseAssistant", "Add Items To Database...", true, ""},
+      {"actAddToDatabaseAssistWithFiles", "Add To Database...", true, ""},
+      {"actAddDirectoryToDatabase", "Add Selected Directory To Database...", true, ""},
+      {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", true, ""},
       {"actCDDBWizard", "CDDB Wizard...", false, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
       {"actDBStatistics", "Statistics...", false, ""},
       {"actDTEWizard", "Dynamic Tag Editor...", false,
@@ -445,6 +454,54 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
     // An error is shown, never taken for a cancel.
     EXPECT_EQ(dialogs.shown, c.outcome == Outcome::Throw ? QStringList{"the wizard failed"} : QStringList{}) << c.what;
   }
+}
+
+TEST_F(ActionDataModule, TheAddToDatabaseCommandsOpenTheAssistantWithTheirFilesAndRefreshTheLibraryOnOK) {
+  StartLibrary();
+  const qint64 lib = library->AddAudioFileLibrary("L");
+  const qint64 vol = library->AddVolume(lib, "V", 0);
+  const QString top = Copy("streams/cbr_mpeg1_l3.mp3", "top/a.MP3");
+  const QString sub = Copy("streams/vorbis_q0.ogg", "top/sub/b.Ogg");
+  Copy("streams/cbr_mpeg1_l3.mp3", "top/notes.txt");
+  main.currentFolder = QFileInfo(top).path();
+  main.selection = {{top}, {sub}};
+  main.selectedLibrary = int(lib);
+  main.selectedVolume = int(vol);
+  const QString targetText = R"(The files will be added to Library "L", in Volume "V")";
+  const struct Case {
+    const char* action;
+    QStringList entries;
+    QString target;
+    int result;
+  } cases[] = {
+      {"actAddToDatabaseAssistant", {}, targetText, QDialog::Accepted},
+      {"actAddToDatabaseAssistant", {}, targetText, QDialog::Rejected},
+      {"actAddToDatabaseAssistWithFiles", {top, sub}, TAddToDatabaseAddFilesFrame::NoTargetText(), QDialog::Accepted},
+      {"actAddDirectoryToDatabase", {top}, TAddToDatabaseAddFilesFrame::NoTargetText(), QDialog::Accepted},
+      {"actAddDirectoryRecursivelyToDatabase", {top, sub}, TAddToDatabaseAddFilesFrame::NoTargetText(),
+       QDialog::Accepted},
+  };
+  Create();
+  for (const Case& c : cases) {
+    main.databaseRefreshes = 0;
+    QStringList entries;
+    QString target;
+    answer = [&](QDialog& tool) {
+      auto* assistant = dynamic_cast<TAddToDataBaseBaseForm*>(&tool);
+      EXPECT_NE(assistant, nullptr) << c.action;
+      if (!assistant) return int(QDialog::Rejected);
+      assistant->show();
+      assistant->AddToDatabaseAddFilesFrame1->GetEntries(entries);
+      target = assistant->AddToDatabaseAddFilesFrame1->SelectedLibLabel->text();
+      assistant->hide();
+      return c.result;
+    };
+    main.findChild<QAction*>(c.action)->trigger();
+    EXPECT_EQ(entries, c.entries) << c.action;
+    EXPECT_EQ(target, c.target) << c.action;
+    EXPECT_EQ(main.databaseRefreshes, c.result == QDialog::Accepted ? 1 : 0) << c.action;
+  }
+  EXPECT_EQ(shownTools.size(), qsizetype(std::size(cases)));
 }
 
 TEST_F(ActionDataModule, AWizardIsNotShownWhenTheSelectionCheckOrTheWalkFails) {

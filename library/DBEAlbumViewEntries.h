@@ -1,0 +1,71 @@
+#pragma once
+// The entries of the album and artist view and the library work behind them: the list of
+// album (or artist-album) entries per volume, each entry's artist, summary and picture,
+// the item query that lists an entry's tracks, and the removal of an entry's tracks.
+//
+// An untitled entry (album NULL or empty) stays within its volume and takes both NULL and
+// empty albums; the same holds for an unnamed artist. Every value is a bound parameter.
+
+#include <QImage>
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+#include "library/ItemQuery.h"
+
+class TVantorDataModule;
+
+enum class TAlbumViewMode { Albums = 0, Artists = 1 };
+
+struct TDBPictureItem {
+  qint64 PictureID = -1;  // tblPictures.Pic_ID, -1 for none
+  QImage Thumbnail;       // null when there is no picture or it does not decode
+  QString Album;
+  QString Artist;
+  QString Library;
+  QString Volume;
+  qint64 VolumeID = -1;
+  qint64 TrackCount = 0;
+  int Reserved = 0;
+  qint64 TotalLength = 0;  // seconds
+  bool Initialized = false;
+
+  static constexpr int DefaultHeight = 68;
+  // The larger of 68 and the thumbnail's height + 4.
+  int Height() const;
+};
+
+// The narrowing of the list by library type (0 none, 1 audio-file, 2 audio-CD libraries),
+// library and volume names (empty: any).
+struct TAlbumLocationFilter {
+  int LibraryType = 0;
+  QString Library;
+  QString Volume;
+  // The SQL condition on tblCollections/tblAliases with its values; empty for none.
+  QString Condition() const;
+  QVariantList Values() const;
+};
+
+// The first-character filter of the tool bar by its button tag: 65..90 a letter (either
+// case), 100..109 a digit, 110 anything else or empty, 91 and 0 everything.
+bool MatchesInitialFilter(int Tag, const QString& Text);
+
+// Loads the entries of the mode with the filters, one per album (and artist) and volume;
+// NULL and empty names meet in one entry. The entries are not initialised.
+std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode,
+                                             const TAlbumLocationFilter& Location, int InitialTag);
+
+// Reads an entry's artist (album mode: the one artist of the album in its volume, or
+// "Various Artists"), its summary when WithSummary, its picture and thumbnail.
+void InitializeAlbumEntry(TVantorDataModule& Module, TAlbumViewMode Mode, bool WithSummary, TDBPictureItem& Entry);
+
+// The tracks of an entry: the album in its volume (artist mode: of its artist).
+TItemQuery AlbumEntryQuery(TAlbumViewMode Mode, const TDBPictureItem& Entry);
+
+// Deletes the entry's tracks (artist mode: only that artist's) in one transaction; the
+// picture goes too when no track of the album is left in the volume.
+void RemoveAlbumEntry(TVantorDataModule& Module, TAlbumViewMode Mode, const TDBPictureItem& Entry);
+
+// The library names of a type (1 audio-file, 2 audio-CD), and a library's volume names.
+QStringList AlbumFilterLibraries(TVantorDataModule& Module, int LibraryType);
+QStringList AlbumFilterVolumes(TVantorDataModule& Module, const QString& Library);
