@@ -31,8 +31,6 @@ QList<QAction*> TPlaylistViewAdapter::ViewMenuActions() { return {View_->actPlay
 void TPlaylistViewAdapter::StoreSideWidth() { View_->SaveSplitterWidth(); }
 
 void TPlaylistViewAdapter::ShowSidePane(bool Shown) {
-  if (View_->SplitterRestoreWidth <= TPlaylistViewBaseFrame::CollapsedSize)
-    View_->SplitterRestoreWidth = TPlaylistViewBaseFrame::DefaultSplitterWidth;
   if (Shown)
     View_->ExpandSplitter();
   else

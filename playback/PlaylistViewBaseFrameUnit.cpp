@@ -25,6 +25,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/SummaryRename.h"
+#include "core/ViewSidePane.h"
 #include "core/ViewMenuBuilder.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "explorer/SummaryDetails.h"
@@ -228,62 +229,22 @@ void TPlaylistViewBaseFrame::BuildUi() {
   ContainerPanel = new QWidget(this);
   ContainerPanel->setObjectName(QStringLiteral("ContainerPanel"));
   Outer->addWidget(ContainerPanel);
-  auto* PanelLayout = new QHBoxLayout(ContainerPanel);
-  PanelLayout->setContentsMargins(0, 0, 0, 0);
-  MainSplitter_ = new QSplitter(Qt::Horizontal, ContainerPanel);
-  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
-  MainSplitter_->setChildrenCollapsible(true);
-  PanelLayout->addWidget(MainSplitter_);
-
-  SplitterrmPanel = new QWidget(MainSplitter_);
-  SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
-  auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
-  LeftLayout->setContentsMargins(0, 0, 0, 0);
-  LeftLayout->setSpacing(1);
-  auto* ViewsBar = new QHBoxLayout;
-  PlaylistsKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  PlaylistsKZRSpeedButton->setObjectName(QStringLiteral("PlaylistsKZRSpeedButton"));
-  PlaylistsKZRSpeedButton->SetAction(actPlaylists);
-  PlaylistsKZRSpeedButton->setToolTip(QStringLiteral("Playlist"));
-  QuickTagViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  QuickTagViewKZRSpeedButton->setObjectName(QStringLiteral("QuickTagViewKZRSpeedButton"));
-  QuickTagViewKZRSpeedButton->SetAction(actQuickTagEditor);
-  QuickTagViewKZRSpeedButton->setToolTip(QStringLiteral("Quick Tag Editor"));
-  for (TKZRSpeedButton* B : {PlaylistsKZRSpeedButton, QuickTagViewKZRSpeedButton}) {
-    B->SetGroupIndex(10);
-    B->setMinimumSize(B->fontMetrics().horizontalAdvance(B->Caption()) + 16, 22);
-    ViewsBar->addWidget(B);
-  }
-  ViewsBar->addStretch();
-  LeftLayout->addLayout(ViewsBar);
-  QTEToolBar = new QToolBar(SplitterrmPanel);
-  QTEToolBar->setObjectName(QStringLiteral("QTEToolBar"));
-  LeftLayout->addWidget(QTEToolBar);
-  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
-  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
-  LeftLayout->addWidget(LeftSplitter_, 1);
-  LeftPagesPanel = new QWidget(LeftSplitter_);
-  LeftPagesPanel->setObjectName(QStringLiteral("LeftPagesPanel"));
-  auto* PagesLayout = new QVBoxLayout(LeftPagesPanel);
-  PagesLayout->setContentsMargins(0, 0, 0, 0);
+  Pane_.Build(ContainerPanel, actPlaylists, "PlaylistsKZRSpeedButton", QStringLiteral("Playlist"), actQuickTagEditor,
+              "ContainerRightPanel");
+  SplitterrmPanel = Pane_.SplitterrmPanel;
+  PlaylistsKZRSpeedButton = Pane_.PageButton;
+  QuickTagViewKZRSpeedButton = Pane_.QuickTagViewKZRSpeedButton;
+  QTEToolBar = Pane_.QTEToolBar;
+  LeftPagesPanel = Pane_.LeftPagesPanel;
+  OquinrmPanel = Pane_.OquinrmPanel;
+  ContainerRightPanel = Pane_.RightPanel;
   PlaylistManagerPlaylistFrame1 = new TPlaylistManagerPlaylistFrame(LeftPagesPanel, MainForm_, this);
   PlaylistManagerPlaylistFrame1->setObjectName(QStringLiteral("PlaylistManagerPlaylistFrame1"));
-  PagesLayout->addWidget(PlaylistManagerPlaylistFrame1);
+  LeftPagesPanel->layout()->addWidget(PlaylistManagerPlaylistFrame1);
   PlaylistManagerPlaylistFrame1->hide();
   // Delete in the manager removes the playlist, in the list its rows.
   PlaylistManagerPlaylistFrame1->addAction(actDelete);
-  OquinrmPanel = new QWidget(LeftSplitter_);
-  OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
-  new QVBoxLayout(OquinrmPanel);
-  OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
-  LeftSplitter_->setStretchFactor(0, 1);
-  LeftSplitter_->setStretchFactor(1, 0);
-
-  ContainerRightPanel = new QWidget(MainSplitter_);
-  ContainerRightPanel->setObjectName(QStringLiteral("ContainerRightPanel"));
-  auto* RightLayout = new QVBoxLayout(ContainerRightPanel);
-  RightLayout->setContentsMargins(0, 0, 0, 0);
-  RightLayout->setSpacing(0);
+  auto* RightLayout = static_cast<QVBoxLayout*>(ContainerRightPanel->layout());
   PlaylistExplorerContentsListView = new QTreeView(ContainerRightPanel);
   PlaylistExplorerContentsListView->setObjectName(QStringLiteral("PlaylistExplorerContentsListView"));
   PlaylistExplorerContentsListView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -303,9 +264,7 @@ void TPlaylistViewBaseFrame::BuildUi() {
           &TPlaylistViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
   connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
           &TPlaylistViewBaseFrame::SummaryFrameSummaryPanelBtnClick);
-  MainSplitter_->setStretchFactor(0, 0);
-  MainSplitter_->setStretchFactor(1, 1);
-  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TPlaylistViewBaseFrame::SplitterrmPanelResize);
+  connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TPlaylistViewBaseFrame::SplitterrmPanelResize);
 
   const auto speed = [this](const char* Name, const QString& Hint, int Group) {
     auto* B = new TKZRSpeedButton(this);
@@ -444,13 +403,10 @@ void TPlaylistViewBaseFrame::BuildMenus() {
 void TPlaylistViewBaseFrame::ReadSettings() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerAction(); }, 0);
   Container_->SetReadTagsMode(ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerCacheMode(); }, 0));
-  const int Height = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); }, DefaultOquinHeight);
-  // A renderer panel stored closed opens closed, and opens later to the default height.
-  OquinHeight_ = Height > CollapsedSize ? Height : DefaultOquinHeight;
-  PanelOpen_ = Height > CollapsedSize;
-  const int Width = ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, DefaultSplitterWidth);
-  SplitterRestoreWidth = Width <= CollapsedSize ? DefaultSplitterWidth : Width;
-  ApplyPaneSizes();
+  Pane_.SetStoredSizes(ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, TViewSidePane::DefaultWidth),
+                       ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); },
+                                   TViewSidePane::DefaultOquinHeight));
+  Pane_.Apply();
 }
 
 int TPlaylistViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
@@ -473,41 +429,26 @@ void TPlaylistViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>
   }
 }
 
-void TPlaylistViewBaseFrame::ApplyPaneSizes() {
-  const int Total = std::max(width(), SplitterRestoreWidth + 200);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
-  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
-  const int Oquin = PanelOpen_ ? OquinHeight_ : 0;
-  LeftSplitter_->setSizes({Height - Oquin, Oquin});
-}
-
 void TPlaylistViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
-  if (!PanesApplied_) {
-    PanesApplied_ = true;
-    ApplyPaneSizes();
-  }
+  Pane_.ApplyOnce();
 }
 
 // ---- Panes -------------------------------------------------------------------------------
 
-int TPlaylistViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+int TPlaylistViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
 
 void TPlaylistViewBaseFrame::ExpandSplitter() {
-  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  Pane_.Expand();
   SplitterrmPanelResize();
 }
 
 void TPlaylistViewBaseFrame::CollapseSplitter() {
-  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
-  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  Pane_.Collapse();
   SplitterrmPanelResize();
 }
 
-int TPlaylistViewBaseFrame::OquinHeight() const {
-  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (PanelOpen_ ? OquinHeight_ : 0);
-}
+int TPlaylistViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
 bool TPlaylistViewBaseFrame::SummaryShown() const {
   return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
@@ -518,14 +459,13 @@ void TPlaylistViewBaseFrame::SetSummaryShown(bool Shown) {
 }
 
 void TPlaylistViewBaseFrame::SplitterrmPanelResize() {
-  const int Width = SplitterWidth();
-  if (Width > CollapsedSize) SplitterRestoreWidth = Width;
-  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Width > CollapsedSize);
-  FoldersSpeedButton->SetDown(Width > CollapsedSize);
+  const bool Open = Pane_.TrackWidth();
+  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
+  FoldersSpeedButton->SetDown(Open);
 }
 
 void TPlaylistViewBaseFrame::SaveSplitterWidth() {
-  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  const int Width = Pane_.StoredWidth();
   WriteSetting([Width](TRegVantor& R) { R.SetPLSWidth(Width); });
 }
 

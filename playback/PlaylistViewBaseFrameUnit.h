@@ -18,6 +18,7 @@
 
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "core/ViewSidePane.h"
 #include "core/ViewBaseFrameUnit.h"
 
 class QAction;
@@ -42,10 +43,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   // Left pane modes.
   static constexpr int PaneManager = 0;
   static constexpr int PaneQuickTagEditor = 5;
-  // A pane this narrow (or a renderer panel this low) counts as closed.
-  static constexpr int CollapsedSize = 6;
-  static constexpr int DefaultSplitterWidth = 280;
-  static constexpr int DefaultOquinHeight = 100;
 
   // MainForm: the main window's services; taken from AOwner when not given.
   TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost, QWidget* ToolsHost,
@@ -87,11 +84,12 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   // ---- Panes, for the main window's toggles.
   int LeftPaneMode() const { return LeftPaneMode_; }
   int SplitterWidth() const;
-  int SplitterRestoreWidth = DefaultSplitterWidth;
+  // The width the left pane opens to.
+  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
   void ExpandSplitter();
   void CollapseSplitter();
   int OquinHeight() const;
-  int OquinRestoreHeight() const { return OquinHeight_; }
+  int OquinRestoreHeight() const { return Pane_.OquinRestoreHeight; }
   bool SummaryShown() const;
   void SetSummaryShown(bool Shown);
 
@@ -170,7 +168,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void ReadSettings();
   int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
   void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
-  void ApplyPaneSizes();
   void ReleaseForeignWidgets();
   bool RenameSelected(const QString& OldPath, const QString& NewPath);
 
@@ -181,11 +178,7 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   std::unique_ptr<TKZRPLSContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
   QPointer<QWidget> EditorHome_;
-  QSplitter* MainSplitter_;
-  QSplitter* LeftSplitter_;
+  TViewSidePane Pane_;
   TPlaylistEx* Shown_ = nullptr;
-  int OquinHeight_ = DefaultOquinHeight;  // the renderer panel's height when open
-  bool PanelOpen_ = true;
-  bool PanesApplied_ = false;
   TLogClass Log_;
 };

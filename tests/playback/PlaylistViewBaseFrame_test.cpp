@@ -315,7 +315,7 @@ TEST_F(PlaylistView, PanesAndOptionsComeFromTheSettingsAndGoBack) {
   EXPECT_EQ(view->Container()->ReadMode(), 2);
   EXPECT_EQ(view->OquinHeight(), 0) << "stored closed: opens closed";
   EXPECT_EQ(view->OquinRestoreHeight(), 100) << "and opens later to 100";
-  EXPECT_EQ(view->SplitterRestoreWidth, 280) << "a stored width of 6 or less opens at 280";
+  EXPECT_EQ(view->SplitterRestoreWidth(), 280) << "a stored width of 6 or less opens at 280";
   view->CollapseSplitter();
   EXPECT_LE(view->SplitterWidth(), 6);
   view->ExpandSplitter();
