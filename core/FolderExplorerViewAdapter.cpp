@@ -38,8 +38,6 @@ QList<QAction*> TFolderExplorerViewAdapter::ViewMenuActions() {
 void TFolderExplorerViewAdapter::StoreSideWidth() { View_->SaveSplitterWidth(); }
 
 void TFolderExplorerViewAdapter::ShowSidePane(bool Shown) {
-  if (View_->SplitterRestoreWidth <= TMP3ExplorerViewBaseFrame::CollapsedSize)
-    View_->SplitterRestoreWidth = TMP3ExplorerViewBaseFrame::DefaultSplitterWidth;
   if (Shown)
     View_->ExpandSplitter();
   else

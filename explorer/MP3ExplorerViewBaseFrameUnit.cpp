@@ -25,6 +25,7 @@
 #include "core/SummaryRename.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewMenuBuilder.h"
+#include "core/ViewSidePane.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
@@ -204,58 +205,18 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   PlaylistsPopupMenu = menu("PlaylistsPopupMenu");
 
   // ---- Layout: [left pane | list, filter bar, summary]
-  auto* Outer = new QHBoxLayout(this);
-  Outer->setContentsMargins(0, 0, 0, 0);
-  MainSplitter_ = new QSplitter(Qt::Horizontal, this);
-  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
-  MainSplitter_->setChildrenCollapsible(true);
-  Outer->addWidget(MainSplitter_);
-
-  SplitterrmPanel = new QWidget(MainSplitter_);
-  SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
-  auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
-  LeftLayout->setContentsMargins(0, 0, 0, 0);
-  LeftLayout->setSpacing(1);
-  auto* ViewsBar = new QHBoxLayout;
-  FolderViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  FolderViewKZRSpeedButton->setObjectName(QStringLiteral("FolderViewKZRSpeedButton"));
-  FolderViewKZRSpeedButton->SetAction(actFolderView);
-  FolderViewKZRSpeedButton->setToolTip(QStringLiteral("Folder View"));
-  QuickTagViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  QuickTagViewKZRSpeedButton->setObjectName(QStringLiteral("QuickTagViewKZRSpeedButton"));
-  QuickTagViewKZRSpeedButton->SetAction(actQuickTagEditor);
-  QuickTagViewKZRSpeedButton->setToolTip(QStringLiteral("Quick Tag Editor"));
-  for (TKZRSpeedButton* B : {FolderViewKZRSpeedButton, QuickTagViewKZRSpeedButton}) {
-    B->SetGroupIndex(10);
-    B->setMinimumSize(B->fontMetrics().horizontalAdvance(B->Caption()) + 16, 22);
-    ViewsBar->addWidget(B);
-  }
-  ViewsBar->addStretch();
-  LeftLayout->addLayout(ViewsBar);
-  QTEToolBar = new QToolBar(SplitterrmPanel);
-  QTEToolBar->setObjectName(QStringLiteral("QTEToolBar"));
-  LeftLayout->addWidget(QTEToolBar);
-  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
-  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
-  LeftLayout->addWidget(LeftSplitter_, 1);
-  LeftPagesPanel = new QWidget(LeftSplitter_);
-  LeftPagesPanel->setObjectName(QStringLiteral("LeftPagesPanel"));
-  auto* PagesLayout = new QVBoxLayout(LeftPagesPanel);
-  PagesLayout->setContentsMargins(0, 0, 0, 0);
-  PagesLayout->addWidget(AudioExplorerTreeFrame1);
+  Pane_.Build(this, actFolderView, "FolderViewKZRSpeedButton", QStringLiteral("Folder View"), actQuickTagEditor,
+              "RightContainerPanel");
+  SplitterrmPanel = Pane_.SplitterrmPanel;
+  FolderViewKZRSpeedButton = Pane_.PageButton;
+  QuickTagViewKZRSpeedButton = Pane_.QuickTagViewKZRSpeedButton;
+  QTEToolBar = Pane_.QTEToolBar;
+  LeftPagesPanel = Pane_.LeftPagesPanel;
+  OquinrmPanel = Pane_.OquinrmPanel;
+  LeftPagesPanel->layout()->addWidget(AudioExplorerTreeFrame1);
   AudioExplorerTreeFrame1->hide();
-  OquinrmPanel = new QWidget(LeftSplitter_);
-  OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
-  new QVBoxLayout(OquinrmPanel);
-  OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
-  LeftSplitter_->setStretchFactor(0, 1);
-  LeftSplitter_->setStretchFactor(1, 0);
-
-  auto* Right = new QWidget(MainSplitter_);
-  Right->setObjectName(QStringLiteral("RightContainerPanel"));
-  auto* RightLayout = new QVBoxLayout(Right);
-  RightLayout->setContentsMargins(0, 0, 0, 0);
-  RightLayout->setSpacing(0);
+  QWidget* Right = Pane_.RightPanel;
+  auto* RightLayout = static_cast<QVBoxLayout*>(Right->layout());
   MP3ExplorerListView = new QTreeView(Right);
   MP3ExplorerListView->setObjectName(QStringLiteral("MP3ExplorerListView"));
   MP3ExplorerListView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -276,9 +237,7 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
           &TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
   connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
           &TMP3ExplorerViewBaseFrame::SummaryFrameSummaryPanelBtnClick);
-  MainSplitter_->setStretchFactor(0, 0);
-  MainSplitter_->setStretchFactor(1, 1);
-  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
+  connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
 
   // Speed buttons of the frame tool bar: the main window groups and presses them.
   auto speed = [this](const char* Name, const QString& Hint) {
@@ -455,10 +414,9 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
 
 void TMP3ExplorerViewBaseFrame::ReadSettings() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
-  OquinHeight_ = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); }, 100);
-  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, DefaultSplitterWidth);
-  SplitterRestoreWidth = Width <= CollapsedSize ? DefaultSplitterWidth : Width;
-  ApplyPaneSizes();
+  Pane_.SetStoredSizes(ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth),
+                       ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); }, TViewSidePane::DefaultOquinHeight));
+  Pane_.Apply();
 }
 
 int TMP3ExplorerViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
@@ -481,41 +439,26 @@ void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor
   }
 }
 
-void TMP3ExplorerViewBaseFrame::ApplyPaneSizes() {
-  const int Total = std::max(width(), SplitterRestoreWidth + 200);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
-  const int Height = std::max(LeftSplitter_->height(), OquinHeight_ + 200);
-  const int Oquin = OquinHeight_ > CollapsedSize ? OquinHeight_ : 0;
-  LeftSplitter_->setSizes({Height - Oquin, Oquin});
-}
-
 void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
-  if (!PanesApplied_) {
-    PanesApplied_ = true;
-    ApplyPaneSizes();
-  }
+  Pane_.ApplyOnce();
 }
 
 // ---- Panes -------------------------------------------------------------------------------
 
-int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return MainSplitter_->sizes().value(0); }
+int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
 
 void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
-  const int Total = std::max(MainSplitter_->width(), SplitterRestoreWidth + 1);
-  MainSplitter_->setSizes({SplitterRestoreWidth, Total - SplitterRestoreWidth});
+  Pane_.Expand();
   SplitterrmPanelResize();
 }
 
 void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
-  if (SplitterWidth() > CollapsedSize) SplitterRestoreWidth = SplitterWidth();
-  MainSplitter_->setSizes({0, std::max(MainSplitter_->width(), 1)});
+  Pane_.Collapse();
   SplitterrmPanelResize();
 }
 
-int TMP3ExplorerViewBaseFrame::OquinHeight() const {
-  return PanesApplied_ ? LeftSplitter_->sizes().value(1) : (OquinHeight_ > CollapsedSize ? OquinHeight_ : 0);
-}
+int TMP3ExplorerViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
 bool TMP3ExplorerViewBaseFrame::SummaryShown() const {
   return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
@@ -528,13 +471,12 @@ void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) {
 void TMP3ExplorerViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 
 void TMP3ExplorerViewBaseFrame::SplitterrmPanelResize() {
-  const int Width = SplitterWidth();
-  if (Width > CollapsedSize) SplitterRestoreWidth = Width;
-  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Width > CollapsedSize);
+  const bool Open = Pane_.TrackWidth();
+  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
 }
 
 void TMP3ExplorerViewBaseFrame::SaveSplitterWidth() {
-  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  const int Width = Pane_.StoredWidth();
   WriteSetting([Width](TRegVantor& R) { R.SetMP3EWidth(Width); });
 }
 

@@ -15,6 +15,7 @@
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
+#include "core/ViewSidePane.h"
 
 class QAction;
 class QComboBox;
@@ -42,8 +43,8 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   static constexpr int PageFolders = 0;
   static constexpr int PageQuickTagEditor = 5;
   // A pane this narrow (or a renderer panel this low) counts as collapsed.
-  static constexpr int CollapsedSize = 6;
-  static constexpr int DefaultSplitterWidth = 280;
+  static constexpr int CollapsedSize = TViewSidePane::CollapsedSize;
+  static constexpr int DefaultSplitterWidth = TViewSidePane::DefaultWidth;
 
   // MainForm: the main window's services; taken from AOwner when not given. Watcher: the
   // program's change notifications for the folder pane (not owned; may be nullptr).
@@ -82,7 +83,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   int LeftPageKind() const { return LeftPageKind_; }
   int SplitterWidth() const;
   // The width the left pane opens to.
-  int SplitterRestoreWidth = DefaultSplitterWidth;
+  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
   void ExpandSplitter();
   void CollapseSplitter();
   int OquinHeight() const;
@@ -161,7 +162,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void ReadSettings();
   int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
   void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
-  void ApplyPaneSizes();
   void ReleaseForeignWidgets();
 
   IMainForm* MainForm_;
@@ -172,10 +172,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   std::unique_ptr<TKZRMP3Container> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
   QPointer<QWidget> EditorHome_;  // where the editor lived before this view took it
-  QSplitter* MainSplitter_;
-  QSplitter* LeftSplitter_;
-  int OquinHeight_ = 100;
-  bool PanesApplied_ = false;
+  TViewSidePane Pane_;
   QString RecycleFolder_;
   TLogClass Log_;
 };
