@@ -4,6 +4,7 @@
 // command of the main window or the action data module (never the view's own one of the
 // same name). A command that does not exist is left out, with the separators it leaves.
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -41,3 +42,7 @@ bool IsWithin(const QObject* Object, const QObject* Ancestor);
 // The command of that name among MainObject's children that does not belong to View;
 // nullptr when there is none.
 QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* View);
+
+// The six rating entries, "Awesome" (5) down to "No Rating" (0) with their shortcuts, named
+// "actRating<n>", owned by Owner and added to it; each runs Rate with its rating.
+QList<QAction*> MakeRatingActions(QWidget* Owner, const std::function<void(int Rating)>& Rate);

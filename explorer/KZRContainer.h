@@ -170,6 +170,11 @@ class TKZRContainer : public QObject, public ISelectableList {
   // Whether the dragged block may be dropped over Row (it must fit inside the list).
   bool CanDropAt(int Row) const;
   void DropAt(int Row);
+  // Moves the selected rows one row up (Delta -1) or down (1) when the selection is not at
+  // that end already, and keeps them in sight; false when nothing moved.
+  bool MoveSelectionBy(int Delta);
+  bool CanMoveUp() const;
+  bool CanMoveDown() const;
 
  protected:
   // Fills a node's record again; the base has nothing to read from.

@@ -172,22 +172,7 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   connect(actFolderView, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actFolderViewExecute);
   connect(actQuickTagEditor, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute);
 
-  const struct {
-    const char* Caption;
-    int Rating;
-    QKeyCombination Key;
-  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},   {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
-                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},      {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},       {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
-  for (const auto& R : Ratings) {
-    auto* A = new QAction(QString::fromLatin1(R.Caption), this);
-    A->setObjectName(QStringLiteral("actRating%1").arg(R.Rating));
-    A->setData(R.Rating);
-    A->setShortcut(QKeySequence(R.Key));
-    addAction(A);
-    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
-    RatingActions << A;
-  }
+  RatingActions = MakeRatingActions(this, [this](int Rating) { RatingHandler(Rating); });
 
   auto menu = [this](const char* Name, const QString& Caption = {}) {
     auto* M = new QMenu(Caption, this);
@@ -419,26 +404,6 @@ void TMP3ExplorerViewBaseFrame::ReadSettings() {
   Pane_.Apply();
 }
 
-int TMP3ExplorerViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return Default;
-  try {
-    return Get(*Module->RegVantor);
-  } catch (const std::exception&) {
-    return Default;  // a damaged value: the view opens with the default
-  }
-}
-
-void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return;
-  try {
-    Set(*Module->RegVantor);
-  } catch (const std::exception&) {
-    // Losing a pane size is no reason to take the program down while it closes.
-  }
-}
-
 void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
   Pane_.ApplyOnce();
@@ -565,10 +530,8 @@ void TMP3ExplorerViewBaseFrame::DisableMoveActions() {
 }
 
 void TMP3ExplorerViewBaseFrame::UpdateMoveActions() {
-  const int Count = Container_->GetSelectedCount();
-  const int Rows = Container_->GetCount();
-  actMoveUp->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(0));
-  actMoveDown->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(Rows - 1));
+  actMoveUp->setEnabled(Container_->CanMoveUp());
+  actMoveDown->setEnabled(Container_->CanMoveDown());
 }
 
 void TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange() {
@@ -674,18 +637,12 @@ void TMP3ExplorerViewBaseFrame::RatingHandler(int Rating) {
 void TMP3ExplorerViewBaseFrame::actWipeTagsExecute() { RunMainAction(QStringLiteral("actWipeTags")); }
 
 void TMP3ExplorerViewBaseFrame::actMoveUpExecute() {
-  TKZRNode* First = Container_->GetFirstSelected();
-  if (!First || First->Row == 0) return;
-  Container_->MoveSelection(First->Row - 1);
-  Container_->ScrollToSelected();
+  Container_->MoveSelectionBy(-1);
   UpdateMoveActions();
 }
 
 void TMP3ExplorerViewBaseFrame::actMoveDownExecute() {
-  TKZRNode* First = Container_->GetFirstSelected();
-  if (!First || Container_->GetLastSelectedIndex() >= Container_->GetCount() - 1) return;
-  Container_->MoveSelection(First->Row + 1);
-  Container_->ScrollToSelected();
+  Container_->MoveSelectionBy(1);
   UpdateMoveActions();
 }
 

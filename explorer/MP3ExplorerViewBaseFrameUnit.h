@@ -160,8 +160,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void BuildMenus();
   void BuildFilterBar(QWidget* Parent);
   void ReadSettings();
-  int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
-  void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
   void ReleaseForeignWidgets();
 
   IMainForm* MainForm_;

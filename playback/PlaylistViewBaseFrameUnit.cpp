@@ -194,21 +194,7 @@ void TPlaylistViewBaseFrame::BuildUi() {
       {actReadAllUnreadTags, &TPlaylistViewBaseFrame::actReadAllUnreadTagsExecute}};
   for (const auto& [A, Handler] : Handlers) connect(A, &QAction::triggered, this, Handler);
 
-  const struct {
-    const char* Caption;
-    int Rating;
-    QKeyCombination Key;
-  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
-                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},    {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},     {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
-  for (const auto& R : Ratings) {
-    QAction* A = action(QStringLiteral("actRating%1").arg(R.Rating).toLatin1().constData(),
-                        QString::fromLatin1(R.Caption));
-    A->setData(R.Rating);
-    A->setShortcut(QKeySequence(R.Key));
-    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
-    RatingActions << A;
-  }
+  RatingActions = MakeRatingActions(this, [this](int Rating) { RatingHandler(Rating); });
 
   const auto menu = [this](const char* Name, const QString& Caption = {}) {
     auto* M = new QMenu(Caption, this);
@@ -409,26 +395,6 @@ void TPlaylistViewBaseFrame::ReadSettings() {
   Pane_.Apply();
 }
 
-int TPlaylistViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return Default;
-  try {
-    return Get(*Module->RegVantor);
-  } catch (const std::exception&) {
-    return Default;
-  }
-}
-
-void TPlaylistViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return;
-  try {
-    Set(*Module->RegVantor);
-  } catch (const std::exception&) {
-    // Losing a pane size is no reason to take the program down while it closes.
-  }
-}
-
 void TPlaylistViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
   Pane_.ApplyOnce();
@@ -576,10 +542,8 @@ bool TPlaylistViewBaseFrame::ListHasFocus() const {
 }
 
 void TPlaylistViewBaseFrame::UpdateMoveActions() {
-  const int Count = Container_->GetSelectedCount();
-  const int Rows = Container_->GetCount();
-  actMoveUp->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(0));
-  actMoveDown->setEnabled(Count > 0 && !Container_->Selection()->isRowSelected(Rows - 1));
+  actMoveUp->setEnabled(Container_->CanMoveUp());
+  actMoveDown->setEnabled(Container_->CanMoveDown());
 }
 
 void TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewChange() {
@@ -676,18 +640,12 @@ void TPlaylistViewBaseFrame::actRemoveDeadFilesExecute() {
 void TPlaylistViewBaseFrame::actRandomizeListExecute() { Container_->Randomize(); }
 
 void TPlaylistViewBaseFrame::actMoveUpExecute() {
-  TKZRNode* First = Container_->GetFirstSelected();
-  if (!First || First->Row == 0) return;
-  Container_->MoveSelection(First->Row - 1);
-  Container_->ScrollToSelected();
+  Container_->MoveSelectionBy(-1);
   UpdateMoveActions();
 }
 
 void TPlaylistViewBaseFrame::actMoveDownExecute() {
-  TKZRNode* First = Container_->GetFirstSelected();
-  if (!First || Container_->GetLastSelectedIndex() >= Container_->GetCount() - 1) return;
-  Container_->MoveSelection(First->Row + 1);
-  Container_->ScrollToSelected();
+  Container_->MoveSelectionBy(1);
   UpdateMoveActions();
 }
 

@@ -166,8 +166,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void BuildUi();
   void BuildMenus();
   void ReadSettings();
-  int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
-  void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
   void ReleaseForeignWidgets();
   bool RenameSelected(const QString& OldPath, const QString& NewPath);
 
