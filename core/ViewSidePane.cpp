@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/ViewMenuBuilder.h"
 
 void TViewSidePane::Build(QWidget* View, QAction* PageAction, const char* PageButtonName, const QString& PageHint,
                           QAction* EditorAction, const char* RightName) {
@@ -108,4 +109,23 @@ void TViewSidePane::ApplyOnce() {
   if (applied_) return;
   applied_ = true;
   Apply();
+}
+
+void TViewSidePane::TakeEditor(QWidget* Editor) {
+  if (!Editor) return;
+  if (!IsWithin(Editor, SplitterrmPanel)) editorHome_ = Editor->parentWidget();
+  Editor->setParent(LeftPagesPanel);
+  LeftPagesPanel->layout()->addWidget(Editor);
+  Editor->show();
+}
+
+void TViewSidePane::ReleaseForeignWidgets(QWidget* Editor, QWidget* RendererHome) {
+  if (Editor && IsWithin(Editor, SplitterrmPanel)) {
+    Editor->hide();
+    Editor->setParent(editorHome_);
+  }
+  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    Child->hide();
+    Child->setParent(RendererHome);
+  }
 }

@@ -5,11 +5,13 @@
 // side, and the pane's sizes as the settings keep them (a width or height of 6 pixels or
 // less counts as closed).
 
+#include <QPointer>
+#include <QWidget>
+
 class QAction;
 class QSplitter;
 class QString;
 class QToolBar;
-class QWidget;
 class TKZRSpeedButton;
 
 class TViewSidePane {
@@ -56,6 +58,15 @@ class TViewSidePane {
   void Apply();
   void ApplyOnce();
 
+  // Puts the main window's quick tag editor into the pages panel, remembering where it
+  // lived before.
+  void TakeEditor(QWidget* Editor);
+  // The quick tag editor and the renderer view belong to the main window: when the view
+  // goes they go back (the editor where it came from, the renderer to RendererHome)
+  // instead of being freed with the view.
+  void ReleaseForeignWidgets(QWidget* Editor, QWidget* RendererHome);
+
  private:
   bool applied_ = false;
+  QPointer<QWidget> editorHome_;
 };

@@ -66,6 +66,9 @@ class TKZRContainer : public QObject, public ISelectableList {
   void LoadColumns();
   // Raises platform::RegistryError when the settings cannot be written.
   void SaveColumns();
+  // When the user changed the columns: saves them, quietly losing them when the settings
+  // cannot be written (for views that close with the program).
+  void SaveChangedColumns() noexcept;
   bool ColumnsChanged() const { return columnsChanged_; }
   void SetStyleOptions(bool Underline, bool Italic);
   void SetHighlightCurrent(bool Value);

@@ -121,28 +121,9 @@ TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
   const int Height = OquinHeight();
   WriteSetting([Height](TRegVantor& R) { R.SetMP3EOquinHeight(Height); });
   SaveSplitterWidth();
-  if (Container_ && Container_->ColumnsChanged()) {
-    try {
-      Container_->SaveColumns();
-    } catch (const std::exception&) {
-      // A layout that cannot be stored is no reason to take the program down while it closes.
-    }
-  }
-  ReleaseForeignWidgets();
+  if (Container_) Container_->SaveChangedColumns();
+  Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
   Container_.reset();
-}
-
-void TMP3ExplorerViewBaseFrame::ReleaseForeignWidgets() {
-  // The quick tag editor and the renderer view belong to the main window: they go back to
-  // where they came from instead of being freed with this view.
-  if (Editor_ && IsWithin(Editor_, this)) {
-    Editor_->hide();
-    Editor_->setParent(EditorHome_);
-  }
-  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    Child->hide();
-    Child->setParent(parentWidget());
-  }
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -474,14 +455,11 @@ void TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute() {
   if (LeftPageKind_ == PageQuickTagEditor || !Editor_) return;
   QTEToolBar->show();
   if (LeftPage_) LeftPage_->hide();
-  if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
   Editor_->ClearFields();
   TKZRNode* Node = Container_->GetFirstSelected();
   Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
                     Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
-  Editor_->setParent(LeftPagesPanel);
-  LeftPagesPanel->layout()->addWidget(Editor_);
-  Editor_->show();
+  Pane_.TakeEditor(Editor_);
   LeftPage_ = Editor_.data();
   LeftPageKind_ = PageQuickTagEditor;
   QuickTagViewKZRSpeedButton->SetDown(true);

@@ -160,7 +160,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void BuildMenus();
   void BuildFilterBar(QWidget* Parent);
   void ReadSettings();
-  void ReleaseForeignWidgets();
 
   IMainForm* MainForm_;
   QObject* MainObject_;
@@ -169,7 +168,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRMP3Container> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  QPointer<QWidget> EditorHome_;  // where the editor lived before this view took it
   TViewSidePane Pane_;
   QString RecycleFolder_;
   TLogClass Log_;

@@ -124,27 +124,9 @@ TPlaylistViewBaseFrame::~TPlaylistViewBaseFrame() {
   const int Height = OquinHeight();
   WriteSetting([Height](TRegVantor& R) { R.SetPlaylistManagerOquinHeight(Height); });
   SaveSplitterWidth();
-  if (Container_ && Container_->ColumnsChanged()) {
-    try {
-      Container_->SaveColumns();
-    } catch (const std::exception&) {
-      // A layout that cannot be stored is no reason to take the program down while it closes.
-    }
-  }
-  ReleaseForeignWidgets();
+  if (Container_) Container_->SaveChangedColumns();
+  Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
   Container_.reset();
-}
-
-void TPlaylistViewBaseFrame::ReleaseForeignWidgets() {
-  // The quick tag editor and the renderer view belong to the main window.
-  if (Editor_ && IsWithin(Editor_, this)) {
-    Editor_->hide();
-    Editor_->setParent(EditorHome_);
-  }
-  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    Child->hide();
-    Child->setParent(parentWidget());
-  }
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -462,14 +444,11 @@ void TPlaylistViewBaseFrame::actQuickTagEditorExecute() {
   actDelete->setShortcut({});
   if (LeftPage_) LeftPage_->hide();
   QTEToolBar->show();
-  if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
   Editor_->ClearFields();
   TKZRNode* Node = Container_->GetFirstSelected();
   Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
                     Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
-  Editor_->setParent(LeftPagesPanel);
-  LeftPagesPanel->layout()->addWidget(Editor_);
-  Editor_->show();
+  Pane_.TakeEditor(Editor_);
   LeftPage_ = Editor_.data();
   QuickTagViewKZRSpeedButton->SetDown(true);
   LeftPaneMode_ = PaneQuickTagEditor;

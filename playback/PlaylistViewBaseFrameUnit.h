@@ -166,7 +166,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void BuildUi();
   void BuildMenus();
   void ReadSettings();
-  void ReleaseForeignWidgets();
   bool RenameSelected(const QString& OldPath, const QString& NewPath);
 
   IMainForm* MainForm_;
@@ -175,7 +174,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRPLSContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  QPointer<QWidget> EditorHome_;
   TViewSidePane Pane_;
   TPlaylistEx* Shown_ = nullptr;
   TLogClass Log_;
