@@ -198,12 +198,24 @@ TEST_F(PlaylistModel, CommandsKeepRowsItemsAndTheStoredContentsInStep) {
       {"sort by file name", [&] { list->HeaderClick(filename); }, {f[1], f[2], f[3], f[4]}, 2},
       {"sort again: descending", [&] { list->HeaderClick(filename); }, {f[4], f[3], f[2], f[1]}, 1},
       {"move rows 2 and 3 up", [&] { select({2, 3}); list->MoveSelection(1); }, {f[4], f[2], f[1], f[3]}, 3},
+      {"remap the selected rows to another folder",
+       [&] {
+         select({0, 3});
+         list->RemapSelectedPaths(dir.filePath("moved"));
+       },
+       {dir.filePath("moved/4.mp3"), f[2], f[1], dir.filePath("moved/3.mp3")}, 3},
+      {"remap the first selected row to a file",
+       [&] {
+         select({0});
+         list->RemapFirstSelected(f[4]);
+       },
+       {f[4], f[2], f[1], dir.filePath("moved/3.mp3")}, 3},
       {"remove unavailable while one plays",
        [&] {
          list->Model()->SetCurrent(list->Model()->Node(1));
          list->RemoveUnavailable();
        },
-       {f[4], f[1], f[3]}, -1},
+       {f[4], f[1]}, -1},
   };
   load(f);
   for (const Step& s : steps) {

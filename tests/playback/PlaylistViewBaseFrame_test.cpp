@@ -222,10 +222,18 @@ TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
   view->actRemoveDeadFiles->trigger();
   EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3")}));
   EXPECT_EQ(main.selectedPlaylists.back(), rock);
+  select({1});
+  view->ChooseRemapPath = [&](const QString& old, QString& chosen) {
+    EXPECT_EQ(old, at("c.mp3"));
+    chosen = at("b.mp3");
+    return true;
+  };
+  view->actRemapFile->trigger();
+  EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("b.mp3"), at("b.mp3")})) << "the remapped row is stored";
   view->actRandomizeList->trigger();
   const QStringList shuffled = rows();
   EXPECT_EQ(stored(rock), shuffled) << "the shuffled order is stored";
-  EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3"), at("c.mp3")}));
+  EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3")}));
 }
 
 TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {
