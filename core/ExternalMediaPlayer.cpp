@@ -40,9 +40,9 @@ QString RemoveCharacter(const QString& Text, QChar Character) {
   return Result;
 }
 
-void GetWinampPath(QString& Path) {
+QString LocateWinampPath() {
   using platform::RegRoot;
-  Path.clear();
+  QString Path;
   const QString Command = QStringLiteral("shell\\Play\\command");
   if (auto V = DefaultValue(RegRoot::LocalMachine,
                             QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winamp.exe"))) {
@@ -57,6 +57,11 @@ void GetWinampPath(QString& Path) {
                                    QStringLiteral("Software\\Classes\\Applications\\Winamp.File\\") + Command)) {
     Path = WithoutTrailingArgument(*V, 5);
   }
+  return Path;
+}
+
+void GetWinampPath(QString& Path) {
+  Path = LocateWinampPath();
   if (Path.isEmpty()) platform::dialogs().MessageDlg(QStringLiteral("Could not locate Winamp path"),
                                                      platform::MsgType::Information, platform::MsgButton::OK);
 }

@@ -24,6 +24,8 @@ inline constexpr int kPlaylistWaitMs = 3000;
 // the uninstall string), then its double quotes. Shows "Could not locate Winamp path" when
 // the result is empty.
 void GetWinampPath(QString& Path);
+// The same without the message: empty when no program is configured.
+QString LocateWinampPath();
 
 // The process id of the program as this program last started it while it still runs; 0 when
 // it does not run.

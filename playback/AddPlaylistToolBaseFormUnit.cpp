@@ -28,12 +28,8 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
   auto* content = new QWidget(this);
   auto* grid = new QGridLayout(content);
   TitleComboBox = playlist_fields::MakeTitleCombo(content);
-  CommentEdit = new QLineEdit(content);
-  CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
-  CommentEdit->setMaxLength(playlist_store::CommentSize);
-  FilenameEdit = new QLineEdit(content);
-  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
-  FilenameEdit->setMaxLength(playlist_store::PictureFileSize);
+  CommentEdit = playlist_fields::MakeEdit(content, QStringLiteral("CommentEdit"), playlist_store::CommentSize);
+  FilenameEdit = playlist_fields::MakeEdit(content, QStringLiteral("FilenameEdit"), playlist_store::PictureFileSize);
   KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
   playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
   playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);

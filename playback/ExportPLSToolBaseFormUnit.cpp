@@ -173,8 +173,10 @@ TExportPlaylistOptions TExportPLSToolBaseForm::GetOptions() const {
 
 void TExportPLSToolBaseForm::ProceedHandler() {
   RelativePathCheckBox->setEnabled(GetFormatIndex() != TExportPlaylistOptions::BPL);
-  const QString folder = GetFolder().isEmpty() ? initialFolder_ : GetFolder();
-  // A name is one file in the folder shown: separators would put it elsewhere.
+  // The file goes into the folder shown: a remembered folder that no longer exists shows
+  // none, and the file must not land in the working folder instead. A name is one file:
+  // separators would put it elsewhere.
+  const QString folder = GetFolder();
   const QString name = FilenameEdit->text();
   const bool oneName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
   btnOK->setEnabled(!folder.isEmpty() && !name.isEmpty() && oneName && !TypeComboBox->currentText().isEmpty());

@@ -31,15 +31,10 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   auto* content = new QWidget(this);
   auto* grid = new QGridLayout(content);
   TitleComboBox = playlist_fields::MakeTitleCombo(content);
-  CommentEdit = new QLineEdit(content);
-  CommentEdit->setObjectName(QStringLiteral("CommentEdit"));
-  CommentEdit->setMaxLength(playlist_store::CommentSize);
-  FilenameEdit = new QLineEdit(content);
-  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  CommentEdit = playlist_fields::MakeEdit(content, QStringLiteral("CommentEdit"), playlist_store::CommentSize);
+  FilenameEdit = playlist_fields::MakeEdit(content, QStringLiteral("FilenameEdit"));
   KZRSpeedButton1 = playlist_fields::MakeBrowseButton(content, QStringLiteral("KZRSpeedButton1"));
-  PictureEdit = new QLineEdit(content);
-  PictureEdit->setObjectName(QStringLiteral("PictureEdit"));
-  PictureEdit->setMaxLength(playlist_store::PictureFileSize);
+  PictureEdit = playlist_fields::MakeEdit(content, QStringLiteral("PictureEdit"), playlist_store::PictureFileSize);
   SelectPictureKZRSpeedButton = playlist_fields::MakeBrowseButton(content, QStringLiteral("SelectPictureKZRSpeedButton"));
   playlist_fields::AddRow(*grid, 0, QStringLiteral("&Title:"), TitleComboBox);
   playlist_fields::AddRow(*grid, 1, QStringLiteral("&Comment:"), CommentEdit);

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ExternalMediaPlayer.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "playback/PlaylistManagerCardDelegate.h"
@@ -234,6 +235,8 @@ void TPlaylistManagerPlaylistFrame::UpdateActions() {
                           actGetCover, actRefresh})
     action->setEnabled(hasRow);
   actSetAsDefault->setEnabled(hasRow && !IsDefaultRow(row));
+  // The external player's playlist only when a player is configured.
+  actEnqueueFromWinamp->setEnabled(!LocateWinampPath().isEmpty());
 }
 
 // Sorting

@@ -30,6 +30,13 @@ void LoadPlaylistNames(QComboBox& Combo, TStandardDatabaseDataModule* Module) {
   Combo.setEditText(typed);
 }
 
+QLineEdit* MakeEdit(QWidget* Parent, const QString& Name, int MaxLength) {
+  auto* edit = new QLineEdit(Parent);
+  edit->setObjectName(Name);
+  if (MaxLength > 0) edit->setMaxLength(MaxLength);
+  return edit;
+}
+
 TKZRSpeedButton* MakeBrowseButton(QWidget* Parent, const QString& Name) {
   auto* button = new TKZRSpeedButton(Parent);
   button->setObjectName(Name);

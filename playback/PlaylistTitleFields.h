@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QLineEdit;
 class QWidget;
 class TKZRSpeedButton;
 class TStandardDatabaseDataModule;
@@ -17,6 +18,8 @@ namespace playlist_fields {
 QComboBox* MakeTitleCombo(QWidget* Parent);
 // Refills the combo's list with the stored names, keeping the typed title.
 void LoadPlaylistNames(QComboBox& Combo, TStandardDatabaseDataModule* Module);
+// A line edit of that object name, capped at MaxLength characters when given.
+QLineEdit* MakeEdit(QWidget* Parent, const QString& Name, int MaxLength = 0);
 // A "..." button that opens a chooser.
 TKZRSpeedButton* MakeBrowseButton(QWidget* Parent, const QString& Name);
 // Caption (with its accelerator bound to Field) and Field in row Row.

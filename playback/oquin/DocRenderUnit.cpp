@@ -266,6 +266,11 @@ QString TDocRender::Render(const QString& OutputFolder, const QString& BaseName)
   return WritePage(withSlash(OutputFolder), BaseName, Page.toUtf8());
 }
 
+void TDocRender::ReleasePages() {
+  for (const int Fd : std::as_const(heldPages())) ::close(Fd);
+  heldPages().clear();
+}
+
 QString TDocRender::WritePage(const QString& OutputFolder, const QString& BaseName, const QByteArray& Html) {
   const QString Key = OutputFolder + BaseName;
   // The page this process showed last is free again for this process.

@@ -34,6 +34,8 @@ class TDocRender {
   QString ProcessFolder() const;
   // The built-in filter, used when the template names none.
   static QByteArray DefaultFilter();
+  // Lets go of every page this process still holds (a plug-in about to be unloaded).
+  static void ReleasePages();
 
  private:
   void LoadTemplate();

@@ -131,6 +131,27 @@ TEST_F(PlaylistDialogs, ExportOverwriteQuestion) {
   }
 }
 
+TEST_F(PlaylistDialogs, ExportOKNeedsAFolderAndOneFileName) {
+  struct Case {
+    QString folder, name;
+    bool ok;
+  } cases[] = {
+      {folder.root(), "List", true},    {folder.root(), "", false},      {folder.root(), "../List", false},
+      {folder.root(), "..", false},     {"", "List", false},             {folder.path("missing"), "List", false},
+  };
+  for (const Case& c : cases) {
+    TExportPLSToolBaseForm form;
+    TExportPlaylistOptions options;
+    options.Folder = c.folder;
+    options.FileName = c.name;
+    form.SetOptions(options);
+    EXPECT_EQ(form.btnOK->isEnabled(), c.ok) << qPrintable(c.folder) << " " << qPrintable(c.name);
+    if (c.ok) {
+      EXPECT_EQ(form.GetFileName(), folder.root() + "/List.M3U");
+    }
+  }
+}
+
 TEST_F(PlaylistDialogs, ExportViewMatchesExtensionsWithoutRegardToCase) {
   TExportPLSToolBaseForm form;
   struct Case {

@@ -15,10 +15,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QDir>
+#include <QFile>
 
 #include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
 #include "platform/database.h"
+#include "platform/registry.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/ExportMultiplePlaylistsToolFormUnit.h"
 #include "playback/ExportPLSToolBaseFormUnit.h"
@@ -426,6 +429,39 @@ TEST_F(PlaylistManager, AFailedRowWriteIsReportedAndThePlaylistKeptInMemory) {
   EXPECT_EQ(StoredPaths("Target"), QStringList());
   EXPECT_EQ(module->FindPlaylist(id)->GetCount(), 1);
   EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(id))->TrackCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in external player that writes its playlist (naming Song) when asked.
+void InstallPlayer(const QString& Folder, const QString& Song) {
+  QDir().mkpath(Folder);
+  QFile f(Folder + "/fakeamp");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("#!/bin/sh\n[ \"$1\" = --write-playlist ] && printf '%s\\n' '" + Song + "' > \"$(dirname \"$0\")/winamp.m3u\"\n")
+              .toUtf8());
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  platform::Registry machine(platform::RegRoot::LocalMachine);
+  const QString key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winamp.exe";
+  ASSERT_TRUE(machine.createKey(key));
+  ASSERT_TRUE(machine.setValue(key, QString(), platform::RegValue::string(Folder + "/fakeamp")));
+}
+
+TEST_F(PlaylistManager, TheExternalPlayersPlaylistBecomesAStoredPlaylist) {
+  frame->RefreshList();
+  EXPECT_FALSE(frame->actEnqueueFromWinamp->isEnabled()) << "no player configured";
+  const QString song = Audio("music/playing.mp3");
+  InstallPlayer(sandbox.path() + "/player", song);
+  frame->RefreshList();
+  ASSERT_TRUE(frame->actEnqueueFromWinamp->isEnabled());
+
+  frame->actEnqueueFromWinamp->trigger();
+
+  EXPECT_EQ(StoredRow("Imported from Winamp")["contents"].toString(), song + "|60\r\n");
+  EXPECT_EQ(Shown().last(), "Imported from Winamp");
 }
 
 }  // namespace

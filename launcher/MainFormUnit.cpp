@@ -1,0 +1,136 @@
+#include "launcher/MainFormUnit.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/ShellOpen.h"
+#include "launcher/LauncherArt.h"
+#include "launcher/LauncherSteps.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int ClientWidth = 392;
+constexpr int ClientHeight = 313;
+constexpr int BannerHeight = 50;
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, const QRect& Geometry, bool Bold = false,
+                  bool WordWrap = false) {
+  auto* L = new QLabel(Text, Parent);
+  L->setObjectName(QLatin1String(Name));
+  L->setGeometry(Geometry);
+  L->setWordWrap(WordWrap);
+  if (Bold) {
+    QFont F = L->font();
+    F.setBold(true);
+    L->setFont(F);
+  }
+  return L;
+}
+
+void MakeBevel(QWidget* Parent, int Top) {
+  auto* Bevel = new QFrame(Parent);
+  Bevel->setFrameShape(QFrame::HLine);
+  Bevel->setFrameShadow(QFrame::Sunken);
+  Bevel->setGeometry(0, Top, ClientWidth, 2);
+}
+
+}  // namespace
+
+TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
+    : QDialog(Parent, Qt::Tool), Images_(LauncherImages()), LauncherFolder_(Folder) {
+  setObjectName(QStringLiteral("MainFormForm"));
+  setWindowTitle(QStringLiteral("Vantor2 Setup Launcher"));
+  setFixedSize(ClientWidth, ClientHeight);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setGeometry(0, 0, ClientWidth, BannerHeight);
+  Image1->setPixmap(LauncherBanner(ClientWidth, BannerHeight));
+  VersionLabel = MakeLabel(this, "VersionLabel", QStringLiteral("Version: 1.21"), QRect(296, 30, 90, 16));
+  VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  VersionLabel->setAttribute(Qt::WA_TranslucentBackground);
+  VersionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  MakeBevel(this, BannerHeight);
+
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("IMPORTANT:"), QRect(8, 60, 200, 16), true);
+  QFont Underlined = Label1->font();
+  Underlined.setUnderline(true);
+  Label1->setFont(Underlined);
+  Label2 = MakeLabel(this, "Label2",
+                     QStringLiteral("On the most systems you will need to install the script engine BEFORE you can "
+                                    "install Vantor2."),
+                     QRect(8, 78, 376, 32), false, true);
+  Label3 = MakeLabel(this, "Label3",
+                     QStringLiteral("If the script engine isn't installed and you try to install Vantor2, you will "
+                                    "most likely get an error message."),
+                     QRect(8, 112, 376, 32), false, true);
+  MakeBevel(this, 150);
+
+  const auto Step = [&](const char* LabelName, const QString& Number, const char* ButtonName, const QString& Caption,
+                        int Image, int Top) {
+    MakeLabel(this, LabelName, Number, QRect(14, Top + 4, 18, 18), true);
+    auto* B = new TKZRSpeedButton(this);
+    B->setObjectName(QLatin1String(ButtonName));
+    B->SetImageList(&Images_);
+    B->SetImageIndex(Image);
+    B->SetCaption(Caption);
+    B->setGeometry(34, Top, 340, 26);
+    return B;
+  };
+  BackupKZRSpeedButton = Step("Label4", QStringLiteral("1."), "BackupKZRSpeedButton",
+                              QStringLiteral("Backup old settings, databases and templates"), 4, 160);
+  ISSKZRSpeedButton = Step("Label5", QStringLiteral("2."), "ISSKZRSpeedButton", QStringLiteral("Install Script engine"), 0, 192);
+  VT2KZRSpeedButton = Step("Label6", QStringLiteral("3."), "VT2KZRSpeedButton", QStringLiteral("Install Vantor2"), 1, 224);
+  Label4 = findChild<QLabel*>(QStringLiteral("Label4"));
+  Label5 = findChild<QLabel*>(QStringLiteral("Label5"));
+  Label6 = findChild<QLabel*>(QStringLiteral("Label6"));
+  MakeBevel(this, 260);
+
+  ReadMeKZRSpeedButton = new TKZRSpeedButton(this);
+  ReadMeKZRSpeedButton->setObjectName(QStringLiteral("ReadMeKZRSpeedButton"));
+  ReadMeKZRSpeedButton->SetImageList(&Images_);
+  ReadMeKZRSpeedButton->SetImageIndex(3);
+  ReadMeKZRSpeedButton->SetCaption(QStringLiteral("View Readme file"));
+  ReadMeKZRSpeedButton->setGeometry(8, 276, 150, 26);
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setDefault(true);
+  OKButton->setGeometry(304, 276, 80, 26);
+
+  connect(BackupKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TMainFormForm::BackupKZRSpeedButtonClick);
+  connect(ISSKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TMainFormForm::ISSKZRSpeedButtonClick);
+  connect(VT2KZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TMainFormForm::VT2KZRSpeedButtonClick);
+  connect(ReadMeKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TMainFormForm::ReadMeKZRSpeedButtonClick);
+  connect(OKButton, &QPushButton::clicked, this, &TMainFormForm::OKButtonClick);
+}
+
+void TMainFormForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  FormShow();
+}
+
+void TMainFormForm::FormShow() {
+  if (LauncherFolder_.isEmpty()) LauncherFolder_ = QCoreApplication::applicationDirPath() + u'/';
+}
+
+void TMainFormForm::RunStep(int Step) {
+  FormShow();  // a click before the window was shown still has a folder
+  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step));
+  if (!Problem.isEmpty()) platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
+}
+
+void TMainFormForm::BackupKZRSpeedButtonClick() { RunStep(TLauncherSteps::Backup); }
+void TMainFormForm::ISSKZRSpeedButtonClick() { RunStep(TLauncherSteps::ScriptEngine); }
+void TMainFormForm::VT2KZRSpeedButtonClick() { RunStep(TLauncherSteps::Install); }
+
+void TMainFormForm::ReadMeKZRSpeedButtonClick() {
+  FormShow();
+  const QString Readme = TLauncherSteps(LauncherFolder_).Readme();
+  if (!Readme.isEmpty()) ShellOpen(Readme);
+}
+
+void TMainFormForm::OKButtonClick() { accept(); }

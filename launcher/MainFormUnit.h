@@ -1,0 +1,53 @@
+#pragma once
+// "Vantor2 Setup Launcher": the one window of vt2launcher. It walks the user through the
+// set-up in three numbered steps, each a button that starts its program from the
+// launcher's folder (see TLauncherSteps), and opens the readme.
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TKZRSpeedButton;
+
+class TMainFormForm : public QDialog {
+  Q_OBJECT
+ public:
+  // Folder: the launcher's folder; empty takes the folder of the running program when the
+  // window is shown.
+  explicit TMainFormForm(QWidget* Parent = nullptr, const QString& Folder = QString());
+
+  QString LauncherFolder() const { return LauncherFolder_; }
+
+  QLabel* Image1;
+  QLabel* VersionLabel;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  TKZRSpeedButton* BackupKZRSpeedButton;
+  TKZRSpeedButton* ISSKZRSpeedButton;
+  TKZRSpeedButton* VT2KZRSpeedButton;
+  TKZRSpeedButton* ReadMeKZRSpeedButton;
+  QPushButton* OKButton;
+
+ public slots:
+  void FormShow();
+  void BackupKZRSpeedButtonClick();
+  void ISSKZRSpeedButtonClick();
+  void VT2KZRSpeedButtonClick();
+  void ReadMeKZRSpeedButtonClick();
+  void OKButtonClick();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void RunStep(int Step);
+  QList<QPixmap> Images_;
+  QString LauncherFolder_;
+};

@@ -1,0 +1,20 @@
+// vt2launcher: the set-up launcher that lies beside the installers.
+#include <QApplication>
+
+#include "core/QtDialogs.h"
+#include "launcher/MainFormUnit.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Vantor2 - Setup Launcher"));
+  QtDialogs Dialogs;
+  platform::setDialogs(&Dialogs);
+  int Result = 0;
+  {
+    TMainFormForm MainForm;
+    MainForm.show();
+    Result = App.exec();
+  }
+  platform::setDialogs(nullptr);
+  return Result;
+}

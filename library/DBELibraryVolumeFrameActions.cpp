@@ -1,0 +1,248 @@
+// The commands of the libraries and volumes tree: renaming and deleting in place, clearing,
+// new volumes, adding files and folders, and taking tracks dropped from the result list.
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSet>
+#include <QTreeView>
+
+#include "controls/KZRFolderDialog.h"
+#include "core/GeneralDataModule.h"
+#include "core/OpenDialog.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "explorer/KZRContainer.h"
+#include "library/AliasPropertiesToolBaseFormUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBETrackDrag.h"
+#include "library/DBETreeModel.h"
+#include "library/NewVolumeFormUnit.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+
+void TDBELibraryVolumeFrame::RenameNode(TDBETreeNode* Node, const QString& Text) {
+  if (!Module_ || Node->Kind == 2 || Text.isEmpty()) return;
+  const bool taken = Node->Kind == 0 ? Module_->RenameLibrary(Text, Node->ID)
+                                     : TAliasPropertiesToolBaseForm::RenameVolume(Module_, Node->ID, Text);
+  if (taken) Model->SetNodeText(Node, Text.left(64));
+  // The view rebuilds the tree from the database, so a refused name gives way to the stored one.
+  if (Explorer_) Explorer_->ReloadLibraryLists();
+}
+
+void TDBELibraryVolumeFrame::DeleteFocusedNode() {
+  const TDBETreeNode* focused = FocusedNode();
+  if (!focused || !Module_) return;
+  if (focused->Kind == 2) {
+    actClearContentsExecute();
+    return;
+  }
+  const TDBETreeNode* node = FirstSelectedNode();
+  if (!node) return;
+  Module_->DeleteLibraryOrVolume(node->Kind, node->ID);  // asks first
+  if (Explorer_) Explorer_->ReloadLibraryLists();
+  RefreshTree();
+}
+
+void TDBELibraryVolumeFrame::actClearContentsExecute() {
+  const TDBETreeNode* node = FirstSelectedNode();
+  if (!node || !Module_) return;
+  if (platform::dialogs().MessageDlg(
+          QStringLiteral("Would you like to delete all contents?\r\rAll contents inside will be removed permanently."),
+          platform::MsgType::Confirmation,
+          platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
+    return;
+  switch (node->Kind) {
+    case 0:
+      Module_->DeleteLibraryVolumes(node->ID);
+      break;
+    case 1:
+      Module_->DeleteVolumeTracks(node->ID);
+      break;
+    default:
+      // Track columns are never NULL in this database, so "[None]" is the empty text.
+      Module_->DeleteTracksByField(node->Column, node->Value.isNull() ? QString() : node->Value.toString(), node->ID);
+  }
+  if (Explorer_) Explorer_->ResetViews();
+  RefreshTree();
+}
+
+void TDBELibraryVolumeFrame::actNewVolumeExecute() {
+  if (!FirstSelectedNode()) {
+    platform::dialogs().MessageDlg(QStringLiteral("To create a new Volume, \ryou must first select which\rLibrary it "
+                                                  "should be created in.\r\rSelect a Library, and try again."),
+                                   platform::MsgType::Information, platform::MsgButton::OK);
+    return;
+  }
+  TNewVolumeForm dialog(this, Module_, GetFocusedLibraryID());
+  if (dialog.exec() == QDialog::Accepted) RefreshTree();
+}
+
+void TDBELibraryVolumeFrame::AddFilesToFocusedVolume(const QStringList& Files) {
+  const TDBETreeNode* node = FirstSelectedNode();
+  if (!node || node->Kind == 0 || !Module_ || Files.isEmpty()) return;
+  TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  if (general) general->OpenProgress(6, false);
+  Module_->OnProgress = [this, general](const QString& Text, int Count) {
+    progressText_ = Text;
+    progressTotal_ = Count;
+    progressCount_ = 0;
+    if (!general) return;
+    if (Count < 0)
+      general->SetProgressTexts(QString(), Text);
+    else
+      general->StartProgress(Count, 1, QString());
+  };
+  Module_->OnStep = [this, general] {
+    if (progressTotal_ < 0) return;
+    ++progressCount_;
+    if (general)
+      general->UpdateProgress(progressCount_,
+                              QStringLiteral("%1 %2 of %3").arg(progressText_).arg(progressCount_).arg(progressTotal_));
+    // Keeps the window painted without handling input at every file.
+    if (progressCount_ == 1 || progressCount_ % 16 == 15) QCoreApplication::processEvents();
+  };
+  struct Done {
+    TVantorDataModule* module;
+    TGeneralDataModule* general;
+    ~Done() {
+      module->OnProgress = nullptr;
+      module->OnStep = nullptr;
+      if (general) general->CloseProgress();
+    }
+  } done{Module_, general};
+  Module_->AddFilesToVolume(node->ID, Files, false);
+}
+
+void TDBELibraryVolumeFrame::actAddFilesExecute() {
+  TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  if (!general || !general->AddFilesOpenDialog) return;
+  TOpenDialog* dialog = general->AddFilesOpenDialog;
+  general->SetAudioFileFilters();
+  if (Settings_) dialog->InitialDir = Settings_->GetDBELastImportPath();
+  if (!dialog->Execute(this)) return;
+  AddFilesToFocusedVolume(dialog->Files);
+  if (Explorer_) {
+    Explorer_->SetSkipQueryRefresh(true);
+    Explorer_->Refresh();
+  }
+  if (Settings_ && !dialog->Files.isEmpty()) Settings_->SetDBELastImportPath(QFileInfo(dialog->Files.first()).path());
+}
+
+void TDBELibraryVolumeFrame::actAddDirectoriesExecute() {
+  TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  if (!general || !general->FolderDialog) return;
+  TKZRFolderDialog* dialog = general->FolderDialog;
+  general->SetFolderDialogForFiles();
+  if (Settings_) dialog->SetFolder(Settings_->GetDBELastImportPath());
+  if (!dialog->Execute() || dialog->Folder().isEmpty()) return;
+  general->ClearFiles();
+  general->FileMask = dialog->Filter();
+  {
+    WaitCursor wait;
+    if (MainForm_) MainForm_->SetStatusText(QStringLiteral("Adding items..."), 1);
+    const QString folder = TGeneralDataModule::IncludeBackslash(dialog->Folder());
+    if (dialog->Recurse())
+      general->AddFilesOfTreeByMasks(folder);
+    else
+      general->AddFilesOfFolderByMasks(folder);
+    AddFilesToFocusedVolume(general->FileList);
+    if (MainForm_) MainForm_->SetStatusText(QString(), 1);
+  }
+  if (Explorer_) {
+    Explorer_->SetSkipQueryRefresh(true);
+    Explorer_->Refresh();
+  }
+  if (Settings_) Settings_->SetDBELastImportPath(dialog->Folder());
+}
+
+bool TDBELibraryVolumeFrame::IsTrackDrag(const QMimeData* Data, const QModelIndex& Target) const {
+  const TDBETreeNode* node = Model->Node(Target);
+  return node && node->Kind == 1 && !DBETrackDrag::Decode(Data).isEmpty();
+}
+
+bool TDBELibraryVolumeFrame::DropTracks(const QMimeData* Data, const QModelIndex& Target, bool Copy) {
+  if (!IsTrackDrag(Data, Target) || !Module_ || !Explorer_) return false;
+  TKZRContainer* container = Explorer_->GetContainer();
+  if (!container) return false;
+  const int volume = Model->Node(Target)->ID;
+  const QList<int> dragged = DBETrackDrag::Decode(Data);
+  const QSet<int> ids(dragged.begin(), dragged.end());
+  // The rows of the result list that were dragged, in list order; rows of the target
+  // volume stay as they are.
+  std::vector<const TKZRNodeData*> rows;
+  for (TKZRNode* n = container->GetFirstItem(); n; n = container->GetNextItem(n)) {
+    const TKZRNodeData* d = container->GetItem(n);
+    if (ids.contains(d->ID) && d->LibraryRef != volume) rows.push_back(d);
+  }
+  if (rows.empty()) return false;  // the tracks are where they were dropped already
+  {
+    ProgressScope progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, 13, int(rows.size()));
+    try {
+      platform::Savepoint all(Module_->Database());
+      int step = 0;
+      for (const TKZRNodeData* d : rows) {
+        if (Copy)
+          Module_->CopyNodeToVolume(volume, *d);
+        else
+          Module_->MoveTrackToVolume(volume, d->ID);
+        progress.Update(++step, QString());
+      }
+      if (Copy) Module_->PostPendingBatch();
+      all.release();
+    } catch (const platform::DatabaseError& e) {
+      platform::dialogs().MessageDlg(e.message(), platform::MsgType::Error, platform::MsgButton::OK);
+    }
+  }
+  RefreshTree();
+  return true;
+}
+
+bool TDBELibraryVolumeFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == LibraryVolumeTree && Event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
+    DeleteFocusedNode();
+    return true;
+  }
+  if (Watched != LibraryVolumeTree->viewport()) return QWidget::eventFilter(Watched, Event);
+  switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* e = static_cast<QDragMoveEvent*>(Event);
+      const bool copy = e->modifiers() & Qt::ControlModifier;
+      if (IsTrackDrag(e->mimeData(), LibraryVolumeTree->indexAt(e->position().toPoint()))) {
+        e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        e->accept();
+        TKZRContainer* container = Explorer_ ? Explorer_->GetContainer() : nullptr;
+        if (MainForm_)
+          MainForm_->SetStatusText(QStringLiteral("%1 %2 items.")
+                                       .arg(copy ? QStringLiteral("Copy") : QStringLiteral("Move"))
+                                       .arg(container ? container->GetSelectedCount() : 0),
+                                   2);
+      } else {
+        // A drag that is not the result list's stays refused here, wherever it moves.
+        e->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* e = static_cast<QDropEvent*>(Event);
+      const bool copy = e->modifiers() & Qt::ControlModifier;
+      if (DropTracks(e->mimeData(), LibraryVolumeTree->indexAt(e->position().toPoint()), copy)) {
+        e->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(Watched, Event);
+  }
+}

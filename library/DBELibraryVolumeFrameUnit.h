@@ -1,0 +1,127 @@
+#pragma once
+// TDBELibraryVolumeFrame: the "Advanced" sub-view of the database explorer, a tree of the
+// libraries, their volumes and, under each volume of an audio-file library, the distinct
+// values of the active field of its tracks. Selecting a node lists its tracks in the
+// explorer's result list and shows its totals; the tree renames and deletes libraries and
+// volumes in place, clears their contents, creates volumes, adds files and folders, and
+// takes tracks dragged from the result list (Ctrl copies, a plain drop moves).
+//
+// How the explorer view embeds and drives it:
+//   - construct it with the view as parent and as IDatabaseExplorer, the library module,
+//     the settings and the main window (IMainForm; its window() is searched for the action
+//     module's assistants); nothing is read from the database yet;
+//   - put it into the side pane's stack for view mode 4 and call Activate() (its
+//     IExplorerSubView) whenever that page is shown: the first call fills the libraries,
+//     later ones run the selected node's list and totals again;
+//   - SetActiveField(display name) when the preferences' field changes, FillLibraries() /
+//     RefreshTree() from ReloadLibraryLists, and the Get* accessors for the commands;
+//   - the frame calls back only through IDatabaseExplorer: ExecuteQuery (item queries with
+//     bound values, never reusing the last one), ShowStatistics, ClearSummary,
+//     EnableFileActions, GetContainer, Refresh, SetSkipQueryRefresh, ReloadLibraryLists,
+//     ResetViews. The result list's drags must carry DBETrackDrag data.
+
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "core/VantorInterfaceUnit.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMimeData;
+class QModelIndex;
+class QTreeView;
+class TDBELibraryFilterPanel;
+class TDBETreeModel;
+struct TDBETreeNode;
+class TRegVantor;
+class TVantorDataModule;
+struct TItemQuery;
+
+class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
+  Q_OBJECT
+
+ public:
+  TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplorer* Explorer, TVantorDataModule* LibraryModule,
+                         TRegVantor* Settings, IMainForm* MainForm);
+  ~TDBELibraryVolumeFrame() override;
+
+  static QString NoneText();  // "[None]"
+
+  // ---- What the explorer view calls
+  void SetActiveField(const QString& DisplayName);
+  QString ActiveColumn() const;  // the column of the active field; "artist" for an unknown one
+  void Activate() override;
+  void FillLibraries();
+  void ResetFilters(bool Refill);
+  void RefreshTree();
+  int GetFocusedLibraryID() const;
+  int GetFocusedVolumeID() const;
+  int GetFocusedLibraryType() const;
+  int GetFocusedNodeType() const;
+  QString GetSelectedNodeText() const;
+  void UpdateAssistantActions();
+
+  // Adds audio files to the first selected node's volume with the progress window (what
+  // "Files..." and "Directories..." do once the files are chosen).
+  void AddFilesToFocusedVolume(const QStringList& Files);
+
+  // The drop of result-list rows on a tree node: only drag data of the result list is taken,
+  // only on a volume, and only rows of another volume change. True when the drop was taken.
+  bool DropTracks(const QMimeData* Data, const QModelIndex& Target, bool Copy);
+
+  // ---- Components
+  QTreeView* LibraryVolumeTree;
+  TDBETreeModel* Model;
+  TDBELibraryFilterPanel* rmPanel1;
+  QLabel* TypeLabel;
+  QComboBox* TypeComboBox;
+  QLabel* SpecCollectionLabel;
+  QComboBox* SpecCollectionComboBox;
+  QLabel* SpecAliasLabel;
+  QComboBox* SpecAliasComboBox;
+  QAction* actAddFiles;
+  QAction* actAddDirectories;
+  QAction* actNewVolume;
+  QAction* actClearContents;
+
+ public slots:
+  void TypeComboBoxChange();
+  void SpecCollectionComboBoxChange();
+  void SpecAliasComboBoxChange();
+  void actAddFilesExecute();
+  void actAddDirectoriesExecute();
+  void actNewVolumeExecute();
+  void actClearContentsExecute();
+  void DeleteFocusedNode();
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void SelectionChanged();
+  void HandleNode(TDBETreeNode* Node);
+  std::vector<std::unique_ptr<TDBETreeNode>> LoadChildren(TDBETreeNode* Node);
+  void RenameNode(TDBETreeNode* Node, const QString& Text);
+  TItemQuery NodeCondition(const TDBETreeNode* Node) const;
+  void RunListQuery(const TItemQuery& Query);
+  void EmptyResultList();
+  void SelectQuietly(const QModelIndex& Index);
+  TDBETreeNode* FocusedNode() const;
+  TDBETreeNode* FirstSelectedNode() const;
+  static const TDBETreeNode* LibraryOf(const TDBETreeNode* Node);
+  bool IsTrackDrag(const QMimeData* Data, const QModelIndex& Target) const;
+
+  IDatabaseExplorer* Explorer_;
+  TVantorDataModule* Module_;
+  TRegVantor* Settings_;
+  IMainForm* MainForm_;
+  QString activeField_ = QStringLiteral("Artist");
+  QPersistentModelIndex previous_;
+  bool guard_ = false;
+  QString progressText_;
+  int progressTotal_ = 0;
+  int progressCount_ = 0;
+};

@@ -1,0 +1,236 @@
+// The set-up launcher's window, headless: its steps start their programs from the
+// launcher's folder, with their argument lists whole, once per click.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/KZRSpeedButton.h"
+#include "launcher/LauncherSteps.h"
+#include "launcher/MainFormUnit.h"
+#include "support/desktop_recorder.h"
+#include "support/file_bytes.h"
+#include "support/peer_process.h"
+#include "support/read_only.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+// Writes its working folder and its arguments (after the marker file's path) to the
+// marker file, then "end".
+const QByteArray StubScript =
+    "marker=$1\nshift\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end; } >> \"$marker\"\n";
+
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = Dir.path() + QStringLiteral("/set up/");
+    Marker = Out.path() + QStringLiteral("/marker.txt");
+    QDir().mkpath(Folder);
+  }
+  // A file in the launcher's folder with the given contents and mode.
+  void Place(const QString& Name, const QByteArray& Contents, bool Executable) {
+    writeFile(Folder + Name, Contents);
+    QFile::setPermissions(Folder + Name, QFile::ReadOwner | QFile::WriteOwner |
+                                             (Executable ? QFile::ExeOwner : QFile::Permissions()));
+  }
+  void SetStep(const QString& Key, const QStringList& List) {
+    QSettings Ini(Folder + TLauncherSteps::IniName(), QSettings::IniFormat);
+    Ini.setValue(QStringLiteral("Steps/") + Key, List);
+  }
+  TKZRSpeedButton* Button(const char* Name) { return Form->findChild<TKZRSpeedButton*>(QLatin1String(Name)); }
+  QStringList MarkerRuns() {
+    QStringList Runs;
+    QStringList Run;
+    for (const QString& Line : QString::fromUtf8(readFileBytes(Marker)).split(u'\n', Qt::SkipEmptyParts)) {
+      if (Line == QLatin1String("end")) {
+        Runs << Run.join(u'|');
+        Run.clear();
+      } else {
+        Run << Line;
+      }
+    }
+    return Runs;
+  }
+  bool WaitForRuns(int Count) {
+    return QTest::qWaitFor([&] { return MarkerRuns().size() >= Count; }, 10000);
+  }
+  void MakeForm() { Form = std::make_unique<TMainFormForm>(nullptr, Folder); }
+
+  QTemporaryDir Dir, Out;
+  QString Folder, Marker;
+  ScriptedDialogs Dialogs;
+  std::unique_ptr<TMainFormForm> Form;
+};
+
+TEST_F(Launcher, EachStepStartsItsFileOncePerClickWithItsArgumentsWhole) {
+  struct Case {
+    const char* Button;
+    QString Key, File;
+    bool Executable;
+  };
+  const Case Cases[] = {
+      {"BackupKZRSpeedButton", QStringLiteral("Backup"), QStringLiteral("back up.sh"), false},
+      {"ISSKZRSpeedButton", QStringLiteral("ScriptEngine"), QStringLiteral("engine.SH"), false},
+      {"VT2KZRSpeedButton", QStringLiteral("Install"), QStringLiteral("sub dir/install"), true},
+  };
+  MakeForm();
+  int Expected = 0;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Button);
+    Place(C.File, C.Executable ? "#!/bin/sh\n" + StubScript : StubScript, C.Executable);
+    SetStep(C.Key, {C.File, Marker, QStringLiteral("a;b"), QStringLiteral("two words"), QStringLiteral("$HOME")});
+    Button(C.Button)->Click();
+    Button(C.Button)->Click();
+    Expected += 2;
+    ASSERT_TRUE(WaitForRuns(Expected)) << MarkerRuns().join(u'\n').toStdString();
+  }
+  const QString Run = QDir(Folder).canonicalPath() + QStringLiteral("|a;b|two words|$HOME");
+  EXPECT_EQ(MarkerRuns(), QStringList(6, Run));
+  EXPECT_EQ(Dialogs.shown, QStringList());
+}
+
+TEST_F(Launcher, AStepThatCannotStartSaysWhy) {
+  struct Case {
+    QString File;
+    QByteArray Contents;  // empty: no such file
+    bool Executable;
+    QString Message;  // the start of the message
+  };
+  const Case Cases[] = {
+      {QStringLiteral("setup"), QByteArray(), false,
+       QStringLiteral("setup not found.\rPlease restart the setup (vt2launcher)")},
+      {QStringLiteral("plain"), "not a program", false, QStringLiteral("plain could not be started.\rThe file is not")},
+      {QStringLiteral("broken"), "\x7f" "ELF garbage", true, QStringLiteral("broken could not be started.\r")},
+  };
+  MakeForm();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File.toStdString());
+    Dialogs.shown.clear();
+    if (!C.Contents.isEmpty()) Place(C.File, C.Contents, C.Executable);
+    SetStep(QStringLiteral("Install"), {C.File});
+    Button("VT2KZRSpeedButton")->Click();
+    ASSERT_EQ(Dialogs.shown.size(), 1);
+    EXPECT_TRUE(Dialogs.shown[0].startsWith(C.Message)) << Dialogs.shown[0].toStdString();
+    if (C.Contents.isEmpty()) {
+      EXPECT_EQ(Dialogs.shown[0], C.Message);
+    } else {
+      EXPECT_GT(Dialogs.shown[0].size(), C.Message.size() + 3) << "the reason is given";
+    }
+  }
+}
+
+TEST_F(Launcher, AReadOnlyLauncherFolderStillStartsItsSteps) {
+  Place(QStringLiteral("back up.sh"), StubScript, false);
+  SetStep(QStringLiteral("Backup"), {QStringLiteral("back up.sh"), Marker});
+  ReadOnlyForTest Lock(Folder);
+  ASSERT_TRUE(Lock.ok()) << "the launcher folder must be made read-only";
+  MakeForm();
+  Button("BackupKZRSpeedButton")->Click();
+  ASSERT_TRUE(WaitForRuns(1));
+  EXPECT_EQ(Dialogs.shown, QStringList());
+}
+
+TEST_F(Launcher, TheReadmeOpensOnTheDesktopWhenItIsThere) {
+  DesktopRecorder Desktop;
+  MakeForm();
+  Button("ReadMeKZRSpeedButton")->Click();
+  EXPECT_TRUE(Desktop.opened.isEmpty()) << "no readme: nothing happens";
+  Place(QStringLiteral("read me.txt"), "Read me.", false);
+  QSettings(Folder + TLauncherSteps::IniName(), QSettings::IniFormat)
+      .setValue(QStringLiteral("Steps/Readme"), QStringLiteral("read me.txt"));
+  Button("ReadMeKZRSpeedButton")->Click();
+  ASSERT_EQ(Desktop.opened.size(), 1);
+  EXPECT_EQ(Desktop.opened[0], QUrl::fromLocalFile(Folder + QStringLiteral("read me.txt")));
+  EXPECT_EQ(Dialogs.shown, QStringList());
+}
+
+TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
+  TMainFormForm Shown;
+  Shown.show();
+  EXPECT_EQ(Shown.LauncherFolder(), QCoreApplication::applicationDirPath() + u'/');
+  EXPECT_EQ(Shown.windowTitle(), QStringLiteral("Vantor2 Setup Launcher"));
+  EXPECT_EQ(Shown.size(), QSize(392, 313));
+  const std::pair<const char*, QString> Buttons[] = {
+      {"BackupKZRSpeedButton", QStringLiteral("Backup old settings, databases and templates")},
+      {"ISSKZRSpeedButton", QStringLiteral("Install Script engine")},
+      {"VT2KZRSpeedButton", QStringLiteral("Install Vantor2")},
+      {"ReadMeKZRSpeedButton", QStringLiteral("View Readme file")},
+  };
+  for (const auto& [Name, Caption] : Buttons) {
+    auto* B = Shown.findChild<TKZRSpeedButton*>(QLatin1String(Name));
+    ASSERT_NE(B, nullptr) << Name;
+    EXPECT_EQ(B->Caption(), Caption);
+  }
+  Shown.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+  EXPECT_FALSE(Shown.isVisible());
+  EXPECT_EQ(Shown.result(), QDialog::Accepted);
+}
+
+TEST(LauncherStepList, HandWrittenListsSplitAtCommasAndKeepQuotedEntriesWhole) {
+  struct Case {
+    QByteArray Line;
+    QStringList List;
+  };
+  const Case Cases[] = {
+      {"Install=setup.sh", {QStringLiteral("setup.sh")}},
+      {"Install=../scripts/setup.sh, --yes", {QStringLiteral("../scripts/setup.sh"), QStringLiteral("--yes")}},
+      {"Install=\"sub dir/run me.sh\", \"a;b\", \"x, y\"",
+       {QStringLiteral("sub dir/run me.sh"), QStringLiteral("a;b"), QStringLiteral("x, y")}},
+      {"Backup=backup.sh", {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Line.constData());
+    QTemporaryDir Dir;
+    writeFile(Dir.path() + QStringLiteral("/vt2launcher.ini"), "[Steps]\n" + C.Line + "\n");
+    EXPECT_EQ(TLauncherSteps(Dir.path()).Arguments(TLauncherSteps::Install), C.List);
+  }
+}
+
+TEST(ShippedLauncherSteps, PointAtTheProjectsScriptsAndTheSettingsInstaller) {
+  const TLauncherSteps Steps(QStringLiteral(VANTOR_BINARY_DIR "/bin/"));
+  const std::pair<TLauncherSteps::TStep, QString> Cases[] = {
+      {TLauncherSteps::Backup, QStringLiteral(VANTOR_SOURCE_DIR "/scripts/backup-settings.sh")},
+      {TLauncherSteps::ScriptEngine, QStringLiteral(VANTOR_SOURCE_DIR "/scripts/setup.sh")},
+      {TLauncherSteps::Install, QStringLiteral(VANTOR_BINARY_DIR "/bin/vt2-install-settings")},
+  };
+  for (const auto& [Step, File] : Cases) {
+    const QStringList List = Steps.Arguments(Step);
+    ASSERT_EQ(List.size(), 1);
+    EXPECT_EQ(QFileInfo(QDir(QStringLiteral(VANTOR_BINARY_DIR "/bin")).absoluteFilePath(List[0])).canonicalFilePath(),
+              QFileInfo(File).canonicalFilePath());
+  }
+  EXPECT_EQ(QFileInfo(Steps.Readme()).canonicalFilePath(),
+            QFileInfo(QStringLiteral(VANTOR_SOURCE_DIR "/README.md")).canonicalFilePath());
+}
+
+TEST(BackupScript, CopiesTheSettingsTreeAndTheDataFolderAsideUntouched) {
+  XdgSandbox Sandbox;
+  const QString Settings = Sandbox.path() + QStringLiteral("/Quorvel Design");
+  const QString Data = Sandbox.path() + QStringLiteral("/Vantor2");
+  writeFile(Settings + QStringLiteral("/HKEY_CURRENT_USER.reg"), "[HKEY_CURRENT_USER\\Software]\n");
+  writeFile(Data + QStringLiteral("/DTE/my template.xml"), "<t/>");
+  const PeerResult R = runProgram(QStringLiteral("/bin/sh"), {QStringLiteral(VANTOR_SOURCE_DIR "/scripts/backup-settings.sh")},
+                                  [&] {
+                                    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+                                    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Sandbox.path());
+                                    Env.insert(QStringLiteral("XDG_DATA_HOME"), Sandbox.path());
+                                    return Env;
+                                  }());
+  ASSERT_TRUE(R.ran);
+  EXPECT_EQ(R.exitCode, 0) << R.err.toStdString();
+  const QStringList Copies = QDir(Sandbox.path()).entryList({QStringLiteral("*.backup-*")}, QDir::Dirs);
+  ASSERT_EQ(Copies.size(), 2) << Copies.join(u' ').toStdString();
+  for (const QString& Copy : Copies) {
+    const QString From = Copy.startsWith(QLatin1String("Quorvel")) ? Settings : Data;
+    const QString File = Copy.startsWith(QLatin1String("Quorvel")) ? QStringLiteral("/HKEY_CURRENT_USER.reg")
+                                                                   : QStringLiteral("/DTE/my template.xml");
+    EXPECT_EQ(readFileBytes(Sandbox.path() + u'/' + Copy + File), readFileBytes(From + File));
+    EXPECT_NE(readFileBytes(From + File), "<missing>");
+  }
+}
+
+}  // namespace
