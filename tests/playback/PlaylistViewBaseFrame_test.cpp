@@ -171,6 +171,7 @@ TEST_F(PlaylistView, DroppedAudioFilesAreAddedWithTheirTagsAndStored) {
 }
 
 TEST_F(PlaylistView, DoubleClickRunsTheChosenAction) {
+  view->Container()->SetReadTagsMode(1);  // tags read when played
   view->ShowPlaylist(rock);
   select({1});
   view->DblClickAction = 0;
@@ -178,6 +179,11 @@ TEST_F(PlaylistView, DoubleClickRunsTheChosenAction) {
   ASSERT_NE(list().Current(), nullptr);
   EXPECT_EQ(list().Current()->Row, 1) << "the row plays and is the playing row";
   EXPECT_EQ(module->Player->GetFileName(), at("b.mp3"));
+  EXPECT_FALSE(list().Current()->Data.TagsRead);
+  view->ReadPlayingItemTags();  // what the main window does after its player commands
+  EXPECT_TRUE(list().Current()->Data.TagsRead);
+  EXPECT_EQ(list().Current()->Data.Artist, "Beta");
+  EXPECT_FALSE(list().Model()->Node(0)->Data.TagsRead) << "only the playing row";
   const struct {
     int action;
     const char* command;
