@@ -153,8 +153,10 @@ void TPlaylistViewBaseFrame::BuildUi() {
   actRemapFile = action("actRemapFile", QStringLiteral("Remap Filename..."), QStringLiteral("Remap a single filename"));
   actDBLClick = action("actDBLClick", QString());
   actDelete = action("actDelete", QStringLiteral("Delete"));
-  // Delete acts where the keyboard is: rows of the list, or the playlist of the manager.
+  // Delete acts where the keyboard is: rows of the list, or the playlist of the manager;
+  // only those two carry it, so the key keeps its meaning in the summary's edit.
   actDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  removeAction(actDelete);
   actQuickTagEditor = action("actQuickTagEditor", QStringLiteral("Quick Tag Editor"));
   actQuickTagEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
   actPlaylists = action("actPlaylists", QStringLiteral("Playlists"));
