@@ -13,6 +13,7 @@
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "templates/FRW_BaseFormUnit.h"
 
 namespace {
 
@@ -125,4 +126,14 @@ void TActionDataModule::DeleteTemporaryTagFiles(TTempTagFiles Kind) {
   const QString Pattern = Kind == TTempTagFiles::ID3 ? QStringLiteral("~*.ID3*") : QStringLiteral("~*.L3");
   for (const QString& Name : Cache.entryList({Pattern}, QDir::Files | QDir::Hidden | QDir::System))
     QFile::remove(Cache.filePath(Name));
+}
+
+void TActionDataModule::actFRWizardExecute() {
+  RunWizardWithTransaction([this](QWidget* Owner, int ViewKind) {
+    auto Wizard = std::make_unique<TFRW_BaseForm>(Owner, ViewKind, MainForm);
+    TWizardRun Run;
+    Run.AddFile = [W = Wizard.get()](const QString& FileName, int ID) { return W->AddFile(FileName, ID); };
+    Run.Wizard = std::move(Wizard);
+    return Run;
+  });
 }

@@ -6,11 +6,15 @@
 #include <QWidget>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "library/BackupToolBaseFormUnit.h"
+#include "library/RestoreToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/CacheHandler.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
+#include "library/BasicReportBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
@@ -78,11 +82,14 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   actBackup = AddAction("actBackup", QStringLiteral("Backup..."));
   actRestore = AddAction("actRestore", QStringLiteral("Restore..."));
 
+  connect(actBasicReport, &QAction::triggered, this, &TActionDataModule::actBasicReportExecute);
   connect(actAutoFitColumns, &QAction::triggered, this, &TActionDataModule::actAutoFitColumnsExecute);
   connect(actAddToDefaultPlaylist, &QAction::triggered, this, &TActionDataModule::actAddToDefaultPlaylistExecute);
   connect(actExtractAttachedPictures, &QAction::triggered, this,
           &TActionDataModule::actExtractAttachedPicturesExecute);
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
+  connect(actBackup, &QAction::triggered, this, &TActionDataModule::actBackupExecute);
+  connect(actRestore, &QAction::triggered, this, &TActionDataModule::actRestoreExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actNowPlaying, &QAction::triggered, this, &TActionDataModule::actNowPlayingExecute);
   connect(actAddToDatabaseAssistant, &QAction::triggered, this, &TActionDataModule::actAddToDatabaseAssistantExecute);
@@ -91,11 +98,12 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryToDatabase, &QAction::triggered, this, &TActionDataModule::actAddDirectoryToDatabaseExecute);
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
+  connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actBasicReport, actCDDBWizard, actDBStatistics,
-                    actDTEWizard, actAddToNewPlaylist, actFRWizard, actAddCDAssistant, actATE,
-                    actEditDBItems, actCDBWizard, actBackup, actRestore});
+  MarkNotAvailable({actCDDBWizard, actDBStatistics,
+                    actDTEWizard, actAddToNewPlaylist, actAddCDAssistant, actATE,
+                    actEditDBItems, actCDBWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -132,6 +140,15 @@ int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
   }
 }
 
+void TActionDataModule::actBasicReportExecute() {
+  if (!MainForm) return;
+  TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule();
+  TBasicReportBaseForm Tool(OwnerWidget(), MainForm->GetActiveViewKind(), MainForm->GetActiveContainer(),
+                            Standard ? Standard->RegVantor : nullptr);
+  Tool.CacheFolder = TagCacheFolder(MainForm);
+  RunToolShowingErrors(Tool);
+}
+
 void TActionDataModule::actAutoFitColumnsExecute() {
   if (!MainForm) return;
   if (TKZRContainer* Container = MainForm->GetActiveContainer()) Container->AutoFitColumns();
@@ -155,6 +172,20 @@ void TActionDataModule::actExtractAttachedPicturesExecute() {
     const int Count = int(File.ID3v2Tag->List(QStringLiteral("APIC")).size());
     for (int Index = 0; Index < Count; ++Index) File.ExtractPicture(FileName, Index);
   }
+}
+
+void TActionDataModule::actBackupExecute() {
+  if (!MainForm) return;
+  auto Tool = TToolBaseForm::CreateTool<TBackupToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                            MainForm->GetVantorDataModule());
+  RunToolShowingErrors(*Tool);
+}
+
+void TActionDataModule::actRestoreExecute() {
+  if (!MainForm) return;
+  auto Tool = TToolBaseForm::CreateTool<TRestoreToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                             MainForm->GetVantorDataModule());
+  RunToolShowingErrors(*Tool);
 }
 
 void TActionDataModule::actMPEGAnalyzerExecute() {

@@ -68,10 +68,15 @@ class TActionDataModule : public QObject {
   TNowPlayingPopup* MSNPopUp() const { return popup_.get(); }
 
  public slots:
+  // The basic report of the current view's list.
+  void actBasicReportExecute();
   void actAutoFitColumnsExecute();
   void actAddToDefaultPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
+  void actBackupExecute();
+  void actRestoreExecute();
+  void actFRWizardExecute();
   void actLyrics3TagEditorExecute();
   void actNowPlayingExecute();
   // The add-to-database assistant: empty (preset with the database view's library and

@@ -180,8 +180,8 @@ void TMainFormCommands::CreateToolActions() {
   actFilenameChanger = MakeAction("actFilenameChanger", QStringLiteral("Filename Changer..."),
                                   QStringLiteral("Changes the names of the selected files"),
                                   &TMainFormCommands::actFilenameChangerExecute);
-  actMixTagger = MakeUnavailableAction("actMixTagger", QStringLiteral("Mix Tag Editor..."),
-                                       QStringLiteral("Edits the songs of a mix"));
+  actMixTagger = MakeAction("actMixTagger", QStringLiteral("Mix Tag Editor..."),
+                            QStringLiteral("Edits the songs of a mix"), &TMainFormCommands::actMixTaggerExecute);
   actWordPrefs = MakeAction("actWordPrefs", QStringLiteral("Word Replacer/Capitalizer Settings..."),
                             QStringLiteral("Edits the word list of the capitalizer"),
                             &TMainFormCommands::actWordPrefsExecute);

@@ -90,6 +90,7 @@ class TMainFormCommands : public QObject {
   void actExtractTagsExecute();
   void actImportTagsExecute();
   void actFilenameChangerExecute();
+  void actMixTaggerExecute();
   void actRemapPathExecute();
   void actPreferencesExecute();
   void actConfigureColumnsExecute();

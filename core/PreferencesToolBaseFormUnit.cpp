@@ -383,6 +383,10 @@ QWidget* TPreferencesToolBaseForm::BuildAdvancedPage() {
   ProxyPasswordEdit = named(new QLineEdit(proxy), QStringLiteral("ProxyPasswordEdit"));
   ProxyPasswordEdit->setEchoMode(QLineEdit::Password);
   proxyForm->addRow(QStringLiteral("Password:"), ProxyPasswordEdit);
+  // The CDDB look-ups go through the same proxy; their server is set here too.
+  CDDBServerEdit = named(new QLineEdit(proxy), QStringLiteral("CDDBServerEdit"));
+  CDDBServerEdit->setPlaceholderText(QStringLiteral("http://host/~cddb/cddb.cgi"));
+  proxyForm->addRow(QStringLiteral("&CDDB Server:"), CDDBServerEdit);
   connect(ProxyActiveCheckBox, &QCheckBox::toggled, this, &TPreferencesToolBaseForm::ProxyActiveCheckBoxClick);
 
   QGroupBox* cache = group(w, QStringLiteral("Playlist Manager Should Read Tags"));
@@ -449,6 +453,7 @@ void TPreferencesToolBaseForm::BindSettings() {
   b.Spin(ProxyPortSpinEdit, &R::GetProxyPort, &R::SetProxyPort);
   b.Edit(ProxyUserNameEdit, &R::GetProxyUser, &R::SetProxyUser);
   b.Edit(ProxyPasswordEdit, &R::GetProxyPassword, &R::SetProxyPassword);
+  b.Edit(CDDBServerEdit, &R::GetCDDBServer, &R::SetCDDBServer);
   b.Radio(CacheModeGroup, &R::GetPlaylistManagerCacheMode, &R::SetPlaylistManagerCacheMode);
 }
 

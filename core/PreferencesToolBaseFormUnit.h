@@ -117,6 +117,7 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   TKZRFlatSpinEdit* ProxyPortSpinEdit;
   QLineEdit* ProxyUserNameEdit;
   QLineEdit* ProxyPasswordEdit;
+  QLineEdit* CDDBServerEdit;
   QRadioButton* PLM_CacheInBackgroundRadioButton;
   QRadioButton* PLM_CacheWhenPlayedRadioButton;
   QRadioButton* PLM_AlwaysCacheRadioButton;

@@ -1,6 +1,10 @@
 #include "core/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -115,5 +119,30 @@ bool QtDialogs::OpenFileName(const QString& caption, const QString& filter, QStr
   if (!fileName.isEmpty()) dialog.selectFile(fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().first();
+  return true;
+}
+
+bool QtDialogs::ChooseItem(const QString& caption, const QString& prompt, const QStringList& items, int& index) {
+  QDialog dialog;
+  dialog.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(platform::withLineFeeds(prompt), &dialog));
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("ChoiceListBox"));
+  list->addItems(items);
+  if (index >= 0 && index < items.size()) list->setCurrentRow(index);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  const auto enableOk = [list, ok] { ok->setEnabled(list->currentRow() >= 0); };
+  enableOk();
+  QObject::connect(list, &QListWidget::currentRowChanged, &dialog, enableOk);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return false;
+  index = list->currentRow();
   return true;
 }

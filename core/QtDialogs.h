@@ -13,6 +13,8 @@ class QtDialogs final : public platform::Dialogs {
   bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
                     QString& fileName) override;
   bool OpenFileName(const QString& caption, const QString& filter, QString& fileName) override;
+  // A list box ("ChoiceListBox") with OK (enabled while an item is selected) and Cancel.
+  bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items, int& index) override;
 
   // The window caption of a box of the given kind, as the class library names them.
   static QString CaptionFor(platform::MsgType type);

@@ -80,6 +80,7 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(R, String, LyricsAdHost, "Preferences", "Lyrics Ad Host", "", Plain)                                       \
   X(R, String, BiographySearchSite, "Preferences", "Biography Search Site", "", Plain)                         \
   X(R, String, BiographySite, "Preferences", "Biography Site", "", Plain)                                      \
+  X(RW, String, CDDBServer, "Preferences", "CDDB Server", "", Plain)                                           \
   X(RW, String, WindowOptions, "Preferences", "Window Options", "0|0|0|790|590", Plain)                        \
   X(RW, Bool, CompatibleMode, "Preferences", "Compatible Mode", true, Plain)                                   \
   X(RW, Bool, TrueID3v23, "Preferences", "True ID3v23", false, Plain)                                          \

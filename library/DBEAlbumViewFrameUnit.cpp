@@ -18,9 +18,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/MainFormCommands.h"
 #include "core/ShellOpen.h"
 #include "explorer/KZRContainer.h"
+#include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewModel.h"
 #include "library/VantorDataModule.h"
@@ -157,9 +157,6 @@ TDBEAlbumViewFrame::TDBEAlbumViewFrame(QWidget* AOwner, IDatabaseExplorer* Explo
   actRemoveAlbum = newAction(this, "actRemoveAlbum", QStringLiteral("Remove This Album"),
                              QStringLiteral("Removes the selected album from the Database"));
   actReport = newAction(this, "actReport", QStringLiteral("Create Artist/Album report..."), {});
-  // The album report comes with its own tool; until then the command is shown disabled.
-  actReport->setEnabled(false);
-  actReport->setToolTip(TMainFormCommands::NotAvailableText());
   actDBEAlbumView = newAction(this, "actDBEAlbumView", {}, QStringLiteral("View items by Album"));
   actDBEArtistView = newAction(this, "actDBEArtistView", {}, QStringLiteral("View items by Artist"));
   auto* modes = new QActionGroup(this);
@@ -188,6 +185,7 @@ TDBEAlbumViewFrame::TDBEAlbumViewFrame(QWidget* AOwner, IDatabaseExplorer* Explo
   connect(actGetPictureFromInternet, &QAction::triggered, this,
           &TDBEAlbumViewFrame::actGetPictureFromInternetExecute);
   connect(actRemoveAlbum, &QAction::triggered, this, &TDBEAlbumViewFrame::actRemoveAlbumExecute);
+  connect(actReport, &QAction::triggered, this, &TDBEAlbumViewFrame::actReportExecute);
   connect(actDBEAlbumView, &QAction::triggered, this, &TDBEAlbumViewFrame::actDBEAlbumViewExecute);
   connect(actDBEArtistView, &QAction::triggered, this, &TDBEAlbumViewFrame::actDBEArtistViewExecute);
   connect(AlbumList->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -472,4 +470,25 @@ void TDBEAlbumViewFrame::actRemoveAlbumExecute() {
   model_->RemoveEntry(row);
   lastIndex_ = qMax(0, model_->Count() - 1);
   ReselectFocused();
+}
+
+void TDBEAlbumViewFrame::actReportExecute() {
+  auto Report = TToolBaseForm::CreateTool<TAlbumListReportBaseForm>(
+      this, mainForm_ ? mainForm_->GetStandardDataModule() : nullptr, module_);
+  if (mainForm_) Report->GeneralModule = mainForm_->GetGeneralDataModule();
+  for (int Row = 0; Row < model_->Count(); ++Row) {
+    // The report needs every entry's artist and summary, whatever the list has read so far.
+    TDBPictureItem Entry = model_->Entry(Row);
+    if (!Entry.Initialized || !ShowSummary) {
+      try {
+        InitializeAlbumEntry(*module_, mode_, true, Entry);
+      } catch (const platform::DatabaseError&) {
+        // An entry that cannot be read is reported with what the list gave it.
+      }
+    }
+    Report->AddAlbum(Entry.PictureID, Entry.Album, Entry.TotalLength, Entry.Reserved, int(Entry.TrackCount),
+                     Entry.Artist);
+  }
+  Report->FillItemList();
+  if (RunReport) RunReport(*Report);
 }

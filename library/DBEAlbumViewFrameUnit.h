@@ -7,8 +7,7 @@
 // How the explorer embeds and drives it:
 //  - create it with the explorer (IDatabaseExplorer), the main window and the library
 //    module; put it in the sub-view stack; place actDBEAlbumView/actDBEArtistView in its
-//    own tool bar and actReport where the explorer wants it (disabled until the report
-//    exists);
+//    own tool bar and actReport (the album report dialog) where the explorer wants it;
 //  - set CachingEnabled ("Cache Album View") and ShowSummary ("Album View Summary");
 //  - call Activate() (IExplorerSubView) when the albums sub-view is activated,
 //    ResumeCaching() when it is shown and StopCaching() when another sub-view is chosen;
@@ -21,6 +20,7 @@
 // PressAlbumListButton/PressArtistListButton only show the mode on the explorer's buttons;
 // they must not trigger actDBEAlbumView/actDBEArtistView again.
 
+#include <QDialog>
 #include <QFrame>
 #include <functional>
 
@@ -69,6 +69,8 @@ class TDBEAlbumViewFrame : public QFrame, public IExplorerSubView {
   std::function<QString()> ChoosePicture;
   std::function<QString(const QString& Artist, const QString& Album)> SearchCover;
   std::function<bool(const QString& Path)> OpenPicture;
+  // The modal run of the album report dialog; exec() unless replaced (tests answer in its place).
+  std::function<int(QDialog& Report)> RunReport = [](QDialog& Report) { return Report.exec(); };
 
   QToolBar* FilterToolBar;
   QButtonGroup* FilterButtons;  // "*", "@", "A".."Z", "0".."9" with their tags as ids
@@ -99,6 +101,8 @@ class TDBEAlbumViewFrame : public QFrame, public IExplorerSubView {
   void actViewOriginalExecute();
   void actGetPictureFromInternetExecute();
   void actRemoveAlbumExecute();
+  // Opens the album report dialog over every entry of the list, in list order.
+  void actReportExecute();
   void actDBEAlbumViewExecute();
   void actDBEArtistViewExecute();
   // One step of the idle caching: reads the next entry not read yet.

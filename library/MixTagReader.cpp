@@ -1,7 +1,5 @@
 #include "library/MixTagReader.h"
 
-#include <QRegularExpression>
-
 #include "platform/xml.h"
 
 namespace {
@@ -72,13 +70,7 @@ TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
 }  // namespace
 
 std::vector<TMixEntry> ReadMixTag(const QString& MixTagXML) {
-  // The frame's text is decoded already: whatever encoding its declaration names, the
-  // document is handed to the parser as the UTF-8 of that text, without the declaration.
-  static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
-  QString text = MixTagXML;
-  text.remove(declaration);
-  if (text.trimmed().isEmpty()) return {};
-  const platform::xml::Ptr<xmlDoc> doc = platform::xml::parseUntrusted(text.toUtf8());
+  const platform::xml::Ptr<xmlDoc> doc = platform::xml::parseUntrustedText(MixTagXML);
   if (!doc) return {};
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return {};

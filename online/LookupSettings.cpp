@@ -15,6 +15,7 @@ TLookupSettings ReadLookupSettings(TRegVantor& Settings) {
   s.LyricsAdHost = Settings.GetLyricsAdHost().trimmed();
   s.BiographySearchSite = SiteBase(Settings.GetBiographySearchSite());
   s.BiographySite = SiteBase(Settings.GetBiographySite());
+  s.CDDBServer = Settings.GetCDDBServer().trimmed();
   return s;
 }
 

@@ -16,6 +16,7 @@ struct TLookupSettings {
   QString LyricsAdHost;         // "Lyrics Ad Host": results linking there are left out
   QString BiographySearchSite;  // "Biography Search Site"
   QString BiographySite;        // "Biography Site": base of picture and album paths
+  QString CDDBServer;           // "CDDB Server": the CGI address of the CDDB server
 };
 
 TLookupSettings ReadLookupSettings(TRegVantor& Settings);

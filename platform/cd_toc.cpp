@@ -51,4 +51,25 @@ std::unique_ptr<CdToc> openCdToc(const QString& device) {
 
 void setCdTocFactory(CdTocFactory f) { factory() = std::move(f); }
 
+QVector<int> tocOffsets(const CdToc& toc) {
+  QVector<int> offsets;
+  if (!toc.isOpen()) return offsets;
+  for (int track = 1; track <= toc.trackCount(); ++track) offsets.append(toc.trackStart(track));
+  offsets.append(toc.leadOut());
+  return offsets;
+}
+
+quint32 discId(const QVector<int>& offsets) {
+  if (offsets.size() < 2) return 0;
+  constexpr int kFramesPerSecond = 75;
+  int checksum = 0;
+  for (int i = 0; i + 1 < offsets.size(); ++i)
+    for (int n = offsets[i] / kFramesPerSecond; n > 0; n /= 10) checksum += n % 10;
+  const int length = offsets.last() / kFramesPerSecond - offsets.first() / kFramesPerSecond;
+  const auto tracks = quint32(offsets.size() - 1);
+  return (quint32(checksum % 0xFF) << 24) | ((quint32(length) & 0xFFFF) << 8) | (tracks & 0xFF);
+}
+
+quint32 discId(const QString& device) { return discId(tocOffsets(*openCdToc(device))); }
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 // look-ups count them: the first track normally starts at 150.
 
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,19 @@ class CdToc {
 // Never returns null: a drive that cannot be read yields a closed table whose
 // errorString() says why.
 std::unique_ptr<CdToc> openCdToc(const QString& device = QString());
+
+// The disc's offsets: every track's start, then the lead-out (frames, the first track at 150
+// on a normal disc). Empty when the table is not open.
+QVector<int> tocOffsets(const CdToc& toc);
+
+// The 32-bit disc id of CDDB look-ups from tocOffsets(): the digit sums of the tracks'
+// start seconds (mod 255) in the top byte, the playing time in seconds in the middle
+// two bytes and the track count in the low byte. 0 for fewer than two offsets. Stored
+// in the library as its signed 32-bit value.
+quint32 discId(const QVector<int>& offsets);
+
+// The disc id of the drive (or image) at `device`; 0 when it cannot be read.
+quint32 discId(const QString& device);
 
 // Tests replace the drive with a table of their own; an empty function restores the real one.
 using CdTocFactory = std::function<std::unique_ptr<CdToc>(const QString& device)>;

@@ -544,6 +544,52 @@ int Connection::removeCompactionLeftovers(const QString& path) {
   return removed;
 }
 
+namespace {
+
+void flushFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+    throw DatabaseError(QStringLiteral("Cannot flush %1").arg(path));
+}
+
+}  // namespace
+
+void Connection::verifyFile(const QString& path, const QStringList& requiredTables) {
+  Connection check(path, Mode::OpenExisting);
+  const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+  if (verdict != QLatin1String("ok")) throw DatabaseError(QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+  for (const QString& table : requiredTables)
+    if (!check.tableExists(table))
+      throw DatabaseError(QStringLiteral("%1 lacks the table %2").arg(path, table));
+}
+
+void Connection::copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables) {
+  if (QFileInfo::exists(target)) throw DatabaseError(QStringLiteral("%1 exists already").arg(target));
+  try {
+    {
+      Connection from(source, Mode::OpenExisting);
+      Connection to(target, Mode::CreateNew);
+      sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+      if (!backup) to.fail(sqlite3_errcode(to.handle()), QStringLiteral("Cannot copy %1").arg(source));
+      int rc = SQLITE_OK;
+      // A writer that is committing holds the file for a moment: wait as long as a query would.
+      for (int waited = 0;; waited += 20) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kDefaultBusyTimeoutMs) break;
+        sqlite3_sleep(20);
+      }
+      sqlite3_backup_finish(backup);
+      if (rc != SQLITE_DONE) to.fail(rc, QStringLiteral("Cannot copy %1").arg(source));
+    }
+    verifyFile(target, requiredTables);
+    flushFile(target);
+  } catch (...) {
+    QFile::remove(target);
+    QFile::remove(target + QStringLiteral("-journal"));
+    throw;
+  }
+}
+
 void Connection::compact(const QString& path) {
   const QFileInfo original(path);
   if (!original.isFile()) throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
@@ -553,16 +599,8 @@ void Connection::compact(const QString& path) {
       Connection source(path, Mode::OpenExisting);
       source.execute(QStringLiteral("VACUUM INTO ?"), {copy});
     }
-    {
-      Connection check(copy, Mode::OpenExisting);
-      const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-      if (verdict != QLatin1String("ok"))
-        throw DatabaseError(QStringLiteral("The compacted copy of %1 is damaged: %2").arg(path, verdict));
-    }
-    QFile copyFile(copy);
-    if (!copyFile.open(QIODevice::ReadWrite) || ::fsync(copyFile.handle()) != 0)
-      throw DatabaseError(QStringLiteral("Cannot flush the compacted copy of %1").arg(path));
-    copyFile.close();
+    verifyFile(copy, {});
+    flushFile(copy);
     QFile::setPermissions(copy, QFile::permissions(path));
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
       throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(path));

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -163,6 +164,14 @@ class Connection {
   // checked, and only then renamed over the original, keeping its permissions. On any
   // failure the original stays as it was and the copy is removed.
   static void compact(const QString& path);
+  // Copies the database at `source` to the new file `target` (which must not exist) with
+  // SQLite's online backup: a connection of its own reads one consistent snapshot of what
+  // is committed, also while another connection holds an open write. The copy must pass
+  // verifyFile and is flushed; on any failure it is removed and DatabaseError raised.
+  static void copyDatabase(const QString& source, const QString& target, const QStringList& requiredTables);
+  // Raises DatabaseError unless the file opens, `PRAGMA integrity_check` answers "ok" and
+  // every table of `requiredTables` exists.
+  static void verifyFile(const QString& path, const QStringList& requiredTables);
   // Removes what a compaction of `path` that was killed half-way left beside it (the
   // hidden copy and its journal); only names of exactly that pattern are touched.
   // Returns the number of files removed.

@@ -50,6 +50,12 @@ class Dialogs {
     (void)caption, (void)filter, (void)fileName;
     return false;
   }
+  // A list to pick one item from. `index` holds the item selected on entry and the chosen
+  // one on return. False when cancelled. Without a chooser nothing is chosen.
+  virtual bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items, int& index) {
+    (void)caption, (void)prompt, (void)items, (void)index;
+    return false;
+  }
 };
 
 // A message with its designed line breaks ("\r\n" and a lone "\r") turned into line feeds:

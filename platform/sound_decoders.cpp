@@ -1,5 +1,6 @@
 #include "platform/sound_decoders.h"
 
+#include "platform/cd_toc.h"
 #include "platform/cdio_disc.h"
 
 #include <QFile>
@@ -179,17 +180,12 @@ std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& 
 }
 
 quint32 cdDiscId(const QString& device, QString& error) {
-  const CdioDisc disc(device);
-  if (!disc.isOpen()) {
-    error = disc.Error;
+  const auto toc = openCdToc(device);
+  if (!toc->isOpen()) {
+    error = toc->errorString();
     return 0;
   }
-  const auto seconds = [&](track_t t) { return int(cdio_get_track_lba(disc.Handle, t)) / CDIO_CD_FRAMES_PER_SEC; };
-  int checksum = 0;
-  for (int track = 1; track <= disc.Count; ++track)
-    for (int n = seconds(disc.trackNumber(track)); n > 0; n /= 10) checksum += n % 10;
-  const int length = seconds(CDIO_CDROM_LEADOUT_TRACK) - seconds(disc.trackNumber(1));
-  return (quint32(checksum % 0xFF) << 24) | (quint32(length) << 8) | quint32(disc.Count);
+  return discId(tocOffsets(*toc));
 }
 
 std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error) {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace platform::xml {
 
@@ -58,6 +59,15 @@ Ptr<xmlDoc> parse(const QByteArray& data, const char* url, LoadError* error) {
 }  // namespace
 
 Ptr<xmlDoc> parseUntrusted(const QByteArray& data) { return parse(data, nullptr, nullptr); }
+
+Ptr<xmlDoc> parseUntrustedText(const QString& text) {
+  // The declaration goes, so that the parser reads the UTF-8 it is handed as UTF-8.
+  static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+  QString body = text;
+  body.remove(declaration);
+  if (body.trimmed().isEmpty()) return nullptr;
+  return parseUntrusted(body.toUtf8());
+}
 
 Ptr<xmlDoc> loadUntrusted(const QString& path, LoadError* error) {
   QFile file(path);

@@ -25,6 +25,10 @@ using Ptr = std::unique_ptr<T, Free>;
 
 // The parsed document; nullptr when the text is not well-formed XML or has a DOCTYPE.
 Ptr<xmlDoc> parseUntrusted(const QByteArray& data);
+// The same for a document held as decoded text (a tag frame's value): whatever encoding its
+// declaration names, the text is parsed as the characters it holds. nullptr also for a text
+// that is empty or only white space.
+Ptr<xmlDoc> parseUntrustedText(const QString& text);
 
 // Why a file did not load: the parser's error code (or ObjectNotFound when the file cannot
 // be read), its reason and where it stopped (line and column from 1; 0 when unknown).

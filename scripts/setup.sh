@@ -13,7 +13,8 @@ packages=(
   libmpg123-dev libopenmpt-dev libsdl2-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3-mutagen vorbis-tools libxml2-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  libdiscid-dev
   xvfb xauth
   # benchmarks only: the peer tag reader the loads are measured against
   libtag1-dev

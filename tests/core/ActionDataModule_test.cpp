@@ -1,6 +1,7 @@
 #include "core/ActionDataModuleUnit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "core/RegVantor.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
+#include "library/BasicReportBaseFormUnit.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/AddToDatabaseWizardPages.h"
 #include "library/VantorDataModule.h"
@@ -25,6 +28,8 @@
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
+#include "templates/FRW_BaseFormUnit.h"
+#include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "tags/size_text.h"
@@ -63,6 +68,8 @@ class MainWindow : public FakeMainForm {
     return false;
   }
   int GetActiveViewKind() override { return viewKind; }
+  int currentPlaylist = -1;
+  int GetCurrentPlaylistID() override { return currentPlaylist; }
   int GetDatabaseViewMode() override { return ++databaseQuestions, databaseViewMode; }
   int GetDatabaseFocusedNodeKind() override { return ++databaseQuestions, focusedNodeKind; }
   int GetDatabaseFocusedNodeID() override { return ++databaseQuestions, focusedNodeID; }
@@ -156,7 +163,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
     bool available;
     const char* hint;
   } actions[] = {
-      {"actBasicReport", "Basic Report...", false, ""},
+      {"actBasicReport", "Basic Report...", true, ""},
       {"actAutoFitColumns", "Auto-Fit", true, ""},
       {"actAddToDatabaseAssistant", "Add Items To Database...", true, ""},
       {"actAddToDatabaseAssistWithFiles", "Add To Database...", true, ""},
@@ -169,7 +176,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
       {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
-      {"actFRWizard", "File Rename Wizard...", false, "File Rename Wizard\r\nRename your files using the tag information."},
+      {"actFRWizard", "File Rename Wizard...", true, "File Rename Wizard\r\nRename your files using the tag information."},
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
@@ -178,8 +185,8 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
       {"actCDBWizard", "CD-Burn Wizard", false, ""},
-      {"actBackup", "Backup...", false, ""},
-      {"actRestore", "Restore...", false, ""},
+      {"actBackup", "Backup...", true, ""},
+      {"actRestore", "Restore...", true, ""},
   };
   Module& m = Create();
   ASSERT_EQ(m.MainActionList.size(), qsizetype(std::size(actions)));
@@ -196,6 +203,27 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
     if (!tip.isEmpty()) {
       EXPECT_EQ(found->toolTip(), tip) << a.name;
     }
+  }
+}
+
+TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
+  StartLibrary();
+  Create();
+  const struct {
+    const char* action;
+    const char* window;
+  } cases[] = {{"actBackup", "BackupToolBaseForm"}, {"actRestore", "RestoreToolBaseForm"}};
+  for (const auto& c : cases) {
+    shownTools.clear();
+    QString shown;
+    answer = [&](QDialog& tool) {
+      shown = tool.objectName();
+      auto* form = qobject_cast<TToolBaseForm*>(&tool);
+      EXPECT_TRUE(form && form->StandardModule() == standard.get() && form->LibraryModule() == library.get());
+      return int(QDialog::Rejected);
+    };
+    main.findChild<QAction*>(c.action)->trigger();
+    EXPECT_EQ(shown, QString::fromLatin1(c.window)) << c.action;
   }
 }
 
@@ -456,6 +484,72 @@ TEST_F(ActionDataModule, AWizardInTheDatabaseViewKeepsItsLibraryChangesOnlyOnOK)
   }
 }
 
+namespace {
+// The rename wizard's modal run: the fields given, straight to the preview, then Finish.
+std::function<int(QDialog&)> FinishRenameWizard(std::vector<TRenameField> Fields,
+                                                std::function<void(TFRW_BaseForm&)> Check = {}) {
+  return [Fields, Check](QDialog& tool) {
+    auto& wizard = dynamic_cast<TFRW_BaseForm&>(tool);
+    if (Check) Check(wizard);
+    TRenameTemplate t;
+    t.Fields = Fields;
+    wizard.ConfigureFrame->SetState(t);
+    wizard.Step = 4;
+    wizard.show();
+    wizard.NextButton->click();
+    return wizard.result();
+  };
+}
+}  // namespace
+
+TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRows) {
+  StartLibrary();
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("L"), "V", 0);
+  const QString file = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  library->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id) VALUES (?)"), {volume});
+  const qint64 id = library->Database().lastInsertId();
+  library->UpdateTrackFileName(file, id);
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{file, int(id)}};
+  answer = FinishRenameWizard({{QStringLiteral("[Undefined]"), QStringLiteral("renamed"), {}, {}}}, [&](TFRW_BaseForm& wizard) {
+    EXPECT_EQ(wizard.Files.GetFileName(0), file);
+    EXPECT_TRUE(library->Database().inTransaction());
+  });
+  Create().actFRWizard->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  const QString renamed = QFileInfo(file).path() + QStringLiteral("/renamed.mp3");
+  EXPECT_TRUE(QFile::exists(renamed));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(library->Database().inTransaction());
+  EXPECT_EQ(library->Database()
+                .scalar(QStringLiteral("SELECT path || '/' || filename FROM tblDetail WHERE id = ?"), {id})
+                .toString(),
+            renamed)
+      << "the row keeps the new path";
+  EXPECT_EQ(main.refreshes, 1);
+}
+
+TEST_F(ActionDataModule, FileRenameWizardInThePlaylistViewMovesEntriesWithTheirFiles) {
+  const QString a = Copy("sound/tone.mp3", QStringLiteral("a.mp3"));
+  const QString b = Copy("sound/tone.mp3", QStringLiteral("b.mp3"));
+  ASSERT_GE(standard->AddItemsToDefaultPlaylist({{a, 1}}), 0);
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_EQ(playlist->GetCount(), 1);
+  main.viewKind = ViewKind::PlaylistView;
+  main.currentPlaylist = standard->DefaultPlaylistID;
+  main.selection = {{a, playlist->GetItem(0)->Index}, {b, 999}};  // b has no entry to follow it
+  answer = FinishRenameWizard(
+      {{QStringLiteral("[Undefined]"), QStringLiteral("new-"), {}, {}}, {QStringLiteral("Filename"), {}, {}, {}}});
+  Create().actFRWizard->trigger();
+  const QString newA = QFileInfo(a).path() + QStringLiteral("/new-a.mp3.mp3");
+  EXPECT_TRUE(QFile::exists(newA));
+  EXPECT_EQ(playlist->GetItem(0)->FileName, newA);
+  EXPECT_TRUE(QFile::exists(b)) << "a file whose entry cannot follow is moved back";
+  EXPECT_FALSE(QFile::exists(QFileInfo(b).path() + QStringLiteral("/new-b.mp3.mp3")));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(b)) << dialogs.shown[0].toStdString();
+}
+
 TEST_F(ActionDataModule, TheAddToDatabaseCommandsOpenTheAssistantWithTheirFilesAndRefreshTheLibraryOnOK) {
   StartLibrary();
   const qint64 lib = library->AddAudioFileLibrary("L");
@@ -689,4 +783,25 @@ TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheF
   EXPECT_TRUE(bytes.startsWith(readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"))));
   EXPECT_TRUE(bytes.endsWith("LYRICS200"));
   EXPECT_TRUE(bytes.contains("LYR00007Hello\r\n"));
+}
+
+TEST_F(ActionDataModule, BasicReportOpensOnTheCurrentViewAndPreviewsIntoTheCacheFolder) {
+  QString opened;
+  bool librariesEnabled = true;
+  answer = [&](QDialog& tool) {
+    auto* report = qobject_cast<TBasicReportBaseForm*>(&tool);
+    EXPECT_NE(report, nullptr);
+    if (!report) return int(QDialog::Rejected);
+    report->show();
+    librariesEnabled = report->LibrariesCheckBox->isEnabled();
+    report->OpenFile = [&](const QString& path) { return opened = path, true; };
+    report->PreviewButton->click();
+    return int(QDialog::Accepted);
+  };
+  Module& m = Create();
+  m.actBasicReport->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  EXPECT_FALSE(librariesEnabled);  // the folder explorer has no libraries
+  EXPECT_EQ(opened, TRegVantor().GetCachePath() + "~brep.txt");
+  EXPECT_TRUE(QFile::exists(opened));
 }

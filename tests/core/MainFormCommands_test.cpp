@@ -33,6 +33,8 @@
 #include "explorer/WipeTagsToolbaseFormUnit.h"
 #include "explorer/WordReplacerToolBaseFormUnit.h"
 #include "tags/CapitalizerUnit.h"
+#include "tags/MP3Object.h"
+#include "templates/MixTaggerToolBaseFormUnit.h"
 #include "core/MainFormCommands.h"
 #include "core/ProgressFormUnitEx.h"
 #include "explorer/KZRColumns.h"
@@ -234,20 +236,13 @@ TEST_F(MainFormCommands, EveryDesignedActionExistsAndTheMissingToolsAreDisabled)
                            "actSelectAllLyrics3", "actSelectAllUnavailable", "actExportPlaylist",
                            "actEnqueueToWinamp", "actProperties", "actDelegatedQuickTagSave", "actRemapPath",
                            "actPreferences", "actConfigureColumns", "actSwitchTagsCustom", "actWipeTags",
-                           "actSyncTags", "actWordPrefs", "actExtractTags", "actImportTags", "actFilenameChanger"};
+                           "actSyncTags", "actWordPrefs", "actExtractTags", "actImportTags", "actFilenameChanger",
+                           "actMixTagger"};
   for (const char* name : working) {
     QAction* a = action(name);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isEnabled()) << name;
     EXPECT_FALSE(a->text().isEmpty()) << name;
-  }
-  const char* later[] = {"actMixTagger"};
-  for (const char* name : later) {
-    QAction* a = action(name);
-    ASSERT_NE(a, nullptr);
-    EXPECT_FALSE(a->isEnabled()) << name;
-    EXPECT_EQ(a->toolTip(), "Not available in this version yet") << name;
-    EXPECT_FALSE(a->statusTip().isEmpty()) << name;
   }
   EXPECT_EQ(action("actClearL32")->text(), "Lyrics 3 v2.0 Tags");
   EXPECT_EQ(action("actSwitchCommentTitle")->text(), "Comment<->Title");
@@ -941,6 +936,32 @@ TEST_F(MainFormCommands, FilenameChangerOpensEmptyWhenTheSelectionCheckFails) {
   EXPECT_EQ(listed, 0);
   ASSERT_EQ(main.selectionChecks.size(), 1u);
   EXPECT_FALSE(main.selectionChecks[0].ShowNoFilesMessage);
+}
+
+TEST_F(MainFormCommands, MixTaggerEditsTheSelectedFileAndRefreshesTheView) {
+  fixture("music/a.mp3", "id3");
+  const QString mix = fixture("music/b.mp3", "id3");
+  scan("music", {"b.mp3"});
+  QString opened;
+  commands->RunModal = [&opened](QDialog& d) {
+    auto* tool = qobject_cast<TMixTaggerToolBaseForm*>(&d);
+    if (!tool) return int(QDialog::Rejected);
+    opened = tool->GetPlayFileName();
+    tool->findChild<QPushButton*>("NextButton")->click();
+    tool->actAddTrack->trigger();
+    tool->findChild<QPushButton*>("SaveButton")->click();
+    return tool->result();
+  };
+  const int before = main.refreshes;
+  action("actMixTagger")->trigger();
+  EXPECT_EQ(opened, mix);
+  EXPECT_EQ(main.refreshes, before + 1);
+  for (const char* name : {"music/a.mp3", "music/b.mp3"}) {
+    TMP3Object file;
+    ASSERT_TRUE(file.QuickLoadFromFile(at(name), false, true, false, false));
+    EXPECT_EQ(file.HasMixTag(), at(name) == mix) << name;
+  }
+  EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 
 }  // namespace

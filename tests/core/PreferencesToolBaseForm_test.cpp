@@ -159,6 +159,7 @@ std::vector<Change> EveryBoundControl(const Preferences*, const std::function<QS
       {"ProxyPortSpinEdit", [](TPreferencesToolBaseForm&, QWidget* w) { static_cast<TKZRFlatSpinEdit*>(w)->SetValue(3128); },
        "Preferences", "Proxy Port", [](QWidget*) { return number(3128); }},
       edit("ProxyUserNameEdit", "listener", "Preferences", "Proxy USR"),
+      edit("CDDBServerEdit", "http://cddb.example.org/~cddb/cddb.cgi", "Preferences", "CDDB Server"),
       radio("PLM_CacheInBackgroundRadioButton", "PLM_AlwaysCacheRadioButton", 2, "Playlist Manager", "Cache Mode"),
   };
 }

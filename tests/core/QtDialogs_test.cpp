@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -96,6 +98,38 @@ TEST(QtDialogs, DesignedLineBreaksBecomeLineFeeds) {
     });
     dialogs.MessageDlg(QString::fromUtf8(c.text), MsgType::Error, MsgButton::OK);
     EXPECT_EQ(text, QString::fromUtf8(c.shown));
+  }
+}
+
+// The list chooser: OK only with a selection; the row chosen, or nothing on Cancel.
+TEST(QtDialogs, ChooserAnswersTheRowPickedAndNothingOnCancel) {
+  QtDialogs dialogs;
+  const QStringList items{QStringLiteral("Band / Album (rock)"), QStringLiteral("Other / Record (jazz)")};
+  for (const bool pick : {true, false}) {
+    int preselected = -1;
+    bool okWithoutSelection = true;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, pick, &preselected, &okWithoutSelection] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll->deleteLater();
+      poll->stop();
+      auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ChoiceListBox"));
+      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+      ASSERT_TRUE(list && ok);
+      preselected = list->currentRow();
+      list->setCurrentRow(-1);
+      okWithoutSelection = ok->isEnabled();
+      if (!pick) return dialog->reject();
+      list->setCurrentRow(1);
+      ok->click();
+    });
+    poll->start(10);
+    int index = 0;
+    EXPECT_EQ(dialogs.ChooseItem(QStringLiteral("CDDB"), QStringLiteral("Choose one:"), items, index), pick);
+    EXPECT_EQ(preselected, 0);
+    EXPECT_FALSE(okWithoutSelection);
+    EXPECT_EQ(index, pick ? 1 : 0) << "a cancel leaves the index as it was";
   }
 }
 

@@ -74,7 +74,7 @@ TEST(SettingsTableShape, NamesAndValuesAreUnique) {
     EXPECT_FALSE(values.contains(where)) << where.toStdString();
     values.insert(where);
   }
-  EXPECT_EQ(settings.size(), 174);
+  EXPECT_EQ(settings.size(), 175);
 }
 
 TEST_F(SettingsTree, EveryGetterReturnsItsDefaultAndStoresIt) {

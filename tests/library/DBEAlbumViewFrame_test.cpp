@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <set>
 
+#include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
@@ -386,6 +388,34 @@ TEST_F(AlbumView, TheFirstCharacterButtonsAndTheLocationFilterNarrowTheList) {
   frame->SpecAliasComboBox->setCurrentText("V2");
   EXPECT_EQ(albums(), QStringList{"Other"});
   EXPECT_GE(explorer.summaryClears, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlbumView, ReportCommandOffersEveryEntryWithItsSummaryEvenWhenTheListHidesIt) {
+  MakeLibrary();
+  Frame().ShowSummary = false;
+  frame->Reload();
+  ASSERT_TRUE(frame->actReport->isEnabled());
+  QStringList offered;
+  QList<TAlbumReportItem> items;
+  frame->RunReport = [&](QDialog& dialog) {
+    auto* report = qobject_cast<TAlbumListReportBaseForm*>(&dialog);
+    EXPECT_NE(report, nullptr);
+    if (!report) return int(QDialog::Rejected);
+    for (int i = 0; i < report->ItemsCheckListBox->count(); ++i) offered << report->ItemsCheckListBox->item(i)->text();
+    items = report->Items();
+    return int(QDialog::Accepted);
+  };
+  frame->actReport->trigger();
+  ASSERT_EQ(offered.size(), Model().Count());
+  EXPECT_TRUE(offered.contains("Various Artists Mix")) << offered.join('\n').toStdString();
+  const auto mix = std::find_if(items.begin(), items.end(), [](const TAlbumReportItem& i) { return i.Album == "Mix"; });
+  ASSERT_NE(mix, items.end());
+  EXPECT_EQ(mix->TrackCount, 3);
+  EXPECT_EQ(mix->TotalLength, 360);
 }
 
 }  // namespace

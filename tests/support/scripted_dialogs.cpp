@@ -38,3 +38,13 @@ bool ScriptedDialogs::OpenFileName(const QString&, const QString& filter, QStrin
   openNames.pop_front();
   return true;
 }
+
+bool ScriptedDialogs::ChooseItem(const QString& caption, const QString& prompt, const QStringList& items, int& index) {
+  chooseRequests.push_back({caption, prompt, items});
+  if (choices.empty()) return false;
+  const int choice = choices.front();
+  choices.pop_front();
+  if (choice < 0 || choice >= items.size()) return false;
+  index = choice;
+  return true;
+}

@@ -28,6 +28,14 @@ class ScriptedDialogs final : public platform::Dialogs {
   std::deque<QString> openNames;
   QStringList openFilters;  // the filter every open-file chooser offered
 
+  // Items chosen in lists in order (-1: cancelled); when the script runs out, cancelled.
+  std::deque<int> choices;
+  struct ChooseRequest {
+    QString caption, prompt;
+    QStringList items;
+  };
+  std::vector<ChooseRequest> chooseRequests;  // what every list offered
+
   QStringList shown;  // every text shown, messages and questions alike
 
   void ShowMessage(const QString& text) override;
@@ -36,6 +44,7 @@ class ScriptedDialogs final : public platform::Dialogs {
   bool SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,
                     QString& fileName) override;
   bool OpenFileName(const QString& caption, const QString& filter, QString& fileName) override;
+  bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items, int& index) override;
 
  private:
   platform::Dialogs* previous_;

@@ -1,0 +1,123 @@
+#include "library/BackupRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "core/RegVantor.h"
+#include "library/BackupIndexFile.h"
+#include "platform/database.h"
+#include "platform/registry.h"
+#include "platform/safe_write.h"
+
+bool TBackupRun::CreateFolder(const QString& Folder) {
+  if (!QDir().mkpath(Folder)) {
+    Fail(QStringLiteral("  Failed to create dir \"%1\"").arg(Folder));
+    return false;
+  }
+  Log(QStringLiteral("  Created dir \"%1\"").arg(Folder));
+  return true;
+}
+
+void TBackupRun::ExportSettings(const QString& RegistryFolder) {
+  Log(QStringLiteral("Registry"));
+  const platform::Registry registry(platform::RegRoot::CurrentUser);
+  for (const TBackupBranch& b : BackupBranches()) {
+    const QString key = QStringLiteral("Software\\Quorvel Design\\") + b.Branch;
+    const QString full = platform::registryRootName(platform::RegRoot::CurrentUser) + u'\\' + key;
+    QString why = QStringLiteral("the branch does not exist");
+    const QByteArray text = registry.exportBranch(key);
+    std::optional<QByteArray> filtered;
+    if (!text.isEmpty()) filtered = FilterSettingsText(text, full, false, &why);
+    if (filtered && platform::safeWriteFile(RegistryFolder + b.FileName, *filtered, &why))
+      Log(QStringLiteral("  Exported \"%1\"").arg(b.Branch));
+    else
+      Fail(QStringLiteral("Error: \"%1\" was not exported: %2").arg(b.Branch, why));
+  }
+  Log(QStringLiteral("  Cleaned up preferences"));
+}
+
+QString TBackupRun::CopyDatabase(const QString& Source, const QString& Folder, const QStringList& Tables) {
+  const QString target = Folder + QFileInfo(Source).fileName();
+  const QString temporary = Folder + QStringLiteral(".") + QFileInfo(Source).fileName() + QStringLiteral(".partial");
+  QString why;
+  try {
+    if (Source.isEmpty() || !QFileInfo(Source).isFile())
+      throw platform::DatabaseError(QStringLiteral("there is no such file"));
+    QFile::remove(temporary);
+    platform::Connection::copyDatabase(Source, temporary, Tables);
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+      QFile::remove(temporary);
+      throw platform::DatabaseError(QStringLiteral("the copy cannot take its name"));
+    }
+    platform::syncParentFolder(target);
+    LogCopied(Source, target, true);
+    return target;
+  } catch (const platform::DatabaseError& e) {
+    why = e.message();
+  }
+  LogCopied(Source, target, false, why);
+  return QString();
+}
+
+bool TBackupRun::Run(const QString& Destination) {
+  Failures.clear();
+  ClearLog();
+  Log(QStringLiteral("Locating installed software"));
+  Log(QStringLiteral("  Located installed program: ") + QCoreApplication::applicationDirPath());
+
+  Log(QStringLiteral("Initiated - Creating directories"));
+  const QString root = TRegVantor::AddTrailingBackslash(Destination) + BackupRootName() + u'/';
+  if (Destination.trimmed().isEmpty() || !CreateFolder(root)) {
+    if (Destination.trimmed().isEmpty()) Fail(QStringLiteral("Error: no destination directory is given"));
+    return false;
+  }
+  QFile::remove(root + BackupIndexName());
+  const QString registryFolder = root + QStringLiteral("Registry/");
+  const QString dbFolder = root + QStringLiteral("DB/");
+  bool folders = CreateFolder(registryFolder) && CreateFolder(dbFolder);
+  for (const TBackupTemplateFolder& t : BackupTemplateFolders())
+    folders = CreateFolder(root + QStringLiteral("Templates/") + t.Section + u'/') && folders;
+  if (!folders) return false;
+
+  TBackupIndexFile index;
+  ExportSettings(registryFolder);
+
+  Log(QStringLiteral("Copying Databases"));
+  const QString library = ReadBackupSetting(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"));
+  const QString libraryCopy = CopyDatabase(library, dbFolder, LibraryDatabaseTables());
+  if (!libraryCopy.isEmpty()) index.Write(QStringLiteral("DB"), QStringLiteral("ActiveDB"), libraryCopy);
+  const QString standardCopy =
+      CopyDatabase(BackupDataFolder() + StandardDatabaseBackupName(), dbFolder, StandardDatabaseTables());
+  if (!standardCopy.isEmpty()) index.Write(QStringLiteral("DB"), QStringLiteral("VT2DB"), standardCopy);
+
+  for (const TBackupTemplateFolder& t : BackupTemplateFolders()) {
+    Log(t.BackupHeading);
+    const QString source = ReadBackupSetting(t.Key, t.Value);
+    if (source.isEmpty()) {
+      Log(QStringLiteral("  No folder is set"));
+      continue;
+    }
+    const QString copyFolder = root + QStringLiteral("Templates/") + t.Section + u'/';
+    const QFileInfoList files = QDir(source).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+      const QString copy = copyFolder + file.fileName();
+      if (CopyFileLogged(file.absoluteFilePath(), copy)) index.Write(t.Section, file.absoluteFilePath(), copy);
+    }
+  }
+
+  QString why;
+  if (!platform::safeWriteFile(root + BackupIndexName(), index.ToText(), &why))
+    Fail(QStringLiteral("Error: the index file was not written: ") + why);
+  Log(QString());
+  Log(QString());
+  if (Failures.isEmpty()) {
+    Log(QStringLiteral("All done."));
+    return true;
+  }
+  Log(QStringLiteral("The backup is incomplete. %1 step(s) failed:").arg(Failures.size()));
+  for (const QString& f : Failures) Log(QStringLiteral("  ") + f);
+  return false;
+}

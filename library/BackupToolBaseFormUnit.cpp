@@ -1,0 +1,37 @@
+#include "library/BackupToolBaseFormUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/RegVantor.h"
+#include "library/BackupRun.h"
+#include "platform/dialogs.h"
+
+TBackupToolBaseForm::TBackupToolBaseForm(QWidget* AOwner)
+    : TBackupRestoreToolForm(AOwner, QStringLiteral("DestEdit"), QStringLiteral("Destination &Directory:")) {
+  setObjectName(QStringLiteral("BackupToolBaseForm"));
+  setWindowTitle(QStringLiteral("Backup"));
+  ToolNameLabel->setText(QStringLiteral("Backup your Settings, Databases and Templates"));
+  SubHeadingLabel->setText(QStringLiteral("Select which directory that the backup files should be placed in"));
+  NoteLabel->setText(QStringLiteral(
+      "The backuped files will be stored in a sub-folder (auto-created) under the Destination Directory that you "
+      "selects above."));
+  DestEdit = FolderEdit;
+}
+
+QString TBackupToolBaseForm::ReadFolderSetting(TRegVantor& Settings) { return Settings.GetRecentBackupPath(); }
+
+void TBackupToolBaseForm::WriteFolderSetting(TRegVantor& Settings, const QString& Folder) {
+  Settings.SetRecentBackupPath(Folder);
+}
+
+void TBackupToolBaseForm::RunTool() {
+  TBackupRun run;
+  run.OnLog = [this](const QString& Line) { AppendStatus(Line); };
+  run.OnClearLog = [this] { ClearStatus(); };
+  const bool ok = run.Run(DestEdit->text());
+  Failures = run.Failures;
+  if (!ok)
+    platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + Failures.join(u'\r'),
+                                   platform::MsgType::Error, platform::MsgButton::OK);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Saving a report's lines: text in UTF-8, HTML in UTF-8 with a byte-order mark, and a
+// destination ending in ".pdf" as the HTML (or the text) laid out and printed to PDF,
+// pictures the page names by their local paths included. The file is replaced safely:
+// on failure the old one stays as it was.
+
+#include <QString>
+#include <QStringList>
+
+enum class TReportFormat { Text, HTML };
+
+// How the file takes its place: the user's own file keeps its permissions; a file of the
+// program's own (a preview in the cache folder) replaces whatever entry is there, a
+// symbolic link included, and is private to the user.
+enum class TReportTarget { UserFile, OwnFile };
+
+// The lines, each followed by CR LF. False with the reason in Error when nothing was
+// written (an empty destination is refused).
+bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
+                     TReportTarget Target = TReportTarget::UserFile);

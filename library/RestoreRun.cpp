@@ -1,0 +1,243 @@
+#include "library/RestoreRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "core/RegVantor.h"
+#include "library/BackupIndexFile.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/safe_write.h"
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "Would you really like to restore your settings and files?\r\rA restore operation is non-undoable and might "
+    "overwrite\rexisting files and your settings.");
+const QString kNoIndex = QStringLiteral(
+    "Error. The Index File was not found\r\rVantor could not restore any data.\r\rThe Index File is created "
+    "everytime when\ryou do a backup, and placed in the backup\rdirectories root folder, and is named index.vrf.");
+
+// The plain file name of a path named in the index; empty unless it is an ordinary name.
+QString plainName(const QString& path) {
+  const QString name = QFileInfo(QString(path).replace(u'\\', u'/')).fileName();
+  return name.isEmpty() || name.startsWith(u'.') ? QString() : name;
+}
+
+bool renameFile(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString asideName(const QString& target) { return target + QStringLiteral(".before-restore"); }
+
+}  // namespace
+
+bool TRestoreRun::PrepareDatabase(const QString& Copy, const QString& DataFolder, const QStringList& Tables,
+                                  std::vector<TPreparedDatabase>& Into) {
+  TPreparedDatabase db{Copy, DataFolder + u'.' + QFileInfo(Copy).fileName() + QStringLiteral(".restoring"),
+                       DataFolder + QFileInfo(Copy).fileName()};
+  try {
+    QFile::remove(db.Temporary);
+    platform::Connection::copyDatabase(Copy, db.Temporary, Tables);
+  } catch (const platform::DatabaseError& e) {
+    Fail(QStringLiteral("Error: the copy \"%1\" cannot be restored: %2").arg(Copy, e.message()));
+    return false;
+  }
+  Into.push_back(db);
+  return true;
+}
+
+void TRestoreRun::DiscardTemporaries(const std::vector<TPreparedDatabase>& Databases) {
+  for (const TPreparedDatabase& db : Databases) QFile::remove(db.Temporary);
+}
+
+bool TRestoreRun::ReplaceDatabases(std::vector<TPreparedDatabase>& Databases) {
+  // Each target is first set aside, so that a later failure can put every file back.
+  std::vector<std::pair<QString, bool>> done;  // target, whether an old file was set aside
+  const auto undo = [&] {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      QFile::remove(it->first);
+      if (it->second) renameFile(asideName(it->first), it->first);
+    }
+  };
+  for (const TPreparedDatabase& db : Databases) {
+    const bool existed = QFileInfo::exists(db.Target);
+    QFile::remove(asideName(db.Target));
+    if (existed && !renameFile(db.Target, asideName(db.Target))) {
+      LogCopied(db.Copy, db.Target, false, QStringLiteral("the old file cannot be replaced"));
+      undo();
+      return false;
+    }
+    // A journal left by the old file would be played into the new one when it is opened.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(db.Target + QLatin1String(suffix));
+    if (!renameFile(db.Temporary, db.Target)) {
+      if (existed) renameFile(asideName(db.Target), db.Target);
+      LogCopied(db.Copy, db.Target, false, QStringLiteral("the new file cannot take its name"));
+      undo();
+      return false;
+    }
+    done.emplace_back(db.Target, existed);
+  }
+  for (const auto& [target, existed] : done) {
+    if (existed) QFile::remove(asideName(target));
+    platform::syncParentFolder(target);
+  }
+  for (const TPreparedDatabase& db : Databases) LogCopied(db.Copy, db.Target, true);
+  return true;
+}
+
+TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
+  Failures.clear();
+  RestoredLibrary.clear();
+  if (platform::dialogs().MessageDlg(kQuestion, platform::MsgType::Confirmation,
+                                     platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
+    return TResult::Cancelled;
+  ClearLog();
+  Log(QStringLiteral("Restore Started"));
+  const QString root = TRegVantor::AddTrailingBackslash(RestoreFolder);
+  QFile indexFile(root + BackupIndexName());
+  if (RestoreFolder.isEmpty() || !indexFile.exists()) {
+    platform::dialogs().MessageDlg(kNoIndex, platform::MsgType::Error, platform::MsgButton::OK);
+    return TResult::Cancelled;
+  }
+  std::optional<TBackupIndexFile> index;
+  if (indexFile.open(QIODevice::ReadOnly)) index = TBackupIndexFile::Parse(indexFile.readAll());
+  if (!index) {
+    Fail(QStringLiteral("Error: the index file \"%1\" cannot be read").arg(indexFile.fileName()));
+    return TResult::Refused;
+  }
+  const QString dataFolder = BackupDataFolder();
+  if (dataFolder.isEmpty()) {
+    Fail(QStringLiteral("Error: the data folder is not set"));
+    return TResult::Refused;
+  }
+
+  Log(QStringLiteral("Checking the backup"));
+  bool checked = true;
+  std::vector<TPreparedSettings> settings;
+  const QString registryFolder = root + QStringLiteral("Registry/");
+  const QString quorvel = platform::registryRootName(platform::RegRoot::CurrentUser) +
+                          QStringLiteral("\\Software\\Quorvel Design");
+  for (const TBackupBranch& b : BackupBranches()) {
+    QFile file(registryFolder + b.FileName);
+    if (!file.exists()) {
+      settings.push_back({file.fileName(), std::nullopt});
+      continue;
+    }
+    QString why = file.errorString();
+    std::optional<QByteArray> text;
+    if (file.open(QIODevice::ReadOnly)) text = FilterSettingsText(file.readAll(), quorvel, true, &why);
+    if (!text) {
+      Fail(QStringLiteral("Error: the settings file \"%1\" is refused: %2").arg(file.fileName(), why));
+      checked = false;
+    }
+    settings.push_back({file.fileName(), text});
+  }
+
+  std::vector<TPreparedDatabase> databases;
+  const QString dbFolder = root + QStringLiteral("DB/");
+  const QString standardName =
+      plainName(index->Read(QStringLiteral("DB"), QStringLiteral("VT2DB"), StandardDatabaseBackupName()));
+  const QString libraryName =
+      plainName(index->Read(QStringLiteral("DB"), QStringLiteral("ActiveDB"), LibraryDatabaseBackupName()));
+  if (!standardName.isEmpty() && QFileInfo::exists(dbFolder + standardName)) {
+    if (standardName != StandardDatabaseBackupName()) {
+      Fail(QStringLiteral("Error: the standard database copy must be named %1").arg(StandardDatabaseBackupName()));
+      checked = false;
+    } else {
+      checked = PrepareDatabase(dbFolder + standardName, dataFolder, StandardDatabaseTables(), databases) && checked;
+    }
+  }
+  if (!libraryName.isEmpty() && QFileInfo::exists(dbFolder + libraryName)) {
+    if (libraryName == StandardDatabaseBackupName()) {
+      Fail(QStringLiteral("Error: the library database copy has the standard database's name"));
+      checked = false;
+    } else if (PrepareDatabase(dbFolder + libraryName, dataFolder, LibraryDatabaseTables(), databases)) {
+      RestoredLibrary = databases.back().Target;
+    } else {
+      checked = false;
+    }
+  }
+
+  std::vector<std::pair<const TBackupTemplateFolder*, std::vector<TPreparedFile>>> templates;
+  for (const TBackupTemplateFolder& t : BackupTemplateFolders()) {
+    std::vector<TPreparedFile> files;
+    const TBackupIndexFile::TEntries entries = index->Entries(t.Section);
+    const QString folder = TRegVantor::AddTrailingBackslash(ReadBackupSetting(t.Key, t.Value));
+    if (!entries.isEmpty() && folder.isEmpty()) {
+      Fail(QStringLiteral("Error: no folder is set for the %1 templates").arg(t.Section));
+      checked = false;
+    }
+    for (const auto& entry : entries) {
+      const QString name = plainName(entry.second);
+      QFile copy(root + QStringLiteral("Templates/") + t.Section + u'/' + name);
+      if (name.isEmpty() || !copy.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("Error: the template copy \"%1\" cannot be read").arg(copy.fileName()));
+        checked = false;
+        continue;
+      }
+      files.push_back({copy.fileName(), folder + name, copy.readAll()});
+    }
+    templates.emplace_back(&t, std::move(files));
+  }
+
+  if (checked && BeforeChange) {
+    try {
+      BeforeChange();
+    } catch (const std::exception& e) {
+      Fail(QStringLiteral("Error: ") + QString::fromLocal8Bit(e.what()));
+      checked = false;
+    }
+  }
+  if (!checked) {
+    DiscardTemporaries(databases);
+    RestoredLibrary.clear();
+    Log(QStringLiteral("Nothing was restored."));
+    return TResult::Refused;
+  }
+
+  Log(QStringLiteral("Disconnecting Databases"));
+  if (OnDisconnect) OnDisconnect();
+  Log(QStringLiteral(" -General DB"));
+  Log(QStringLiteral(" -DBE DB"));
+
+  Log(QStringLiteral("Restoring Databases"));
+  if (!ReplaceDatabases(databases)) {
+    DiscardTemporaries(databases);
+    RestoredLibrary.clear();
+    Log(QStringLiteral("Nothing was restored."));
+    return TResult::Restored;
+  }
+
+  Log(QStringLiteral("Restoring Registry Settings"));
+  platform::Registry registry(platform::RegRoot::CurrentUser);
+  for (const TPreparedSettings& s : settings) {
+    if (!s.Text)
+      Log(QStringLiteral("  Didnt found file: %1").arg(s.FileName));
+    else if (s.Text->isEmpty() || registry.merge(*s.Text, platform::RegMerge::Overwrite))
+      Log(QStringLiteral("  Merged file: %1").arg(s.FileName));
+    else
+      Fail(QStringLiteral("  Failed to merge file: %1 (%2)").arg(s.FileName, registry.errorString()));
+  }
+
+  Log(QStringLiteral("Restoring Templates"));
+  for (const auto& [t, files] : templates) {
+    Log(t->RestoreHeading);
+    for (const TPreparedFile& f : files) {
+      QString why;
+      LogCopied(f.Copy, f.Target, platform::safeWriteFile(f.Target, f.Bytes, &why), why);
+    }
+  }
+
+  if (!RestoredLibrary.isEmpty()) {
+    if (registry.setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths"),
+                          QStringLiteral("Recent Database"), platform::RegValue::string(RestoredLibrary)))
+      Log(QStringLiteral("Activating DB:   ") + RestoredLibrary);
+    else
+      Fail(QStringLiteral("Error: the restored library could not be made the active one: ") + registry.errorString());
+  }
+  return TResult::Restored;
+}

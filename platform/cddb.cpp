@@ -1,0 +1,234 @@
+#include "platform/cddb.h"
+
+#include <QEventLoop>
+#include <algorithm>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "platform/cd_toc.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFramesPerSecond = 75;
+// The hello names a user and a host; these stand for nobody and nothing of this machine.
+constexpr const char* kHello = "anonymous localhost Vantor2 2";
+
+// A command as a query value: words joined by "+", each percent-encoded.
+QByteArray formValue(const QString& text) {
+  QByteArrayList words;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) words.append(QUrl::toPercentEncoding(word));
+  return words.join('+');
+}
+
+int replyCode(const QString& line) {
+  static const QRegularExpression code(QStringLiteral("^([0-9]{3})(\\s|$)"));
+  const auto m = code.match(line);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// "categ discid title" of a query answer or a list line.
+bool parseMatch(const QString& text, CddbMatch& match) {
+  const QStringList parts = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (parts.size() < 2) return false;
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{8}$"));
+  if (!hex.match(parts[1]).hasMatch()) return false;
+  match.Category = parts[0];
+  match.DiscId = parts[1];
+  match.Title = parts.mid(2).join(QLatin1Char(' '));
+  return true;
+}
+
+// The lines after the first up to the terminating ".".
+QStringList listBody(const QStringList& lines) {
+  QStringList body;
+  for (qsizetype i = 1; i < lines.size() && lines[i] != QLatin1String("."); ++i) body.append(lines[i]);
+  return body;
+}
+
+QString decodeEscapes(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+      out.append(c);
+      continue;
+    }
+    const QChar next = value[++i];
+    if (next == QLatin1Char('n')) out.append(QLatin1Char('\n'));
+    else if (next == QLatin1Char('t')) out.append(QLatin1Char('\t'));
+    else if (next == QLatin1Char('\\')) out.append(QLatin1Char('\\'));
+    else out.append(c).append(next);
+  }
+  return out;
+}
+
+const QString kSeparator = QStringLiteral(" / ");
+
+}  // namespace
+
+QString cddbQueryCommand(const QVector<int>& offsets) {
+  if (offsets.size() < 2) return {};
+  QStringList words{QStringLiteral("cddb query"), QString::number(discId(offsets), 16).rightJustified(8, QLatin1Char('0')),
+                    QString::number(offsets.size() - 1)};
+  for (qsizetype i = 0; i + 1 < offsets.size(); ++i) words.append(QString::number(offsets[i]));
+  words.append(QString::number(offsets.last() / kFramesPerSecond));
+  return words.join(QLatin1Char(' '));
+}
+
+QString decodeCddbText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+CddbDisc parseXmcd(const QString& text, const QString& category) {
+  // Values in the order their keys first appear; a repeated key continues its value.
+  QMap<QString, QString> values;
+  int maxTrack = -1;
+  static const QRegularExpression trackKey(QStringLiteral("^(TTITLE|EXTT)([0-9]+)$"));
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.startsWith(QLatin1Char('#'))) continue;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0) continue;
+    const QString key = line.left(eq).trimmed().toUpper();
+    values[key] += line.mid(eq + 1);
+    const auto m = trackKey.match(key);
+    if (m.hasMatch()) maxTrack = qMax(maxTrack, qMin(m.captured(2).toInt(), 98));
+  }
+  CddbDisc disc;
+  disc.Category = category;
+  disc.DiscId = decodeEscapes(values.value(QStringLiteral("DISCID"))).section(QLatin1Char(','), 0, 0).trimmed();
+  const QString dtitle = decodeEscapes(values.value(QStringLiteral("DTITLE")));
+  const qsizetype cut = dtitle.indexOf(kSeparator);
+  disc.Artist = (cut < 0 ? dtitle : dtitle.left(cut)).trimmed();
+  disc.Title = (cut < 0 ? dtitle : dtitle.mid(cut + kSeparator.size())).trimmed();
+  disc.Year = decodeEscapes(values.value(QStringLiteral("DYEAR"))).trimmed();
+  disc.Genre = decodeEscapes(values.value(QStringLiteral("DGENRE"))).trimmed();
+  if (disc.Genre.isEmpty()) disc.Genre = category;
+  disc.Extended = decodeEscapes(values.value(QStringLiteral("EXTD")));
+  for (int t = 0; t <= maxTrack; ++t) {
+    disc.TrackTitles.append(decodeEscapes(values.value(QStringLiteral("TTITLE%1").arg(t))));
+    disc.TrackExtended.append(decodeEscapes(values.value(QStringLiteral("EXTT%1").arg(t))));
+  }
+  disc.VariousArtists = !disc.TrackTitles.isEmpty() &&
+                        std::all_of(disc.TrackTitles.cbegin(), disc.TrackTitles.cend(),
+                                    [](const QString& t) { return t.contains(kSeparator); });
+  if (disc.VariousArtists) {
+    for (QString& title : disc.TrackTitles) {
+      const qsizetype at = title.indexOf(kSeparator);
+      disc.TrackArtists.append(title.left(at).trimmed());
+      title = title.mid(at + kSeparator.size()).trimmed();
+    }
+  }
+  return disc;
+}
+
+CddbClient::CddbClient(QObject* parent) : QObject(parent) {}
+
+void CddbClient::cancel() {
+  if (request_) request_->abort();
+}
+
+bool CddbClient::send(const QString& command, QStringList& lines, QString& error, bool& cancelled) {
+  cancelled = false;
+  QUrl url(server_);
+  if (!HttpRequest::isAllowedUrl(url)) {
+    error = QStringLiteral("The CDDB server address \"%1\" is not a web address").arg(server_);
+    return false;
+  }
+  url.setQuery(QStringLiteral("cmd=%1&hello=%2&proto=6")
+                   .arg(QString::fromLatin1(formValue(command)), QString::fromLatin1(formValue(QLatin1String(kHello)))),
+               QUrl::StrictMode);
+  HttpRequest request;
+  request.setProxy(proxy_);
+  request.setTimeoutMs(timeoutMs_);
+  HttpResult result;
+  QEventLoop loop;
+  connect(&request, &HttpRequest::finished, &loop, [&](const HttpResult& r) {
+    result = r;
+    loop.quit();
+  });
+  request_ = &request;
+  request.get(url, HttpRequest::Kind::Page);
+  loop.exec();
+  request_ = nullptr;
+  if (result.aborted) {
+    cancelled = true;
+    error = cancelledText();
+    return false;
+  }
+  if (!result.ok) {
+    error = result.error;
+    return false;
+  }
+  lines = decodeCddbText(result.body).split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return true;
+}
+
+CddbClient::QueryResult CddbClient::query(const QVector<int>& offsets) {
+  QueryResult r;
+  QStringList lines;
+  bool cancelled = false;
+  if (!send(cddbQueryCommand(offsets), lines, r.Error, cancelled)) {
+    r.Kind = cancelled ? Outcome::Cancelled : Outcome::Error;
+    return r;
+  }
+  const QString first = lines.value(0);
+  switch (replyCode(first)) {
+    case 200: {
+      CddbMatch match;
+      if (!parseMatch(first.mid(4), match)) break;
+      r.Kind = Outcome::Exact;
+      r.Matches.append(match);
+      return r;
+    }
+    case 202:
+      r.Kind = Outcome::None;
+      return r;
+    case 210:
+    case 211: {
+      for (const QString& line : listBody(lines)) {
+        CddbMatch match;
+        if (parseMatch(line, match)) r.Matches.append(match);
+      }
+      if (r.Matches.isEmpty()) break;
+      r.Kind = Outcome::Several;
+      return r;
+    }
+    case -1:
+      r.Error = QStringLiteral("The CDDB server's reply is malformed");
+      return r;
+    default:
+      r.Error = QStringLiteral("The CDDB server answered: %1").arg(first.trimmed());
+      return r;
+  }
+  r.Error = QStringLiteral("The CDDB server's reply is malformed: %1").arg(first.trimmed());
+  return r;
+}
+
+bool CddbClient::read(const CddbMatch& match, CddbDisc& disc, QString& error, bool* cancelled) {
+  QStringList lines;
+  bool wasCancelled = false;
+  const bool sent = send(QStringLiteral("cddb read %1 %2").arg(match.Category, match.DiscId), lines, error, wasCancelled);
+  if (cancelled) *cancelled = wasCancelled;
+  if (!sent) return false;
+  const QString first = lines.value(0);
+  const int code = replyCode(first);
+  if (code != 210) {
+    error = code < 0 ? QStringLiteral("The CDDB server's reply is malformed")
+                     : QStringLiteral("The CDDB server answered: %1").arg(first.trimmed());
+    return false;
+  }
+  disc = parseXmcd(listBody(lines).join(QLatin1Char('\n')), match.Category);
+  if (disc.DiscId.isEmpty()) disc.DiscId = match.DiscId;
+  return true;
+}
+
+}  // namespace platform

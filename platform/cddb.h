@@ -1,0 +1,92 @@
+#pragma once
+// Album data from a CDDB server over HTTP: the "cddb query" of a disc's table of contents
+// and the "cddb read" of one match, each a GET of the server's CGI address with the command,
+// the hello and protocol level 6 (UTF-8). A reply that is not valid UTF-8 is read as
+// Latin-1, as servers of older levels send it. The hello names the program only: no user
+// and no host of this machine. A request waits in a local event loop, so the caller's
+// window keeps painting; cancel() (e.g. from a Cancel button) ends it.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/http.h"
+
+namespace platform {
+
+// One disc as a server lists it for a query.
+struct CddbMatch {
+  QString Category;
+  QString DiscId;
+  QString Title;  // "Artist / Album"
+};
+
+// One xmcd entry, decoded. What the format does not carry (copyright, language, sort
+// names, lyrics, BPM, per-track year and genre) does not appear here.
+struct CddbDisc {
+  QString Category;
+  QString DiscId;
+  QString Artist;    // DTITLE before " / "; the whole DTITLE when it has no " / "
+  QString Title;     // DTITLE after " / "
+  QString Year;      // DYEAR
+  QString Genre;     // DGENRE, else the category
+  QString Extended;  // EXTD
+  // Every track title holds " / ": its artist stands before it.
+  bool VariousArtists = false;
+  QStringList TrackTitles;    // TTITLEn, without the artist on a various-artists disc
+  QStringList TrackArtists;   // on a various-artists disc only
+  QStringList TrackExtended;  // EXTTn
+};
+
+// "cddb query <id> <tracks> <offsets...> <seconds>" of tocOffsets()-style offsets (track
+// starts, then the lead-out); empty for fewer than two offsets.
+QString cddbQueryCommand(const QVector<int>& offsets);
+
+// The text of a reply: UTF-8 when the bytes are valid UTF-8, else Latin-1.
+QString decodeCddbText(const QByteArray& bytes);
+
+// The fields of an xmcd entry (lines "KEY=value", "#" comments). A key repeated on several
+// lines has its values joined; "\n", "\t" and "\\" in values are decoded.
+CddbDisc parseXmcd(const QString& text, const QString& category = QString());
+
+class CddbClient : public QObject {
+  Q_OBJECT
+ public:
+  enum class Outcome { Exact, Several, None, Error, Cancelled };
+  struct QueryResult {
+    Outcome Kind = Outcome::Error;
+    QList<CddbMatch> Matches;  // one for Exact, the list for Several
+    QString Error;             // why, for Error and Cancelled
+  };
+
+  explicit CddbClient(QObject* parent = nullptr);
+
+  // The server's CGI address ("http://host/~cddb/cddb.cgi").
+  void setServer(const QString& url) { server_ = url; }
+  void setProxy(const HttpProxy& proxy) { proxy_ = proxy; }
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+  QueryResult query(const QVector<int>& offsets);
+  // False with `error` set when the entry could not be read (Cancelled: "Operation cancelled").
+  bool read(const CddbMatch& match, CddbDisc& disc, QString& error, bool* cancelled = nullptr);
+
+  bool isBusy() const { return request_ != nullptr; }
+  // Ends the running request; it answers "Operation cancelled".
+  void cancel();
+
+  static QString cancelledText() { return QStringLiteral("Operation cancelled"); }
+
+ private:
+  // The reply's lines without line ends; false with `error` set when no reply came.
+  bool send(const QString& command, QStringList& lines, QString& error, bool& cancelled);
+
+  QString server_;
+  HttpProxy proxy_;
+  int timeoutMs_ = 30000;
+  HttpRequest* request_ = nullptr;
+};
+
+}  // namespace platform

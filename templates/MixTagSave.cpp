@@ -1,0 +1,67 @@
+#include "templates/MixTagSave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "core/GeneralDataModule.h"
+#include "core/ProgressScope.h"
+#include "core/TextHelpers.h"
+#include "explorer/CacheHandler.h"
+#include "platform/dialogs.h"
+#include "tags/MP3Object.h"
+
+namespace {
+
+const QString kOwnPrivateOwner = QStringLiteral("Vantor12ID");
+const QString kOwnPrivateData = QStringLiteral("Tagged With Vantor2");
+// The kind of progress window that shows a message without a bar.
+constexpr int kMessageProgress = 2;
+
+void SetOwnPrivateFrame(TMP3Object& Object) {
+  const int Count = Object.GetPRIVCount();
+  for (int i = 0; i < Count; ++i) {
+    if (Object.GetPRIVOwner(i) != kOwnPrivateOwner) continue;
+    Object.SetPRIV(i, kOwnPrivateOwner, kOwnPrivateData);
+    return;
+  }
+  Object.SetPRIVCount(Count + 1);
+  Object.SetPRIV(Count, kOwnPrivateOwner, kOwnPrivateData);
+}
+
+}  // namespace
+
+QString MixTagCommitErrorText() { return QStringLiteral("Unexpected Error (MTE)"); }
+
+TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) {
+  TMP3Object Object(Job.WriteID3v24, false, true);
+  Object.Clear();
+  if (!Object.LoadFromFile(Job.FileName, true, true, true, true)) return TMixTagSaveResult::NotLoaded;
+
+  const int Frame = Object.FindTXXXByDescription(TMP3Object::MixTagDescription);
+  if (Frame >= 0)
+    Object.SetTXXX(Frame, TMP3Object::MixTagDescription, Job.Text);
+  else
+    Object.AddTXXX(TMP3Object::MixTagDescription, Job.Text);
+  Object.SetTaggingTimeToNow();
+  SetOwnPrivateFrame(Object);
+
+  const QString Cache = MakeTempID32FileName(Job.CacheFolder, QFileInfo(Job.FileName).fileName(), 0);
+  // The window keeps its sub-tracks after a failure, so a cache file left behind would
+  // only be a stale copy.
+  const auto Cleanup = qScopeGuard([&] { QFile::remove(Cache); });
+  if (!Object.SaveID32(Cache)) return TMixTagSaveResult::TagNotWritten;
+
+  quint8 Result = CommitDone;
+  {
+    WaitCursor Hourglass;
+    if (Job.Progress) Job.Progress->ShowProgress(kMessageProgress, QStringLiteral("Saving Mix-Tag"));
+    const auto Close = qScopeGuard([&] {
+      if (Job.Progress) Job.Progress->CloseProgress();
+    });
+    Result = Handler.Commit(Job.FileName, Cache, QString());
+  }
+  if (Result == CommitDone) return TMixTagSaveResult::Saved;
+  platform::dialogs().MessageDlg(MixTagCommitErrorText(), platform::MsgType::Warning, platform::OK);
+  return TMixTagSaveResult::NotCommitted;
+}

@@ -1,0 +1,127 @@
+// The album report dialog on a real library module (its covers come from tblPictures),
+// driven through its controls' names; the page is read back, and its PDF form is checked
+// with poppler's tools.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "controls/KZRSpeedButton.h"
+#include "library/AlbumListReportBaseFormUnit.h"
+#include "library_fixture.h"
+#include "support/picture_bytes.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+const QByteArray kHead =
+    "<html><head><title>Vantor generated report</title><style type=\"text/css\">\rTD {\r"
+    "  font-family: Verdana, Tahoma, Arial, Sans;\r  font-size: 8pt;\r  color: black;\r}\r"
+    "</style></head><body bgcolor=\"white\">\r\n<table border=0>\r\n";
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AlbumReport : public LibraryDatabase {
+ protected:
+  void SetUp() override {
+    LibraryDatabase::SetUp();
+    module = Start();
+    const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+    module->Database().execute(
+        "INSERT INTO tblPictures (Alias_ID, Album, artist, OriginalLocation, Picture) VALUES (?, ?, ?, ?, ?)",
+        {volume, "A&B <1>", "Art", "/nowhere.jpg", PictureBytes("JPG", QSize(40, 30), Qt::blue)});
+    const qint64 picture = module->Database().lastInsertId();
+    form = TToolBaseForm::CreateTool<TAlbumListReportBaseForm>(nullptr, nullptr, module.get());
+    form->AddAlbum(picture, "A&B <1>", 3725, 0, 12, "Art");
+    form->AddAlbum(-1, "Plain", 65, 0, 1, "\"Q\"");
+    form->FillItemList();
+  }
+
+  bool Write(const QString& name) {
+    form->DestinationDirectoryEdit->setText(name.isEmpty() ? name : dir.filePath(name));
+    form->Button1->click();
+    return !name.isEmpty() && QFile::exists(dir.filePath(name));
+  }
+
+  std::unique_ptr<TVantorDataModule> module;
+  std::unique_ptr<TAlbumListReportBaseForm> form;
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(AlbumReport, ListShowsEveryAlbumTicked) {
+  ASSERT_EQ(form->ItemsCheckListBox->count(), 2);
+  EXPECT_EQ(form->ItemsCheckListBox->item(0)->text(), "Art A&B <1>");
+  EXPECT_EQ(form->ItemsCheckListBox->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(TAlbumListReportBaseForm::Instance, form.get());
+  form.reset();
+  EXPECT_EQ(TAlbumListReportBaseForm::Instance, nullptr);
+}
+
+TEST_F(AlbumReport, NoneTickedWritesTheFrameAndAnEmptyPictureFolder) {
+  form->NoneKZRSpeedButton->Click();
+  ASSERT_TRUE(Write("none.html"));
+  EXPECT_EQ(readAll(dir.filePath("none.html")), "\xEF\xBB\xBF" + kHead + "</body></html>\r\n");
+  const QDir pictures(dir.filePath("none Images"));
+  ASSERT_TRUE(pictures.exists());
+  EXPECT_TRUE(pictures.isEmpty());
+}
+
+TEST_F(AlbumReport, TickedAlbumsShowEscapedNamesTheirCoverAndLength) {
+  form->NoneKZRSpeedButton->Click();
+  form->AllKZRSpeedButton->Click();
+  ASSERT_TRUE(Write("albums.html"));
+  const QStringList covers = QDir(dir.filePath("albums Images")).entryList(QDir::Files);
+  ASSERT_EQ(covers.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^\\{[0-9a-f-]{36}\\}\\.jpg$").match(covers[0]).hasMatch()) << covers[0].toStdString();
+  const QString cover = dir.filePath("albums Images/" + covers[0]);
+  const QByteArray expected = "\xEF\xBB\xBF" + kHead +
+                              "<tr><td colspan=2 bgcolor=\"silver\" height=\"1px\"></td></tr>\r\n<tr><td>\r\n"
+                              "<img src=\"" + cover.toHtmlEscaped().toUtf8() + "\">\r\n</td><td>\r\n"
+                              "<b>A&amp;B &lt;1&gt; - Art</b><br>\r12 Tracks<br>Album Length: 01:02:05<br>\r\n"
+                              "</td></tr>\r\n"
+                              "<tr><td colspan=2 bgcolor=\"silver\" height=\"1px\"></td></tr>\r\n<tr><td>\r\n"
+                              "&nbsp;\r\n</td><td>\r\n"
+                              "<b>Plain - &quot;Q&quot;</b><br>\r1 Tracks<br>Album Length: 00:01:05<br>\r\n"
+                              "</td></tr>\r\n</body></html>\r\n";
+  EXPECT_EQ(readAll(dir.filePath("albums.html")), expected);
+  // Writing again adds new covers beside the old ones.
+  ASSERT_TRUE(Write("albums.html"));
+  EXPECT_EQ(QDir(dir.filePath("albums Images")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(AlbumReport, PdfCarriesTheTextAndTheCover) {
+  ASSERT_TRUE(Write("albums.pdf"));
+  const QString pdf = dir.filePath("albums.pdf");
+  const PeerResult text = runProgram("/usr/bin/pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed";
+  for (const char* value : {"A&B <1> - Art", "12 Tracks", "Album Length: 01:02:05", "Plain - \"Q\""})
+    EXPECT_TRUE(text.out.contains(value)) << value << "\n" << text.out.toStdString();
+  const PeerResult images = runProgram("/usr/bin/pdfimages", {"-list", pdf});
+  ASSERT_TRUE(images.ran && images.exitCode == 0) << "pdfimages (poppler-utils) is needed";
+  const QStringList rows = images.out.split('\n', Qt::SkipEmptyParts).mid(2);  // after the two heading lines
+  ASSERT_EQ(rows.size(), 1) << images.out.toStdString();
+  EXPECT_TRUE(rows[0].contains(QRegularExpression("\\b40\\s+30\\b"))) << rows[0].toStdString();  // the cover's width and height
+}
+
+TEST_F(AlbumReport, EmptyDestinationIsRefusedAndTheFolderFollowsTheName) {
+  EXPECT_FALSE(Write(""));
+  EXPECT_EQ(dialogs.shown, QStringList{"No destination file name was given."});
+  const std::pair<const char*, const char*> cases[] = {
+      {"/out/albums.html", "/out/albums Images/"},
+      {"/out/albums.HTML", "/out/albums Images/"},
+      {"/out/albums.htm", "/out/albums.htm Images/"},  // only ".html" is cut
+      {"/out/list", "/out/list Images/"},
+  };
+  for (const auto& [file, folder] : cases) EXPECT_EQ(AlbumReportPictureFolder(file), folder) << file;
+}
+
+}  // namespace

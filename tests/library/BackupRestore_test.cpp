@@ -1,0 +1,318 @@
+// Backup and restore of the settings, both databases and the templates. The copies are
+// judged by the sqlite3 shell (with the program's collation loaded), the settings by the
+// registry layer's own reader of the exported files.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "library/BackupIndexFile.h"
+#include "library/BackupRun.h"
+#include "library/BackupToolBaseFormUnit.h"
+#include "library/RestoreRun.h"
+#include "library/RestoreToolBaseFormUnit.h"
+#include "core/StandardDatabaseFile.h"
+#include "library_fixture.h"
+#include "platform/secret.h"
+
+namespace {
+
+// Replaces a settings file of a backup with export text of the given sections.
+void Overwrite(const QString& path, const char* sections) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray("Windows Registry Editor Version 5.00\r\n\r\n") + sections);
+}
+
+class BackupRestore : public LibraryDatabase {
+ protected:
+  void SetUp() override {
+    LibraryDatabase::SetUp();
+    module = Start();
+    module->AddAudioFileLibrary(QStringLiteral("Committed"));
+    OpenStandardDatabase(StandardPath(), QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-standard.sql"),
+                         {QStringLiteral("tblShortcuts")});
+    Set(QStringLiteral("Preferences"), QStringLiteral("Window Options"), QStringLiteral("1|2|3|4|5"));
+    Set(QStringLiteral("Preferences"), QStringLiteral("CDAudioDrive"), QStringLiteral("/dev/sr0"));
+    Set(QStringLiteral("Preferences"), QStringLiteral("Filename Changer Last Path"), QStringLiteral("/m/"));
+    Set(QStringLiteral("Preferences"), QStringLiteral("Recent Backup Path"), QStringLiteral("/kept"));
+    Set(QStringLiteral("Preferences\\Cache"), QStringLiteral("Path"), QStringLiteral("/cache"));
+    Set(QStringLiteral("DBE"), QStringLiteral("Cache Album View"), QStringLiteral("1"));
+    for (const char* t : {"DTE", "DBQ", "RENW"}) {
+      const QString folder = sandbox.path() + QStringLiteral("/templates/") + QLatin1String(t) + u'/';
+      Set(QStringLiteral("Preferences\\Paths"), QLatin1String(t), folder);
+    }
+    Set(QStringLiteral("Wizards\\FN2T"), QStringLiteral("Template Path"), sandbox.path() + "/templates/FN2T/");
+    WriteTemplate("DBQ", "best.xml", "<query>best</query>");
+    WriteTemplate("FN2T", "a=b.xml", "<t/>");
+    ASSERT_TRUE(reg.createKey(QStringLiteral("Software\\Quorvel Design\\Oquin")));
+    ASSERT_TRUE(reg.setValue(QStringLiteral("Software\\Quorvel Design\\Oquin"), QStringLiteral("Skin"),
+                             platform::RegValue::string(QStringLiteral("dark"))));
+    destination = sandbox.path() + QStringLiteral("/dest");
+    backupRoot = destination + QStringLiteral("/Vantor2 Backup");
+  }
+
+  void Set(const QString& key, const QString& name, const QString& value) {
+    ASSERT_TRUE(reg.createKey(Key(key)));
+    ASSERT_TRUE(reg.setValue(Key(key), name, platform::RegValue::string(value)));
+  }
+  QString Setting(const QString& key, const QString& name) const {
+    const auto v = reg.value(Key(key), name);
+    return v ? v->toText() : QStringLiteral("<missing>");
+  }
+  QString TemplatePath(const char* section, const char* name) const {
+    return sandbox.path() + QStringLiteral("/templates/") + QLatin1String(section) + u'/' + QLatin1String(name);
+  }
+  void WriteTemplate(const char* section, const char* name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(TemplatePath(section, name)).path());
+    QFile f(TemplatePath(section, name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QString StandardPath() const { return dataFolder + QStringLiteral("vantor2.db"); }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QString Libraries(const QString& path) const {
+    return Shell(path, QStringLiteral("SELECT DisplayName FROM tblCollections ORDER BY DisplayName;"));
+  }
+
+  bool Backup() {
+    TBackupRun run;
+    run.OnLog = [this](const QString& line) { log << line; };
+    const bool ok = run.Run(destination);
+    failures = run.Failures;
+    return ok;
+  }
+  TRestoreRun::TResult Restore(const QString& folder, std::function<void()> beforeChange = {}) {
+    TRestoreRun run;
+    run.OnLog = [this](const QString& line) { log << line; };
+    run.OnDisconnect = [this] { module.reset(); };
+    run.BeforeChange = std::move(beforeChange);
+    dialogs.answers.push_back(platform::MsgButton::Yes);
+    const TRestoreRun::TResult result = run.Run(folder);
+    failures = run.Failures;
+    restoredLibrary = run.RestoredLibrary;
+    return result;
+  }
+
+  std::unique_ptr<TVantorDataModule> module;
+  QString destination, backupRoot, restoredLibrary;
+  QStringList log, failures;
+};
+
+TEST_F(BackupRestore, BackupOfALiveLibraryHoldsEveryCommittedRowAndNoneOfAnOpenWrite) {
+  platform::Connection writer(DatabasePath(), platform::Connection::Mode::OpenExisting);
+  writer.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  writer.execute(QStringLiteral("INSERT INTO tblCollections (DisplayName) VALUES ('Open')"));
+
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  writer.execute(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(log.last(), QStringLiteral("All done."));
+
+  const QString copy = backupRoot + QStringLiteral("/DB/dbe.vdf");
+  EXPECT_EQ(IntegrityCheck(copy), QStringLiteral("ok"));
+  EXPECT_EQ(Libraries(copy), QStringLiteral("Committed"));
+  EXPECT_EQ(IntegrityCheck(backupRoot + QStringLiteral("/DB/vantor2.db")), QStringLiteral("ok"));
+
+  const auto index = TBackupIndexFile::Parse(Bytes(backupRoot + QStringLiteral("/index.vrf")));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->Read("DB", "ActiveDB"), copy);
+  EXPECT_EQ(index->Read("DB", "VT2DB"), backupRoot + QStringLiteral("/DB/vantor2.db"));
+  EXPECT_EQ(index->Read("DBQ", TemplatePath("DBQ", "best.xml")), backupRoot + "/Templates/DBQ/best.xml");
+  EXPECT_EQ(index->Read("FN2T", TemplatePath("FN2T", "a=b.xml")), backupRoot + "/Templates/FN2T/a=b.xml");
+  EXPECT_TRUE(index->Entries("DTE").isEmpty());
+  EXPECT_EQ(Bytes(backupRoot + "/Templates/DBQ/best.xml"), QByteArray("<query>best</query>"));
+}
+
+TEST_F(BackupRestore, SettingsFilesLeaveMachineEntriesOutAndCarryThePasswordOnlySealed) {
+  const struct {
+    const char* what;
+    bool sealed;
+  } cases[] = {{"sealed password", true}, {"clear password", false}};
+  for (const auto& c : cases) {
+    if (c.sealed)
+      settings->SetProxyPassword(QStringLiteral("s3cret"));
+    else
+      Set(QStringLiteral("Preferences"), QStringLiteral("Proxy PWD"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(Backup()) << c.what;
+    QString error;
+    const auto prefs = platform::parseRegText(Bytes(backupRoot + "/Registry/Preferences.reg"), &error);
+    ASSERT_TRUE(prefs) << error.toStdString();
+    QStringList names;
+    bool prefsKey = false;
+    for (const platform::RegOp& op : *prefs) {
+      EXPECT_FALSE(op.path.endsWith("\\Preferences\\Cache") || op.path.endsWith("\\Preferences\\Paths"))
+          << op.path.toStdString();
+      if (op.kind == platform::RegOp::SetValue) names << op.name + u'=' + op.value.toText();
+      prefsKey = prefsKey || op.path.endsWith("\\Vantor2\\Preferences");
+    }
+    EXPECT_TRUE(prefsKey) << c.what;
+    EXPECT_TRUE(names.contains("Recent Backup Path=/kept")) << c.what;
+    for (const char* gone : {"Window Options", "CDAudioDrive", "Filename Changer Last Path", "Data"})
+      EXPECT_TRUE(names.filter(QRegularExpression(QStringLiteral("^") + gone + "=")).isEmpty()) << gone;
+    const QStringList passwords = names.filter(QRegularExpression("^Proxy PWD="));
+    EXPECT_EQ(passwords.size(), c.sealed ? 1 : 0) << c.what;
+    for (const QString& p : passwords) EXPECT_TRUE(platform::SecretStore::isProtected(p.mid(10))) << c.what;
+    EXPECT_FALSE(Bytes(backupRoot + "/Registry/Preferences.reg").contains("s3cret")) << c.what;
+    EXPECT_FALSE(Bytes(backupRoot + "/Registry/Wizards.reg").contains("Template Path")) << c.what;
+    EXPECT_TRUE(Bytes(backupRoot + "/Registry/oquin.reg").contains("dark")) << c.what;
+    EXPECT_TRUE(Bytes(backupRoot + "/Registry/dbe.reg").contains("Cache Album View")) << c.what;
+  }
+}
+
+TEST_F(BackupRestore, RestoreBringsBackRowsSettingsAndTemplatesAlsoFromAMovedBackup) {
+  const struct {
+    const char* what;
+    bool moved;
+    bool withoutLibrary;
+  } cases[] = {{"in place", false, false}, {"moved", true, false}, {"no library copy", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!module) module = Start();
+    ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+    const QString before = Libraries(DatabasePath());
+    module->AddAudioFileLibrary(QStringLiteral("Later"));
+    Set(QStringLiteral("Preferences"), QStringLiteral("Recent Backup Path"), QStringLiteral("/changed"));
+    WriteTemplate("DBQ", "best.xml", "<query>changed</query>");
+    QString folder = backupRoot;
+    if (c.moved) {
+      folder = sandbox.path() + QStringLiteral("/elsewhere");
+      QDir().rmdir(folder);
+      ASSERT_TRUE(QDir().rename(backupRoot, folder));
+    }
+    if (c.withoutLibrary) QFile::remove(folder + "/DB/dbe.vdf");
+    const QString active = Setting("Preferences\\Paths", "Recent Database");
+    Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"), QStringLiteral("/marker.vdf"));
+
+    ASSERT_EQ(Restore(folder), TRestoreRun::TResult::Restored) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_FALSE(module);  // the connections were closed first
+    EXPECT_EQ(IntegrityCheck(DatabasePath()), QStringLiteral("ok"));
+    EXPECT_EQ(Libraries(DatabasePath()), c.withoutLibrary ? before + QStringLiteral("\nLater") : before);
+    EXPECT_EQ(Setting("Preferences", "Recent Backup Path"), QStringLiteral("/kept"));
+    EXPECT_EQ(Bytes(TemplatePath("DBQ", "best.xml")), QByteArray("<query>best</query>"));
+    EXPECT_EQ(Setting("Preferences\\Paths", "Recent Database"),
+              c.withoutLibrary ? QStringLiteral("/marker.vdf") : DatabasePath());
+    Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"), active);
+    QDir(folder).removeRecursively();
+  }
+}
+
+TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByte) {
+  const struct {
+    const char* what;
+    std::function<void(const QString& root)> spoil;
+    bool injectFailure;
+    TRestoreRun::TResult result;
+  } cases[] = {
+      {"damaged library copy",
+       [](const QString& root) {
+         QFile f(root + "/DB/dbe.vdf");
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.seek(4096);
+         f.write(QByteArray(8192, '\x5a'));
+       },
+       false, TRestoreRun::TResult::Refused},
+      {"missing index", [](const QString& root) { QFile::remove(root + "/index.vrf"); }, false,
+       TRestoreRun::TResult::Cancelled},
+      {"failure before the rename", [](const QString&) {}, true, TRestoreRun::TResult::Refused},
+      {"settings of another program",
+       [](const QString& root) {
+         Overwrite(root + "/Registry/Tools.reg", "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"1\"\r\n");
+       },
+       false, TRestoreRun::TResult::Refused},
+      {"a deletion of the whole tree",
+       [](const QString& root) {
+         Overwrite(root + "/Registry/Tools.reg", "[-HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2]\r\n");
+       },
+       false, TRestoreRun::TResult::Refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Backup());
+    module->AddAudioFileLibrary(QStringLiteral("Later"));
+    c.spoil(backupRoot);
+    const QByteArray library = Bytes(DatabasePath()), standard = Bytes(StandardPath());
+    const QByteArray registry = Bytes(platform::registryFile(platform::RegRoot::CurrentUser));
+    const QStringList dataFiles = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+    dialogs.shown.clear();
+
+    EXPECT_EQ(Restore(backupRoot, c.injectFailure ? std::function<void()>([] { throw std::runtime_error("disk gone"); })
+                                                  : std::function<void()>()),
+              c.result);
+    EXPECT_TRUE(module);  // still connected
+    EXPECT_TRUE(Bytes(DatabasePath()) == library);
+    EXPECT_TRUE(Bytes(StandardPath()) == standard);
+    EXPECT_TRUE(Bytes(platform::registryFile(platform::RegRoot::CurrentUser)) == registry);
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), dataFiles);  // no temporary left
+    if (c.result == TRestoreRun::TResult::Cancelled) {
+      EXPECT_TRUE(dialogs.shown.last().startsWith("Error. The Index File was not found"));
+    } else {
+      EXPECT_FALSE(failures.isEmpty());
+    }
+    QDir(backupRoot).removeRecursively();
+  }
+}
+
+TEST_F(BackupRestore, IndexKeepsAnyPathAndRefusesTextThatIsNoIndex) {
+  TBackupIndexFile index;
+  const QString odd = QStringLiteral("/a=b/c%d/ü\r\nx.xml");
+  index.Write("DBQ", odd, "/copy=1");
+  index.Write("DB", "ActiveDB", "/x/dbe.vdf");
+  const auto back = TBackupIndexFile::Parse(index.ToText());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Read("DBQ", odd), QStringLiteral("/copy=1"));
+  EXPECT_EQ(back->Read("db", "activedb"), QStringLiteral("/x/dbe.vdf"));
+  EXPECT_TRUE(index.ToText().contains("[DB]\r\nActiveDB=/x/dbe.vdf\r\n"));
+  for (const char* bad : {"key=value\r\n", "[DB\r\n", "[DB]\r\nnothing\r\n", "[DB]\r\nA=\xff\r\n"})
+    EXPECT_FALSE(TBackupIndexFile::Parse(QByteArray(bad))) << bad;
+}
+
+TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterChanges) {
+  TBackupToolBaseForm backup;
+  EXPECT_EQ(backup.findChild<QLineEdit*>("DestEdit")->text(), QStringLiteral("C:\\VT2backup"));
+  EXPECT_EQ(backup.windowTitle(), QStringLiteral("Backup"));
+  backup.findChild<QLineEdit*>("DestEdit")->setText(destination);
+  backup.findChild<QPushButton*>("OKButton")->click();
+  const QString memo = backup.findChild<QPlainTextEdit*>("StatusMemo")->toPlainText();
+  EXPECT_TRUE(memo.startsWith("Locating installed software\n")) << memo.toStdString();
+  EXPECT_TRUE(memo.endsWith("\n\n\nAll done.")) << memo.toStdString();
+
+  const struct {
+    const char* what;
+    bool damage;
+    bool ends;
+    const char* message;
+  } cases[] = {
+      {"refused", true, false, "Nothing was restored:"},
+      {"restored", false, true, "The restore has completed succesfully."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.damage) QFile::resize(backupRoot + "/DB/vantor2.db", 100);
+    TRestoreToolBaseForm restore;
+    int ended = 0;
+    restore.EndProgram = [&] { ++ended; };
+    restore.findChild<QLineEdit*>("RestoreEdit")->setText(backupRoot);
+    dialogs.answers.push_back(platform::MsgButton::Yes);
+    dialogs.shown.clear();
+    restore.findChild<QPushButton*>("OKButton")->click();
+    EXPECT_EQ(ended, c.ends ? 1 : 0);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].startsWith(c.message)) << dialogs.shown[1].toStdString();
+    if (c.damage) {
+      ASSERT_TRUE(Backup());
+    }
+  }
+}
+
+}  // namespace
