@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
+#include "playback/KZRPLSContainer.h"
 
 QString TMainFormCommands::NotAvailableText() { return QStringLiteral("Not available in this version yet"); }
 
@@ -227,9 +228,11 @@ void TMainFormCommands::actRemapPathExecute() {
     }
     if (auto* Database = qobject_cast<TKZRDBEContainer*>(Container)) Database->RemapSelectedPaths(NewPath);
     MainForm_->RefreshActiveView();
+  } else if (auto* Playlist = qobject_cast<TKZRPLSContainer*>(Container)) {
+    // The playlist's items move with their rows, and the playlist is stored at once.
+    Playlist->RemapSelectedPaths(NewPath);
   }
-  // The playlist view's list keeps its playlist's paths itself; it moves its selected items
-  // when that view exists. The folder explorer shows what is on disk and keeps its rows.
+  // The folder explorer shows what is on disk and keeps its rows.
 }
 
 void TMainFormCommands::actPreferencesExecute() {

@@ -29,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "playback/PlaylistViewBaseFrameUnit.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
@@ -288,9 +289,6 @@ bool TVantorMainForm::RefreshDatabaseItem(int ID) {
 void TVantorMainForm::RefreshDatabaseSubView() {
   if (TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_)) dbe->RefreshView();
 }
-int TVantorMainForm::GetCurrentPlaylistID() { return -1; }
-void TVantorMainForm::SelectPlaylist(int) {}
-void TVantorMainForm::RefreshPlaylistList() {}
 
 // ---- The player
 
@@ -333,6 +331,7 @@ void TVantorMainForm::NotifyStreamEnded() { StartEndTimer(); }
 void TVantorMainForm::TrackEnded() {
   if (Closing_) return;
   StandardDataModule_->actNextExecute();
+  if (TPlaylistViewBaseFrame* view = PlaylistView()) view->ReadPlayingItemTags();
 }
 
 void TVantorMainForm::SetActivePlayerList(int Index) {

@@ -102,11 +102,6 @@ void TVantorMainForm::BuildActions() {
   actCreateDBExplorerView = makeAction(this, "actCreateDBExplorerView", QStringLiteral("Database Explorer"), true);
   actCreatePlaylistExplorerView =
       makeAction(this, "actCreatePlaylistExplorerView", QStringLiteral("Playlist Explorer"), true);
-  // The playlist view is not part of this version yet.
-  for (QAction* a : {actCreatePlaylistExplorerView}) {
-    a->setEnabled(false);
-    a->setToolTip(TMainFormCommands::NotAvailableText());
-  }
   MP3Explorer1 = makeAction(this, "MP3Explorer1", actCreateMP3ExplorerView->text(), true);
   miDBEView = makeAction(this, "miDBEView", actCreateDBExplorerView->text(), true);
   PlaylistExplorer1 = makeAction(this, "PlaylistExplorer1", actCreatePlaylistExplorerView->text(), true);

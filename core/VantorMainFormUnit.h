@@ -35,6 +35,7 @@ class TGeneralDataModule;
 class TLogClass;
 class TMainFormFolderView;
 class TMainFormView;
+class TPlaylistViewBaseFrame;
 class TActionDataModule;
 class TMainFormCommands;
 class TMediaChangeWatcher;
@@ -253,6 +254,9 @@ class TVantorMainForm : public QMainWindow,
   // View switching (VantorMainFormViews.cpp).
   void SwitchToView(int Index);
   void CreateView(int Index);
+  void CreatePlaylistView();
+  // The playlist view once created, else nullptr.
+  TPlaylistViewBaseFrame* PlaylistView() const;
   void HideCurrentView();
   void MergeViewMenus(TMainFormView& View);
   void SetViewMenuItems(int Index, TMainFormView& View);

@@ -54,7 +54,7 @@ void TVantorMainForm::CreateView(int Index) {
     Views_[Index] = std::make_unique<TDatabaseExplorerViewAdapter>(std::move(view));
     return;
   }
-  // The playlist view is not part of this version; it stays uncreated and its action disabled.
+  if (Index == ViewIndex::PlaylistView) return CreatePlaylistView();
   if (Index != ViewIndex::FolderExplorer) return;
   auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
                                                           ToolsHostPanel, StandardDataModule_, VantorDataModule_, this,

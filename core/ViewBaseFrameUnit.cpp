@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLayout>
 
+#include "core/StandardDatabaseDataModuleUnit.h"
+
 namespace {
 QToolBar* makeToolBar(QWidget* parent, const char* name) {
   auto* bar = new QToolBar(parent);
@@ -94,5 +96,22 @@ void TViewBaseFrame::ResizeToolBars() {
     const int width = ControlsWidth(bar, false);
     bar->resize(width, bar->height());
     if (host) host->setFixedWidth(width);
+  }
+}
+
+int TViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
+  if (!standardModule_ || !standardModule_->RegVantor) return Default;
+  try {
+    return Get(*standardModule_->RegVantor);
+  } catch (const std::exception&) {
+    return Default;
+  }
+}
+
+void TViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
+  if (!standardModule_ || !standardModule_->RegVantor) return;
+  try {
+    Set(*standardModule_->RegVantor);
+  } catch (const std::exception&) {
   }
 }

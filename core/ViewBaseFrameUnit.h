@@ -3,9 +3,11 @@
 // bars of its own; while the view is shown they sit in host panels of the main window.
 
 #include <QFrame>
+#include <functional>
 #include <QPointer>
 #include <QToolBar>
 
+class TRegVantor;
 class TStandardDatabaseDataModule;
 class TVantorDataModule;
 
@@ -33,6 +35,11 @@ class TViewBaseFrame : public QFrame {
 
  protected:
   TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
+  // A setting of the view; Default when there is no settings store or the value is damaged.
+  int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
+  // Stores a setting of the view; a store that cannot be written loses it quietly (a pane
+  // size is no reason to take the program down while it closes).
+  void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
   TVantorDataModule* LibraryModule() const { return libraryModule_; }
 
  private:

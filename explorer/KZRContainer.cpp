@@ -144,6 +144,15 @@ void TKZRContainer::SaveColumns() {
   columnsChanged_ = false;
 }
 
+void TKZRContainer::SaveChangedColumns() noexcept {
+  if (!columnsChanged_) return;
+  try {
+    SaveColumns();
+  } catch (const std::exception&) {
+    // A layout that cannot be stored is no reason to take the program down while it closes.
+  }
+}
+
 void TKZRContainer::SetStyleOptions(bool Underline, bool Italic) {
   model_->Underline = Underline;
   model_->Italic = Italic;

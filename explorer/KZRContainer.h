@@ -66,6 +66,9 @@ class TKZRContainer : public QObject, public ISelectableList {
   void LoadColumns();
   // Raises platform::RegistryError when the settings cannot be written.
   void SaveColumns();
+  // When the user changed the columns: saves them, quietly losing them when the settings
+  // cannot be written (for views that close with the program).
+  void SaveChangedColumns() noexcept;
   bool ColumnsChanged() const { return columnsChanged_; }
   void SetStyleOptions(bool Underline, bool Italic);
   void SetHighlightCurrent(bool Value);
@@ -170,6 +173,11 @@ class TKZRContainer : public QObject, public ISelectableList {
   // Whether the dragged block may be dropped over Row (it must fit inside the list).
   bool CanDropAt(int Row) const;
   void DropAt(int Row);
+  // Moves the selected rows one row up (Delta -1) or down (1) when the selection is not at
+  // that end already, and keeps them in sight; false when nothing moved.
+  bool MoveSelectionBy(int Delta);
+  bool CanMoveUp() const;
+  bool CanMoveDown() const;
 
  protected:
   // Fills a node's record again; the base has nothing to read from.

@@ -355,6 +355,20 @@ void TKZRContainer::DropAt(int Row) {
     MoveSelection(dragFirstRow_ + (Row - dragStartRow_));
 }
 
+bool TKZRContainer::MoveSelectionBy(int Delta) {
+  TKZRNode* First = GetFirstSelected();
+  if (!First || (Delta < 0 && !CanMoveUp()) || (Delta > 0 && !CanMoveDown())) return false;
+  MoveSelection(First->Row + Delta);
+  ScrollToSelected();
+  return true;
+}
+
+bool TKZRContainer::CanMoveUp() const { return GetSelectedCount() > 0 && !selection_->isRowSelected(0); }
+
+bool TKZRContainer::CanMoveDown() const {
+  return GetSelectedCount() > 0 && !selection_->isRowSelected(GetCount() - 1);
+}
+
 void TKZRContainer::MoveSelection(int Row) {
   const auto selected = SelectedNodes();
   if (selected.empty()) return;

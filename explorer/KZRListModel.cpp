@@ -4,6 +4,7 @@
 #include <QFont>
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 const QColor TKZRListModel::CurrentItemColor = QColor(173, 173, 214);
 
@@ -55,12 +56,35 @@ TKZRNode* TKZRListModel::AppendOne() {
   return Append(std::move(one));
 }
 
+void TKZRListModel::AppendEmpty(int Count) {
+  if (Count <= 0) return;
+  const int first = this->Count();
+  beginInsertRows({}, first, first + Count - 1);
+  nodes_.reserve(nodes_.size() + std::size_t(Count));
+  for (int i = 0; i < Count; ++i) {
+    nodes_.push_back(std::make_unique<TKZRNode>());
+    nodes_.back()->Initialized = false;
+  }
+  renumber(std::size_t(first));
+  endInsertRows();
+}
+
+void TKZRListModel::Initialize(TKZRNode* Node) const {
+  // Marked first: a fill that asks for its own row again must not recurse.
+  Node->Initialized = true;
+  if (NodeInit) NodeInit(Node);
+}
+
 void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
   std::vector<int> rows;
   for (const TKZRNode* n : Nodes)
     if (IndexOf(n).isValid()) rows.push_back(n->Row);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i] != rows[i - 1] + 1) ++runs;
+  if (runs > ScatteredRemovalRuns) return removeScattered(rows);
   // From the bottom up, one removal per run of neighbouring rows.
   for (auto last = rows.rbegin(); last != rows.rend();) {
     auto first = last;
@@ -74,6 +98,39 @@ void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
     endRemoveRows();
     last = std::next(first);
   }
+}
+
+void TKZRListModel::removeScattered(const std::vector<int>& Rows) {
+  // Each removal makes a shown view lay out all rows below it again, so many scattered
+  // rows go as one change of the layout: the views ask for everything once.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+  std::vector<char> gone(nodes_.size(), 0);
+  for (int r : Rows) gone[std::size_t(r)] = 1;
+  const QModelIndexList from = persistentIndexList();
+  std::vector<std::unique_ptr<TKZRNode>> kept;
+  kept.reserve(nodes_.size() - Rows.size());
+  std::vector<std::unique_ptr<TKZRNode>> removed;  // alive until the persistent indexes moved
+  std::unordered_set<const TKZRNode*> removedSet;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (!gone[i]) {
+      kept.push_back(std::move(nodes_[i]));
+      continue;
+    }
+    if (nodes_[i].get() == current_) current_ = nullptr;
+    removedSet.insert(nodes_[i].get());
+    removed.push_back(std::move(nodes_[i]));
+  }
+  nodes_ = std::move(kept);
+  renumber();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) {
+    const TKZRNode* n = NodeOf(i);
+    const bool left = removedSet.count(n) || (n && removedSet.count(n->Parent));
+    to << (left ? QModelIndex() : IndexOf(n, i.column()));
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 void TKZRListModel::Clear() {
@@ -102,6 +159,9 @@ void TKZRListModel::Sort(int Column, bool Ascending) {
   if (Column < 0 || Column >= int(columns_.size())) return;
   const TKZRColumnDef* def = columns_[std::size_t(Column)].Def;
   if (!def || def->SortKey == TKZRSortKey::None) return;
+  // Every row takes part in a sort: the ones not shown yet are filled first.
+  for (const auto& n : nodes_)
+    if (!n->Initialized) Initialize(n.get());
   std::vector<int> order(nodes_.size());
   std::iota(order.begin(), order.end(), 0);
   // Keys are computed once per row, not once per comparison.
@@ -251,8 +311,9 @@ void TKZRListModel::SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TK
 }
 
 QVariant TKZRListModel::data(const QModelIndex& index, int role) const {
-  const TKZRNode* node = NodeOf(index);
+  TKZRNode* node = NodeOf(index);
   if (!index.isValid() || !node) return {};
+  if (!node->Initialized) Initialize(node);
   switch (role) {
     case Qt::DisplayRole:
       return CellText(*node, index.column());

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct TKZRNode {
   int Row = 0;         // current row, kept up to date by the model (among its siblings for a child)
   bool Hidden = false; // hidden by the quick filter; still part of every whole-list operation
   int Index = -1;      // position in the owner's own list (the scan's file list), when it has one
+  // False for a row appended empty: the model has its owner fill it (NodeInit) the first
+  // time anything asks for the row.
+  bool Initialized = true;
   // One level of child rows (the entries of a mix), fetched when the row is expanded.
   bool CanExpand = false;
   TKZRNode* Parent = nullptr;
@@ -49,14 +53,29 @@ class TKZRListModel : public QAbstractItemModel {
   void SetSortColumn(int Column);
 
   // ---- Nodes
+  // Fills a row appended empty; set by owners that append rows with AppendEmpty.
+  std::function<void(TKZRNode*)> NodeInit;
+
   int Count() const { return int(nodes_.size()); }
-  TKZRNode* Node(int Row) const { return Row >= 0 && Row < Count() ? nodes_[std::size_t(Row)].get() : nullptr; }
+  // The row's node, filled first when it was appended empty.
+  TKZRNode* Node(int Row) const {
+    TKZRNode* n = Row >= 0 && Row < Count() ? nodes_[std::size_t(Row)].get() : nullptr;
+    if (n && !n->Initialized) Initialize(n);
+    return n;
+  }
+  // The row's node as it is, filled or not.
+  TKZRNode* RawNode(int Row) const { return Row >= 0 && Row < Count() ? nodes_[std::size_t(Row)].get() : nullptr; }
+  void Initialize(TKZRNode* Node) const;
   static TKZRNode* NodeOf(const QModelIndex& Index) { return static_cast<TKZRNode*>(Index.internalPointer()); }
   QModelIndex IndexOf(const TKZRNode* Node, int Column = 0) const;
   // Appends nodes as one insertion; returns the first new one.
   TKZRNode* Append(std::vector<std::unique_ptr<TKZRNode>> Nodes);
   TKZRNode* AppendOne();
-  // Removes the given nodes (any order) in as few removals as the rows allow.
+  // Appends Count rows that are filled when first asked for, as one insertion.
+  void AppendEmpty(int Count);
+  // Removes the given nodes (any order) in as few removals as the rows allow; rows
+  // scattered over more than ScatteredRemovalRuns runs go as one change of the layout.
+  static constexpr std::size_t ScatteredRemovalRuns = 16;
   void Remove(std::vector<TKZRNode*> Nodes);
   void Clear();
   // Puts the rows in a new order: Order[i] is the old row of the node that becomes row i.
@@ -107,6 +126,7 @@ class TKZRListModel : public QAbstractItemModel {
   void ApplyHidden(const std::vector<bool>& Hidden);
 
  private:
+  void removeScattered(const std::vector<int>& Rows);
   bool isID3v1Cell(const TKZRNodeData& d, int Column) const;
   void renumber(std::size_t From = 0);
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QStatusBar>
 
 #include "core/MainFormView.h"
@@ -42,16 +43,10 @@ TEST_F(MainWindowLifeCycle, NoViewIsCurrentBeforeTheFirstActivationAndRequestsAn
   EXPECT_FALSE(form->GetSharedFlag());
 }
 
-TEST_F(MainWindowLifeCycle, ViewsNotInThisVersionAreDisabledAndTheirServicesAnswerAsForNoView) {
+TEST_F(MainWindowLifeCycle, ViewsAreMadeOnFirstUseAndTheirServicesAnswerAsForNoViewUntilThen) {
   auto form = Open();
-  for (const char* name : {"actCreatePlaylistExplorerView", "PlaylistExplorer1"}) {
-    QAction* a = Named<QAction>(*form, name);
-    ASSERT_NE(a, nullptr);
-    EXPECT_FALSE(a->isEnabled()) << name;
-    EXPECT_EQ(a->toolTip(), QStringLiteral("Not available in this version yet")) << name;
-  }
   EXPECT_EQ(form->GetContainer(ViewIndex::DatabaseExplorer), nullptr);
-  EXPECT_EQ(form->GetContainer(ViewIndex::PlaylistView), nullptr);
+  EXPECT_EQ(form->GetContainer(ViewIndex::PlaylistView), nullptr) << "made on first use";
   EXPECT_EQ(form->GetContainer(42), form->GetContainer(ViewIndex::FolderExplorer)) << "any other value: the explorer's";
   EXPECT_EQ(form->GetPlayerList(ViewIndex::PlaylistView), nullptr);
   EXPECT_EQ(form->GetDatabaseFocusedNodeID(), -1);
@@ -69,9 +64,6 @@ TEST_F(MainWindowLifeCycle, ViewsNotInThisVersionAreDisabledAndTheirServicesAnsw
   form->UpdateOquinView();  // nothing plays: nothing rendered
   ASSERT_NE(form->GetOquinViewFrame(), nullptr);
   EXPECT_TRUE(form->GetOquinViewFrame()->LastAddress().isEmpty());
-  // Asking for a view that does not exist leaves the current one current.
-  form->actCreatePlaylistExplorerViewExecute();
-  EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
 }
 
 TEST_F(MainWindowLifeCycle, TheDatabaseExplorerOpensOnItsCommandAndAnswersForItsTree) {
@@ -118,6 +110,26 @@ TEST_F(MainWindowLifeCycle, TheQuickTagEditorFollowsTheViewThatShowsIt) {
   EXPECT_TRUE(form->GetQuickTagEditorFrame()->isVisibleTo(folderView));
   form->actCreateDBExplorerViewExecute();
   EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
+}
+
+TEST_F(MainWindowLifeCycle, ThePlaylistViewOpensWithTheRendererInItsPanelAndShowsTheChosenPlaylist) {
+  auto form = Open();
+  for (const char* name : {"actCreatePlaylistExplorerView", "PlaylistExplorer1"})
+    EXPECT_TRUE(Named<QAction>(*form, name)->isEnabled()) << name;
+  Named<QAction>(*form, "actCreatePlaylistExplorerView")->trigger();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::PlaylistView);
+  EXPECT_EQ(form->GetActiveViewKind(), ViewKind::PlaylistView);
+  ASSERT_NE(form->GetActiveContainer(), nullptr);
+  EXPECT_EQ(form->GetActiveContainer(), form->GetContainer(ViewIndex::PlaylistView));
+  EXPECT_NE(form->GetPlayerList(ViewIndex::PlaylistView), nullptr);
+  auto* view = form->findChild<QWidget*>(QStringLiteral("PlaylistViewBaseFrame"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(form->GetOquinViewFrame()->parentWidget(), view->findChild<QWidget*>(QStringLiteral("OquinrmPanel")));
+  // The playlist chosen for the window is the one the view shows.
+  const qint32 id = form->GetStandardDataModule()->GetPlaylist(0)->ID;
+  form->SelectPlaylist(id);
+  EXPECT_EQ(form->GetCurrentPlaylistID(), id);
+  EXPECT_TRUE(form->HeaderTopLabel->text().startsWith(QStringLiteral("Playlist Manager - "))) << form->HeaderTopLabel->text().toStdString();
 }
 
 TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneIsClamped) {

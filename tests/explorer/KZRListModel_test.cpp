@@ -324,3 +324,42 @@ TEST_F(ListModelTest, ClickingAHeaderSortsTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A few runs of rows are removed run by run, many scattered ones as one layout change:
+// either way the rest keep their order, the view its survivors' selection, and a removed
+// current item is current no more.
+TEST_F(ListModelTest, RemovingRowsKeepsTheRestTheirSelectionAndTheView) {
+  importShippedSettings();
+  for (const int every : {40, 2}) {  // 2 runs of rows, then 40 scattered rows
+    QTreeView tree;
+    TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+    tree.show();
+    std::vector<TKZRNode*> nodes, removed, kept;
+    for (int i = 0; i < 80; ++i)
+      nodes.push_back(list.Add([i](TKZRNodeData& d) { d.FileName = QString::number(i); }));
+    QItemSelection selection;
+    for (int i = 0; i < 80; ++i) {
+      (i % every == 1 || (every == 40 && i % every == 2) ? removed : kept).push_back(nodes[std::size_t(i)]);
+      if (i % 3 == 0) selection.select(list.Model()->index(i, 0), list.Model()->index(i, 0));
+    }
+    list.Selection()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.Model()->SetCurrent(removed.front());
+    list.Model()->Remove(removed);
+    QStringList expected, selected;
+    for (const TKZRNode* n : kept) expected << n->Data.FileName;
+    for (const TKZRNode* n : list.SelectedNodes()) selected << n->Data.FileName;
+    ASSERT_EQ(list.GetCount(), int(kept.size())) << every;
+    for (int r = 0; r < list.GetCount(); ++r) EXPECT_EQ(list.Model()->Node(r)->Row, r) << every;
+    EXPECT_EQ(column(list, [](const TKZRNodeData& d) { return d.FileName; }), expected) << every;
+    for (const QString& name : selected) EXPECT_EQ(name.toInt() % 3, 0) << every;
+    EXPECT_EQ(selected.size(), int(std::count_if(kept.begin(), kept.end(), [](const TKZRNode* n) {
+                return n->Data.FileName.toInt() % 3 == 0;
+              }))) << every;
+    EXPECT_EQ(list.Current(), nullptr) << every;
+    EXPECT_EQ(tree.model()->rowCount(), int(kept.size())) << every;
+  }
+}
+
+}  // namespace

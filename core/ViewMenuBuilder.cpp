@@ -1,0 +1,63 @@
+#include "core/ViewMenuBuilder.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+namespace ViewMenus {
+
+TMenuEntries TagEditors() {
+  return {{"actDTEWizard"}, {"actCDDBWizard"}, {"actATE"}, {"actMixTagger"}, {"-"}, {"actLyrics3TagEditor"}};
+}
+
+TMenuEntries SwitchTags() {
+  return {{"actSwitchArtistAlbum"}, {"actSwitchArtistTitle"}, {"actSwitchCommentTitle"}, {"-"}, {"actSwitchTagsCustom"}};
+}
+
+TMenuEntries RemoveTags(bool WithOgg, bool WithWipe) {
+  TMenuEntries Entries{{"actClearAll"}, {"actClearID31"}, {"actClearID32"}, {"actClearL32"}};
+  if (WithOgg) Entries.insert(Entries.end(), {{"-"}, {"actClearOgg"}});
+  if (WithWipe) Entries.insert(Entries.end(), {{"-"}, {"actWipeTags"}});
+  return Entries;
+}
+
+}  // namespace ViewMenus
+
+void FillWithEntries(QWidget* Target, const TMenuEntries& Entries, const TActionResolver& Resolve) {
+  for (const TMenuEntry& E : Entries) {
+    if (E.Name == QLatin1String("-")) {
+      auto* Separator = new QAction(Target);
+      Separator->setSeparator(true);
+      Target->addAction(Separator);
+    } else if (E.Name.startsWith(QLatin1Char('='))) {
+      auto* Sub = new QMenu(E.Name.mid(1), Target);
+      FillWithEntries(Sub, E.Sub, Resolve);
+      if (!Sub->actions().isEmpty()) Target->addAction(Sub->menuAction());
+    } else {
+      for (QAction* A : Resolve(E.Name))
+        if (A) Target->addAction(A);
+    }
+  }
+  TidySeparators(Target);
+}
+
+QList<QAction*> MakeRatingActions(QWidget* Owner, const std::function<void(int Rating)>& Rate) {
+  const struct {
+    const char* Caption;
+    int Rating;
+    QKeyCombination Key;
+  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
+                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},    {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},     {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
+  QList<QAction*> Actions;
+  for (const auto& R : Ratings) {
+    auto* A = new QAction(QString::fromLatin1(R.Caption), Owner);
+    A->setObjectName(QStringLiteral("actRating%1").arg(R.Rating));
+    A->setData(R.Rating);
+    A->setShortcut(QKeySequence(R.Key));
+    Owner->addAction(A);
+    QObject::connect(A, &QAction::triggered, Owner, [Rate, Rating = R.Rating] { Rate(Rating); });
+    Actions << A;
+  }
+  return Actions;
+}
