@@ -44,8 +44,12 @@
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/AddToDatabaseWizardForm.h"
+#include "library/SelectAliasToolBaseFormUnit.h"
+#include "library/SelectCollectionToolBaseFormUnit.h"
 #include "platform/shell_watcher.h"
 #include "playback/CUEPointsHandlerUnit.h"
+#include "playback/ExportPLSToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/CapitalizerUnit.h"
 
@@ -363,6 +367,8 @@ void TVantorMainForm::FormCreate() {
     };
   StandardDataModule_ = new TStandardDatabaseDataModule(this, standardStartup);
   StandardDataModule_->setObjectName(QStringLiteral("StandardDataModule"));
+  ExportPlaylistRunner_ = std::make_unique<TExportPLSDialogRunner>(this);
+  StandardDataModule_->ExportPlaylistDialog = ExportPlaylistRunner_.get();
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   CreateComponents();
@@ -372,6 +378,10 @@ void TVantorMainForm::FormCreate() {
   GeneralDataModule_->setObjectName(QStringLiteral("GeneralDataModule"));
   TVantorDataModuleStartup libraryStartup = Startup_.Library;
   if (!libraryStartup.SplashStatus) libraryStartup.SplashStatus = standardStartup.SplashStatus;
+  if (!libraryStartup.ChooseLibrary) libraryStartup.ChooseLibrary = &TSelectCollectionToolBaseForm::ChooseLibrary;
+  // The add-to-database assistant's "Select Library/Volume" button asks through the chooser.
+  if (!TAddToDataBaseBaseForm::TargetChooser())
+    TAddToDataBaseBaseForm::TargetChooser() = &TSelectAliasToolBaseForm::ChooseVolume;
   VantorDataModule_ = new TVantorDataModule(this, StandardDataModule_->CDAudioDrive, &Settings, libraryStartup);
   VantorDataModule_->setObjectName(QStringLiteral("VantorDataModule"));
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Created"));

@@ -282,6 +282,8 @@ class TVantorMainForm : public QMainWindow,
   TGeneralDataModule* GeneralDataModule_ = nullptr;
   TVantorDataModule* VantorDataModule_ = nullptr;
   std::unique_ptr<TCapitalizerObject> Capitalizer_;
+  // The standard data module's playlist export asks through it.
+  std::unique_ptr<IExportPlaylistDialog> ExportPlaylistRunner_;
   TCUEPointsHandler* CUEPointsHandler_ = nullptr;
   // The views by index; the folder explorer is made at creation, the others on first use.
   std::array<std::unique_ptr<TMainFormView>, 3> Views_;

@@ -13,6 +13,7 @@
 #include "core/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/KZRContainer.h"
+#include "library/AddToDatabaseWizardForm.h"
 #include "main_form_fixture.h"
 #include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
@@ -41,6 +42,14 @@ TEST_F(MainWindowLifeCycle, NoViewIsCurrentBeforeTheFirstActivationAndRequestsAn
   EXPECT_NE(form->GetGeneralDataModule(), nullptr);
   EXPECT_NE(form->GetVantorDataModule(), nullptr);
   EXPECT_FALSE(form->GetSharedFlag());
+}
+
+TEST_F(MainWindowLifeCycle, TheChoosersThatToolsAskThroughAreInPlace) {
+  auto form = Open();
+  // Without them the playlist export would write nothing and the assistant's target button
+  // would do nothing.
+  EXPECT_NE(form->GetStandardDataModule()->ExportPlaylistDialog, nullptr);
+  EXPECT_TRUE(bool(TAddToDataBaseBaseForm::TargetChooser()));
 }
 
 TEST_F(MainWindowLifeCycle, ViewsAreMadeOnFirstUseAndTheirServicesAnswerAsForNoViewUntilThen) {
