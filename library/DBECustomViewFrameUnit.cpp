@@ -197,7 +197,7 @@ QStringList TDBECustomViewFrame::ParseViewLevels(const QString& Text) {
   for (const QString& part : Text.split(u'-', Qt::SkipEmptyParts)) {
     // "Band/Orchestra" is one field; "Artist/Album" (the old default) is two.
     if (take(part)) continue;
-    for (const QString& piece : part.split(u'/', Qt::SkipEmptyParts)) take(piece);
+    for (const QString& token : part.split(u'/', Qt::SkipEmptyParts)) take(token);
   }
   if (columns.isEmpty()) columns << QStringLiteral("artist") << QStringLiteral("album");
   return columns;
