@@ -3,6 +3,7 @@
 // python3-mutagen (and the raw ID3v1 bytes); the frames the pages do not show survive; the
 // commit that cannot write a file keeps its edits and says so; Next and Back never leave the
 // list or the file shown; library records show their own rating.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -611,6 +612,30 @@ TEST_F(AdvancedTagEditor, FieldButtonsOpenTheirDialogsWithTheFieldAndTakeWhatThe
   const QString before = bpm->EditFullText();
   form->fldBPMButtonClick();
   EXPECT_EQ(bpm->EditFullText(), before) << "an empty count leaves the tempo alone";
+}
+
+}  // namespace
+
+namespace {
+
+// Every page in its designed order, laid out with a file loaded; the pictures are saved for
+// a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
+  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  open(files);
+  form->show();
+  QTabWidget* pages = find<QTabWidget>("PageControl");
+  const QStringList names = {"tsID31",  "tsArtist",   "tsAlbum", "tsSong", "tsRecording",
+                             "tsOriginal", "tsPictures", "tsUser",  "tsFile"};
+  ASSERT_EQ(pages->count(), names.size());
+  for (int i = 0; i < pages->count(); ++i) {
+    EXPECT_EQ(pages->widget(i)->objectName(), names[i]);
+    pages->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pages->widget(i)->findChildren<QWidget*>().isEmpty()) << names[i].toStdString();
+    EXPECT_TRUE(form->grab().save(out + "/advanced_tag_editor_" + names[i] + ".png")) << names[i].toStdString();
+  }
 }
 
 }  // namespace
