@@ -24,21 +24,12 @@ TMenuEntries RemoveTags(bool WithOgg, bool WithWipe) {
 }  // namespace ViewMenus
 
 void FillWithEntries(QWidget* Target, const TMenuEntries& Entries, const TActionResolver& Resolve) {
-  for (const TMenuEntry& E : Entries) {
-    if (E.Name == QLatin1String("-")) {
-      auto* Separator = new QAction(Target);
-      Separator->setSeparator(true);
-      Target->addAction(Separator);
-    } else if (E.Name.startsWith(QLatin1Char('='))) {
-      auto* Sub = new QMenu(E.Name.mid(1), Target);
-      FillWithEntries(Sub, E.Sub, Resolve);
-      if (!Sub->actions().isEmpty()) Target->addAction(Sub->menuAction());
-    } else {
-      for (QAction* A : Resolve(E.Name))
-        if (A) Target->addAction(A);
-    }
-  }
-  TidySeparators(Target);
+  FillViewMenu(Target, Entries, [&Resolve](const QString& Name) {
+    QList<QAction*> Found;
+    for (QAction* A : Resolve(Name))
+      if (A) Found << A;
+    return Found;
+  });
 }
 
 QList<QAction*> MakeRatingActions(QWidget* Owner, const std::function<void(int Rating)>& Rate) {

@@ -15,13 +15,8 @@ class QAction;
 class QObject;
 class QWidget;
 
-// An action name, "-" for a separator, "=Caption" for a sub-menu holding Sub, or a name
-// starting with "#" that the caller's resolver expands (the rating entries, say).
-struct TMenuEntry {
-  QString Name;
-  std::vector<TMenuEntry> Sub = {};
-};
-using TMenuEntries = std::vector<TMenuEntry>;
+using TMenuEntry = TViewMenuEntry;
+using TMenuEntries = TViewMenuEntries;
 
 // The entry lists the views' menus have in common.
 namespace ViewMenus {
