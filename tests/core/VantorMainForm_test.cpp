@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -236,6 +237,31 @@ TEST_F(MainWindowLifeCycle, PlayingAFileRendersItIntoTheRendererViewOfTheCurrent
   const QString page = view->LastAddress();
   ASSERT_FALSE(page.isEmpty());
   EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+  form->GetStandardDataModule()->Player->Stop();
+}
+
+// The playing file's page shows in the playlist view's renderer panel; a picture of the
+// window is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(MainWindowLifeCycle, ThePlayingFilesPageShowsInThePlaylistView) {
+  auto form = Open();
+  form->resize(1100, 760);
+  form->show();
+  form->actCreatePlaylistExplorerViewExecute();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::PlaylistView);
+  form->actHideShowFolders->setChecked(true);  // the side pane with the manager and the renderer
+  form->actHideShowFoldersExecute();
+  QWidget* playlistView = form->findChild<QWidget*>(QStringLiteral("PlaylistViewBaseFrame"));
+  ASSERT_NE(playlistView, nullptr);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_TRUE(playlistView->isAncestorOf(view));
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(QStringLiteral(VANTOR_TEST_DATA "/interop/v24_mutagen.mp3"), false));
+  EXPECT_FALSE(view->LastAddress().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_GT(view->width(), 6);
+  EXPECT_GT(view->height(), 6);
+  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  EXPECT_TRUE(form->grab().save(out + QStringLiteral("/playlist_view_renderer.png")));
   form->GetStandardDataModule()->Player->Stop();
 }
 
