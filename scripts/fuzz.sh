@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 parallel=${2:-3}
 shift $(( $# > 2 ? 2 : $# ))
-all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry)
+all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd)
 targets=("${@:-${all[@]}}")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
