@@ -800,19 +800,4 @@ void TMP3ExplorerViewBaseFrame::SetupOutlookTasks() {
     if (QAction* A = MainAction(QLatin1String(Name))) MainForm_->AddTaskShortcut(A);
 }
 
-QString TMP3ExplorerViewBaseFrame::GetPreviousFile() {
-  Container_->MoveCurrentPrevious();
-  return Container_->GetCurrentFileName();
-}
-
-QString TMP3ExplorerViewBaseFrame::GetNextFile() {
-  Container_->MoveCurrentNext();
-  return Container_->GetCurrentFileName();
-}
-
-QString TMP3ExplorerViewBaseFrame::GetFocusedFile() {
-  Container_->SetCurrentToFocused();
-  return Container_->GetCurrentFileName();
-}
-
-int TMP3ExplorerViewBaseFrame::GetCurrentLength() { return Container_->GetCurrentLength(); }
+TKZRContainer* TMP3ExplorerViewBaseFrame::PlayerContainer() { return Container_.get(); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ContainerPlayerList.h"
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -33,7 +34,7 @@ namespace platform {
 class ShellWatcher;
 }
 
-class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, public IPlayerList {
+class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, public TContainerPlayerList {
   Q_OBJECT
 
  public:
@@ -60,11 +61,8 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void RefreshSummary() override;
   void DisableMoveActions() override;
 
-  // ---- IPlayerList
-  QString GetPreviousFile() override;
-  QString GetNextFile() override;
-  QString GetFocusedFile() override;
-  int GetCurrentLength() override;
+  // ---- IPlayerList: answered from the file list
+  TKZRContainer* PlayerContainer() override;
 
   TKZRMP3Container* Container() const { return Container_.get(); }
   // The folder selected in the folder pane (empty when none).

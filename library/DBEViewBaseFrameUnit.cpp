@@ -840,23 +840,6 @@ QString TDBEViewBaseFrame::GetSelectedNodeText() {
 
 TKZRContainer* TDBEViewBaseFrame::GetContainer() { return Container_.get(); }
 
-QString TDBEViewBaseFrame::GetPreviousFile() {
-  Container_->MoveCurrentPrevious();
-  return Container_->GetCurrentFileName();
-}
-
-QString TDBEViewBaseFrame::GetNextFile() {
-  Container_->MoveCurrentNext();
-  return Container_->GetCurrentFileName();
-}
-
-QString TDBEViewBaseFrame::GetFocusedFile() {
-  Container_->SetCurrentToFocused();
-  return Container_->GetCurrentFileName();
-}
-
-int TDBEViewBaseFrame::GetCurrentLength() { return Container_->GetCurrentLength(); }
-
 // ---- Keys and mouse ------------------------------------------------------------------------------
 
 bool TDBEViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
@@ -894,3 +877,5 @@ void TDBEViewBaseFrame::DBEListViewChange() {
   }
   UpdateSummary();
 }
+
+TKZRContainer* TDBEViewBaseFrame::PlayerContainer() { return Container_.get(); }

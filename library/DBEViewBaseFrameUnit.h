@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ContainerPlayerList.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
 #include "library/DBEQuickFilter.h"
@@ -41,7 +42,7 @@ class TRegVantor;
 class TSummaryFrame;
 struct TKZRNode;
 
-class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, public IPlayerList {
+class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, public TContainerPlayerList {
   Q_OBJECT
 
  public:
@@ -74,11 +75,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void PressArtistListButton() override;
   void ResetViews() override;
 
-  // ---- IPlayerList
-  QString GetPreviousFile() override;
-  QString GetNextFile() override;
-  QString GetFocusedFile() override;
-  int GetCurrentLength() override;
+  // ---- IPlayerList: answered from the file list
+  TKZRContainer* PlayerContainer() override;
 
   TKZRDBEContainer* Container() const { return Container_.get(); }
   // The rows of the last list query appended with mix-entry search rows.

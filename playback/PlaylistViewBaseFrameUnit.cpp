@@ -766,19 +766,4 @@ void TPlaylistViewBaseFrame::SetupOutlookTasks() {
     if (QAction* A = MainAction(QLatin1String(Name))) MainForm_->AddTaskShortcut(A);
 }
 
-QString TPlaylistViewBaseFrame::GetPreviousFile() {
-  Container_->MoveCurrentPrevious();
-  return Container_->GetCurrentFileName();
-}
-
-QString TPlaylistViewBaseFrame::GetNextFile() {
-  Container_->MoveCurrentNext();
-  return Container_->GetCurrentFileName();
-}
-
-QString TPlaylistViewBaseFrame::GetFocusedFile() {
-  Container_->SetCurrentToFocused();
-  return Container_->GetCurrentFileName();
-}
-
-int TPlaylistViewBaseFrame::GetCurrentLength() { return Container_->GetCurrentLength(); }
+TKZRContainer* TPlaylistViewBaseFrame::PlayerContainer() { return Container_.get(); }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ContainerPlayerList.h"
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewSidePane.h"
@@ -35,7 +36,7 @@ class TSummaryFrame;
 
 class TPlaylistViewBaseFrame : public TViewBaseFrame,
                                public IBaseView,
-                               public IPlayerList,
+                               public TContainerPlayerList,
                                public IPlaylistViewCallbacks {
   Q_OBJECT
 
@@ -53,11 +54,8 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   // ---- IBaseView
   void RebuildPlaylistMenus() override {}  // the manager's cards are the playlists here
 
-  // ---- IPlayerList
-  QString GetPreviousFile() override;
-  QString GetNextFile() override;
-  QString GetFocusedFile() override;
-  int GetCurrentLength() override;
+  // ---- IPlayerList: answered from the file list
+  TKZRContainer* PlayerContainer() override;
 
   // ---- IPlaylistViewCallbacks
   void ClearCurrentItem() override;
