@@ -25,6 +25,7 @@
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewPanes.h"
+#include "core/ViewSidePane.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
@@ -211,58 +212,21 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   PlaylistsPopupMenu = menu("PlaylistsPopupMenu");
 
   // ---- Layout: [left pane | list, filter bar, summary]
-  auto* Outer = new QHBoxLayout(this);
-  Outer->setContentsMargins(0, 0, 0, 0);
-  MainSplitter_ = new QSplitter(Qt::Horizontal, this);
-  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
-  MainSplitter_->setChildrenCollapsible(true);
-  Outer->addWidget(MainSplitter_);
-
-  SplitterrmPanel = new QWidget(MainSplitter_);
-  SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
-  auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
-  LeftLayout->setContentsMargins(0, 0, 0, 0);
-  LeftLayout->setSpacing(1);
-  auto* ViewsBar = new QHBoxLayout;
-  FolderViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  FolderViewKZRSpeedButton->setObjectName(QStringLiteral("FolderViewKZRSpeedButton"));
-  FolderViewKZRSpeedButton->SetAction(actFolderView);
-  FolderViewKZRSpeedButton->setToolTip(QStringLiteral("Folder View"));
-  QuickTagViewKZRSpeedButton = new TKZRSpeedButton(SplitterrmPanel);
-  QuickTagViewKZRSpeedButton->setObjectName(QStringLiteral("QuickTagViewKZRSpeedButton"));
-  QuickTagViewKZRSpeedButton->SetAction(actQuickTagEditor);
-  QuickTagViewKZRSpeedButton->setToolTip(QStringLiteral("Quick Tag Editor"));
-  for (TKZRSpeedButton* B : {FolderViewKZRSpeedButton, QuickTagViewKZRSpeedButton}) {
-    B->SetGroupIndex(10);
-    B->setMinimumSize(B->fontMetrics().horizontalAdvance(B->Caption()) + 16, 22);
-    ViewsBar->addWidget(B);
-  }
-  ViewsBar->addStretch();
-  LeftLayout->addLayout(ViewsBar);
-  QTEToolBar = new QToolBar(SplitterrmPanel);
-  QTEToolBar->setObjectName(QStringLiteral("QTEToolBar"));
-  LeftLayout->addWidget(QTEToolBar);
-  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
-  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
-  LeftLayout->addWidget(LeftSplitter_, 1);
-  LeftPagesPanel = new QWidget(LeftSplitter_);
-  LeftPagesPanel->setObjectName(QStringLiteral("LeftPagesPanel"));
-  auto* PagesLayout = new QVBoxLayout(LeftPagesPanel);
-  PagesLayout->setContentsMargins(0, 0, 0, 0);
-  PagesLayout->addWidget(AudioExplorerTreeFrame1);
+  TViewSidePane Pane;
+  Pane.Build(this, actFolderView, "FolderViewKZRSpeedButton", QStringLiteral("Folder View"), actQuickTagEditor,
+             "RightContainerPanel");
+  MainSplitter_ = Pane.MainSplitter;
+  SplitterrmPanel = Pane.SplitterrmPanel;
+  FolderViewKZRSpeedButton = Pane.PageButton;
+  QuickTagViewKZRSpeedButton = Pane.QuickTagViewKZRSpeedButton;
+  QTEToolBar = Pane.QTEToolBar;
+  LeftSplitter_ = Pane.LeftSplitter;
+  LeftPagesPanel = Pane.LeftPagesPanel;
+  OquinrmPanel = Pane.OquinrmPanel;
+  LeftPagesPanel->layout()->addWidget(AudioExplorerTreeFrame1);
   AudioExplorerTreeFrame1->hide();
-  OquinrmPanel = new QWidget(LeftSplitter_);
-  OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
-  new QVBoxLayout(OquinrmPanel);
-  OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
-  LeftSplitter_->setStretchFactor(0, 1);
-  LeftSplitter_->setStretchFactor(1, 0);
-
-  auto* Right = new QWidget(MainSplitter_);
-  Right->setObjectName(QStringLiteral("RightContainerPanel"));
-  auto* RightLayout = new QVBoxLayout(Right);
-  RightLayout->setContentsMargins(0, 0, 0, 0);
-  RightLayout->setSpacing(0);
+  QWidget* Right = Pane.RightPanel;
+  auto* RightLayout = static_cast<QVBoxLayout*>(Right->layout());
   MP3ExplorerListView = new QTreeView(Right);
   MP3ExplorerListView->setObjectName(QStringLiteral("MP3ExplorerListView"));
   MP3ExplorerListView->setContextMenuPolicy(Qt::CustomContextMenu);
