@@ -87,6 +87,8 @@ class TActionDataModule : public QObject {
   void actAddToDatabaseAssistWithFilesExecute();
   void actAddDirectoryToDatabaseExecute();
   void actAddDirectoryRecursivelyToDatabaseExecute();
+  // The add-audio-CD assistant for the disc in the CD-audio drive; without a disc, says so.
+  void actAddCDAssistantExecute();
 
  protected:
   // ---- The routines the wizard and editor actions run; their tools plug in here.

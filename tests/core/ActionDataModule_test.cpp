@@ -180,7 +180,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
       {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
       {"actFRWizard", "File Rename Wizard...", true, "File Rename Wizard\r\nRename your files using the tag information."},
-      {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
+      {"actAddCDAssistant", "Add Audio-CD's To Database...", true, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
       {"actLyrics3TagEditor", "Lyrics 3 Tag Editor...", true, "Lyrics 3 Tag Editor\r\nTag files with Lyrics."},
       {"actATE", "Advanced ID3 Tag Editor...", true, "Advanced Tag Editor\r\nManage Tags with the maximum control."},

@@ -3,6 +3,7 @@
 // Tracks audio tracks of Seconds each, track n a tone of 220 * n Hz.
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QtEndian>
 
@@ -29,6 +30,25 @@ inline QString WriteAudioCdImage(const QString& Folder, int Tracks, int Seconds)
   QFile b(Folder + "/disc.bin"), c(Folder + "/disc.cue");
   if (!b.open(QIODevice::WriteOnly) || !c.open(QIODevice::WriteOnly)) return {};
   b.write(bin);
+  c.write(cue);
+  return c.fileName();
+}
+
+// A CD image of silent audio tracks of the given whole seconds each, its .bin a sparse file,
+// so that discs of full-length tracks cost no disk space.
+inline QString WriteSilentCdImage(const QString& Folder, const QList<int>& TrackSeconds) {
+  QByteArray cue = "FILE \"silent.bin\" BINARY\n";
+  qint64 start = 0;
+  for (int t = 0; t < TrackSeconds.size(); ++t) {
+    cue += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2:%3:00\n")
+               .arg(t + 1, 2, 10, QLatin1Char('0'))
+               .arg(start / 60, 2, 10, QLatin1Char('0'))
+               .arg(start % 60, 2, 10, QLatin1Char('0'))
+               .toLatin1();
+    start += TrackSeconds[t];
+  }
+  QFile b(Folder + "/silent.bin"), c(Folder + "/silent.cue");
+  if (!b.open(QIODevice::WriteOnly) || !b.resize(start * 44100 * 4) || !c.open(QIODevice::WriteOnly)) return {};
   c.write(cue);
   return c.fileName();
 }
