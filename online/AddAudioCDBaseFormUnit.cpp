@@ -177,8 +177,8 @@ void TAddAudioCDBaseForm::FindAlbumButtonClick() {
 void TAddAudioCDBaseForm::Save() {
   TAddAudioCDAdjustFrame* page = AddAudioCDAdjustFrame1;
   if (!library_ || page->LibraryID() <= 0 || page->VolumeName().isEmpty() || trackLengths_.isEmpty()) return;
+  // Back and Next are off on this page; Cancel too while the library is written.
   saving_ = true;
-  SetControlsEnabled(false);
   Button3->setEnabled(false);
   counter_ = 0;
   library_->OnProgress = [this](const QString& Text, int Total) { StartStatus(Text, Total); };
@@ -187,7 +187,6 @@ void TAddAudioCDBaseForm::Save() {
     library_->OnProgress = nullptr;
     library_->OnStep = nullptr;
     saving_ = false;
-    SetControlsEnabled(true);
     Button3->setEnabled(true);
   });
   // The add reports its own errors and keeps nothing then; only an added volume is done.

@@ -273,6 +273,37 @@ TEST_F(AddAudioCD, AFailedLookUpIsReportedAndLeavesThePageAlone) {
   }
 }
 
+TEST_F(AddAudioCD, WhileCDDBIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {
+  SetCddbServer(server.base() + QStringLiteral("/~cddb/cddb.cgi"));
+  auto wizard = Wizard(image);
+  wizard->show();
+  wizard->NextButton->click();
+  TAddAudioCDAdjustFrame* page = wizard->AddAudioCDAdjustFrame1;
+  bool closedMidQuery = true, findEnabledMidQuery = true;
+  server.handler = [&](const StubHttpServer::Request&) {
+    // Runs while the assistant waits for the answer; the user then closes and cancels.
+    QMetaObject::invokeMethod(
+        wizard.get(),
+        [&] {
+          wizard->close();
+          closedMidQuery = !wizard->isVisible();
+          findEnabledMidQuery = page->FindAlbumButton->isEnabled();
+          wizard->Button3->click();
+        },
+        Qt::QueuedConnection);
+    StubHttpServer::Response stall;
+    stall.stall = true;
+    return stall;
+  };
+  page->FindAlbumButton->click();
+  EXPECT_FALSE(closedMidQuery);
+  EXPECT_FALSE(findEnabledMidQuery);
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("Operation cancelled")});
+  EXPECT_TRUE(wizard->isVisible()) << "Cancel ends the look-up, not the assistant";
+  EXPECT_TRUE(page->FindAlbumButton->isEnabled());
+  EXPECT_EQ(Column(page, C::Title), QStringList(12, QString()));
+}
+
 namespace {
 
 class MainWindow : public FakeMainForm {
@@ -355,6 +386,8 @@ TEST_F(AddAudioCD, PagesAreLaidOutAndTheStartPageCanBeSkipped) {
     ASSERT_TRUE(wizard->Done());
     grab(wizard.get(), QStringLiteral("save"));
     EXPECT_EQ(wizard->Pages->currentWidget(), wizard->AddToDatabaseFinilizeFrame1);
+    EXPECT_FALSE(wizard->BackButton->isEnabled());
+    EXPECT_FALSE(wizard->NextButton->isEnabled());
   }
   auto again = Wizard(image);
   again->show();
