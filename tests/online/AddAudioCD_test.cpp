@@ -226,7 +226,11 @@ TEST_F(AddAudioCD, ACDDBMatchNamesTheVolumeFillsTheRowsAndTheVolumeIsStored) {
   EXPECT_EQ(page->CellText(4, C::Track), QStringLiteral("05/12"));
   EXPECT_TRUE(wizard->NextButton->isEnabled()) << "the preselected library and the found name";
 
-  page->SetCellText(0, C::Composer, QStringLiteral("Someone"));
+  // "Apply To Column" copies the selected cell down its column.
+  page->SetCellText(3, C::Composer, QStringLiteral("Someone"));
+  page->KZRStringGrid->setCurrentCell(3, C::Composer);
+  page->ApplyToColumnButton->click();
+  EXPECT_EQ(Column(page, C::Composer), QStringList(12, QStringLiteral("Someone")));
   wizard->NextButton->click();
   EXPECT_TRUE(wizard->Done());
   EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
@@ -242,7 +246,7 @@ TEST_F(AddAudioCD, ACDDBMatchNamesTheVolumeFillsTheRowsAndTheVolumeIsStored) {
                                   "(SELECT songlength, title FROM tblDetail WHERE alias_id = (" + volume +
                                       ") ORDER BY id);"),
             QStringLiteral("12|191,192,193,194,195,196,197,198,199,200,201,202|") + titles.join(u','));
-  EXPECT_EQ(Shell(DatabasePath(), "SELECT composer FROM tblDetail WHERE filename = 'track01.cda';"),
+  EXPECT_EQ(Shell(DatabasePath(), "SELECT DISTINCT composer FROM tblDetail WHERE alias_id = (" + volume + ");"),
             QStringLiteral("Someone"));
 }
 
