@@ -15,6 +15,7 @@
 #include "explorer/KZRContainer.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "online/CDBurnerWizardMainForm.h"
 #include "platform/dialogs.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
@@ -101,10 +102,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
+  connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant,
-                    actCDBWizard});
+  MarkNotAvailable({actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -138,6 +139,15 @@ int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
   } catch (...) {
     ShowToolError(std::current_exception());
     return QDialog::Rejected;
+  }
+}
+
+// The burner wizard touches nothing of the views; whatever escapes it ends it quietly.
+void TActionDataModule::actCDBWizardExecute() {
+  try {
+    TCDB_WizardMainForm Wizard(OwnerWidget());
+    RunTool(Wizard);
+  } catch (...) {
   }
 }
 
