@@ -40,6 +40,7 @@ int clampedInt(qint64 Value) { return static_cast<int>(qBound(qint64(0), Value, 
 TCDB_BurnProgressForm::TCDB_BurnProgressForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("CDB_BurnProgressForm"));
   setWindowTitle(QStringLiteral("Burn Progress"));
+  setMinimumWidth(440);
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(taggedLabel(QStringLiteral("Writing Data To The Disc"), TUserInterface::BoldTag, this));
   Layout->addWidget(taggedLabel(QStringLiteral("This operation might take a while, depending on your Hardware."),
