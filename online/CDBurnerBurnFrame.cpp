@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
@@ -39,12 +38,7 @@ TCDB_BurnFrame::TCDB_BurnFrame(QWidget* Parent) : QWidget(Parent) {
   Form->addRow(TestBurnCheck);
 
   BurnModel = new TCDBurnerItemModel(BurnList, false, this);
-  BurnStringTree = named(new QTreeView(this), "BurnStringTree");
-  BurnStringTree->setModel(BurnModel);
-  BurnStringTree->setRootIsDecorated(false);
-  BurnStringTree->header()->setStretchLastSection(false);
-  BurnStringTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  BurnStringTree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  BurnStringTree = CDBurnerWidgets::itemListView(BurnModel, "BurnStringTree", this);
 
   auto* Layout = new QHBoxLayout(this);
   Layout->addWidget(Settings, 1);

@@ -70,12 +70,7 @@ TCDB_WorkFrame::TCDB_WorkFrame(QWidget* Parent) : QWidget(Parent) {
   TreesLayout->addWidget(ScanPanel);
 
   ListModel = new TCDBurnerItemModel(List, true, this);
-  DirectoriesStringTree = named(new QTreeView(this), "DirectoriesStringTree");
-  DirectoriesStringTree->setModel(ListModel);
-  DirectoriesStringTree->setRootIsDecorated(false);
-  DirectoriesStringTree->header()->setStretchLastSection(false);
-  DirectoriesStringTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  DirectoriesStringTree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  DirectoriesStringTree = CDBurnerWidgets::itemListView(ListModel, "DirectoriesStringTree", this);
 
   auto* Splitter = new QSplitter(this);
   Splitter->addWidget(Trees);

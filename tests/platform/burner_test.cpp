@@ -29,6 +29,14 @@ BurnOptions ImageFileBurn(const QStringList& Items, ImageLayout Layout, const QS
   return Options;
 }
 
+// A burn of the tree's items on the recording drive "/dev/sr0", asked to eject.
+BurnOptions RecordedBurn(const BurnTree& Tree) {
+  BurnOptions Options = ImageFileBurn(Tree.Items(), ImageLayout::Folders, QString());
+  Options.Device = QStringLiteral("/dev/sr0");
+  Options.Eject = true;
+  return Options;
+}
+
 }  // namespace
 
 TEST(Burner, SpeedFactorsBecomeKilobytesPerSecond) {
@@ -102,8 +110,7 @@ TEST(Burner, DriveSeesTheChosenSettings) {
   };
   for (const Case& C : {Case{0, true, false, true}, Case{12, false, true, false}, Case{4, true, true, true}}) {
     FakeDriveSource Drives;
-    BurnOptions Options = ImageFileBurn(Tree.Items(), ImageLayout::Folders, QString());
-    Options.Device = QStringLiteral("/dev/sr0");
+    BurnOptions Options = RecordedBurn(Tree);
     Options.SpeedFactor = C.Factor;
     Options.CloseDisc = C.Close;
     Options.Simulate = C.Test;
@@ -130,12 +137,9 @@ TEST(Burner, OversizeImageIsRefusedBeforeWriting) {
   for (qint64 Free : {qint64(64 * 1024), qint64(-1)}) {
     FakeDriveSource Drives;
     Drives.Log.Free = Free;
-    BurnOptions Options = ImageFileBurn(Tree.Items(), ImageLayout::Folders, QString());
-    Options.Device = QStringLiteral("/dev/sr0");
-    Options.Eject = true;
     Burn Job(Drives);
     QString Error;
-    EXPECT_FALSE(Job.Start(Options, Error));
+    EXPECT_FALSE(Job.Start(RecordedBurn(Tree), Error));
     EXPECT_FALSE(Error.isEmpty());
     EXPECT_EQ(Drives.Log.Writes, 0);
     EXPECT_EQ(Drives.Log.Releases, 1);
@@ -148,12 +152,9 @@ TEST(Burner, AbortEndsAsCancelled) {
   const BurnTree Tree = MakeBurnTree(Dir.path() + QStringLiteral("/in"));
   FakeDriveSource Drives;
   Drives.Log.HangUntilCancel = true;
-  BurnOptions Options = ImageFileBurn(Tree.Items(), ImageLayout::Folders, QString());
-  Options.Device = QStringLiteral("/dev/sr0");
-  Options.Eject = true;
   Burn Job(Drives);
   QString Error;
-  ASSERT_TRUE(Job.Start(Options, Error));
+  ASSERT_TRUE(Job.Start(RecordedBurn(Tree), Error));
   EXPECT_FALSE(Job.Poll().Finished());
   Job.Abort();
   const BurnStatus Status = RunToEnd(Job);
