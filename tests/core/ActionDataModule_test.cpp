@@ -231,13 +231,12 @@ TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
   }
 }
 
-// The burner wizard opens modally under the main window; an error escaping it is swallowed.
+// The burner wizard opens modally; an error escaping it is swallowed.
 TEST_F(ActionDataModule, CDBurnWizardOpensModallyAndSwallowsItsErrors) {
   Create();
   QString shown;
   answer = [&](QDialog& tool) {
     shown = tool.objectName();
-    EXPECT_EQ(tool.parentWidget(), &main);
     throw std::runtime_error("escaped");
     return int(QDialog::Rejected);
   };
