@@ -224,7 +224,14 @@ void TDTE_AdjustTemplateFrame::LoadSettings(TRegVantor& Reg) {
   FollowButtons();
   CreateEngine();
   UpdateFilenameToTagControls();
-  (Automatic ? actAutomaticFilenameReading : actManualFilenameReading)->trigger();
+  // The handlers run even while the actions are disabled (the option is off at start).
+  if (Automatic) {
+    actAutomaticFilenameReading->setChecked(true);
+    actAutomaticFilenameReadingExecute();
+  } else {
+    actManualFilenameReading->setChecked(true);
+    actManualFilenameReadingExecute();
+  }
 }
 
 void TDTE_AdjustTemplateFrame::SaveSettings(TRegVantor& Reg) {
