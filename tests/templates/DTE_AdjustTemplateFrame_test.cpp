@@ -18,6 +18,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "fn2t_fixture.h"
+#include "tags/CapitalizerUnit.h"
 #include "templates/FilenameToTagHelpUnit.h"
 #include "templates/TemplateSelectionForm.h"
 
@@ -242,6 +243,30 @@ TEST_F(FilenamePanel, FillsThePageAsItsOptionsSay) {
     EXPECT_EQ(panel->TemplateCombo->currentText(), QLatin1String(c.combo));
     EXPECT_EQ(codesDown(), QLatin1String(c.codes));
   }
+}
+
+// With the wizard's "Use Capitalizer" on, the values are capitalized; the artist is loaded,
+// so a locked artist keeps its text (and is written), the others are set as edits.
+TEST_F(FilenamePanel, CapitalizesWhenTheWizardSaysSo) {
+  class CapitalizingMainForm : public FakeMainForm {
+   public:
+    TCapitalizerObject capitalizer;
+    TCapitalizerObject* GetCapitalizer() override { return &capitalizer; }
+  } capitalizing;
+  panel.reset();
+  panel = std::make_unique<TDTE_AdjustTemplateFrame>(nullptr, &capitalizing, &page);
+  start(true, false, true);
+  page.capitalizer = true;
+  page.fileTexts["TART"] = "Locked Artist";
+  page.locked << "TART";
+  showFile("/music/01 - the artist - some title (club mix).mp3");
+  panel->actUseFilenameToTag->trigger();
+  typeTemplate("%ctr - %art - %tit (%rmx)");
+  EXPECT_EQ(page.dump(), "TALB=Kept TART=Locked Artist* TITL=Some Title* TREM=Club Mix* TRCK=1/12+ TRELY=0");
+  page.locked.clear();
+  typeTemplate("%ctr - %art - %tit (%rmx) ");
+  typeTemplate("%ctr - %art - %tit (%rmx)");
+  EXPECT_EQ(page.texts["TART"], "The Artist");
 }
 
 // Switching the option off and on: the controls follow; manual reading enables the combo
