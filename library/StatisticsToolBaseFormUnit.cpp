@@ -89,6 +89,7 @@ TStatisticsToolBaseForm::TStatisticsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   setWindowTitle(QStringLiteral("Database Statistics"));
   ToolNameLabel->setText(QStringLiteral("Database Statistics"));
   resize(900, 600);
+  HasPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
 
   actCalcGraph = new QAction(QStringLiteral("Calculate"), this);
   actCalcGraph->setObjectName(QStringLiteral("actCalcGraph"));
@@ -449,7 +450,7 @@ void TStatisticsToolBaseForm::PrintChart(QPrinter& Printer) {
 }
 
 void TStatisticsToolBaseForm::ToolButton3Click() {
-  if (!QPrinterInfo::defaultPrinter().isNull()) {
+  if (HasPrinter()) {
     QPrinter Printer(QPrinter::HighResolution);
     PrintChart(Printer);
     return;

@@ -9,6 +9,7 @@
 // rowset file "~xmlstat.xml" in the temporary folder and draws what it reads back.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/StatisticsQuery.h"
@@ -58,6 +59,8 @@ class TStatisticsToolBaseForm : public TToolBaseForm {
   qint64 LibraryID = -1;
   qint64 VolumeID = -1;
   TStatisticsGroups StatDataSet;  // the groups read back from the rowset, in chart order
+  // Whether a printer is there to print on; without one the chart goes into a PDF file.
+  std::function<bool()> HasPrinter;
 
   // ---- Controls, by their object names
   QTreeWidget* SummaryListView;
