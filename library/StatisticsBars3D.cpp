@@ -9,6 +9,7 @@
 #include <QtDataVisualization/QBar3DSeries>
 #include <QtDataVisualization/QBarDataProxy>
 #include <QtDataVisualization/QCategory3DAxis>
+#include <QtDataVisualization/QValue3DAxis>
 
 bool TStatisticsBars3D::Available() {
   static const bool Usable = [] {
@@ -31,6 +32,7 @@ TStatisticsBars3D::TStatisticsBars3D(QWidget* Parent) : QWidget(Parent) {
   series_->setBaseColor(Qt::yellow);
   series_->setItemLabelFormat(QStringLiteral("@colLabel: @valueLabel"));
   graph_->addSeries(series_);
+  graph_->valueAxis()->setLabelFormat(QStringLiteral("%d"));
   graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
