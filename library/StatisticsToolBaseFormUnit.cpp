@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -348,6 +349,7 @@ void TStatisticsToolBaseForm::actCalcGraphExecute() {
       CountStatisticsGroups(LibraryModule()->Database(), LibraryModule()->FieldQueryFormat, FieldName, ScopeID());
   if (!Groups) return;
   QString Error;
+  QDir().mkpath(QFileInfo(RowsetFileName()).path());
   if (!platform::safeReplaceFile(RowsetFileName(), StatisticsRowsetBytes(*Groups), &Error))
     throw std::runtime_error(QStringLiteral("The statistics could not be written: %1").arg(Error).toStdString());
   std::optional<TStatisticsGroups> Loaded = ReadStatisticsRowset(RowsetFileName());

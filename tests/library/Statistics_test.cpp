@@ -24,6 +24,7 @@
 #include "library/StatisticsToolBaseFormUnit.h"
 #include "library/library_fixture.h"
 #include "platform/safe_write.h"
+#include "support/pdf_page.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 
@@ -126,6 +127,18 @@ TEST_F(Statistics, GroupsAreCountedOnTheirNormalisedLabelWhateverTheRowOrder) {
   }
   EXPECT_FALSE(CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), "artist; DROP TABLE tblDetail", -1));
   EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 10);
+}
+
+// Library files of other makers may hold NULL years: a temporary table of that shape stands
+// in for the track table of this connection.
+TEST_F(Statistics, NullAndZeroYearsAreOneGroup) {
+  module->Database().execute("CREATE TEMP TABLE tblDetail (id INTEGER PRIMARY KEY, alias_id INTEGER, recyear INTEGER)");
+  for (const QVariant& year : {QVariant(0), QVariant(), QVariant(1999), QVariant(0), QVariant()})
+    module->Database().execute("INSERT INTO temp.tblDetail (alias_id, recyear) VALUES (?, ?)", {volV, year});
+  const auto groups = CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), "recyear", -1);
+  ASSERT_TRUE(groups);
+  EXPECT_EQ(Dump(*groups), "[None]=4|1999=1");
+  module->Database().execute("DROP TABLE temp.tblDetail");
 }
 
 TEST_F(Statistics, EachScopeCountsOnlyItsOwnTracks) {
@@ -338,11 +351,7 @@ TEST_F(Statistics, APrintedChartShowsItsYellowAndRedBars) {
   EXPECT_EQ(dialogs.saveRequests[0].offeredName, "statistics.pdf");
   EXPECT_EQ(dialogs.saveRequests[0].defaultExt, "pdf");
   ASSERT_TRUE(QFile::exists(pdf));
-  const PeerResult render = runProgram("/usr/bin/pdftoppm", {"-png", "-r", "40", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
-  ASSERT_TRUE(render.ran && render.exitCode == 0) << "pdftoppm (poppler-utils) is needed: " << render.err.toStdString();
-  const QStringList pages = QDir(dir.path()).entryList({"page*.png"});
-  ASSERT_EQ(pages.size(), 1);
-  const QImage page(dir.filePath(pages[0]));
+  const QImage page = RenderFirstPdfPage(pdf, dir.path(), 40);
   ASSERT_FALSE(page.isNull());
   int yellow = 0, red = 0;
   for (int y = 0; y < page.height(); ++y)
