@@ -337,9 +337,16 @@ void TStatisticsToolBaseForm::FillSummary() {
   }
 }
 
+bool TStatisticsToolBaseForm::IsMenuColumn(const QString& Column) {
+  const TViewFields Fields;
+  for (const char* Caption : kFieldCaptions)
+    if (Fields.GetColumnName(QString::fromLatin1(Caption)) == Column) return true;
+  return false;
+}
+
 void TStatisticsToolBaseForm::actCalcGraphExecute() {
   const auto Kind = Scope();
-  if (!Kind || !LibraryModule()) return;
+  if (!Kind || !LibraryModule() || !IsMenuColumn(FieldName)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto Restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   ScopeWord = *Kind == TStatisticsScope::Library  ? QStringLiteral("Library")

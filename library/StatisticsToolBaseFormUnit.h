@@ -46,7 +46,10 @@ class TStatisticsToolBaseForm : public TToolBaseForm {
   QString RowsetFileName() const;
 
   void FillSummary();
-  // Builds the rowset of the chosen column in the scope and redraws the chart.
+  // Whether a column is one of the column menu's (the only columns counted).
+  static bool IsMenuColumn(const QString& Column);
+  // Builds the rowset of the chosen column in the scope and redraws the chart; nothing
+  // for a column outside the menu.
   void actCalcGraphExecute();
   // Sorts the groups, fills the chart and its pages.
   void UpdateChart();

@@ -2,6 +2,7 @@
 // travels through (checked by xmllint), the summary, the paged chart and its print.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/ListsUnit.h"
 #include "library/StatisticsBarLabels.h"
 #include "library/StatisticsRowset.h"
 #include "library/StatisticsSummary.h"
@@ -305,6 +307,19 @@ TEST_F(Statistics, TheColumnMenuRecalculatesAndMarksShowShares) {
   EXPECT_TRUE(form->PercentMarks().isEmpty());
   form->MarksToolButton->click();
   EXPECT_EQ(form->PercentMarks(), (QStringList{"20%", "20%", "60%"}));
+
+  // Every menu item counts its own column; a column the menu does not offer is not counted.
+  const QList<QAction*> items = form->FieldGroup->actions();
+  EXPECT_EQ(items.size(), 27);
+  for (QAction* item : items) {
+    const QString column = TViewFields().GetColumnName(item->text()).value_or("");
+    EXPECT_TRUE(TStatisticsToolBaseForm::IsMenuColumn(column)) << item->text().toStdString();
+  }
+  for (const char* column : {"path", "comment", "", "genre; DROP TABLE tblDetail"}) {
+    form->FieldName = column;
+    form->actCalcGraphExecute();
+    EXPECT_EQ(form->Chart1->title(), "Total genres found in Library: 3") << column;
+  }
 }
 
 TEST_F(Statistics, ThreeDeeControlsFollowTheViewAndOrthogonal) {
