@@ -29,6 +29,7 @@
 #include "core/ViewFrameSupport.h"
 #include "core/ViewPanes.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/CustomQueryFrameUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
 #include "library/DBECustomViewFrameUnit.h"
@@ -39,18 +40,13 @@
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
+#include "tags/genre_class.h"
 
 using namespace DBEViewState;
 
 namespace {
 
 QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
-
-// Marks a command of a tool this version lacks: present, disabled, with the tooltip.
-void MarkNotAvailable(QAction* Action) {
-  Action->setEnabled(false);
-  Action->setToolTip(TMainFormCommands::NotAvailableText());
-}
 
 bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
 
@@ -104,8 +100,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   SummaryFrame->ShowNoSelection();
   ApplyCommandStates();
-  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0),
-                          !NotAvailable(actSearchView)));
+  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0)));
 }
 
 TDBEViewBaseFrame::~TDBEViewBaseFrame() {
@@ -201,9 +196,10 @@ void TDBEViewBaseFrame::BuildActions() {
     Views[I]->setCheckable(true);
     connect(Views[I], &QAction::triggered, this, [this, Mode = I + 1] { SwitchSubView(Mode); });
   }
-  // The query builder and its saved queries come with a later version.
-  for (QAction* A : {actSearchView, actCustomSQL, actSaveDBQuery, actLoadDBQuery, actClearDBQ, actSearchInMixedTracks})
-    MarkNotAvailable(A);
+  connect(actCustomSQL, &QAction::triggered, this, &TDBEViewBaseFrame::actCustomSQLExecute);
+  connect(actSaveDBQuery, &QAction::triggered, this, &TDBEViewBaseFrame::actSaveDBQueryExecute);
+  connect(actLoadDBQuery, &QAction::triggered, this, &TDBEViewBaseFrame::actLoadDBQueryExecute);
+  connect(actClearDBQ, &QAction::triggered, this, &TDBEViewBaseFrame::actClearDBQExecute);
 
   const struct {
     const char* Caption;
@@ -407,12 +403,13 @@ void TDBEViewBaseFrame::BuildSubViews() {
   CustomPage->layout()->addWidget(DBECustomViewFrame1);
   CustomViewToolBar->addAction(DBECustomViewFrame1->actCustomizeDBView);
   QWidget* SearchPage = page("SearchViewPage", CustomQueryToolBar, "CustomQueryToolBar");
-  auto* Later = new QLabel(TMainFormCommands::NotAvailableText(), SearchPage);
-  Later->setObjectName(QStringLiteral("CustomQueryFrame1"));
-  Later->setAlignment(Qt::AlignCenter);
-  Later->setEnabled(false);
-  SearchPage->layout()->addWidget(Later);
-  CustomQueryFrame1 = Later;
+  CustomQueryFrame1 = new TCustomQueryFrame(SearchPage, LibraryModule(), StandardModule());
+  CustomQueryFrame1->setObjectName(QStringLiteral("CustomQueryFrame1"));
+  CustomQueryFrame1->Operator = QStringLiteral("AND");
+  CustomQueryFrame1->SearchAction = actCustomSQL;
+  CustomQueryFrame1->RunModal = [this](QDialog& Dialog) { return RunModal(Dialog); };
+  CustomQueryFrame1->SetGenres(TGenreObject().genreNames());
+  SearchPage->layout()->addWidget(CustomQueryFrame1);
   QWidget* AdvancedPage = page("AdvancedViewPage", AdvancedViewToolBar, "AdvancedViewToolBar");
   DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), Settings(), MainForm_);
   DBELibraryVolumeFrame1->setObjectName(QStringLiteral("DBELibraryVolumeFrame1"));
@@ -423,8 +420,7 @@ void TDBEViewBaseFrame::BuildSubViews() {
   ConditionComboBox = new QComboBox(CustomQueryToolBar);
   ConditionComboBox->setObjectName(QStringLiteral("ConditionComboBox"));
   ConditionComboBox->addItems({QStringLiteral("All criterias MUST be true"), QStringLiteral("Any criteria MAY be true")});
-  ConditionComboBox->setEnabled(false);
-  ConditionComboBox->setToolTip(TMainFormCommands::NotAvailableText());
+  connect(ConditionComboBox, &QComboBox::activated, this, &TDBEViewBaseFrame::ConditionComboBoxChange);
   CustomQueryToolBar->addWidget(ConditionComboBox);
   AdvancedViewToolBar->addActions({actNewCollection, DBELibraryVolumeFrame1->actNewVolume,
                                    DBELibraryVolumeFrame1->actAddFiles, DBELibraryVolumeFrame1->actAddDirectories,
@@ -770,6 +766,7 @@ void TDBEViewBaseFrame::RefreshView() {
 }
 
 void TDBEViewBaseFrame::ReloadLibraryLists() {
+  CustomQueryFrame1->FillLibraryLists();
   DBEAlbumViewFrame1->FillLibraryFilter(true);
   DBECustomViewFrame1->FillLibraryFilter(true);
   DBELibraryVolumeFrame1->ResetFilters(true);
