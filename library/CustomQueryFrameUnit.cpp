@@ -31,8 +31,6 @@ constexpr TDefaults kDefaults[] = {{"recyear", "2002"},     {"relyear", "2002"},
                                    {"bitrate", "128"},      {"frequency", "44100"},   {"filesize", "4000000"},
                                    {"songlength", "000000"}};
 
-QString Criterion(int Index) { return QLatin1String(CustomQueryCriteria()[size_t(Index)].Name); }
-
 }  // namespace
 
 TCustomQueryFrame::TCustomQueryFrame(QWidget* AOwner, TVantorDataModule* LibraryModule,

@@ -741,6 +741,8 @@ void TDBEViewBaseFrame::actRefreshExecute() {
     case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
     case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
     case ModeAdvanced: DBELibraryVolumeFrame1->RefreshTree(); break;
+    // The search has just run afresh; running its track query again would drop its mix rows.
+    case ModeSearch: actCustomSQL->trigger(); SkipQueryRefresh_ = true; break;
     default: break;
   }
   const bool Skip = SkipQueryRefresh_;

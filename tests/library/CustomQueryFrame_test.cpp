@@ -211,7 +211,7 @@ TEST_F(QueryFrame, SavedQueriesListAndLoadBack) {
   ChooseOnLoad("best.of");
   ASSERT_TRUE(frame->LoadQuery(folder.path()));
   listed.sort();
-  EXPECT_EQ(listed, (QStringList{"best.of", QString::fromUtf8("Caf\xC3\xA9")}));
+  EXPECT_EQ(listed, (QStringList{QString::fromUtf8("Caf\xC3\xA9"), "best.of"}));
   EXPECT_EQ(frame->ArtistEdit->text(), "A & \"B\" <C>");
   EXPECT_EQ(frame->BROpComboBox->currentText(), "Between");
   EXPECT_EQ(frame->BRSpinEdit2->text(), "320");

@@ -916,6 +916,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
     Dialog.findChild<QPushButton*>("OKButton")->click();
     return Dialog.result();
   };
+  dialogs.shown.clear();
   view->actLoadDBQuery->trigger();
   EXPECT_EQ(Artist->text(), "ab*");
   EXPECT_EQ(Find<QLineEdit>("TitleEdit")->text(), "no such title");
@@ -925,7 +926,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   // A refused name is reported and writes nothing.
   dialogs.inputs = {"../escape"};
   view->actSaveDBQuery->trigger();
-  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(dialogs.shown, (QStringList{"Name: ", "\"../escape\" is not a valid query name."}));
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{"best.xml"});
   EXPECT_FALSE(QFile::exists(sandbox.path() + "/escape.xml"));
 
@@ -933,10 +934,17 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   const QString Out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
                                                                          : QStringLiteral(VANTOR_BINARY_DIR);
   Frame->ClearQuery();
+  view->ConditionComboBox->setCurrentIndex(0);
+  emit view->ConditionComboBox->activated(0);
+  EXPECT_EQ(Frame->Operator, "AND");
   QTest::keyClicks(Artist, "ab*");
   Frame->BROpComboBox->setCurrentIndex(Frame->BROpComboBox->findText("Between"));
   view->actSearchInMixedTracks->trigger();
   view->actCustomSQL->trigger();
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
+  // A refresh runs the search again, its mixed songs included.
+  view->actRefresh->trigger();
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
   QApplication::processEvents();
   const QImage Shot = view->grab().toImage();
   EXPECT_TRUE(Shot.save(Out + "/dbe_search_page.png"));

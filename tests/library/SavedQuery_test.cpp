@@ -78,9 +78,10 @@ TEST(SavedQueryFile, WritesItsLinesThatXmllintAcceptsAndThatReadBackTheSame) {
   const QString Path = Dir.filePath("A & \"B\" <C>.xml");
   const QByteArray Bytes = ReadBytes(Path);
   ASSERT_TRUE(Bytes.endsWith("</template>\r\n"));
-  const QList<QByteArray> Lines = Bytes.chopped(2).split('\n');
+  QList<QByteArray> Lines = Bytes.split('\n');
+  ASSERT_EQ(Lines.takeLast(), QByteArray());  // the last line ends like every other
   ASSERT_EQ(Lines.size(), 39);
-  for (const QByteArray& L : Lines) EXPECT_TRUE(L.endsWith('\r')) << L.toStdString();
+  for (const QByteArray& L : Lines) EXPECT_TRUE(L.endsWith('\r') && !L.chopped(1).contains('\r')) << L.toStdString();
   const struct {
     int Line;
     const char* Text;
