@@ -879,6 +879,10 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   // The library names reach the builder.
   EXPECT_EQ(Find<QComboBox>("CollectionComboBox")->itemText(0), "L");
   EXPECT_EQ(Find<QComboBox>("AliasComboBox")->itemText(0), "V");
+  module->AddVolume(module->AddAudioFileLibrary("Second"), "W", 0);
+  view->ReloadLibraryLists();
+  EXPECT_EQ(Find<QComboBox>("CollectionComboBox")->itemText(1), "Second");
+  EXPECT_EQ(Find<QComboBox>("AliasComboBox")->itemText(1), "W");
 
   // Enter in a criterion runs the query: the tracks, then the mixed songs.
   auto* Artist = Find<QLineEdit>("ArtistEdit");
