@@ -64,6 +64,7 @@ TCustomQuery Filled() {
   Q["artist"].Text = "A & \"B\" <C>";
   Q["bitrate"] = {"128", "Between", "320"};
   Q["title"].Text = QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 'x'");
+  Q["mood"].Text = "tab\there\r\nline";
   return Q;
 }
 
