@@ -37,6 +37,7 @@
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/scripted_dialogs.h"
 #include "tags/size_text.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actEditDBItems", "Edit Database Contents...", true,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
-      {"actCDBWizard", "CD-Burn Wizard", false, ""},
+      {"actCDBWizard", "CD-Burn Wizard", true, ""},
       {"actBackup", "Backup...", true, ""},
       {"actRestore", "Restore...", true, ""},
   };
@@ -230,6 +231,21 @@ TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
     main.findChild<QAction*>(c.action)->trigger();
     EXPECT_EQ(shown, QString::fromLatin1(c.window)) << c.action;
   }
+}
+
+// The burner wizard opens modally; an error escaping it is swallowed.
+TEST_F(ActionDataModule, CDBurnWizardOpensModallyAndSwallowsItsErrors) {
+  Create();
+  QString shown;
+  answer = [&](QDialog& tool) {
+    shown = tool.objectName();
+    throw std::runtime_error("escaped");
+    return int(QDialog::Rejected);
+  };
+  ScriptedDialogs dialogs;
+  main.findChild<QAction*>("actCDBWizard")->trigger();
+  EXPECT_EQ(shown, QStringLiteral("CDB_WizardMainForm"));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
