@@ -28,6 +28,7 @@
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/CustomQueryFrameUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
 #include "library/DBECustomViewFrameUnit.h"
@@ -38,18 +39,13 @@
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
+#include "tags/genre_class.h"
 
 using namespace DBEViewState;
 
 namespace {
 
 QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
-
-// Marks a command of a tool this version lacks: present, disabled, with the tooltip.
-void MarkNotAvailable(QAction* Action) {
-  Action->setEnabled(false);
-  Action->setToolTip(TMainFormCommands::NotAvailableText());
-}
 
 bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
 
@@ -103,8 +99,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   SummaryFrame->ShowNoSelection();
   ApplyCommandStates();
-  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0),
-                          !NotAvailable(actSearchView)));
+  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0)));
 }
 
 TDBEViewBaseFrame::~TDBEViewBaseFrame() {
@@ -187,9 +182,10 @@ void TDBEViewBaseFrame::BuildActions() {
     Views[I]->setCheckable(true);
     connect(Views[I], &QAction::triggered, this, [this, Mode = I + 1] { SwitchSubView(Mode); });
   }
-  // The query builder and its saved queries come with a later version.
-  for (QAction* A : {actSearchView, actCustomSQL, actSaveDBQuery, actLoadDBQuery, actClearDBQ, actSearchInMixedTracks})
-    MarkNotAvailable(A);
+  connect(actCustomSQL, &QAction::triggered, this, &TDBEViewBaseFrame::actCustomSQLExecute);
+  connect(actSaveDBQuery, &QAction::triggered, this, &TDBEViewBaseFrame::actSaveDBQueryExecute);
+  connect(actLoadDBQuery, &QAction::triggered, this, &TDBEViewBaseFrame::actLoadDBQueryExecute);
+  connect(actClearDBQ, &QAction::triggered, this, &TDBEViewBaseFrame::actClearDBQExecute);
 
   const struct {
     const char* Caption;
@@ -396,12 +392,13 @@ void TDBEViewBaseFrame::BuildSubViews() {
   CustomPage->layout()->addWidget(DBECustomViewFrame1);
   CustomViewToolBar->addAction(DBECustomViewFrame1->actCustomizeDBView);
   QWidget* SearchPage = page("SearchViewPage", CustomQueryToolBar, "CustomQueryToolBar");
-  auto* Later = new QLabel(TMainFormCommands::NotAvailableText(), SearchPage);
-  Later->setObjectName(QStringLiteral("CustomQueryFrame1"));
-  Later->setAlignment(Qt::AlignCenter);
-  Later->setEnabled(false);
-  SearchPage->layout()->addWidget(Later);
-  CustomQueryFrame1 = Later;
+  CustomQueryFrame1 = new TCustomQueryFrame(SearchPage, LibraryModule(), StandardModule());
+  CustomQueryFrame1->setObjectName(QStringLiteral("CustomQueryFrame1"));
+  CustomQueryFrame1->Operator = QStringLiteral("AND");
+  CustomQueryFrame1->SearchAction = actCustomSQL;
+  CustomQueryFrame1->RunModal = [this](QDialog& Dialog) { return RunModal(Dialog); };
+  CustomQueryFrame1->SetGenres(TGenreObject().genreNames());
+  SearchPage->layout()->addWidget(CustomQueryFrame1);
   QWidget* AdvancedPage = page("AdvancedViewPage", AdvancedViewToolBar, "AdvancedViewToolBar");
   DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), Settings(), MainForm_);
   DBELibraryVolumeFrame1->setObjectName(QStringLiteral("DBELibraryVolumeFrame1"));
@@ -412,8 +409,7 @@ void TDBEViewBaseFrame::BuildSubViews() {
   ConditionComboBox = new QComboBox(CustomQueryToolBar);
   ConditionComboBox->setObjectName(QStringLiteral("ConditionComboBox"));
   ConditionComboBox->addItems({QStringLiteral("All criterias MUST be true"), QStringLiteral("Any criteria MAY be true")});
-  ConditionComboBox->setEnabled(false);
-  ConditionComboBox->setToolTip(TMainFormCommands::NotAvailableText());
+  connect(ConditionComboBox, &QComboBox::activated, this, &TDBEViewBaseFrame::ConditionComboBoxChange);
   CustomQueryToolBar->addWidget(ConditionComboBox);
   AdvancedViewToolBar->addActions({actNewCollection, DBELibraryVolumeFrame1->actNewVolume,
                                    DBELibraryVolumeFrame1->actAddFiles, DBELibraryVolumeFrame1->actAddDirectories,
@@ -721,6 +717,8 @@ void TDBEViewBaseFrame::actRefreshExecute() {
     case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
     case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
     case ModeAdvanced: DBELibraryVolumeFrame1->RefreshTree(); break;
+    // The search has just run afresh; running its track query again would drop its mix rows.
+    case ModeSearch: actCustomSQL->trigger(); SkipQueryRefresh_ = true; break;
     default: break;
   }
   const bool Skip = SkipQueryRefresh_;
@@ -746,6 +744,7 @@ void TDBEViewBaseFrame::RefreshView() {
 }
 
 void TDBEViewBaseFrame::ReloadLibraryLists() {
+  CustomQueryFrame1->FillLibraryLists();
   DBEAlbumViewFrame1->FillLibraryFilter(true);
   DBECustomViewFrame1->FillLibraryFilter(true);
   DBELibraryVolumeFrame1->ResetFilters(true);

@@ -34,6 +34,7 @@ class QStackedWidget;
 class QTreeView;
 class QToolButton;
 class TDBEAlbumViewFrame;
+class TCustomQueryFrame;
 class TDBECustomViewFrame;
 class TDBELibraryVolumeFrame;
 class TKZRDBEContainer;
@@ -140,7 +141,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   TSummaryFrame* SummaryFrame;
   TDBEAlbumViewFrame* DBEAlbumViewFrame1;
   TDBECustomViewFrame* DBECustomViewFrame1;
-  QWidget* CustomQueryFrame1;  // the query builder's place until it exists
+  TCustomQueryFrame* CustomQueryFrame1;
   TDBELibraryVolumeFrame* DBELibraryVolumeFrame1;
   QToolBar *AlbumViewToolBar, *CustomViewToolBar, *CustomQueryToolBar, *AdvancedViewToolBar, *QTEToolBar;
   TKZRSpeedButton *AlbumViewKZRSpeedButton, *CustomViewKZRSpeedButton, *SearchKZRSpeedButton,
@@ -177,6 +178,12 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void actSynchronizeVolumeExecute();
   void actConnectDatabaseExecute();
   void actNewDBExecute();
+  // The query builder's commands: run its queries, save, load and clear its criteria.
+  void actCustomSQLExecute();
+  void actSaveDBQueryExecute();
+  void actLoadDBQueryExecute();
+  void actClearDBQExecute();
+  void ConditionComboBoxChange(int Index);
   void RatingHandler(int Rating);
   void FilterButtonClick(int Key);
   void SummaryFrameRenameSpeedButtonClick();

@@ -30,9 +30,9 @@ QString HeaderCaption(int Mode, const TDBECaptionFacts& F) {
   }
 }
 
-int StartMode(int LastPage, bool SearchAvailable) {
-  if (LastPage == ModeSearch) return SearchAvailable ? ModeSearch : ModeAlbums;
-  if (LastPage == ModeCustom || LastPage == ModeAdvanced || LastPage == ModeQuickTagEditor) return LastPage;
+int StartMode(int LastPage) {
+  if (LastPage == ModeCustom || LastPage == ModeSearch || LastPage == ModeAdvanced || LastPage == ModeQuickTagEditor)
+    return LastPage;
   return ModeAlbums;
 }
 

@@ -26,8 +26,8 @@ inline constexpr int ModeQuickTagEditor = 5;
 QString Title();  // "Database Explorer"
 QString HeaderCaption(int Mode, const TDBECaptionFacts& Facts);
 // The sub-view for the setting "Last Page": 2, 3, 4 and 5 as themselves, anything else
-// Albums; a sub-view this version lacks (SearchAvailable false) opens Albums as well.
-int StartMode(int LastPage, bool SearchAvailable);
+// Albums.
+int StartMode(int LastPage);
 // The column of the active field ("Band/Orchestra" is band_orch); an unknown field is the
 // artist, so no text of the settings ever becomes a column name.
 QString ActiveFieldColumn(const QString& ActiveField);

@@ -92,11 +92,13 @@ TEST_F(MainWindowLifeCycle, TheDatabaseExplorerOpensOnItsCommandAndAnswersForIts
   // The tree is not shown: no library or volume is selected there.
   EXPECT_EQ(form->GetSelectedLibraryID(), -1);
   EXPECT_EQ(form->GetSelectedVolumeID(), -1);
-  // Its View menu items stand for the five sub-views, the query builder's disabled.
+  // Its View menu items stand for the five sub-views.
   QAction* search = Named<QAction>(*form, "miView3");
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->text(), QStringLiteral("Search"));
-  EXPECT_FALSE(search->isEnabled());
+  EXPECT_TRUE(search->isEnabled());
+  search->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 3);
   Named<QAction>(*form, "miView4")->trigger();
   EXPECT_EQ(form->GetDatabaseViewMode(), 4);
   form->actCreateMP3ExplorerViewExecute();

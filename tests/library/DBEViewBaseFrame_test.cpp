@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -25,6 +27,7 @@
 #include "core/SummaryFrameUnit.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/CustomQueryFrameUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
@@ -158,12 +161,9 @@ class DBEView : public LibraryVolume {
 TEST(DBEViewState, StartModeFromLastPage) {
   const struct {
     int LastPage;
-    bool Search;
     int Mode;
-  } Cases[] = {{0, false, 1}, {7, false, 1}, {-1, false, 1}, {1, false, 1}, {2, false, 2},
-               {3, false, 1}, {3, true, 3},  {4, false, 4},  {5, false, 5}};
-  for (const auto& C : Cases)
-    EXPECT_EQ(DBEViewState::StartMode(C.LastPage, C.Search), C.Mode) << C.LastPage << " " << C.Search;
+  } Cases[] = {{0, 1}, {7, 1}, {-1, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+  for (const auto& C : Cases) EXPECT_EQ(DBEViewState::StartMode(C.LastPage), C.Mode) << C.LastPage;
 }
 
 TEST_F(DBEView, StartsOnTheLastPageAndStoresThePageShown) {
@@ -172,7 +172,7 @@ TEST_F(DBEView, StartsOnTheLastPageAndStoresThePageShown) {
     const char* Page;
     int Mode;
   } Cases[] = {{0, "AlbumViewPage", 1}, {7, "AlbumViewPage", 1}, {2, "CustomViewPage", 2},
-               {3, "AlbumViewPage", 1}, {4, "AdvancedViewPage", 4}};
+               {3, "SearchViewPage", 3}, {4, "AdvancedViewPage", 4}};
   for (const auto& C : Cases) {
     settings->SetDBELastPage(C.LastPage);
     Open();
@@ -208,12 +208,11 @@ TEST_F(DBEView, ViewButtonsSwitchTheSubViewWithExactlyItsToolBar) {
       EXPECT_EQ(Find<QToolBar>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String(C.ToolBar))
           << C.Button << " " << Bar.toStdString();
   }
-  // The query builder comes with a later version: present, disabled, with the tooltip.
-  auto* Search = Find<TKZRSpeedButton>("SearchKZRSpeedButton");
-  EXPECT_FALSE(view->actSearchView->isEnabled());
-  EXPECT_EQ(Search->toolTip(), TMainFormCommands::NotAvailableText());
-  view->actSearchView->trigger();
-  EXPECT_EQ(view->GetViewMode(), 1);
+  QTest::mouseClick(Find<TKZRSpeedButton>("SearchKZRSpeedButton"), Qt::LeftButton);
+  EXPECT_EQ(view->GetViewMode(), 3);
+  for (const QString& Bar : Bars)
+    EXPECT_EQ(Find<QToolBar>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String("CustomQueryToolBar"))
+        << Bar.toStdString();
 }
 
 TEST_F(DBEView, QuickTagEditorPageTakesTheWindowsEditorAndGivesItBack) {
@@ -850,6 +849,109 @@ TEST_F(DBEView, NewLibraryRefusesATakenNameAndKeepsAnyOtherAsData) {
   EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblCollections").toInt(), 1 + kHostile.size());
   EXPECT_EQ(Peer("schema"), Schema);
   EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// ---- The search page --------------------------------------------------------------------------
+
+TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
+  const QString Folder = sandbox.path() + "/dbq";
+  settings->SetDBQPath(Folder);
+  AddTrack("Abba", "a.mp3");
+  const qint64 Mixed = AddTrack("Bob", "b.mp3");
+  AddTrack("Abc", "c.mp3");
+  ASSERT_EQ(module->ImportMixTag(Mixed, "<Mix><E><Artist>Abba Live</Artist><Title>One</Title></E></Mix>"), 1);
+  settings->SetDBELastPage(3);
+  Open();
+  EXPECT_EQ(view->GetViewMode(), 3);
+  EXPECT_EQ(view->SubViewStack->currentWidget()->objectName(), "SearchViewPage");
+  auto* Frame = Find<TCustomQueryFrame>("CustomQueryFrame1");
+  ASSERT_EQ(Frame, view->CustomQueryFrame1);
+  EXPECT_EQ(Frame->SearchAction, view->actCustomSQL);
+  for (QAction* A : {view->actSearchView, view->actCustomSQL, view->actSaveDBQuery, view->actLoadDBQuery,
+                     view->actClearDBQ, view->actSearchInMixedTracks})
+    EXPECT_TRUE(A->isEnabled() && A->toolTip() != TMainFormCommands::NotAvailableText()) << A->objectName().toStdString();
+  EXPECT_TRUE(view->ConditionComboBox->isEnabled());
+  EXPECT_TRUE(view->actSearchInMixedTracks->isChecked());
+  // Nothing set: nothing runs, the list stays empty.
+  EXPECT_EQ(view->Container()->GetCount(), 0);
+  EXPECT_FALSE(view->HasLastQuery());
+  EXPECT_EQ(main.header, "Database Explorer - No files - (Custom Query)");
+  // The library names reach the builder.
+  EXPECT_EQ(Find<QComboBox>("CollectionComboBox")->itemText(0), "L");
+  EXPECT_EQ(Find<QComboBox>("AliasComboBox")->itemText(0), "V");
+  module->AddVolume(module->AddAudioFileLibrary("Second"), "W", 0);
+  view->ReloadLibraryLists();
+  EXPECT_EQ(Find<QComboBox>("CollectionComboBox")->itemText(1), "Second");
+  EXPECT_EQ(Find<QComboBox>("AliasComboBox")->itemText(1), "W");
+
+  // Enter in a criterion runs the query: the tracks, then the mixed songs.
+  auto* Artist = Find<QLineEdit>("ArtistEdit");
+  QTest::keyClicks(Artist, "ab*");
+  QTest::keyClick(Artist, Qt::Key_Return);
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
+  view->actSearchInMixedTracks->trigger();
+  EXPECT_FALSE(view->actSearchInMixedTracks->isChecked());
+  view->actCustomSQL->trigger();
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc"}));
+  EXPECT_EQ(main.header, "Database Explorer - 2 files - (Custom Query)");
+  // The condition combo joins the criteria with OR and runs the query again.
+  QTest::keyClicks(Find<QLineEdit>("TitleEdit"), "no such title");
+  view->actCustomSQL->trigger();
+  EXPECT_EQ(VisibleArtists(), QStringList{});
+  emit view->ConditionComboBox->activated(1);
+  EXPECT_EQ(Frame->Operator, "OR");
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc"}));
+
+  // Saved under a name in the query folder, cleared, loaded back with its condition.
+  dialogs.inputs = {"best.of"};
+  view->actSaveDBQuery->trigger();
+  ASSERT_TRUE(QFile::exists(Folder + "/best.xml"));
+  const PeerResult Lint = runProgram("/usr/bin/xmllint", {"--noout", Folder + "/best.xml"});
+  EXPECT_TRUE(Lint.ran) << "xmllint (Debian package libxml2-utils) is needed";
+  EXPECT_EQ(Lint.exitCode, 0) << Lint.err.toStdString();
+  view->actClearDBQ->trigger();
+  EXPECT_EQ(Artist->text(), "");
+  view->ConditionComboBox->setCurrentIndex(0);
+  Frame->Operator = "AND";
+  view->RunModal = [](QDialog& Dialog) {
+    auto* List = Dialog.findChild<QListWidget*>("TplListBox");
+    if (!List || List->count() != 1 || List->item(0)->text() != "best.of") return int(QDialog::Rejected);
+    List->setCurrentRow(0);
+    Dialog.findChild<QPushButton*>("OKButton")->click();
+    return Dialog.result();
+  };
+  dialogs.shown.clear();
+  view->actLoadDBQuery->trigger();
+  EXPECT_EQ(Artist->text(), "ab*");
+  EXPECT_EQ(Find<QLineEdit>("TitleEdit")->text(), "no such title");
+  EXPECT_EQ(view->ConditionComboBox->currentIndex(), 1);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+
+  // A refused name is reported and writes nothing.
+  dialogs.inputs = {"../escape"};
+  view->actSaveDBQuery->trigger();
+  EXPECT_EQ(dialogs.shown, (QStringList{"Name: ", "\"../escape\" is not a valid query name."}));
+  EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{"best.xml"});
+  EXPECT_FALSE(QFile::exists(sandbox.path() + "/escape.xml"));
+
+  // A picture of the page (VANTOR_SCREENSHOT_DIR, else the build folder).
+  const QString Out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  Frame->ClearQuery();
+  view->ConditionComboBox->setCurrentIndex(0);
+  emit view->ConditionComboBox->activated(0);
+  EXPECT_EQ(Frame->Operator, "AND");
+  QTest::keyClicks(Artist, "ab*");
+  Frame->BROpComboBox->setCurrentIndex(Frame->BROpComboBox->findText("Between"));
+  view->actSearchInMixedTracks->trigger();
+  view->actCustomSQL->trigger();
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
+  // A refresh runs the search again, its mixed songs included.
+  view->actRefresh->trigger();
+  EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
+  QApplication::processEvents();
+  const QImage Shot = view->grab().toImage();
+  EXPECT_TRUE(Shot.save(Out + "/dbe_search_page.png"));
 }
 
 }  // namespace
