@@ -101,9 +101,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
+  connect(actCDDBWizard, &QAction::triggered, this, &TActionDataModule::actCDDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant,
+  MarkNotAvailable({actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant,
                     actCDBWizard});
 }
 

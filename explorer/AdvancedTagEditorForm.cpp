@@ -606,6 +606,7 @@ bool TAdvancedTagEditorForm::AskExit() {
 
 void TAdvancedTagEditorForm::done(int Result) {
   // A look-up still running answers into this window: it stays until the answer is in.
+  if (CDDBQuerying) return;
   if (Lookups && Lookups->Busy()) {
     if (TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr)
       General->ShowProgressWindow();

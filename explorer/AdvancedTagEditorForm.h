@@ -106,6 +106,8 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool NoExitQuestion = false;
   // Files (or records) this run has written; the caller refreshes its view when any were.
   int CommittedCount = 0;
+  // A CDDB look-up is waiting for the server: the window stays open until it ends.
+  bool CDDBQuerying = false;
   TCapitalizerObject* Capitalizer = nullptr;
   QString CacheFolder;
   QStringList PictureTypes;
@@ -228,6 +230,9 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void actCopyToID32Execute();
   void actDeleteCurrentExecute();
   void actDeleteAllExecute();
+  // Looks the current file up on the CDDB server by its own table of contents and fills the
+  // fields with what was found.
+  void actCDDBLookupExecute();
   void TextConvert(QWidget* Sender);
   void fldArtistWebPageButtonClick();
   void fldPublisherWebPageButtonClick();
