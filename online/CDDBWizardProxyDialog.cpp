@@ -19,6 +19,7 @@ TCDDBProxyToolBaseForm::TCDDBProxyToolBaseForm(QWidget* Owner) : TToolBaseForm(O
   setObjectName(QStringLiteral("CDDBProxyToolBaseForm"));
   setWindowTitle(QStringLiteral("Proxy-Server Configuration"));
   ToolNameLabel->setText(QStringLiteral("Configure your Proxy-Server settings"));
+  resize(460, 320);
   auto* Content = new QWidget(this);
   auto* Form = new QFormLayout(Content);
   ProxyCheckBox = named(new QCheckBox(QStringLiteral("Use Proxy-server"), Content), "ProxyCheckBox");
