@@ -791,7 +791,7 @@ void TAdvancedTagEditorForm::KeepBiographyCheckBoxClick() {
 }
 
 void TAdvancedTagEditorForm::actCDDBLookupExecute() {
-  if (CDDBQuerying) return;
+  if (CDDBLookup) return;
   TCDDBHandler Handler(TCDDBHandler::TVersion::TagEditor);
   try {
     TRegVantor Settings;
@@ -803,9 +803,9 @@ void TAdvancedTagEditorForm::actCDDBLookupExecute() {
   quint8 Code = 0;
   {
     WaitCursor Hourglass;
-    CDDBQuerying = true;
+    CDDBLookup = &Handler;
     Code = Handler.Execute(true) & 127;
-    CDDBQuerying = false;
+    CDDBLookup = nullptr;
   }
   const auto inform = [](const QString& Text) {
     platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);

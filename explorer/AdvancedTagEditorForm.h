@@ -47,6 +47,7 @@ class TMP3Object;
 struct TATECommitResult;
 class TATEBiographyFile;
 class TATELookups;
+class TCDDBHandler;
 class TATEMiniPlayer;
 class TATEStoredTag;
 class TATETagLists;
@@ -106,8 +107,9 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool NoExitQuestion = false;
   // Files (or records) this run has written; the caller refreshes its view when any were.
   int CommittedCount = 0;
-  // A CDDB look-up is waiting for the server: the window stays open until it ends.
-  bool CDDBQuerying = false;
+  // The CDDB look-up waiting for the server, if any: the window stays open until it ends
+  // and Cancel aborts it.
+  TCDDBHandler* CDDBLookup = nullptr;
   TCapitalizerObject* Capitalizer = nullptr;
   QString CacheFolder;
   QStringList PictureTypes;

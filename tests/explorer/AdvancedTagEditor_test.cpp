@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -680,4 +681,38 @@ TEST_F(AdvancedTagEditor, ACDDBLookUpFillsTheFieldsFromTheFilesOwnDisc) {
   EXPECT_EQ(combo("fldTitle")->EditText(), title);
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("CDDB could not found any match"))) << dialogs.shown[0].toStdString();
+}
+
+TEST_F(AdvancedTagEditor, WhileTheCDDBServerIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {
+  CddbServer server;
+  TRegVantor().SetCDDBServer(server.Url());
+  {
+    TMP3Object song;
+    ASSERT_TRUE(song.LoadWithAudioData(files[0]));
+    song.SetMCDITrackCount(2);
+    song.SetMCDITrackOffset(1, 15075);
+    song.SetMCDITrackOffset(2, 24375);
+    ASSERT_TRUE(song.SaveFile(files[0], false, true, false));
+  }
+  open({files[0]});
+  form->show();
+  const QString title = combo("fldTitle")->EditText();
+  bool visibleAfterClose = false;
+  server.Http.handler = [&](const StubHttpServer::Request&) {
+    // The request has arrived: the window waits for the answer now.
+    QTimer::singleShot(0, form.get(), [&] {
+      form->close();
+      visibleAfterClose = form->isVisible();
+      click("CancelButton");
+    });
+    StubHttpServer::Response r;
+    r.stall = true;
+    return r;
+  };
+  form->findChild<QAction*>(QStringLiteral("actCDDBLookup"))->trigger();
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(form->isVisible()) << "Cancel ends the look-up, not the window";
+  EXPECT_EQ(form->CDDBLookup, nullptr);
+  EXPECT_EQ(combo("fldTitle")->EditText(), title);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }

@@ -29,6 +29,7 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
+#include "tags/MP3Object.h"
 #include "tags/shared_records.h"
 
 namespace {
@@ -297,6 +298,71 @@ TEST(CDDBWizard, ClosingIsIgnoredWhileTheServerIsAskedAndCancelEndsIt) {
   EXPECT_EQ(rig.Dialogs.shown, QStringList{QStringLiteral("Operation cancelled")});
   EXPECT_EQ(w->Pages->currentWidget(), w->SelectTOCFrame);
   EXPECT_TRUE(w->isVisible());
+}
+
+TEST(CDDBWizard, CancelOnTheResultsAsksBeforeClosing) {
+  for (const auto answer : {platform::No, platform::Yes}) {
+    Rig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1);
+    const QByteArray original = readFileBytes(files[0]);
+    auto w = rig.AtResults(files);
+    rig.Dialogs.answers = {answer};
+    w->Button3->click();
+    ASSERT_EQ(rig.Dialogs.shown.size(), 1);
+    EXPECT_EQ(rig.Dialogs.shown[0],
+              QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost."));
+    EXPECT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    if (answer == platform::Yes) {
+      EXPECT_EQ(w->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(readFileBytes(files[0]), original);
+  }
+}
+
+// Gives the file the table of contents of a two-track disc and a track number.
+void WriteDiscTable(const QString& File, int Track) {
+  TMP3Object song;
+  ASSERT_TRUE(song.LoadWithAudioData(File));
+  song.SetMCDITrackCount(2);
+  song.SetMCDITrackOffset(1, 15075);
+  song.SetMCDITrackOffset(2, 24375);
+  song.SetTrackNumber(Track);
+  ASSERT_TRUE(song.SaveFile(File, false, true, false));
+}
+
+TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "left as it was");
+    Rig rig;
+    rig.Disc(2);
+    const QStringList files = rig.Copies(2);
+    WriteDiscTable(files[0], 2);
+    const QByteArray original = readFileBytes(files[1]);
+    auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);
+    for (const QString& f : files) w->AddFile(f, -1);
+    w->Start();
+    w->NextButton->click();
+    Find<QRadioButton>(*w, "FilenameRadioButton")->setChecked(true);
+    w->NextButton->click();
+    ASSERT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, Col::Title)->text(), QStringLiteral("Song 2"));
+    EXPECT_EQ(grid->item(1, Col::Album)->text(), QStringLiteral("No Information Found"));
+    if (edited) grid->item(1, Col::Title)->setText(QStringLiteral("Typed"));
+    Finish(*w);
+    EXPECT_EQ(w->LastApply.Written, edited ? 2 : 1);
+    EXPECT_EQ(Text(Frames(files[0]), "TIT2"), QStringLiteral("Song 2"));
+    if (edited) {
+      const QJsonObject frames = Frames(files[1]);
+      EXPECT_EQ(Text(frames, "TIT2"), QStringLiteral("Typed"));
+      EXPECT_FALSE(frames.contains(QStringLiteral("TALB"))) << "the marker is no album";
+    } else {
+      EXPECT_EQ(readFileBytes(files[1]), original);
+      EXPECT_TRUE(rig.Dialogs.shown.last().contains(files[1]));
+    }
+  }
 }
 
 TEST(CDDBWizard, EveryPageIsLaidOut) {
