@@ -647,16 +647,7 @@ TEST_F(AdvancedTagEditor, ACDDBLookUpFillsTheFieldsFromTheFilesOwnDisc) {
   server.Query = "200 rock 05014302 Band / Album\r\n";
   server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"First", "Second (Club Mix)"}, "EXTD=Liner\n");
   TRegVantor().SetCDDBServer(server.Url());
-  {
-    // The file carries the disc's table of contents and its track number.
-    TMP3Object song;
-    ASSERT_TRUE(song.LoadWithAudioData(files[0]));
-    song.SetMCDITrackCount(2);
-    song.SetMCDITrackOffset(1, 15075);
-    song.SetMCDITrackOffset(2, 24375);
-    song.SetTrackNumber(2);
-    ASSERT_TRUE(song.SaveFile(files[0], false, true, false));
-  }
+  WriteDiscTable(files[0], 2);
   open({files[0]});
   QAction* lookup = form->findChild<QAction*>(QStringLiteral("actCDDBLookup"));
   ASSERT_NE(lookup, nullptr);
@@ -686,14 +677,7 @@ TEST_F(AdvancedTagEditor, ACDDBLookUpFillsTheFieldsFromTheFilesOwnDisc) {
 TEST_F(AdvancedTagEditor, WhileTheCDDBServerIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {
   CddbServer server;
   TRegVantor().SetCDDBServer(server.Url());
-  {
-    TMP3Object song;
-    ASSERT_TRUE(song.LoadWithAudioData(files[0]));
-    song.SetMCDITrackCount(2);
-    song.SetMCDITrackOffset(1, 15075);
-    song.SetMCDITrackOffset(2, 24375);
-    ASSERT_TRUE(song.SaveFile(files[0], false, true, false));
-  }
+  WriteDiscTable(files[0], 0);
   open({files[0]});
   form->show();
   const QString title = combo("fldTitle")->EditText();

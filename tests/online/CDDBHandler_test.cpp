@@ -225,19 +225,6 @@ TEST(CDDBHandler, MoreTracksThanFilesWarnsAndKeepsEveryTrack) {
   EXPECT_EQ(h->GetDiscCaption(), QStringLiteral("Band - Album"));
 }
 
-// Gives the file the disc's table of contents (offsets 150 15075 24375), and a track
-// number and a title when not 0 or empty.
-void WriteDiscTable(const QString& File, int Track, const QString& Title = {}) {
-  TMP3Object song;
-  ASSERT_TRUE(song.LoadWithAudioData(File));
-  song.SetMCDITrackCount(2);
-  song.SetMCDITrackOffset(1, 15075);
-  song.SetMCDITrackOffset(2, 24375);
-  if (Track != 0) song.SetTrackNumber(Track);
-  if (!Title.isEmpty()) song.SetTitle(Title);
-  ASSERT_TRUE(song.SaveFile(File, false, true, false));
-}
-
 TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {
   Rig rig;
   rig.Server.Query = "200 rock 05014302 Band / Album\r\n";

@@ -20,6 +20,7 @@
 #include "CddbStubServer.h"
 #include "LookupSandbox.h"
 #include "controls/KZRStringGrid.h"
+#include "core/RegVantor.h"
 #include "online/CDDBWizardForm.h"
 #include "online/CDDBWizardPages.h"
 #include "online/CDDBWizardProxyDialog.h"
@@ -320,17 +321,6 @@ TEST(CDDBWizard, CancelOnTheResultsAsksBeforeClosing) {
   }
 }
 
-// Gives the file the table of contents of a two-track disc and a track number.
-void WriteDiscTable(const QString& File, int Track) {
-  TMP3Object song;
-  ASSERT_TRUE(song.LoadWithAudioData(File));
-  song.SetMCDITrackCount(2);
-  song.SetMCDITrackOffset(1, 15075);
-  song.SetMCDITrackOffset(2, 24375);
-  song.SetTrackNumber(Track);
-  ASSERT_TRUE(song.SaveFile(File, false, true, false));
-}
-
 TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
   for (const bool edited : {false, true}) {
     SCOPED_TRACE(edited ? "edited" : "left as it was");
@@ -363,6 +353,35 @@ TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
       EXPECT_TRUE(rig.Dialogs.shown.last().contains(files[1]));
     }
   }
+}
+
+TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
+  Rig rig;
+  {
+    TCDDBW_BaseForm w(nullptr, 1, &rig.Main);
+    // The shipped defaults.
+    EXPECT_FALSE(w.WelcomeFrame->HideStartDialogCheckBox->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(w, "AudioCDRadioButton")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(w, "UsePaddingCheckBox")->isChecked());
+    EXPECT_TRUE(w.ResultsFrame->actSaveID31->isChecked());
+    EXPECT_TRUE(w.ResultsFrame->actMergeWithExisting->isChecked());
+    w.WelcomeFrame->HideStartDialogCheckBox->setChecked(true);
+    Find<QRadioButton>(w, "FilenameRadioButton")->setChecked(true);
+    Find<QCheckBox>(w, "UsePaddingCheckBox")->setChecked(false);
+    w.ResultsFrame->actMergeWithExisting->setChecked(false);
+    w.ResultsFrame->actSaveID31->setChecked(false);
+  }
+  TRegVantor settings;
+  EXPECT_TRUE(settings.GetCDDBWizardSkipFirstStep());
+  EXPECT_EQ(settings.GetCDDBWizardTOCMode(), 2);
+  EXPECT_FALSE(settings.GetCDDBWizardUsePadding());
+  EXPECT_TRUE(settings.GetCDDBWizardOverwriteOldTags()) << "merging off is overwriting";
+  EXPECT_FALSE(settings.GetCDDBWizardSaveID3v1());
+  TCDDBW_BaseForm w(nullptr, 1, &rig.Main);
+  w.Start();
+  EXPECT_EQ(w.Pages->currentWidget(), w.SelectTOCFrame);
+  EXPECT_TRUE(Find<QRadioButton>(w, "FilenameRadioButton")->isChecked());
+  EXPECT_FALSE(w.ResultsFrame->actMergeWithExisting->isChecked());
 }
 
 TEST(CDDBWizard, EveryPageIsLaidOut) {

@@ -1,6 +1,7 @@
 #pragma once
 // A CDDB server for tests on the stub HTTP server: answers "cddb query" with a scripted
-// reply and "cddb read" with the xmcd entry of the category and disc asked for.
+// reply and "cddb read" with the xmcd entry of the category and disc asked for; and the
+// table of contents a file carries for a look-up by the file alone.
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include "support/stub_http_server.h"
+#include "tags/MP3Object.h"
 
 // The decoded value of a query parameter of a CGI request ("+" for blanks).
 inline QString QueryValue(const QByteArray& target, const QString& name) {
@@ -51,3 +55,16 @@ struct CddbServer {
   }
   QString Url() const { return Http.base() + QStringLiteral("/~cddb/cddb.cgi"); }
 };
+
+// Gives the file the disc's table of contents (offsets 150 15075 24375), and a track
+// number and a title when not 0 or empty.
+inline void WriteDiscTable(const QString& File, int Track, const QString& Title = {}) {
+  TMP3Object song;
+  ASSERT_TRUE(song.LoadWithAudioData(File));
+  song.SetMCDITrackCount(2);
+  song.SetMCDITrackOffset(1, 15075);
+  song.SetMCDITrackOffset(2, 24375);
+  if (Track != 0) song.SetTrackNumber(Track);
+  if (!Title.isEmpty()) song.SetTitle(Title);
+  ASSERT_TRUE(song.SaveFile(File, false, true, false));
+}
