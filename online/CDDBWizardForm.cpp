@@ -294,7 +294,8 @@ std::optional<QStringList> TCDDBW_BaseForm::RowToWrite(int Index) const {
   for (QString& Text : Filled) Text = Text.trimmed();
   if (Texts == Filled) return std::nullopt;
   // The marker is no album name.
-  if (Texts[TCDDBTrackItem::Album] == TCDDBHandler::NoInformationText()) Texts[TCDDBTrackItem::Album].clear();
+  if (Texts[TCDDBTrackItem::Album].compare(TCDDBHandler::NoInformationText(), Qt::CaseInsensitive) == 0)
+    Texts[TCDDBTrackItem::Album].clear();
   return Texts;
 }
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -382,6 +383,28 @@ TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
   EXPECT_EQ(w.Pages->currentWidget(), w.SelectTOCFrame);
   EXPECT_TRUE(Find<QRadioButton>(w, "FilenameRadioButton")->isChecked());
   EXPECT_FALSE(w.ResultsFrame->actMergeWithExisting->isChecked());
+}
+
+TEST(CDDBWizard, TheProxyDialogWritesItsValuesOnlyOnOK) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Rig rig;
+    TCDDBProxyToolBaseForm dialog;
+    Find<QCheckBox>(dialog, "ProxyCheckBox")->setChecked(true);
+    Find<QLineEdit>(dialog, "PSAdressEdit")->setText(QStringLiteral(" proxy.example "));
+    Find<QSpinBox>(dialog, "PSPortSpin")->setValue(3128);
+    Find<QLineEdit>(dialog, "PSUsernameEdit")->setText(QStringLiteral("me"));
+    Find<QLineEdit>(dialog, "PSPasswordEdit")->setText(QStringLiteral("secret"));
+    Find<QLineEdit>(dialog, "CDDBServerEdit")->setText(QStringLiteral("http://cddb.example/~cddb/cddb.cgi"));
+    Find<QPushButton>(dialog, ok ? "OKButton" : "CancelButton")->click();
+    TRegVantor settings;
+    EXPECT_EQ(settings.GetUseProxy(), ok);
+    EXPECT_EQ(settings.GetProxyAddress(), ok ? QStringLiteral("proxy.example") : QString());
+    EXPECT_EQ(settings.GetProxyPort(), ok ? 3128 : 8080);
+    EXPECT_EQ(settings.GetProxyUser(), ok ? QStringLiteral("me") : QString());
+    EXPECT_EQ(settings.GetProxyPassword(), ok ? QStringLiteral("secret") : QString());
+    EXPECT_EQ(settings.GetCDDBServer(), ok ? QStringLiteral("http://cddb.example/~cddb/cddb.cgi") : rig.Server.Url());
+  }
 }
 
 TEST(CDDBWizard, EveryPageIsLaidOut) {
