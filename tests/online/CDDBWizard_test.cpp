@@ -337,6 +337,7 @@ TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
     Find<QRadioButton>(*w, "FilenameRadioButton")->setChecked(true);
     w->NextButton->click();
     ASSERT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    EXPECT_EQ(w->ProgressFrame->ProgressLabel->text(), QStringLiteral("Processing 02.mp3. (File 2 of 2)"));
     TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(0, Col::Title)->text(), QStringLiteral("Song 2"));
