@@ -17,6 +17,7 @@
 #include "explorer/KZRContainer.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "online/CDBurnerWizardMainForm.h"
 #include "platform/dialogs.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
@@ -104,9 +105,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
   connect(actCDDBWizard, &QAction::triggered, this, &TActionDataModule::actCDDBWizardExecute);
+  connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actDBStatistics, actDTEWizard, actAddCDAssistant, actCDBWizard});
+  MarkNotAvailable({actDBStatistics, actDTEWizard, actAddCDAssistant});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -140,6 +142,15 @@ int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
   } catch (...) {
     ShowToolError(std::current_exception());
     return QDialog::Rejected;
+  }
+}
+
+// The burner wizard touches nothing of the views; whatever escapes it ends it quietly.
+void TActionDataModule::actCDBWizardExecute() {
+  try {
+    TCDB_WizardMainForm Wizard(OwnerWidget());
+    RunTool(Wizard);
+  } catch (...) {
   }
 }
 

@@ -82,6 +82,8 @@ class TActionDataModule : public QObject {
   void actATEExecute();
   void actEditDBItemsExecute();
   void actNowPlayingExecute();
+  // The CD burner wizard, modal.
+  void actCDBWizardExecute();
   // The add-to-database assistant: empty (preset with the database view's library and
   // volume), with the selected files, or with the audio files of the current folder.
   void actAddToDatabaseAssistantExecute();

@@ -40,6 +40,7 @@
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/scripted_dialogs.h"
 #include "tags/size_text.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actEditDBItems", "Edit Database Contents...", true,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
-      {"actCDBWizard", "CD-Burn Wizard", false, ""},
+      {"actCDBWizard", "CD-Burn Wizard", true, ""},
       {"actBackup", "Backup...", true, ""},
       {"actRestore", "Restore...", true, ""},
   };
@@ -233,6 +234,21 @@ TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
     main.findChild<QAction*>(c.action)->trigger();
     EXPECT_EQ(shown, QString::fromLatin1(c.window)) << c.action;
   }
+}
+
+// The burner wizard opens modally; an error escaping it is swallowed.
+TEST_F(ActionDataModule, CDBurnWizardOpensModallyAndSwallowsItsErrors) {
+  Create();
+  QString shown;
+  answer = [&](QDialog& tool) {
+    shown = tool.objectName();
+    throw std::runtime_error("escaped");
+    return int(QDialog::Rejected);
+  };
+  ScriptedDialogs dialogs;
+  main.findChild<QAction*>("actCDBWizard")->trigger();
+  EXPECT_EQ(shown, QStringLiteral("CDB_WizardMainForm"));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
