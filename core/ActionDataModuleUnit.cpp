@@ -93,6 +93,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
   connect(actBackup, &QAction::triggered, this, &TActionDataModule::actBackupExecute);
   connect(actRestore, &QAction::triggered, this, &TActionDataModule::actRestoreExecute);
+  connect(actDBStatistics, &QAction::triggered, this, &TActionDataModule::actDBStatisticsExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actATE, &QAction::triggered, this, &TActionDataModule::actATEExecute);
   connect(actEditDBItems, &QAction::triggered, this, &TActionDataModule::actEditDBItemsExecute);
@@ -108,7 +109,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actDBStatistics, actDTEWizard, actAddCDAssistant});
+  MarkNotAvailable({actDTEWizard, actAddCDAssistant});
 }
 
 TActionDataModule::~TActionDataModule() = default;

@@ -76,6 +76,8 @@ class TActionDataModule : public QObject {
   void actMPEGAnalyzerExecute();
   void actBackupExecute();
   void actRestoreExecute();
+  // The statistics window over the database view's scope.
+  void actDBStatisticsExecute();
   void actFRWizardExecute();
   void actCDDBWizardExecute();
   void actLyrics3TagEditorExecute();

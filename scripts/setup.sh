@@ -13,6 +13,8 @@ packages=(
   libmpg123-dev libopenmpt-dev libsdl2-dev
   # the disc burner: ISO 9660 images and writing them
   libburn-dev libisofs-dev
+  # the statistics window's bar charts, flat and in 3-D (the 3-D package's CMake files need Qt Qml's)
+  qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
