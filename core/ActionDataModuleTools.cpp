@@ -16,6 +16,7 @@
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "online/CDDBWizardForm.h"
 #include "templates/FRW_BaseFormUnit.h"
 
 namespace {
@@ -185,6 +186,18 @@ void TActionDataModule::actFRWizardExecute() {
     auto Wizard = std::make_unique<TFRW_BaseForm>(Owner, ViewKind, MainForm);
     TWizardRun Run;
     Run.AddFile = [W = Wizard.get()](const QString& FileName, int ID) { return W->AddFile(FileName, ID); };
+    Run.Wizard = std::move(Wizard);
+    return Run;
+  });
+}
+
+void TActionDataModule::actCDDBWizardExecute() {
+  RunWizardWithTransaction([this](QWidget* Owner, int ViewKind) {
+    auto Wizard = std::make_unique<TCDDBW_BaseForm>(Owner, ViewKind, MainForm);
+    TWizardRun Run;
+    TCDDBW_BaseForm* Form = Wizard.get();
+    Run.AddFile = [Form](const QString& FileName, int ID) { return Form->AddFile(FileName, ID); };
+    Run.PreparePages = [Form] { Form->Start(); };
     Run.Wizard = std::move(Wizard);
     return Run;
   });

@@ -106,10 +106,11 @@ TActionDataModule::TActionDataModule(QObject* Owner)
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
   connect(actAddCDAssistant, &QAction::triggered, this, &TActionDataModule::actAddCDAssistantExecute);
+  connect(actCDDBWizard, &QAction::triggered, this, &TActionDataModule::actCDDBWizardExecute);
   connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDTEWizard});
+  MarkNotAvailable({actDTEWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;

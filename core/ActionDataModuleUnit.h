@@ -79,6 +79,7 @@ class TActionDataModule : public QObject {
   // The statistics window over the database view's scope.
   void actDBStatisticsExecute();
   void actFRWizardExecute();
+  void actCDDBWizardExecute();
   void actLyrics3TagEditorExecute();
   void actATEExecute();
   void actEditDBItemsExecute();

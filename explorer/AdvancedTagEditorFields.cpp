@@ -38,6 +38,10 @@
 #include "explorer/CreditsText.h"
 #include "explorer/IPLMCLToolBaseFormUnit.h"
 #include "explorer/SelectDateToolBaseFormUnit.h"
+#include "online/CDDBHandlerUnit.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "platform/registry.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -784,4 +788,82 @@ void TAdvancedTagEditorForm::KeepBiographyCheckBoxClick() {
   memoMMJBBiography->setReadOnly(Keep);
   memoMMJBBiography->setEnabled(!Keep);
   TKZRFieldPanel::SetEditorColor(memoMMJBBiography, Keep ? TKZRFieldPanel::clInfoBk() : TKZRFieldPanel::clWindow());
+}
+
+void TAdvancedTagEditorForm::actCDDBLookupExecute() {
+  if (CDDBLookup) return;
+  TCDDBHandler Handler(TCDDBHandler::TVersion::TagEditor);
+  try {
+    TRegVantor Settings;
+    Handler.ApplySettings(Settings);
+  } catch (const platform::RegistryError&) {
+  }
+  Handler.TOCMode = 2;
+  Handler.AddFile(CurrentFileName());
+  quint8 Code = 0;
+  {
+    WaitCursor Hourglass;
+    CDDBLookup = &Handler;
+    Code = Handler.Execute(true) & 127;
+    CDDBLookup = nullptr;
+  }
+  const auto inform = [](const QString& Text) {
+    platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
+  };
+  if (Code == TCDDBHandler::crNotReady) inform(TCDDBHandler::NotReadyText());
+  if (Code != TCDDBHandler::crFilled || Handler.GetResultCount() == 0) return;
+  using Col = TCDDBTrackItem::Column;
+  const TCDDBTrackItem& Row = Handler.GetResult(0);
+  // A file the server did not know fills nothing.
+  if (Row[Col::Album] == TCDDBHandler::NoInformationText()) {
+    inform(QStringLiteral("CDDB could not found any match for you.\r\rIf you are using the read information from\rMP3 "
+                          "files mode, please be sure that the files\ris sorted in the same order as they are\ron the "
+                          "original Audio CD."));
+    return;
+  }
+  const bool ID3v1 = actSaveID31->isChecked();
+  if (Row.TrackNumber != 0 && !fldTrack->Locked1()) {
+    fldTrack->SetCurrentTrack(Row.TrackNumber);
+    fldTrack->SetTotalTrack(Row.TrackCount);
+    fldTrack->SetSaveField(true);
+    if (ID3v1) copyNumber(fldID31Track, true, Row.TrackNumber);
+  }
+  if (Row.CDNumber != 0 && !fldCD->Locked1()) {
+    fldCD->SetCurrentTrack(Row.CDNumber);
+    fldCD->SetTotalTrack(Row.CDCount);
+    fldCD->SetSaveField(true);
+  }
+  const auto fill = [&](TKZRCombo* Field, Col Cell, TKZRCombo* ID3v1Field = nullptr) {
+    copyText(Field, Row[Cell]);
+    if (ID3v1 && ID3v1Field) copyText(ID3v1Field, Row[Cell]);
+  };
+  fill(fldAlbumTitle, Col::Album, fldID31Album);
+  fill(fldAlbumSortName, Col::AlbumSortOrder);
+  fill(fldLeadArtist, Col::Artist, fldID31Artist);
+  fill(fldArtistSortName, Col::ArtistSortOrder);
+  fill(fldTitle, Col::Title, fldID31Title);
+  fill(fldTitleSortName, Col::TitleSortOrder);
+  fill(fldSubtitle, Col::Subtitle);
+  fill(fldRemixedBy, Col::Remix);
+  fill(fldCopyright, Col::Copyright);
+  // A disc without a year leaves the file's year as it is.
+  bool YearOk = false;
+  const int Year = Row[Col::RelYear].toInt(&YearOk);
+  if (!Row[Col::RelYear].isEmpty()) {
+    copyNumber(fldReleaseYear, true, YearOk ? Year : 2002);
+    if (ID3v1) copyNumber(fldID31Year, true, YearOk ? Year : 2002);
+  }
+  if (!Row[Col::Genre].isEmpty()) {
+    if (!fldGenre->Locked()) fldGenre->SetGenreText(Row[Col::Genre]);
+    const QStringList Items = fldID31Genre->Items();
+    if (ID3v1 && !fldID31Genre->Locked() && Items.contains(Row[Col::Genre]))
+      fldID31Genre->SetItemIndex(int(Items.indexOf(Row[Col::Genre])));
+  }
+  const QString Language = Row[Col::Language].isEmpty() ? QStringLiteral("English") : Row[Col::Language];
+  if (!Row[Col::Comment].isEmpty()) {
+    Lists->COMM->AddRow({Language, QStringLiteral("Information From CDDB"), Row[Col::Comment]});
+    if (actSaveID31->isEnabled()) copyText(fldID31Comment, Row[Col::Comment]);
+  }
+  if (!Row[Col::Lyrics].isEmpty()) Lists->USLT->AddRow({Language, QStringLiteral("Information From CDDB"), Row[Col::Lyrics]});
+  SetCurrentModified(true);
 }

@@ -31,6 +31,7 @@
 #include "core/VocabularyTables.h"
 #include "explorer/AdvancedTagEditorFiles.h"
 #include "explorer/CacheHandler.h"
+#include "online/CDDBHandlerUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "explorer/ATEBiographyFile.h"
@@ -594,7 +595,13 @@ void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) 
 
 // ---- Closing
 
-void TAdvancedTagEditorForm::CancelButtonClick() { reject(); }
+void TAdvancedTagEditorForm::CancelButtonClick() {
+  if (CDDBLookup) {
+    CDDBLookup->Cancel();
+    return;
+  }
+  reject();
+}
 
 bool TAdvancedTagEditorForm::AskExit() {
   if (NoExitQuestion) return true;
@@ -606,6 +613,7 @@ bool TAdvancedTagEditorForm::AskExit() {
 
 void TAdvancedTagEditorForm::done(int Result) {
   // A look-up still running answers into this window: it stays until the answer is in.
+  if (CDDBLookup) return;
   if (Lookups && Lookups->Busy()) {
     if (TGeneralDataModule* General = MainForm ? MainForm->GetGeneralDataModule() : nullptr)
       General->ShowProgressWindow();

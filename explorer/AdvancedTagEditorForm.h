@@ -47,6 +47,7 @@ class TMP3Object;
 struct TATECommitResult;
 class TATEBiographyFile;
 class TATELookups;
+class TCDDBHandler;
 class TATEMiniPlayer;
 class TATEStoredTag;
 class TATETagLists;
@@ -106,6 +107,9 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool NoExitQuestion = false;
   // Files (or records) this run has written; the caller refreshes its view when any were.
   int CommittedCount = 0;
+  // The CDDB look-up waiting for the server, if any: the window stays open until it ends
+  // and Cancel aborts it.
+  TCDDBHandler* CDDBLookup = nullptr;
   TCapitalizerObject* Capitalizer = nullptr;
   QString CacheFolder;
   QStringList PictureTypes;
@@ -228,6 +232,9 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void actCopyToID32Execute();
   void actDeleteCurrentExecute();
   void actDeleteAllExecute();
+  // Looks the current file up on the CDDB server by its own table of contents and fills the
+  // fields with what was found.
+  void actCDDBLookupExecute();
   void TextConvert(QWidget* Sender);
   void fldArtistWebPageButtonClick();
   void fldPublisherWebPageButtonClick();

@@ -510,6 +510,9 @@ void TAdvancedTagEditorForm::BuildLookupUnits() {
   StoredTag = new TATEStoredTag(*this, *Lists, this);
   BiographyFile = new TATEBiographyFile(*this, this);
   MiniPlayer = new TATEMiniPlayer(this, *this, MainForm);
+  Lookups->actCDDBLookup->setEnabled(true);
+  Lookups->actCDDBLookup->setToolTip(QStringLiteral("Search for information on CDDB"));
+  connect(Lookups->actCDDBLookup, &QAction::triggered, this, &TAdvancedTagEditorForm::actCDDBLookupExecute);
   ToolButton17->setDefaultAction(Lookups->actCDDBLookup);
   ToolButton8->setDefaultAction(MiniPlayer->actMiniPlayer);
   QMenu* Stored = ImportTagsToolButton->menu();

@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <stdexcept>
 
+#include "../online/CddbStubServer.h"
 #include "controls/KZRCombo.h"
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
@@ -31,6 +33,7 @@
 #include "library/AddToDatabaseWizardPages.h"
 #include "library/StatisticsToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
+#include "online/CDDBWizardForm.h"
 #include "platform/database.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
@@ -178,7 +181,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddToDatabaseAssistWithFiles", "Add To Database...", true, ""},
       {"actAddDirectoryToDatabase", "Add Selected Directory To Database...", true, ""},
       {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", true, ""},
-      {"actCDDBWizard", "CDDB Wizard...", false, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
+      {"actCDDBWizard", "CDDB Wizard...", true, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
       {"actDBStatistics", "Statistics...", true, ""},
       {"actDTEWizard", "Dynamic Tag Editor...", false,
        "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
@@ -994,5 +997,39 @@ TEST_F(ActionDataModule, AdvancedTagEditorInTheDatabaseViewWritesTheFileAndRefre
             "Written Title");
   EXPECT_EQ(library->Database().scalar("SELECT title FROM tblDetail WHERE id = ?", {id}).toString(), "Written Title");
   EXPECT_EQ(library->Database().scalar("SELECT rating FROM tblDetail WHERE id = ?", {id}).toInt(), 4);
+  EXPECT_EQ(main.refreshes, 1);
+}
+
+TEST_F(ActionDataModule, CDDBWizardInTheDatabaseViewWritesItsFilesAndKeepsTheirRows) {
+  StartLibrary();
+  CddbServer server;
+  server.Query = "200 rock 05014302 Band / Album\r\n";
+  server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"Found Title"});
+  settings->SetCDDBServer(server.Url());
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("Files"), "Disc", 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {one}, false));
+  const qint64 id = library->Database().scalar("SELECT id FROM tblDetail WHERE filename = 'one.mp3'").toLongLong();
+  main.viewKind = ViewKind::DatabaseExplorer;
+  main.selection = {{one, int(id)}};
+  bool inTransaction = false;
+  answer = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TCDDBW_BaseForm&>(tool);
+    inTransaction = library->Database().inTransaction();
+    if (wizard.Step == TCDDBW_BaseForm::stWelcome) wizard.NextButton->click();
+    wizard.findChild<QRadioButton*>(QStringLiteral("MP3RadioButton"))->setChecked(true);
+    wizard.NextButton->click();  // the query
+    wizard.NextButton->click();  // Finish
+    return wizard.result();
+  };
+  Create().actCDDBWizard->trigger();
+  ASSERT_EQ(shownTools.size(), 1);
+  EXPECT_TRUE(inTransaction);
+  EXPECT_FALSE(library->Database().inTransaction());
+  const auto frames = peer::runMutagen(peer::frameDumpScript, {one});
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->object()["frames"].toObject()["TIT2"].toObject()["text"].toArray().at(0).toString(), "Found Title");
+  EXPECT_EQ(library->Database().scalar("SELECT title FROM tblDetail WHERE id = ?", {id}).toString(), "Found Title")
+      << "the record was refreshed and kept";
   EXPECT_EQ(main.refreshes, 1);
 }

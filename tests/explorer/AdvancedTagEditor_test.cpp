@@ -17,9 +17,11 @@
 #include <QTableWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "../online/CddbStubServer.h"
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
 #include "controls/KZRGenre.h"
@@ -639,3 +641,62 @@ TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
 }
 
 }  // namespace
+
+TEST_F(AdvancedTagEditor, ACDDBLookUpFillsTheFieldsFromTheFilesOwnDisc) {
+  CddbServer server;
+  server.Query = "200 rock 05014302 Band / Album\r\n";
+  server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"First", "Second (Club Mix)"}, "EXTD=Liner\n");
+  TRegVantor().SetCDDBServer(server.Url());
+  WriteDiscTable(files[0], 2);
+  open({files[0]});
+  QAction* lookup = form->findChild<QAction*>(QStringLiteral("actCDDBLookup"));
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_TRUE(lookup->isEnabled());
+  lookup->trigger();
+  EXPECT_EQ(server.Commands.value(0), QStringLiteral("cddb query 05014302 2 150 15075 325"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_EQ(combo("fldTitle")->EditText(), QStringLiteral("Second"));
+  EXPECT_EQ(combo("fldRemixedBy")->EditText(), QStringLiteral("Club Mix"));
+  EXPECT_EQ(combo("fldAlbumTitle")->EditText(), QStringLiteral("Album"));
+  EXPECT_EQ(combo("fldLeadArtist")->EditText(), QStringLiteral("Band"));
+  EXPECT_EQ(combo("fldID31Title")->EditText(), QStringLiteral("Second"));
+  EXPECT_EQ(find<TKZRTrack>("fldTrack")->CurrentTrack(), 2);
+  EXPECT_EQ(find<TKZRTrack>("fldTrack")->TotalTrack(), 2);
+  EXPECT_EQ(find<TKZRSpeedButtonSpin>("fldReleaseYear")->Value(), 1999);
+  EXPECT_EQ(form->Lists->FirstCommentText(), QStringLiteral("Liner"));
+
+  // A file without a table of contents fills nothing and says so.
+  open({files[1]});
+  const QString title = combo("fldTitle")->EditText();
+  form->findChild<QAction*>(QStringLiteral("actCDDBLookup"))->trigger();
+  EXPECT_EQ(combo("fldTitle")->EditText(), title);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("CDDB could not found any match"))) << dialogs.shown[0].toStdString();
+}
+
+TEST_F(AdvancedTagEditor, WhileTheCDDBServerIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {
+  CddbServer server;
+  TRegVantor().SetCDDBServer(server.Url());
+  WriteDiscTable(files[0], 0);
+  open({files[0]});
+  form->show();
+  const QString title = combo("fldTitle")->EditText();
+  bool visibleAfterClose = false;
+  server.Http.handler = [&](const StubHttpServer::Request&) {
+    // The request has arrived: the window waits for the answer now.
+    QTimer::singleShot(0, form.get(), [&] {
+      form->close();
+      visibleAfterClose = form->isVisible();
+      click("CancelButton");
+    });
+    StubHttpServer::Response r;
+    r.stall = true;
+    return r;
+  };
+  form->findChild<QAction*>(QStringLiteral("actCDDBLookup"))->trigger();
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(form->isVisible()) << "Cancel ends the look-up, not the window";
+  EXPECT_EQ(form->CDDBLookup, nullptr);
+  EXPECT_EQ(combo("fldTitle")->EditText(), title);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}

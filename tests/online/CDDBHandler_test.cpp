@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "CddbStubServer.h"
 #include "LookupSandbox.h"
 #include "online/CDDBHandlerUnit.h"
 #include "platform/cddb.h"
@@ -34,50 +35,6 @@ QString WriteMpegFile(const QString& Folder, const QString& Name, double Seconds
   }
   return f.fileName();
 }
-
-// The decoded value of a query parameter of a CGI request ("+" for blanks).
-QString QueryValue(const QByteArray& target, const QString& name) {
-  const QByteArray query = target.mid(target.indexOf('?') + 1);
-  for (QByteArray pair : query.split('&')) {
-    const qsizetype eq = pair.indexOf('=');
-    if (QString::fromLatin1(pair.left(eq)) != name) continue;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(eq + 1).replace('+', ' ')));
-  }
-  return {};
-}
-
-QByteArray Xmcd(const QByteArray& dtitle, const QList<QByteArray>& titles, const QByteArray& more = {}) {
-  QByteArray x = "# xmcd\n#\nDISCID=05014302\nDTITLE=" + dtitle + "\nDYEAR=1999\n";
-  for (int i = 0; i < titles.size(); ++i) x += "TTITLE" + QByteArray::number(i) + "=" + titles[i] + "\n";
-  return x + more;
-}
-
-// A CDDB server: answers "cddb query" with Query and "cddb read" with the entry of the
-// category and disc asked for.
-struct CddbServer {
-  StubHttpServer Http;
-  QByteArray Query;
-  QMap<QString, QByteArray> Entries;  // "categ discid" -> xmcd
-  QStringList Commands;
-
-  CddbServer() {
-    Http.handler = [this](const StubHttpServer::Request& r) {
-      const QString cmd = QueryValue(r.target, QStringLiteral("cmd"));
-      Commands << cmd;
-      StubHttpServer::Response answer;
-      answer.headers = {{"Content-Type", "text/plain"}};
-      if (cmd.startsWith(QLatin1String("cddb query"))) {
-        answer.body = Query;
-      } else if (cmd.startsWith(QLatin1String("cddb read "))) {
-        const QString key = cmd.mid(10);
-        answer.body = Entries.contains(key) ? "210 " + key.toUtf8() + " CD database entry follows\r\n" + Entries[key] + ".\r\n"
-                                            : QByteArray("401 " + key.toUtf8() + " No such CD entry in database.\r\n");
-      }
-      return answer;
-    };
-  }
-  QString Url() const { return Http.base() + QStringLiteral("/~cddb/cddb.cgi"); }
-};
 
 struct Rig {
   LookupSandbox Sandbox;
@@ -266,19 +223,6 @@ TEST(CDDBHandler, MoreTracksThanFilesWarnsAndKeepsEveryTrack) {
   EXPECT_EQ(rig.Dialogs.shown[0],
             QStringLiteral("This album contains 3 songs.\r\nYou have selected 2 files.\r\n\r\nThe result list will be truncated"));
   EXPECT_EQ(h->GetDiscCaption(), QStringLiteral("Band - Album"));
-}
-
-// Gives the file the disc's table of contents (offsets 150 15075 24375), and a track
-// number and a title when not 0 or empty.
-void WriteDiscTable(const QString& File, int Track, const QString& Title = {}) {
-  TMP3Object song;
-  ASSERT_TRUE(song.LoadWithAudioData(File));
-  song.SetMCDITrackCount(2);
-  song.SetMCDITrackOffset(1, 15075);
-  song.SetMCDITrackOffset(2, 24375);
-  if (Track != 0) song.SetTrackNumber(Track);
-  if (!Title.isEmpty()) song.SetTitle(Title);
-  ASSERT_TRUE(song.SaveFile(File, false, true, false));
 }
 
 TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {

@@ -1,0 +1,254 @@
+#include "online/CDDBWizardApply.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <array>
+
+#include "explorer/AdvancedTagEditorFiles.h"
+#include "explorer/CacheHandler.h"
+#include "explorer/ToolFileList.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "tags/LibraryHelpers.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+#include "tags/shared_records.h"
+
+namespace {
+
+using Col = TCDDBTrackItem::Column;
+const QString kLanguage = QStringLiteral("ENG");
+
+// A cell's number ("7", "7/12"): 0 when it is not one.
+int Number(const QString& Text) {
+  bool Ok = false;
+  const int Value = Text.trimmed().toInt(&Ok);
+  return Ok ? Value : 0;
+}
+
+// "n/m" or "n": n (0 when not a number) and m (0 without one).
+TNumberPair NumberCell(const QString& Text) {
+  const qsizetype Slash = Text.indexOf(u'/');
+  if (Slash < 0) return {Number(Text), 0};
+  return {Number(Text.left(Slash)), Number(Text.mid(Slash + 1))};
+}
+
+// Comments of the wizard's own descriptions are replaced; every other stays.
+void ReplaceWizardComments(TMP3Object& Tag, const QStringList& Row) {
+  struct Comment {
+    QString Language, Description, Text;
+  };
+  const QStringList& Own = CDDBWizardCommentDescriptions();
+  std::vector<Comment> Kept;
+  for (int i = 0; i < Tag.GetCommentCount(); ++i)
+    if (!Own.contains(Tag.GetCommentDescription(i)))
+      Kept.push_back({Tag.GetCommentLanguage(i), Tag.GetCommentDescription(i), Tag.GetCommentText(i)});
+  const Col Cells[] = {Col::Comment, Col::Mood, Col::Tempo, Col::Situation, Col::Preference};
+  std::vector<Comment> New;
+  for (int c = 0; c < 5; ++c)
+    if (!Row.value(Cells[c]).isEmpty()) New.push_back({kLanguage, Own[c], Row.value(Cells[c])});
+  // The grid's comments come first, in the order of their cells.
+  New.insert(New.end(), Kept.begin(), Kept.end());
+  Tag.SetCommentCount(int(New.size()));
+  for (int i = 0; i < int(New.size()); ++i) Tag.SetComment(i, New[i].Language, New[i].Description, New[i].Text);
+}
+
+void SetWizardLyrics(TMP3Object& Tag, const QString& Text) {
+  if (Text.isEmpty()) return;
+  const QString Own = CDDBWizardLyricsDescription();
+  int Index = -1;
+  for (int i = 0; i < Tag.GetLyricsCount() && Index < 0; ++i)
+    if (Tag.GetLyricsDescription(i) == Own) Index = i;
+  if (Index < 0) {
+    Index = Tag.GetLyricsCount();
+    // Resizing the list keeps no frames: the others are carried over by hand.
+    std::vector<std::array<QString, 3>> Kept;
+    for (int i = 0; i < Index; ++i) Kept.push_back({Tag.GetLyricsLanguage(i), Tag.GetLyricsDescription(i), Tag.GetLyricsText(i)});
+    Tag.SetLyricsCount(Index + 1);
+    for (int i = 0; i < Index; ++i) Tag.SetLyrics(i, Kept[size_t(i)][0], Kept[size_t(i)][1], Kept[size_t(i)][2]);
+  }
+  Tag.SetLyrics(Index, kLanguage, Own, Text);
+}
+
+void SetID3v1FromRow(TMP3Object& Tag, const QStringList& Row, int Track, bool Merge) {
+  const auto put = [&](Col Cell, void (TMP3Object::*Setter)(const QString&)) {
+    if (!Merge || !Row.value(Cell).isEmpty()) (Tag.*Setter)(Row.value(Cell));
+  };
+  put(Col::Title, &TMP3Object::SetID3v1Title);
+  put(Col::Artist, &TMP3Object::SetID3v1Artist);
+  put(Col::Album, &TMP3Object::SetID3v1Album);
+  put(Col::Comment, &TMP3Object::SetID3v1Comment);
+  if (!Merge || !Row.value(Col::RelYear).isEmpty()) Tag.SetID3v1Year(Number(Row.value(Col::RelYear)));
+  if (!Merge || Track != 0) Tag.SetID3v1TrackNumber(quint8(qBound(0, Track, 255)), true);
+  if (!Merge || !Row.value(Col::Genre).isEmpty())
+    Tag.SetID3v1GenreIndex(TGenreObject().IndexOfGenre(Row.value(Col::Genre)));
+}
+
+// An Ogg Vorbis file's own comments stand in for the tag a merge starts from.
+void SeedFromOggComments(TMP3Object& Tag) {
+  const auto seed = [&](const QString& Value, void (TMP3Object::*Setter)(const QString&)) {
+    if (!Value.isEmpty()) (Tag.*Setter)(Value);
+  };
+  seed(Tag.GetUnifiedTitle(), &TMP3Object::SetTitle);
+  seed(Tag.GetUnifiedArtist(), &TMP3Object::SetArtist);
+  seed(Tag.GetUnifiedAlbum(), &TMP3Object::SetAlbum);
+  seed(Tag.GetUnifiedRemix(), &TMP3Object::SetRemix);
+  seed(Tag.GetUnifiedPublisher(), &TMP3Object::SetPublisher);
+  seed(Tag.GetUnifiedCopyright(), &TMP3Object::SetCopyright);
+  seed(Tag.GetUnifiedGenre(), &TMP3Object::SetGenre);
+  seed(Tag.GetUnifiedStudio(), &TMP3Object::SetStudio);
+  if (const int Year = Tag.GetUnifiedYearValue(); Year != 0) Tag.SetReleaseYear(Year, true);
+  if (const int Track = Tag.GetUnifiedTrackNumber(); Track != 0) Tag.SetTrackNumber(Track);
+  if (const QString Comment = Tag.GetUnifiedComment(); !Comment.isEmpty())
+    Tag.SetCommentByDescription(kLanguage, QString(), Comment);
+}
+
+void RemoveCaches(const TToolFileList& Files, const QString& Folder, int Index) {
+  QFile::remove(Files.GetID32FileName(Folder, Index));
+  QFile::remove(Files.GetID31FileName(Folder, Index));
+  QFile::remove(Files.GetOggFileName(Folder, Index));
+}
+
+}  // namespace
+
+const QStringList& CDDBWizardCommentDescriptions() {
+  static const QStringList Descriptions{QStringLiteral("Created by Vantor\u00B2 CDDB Wizard"),
+                                        QStringLiteral("MusicMatch_Mood"), QStringLiteral("MusicMatch_Tempo"),
+                                        QStringLiteral("MusicMatch_Situation"),
+                                        QStringLiteral("MusicMatch_Preference")};
+  return Descriptions;
+}
+
+QString CDDBWizardLyricsDescription() { return CDDBWizardCommentDescriptions().first(); }
+
+bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options) {
+  Tag.Clear();
+  const bool Merge = Options.Merge;
+  if (Merge) {
+    const bool Ogg = IsOggFile(FileName);
+    if (!Tag.LoadFromFile(FileName, true, !Ogg, false, Ogg)) return false;
+    if (Ogg) SeedFromOggComments(Tag);
+  }
+  // Without a merge the tag is new: an empty cell simply leaves its frame absent.
+  const auto put = [&](Col Cell, void (TMP3Object::*Setter)(const QString&)) {
+    if (!Row.value(Cell).isEmpty()) (Tag.*Setter)(Row.value(Cell));
+  };
+
+  const TNumberPair Track = NumberCell(Row.value(Col::Track));
+  if (Track.First != 0) {
+    Tag.SetTrackNumber(Track.First);
+    if (Track.Second != 0) Tag.SetTrackCount(Track.Second);
+  }
+  const TNumberPair CD = NumberCell(Row.value(Col::CD));
+  if (CD.First != 0) {
+    Tag.SetCDNumber(CD.First);
+    if (CD.Second != 0) Tag.SetCDCount(CD.Second);
+  }
+  Tag.SetMediaType(QStringLiteral("CD"));
+  put(Col::Album, &TMP3Object::SetAlbum);
+  put(Col::AlbumSortOrder, &TMP3Object::SetAlbumSortOrder);
+  put(Col::AlbumSubtitle, &TMP3Object::SetSetSubtitle);
+  put(Col::Artist, &TMP3Object::SetArtist);
+  put(Col::ArtistSortOrder, &TMP3Object::SetArtistSortOrder);
+  put(Col::FeatArtist, &TMP3Object::SetFeaturedArtist);
+  put(Col::Title, &TMP3Object::SetTitle);
+  put(Col::TitleSortOrder, &TMP3Object::SetTitleSortOrder);
+  put(Col::Subtitle, &TMP3Object::SetSubtitle);
+  put(Col::Remix, &TMP3Object::SetRemix);
+  if (const int Year = Number(Row.value(Col::RelYear)); Year != 0) {
+    Tag.SetReleaseYear(Year, true);
+    // Vorbis comments carry one date, which their writer takes from the recording time.
+    if (IsOggFile(FileName)) Tag.SetRecordingYear(Year, true);
+  }
+  else if (!Merge || !Row.value(Col::RelYear).isEmpty())
+    Tag.SetReleaseYear(0, false);
+  put(Col::Genre, &TMP3Object::SetGenre);
+  put(Col::Mood, &TMP3Object::SetMood);
+  put(Col::Language, &TMP3Object::SetLanguage);
+  ReplaceWizardComments(Tag, Row);
+  put(Col::Copyright, &TMP3Object::SetCopyright);
+  put(Col::Publisher, &TMP3Object::SetPublisher);
+  put(Col::ProducedNote, &TMP3Object::SetProducedNote);
+  put(Col::Composer, &TMP3Object::SetComposer);
+  SetWizardLyrics(Tag, Row.value(Col::Lyrics));
+  // The grid's default tempo ("000.00") is no tempo: the file keeps its own.
+  if (Row.value(Col::BPM).contains(QRegularExpression(QStringLiteral("[1-9]")))) Tag.SetBPM(Row.value(Col::BPM));
+  SetATEIdentification(Tag);
+  if (Options.SaveID3v1) SetID3v1FromRow(Tag, Row, Track.First, Merge);
+  return true;
+}
+
+TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
+  TCDDBApplyResult Result;
+  TToolFileList& Files = *Job.Files;
+  const auto notWritten = [&](int Index, const QString& Reason) {
+    Result.NotWritten << QStringLiteral("%1: %2").arg(Files.GetFileName(Index), Reason);
+  };
+  std::vector<int> Ogg;
+  for (int i = 0; i < Files.GetCount(); ++i) {
+    Files.SetModified(i, false);
+    const std::optional<QStringList> Row = i < int(Job.Rows.size()) ? Job.Rows[size_t(i)] : std::nullopt;
+    if (!Row) {
+      notWritten(i, QStringLiteral("no CDDB data for this file"));
+      continue;
+    }
+    const QString File = Files.GetFileName(i);
+    TMP3Object Tag(Job.Options.WriteID3v24);
+    if (!BuildCDDBTags(Tag, File, *Row, Job.Options)) {
+      notWritten(i, QStringLiteral("the file could not be read"));
+      continue;
+    }
+    if (!Tag.SaveID32(Files.GetID32FileName(Job.CacheFolder, i)) ||
+        (Job.Options.SaveID3v1 && !Tag.SaveID31(Files.GetID31FileName(Job.CacheFolder, i)))) {
+      notWritten(i, QStringLiteral("the tag could not be written"));
+      RemoveCaches(Files, Job.CacheFolder, i);
+      continue;
+    }
+    if (IsOggFile(File)) Ogg.push_back(i);
+    else Files.SetModified(i, true);
+  }
+
+  // Ogg Vorbis files take the tag as their comments; the tag cache is for ID3 tags.
+  for (int i : Ogg) {
+    const QString File = Files.GetFileName(i);
+    if (Job.Progress) Job.Progress(i, File);
+    TMP3Object Stream;
+    if (!Stream.LoadStreamInfo(File) ||
+        !Stream.SaveOggComments(File, Files.GetID32FileName(Job.CacheFolder, i), Files.GetOggFileName(Job.CacheFolder, i))) {
+      notWritten(i, QStringLiteral("the Ogg Vorbis comments could not be written"));
+      continue;
+    }
+    ++Result.Written;
+    if (!Job.Library) continue;
+    try {
+      Job.Library->UpdateRecordFromFile(Files.GetID(i), File, true);
+    } catch (const platform::DatabaseError& E) {
+      notWritten(i, E.message());
+    }
+  }
+
+  TATECommitJob Commit;
+  Commit.Files = &Files;
+  Commit.CacheFolder = Job.CacheFolder;
+  Commit.EditMode = Job.Library ? 1 : 0;
+  Commit.Library = Job.Library;
+  Commit.MakeHandler = Job.MakeHandler;
+  int Reached = -1;
+  Commit.Progress = [&](int Index, const QString& File) {
+    Reached = Index;
+    if (Job.Progress && Files.GetModified(Index)) Job.Progress(Index, File);
+  };
+  const TATECommitResult Committed = CommitATEFiles(Commit);
+  Result.Written += Committed.Committed;
+  Result.NotWritten << Committed.Skipped;
+  // After an Abort the files not reached keep their mark: they stay as they were.
+  for (int i = 0; i < Files.GetCount(); ++i) {
+    if (Committed.Aborted && i >= Reached && Files.GetModified(i)) notWritten(i, QStringLiteral("not written after Abort"));
+    RemoveCaches(Files, Job.CacheFolder, i);
+  }
+  return Result;
+}
+
+QString CDDBWizardNotWrittenText(const QStringList& NotWritten) {
+  return QStringLiteral("These files were not changed:\r\n\r\n") + NotWritten.join(QStringLiteral("\r\n"));
+}

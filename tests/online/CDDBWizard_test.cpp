@@ -1,0 +1,441 @@
+// The CDDB wizard driven headless by its controls' names against the stub CDDB server, on
+// copies of the sound fixtures, with python3-mutagen and vorbiscomment reading what it wrote.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "CddbStubServer.h"
+#include "LookupSandbox.h"
+#include "controls/KZRStringGrid.h"
+#include "core/RegVantor.h"
+#include "online/CDDBWizardForm.h"
+#include "online/CDDBWizardPages.h"
+#include "online/CDDBWizardProxyDialog.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "support/sound_fixture.h"
+#include "tags/MP3Object.h"
+#include "tags/shared_records.h"
+
+namespace {
+
+using Col = TCDDBTrackItem::Column;
+
+// Tags a file with python3-mutagen: a picture, unsynchronised lyrics, another program's
+// private frame, a title and a composer.
+const char* const ForeignTagScript = R"(
+import sys
+from mutagen.id3 import ID3, APIC, USLT, PRIV, TIT2, TCOM, COMM
+t = ID3()
+t.add(APIC(encoding=3, mime="image/png", type=3, desc="cover", data=b"\x89PNG\r\n\x1a\nxx"))
+t.add(USLT(encoding=3, lang="eng", desc="", text="la la la"))
+t.add(PRIV(owner="other.example", data=b"\x01\x02"))
+t.add(TIT2(encoding=3, text=["Old Title"]))
+t.add(TCOM(encoding=3, text=["Old Composer"]))
+t.add(COMM(encoding=3, lang="eng", desc="", text=["my own note"]))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)";
+
+// Where pictures of the windows go for a look: VANTOR_SCREENSHOT_DIR, else the build folder.
+QString ScreenshotFolder() {
+  return qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                             : QStringLiteral(VANTOR_BINARY_DIR);
+}
+
+QJsonObject Frames(const QString& File) {
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
+  return doc ? doc->object().value(QStringLiteral("frames")).toObject() : QJsonObject();
+}
+
+QString Text(const QJsonObject& Frames, const QString& Key) {
+  return Frames.value(Key).toObject().value(QStringLiteral("text")).toVariant().toStringList().join(u'|');
+}
+
+// The track byte of the file's ID3v1.1 tag; -1 without a tag.
+int ID3v1Track(const QString& File) {
+  const QByteArray bytes = readFileBytes(File);
+  if (bytes.size() < 128 || !bytes.right(128).startsWith("TAG")) return -1;
+  return quint8(bytes.at(bytes.size() - 2));
+}
+
+template <class W>
+W* Find(QWidget& Root, const char* Name) {
+  W* w = Root.findChild<W*>(QLatin1String(Name));
+  EXPECT_NE(w, nullptr) << Name;
+  return w;
+}
+
+struct Rig {
+  LookupSandbox Sandbox;
+  ScriptedDialogs Dialogs;
+  CddbServer Server;
+  FakeMainForm Main;
+  QTemporaryDir Dir;
+
+  Rig() {
+    EXPECT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
+    Sandbox.SetPreference(QStringLiteral("CDDB Server"), Server.Url());
+    Server.Query = "200 rock 05014302 Band / Album\r\n";
+  }
+  // An album of Tracks titles "Song n".
+  void Disc(int Tracks) {
+    QList<QByteArray> titles;
+    for (int i = 1; i <= Tracks; ++i) titles << "Song " + QByteArray::number(i);
+    Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", titles);
+  }
+  QStringList Copies(int Count, const char* Fixture = "tone.mp3") {
+    QStringList files;
+    const QString ext = QFileInfo(QString::fromLatin1(Fixture)).suffix();
+    for (int i = 1; i <= Count; ++i) {
+      const QString path = Dir.filePath(QStringLiteral("%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(ext));
+      writeFile(path, readFileBytes(SoundFixture(Fixture)));
+      files << path;
+    }
+    return files;
+  }
+  // A wizard over Files, on the results page after a look-up by the files' lengths.
+  std::unique_ptr<TCDDBW_BaseForm> AtResults(const QStringList& Files) {
+    auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &Main);
+    for (const QString& f : Files) w->AddFile(f, -1);
+    w->Start();
+    EXPECT_EQ(w->Pages->currentWidget(), w->WelcomeFrame);
+    w->NextButton->click();
+    EXPECT_EQ(w->Pages->currentWidget(), w->SelectTOCFrame);
+    Find<QRadioButton>(*w, "MP3RadioButton")->setChecked(true);
+    w->NextButton->click();
+    EXPECT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    return w;
+  }
+};
+
+void Finish(TCDDBW_BaseForm& w) {
+  ASSERT_EQ(w.NextButton->text(), QStringLiteral("&Finish"));
+  w.NextButton->click();
+}
+
+TEST(CDDBWizard, BackFromTheResultsReturnsToTheTOCPage) {
+  Rig rig;
+  rig.Disc(2);
+  auto w = rig.AtResults(rig.Copies(2));
+  EXPECT_TRUE(w->TagToolBar->isVisibleTo(w.get()));
+  EXPECT_EQ(w->FilenameEdit->text(), rig.Dir.filePath(QStringLiteral("01.mp3")));
+  w->BackButton->click();
+  EXPECT_EQ(w->Pages->currentWidget(), w->SelectTOCFrame);
+  EXPECT_EQ(w->Step, TCDDBW_BaseForm::stSelectTOC);
+  EXPECT_FALSE(w->TagToolBar->isVisibleTo(w.get()));
+  EXPECT_EQ(Find<QLabel>(*w, "ToolNameLabel")->text(), QStringLiteral("Select how the audio data should be read"));
+  // Cancel on the first pages closes at once; nothing was written.
+  w->Button3->click();
+  EXPECT_EQ(w->result(), QDialog::Rejected);
+  EXPECT_TRUE(rig.Dialogs.shown.isEmpty()) << rig.Dialogs.shown.join(u'|').toStdString();
+}
+
+TEST(CDDBWizard, FilesBeyondTheDiscStayUnchangedAndAreListed) {
+  Rig rig;
+  rig.Disc(10);
+  const QStringList files = rig.Copies(12);
+  auto w = rig.AtResults(files);
+  ASSERT_EQ(rig.Dialogs.shown.size(), 1);
+  EXPECT_TRUE(rig.Dialogs.shown[0].startsWith(QStringLiteral("This album contains 10 songs.")));
+  EXPECT_EQ(w->ResultsFrame->KZRStringGrid->rowCount(), 10);
+  const QByteArray original = readFileBytes(files[11]);
+  Finish(*w);
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_EQ(w->LastApply.Written, 10);
+  for (int i : {10, 11}) {
+    EXPECT_EQ(readFileBytes(files[i]), original) << "file " << i + 1;
+    EXPECT_TRUE(rig.Dialogs.shown.last().contains(files[i])) << rig.Dialogs.shown.last().toStdString();
+  }
+  const QJsonObject first = Frames(files[0]), tenth = Frames(files[9]);
+  EXPECT_EQ(Text(first, "TRCK"), QStringLiteral("1/10"));
+  EXPECT_EQ(Text(tenth, "TRCK"), QStringLiteral("10/10"));
+  EXPECT_EQ(Text(tenth, "TIT2"), QStringLiteral("Song 10"));
+  EXPECT_EQ(Text(tenth, "TALB"), QStringLiteral("Album"));
+  EXPECT_EQ(Text(tenth, "TPE1"), QStringLiteral("Band"));
+  EXPECT_EQ(Text(tenth, "TMED"), QStringLiteral("CD"));
+  EXPECT_TRUE(tenth.contains(QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2")));
+  EXPECT_EQ(ID3v1Track(files[9]), 10);
+}
+
+TEST(CDDBWizard, GridCellsBecomeFrames) {
+  const QString own = QStringLiteral("Created by Vantor\u00B2 CDDB Wizard");
+  const struct {
+    const char* name;
+    QMap<int, QString> cells;
+    bool merge;
+    QMap<QString, QString> expected;  // mutagen key -> text; "" means absent
+    int id3v1Track;
+  } cases[] = {
+      {"a track of a count", {{Col::Track, "7/12"}}, false, {{"TRCK", "7/12"}}, 7},
+      {"an empty track", {{Col::Track, ""}}, false, {{"TRCK", ""}}, 0},
+      {"an empty year", {{Col::RelYear, ""}}, false, {{"TDRL", ""}, {"TDRC", ""}}, 1},
+      {"mood and comment",
+       {{Col::Mood, "Calm"}, {Col::Comment, "Nice"}},
+       false,
+       {{"TMOO", "Calm"},
+        {"COMM:" + own + ":ENG", "Nice"},
+        {"COMM:MusicMatch_Mood:ENG", "Calm"},
+        {"COMM::ENG", ""},
+        {"COMM:MusicMatch_Tempo:ENG", ""}},
+       1},
+      {"lyrics are lyrics", {{Col::Lyrics, "Words"}}, false, {{"USLT:" + own + ":ENG", "Words"}, {"TEXT", ""}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1);
+    auto w = rig.AtResults(files);
+    w->ResultsFrame->actMergeWithExisting->setChecked(c.merge);
+    for (auto it = c.cells.begin(); it != c.cells.end(); ++it)
+      w->ResultsFrame->KZRStringGrid->item(0, it.key())->setText(it.value());
+    Finish(*w);
+    EXPECT_EQ(w->LastApply.Written, 1);
+    const QJsonObject frames = Frames(files[0]);
+    for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {
+      if (it.value().isEmpty())
+        EXPECT_FALSE(frames.contains(it.key())) << it.key().toStdString();
+      else
+        EXPECT_EQ(Text(frames, it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(ID3v1Track(files[0]), c.id3v1Track);
+  }
+}
+
+TEST(CDDBWizard, MergeKeepsTheFilesOwnFramesAndOffDropsThem) {
+  for (const bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merge" : "from the grid");
+    Rig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1);
+    ASSERT_TRUE(peer::runMutagen(ForeignTagScript, {files[0]}));
+    auto w = rig.AtResults(files);
+    w->ResultsFrame->actMergeWithExisting->setChecked(merge);
+    w->ResultsFrame->actSaveID31->setChecked(false);
+    w->ResultsFrame->KZRStringGrid->item(0, Col::Comment)->setText(QString());
+    Finish(*w);
+    const QJsonObject frames = Frames(files[0]);
+    EXPECT_EQ(Text(frames, "TIT2"), QStringLiteral("Song 1"));
+    EXPECT_EQ(frames.contains(QStringLiteral("APIC:cover")), merge);
+    EXPECT_EQ(frames.contains(QStringLiteral("USLT::eng")), merge);
+    EXPECT_EQ(frames.contains(QStringLiteral("PRIV:other.example:\x01\x02")), merge);
+    EXPECT_EQ(Text(frames, "TCOM"), merge ? QStringLiteral("Old Composer") : QString());
+    // The file's own comment stays (the tag reader names its empty description).
+    QStringList comments;
+    for (auto it = frames.begin(); it != frames.end(); ++it)
+      if (it.key().startsWith(QLatin1String("COMM:"))) comments << Text(frames, it.key());
+    EXPECT_EQ(comments, merge ? QStringList{QStringLiteral("my own note")} : QStringList());
+    EXPECT_TRUE(frames.contains(QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2")));
+    EXPECT_EQ(ID3v1Track(files[0]), -1) << "no ID3v1 tag without Save ID3 v1.x";
+  }
+}
+
+TEST(CDDBWizard, OggVorbisFilesGetComments) {
+  Rig rig;
+  rig.Disc(1);
+  const QStringList files = rig.Copies(1, "tone.ogg");
+  auto w = rig.AtResults(files);
+  Finish(*w);
+  EXPECT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+  QProcess peer;
+  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), files[0]});
+  ASSERT_TRUE(peer.waitForFinished(60000)) << "vorbiscomment (package vorbis-tools) is needed";
+  ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n');
+  for (const char* expected : {"TITLE=Song 1", "ARTIST=Band", "ALBUM=Album", "DATE=1999", "TRACKNUMBER=1"})
+    EXPECT_TRUE(lines.contains(QLatin1String(expected), Qt::CaseInsensitive))
+        << expected << " in " << lines.join(u'|').toStdString();
+}
+
+TEST(CDDBWizard, ClosingIsIgnoredWhileTheServerIsAskedAndCancelEndsIt) {
+  Rig rig;
+  const QStringList files = rig.Copies(2);
+  auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);
+  for (const QString& f : files) w->AddFile(f, -1);
+  w->Start();
+  w->show();
+  w->NextButton->click();
+  Find<QRadioButton>(*w, "MP3RadioButton")->setChecked(true);
+  bool visibleAfterClose = false, querying = false, cancelEnabled = false;
+  rig.Server.Http.handler = [&](const StubHttpServer::Request&) {
+    // The request has arrived: the wizard waits for the answer now.
+    QTimer::singleShot(0, w.get(), [&] {
+      querying = w->Querying();
+      EXPECT_EQ(w->Pages->currentWidget(), w->ProgressFrame);
+      EXPECT_EQ(w->ProgressFrame->ProgressLabel->text(), QStringLiteral("Querying using data from the Audio files"));
+      EXPECT_TRUE(w->grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_query.png")));
+      w->close();
+      w->reject();
+      visibleAfterClose = w->isVisible();
+      cancelEnabled = w->Button3->isEnabled();
+      w->Button3->click();
+    });
+    StubHttpServer::Response r;
+    r.stall = true;
+    return r;
+  };
+  w->NextButton->click();
+  EXPECT_TRUE(querying);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(cancelEnabled);
+  EXPECT_FALSE(w->Querying());
+  EXPECT_EQ(rig.Dialogs.shown, QStringList{QStringLiteral("Operation cancelled")});
+  EXPECT_EQ(w->Pages->currentWidget(), w->SelectTOCFrame);
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST(CDDBWizard, CancelOnTheResultsAsksBeforeClosing) {
+  for (const auto answer : {platform::No, platform::Yes}) {
+    Rig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1);
+    const QByteArray original = readFileBytes(files[0]);
+    auto w = rig.AtResults(files);
+    rig.Dialogs.answers = {answer};
+    w->Button3->click();
+    ASSERT_EQ(rig.Dialogs.shown.size(), 1);
+    EXPECT_EQ(rig.Dialogs.shown[0],
+              QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost."));
+    EXPECT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    if (answer == platform::Yes) {
+      EXPECT_EQ(w->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(readFileBytes(files[0]), original);
+  }
+}
+
+TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "left as it was");
+    Rig rig;
+    rig.Disc(2);
+    const QStringList files = rig.Copies(2);
+    WriteDiscTable(files[0], 2);
+    const QByteArray original = readFileBytes(files[1]);
+    auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);
+    for (const QString& f : files) w->AddFile(f, -1);
+    w->Start();
+    w->NextButton->click();
+    Find<QRadioButton>(*w, "FilenameRadioButton")->setChecked(true);
+    w->NextButton->click();
+    ASSERT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+    EXPECT_EQ(w->ProgressFrame->ProgressLabel->text(), QStringLiteral("Processing 02.mp3. (File 2 of 2)"));
+    TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, Col::Title)->text(), QStringLiteral("Song 2"));
+    EXPECT_EQ(grid->item(1, Col::Album)->text(), QStringLiteral("No Information Found"));
+    if (edited) grid->item(1, Col::Title)->setText(QStringLiteral("Typed"));
+    Finish(*w);
+    EXPECT_EQ(w->LastApply.Written, edited ? 2 : 1);
+    EXPECT_EQ(Text(Frames(files[0]), "TIT2"), QStringLiteral("Song 2"));
+    if (edited) {
+      const QJsonObject frames = Frames(files[1]);
+      EXPECT_EQ(Text(frames, "TIT2"), QStringLiteral("Typed"));
+      EXPECT_FALSE(frames.contains(QStringLiteral("TALB"))) << "the marker is no album";
+    } else {
+      EXPECT_EQ(readFileBytes(files[1]), original);
+      EXPECT_TRUE(rig.Dialogs.shown.last().contains(files[1]));
+    }
+  }
+}
+
+TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
+  Rig rig;
+  {
+    TCDDBW_BaseForm w(nullptr, 1, &rig.Main);
+    // The shipped defaults.
+    EXPECT_FALSE(w.WelcomeFrame->HideStartDialogCheckBox->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(w, "AudioCDRadioButton")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(w, "UsePaddingCheckBox")->isChecked());
+    EXPECT_TRUE(w.ResultsFrame->actSaveID31->isChecked());
+    EXPECT_TRUE(w.ResultsFrame->actMergeWithExisting->isChecked());
+    w.WelcomeFrame->HideStartDialogCheckBox->setChecked(true);
+    Find<QRadioButton>(w, "FilenameRadioButton")->setChecked(true);
+    Find<QCheckBox>(w, "UsePaddingCheckBox")->setChecked(false);
+    w.ResultsFrame->actMergeWithExisting->setChecked(false);
+    w.ResultsFrame->actSaveID31->setChecked(false);
+  }
+  TRegVantor settings;
+  EXPECT_TRUE(settings.GetCDDBWizardSkipFirstStep());
+  EXPECT_EQ(settings.GetCDDBWizardTOCMode(), 2);
+  EXPECT_FALSE(settings.GetCDDBWizardUsePadding());
+  EXPECT_TRUE(settings.GetCDDBWizardOverwriteOldTags()) << "merging off is overwriting";
+  EXPECT_FALSE(settings.GetCDDBWizardSaveID3v1());
+  TCDDBW_BaseForm w(nullptr, 1, &rig.Main);
+  w.Start();
+  EXPECT_EQ(w.Pages->currentWidget(), w.SelectTOCFrame);
+  EXPECT_TRUE(Find<QRadioButton>(w, "FilenameRadioButton")->isChecked());
+  EXPECT_FALSE(w.ResultsFrame->actMergeWithExisting->isChecked());
+}
+
+TEST(CDDBWizard, TheProxyDialogWritesItsValuesOnlyOnOK) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Rig rig;
+    TCDDBProxyToolBaseForm dialog;
+    Find<QCheckBox>(dialog, "ProxyCheckBox")->setChecked(true);
+    Find<QLineEdit>(dialog, "PSAdressEdit")->setText(QStringLiteral(" proxy.example "));
+    Find<QSpinBox>(dialog, "PSPortSpin")->setValue(3128);
+    Find<QLineEdit>(dialog, "PSUsernameEdit")->setText(QStringLiteral("me"));
+    Find<QLineEdit>(dialog, "PSPasswordEdit")->setText(QStringLiteral("secret"));
+    Find<QLineEdit>(dialog, "CDDBServerEdit")->setText(QStringLiteral("http://cddb.example/~cddb/cddb.cgi"));
+    Find<QPushButton>(dialog, ok ? "OKButton" : "CancelButton")->click();
+    TRegVantor settings;
+    EXPECT_EQ(settings.GetUseProxy(), ok);
+    EXPECT_EQ(settings.GetProxyAddress(), ok ? QStringLiteral("proxy.example") : QString());
+    EXPECT_EQ(settings.GetProxyPort(), ok ? 3128 : 8080);
+    EXPECT_EQ(settings.GetProxyUser(), ok ? QStringLiteral("me") : QString());
+    EXPECT_EQ(settings.GetProxyPassword(), ok ? QStringLiteral("secret") : QString());
+    EXPECT_EQ(settings.GetCDDBServer(), ok ? QStringLiteral("http://cddb.example/~cddb/cddb.cgi") : rig.Server.Url());
+  }
+}
+
+TEST(CDDBWizard, EveryPageIsLaidOut) {
+  Rig rig;
+  rig.Disc(3);
+  const QStringList files = rig.Copies(3);
+  auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);
+  for (const QString& f : files) w->AddFile(f, -1);
+  w->Start();
+  w->show();
+  const auto shot = [&](QWidget& window, const char* name) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_%1.png").arg(QLatin1String(name))));
+  };
+  shot(*w, "welcome");
+  {
+    TCDDBProxyToolBaseForm proxy(w.get());
+    proxy.show();
+    EXPECT_FALSE(Find<QLineEdit>(proxy, "PSAdressEdit")->isEnabled()) << "no proxy in the shipped settings";
+    EXPECT_EQ(Find<QLineEdit>(proxy, "CDDBServerEdit")->text(), rig.Server.Url());
+    Find<QCheckBox>(proxy, "ProxyCheckBox")->setChecked(true);
+    EXPECT_TRUE(Find<QLineEdit>(proxy, "PSAdressEdit")->isEnabled());
+    shot(proxy, "proxy");
+  }
+  w->NextButton->click();
+  shot(*w, "toc");
+  Find<QRadioButton>(*w, "MP3RadioButton")->setChecked(true);
+  w->NextButton->click();
+  ASSERT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+  shot(*w, "results");
+}
+
+}  // namespace
