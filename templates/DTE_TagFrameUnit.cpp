@@ -17,6 +17,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
 #include "explorer/CacheHandler.h"
+#include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
 
 namespace {
