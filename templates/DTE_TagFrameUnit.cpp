@@ -134,6 +134,7 @@ void TDTE_TagFrame::SetNonOggFieldsEnabled(bool Value) {
     if (DTEOggFieldIds().contains(DTEFieldIdOf(Name))) continue;
     setFieldEnabled(W, Value);
   }
+  actBPMCounter->setEnabled(Value);
   OggFieldsDisabled = !Value;
 }
 

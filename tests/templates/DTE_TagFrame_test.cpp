@@ -187,6 +187,7 @@ TEST(DTETagFrame, Screenshot) {
                                                      " ['APIC', {'encoding': 0, 'mime': 'image/png', 'type': 3,"
                                                      " 'desc': 'Front', 'data': '%1'}]]")
                                           .arg(QString::fromLatin1(readFileBytes(cover).toHex())));
+  rig.page->PictureSlots()->SetTypeNames("Cover (front)", "Cover (back)", "Other");
   rig.Show(a);
   rig.page->resize(680, 900);
   rig.page->show();
