@@ -82,9 +82,10 @@ class PageRig {
   TToolFileList files;
   std::unique_ptr<TDTE_TagFrame> page;
 
-  explicit PageRig(const QList<TDTEPageField>& fields) {
+  // MainForm (may be null) lends the page its standard data module.
+  explicit PageRig(const QList<TDTEPageField>& fields, IMainForm* mainForm = nullptr) {
     EXPECT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    page = std::make_unique<TDTE_TagFrame>(nullptr);
+    page = std::make_unique<TDTE_TagFrame>(mainForm);
     page->CacheFolder = dir.filePath(QStringLiteral("cache")) + u'/';
     page->TempFolder = dir.filePath(QStringLiteral("tmp")) + u'/';
     QDir().mkpath(page->CacheFolder);
