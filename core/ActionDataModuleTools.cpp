@@ -15,6 +15,7 @@
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/FRW_BaseFormUnit.h"
 
 namespace {
@@ -162,6 +163,17 @@ void TActionDataModule::actFRWizardExecute() {
     auto Wizard = std::make_unique<TFRW_BaseForm>(Owner, ViewKind, MainForm);
     TWizardRun Run;
     Run.AddFile = [W = Wizard.get()](const QString& FileName, int ID) { return W->AddFile(FileName, ID); };
+    Run.Wizard = std::move(Wizard);
+    return Run;
+  });
+}
+
+void TActionDataModule::actDTEWizardExecute() {
+  RunWizardWithTransaction([this](QWidget* Owner, int ViewKind) {
+    auto Wizard = std::make_unique<TDTE_WizardMainForm>(Owner, ViewKind, MainForm);
+    TWizardRun Run;
+    Run.AddFile = [W = Wizard.get()](const QString& FileName, int ID) { return W->AddFile(FileName, ID); };
+    Run.PreparePages = [W = Wizard.get()] { W->InitializeWizard(); };
     Run.Wizard = std::move(Wizard);
     return Run;
   });

@@ -101,10 +101,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actAddDirectoryRecursivelyToDatabase, &QAction::triggered, this,
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
+  connect(actDTEWizard, &QAction::triggered, this, &TActionDataModule::actDTEWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics, actDTEWizard, actAddToNewPlaylist, actAddCDAssistant,
-                    actCDBWizard});
+  MarkNotAvailable({actCDDBWizard, actDBStatistics, actAddToNewPlaylist, actAddCDAssistant, actCDBWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;

@@ -77,6 +77,7 @@ class TActionDataModule : public QObject {
   void actBackupExecute();
   void actRestoreExecute();
   void actFRWizardExecute();
+  void actDTEWizardExecute();
   void actLyrics3TagEditorExecute();
   void actATEExecute();
   void actEditDBItemsExecute();

@@ -174,7 +174,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", true, ""},
       {"actCDDBWizard", "CDDB Wizard...", false, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
       {"actDBStatistics", "Statistics...", false, ""},
-      {"actDTEWizard", "Dynamic Tag Editor...", false,
+      {"actDTEWizard", "Dynamic Tag Editor...", true,
        "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},

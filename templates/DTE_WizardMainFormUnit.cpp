@@ -1,0 +1,475 @@
+#include "templates/DTE_WizardMainFormUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/GeneralDataModule.h"
+#include "core/ProgressScope.h"
+#include "core/RegVantor.h"
+#include "explorer/ATEMiniPlayer.h"
+#include "explorer/CacheHandler.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "templates/DTE_FieldListFrame.h"
+#include "templates/DTE_WelcomeFrame.h"
+#include "templates/DTE_WizardApply.h"
+
+namespace {
+
+constexpr int FinishProgressKind = 2;
+
+QString withSlash(const QString& Folder) {
+  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
+
+bool isCacheTagFile(const QString& Name) {
+  for (const char* Ext : {".ID32", ".ID31", ".OGG"})
+    if (Name.endsWith(QLatin1String(Ext), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Disables Back, Next, All and Cancel (and closing) while a long step runs.
+class TDTE_WizardMainForm::BusyScope {
+ public:
+  explicit BusyScope(TDTE_WizardMainForm* Form) : Form_(Form) {
+    ++Form_->Busy_;
+    Form_->UpdateButtons();
+  }
+  ~BusyScope() {
+    --Form_->Busy_;
+    Form_->UpdateButtons();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  TDTE_WizardMainForm* Form_;
+};
+
+TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainForm* MainForm)
+    : TToolBaseForm(AOwner), ViewKind(ViewKind), MainForm_(MainForm) {
+  setObjectName(QStringLiteral("DTE_WizardMainForm"));
+  setWindowTitle(QStringLiteral("Dynamic Tag Editor"));
+  resize(656, 557);
+  StepDescLabel = new QLabel(Panel1);
+  StepDescLabel->setObjectName(QStringLiteral("StepDescLabel"));
+  if (auto* HeaderLayout = Panel1->layout()) HeaderLayout->addWidget(StepDescLabel);
+
+  auto* Content = new QWidget(this);
+  auto* ContentLayout = new QVBoxLayout(Content);
+  ContentLayout->setContentsMargins(0, 0, 0, 0);
+  Pages = new QStackedWidget(Content);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  DTE_WelcomeFrame1 = new TDTE_WelcomeFrame(Pages);
+  DTE_WelcomeFrame1->setObjectName(QStringLiteral("DTE_WelcomeFrame1"));
+  try {
+    Settings_ = std::make_unique<TRegVantor>();
+  } catch (const platform::RegistryError&) {
+  }
+  DTE_AdjustTemplateFrame1 = new TDTE_FieldListFrame(Pages, this, Settings_.get());
+  DTE_AdjustTemplateFrame1->setObjectName(QStringLiteral("DTE_AdjustTemplateFrame1"));
+  TagPageHost = new QWidget(Pages);
+  TagPageHost->setObjectName(QStringLiteral("TagPageHost"));
+  new QVBoxLayout(TagPageHost);
+  TagPageHost->layout()->setContentsMargins(0, 0, 0, 0);
+  Pages->addWidget(DTE_WelcomeFrame1);
+  Pages->addWidget(DTE_AdjustTemplateFrame1);
+  Pages->addWidget(TagPageHost);
+  ContentLayout->addWidget(Pages, 1);
+
+  ControlsPanel = new QWidget(Content);
+  ControlsPanel->setObjectName(QStringLiteral("ControlsPanel"));
+  auto* ControlsLayout = new QHBoxLayout(ControlsPanel);
+  ControlsLayout->addWidget(new QLabel(QStringLiteral("  F&ilename:  "), ControlsPanel));
+  FilenameEdit = new QLineEdit(ControlsPanel);
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  FilenameEdit->setReadOnly(true);
+  ControlsLayout->addWidget(FilenameEdit, 1);
+  TagToolBar = new QToolBar(ControlsPanel);
+  TagToolBar->setObjectName(QStringLiteral("TagToolBar"));
+  ControlsLayout->addWidget(TagToolBar);
+  ControlsPanel->hide();
+  ContentLayout->addWidget(ControlsPanel);
+  AddToolContent(Content);
+
+  actAll = MakeAction("actAll", QStringLiteral("&All >>"));
+  actExitWizard = MakeAction("actExitWizard", QStringLiteral("Cancel"));
+  actSaveID31 = MakeAction("actSaveID31", QStringLiteral("&Save ID3 v1.1"), true);
+  actMergeWithExistingTags = MakeAction("actMergeWithExistingTags", QStringLiteral("&Merge With Exiting Tags"), true);
+  actUseCapitalizer = MakeAction("actUseCapitalizer", QStringLiteral("&Use Capitalizer"), true);
+  actAutoIncTrack = MakeAction("actAutoIncTrack", QStringLiteral("&Auto Increase/Decrease Tracks"), true);
+  actGetEncodingDate = MakeAction("actGetEncodingDate", QStringLiteral("Get &Encoding Date From File's Date"), true);
+  actGetOriginalFileName =
+      MakeAction("actGetOriginalFileName", QStringLiteral("Set &Original Filename To The Active Filename"), true);
+  actAutoSortOrder = MakeAction("actAutoSortOrder", QStringLiteral("A&uto Set Sort Order"), true);
+  actAutoPlay = MakeAction("actAutoPlay", QStringLiteral("Auto Play"), true);
+  actConfigureCapitalizer = MakeAction("actConfigureCapitalizer", QStringLiteral("Configure Capitalizer..."));
+  actCDDB = MakeAction("actCDDB", QStringLiteral("CDDB"));
+  actCDDB->setToolTip(QStringLiteral("CDDB Lookup"));
+  actRevert = MakeAction("actRevert", QStringLiteral("Revert"));
+  actRevert->setToolTip(QStringLiteral("Revert the file to its last saved state"));
+  actFileNameToTag = MakeAction("actFileNameToTag", QStringLiteral("Filename To Tag"));
+  MiniPlayer_ = std::make_unique<TATEMiniPlayer>(this, *this, MainForm_);
+  actMiniPlayer = MiniPlayer_->actMiniPlayer;
+  actMiniPlayer->setToolTip(QStringLiteral("Hide/Show Miniplayer"));
+  BuildSettingsMenu();
+  for (QAction* Action : {actCDDB, actFileNameToTag, actRevert, actMiniPlayer}) TagToolBar->addAction(Action);
+
+  AllButton = AddBottomButton(QStringLiteral("AllButton"), actAll->text());
+  BackButton = AddBottomButton(QStringLiteral("BackButton"), QStringLiteral("< &Back"));
+  NextButton = AddBottomButton(QStringLiteral("NextButton"), QStringLiteral("&Next >"));
+  CancelButton = AddBottomButton(QStringLiteral("CancelButton"), actExitWizard->text());
+  connect(AllButton, &QPushButton::clicked, actAll, &QAction::trigger);
+  connect(BackButton, &QPushButton::clicked, this, &TDTE_WizardMainForm::BackButtonClick);
+  connect(NextButton, &QPushButton::clicked, this, &TDTE_WizardMainForm::NextButtonClick);
+  connect(CancelButton, &QPushButton::clicked, actExitWizard, &QAction::trigger);
+  connect(actAll, &QAction::triggered, this, &TDTE_WizardMainForm::actAllExecute);
+  connect(actExitWizard, &QAction::triggered, this, &TDTE_WizardMainForm::reject);
+  connect(actAutoSortOrder, &QAction::triggered, this, &TDTE_WizardMainForm::actAutoSortOrderExecute);
+  connect(actAutoPlay, &QAction::triggered, this, &TDTE_WizardMainForm::actAutoPlayExecute);
+  connect(actCDDB, &QAction::triggered, this, &TDTE_WizardMainForm::actCDDBExecute);
+  connect(actRevert, &QAction::triggered, this, &TDTE_WizardMainForm::actRevertExecute);
+
+  Progress = MainProgress();
+  CacheFolder = TagCacheFolder(MainForm_);
+  if (MainForm_) TempFolder = withSlash(MainForm_->GetTemporaryFolder());
+  actAll->setEnabled(false);
+  UpdateButtons();
+}
+
+TDTE_WizardMainForm::~TDTE_WizardMainForm() {
+  try {
+    if (Settings_) WriteSettings(*Settings_);
+  } catch (const platform::RegistryError&) {
+  }
+}
+
+QAction* TDTE_WizardMainForm::MakeAction(const char* Name, const QString& Caption, bool Checkable) {
+  auto* Action = new QAction(Caption, this);
+  Action->setObjectName(QLatin1String(Name));
+  Action->setCheckable(Checkable);
+  return Action;
+}
+
+void TDTE_WizardMainForm::BuildSettingsMenu() {
+  SettingsPopupMenu = new QMenu(this);
+  SettingsPopupMenu->setObjectName(QStringLiteral("SettingsPopupMenu"));
+  SettingsPopupMenu->addActions({actAutoIncTrack, actAutoSortOrder, actGetEncodingDate, actGetOriginalFileName,
+                                 actAutoPlay});
+  SettingsPopupMenu->addSeparator();
+  QMenu* FilenameToTag = SettingsPopupMenu->addMenu(QStringLiteral("Filename To Tag"));
+  FilenameToTag->setObjectName(QStringLiteral("FilenameToTagMenu"));
+  SettingsPopupMenu->addSeparator();
+  SettingsPopupMenu->addActions({actSaveID31, actMergeWithExistingTags});
+  SettingsPopupMenu->addSeparator();
+  SettingsPopupMenu->addActions({actUseCapitalizer, actConfigureCapitalizer});
+  SettingsButton = new QToolButton(TagToolBar);
+  SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
+  SettingsButton->setText(QStringLiteral("Settings"));
+  SettingsButton->setMenu(SettingsPopupMenu);
+  SettingsButton->setPopupMode(QToolButton::InstantPopup);
+  TagToolBar->addWidget(SettingsButton);
+}
+
+bool TDTE_WizardMainForm::AddFile(const QString& FileName, int DatabaseID) {
+  Files.Add(FileName, DatabaseID);
+  return true;
+}
+
+void TDTE_WizardMainForm::ReadSettings(TRegVantor& Settings) {
+  actSaveID31->setChecked(Settings.GetDynamicWizardSaveID31());
+  actMergeWithExistingTags->setChecked(Settings.GetDynamicWizardMergeWithOldTags());
+  actUseCapitalizer->setChecked(Settings.GetDynamicWizardCapitalizer());
+  actAutoIncTrack->setChecked(Settings.GetDynamicWizardAutoIncTrack());
+  actGetEncodingDate->setChecked(Settings.GetDynamicWizardGetEncodingDate());
+  actGetOriginalFileName->setChecked(Settings.GetDynamicWizardGetOrgFilename());
+  actAutoSortOrder->setChecked(Settings.GetDynamicWizardAutoSetSortOrder());
+  actAutoPlay->setChecked(Settings.GetDynamicWizardAutoPlay());
+  resize(Settings.GetDynamicWizardWidth(), Settings.GetDynamicWizardHeight());
+  DTE_WelcomeFrame1->HideStartDialogCheckBox->setChecked(Settings.GetDynamicWizardSkipFirstStep());
+  DTE_AdjustTemplateFrame1->chkSkipStep->setChecked(Settings.GetDynamicWizardSkipSecondStep());
+}
+
+void TDTE_WizardMainForm::WriteSettings(TRegVantor& Settings) {
+  if (!Initialized_) return;
+  Settings.SetDynamicWizardSkipFirstStep(DTE_WelcomeFrame1->HideStartDialogCheckBox->isChecked());
+  Settings.SetDynamicWizardSkipSecondStep(DTE_AdjustTemplateFrame1->chkSkipStep->isChecked());
+  Settings.SetDynamicWizardAutoIncTrack(actAutoIncTrack->isChecked());
+  Settings.SetDynamicWizardSaveID31(actSaveID31->isChecked());
+  Settings.SetDynamicWizardCapitalizer(actUseCapitalizer->isChecked());
+  Settings.SetDynamicWizardAutoPlay(actAutoPlay->isChecked());
+  Settings.SetDynamicWizardGetOrgFilename(actGetOriginalFileName->isChecked());
+  Settings.SetDynamicWizardGetEncodingDate(actGetEncodingDate->isChecked());
+  Settings.SetDynamicWizardAutoSetSortOrder(actAutoSortOrder->isChecked());
+  Settings.SetDynamicWizardWidth(width());
+  Settings.SetDynamicWizardHeight(height());
+  DTE_AdjustTemplateFrame1->SaveColumns();
+}
+
+void TDTE_WizardMainForm::InitializeWizard() {
+  DTE_AdjustTemplateFrame1->Setup();
+  DTE_AdjustTemplateFrame1->LoadColumns();
+  try {
+    if (Settings_) ReadSettings(*Settings_);
+  } catch (const platform::RegistryError&) {
+  }
+  Initialized_ = true;
+  if (DTE_WelcomeFrame1->HideStartDialogCheckBox->isChecked()) {
+    PreviousStep = 0;
+    Step = 1;
+  }
+  // The page needs at least one field: with none checked the list is shown instead.
+  if (DTE_AdjustTemplateFrame1->chkSkipStep->isChecked() && Step == 1 &&
+      !DTE_AdjustTemplateFrame1->CheckedFields().isEmpty()) {
+    PreviousStep = 1;
+    Step = 2;
+  }
+}
+
+void TDTE_WizardMainForm::SetStepTexts(const QString& ToolName, const QString& StepDescription) {
+  ToolNameLabel->setText(ToolName);
+  StepDescLabel->setText(StepDescription);
+}
+
+void TDTE_WizardMainForm::EnableNext(bool Value) {
+  PreviousStep = Step;
+  NextAllowed_ = Value;
+  UpdateButtons();
+}
+
+QString TDTE_WizardMainForm::GetPlayFileName() {
+  return Step >= 2 && Step - 2 < FileCount() ? Files.GetFileName(Step - 2) : QString();
+}
+
+void TDTE_WizardMainForm::UpdateButtons() {
+  const bool Free = Busy_ == 0;
+  BackButton->setEnabled(Free && Step > 0);
+  NextButton->setEnabled(Free && NextAllowed_);
+  actAll->setEnabled(Free && Step > 1);
+  AllButton->setEnabled(actAll->isEnabled());
+  CancelButton->setEnabled(Free);
+  actExitWizard->setEnabled(Free);
+}
+
+void TDTE_WizardMainForm::showEvent(QShowEvent* Event) {
+  TToolBaseForm::showEvent(Event);
+  if (Shown_) return;
+  Shown_ = true;
+  ShowStep();
+}
+
+void TDTE_WizardMainForm::resizeEvent(QResizeEvent* Event) { TToolBaseForm::resizeEvent(Event); }
+
+void TDTE_WizardMainForm::ShowStep() {
+  const int n = FileCount();
+  if (Step == 0) {
+    Pages->setCurrentWidget(DTE_WelcomeFrame1);
+    SetStepTexts(QStringLiteral("Welcome to the Dynamic Tag Editor"), QString());
+    NextAllowed_ = true;
+  } else if (Step == 1) {
+    if (PreviousStep == 2) SaveCurrentPage();
+    Pages->setCurrentWidget(DTE_AdjustTemplateFrame1);
+    SetStepTexts(QStringLiteral("Select which tag fields that you would like to use"),
+                 QStringLiteral("You can save and load your presets"));
+    NextAllowed_ = !DTE_AdjustTemplateFrame1->CheckedFields().isEmpty();
+  } else if (Step >= n + 2) {
+    if (PreviousStep >= 2) SaveCurrentPage();
+    ApplyTags();
+    return;
+  } else {
+    if (Step == 2 && PreviousStep <= 1) BuildTagPage();
+    else SaveCurrentPage();
+    Pages->setCurrentWidget(TagPageHost);
+    NextAllowed_ = true;
+    LoadCurrentPage();
+  }
+  ControlsPanel->setVisible(Step > 1);
+  NextButton->setText(Step == n + 1 ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
+  UpdateButtons();
+}
+
+void TDTE_WizardMainForm::BackButtonClick() {
+  if (IsBusy() || Step <= 0) return;
+  Direction = -1;
+  PreviousStep = Step;
+  --Step;
+  ShowStep();
+}
+
+void TDTE_WizardMainForm::NextButtonClick() {
+  if (!NextAllowed_) return;
+  // The focused field's exit handling runs before the page is saved.
+  NextButton->setFocus();
+  Direction = 1;
+  PreviousStep = Step;
+  ++Step;
+  ShowStep();
+}
+
+void TDTE_WizardMainForm::actAllExecute() {
+  if (Step < 2 || IsBusy()) return;
+  const int n = FileCount();
+  bool Stopped = false;
+  {
+    BusyScope Busy(this);
+    AllMode = true;
+    TagPageHost->hide();
+    while (Step < n + 1) {
+      const int Next = Step - 1;  // the file the next page shows
+      if (Progress && !Progress(Next, n, Files.GetFileName(Next))) {
+        Stopped = true;
+        break;
+      }
+      NextButtonClick();
+    }
+    CloseProgress();
+    AllMode = false;
+    TagPageHost->show();
+  }
+  if (!Stopped) NextButtonClick();
+}
+
+void TDTE_WizardMainForm::actAutoSortOrderExecute() {
+  // The page fills its empty sort orders (wired with the page).
+}
+
+void TDTE_WizardMainForm::actAutoPlayExecute() {
+  try {
+    if (Settings_) Settings_->SetDynamicWizardAutoPlay(actAutoPlay->isChecked());
+  } catch (const platform::RegistryError&) {
+  }
+}
+
+void TDTE_WizardMainForm::actCDDBExecute() {
+  if (Step < 2 || IsBusy()) return;
+  BusyScope Busy(this);
+  // The page runs the look-up (wired with the page).
+}
+
+void TDTE_WizardMainForm::actRevertExecute() {
+  if (Step >= 2 && Step - 2 < FileCount()) LoadCurrentPage();
+}
+
+bool TDTE_WizardMainForm::ConfirmExit() {
+  return platform::dialogs().MessageDlg(
+             QStringLiteral("Would you like to exit the wizard?\r\nAll changes you have made will be lost."),
+             platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No) ==
+         platform::MsgButton::Yes;
+}
+
+void TDTE_WizardMainForm::closeEvent(QCloseEvent* Event) {
+  if (IsBusy()) {
+    Event->ignore();
+    return;
+  }
+  TToolBaseForm::closeEvent(Event);
+}
+
+void TDTE_WizardMainForm::reject() {
+  if (IsBusy()) return;
+  if (Finished) {
+    TToolBaseForm::reject();
+    return;
+  }
+  if (Step >= 2 && !ConfirmExit()) return;
+  DeleteRunFiles(false);
+  TToolBaseForm::reject();
+}
+
+void TDTE_WizardMainForm::DeleteRunFiles(bool KeepTags) {
+  QStringList Prefixes;
+  for (int i = 0; i < FileCount(); ++i) Prefixes << Files.GetCacheName(i);
+  if (Prefixes.isEmpty()) return;
+  if (MainForm_) MainForm_->DisableShellNotifications();
+  QSet<QString> Done;
+  for (const QString& Folder : {CacheFolder, TempFolder}) {
+    if (Folder.isEmpty() || Done.contains(Folder)) continue;
+    Done.insert(Folder);
+    const QDir Dir(Folder);
+    for (const QString& Name : Dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      bool Ours = false;
+      for (const QString& Prefix : Prefixes) Ours = Ours || Name.startsWith(Prefix);
+      if (Ours && !(KeepTags && isCacheTagFile(Name))) QFile::remove(Dir.filePath(Name));
+    }
+  }
+  if (MainForm_) MainForm_->EnableShellNotifications();
+}
+
+std::function<bool(int, int, const QString&)> TDTE_WizardMainForm::MainProgress() {
+  TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
+  return [this, Module](int Index, int Count, const QString& FileName) {
+    StepDescLabel->setText(QStringLiteral("File %1 of %2").arg(Index + 1).arg(Count));
+    if (!Module) return true;
+    if (!Module->HasProgress()) {
+      Module->OpenProgress(FinishProgressKind, true);
+      Module->StartProgress(Count, 1, QString());
+    }
+    Module->UpdateProgress(Index, FileName);
+    QCoreApplication::processEvents();
+    return !Module->IsProgressCancelled();
+  };
+}
+
+void TDTE_WizardMainForm::CloseProgress() {
+  if (TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr)
+    if (Module->HasProgress()) Module->CloseProgress();
+}
+
+void TDTE_WizardMainForm::ApplyTags() {
+  TDTEApplyReport Report;
+  {
+    BusyScope Busy(this);
+    WaitCursor Wait;
+    if (MainForm_) MainForm_->DisableShellNotifications();
+    TCacheHandler Handler(MainForm_);
+    TDTEApply Apply(Handler, ViewKind == ViewKind::DatabaseExplorer && MainForm_ ? MainForm_->GetVantorDataModule()
+                                                                                  : nullptr);
+    auto Ask = [this](int Index, int Count, const QString& FileName) {
+      return !Progress || Progress(Index, Count, FileName);
+    };
+    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask);
+    CloseProgress();
+    if (MainForm_) MainForm_->EnableShellNotifications();
+    Finished = true;
+    DeleteRunFiles(true);
+  }
+  LastReport = Report;
+  if (const QString Text = Report.Text(); !Text.isEmpty())
+    platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  // OK whenever a file was written, so a database run keeps the records of those files.
+  if (Report.Done > 0)
+    accept();
+  else
+    TToolBaseForm::reject();
+}
+
+// ---- The file pages
+
+void TDTE_WizardMainForm::BuildTagPage() {}
+
+void TDTE_WizardMainForm::LoadCurrentPage() {
+  const int Index = Step - 2;
+  FilenameEdit->setText(Files.GetFileName(Index));
+  SetStepTexts(QStringLiteral("Enter information in the fields"),
+               QStringLiteral("File %1 of %2").arg(Step - 1).arg(FileCount()));
+  if (!AllMode && actAutoPlay->isChecked()) MiniPlayer_->ShowAndPlay();
+}
+
+void TDTE_WizardMainForm::SaveCurrentPage() {}
+
+int TDTE_WizardMainForm::GetPlayLength() { return 0; }
