@@ -1,0 +1,255 @@
+// Filling the page from a file, or from the cache files the page saved for it earlier.
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "core/FileHelpers.h"
+#include "explorer/ToolFileList.h"
+#include "tags/LibraryHelpers.h"
+#include "tags/MP3Object.h"
+#include "templates/DTE_TagFrameFields.h"
+#include "templates/DTE_TagFrameUnit.h"
+
+namespace {
+
+// The sort-order field that follows a name field when the file has no sort order of its own.
+struct TSortPair {
+  const char* NameId;
+  const char* SortId;
+  QString (TMP3Object::*Unified)() const;
+  QString (TMP3Object::*SortOrder)() const;
+};
+
+const TSortPair kSortPairs[] = {
+    {"TALB", "TASO", &TMP3Object::GetUnifiedAlbum, &TMP3Object::GetAlbumSortOrder},
+    {"TART", "TARSO", &TMP3Object::GetUnifiedArtist, &TMP3Object::GetArtistSortOrder},
+    {"TITL", "TTSO", &TMP3Object::GetUnifiedTitle, &TMP3Object::GetTitleSortOrder},
+};
+
+// A year from its text: the number, 0 for none.
+int yearOf(const QString& Text) {
+  bool Ok = false;
+  const int Value = Text.trimmed().toInt(&Ok);
+  return Ok ? Value : 0;
+}
+
+}  // namespace
+
+void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
+  KeepLockedPictures();
+  FileName = Files.GetFileName(Index);
+  CacheName = Files.GetCacheName(Index);
+  ID32FileName = Files.GetID32FileName(CacheFolder, Index);
+  ID31FileName = Files.GetID31FileName(CacheFolder, Index);
+  HasCachedID3v2 = QFileInfo::exists(ID32FileName);
+  HasCachedID3v1 = QFileInfo::exists(ID31FileName);
+  AutoSortOrder = Options.AutoSortOrder;
+
+  // What the user saved on an earlier visit wins over the file.
+  TMP3Object Source(false, false, true);
+  if (HasCachedID3v2 || HasCachedID3v1) {
+    if (HasCachedID3v2) Source.LoadFromFile(ID32FileName, false, true, false, false);
+    TMP3Object Second(false, false, true);
+    if (HasCachedID3v1) {
+      Second.LoadFromFile(ID31FileName, true, false, false, false);
+      Second.CopyID3v1To(Source);
+    }
+    Second.LoadStreamInfo(FileName);
+    SongLength = Second.GetSongLength();
+  } else {
+    Source.LoadFromFile(FileName);
+    SongLength = Source.GetSongLength();
+  }
+
+  if (IsOggFile(FileName))
+    DisableNonOggFields();
+  else if (OggFieldsDisabled)
+    EnableAllFields();
+
+  picturesLoaded_ = false;
+  commentFromID3v2_ = false;
+  commentLanguage_.clear();
+  commentDescription_.clear();
+  for (QWidget* W : host_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString Name = W->objectName();
+    if (!Name.contains(QLatin1String("zz"))) continue;
+    LoadField(W, DTEFieldIdOf(Name), Source, Options);
+  }
+}
+
+void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source, const TDTELoadOptions& Options) {
+  if (W->objectName().startsWith(QLatin1String("ctrl_pic"))) {
+    if (!picturesLoaded_) LoadPictures(Source);
+    picturesLoaded_ = true;
+    return;
+  }
+  if (auto* C = qobject_cast<TKZRCombo*>(W)) {
+    for (const TDTEPlainText& P : DTEPlainTextFields())
+      if (Id == QLatin1String(P.FieldId)) {
+        C->LoadEditText((Source.*P.Get)());
+        if (Id == QLatin1String("TCOMM") && Source.HasID3v2Tag() && Source.GetCommentCount() > 0 &&
+            !Source.GetCommentText(0).isEmpty()) {
+          // The comment TCOMM shows is the one its save replaces.
+          commentFromID3v2_ = true;
+          commentLanguage_ = Source.GetCommentLanguage(0);
+          commentDescription_ = Source.GetCommentDescription(0);
+        }
+        return;
+      }
+    for (const TSortPair& P : kSortPairs) {
+      if (Id == QLatin1String(P.NameId)) {
+        const QString Value = (Source.*P.Unified)();
+        C->LoadEditText(Value);
+        TKZRCombo* Sort = ComboField(QLatin1String(P.SortId));
+        if (Options.AutoSortOrder && Sort && (Source.*P.SortOrder)().isEmpty()) Sort->SetEditText(Value);
+        return;
+      }
+      if (Id == QLatin1String(P.SortId)) {
+        if (C->EditText().isEmpty()) C->LoadEditText((Source.*P.SortOrder)());
+        return;
+      }
+    }
+    if (Id == QLatin1String("TMOO")) {
+      C->LoadEditText(Source.HasMood() ? Source.GetMood() : Source.GetMusicMatchMood());
+    } else if (Id == QLatin1String("TMED")) {
+      C->LoadItemIndex(qMax(0, C->Items().indexOf(Source.GetMediaType())));
+    } else if (Id == QLatin1String("TRAT")) {
+      C->LoadItemIndex(Source.HasRating() ? qBound(0, Source.GetRating(), C->Items().size() - 1) : 0);
+    } else if (Id == QLatin1String("TOFN")) {
+      if (Options.UseFileNameForTOFN) {
+        C->LoadEditText(QFileInfo(FileName).fileName());
+        C->SetState(true);
+      } else {
+        C->LoadEditText(Source.GetOriginalFileName());
+      }
+    }
+    return;
+  }
+  if (auto* G = qobject_cast<TKZRGenre*>(W)) {
+    if (Id == QLatin1String("TGEN")) G->LoadGenreText(Source.GetUnifiedGenre());
+    return;
+  }
+  if (auto* T = qobject_cast<TKZRTrack*>(W)) {
+    if (Id == QLatin1String("TRCK")) {
+      LoadTrack(T, Source, Options);
+    } else if (Id == QLatin1String("TCD")) {
+      if (Source.HasCD()) {
+        T->LoadCurrentTrack(Source.GetCurrentCD());
+        T->LoadTotalTrack(Source.GetTotalCDs());
+        T->SetSaveField(true);
+      } else if (!(T->Locked1() && T->Locked2())) {
+        T->SetSaveField(false);
+      }
+      T->SetState(T->Locked1() || T->Locked2());
+    }
+    return;
+  }
+  if (auto* D = qobject_cast<TKZRSpeedButtonDateEdit*>(W)) {
+    if (Id != QLatin1String("TENCD")) return;
+    if (Options.UseFileDateForTENCD) {
+      if (D->Locked()) {
+        D->SetState(true);
+      } else {
+        D->LoadDate(GetFileDateTime(FileName));
+        D->SetSaveField(true);
+        D->SetState(true);
+      }
+    } else if (Source.HasEncodingDate()) {
+      if (D->Locked())
+        D->SetState(true);
+      else
+        D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
+      D->SetSaveField(true);
+    }
+    return;
+  }
+  if (auto* M = qobject_cast<TKZRSpeedButtonMaskEdit*>(W)) {
+    if (W->objectName() != QLatin1String("ctrl_bpm_zzTBPM")) return;
+    const QString Text = Source.GetBPM();
+    M->LoadEditMaskText(Text);
+    M->LoadSaveField(!Text.isEmpty());
+    M->SetSaveField(!Text.isEmpty() || M->Locked());
+    return;
+  }
+  if (auto* Y = qobject_cast<TKZRSpeedButtonSpin*>(W)) {
+    if (!W->objectName().contains(QLatin1String("_moedityear_"))) return;
+    if (Id == QLatin1String("TRECY")) {
+      const int Year = Source.GetUnifiedYearValue();
+      Y->LoadValue(Year, Year > 0);
+    } else if (Id == QLatin1String("TRELY")) {
+      if (Source.HasReleaseTime())
+        Y->LoadValue(yearOf(Source.GetReleaseYear()), true);
+      else
+        Y->LoadValue(0, false);
+    } else if (Id == QLatin1String("TORGY")) {
+      if (Source.HasOriginalReleaseTime()) Y->LoadValue(yearOf(Source.GetOriginalReleaseYear()), true);
+    }
+  }
+}
+
+void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOptions& Options) {
+  const int OtherNumber = IsOggFile(FileName) ? Source.GetOggTrackNumber() : Source.GetID3v1Track();
+  const bool Lock1 = T->Locked1();
+  const bool Lock2 = T->Locked2();
+  if (Options.AutoIncTrack && !Options.FirstPage) {
+    // A locked part only counts as changed; the unlocked number follows the previous page.
+    // The field still shows the previous page's numbers (the reset kept it).
+    if (!Lock1) {
+      const int Total = T->TotalTrack();
+      T->LoadCurrentTrack(qMax(1, T->CurrentTrack() + Options.Direction));
+      if (!Lock2) T->LoadTotalTrack(Total);
+      T->SetSaveField(true);
+    }
+  } else if (Options.AutoIncTrack) {
+    if (Source.HasTrack()) {
+      T->LoadCurrentTrack(qMax(1, Source.GetCurrentTrack()));
+      T->LoadTotalTrack(qMax(1, Source.GetTotalTracks()));
+      T->SetSaveField(true);
+    } else if (OtherNumber != 0) {
+      T->LoadCurrentTrack(OtherNumber);
+      T->LoadTotalTrack(OtherNumber);
+      T->SetSaveField(true);
+    } else {
+      T->LoadCurrentTrack(1);
+      T->LoadTotalTrack(1);
+      T->SetSaveField(false);
+    }
+  } else if (Source.HasTrack()) {
+    T->LoadCurrentTrack(Source.GetCurrentTrack());
+    T->LoadTotalTrack(Source.GetTotalTracks());
+    T->SetSaveField(true);
+    T->SetState(Lock1 || Lock2);
+  } else if (OtherNumber != 0) {
+    T->LoadCurrentTrack(OtherNumber);
+    T->LoadTotalTrack(OtherNumber);
+    T->SetSaveField(true);
+    T->SetState(Lock1 || Lock2);
+  } else if (Lock1 && Lock2) {
+    T->SetSaveField(true);
+    T->SetState(true);
+  } else {
+    T->LoadCurrentTrack(1);
+    T->LoadTotalTrack(1);
+    T->SetSaveField(Lock1 || Lock2);
+    T->SetState(Lock1 || Lock2);
+  }
+  // With the automatic numbering every page counts as changed.
+  if (Options.AutoIncTrack) T->SetState(true);
+}
+
+void TDTE_TagFrame::FillEmptySortOrders() {
+  for (const TSortPair& P : kSortPairs) {
+    TKZRCombo* Sort = ComboField(QLatin1String(P.SortId));
+    TKZRCombo* Name = ComboField(QLatin1String(P.NameId));
+    if (!Sort || !Name || !Sort->EditText().isEmpty() || Name->EditText().isEmpty()) continue;
+    Sort->SetEditText(Name->EditText());
+    Sort->SetState(true);
+  }
+}

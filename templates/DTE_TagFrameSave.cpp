@@ -1,0 +1,278 @@
+// Saving the page: a new ID3v2 tag (and, when asked, an ID3v1 tag) built from what the file
+// or an earlier save of it holds, changed only by the page's fields, written as the file's
+// cache files. Frames the page does not own travel unchanged.
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <exception>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
+#include "tags/MP3Object.h"
+#include "tags/genre_class.h"
+#include "tags/id32_commentframe.h"
+#include "templates/DTE_TagFrameFields.h"
+#include "templates/DTE_TagFrameUnit.h"
+
+namespace {
+
+const QString kLanguage = QStringLiteral("ENG");
+const QString kMarkerOwner = QStringLiteral("Vantor12ID");
+const QString kMarkerData = QStringLiteral("Tagged by Vantor2, Dynamic Tag Editor");
+
+bool changedOrLocked(const TKZRFieldPanel* P) { return P && (P->State() || P->Locked()); }
+
+// Adds a text to a combo field's value list and, when missing, to its items.
+void remember(TKZRCombo* C, TStandardDatabaseDataModule* Module, const TDTEHistory* H, const QString& Text) {
+  if (Text.isEmpty()) return;
+  if (Module && H) (Module->*H->AddValue)(Text);
+  if (!C->Items().contains(Text)) {
+    QStringList Items = C->Items();
+    Items << Text;
+    const QString Shown = C->EditText();
+    const bool Changed = C->State();
+    C->SetItems(Items);
+    C->SetEditText(Shown);
+    C->SetState(Changed);
+  }
+}
+
+struct TYearField {
+  const char* FieldId;
+  void (TMP3Object::*SetYear)(int, bool);
+  void (TMP3Object::*SetDate)(int, int, bool);
+};
+
+const TYearField kYears[] = {
+    {"TRECY", &TMP3Object::SetRecordingYear, &TMP3Object::SetRecordingDate},
+    {"TRELY", &TMP3Object::SetReleaseYear, &TMP3Object::SetReleaseDate},
+    {"TORGY", &TMP3Object::SetOriginalReleaseYear, &TMP3Object::SetOriginalReleaseDate},
+};
+
+}  // namespace
+
+bool TDTE_TagFrame::SavePage(bool SaveID3v1) {
+  if (FileName.isEmpty()) return true;
+  bool Written = !CacheFolder.isEmpty();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    TMP3Object FileTags(false, false, true);
+    FileTags.QuickLoadFromFile(FileName, true, true, false, true);
+    TMP3Object Target(false, false, true);
+    Target.LoadFromFile(HasCachedID3v2 ? ID32FileName : FileName, false, true, false, true);
+    FillID3v2Tag(Target, FileTags);
+    Written = Written && Target.SaveID32(ID32FileName);
+  } catch (const std::exception& E) {
+    platform::dialogs().MessageDlg(QString::fromLocal8Bit(E.what()), platform::MsgType::Information,
+                                   platform::OK);
+    Written = false;
+  }
+  QGuiApplication::restoreOverrideCursor();
+
+  if (SaveID3v1 && Written) {
+    TMP3Object Tag(false, false, true);
+    Tag.LoadFromFile(HasCachedID3v1 ? ID31FileName : FileName, true, true, false, false);
+    FillID3v1Tag(Tag);
+    Written = Tag.SaveID31(ID31FileName);
+  }
+  if (Written)
+    failed_.remove(FileName);
+  else
+    failed_.insert(FileName);
+  return Written;
+}
+
+void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags) {
+  // 1. Sort orders
+  if (AutoSortOrder) FillEmptySortOrders();
+
+  // 2. Fields with a value list (the comment fields come with the comments)
+  for (const TDTEHistory& H : DTEHistories()) {
+    TKZRCombo* C = ComboField(QLatin1String(H.FieldId));
+    if (!C || !H.Set || !changedOrLocked(C)) continue;
+    const QString Text = C->EditText();
+    remember(C, module_, &H, Text);
+    (Target.*H.Set)(Text);
+  }
+
+  // 3. Owner, original file name, media type
+  if (TKZRCombo* C = ComboField(QStringLiteral("TOWN")); changedOrLocked(C)) {
+    if (!C->EditText().isEmpty() || C->Locked()) Target.SetFileOwner(C->EditText());
+  }
+  if (TKZRCombo* C = ComboField(QStringLiteral("TOFN")); changedOrLocked(C)) Target.SetOriginalFileName(C->EditText());
+  if (TKZRCombo* C = ComboField(QStringLiteral("TMED")); changedOrLocked(C)) Target.SetMediaType(C->EditText());
+
+  // 4. Values only the ID3v1 tag or the Vorbis comments hold move into the new tag.
+  for (const TDTECarry& F : DTECarryFields()) {
+    TKZRCombo* C = ComboField(QLatin1String(F.FieldId));
+    if (!C || changedOrLocked(C)) continue;
+    const QString Text = C->EditText();
+    if (Text != (Target.*F.Own)() && Text == (FileTags.*F.Unified)()) (Target.*F.Set)(Text);
+  }
+
+  // 5. Genre, changed or not
+  if (TKZRGenre* G = GenreField()) Target.SetGenre(G->GetGenreText());
+
+  // 6. Tempo
+  if (TKZRSpeedButtonMaskEdit* B = BPMField(); changedOrLocked(B)) {
+    QString Digits = B->EditMaskText();
+    Digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (B->SaveField() && Digits != QLatin1String("00000")) Target.SetBPM(B->EditMaskText());
+  }
+
+  // 7. Disc and track numbers
+  if (TKZRTrack* T = TrackField(QStringLiteral("TCD"))) {
+    if (T->SaveField()) {
+      Target.SetCDNumber(T->CurrentTrack());
+      Target.SetCDCount(T->TotalTrack());
+    }
+  }
+  if (TKZRTrack* T = TrackField(QStringLiteral("TRCK"))) {
+    if (T->SaveField()) {
+      Target.SetTrackNumber(T->CurrentTrack());
+      Target.SetTrackCount(T->TotalTrack());
+    } else if (T->State() || T->Locked1() || T->Locked2()) {
+      const int Other = IsOggFile(FileName) ? FileTags.GetOggTrackNumber() : FileTags.GetID3v1Track();
+      if (T->CurrentTrack() != Target.GetCurrentTrack() && T->CurrentTrack() == Other)
+        Target.SetTrackNumber(T->CurrentTrack());
+    }
+  }
+
+  // 8. Encoding date
+  if (TKZRSpeedButtonDateEdit* D = DateField(QStringLiteral("TENCD")); D && D->State())
+    Target.SetEncodingDate(D->SaveField(), D->EditText());
+
+  // 9. Years
+  for (const TYearField& Y : kYears) {
+    TKZRSpeedButtonSpin* S = YearField(QLatin1String(Y.FieldId));
+    if (!S) continue;
+    if (changedOrLocked(S)) {
+      if (S->IsEmpty())
+        (Target.*Y.SetYear)(0, false);
+      else
+        (Target.*Y.SetYear)(S->Value(), S->SaveField());
+      (Target.*Y.SetDate)(0, 0, false);
+    } else if (QLatin1String(Y.FieldId) == QLatin1String("TRECY")) {
+      const int Value = S->Value();
+      if (Value != Target.GetRecordingYearValue() && Value == FileTags.GetUnifiedYearValue())
+        Target.SetRecordingYear(Value, Value > 0);
+    }
+  }
+
+  // 11. Pictures
+  SavePictures(Target);
+  // 12. The marker and the tagging time
+  WriteMarker(Target);
+  Target.SetTaggingTimeToNow();
+  // 13. Rating
+  WriteRating(Target);
+  // 10 and 14. Comments
+  WriteComments(Target);
+}
+
+void TDTE_TagFrame::WriteMarker(TMP3Object& Target) {
+  // Only the program's own private frame is replaced; other owners' frames stay as they are.
+  auto& List = Target.ID3v2Tag->List(QStringLiteral("PRIV"));
+  int Own = -1;
+  for (int i = Target.GetPRIVCount() - 1; i >= 0; --i) {
+    if (Target.GetPRIVOwner(i) != kMarkerOwner) continue;
+    if (Own >= 0) List.erase(List.begin() + Own);
+    Own = i;
+  }
+  if (Own < 0) {
+    Target.ID3v2Tag->AddToList(QStringLiteral("PRIV"));
+    Own = Target.GetPRIVCount() - 1;
+  }
+  Target.SetPRIV(Own, kMarkerOwner, kMarkerData);
+}
+
+void TDTE_TagFrame::WriteRating(TMP3Object& Target) {
+  TKZRCombo* C = ComboField(QStringLiteral("TRAT"));
+  if (!C || C->EditText().isEmpty()) return;
+  const QString Value = QString::number(C->ItemIndex());
+  bool Found = false;
+  for (int i = 0; i < Target.GetTXXXCount(); ++i)
+    if (Target.GetTXXXDescription(i) == TMP3Object::RatingDescription) {
+      Target.SetTXXX(i, TMP3Object::RatingDescription, Value);
+      Found = true;
+    }
+  if (!Found) Target.AddTXXX(TMP3Object::RatingDescription, Value);
+}
+
+void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
+  struct TPair {
+    QString Text, Description;
+  };
+  QList<TPair> Pairs;
+  // The descriptions whose frames the page replaces: written now, or cleared by the user.
+  QStringList Replaced;
+  bool PageHasComments = false;
+  bool ReplaceLoadedComment = false;
+  for (const TDTEComment& Comment : DTEComments()) {
+    const QString Id = QLatin1String(Comment.FieldId);
+    const QString Description = QLatin1String(Comment.Description);
+    TKZRCombo* C = ComboField(Id);
+    if (!C) continue;
+    PageHasComments = true;
+    const QString Text = C->EditText();
+    const bool Touched = changedOrLocked(C);
+    bool Write = false;
+    if (Id == QLatin1String("TCOMM")) {
+      Write = Touched || !Text.isEmpty();
+      ReplaceLoadedComment = Write;
+    } else if (Id == QLatin1String("TMOO")) {
+      if (Touched) {
+        Target.SetMood(Text);
+        remember(C, module_, DTEHistoryOf(Id), Text);
+      }
+      Write = Touched && !Text.isEmpty();
+    } else {
+      Write = !Text.isEmpty();
+      remember(C, module_, DTEHistoryOf(Id), Text);
+    }
+    if (Write) Pairs.append({Text, Description});
+    if (Write || Touched) Replaced << Description;
+  }
+  if (!PageHasComments) return;
+
+  // Comments of other descriptions or languages are kept, after the page's own.
+  auto& List = Target.ID3v2Tag->List(QStringLiteral("COMM"));
+  std::vector<std::unique_ptr<TID32BaseFrame>> Kept;
+  for (int i = 0; i < int(List.size()); ++i) {
+    const QString Language = Target.GetCommentLanguage(i);
+    const QString Description = Target.GetCommentDescription(i);
+    const bool Ours = Language.compare(kLanguage, Qt::CaseInsensitive) == 0 && Replaced.contains(Description);
+    const bool Loaded = ReplaceLoadedComment && commentFromID3v2_ && Description == commentDescription_ &&
+                        Language.compare(commentLanguage_, Qt::CaseInsensitive) == 0;
+    if (!Ours && !Loaded) Kept.push_back(std::move(List[size_t(i)]));
+  }
+  Target.ClearComments();
+  Target.SetCommentCount(int(Pairs.size()));
+  for (int i = 0; i < Pairs.size(); ++i) Target.SetComment(i, kLanguage, Pairs[i].Description, Pairs[i].Text);
+  for (auto& Frame : Kept) List.push_back(std::move(Frame));
+}
+
+void TDTE_TagFrame::FillID3v1Tag(TMP3Object& Tag) {
+  if (TKZRCombo* C = ComboField(QStringLiteral("TART")); changedOrLocked(C)) Tag.SetID3v1Artist(C->EditText());
+  if (TKZRCombo* C = ComboField(QStringLiteral("TALB")); changedOrLocked(C)) Tag.SetID3v1Album(C->EditText());
+  if (TKZRCombo* C = ComboField(QStringLiteral("TITL")); changedOrLocked(C)) Tag.SetID3v1Title(C->EditText());
+  if (TKZRCombo* C = ComboField(QStringLiteral("TCOMM")); changedOrLocked(C)) Tag.SetID3v1Comment(C->EditText());
+  TKZRGenre* G = GenreField();
+  if (G && (G->State() || G->Locked()))
+    Tag.SetID3v1GenreIndex(TGenreObject().IndexOfGenre(G->GetGenreText()));
+  else if (Tag.GetID3v1Genre().isEmpty())
+    Tag.SetID3v1GenreIndex(TGenreObject::NoGenre);
+  if (TKZRSpeedButtonSpin* Y = YearField(QStringLiteral("TRECY")); Y && Y->State())
+    Tag.SetID3v1Year(qMax(0, GetYearValue(QStringLiteral("ctrl_moedityear_zzTRECY"))));
+  if (TKZRTrack* T = TrackField(QStringLiteral("TRCK")))
+    if ((T->State() || T->Locked1() || T->Locked2()) && T->SaveField())
+      Tag.SetID3v1TrackNumber(quint8(qBound(0, T->CurrentTrack(), 255)), true);
+}

@@ -1,0 +1,158 @@
+// The page object: its folders, the lookups by control name and the switches of the Ogg
+// fields. Building, loading, saving and the CDDB look-up live in their own files.
+
+#include "templates/DTE_TagFrameUnit.h"
+
+#include <QAction>
+#include <QDir>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButton.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "core/VantorInterfaceUnit.h"
+#include "explorer/BPMCounterToolBaseFormUnit.h"
+#include "explorer/CacheHandler.h"
+#include "templates/DTE_TagFrameFields.h"
+
+namespace {
+
+QString withSlash(const QString& Folder) {
+  if (Folder.isEmpty() || Folder.endsWith(u'/')) return Folder;
+  return Folder + u'/';
+}
+
+}  // namespace
+
+TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea(Parent), mainForm_(MainForm) {
+  setObjectName(QStringLiteral("DTE_TagFrame"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  host_ = new QWidget;
+  host_->setObjectName(QStringLiteral("FieldsHost"));
+  host_->resize(FieldWidth + 18, 16);
+  setWidget(host_);
+
+  actBPMCounter = new QAction(QStringLiteral("Edit"), this);
+  actBPMCounter->setObjectName(QStringLiteral("actBPMCounter"));
+  connect(actBPMCounter, &QAction::triggered, this, [this] { actBPMCounterExecute(); });
+
+  if (MainForm) {
+    module_ = MainForm->GetStandardDataModule();
+    TempFolder = withSlash(MainForm->GetTemporaryFolder());
+    CacheFolder = TagCacheFolder(MainForm);
+  }
+}
+
+TDTE_TagFrame::~TDTE_TagFrame() = default;
+
+template <class T>
+T* TDTE_TagFrame::Control(const QString& Name) const {
+  return host_->findChild<T*>(Name, Qt::FindDirectChildrenOnly);
+}
+
+void TDTE_TagFrame::FreeControl(const QString& Name) {
+  if (QWidget* Old = host_->findChild<QWidget*>(Name, Qt::FindDirectChildrenOnly)) delete Old;
+}
+
+// ---- Lookups by control name
+
+bool TDTE_TagFrame::IsFieldChanged(const QString& Name) const {
+  if (auto* C = Control<TKZRCombo>(Name)) return C->State();
+  if (auto* G = Control<TKZRGenre>(Name)) return G->State();
+  return false;
+}
+
+bool TDTE_TagFrame::IsFieldLocked(const QString& Name) const {
+  if (auto* P = Control<TKZRFieldPanel>(Name)) return P->Locked();
+  return false;
+}
+
+QString TDTE_TagFrame::GetComboText(const QString& Name) const {
+  auto* C = Control<TKZRCombo>(Name);
+  return C ? C->EditText() : QString();
+}
+
+int TDTE_TagFrame::GetComboItemIndex(const QString& Name) const {
+  auto* C = Control<TKZRCombo>(Name);
+  return C ? C->ItemIndex() : -1;
+}
+
+int TDTE_TagFrame::GetYearValue(const QString& Name) const {
+  auto* S = Control<TKZRSpeedButtonSpin>(Name);
+  if (!S || !S->SaveField()) return -1;
+  return S->Value();
+}
+
+// ---- The fields by id
+
+TKZRCombo* TDTE_TagFrame::ComboField(const QString& FieldId) const {
+  return Control<TKZRCombo>(DTEControlName(fkCombo, FieldId));
+}
+TKZRTrack* TDTE_TagFrame::TrackField(const QString& FieldId) const {
+  return Control<TKZRTrack>(DTEControlName(fkTrack, FieldId));
+}
+TKZRSpeedButtonSpin* TDTE_TagFrame::YearField(const QString& FieldId) const {
+  return Control<TKZRSpeedButtonSpin>(DTEControlName(fkYear, FieldId));
+}
+TKZRSpeedButtonMaskEdit* TDTE_TagFrame::BPMField() const {
+  return Control<TKZRSpeedButtonMaskEdit>(DTEControlName(fkBPM, QStringLiteral("TBPM")));
+}
+TKZRSpeedButtonDateEdit* TDTE_TagFrame::DateField(const QString& FieldId) const {
+  return Control<TKZRSpeedButtonDateEdit>(DTEControlName(fkDate, FieldId));
+}
+TKZRGenre* TDTE_TagFrame::GenreField() const {
+  return Control<TKZRGenre>(DTEControlName(fkGenre, QStringLiteral("TGEN")));
+}
+
+// ---- Ogg Vorbis fields
+
+namespace {
+
+void setFieldEnabled(QWidget* W, bool Value) {
+  if (auto* P = qobject_cast<TKZRFieldPanel*>(W))
+    P->SetcEnabled(Value);
+  else if (auto* T = qobject_cast<TKZRTrack*>(W))
+    T->SetcEnabled(Value);
+  else if (auto* G = qobject_cast<TKZRGenre*>(W))
+    G->SetcEnabled(Value);
+  else
+    W->setEnabled(Value);
+}
+
+}  // namespace
+
+void TDTE_TagFrame::SetNonOggFieldsEnabled(bool Value) {
+  for (QWidget* W : host_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString Name = W->objectName();
+    if (!Name.contains(QLatin1String("_zz"))) continue;
+    if (DTEOggFieldIds().contains(DTEFieldIdOf(Name))) continue;
+    setFieldEnabled(W, Value);
+  }
+  OggFieldsDisabled = !Value;
+}
+
+void TDTE_TagFrame::DisableNonOggFields() { SetNonOggFieldsEnabled(false); }
+void TDTE_TagFrame::EnableAllFields() { SetNonOggFieldsEnabled(true); }
+
+// ---- BPM counter
+
+void TDTE_TagFrame::actBPMCounterExecute() {
+  TKZRSpeedButtonMaskEdit* Field = BPMField();
+  QString Text;
+  bool Counted = false;
+  if (RunBPMCounter) {
+    Counted = RunBPMCounter(Text);
+  } else {
+    TBPMCounterToolBaseForm Counter(window());
+    Counted = Counter.exec() == QDialog::Accepted;
+    if (Counted) Text = Counter.GetBPMText();
+  }
+  if (!Counted || !Field) return;
+  Field->SetEditMaskText(Text);
+  Field->SetSaveField(true);
+}
