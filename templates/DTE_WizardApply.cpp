@@ -48,13 +48,15 @@ QString TDTEApplyReport::Text() const {
   return Parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const QString& OggTemp) {
+QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp) {
   if (ID32.isEmpty()) return QStringLiteral("the saved tag was not found");
   if (!Handler_.WaitForFileAccess(FileName)) return QStringLiteral("access to the file was cancelled");
   TMP3Object File(false, false, Handler_.OverrideReadOnly());
   if (!File.LoadStreamInfo(FileName) || !File.SaveOggComments(FileName, ID32, OggTemp))
     return QStringLiteral("the Vorbis comments could not be written");
+  // The comments hold everything now; the cache files have served.
   QFile::remove(ID32);
+  if (!ID31.isEmpty()) QFile::remove(ID31);
   return {};
 }
 
@@ -89,7 +91,7 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
     bool Abort = false;
     try {
       Failure = TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis
-                    ? ApplyOgg(FileName, ID32, Files.GetOggFileName(CacheFolder, i))
+                    ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i))
                     : ApplyMPEG(FileName, ID32, ID31, Abort);
     } catch (...) {
       Failure = errorText(std::current_exception());

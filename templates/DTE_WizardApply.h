@@ -36,7 +36,7 @@ class TDTEApply {
 
  private:
   // Writes one file; an empty text when done, else why not.
-  QString ApplyOgg(const QString& FileName, const QString& ID32, const QString& OggTemp);
+  QString ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp);
   QString ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31, bool& Abort);
 
   TCacheHandler& Handler_;

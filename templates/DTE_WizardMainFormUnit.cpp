@@ -17,13 +17,23 @@
 #include <QVBoxLayout>
 
 #include "core/GeneralDataModule.h"
+#include "core/ListsUnit.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/ATEMiniPlayer.h"
 #include "explorer/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "controls/KZRCombo.h"
+#include "controls/KZREdit.h"
+#include "controls/KZRGenre.h"
+#include "controls/KZRSpeedButtonMaskEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "controls/KZRTrack.h"
+#include "tags/CapitalizerUnit.h"
 #include "templates/DTE_FieldListFrame.h"
+#include "templates/DTE_TagFrameUnit.h"
 #include "templates/DTE_WelcomeFrame.h"
 #include "templates/DTE_WizardApply.h"
 
@@ -73,6 +83,10 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
   auto* Content = new QWidget(this);
   auto* ContentLayout = new QVBoxLayout(Content);
   ContentLayout->setContentsMargins(0, 0, 0, 0);
+  FilenameToTagRmPanel = new TDTE_AdjustTemplateFrame(Content, MainForm_, this);
+  FilenameToTagRmPanel->setObjectName(QStringLiteral("FilenameToTagRmPanel"));
+  FilenameToTagRmPanel->hide();
+  ContentLayout->addWidget(FilenameToTagRmPanel);
   Pages = new QStackedWidget(Content);
   Pages->setObjectName(QStringLiteral("Pages"));
   DTE_WelcomeFrame1 = new TDTE_WelcomeFrame(Pages);
@@ -118,17 +132,16 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
       MakeAction("actGetOriginalFileName", QStringLiteral("Set &Original Filename To The Active Filename"), true);
   actAutoSortOrder = MakeAction("actAutoSortOrder", QStringLiteral("A&uto Set Sort Order"), true);
   actAutoPlay = MakeAction("actAutoPlay", QStringLiteral("Auto Play"), true);
-  actConfigureCapitalizer = MakeAction("actConfigureCapitalizer", QStringLiteral("Configure Capitalizer..."));
   actCDDB = MakeAction("actCDDB", QStringLiteral("CDDB"));
   actCDDB->setToolTip(QStringLiteral("CDDB Lookup"));
   actRevert = MakeAction("actRevert", QStringLiteral("Revert"));
   actRevert->setToolTip(QStringLiteral("Revert the file to its last saved state"));
-  actFileNameToTag = MakeAction("actFileNameToTag", QStringLiteral("Filename To Tag"));
   MiniPlayer_ = std::make_unique<TATEMiniPlayer>(this, *this, MainForm_);
   actMiniPlayer = MiniPlayer_->actMiniPlayer;
   actMiniPlayer->setToolTip(QStringLiteral("Hide/Show Miniplayer"));
   BuildSettingsMenu();
-  for (QAction* Action : {actCDDB, actFileNameToTag, actRevert, actMiniPlayer}) TagToolBar->addAction(Action);
+  for (QAction* Action : {actCDDB, FilenameToTagRmPanel->actFileNameToTag, actRevert, actMiniPlayer})
+    TagToolBar->addAction(Action);
 
   AllButton = AddBottomButton(QStringLiteral("AllButton"), actAll->text());
   BackButton = AddBottomButton(QStringLiteral("BackButton"), QStringLiteral("< &Back"));
@@ -157,6 +170,8 @@ TDTE_WizardMainForm::~TDTE_WizardMainForm() {
     if (Settings_) WriteSettings(*Settings_);
   } catch (const platform::RegistryError&) {
   }
+  // The list saves itself into the store it was given, which goes with this object.
+  delete DTE_AdjustTemplateFrame1;
 }
 
 QAction* TDTE_WizardMainForm::MakeAction(const char* Name, const QString& Caption, bool Checkable) {
@@ -172,12 +187,13 @@ void TDTE_WizardMainForm::BuildSettingsMenu() {
   SettingsPopupMenu->addActions({actAutoIncTrack, actAutoSortOrder, actGetEncodingDate, actGetOriginalFileName,
                                  actAutoPlay});
   SettingsPopupMenu->addSeparator();
-  QMenu* FilenameToTag = SettingsPopupMenu->addMenu(QStringLiteral("Filename To Tag"));
-  FilenameToTag->setObjectName(QStringLiteral("FilenameToTagMenu"));
+  QMenu* FilenameToTag = FilenameToTagRmPanel->FilenameToTagMenu();
+  FilenameToTag->setTitle(QStringLiteral("Filename To Tag"));
+  SettingsPopupMenu->addMenu(FilenameToTag);
   SettingsPopupMenu->addSeparator();
   SettingsPopupMenu->addActions({actSaveID31, actMergeWithExistingTags});
   SettingsPopupMenu->addSeparator();
-  SettingsPopupMenu->addActions({actUseCapitalizer, actConfigureCapitalizer});
+  SettingsPopupMenu->addActions({actUseCapitalizer, FilenameToTagRmPanel->actConfigureCapitalizer});
   SettingsButton = new QToolButton(TagToolBar);
   SettingsButton->setObjectName(QStringLiteral("SettingsButton"));
   SettingsButton->setText(QStringLiteral("Settings"));
@@ -203,6 +219,7 @@ void TDTE_WizardMainForm::ReadSettings(TRegVantor& Settings) {
   resize(Settings.GetDynamicWizardWidth(), Settings.GetDynamicWizardHeight());
   DTE_WelcomeFrame1->HideStartDialogCheckBox->setChecked(Settings.GetDynamicWizardSkipFirstStep());
   DTE_AdjustTemplateFrame1->chkSkipStep->setChecked(Settings.GetDynamicWizardSkipSecondStep());
+  FilenameToTagRmPanel->LoadSettings(Settings);
 }
 
 void TDTE_WizardMainForm::WriteSettings(TRegVantor& Settings) {
@@ -218,7 +235,7 @@ void TDTE_WizardMainForm::WriteSettings(TRegVantor& Settings) {
   Settings.SetDynamicWizardAutoSetSortOrder(actAutoSortOrder->isChecked());
   Settings.SetDynamicWizardWidth(width());
   Settings.SetDynamicWizardHeight(height());
-  DTE_AdjustTemplateFrame1->SaveColumns();
+  FilenameToTagRmPanel->SaveSettings(Settings);
 }
 
 void TDTE_WizardMainForm::InitializeWizard() {
@@ -292,13 +309,19 @@ void TDTE_WizardMainForm::ShowStep() {
     ApplyTags();
     return;
   } else {
-    if (Step == 2 && PreviousStep <= 1) BuildTagPage();
-    else SaveCurrentPage();
+    const bool FromList = Step == 2 && PreviousStep <= 1;
+    if (FromList) {
+      BuildTagPage();
+      FilenameToTagRmPanel->SetExpanded(FilenameToTagRmPanel->ShowFilenamePanel());
+    } else {
+      SaveCurrentPage();
+    }
     Pages->setCurrentWidget(TagPageHost);
     NextAllowed_ = true;
     LoadCurrentPage();
   }
   ControlsPanel->setVisible(Step > 1);
+  FilenameToTagRmPanel->setVisible(Step > 1);
   NextButton->setText(Step == n + 1 ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
   UpdateButtons();
 }
@@ -345,7 +368,7 @@ void TDTE_WizardMainForm::actAllExecute() {
 }
 
 void TDTE_WizardMainForm::actAutoSortOrderExecute() {
-  // The page fills its empty sort orders (wired with the page).
+  if (TagPage) TagPage->FillEmptySortOrders();
 }
 
 void TDTE_WizardMainForm::actAutoPlayExecute() {
@@ -358,7 +381,7 @@ void TDTE_WizardMainForm::actAutoPlayExecute() {
 void TDTE_WizardMainForm::actCDDBExecute() {
   if (Step < 2 || IsBusy()) return;
   BusyScope Busy(this);
-  // The page runs the look-up (wired with the page).
+  if (TagPage) TagPage->LookupCDDB();
 }
 
 void TDTE_WizardMainForm::actRevertExecute() {
@@ -442,6 +465,9 @@ void TDTE_WizardMainForm::ApplyTags() {
     auto Ask = [this](int Index, int Count, const QString& FileName) {
       return !Progress || Progress(Index, Count, FileName);
     };
+    QSet<int> FailedPages;
+    for (int i = 0; TagPage && i < FileCount(); ++i)
+      if (TagPage->IsFileFailed(Files.GetFileName(i))) FailedPages.insert(i);
     Report = Apply.Run(Files, CacheFolder, FailedPages, Ask);
     CloseProgress();
     if (MainForm_) MainForm_->EnableShellNotifications();
@@ -460,16 +486,139 @@ void TDTE_WizardMainForm::ApplyTags() {
 
 // ---- The file pages
 
-void TDTE_WizardMainForm::BuildTagPage() {}
+void TDTE_WizardMainForm::BuildTagPage() {
+  WaitCursor Wait;
+  delete TagPage;
+  TagPage = new TDTE_TagFrame(MainForm_, TagPageHost);
+  TagPage->setObjectName(QStringLiteral("DTE_TagFrame1"));
+  TagPage->CacheFolder = CacheFolder;
+  if (!TempFolder.isEmpty()) TagPage->TempFolder = TempFolder;
+  TagPageHost->layout()->addWidget(TagPage);
+  TagPage->FieldWidth = qMax(TagPageHost->width(), width()) - 18;
+  TagPage->FieldExit = [this](QWidget* Field) { FieldExit(Field); };
+  // The three picture slots carry the types the preferences chose.
+  const TPictureTypeList Types;
+  auto typeName = [&Types](int Code) { return Types.Names.value(Code, Types.Names.value(0)); };
+  if (Settings_) {
+    try {
+      TagPage->FrontTypeName = typeName(Settings_->GetDynamicWizardPic1Type());
+      TagPage->BackTypeName = typeName(Settings_->GetDynamicWizardPic2Type());
+      TagPage->OtherTypeName = typeName(Settings_->GetDynamicWizardPic3Type());
+    } catch (const platform::RegistryError&) {
+    }
+  }
+  // Kind and id of every checked caption from the field table (looked up without regard to
+  // case); a caption the table lacks is a combo field without an id.
+  QStringList KindLines, IdLines;
+  if (Settings_) {
+    try {
+      Settings_->GetDynamicWizardViewTypes(KindLines);
+      Settings_->GetDynamicWizardViewContents(IdLines);
+    } catch (const platform::RegistryError&) {
+    }
+  }
+  auto valueOf = [](const QStringList& Lines, const QString& Caption) {
+    for (const QString& Line : Lines)
+      if (Line.section(u'=', 0, 0).compare(Caption, Qt::CaseInsensitive) == 0) return Line.section(u'=', 1);
+    return QString();
+  };
+  QList<TDTEPageField> Fields;
+  for (const QString& Caption : DTE_AdjustTemplateFrame1->CheckedFields()) {
+    bool IsNumber = false;
+    const int Kind = valueOf(KindLines, Caption).toInt(&IsNumber);
+    Fields.append({Caption, IsNumber ? Kind % 256 : 0, valueOf(IdLines, Caption)});
+  }
+  TagPage->BuildFields(Fields);
+}
 
 void TDTE_WizardMainForm::LoadCurrentPage() {
   const int Index = Step - 2;
+  if (!TagPage || Index < 0 || Index >= FileCount()) return;
+  TagPage->ResetFields(actAutoIncTrack->isChecked());
+  TDTELoadOptions Options;
+  Options.FirstPage = Step == 2;
+  Options.AutoSortOrder = actAutoSortOrder->isChecked();
+  Options.AutoIncTrack = actAutoIncTrack->isChecked();
+  Options.UseFileNameForTOFN = actGetOriginalFileName->isChecked();
+  Options.UseFileDateForTENCD = actGetEncodingDate->isChecked();
+  Options.Direction = Direction;
+  TagPage->LoadPage(Files, Index, Options);
   FilenameEdit->setText(Files.GetFileName(Index));
   SetStepTexts(QStringLiteral("Enter information in the fields"),
                QStringLiteral("File %1 of %2").arg(Step - 1).arg(FileCount()));
+  FilenameToTagRmPanel->NewFile(Files.GetFileName(Index));
   if (!AllMode && actAutoPlay->isChecked()) MiniPlayer_->ShowAndPlay();
+  FilenameToTagRmPanel->ApplyFilenameToTag();
 }
 
-void TDTE_WizardMainForm::SaveCurrentPage() {}
+void TDTE_WizardMainForm::SaveCurrentPage() {
+  if (TagPage && !TagPage->FileName.isEmpty()) TagPage->SavePage(actSaveID31->isChecked());
+}
 
-int TDTE_WizardMainForm::GetPlayLength() { return 0; }
+int TDTE_WizardMainForm::GetPlayLength() { return TagPage ? int(TagPage->SongLength) : 0; }
+
+void TDTE_WizardMainForm::FieldExit(QWidget* Field) {
+  if (!actUseCapitalizer->isChecked() || !MainForm_) return;
+  TCapitalizerObject* Capitalizer = MainForm_->GetCapitalizer();
+  if (!Capitalizer) return;
+  if (auto* Combo = qobject_cast<TKZRCombo*>(Field)) {
+    if (!Combo->EditText().isEmpty()) Combo->SetEditText(Capitalizer->Capitalize(Combo->EditText(), true));
+  } else if (auto* Edit = qobject_cast<TKZREdit*>(Field)) {
+    if (!Edit->EditText().isEmpty()) Edit->SetEditText(Capitalizer->Capitalize(Edit->EditText(), true));
+  } else if (auto* Genre = qobject_cast<TKZRGenre*>(Field)) {
+    if (!Genre->GetGenreText().isEmpty()) Genre->SetGenreText(Capitalizer->Capitalize(Genre->GetGenreText(), true));
+  }
+}
+
+// ---- The page's fields as the filename-to-tag panel sees them
+
+QString TDTE_WizardMainForm::CurrentFileName() const {
+  return Step >= 2 && Step - 2 < Files.GetCount() ? Files.GetFileName(Step - 2) : QString();
+}
+
+bool TDTE_WizardMainForm::UseCapitalizer() const { return actUseCapitalizer->isChecked(); }
+
+bool TDTE_WizardMainForm::HasTextField(const QString& Id) const { return TagPage && TagPage->ComboField(Id); }
+
+QString TDTE_WizardMainForm::TextFieldText(const QString& Id) const {
+  TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr;
+  return Field ? Field->EditText() : QString();
+}
+
+void TDTE_WizardMainForm::EditTextField(const QString& Id, const QString& Text) {
+  if (TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr) Field->SetEditText(Text);
+}
+
+void TDTE_WizardMainForm::LoadTextField(const QString& Id, const QString& Text) {
+  if (TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr) Field->LoadEditText(Text);
+}
+
+void TDTE_WizardMainForm::LoadNumberField(const QString& Id, int Part, int Value) {
+  TKZRTrack* Field = TagPage ? TagPage->TrackField(Id) : nullptr;
+  if (!Field) return;
+  if (Part == 0) Field->LoadCurrentTrack(Value);
+  else Field->LoadTotalTrack(Value);
+}
+
+int TDTE_WizardMainForm::YearFieldValue(const QString& Id) const {
+  TKZRSpeedButtonSpin* Field = TagPage ? TagPage->YearField(Id) : nullptr;
+  return Field ? Field->Value() : 0;
+}
+
+void TDTE_WizardMainForm::LoadYearField(const QString& Id, int Value, bool SaveFlag) {
+  if (TKZRSpeedButtonSpin* Field = TagPage ? TagPage->YearField(Id) : nullptr) Field->LoadValue(Value, SaveFlag);
+}
+
+void TDTE_WizardMainForm::LoadBPMText(const QString&, const QString& Text) {
+  if (TKZRSpeedButtonMaskEdit* Field = TagPage ? TagPage->BPMField() : nullptr) Field->LoadEditMaskText(Text);
+}
+
+void TDTE_WizardMainForm::SetFieldSaved(const QString& Id) {
+  if (!TagPage) return;
+  if (TKZRTrack* Track = TagPage->TrackField(Id)) Track->SetSaveField(true);
+  if (TKZRSpeedButtonSpin* Year = TagPage->YearField(Id)) Year->SetSaveField(true);
+  if (Id == u"TBPM")
+    if (TKZRSpeedButtonMaskEdit* BPM = TagPage->BPMField()) BPM->SetSaveField(true);
+}
+
+void TDTE_WizardMainForm::ReloadPage() { LoadCurrentPage(); }

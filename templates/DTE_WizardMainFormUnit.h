@@ -21,6 +21,9 @@
 #include "core/ToolBaseFormUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/ToolFileList.h"
+// The panel's header uses the palette's class inline without including it.
+#include "templates/FilenameToTagHelpUnit.h"
+#include "templates/DTE_AdjustTemplateFrame.h"
 #include "templates/DTE_WizardApply.h"
 
 class QAction;
@@ -33,10 +36,14 @@ class QToolBar;
 class QToolButton;
 class TATEMiniPlayer;
 class TDTE_FieldListFrame;
+class TDTE_TagFrame;
 class TDTE_WelcomeFrame;
 class TRegVantor;
 
-class TDTE_WizardMainForm : public TToolBaseForm, public IDynamicTagEditor, public IMiniPlayerHost {
+class TDTE_WizardMainForm : public TToolBaseForm,
+                            public IDynamicTagEditor,
+                            public IMiniPlayerHost,
+                            public IDTE_FilenameToTagHost {
   Q_OBJECT
  public:
   TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainForm* MainForm);
@@ -53,6 +60,21 @@ class TDTE_WizardMainForm : public TToolBaseForm, public IDynamicTagEditor, publ
   // IMiniPlayerHost
   QString GetPlayFileName() override;
   int GetPlayLength() override;
+  // IDTE_FilenameToTagHost: the page's fields for the filename-to-tag panel.
+  QString CurrentFileName() const override;
+  bool UseCapitalizer() const override;
+  bool HasTextField(const QString& Id) const override;
+  QString TextFieldText(const QString& Id) const override;
+  void EditTextField(const QString& Id, const QString& Text) override;
+  void LoadTextField(const QString& Id, const QString& Text) override;
+  void LoadNumberField(const QString& Id, int Part, int Value) override;
+  int YearFieldValue(const QString& Id) const override;
+  void LoadYearField(const QString& Id, int Value, bool SaveFlag) override;
+  void LoadBPMText(const QString& Id, const QString& Text) override;
+  void SetFieldSaved(const QString& Id) override;
+  void ReloadPage() override;
+  // The exit handler of the page's fields: the capitalizer, when it is on.
+  void FieldExit(QWidget* Field);
 
   // Shows the current step (done when the window is first shown).
   void ShowStep();
@@ -71,7 +93,6 @@ class TDTE_WizardMainForm : public TToolBaseForm, public IDynamicTagEditor, publ
   int ViewKind = 1;
   bool AllMode = false;
   TToolFileList Files;
-  QSet<int> FailedPages;  // files whose page could not be saved into their cache files
   QString CacheFolder;    // with a trailing "/"
   QString TempFolder;     // with a trailing "/"
   TDTEApplyReport LastReport;  // what the finish did
@@ -80,7 +101,9 @@ class TDTE_WizardMainForm : public TToolBaseForm, public IDynamicTagEditor, publ
   QStackedWidget* Pages;
   TDTE_WelcomeFrame* DTE_WelcomeFrame1;
   TDTE_FieldListFrame* DTE_AdjustTemplateFrame1;
+  TDTE_AdjustTemplateFrame* FilenameToTagRmPanel;
   QWidget* TagPageHost;  // where the file pages are shown
+  TDTE_TagFrame* TagPage = nullptr;
   QWidget* ControlsPanel;
   QLineEdit* FilenameEdit;
   QToolBar* TagToolBar;
@@ -101,10 +124,8 @@ class TDTE_WizardMainForm : public TToolBaseForm, public IDynamicTagEditor, publ
   QAction* actGetOriginalFileName;
   QAction* actAutoSortOrder;
   QAction* actAutoPlay;
-  QAction* actConfigureCapitalizer;
   QAction* actCDDB;
   QAction* actRevert;
-  QAction* actFileNameToTag;
   QAction* actMiniPlayer;
 
  public slots:

@@ -131,7 +131,7 @@ TEST_F(DTETemplates, SavedTemplateIsWellFormedUtf8AndLoadsBackInItsOrder) {
   ASSERT_TRUE(lint.waitForFinished(-1));
   ASSERT_EQ(lint.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(lint.exitCode(), 0) << "xmllint is needed (scripts/setup.sh): " << lint.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(lint.readAllStandardOutput()), QString::fromUtf8("Heavy <é> & \"loud\""));
+  EXPECT_EQ(QString::fromUtf8(lint.readAllStandardOutput()).trimmed(), QString::fromUtf8("Heavy <é> & \"loud\""));
   lint.start("xmllint", {"--xpath", "count(/template/options/option[.='Yes'])", file});
   ASSERT_TRUE(lint.waitForFinished(-1));
   EXPECT_EQ(lint.readAllStandardOutput().trimmed(), "2");
