@@ -33,6 +33,7 @@
 #include "controls/KZRTrack.h"
 #include "tags/CapitalizerUnit.h"
 #include "templates/DTE_FieldListFrame.h"
+#include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameUnit.h"
 #include "templates/DTE_WelcomeFrame.h"
 #include "templates/DTE_WizardApply.h"
@@ -410,6 +411,8 @@ void TDTE_WizardMainForm::reject() {
     return;
   }
   if (Step >= 2 && !ConfirmExit()) return;
+  if (TDTE_PictureSlots* Pictures = TagPage ? TagPage->PictureSlots() : nullptr)
+    Pictures->Model().RemoveExtractedFiles();
   DeleteRunFiles(false);
   TToolBaseForm::reject();
 }
