@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRCombo.h"
+#include "controls/KZRSaveGlyph.h"
 #include "controls/KZREdit.h"
 #include "controls/KZRGenre.h"
 #include "controls/KZRSpeedButtonDateEdit.h"
@@ -44,21 +44,6 @@ constexpr int kRow = 28;
 constexpr int kWidth = 460;
 constexpr int kCheckWidth = 200;
 constexpr int kButton = 20;
-
-// The write-flag glyph: Count images of 16 pixels side by side, the first up, the others
-// pressed (a small diskette).
-QPixmap saveControlGlyph(int Count) {
-  QPixmap Glyph(16 * Count, 16);
-  Glyph.fill(Qt::transparent);
-  QPainter P(&Glyph);
-  for (int i = 0; i < Count; ++i) {
-    const QColor Body = i == 0 ? QColor(0x40, 0x60, 0xA0) : QColor(0x20, 0x30, 0x60);
-    P.fillRect(i * 16 + 2, 2, 12, 12, Body);
-    P.fillRect(i * 16 + 5, 3, 6, 4, Qt::white);
-    P.fillRect(i * 16 + 5, 10, 6, 4, QColor(0xC0, 0xC0, 0xC0));
-  }
-  return Glyph;
-}
 
 // A page of the page control, its fields placed one per row from the top.
 struct TPage {
@@ -93,7 +78,7 @@ Panel* field(TPage& Page, const char* Name, const QString& Caption) {
   P->SetEditLeft(kCheckWidth + 4);
   P->SetEditWidth(kWidth - kCheckWidth - 8 - kButton);
   if constexpr (std::is_base_of_v<TKZRSaveFieldPanel, Panel>) {
-    P->SetButtonGlyph(saveControlGlyph(2));
+    P->SetButtonGlyph(SaveControlGlyph(2));
     P->SetNumIcons(2);
     P->SetButtonLeft(kWidth - kButton);
     P->SetButtonWidth(kButton);
@@ -121,7 +106,7 @@ TKZRSpeedButtonSpin* yearField(TPage& Page, const char* Name, const QString& Cap
 TKZRSpeedButtonMonthEdit* monthField(TPage& Page, const char* Name, const QString& Caption) {
   auto* P = switchedField<TKZRSpeedButtonMonthEdit>(Page, Name, Caption);
   P->SetEditWidth(80);
-  P->SetEditButtonGlyph(saveControlGlyph(1));
+  P->SetEditButtonGlyph(SaveControlGlyph(1));
   P->SetButtonLeft(kWidth - kButton);
   return P;
 }
@@ -146,7 +131,7 @@ TKZRTrack* trackField(TPage& Page, const char* Name, const QString& Current, con
   P->SetCheck2Width(110);
   P->SetSpin2Left(kCheckWidth + 186);
   P->SetSpin2Width(60);
-  P->SetPicture(saveControlGlyph(4));
+  P->SetPicture(SaveControlGlyph(4));
   P->SetButtonLeft(kWidth - kButton);
   return P;
 }

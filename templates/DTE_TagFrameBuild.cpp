@@ -2,10 +2,10 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QPainter>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZRGenre.h"
+#include "controls/KZRSaveGlyph.h"
 #include "controls/KZRSpeedButton.h"
 #include "controls/KZRSpeedButtonDateEdit.h"
 #include "controls/KZRSpeedButtonMaskEdit.h"
@@ -24,24 +24,9 @@ constexpr int kLeft = 8;
 constexpr int kRowHeight = 21;
 constexpr int kRow = 24;
 
-// The glyph of the save toggles: Count images of 16 pixels side by side (a small disk, the
-// first up, the others held down).
-QPixmap saveToggleGlyph(int Count) {
-  QPixmap Glyph(16 * Count, 16);
-  Glyph.fill(Qt::transparent);
-  QPainter P(&Glyph);
-  for (int i = 0; i < Count; ++i) {
-    const int X = i * 16;
-    P.fillRect(X + 2, 2, 12, 12, i == 0 ? QColor(0x30, 0x50, 0x90) : QColor(0x18, 0x28, 0x50));
-    P.fillRect(X + 4, 3, 8, 4, QColor(0xF0, 0xF0, 0xF0));
-    P.fillRect(X + 5, 10, 6, 3, QColor(0xB0, 0xB0, 0xB0));
-  }
-  return Glyph;
-}
-
 template <class Panel>
 void setSaveToggle(Panel* P, int Icons) {
-  P->SetButtonGlyph(saveToggleGlyph(Icons));
+  P->SetButtonGlyph(SaveControlGlyph(Icons));
   P->SetNumIcons(Icons);
   P->SetPushButton(true);
 }
@@ -154,7 +139,7 @@ void TDTE_TagFrame::AddTrackField(const QString& FieldId, const QString& Caption
   T->SetSpin1Width(60);
   T->SetSpin2Left(285);
   T->SetSpin2Width(60);
-  T->SetPicture(saveToggleGlyph(4));
+  T->SetPicture(SaveControlGlyph(4));
   T->SetNumGlyphs(4);
   T->SetButtonLeft(349);
   T->show();

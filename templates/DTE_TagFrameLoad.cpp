@@ -14,6 +14,7 @@
 #include "explorer/ToolFileList.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
+#include "tags/id32_commentframe.h"
 #include "templates/DTE_TagFrameFields.h"
 #include "templates/DTE_TagFrameUnit.h"
 
@@ -43,7 +44,6 @@ int yearOf(const QString& Text) {
 }  // namespace
 
 void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
-  KeepLockedPictures();
   FileName = Files.GetFileName(Index);
   CacheName = Files.GetCacheName(Index);
   ID32FileName = Files.GetID32FileName(CacheFolder, Index);
@@ -94,12 +94,12 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
     for (const TDTEPlainText& P : DTEPlainTextFields())
       if (Id == QLatin1String(P.FieldId)) {
         C->LoadEditText((Source.*P.Get)());
-        if (Id == QLatin1String("TCOMM") && Source.HasID3v2Tag() && Source.GetCommentCount() > 0 &&
-            !Source.GetCommentText(0).isEmpty()) {
+        const auto* First = Source.ID3v2Tag->ListItem<TCOMMFrame>(QStringLiteral("COMM"), 0);
+        if (Id == QLatin1String("TCOMM") && Source.HasID3v2Tag() && First && !Source.GetCommentText(0).isEmpty()) {
           // The comment TCOMM shows is the one its save replaces.
           commentFromID3v2_ = true;
-          commentLanguage_ = Source.GetCommentLanguage(0);
-          commentDescription_ = Source.GetCommentDescription(0);
+          commentLanguage_ = First->Language;
+          commentDescription_ = First->Description;
         }
         return;
       }

@@ -247,8 +247,10 @@ void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
   auto& List = Target.ID3v2Tag->List(QStringLiteral("COMM"));
   std::vector<std::unique_ptr<TID32BaseFrame>> Kept;
   for (int i = 0; i < int(List.size()); ++i) {
-    const QString Language = Target.GetCommentLanguage(i);
-    const QString Description = Target.GetCommentDescription(i);
+    const auto* Frame = Target.ID3v2Tag->ListItem<TCOMMFrame>(QStringLiteral("COMM"), i);
+    if (!Frame) continue;
+    const QString Language = Frame->Language;
+    const QString Description = Frame->Description;
     const bool Ours = Language.compare(kLanguage, Qt::CaseInsensitive) == 0 && Replaced.contains(Description);
     const bool Loaded = ReplaceLoadedComment && commentFromID3v2_ && Description == commentDescription_ &&
                         Language.compare(commentLanguage_, Qt::CaseInsensitive) == 0;

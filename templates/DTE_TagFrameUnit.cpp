@@ -17,6 +17,7 @@
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
 #include "explorer/CacheHandler.h"
+#include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
 
 namespace {
@@ -133,6 +134,7 @@ void TDTE_TagFrame::SetNonOggFieldsEnabled(bool Value) {
     if (DTEOggFieldIds().contains(DTEFieldIdOf(Name))) continue;
     setFieldEnabled(W, Value);
   }
+  actBPMCounter->setEnabled(Value);
   OggFieldsDisabled = !Value;
 }
 

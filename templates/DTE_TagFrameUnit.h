@@ -27,6 +27,7 @@
 // BPMField (null when the page does not hold the field) and sets them as edits.
 
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSet>
 #include <QString>
@@ -171,7 +172,7 @@ class TDTE_TagFrame : public QScrollArea {
   TKZRSpeedButtonMaskEdit* BPMField() const;
   TKZRSpeedButtonDateEdit* DateField(const QString& FieldId) const;
   TKZRGenre* GenreField() const;
-  TDTE_PictureSlots* PictureSlots() const { return pictures_; }
+  TDTE_PictureSlots* PictureSlots() const;
 
   // The counter dialog of the BPM field's "Edit" button.
   QAction* actBPMCounter = nullptr;
@@ -190,10 +191,8 @@ class TDTE_TagFrame : public QScrollArea {
   void Place(QWidget* Control, const QString& Name, int Top, int Width, int Height);
   void SetNonOggFieldsEnabled(bool Value);
   // The picture block's share of loading and saving (nothing without the block).
-  void KeepLockedPictures();
   void LoadPictures(TMP3Object& Source);
   void SavePictures(TMP3Object& Target);
-  void SetPicturesEnabled(bool Value);
   // Loading and saving of the single fields.
   void LoadField(QWidget* Control, const QString& FieldId, TMP3Object& Source, const TDTELoadOptions& Options);
   void LoadTrack(TKZRTrack* Track, TMP3Object& Source, const TDTELoadOptions& Options);
@@ -209,6 +208,6 @@ class TDTE_TagFrame : public QScrollArea {
   IMainForm* mainForm_ = nullptr;
   TStandardDatabaseDataModule* module_ = nullptr;
   QWidget* host_ = nullptr;
-  TDTE_PictureSlots* pictures_ = nullptr;  // owned by the page as a child
+  QPointer<TDTE_PictureSlots> pictures_;  // a child of the page
   QSet<QString> failed_;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ path = sys.argv[1]
 t = ID3()
 t.add(TIT2(encoding=0, text=["Song"]))
 t.add(PRIV(owner="Some Owner", data=b"\x01\x02\x03"))
-mimes = {"png": "image/png", "jpg": "image/jpeg", "gif": "image/gif"}
+mimes = {"png": "image/png", "jpg": "image/jpeg", "bmp": "image/bmp"}
 for spec in sys.argv[2:]:
     kind, desc, name = spec.split(":", 2)
     data = open(name, "rb").read()
@@ -59,7 +60,7 @@ QString md5(const QByteArray& bytes) {
 }
 
 class DTEPictureSlots : public ::testing::Test {
- protected:
+ public:
   ScriptedDialogs dialogs;
   QTemporaryDir dir;
   QString temp;  // the picture folder
@@ -71,12 +72,16 @@ class DTEPictureSlots : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(temp));
     red = PictureBytes("PNG", QSize(8, 6), Qt::red);
     green = PictureBytes("JPG", QSize(9, 7), Qt::green);
-    blue = PictureBytes("GIF", QSize(5, 5), Qt::blue);
-    yellow = PictureBytes("PNG", QSize(7, 7), Qt::yellow);
+    blue = PictureBytes("BMP", QSize(5, 5), Qt::blue);
+    yellow = PictureBytes("BMP", QSize(20, 20), Qt::yellow);
+    // mutagen writes smaller frames first: the fixtures list their pictures by size.
+    ASSERT_LT(red.size(), blue.size());
+    ASSERT_LT(blue.size(), green.size());
+    ASSERT_LT(green.size(), yellow.size());
     writeFile(dir.filePath("red.png"), red);
     writeFile(dir.filePath("green.jpg"), green);
-    writeFile(dir.filePath("blue.gif"), blue);
-    writeFile(dir.filePath("yellow.png"), yellow);
+    writeFile(dir.filePath("blue.bmp"), blue);
+    writeFile(dir.filePath("yellow.bmp"), yellow);
   }
 
   // A tagged copy of the stream.
@@ -132,7 +137,7 @@ class DTEPictureSlots : public ::testing::Test {
   QStringList edited(const QString& path, const std::function<void(TDTE_PictureSlots*)>& steps) {
     auto b = block();
     TMP3Object tag;
-    EXPECT_TRUE(tag.LoadFromFile(path));
+    EXPECT_TRUE(tag.LoadWithAudioData(path));
     b->LoadFromTag(tag);
     steps(b.get());
     EXPECT_TRUE(b->ApplyToTag(tag));
@@ -144,9 +149,9 @@ class DTEPictureSlots : public ::testing::Test {
 // Each user step changes the one picture of its slot; the second front cover, the leaflet,
 // the title and the private frame keep their bytes.
 TEST_F(DTEPictureSlots, OnlyTheSlotTheUserChangedChangesItsPicture) {
-  const QStringList file = {"3:First front:green.jpg", "5:Leaflet:blue.gif", "3:Second front:red.png"};
-  const QString first = "3|First front|image/jpeg|green", leaflet = "5|Leaflet|image/gif|blue",
-                second = "3|Second front|image/png|red";
+  const QStringList file = {"3:First front:red.png", "5:Leaflet:blue.bmp", "3:Second front:green.jpg"};
+  const QString first = "3|First front|image/png|red", leaflet = "5|Leaflet|image/bmp|blue",
+                second = "3|Second front|image/jpeg|green";
   const QString dte = QStringLiteral("Tagged with Vantor² (DTE)");
   struct Case {
     const char* name;
@@ -156,22 +161,22 @@ TEST_F(DTEPictureSlots, OnlyTheSlotTheUserChangedChangesItsPicture) {
       {"nothing done", [](auto*, auto*) {}, {first, leaflet, second}},
       {"front replaced keeps its description",
        [](DTEPictureSlots* t, TDTE_PictureSlots* b) {
-         t->dialogs.openNames = {t->dir.filePath("yellow.png")};
+         t->dialogs.openNames = {t->dir.filePath("yellow.bmp")};
          trigger(b, "actAddEditFront");
        },
-       {"3|First front|image/png|yellow", leaflet, second}},
+       {"3|First front|image/bmp|yellow", leaflet, second}},
       {"front replaced with an empty description",
        [](DTEPictureSlots* t, TDTE_PictureSlots* b) {
-         t->dialogs.openNames = {t->dir.filePath("yellow.png")};
+         t->dialogs.openNames = {t->dir.filePath("yellow.bmp")};
          trigger(b, "actAddEditFront");
          edit(b, "front")->SetEditText(QString());
        },
-       {"3|" + dte + "|image/png|yellow", leaflet, second}},
+       {"3|" + dte + "|image/bmp|yellow", leaflet, second}},
       {"front removed: the second front cover stays",
        [](DTEPictureSlots*, TDTE_PictureSlots* b) { trigger(b, "actClearFront"); }, {leaflet, second}},
       {"leaflet description edited",
        [](DTEPictureSlots*, TDTE_PictureSlots* b) { edit(b, "other")->SetEditText("Booklet p.1"); },
-       {first, "5|Booklet p.1|image/gif|blue", second}},
+       {first, "5|Booklet p.1|image/bmp|blue", second}},
       {"back cover added from a .jpeg file",
        [](DTEPictureSlots* t, TDTE_PictureSlots* b) {
          writeFile(t->dir.filePath("green.jpeg"), t->green);
@@ -200,10 +205,10 @@ TEST_F(DTEPictureSlots, OnlyTheSlotTheUserChangedChangesItsPicture) {
 // stored format's extension and copies the stored bytes; the copies made for showing are
 // listed and removed on request.
 TEST_F(DTEPictureSlots, ShowsAndExtractsTheStoredPictures) {
-  const QString path = song("song.mp3", {"3:First front:green.jpg", "3:Second front:red.png", "5:Leaflet:blue.gif"});
+  const QString path = song("song.mp3", {"3:First front:green.jpg", "5:Leaflet:blue.bmp", "3:Second front:yellow.bmp"});
   auto b = block();
   TMP3Object tag;
-  ASSERT_TRUE(tag.LoadFromFile(path));
+  ASSERT_TRUE(tag.LoadWithAudioData(path));
   b->LoadFromTag(tag);
   EXPECT_TRUE(shows(b.get(), "front"));
   EXPECT_FALSE(shows(b.get(), "back"));
@@ -215,7 +220,7 @@ TEST_F(DTEPictureSlots, ShowsAndExtractsTheStoredPictures) {
 
   const QStringList copies = b->Model().ExtractedFiles();
   ASSERT_EQ(copies.size(), 2);
-  EXPECT_EQ(QFileInfo(copies[0]).suffix(), "gif");  // the other slot is bound first
+  EXPECT_EQ(QFileInfo(copies[0]).suffix(), "bmp");  // the other slot is bound first
   EXPECT_EQ(QFileInfo(copies[1]).suffix(), "jpg");
   for (const QString& c : copies) EXPECT_EQ(QFileInfo(c).absolutePath(), QDir(temp).absolutePath());
 
@@ -238,7 +243,7 @@ TEST_F(DTEPictureSlots, ShowsAndExtractsTheStoredPictures) {
   EXPECT_EQ(edit(b.get(), "other")->EditText(), "");
   EXPECT_TRUE(b->IsChanged());
   b->Model().RemoveExtractedFiles();
-  for (const QString& c : copies) EXPECT_FALSE(QFileInfo::exists(c)) << c;
+  for (const QString& c : copies) EXPECT_FALSE(QFileInfo::exists(c)) << c.toStdString();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("out/cover.jpg")));
 }
 
@@ -247,11 +252,11 @@ TEST_F(DTEPictureSlots, ShowsAndExtractsTheStoredPictures) {
 // unlocked slots show the next file's own pictures.
 TEST_F(DTEPictureSlots, ALockedSlotCarriesItsPictureToTheNextFile) {
   const QString one = song("one.mp3", {"3:Cover one:green.jpg"});
-  const QString two = song("two.mp3", {"3:Cover two:red.png", "3:Two again:yellow.png", "5:Leaflet two:blue.gif"});
-  const QString three = song("three.mp3", {"5:Leaflet three:blue.gif"});
+  const QString two = song("two.mp3", {"3:Cover two:red.png", "5:Leaflet two:blue.bmp", "3:Two again:yellow.bmp"});
+  const QString three = song("three.mp3", {"5:Leaflet three:blue.bmp"});
   auto b = block();
   TMP3Object tag;
-  ASSERT_TRUE(tag.LoadFromFile(one));
+  ASSERT_TRUE(tag.LoadWithAudioData(one));
   b->LoadFromTag(tag);
   find<QCheckBox>(b.get(), "ctrl_picchkfront_zzTPIC")->click();
   EXPECT_TRUE(b->IsLocked(TDTE_PictureSlotsModel::Front));
@@ -259,27 +264,27 @@ TEST_F(DTEPictureSlots, ALockedSlotCarriesItsPictureToTheNextFile) {
   EXPECT_TRUE(find<QAction>(b.get(), "actAddEditOther")->isEnabled());
 
   TMP3Object second;
-  ASSERT_TRUE(second.LoadFromFile(two));
+  ASSERT_TRUE(second.LoadWithAudioData(two));
   b->LoadFromTag(second);
   EXPECT_EQ(edit(b.get(), "front")->EditText(), "Cover two");
   EXPECT_EQ(edit(b.get(), "other")->EditText(), "Leaflet two");
   EXPECT_TRUE(b->IsChanged());
   ASSERT_TRUE(b->ApplyToTag(second));
   ASSERT_TRUE(second.SaveFile(two, false, true, false));
-  EXPECT_EQ(pictures(two), (QStringList{"3|Cover two|image/jpeg|green", "3|Two again|image/png|yellow",
-                                        "5|Leaflet two|image/gif|blue"}));
+  EXPECT_EQ(pictures(two), (QStringList{"3|Cover two|image/jpeg|green", "5|Leaflet two|image/bmp|blue",
+                                        "3|Two again|image/bmp|yellow"}));
 
   // With the description edit locked too, its text goes along.
   edit(b.get(), "front")->SetEditText("Series cover");
   edit(b.get(), "front")->SetLocked(true);
   TMP3Object third;
-  ASSERT_TRUE(third.LoadFromFile(three));
+  ASSERT_TRUE(third.LoadWithAudioData(three));
   b->LoadFromTag(third);
   EXPECT_EQ(edit(b.get(), "front")->EditText(), "Series cover");
   EXPECT_EQ(edit(b.get(), "other")->EditText(), "Leaflet three");
   ASSERT_TRUE(b->ApplyToTag(third));
   ASSERT_TRUE(third.SaveFile(three, false, true, false));
-  EXPECT_EQ(pictures(three), (QStringList{"5|Leaflet three|image/gif|blue", "3|Series cover|image/jpeg|green"}));
+  EXPECT_EQ(pictures(three), (QStringList{"5|Leaflet three|image/bmp|blue", "3|Series cover|image/jpeg|green"}));
 }
 
 // With every slot on "Other" (the settings' default) only the other slot takes part: the
@@ -288,7 +293,7 @@ TEST_F(DTEPictureSlots, SlotsSharingATypeLeaveItToTheOtherSlot) {
   const QString path = song("song.mp3", {"3:Front:green.jpg", "0:Misc:red.png"});
   auto b = block("Other", "Other", "Other");
   TMP3Object tag;
-  ASSERT_TRUE(tag.LoadFromFile(path));
+  ASSERT_TRUE(tag.LoadWithAudioData(path));
   b->LoadFromTag(tag);
   EXPECT_FALSE(shows(b.get(), "front"));
   EXPECT_TRUE(shows(b.get(), "other"));
@@ -299,7 +304,7 @@ TEST_F(DTEPictureSlots, SlotsSharingATypeLeaveItToTheOtherSlot) {
   edit(b.get(), "other")->SetEditText("Misc 2");
   ASSERT_TRUE(b->ApplyToTag(tag));
   ASSERT_TRUE(tag.SaveFile(path, false, true, false));
-  EXPECT_EQ(pictures(path), (QStringList{"3|Front|image/jpeg|green", "0|Misc 2|image/png|red"}));
+  EXPECT_EQ(pictures(path), (QStringList{"0|Misc 2|image/png|red", "3|Front|image/jpeg|green"}));
 }
 
 // The block laid out with pictures, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
@@ -311,7 +316,7 @@ TEST_F(DTEPictureSlots, Screenshot) {
   const QString path = song("song.mp3", {"3:Front cover:big.png", "5:Leaflet:wide.jpg"});
   auto b = block();
   TMP3Object tag;
-  ASSERT_TRUE(tag.LoadFromFile(path));
+  ASSERT_TRUE(tag.LoadWithAudioData(path));
   b->LoadFromTag(tag);
   find<QCheckBox>(b.get(), "ctrl_picchkother_zzTPIC")->click();
   b->show();
