@@ -56,8 +56,9 @@ t.add(TRCK(encoding=0, text=["3/9"]))
 t.add(APIC(encoding=0, mime="image/png", type=3, desc="front one", data=bytes.fromhex(sys.argv[2])))
 t.add(APIC(encoding=0, mime="image/png", type=3, desc="front two", data=bytes.fromhex(sys.argv[3])))
 t.add(APIC(encoding=0, mime="image/png", type=5, desc="leaflet", data=bytes.fromhex(sys.argv[3])))
+t.add(COMM(encoding=0, lang="eng", desc="Comments", text=["old comment"]))
 t.add(COMM(encoding=0, lang="eng", desc="DBEComment", text=["library note"]))
-t.add(COMM(encoding=1, lang="deu", desc="", text=["Gr\u00fc\u00dfe"]))
+t.add(COMM(encoding=1, lang="deu", desc="Notiz", text=["Gr\u00fc\u00dfe"]))
 t.add(PRIV(owner="Some Owner", data=b"\x01\x02\x03"))
 t.add(POPM(email="a@b.example", rating=200, count=3))
 t.save(sys.argv[1], v2_version=3)
@@ -266,6 +267,7 @@ TEST_F(DTEWizard, EditedValuesReachTheFilesExactlyAndEveryOtherFrameStays) {
 
   // First file.
   EXPECT_EQ(combo("TITL")->EditText(), "Old Title");
+  EXPECT_EQ(combo("TCOMM")->EditText(), "old comment");
   combo("TITL")->SetEditText("New Title");
   combo("TALB")->SetEditText("Locked Album");
   combo("TALB")->SetLocked(true);
@@ -315,7 +317,7 @@ TEST_F(DTEWizard, EditedValuesReachTheFilesExactlyAndEveryOtherFrameStays) {
   EXPECT_EQ(t["TXXX:#Vantor2 Rating"].toString(), "4");
   // The page's comments in its language, every other comment kept.
   const QStringList comments = texts(after["(comments)"]);
-  for (const QString& c : {QString::fromUtf8("deu||Grüße"), QStringLiteral("eng|Comments|Hello"),
+  for (const QString& c : {QString::fromUtf8("deu|Notiz|Grüße"), QStringLiteral("eng|Comments|Hello"),
                            QStringLiteral("eng|DBEComment|library note"), QStringLiteral("eng|MusicMatch_Mood|Calm")})
     EXPECT_EQ(comments.filter(c, Qt::CaseInsensitive).size(), 1) << c.toStdString() << ": " << comments.join(' ').toStdString();
   const QStringList pictures = texts(after["(pictures)"]);
