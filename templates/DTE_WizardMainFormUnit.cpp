@@ -79,7 +79,14 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
   resize(656, 557);
   StepDescLabel = new QLabel(Panel1);
   StepDescLabel->setObjectName(QStringLiteral("StepDescLabel"));
-  if (auto* HeaderLayout = Panel1->layout()) HeaderLayout->addWidget(StepDescLabel);
+  // The step's description goes under the tool name.
+  if (auto* HeaderLayout = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
+    HeaderLayout->removeWidget(ToolNameLabel);
+    auto* Texts = new QVBoxLayout;
+    Texts->addWidget(ToolNameLabel);
+    Texts->addWidget(StepDescLabel);
+    HeaderLayout->addLayout(Texts, 1);
+  }
 
   auto* Content = new QWidget(this);
   auto* ContentLayout = new QVBoxLayout(Content);
@@ -110,10 +117,13 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
   ControlsPanel = new QWidget(Content);
   ControlsPanel->setObjectName(QStringLiteral("ControlsPanel"));
   auto* ControlsLayout = new QHBoxLayout(ControlsPanel);
-  ControlsLayout->addWidget(new QLabel(QStringLiteral("  F&ilename:  "), ControlsPanel));
+  auto* FilenameLabel = new QLabel(QStringLiteral("  F&ilename:  "), ControlsPanel);
+  ControlsLayout->addWidget(FilenameLabel);
   FilenameEdit = new QLineEdit(ControlsPanel);
   FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
   FilenameEdit->setReadOnly(true);
+  FilenameEdit->setMinimumWidth(240);
+  FilenameLabel->setBuddy(FilenameEdit);
   ControlsLayout->addWidget(FilenameEdit, 1);
   TagToolBar = new QToolBar(ControlsPanel);
   TagToolBar->setObjectName(QStringLiteral("TagToolBar"));

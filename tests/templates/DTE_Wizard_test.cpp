@@ -246,6 +246,10 @@ TEST_F(DTEWizard, StepsFromWelcomeThroughTheFieldListToTheFilePageWithScreenshot
                            "ctrl_dedit_zzTENCD", "ctrl_bpm_zzTBPM", "ctrl_picblock_zzTPIC"})
     EXPECT_NE(wizard->findChild<QWidget*>(name), nullptr) << name;
   EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_file_page.png"));
+  if (auto* pictures = wizard->findChild<QWidget*>("ctrl_picblock_zzTPIC")) {
+    wizard->TagPage->ensureWidgetVisible(pictures);
+    EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_file_page_pictures.png"));
+  }
   next();
   EXPECT_EQ(wizard->NextButton->text(), "&Finish");
   // The list as the user left it is the next run's start.
