@@ -36,6 +36,8 @@
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_TagFrameUnit.h"
 #include "templates/DTE_WelcomeFrame.h"
+#include "explorer/CacheHandler.h"
+#include "templates/DTE_WizardApply.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 
 namespace {
@@ -423,4 +425,35 @@ TEST_F(DTEWizard, ACancelledOrAbortedFinishWritesOnlyTheFilesBeforeItAndListsThe
     EXPECT_EQ(wizard->result(), c.written[0] || c.written[1] ? QDialog::Accepted : QDialog::Rejected);
     wizard.reset();
   }
+}
+
+// The finish lists every file it did not write, with the reason, and writes the others.
+TEST_F(DTEWizard, FinishListsOggWriteErrorsAndMissingCacheFilesAndWritesTheRest) {
+  const QString bad = dir.filePath("broken.ogg");
+  writeFile(bad, QByteArray("OggS not really a stream"));
+  const QByteArray badBytes = readFileBytes(bad);
+  const QString noCache = dir.filePath("nocache.mp3");
+  writeFile(noCache, readFileBytes(kStream));
+  TToolFileList files;
+  files.Add(bad, -1);
+  files.Add(noCache, -1);
+  files.Add(full, -1);
+  const QString cache = dir.filePath("cache") + '/';
+  QDir().mkpath(cache);
+  writeFile(files.GetID32FileName(cache, 0), QByteArray("not a tag"));
+  {
+    TMP3Object tag;
+    ASSERT_TRUE(tag.LoadFromFile(full, false, true, false, true));
+    tag.SetTitle(QStringLiteral("Written"));
+    ASSERT_TRUE(tag.SaveID32(files.GetID32FileName(cache, 2)));
+  }
+  TCacheHandler handler(2048, false, false, [] {});
+  TDTEApply apply(handler, nullptr);
+  const TDTEApplyReport report = apply.Run(files, cache, {}, [](int, int, const QString&) { return true; });
+  EXPECT_EQ(report.Done, 1);
+  EXPECT_EQ(report.NotWritten, QStringList({bad + ": the Vorbis comments could not be written",
+                                            noCache + ": the saved tag was not found"}));
+  EXPECT_EQ(readFileBytes(bad), badBytes);
+  EXPECT_EQ(dump(full)["(texts)"].toObject()["TIT2"].toString(), "Written");
+  EXPECT_TRUE(report.Text().contains("were not written"));
 }
