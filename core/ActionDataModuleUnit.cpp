@@ -1,11 +1,13 @@
 #include "core/ActionDataModuleUnit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QWidget>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "core/MainFormCommands.h"
 #include "library/BackupToolBaseFormUnit.h"
 #include "library/RestoreToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
@@ -16,6 +18,7 @@
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
 #include "platform/dialogs.h"
+#include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_class.h"
@@ -43,8 +46,6 @@ QString recycleFolder() {
 }
 
 }  // namespace
-
-QString TActionDataModule::NotAvailableHint() { return QStringLiteral("Not available in this version yet"); }
 
 TActionDataModule::TActionDataModule(QObject* Owner)
     : QObject(Owner), RunModal([](QDialog& Tool) { return Tool.exec(); }), MainForm(dynamic_cast<IMainForm*>(Owner)) {
@@ -85,6 +86,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actBasicReport, &QAction::triggered, this, &TActionDataModule::actBasicReportExecute);
   connect(actAutoFitColumns, &QAction::triggered, this, &TActionDataModule::actAutoFitColumnsExecute);
   connect(actAddToDefaultPlaylist, &QAction::triggered, this, &TActionDataModule::actAddToDefaultPlaylistExecute);
+  connect(actAddToNewPlaylist, &QAction::triggered, this, &TActionDataModule::actAddToNewPlaylistExecute);
   connect(actExtractAttachedPictures, &QAction::triggered, this,
           &TActionDataModule::actExtractAttachedPicturesExecute);
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
@@ -104,7 +106,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actDTEWizard, &QAction::triggered, this, &TActionDataModule::actDTEWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics, actAddToNewPlaylist, actAddCDAssistant, actCDBWizard});
+  MarkNotAvailable({actCDDBWizard, actDBStatistics, actAddCDAssistant, actCDBWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -124,7 +126,7 @@ QAction* TActionDataModule::AddAction(const char* Name, const QString& Caption, 
 void TActionDataModule::MarkNotAvailable(const QList<QAction*>& Actions) {
   for (QAction* Action : Actions) {
     Action->setEnabled(false);
-    Action->setToolTip(NotAvailableHint());
+    Action->setToolTip(TMainFormCommands::NotAvailableText());
   }
 }
 
@@ -159,6 +161,26 @@ void TActionDataModule::actAddToDefaultPlaylistExecute() {
   if (!MainForm) return;
   if (TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule())
     Standard->AddSelectionToPlaylist(Standard->DefaultPlaylistID);
+}
+
+void TActionDataModule::actAddToNewPlaylistExecute() {
+  if (!MainForm || !MainForm->CheckSelection(true, true, true)) return;
+  TStandardDatabaseDataModule* Standard = MainForm->GetStandardDataModule();
+  if (!Standard || TAddPlaylistToolBaseForm::Instance()) return;
+  auto Tool = TToolBaseForm::CreateTool<TAddPlaylistToolBaseForm>(OwnerWidget(), Standard, MainForm->GetVantorDataModule());
+  Tool->SetCaptionAndToolName(QStringLiteral("Create New Play List"));
+  Tool->SetMode(1);
+  // The new playlist is named after what the selection came from (a folder, an album).
+  QString Title;
+  MainForm->GetSelectedNodeText(Title);
+  Tool->TitleComboBox->setEditText(Title);
+  Tool->TitleComboChange();
+  if (RunToolShowingErrors(*Tool) != QDialog::Accepted) return;
+  const qint32 ID = Tool->AddedPlaylistID();
+  MainForm->RefreshPlaylistList();
+  MainForm->RebuildPlaylistMenus();
+  Standard->AddSelectionToPlaylist(ID);
+  Standard->UpdatePlaylistLength(ID);
 }
 
 void TActionDataModule::actExtractAttachedPicturesExecute() {

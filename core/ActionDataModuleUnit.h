@@ -29,7 +29,6 @@ class TActionDataModule : public QObject {
 
  public:
   // The tooltip of the actions whose tool the program does not have yet.
-  static QString NotAvailableHint();  // "Not available in this version yet"
 
   // Owner is the main window; it must implement IMainForm.
   explicit TActionDataModule(QObject* Owner);
@@ -72,6 +71,7 @@ class TActionDataModule : public QObject {
   void actBasicReportExecute();
   void actAutoFitColumnsExecute();
   void actAddToDefaultPlaylistExecute();
+  void actAddToNewPlaylistExecute();
   void actExtractAttachedPicturesExecute();
   void actMPEGAnalyzerExecute();
   void actBackupExecute();

@@ -12,10 +12,6 @@ QList<QAction*> TDatabaseExplorerViewAdapter::ViewMenuActions() {
           View_->actQuickTagEditor};
 }
 
-void TDatabaseExplorerViewAdapter::ShowSidePane(bool Shown) {
-  PlaceSidePane(Shown, TDBEViewBaseFrame::OpenSplitterWidth);
-}
-
 bool TDatabaseExplorerViewAdapter::SidePaneShowsQuickTagEditor() {
   return View_->GetViewMode() == DBEViewState::ModeQuickTagEditor;
 }

@@ -4,6 +4,7 @@
 
 #include "core/ViewAdapterBase.h"
 #include "library/DBEViewBaseFrameUnit.h"
+#include "library/KZRDBEContainer.h"
 
 class TDatabaseExplorerViewAdapter : public TViewAdapterBase<TDBEViewBaseFrame> {
  public:
@@ -13,7 +14,6 @@ class TDatabaseExplorerViewAdapter : public TViewAdapterBase<TDBEViewBaseFrame> 
   TDBEViewBaseFrame* ExplorerView() const { return View_.get(); }
 
   QList<QAction*> ViewMenuActions() override;
-  void ShowSidePane(bool Shown) override;
   bool SidePaneShowsQuickTagEditor() override;
   QWidget* QuickTagEditorPanel() override;
   void UpdateHeaderCaption() override;

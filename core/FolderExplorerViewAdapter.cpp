@@ -20,10 +20,6 @@ QList<QAction*> TFolderExplorerViewAdapter::ViewMenuActions() {
   return {View_->actFolderView, View_->actQuickTagEditor};
 }
 
-void TFolderExplorerViewAdapter::ShowSidePane(bool Shown) {
-  PlaceSidePane(Shown, TMP3ExplorerViewBaseFrame::DefaultSplitterWidth);
-}
-
 bool TFolderExplorerViewAdapter::SidePaneShowsQuickTagEditor() {
   return View_->LeftPageKind() == TMP3ExplorerViewBaseFrame::PageQuickTagEditor;
 }

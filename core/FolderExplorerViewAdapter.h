@@ -13,7 +13,6 @@ class TFolderExplorerViewAdapter : public TViewAdapterBase<TMP3ExplorerViewBaseF
   TMP3ExplorerViewBaseFrame* ExplorerView() const { return View_.get(); }
 
   QList<QAction*> ViewMenuActions() override;
-  void ShowSidePane(bool Shown) override;
   bool SidePaneShowsQuickTagEditor() override;
   // The view takes the quick tag editor into its side pane itself when its page is chosen;
   // while that page is shown the editor comes back here from another view that had it.

@@ -16,7 +16,7 @@ class TViewAdapterBase : public TInterface {
   explicit TViewAdapterBase(std::unique_ptr<TView> View) : View_(std::move(View)) {}
 
   TViewBaseFrame* Frame() override { return View_.get(); }
-  TKZRContainer* Container() override { return View_->GetContainer(); }
+  TKZRContainer* Container() override { return View_->Container(); }
   IBaseView* BaseView() override { return View_.get(); }
   IPlayerList* PlayerList() override { return View_.get(); }
   QWidget* RendererPanel() override { return View_->OquinrmPanel; }
@@ -31,25 +31,25 @@ class TViewAdapterBase : public TInterface {
   }
   void StoreSideWidth() override { View_->SaveSplitterWidth(); }
   void ShowSummary(bool Shown) override { View_->SetSummaryShown(Shown); }
-  void ShowQuickFilter(bool Shown) override { View_->SetQuickFilterShown(Shown); }
-  void SetShortcutsButton(bool) override {}  // the view's button is bound to the window's action
-  void FillTaskShortcuts() override { View_->SetupOutlookTasks(); }
-  void SetGridLines(bool Shown) override {
-    // Qt's tree view draws no row lines of its own: a thin line under every row stands in.
-    if (QTreeView* List = View_->GetContainer()->Tree())
-      List->setStyleSheet(Shown ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }")
-                                : QString());
-  }
-
- protected:
-  // Opens the side pane (at Reopen when it was closed at 6 pixels or less) or closes it.
-  void PlaceSidePane(bool Shown, int Reopen) {
-    if (View_->SplitterRestoreWidth <= TView::CollapsedSize) View_->SplitterRestoreWidth = Reopen;
+  void ShowSidePane(bool Shown) override {
     if (Shown)
       View_->ExpandSplitter();
     else
       View_->CollapseSplitter();
   }
+  // A view without a quick filter (the playlist view) has nothing to show.
+  void ShowQuickFilter(bool Shown) override {
+    if constexpr (requires { View_->SetQuickFilterShown(Shown); }) View_->SetQuickFilterShown(Shown);
+  }
+  void SetShortcutsButton(bool) override {}  // the view's button is bound to the window's action
+  void FillTaskShortcuts() override { View_->SetupOutlookTasks(); }
+  void SetGridLines(bool Shown) override {
+    // Qt's tree view draws no row lines of its own: a thin line under every row stands in.
+    if (QTreeView* List = View_->Container()->Tree())
+      List->setStyleSheet(Shown ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }")
+                                : QString());
+  }
 
+ protected:
   std::unique_ptr<TView> View_;
 };

@@ -4,6 +4,7 @@
 #include <QLayout>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/ViewFrameSupport.h"
 
 namespace {
 QToolBar* makeToolBar(QWidget* parent, const char* name) {
@@ -100,18 +101,9 @@ void TViewBaseFrame::ResizeToolBars() {
 }
 
 int TViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
-  if (!standardModule_ || !standardModule_->RegVantor) return Default;
-  try {
-    return Get(*standardModule_->RegVantor);
-  } catch (const std::exception&) {
-    return Default;
-  }
+  return ReadViewSetting(standardModule_ ? standardModule_->RegVantor : nullptr, Get, Default);
 }
 
 void TViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
-  if (!standardModule_ || !standardModule_->RegVantor) return;
-  try {
-    Set(*standardModule_->RegVantor);
-  } catch (const std::exception&) {
-  }
+  WriteViewSetting(standardModule_ ? standardModule_->RegVantor : nullptr, Set);
 }

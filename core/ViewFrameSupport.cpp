@@ -8,6 +8,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
 #include "core/VantorInterfaceUnit.h"
 
 bool IsWithin(const QObject* Object, const QObject* Ancestor) {
@@ -139,3 +140,7 @@ void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Button
     Bar->addWidget(Button);
   }
 }
+
+bool SummaryStripShown(const QWidget* Summary) { return !Summary->isHidden() && Summary->maximumHeight() > 0; }
+
+void ShowSummaryStrip(QWidget* Summary, bool Shown) { Summary->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0); }

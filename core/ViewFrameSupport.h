@@ -56,6 +56,10 @@ void WriteViewSetting(TRegVantor* Settings, const std::function<void(TRegVantor&
 // menu's default), a click adding the view's selection to it.
 void FillPlaylistMenus(QMenu* Existing, QMenu* Dropdown, QAction* AddToNew, TStandardDatabaseDataModule* Module);
 
+// The summary strip under a view's list: shown at its panel height, or squeezed to nothing.
+bool SummaryStripShown(const QWidget* Summary);
+void ShowSummaryStrip(QWidget* Summary, bool Shown);
+
 // A name a summary's file-name box may give a file: one path part, never "." or "..".
 bool PlainFileName(const QString& Name);
 

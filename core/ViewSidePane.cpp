@@ -67,7 +67,7 @@ void TViewSidePane::Build(QWidget* View, QAction* PageAction, const char* PageBu
 }
 
 void TViewSidePane::SetStoredSizes(int Width, int OquinHeight) {
-  RestoreWidth = Width <= CollapsedSize ? DefaultWidth : Width;
+  RestoreWidth = Width <= CollapsedSize ? OpenWidth : Width;
   OquinOpen = OquinHeight > CollapsedSize;
   OquinRestoreHeight = OquinOpen ? OquinHeight : DefaultOquinHeight;
 }
@@ -111,11 +111,12 @@ void TViewSidePane::ApplyOnce() {
   Apply();
 }
 
-void TViewSidePane::TakeEditor(QWidget* Editor) {
+void TViewSidePane::TakeEditor(QWidget* Editor, QWidget* Page) {
   if (!Editor) return;
+  if (!Page) Page = LeftPagesPanel;
   if (!IsWithin(Editor, SplitterrmPanel)) editorHome_ = Editor->parentWidget();
-  Editor->setParent(LeftPagesPanel);
-  LeftPagesPanel->layout()->addWidget(Editor);
+  Editor->setParent(Page);
+  Page->layout()->addWidget(Editor);
   Editor->show();
 }
 

@@ -35,11 +35,13 @@ class TViewSidePane {
   QWidget* OquinrmPanel = nullptr;
   QWidget* RightPanel = nullptr;
 
+  // The width a pane stored closed opens at (the view's own choice).
+  int OpenWidth = DefaultWidth;
   // The width the pane opens to, and the renderer panel's height when open.
   int RestoreWidth = DefaultWidth;
   int OquinRestoreHeight = DefaultOquinHeight;
   bool OquinOpen = true;
-  // The stored sizes: a closed width opens at the default; a closed renderer panel opens
+  // The stored sizes: a closed width opens at OpenWidth; a closed renderer panel opens
   // closed, and later to the default height.
   void SetStoredSizes(int Width, int OquinHeight);
 
@@ -58,9 +60,9 @@ class TViewSidePane {
   void Apply();
   void ApplyOnce();
 
-  // Puts the main window's quick tag editor into the pages panel, remembering where it
-  // lived before.
-  void TakeEditor(QWidget* Editor);
+  // Puts the main window's quick tag editor into Page (the pages panel when not given),
+  // remembering where it lived before.
+  void TakeEditor(QWidget* Editor, QWidget* Page = nullptr);
   // The quick tag editor and the renderer view belong to the main window: when the view
   // goes they go back (the editor where it came from, the renderer to RendererHome)
   // instead of being freed with the view.

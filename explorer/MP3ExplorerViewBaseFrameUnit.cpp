@@ -24,7 +24,6 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
-#include "core/ViewPanes.h"
 #include "core/ViewSidePane.h"
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
@@ -135,21 +134,8 @@ TMP3ExplorerViewBaseFrame::~TMP3ExplorerViewBaseFrame() {
       // A layout that cannot be stored is no reason to take the program down while it closes.
     }
   }
-  ReleaseForeignWidgets();
+  Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
   Container_.reset();
-}
-
-void TMP3ExplorerViewBaseFrame::ReleaseForeignWidgets() {
-  // The quick tag editor and the renderer view belong to the main window: they go back to
-  // where they came from instead of being freed with this view.
-  if (Editor_ && IsWithin(Editor_, this)) {
-    Editor_->hide();
-    Editor_->setParent(EditorHome_);
-  }
-  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    Child->hide();
-    Child->setParent(parentWidget());
-  }
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -212,20 +198,17 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   PlaylistsPopupMenu = menu("PlaylistsPopupMenu");
 
   // ---- Layout: [left pane | list, filter bar, summary]
-  TViewSidePane Pane;
-  Pane.Build(this, actFolderView, "FolderViewKZRSpeedButton", QStringLiteral("Folder View"), actQuickTagEditor,
-             "RightContainerPanel");
-  MainSplitter_ = Pane.MainSplitter;
-  SplitterrmPanel = Pane.SplitterrmPanel;
-  FolderViewKZRSpeedButton = Pane.PageButton;
-  QuickTagViewKZRSpeedButton = Pane.QuickTagViewKZRSpeedButton;
-  QTEToolBar = Pane.QTEToolBar;
-  LeftSplitter_ = Pane.LeftSplitter;
-  LeftPagesPanel = Pane.LeftPagesPanel;
-  OquinrmPanel = Pane.OquinrmPanel;
+  Pane_.Build(this, actFolderView, "FolderViewKZRSpeedButton", QStringLiteral("Folder View"), actQuickTagEditor,
+              "RightContainerPanel");
+  SplitterrmPanel = Pane_.SplitterrmPanel;
+  FolderViewKZRSpeedButton = Pane_.PageButton;
+  QuickTagViewKZRSpeedButton = Pane_.QuickTagViewKZRSpeedButton;
+  QTEToolBar = Pane_.QTEToolBar;
+  LeftPagesPanel = Pane_.LeftPagesPanel;
+  OquinrmPanel = Pane_.OquinrmPanel;
   LeftPagesPanel->layout()->addWidget(AudioExplorerTreeFrame1);
   AudioExplorerTreeFrame1->hide();
-  QWidget* Right = Pane.RightPanel;
+  QWidget* Right = Pane_.RightPanel;
   auto* RightLayout = static_cast<QVBoxLayout*>(Right->layout());
   MP3ExplorerListView = new QTreeView(Right);
   MP3ExplorerListView->setObjectName(QStringLiteral("MP3ExplorerListView"));
@@ -247,9 +230,9 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
           &TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
   connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
           &TMP3ExplorerViewBaseFrame::SummaryFrameSummaryPanelBtnClick);
-  MainSplitter_->setStretchFactor(0, 0);
-  MainSplitter_->setStretchFactor(1, 1);
-  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
+  Pane_.MainSplitter->setStretchFactor(0, 0);
+  Pane_.MainSplitter->setStretchFactor(1, 1);
+  connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
 
   // Speed buttons of the frame tool bar: the main window groups and presses them.
   auto speed = [this](const char* Name, const QString& Hint) {
@@ -420,76 +403,46 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
 
 void TMP3ExplorerViewBaseFrame::ReadSettings() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
-  OquinHeight_ = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); }, 100);
-  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, DefaultSplitterWidth);
-  SplitterRestoreWidth = Width <= CollapsedSize ? DefaultSplitterWidth : Width;
-  ApplyPaneSizes();
-}
-
-int TMP3ExplorerViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return Default;
-  try {
-    return Get(*Module->RegVantor);
-  } catch (const std::exception&) {
-    return Default;  // a damaged value: the view opens with the default
-  }
-}
-
-void TMP3ExplorerViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
-  TStandardDatabaseDataModule* Module = StandardModule();
-  if (!Module || !Module->RegVantor) return;
-  try {
-    Set(*Module->RegVantor);
-  } catch (const std::exception&) {
-    // Losing a pane size is no reason to take the program down while it closes.
-  }
-}
-
-void TMP3ExplorerViewBaseFrame::ApplyPaneSizes() {
-  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
+  Pane_.SetStoredSizes(ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth),
+                       ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); },
+                                   TViewSidePane::DefaultOquinHeight));
+  Pane_.Apply();
 }
 
 void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
-  if (!PanesApplied_) {
-    PanesApplied_ = true;
-    ApplyPaneSizes();
-  }
+  Pane_.ApplyOnce();
 }
 
 // ---- Panes -------------------------------------------------------------------------------
 
-int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
+int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
 
 void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
-  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
+  Pane_.Expand();
   SplitterrmPanelResize();
 }
 
 void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
-  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
+  Pane_.Collapse();
   SplitterrmPanelResize();
 }
 
-int TMP3ExplorerViewBaseFrame::OquinHeight() const {
-  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
-}
+int TMP3ExplorerViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
-bool TMP3ExplorerViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
+bool TMP3ExplorerViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 
-void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
+void TMP3ExplorerViewBaseFrame::SetSummaryShown(bool Shown) { ShowSummaryStrip(SummaryFrame, Shown); }
 
 void TMP3ExplorerViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 
 void TMP3ExplorerViewBaseFrame::SplitterrmPanelResize() {
-  const int Width = SplitterWidth();
-  if (Width > CollapsedSize) SplitterRestoreWidth = Width;
-  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Width > CollapsedSize);
+  const bool Open = Pane_.TrackWidth();
+  if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
 }
 
 void TMP3ExplorerViewBaseFrame::SaveSplitterWidth() {
-  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  const int Width = Pane_.StoredWidth();
   WriteSetting([Width](TRegVantor& R) { R.SetMP3EWidth(Width); });
 }
 
@@ -522,14 +475,11 @@ void TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute() {
   if (LeftPageKind_ == PageQuickTagEditor || !Editor_) return;
   QTEToolBar->show();
   if (LeftPage_) LeftPage_->hide();
-  if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
   Editor_->ClearFields();
   TKZRNode* Node = Container_->GetFirstSelected();
   Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
                     Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
-  Editor_->setParent(LeftPagesPanel);
-  LeftPagesPanel->layout()->addWidget(Editor_);
-  Editor_->show();
+  Pane_.TakeEditor(Editor_);
   LeftPage_ = Editor_.data();
   LeftPageKind_ = PageQuickTagEditor;
   QuickTagViewKZRSpeedButton->SetDown(true);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ViewSidePane.h"
 #include "core/ContainerPlayerList.h"
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -42,9 +43,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   static constexpr int PageNone = -1;
   static constexpr int PageFolders = 0;
   static constexpr int PageQuickTagEditor = 5;
-  // A pane this narrow (or a renderer panel this low) counts as collapsed.
-  static constexpr int CollapsedSize = 6;
-  static constexpr int DefaultSplitterWidth = 280;
 
   // MainForm: the main window's services; taken from AOwner when not given. Watcher: the
   // program's change notifications for the folder pane (not owned; may be nullptr).
@@ -80,7 +78,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   int LeftPageKind() const { return LeftPageKind_; }
   int SplitterWidth() const;
   // The width the left pane opens to.
-  int SplitterRestoreWidth = DefaultSplitterWidth;
+  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
   void ExpandSplitter();
   void CollapseSplitter();
   int OquinHeight() const;
@@ -157,10 +155,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void BuildMenus();
   void BuildFilterBar(QWidget* Parent);
   void ReadSettings();
-  int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
-  void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
-  void ApplyPaneSizes();
-  void ReleaseForeignWidgets();
 
   IMainForm* MainForm_;
   QObject* MainObject_;
@@ -169,11 +163,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRMP3Container> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  QPointer<QWidget> EditorHome_;  // where the editor lived before this view took it
-  QSplitter* MainSplitter_;
-  QSplitter* LeftSplitter_;
-  int OquinHeight_ = 100;
-  bool PanesApplied_ = false;
+  TViewSidePane Pane_;
   QString RecycleFolder_;
   TLogClass Log_;
 };

@@ -27,7 +27,6 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
-#include "core/ViewPanes.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
@@ -124,21 +123,8 @@ TDBEViewBaseFrame::~TDBEViewBaseFrame() {
       // A layout that cannot be stored is no reason to take the program down while it closes.
     }
   }
-  ReleaseForeignWidgets();
+  Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
   Container_.reset();
-}
-
-void TDBEViewBaseFrame::ReleaseForeignWidgets() {
-  // The quick tag editor and the renderer view belong to the main window: they go back to
-  // where they came from instead of being freed with this view.
-  if (Editor_ && IsWithin(Editor_, this)) {
-    Editor_->hide();
-    Editor_->setParent(EditorHome_);
-  }
-  for (QWidget* Child : OquinrmPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    Child->hide();
-    Child->setParent(parentWidget());
-  }
 }
 
 TRegVantor* TDBEViewBaseFrame::Settings() const {
@@ -264,11 +250,11 @@ void TDBEViewBaseFrame::BuildUi() {
   // ---- Layout: [side pane (view buttons, stacked sub-views, renderer) | list, filter, summary]
   auto* Outer = new QHBoxLayout(this);
   Outer->setContentsMargins(0, 0, 0, 0);
-  MainSplitter_ = new QSplitter(Qt::Horizontal, this);
-  MainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
-  Outer->addWidget(MainSplitter_);
+  Pane_.MainSplitter = new QSplitter(Qt::Horizontal, this);
+  Pane_.MainSplitter->setObjectName(QStringLiteral("MainSplitter"));
+  Outer->addWidget(Pane_.MainSplitter);
 
-  SplitterrmPanel = new QWidget(MainSplitter_);
+  SplitterrmPanel = new QWidget(Pane_.MainSplitter);
   SplitterrmPanel->setObjectName(QStringLiteral("SplitterrmPanel"));
   auto* LeftLayout = new QVBoxLayout(SplitterrmPanel);
   LeftLayout->setContentsMargins(0, 0, 0, 0);
@@ -300,19 +286,22 @@ void TDBEViewBaseFrame::BuildUi() {
   }
   ViewsBar->addStretch();
   LeftLayout->addWidget(ViewsPanel);
-  LeftSplitter_ = new QSplitter(Qt::Vertical, SplitterrmPanel);
-  LeftSplitter_->setObjectName(QStringLiteral("LeftSplitter"));
-  LeftLayout->addWidget(LeftSplitter_, 1);
-  SubViewStack = new QStackedWidget(LeftSplitter_);
+  Pane_.LeftSplitter = new QSplitter(Qt::Vertical, SplitterrmPanel);
+  Pane_.LeftSplitter->setObjectName(QStringLiteral("LeftSplitter"));
+  LeftLayout->addWidget(Pane_.LeftSplitter, 1);
+  SubViewStack = new QStackedWidget(Pane_.LeftSplitter);
   SubViewStack->setObjectName(QStringLiteral("SubViewStack"));
-  OquinrmPanel = new QWidget(LeftSplitter_);
+  OquinrmPanel = new QWidget(Pane_.LeftSplitter);
+  Pane_.SplitterrmPanel = SplitterrmPanel;
+  Pane_.OquinrmPanel = OquinrmPanel;
+  Pane_.OpenWidth = OpenSplitterWidth;
   OquinrmPanel->setObjectName(QStringLiteral("OquinrmPanel"));
   new QVBoxLayout(OquinrmPanel);
   OquinrmPanel->layout()->setContentsMargins(0, 0, 0, 0);
-  LeftSplitter_->setStretchFactor(0, 1);
-  LeftSplitter_->setStretchFactor(1, 0);
+  Pane_.LeftSplitter->setStretchFactor(0, 1);
+  Pane_.LeftSplitter->setStretchFactor(1, 0);
 
-  auto* Right = new QWidget(MainSplitter_);
+  auto* Right = new QWidget(Pane_.MainSplitter);
   Right->setObjectName(QStringLiteral("RightContainerPanel"));
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
@@ -350,9 +339,9 @@ void TDBEViewBaseFrame::BuildUi() {
           &TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick);
   connect(SummaryFrame, &TSummaryFrame::SummaryPanelBtnClick, this,
           [this] { RunMainAction(QStringLiteral("actSummaryPanel")); });
-  MainSplitter_->setStretchFactor(0, 0);
-  MainSplitter_->setStretchFactor(1, 1);
-  connect(MainSplitter_, &QSplitter::splitterMoved, this, &TDBEViewBaseFrame::SplitterrmPanelResize);
+  Pane_.MainSplitter->setStretchFactor(0, 0);
+  Pane_.MainSplitter->setStretchFactor(1, 1);
+  connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TDBEViewBaseFrame::SplitterrmPanelResize);
   // A click into the side pane makes the sub-view, not the list, the active control.
   SplitterrmPanel->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
@@ -510,57 +499,47 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 void TDBEViewBaseFrame::ReadSettings() {
   DblClickAction = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEAction(); }, 0);
   ActiveField = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
-  OquinHeight_ = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); }, 100);
-  const int Width = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); }, DefaultSplitterWidth);
-  SplitterRestoreWidth = Width <= CollapsedSize ? OpenSplitterWidth : Width;
-  ApplyPaneSizes();
-}
-
-void TDBEViewBaseFrame::ApplyPaneSizes() {
-  ViewPanes::Apply(MainSplitter_, LeftSplitter_, width(), SplitterRestoreWidth, OquinHeight_);
+  Pane_.SetStoredSizes(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); },
+                                       TViewSidePane::DefaultWidth),
+                       ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); },
+                                       TViewSidePane::DefaultOquinHeight));
+  Pane_.Apply();
 }
 
 void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
   TViewBaseFrame::showEvent(Event);
-  if (!PanesApplied_) {
-    PanesApplied_ = true;
-    ApplyPaneSizes();
-  }
+  Pane_.ApplyOnce();
 }
 
-int TDBEViewBaseFrame::SplitterWidth() const { return ViewPanes::SideWidth(MainSplitter_); }
+int TDBEViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
 
 void TDBEViewBaseFrame::ExpandSplitter() {
-  ViewPanes::OpenSide(MainSplitter_, SplitterRestoreWidth);
+  Pane_.Expand();
   SplitterrmPanelResize();
 }
 
 void TDBEViewBaseFrame::CollapseSplitter() {
-  SplitterRestoreWidth = ViewPanes::CloseSide(MainSplitter_, SplitterRestoreWidth);
+  Pane_.Collapse();
   SplitterrmPanelResize();
 }
 
-int TDBEViewBaseFrame::OquinHeight() const {
-  return ViewPanes::RendererHeight(LeftSplitter_, PanesApplied_, OquinHeight_);
-}
+int TDBEViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
-bool TDBEViewBaseFrame::SummaryShown() const { return ViewPanes::SummaryShown(SummaryFrame); }
+bool TDBEViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 
-void TDBEViewBaseFrame::SetSummaryShown(bool Shown) { ViewPanes::ShowSummary(SummaryFrame, Shown); }
+void TDBEViewBaseFrame::SetSummaryShown(bool Shown) { ShowSummaryStrip(SummaryFrame, Shown); }
 
 void TDBEViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->setVisible(Shown); }
 
 void TDBEViewBaseFrame::SplitterrmPanelResize() {
-  const int Width = SplitterWidth();
-  const bool Open = Width > CollapsedSize;
-  if (Open) SplitterRestoreWidth = Width;
+  const bool Open = Pane_.TrackWidth();
   SplitterrmPanel->setMinimumWidth(Open ? OpenSplitterWidth : 0);
   if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
   FoldersSpeedButton->SetDown(Open);
 }
 
 void TDBEViewBaseFrame::SaveSplitterWidth() {
-  const int Width = SplitterWidth() > CollapsedSize ? SplitterWidth() : SplitterRestoreWidth;
+  const int Width = Pane_.StoredWidth();
   WriteViewSetting(Settings(), [Width](TRegVantor& R) { R.SetDBEWidth(Width); });
 }
 
@@ -602,11 +581,8 @@ void TDBEViewBaseFrame::SwitchSubView(int Mode) {
   else
     DBEAlbumViewFrame1->StopCaching();
   if (Mode == ModeQuickTagEditor) {
-    if (!IsWithin(Editor_, this)) EditorHome_ = Editor_->parentWidget();
     Editor_->ClearFields();
-    Editor_->setParent(QuickTagEditorPage);
-    QuickTagEditorPage->layout()->addWidget(Editor_);
-    Editor_->show();
+    Pane_.TakeEditor(Editor_, QuickTagEditorPage);
   }
   // The stack shows the sub-view with exactly its own tool bar.
   SubViewStack->setCurrentIndex(Mode - 1);

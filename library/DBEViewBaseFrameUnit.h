@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ViewSidePane.h"
 #include "core/ContainerPlayerList.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -46,8 +47,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   Q_OBJECT
 
  public:
-  static constexpr int CollapsedSize = 6;
-  static constexpr int DefaultSplitterWidth = 280;
+  // The side pane is never narrower than this while open, and opens at it when it was
+  // stored closed.
   static constexpr int OpenSplitterWidth = 350;
 
   // MainForm: the main window's services; taken from AOwner when not given.
@@ -105,7 +106,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
 
   // ---- Panes
   int SplitterWidth() const;
-  int SplitterRestoreWidth = DefaultSplitterWidth;
+  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
   void ExpandSplitter();
   void CollapseSplitter();
   int OquinHeight() const;
@@ -198,8 +199,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void BuildFilterBar(QWidget* Parent);
   void BuildMenus();
   void ReadSettings();
-  void ApplyPaneSizes();
-  void ReleaseForeignWidgets();
   void LoadQuickTagEditor();
   // Loads the list from the query with the progress window; the quick filter follows.
   void LoadList(const TItemQuery& Query);
@@ -227,9 +226,5 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   bool ListActive_ = false;
   std::unique_ptr<TKZRDBEContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  QPointer<QWidget> EditorHome_;
-  QSplitter* MainSplitter_;
-  QSplitter* LeftSplitter_;
-  int OquinHeight_ = 100;
-  bool PanesApplied_ = false;
+  TViewSidePane Pane_;
 };

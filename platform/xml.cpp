@@ -94,7 +94,12 @@ QString text(xmlNode* node) {
 QString escaped(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   Ptr<xmlChar> out(xmlEncodeSpecialChars(nullptr, xmlName(utf8.constData())));
-  return fromXml(out.get());
+  // A reader turns a tab or line break inside an attribute value into a space; written as
+  // character references they survive there too.
+  QString result = fromXml(out.get());
+  result.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+  result.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+  return result;
 }
 
 bool isXmlText(const QString& text) {

@@ -400,13 +400,9 @@ void TPlaylistViewBaseFrame::CollapseSplitter() {
 
 int TPlaylistViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
-bool TPlaylistViewBaseFrame::SummaryShown() const {
-  return !SummaryFrame->isHidden() && SummaryFrame->maximumHeight() > 0;
-}
+bool TPlaylistViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 
-void TPlaylistViewBaseFrame::SetSummaryShown(bool Shown) {
-  SummaryFrame->setFixedHeight(Shown ? TSummaryFrame::PanelHeight : 0);
-}
+void TPlaylistViewBaseFrame::SetSummaryShown(bool Shown) { ShowSummaryStrip(SummaryFrame, Shown); }
 
 void TPlaylistViewBaseFrame::SplitterrmPanelResize() {
   const bool Open = Pane_.TrackWidth();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "library/AddToDatabaseWizardPages.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
+#include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
@@ -180,7 +182,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
        "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
-      {"actAddToNewPlaylist", "Add To New Playlist...", false, ""},
+      {"actAddToNewPlaylist", "Add To New Playlist...", true, ""},
       {"actFRWizard", "File Rename Wizard...", true, "File Rename Wizard\r\nRename your files using the tag information."},
       {"actAddCDAssistant", "Add Audio-CD's To Database...", false, ""},
       {"actMPEGAnalyzer", "MPEG Analyzer...", true, ""},
@@ -422,6 +424,37 @@ TEST_F(ActionDataModule, AddToDefaultPlaylistAddsTheCheckedSelectionAndShowsThat
   EXPECT_EQ(playlist->GetItem(1)->FileName, "/music/b.ogg");
   EXPECT_EQ(playlist->GetItem(0)->Length, 61);
   EXPECT_EQ(standard->FindPlaylist(other)->GetCount(), 0);
+}
+
+TEST_F(ActionDataModule, AddToNewPlaylistCreatesThePlaylistNamedAfterTheSelectionAndFillsIt) {
+  FakeList list;
+  list.files = {{"/music/a.mp3", "", 61}, {"/music/b.ogg", "", 7}};
+  list.selected = 2;
+  main.activeList = &list;
+  main.selectedNodeText = QStringLiteral("Blue Album");
+  Module& m = Create();
+  for (const bool ok : {false, true}) {
+    QString title;
+    m.RunModal = [&](QDialog& tool) {
+      auto& form = dynamic_cast<TAddPlaylistToolBaseForm&>(tool);
+      title = form.TitleComboBox->currentText();
+      EXPECT_TRUE(form.OKButton->isEnabled());
+      if (!ok) return int(QDialog::Rejected);
+      form.accept();
+      return form.result();
+    };
+    const int before = standard->GetPlaylistCount();
+    m.actAddToNewPlaylist->trigger();
+    EXPECT_EQ(title, "Blue Album");
+    ASSERT_EQ(standard->GetPlaylistCount(), before + (ok ? 1 : 0)) << "Cancel adds no playlist";
+  }
+  ASSERT_FALSE(main.selectedPlaylists.empty());
+  const TPlaylistEx* added = standard->FindPlaylist(main.selectedPlaylists.back());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->DisplayName, "Blue Album");
+  ASSERT_EQ(added->GetCount(), 2);
+  EXPECT_EQ(added->GetItem(1)->FileName, "/music/b.ogg");
+  EXPECT_EQ(main.playlistListRefreshes, 1);
 }
 
 namespace {

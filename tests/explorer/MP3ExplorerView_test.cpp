@@ -362,7 +362,7 @@ TEST_F(ExplorerView, PanesAndOptionsComeFromTheSettingsAndGoBack) {
   EXPECT_TRUE(view->Container()->Recursive);
   EXPECT_TRUE(view->AudioExplorerTreeFrame1->actToggleRecurseScan->isChecked());
   EXPECT_EQ(names().size(), 5) << "the folder is scanned with its sub-folders";
-  EXPECT_EQ(view->SplitterRestoreWidth, 280) << "a stored width of 6 or less opens at 280";
+  EXPECT_EQ(view->SplitterRestoreWidth(), 280) << "a stored width of 6 or less opens at 280";
   EXPECT_EQ(view->OquinHeight(), 0) << "a stored height of 6 or less opens collapsed";
   view->CollapseSplitter();
   EXPECT_LE(view->SplitterWidth(), 6);

@@ -41,6 +41,8 @@ class FakeMainForm : public QObject, public IMainForm {
   int cuePointsMenuBuilds = 0;
   int currentCDID = -1;  // the disc id of the database view's volume
   int processMessagesCount = 0;
+  QString selectedNodeText;  // what GetSelectedNodeText answers
+  int playlistListRefreshes = 0;
   // What the end of a stream and of a track do; by default they count.
   std::function<void()> onStreamEnded;
   std::function<void()> onTrackEnded;
@@ -89,7 +91,7 @@ class FakeMainForm : public QObject, public IMainForm {
   int GetSelectedLibraryID() override { return -1; }
   int GetSelectedVolumeID() override { return -1; }
   bool GetWriteID3v24() override { return false; }
-  void GetSelectedNodeText(QString&) override {}
+  void GetSelectedNodeText(QString& Text) override { Text = selectedNodeText; }
   QString GetCoverDatabasePath() override { return {}; }
   int GetVolume() override { return 0; }
   QString GetDownloadPicturesPath() override { return {}; }
@@ -109,7 +111,7 @@ class FakeMainForm : public QObject, public IMainForm {
   void ApplyQuickTagEditorChanges() override {}
   bool GetSelectedFiles(QStringList&) override { return false; }
   void RebuildPlaylistMenus() override {}
-  void RefreshPlaylistList() override {}
+  void RefreshPlaylistList() override { ++playlistListRefreshes; }
   void NotifyAudioCDForms() override {}
   void RemoveItemsOutsideScannedFolders() override {}
   void DisableShellNotifications() override {}
