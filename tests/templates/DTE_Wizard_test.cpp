@@ -402,6 +402,11 @@ TEST_F(DTEWizard, ACancelledOrAbortedFinishWritesOnlyTheFilesBeforeItAndListsThe
     int calls = 0;
     wizard->Progress = [&](int i, int, const QString&) {
       ++calls;
+      // While the finish runs the buttons are off and the window does not close.
+      EXPECT_FALSE(wizard->BackButton->isEnabled() || wizard->NextButton->isEnabled() ||
+                   wizard->AllButton->isEnabled() || wizard->CancelButton->isEnabled());
+      EXPECT_FALSE(wizard->close());
+      EXPECT_TRUE(wizard->isVisible());
       return i != c.cancelAt;
     };
     if (!c.free.isEmpty()) {
