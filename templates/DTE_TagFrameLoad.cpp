@@ -15,6 +15,7 @@
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_commentframe.h"
+#include "tags/id32_error.h"
 #include "templates/DTE_TagFrameFields.h"
 #include "templates/DTE_TagFrameUnit.h"
 
@@ -162,10 +163,15 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
         D->SetState(true);
       }
     } else if (Source.HasEncodingDate()) {
-      if (D->Locked())
+      if (D->Locked()) {
         D->SetState(true);
-      else
-        D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
+      } else {
+        // A date no calendar has leaves the field as the reset left it.
+        try {
+          D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
+        } catch (const EID32&) {
+        }
+      }
       D->SetSaveField(true);
     }
     return;

@@ -18,6 +18,9 @@
 //   at the finish: skip (and list) every file in Page->FailedFiles(); commit the others from
 //     Files.GetID32FileName(Page->CacheFolder, i) / GetID31FileName / GetOggFileName.
 //   toolbar: Page->LookupCDDB(); "Auto Set Sort Order": Page->FillEmptySortOrders().
+//   a cancelled run: delete its cache files and Page->PictureSlots()->Model().RemoveExtractedFiles()
+//     (PictureSlots() is null without a picture field).
+//   Ogg files switch the fields Vorbis comments cannot carry off by themselves on load.
 //
 // The cache files are the tool file list's names (".ID32", ".ID31") in the tag cache folder,
 // so the page and the finish speak of the same files, and a file visited again is loaded

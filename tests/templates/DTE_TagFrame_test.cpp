@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include "controls/KZRGenre.h"
@@ -139,6 +140,37 @@ TEST(DTETagFrame, ALockedAlbumGoesOntoTheNextFile) {
   ASSERT_TRUE(rig.page->SavePage(false));
   ASSERT_EQ(rig.Commit(b), CommitDone);
   EXPECT_EQ(dte::Dump(b).Text("TALB"), "Locked Album");
+}
+
+// Values that need more than a text: the rating's item, the tempo with its save toggle,
+// the years with theirs, the sort order taken from the name; the counter's tempo.
+TEST(DTETagFrame, LoadingFillsEveryKindFromTheFile) {
+  PageRig rig({{"Rating", 0, "TRAT"}, {"BPM", 7, "TBPM"}, {"Year", 9, "TRECY"}, {"Rel. Year", 9, "TRELY"},
+               {"Org. Year", 9, "TORGY"}, {"Album", 0, "TALB"}, {"Album Sort Order", 0, "TASO"}});
+  const QString a = rig.Song("a.mp3", QStringLiteral(
+      "[['TXXX', {'encoding': 0, 'desc': '#Vantor2 Rating', 'text': ['4']}],"
+      " ['TBPM', {'encoding': 0, 'text': ['98']}], ['TDRC', {'encoding': 0, 'text': ['1987']}],"
+      " ['TALB', {'encoding': 0, 'text': ['An Album']}]]"));
+  rig.Show(a, {.AutoSortOrder = true});
+  EXPECT_EQ(rig.Combo("TRAT")->ItemIndex(), 4);
+  EXPECT_EQ(rig.Combo("TRAT")->EditText(), "Very Good");
+  EXPECT_TRUE(rig.page->BPMField()->SaveField());
+  EXPECT_EQ(rig.page->YearField("TRECY")->Value(), 1987);
+  EXPECT_TRUE(rig.page->YearField("TRECY")->SaveField());
+  EXPECT_EQ(rig.page->GetYearValue("ctrl_moedityear_zzTRECY"), 1987);
+  EXPECT_EQ(rig.page->YearField("TRELY")->Value(), 0);
+  EXPECT_EQ(rig.page->GetYearValue("ctrl_moedityear_zzTRELY"), -1) << "not to be written";
+  EXPECT_EQ(rig.page->YearField("TORGY")->Value(), 2002) << "the reset value stays";
+  EXPECT_EQ(rig.Combo("TASO")->EditText(), "An Album");
+  EXPECT_TRUE(rig.Combo("TASO")->State());
+
+  rig.page->RunBPMCounter = [](QString& text) {
+    text = QStringLiteral("126") + QLocale().decimalPoint() + QStringLiteral("40");
+    return true;
+  };
+  find<TKZRSpeedButton>(rig, "ctrl_bpmbtn_zzTBPM")->Click();
+  EXPECT_EQ(rig.page->BPMField()->EditMaskText(), QStringLiteral("126") + QLocale().decimalPoint() + "40");
+  EXPECT_TRUE(rig.page->BPMField()->SaveField());
 }
 
 // The file has no table of contents of its own: the look-up's row says that nothing was
