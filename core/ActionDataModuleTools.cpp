@@ -12,6 +12,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/AdvancedTagEditorForm.h"
+#include "library/StatisticsToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -136,6 +137,28 @@ TStatisticsScope TActionDataModule::PrepareStatisticsScope() {
   if (TVantorDataModule* Library = MainForm ? MainForm->GetVantorDataModule() : nullptr)
     Library->FieldQueryFormat = Scope.FieldQueryFormat;
   return Scope;
+}
+
+void TActionDataModule::actDBStatisticsExecute() {
+  if (!MainForm || !MainForm->GetVantorDataModule()) return;
+  std::unique_ptr<TStatisticsToolBaseForm> Tool;
+  if (!StatisticsToolBaseForm) {
+    Tool = TToolBaseForm::CreateTool<TStatisticsToolBaseForm>(OwnerWidget(), MainForm->GetStandardDataModule(),
+                                                              MainForm->GetVantorDataModule());
+  }
+  TStatisticsToolBaseForm* Form = StatisticsToolBaseForm;
+  if (!Form) return;
+  const TStatisticsScope Scope = PrepareStatisticsScope();
+  if (Scope.Scope == TStatisticsScope::Library) Form->LibraryID = Scope.ID;
+  if (Scope.Scope == TStatisticsScope::Volume) Form->VolumeID = Scope.ID;
+  try {
+    Form->actCalcGraphExecute();
+    Form->FillSummary();
+  } catch (...) {
+    ShowToolError(std::current_exception());
+    return;
+  }
+  RunToolShowingErrors(*Form);
 }
 
 void TActionDataModule::DeleteTemporaryTagFiles(TTempTagFiles Kind) {

@@ -17,6 +17,7 @@
 #include "explorer/KZRContainer.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "online/CDBurnerWizardMainForm.h"
 #include "platform/dialogs.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
@@ -92,6 +93,7 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actMPEGAnalyzer, &QAction::triggered, this, &TActionDataModule::actMPEGAnalyzerExecute);
   connect(actBackup, &QAction::triggered, this, &TActionDataModule::actBackupExecute);
   connect(actRestore, &QAction::triggered, this, &TActionDataModule::actRestoreExecute);
+  connect(actDBStatistics, &QAction::triggered, this, &TActionDataModule::actDBStatisticsExecute);
   connect(actLyrics3TagEditor, &QAction::triggered, this, &TActionDataModule::actLyrics3TagEditorExecute);
   connect(actATE, &QAction::triggered, this, &TActionDataModule::actATEExecute);
   connect(actEditDBItems, &QAction::triggered, this, &TActionDataModule::actEditDBItemsExecute);
@@ -104,9 +106,10 @@ TActionDataModule::TActionDataModule(QObject* Owner)
           &TActionDataModule::actAddDirectoryRecursivelyToDatabaseExecute);
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
   connect(actDTEWizard, &QAction::triggered, this, &TActionDataModule::actDTEWizardExecute);
+  connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
 
   // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actCDDBWizard, actDBStatistics, actAddCDAssistant, actCDBWizard});
+  MarkNotAvailable({actCDDBWizard, actAddCDAssistant});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -140,6 +143,15 @@ int TActionDataModule::RunToolShowingErrors(QDialog& Tool) {
   } catch (...) {
     ShowToolError(std::current_exception());
     return QDialog::Rejected;
+  }
+}
+
+// The burner wizard touches nothing of the views; whatever escapes it ends it quietly.
+void TActionDataModule::actCDBWizardExecute() {
+  try {
+    TCDB_WizardMainForm Wizard(OwnerWidget());
+    RunTool(Wizard);
+  } catch (...) {
   }
 }
 

@@ -76,12 +76,16 @@ class TActionDataModule : public QObject {
   void actMPEGAnalyzerExecute();
   void actBackupExecute();
   void actRestoreExecute();
+  // The statistics window over the database view's scope.
+  void actDBStatisticsExecute();
   void actFRWizardExecute();
   void actDTEWizardExecute();
   void actLyrics3TagEditorExecute();
   void actATEExecute();
   void actEditDBItemsExecute();
   void actNowPlayingExecute();
+  // The CD burner wizard, modal.
+  void actCDBWizardExecute();
   // The add-to-database assistant: empty (preset with the database view's library and
   // volume), with the selected files, or with the audio files of the current folder.
   void actAddToDatabaseAssistantExecute();

@@ -204,8 +204,8 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(RW, Integer, CDDBWizardTOCMode, "Wizards\\CDDB", "TOC Mode", 0, Plain)                                     \
   X(RW, Bool, CDDBWizardSkipFirstStep, "Wizards\\CDDB", "Skip First Step", false, Plain)                       \
   /* Wizards\CDBurner */                                                                                       \
-  X(R, Bool, CDBurnerHideWelcomeScreen, "Wizards\\CDBurner", "Hide Welcome Screen", false, Plain)              \
-  X(R, Bool, CDBurnerHideSettingsScreen, "Wizards\\CDBurner", "Hide Settings Screen", false, Plain)            \
+  X(RW, Bool, CDBurnerHideWelcomeScreen, "Wizards\\CDBurner", "Hide Welcome Screen", false, Plain)             \
+  X(RW, Bool, CDBurnerHideSettingsScreen, "Wizards\\CDBurner", "Hide Settings Screen", false, Plain)           \
   /* Wizards\Dynamic */                                                                                        \
   X(RW, Integer, DynamicWizardPic1Type, "Wizards\\Dynamic", "Pic 1 type", 0, Plain)                            \
   X(RW, Integer, DynamicWizardPic2Type, "Wizards\\Dynamic", "Pic 2 type", 0, Plain)                            \

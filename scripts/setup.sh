@@ -11,10 +11,16 @@ packages=(
   libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
   libmpg123-dev libopenmpt-dev libsdl2-dev
+  # the disc burner: ISO 9660 images and writing them
+  libburn-dev libisofs-dev
+  # the statistics window's bar charts, flat and in 3-D (the 3-D package's CMake files need Qt Qml's)
+  qt6-charts-dev qt6-datavisualization-dev qt6-declarative-dev
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
   libdiscid-dev
+  # the burner's peers: isoinfo reads the volume, bsdtar extracts the image
+  genisoimage libarchive-tools
   xvfb xauth
   # benchmarks only: the peer tag reader the loads are measured against
   libtag1-dev

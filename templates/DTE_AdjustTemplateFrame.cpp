@@ -53,8 +53,10 @@ TDTE_AdjustTemplateFrame::TDTE_AdjustTemplateFrame(QWidget* Parent, IMainForm* M
   UpdateFilenameToTagControls();
 }
 
-TDTE_AdjustTemplateFrame::~TDTE_AdjustTemplateFrame() {
-  // The user's templates are what the combo box lists when the wizard closes.
+// The user's templates are what the combo box lists when the wizard closes.
+TDTE_AdjustTemplateFrame::~TDTE_AdjustTemplateFrame() { StoreUserTemplates(); }
+
+void TDTE_AdjustTemplateFrame::StoreUserTemplates() {
   QStringList Items;
   for (int i = 0; i < TemplateCombo->count(); ++i) Items << TemplateCombo->itemText(i);
   engine_->UserTemplates = Items;
@@ -189,12 +191,14 @@ void TDTE_AdjustTemplateFrame::BuildControls() {
   Marks->addWidget(RedImage);
   Marks->addWidget(GreenImage);
 
+  // The template the user types gets the whole first row; the option buttons sit beside
+  // the stripped name.
   Grid->addWidget(TemplateLabel, 0, 0);
-  Grid->addWidget(TemplateCombo, 0, 1);
-  Grid->addWidget(SaveTemplateButton, 0, 2);
-  Grid->addLayout(Buttons, 0, 3);
+  Grid->addWidget(TemplateCombo, 0, 1, 1, 2);
+  Grid->addWidget(SaveTemplateButton, 0, 3);
   Grid->addWidget(StrippedLabel, 1, 0);
-  Grid->addWidget(StrippedFilenameEdit, 1, 1, 1, 3);
+  Grid->addWidget(StrippedFilenameEdit, 1, 1);
+  Grid->addLayout(Buttons, 1, 2, 1, 2);
   Grid->addLayout(Marks, 0, 4, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
   Grid->setColumnStretch(1, 1);
   SetExpanded(true);
@@ -224,7 +228,14 @@ void TDTE_AdjustTemplateFrame::LoadSettings(TRegVantor& Reg) {
   FollowButtons();
   CreateEngine();
   UpdateFilenameToTagControls();
-  (Automatic ? actAutomaticFilenameReading : actManualFilenameReading)->trigger();
+  // The handlers run even while the actions are disabled (the option is off at start).
+  if (Automatic) {
+    actAutomaticFilenameReading->setChecked(true);
+    actAutomaticFilenameReadingExecute();
+  } else {
+    actManualFilenameReading->setChecked(true);
+    actManualFilenameReadingExecute();
+  }
 }
 
 void TDTE_AdjustTemplateFrame::SaveSettings(TRegVantor& Reg) {
@@ -491,10 +502,7 @@ void TDTE_AdjustTemplateFrame::TemplateComboComboChange() {
 void TDTE_AdjustTemplateFrame::SaveTemplateButtonClick() { AddComboItem(TemplateCombo->currentText()); }
 
 void TDTE_AdjustTemplateFrame::actConfigureCapitalizerExecute() {
-  QStringList Items;
-  for (int i = 0; i < TemplateCombo->count(); ++i) Items << TemplateCombo->itemText(i);
-  engine_->UserTemplates = Items;
-  engine_->SaveSettings();
+  StoreUserTemplates();
   if (mainForm_) mainForm_->ExecuteWordPrefs();
   engine_->UseFullPath = actFullPathReading->isChecked();
   engine_->LoadSettings();

@@ -150,6 +150,7 @@ class TDTE_AdjustTemplateFrame : public QWidget {
   void AddComboItem(const QString& Text);
   void CreateEngine();
   void FollowButtons();
+  void StoreUserTemplates();
 
   IMainForm* mainForm_;
   IDTE_FilenameToTagHost* host_;

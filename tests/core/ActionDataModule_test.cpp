@@ -1,6 +1,8 @@
 #include "core/ActionDataModuleUnit.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -27,6 +29,7 @@
 #include "library/BasicReportBaseFormUnit.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/AddToDatabaseWizardPages.h"
+#include "library/StatisticsToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "playback/AddPlaylistToolBaseFormUnit.h"
@@ -39,6 +42,7 @@
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/scripted_dialogs.h"
 #include "tags/size_text.h"
 
 namespace {
@@ -177,7 +181,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddDirectoryToDatabase", "Add Selected Directory To Database...", true, ""},
       {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", true, ""},
       {"actCDDBWizard", "CDDB Wizard...", false, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
-      {"actDBStatistics", "Statistics...", false, ""},
+      {"actDBStatistics", "Statistics...", true, ""},
       {"actDTEWizard", "Dynamic Tag Editor...", true,
        "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
@@ -191,7 +195,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actEditDBItems", "Edit Database Contents...", true,
        "Database Item Editor\r\nEdits the stored Database contents for one or more selected items."},
       {"actNowPlaying", "Now Playing...", true, ""},
-      {"actCDBWizard", "CD-Burn Wizard", false, ""},
+      {"actCDBWizard", "CD-Burn Wizard", true, ""},
       {"actBackup", "Backup...", true, ""},
       {"actRestore", "Restore...", true, ""},
   };
@@ -232,6 +236,21 @@ TEST_F(ActionDataModule, BackupAndRestoreOpenTheirWindowsWithTheModules) {
     main.findChild<QAction*>(c.action)->trigger();
     EXPECT_EQ(shown, QString::fromLatin1(c.window)) << c.action;
   }
+}
+
+// The burner wizard opens modally; an error escaping it is swallowed.
+TEST_F(ActionDataModule, CDBurnWizardOpensModallyAndSwallowsItsErrors) {
+  Create();
+  QString shown;
+  answer = [&](QDialog& tool) {
+    shown = tool.objectName();
+    throw std::runtime_error("escaped");
+    return int(QDialog::Rejected);
+  };
+  ScriptedDialogs dialogs;
+  main.findChild<QAction*>("actCDBWizard")->trigger();
+  EXPECT_EQ(shown, QStringLiteral("CDB_WizardMainForm"));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
@@ -827,6 +846,48 @@ TEST_F(ActionDataModule, StatisticsTakeTheirScopeFromTheDatabaseViewsLibraryVolu
     EXPECT_EQ(scope.Scope, c.scope) << c.viewKind << "/" << c.mode;
     EXPECT_EQ(library->FieldQueryFormat, scope.FieldQueryFormat) << c.viewKind << "/" << c.mode;
     EXPECT_EQ(main.databaseQuestions > 0, c.viewKind == ViewKind::DatabaseExplorer) << c.viewKind;
+  }
+}
+
+TEST_F(ActionDataModule, StatisticsCommandOpensTheWindowOnTheDatabaseViewsScope) {
+  StartLibrary();
+  const qint64 lib = library->AddAudioFileLibrary("L"), other = library->AddAudioFileLibrary("M");
+  const qint64 v = library->AddVolume(lib, "V", 0), w = library->AddVolume(lib, "W", 0),
+               x = library->AddVolume(other, "X", 0);
+  for (const auto& [volume, artist] : {std::pair{v, "abba"}, {v, "ABBA"}, {w, "Moby"}, {x, "Zed"}})
+    library->Database().execute("INSERT INTO tblDetail (alias_id, artist) VALUES (?, ?)", {volume, artist});
+  const struct {
+    int viewKind, mode, kind;
+    qint64 id;
+    const char* title;
+    QStringList bars;
+    const char* firstSummaryRow;
+  } cases[] = {
+      {ViewKind::DatabaseExplorer, 4, 1, v, "Total artists found in Volume: 1", {"Abba"}, "Total files"},
+      {ViewKind::DatabaseExplorer, 4, 0, lib, "Total artists found in Library: 2", {"Abba", "Moby"}, "Total Volumes"},
+      {ViewKind::FolderExplorer, 4, 0, lib, "Total artists found in database: 3", {"Abba", "Moby", "Zed"},
+       "Total Libraries"},
+  };
+  Module& m = Create();
+  for (const auto& c : cases) {
+    main.viewKind = c.viewKind;
+    main.databaseViewMode = c.mode, main.focusedNodeKind = c.kind, main.focusedNodeID = int(c.id);
+    bool shown = false;
+    answer = [&](QDialog& tool) {
+      auto* form = qobject_cast<TStatisticsToolBaseForm*>(&tool);
+      EXPECT_TRUE(form && form == StatisticsToolBaseForm && form->LibraryModule() == library.get());
+      if (!form) return int(QDialog::Rejected);
+      shown = true;
+      EXPECT_EQ(form->objectName(), "StatisticsToolBaseForm");
+      EXPECT_EQ(form->Chart1->title(), c.title);
+      EXPECT_EQ(form->CategoryAxis->categories(), c.bars);
+      auto* summary = form->findChild<QTreeWidget*>("SummaryListView");
+      EXPECT_TRUE(summary && summary->topLevelItemCount() > 0 && summary->topLevelItem(0)->text(0) == c.firstSummaryRow);
+      return int(QDialog::Rejected);
+    };
+    m.actDBStatistics->trigger();
+    EXPECT_TRUE(shown) << c.title;
+    EXPECT_EQ(StatisticsToolBaseForm, nullptr) << "the window is freed";
   }
 }
 

@@ -9,6 +9,7 @@
 #include "explorer/list_fixture.h"
 #include "library/KZRReportUnit.h"
 #include "library/ReportFileUnit.h"
+#include "support/pdf_page.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 
@@ -170,11 +171,7 @@ TEST_F(BasicReportTest, PdfShowsTheValuesAndRenders) {
   ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed: " << text.err.toStdString();
   for (const char* value : {"5.00 GB", "2.50 GB", "160.00", "long-name.mp3", "<script>x</script>"})
     EXPECT_TRUE(text.out.contains(value)) << value << "\n" << text.out.toStdString();
-  const PeerResult render = runProgram("/usr/bin/pdftoppm", {"-png", "-r", "30", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
-  ASSERT_TRUE(render.ran && render.exitCode == 0) << "pdftoppm (poppler-utils) is needed: " << render.err.toStdString();
-  const QStringList pages = QDir(dir.path()).entryList({"page*.png"});
-  ASSERT_EQ(pages.size(), 1);
-  const QImage page(dir.filePath(pages[0]));
+  const QImage page = RenderFirstPdfPage(pdf, dir.path(), 30);
   ASSERT_FALSE(page.isNull());
   // The library row's grey background is on the page.
   bool grey = false;

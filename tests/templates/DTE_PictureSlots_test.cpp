@@ -307,6 +307,25 @@ TEST_F(DTEPictureSlots, SlotsSharingATypeLeaveItToTheOtherSlot) {
   EXPECT_EQ(pictures(path), (QStringList{"0|Misc 2|image/png|red", "3|Front|image/jpeg|green"}));
 }
 
+// A picture that cannot be shown leaves its slot grey; the other slots load, and saving
+// keeps the picture as stored.
+TEST_F(DTEPictureSlots, APictureThatCannotBeShownStaysAsStored) {
+  writeFile(dir.filePath("broken.png"), QByteArray("not a picture at all"));
+  const QString path = song("song.mp3", {"3:Broken:broken.png", "5:Leaflet:blue.bmp"});
+  const QStringList before = pictures(path);
+  auto b = block();
+  TMP3Object tag;
+  ASSERT_TRUE(tag.LoadWithAudioData(path));
+  b->LoadFromTag(tag);
+  EXPECT_FALSE(shows(b.get(), "front"));
+  EXPECT_TRUE(shows(b.get(), "other"));
+  EXPECT_EQ(edit(b.get(), "front")->EditText(), "Broken");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  ASSERT_TRUE(b->ApplyToTag(tag));
+  ASSERT_TRUE(tag.SaveFile(path, false, true, false));
+  EXPECT_EQ(pictures(path), before);
+}
+
 // The block laid out with pictures, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
 TEST_F(DTEPictureSlots, Screenshot) {
   const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")

@@ -1,0 +1,388 @@
+// The statistics window: groups of a column in a scope of the library, the rowset file it
+// travels through (checked by xmllint), the summary, the paged chart and its print.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QPrinter>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "core/ListsUnit.h"
+#include "library/StatisticsBarLabels.h"
+#include "library/StatisticsRowset.h"
+#include "library/StatisticsSummary.h"
+#include "library/StatisticsToolBaseFormUnit.h"
+#include "library/library_fixture.h"
+#include "platform/safe_write.h"
+#include "support/pdf_page.h"
+#include "support/peer_process.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+// A library "L" with volumes "V" and "W", a library "M" with volume "X", and the tracks put
+// in by each test.
+class Statistics : public LibraryDatabase {
+ protected:
+  void SetUp() override {
+    LibraryDatabase::SetUp();
+    QLocale::setDefault(QLocale::c());
+    module = Start();
+    libL = module->AddAudioFileLibrary("L");
+    libM = module->AddAudioFileLibrary("M");
+    volV = module->AddVolume(libL, "V", 0);
+    volW = module->AddVolume(libL, "W", 0);
+    volX = module->AddVolume(libM, "X", 0);
+  }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+  void Track(qint64 volume, const QString& column, const QVariant& value) {
+    module->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id, %1) VALUES (?, ?)").arg(column),
+                               {volume, value});
+  }
+  // n tracks with the artists "Artist 01" .. in volume V.
+  void Artists(int n) {
+    for (int i = 1; i <= n; ++i)
+      for (int k = 0; k < i % 3 + 1; ++k) Track(volV, "artist", QStringLiteral("Artist %1").arg(i, 2, 10, QChar('0')));
+  }
+
+  std::unique_ptr<TStatisticsToolBaseForm> Form(const QString& format = WholeDatabaseQueryFormat()) {
+    module->FieldQueryFormat = format;
+    auto form = TToolBaseForm::CreateTool<TStatisticsToolBaseForm>(nullptr, nullptr, module.get());
+    form->resize(1000, 640);
+    return form;
+  }
+
+  std::unique_ptr<TVantorDataModule> module;
+  qint64 libL = 0, libM = 0, volV = 0, volW = 0, volX = 0;
+};
+
+QString Dump(const TStatisticsGroups& groups) {
+  QStringList parts;
+  for (const auto& g : groups) parts << QStringLiteral("%1=%2").arg(g.Label).arg(g.Num);
+  return parts.join(u'|');
+}
+
+TEST(StatisticsLabel, NormalisesLetterCaseAndNamesTheEmptyGroup) {
+  const struct {
+    const char* value;
+    const char* column;
+    const char* label;
+  } cases[] = {
+      {"rock", "genre", "Rock"},   {"ROCK", "genre", "Rock"},     {"rOCK aND rOLL", "genre", "Rock and roll"},
+      {"", "artist", "[None]"},    {"", "recyear", "[None]"},     // a NULL reads as an empty text
+      {"0", "recyear", "[None]"},  {"0", "RelYear", "[None]"},    {"0", "bitrate", "0"},
+      {"0", "artist", "0"},        {"1999", "recyear", "1999"},   {"éCOLE", "title", "École"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StatisticsLabel(QString::fromUtf8(c.value), c.column), QString::fromUtf8(c.label)) << c.value;
+}
+
+TEST(StatisticsBarLabel, ReadsTheLabelAsAValueOfItsColumn) {
+  QLocale::setDefault(QLocale::c());
+  const struct {
+    const char* column;
+    const char* label;
+    const char* text;
+  } cases[] = {
+      {"vbr_cbr", "0", "CBR"},         {"vbr_cbr", "1", "VBR"},          {"songlength", "185", "03:05"},
+      {"filesize", "3145728", "3.00 Mb"}, {"tags", "3", "ID3v1, ID3v2"}, {"bitrate", "128", "128 kBps"},
+      {"frequency", "44100", "44100 Hz"}, {"rating", "5", "Awesome"},    {"rating", "77", "77"},
+      {"bitrate", "[None]", "[None]"},  {"artist", "128", "128"},        {"tags", "[None]", "[None]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatisticsBarLabel(c.column, c.label), c.text) << c.column << c.label;
+  QLocale::setDefault(QLocale(QLocale::German));
+  EXPECT_EQ(StatisticsBarLabel("filesize", "1572864"), "1,50 Mb");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(Statistics, GroupsAreCountedOnTheirNormalisedLabelWhateverTheRowOrder) {
+  // "path" sorts exactly, so the spellings of one value arrive apart.
+  for (const char* p : {"rock", "Abba", "ROCK", "abba", "Rock", ""}) Track(volV, "path", p);
+  for (int year : {0, 1999, 0, 2001}) Track(volV, "recyear", year);
+  const struct {
+    const char* column;
+    const char* groups;
+  } cases[] = {
+      {"path", "[None]=5|Rock=3|Abba=2"},  // five rows from the year inserts have no path
+      {"recyear", "[None]=8|1999=1|2001=1"},
+      {"artist", "[None]=10"},
+  };
+  for (const auto& c : cases) {
+    const auto groups = CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), c.column, -1);
+    ASSERT_TRUE(groups) << c.column;
+    TStatisticsGroups sorted = *groups;
+    SortStatisticsGroups(sorted, true, false);
+    EXPECT_EQ(Dump(sorted), c.groups) << c.column;
+  }
+  EXPECT_FALSE(CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), "artist; DROP TABLE tblDetail", -1));
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 10);
+}
+
+// Library files of other makers may hold NULL years: a temporary table of that shape stands
+// in for the track table of this connection.
+TEST_F(Statistics, NullAndZeroYearsAreOneGroup) {
+  module->Database().execute("CREATE TEMP TABLE tblDetail (id INTEGER PRIMARY KEY, alias_id INTEGER, recyear INTEGER)");
+  for (const QVariant& year : {QVariant(0), QVariant(), QVariant(1999), QVariant(0), QVariant()})
+    module->Database().execute("INSERT INTO temp.tblDetail (alias_id, recyear) VALUES (?, ?)", {volV, year});
+  const auto groups = CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), "recyear", -1);
+  ASSERT_TRUE(groups);
+  EXPECT_EQ(Dump(*groups), "[None]=4|1999=1");
+  module->Database().execute("DROP TABLE temp.tblDetail");
+}
+
+TEST_F(Statistics, EachScopeCountsOnlyItsOwnTracks) {
+  Track(volV, "genre", "Rock");
+  Track(volV, "genre", "rock");
+  Track(volW, "genre", "Pop");
+  Track(volX, "genre", "ROCK");
+  const struct {
+    QString format;
+    qint64 id;
+    const char* groups;
+  } cases[] = {
+      {WholeDatabaseQueryFormat(), -1, "Pop=1|Rock=3"},
+      {LibraryQueryFormat(), libL, "Pop=1|Rock=2"},
+      {LibraryQueryFormat(), libM, "Rock=1"},
+      {VolumeQueryFormat(), volV, "Rock=2"},
+      {VolumeQueryFormat(), volW, "Pop=1"},
+      {VolumeQueryFormat(), 999, ""},
+  };
+  for (const auto& c : cases) {
+    auto groups = CountStatisticsGroups(module->Database(), c.format, "genre", c.id);
+    ASSERT_TRUE(groups);
+    SortStatisticsGroups(*groups, false, true);
+    EXPECT_EQ(Dump(*groups), c.groups) << c.format.toStdString() << " " << c.id;
+  }
+}
+
+TEST_F(Statistics, TheRowsetIsLatin1XmlThatReadsBackToTheSameGroups) {
+  const TStatisticsGroups groups{{"Café", 2},         {"Euro €", 1},       {"A & B <\"C\"> 'd'", 3},
+                                 {"tab\there", 1},    {"bell\x07", 1},     {"[None]", 4},
+                                 {"𝄞 clef", 1}};
+  const QByteArray bytes = StatisticsRowsetBytes(groups);
+  EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"));
+  EXPECT_TRUE(bytes.contains("label=\"Caf\xe9\" num=\"2\"")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("label=\"Euro &#8364;\""));
+  EXPECT_TRUE(bytes.contains("label=\"A &amp; B &lt;&quot;C&quot;&gt; &apos;d&apos;\""));
+  EXPECT_TRUE(bytes.contains("label=\"&#119070; clef\""));
+  for (char c : bytes) EXPECT_TRUE(uchar(c) >= 0x20 || c == '\r' || c == '\n' || c == '\t') << int(c);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("~xmlstat.xml");
+  ASSERT_TRUE(platform::safeWriteFile(file, bytes));
+  const PeerResult lint = runProgram("/usr/bin/xmllint", {"--noout", file});
+  ASSERT_TRUE(lint.ran) << "xmllint (libxml2-utils) is needed";
+  EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+  EXPECT_FALSE(lint.err.contains("error")) << lint.err.toStdString();
+  // The peer reads the label of the euro row as the euro sign.
+  const PeerResult euro = runProgram("/usr/bin/xmllint", {"--xpath", "string(//*[local-name()='row'][2]/@label)", file});
+  ASSERT_TRUE(euro.ran);
+  EXPECT_EQ(euro.out.trimmed(), QString::fromUtf8("Euro €"));
+
+  TStatisticsGroups expected = groups;
+  expected[4].Label = QString::fromUtf8("bell\xEF\xBF\xBD");  // no XML form: the replacement character
+  EXPECT_EQ(ReadStatisticsRowset(file), std::optional<TStatisticsGroups>(expected));
+}
+
+TEST_F(Statistics, SummaryRowsOfEachScope) {
+  const struct {
+    qint64 volume;
+    qint64 size;
+    int length, bitrate;
+  } tracks[] = {{volV, 3145728, 3600, 128}, {volV, 1048576, 61, 192}, {volW, 2621440000, 59, 320}, {volX, 1572864, 5, 96}};
+  for (const auto& t : tracks)
+    module->Database().execute("INSERT INTO tblDetail (alias_id, filesize, songlength, bitrate) VALUES (?, ?, ?, ?)",
+                               {t.volume, t.size, t.length, t.bitrate});
+  using R = TStatisticsSummaryRow;
+  const struct {
+    TStatisticsScope::Kind scope;
+    qint64 id;
+    QList<R> rows;
+  } cases[] = {
+      {TStatisticsScope::WholeDatabase, -1,
+       {{"Total Libraries", "2"}, {"Total Volumes", "3"}, {"Total files", "4"}, {"Total size", "2505 Mb (2 Gb)"},
+        {"Average size", "626.38 Mb"}, {"Average bitrate", "184 kBps"}, {"Total length", "01:02:05"},
+        {"Average length", "00:15:31"}}},
+      {TStatisticsScope::Library, libL,
+       {{"Total Volumes", "2"}, {"Total files", "3"}, {"Total size", "2504 Mb (2 Gb)"}, {"Average size", "834.67 Mb"},
+        {"Average bitrate", "213 kBps"}, {"Total length", "01:02:00"}, {"Average length", "00:20:40"}}},
+      {TStatisticsScope::Volume, volX,
+       {{"Total files", "1"}, {"Total size", "1 Mb (0 Gb)"}, {"Average size", "1.50 Mb"}, {"Average bitrate", "96 kBps"},
+        {"Total length", "00:00:05"}, {"Average length", "00:00:05"}}},
+      {TStatisticsScope::Volume, 999,
+       {{"Total files", "0"}, {"Total size", "0 Mb (0 Gb)"}, {"Average size", "0.00 Mb"}, {"Average bitrate", "0 kBps"},
+        {"Total length", "00:00:00"}, {"Average length", "00:00:00"}}},
+  };
+  for (const auto& c : cases) {
+    const QList<R> rows = StatisticsSummaryRows(module->Database(), c.scope, c.id);
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.scope;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].Caption, c.rows[i].Caption) << c.scope;
+      EXPECT_EQ(rows[i].Value, c.rows[i].Value) << c.scope << " " << rows[i].Caption.toStdString();
+    }
+  }
+  // Decimals in the user's own locale.
+  QLocale::setDefault(QLocale(QLocale::German));
+  EXPECT_EQ(StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volX)[2].Value, "1,50 Mb");
+}
+
+TEST_F(Statistics, ThirtyGroupsMakeThreePagesOfTenBars) {
+  Artists(30);
+  auto form = Form();
+  form->actCalcGraphExecute();
+  form->FillSummary();
+  EXPECT_TRUE(QFile::exists(form->RowsetFileName()));
+  EXPECT_EQ(form->Chart1->title(), "Total artists found in database: 30");
+  EXPECT_EQ(form->PageCount(), 3);
+  auto* bar = form->findChild<QScrollBar*>("VerticalScrollBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 3);
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_EQ(form->CategoryAxis->categories().size(), 10);
+  EXPECT_EQ(form->CategoryAxis->categories().first(), "Artist 01");
+
+  bar->setValue(3);
+  const QStringList third = form->CategoryAxis->categories();
+  ASSERT_EQ(third.size(), 10);
+  EXPECT_EQ(third.first(), "Artist 21");
+  EXPECT_EQ(third.last(), "Artist 30");
+  // Bar 21 (odd) is yellow, bar 22 red; each bar has its height in one of the two sets.
+  EXPECT_EQ(form->OddBarSet->at(0), 21 % 3 + 1);
+  EXPECT_EQ(form->EvenBarSet->at(0), 0);
+  EXPECT_EQ(form->EvenBarSet->at(1), 22 % 3 + 1);
+  EXPECT_EQ(form->OddBarSet->color(), QColor(Qt::yellow));
+  EXPECT_EQ(form->EvenBarSet->color(), QColor(Qt::red));
+
+  // Sorted on values, descending: the three-track artists come first.
+  form->miSortOnValue->trigger();
+  form->DescToolButton->click();
+  EXPECT_EQ(form->CurrentPage(), 1);
+  EXPECT_EQ(form->CategoryAxis->categories().first(), "Artist 02");
+  EXPECT_EQ(form->OddBarSet->at(0), 3);
+
+  // Fifteen to a page: two pages; all on one: the scroll bar goes.
+  form->MaxItemsSpinEdit->setValue(15);
+  EXPECT_EQ(bar->maximum(), 2);
+  form->MaxItemsSpinEdit->setValue(30);
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(form->CategoryAxis->categories().size(), 30);
+
+  // The summary of the whole database.
+  auto* summary = form->findChild<QTreeWidget*>("SummaryListView");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_EQ(summary->topLevelItemCount(), 8);
+  EXPECT_EQ(summary->topLevelItem(2)->text(0), "Total files");
+  EXPECT_EQ(summary->topLevelItem(2)->text(1), "60");
+}
+
+TEST_F(Statistics, TheColumnMenuRecalculatesAndMarksShowShares) {
+  for (const char* g : {"Rock", "rock", "Pop", "Jazz"}) Track(volV, "genre", g);
+  Track(volW, "genre", "Rock");
+  auto form = Form(LibraryQueryFormat());
+  form->LibraryID = libL;
+  form->actCalcGraphExecute();
+  EXPECT_EQ(form->Chart1->title(), "Total artists found in Library: 1");
+  QAction* genre = form->findChild<QAction*>("miFieldGenre");
+  ASSERT_NE(genre, nullptr);
+  genre->trigger();
+  EXPECT_TRUE(genre->isChecked());
+  EXPECT_EQ(form->FieldName, "genre");
+  EXPECT_EQ(form->Chart1->title(), "Total genres found in Library: 3");
+  EXPECT_EQ(form->CategoryAxis->categories(), (QStringList{"Jazz", "Pop", "Rock"}));
+  EXPECT_TRUE(form->PercentMarks().isEmpty());
+  form->MarksToolButton->click();
+  EXPECT_EQ(form->PercentMarks(), (QStringList{"20%", "20%", "60%"}));
+
+  // Every menu item counts its own column; a column the menu does not offer is not counted.
+  const QList<QAction*> items = form->FieldGroup->actions();
+  EXPECT_EQ(items.size(), 27);
+  for (QAction* item : items) {
+    const QString column = TViewFields().GetColumnName(item->text()).value_or("");
+    EXPECT_TRUE(TStatisticsToolBaseForm::IsMenuColumn(column)) << item->text().toStdString();
+  }
+  for (const char* column : {"path", "comment", "", "genre; DROP TABLE tblDetail"}) {
+    form->FieldName = column;
+    form->actCalcGraphExecute();
+    EXPECT_EQ(form->Chart1->title(), "Total genres found in Library: 3") << column;
+  }
+}
+
+TEST_F(Statistics, ThreeDeeControlsFollowTheViewAndOrthogonal) {
+  auto form = Form();
+  // The offscreen platform has no OpenGL: the view stays flat and nothing breaks.
+  EXPECT_FALSE(form->ThreeDeeToolButton->isEnabled());
+  form->ThreeDeeToolButton->click();
+  EXPECT_FALSE(form->ThreeDeeToolButton->isChecked());
+  EXPECT_EQ(form->Bars3D, nullptr);
+  for (QWidget* w : {static_cast<QWidget*>(form->OrtCheckBox), static_cast<QWidget*>(form->ElevationScrollBar),
+                     static_cast<QWidget*>(form->ZoomScrollBar), static_cast<QWidget*>(form->PerspectiveScrollBar)})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  // With the view on (as where OpenGL exists): orthogonal fixes elevation and rotation;
+  // the perspective has no counterpart and stays off.
+  form->ThreeDeeToolButton->setEnabled(true);
+  form->ThreeDeeToolButton->setChecked(true);
+  const struct {
+    bool orthogonal;
+    bool elevation, rotation, zoom, depth;
+  } cases[] = {{false, true, true, true, true}, {true, false, false, true, true}};
+  for (const auto& c : cases) {
+    form->OrtCheckBox->setChecked(c.orthogonal);
+    emit form->OrtCheckBox->clicked(c.orthogonal);
+    EXPECT_EQ(form->ElevationScrollBar->isEnabled(), c.elevation);
+    EXPECT_EQ(form->RotationScrollBar->isEnabled(), c.rotation);
+    EXPECT_EQ(form->ZoomScrollBar->isEnabled(), c.zoom);
+    EXPECT_EQ(form->DepthScrollBar->isEnabled(), c.depth);
+    EXPECT_FALSE(form->PerspectiveScrollBar->isEnabled());
+    EXPECT_TRUE(form->OrtCheckBox->isEnabled());
+  }
+}
+
+TEST_F(Statistics, APrintedChartShowsItsYellowAndRedBars) {
+  Artists(4);
+  auto form = Form();
+  form->actCalcGraphExecute();
+  form->show();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("chart.pdf");
+  form->HasPrinter = [] { return false; };
+  dialogs.saveNames.push_back(pdf);
+  form->ToolButton3->click();
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs.saveRequests[0].offeredName, "statistics.pdf");
+  EXPECT_EQ(dialogs.saveRequests[0].defaultExt, "pdf");
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QImage page = RenderFirstPdfPage(pdf, dir.path(), 40);
+  ASSERT_FALSE(page.isNull());
+  int yellow = 0, red = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.red() > 230 && c.green() > 230 && c.blue() < 40) ++yellow;
+      if (c.red() > 230 && c.green() < 40 && c.blue() < 40) ++red;
+    }
+  EXPECT_GT(yellow, 50);
+  EXPECT_GT(red, 50);
+
+  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  form->MarksToolButton->click();
+  form->FillSummary();
+  form->grab().save(out + "/statistics.png");
+}
+
+}  // namespace
