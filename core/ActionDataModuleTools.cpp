@@ -17,6 +17,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "online/CDDBWizardForm.h"
+#include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/FRW_BaseFormUnit.h"
 
 namespace {
@@ -198,6 +199,17 @@ void TActionDataModule::actCDDBWizardExecute() {
     TCDDBW_BaseForm* Form = Wizard.get();
     Run.AddFile = [Form](const QString& FileName, int ID) { return Form->AddFile(FileName, ID); };
     Run.PreparePages = [Form] { Form->Start(); };
+    Run.Wizard = std::move(Wizard);
+    return Run;
+  });
+}
+
+void TActionDataModule::actDTEWizardExecute() {
+  RunWizardWithTransaction([this](QWidget* Owner, int ViewKind) {
+    auto Wizard = std::make_unique<TDTE_WizardMainForm>(Owner, ViewKind, MainForm);
+    TWizardRun Run;
+    Run.AddFile = [W = Wizard.get()](const QString& FileName, int ID) { return W->AddFile(FileName, ID); };
+    Run.PreparePages = [W = Wizard.get()] { W->InitializeWizard(); };
     Run.Wizard = std::move(Wizard);
     return Run;
   });

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "core/MPEGAnalyzerToolBaseFormUnit.h"
-#include "core/MainFormCommands.h"
 #include "library/BackupToolBaseFormUnit.h"
 #include "library/RestoreToolBaseFormUnit.h"
 #include "core/NowPlayingPopup.h"
@@ -107,10 +106,8 @@ TActionDataModule::TActionDataModule(QObject* Owner)
   connect(actFRWizard, &QAction::triggered, this, &TActionDataModule::actFRWizardExecute);
   connect(actAddCDAssistant, &QAction::triggered, this, &TActionDataModule::actAddCDAssistantExecute);
   connect(actCDDBWizard, &QAction::triggered, this, &TActionDataModule::actCDDBWizardExecute);
+  connect(actDTEWizard, &QAction::triggered, this, &TActionDataModule::actDTEWizardExecute);
   connect(actCDBWizard, &QAction::triggered, this, &TActionDataModule::actCDBWizardExecute);
-
-  // The tools and wizards behind these do not exist yet.
-  MarkNotAvailable({actDTEWizard});
 }
 
 TActionDataModule::~TActionDataModule() = default;
@@ -124,14 +121,6 @@ QAction* TActionDataModule::AddAction(const char* Name, const QString& Caption, 
   }
   MainActionList << Action;
   return Action;
-}
-
-// The designed hint stays as the status tip for the issue that brings the tool.
-void TActionDataModule::MarkNotAvailable(const QList<QAction*>& Actions) {
-  for (QAction* Action : Actions) {
-    Action->setEnabled(false);
-    Action->setToolTip(TMainFormCommands::NotAvailableText());
-  }
 }
 
 QWidget* TActionDataModule::OwnerWidget() const { return qobject_cast<QWidget*>(parent()); }

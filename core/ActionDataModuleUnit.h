@@ -80,6 +80,7 @@ class TActionDataModule : public QObject {
   void actDBStatisticsExecute();
   void actFRWizardExecute();
   void actCDDBWizardExecute();
+  void actDTEWizardExecute();
   void actLyrics3TagEditorExecute();
   void actATEExecute();
   void actEditDBItemsExecute();
@@ -144,7 +145,6 @@ class TActionDataModule : public QObject {
 
  private:
   QAction* AddAction(const char* Name, const QString& Caption, const QString& Hint = {});
-  void MarkNotAvailable(const QList<QAction*>& Actions);
   QWidget* OwnerWidget() const;
   // Runs the add-to-database assistant modally; after OK the database view is refreshed.
   void RunAddToDatabase(QDialog& Assistant);

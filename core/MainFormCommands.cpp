@@ -70,13 +70,6 @@ void TMainFormCommands::RunCommand(const std::function<void()>& Body) {
   }
 }
 
-QAction* TMainFormCommands::MakeUnavailableAction(const char* Name, const QString& Caption, const QString& Hint) {
-  QAction* Action = MakeAction(Name, Caption, Hint);
-  Action->setToolTip(NotAvailableText());
-  Action->setEnabled(false);
-  return Action;
-}
-
 void TMainFormCommands::CreateTagActions() {
   actClearID31 = MakeAction("actClearID31", QStringLiteral("ID3 v1.x Tags"),
                             QStringLiteral("Removes the ID3 v1.x tags of the selected files"),

@@ -109,7 +109,6 @@ class TMainFormCommands : public QObject {
   using Command = void (TMainFormCommands::*)();
   QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint, Command Handler = nullptr);
   static void RunCommand(const std::function<void()>& Body);
-  QAction* MakeUnavailableAction(const char* Name, const QString& Caption, const QString& Hint);
   void CreateTagActions();
   void CreateFileActions();
   void CreateSelectionActions();

@@ -39,6 +39,8 @@
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
+#include "templates/DTE_FieldListFrame.h"
+#include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/FRW_BaseFormUnit.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"
 #include "support/file_bytes.h"
@@ -183,7 +185,7 @@ TEST_F(ActionDataModule, OffersItsActionsByNameWithCaptionsAndMarksTheMissingToo
       {"actAddDirectoryRecursivelyToDatabase", "Add Selected Directory Recursively To Database...", true, ""},
       {"actCDDBWizard", "CDDB Wizard...", true, "CDDB Wizard\r\nTake advantage of CDDB when tagging your files."},
       {"actDBStatistics", "Statistics...", true, ""},
-      {"actDTEWizard", "Dynamic Tag Editor...", false,
+      {"actDTEWizard", "Dynamic Tag Editor...", true,
        "Dynamic Tag Editor\r\nTag files with only the content that you are interested in"},
       {"actExtractAttachedPictures", "Extract Attached Pictures", true, ""},
       {"actAddToDefaultPlaylist", "Add To Default Playlist", true, ""},
@@ -585,6 +587,48 @@ TEST_F(ActionDataModule, FileRenameWizardRenamesTheSelectionAndKeepsItsLibraryRo
             renamed)
       << "the row keeps the new path";
   EXPECT_EQ(main.refreshes, 1);
+}
+
+// The dynamic tag editor writes the title typed on its only page; only the database view
+// re-reads the file into its library record, inside the transaction that OK keeps.
+TEST_F(ActionDataModule, DynamicTagEditorUpdatesTheLibraryRecordOnlyInTheDatabaseView) {
+  StartLibrary();
+  const QString key = TDTE_FieldListFrame::FieldListKey();
+  ASSERT_TRUE(reg.setValue(key + "\\Type", "Title", platform::RegValue::dword(0)));
+  ASSERT_TRUE(reg.setValue(key + "\\Content", "Title", platform::RegValue::string("TITL")));
+  settings->SaveColumnOrder({"Title"}, key);
+  settings->SaveColumnVisibility({"Title=1"}, key);
+  settings->SetDynamicWizardSkipFirstStep(true);
+  settings->SetDynamicWizardSkipSecondStep(true);
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary("L"), "V", 0);
+  const struct {
+    int viewKind;
+    const char* title;  // the record's title afterwards
+  } cases[] = {{ViewKind::FolderExplorer, "Old"}, {ViewKind::DatabaseExplorer, "Typed Title"}};
+  for (const auto& c : cases) {
+    const QString file = Copy("sound/tone.mp3", QStringLiteral("dte.mp3"));
+    library->Database().execute(QStringLiteral("INSERT INTO tblDetail (alias_id, title) VALUES (?, 'Old')"), {volume});
+    const qint64 id = library->Database().lastInsertId();
+    library->UpdateTrackFileName(file, id);
+    main.viewKind = c.viewKind;
+    main.selection = {{file, int(id)}};
+    answer = [&](QDialog& tool) {
+      auto& wizard = dynamic_cast<TDTE_WizardMainForm&>(tool);
+      wizard.show();
+      auto* title = wizard.findChild<TKZRCombo*>("ctrl_cmb_zzTITL");
+      EXPECT_NE(title, nullptr);
+      if (!title) return int(QDialog::Rejected);
+      EXPECT_EQ(wizard.NextButton->text(), "&Finish") << "one file: its page finishes";
+      title->SetEditText("Typed Title");
+      wizard.NextButton->click();
+      return wizard.result();
+    };
+    Create().actDTEWizard->trigger();
+    EXPECT_FALSE(library->Database().inTransaction());
+    EXPECT_EQ(library->Database().scalar(QStringLiteral("SELECT title FROM tblDetail WHERE id = ?"), {id}).toString(),
+              QString::fromLatin1(c.title))
+        << c.viewKind;
+  }
 }
 
 TEST_F(ActionDataModule, FileRenameWizardInThePlaylistViewMovesEntriesWithTheirFiles) {

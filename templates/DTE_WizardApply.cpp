@@ -1,0 +1,118 @@
+#include "templates/DTE_WizardApply.h"
+
+#include <QFile>
+#include <exception>
+
+#include "explorer/CacheHandler.h"
+#include "explorer/ToolFileList.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "tags/MP3Object.h"
+
+namespace {
+
+QString commitFailure(quint8 Result) {
+  switch (Result) {
+    case CommitWriteFailed: return QStringLiteral("the tag could not be written");
+    case CommitAccessCancelled: return QStringLiteral("access to the file was cancelled");
+    case CommitReadOnly: return QStringLiteral("the file is read-only");
+    case CommitAbort: return QStringLiteral("aborted at the disk space question");
+    case CommitCancel: return QStringLiteral("skipped at the disk space question");
+    case CommitFileMissing: return QStringLiteral("the file does not exist");
+    case CommitCacheMissing: return QStringLiteral("the saved tag was not found");
+    default: return QStringLiteral("the tag could not be written");
+  }
+}
+
+QString errorText(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const platform::DatabaseError& E) {
+    return E.message();
+  } catch (const std::exception& E) {
+    return QString::fromLocal8Bit(E.what());
+  } catch (...) {
+    return QStringLiteral("An unknown error occurred.");
+  }
+}
+
+QString existing(const QString& FileName) { return QFile::exists(FileName) ? FileName : QString(); }
+
+}  // namespace
+
+QString TDTEApplyReport::Text() const {
+  QStringList Parts;
+  if (!NotWritten.isEmpty())
+    Parts << QStringLiteral("The tags of these files were not written:\r\n") + NotWritten.join(QStringLiteral("\r\n"));
+  if (!Errors.isEmpty()) Parts << Errors.join(QStringLiteral("\r\n"));
+  return Parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp) {
+  if (ID32.isEmpty()) return QStringLiteral("the saved tag was not found");
+  if (!Handler_.WaitForFileAccess(FileName)) return QStringLiteral("access to the file was cancelled");
+  TMP3Object File(false, false, Handler_.OverrideReadOnly());
+  if (!File.LoadStreamInfo(FileName) || !File.SaveOggComments(FileName, ID32, OggTemp))
+    return QStringLiteral("the Vorbis comments could not be written");
+  // The comments hold everything now; the cache files have served.
+  QFile::remove(ID32);
+  if (!ID31.isEmpty()) QFile::remove(ID31);
+  return {};
+}
+
+QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31, bool& Abort) {
+  if (ID32.isEmpty() && ID31.isEmpty()) return QStringLiteral("the saved tag was not found");
+  const quint8 Result = Handler_.Commit(FileName, ID32, ID31);
+  Abort = Result == CommitAbort;
+  return Result == CommitDone ? QString() : commitFailure(Result);
+}
+
+TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
+                               const TProgress& Progress) {
+  TDTEApplyReport Report;
+  const int Count = Files.GetCount();
+  auto leaveRest = [&](int From, const QString& Why) {
+    for (int j = From; j < Count; ++j) Report.NotWritten << Files.GetFileName(j) + QStringLiteral(": ") + Why;
+  };
+  for (int i = 0; i < Count; ++i) {
+    const QString FileName = Files.GetFileName(i);
+    if (Progress && !Progress(i, Count, FileName)) {
+      Report.Stopped = true;
+      leaveRest(i, QStringLiteral("cancelled"));
+      break;
+    }
+    if (FailedPages.contains(i)) {
+      Report.NotWritten << FileName + QStringLiteral(": the page could not be saved");
+      continue;
+    }
+    const QString ID32 = existing(Files.GetID32FileName(CacheFolder, i));
+    const QString ID31 = existing(Files.GetID31FileName(CacheFolder, i));
+    QString Failure;
+    bool Abort = false;
+    try {
+      Failure = TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis
+                    ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i))
+                    : ApplyMPEG(FileName, ID32, ID31, Abort);
+    } catch (...) {
+      Failure = errorText(std::current_exception());
+    }
+    if (!Failure.isEmpty()) {
+      Report.NotWritten << FileName + QStringLiteral(": ") + Failure;
+      if (Abort) {
+        Report.Stopped = true;
+        leaveRest(i + 1, QStringLiteral("aborted at the disk space question"));
+        break;
+      }
+      continue;
+    }
+    ++Report.Done;
+    if (!Library_) continue;
+    // Only a file that was written is read back into its record.
+    try {
+      Library_->UpdateRecordFromFile(Files.GetID(i), FileName, true);
+    } catch (...) {
+      Report.Errors << FileName + QStringLiteral(": ") + errorText(std::current_exception());
+    }
+  }
+  return Report;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The finish of the dynamic tag editor: puts every file's cache tag files into the file.
+// MPEG files go through the tag cache commit; Ogg Vorbis files get the fields of their
+// ".ID32" cache file as Vorbis comments. A library record is re-read only after its file
+// was written. Every file that was not written is reported with the reason, so the run
+// never reports success for a file it left alone.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCacheHandler;
+class TToolFileList;
+class TVantorDataModule;
+
+struct TDTEApplyReport {
+  int Done = 0;             // files written
+  QStringList NotWritten;   // "file: reason", in file order
+  QStringList Errors;       // exceptions met on the way (the run went on)
+  bool Stopped = false;     // Abort at the disk-space question, or Cancel between files
+  QString Text() const;     // the message listing what was not written; empty when all went well
+};
+
+class TDTEApply {
+ public:
+  // Asked before each file (index from 0, count, file); false stops the run there.
+  using TProgress = std::function<bool(int Index, int Count, const QString& FileName)>;
+
+  // Library: the library data module in the database view, else nullptr.
+  TDTEApply(TCacheHandler& Handler, TVantorDataModule* Library) : Handler_(Handler), Library_(Library) {}
+
+  // FailedPages: indexes of files whose page could not be saved into their cache files.
+  TDTEApplyReport Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
+                      const TProgress& Progress);
+
+ private:
+  // Writes one file; an empty text when done, else why not.
+  QString ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp);
+  QString ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31, bool& Abort);
+
+  TCacheHandler& Handler_;
+  TVantorDataModule* Library_;
+};
