@@ -393,16 +393,11 @@ TEST_F(MainWindowLifeCycle, AnUnusableStandardDatabaseEndsCreationWithItsOneMess
 
 namespace {
 
-TEST_F(MainWindowLifeCycle, OpeningTheExplorerEnablesItsCommandsButNeverOnesWhoseToolIsMissing) {
+TEST_F(MainWindowLifeCycle, OpeningTheExplorerEnablesItsCommandsAndEveryToolIsThere) {
   auto form = Open();
   ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
-  int missing = 0;
-  for (QAction* a : form->findChildren<QAction*>()) {
-    if (a->toolTip() != TMainFormCommands::NotAvailableText()) continue;
-    ++missing;
-    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-  }
-  EXPECT_GT(missing, 0);
+  for (QAction* a : form->findChildren<QAction*>())
+    EXPECT_NE(a->toolTip(), TMainFormCommands::NotAvailableText()) << a->objectName().toStdString();
   for (const char* name : {"actCopyFiles", "actMoveFiles", "actDeleteFiles", "actConfigureColumns", "actGenericRefresh",
                            "actMPEGAnalyzer", "actRemapPath"}) {
     QAction* a = Named<QAction>(*form, name);
