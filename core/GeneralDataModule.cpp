@@ -290,6 +290,16 @@ bool TGeneralDataModule::IsProgressCancelled() { return ProgressFormEx && Progre
 
 bool TGeneralDataModule::HasProgress() const { return ProgressFormEx != nullptr; }
 
+bool TGeneralDataModule::StepProgress(int Kind, int Index, int Count, const QString& FileName) {
+  if (!HasProgress()) {
+    OpenProgress(Kind, true);
+    StartProgress(Count, 1, QString());
+  }
+  UpdateProgress(Index, FileName);
+  QCoreApplication::processEvents();
+  return !IsProgressCancelled();
+}
+
 void TGeneralDataModule::ShowProgressAgain() {
   if (ProgressFormEx) ProgressFormEx->show();
 }

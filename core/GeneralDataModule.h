@@ -52,6 +52,9 @@ class TGeneralDataModule : public QObject {
   void SetProgressTexts(const QString& CounterText, const QString& FileName);
   bool IsProgressCancelled();
   bool HasProgress() const;
+  // One step of a run over Count files: opens a cancellable window of Kind when none is
+  // open, shows file Index, lets the window paint; false once the user pressed Cancel.
+  bool StepProgress(int Kind, int Index, int Count, const QString& FileName);
   void ShowProgressAgain();
   void ShowProgressWindow();
   void CloseProgress();

@@ -1,5 +1,5 @@
 #pragma once
-// Small makers for the burner wizard's pages: every control gets its designed name.
+// Small makers for the burner wizard's pages, beside the shared named-control makers.
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -7,13 +7,11 @@
 #include <QString>
 #include <QTreeView>
 
+#include "controls/NamedWidgets.h"
+
 namespace CDBurnerWidgets {
 
-template <class W>
-W* named(W* Widget, const char* Name) {
-  Widget->setObjectName(QLatin1String(Name));
-  return Widget;
-}
+using NamedWidgets::named;
 
 // A word-wrapped label with the style tag TUserInterface::StyleLabels reads.
 inline QLabel* taggedLabel(const QString& Text, int Tag, QWidget* Parent) {

@@ -13,10 +13,10 @@
 
 #include "controls/KZRStringGrid.h"
 #include "core/UserInterface.h"
-#include "templates/RenameWizardWidgets.h"
+#include "controls/NamedWidgets.h"
 
-using RenameWizardWidgets::button;
-using RenameWizardWidgets::named;
+using NamedWidgets::button;
+using NamedWidgets::named;
 
 namespace {
 

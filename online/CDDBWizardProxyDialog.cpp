@@ -10,10 +10,10 @@
 #include "core/RegVantor.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
-#include "templates/RenameWizardWidgets.h"
+#include "controls/NamedWidgets.h"
 
-using RenameWizardWidgets::edit;
-using RenameWizardWidgets::named;
+using NamedWidgets::edit;
+using NamedWidgets::named;
 
 TCDDBProxyToolBaseForm::TCDDBProxyToolBaseForm(QWidget* Owner) : TToolBaseForm(Owner) {
   setObjectName(QStringLiteral("CDDBProxyToolBaseForm"));

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -450,14 +449,7 @@ std::function<bool(int, int, const QString&)> TDTE_WizardMainForm::MainProgress(
   TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   return [this, Module](int Index, int Count, const QString& FileName) {
     StepDescLabel->setText(QStringLiteral("File %1 of %2").arg(Index + 1).arg(Count));
-    if (!Module) return true;
-    if (!Module->HasProgress()) {
-      Module->OpenProgress(FinishProgressKind, true);
-      Module->StartProgress(Count, 1, QString());
-    }
-    Module->UpdateProgress(Index, FileName);
-    QCoreApplication::processEvents();
-    return !Module->IsProgressCancelled();
+    return !Module || Module->StepProgress(FinishProgressKind, Index, Count, FileName);
   };
 }
 

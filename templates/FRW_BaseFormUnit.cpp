@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,13 +201,7 @@ TRenameProgress TFRW_BaseForm::MainProgress() {
   TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!Module) return {};
   return [Module](int Index, int Count, const QString& FileName) {
-    if (Index == 0) {
-      Module->OpenProgress(RenamingProgressKind, true);
-      Module->StartProgress(Count, 1, QString());
-    }
-    Module->UpdateProgress(Index, FileName);
-    QCoreApplication::processEvents();
-    return !Module->IsProgressCancelled();
+    return Module->StepProgress(RenamingProgressKind, Index, Count, FileName);
   };
 }
 

@@ -17,9 +17,9 @@
 #include "controls/KZRFolderDialog.h"
 #include "platform/dialogs.h"
 #include "templates/RenameWizardEngine.h"
-#include "templates/RenameWizardWidgets.h"
+#include "controls/NamedWidgets.h"
 
-using namespace RenameWizardWidgets;
+using namespace NamedWidgets;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "core/UserInterface.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
-#include "templates/RenameWizardWidgets.h"
+#include "controls/NamedWidgets.h"
 
-using namespace RenameWizardWidgets;
+using namespace NamedWidgets;
 
 namespace {
 

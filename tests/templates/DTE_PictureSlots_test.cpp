@@ -38,8 +38,8 @@ t = ID3()
 t.add(TIT2(encoding=0, text=["Song"]))
 t.add(PRIV(owner="Some Owner", data=b"\x01\x02\x03"))
 mimes = {"png": "image/png", "jpg": "image/jpeg", "bmp": "image/bmp"}
-for spec in sys.argv[2:]:
-    kind, desc, name = spec.split(":", 2)
+for entry in sys.argv[2:]:
+    kind, desc, name = entry.split(":", 2)
     data = open(name, "rb").read()
     t.add(APIC(encoding=3, mime=mimes[name.rsplit(".", 1)[1]], type=int(kind), desc=desc, data=data))
 t.save(path, v2_version=3)

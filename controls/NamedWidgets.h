@@ -1,12 +1,12 @@
 #pragma once
-// Small makers for the rename wizard's frames: every control gets its designed object name.
+// Small makers for the wizards' pages: every control gets its designed object name.
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
-namespace RenameWizardWidgets {
+namespace NamedWidgets {
 
 template <class W>
 W* named(W* Widget, const char* Name) {
@@ -28,4 +28,4 @@ inline QHBoxLayout* editRow(QLineEdit* Edit, QPushButton* Button) {
   return Row;
 }
 
-}  // namespace RenameWizardWidgets
+}  // namespace NamedWidgets
