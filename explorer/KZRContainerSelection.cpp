@@ -6,6 +6,7 @@
 #include "core/VocabularyTables.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/KZRRowsetExport.h"
+#include "platform/diagnostics.h"
 #include "platform/safe_write.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
@@ -372,7 +373,7 @@ bool TKZRContainer::CanMoveDown() const {
 void TKZRContainer::MoveSelection(int Row) {
   const auto selected = SelectedNodes();
   if (selected.empty()) return;
-  qDebug() << "move" << "fstart: " << dragStartRow_ << "count: " << selected.size() << "DyT: " << dragTopOffset_
+  qCDebug(lcDiagnostics) << "move" << "fstart: " << dragStartRow_ << "count: " << selected.size() << "DyT: " << dragTopOffset_
            << "DyB: " << dragBottomOffset_;
   const int distance = Row - selected.front()->Row;
   if (distance == 0) return;

@@ -20,6 +20,7 @@
 
 #include "core/ShellOpen.h"
 #include "explorer/KZRContainer.h"
+#include "platform/diagnostics.h"
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewModel.h"
@@ -339,7 +340,7 @@ QString TDBEAlbumViewFrame::GetFocusedAlbum() const {
 
 void TDBEAlbumViewFrame::ClearAlbums() {
   const auto trace = [this](const char* Step) {
-    qDebug().noquote() << QStringLiteral("DBEAlbumView: Delete all%1: Selected: %2 %3")
+    qCDebug(lcDiagnostics).noquote() << QStringLiteral("DBEAlbumView: Delete all%1: Selected: %2 %3")
                               .arg(QLatin1String(Step))
                               .arg(AlbumList->selectionModel()->selectedRows().size())
                               .arg(model_->Count());
