@@ -107,3 +107,23 @@ int TViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int 
 void TViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
   WriteViewSetting(standardModule_ ? standardModule_->RegVantor : nullptr, Set);
 }
+
+void TViewBaseFrame::showEvent(QShowEvent* Event) {
+  QFrame::showEvent(Event);
+  Pane_.ApplyOnce();
+}
+
+void TViewBaseFrame::RestorePaneSizes(int Width, int OquinHeight) {
+  Pane_.SetStoredSizes(Width, OquinHeight);
+  Pane_.Apply();
+}
+
+void TViewBaseFrame::ExpandSplitter() {
+  Pane_.Expand();
+  SplitterrmPanelResize();
+}
+
+void TViewBaseFrame::CollapseSplitter() {
+  Pane_.Collapse();
+  SplitterrmPanelResize();
+}

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "core/ViewSidePane.h"
+
 class TRegVantor;
 class TStandardDatabaseDataModule;
 class TVantorDataModule;
@@ -33,7 +35,24 @@ class TViewBaseFrame : public QFrame {
   // The summed width of a tool bar's controls (only the visible ones when asked).
   static int ControlsWidth(const QToolBar* bar, bool visibleOnly);
 
+  // ---- The side pane, for the main window's toggles.
+  int SplitterWidth() const { return Pane_.Width(); }
+  // The width the side pane opens to.
+  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
+  void ExpandSplitter();
+  void CollapseSplitter();
+  int OquinHeight() const { return Pane_.OquinHeight(); }
+
  protected:
+  // The side pane's sizes once the view has its size (its first show).
+  void showEvent(QShowEvent* Event) override;
+  // The stored sizes of the side pane and the renderer panel, applied at once.
+  void RestorePaneSizes(int Width, int OquinHeight);
+  // After the side pane opened, closed or was dragged: the view's toggles follow.
+  virtual void SplitterrmPanelResize() {}
+
+  TViewSidePane Pane_;
+
   TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
   // A setting of the view; Default when there is no settings store or the value is damaged.
   int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;

@@ -97,6 +97,7 @@ int TViewSidePane::OquinHeight() const {
 }
 
 void TViewSidePane::Apply() {
+  if (!MainSplitter || !LeftSplitter) return;  // a view without a side pane
   const QWidget* View = MainSplitter->parentWidget();
   const int Total = std::max(View ? View->width() : 0, RestoreWidth + 200);
   MainSplitter->setSizes({RestoreWidth, Total - RestoreWidth});

@@ -403,32 +403,13 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
 
 void TMP3ExplorerViewBaseFrame::ReadSettings() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
-  Pane_.SetStoredSizes(ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth),
-                       ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); },
-                                   TViewSidePane::DefaultOquinHeight));
-  Pane_.Apply();
-}
-
-void TMP3ExplorerViewBaseFrame::showEvent(QShowEvent* Event) {
-  TViewBaseFrame::showEvent(Event);
-  Pane_.ApplyOnce();
+  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth);
+  const int Height = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); },
+                                 TViewSidePane::DefaultOquinHeight);
+  RestorePaneSizes(Width, Height);
 }
 
 // ---- Panes -------------------------------------------------------------------------------
-
-int TMP3ExplorerViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
-
-void TMP3ExplorerViewBaseFrame::ExpandSplitter() {
-  Pane_.Expand();
-  SplitterrmPanelResize();
-}
-
-void TMP3ExplorerViewBaseFrame::CollapseSplitter() {
-  Pane_.Collapse();
-  SplitterrmPanelResize();
-}
-
-int TMP3ExplorerViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
 bool TMP3ExplorerViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/ViewSidePane.h"
 #include "core/ContainerPlayerList.h"
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -76,12 +75,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
 
   // ---- Panes, for the main window's toggles.
   int LeftPageKind() const { return LeftPageKind_; }
-  int SplitterWidth() const;
-  // The width the left pane opens to.
-  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
-  void ExpandSplitter();
-  void CollapseSplitter();
-  int OquinHeight() const;
   bool SummaryShown() const;
   // The summary 128 pixels high, or 0.
   void SetSummaryShown(bool Shown);
@@ -136,11 +129,10 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void actQuickTagEditorExecute();
   void FilterHandler(const QString& Letter);
   void FilterFECaptionPanelBtnClick();
-  void SplitterrmPanelResize();
+  void SplitterrmPanelResize() override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
 
  private:
   // A command of the main window or the action data module by its object name; nullptr
@@ -163,7 +155,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRMP3Container> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  TViewSidePane Pane_;
   QString RecycleFolder_;
   TLogClass Log_;
 };

@@ -495,31 +495,12 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 void TDBEViewBaseFrame::ReadSettings() {
   DblClickAction = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEAction(); }, 0);
   ActiveField = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
-  Pane_.SetStoredSizes(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); },
-                                       TViewSidePane::DefaultWidth),
-                       ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); },
-                                       TViewSidePane::DefaultOquinHeight));
-  Pane_.Apply();
+  const int Width = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); },
+                                    TViewSidePane::DefaultWidth);
+  const int Height = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); },
+                                     TViewSidePane::DefaultOquinHeight);
+  RestorePaneSizes(Width, Height);
 }
-
-void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
-  TViewBaseFrame::showEvent(Event);
-  Pane_.ApplyOnce();
-}
-
-int TDBEViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
-
-void TDBEViewBaseFrame::ExpandSplitter() {
-  Pane_.Expand();
-  SplitterrmPanelResize();
-}
-
-void TDBEViewBaseFrame::CollapseSplitter() {
-  Pane_.Collapse();
-  SplitterrmPanelResize();
-}
-
-int TDBEViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
 bool TDBEViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 

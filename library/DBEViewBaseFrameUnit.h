@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/ViewSidePane.h"
 #include "core/ContainerPlayerList.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -106,11 +105,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void SetListActive(bool Active) { ListActive_ = Active; }
 
   // ---- Panes
-  int SplitterWidth() const;
-  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
-  void ExpandSplitter();
-  void CollapseSplitter();
-  int OquinHeight() const;
   bool SummaryShown() const;
   void SetSummaryShown(bool Shown);
   void SetQuickFilterShown(bool Shown);
@@ -188,12 +182,11 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void FilterButtonClick(int Key);
   void SummaryFrameRenameSpeedButtonClick();
   void DBEListViewChange();
-  void SplitterrmPanelResize();
+  void SplitterrmPanelResize() override;
   void FilterFECaptionPanelBtnClick();
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
 
  private:
   // The settings store: the standard module's, else the library module's.
@@ -233,5 +226,4 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   bool ListActive_ = false;
   std::unique_ptr<TKZRDBEContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  TViewSidePane Pane_;
 };

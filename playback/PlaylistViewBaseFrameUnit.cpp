@@ -373,32 +373,13 @@ void TPlaylistViewBaseFrame::BuildMenus() {
 void TPlaylistViewBaseFrame::ReadSettings() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerAction(); }, 0);
   Container_->SetReadTagsMode(ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerCacheMode(); }, 0));
-  Pane_.SetStoredSizes(ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, TViewSidePane::DefaultWidth),
-                       ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); },
-                                   TViewSidePane::DefaultOquinHeight));
-  Pane_.Apply();
-}
-
-void TPlaylistViewBaseFrame::showEvent(QShowEvent* Event) {
-  TViewBaseFrame::showEvent(Event);
-  Pane_.ApplyOnce();
+  const int Width = ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, TViewSidePane::DefaultWidth);
+  const int Height = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); },
+                                 TViewSidePane::DefaultOquinHeight);
+  RestorePaneSizes(Width, Height);
 }
 
 // ---- Panes -------------------------------------------------------------------------------
-
-int TPlaylistViewBaseFrame::SplitterWidth() const { return Pane_.Width(); }
-
-void TPlaylistViewBaseFrame::ExpandSplitter() {
-  Pane_.Expand();
-  SplitterrmPanelResize();
-}
-
-void TPlaylistViewBaseFrame::CollapseSplitter() {
-  Pane_.Collapse();
-  SplitterrmPanelResize();
-}
-
-int TPlaylistViewBaseFrame::OquinHeight() const { return Pane_.OquinHeight(); }
 
 bool TPlaylistViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
 

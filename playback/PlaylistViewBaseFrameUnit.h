@@ -19,7 +19,6 @@
 #include "core/ContainerPlayerList.h"
 #include "core/LogClassUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "core/ViewSidePane.h"
 #include "core/ViewBaseFrameUnit.h"
 
 class QAction;
@@ -81,12 +80,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
 
   // ---- Panes, for the main window's toggles.
   int LeftPaneMode() const { return LeftPaneMode_; }
-  int SplitterWidth() const;
-  // The width the left pane opens to.
-  int SplitterRestoreWidth() const { return Pane_.RestoreWidth; }
-  void ExpandSplitter();
-  void CollapseSplitter();
-  int OquinHeight() const;
   int OquinRestoreHeight() const { return Pane_.OquinRestoreHeight; }
   bool SummaryShown() const;
   void SetSummaryShown(bool Shown);
@@ -145,11 +138,10 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void PlaylistExplorerContentsListViewClick();
   void SummaryFrameSummaryPanelBtnClick();
   void SummaryFrameRenameSpeedButtonClick();
-  void SplitterrmPanelResize();
+  void SplitterrmPanelResize() override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
 
  private:
   QAction* MainAction(const QString& Name) const;
@@ -172,7 +164,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRPLSContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
-  TViewSidePane Pane_;
   TPlaylistEx* Shown_ = nullptr;
   TLogClass Log_;
 };

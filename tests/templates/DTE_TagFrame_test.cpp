@@ -72,7 +72,7 @@ TEST(DTETagFrame, EveryFieldKindBuildsItsControlByName) {
     EXPECT_TRUE(rig.page->FieldsHost()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("zz") + none + "$")).isEmpty())
         << none;
 
-  // Captions and the special lists.
+  // The check captions, and the fixed value lists of the rating and media fields.
   EXPECT_EQ(find<TKZRTrack>(rig, "ctrl_track_zzTRCK")->Check1Text(), "Current Track");
   EXPECT_EQ(find<TKZRTrack>(rig, "ctrl_track_zzTRCK")->Check2Text(), "Total Tracks");
   EXPECT_EQ(find<TKZRSpeedButtonDateEdit>(rig, "ctrl_dedit_zzTENCD")->ChkCaption(), "Encoding Date");
