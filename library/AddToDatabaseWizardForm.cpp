@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -209,8 +208,10 @@ void TAddToDataBaseBaseForm::RunAdd() {
   running_ = true;
   cancelRequested_ = false;
   SetControlsEnabled(false);
-  library_->OnProgress = [this](const QString& Text, int Count) { ProgressStatus(Text, Count); };
-  library_->OnStep = [this] { StepStatus(); };
+  library_->OnProgress = [this](const QString& Text, int Count) {
+    AddToDatabaseFinilizeFrame1->StartStatus(Text, Count);
+  };
+  library_->OnStep = [this] { AddToDatabaseFinilizeFrame1->StepStatus(); };
   library_->OnQueryCancel = [this] { return cancelRequested_; };
   const auto restore = qScopeGuard([this] {
     library_->OnProgress = nullptr;
@@ -223,26 +224,6 @@ void TAddToDataBaseBaseForm::RunAdd() {
   // A cancelled add keeps nothing and ends as a cancel; a finished one, also one that
   // added nothing, as OK.
   done_ = !cancelRequested_;
-}
-
-void TAddToDataBaseBaseForm::ShowStatus() {
-  AddToDatabaseFinilizeFrame1->StatusLabel->setText(
-      statusTotal_ < 0 ? statusText_
-                       : QStringLiteral("%1 - Record %2 of %3").arg(statusText_).arg(counter_).arg(statusTotal_));
-}
-
-void TAddToDataBaseBaseForm::ProgressStatus(const QString& Text, int Count) {
-  statusText_ = Text;
-  statusTotal_ = Count;
-  counter_ = 0;
-  ShowStatus();
-}
-
-void TAddToDataBaseBaseForm::StepStatus() {
-  ShowStatus();
-  const qint64 before = counter_++;
-  // The status line and the Cancel button stay alive without slowing the add down.
-  if (before == 0 || before % 16 == 14) QCoreApplication::processEvents();
 }
 
 void TAddToDataBaseBaseForm::KZRSpeedButton1Click() {

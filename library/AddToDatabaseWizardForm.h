@@ -82,10 +82,7 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
 
  private:
   void ShowPage();
-  void ShowStatus();
   void RunAdd();
-  void ProgressStatus(const QString& Text, int Count);
-  void StepStatus();
   void SetControlsEnabled(bool Enabled);
   void StoreSettings();
 
@@ -98,7 +95,4 @@ class TAddToDataBaseBaseForm : public TToolBaseForm {
   bool shown_ = false;
   qint64 presetLibraryID_ = 0;
   qint64 presetVolumeID_ = 0;
-  QString statusText_;
-  qint64 statusTotal_ = 0;
-  qint64 counter_ = 0;
 };

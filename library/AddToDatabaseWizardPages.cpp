@@ -1,6 +1,7 @@
 #include "library/AddToDatabaseWizardPages.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -144,4 +145,23 @@ TAddToDatabaseFinilizeFrame::TAddToDatabaseFinilizeFrame(QWidget* AOwner) : QFra
   layout->addWidget(StatusLabel);
   layout->addStretch(1);
   styleLabels(this);
+}
+
+void TAddToDatabaseFinilizeFrame::StartStatus(const QString& Text, qint64 Total) {
+  statusText_ = Text;
+  statusTotal_ = Total;
+  counter_ = 0;
+  ShowStatus();
+}
+
+void TAddToDatabaseFinilizeFrame::StepStatus() {
+  ShowStatus();
+  const qint64 before = counter_++;
+  if (before == 0 || before % 16 == 14) QCoreApplication::processEvents();
+}
+
+void TAddToDatabaseFinilizeFrame::ShowStatus() {
+  StatusLabel->setText(statusTotal_ < 0
+                           ? statusText_
+                           : QStringLiteral("%1 - Record %2 of %3").arg(statusText_).arg(counter_).arg(statusTotal_));
 }

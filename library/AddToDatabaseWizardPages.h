@@ -64,5 +64,18 @@ class TAddToDatabaseFinilizeFrame : public QFrame {
  public:
   explicit TAddToDatabaseFinilizeFrame(QWidget* AOwner = nullptr);
 
+  // The status line of a long add: Text, then " - Record n of Total" (Text alone when Total
+  // is negative). StepStatus shows the record reached and counts on; the line and the
+  // window's Cancel stay alive without slowing the add down.
+  void StartStatus(const QString& Text, qint64 Total);
+  void StepStatus();
+
   QLabel* StatusLabel;
+
+ private:
+  void ShowStatus();
+
+  QString statusText_;
+  qint64 statusTotal_ = 0;
+  qint64 counter_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,9 +179,10 @@ void TAddAudioCDBaseForm::Save() {
   // Back and Next are off on this page; Cancel too while the library is written.
   saving_ = true;
   Button3->setEnabled(false);
-  counter_ = 0;
-  library_->OnProgress = [this](const QString& Text, int Total) { StartStatus(Text, Total); };
-  library_->OnStep = [this] { StepStatus(); };
+  library_->OnProgress = [this](const QString& Text, int Total) {
+    AddToDatabaseFinilizeFrame1->StartStatus(Text, Total);
+  };
+  library_->OnStep = [this] { AddToDatabaseFinilizeFrame1->StepStatus(); };
   const auto restore = qScopeGuard([this] {
     library_->OnProgress = nullptr;
     library_->OnStep = nullptr;
@@ -192,21 +192,6 @@ void TAddAudioCDBaseForm::Save() {
   // The add reports its own errors and keeps nothing then; only an added volume is done.
   done_ = library_->AddAudioCD(page->LibraryID(), page->VolumeName(), trackLengths_, page->GridRows(),
                                qint64(qint32(cdid_)));
-}
-
-void TAddAudioCDBaseForm::StartStatus(const QString& Text, int Total) {
-  statusText_ = Text;
-  statusTotal_ = Total;
-  counter_ = 0;
-  StepStatus();
-}
-
-void TAddAudioCDBaseForm::StepStatus() {
-  AddToDatabaseFinilizeFrame1->StatusLabel->setText(
-      statusTotal_ < 0 ? statusText_
-                       : QStringLiteral("%1 - Record %2 of %3").arg(statusText_).arg(counter_).arg(statusTotal_));
-  const int before = counter_++;
-  if (before == 0 || before % 16 == 14) QCoreApplication::processEvents();
 }
 
 void TAddAudioCDBaseForm::reject() {

@@ -74,8 +74,6 @@ class TAddAudioCDBaseForm : public TToolBaseForm, public IAudioCDReader, public 
  private:
   void ShowPage();
   void Save();
-  void StartStatus(const QString& Text, int Total);
-  void StepStatus();
   bool Busy() const;
   void SetControlsEnabled(bool Enabled);
 
@@ -91,7 +89,4 @@ class TAddAudioCDBaseForm : public TToolBaseForm, public IAudioCDReader, public 
   bool saving_ = false;
   bool shown_ = false;
   qint64 presetLibraryID_ = -1;
-  QString statusText_;
-  int statusTotal_ = 0;
-  int counter_ = 0;
 };
