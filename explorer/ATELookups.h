@@ -1,7 +1,8 @@
 #pragma once
 // The web look-ups of the advanced tag editor: the biography, the artist picture, the album
-// cover, the front and back cover search and the lyrics search; CDDB is present and
-// disabled in this version. A biography or picture look-up runs beside the window; its
+// cover, the front and back cover search and the lyrics search. The CDDB action is made
+// here disabled; the editor window enables and wires it, since its answer fills the
+// editor's own fields. A biography or picture look-up runs beside the window; its
 // answer is taken only while the same file is on the pages, and dropped (the job aborted)
 // as soon as the window moves to another file.
 //
