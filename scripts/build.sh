@@ -4,6 +4,7 @@
 #   scripts/build.sh TARGET ...    only the named targets and what they need
 # The configure step runs only for a new build folder; later the build itself re-runs it
 # whenever a CMakeLists.txt changes.
+# CMAKE_BUILD_PARALLEL_LEVEL=N limits the build to N jobs at once (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -12,4 +13,4 @@ if [ ! -f "$root/build/build.ninja" ]; then
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$root/build" -j "$(nproc)" "${targets[@]}"
+cmake --build "$root/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
