@@ -557,7 +557,12 @@ void TAdvancedTagEditorForm::actCloseOneFileExecute() {
   if (CommitModifiedFiles()) accept();
 }
 
-void TAdvancedTagEditorForm::actUndoExecute() { LoadFile(FileList.GetFileName(CurrentIndex)); }
+void TAdvancedTagEditorForm::actUndoExecute() {
+  // The lists show the file's rows again too (checked rows stay, as for the next file):
+  // a row added since the load would otherwise stay on the page without being written.
+  KeepCheckedListItems();
+  LoadFile(FileList.GetFileName(CurrentIndex));
+}
 
 void TAdvancedTagEditorForm::actAllExecute() {
   NoExitQuestion = true;

@@ -11,6 +11,8 @@
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "explorer/ATETagLists.h"
+#include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/CacheHandler.h"
 #include "support/editor_roundtrip.h"
@@ -148,6 +150,32 @@ TEST_F(AdvancedTagEditorRoundTrip, ANumberWithoutTotalIsShownAndKeptWithoutOne) 
   const QJsonObject after = roundtrip::peerView(file);
   EXPECT_EQ(roundtrip::firstText(after, "TRCK"), "5");
   EXPECT_EQ(roundtrip::firstText(after, "TPOS"), "3/3");
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, CommentsAndLyricsThatDifferInTheirLanguageAreBothListed) {
+  const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+  open(file);
+  const auto rows = [](const TATETextList* list) {
+    QStringList texts;
+    for (int i = 0; i < list->RowCount(); ++i) texts << list->Row(i).join(u'|');
+    return texts;
+  };
+  EXPECT_TRUE(rows(form->Lists->COMM).contains("English|No description|English comment"));
+  EXPECT_TRUE(rows(form->Lists->COMM).contains("German|No description|Deutscher Kommentar"))
+      << rows(form->Lists->COMM).join('\n').toStdString();
+  EXPECT_EQ(form->Lists->USLT->RowCount(), 2);
+
+  // A row added and then undone is neither shown nor written.
+  form->Lists->COMM->AddRow({"English", "Added", "Gone again"});
+  form->actUndo->trigger();
+  EXPECT_FALSE(rows(form->Lists->COMM).join('\n').contains("Added"));
+  combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
+  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const QJsonObject after = roundtrip::peerView(file);
+  EXPECT_FALSE(after.contains("COMM:Added:eng"));
+  EXPECT_TRUE(after.contains("COMM::deu"));
+  EXPECT_TRUE(after.contains("COMM::eng"));
 }
 
 }  // namespace
