@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
@@ -78,8 +79,14 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
     B->SetImageList(&Images_);
     B->SetImageIndex(Image);
     B->SetCaption(Caption);
-    B->setGeometry(34, Top, 340, 26);
+    B->setGeometry(34, Top, 250, 26);
     return B;
+  };
+  // Beside each step: whether what it started is running, has ended well or has failed.
+  const auto Status = [&](const char* Name, int Top) {
+    QLabel* L = MakeLabel(this, Name, QString(), QRect(290, Top + 4, 96, 18));
+    L->setWordWrap(false);
+    return L;
   };
   BackupKZRSpeedButton = Step("Label4", QStringLiteral("1."), "BackupKZRSpeedButton",
                               QStringLiteral("Backup old settings, databases and templates"), 4, 160);
@@ -88,6 +95,9 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
   Label4 = findChild<QLabel*>(QStringLiteral("Label4"));
   Label5 = findChild<QLabel*>(QStringLiteral("Label5"));
   Label6 = findChild<QLabel*>(QStringLiteral("Label6"));
+  BackupStatusLabel = Status("BackupStatusLabel", 160);
+  ISSStatusLabel = Status("ISSStatusLabel", 192);
+  VT2StatusLabel = Status("VT2StatusLabel", 224);
   MakeBevel(this, 260);
 
   ReadMeKZRSpeedButton = new TKZRSpeedButton(this);
@@ -117,10 +127,27 @@ void TMainFormForm::FormShow() {
   if (LauncherFolder_.isEmpty()) LauncherFolder_ = QCoreApplication::applicationDirPath() + u'/';
 }
 
+QString TMainFormForm::StatusText(int ExitCode) {
+  if (ExitCode == 0) return QStringLiteral("Done");
+  if (ExitCode < 0) return QStringLiteral("Failed (crashed)");
+  return QStringLiteral("Failed (exit code %1)").arg(ExitCode);
+}
+
 void TMainFormForm::RunStep(int Step) {
   FormShow();  // a click before the window was shown still has a folder
-  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step));
-  if (!Problem.isEmpty()) platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
+  QLabel* Labels[] = {BackupStatusLabel, ISSStatusLabel, VT2StatusLabel};
+  QPointer<QLabel> Label = Labels[Step];
+  const auto Show = [Label](const QString& Text, bool Failed) {
+    if (!Label) return;
+    Label->setText(Text);
+    Label->setStyleSheet(Failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+  };
+  Show(QStringLiteral("Running..."), false);
+  const QString Problem = TLauncherSteps(LauncherFolder_).Start(
+      TLauncherSteps::TStep(Step), [Show](int ExitCode) { Show(StatusText(ExitCode), ExitCode != 0); });
+  if (Problem.isEmpty()) return;
+  Show(QStringLiteral("Failed"), true);
+  platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
 }
 
 void TMainFormForm::BackupKZRSpeedButtonClick() { RunStep(TLauncherSteps::Backup); }
