@@ -27,6 +27,7 @@
 #include "online/CDDBWizardForm.h"
 #include "online/CDDBWizardPages.h"
 #include "online/CDDBWizardProxyDialog.h"
+#include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -456,6 +457,39 @@ print("{}")
   EXPECT_EQ(Text(frames, "COMM:Created by Vantor\u00B2 CDDB Wizard:ENG"), QStringLiteral("From the grid"));
   for (auto it = frames.begin(); it != frames.end(); ++it)
     EXPECT_FALSE(it.key().contains(QLatin1String("No description"))) << it.key().toStdString();
+}
+
+// Applying the looked-up disc to files another program tagged, merging with their tags:
+// what independent readers see afterwards differs only in the fields the disc supplies
+// and the wizard's own marks; every other frame, comment and picture is kept as it was.
+TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
+  const QString own = QStringLiteral("Created by Vantor\u00B2 CDDB Wizard");
+  for (const QString& fixture : roundtrip::soundFixtures()) {
+    SCOPED_TRACE(fixture.toStdString());
+    Rig rig;
+    rig.Disc(1);
+    // The ID3v2 version written is the user's preference: the fixture's own here.
+    rig.Main.writeID3v24 = fixture == roundtrip::v24Many;
+    const QString file = roundtrip::copyFixture(fixture, rig.Dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    auto w = rig.AtResults({file});
+    w->ResultsFrame->actSaveID31->setChecked(false);
+    rig.Dialogs.answers = {platform::No};  // the fixture's own track number (5) stays apart from the disc's
+    Finish(*w);
+    ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    const QJsonObject after = roundtrip::peerView(file);
+    const bool ogg = fixture.endsWith(QLatin1String(".ogg"));
+    // What the disc gives (title, artist, album, year, genre, track and disc numbers, sort
+    // names) and the wizard's marks (media type, tagging time, its private frame).
+    const QStringList supplied =
+        ogg ? QStringList{"TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "TrackNumber"}
+            : QStringList{"TIT2", "TPE1", "TALB", "TRCK", "TPOS", "TCON", "TYER", "TDRC", "TDRL", "TSOA", "TSOP",
+                          "TSOT", "XSOA", "XSOP", "XSOT", "TMED", "TDTG", "PRIV:Vantor12ID:Tagged With Vantor2",
+                          "COMM:" + own + ":ENG"};
+    roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
+    EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
+    EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
+  }
 }
 
 TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
