@@ -79,13 +79,15 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
     B->SetImageList(&Images_);
     B->SetImageIndex(Image);
     B->SetCaption(Caption);
-    B->setGeometry(34, Top, 250, 26);
+    B->setGeometry(30, Top, 306, 26);
     return B;
   };
   // Beside each step: whether what it started is running, has ended well or has failed.
   const auto Status = [&](const char* Name, int Top) {
-    QLabel* L = MakeLabel(this, Name, QString(), QRect(290, Top + 4, 96, 18));
-    L->setWordWrap(false);
+    QLabel* L = MakeLabel(this, Name, QString(), QRect(338, Top + 4, 52, 18));
+    QFont Small = L->font();
+    Small.setPointSizeF(Small.pointSizeF() * 0.9);
+    L->setFont(Small);
     return L;
   };
   BackupKZRSpeedButton = Step("Label4", QStringLiteral("1."), "BackupKZRSpeedButton",
@@ -127,26 +129,33 @@ void TMainFormForm::FormShow() {
   if (LauncherFolder_.isEmpty()) LauncherFolder_ = QCoreApplication::applicationDirPath() + u'/';
 }
 
-QString TMainFormForm::StatusText(int ExitCode) {
-  if (ExitCode == 0) return QStringLiteral("Done");
-  if (ExitCode < 0) return QStringLiteral("Failed (crashed)");
-  return QStringLiteral("Failed (exit code %1)").arg(ExitCode);
+QString TMainFormForm::EndText(const QString& Step, int ExitCode) {
+  if (ExitCode == 0) return QStringLiteral("\"%1\" has finished.").arg(Step);
+  if (ExitCode < 0) return QStringLiteral("\"%1\" failed: its program crashed.").arg(Step);
+  return QStringLiteral("\"%1\" failed: its program ended with exit code %2.").arg(Step).arg(ExitCode);
 }
 
 void TMainFormForm::RunStep(int Step) {
   FormShow();  // a click before the window was shown still has a folder
   QLabel* Labels[] = {BackupStatusLabel, ISSStatusLabel, VT2StatusLabel};
+  TKZRSpeedButton* Buttons[] = {BackupKZRSpeedButton, ISSKZRSpeedButton, VT2KZRSpeedButton};
   QPointer<QLabel> Label = Labels[Step];
-  const auto Show = [Label](const QString& Text, bool Failed) {
+  const QString Name = Buttons[Step]->Caption();
+  const auto Show = [Label](const QString& Text, const QString& Detail, bool Failed) {
     if (!Label) return;
     Label->setText(Text);
+    Label->setToolTip(Detail);
     Label->setStyleSheet(Failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
   };
-  Show(QStringLiteral("Running..."), false);
-  const QString Problem = TLauncherSteps(LauncherFolder_).Start(
-      TLauncherSteps::TStep(Step), [Show](int ExitCode) { Show(StatusText(ExitCode), ExitCode != 0); });
+  Show(QStringLiteral("Running"), QStringLiteral("\"%1\" is running.").arg(Name), false);
+  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step), [Show, Name](int ExitCode) {
+    const QString Text = EndText(Name, ExitCode);
+    Show(ExitCode == 0 ? QStringLiteral("Done") : QStringLiteral("Failed"), Text, ExitCode != 0);
+    // A failed step is said in so many words: the next step may depend on it.
+    if (ExitCode != 0) platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
+  });
   if (Problem.isEmpty()) return;
-  Show(QStringLiteral("Failed"), true);
+  Show(QStringLiteral("Failed"), Problem, true);
   platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
 }
 

@@ -35,12 +35,14 @@ class TMainFormForm : public QDialog {
   TKZRSpeedButton* VT2KZRSpeedButton;
   TKZRSpeedButton* ReadMeKZRSpeedButton;
   QPushButton* OKButton;
-  // What each step's program did: "Running...", "Done", "Failed (exit code n)".
+  // What each step's program did: "Running", "Done" or "Failed" (the details in the tip;
+  // a failure is also said in a message).
   QLabel* BackupStatusLabel;
   QLabel* ISSStatusLabel;
   QLabel* VT2StatusLabel;
 
-  static QString StatusText(int ExitCode);
+  // The message for a step's program that ended with ExitCode (-1: it crashed).
+  static QString EndText(const QString& Step, int ExitCode);
 
  public slots:
   void FormShow();

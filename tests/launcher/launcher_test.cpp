@@ -142,18 +142,24 @@ TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
                       Form->findChild<QLabel*>(QStringLiteral("VT2StatusLabel"))};
   for (QLabel* Label : Status) ASSERT_NE(Label, nullptr);
   Button("ISSKZRSpeedButton")->Click();
-  EXPECT_EQ(Status[1]->text(), QStringLiteral("Running..."));
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Running"));
   ASSERT_TRUE(WaitForRuns(1));
   Button("BackupKZRSpeedButton")->Click();
   ASSERT_TRUE(WaitForRuns(2));
   Button("VT2KZRSpeedButton")->Click();
   const QString Canonical = QDir(Folder).canonicalPath();
   EXPECT_EQ(MarkerRuns(), (QStringList{Canonical + QStringLiteral("|one"), Canonical + QStringLiteral("|two")}));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed (exit code 3)"); }, 10000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, 10000))
       << Status[2]->text().toStdString();
+  const QString Failure = QStringLiteral("\"Install Vantor2\" failed: its program ended with exit code 3.");
+  EXPECT_EQ(Status[2]->toolTip(), Failure);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, 10000));
   EXPECT_EQ(Status[1]->text(), QStringLiteral("Done"));
-  EXPECT_EQ(Dialogs.shown, QStringList());
+  EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install Script engine\" has finished."));
+  EXPECT_EQ(Dialogs.shown, QStringList{Failure});
+  Dialogs.shown.clear();
+  Form->show();
+  EXPECT_TRUE(Form->grab().save(QStringLiteral(VANTOR_BINARY_DIR "/launcher_steps.png")));  // for a look
 
   // A missing interpreter is a step that cannot start, and says so.
   Place(QStringLiteral("setup.sh"), "#!/no/such/shell\necho\n", false);
