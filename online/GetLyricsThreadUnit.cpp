@@ -26,7 +26,10 @@ QString TGetLyricsThread::ParseLyrics(const QString& Page) {
 }
 
 std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const QString& Page) {
-  const TPageText Text(Page);
+  return ResultHits(TPageText(Page));
+}
+
+std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText& Text) {
   const int Results = Text.FindText(QStringLiteral("Search results for"));
   if (Results < 0) return {};
   const std::vector<TPageText::TLink> Links = Text.Links(Results);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "online/AbstractHttpThreadUnit.h"
+#include "online/PageText.h"
 
 class TGetLyricsThread : public TAbstractHttpThread {
   Q_OBJECT
@@ -31,6 +32,7 @@ class TGetLyricsThread : public TAbstractHttpThread {
   };
   // The hits of a result page in page order: every link after "Search results for".
   static std::vector<THit> ResultHits(const QString& Page);
+  static std::vector<THit> ResultHits(const TPageText& Page);
 
  signals:
   void OnResult(QObject* Sender, const QString& Title, const QString& Link);

@@ -5,13 +5,13 @@ using Kind = platform::html::Token::Kind;
 TPageText::TPageText(const QString& Page) : Tokens_(platform::html::tokenize(Page)) {}
 
 int TPageText::FindText(const QString& Marker, int From, int To, Qt::CaseSensitivity cs) const {
-  for (int i = qMax(0, From), end = Limit(To); i < end; ++i)
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_)
     if (At(i).kind == Kind::Text && At(i).text.contains(Marker, cs)) return i;
   return -1;
 }
 
 int TPageText::FindStart(QStringView Element, int From, const TMatch& Match, int To) const {
-  for (int i = qMax(0, From), end = Limit(To); i < end; ++i) {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
     const Token& T = At(i);
     if (T.kind == Kind::Start && (Element.isEmpty() || T.name == Element) && (!Match || Match(T))) return i;
   }
@@ -19,7 +19,7 @@ int TPageText::FindStart(QStringView Element, int From, const TMatch& Match, int
 }
 
 int TPageText::FindEnd(QStringView Element, int From, int To) const {
-  for (int i = qMax(0, From), end = Limit(To); i < end; ++i)
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_)
     if (At(i).isEnd(Element)) return i;
   return -1;
 }
@@ -27,7 +27,7 @@ int TPageText::FindEnd(QStringView Element, int From, int To) const {
 int TPageText::ElementEnd(int Start) const {
   const QString& Name = At(Start).name;
   int Depth = 0;
-  for (int i = Start + 1; i < Count(); ++i) {
+  for (int i = Start + 1; i < Count(); ++i, ++Visited_) {
     if (At(i).isStart(Name)) ++Depth;
     else if (At(i).isEnd(Name) && Depth-- == 0) return i;
   }
@@ -37,7 +37,7 @@ int TPageText::ElementEnd(int Start) const {
 std::vector<TPageText::TLink> TPageText::Links(int From, int To) const {
   std::vector<TLink> Out;
   bool Open = false;
-  for (int i = qMax(0, From), end = Limit(To); i < end; ++i) {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
     const Token& T = At(i);
     if (T.isStart(u"a") && T.hasAttribute(u"href")) {
       if (Open) Out.back().End = i;
@@ -61,7 +61,7 @@ QString TPageText::Text(int From, int To, const QString& LineBreak) const {
     LineStart = true;
     Blank = false;
   };
-  for (int i = qMax(0, From), end = Limit(To); i < end; ++i) {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
     const Token& T = At(i);
     if (T.kind != Kind::Text) {
       if (T.isStart(u"br")) Break();

@@ -49,6 +49,10 @@ class TPageText {
   // a paragraph's start or end) as LineBreak, no blank at the start or end of a line.
   QString Text(int From, int To, const QString& LineBreak = QStringLiteral("\n")) const;
 
+  // How many tokens the searches and texts have looked at so far: a reader that walks the
+  // page once stays within a small multiple of Count().
+  qint64 Visited() const { return Visited_; }
+
   // A start tag whose attribute Name contains Part.
   static TMatch AttributeContains(const char* Name, const QString& Part, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
@@ -56,6 +60,7 @@ class TPageText {
   int Limit(int To) const { return To < 0 || To > Count() ? Count() : To; }
 
   std::vector<Token> Tokens_;
+  mutable qint64 Visited_ = 0;
 };
 
 // True when the text says "sorry, no record" in any case.

@@ -10,8 +10,8 @@
 #include "LookupSandbox.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
-#include "support/scripted_dialogs.h"
 #include "platform/http.h"
+#include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
 
 namespace {
@@ -190,8 +190,8 @@ TEST(GetLyricsThread, OrdinaryHtml) {
             (std::vector<Hit>{{QStringLiteral("Line one\nLine two & three\nLine four"), QString()}}));
 }
 
-// The page arrives whole (just under the cap) and every hit on it is read; a reader that
-// copies the rest of the page for each hit would still be at it long after the job's bound.
+// The page arrives whole (just under the cap) and every hit on it is read, with the page
+// read once: the hits' searches look at each token a bounded number of times.
 TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
   LyricsSite site;
   const QByteArray page = AtTheCap();
@@ -201,6 +201,10 @@ TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
   ASSERT_EQ(int(hits.size()), expected);
   EXPECT_EQ(hits.back().title, QStringLiteral("Rain - Band %1").arg(expected - 1));
   EXPECT_EQ(hits.back().link, QStringLiteral("lyrics/%1.html").arg(expected - 1));
+
+  const TPageText text(QString::fromUtf8(page));
+  ASSERT_EQ(int(TGetLyricsThread::ResultHits(text).size()), expected);
+  EXPECT_LE(text.Visited(), 4 * qint64(text.Count())) << text.Count() << " tokens";
 }
 
 TEST(GetLyricsForm, SearchListsEachTitleAndLinkOnceThenOkFetchesTheLyrics) {
