@@ -16,6 +16,8 @@
 #include "tags/MPCAudioTypeUnit.h"
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/genre_class.h"
+#include "tags/id31_class.h"
 #include "tags/id32_error.h"
 #include "tags/write_access.h"
 
@@ -479,7 +481,9 @@ bool TMP3Object::WipeTags(const QString& Name, bool KeepID3v1, bool KeepID3v2, b
   const bool Loaded = LoadWithAudioData(Name);
   ShowTagErrors = Show;
   if (!Loaded || !AudioLoaded) return false;
-  return RewriteWithTags(Name, KeepID3v1, KeepID3v2, KeepLyrics3,
+  // Removing one kind of tag never adds another: an ID3v1 tag is kept only when the file
+  // has one (the ID3v2 and Lyrics3 writers write nothing for a tag that is not there).
+  return RewriteWithTags(Name, KeepID3v1 && HasID3v1Tag(), KeepID3v2, KeepLyrics3,
                          QStringLiteral("MP3Object: SaveFile Error (Wipe): \r"));
 }
 
@@ -513,6 +517,17 @@ bool readCachedTag(const QString& CacheFileName, qint64 CachedTagSize, QByteArra
   Tag = Bytes.left(CachedTagSize);
   Version = Head.Version;
   return true;
+}
+
+// An ID3v1 tag without text, track or genre: only NULs or blanks (and the no-track
+// marker) after "TAG", and the no-genre byte.
+bool isEmptyID3v1(const QByteArray& Tag) {
+  for (qsizetype i = 3; i < Tag.size() - 1; ++i) {
+    const char C = Tag.at(i);
+    const bool NoTrackMarker = i == Tag.size() - 3 && quint8(C) == TID31Object::NoTrack;
+    if (C != '\0' && C != ' ' && !NoTrackMarker) return false;
+  }
+  return quint8(Tag.at(Tag.size() - 1)) == TGenreObject::NoGenre;
 }
 
 QString changedTagText(const QString& Name) {
@@ -652,8 +667,11 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
     return false;
   }
   const qint64 Size = Media.size();
-  const qint64 At = TID31Object::HasTag(Media) ? Size - ID3v1Size : Size;
+  const bool HadTag = TID31Object::HasTag(Media);
+  const qint64 At = HadTag ? Size - ID3v1Size : Size;
   Media.close();
+  // A tag that holds nothing is not added to a file without one.
+  if (!HadTag && isEmptyID3v1(Cached)) return true;
   QString Error;
   if (writeInPlace(Name, At, Cached, Error)) return true;
   errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") + Error);
