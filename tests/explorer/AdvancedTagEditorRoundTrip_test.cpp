@@ -110,6 +110,9 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
     EXPECT_EQ(after.contains("TDTG"), c.writeID3v24) << "the tagging time is an ID3v2.4 frame";
     roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark}, context);
   }
+  // The editor edits MPEG files only: an Ogg Vorbis file is not taken into its list.
+  open(roundtrip::copyFixture(roundtrip::v23Many, dir.path()));
+  EXPECT_FALSE(form->AddFile(roundtrip::copyFixture(roundtrip::vorbisMany, dir.path()), -1));
 }
 
 TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlone) {
