@@ -459,7 +459,7 @@ void TAdvancedTagEditorForm::SaveCurrentToCache() {
   if (ModeRecords() || (actSaveID32->isChecked() && AnyPageChanged(false))) {
     TMP3Object T(MainForm && MainForm->GetWriteID3v24());
     QString Refusal;
-    if (CarryUnshownFrames(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
+    if (StartATECacheTag(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
       const QScopedValueRollback<bool> ChangesOnly(WriteChangesOnly_, !ModeRecords());
       WriteID3v2Pages(T);
       T.ID3v2Tag->FileName = AudioFile;
