@@ -519,16 +519,6 @@ bool readCachedTag(const QString& CacheFileName, qint64 CachedTagSize, QByteArra
   return true;
 }
 
-// The media file's present tag must be the one the caller measured: -1 for none.
-bool mediaTagIs(const QString& Name, qint64 TagSize, qint64& FileSize) {
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly)) return false;
-  FileSize = File.size();
-  const TagHead Head = readFileTagHead(File);
-  const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
-  return Present == (TagSize < 0 ? -1 : TagSize) && Present <= FileSize;
-}
-
 // An ID3v1 tag without text, track or genre: only NULs or blanks (and the no-track
 // marker) after "TAG", and the no-genre byte.
 bool isEmptyID3v1(const QByteArray& Tag) {
@@ -543,6 +533,21 @@ bool isEmptyID3v1(const QByteArray& Tag) {
 QString changedTagText(const QString& Name) {
   return QStringLiteral("The ID3v2 tag of %1 is not the one the new tag was made for. The file was left unchanged.")
       .arg(Name);
+}
+
+// Why the media file's present tag is not the one the caller measured (-1 for none); empty
+// when it is. A tag whose header cannot be read is said to be so: the caller may not have
+// known it was there.
+QString mediaTagProblem(const QString& Name, qint64 TagSize) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly))
+    return QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name);
+  const qint64 FileSize = File.size();
+  const TagHead Head = readFileTagHead(File);
+  const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
+  if (Present == -2 || Present > FileSize || (Head.Found && (Head.Version < 2 || Head.Version > 4)))
+    return QStringLiteral("The ID3v2 tag of %1 could not be read. The file was left unchanged.").arg(Name);
+  return Present == (TagSize < 0 ? -1 : TagSize) ? QString() : changedTagText(Name);
 }
 
 }  // namespace
@@ -588,9 +593,8 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
 
 bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
                                        qint64 CachedTagSize, qint64 Padding) {
-  qint64 FileSize = 0;
-  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
-    errorBox(changedTagText(Name));
+  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   // A tag without frames: the file keeps no ID3v2 tag at all.
@@ -619,9 +623,9 @@ bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& Cache
 }
 
 bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& CacheFileName, qint64 Size) {
-  qint64 FileSize = 0;
-  if (Size <= ID3v2HeaderSize || !mediaTagIs(Name, Size, FileSize)) {
-    errorBox(changedTagText(Name));
+  const QString Problem = Size <= ID3v2HeaderSize ? changedTagText(Name) : mediaTagProblem(Name, Size);
+  if (!Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   QByteArray Cached;
@@ -640,9 +644,8 @@ bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& Cach
 
 bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
                                       qint64 CachedTagSize, qint64 Padding) {
-  qint64 FileSize = 0;
-  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
-    errorBox(changedTagText(Name));
+  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
