@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/QtDialogs.h"
+#include "launcher/LauncherRun.h"
 #include "launcher/LauncherSteps.h"
 #include "launcher/MainFormUnit.h"
 #include "support/desktop_recorder.h"
@@ -182,6 +186,60 @@ TEST(LauncherInterpreter, TheFirstLineAsTheSystemReadsIt) {
     writeFile(Dir.path() + QStringLiteral("/s"), Contents);
     EXPECT_EQ(TLauncherSteps::Interpreter(Dir.path() + QStringLiteral("/s")), Expected) << Contents.constData();
   }
+}
+
+// The program lives exactly as long as its window, run as vt2launcher runs it with the
+// real message boxes: closing an error box leaves the launcher open, OK ends it.
+TEST_F(Launcher, TheProgramEndsWithItsWindowNotWithAnErrorBox) {
+  QtDialogs Real;
+  platform::setDialogs(&Real);
+  SetStep(QStringLiteral("Install"), {QStringLiteral("setup")});  // not there: an error box
+  MakeForm();
+  QString BoxText;
+  bool OpenAfterBox = false, OkPressed = false;
+  QTimer Guard;  // ends a loop that would otherwise never end
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  Guard.start(20000);
+  QTimer CloseBox;  // closes the box as its title bar's close button would
+  QObject::connect(&CloseBox, &QTimer::timeout, [&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* Box = qobject_cast<QMessageBox*>(W); Box && Box->isVisible()) {
+        BoxText = Box->text();
+        Box->close();
+      }
+  });
+  QTimer::singleShot(0, Form.get(), [&] {
+    CloseBox.start(10);
+    Button("VT2KZRSpeedButton")->Click();
+    CloseBox.stop();
+    QTimer::singleShot(100, Form.get(), [&] {
+      OpenAfterBox = Form->isVisible();
+      OkPressed = true;
+      Form->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+  });
+  const int Result = RunLauncherWindow(*Form);
+  QApplication::setQuitOnLastWindowClosed(true);
+  platform::setDialogs(&Dialogs);
+  EXPECT_TRUE(BoxText.startsWith(QStringLiteral("setup not found."))) << BoxText.toStdString();
+  EXPECT_TRUE(OpenAfterBox) << "closing the error box left the launcher open";
+  EXPECT_TRUE(OkPressed) << "the program did not end before OK";
+  EXPECT_EQ(Result, 0) << "OK ends the program";
+  EXPECT_FALSE(Form->isVisible());
+}
+
+// OK alone ends the program, though the launcher's tool window is never its "last window".
+TEST_F(Launcher, OKEndsTheProgram) {
+  MakeForm();
+  QTimer Guard;
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  Guard.start(20000);
+  QTimer::singleShot(0, Form.get(), [this] { Form->findChild<QPushButton*>(QStringLiteral("OKButton"))->click(); });
+  const int Result = RunLauncherWindow(*Form);
+  QApplication::setQuitOnLastWindowClosed(true);
+  EXPECT_EQ(Result, 0) << "the program did not end after OK";
 }
 
 TEST_F(Launcher, AReadOnlyLauncherFolderStillStartsItsSteps) {
