@@ -2,6 +2,7 @@
 // launcher's folder, with their argument lists whole, once per click.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
@@ -124,6 +125,66 @@ TEST_F(Launcher, AStepThatCannotStartSaysWhy) {
     } else {
       EXPECT_GT(Dialogs.shown[0].size(), C.Message.size() + 3) << "the reason is given";
     }
+  }
+}
+
+// A script runs with the interpreter its first line names (a bash script's syntax is no
+// /bin/sh syntax), and the window shows how every step ended.
+TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
+  const QByteArray BashOnly =
+      "set -o pipefail\nmarker=$1; shift\nwords=(\"$@\")\n[[ ${#words[@]} -gt 0 ]] || exit 9\n"
+      "{ pwd; for a in \"${words[@]}\"; do printf '%s\\n' \"$a\"; done; echo end; } >> \"$marker\"\nexit \"${EXIT_WITH:-0}\"\n";
+  Place(QStringLiteral("setup.sh"), "#!/bin/bash\n" + BashOnly, false);
+  Place(QStringLiteral("env.sh"), "#!/usr/bin/env bash\n" + BashOnly, false);
+  Place(QStringLiteral("fails"), "#!/bin/sh\nexit 3\n", false);
+  SetStep(QStringLiteral("ScriptEngine"), {QStringLiteral("setup.sh"), Marker, QStringLiteral("one")});
+  SetStep(QStringLiteral("Backup"), {QStringLiteral("env.sh"), Marker, QStringLiteral("two")});
+  SetStep(QStringLiteral("Install"), {QStringLiteral("fails")});
+  MakeForm();
+  QLabel* Status[] = {Form->findChild<QLabel*>(QStringLiteral("BackupStatusLabel")),
+                      Form->findChild<QLabel*>(QStringLiteral("ISSStatusLabel")),
+                      Form->findChild<QLabel*>(QStringLiteral("VT2StatusLabel"))};
+  for (QLabel* Label : Status) ASSERT_NE(Label, nullptr);
+  Button("ISSKZRSpeedButton")->Click();
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Running"));
+  ASSERT_TRUE(WaitForRuns(1));
+  Button("BackupKZRSpeedButton")->Click();
+  ASSERT_TRUE(WaitForRuns(2));
+  Button("VT2KZRSpeedButton")->Click();
+  const QString Canonical = QDir(Folder).canonicalPath();
+  EXPECT_EQ(MarkerRuns(), (QStringList{Canonical + QStringLiteral("|one"), Canonical + QStringLiteral("|two")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, 10000))
+      << Status[2]->text().toStdString();
+  const QString Failure = QStringLiteral("\"Install Vantor2\" failed: its program ended with exit code 3.");
+  EXPECT_EQ(Status[2]->toolTip(), Failure);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, 10000));
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Done"));
+  EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install Script engine\" has finished."));
+  EXPECT_EQ(Dialogs.shown, QStringList{Failure});
+  Dialogs.shown.clear();
+  Form->show();
+  EXPECT_TRUE(Form->grab().save(QStringLiteral(VANTOR_BINARY_DIR "/launcher_steps.png")));  // for a look
+
+  // A missing interpreter is a step that cannot start, and says so.
+  Place(QStringLiteral("setup.sh"), "#!/no/such/shell\necho\n", false);
+  Button("ISSKZRSpeedButton")->Click();
+  ASSERT_EQ(Dialogs.shown.size(), 1);
+  EXPECT_TRUE(Dialogs.shown[0].startsWith(QStringLiteral("setup.sh could not be started.\r"))) << Dialogs.shown[0].toStdString();
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Failed"));
+}
+
+TEST(LauncherInterpreter, TheFirstLineAsTheSystemReadsIt) {
+  const std::pair<QByteArray, QStringList> Cases[] = {
+      {"#!/bin/bash\necho", {QStringLiteral("/bin/bash")}},
+      {"#! /usr/bin/env bash\n", {QStringLiteral("/usr/bin/env"), QStringLiteral("bash")}},
+      {"#!/bin/sh -e -x\r\n", {QStringLiteral("/bin/sh"), QStringLiteral("-e -x")}},
+      {"echo no line\n", {}},
+      {"#!\n", {}},
+  };
+  for (const auto& [Contents, Expected] : Cases) {
+    QTemporaryDir Dir;
+    writeFile(Dir.path() + QStringLiteral("/s"), Contents);
+    EXPECT_EQ(TLauncherSteps::Interpreter(Dir.path() + QStringLiteral("/s")), Expected) << Contents.constData();
   }
 }
 
