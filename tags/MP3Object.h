@@ -561,6 +561,10 @@ class TMP3Object {
   // The year of a Vorbis DATE: the four digits that begin a full date ("2010-05-06"),
   // otherwise the trimmed text itself.
   static QString YearOfDate(const QString& Date);
+  // Writes the Ogg reader's fields into OggFileName (a field as the file has it keeps its
+  // comments untouched), refusing a read-only file unless read-only files are overridden.
+  // False, with the writer's reason in Error when it has one, when nothing was written.
+  bool WriteOggComments(const QString& OggFileName, QString* Error = nullptr);
   void SetOggTitle(const QString& Text);
   void SetOggArtist(const QString& Text);
   void SetOggAlbum(const QString& Text);
