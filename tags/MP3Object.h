@@ -424,6 +424,10 @@ class TMP3Object {
   void ClearPRIV() { ID3v2Tag->ClearPRIV(); }
   void SetPRIVCount(int Count);
   void SetPRIV(int Index, const QString& Owner, const QString& Data);
+  // The program's own private frame ("Vantor12ID") names the tool that tagged the file: the
+  // first such frame gets Data and any further one goes; a tag without one gets one
+  // appended. Other owners' private frames stay as they are.
+  void SetTaggingTool(const QString& Data);
 
   // Pictures. After a quick load only the count is known: the per-picture operations
   // then behave as for an index out of range.
@@ -551,7 +555,12 @@ class TMP3Object {
   // The tag XML document as bytes (ISO-8859-1), for this object's loaded tags; pictures
   // are extracted into OutputFolder.
   QByteArray BuildTagXML(const QString& MediaFileName, const QString& OutputFolder);
+  // Sets the file's Ogg comments from the ID3v2 tag in TagFileName (a year keeps the file's
+  // full date of that year).
   bool SaveOggComments(const QString& OggFileName, const QString& TagFileName, const QString& TempFileName);
+  // The year of a Vorbis DATE: the four digits that begin a full date ("2010-05-06"),
+  // otherwise the trimmed text itself.
+  static QString YearOfDate(const QString& Date);
   // Writes the Ogg reader's fields into OggFileName (a field as the file has it keeps its
   // comments untouched), refusing a read-only file unless read-only files are overridden.
   // False, with the writer's reason in Error when it has one, when nothing was written.

@@ -316,7 +316,8 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   F.Organization = Tag.GetPublisher();
   F.Comment = Tag.GetUnifiedComment();
   F.Genre = Tag.GetGenre();
-  F.Date = Tag.GetUnifiedYear();
+  // The tag holds a year only: a full date of that year stays as the file has it.
+  if (const QString Year = Tag.GetUnifiedYear(); Year.isEmpty() || YearOfDate(F.Date) != Year) F.Date = Year;
   F.Location = Tag.GetStudio();
   F.Copyright = Tag.GetCopyright();
   return WriteOggComments(OggFileName);

@@ -142,9 +142,7 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
       LoadTrack(T, Source, Options);
     } else if (Id == QLatin1String("TCD")) {
       if (Source.HasCD()) {
-        T->LoadCurrentTrack(Source.GetCurrentCD());
-        T->LoadTotalTrack(Source.GetTotalCDs());
-        T->SetSaveField(true);
+        LoadNumbers(T, Source.GetCurrentCD(), Source.GetTotalCDs());
       } else if (!(T->Locked1() && T->Locked2())) {
         T->SetSaveField(false);
       }
@@ -207,35 +205,22 @@ void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOp
   if (Options.AutoIncTrack && !Options.FirstPage) {
     // A locked part only counts as changed; the unlocked number follows the previous page.
     // The field still shows the previous page's numbers (the reset kept it).
-    if (!Lock1) {
-      const int Total = T->TotalTrack();
-      T->LoadCurrentTrack(qMax(1, T->CurrentTrack() + Options.Direction));
-      if (!Lock2) T->LoadTotalTrack(Total);
-      T->SetSaveField(true);
-    }
+    if (!Lock1) LoadNumbers(T, qMax(1, T->CurrentTrack() + Options.Direction), T->TotalTrack());
   } else if (Options.AutoIncTrack) {
     if (Source.HasTrack()) {
-      T->LoadCurrentTrack(qMax(1, Source.GetCurrentTrack()));
-      T->LoadTotalTrack(qMax(1, Source.GetTotalTracks()));
-      T->SetSaveField(true);
+      LoadNumbers(T, qMax(1, Source.GetCurrentTrack()), Source.GetTotalTracks());
     } else if (OtherNumber != 0) {
-      T->LoadCurrentTrack(OtherNumber);
-      T->LoadTotalTrack(OtherNumber);
-      T->SetSaveField(true);
+      LoadNumbers(T, OtherNumber, 0);
     } else {
       T->LoadCurrentTrack(1);
       T->LoadTotalTrack(1);
       T->SetSaveField(false);
     }
   } else if (Source.HasTrack()) {
-    T->LoadCurrentTrack(Source.GetCurrentTrack());
-    T->LoadTotalTrack(Source.GetTotalTracks());
-    T->SetSaveField(true);
+    LoadNumbers(T, Source.GetCurrentTrack(), Source.GetTotalTracks());
     T->SetState(Lock1 || Lock2);
   } else if (OtherNumber != 0) {
-    T->LoadCurrentTrack(OtherNumber);
-    T->LoadTotalTrack(OtherNumber);
-    T->SetSaveField(true);
+    LoadNumbers(T, OtherNumber, 0);
     T->SetState(Lock1 || Lock2);
   } else if (Lock1 && Lock2) {
     T->SetSaveField(true);
@@ -248,6 +233,14 @@ void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOp
   }
   // With the automatic numbering every page counts as changed.
   if (Options.AutoIncTrack) T->SetState(true);
+}
+
+// The numbers as the file has them, to be written: a missing total stays missing (0), and
+// the field's raise of a total below the number runs before the load, not after it.
+void TDTE_TagFrame::LoadNumbers(TKZRTrack* T, int Number, int Total) {
+  T->SetSaveField(true);
+  T->LoadCurrentTrack(Number);
+  T->LoadTotalTrack(Total);
 }
 
 void TDTE_TagFrame::FillEmptySortOrders() {

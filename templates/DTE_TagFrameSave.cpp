@@ -14,6 +14,7 @@
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
@@ -25,7 +26,6 @@
 namespace {
 
 const QString kLanguage = QStringLiteral("ENG");
-const QString kMarkerOwner = QStringLiteral("Vantor12ID");
 const QString kMarkerData = QStringLiteral("Tagged by Vantor2, Dynamic Tag Editor");
 
 bool changedOrLocked(const TKZRFieldPanel* P) { return P && (P->State() || P->Locked()); }
@@ -66,7 +66,8 @@ bool TDTE_TagFrame::SavePage(bool SaveID3v1) {
   try {
     TMP3Object FileTags(false, false, true);
     FileTags.QuickLoadFromFile(FileName, true, true, false, true);
-    TMP3Object Target(false, false, true);
+    // The tag is written in the version the program's settings ask for.
+    TMP3Object Target(mainForm_ && mainForm_->GetWriteID3v24(), false, true);
     Target.LoadFromFile(HasCachedID3v2 ? ID32FileName : FileName, false, true, false, true);
     FillID3v2Tag(Target, FileTags);
     Written = Written && Target.SaveID32(ID32FileName);
@@ -117,6 +118,10 @@ void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags)
     const QString Text = C->EditText();
     if (Text != (Target.*F.Own)() && Text == (FileTags.*F.Unified)()) (Target.*F.Set)(Text);
   }
+
+  // An Ogg file's comments are rewritten from this tag as a whole, so the fields the page
+  // does not show go into it as the file has them.
+  if (IsOggFile(FileName)) CarryUnshownOggFields(Target, FileTags);
 
   // 5. Genre, changed or not
   if (TKZRGenre* G = GenreField()) Target.SetGenre(G->GetGenreText());
@@ -170,7 +175,7 @@ void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags)
   // 11. Pictures
   SavePictures(Target);
   // 12. The marker and the tagging time
-  WriteMarker(Target);
+  Target.SetTaggingTool(kMarkerData);
   Target.SetTaggingTimeToNow();
   // 13. Rating
   WriteRating(Target);
@@ -178,20 +183,21 @@ void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags)
   WriteComments(Target);
 }
 
-void TDTE_TagFrame::WriteMarker(TMP3Object& Target) {
-  // Only the program's own private frame is replaced; other owners' frames stay as they are.
-  auto& List = Target.ID3v2Tag->List(QStringLiteral("PRIV"));
-  int Own = -1;
-  for (int i = Target.GetPRIVCount() - 1; i >= 0; --i) {
-    if (Target.GetPRIVOwner(i) != kMarkerOwner) continue;
-    if (Own >= 0) List.erase(List.begin() + Own);
-    Own = i;
-  }
-  if (Own < 0) {
-    Target.ID3v2Tag->AddToList(QStringLiteral("PRIV"));
-    Own = Target.GetPRIVCount() - 1;
-  }
-  Target.SetPRIV(Own, kMarkerOwner, kMarkerData);
+void TDTE_TagFrame::CarryUnshownOggFields(TMP3Object& Target, const TMP3Object& FileTags) {
+  for (const TDTECarry& F : DTECarryFields())
+    if (!ComboField(QLatin1String(F.FieldId)))
+      if (const QString Text = (FileTags.*F.Unified)(); !Text.isEmpty()) (Target.*F.Set)(Text);
+  if (!GenreField())
+    if (const QString Genre = FileTags.GetUnifiedGenre(); !Genre.isEmpty()) Target.SetGenre(Genre);
+  if (!TrackField(QStringLiteral("TRCK")))
+    if (const int Track = FileTags.GetOggTrackNumber(); Track > 0) Target.SetTrackNumber(Track);
+  if (!YearField(QStringLiteral("TRECY")))
+    if (const int Year = FileTags.GetUnifiedYearValue(); Year > 0) Target.SetRecordingYear(Year, true);
+  if (!ComboField(QStringLiteral("TCOMM")) && Target.GetCommentCount() == 0)
+    if (const QString Comment = FileTags.GetUnifiedComment(); !Comment.isEmpty()) {
+      Target.SetCommentCount(1);
+      Target.SetComment(0, QStringLiteral("eng"), QString(), Comment);
+    }
 }
 
 void TDTE_TagFrame::WriteRating(TMP3Object& Target) {
@@ -209,7 +215,7 @@ void TDTE_TagFrame::WriteRating(TMP3Object& Target) {
 
 void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
   struct TPair {
-    QString Text, Description;
+    QString Text, Description, Language;
   };
   QList<TPair> Pairs;
   // The descriptions whose frames the page replaces: written now, or cleared by the user.
@@ -224,10 +230,17 @@ void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
     PageHasComments = true;
     const QString Text = C->EditText();
     const bool Touched = changedOrLocked(C);
+    // A value the user left alone stays in its frame as the file has it; only a comment
+    // that no ID3v2 frame holds yet (one from the ID3v1 tag) moves into the new tag.
     bool Write = false;
     if (Id == QLatin1String("TCOMM")) {
-      Write = Touched || !Text.isEmpty();
+      Write = Touched || (!Text.isEmpty() && !commentFromID3v2_);
       ReplaceLoadedComment = Write;
+      // The comment the field shows is changed where it is, in its language and description.
+      if (Write && commentFromID3v2_) {
+        Pairs.append({Text, commentDescription_, commentLanguage_});
+        continue;
+      }
     } else if (Id == QLatin1String("TMOO")) {
       if (Touched) {
         Target.SetMood(Text);
@@ -235,10 +248,10 @@ void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
       }
       Write = Touched && !Text.isEmpty();
     } else {
-      Write = !Text.isEmpty();
+      Write = Touched && !Text.isEmpty();
       remember(C, module_, DTEHistoryOf(Id), Text);
     }
-    if (Write) Pairs.append({Text, Description});
+    if (Write) Pairs.append({Text, Description, kLanguage});
     if (Write || Touched) Replaced << Description;
   }
   if (!PageHasComments) return;
@@ -253,12 +266,12 @@ void TDTE_TagFrame::WriteComments(TMP3Object& Target) {
     const QString Description = Frame->Description;
     const bool Ours = Language.compare(kLanguage, Qt::CaseInsensitive) == 0 && Replaced.contains(Description);
     const bool Loaded = ReplaceLoadedComment && commentFromID3v2_ && Description == commentDescription_ &&
-                        Language.compare(commentLanguage_, Qt::CaseInsensitive) == 0;
+                        Language == commentLanguage_;
     if (!Ours && !Loaded) Kept.push_back(std::move(List[size_t(i)]));
   }
   Target.ClearComments();
   Target.SetCommentCount(int(Pairs.size()));
-  for (int i = 0; i < Pairs.size(); ++i) Target.SetComment(i, kLanguage, Pairs[i].Description, Pairs[i].Text);
+  for (int i = 0; i < Pairs.size(); ++i) Target.SetComment(i, Pairs[i].Language, Pairs[i].Description, Pairs[i].Text);
   for (auto& Frame : Kept) List.push_back(std::move(Frame));
 }
 

@@ -198,9 +198,10 @@ class TDTE_TagFrame : public QScrollArea {
   void SavePictures(TMP3Object& Target);
   // Loading and saving of the single fields.
   void LoadField(QWidget* Control, const QString& FieldId, TMP3Object& Source, const TDTELoadOptions& Options);
+  void LoadNumbers(TKZRTrack* T, int Number, int Total);
   void LoadTrack(TKZRTrack* Track, TMP3Object& Source, const TDTELoadOptions& Options);
   void WriteComments(TMP3Object& Target);
-  void WriteMarker(TMP3Object& Target);
+  void CarryUnshownOggFields(TMP3Object& Target, const TMP3Object& FileTags);
   void WriteRating(TMP3Object& Target);
   // The comment of the file the page last loaded that TCOMM shows (language, description).
   QString commentLanguage_;

@@ -13,21 +13,9 @@
 
 namespace {
 
-const QString kOwnPrivateOwner = QStringLiteral("Vantor12ID");
 const QString kOwnPrivateData = QStringLiteral("Tagged With Vantor2");
 // The kind of progress window that shows a message without a bar.
 constexpr int kMessageProgress = 2;
-
-void SetOwnPrivateFrame(TMP3Object& Object) {
-  const int Count = Object.GetPRIVCount();
-  for (int i = 0; i < Count; ++i) {
-    if (Object.GetPRIVOwner(i) != kOwnPrivateOwner) continue;
-    Object.SetPRIV(i, kOwnPrivateOwner, kOwnPrivateData);
-    return;
-  }
-  Object.SetPRIVCount(Count + 1);
-  Object.SetPRIV(Count, kOwnPrivateOwner, kOwnPrivateData);
-}
 
 }  // namespace
 
@@ -44,7 +32,7 @@ TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) 
   else
     Object.AddTXXX(TMP3Object::MixTagDescription, Job.Text);
   Object.SetTaggingTimeToNow();
-  SetOwnPrivateFrame(Object);
+  Object.SetTaggingTool(kOwnPrivateData);
 
   const QString Cache = MakeTempID32FileName(Job.CacheFolder, QFileInfo(Job.FileName).fileName(), 0);
   // The window keeps its sub-tracks after a failure, so a cache file left behind would

@@ -51,15 +51,15 @@ TEST(DTETagFrameSave, OnlyThePagesFieldsChangeTheTag) {
     QStringList comments;  // in file order
     std::function<void(const dte::TDump&)> more;
   } cases[] = {
-      {"a page with only the comment field writes one Comments frame first, keeps the others",
+      {"a changed comment is changed in the frame it was read from; the others stay",
        {combo("Comment", "TCOMM")},
        [](PageRig& r) { r.Combo("TCOMM")->SetEditText("New comment"); },
-       {"ENG|Comments|New comment", kMood, kDBE, kGerman},
+       {"eng||New comment", kMood, kDBE, kGerman},
        [](const dte::TDump& d) { EXPECT_EQ(d.Text("TIT2"), "Old Title"); }},
-      {"an untouched comment field keeps its text under the page's description",
+      {"an untouched comment field leaves its comment as it was, language and description",
        {combo("Comment", "TCOMM"), combo("Title", "TITL")},
        [](PageRig& r) { r.Combo("TITL")->SetEditText("New Title"); },
-       {"ENG|Comments|Old comment", kMood, kDBE, kGerman},
+       {"eng||Old comment", kMood, kDBE, kGerman},
        [](const dte::TDump& d) { EXPECT_EQ(d.Text("TIT2"), "New Title"); }},
       {"a page without comment fields leaves every comment as it was",
        {combo("Album", "TALB")},

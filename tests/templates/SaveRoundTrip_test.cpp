@@ -1,0 +1,189 @@
+// The template tools' save paths over tags other programs wrote: the dynamic tag editor, its
+// filename-to-tag panel and the mix tagger each change one field through their windows (by
+// the controls' object names), save, and every other frame (python3-mutagen) and comment
+// (vorbiscomment) reads as before, or differs only by what the row names.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRDragTree.h"
+#include "controls/KZRSpeedButton.h"
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "support/editor_roundtrip.h"
+#include "support/fake_main_form.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+#include "templates/DTE_AdjustTemplateFrame.h"
+#include "templates/DTE_FieldListFrame.h"
+#include "templates/DTE_WizardMainFormUnit.h"
+#include "templates/MixTaggerToolBaseFormUnit.h"
+
+namespace {
+
+using namespace roundtrip;
+
+bool isOgg(const QString& path) { return path.endsWith(".ogg", Qt::CaseInsensitive); }
+
+// The program's tag-version setting follows each fixture's version, so that no frame is
+// translated between versions.
+class VersionedMainForm : public FakeMainForm {
+ public:
+  bool writeV24 = false;
+  bool GetWriteID3v24() override { return writeV24; }
+};
+
+class SaveRoundTrip : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  VersionedMainForm main;
+
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
+    TRegVantor settings;
+    settings.SetDTEPath(dir.filePath("templates"));
+    // The field list is shown, so the user checks every field there; the page itself
+    // follows, with the wizard's options as installed.
+    settings.SetDynamicWizardSkipFirstStep(true);
+    settings.SetDynamicWizardSkipSecondStep(false);
+    settings.SetFN2TAutomaticFilenameReading(false);
+    settings.SetFN2TOverwriteExistingTagData(true);
+  }
+
+  // One file through the dynamic tag editor: every field on the page, `edit` on the file's
+  // page, then Finish.
+  // Fields: every field of the list, or the ones named.
+  void runWizard(const QString& file, bool v24, const std::function<void(TDTE_WizardMainForm&)>& edit,
+                 const QStringList& fields = {}) {
+    main.writeV24 = v24;
+    TDTE_WizardMainForm wizard(nullptr, ViewKind::FolderExplorer, &main);
+    wizard.Progress = [](int, int, const QString&) { return true; };
+    wizard.AddFile(file, -1);
+    wizard.InitializeWizard();
+    wizard.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(wizard.Step, 1);
+    TDTE_FieldListFrame* list = wizard.DTE_AdjustTemplateFrame1;
+    (fields.isEmpty() ? list->AllKZRSpeedButton : list->NoneKZRSpeedButton)->Click();
+    for (int i = 0; i < list->KZRDragTree1->topLevelItemCount(); ++i)
+      if (fields.contains(list->KZRDragTree1->GetItemName(i)))
+        list->KZRDragTree1->topLevelItem(i)->setCheckState(TKZRDragTree::colCheck, Qt::Checked);
+    wizard.NextButton->click();
+    ASSERT_EQ(wizard.Step, 2);
+    edit(wizard);
+    wizard.NextButton->click();  // Finish
+    EXPECT_TRUE(wizard.Finished);
+    EXPECT_TRUE(wizard.LastReport.NotWritten.isEmpty()) << wizard.LastReport.Text().toStdString();
+  }
+
+  static TKZRCombo* titleField(TDTE_WizardMainForm& wizard) {
+    auto* field = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
+    EXPECT_NE(field, nullptr);
+    return field;
+  }
+
+  // What a save may change besides the title the user changed: the ID3v1 tag that "Save
+  // ID3 v1.1" writes, the program's own private frame and the tagging time, and the empty
+  // fields the wizard's options (as installed) fill: sort orders, the original file name and
+  // the encoding date taken from the file.
+  static QStringList titleChange(const QString& file, const QJsonObject& after) {
+    if (isOgg(file)) return {"TITLE"};
+    QStringList changed{"TIT2", "(id3v1)", "TDTG", "TSOA", "TSOP", "TSOT", "TOFN", "TDEN"};
+    for (const QString& key : after.keys())
+      if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
+    return changed;
+  }
+};
+
+// On a page of every field and on a page of the title alone (whose save must carry an Ogg
+// file's other comments, as it rewrites them all).
+TEST_F(SaveRoundTrip, DynamicTagEditorChangesTheTitleAndKeepsEveryOtherField) {
+  for (const QStringList& fields : {QStringList{}, QStringList{"Title"}})
+    for (const QString& fixture : soundFixtures()) {
+      SCOPED_TRACE(fixture.toStdString() + (fields.isEmpty() ? ", every field" : ", the title alone"));
+      const QString file = copyFixture(fixture, dir.path());
+      const QJsonObject before = peerView(file);
+      runWizard(
+          file, fixture == v24Many,
+          [](TDTE_WizardMainForm& wizard) {
+            if (TKZRCombo* title = titleField(wizard)) title->SetEditText(QStringLiteral("New Title"));
+          },
+          fields);
+      const QJsonObject after = peerView(file);
+      EXPECT_EQ(firstText(after, isOgg(file) ? "TITLE" : "TIT2"), "New Title");
+      expectKeptExcept(before, after, titleChange(file, after), "dynamic tag editor, " + fixture);
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    }
+}
+
+// Filename-to-tag with the template "%tit" typed by hand and "Overwrite Existing Tag Data"
+// on: the title comes from the file's name, nothing else changes.
+TEST_F(SaveRoundTrip, FilenameToTagChangesTheTitleAndKeepsEveryOtherField) {
+  for (const QString& fixture : soundFixtures()) {
+    SCOPED_TRACE(fixture.toStdString());
+    const QString copy = copyFixture(fixture, dir.path());
+    const QString file = dir.filePath("Title From Name." + QFileInfo(fixture).suffix());
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(copy, file));
+    const QJsonObject before = peerView(file);
+    runWizard(file, fixture == v24Many, [](TDTE_WizardMainForm& wizard) {
+      TDTE_AdjustTemplateFrame* panel = wizard.FilenameToTagRmPanel;
+      wizard.findChild<TKZRSpeedButton*>(QStringLiteral("UseFN2TButton"))->Click();
+      ASSERT_TRUE(panel->actOverwriteExistingData->isChecked());
+      ASSERT_TRUE(wizard.findChild<TKZRSpeedButton*>(QStringLiteral("OverwriteExistingButton"))->Down());
+      QLineEdit* box = wizard.findChild<QComboBox*>(QStringLiteral("TemplateCombo"))->lineEdit();
+      QTest::keyClicks(box, "%tit");
+      QTest::keyClick(box, Qt::Key_Return);
+      EXPECT_EQ(titleField(wizard)->EditText(), "Title From Name");
+    });
+    const QJsonObject after = peerView(file);
+    EXPECT_EQ(firstText(after, isOgg(file) ? "TITLE" : "TIT2"), "Title From Name");
+    expectKeptExcept(before, after, titleChange(file, after), "filename-to-tag, " + fixture);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    QFile::remove(file);
+  }
+}
+
+// The mix tagger stores its sub-tracks in its own user-text frame and marks the tag with its
+// own private frame and the tagging time; every other frame stays.
+TEST_F(SaveRoundTrip, MixTaggerChangesOnlyItsOwnFrames) {
+  for (const QString& fixture : {v23Many, v24Many}) {
+    SCOPED_TRACE(fixture.toStdString());
+    const QString file = copyFixture(fixture, dir.path());
+    const QJsonObject before = peerView(file);
+    {
+      main.writeV24 = fixture == v24Many;
+      auto tool = TToolBaseForm::CreateTool<TMixTaggerToolBaseForm>(nullptr, nullptr, nullptr);
+      tool->SetMainForm(&main);
+      tool->LoadFile(file);
+      tool->NextButton->click();
+      tool->actAddTrack->trigger();
+      tool->findChild<TKZRCombo*>(QStringLiteral("fldTitle"))->SetEditText(QStringLiteral("Part One"));
+      tool->SaveButton->click();
+      ASSERT_EQ(tool->result(), QDialog::Accepted) << dialogs.shown.join('\n').toStdString();
+    }
+    const QJsonObject after = peerView(file);
+    EXPECT_TRUE(firstText(after, "TXXX:#Vantor2 MixTag").contains("<Title>Part&#32;One</Title>"));
+    QStringList changed{"TXXX:#Vantor2 MixTag"};
+    for (const QString& key : after.keys())
+      if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
+    EXPECT_EQ(changed.size(), 2) << "the program's own private frame";
+    changed << "TDTG";
+    expectKeptExcept(before, after, changed, "mix tagger, " + fixture);
+  }
+}
+
+}  // namespace
