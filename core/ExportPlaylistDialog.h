@@ -14,6 +14,12 @@ struct TExportPlaylistOptions {
   QString Folder;          // the folder shown, with a trailing "/"
   QString FileName;        // the name typed, without folder and extension
   QString TargetFileName;  // set on OK: folder + name + "." + format
+  // A list's export: how many rows the list has and how many of them are selected (both 0
+  // for a stored playlist, which is exported whole). When only some rows are selected the
+  // dialog says so and lets the user take every row instead (WholeList).
+  int ItemCount = 0;
+  int SelectedCount = 0;
+  bool WholeList = false;
 };
 
 class IExportPlaylistDialog {

@@ -18,7 +18,8 @@ class ISelectableList {
   // Appends one item per selected item, in selection order: its full path and its length
   // in seconds.
   virtual void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) = 0;
-  // Empties the playlist object and adds one entry per selected item: its full path, a
-  // title built from Template (field texts separated by ";") and its length in seconds.
-  virtual void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) = 0;
+  // Empties the playlist object and adds one entry per selected item (per item of the
+  // list when not SelectedOnly): its full path, a title built from Template (field texts
+  // separated by ";") and its length in seconds.
+  virtual void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template, bool SelectedOnly) = 0;
 };

@@ -399,8 +399,21 @@ void TStandardDatabaseDataModule::UpdatePlaylistLength(qint32 ID) {
   if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->UpdateTotalLength();
 }
 
-void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID) {
-  Lines.clear();
+namespace {
+
+// Lines for a message: at most ten, then how many more there are.
+QString ListedForMessage(const QStringList& Items) {
+  constexpr qsizetype kShown = 10;
+  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
+  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
+  return text;
+}
+
+}  // namespace
+
+void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries,
+                                                   qint32 ID) {
+  Entries.clear();
   const QString extension = QFileInfo(FileName).suffix().toUpper();
   std::unique_ptr<TPlaylistIOClass> reader;
   if (extension == QLatin1String("M3U"))
@@ -418,7 +431,24 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, QStr
   }
   if (!reader->PictureFile.isEmpty() && ID != -1)
     if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->PictureFile = reader->PictureFile;
-  reader->GetPaths(Lines);
+  Entries = reader->Entries;
+
+  QStringList missing;
+  for (const TPlaylistIOEntry& entry : Entries)
+    if (!QFileInfo(entry.Path).isFile())
+      missing << (entry.Title.isEmpty() ? entry.Path : QStringLiteral("%1 (%2)").arg(entry.Path, entry.Title));
+  QStringList notes;
+  if (!missing.isEmpty())
+    notes << QStringLiteral("These files were not found. They are kept in the playlist and shown as unavailable:"
+                            "\r%1")
+                 .arg(ListedForMessage(missing));
+  if (!reader->Skipped.isEmpty())
+    notes << QStringLiteral("These entries are not audio files this program plays and were left out:\r%1")
+                 .arg(ListedForMessage(reader->Skipped));
+  if (!notes.isEmpty())
+    platform::dialogs().MessageDlg(
+        QStringLiteral("Not every entry of the playlist\r%1\rnames a file that can be played.\r\r%2").arg(FileName, notes.join(QStringLiteral("\r\r"))),
+        platform::MsgType::Warning, platform::MsgButton::OK);
 }
 
 void TStandardDatabaseDataModule::SavePlaylists() {
@@ -491,6 +521,8 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   options.Format = RegVantor->GetPlaylistExportFormat();
   options.Folder = RegVantor->GetPlaylistExportLastPath();
   options.FileName = FileName;
+  options.ItemCount = Container.ItemCount();
+  options.SelectedCount = Container.SelectedCount();
   if (!ExportPlaylistDialog->Execute(options)) return false;
 
   RegVantor->SetPlaylistExportRelative(options.Relative);
@@ -500,7 +532,7 @@ bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, con
   const QString titleTemplate = RegVantor->GetPlaylistExportInfoFormat();
 
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, options.Extended, options.Relative);
-  Container.ExportSelectionToPlaylist(*writer, titleTemplate);
+  Container.ExportSelectionToPlaylist(*writer, titleTemplate, !options.WholeList);
   return SavePlaylistFileReported(*writer, options.TargetFileName);
 }
 

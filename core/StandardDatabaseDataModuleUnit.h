@@ -20,6 +20,7 @@
 
 #include "core/LogClassUnit.h"
 #include "playback/PlaylistClassUnit.h"
+#include "playback/PlaylistIOClassUnit.h"
 
 namespace platform {
 class Command;
@@ -195,7 +196,12 @@ class TStandardDatabaseDataModule : public QObject {
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
-  void LoadPlaylistFile(const QString& FileName, QStringList& Lines, qint32 ID);
+  // Reads a playlist file (M3U, PLS or BPL by its extension) into Entries: every entry of
+  // an audio kind the program plays, with the title and length the file gives. Entries
+  // whose files are missing stay (a playlist shows them as unavailable); they, and the
+  // entries of other kinds that are left out, are reported in one message. An M3U picture
+  // goes to the playlist with that ID. A file that cannot be read is reported too.
+  void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
   void SavePlaylists();
   // Writes one playlist's row (texts, picture and items) at once, so that a change never
   // waits for shut-down. A failed write is reported; the playlist is kept in memory.

@@ -166,7 +166,7 @@ class TKZRContainer : public QObject, public ISelectableList {
 
   // ---- Filter and exports
   void QuickFilter(const QString& FieldCaption, const QString& Letter);
-  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) override;
+  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template, bool SelectedOnly) override;
   // The title a playlist entry gets from Template's parts (see ExportSelectionToPlaylist).
   static QString PlaylistTitle(const TKZRNodeData& Data, const QStringList& Parts);
 

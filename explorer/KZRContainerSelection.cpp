@@ -2,6 +2,7 @@
 // selection, statistics, the quick filter, the exports and moving rows by dragging.
 #include <QDebug>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/VocabularyTables.h"
 #include "explorer/KZRContainer.h"
@@ -312,21 +313,45 @@ QString TKZRContainer::PlaylistTitle(const TKZRNodeData& Data, const QStringList
       {QStringLiteral("Track"), Data.Track},
       {QStringLiteral("Bitrate"), Data.Bitrate ? QString::number(Data.Bitrate) : QString()},
   };
+  // Each part once, its words replaced where they stand by their fields ("Track - Title"
+  // gives "06 - Jóga"). A part whose fields are all empty is left out; the text between two
+  // words stays only when both have a value, so an empty track gives "Jóga", not " - Jóga".
+  struct Piece {
+    QString Text;
+    bool Word = false;
+    bool Filled = false;
+  };
   QString title;
-  for (const QString& part : Parts)
-    for (const auto& [word, value] : words) {
-      const qsizetype at = part.indexOf(word);
-      if (at >= 0 && !value.isEmpty()) title += QString(part).replace(at, word.size(), value);
+  for (const QString& part : Parts) {
+    std::vector<Piece> pieces;
+    for (qsizetype at = 0; at < part.size();) {
+      const auto word = std::find_if(std::begin(words), std::end(words),
+                                     [&](const auto& w) { return QStringView(part).mid(at).startsWith(w.first); });
+      if (word != std::end(words)) {
+        pieces.push_back({word->second, true, !word->second.isEmpty()});
+        at += word->first.size();
+      } else {
+        if (pieces.empty() || pieces.back().Word) pieces.push_back({});
+        pieces.back().Text += part[at++];
+      }
     }
+    const auto filled = [&](size_t i) { return i < pieces.size() && pieces[i].Filled; };
+    if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.Filled; })) continue;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const bool between = !pieces[i].Word && i > 0 && i + 1 < pieces.size();
+      if (pieces[i].Word || !between || (filled(i - 1) && filled(i + 1))) title += pieces[i].Text;
+    }
+  }
   return title;
 }
 
-void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) {
+void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template,
+                                              bool SelectedOnly) {
   const QStringList parts = Template.isEmpty()
                                 ? QStringList{QStringLiteral("Track -"), QStringLiteral("Artist - "), QStringLiteral("Title")}
                                 : Template.split(QLatin1Char(';'));
   Playlist.Clear();
-  for (const TKZRNode* n : SelectedNodes())
+  for (const TKZRNode* n : nodesToExport(SelectedOnly))
     Playlist.AddEntry(n->Data.FullPath(), PlaylistTitle(n->Data, parts), n->Data.LengthSeconds);
 }
 

@@ -55,7 +55,7 @@ struct TClauses {
   QVariantList Values;
 
   void Like(const QString& Column, const QString& Pattern) {
-    Parts << QStringLiteral("(%1 LIKE ?)").arg(Column);
+    Parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(Column);
     Values << Pattern;
   }
   // A comparison; Op is one of the fixed operator items, never typed text.
@@ -177,8 +177,18 @@ int LengthSeconds(const QString& Text) {
 }
 
 QString LikePattern(const QString& Text, bool Anywhere) {
-  QString Pattern = Text;
-  Pattern.replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_'));
+  QString Pattern;
+  Pattern.reserve(Text.size() + 2);
+  for (const QChar C : Text) {
+    if (C == u'*') {
+      Pattern += u'%';
+    } else if (C == u'?') {
+      Pattern += u'_';
+    } else {
+      if (C == u'%' || C == u'_' || C == u'\\') Pattern += u'\\';  // the typed character itself
+      Pattern += C;
+    }
+  }
   return Anywhere ? QLatin1Char('%') + Pattern + QLatin1Char('%') : Pattern;
 }
 

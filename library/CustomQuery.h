@@ -4,7 +4,8 @@
 // column and its operator comes from a fixed list, so the condition text is made only of the
 // program's own words; every text, number, length and name the user typed travels as a
 // bound value of the item query. Inside a text "*" stands for any run of characters and "?"
-// for any one character; typed "%" and "_" keep their LIKE meaning.
+// for any one character; a typed "%" or "_" is that character itself (the patterns are
+// matched with "\" as the escape character).
 
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,8 @@ int StoredRating(int Index);
 QString JoiningWord(const QString& Operator);
 // "hh:mm:ss" as seconds; a part that is not a number counts 0.
 int LengthSeconds(const QString& Text);
-// The LIKE pattern of a typed text: "*" -> "%", "?" -> "_", wrapped in "%" when Anywhere.
+// The LIKE pattern of a typed text: "*" -> "%", "?" -> "_", a typed "%", "_" or "\"
+// escaped with "\", wrapped in "%" when Anywhere.
 QString LikePattern(const QString& Text, bool Anywhere);
 
 // The track query; an empty query (IsEmpty) when no criterion is set.

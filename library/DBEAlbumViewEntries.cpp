@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "library/InitialLetter.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 
@@ -76,12 +77,6 @@ QVariantList TAlbumLocationFilter::Values() const {
   return values;
 }
 
-bool MatchesInitialFilter(int Tag, const QString& Text) {
-  if (Tag >= 65 && Tag <= 90) return !Text.isEmpty() && Text.at(0).toUpper() == QChar(Tag);
-  if (Tag >= 100 && Tag <= 109) return !Text.isEmpty() && Text.at(0) == QChar('0' + Tag - 100);
-  if (Tag == 110) return TVantorDataModule::AcceptsOtherInitial(Text);
-  return true;
-}
 
 std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode,
                                              const TAlbumLocationFilter& Location, int InitialTag) {
@@ -92,7 +87,7 @@ std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumVi
   std::vector<TDBPictureItem> entries;
   QSet<QString> seen;
   for (const TDBAlbumItem& item : Module.AlbumItems) {
-    if (!MatchesInitialFilter(InitialTag, Mode == TAlbumViewMode::Albums ? item.Album : item.Artist)) continue;
+    if (!initial_letter::Matches(InitialTag, Mode == TAlbumViewMode::Albums ? item.Album : item.Artist)) continue;
     // NULL and empty read as the same text: one entry for both.
     const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(item.Album, item.Artist).arg(item.VolumeID);
     if (seen.contains(key)) continue;
@@ -105,6 +100,10 @@ std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumVi
     entry.VolumeID = item.VolumeID;
     entries.push_back(std::move(entry));
   }
+  // In the order of the letters the entries are grouped by (accents and case aside).
+  initial_letter::Sort(entries, [Mode](const TDBPictureItem& Entry) {
+    return Mode == TAlbumViewMode::Albums ? Entry.Album : Entry.Artist;
+  });
   return entries;
 }
 

@@ -46,12 +46,10 @@ struct TAlbumLocationFilter {
   QVariantList Values() const;
 };
 
-// The first-character filter of the tool bar by its button tag: 65..90 a letter (either
-// case), 100..109 a digit, 110 anything else or empty, 91 and 0 everything.
-bool MatchesInitialFilter(int Tag, const QString& Text);
-
 // Loads the entries of the mode with the filters, one per album (and artist) and volume;
-// NULL and empty names meet in one entry. The entries are not initialised.
+// NULL and empty names meet in one entry. The tool bar's first-character filter takes the
+// entries whose name is under InitialTag's key (initial_letter::Matches; 0 for every
+// entry), in the letters' order. The entries are not initialised.
 std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode,
                                              const TAlbumLocationFilter& Location, int InitialTag);
 

@@ -22,14 +22,15 @@
 #include "explorer/KZRContainer.h"
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
+#include "library/InitialLetter.h"
 #include "library/SelectFieldsToolBaseFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
-constexpr int TagAll = 91;
-constexpr int TagOther = 110;
+constexpr int TagAll = initial_letter::KeyAll;
+constexpr int TagOther = initial_letter::KeyOther;
 
 const TViewFields& Fields() {
   static const TViewFields fields;
@@ -328,6 +329,7 @@ void TDBECustomViewFrame::BuildTree() {
                   .arg(column, JoinedTables, filter.Condition);
     platform::RowSet rows = Run(Module_->Database(), sql, filter.Values);
     while (rows.next()) rootValues_ << rows.value(0);
+    SortTextValues(rootValues_);
   }
   FillRootLevel();
   if (TKZRContainer* container = Explorer_ ? Explorer_->GetContainer() : nullptr) container->Clear();
@@ -350,11 +352,14 @@ void TDBECustomViewFrame::BuildTree() {
 }
 
 bool TDBECustomViewFrame::PassesFirstCharacterFilter(const QString& Display) const {
-  const QString text = Display == NoneText() ? QString() : Display;
-  if (filterTag_ >= 'A' && filterTag_ <= 'Z') return text.startsWith(QChar(filterTag_), Qt::CaseInsensitive);
-  if (filterTag_ >= 100 && filterTag_ <= 109) return text.startsWith(QChar('0' + filterTag_ - 100));
-  if (filterTag_ == TagOther) return TVantorDataModule::AcceptsOtherInitial(text);
-  return true;
+  return initial_letter::Matches(filterTag_, Display == NoneText() ? QString() : Display);
+}
+
+void TDBECustomViewFrame::SortTextValues(QList<QVariant>& Values) {
+  // Numbers (years, codes, lengths) keep the database's numeric order.
+  for (const QVariant& Value : Values)
+    if (!Value.isNull() && Value.typeId() != QMetaType::QString) return;
+  initial_letter::Sort(Values, [](const QVariant& Value) { return Value.toString(); });
 }
 
 void TDBECustomViewFrame::FillRootLevel() {
@@ -399,6 +404,9 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBECustomViewFrame::LoadChildren(TDB
       QStringLiteral("SELECT DISTINCT tblDetail.%1 FROM %2 WHERE %3 ORDER BY tblDetail.%1 COLLATE NOCASE_U")
           .arg(column, JoinedTables, conditions.Condition);
   platform::RowSet rows = Run(Module_->Database(), sql, conditions.Values);
+  QList<QVariant> values;
+  while (rows.next()) values << rows.value(0);
+  SortTextValues(values);
   const bool more = level + 2 < levelColumns_.size();
   auto add = [&](const QString& Display) {
     auto child = std::make_unique<TDBETreeNode>();
@@ -407,8 +415,8 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBECustomViewFrame::LoadChildren(TDB
     child->HasChildren = more;
     children.push_back(std::move(child));
   };
-  while (rows.next()) {
-    const QString display = StoredToDisplayValue(column, rows.value(0));
+  for (const QVariant& value : values) {
+    const QString display = StoredToDisplayValue(column, value);
     if (children.empty() || children.back()->Text != display) add(display);
   }
   if (children.empty()) add(NoneText());

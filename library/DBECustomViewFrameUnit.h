@@ -120,6 +120,8 @@ class TDBECustomViewFrame : public QWidget, public IExplorerSubView {
   TItemQuery LibraryFilter() const;
   void MakeDefault(QAction* Entry);
   bool PassesFirstCharacterFilter(const QString& Display) const;
+  // Text values into the grouping's order (accents and case aside); numbers stay as read.
+  static void SortTextValues(QList<QVariant>& Values);
 
   IDatabaseExplorer* Explorer_;
   TVantorDataModule* Module_;

@@ -2,7 +2,7 @@
 
 #include "explorer/KZRContainer.h"
 #include "explorer/KZRNodeData.h"
-#include "library/VantorDataModule.h"
+#include "library/InitialLetter.h"
 
 bool TDBEQuickFilter::IsKey(int Key) {
   return (Key >= 'A' && Key <= 'Z') || (Key >= 100 && Key <= 109) || Key == KeyAll || Key == KeyOther;
@@ -39,14 +39,7 @@ QString TDBEQuickFilter::FieldText(const TKZRNodeData& D, const QString& Caption
   return {};
 }
 
-bool TDBEQuickFilter::Accepts(int Key, const QString& Text) {
-  if (Key == KeyAll) return true;
-  if (Key == KeyOther) return TVantorDataModule::AcceptsOtherInitial(Text);
-  const QString Initial = KeyCaption(Key);
-  if (Initial.isEmpty()) return true;
-  // The first character as the database compares texts: letter case aside, accents kept.
-  return !Text.isEmpty() && QString::compare(Text.left(1), Initial, Qt::CaseInsensitive) == 0;
-}
+bool TDBEQuickFilter::Accepts(int Key, const QString& Text) { return initial_letter::Matches(Key, Text); }
 
 void TDBEQuickFilter::Apply(TKZRContainer& List) const {
   TKZRListModel* Model = List.Model();

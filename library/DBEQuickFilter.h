@@ -8,13 +8,15 @@
 #include <QStringList>
 #include <vector>
 
+#include "library/InitialLetter.h"
+
 struct TKZRNodeData;
 class TKZRContainer;
 
 class TDBEQuickFilter {
  public:
-  static constexpr int KeyAll = 91;     // "*": every row
-  static constexpr int KeyOther = 110;  // "@": empty, or beginning with neither letter nor digit
+  static constexpr int KeyAll = initial_letter::KeyAll;      // "*": every row
+  static constexpr int KeyOther = initial_letter::KeyOther;  // "@": empty, or beginning with neither letter nor digit
   // 65..90 the letters A..Z, 100..109 the digits 0..9.
   static bool IsKey(int Key);
   // The caption of a key's button ("A", "0", "*", "@"); empty for no key.
@@ -26,7 +28,7 @@ class TDBEQuickFilter {
   // and "Title", the row's own value for the others; empty for an unknown field.
   static QString FieldText(const TKZRNodeData& Data, const QString& Caption);
   // Whether a text passes the key: a letter or digit key keeps texts that begin with it
-  // (letters without regard to case), "@" keeps what the other keys never list.
+  // (letters without regard to case or accent), "@" keeps what the other keys never list.
   static bool Accepts(int Key, const QString& Text);
 
   // The key last pressed; 0 before any.

@@ -14,7 +14,7 @@ QString StatisticsBarLabel(const QString& Column, const QString& Label) {
   if (C == QLatin1String("vbr_cbr")) return Value == 0 ? QStringLiteral("CBR") : Value == 1 ? QStringLiteral("VBR") : Label;
   if (C == QLatin1String("songlength"))
     return QStringLiteral("%1:%2").arg(Value / 60, 2, 10, QLatin1Char('0')).arg(Value % 60, 2, 10, QLatin1Char('0'));
-  if (C == QLatin1String("filesize")) return StatisticsMegabytesText(double(Value));
+  if (C == QLatin1String("filesize")) return StatisticsSizeText(double(Value));
   if (C == QLatin1String("tags")) return Named(NameAt(TagKindNames, Index));
   if (C == QLatin1String("bitrate")) return QStringLiteral("%1 kBps").arg(Value);
   if (C == QLatin1String("frequency")) return QStringLiteral("%1 Hz").arg(Value);

@@ -65,10 +65,7 @@ QString StatisticsNoneLabel() { return QStringLiteral("[None]"); }
 
 QString StatisticsLabel(const QString& Value, const QString& Column) {
   if (Value.isEmpty() || (IsYearColumn(Column) && Value == QLatin1String("0"))) return StatisticsNoneLabel();
-  QString Label = Value.toLower();
-  // The first character, a surrogate pair counted as one.
-  const qsizetype First = Label.at(0).isHighSurrogate() && Label.size() > 1 ? 2 : 1;
-  return Label.left(First).toUpper() + Label.mid(First);
+  return Value;  // as the user wrote it: "DJ Noise", "Post-Rock"
 }
 
 std::optional<TStatisticsGroups> CountStatisticsGroups(platform::Connection& Db, const QString& FieldQueryFormat,
@@ -78,18 +75,29 @@ std::optional<TStatisticsGroups> CountStatisticsGroups(platform::Connection& Db,
   platform::Command Query = Db.prepare(*Sql);
   if (FieldQueryFormat.contains(QLatin1String("%d"))) Query.bind(1, ScopeID);
   TStatisticsGroups Groups;
+  // Values that differ in letter case only are one group, as the database compares them;
+  // the group is labelled with its most frequent spelling (of equally frequent ones, the
+  // first in code order), never with a case of the program's making.
   QHash<QString, qsizetype> IndexOf;
+  QList<QHash<QString, qint64>> Spellings;
   platform::RowSet Rows = Query.query();
   while (Rows.next()) {
     const QString Label = StatisticsLabel(Rows.text(0), Column);
-    const auto Found = IndexOf.constFind(Label);
-    if (Found != IndexOf.constEnd()) {
-      ++Groups[*Found].Num;
-    } else {
-      IndexOf.insert(Label, Groups.size());
-      Groups.append({Label, 1});
+    const QString Key = Label.toCaseFolded();
+    auto Found = IndexOf.constFind(Key);
+    if (Found == IndexOf.constEnd()) {
+      Found = IndexOf.insert(Key, Groups.size());
+      Groups.append({Label, 0});
+      Spellings.append(QHash<QString, qint64>());
     }
+    ++Groups[*Found].Num;
+    ++Spellings[*Found][Label];
   }
+  for (qsizetype I = 0; I < Groups.size(); ++I)
+    for (auto It = Spellings[I].cbegin(); It != Spellings[I].cend(); ++It) {
+      const qint64 Best = Spellings[I].value(Groups[I].Label);
+      if (It.value() > Best || (It.value() == Best && It.key() < Groups[I].Label)) Groups[I].Label = It.key();
+    }
   return Groups;
 }
 

@@ -30,12 +30,14 @@ using TStatisticsGroups = QList<TStatisticsGroup>;
 // The label of the group "without a value".
 QString StatisticsNoneLabel();  // "[None]"
 
-// The group label of one value of `Column`.
+// The group label of one value of `Column`: the value as written, "[None]" for an empty
+// one (and a year 0).
 QString StatisticsLabel(const QString& Value, const QString& Column);
 
 // Counts the groups of `Column` over the rows of the scope that `FieldQueryFormat` names
 // (one of the three formats of core/StatisticsQuery.h), `ScopeID` the library or volume id
-// bound as a parameter. The groups come in the order of their first row. std::nullopt for
+// bound as a parameter. Values that differ in letter case only count as one group, labelled
+// with its most frequent spelling. The groups come in the order of their first row. std::nullopt for
 // a column outside the field list or an unknown format; database errors throw.
 std::optional<TStatisticsGroups> CountStatisticsGroups(platform::Connection& Db, const QString& FieldQueryFormat,
                                                        const QString& Column, qint64 ScopeID);

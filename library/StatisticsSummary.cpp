@@ -1,7 +1,9 @@
 #include "library/StatisticsSummary.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/database.h"
 
@@ -10,7 +12,7 @@ namespace {
 // The track rows of each scope; "?" is the library or volume id.
 QString TotalsStatement(TStatisticsScope::Kind Scope) {
   const QString Totals = QStringLiteral(
-      "SELECT count(tblDetail.id) AS files, coalesce(sum(tblDetail.filesize), 0) / 1048576 AS totalsize, "
+      "SELECT count(tblDetail.id) AS files, coalesce(sum(tblDetail.filesize), 0) AS totalsize, "
       "coalesce(avg(tblDetail.filesize), 0) AS avgsize, coalesce(avg(tblDetail.bitrate), 0) AS avg_bitrate, "
       "coalesce(sum(tblDetail.songlength), 0) AS totallength, coalesce(avg(tblDetail.songlength), 0) AS avg_length "
       "FROM tblDetail");
@@ -34,8 +36,16 @@ QString StatisticsLengthText(qint64 Seconds) {
       .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString StatisticsMegabytesText(double Bytes) {
-  return QLocale().toString(Bytes / 1048576.0, 'f', 2) + QStringLiteral(" Mb");
+QString StatisticsSizeText(double Bytes) {
+  static const char* const Units[] = {"KB", "MB", "GB", "TB"};
+  if (!(Bytes >= 1024.0)) return QStringLiteral("%1 bytes").arg(QLocale().toString(qint64(std::max(Bytes, 0.0))));
+  double Value = Bytes / 1024.0;
+  size_t Unit = 0;
+  while (Value >= 1024.0 && Unit + 1 < std::size(Units)) {
+    Value /= 1024.0;
+    ++Unit;
+  }
+  return QLocale().toString(Value, 'f', 2) + u' ' + QLatin1String(Units[Unit]);
 }
 
 QList<TStatisticsSummaryRow> StatisticsSummaryRows(platform::Connection& Db, TStatisticsScope::Kind Scope, qint64 ID) {
@@ -54,10 +64,9 @@ QList<TStatisticsSummaryRow> StatisticsSummaryRows(platform::Connection& Db, TSt
   if (Scope != TStatisticsScope::WholeDatabase) Query.bind(1, ID);
   platform::RowSet Totals = Query.query();
   if (!Totals.next()) return Rows;
-  const qint64 Megabytes = Totals.integer(QStringLiteral("totalsize"));
   Rows.append({QStringLiteral("Total files"), QString::number(Totals.integer(QStringLiteral("files")))});
-  Rows.append({QStringLiteral("Total size"), QStringLiteral("%1 Mb (%2 Gb)").arg(Megabytes).arg(Megabytes / 1000)});
-  Rows.append({QStringLiteral("Average size"), StatisticsMegabytesText(Totals.real(QStringLiteral("avgsize")))});
+  Rows.append({QStringLiteral("Total size"), StatisticsSizeText(Totals.real(QStringLiteral("totalsize")))});
+  Rows.append({QStringLiteral("Average size"), StatisticsSizeText(Totals.real(QStringLiteral("avgsize")))});
   Rows.append({QStringLiteral("Average bitrate"),
                QStringLiteral("%1 kBps").arg(qint64(std::llround(Totals.real(QStringLiteral("avg_bitrate")))))});
   Rows.append({QStringLiteral("Total length"), StatisticsLengthText(Totals.integer(QStringLiteral("totallength")))});

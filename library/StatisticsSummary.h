@@ -26,5 +26,6 @@ QList<TStatisticsSummaryRow> StatisticsSummaryRows(platform::Connection& Db, TSt
 
 // Seconds as "hh:mm:ss" (hours not limited to two digits).
 QString StatisticsLengthText(qint64 Seconds);
-// Bytes as megabytes with two decimals in the user's locale and " Mb".
-QString StatisticsMegabytesText(double Bytes);
+// A size in the largest unit it fills, with two decimals in the user's locale: "2.94 MB",
+// "1.25 GB" (units of 1024); below one kilobyte "512 bytes".
+QString StatisticsSizeText(double Bytes);

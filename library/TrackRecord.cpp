@@ -49,6 +49,11 @@ int ItemTypeOf(int FileKind) {
   }
 }
 
+QString LibraryComment(const TMP3Object& F) {
+  const QString Database = F.GetCommentByDescription(QStringLiteral("DBEComment"));
+  return Database.isEmpty() ? F.GetUnifiedComment() : Database;
+}
+
 TTrackValues TagColumnValues(const TMP3Object& F, const TMediaObject& Media, TTrackRoute Route) {
   const bool cut = Route != TTrackRoute::Reread;
   const auto text = [cut](const QString& Value) { return cut ? CleanTagText(Value) : Value; };
@@ -78,8 +83,7 @@ TTrackValues TagColumnValues(const TMP3Object& F, const TMediaObject& Media, TTr
   v.Add("artistsortorder", orElse(text(F.GetArtistSortOrder()), artist));
   v.Add("titlesortorder", orElse(text(F.GetTitleSortOrder()), title));
   v.Add("albumsortorder", orElse(text(F.GetAlbumSortOrder()), album));
-  v.Add("comment", Route == TTrackRoute::Reread ? F.GetCommentByDescription(QStringLiteral("DBEComment"))
-                                                : F.GetUnifiedComment());
+  v.Add("comment", LibraryComment(F));
   v.Add("composer", F.GetComposer());
   v.Add("copyright", F.GetCopyright());
   v.Add("encoded_by", F.GetEncodedBy());

@@ -29,8 +29,13 @@ qint64 FileAgeOf(const TMP3Object& File);
 // ItemType of a file kind: 0 MPEG, 5 Musepack, 6 Ogg Vorbis.
 int ItemTypeOf(int FileKind);
 
+// The comment a track record keeps: the one the database explorer's tag editor writes
+// (described "DBEComment") when the file has it, else the file's own comment (the first
+// comment frame, whatever its description, or the ID3v1 or Vorbis comment). Every route
+// reads it so, adding and re-reading alike.
+QString LibraryComment(const TMP3Object& File);
 // The tag columns. The add routes cut texts at a NUL and use the plain remix; a re-read
-// cuts nothing, takes the unified remix and the comment described "DBEComment".
+// cuts nothing and takes the unified remix.
 enum class TTrackRoute { Add, Batch, Reread };
 TTrackValues TagColumnValues(const TMP3Object& File, const TMediaObject& Media, TTrackRoute Route);
 // The columns of the stream and the file: length, encoding, bit rate, sample rate, item

@@ -231,12 +231,6 @@ void TVantorDataModule::ExportOldPictures(const QString& Folder) {
   }
 }
 
-bool TVantorDataModule::AcceptsOtherInitial(const QString& Text) {
-  if (Text.isEmpty()) return true;
-  const char16_t c = Text.at(0).unicode();
-  return (c >= 32 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || c >= 123;
-}
-
 QString TVantorDataModule::SafeFileName(const QString& Text) {
   QString result = Text;
   for (const QChar c : {u':', u'*', u'\\', u'/', u'?', u'"', u'<', u'>', u'|'}) result.replace(c, u'_');

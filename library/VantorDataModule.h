@@ -104,9 +104,6 @@ class TVantorDataModule : public QObject {
   QString CustomViewFilterFieldName;
   QString FieldQueryFormat;
 
-  // The "other" entry of the views' initial-letter filter: an empty text, or one that
-  // begins with a space or punctuation (codes 32-47, 58-64, 91-96, 123 and above).
-  static bool AcceptsOtherInitial(const QString& Text);
   // ":", "*", "\", "/", "?", the double quote, "<", ">" and "|" become "_".
   static QString SafeFileName(const QString& Text);
 

@@ -1,7 +1,6 @@
 #include "playback/BPLClassUnit.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <memory>
 
 #include "platform/dialogs.h"
@@ -56,8 +55,15 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
 
   for (xmlNode* child = playlist->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE || !hasAttribute(child, "Playstring")) continue;
-    const QString path = WithPlaylistFolder(attribute(child, "Playstring").remove(QLatin1String("file:")), fileName);
-    if (QFileInfo(path).isFile()) AddEntry(path, QString(), 0);
+    // Kept whether its file is there or not: the caller says which are missing.
+    TPlaylistIOEntry written{attribute(child, "Playstring").remove(QLatin1String("file:")), QString(), 0};
+    for (xmlNode* field = child->children; field; field = field->next) {
+      if (field->type != XML_ELEMENT_NODE) continue;
+      const QByteArrayView name(reinterpret_cast<const char*>(field->name));
+      if (name == "Name") written.Title = platform::xml::text(field).trimmed();
+      if (name == "Length") written.Length = SecondsOf(platform::xml::text(field).trimmed().toDouble() / 1000.0);  // ms
+    }
+    AddReadEntry(written, fileName);
   }
   return true;
 }

@@ -10,7 +10,8 @@ class TBPLClass : public TPlaylistIOClass {
   // An unreadable or unparsable file, or one whose playlist element lacks a non-zero
   // "num_entries", is reported to the user here (dialogs seam) and yields no entries;
   // the call then returns true, since the caller has nothing left to report.
-  // A relative "Playstring" path is taken from the playlist's folder, as in M3U and PLS.
+  // A relative "Playstring" path is taken from the playlist's folder, and entries are kept
+  // or skipped by their kind, as in M3U and PLS.
   bool LoadFromFile(const QString& fileName) override;
   bool SaveToFile(const QString& fileName) override;
 

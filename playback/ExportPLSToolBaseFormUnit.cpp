@@ -59,6 +59,13 @@ TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   RelativePathCheckBox->setObjectName(QStringLiteral("RelativePathCheckBox"));
   ExtendedCheckBox = new QCheckBox(QStringLiteral("&Extended Info"), content);
   ExtendedCheckBox->setObjectName(QStringLiteral("ExtendedCheckBox"));
+  SelectionLabel = new QLabel(content);
+  SelectionLabel->setObjectName(QStringLiteral("SelectionLabel"));
+  SelectionLabel->setWordWrap(true);
+  WholeListCheckBox = new QCheckBox(content);
+  WholeListCheckBox->setObjectName(QStringLiteral("WholeListCheckBox"));
+  SelectionLabel->setVisible(false);
+  WholeListCheckBox->setVisible(false);
   FolderEdit = new QLineEdit(content);
   FolderEdit->setObjectName(QStringLiteral("FolderEdit"));
   FolderUpButton = new QToolButton(content);
@@ -83,9 +90,11 @@ TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   grid->addWidget(FilenameEdit, 1, 1, 1, 2);
   grid->addWidget(RelativePathCheckBox, 2, 1);
   grid->addWidget(ExtendedCheckBox, 2, 2);
-  grid->addWidget(FolderEdit, 3, 0, 1, 2);
-  grid->addWidget(FolderUpButton, 3, 2);
-  grid->addWidget(FileView, 4, 0, 1, 3);
+  grid->addWidget(SelectionLabel, 3, 0, 1, 3);
+  grid->addWidget(WholeListCheckBox, 4, 0, 1, 3);
+  grid->addWidget(FolderEdit, 5, 0, 1, 2);
+  grid->addWidget(FolderUpButton, 5, 2);
+  grid->addWidget(FileView, 6, 0, 1, 3);
   AddToolContent(content);
 
   btnOK = AddBottomButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
@@ -96,6 +105,7 @@ TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   connect(TypeComboBox, &QComboBox::currentTextChanged, this, &TExportPLSToolBaseForm::TypeComboBoxChange);
   connect(FilenameEdit, &QLineEdit::textChanged, this, &TExportPLSToolBaseForm::ProceedHandler);
   connect(FolderEdit, &QLineEdit::returnPressed, this, [this] { ShowFolder(FolderEdit->text()); });
+  connect(FolderEdit, &QLineEdit::textChanged, this, &TExportPLSToolBaseForm::ProceedHandler);
   connect(FolderUpButton, &QToolButton::clicked, this, [this] {
     QDir folder(shownFolder_);
     if (!shownFolder_.isEmpty() && folder.cdUp()) ShowFolder(folder.path());
@@ -156,6 +166,20 @@ void TExportPLSToolBaseForm::SetOptions(const TExportPlaylistOptions& Options) {
   RelativePathCheckBox->setChecked(Options.Relative);
   ExtendedCheckBox->setChecked(Options.Extended);
   FilenameEdit->setText(Options.FileName);
+  // Said before OK, not found out afterwards: a list with some rows selected exports only
+  // those unless the user asks for every row.
+  const bool part = Options.ItemCount > 0 && Options.SelectedCount < Options.ItemCount;
+  SelectionLabel->setVisible(part);
+  WholeListCheckBox->setVisible(part);
+  WholeListCheckBox->setChecked(Options.WholeList);
+  if (part) {
+    SelectionLabel->setText(Options.SelectedCount == 1
+                                ? QStringLiteral("Only the selected row of %1 is exported.").arg(Options.ItemCount)
+                                : QStringLiteral("Only the %1 selected rows of %2 are exported.")
+                                      .arg(Options.SelectedCount)
+                                      .arg(Options.ItemCount));
+    WholeListCheckBox->setText(QStringLiteral("Export &all %1 rows instead").arg(Options.ItemCount));
+  }
   SetFolder(Options.Folder);
   ProceedHandler();
 }
@@ -168,6 +192,7 @@ TExportPlaylistOptions TExportPLSToolBaseForm::GetOptions() const {
   options.Folder = GetFolder().isEmpty() ? initialFolder_ : GetFolder();
   options.FileName = FilenameEdit->text();
   options.TargetFileName = GetFileName();
+  options.WholeList = !WholeListCheckBox->isHidden() && WholeListCheckBox->isChecked();
   return options;
 }
 
@@ -176,7 +201,8 @@ void TExportPLSToolBaseForm::ProceedHandler() {
   // The file goes into the folder shown: a remembered folder that no longer exists shows
   // none, and the file must not land in the working folder instead. A name is one file:
   // separators would put it elsewhere.
-  const QString folder = GetFolder();
+  // A folder typed but not yet taken with Enter counts: OK takes it (TakeTypedFolder).
+  const QString folder = FolderEdit->text().trimmed().isEmpty() ? GetFolder() : FolderEdit->text();
   const QString name = FilenameEdit->text();
   const bool oneName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
   btnOK->setEnabled(!folder.isEmpty() && !name.isEmpty() && oneName && !TypeComboBox->currentText().isEmpty());
@@ -194,8 +220,25 @@ bool TExportPLSToolBaseForm::FileViewShows(const QString& FileName, bool IsFolde
   return dot >= 0 && FileName.mid(dot).compare(targetExtension_, Qt::CaseInsensitive) == 0;
 }
 
+bool TExportPLSToolBaseForm::TakeTypedFolder() {
+  const QString typed = FolderEdit->text().trimmed();
+  if (typed.isEmpty()) return !shownFolder_.isEmpty();
+  // A relative name is a folder inside the one shown, as in the view below the box.
+  const QString path = QDir::cleanPath(QDir::isRelativePath(typed) && !shownFolder_.isEmpty()
+                                           ? QDir(shownFolder_).filePath(typed)
+                                           : typed);
+  if (path == shownFolder_) return true;
+  if (QDir::isRelativePath(path) || !QFileInfo(path).isDir()) {
+    platform::dialogs().MessageDlg(QStringLiteral("The folder\r%1\rdoes not exist.").arg(typed),
+                                   platform::MsgType::Error, platform::MsgButton::OK);
+    return false;
+  }
+  ShowFolder(path);
+  return true;
+}
+
 void TExportPLSToolBaseForm::accept() {
-  if (!btnOK->isEnabled()) return;
+  if (!btnOK->isEnabled() || !TakeTypedFolder()) return;
   const QString target = GetFileName();
   if (QFileInfo::exists(target)) {
     switch (platform::dialogs().MessageDlg(

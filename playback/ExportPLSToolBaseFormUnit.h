@@ -1,7 +1,10 @@
 #pragma once
 // "Export Playlist": format, folder and name of one exported playlist. The folder view
-// shows folders and the files of the chosen type (extension in any case). OK on an
-// existing file asks: Yes replaces it, No closes as cancelled, Cancel keeps the dialog.
+// shows folders and the files of the chosen type (extension in any case). A folder typed
+// into the folder box counts on OK as if Enter had been pressed; one that does not exist
+// keeps the dialog open with a message. OK on an existing file asks: Yes replaces it, No
+// closes as cancelled, Cancel keeps the dialog. A list's export with only some rows
+// selected says so, and offers every row instead.
 //
 // Users: the playlist manager's export of a stored playlist (ExportStoredPlaylist), and
 // the standard data module's export of a list through TExportPLSDialogRunner, which the
@@ -13,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -52,6 +56,8 @@ class TExportPLSToolBaseForm : public TToolBaseForm {
   QLineEdit* FilenameEdit;
   QCheckBox* RelativePathCheckBox;
   QCheckBox* ExtendedCheckBox;
+  QLabel* SelectionLabel;         // what is exported, when only some rows are selected
+  QCheckBox* WholeListCheckBox;   // every row of the list instead
   QLineEdit* FolderEdit;       // the folder navigator: the folder shown, editable
   QToolButton* FolderUpButton;
   QListView* FileView;
@@ -60,6 +66,9 @@ class TExportPLSToolBaseForm : public TToolBaseForm {
 
  private:
   void ShowFolder(const QString& Folder);
+  // Shows the folder typed into the folder box when it is not the one shown; false, with a
+  // message, when it names no folder.
+  bool TakeTypedFolder();
 
   QString targetExtension_ = QStringLiteral(".M3U");
   QString initialFolder_;

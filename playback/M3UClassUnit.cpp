@@ -6,18 +6,36 @@
 
 namespace {
 const QLatin1String kPictureKey("VT2_PIC_FILENAME");
+const QLatin1String kInfoKey("#EXTINF:");
 }
 
 bool TM3UClass::LoadFromFile(const QString& fileName) {
   PictureFile.clear();
+  Clear();
   QStringList lines;
   if (!ReadText(fileName, lines)) return false;
-  QStringList paths;
+  std::vector<TPlaylistIOEntry> written;
+  TPlaylistIOEntry next;  // what the last "#EXTINF" line said of the path that follows it
   for (const QString& raw : lines) {
     const QString line = playlist_text::trimmed(raw);
     if (line.isEmpty()) continue;
     if (!line.startsWith(u'#')) {
-      paths << line;
+      next.Path = line;
+      written.push_back(next);
+      next = TPlaylistIOEntry();
+    } else if (line.startsWith(kInfoKey)) {
+      // "#EXTINF:215,Artist - Title"; other programs put attributes after the length
+      // ("#EXTINF:215 tvg-id=\"x\",Title"), and a stream's length is -1.
+      const QString info = line.mid(kInfoKey.size());
+      qsizetype comma = -1;
+      bool quoted = false;
+      for (qsizetype i = 0; i < info.size() && comma < 0; ++i) {
+        if (info[i] == u'"') quoted = !quoted;
+        if (info[i] == u',' && !quoted) comma = i;
+      }
+      const QString length = comma < 0 ? info : info.left(comma);
+      next.Length = LengthOf(length.section(u' ', 0, 0, QString::SectionSkipEmpty));
+      next.Title = comma < 0 ? QString() : info.mid(comma + 1).trimmed();
     } else if (line.contains(kPictureKey)) {
       // The rest after the first "=" ends with the closing quote and bracket of the header
       // and begins with the opening quote. Only those quotes go, so a name that holds
@@ -28,7 +46,7 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
       PictureFile = rest;
     }
   }
-  return AddTextEntries(paths, fileName);
+  return AddReadEntries(written, fileName);
 }
 
 bool TM3UClass::SaveToFile(const QString& fileName) {

@@ -1,20 +1,40 @@
 #include "playback/PLSClassUnit.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "playback/PlaylistText.h"
 
 bool TPLSClass::LoadFromFile(const QString& fileName) {
+  Clear();
   QStringList lines;
   if (!ReadText(fileName, lines)) return false;
-  // Only the File lines matter; the counts in the file are never trusted or used.
-  QStringList paths;
+  // Entries in the order of their File keys; a Title or Length key belongs to the File key
+  // of its number, wherever it stands. The counts in the file are never trusted or used.
+  std::vector<TPlaylistIOEntry> written;
+  QHash<QString, size_t> byNumber;
+  QHash<QString, QString> titles, lengths;
   for (const QString& raw : lines) {
     const QString line = playlist_text::trimmed(raw);
-    if (line.isEmpty() || line.startsWith(u'[') || !line.contains(QLatin1String("File"))) continue;
-    paths << line.mid(line.indexOf(u'=') + 1);
+    const qsizetype equals = line.indexOf(u'=');
+    if (line.isEmpty() || line.startsWith(u'[') || equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1);
+    if (key.startsWith(QLatin1String("File"))) {
+      byNumber.insert(key.mid(4), written.size());
+      written.push_back(TPlaylistIOEntry{value, QString(), 0});
+    } else if (key.startsWith(QLatin1String("Title"))) {
+      titles.insert(key.mid(5), value);
+    } else if (key.startsWith(QLatin1String("Length"))) {
+      lengths.insert(key.mid(6), value);
+    }
   }
-  return AddTextEntries(paths, fileName);
+  for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+    TPlaylistIOEntry& entry = written[it.value()];
+    entry.Title = titles.value(it.key()).trimmed();
+    entry.Length = LengthOf(lengths.value(it.key()));
+  }
+  return AddReadEntries(written, fileName);
 }
 
 bool TPLSClass::SaveToFile(const QString& fileName) {

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QUrl>
+#include <cmath>
 
 #include "playback/PlaylistText.h"
 #include "platform/safe_write.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -66,9 +69,9 @@ bool TPlaylistIOClass::CheckEntryCount(const QString& fileName, qsizetype count)
                   .arg(kMaxEntries));
 }
 
-bool TPlaylistIOClass::AddTextEntries(const QStringList& paths, const QString& playlistFile) {
-  if (!CheckEntryCount(playlistFile, paths.size())) return false;
-  for (const QString& path : paths) AddTextEntry(path, playlistFile);
+bool TPlaylistIOClass::AddReadEntries(const std::vector<TPlaylistIOEntry>& written, const QString& playlistFile) {
+  if (!CheckEntryCount(playlistFile, qsizetype(written.size()))) return false;
+  for (const TPlaylistIOEntry& entry : written) AddReadEntry(entry, playlistFile);
   return true;
 }
 
@@ -109,11 +112,25 @@ QString TPlaylistIOClass::WithPlaylistFolder(const QString& path, const QString&
   return QFileInfo(playlistFile).absolutePath() + u'/' + path;
 }
 
-void TPlaylistIOClass::AddTextEntry(const QString& path, const QString& playlistFile) {
-  const QString full = WithPlaylistFolder(path, playlistFile);
-  const bool mpeg = full.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) ||
-                    full.endsWith(QLatin1String(".mp2"), Qt::CaseInsensitive);
-  if (mpeg && QFileInfo(full).isFile()) AddEntry(full, QString(), 0);
+void TPlaylistIOClass::AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile) {
+  QString path = written.Path;
+  if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) path = QUrl(path).toLocalFile();
+  const QString full = path.isEmpty() ? path : WithPlaylistFolder(path, playlistFile);
+  if (IsAudioFile(full))
+    AddEntry(full, written.Title, written.Length);
+  else
+    Skipped << written.Path;
+}
+
+qint32 TPlaylistIOClass::LengthOf(const QString& text) {
+  bool ok = false;
+  const double seconds = text.trimmed().toDouble(&ok);
+  return ok ? SecondsOf(seconds) : 0;
+}
+
+qint32 TPlaylistIOClass::SecondsOf(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return 0;
+  return seconds >= 2147483647.0 ? 2147483647 : qint32(std::lround(seconds));
 }
 
 QString TPlaylistIOClass::RelativePath(const QString& path, const QString& baseFolder) {

@@ -1,6 +1,8 @@
 #pragma once
 // Playlist files: one class per format converts between a file and a list of entries.
-// Readers return the entries' paths only; titles and lengths in a file are not read back.
+// Readers return every entry of an audio kind the program plays, whether its file is there
+// or not (the caller keeps or reports a missing one), with the title and length the file
+// gives for it; entries of other kinds are listed in Skipped, never dropped unseen.
 // Failures are returned as false with ErrorText() set; nothing is half written, since
 // every file is replaced through the safe-write primitive.
 
@@ -25,11 +27,15 @@ class TPlaylistIOClass {
 
   QString PictureFile;  // the picture named in an extended M3U file (M3U only)
   std::vector<TPlaylistIOEntry> Entries;
+  QStringList Skipped;  // after a load: the entries, as written, that name no playable kind
 
   virtual bool LoadFromFile(const QString& fileName) = 0;
   virtual bool SaveToFile(const QString& fileName) = 0;
 
-  void Clear() { Entries.clear(); }
+  void Clear() {
+    Entries.clear();
+    Skipped.clear();
+  }
   void AddEntry(const QString& path, const QString& title, qint32 length);
   void GetPaths(QStringList& strings) const;
   QString ErrorText() const { return error_; }
@@ -56,13 +62,18 @@ class TPlaylistIOClass {
   // A title with control characters turned into blanks, so it stays on its line.
   static QString CleanTitle(const QString& title);
 
-  // Shared rules of the M3U and PLS readers: a non-absolute path gets the playlist's
-  // folder in front of it (no further normalisation); only an existing ".MP3" or ".MP2"
-  // file (any case) becomes an entry.
-  void AddTextEntry(const QString& path, const QString& playlistFile);
-  // AddTextEntry for each path, after CheckEntryCount.
-  bool AddTextEntries(const QStringList& paths, const QString& playlistFile);
+  // Shared rules of the readers: a non-absolute path gets the playlist's
+  // folder in front of it (no further normalisation; a "file://" address is read as its
+  // local path); a path of an audio kind the program plays becomes an entry with the
+  // title and length the file gives, any other path goes into Skipped.
+  void AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile);
+  // AddReadEntry for each entry as written, after CheckEntryCount.
+  bool AddReadEntries(const std::vector<TPlaylistIOEntry>& written, const QString& playlistFile);
   static QString WithPlaylistFolder(const QString& path, const QString& playlistFile);
+  // A length in seconds as a playlist file writes it ("215", "215.4"); 0 for none or for
+  // the "-1" of a stream.
+  static qint32 LengthOf(const QString& text);
+  static qint32 SecondsOf(double seconds);  // rounded, 0 when not a positive number
 
  private:
   QString error_;

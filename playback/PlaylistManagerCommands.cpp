@@ -75,17 +75,21 @@ void TPlaylistManagerPlaylistFrame::FinishAdding(qint32 PlaylistID) {
 
 // Adding files
 
-bool TPlaylistManagerPlaylistFrame::AppendEntries(qint32 PlaylistID, const QStringList& Paths,
+bool TPlaylistManagerPlaylistFrame::AppendEntries(qint32 PlaylistID, const std::vector<TPlaylistIOEntry>& Entries,
                                                   ProgressScope* Progress) {
   TStandardDatabaseDataModule* module = Module();
   TPlaylistEx* playlist = module ? module->FindPlaylist(PlaylistID) : nullptr;
   if (!playlist) return false;
-  for (int i = 0; i < Paths.size(); ++i) {
+  for (size_t i = 0; i < Entries.size(); ++i) {
     if (Progress && i % kEntriesPerCancelCheck == kEntriesPerCancelCheck - 1 && Progress->Cancelled()) return false;
     // A playlist keeps entries whose files are missing: "Remove Unavailable Files" is there
     // for them. Only names it could not store are left out.
-    if (TStandardDatabaseDataModule::IsStorablePlaylistFileName(Paths[i]))
-      playlist->AddFromFile(Paths[i], module->SongLengthReader);
+    const TPlaylistIOEntry& entry = Entries[i];
+    if (!TStandardDatabaseDataModule::IsStorablePlaylistFileName(entry.Path)) continue;
+    if (QFileInfo(entry.Path).isFile()) playlist->AddFromFile(entry.Path, module->SongLengthReader);
+    else playlist->Add(entry.Path, entry.Length);
+    TPlaylistItemEx* added = playlist->GetItem(playlist->GetCount() - 1);
+    if (added->Length <= 0) added->Length = entry.Length;
   }
   return true;
 }
@@ -94,9 +98,9 @@ bool TPlaylistManagerPlaylistFrame::ReadPlaylistFileInto(qint32 PlaylistID, cons
                                                          ProgressScope* Progress) {
   TStandardDatabaseDataModule* module = Module();
   if (!module) return false;
-  QStringList paths;
-  module->LoadPlaylistFile(File, paths, PlaylistID);
-  return AppendEntries(PlaylistID, paths, Progress);
+  std::vector<TPlaylistIOEntry> entries;
+  module->LoadPlaylistFile(File, entries, PlaylistID);
+  return AppendEntries(PlaylistID, entries, Progress);
 }
 
 void TPlaylistManagerPlaylistFrame::AddFileOrList(const QString& File, qint32 PlaylistID) {
@@ -107,9 +111,10 @@ void TPlaylistManagerPlaylistFrame::AddFileOrList(const QString& File, qint32 Pl
     module->AddFileToPlaylist(File, *playlist);
     return;
   }
-  QStringList paths;
-  module->LoadPlaylistFile(File, paths, -1);
-  for (const QString& path : paths) module->AddFileToPlaylist(path, *playlist);
+  // The entries join the playlist as an import would add them; its picture stays.
+  std::vector<TPlaylistIOEntry> entries;
+  module->LoadPlaylistFile(File, entries, -1);
+  AppendEntries(PlaylistID, entries, nullptr);
 }
 
 void TPlaylistManagerPlaylistFrame::AddFilesToSelected(const QStringList& Files) {

@@ -19,6 +19,9 @@
 // (TStandardDatabaseDataModule::SavePlaylist).
 
 #include <QWidget>
+#include <vector>
+
+#include "playback/PlaylistIOClassUnit.h"
 
 class ProgressScope;
 class QDropEvent;
@@ -113,11 +116,12 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
   bool IsDefaultRow(int Row) const;
   // Writes the playlist's row and takes its card again.
   void StorePlaylist(int PlaylistID);
-  // Reads a playlist file's entries into a playlist; false when stopped.
+  // Adds an audio file, or a playlist file's entries, to a playlist.
   void AddFileOrList(const QString& File, qint32 PlaylistID);
   // Appends playlist-file entries (existing or not) to a stored playlist, stopping at
-  // Cancel of Progress; false when stopped.
-  bool AppendEntries(qint32 PlaylistID, const QStringList& Paths, ProgressScope* Progress);
+  // Cancel of Progress; false when stopped. An entry gets its file's length, or the length
+  // the playlist file gave when the file is missing or tells none.
+  bool AppendEntries(qint32 PlaylistID, const std::vector<TPlaylistIOEntry>& Entries, ProgressScope* Progress);
   // Reads a playlist file into a stored playlist (its picture line included).
   bool ReadPlaylistFileInto(qint32 PlaylistID, const QString& File, ProgressScope* Progress);
   void FinishAdding(qint32 PlaylistID);

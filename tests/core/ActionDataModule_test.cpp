@@ -866,9 +866,10 @@ TEST_F(ActionDataModule, StatisticsCommandOpensTheWindowOnTheDatabaseViewsScope)
     QStringList bars;
     const char* firstSummaryRow;
   } cases[] = {
-      {ViewKind::DatabaseExplorer, 4, 1, v, "Total artists found in Volume: 1", {"Abba"}, "Total files"},
-      {ViewKind::DatabaseExplorer, 4, 0, lib, "Total artists found in Library: 2", {"Abba", "Moby"}, "Total Volumes"},
-      {ViewKind::FolderExplorer, 4, 0, lib, "Total artists found in database: 3", {"Abba", "Moby", "Zed"},
+      // "abba" and "ABBA" are one group, named as the library spells it.
+      {ViewKind::DatabaseExplorer, 4, 1, v, "Total artists found in Volume: 1", {"ABBA"}, "Total files"},
+      {ViewKind::DatabaseExplorer, 4, 0, lib, "Total artists found in Library: 2", {"ABBA", "Moby"}, "Total Volumes"},
+      {ViewKind::FolderExplorer, 4, 0, lib, "Total artists found in database: 3", {"ABBA", "Moby", "Zed"},
        "Total Libraries"},
   };
   Module& m = Create();

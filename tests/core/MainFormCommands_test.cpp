@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "controls/KZRFolderDialog.h"
@@ -650,12 +651,16 @@ class ExportTo : public IExportPlaylistDialog {
  public:
   explicit ExportTo(const QString& Folder) : folder(Folder) {}
   QString folder;
+  bool extended = false, wholeList = false;
   QStringList offeredNames;
+  std::vector<TExportPlaylistOptions> offered;
   bool Execute(TExportPlaylistOptions& Options) override {
     offeredNames << Options.FileName;
+    offered.push_back(Options);
     Options.Format = TExportPlaylistOptions::M3U;
     Options.Relative = false;
-    Options.Extended = false;
+    Options.Extended = extended;
+    Options.WholeList = wholeList;
     Options.Folder = folder;
     Options.TargetFileName = folder + "out.M3U";
     return true;
@@ -1018,6 +1023,59 @@ TEST_F(MainFormCommands, InThePlaylistViewMoveDeleteAndRenameChangeTheStoredPlay
   plsList->RenameItem(files[2], at("in/c2.mp3"));
   EXPECT_EQ(storedNames(), (QStringList{at("target/a.mp3"), at("in/c2.mp3")}));
   main.container = nullptr;
+}
+
+// The list's export with the shipped title format: each part gives its field once, in
+// order. With one row of two selected the dialog is told so, and can take every row.
+TEST_F(MainFormCommands, ExportedPlaylistTitlesFollowTheShippedFormatAndTheDialogKnowsTheSelection) {
+  auto standard = Start({}, &main);
+  main.standardDataModule = standard.get();
+  const QString joga = fixture("export/01 Jóga.mp3", "plain");
+  const QString hunter = fixture("export/02 Hunter.ogg", "ogg");
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK
+t = ID3()
+t.add(TPE1(encoding=3, text="Björk"))
+t.add(TALB(encoding=3, text="Homogenic"))
+t.add(TIT2(encoding=3, text="Jóga"))
+t.add(TRCK(encoding=3, text="02/06"))
+t.save(sys.argv[1], v2_version=3)
+print("{}")
+)",
+                               {joga}));
+  scan("export", {"01 Jóga.mp3"});
+  QDir().mkpath(at("lists"));
+  ExportTo dialog(at("lists/"));
+  dialog.extended = true;
+  standard->ExportPlaylistDialog = &dialog;
+  const QRegularExpression jogaTitle(R"(^#EXTINF:\d+,Björk - Homogenic - 0?2(/0?6)? - Jóga$)");
+  const auto written = [&] {
+    const PeerResult py = runPython("import sys\nprint(open(sys.argv[1], encoding='utf-8').read(), end='')",
+                                    {at("lists/out.M3U")});
+    EXPECT_EQ(py.exitCode, 0) << py.err.toStdString();
+    return py.out.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+  };
+
+  action("actExportPlaylist")->trigger();
+  ASSERT_EQ(dialog.offered.size(), 1u);
+  EXPECT_EQ(dialog.offered[0].ItemCount, 2);
+  EXPECT_EQ(dialog.offered[0].SelectedCount, 1);
+  QStringList lines = written();
+  ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[0], "#EXTM3U");
+  EXPECT_TRUE(jogaTitle.match(lines[1]).hasMatch()) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], joga);
+
+  dialog.wholeList = true;
+  action("actExportPlaylist")->trigger();
+  lines = written();
+  ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+  EXPECT_TRUE(jogaTitle.match(lines[1]).hasMatch()) << lines[1].toStdString();
+  EXPECT_TRUE(lines[3].endsWith(",Ogg Artist - Fixtures - 7 - Ogg Title")) << lines[3].toStdString();
+  EXPECT_EQ(lines[4], hunter);
+  EXPECT_EQ(list->GetSelectedCount(), 1) << "the selection is left as it was";
+  standard->ExportPlaylistDialog = nullptr;
 }
 
 }  // namespace

@@ -179,9 +179,9 @@ TEST_F(StandardDatabase, RefusedPlaylistFileIsReported) {
   ASSERT_TRUE(big.open(QIODevice::WriteOnly));
   ASSERT_TRUE(big.resize(TPlaylistIOClass::kMaxFileSize + 1));
   big.close();
-  QStringList lines{"stale"};
-  m->LoadPlaylistFile(file, lines, m->GetPlaylist(0)->ID);
-  EXPECT_TRUE(lines.isEmpty());
+  std::vector<TPlaylistIOEntry> entries{{"stale", "", 0}};
+  m->LoadPlaylistFile(file, entries, m->GetPlaylist(0)->ID);
+  EXPECT_TRUE(entries.empty());
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown[0].contains(file));
 }

@@ -380,13 +380,16 @@ TEST_F(StandardDatabase, LoadPlaylistFileReadsPathsAndThePictureOfAnM3U) {
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
   list.write("#EXTM3U\r\n#VT2_PIC_FILENAME=\"/pics/cover.jpg\"\r\na.mp3\r\nb.mp3\r\n");
   list.close();
-  QStringList lines{"stale"};
+  std::vector<TPlaylistIOEntry> entries{{"stale", "", 0}};
   const qint32 id = m->GetPlaylist(0)->ID;
-  m->LoadPlaylistFile(list.fileName(), lines, id);
-  EXPECT_EQ(lines, (QStringList{dir.path() + "/a.mp3", dir.path() + "/b.mp3"}));
+  m->LoadPlaylistFile(list.fileName(), entries, id);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Path, dir.path() + "/a.mp3");
+  EXPECT_EQ(entries[1].Path, dir.path() + "/b.mp3");
   EXPECT_FALSE(m->GetPlaylist(0)->PictureFile.isEmpty());
-  m->LoadPlaylistFile(dir.path() + "/list.txt", lines, id);
-  EXPECT_TRUE(lines.isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << "nothing to report";
+  m->LoadPlaylistFile(dir.path() + "/list.txt", entries, id);
+  EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {

@@ -31,10 +31,10 @@ class FakeList : public ISelectableList {
       List.push_back(item);
     }
   }
-  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template) override {
+  void ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template, bool SelectedOnly) override {
     templates << Template;
     Playlist.Clear();
-    for (int i = 0; i < selected && i < int(files.size()); ++i)
+    for (int i = 0; i < (SelectedOnly ? selected : ItemCount()) && i < int(files.size()); ++i)
       Playlist.AddEntry(files[size_t(i)].FileName, files[size_t(i)].Title, files[size_t(i)].Length);
   }
 };

@@ -241,17 +241,33 @@ TEST_F(SelectionTest, SelectedFilesLeaveOutMissingAndMusepackFilesWhenAsked) {
   EXPECT_EQ(files.size(), 3);
 }
 
+// Each part of the template gives its fields once, in order.
 TEST_F(SelectionTest, PlaylistTitlesFromTheTemplate) {
-  TKZRNodeData d;
-  d.Artist = "X";
-  d.Album = "Z";
-  d.Title = "Y";
-  d.Track = "T";
-  EXPECT_EQ(TKZRContainer::PlaylistTitle(d, QString("Artist - ;Album - ;Track - Title").split(';')),
-            "X - Z - Track - YT - Title");
-  d.Album.clear();
-  d.Bitrate = 192;
-  EXPECT_EQ(TKZRContainer::PlaylistTitle(d, {"Album: ", "[Bitrate]"}), "[192]");
+  const QStringList shipped = QString("Artist - ;Album - ;Track - Title").split(';');
+  struct Case {
+    QString artist, album, title, track;
+    int bitrate;
+    QStringList parts;
+    QString expected;
+  } cases[] = {
+      {"Björk", "Homogenic", "Jóga", "02/06", 0, shipped, "Björk - Homogenic - 02/06 - Jóga"},
+      {"X", "Z", "Y", "T", 0, shipped, "X - Z - T - Y"},
+      {"X", "", "Y", "", 0, shipped, "X - Y"},         // an empty field takes its separator along
+      {"X", "Z", "", "T", 0, shipped, "X - Z - T"},
+      {"", "", "", "", 0, shipped, ""},
+      {"X", "", "", "", 192, {"Album: ", "[Bitrate]"}, "[192]"},
+      {"X", "", "Subtitle?", "", 0, {"Title (Title)"}, "Subtitle? (Subtitle?)"},  // a word twice: both replaced
+      {"A", "B", "C", "1", 0, {"Track. ", "Artist/Album: ", "Title", "no field"}, "1. A/B: C"},
+  };
+  for (const Case& c : cases) {
+    TKZRNodeData d;
+    d.Artist = c.artist;
+    d.Album = c.album;
+    d.Title = c.title;
+    d.Track = c.track;
+    d.Bitrate = c.bitrate;
+    EXPECT_EQ(TKZRContainer::PlaylistTitle(d, c.parts), c.expected) << c.parts.join(';').toStdString();
+  }
 }
 
 TEST_F(SelectionTest, PlaylistExportReadsBackInThePlaylistReaders) {
@@ -279,15 +295,15 @@ TEST_F(SelectionTest, PlaylistExportReadsBackInThePlaylistReaders) {
   TM3UClass m3u;
   m3u.Extended = true;
   m3u.AddEntry("/stale.mp3", "stale", 1);
-  list.ExportSelectionToPlaylist(m3u, "");
+  list.ExportSelectionToPlaylist(m3u, "", true);
   ASSERT_EQ(m3u.Entries.size(), 2u);
   EXPECT_EQ(m3u.Entries[0].Title, "01 -Art - one");
   ASSERT_TRUE(m3u.SaveToFile(dir.filePath("list.m3u")));
   TPLSClass pls;
-  list.ExportSelectionToPlaylist(pls, "Title");
+  list.ExportSelectionToPlaylist(pls, "Title", true);
   ASSERT_TRUE(pls.SaveToFile(dir.filePath("list.pls")));
   TBPLClass bpl;
-  list.ExportSelectionToPlaylist(bpl, "Title");
+  list.ExportSelectionToPlaylist(bpl, "Title", false);
   ASSERT_TRUE(bpl.SaveToFile(dir.filePath("list.bpl")));
 
   const QStringList expected = files.mid(0, 2);
@@ -306,7 +322,7 @@ TEST_F(SelectionTest, PlaylistExportReadsBackInThePlaylistReaders) {
   ASSERT_TRUE(bplIn.LoadFromFile(dir.filePath("list.bpl")));
   got.clear();
   bplIn.GetPaths(got);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(got, files) << "the whole list, unselected rows included";
   EXPECT_TRUE(dialogs.shown.isEmpty());
   const PeerResult lint = runProgram("/usr/bin/xmllint", {"--noout", dir.filePath("list.bpl")});
   ASSERT_TRUE(lint.ran) << "xmllint (libxml2-utils) is missing";

@@ -88,16 +88,25 @@ TEST_F(QueryFrame, TypedCriteriaBecomeTheQuery) {
   frame->GenreComboBox->setEditText("Rock");
   const TItemQuery Q = frame->BuildDetailQuery();
   EXPECT_EQ(Q.Condition,
-            "(tblDetail.artist LIKE ?) AND (tblDetail.recyear BETWEEN ? AND ?) AND (tblDetail.genre LIKE ?) AND "
+            "(tblDetail.artist LIKE ? ESCAPE '\\') AND (tblDetail.recyear BETWEEN ? AND ?) AND (tblDetail.genre LIKE ? ESCAPE '\\') AND "
             "(tblDetail.rating = ?) AND (tblDetail.songlength > ?)");
   EXPECT_EQ(Q.Values, (QVariantList{"%ab%c%", 1990, 2000, "%Rock%", 4, 210}));
   frame->Operator = "OR";
   EXPECT_EQ(frame->BuildMixQuery().Condition,
-            "(tblMix.artist LIKE ?) OR (tblMix.genre LIKE ?) OR (tblMix.songlength > ?)");
+            "(tblMix.artist LIKE ? ESCAPE '\\') OR (tblMix.genre LIKE ? ESCAPE '\\') OR (tblMix.songlength > ?)");
   // A new builder builds nothing.
   TCustomQueryFrame Fresh(nullptr, nullptr);
   EXPECT_TRUE(Fresh.BuildDetailQuery().IsEmpty());
   EXPECT_TRUE(Fresh.BuildMixQuery().IsEmpty());
+}
+
+// What is typed into "All" is looked for as typed: "_" and "%" are no wildcards there.
+TEST_F(QueryFrame, AllFindsUnderscoreAndPercentAsTyped) {
+  Type("AllEdit", "a_b%*");
+  const TItemQuery Q = frame->BuildDetailQuery();
+  ASSERT_FALSE(Q.Values.isEmpty());
+  for (const QVariant& V : Q.Values) EXPECT_EQ(V.toString(), "%a\\_b\\%%%");
+  EXPECT_TRUE(Q.Condition.contains("(tblDetail.title LIKE ? ESCAPE '\\')")) << Q.Condition.toStdString();
 }
 
 TEST_F(QueryFrame, SecondValueShowsOnlyForBetween) {
@@ -172,7 +181,7 @@ TEST_F(QueryFrame, ClearingResetsEverythingButLibraryAndVolume) {
   EXPECT_EQ(frame->AliasComboBox->currentText(), "Vol");
   // Library and volume alone still make a query.
   EXPECT_EQ(frame->BuildDetailQuery().Condition,
-            "(tblCollections.DisplayName LIKE ?) AND (tblAliases.DisplayName LIKE ?)");
+            "(tblCollections.DisplayName LIKE ? ESCAPE '\\') AND (tblAliases.DisplayName LIKE ? ESCAPE '\\')");
 }
 
 TEST_F(QueryFrame, SavedQueriesListAndLoadBack) {

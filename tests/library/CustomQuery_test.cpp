@@ -20,8 +20,8 @@
 namespace {
 
 // Every row of the library, filtered by a python expression over the row's columns; LIKE
-// is modelled on its own (case-blind, "%" any run, "_" any one character) and NULL never
-// matches.
+// is modelled on its own (case-blind, "%" any run, "_" any one character, "\\" before a
+// character makes it itself) and NULL never matches.
 const char* kFilterScript = R"(
 import json, re, sqlite3, sys
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
@@ -29,7 +29,12 @@ db.row_factory = sqlite3.Row
 def like(v, p):
     if v is None:
         return False
-    rx = ''.join('.*' if c == '%' else '.' if c == '_' else re.escape(c) for c in p.casefold())
+    rx, i, p = '', 0, p.casefold()
+    while i < len(p):
+        if p[i] == '\\' and i + 1 < len(p):
+            rx, i = rx + re.escape(p[i + 1]), i + 2
+            continue
+        rx, i = rx + ('.*' if p[i] == '%' else '.' if p[i] == '_' else re.escape(p[i])), i + 1
     return re.fullmatch(rx, str(v).casefold(), re.S) is not None
 tracks = [dict(r) for r in db.execute(
     "SELECT d.*, c.DisplayName AS library, a.DisplayName AS volume FROM tblDetail d "
@@ -59,7 +64,7 @@ struct Case {
 
 QString Alternatives(const QStringList& Columns) {
   QStringList Parts;
-  for (const QString& C : Columns) Parts << QStringLiteral("(%1 LIKE ?)").arg(C);
+  for (const QString& C : Columns) Parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(C);
   return QLatin1Char('(') + Parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
@@ -103,6 +108,7 @@ class CustomQueryLibrary : public LibraryDatabase {
         {B, "Bob", "Abc", "O'Brien Tales", 1989, 300, 128, 1},
         {B, "Zed", "Quiet", "Night", 2010, 0, 64, 0},
         {B, "", "", "", 0, 0, 0, 0},
+        {B, "Back\\slash 0%\\", "Escaped", "Esc", 2003, 100, 128, 1},
         {B, "\xC3\x89t\xC3\xA9 \xE2\x82\xAC", "Summer", "Hot", 1999, 231, 160, 5},
     };
     for (const Row& R : Rows) {
@@ -182,8 +188,8 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
          Q["artist"].Text = "ab*c";
          Q["title"].Text = "dann?";
        },
-       "(tblDetail.artist LIKE ?) OR (tblDetail.title LIKE ?)", {"%ab%c%", "%dann_%"},
-       "(tblMix.artist LIKE ?) OR (tblMix.title LIKE ?)", {"%ab%c%", "%dann_%"},
+       "(tblDetail.artist LIKE ? ESCAPE '\\') OR (tblDetail.title LIKE ? ESCAPE '\\')", {"%ab%c%", "%dann_%"},
+       "(tblMix.artist LIKE ? ESCAPE '\\') OR (tblMix.title LIKE ? ESCAPE '\\')", {"%ab%c%", "%dann_%"},
        "like(r['artist'], '%ab%c%') or like(r['title'], '%dann_%')",
        "like(r['artist'], '%ab%c%') or like(r['title'], '%dann_%')"},
       {"Between",
@@ -212,25 +218,41 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "r['songlength'] is not None and r['songlength'] > 210"},
       {"O'Brien",
        [](TCustomQuery& Q) { Q["artist"].Text = "O'Brien"; },
-       "(tblDetail.artist LIKE ?)", {"%O'Brien%"}, "(tblMix.artist LIKE ?)", {"%O'Brien%"},
+       "(tblDetail.artist LIKE ? ESCAPE '\\')", {"%O'Brien%"}, "(tblMix.artist LIKE ? ESCAPE '\\')", {"%O'Brien%"},
        "like(r['artist'], \"%O'Brien%\")", "like(r['artist'], \"%O'Brien%\")"},
-      {"typed % and _ stay wildcards, * and ? inside a value",
+      {"typed % and _ are themselves, * and ? the wildcards",
        [](TCustomQuery& Q) {
          Q["title"].Text = "under_s";
-         Q["artist"].Text = "100%p?re";
+         Q["artist"].Text = "100% p?re";
        },
-       "(tblDetail.artist LIKE ?) AND (tblDetail.title LIKE ?)", {"%100%p_re%", "%under_s%"},
-       "(tblMix.artist LIKE ?) AND (tblMix.title LIKE ?)", {"%100%p_re%", "%under_s%"},
-       "like(r['artist'], '%100%p_re%') and like(r['title'], '%under_s%')",
-       "like(r['artist'], '%100%p_re%') and like(r['title'], '%under_s%')"},
+       "(tblDetail.artist LIKE ? ESCAPE '\\') AND (tblDetail.title LIKE ? ESCAPE '\\')", {"%100\\% p_re%", "%under\\_s%"},
+       "(tblMix.artist LIKE ? ESCAPE '\\') AND (tblMix.title LIKE ? ESCAPE '\\')", {"%100\\% p_re%", "%under\\_s%"},
+       "like(r['artist'], r'%100\\% p_re%') and like(r['title'], r'%under\\_s%')",
+       "like(r['artist'], r'%100\\% p_re%') and like(r['title'], r'%under\\_s%')"},
+      {"All: a typed _ finds an underscore, not every track",
+       [](TCustomQuery& Q) { Q.All = "_"; },
+       AllDetail, Repeat("%\\_%", kDetailText.size()), AllMix, Repeat("\\_", kMixText.size()),
+       "any(like(r[c], r'%\\_%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
+       "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
+       "'org_artist', 'org_title', 'org_lyricist'])",
+       "any(like(r[c], r'\\_') for c in ['artist', 'title', 'remix', 'featured_artist', 'subtitle', 'genre', "
+       "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
+      {"All: a typed % and a backslash are themselves",
+       [](TCustomQuery& Q) { Q.All = "0%\\"; },
+       AllDetail, Repeat("%0\\%\\\\%", kDetailText.size()), AllMix, Repeat("0\\%\\\\", kMixText.size()),
+       "any(like(r[c], r'%0\\%\\\\%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
+       "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
+       "'org_artist', 'org_title', 'org_lyricist'])",
+       "any(like(r[c], r'0\\%\\\\') for c in ['artist', 'title', 'remix', 'featured_artist', 'subtitle', 'genre', "
+       "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"rating, library and volume",
        [](TCustomQuery& Q) {
          Q["rating"].Index = 6;  // "Unrated"
          Q["library"].Text = "jazz";
          Q["volume"].Text = "disc ?";
        },
-       "(tblDetail.rating = ?) AND (tblCollections.DisplayName LIKE ?) AND (tblAliases.DisplayName LIKE ?)",
-       {0, "%jazz%", "%disc _%"}, "(tblCollections.DisplayName LIKE ?) AND (tblAliases.DisplayName LIKE ?)",
+       "(tblDetail.rating = ?) AND (tblCollections.DisplayName LIKE ? ESCAPE '\\') AND (tblAliases.DisplayName LIKE ? ESCAPE '\\')",
+       {0, "%jazz%", "%disc _%"}, "(tblCollections.DisplayName LIKE ? ESCAPE '\\') AND (tblAliases.DisplayName LIKE ? ESCAPE '\\')",
        {"%jazz%", "%disc _%"}, "r['rating'] == 0 and like(r['library'], '%jazz%') and like(r['volume'], '%disc _%')",
        "like(r['library'], '%jazz%') and like(r['volume'], '%disc _%')"},
       {"nothing set", [](TCustomQuery& Q) { Q["songlength"].Operator = ">"; }, "", {}, "", {}, nullptr, nullptr},
@@ -257,7 +279,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"case-blind beyond ASCII",
        [](TCustomQuery& Q) { Q["artist"].Text = QString::fromUtf8("\xC3\xA9t\xC3\x89"); },
-       "(tblDetail.artist LIKE ?)", {QString::fromUtf8("%\xC3\xA9t\xC3\x89%")}, "(tblMix.artist LIKE ?)",
+       "(tblDetail.artist LIKE ? ESCAPE '\\')", {QString::fromUtf8("%\xC3\xA9t\xC3\x89%")}, "(tblMix.artist LIKE ? ESCAPE '\\')",
        {QString::fromUtf8("%\xC3\xA9t\xC3\x89%")}, "like(r['artist'], '%\u00e9t\u00c9%')",
        "like(r['artist'], '%\u00e9t\u00c9%')"},
   };
@@ -316,7 +338,7 @@ TEST(CustomQuery, LengthsAndJoiningWords) {
   Q["artist"].Text = "a";
   Q["title"].Text = "b";
   Q["recyear"] = {"1", "; DELETE FROM tblDetail", ""};
-  EXPECT_EQ(CustomQuery::BuildDetailQuery(Q).Condition, "(tblDetail.artist LIKE ?) AND (tblDetail.title LIKE ?)");
+  EXPECT_EQ(CustomQuery::BuildDetailQuery(Q).Condition, "(tblDetail.artist LIKE ? ESCAPE '\\') AND (tblDetail.title LIKE ? ESCAPE '\\')");
 }
 
 TEST_F(CustomQueryLibrary, ACraftedSavedQueryChangesNothing) {
@@ -340,7 +362,7 @@ TEST_F(CustomQueryLibrary, ACraftedSavedQueryChangesNothing) {
   ASSERT_TRUE(SavedQueryFile::Load(Path, Q));
   EXPECT_EQ(Q.Operator, "AND");
   const TItemQuery Detail = CustomQuery::BuildDetailQuery(Q);
-  EXPECT_EQ(Detail.Condition, "(tblDetail.artist LIKE ?) AND (tblDetail.title LIKE ?)");
+  EXPECT_EQ(Detail.Condition, "(tblDetail.artist LIKE ? ESCAPE '\\') AND (tblDetail.title LIKE ? ESCAPE '\\')");
   EXPECT_EQ(Detail.Values, (QVariantList{"%'); DROP TABLE tblDetail; --%", "%%%"}));
   EXPECT_EQ(Run(Detail), QJsonArray{});
   EXPECT_EQ(Run(CustomQuery::BuildMixQuery(Q)), QJsonArray{});

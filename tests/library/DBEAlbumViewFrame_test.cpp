@@ -346,26 +346,33 @@ TEST_F(AlbumView, SetsAndRemovesAPictureAndOpensOnlyAnExistingOriginalImage) {
 }
 
 TEST_F(AlbumView, TheFirstCharacterButtonsAndTheLocationFilterNarrowTheList) {
-  for (const char* album : {"abba", "Abc", "(Live)", "", "\u00c9mile", "Zoo", "9 Lives"}) Track(v1, QString::fromUtf8(album), "Zed", 1);
+  for (const char* album : {"abba", "Abc", "(Live)", "", "\u00c9mile", "Zoo", "9 Lives", "\u00c5nna", "\u010ce\u0148\u011bk",
+                            "Eagle", "\u00c6ther"})
+    Track(v1, QString::fromUtf8(album), "Zed", 1);
   Track(v2, "Other", "Abe", 1);
   const qint64 cd = module->AddAudioCDLibrary("CD");
   Track(module->AddVolume(cd, "Disc", 0), "Disc Album", "Cid", 1);
   Frame().Reload();
+  // In the order the view shows them: an accented initial is grouped and sorted with its
+  // letter, whatever its case; letters that are no accented Latin letter stay under "@".
   const auto albums = [&] {
     QStringList list;
     for (int row = 0; row < Model().Count(); ++row) list << Model().Entry(row).Album;
-    list.sort();
     return list;
   };
+  const QString Anna = QString::fromUtf8("\u00c5nna"), Cenek = QString::fromUtf8("\u010ce\u0148\u011bk"),
+                Emile = QString::fromUtf8("\u00c9mile"), Aether = QString::fromUtf8("\u00c6ther");
   const struct Case {
     int tag;
     QStringList albums;
   } cases[] = {
-      {'A', {"Abc", "abba"}},
-      {110, {"", "(Live)", QString::fromUtf8("\u00c9mile")}},
+      {'A', {"abba", "Abc", Anna}},
+      {'C', {Cenek}},
+      {'E', {"Eagle", Emile}},
+      {110, {"", "(Live)", Aether}},
       {109, {"9 Lives"}},
       {'Z', {"Zoo"}},
-      {91, {"", "(Live)", "9 Lives", "Abc", "Disc Album", "Other", "Zoo", "abba", QString::fromUtf8("\u00c9mile")}},
+      {91, {"", "(Live)", "9 Lives", "abba", "Abc", Anna, Cenek, "Disc Album", "Eagle", Emile, "Other", "Zoo", Aether}},
   };
   for (const Case& c : cases) {
     frame->FilterButtons->button(c.tag)->click();

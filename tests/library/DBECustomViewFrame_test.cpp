@@ -133,21 +133,20 @@ TEST_F(CustomView, FirstCharacterButtonsAndLibraryFilter) {
   } rows[] = {
       {"FilterButtonA", {"a'); DROP TABLE tblDetail;--", "abba"}},
       {"FilterButtonY", {"Y"}},
-      // Letters beyond ASCII count as "other", as in the album view.
-      {"FilterButtonOther", {"[None]", "%_", QString::fromUtf8("é€")}},
-      {"FilterButtonAll", {}},
+      // An accented letter is under its letter, as in the album view.
+      {"FilterButtonE", {QString::fromUtf8("é€")}},
+      {"FilterButtonOther", {"[None]", "%_"}},
+      // Sorted with its letter too, not after "Z".
+      {"FilterButtonAll",
+       {"[None]", "%_", "a'); DROP TABLE tblDetail;--", "abba", "Band", QString::fromUtf8("é€"), "O'Brien", "Y", "Z"}},
   };
   for (const auto& r : rows) {
     auto* button = frame->findChild<QAbstractButton*>(r.name);
     ASSERT_NE(button, nullptr) << r.name;
     button->click();
     QStringList shown = Texts({});
-    if (r.shown.isEmpty()) {
-      EXPECT_EQ(shown.size(), 9) << shown.join('|').toStdString();
-    } else {
-      for (QString& s : shown) s = s.toLower() == "abba" ? "abba" : s;
-      EXPECT_EQ(shown, r.shown) << r.name;
-    }
+    for (QString& s : shown) s = s.toLower() == "abba" ? "abba" : s;
+    EXPECT_EQ(shown, r.shown) << r.name;
   }
   auto* type = frame->findChild<QComboBox*>("TypeComboBox");
   type->setCurrentIndex(2);

@@ -280,18 +280,22 @@ TEST(DBEQuickFilter, KeysAcceptTexts) {
     int Key;
     QStringList Kept;
   } Cases[] = {
-      {'A', {"Abba", "abc"}},
+      {'A', {"Abba", "abc", "Ånna", "ångström"}},
       {'Z', {"Zoo"}},
-      {'E', {}},  // an accented initial is not the plain letter
-      {TDBEQuickFilter::KeyOther, {"(Live)", "", "Émile"}},
-      {TDBEQuickFilter::KeyAll, {"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas"}},
+      {'E', {"Émile"}},  // an accented initial is under its letter
+      {'C', {"Čeněk"}},
+      {TDBEQuickFilter::KeyOther, {"(Live)", "", "Æther", "\x01x"}},
+      {TDBEQuickFilter::KeyAll,
+       {"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas", "Ånna", "Čeněk", "Æther", "ångström", "\x01x"}},
       {107, {"7 Seas"}},
   };
-  const QStringList Texts{"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas"};
+  const QStringList Texts{"Abba", "abc", "(Live)", "", "Émile", "Zoo", "7 Seas", "Ånna", "Čeněk", "Æther",
+                          // decomposed: "a" and a combining ring
+                          QString::fromUtf8("a\xcc\x8angstr\xc3\xb6m"), "\x01x"};
   for (const auto& C : Cases) {
     QStringList Kept;
     for (const QString& T : Texts)
-      if (TDBEQuickFilter::Accepts(C.Key, T)) Kept << T;
+      if (TDBEQuickFilter::Accepts(C.Key, T)) Kept << T.normalized(QString::NormalizationForm_C);
     EXPECT_EQ(Kept, C.Kept) << C.Key;
   }
 }
@@ -307,7 +311,8 @@ TEST_F(DBEView, FilterButtonsKeepTheMatchingRowsAcrossReuse) {
     const char* Button;
     QStringList Visible;
   } Cases[] = {{"FilterA", {"Abba", "abc"}},
-               {"FilterOther", {"(Live)", "", "Émile"}},
+               {"FilterOther", {"(Live)", ""}},
+               {"FilterE", {"Émile"}},
                {"FilterZ", {"Zoo"}},
                {"FilterAll", {"Abba", "abc", "(Live)", "", "Émile", "Zoo"}}};
   for (const auto& C : Cases) {

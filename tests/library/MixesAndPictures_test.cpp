@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "library/InitialLetter.h"
 #include "library_fixture.h"
 
 namespace {
@@ -120,11 +121,14 @@ TEST_F(MixesAndPictures, AlbumListsJoinLibraryAndVolume) {
 
 TEST(LibraryTexts, SafeFileNamesAndTheOtherInitial) {
   EXPECT_EQ(TVantorDataModule::SafeFileName("a:b*c\\d/e?f\"g<h>i|j"), "a_b_c_d_e_f_g_h_i_j");
+  // The key a text is grouped under in the database explorer's views.
   const struct {
     const char* text;
-    bool other;
-  } rows[] = {{"", true}, {" x", true}, {"!", true}, {"@", true}, {"[", true}, {"{", true},
-              {"a", false}, {"Z", false}, {"5", false}, {"\x01", false}};
-  for (const auto& r : rows) EXPECT_EQ(TVantorDataModule::AcceptsOtherInitial(QString::fromLatin1(r.text)), r.other) << r.text;
-  EXPECT_TRUE(TVantorDataModule::AcceptsOtherInitial("éa"));
+    int key;
+  } rows[] = {{"", initial_letter::KeyOther},     {" x", initial_letter::KeyOther}, {"!", initial_letter::KeyOther},
+              {"@", initial_letter::KeyOther},    {"[", initial_letter::KeyOther},  {"{", initial_letter::KeyOther},
+              {"\x01", initial_letter::KeyOther}, {"a", 'A'},                      {"Z", 'Z'},
+              {"5", 105},                         {"éa", 'E'},                      {"Ørjan", initial_letter::KeyOther},
+              {"Čeněk", 'C'},                     {"日本", initial_letter::KeyOther}};
+  for (const auto& r : rows) EXPECT_EQ(initial_letter::KeyOf(QString::fromUtf8(r.text)), r.key) << r.text;
 }

@@ -181,8 +181,8 @@ TEST(SavedQueryFile, CraftedValuesStayWithinTheBuildersOwnWords) {
   EXPECT_EQ(Q["title"].Text, "kept too");
   const TItemQuery Built = CustomQuery::BuildDetailQuery(Q);
   EXPECT_EQ(Built.Condition,
-            "(tblDetail.artist LIKE ?) AND (tblDetail.title LIKE ?) AND (tblDetail.relyear = ?) AND "
-            "(tblDetail.tempo LIKE ?) AND (tblDetail.rating = ?)");
+            "(tblDetail.artist LIKE ? ESCAPE '\\') AND (tblDetail.title LIKE ? ESCAPE '\\') AND (tblDetail.relyear = ?) AND "
+            "(tblDetail.tempo LIKE ? ESCAPE '\\') AND (tblDetail.rating = ?)");
   EXPECT_EQ(Built.Values, (QVariantList{"%a') OR 1=1 --%", "%kept too%", 1990, "%kept%", 0}));
 
   // Ratings are kept within the rating combo's items.

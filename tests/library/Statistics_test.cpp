@@ -75,16 +75,17 @@ QString Dump(const TStatisticsGroups& groups) {
   return parts.join(u'|');
 }
 
-TEST(StatisticsLabel, NormalisesLetterCaseAndNamesTheEmptyGroup) {
+// A label is the value as the user wrote it; only an empty value gets a name.
+TEST(StatisticsLabel, KeepsTheValueAndNamesTheEmptyGroup) {
   const struct {
     const char* value;
     const char* column;
     const char* label;
   } cases[] = {
-      {"rock", "genre", "Rock"},   {"ROCK", "genre", "Rock"},     {"rOCK aND rOLL", "genre", "Rock and roll"},
-      {"", "artist", "[None]"},    {"", "recyear", "[None]"},     // a NULL reads as an empty text
-      {"0", "recyear", "[None]"},  {"0", "RelYear", "[None]"},    {"0", "bitrate", "0"},
-      {"0", "artist", "0"},        {"1999", "recyear", "1999"},   {"éCOLE", "title", "École"},
+      {"DJ Noise", "artist", "DJ Noise"}, {"Post-Rock", "genre", "Post-Rock"}, {"rOCK aND rOLL", "genre", "rOCK aND rOLL"},
+      {"", "artist", "[None]"},           {"", "recyear", "[None]"},           // a NULL reads as an empty text
+      {"0", "recyear", "[None]"},         {"0", "RelYear", "[None]"},          {"0", "bitrate", "0"},
+      {"0", "artist", "0"},               {"1999", "recyear", "1999"},         {"éCOLE", "title", "éCOLE"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StatisticsLabel(QString::fromUtf8(c.value), c.column), QString::fromUtf8(c.label)) << c.value;
@@ -98,27 +99,30 @@ TEST(StatisticsBarLabel, ReadsTheLabelAsAValueOfItsColumn) {
     const char* text;
   } cases[] = {
       {"vbr_cbr", "0", "CBR"},         {"vbr_cbr", "1", "VBR"},          {"songlength", "185", "03:05"},
-      {"filesize", "3145728", "3.00 Mb"}, {"tags", "3", "ID3v1, ID3v2"}, {"bitrate", "128", "128 kBps"},
+      {"filesize", "3145728", "3.00 MB"}, {"tags", "3", "ID3v1, ID3v2"}, {"bitrate", "128", "128 kBps"},
+      {"filesize", "3082813", "2.94 MB"}, {"filesize", "512", "512 bytes"},  {"filesize", "1536", "1.50 KB"},
       {"frequency", "44100", "44100 Hz"}, {"rating", "5", "Awesome"},    {"rating", "77", "77"},
       {"bitrate", "[None]", "[None]"},  {"artist", "128", "128"},        {"tags", "[None]", "[None]"},
   };
   for (const auto& c : cases) EXPECT_EQ(StatisticsBarLabel(c.column, c.label), c.text) << c.column << c.label;
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(StatisticsBarLabel("filesize", "1572864"), "1,50 Mb");
+  EXPECT_EQ(StatisticsBarLabel("filesize", "1572864"), "1,50 MB");
   QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(Statistics, GroupsAreCountedOnTheirNormalisedLabelWhateverTheRowOrder) {
   // "path" sorts exactly, so the spellings of one value arrive apart.
-  for (const char* p : {"rock", "Abba", "ROCK", "abba", "Rock", ""}) Track(volV, "path", p);
+  // A group is labelled with its most frequent spelling (of equal ones, the first in code
+  // order), never with a letter case the program made up.
+  for (const char* p : {"rock", "Abba", "ROCK", "abba", "Rock", "Rock", "DJ Noise", ""}) Track(volV, "path", p);
   for (int year : {0, 1999, 0, 2001}) Track(volV, "recyear", year);
   const struct {
     const char* column;
     const char* groups;
   } cases[] = {
-      {"path", "[None]=5|Rock=3|Abba=2"},  // five rows from the year inserts have no path
-      {"recyear", "[None]=8|1999=1|2001=1"},
-      {"artist", "[None]=10"},
+      {"path", "[None]=5|Rock=4|Abba=2|DJ Noise=1"},  // five rows from the year inserts have no path
+      {"recyear", "[None]=10|1999=1|2001=1"},
+      {"artist", "[None]=12"},
   };
   for (const auto& c : cases) {
     const auto groups = CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), c.column, -1);
@@ -128,7 +132,7 @@ TEST_F(Statistics, GroupsAreCountedOnTheirNormalisedLabelWhateverTheRowOrder) {
     EXPECT_EQ(Dump(sorted), c.groups) << c.column;
   }
   EXPECT_FALSE(CountStatisticsGroups(module->Database(), WholeDatabaseQueryFormat(), "artist; DROP TABLE tblDetail", -1));
-  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 10);
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 12);
 }
 
 // Library files of other makers may hold NULL years: a temporary table of that shape stands
@@ -147,17 +151,18 @@ TEST_F(Statistics, EachScopeCountsOnlyItsOwnTracks) {
   Track(volV, "genre", "Rock");
   Track(volV, "genre", "rock");
   Track(volW, "genre", "Pop");
+  Track(volW, "genre", "Rock");
   Track(volX, "genre", "ROCK");
   const struct {
     QString format;
     qint64 id;
     const char* groups;
   } cases[] = {
-      {WholeDatabaseQueryFormat(), -1, "Pop=1|Rock=3"},
-      {LibraryQueryFormat(), libL, "Pop=1|Rock=2"},
-      {LibraryQueryFormat(), libM, "Rock=1"},
+      {WholeDatabaseQueryFormat(), -1, "Pop=1|Rock=4"},
+      {LibraryQueryFormat(), libL, "Pop=1|Rock=3"},
+      {LibraryQueryFormat(), libM, "ROCK=1"},
       {VolumeQueryFormat(), volV, "Rock=2"},
-      {VolumeQueryFormat(), volW, "Pop=1"},
+      {VolumeQueryFormat(), volW, "Pop=1|Rock=1"},
       {VolumeQueryFormat(), 999, ""},
   };
   for (const auto& c : cases) {
@@ -213,17 +218,17 @@ TEST_F(Statistics, SummaryRowsOfEachScope) {
     QList<R> rows;
   } cases[] = {
       {TStatisticsScope::WholeDatabase, -1,
-       {{"Total Libraries", "2"}, {"Total Volumes", "3"}, {"Total files", "4"}, {"Total size", "2505 Mb (2 Gb)"},
-        {"Average size", "626.38 Mb"}, {"Average bitrate", "184 kBps"}, {"Total length", "01:02:05"},
+       {{"Total Libraries", "2"}, {"Total Volumes", "3"}, {"Total files", "4"}, {"Total size", "2.45 GB"},
+        {"Average size", "626.38 MB"}, {"Average bitrate", "184 kBps"}, {"Total length", "01:02:05"},
         {"Average length", "00:15:31"}}},
       {TStatisticsScope::Library, libL,
-       {{"Total Volumes", "2"}, {"Total files", "3"}, {"Total size", "2504 Mb (2 Gb)"}, {"Average size", "834.67 Mb"},
+       {{"Total Volumes", "2"}, {"Total files", "3"}, {"Total size", "2.45 GB"}, {"Average size", "834.67 MB"},
         {"Average bitrate", "213 kBps"}, {"Total length", "01:02:00"}, {"Average length", "00:20:40"}}},
       {TStatisticsScope::Volume, volX,
-       {{"Total files", "1"}, {"Total size", "1 Mb (0 Gb)"}, {"Average size", "1.50 Mb"}, {"Average bitrate", "96 kBps"},
+       {{"Total files", "1"}, {"Total size", "1.50 MB"}, {"Average size", "1.50 MB"}, {"Average bitrate", "96 kBps"},
         {"Total length", "00:00:05"}, {"Average length", "00:00:05"}}},
       {TStatisticsScope::Volume, 999,
-       {{"Total files", "0"}, {"Total size", "0 Mb (0 Gb)"}, {"Average size", "0.00 Mb"}, {"Average bitrate", "0 kBps"},
+       {{"Total files", "0"}, {"Total size", "0 bytes"}, {"Average size", "0 bytes"}, {"Average bitrate", "0 kBps"},
         {"Total length", "00:00:00"}, {"Average length", "00:00:00"}}},
   };
   for (const auto& c : cases) {
@@ -234,9 +239,17 @@ TEST_F(Statistics, SummaryRowsOfEachScope) {
       EXPECT_EQ(rows[i].Value, c.rows[i].Value) << c.scope << " " << rows[i].Caption.toStdString();
     }
   }
+  // A volume holding one file of 2.94 MB says so, not "2 Mb (0 Gb)".
+  const qint64 volY = module->AddVolume(libM, "Y", 0);
+  module->Database().execute("INSERT INTO tblDetail (alias_id, filesize) VALUES (?, 3082813)", {volY});
+  const QList<R> small = StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volY);
+  ASSERT_GE(small.size(), 3);
+  EXPECT_EQ(small[1].Caption, "Total size");
+  EXPECT_EQ(small[1].Value, "2.94 MB");
+  EXPECT_EQ(small[2].Value, "2.94 MB");
   // Decimals in the user's own locale.
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volX)[2].Value, "1,50 Mb");
+  EXPECT_EQ(StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volX)[2].Value, "1,50 MB");
 }
 
 TEST_F(Statistics, ThirtyGroupsMakeThreePagesOfTenBars) {
@@ -288,6 +301,24 @@ TEST_F(Statistics, ThirtyGroupsMakeThreePagesOfTenBars) {
   ASSERT_EQ(summary->topLevelItemCount(), 8);
   EXPECT_EQ(summary->topLevelItem(2)->text(0), "Total files");
   EXPECT_EQ(summary->topLevelItem(2)->text(1), "60");
+}
+
+// The chart names groups as the library spells them, and the summary gives sizes in a unit
+// that shows them.
+TEST_F(Statistics, TheWindowKeepsTheSpellingOfNamesAndShowsSizesReadably) {
+  for (const char* artist : {"DJ Noise", "DJ Noise", "dj noise", "Post-Rock Ensemble"}) Track(volV, "artist", artist);
+  module->Database().execute("UPDATE tblDetail SET filesize = 770703");  // 4 x = 2.94 MB
+  auto form = Form();
+  form->actCalcGraphExecute();
+  form->FillSummary();
+  QStringList categories = form->CategoryAxis->categories();
+  categories.sort();
+  EXPECT_EQ(categories, (QStringList{"DJ Noise", "Post-Rock Ensemble"}));
+  auto* summary = form->findChild<QTreeWidget*>("SummaryListView");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_GE(summary->topLevelItemCount(), 4);
+  EXPECT_EQ(summary->topLevelItem(3)->text(0), "Total size");
+  EXPECT_EQ(summary->topLevelItem(3)->text(1), "2.94 MB");
 }
 
 TEST_F(Statistics, TheColumnMenuRecalculatesAndMarksShowShares) {

@@ -4,6 +4,7 @@
 
 #include "library_fixture.h"
 #include "library/RemovableRoots.h"
+#include "support/mutagen_peer.h"
 #include "tags/DateClass.h"
 
 namespace {
@@ -110,6 +111,62 @@ TEST_F(VolumeSync, AFolderLinkLoopIsWalkedOnceAndNestedFoldersAddAFileOnce) {
   ASSERT_TRUE(QFile::link(music, music + "/sub/deep/loop"));
   module->SynchronizeVolume(volume, false, {music, music + "/sub"});
   EXPECT_EQ(Names(), QStringList{"sub/deep/x.mp3"});
+}
+
+// The library's comment is read the same way when a file is added and when a changed file
+// is read again (synchronising, or saving in the tag editor): the comment the database
+// explorer's editor wrote ("DBEComment") when there is one, else the file's own comment,
+// whatever its description. Fixtures: mutagen writes the ID3 comments, vorbiscomment the
+// Ogg one.
+TEST_F(VolumeSync, AddingAndReReadingKeepTheSameComment) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh installs it)";
+  const char* comments = R"(
+import sys, json, mutagen.id3 as id3
+t = id3.ID3()
+for desc, text in json.loads(sys.argv[2]):
+    t.add(id3.COMM(encoding=3, lang='eng', desc=desc, text=[text]))
+t.save(sys.argv[1], v2_version=3)
+print('{}')
+)";
+  const struct {
+    const char* name;
+    const char* frames;  // [description, text] pairs
+    const char* expected;
+  } cases[] = {
+      {"plain.mp3", R"([["", "Live at the Ørstad — 1997"]])", "Live at the Ørstad — 1997"},
+      {"described.mp3", R"([["Notes", "Remastered"]])", "Remastered"},
+      {"database.mp3", R"([["", "From the file"], ["DBEComment", "From the library"]])", "From the library"},
+  };
+  QStringList files;
+  for (const auto& c : cases) {
+    files << CopyStream(c.name);
+    ASSERT_TRUE(peer::runMutagen(comments, {files.back(), c.frames})) << c.name;
+  }
+  files << CopyStream("vorbis.ogg", "vorbis_q0.ogg");
+  const PeerResult vc = runProgram("/usr/bin/vorbiscomment", {"-w", "-t", "COMMENT=Ogg Ärger", files.back()});
+  ASSERT_TRUE(vc.ran) << "vorbiscomment (vorbis-tools) is needed";
+  ASSERT_EQ(vc.exitCode, 0) << vc.err.toStdString();
+
+  const auto comment = [&](const QString& file) {
+    return module->Database()
+        .scalar("SELECT comment FROM tblDetail WHERE filename = ?", {QFileInfo(file).fileName()})
+        .toString();
+  };
+  const QStringList expected{cases[0].expected, cases[1].expected, cases[2].expected, "Ogg Ärger"};
+  ASSERT_TRUE(module->AddFilesToVolume(volume, files, false));
+  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(comment(files[i]), expected[i]) << "added: " << files[i].toStdString();
+
+  // Every file changed since: the synchronisation reads them all again.
+  module->Database().execute("UPDATE tblDetail SET comment = 'stale'");
+  for (const QString& file : files) Touch(file, 3);
+  module->SynchronizeVolume(volume, false, {music});
+  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(comment(files[i]), expected[i]) << "synchronised: " << files[i].toStdString();
+  // The tag editor's save reads the saved file again through the same re-read.
+  const qint64 id = module->Database().scalar("SELECT id FROM tblDetail WHERE filename = 'plain.mp3'").toLongLong();
+  module->Database().execute("UPDATE tblDetail SET comment = 'stale'");
+  module->UpdateRecordFromFile(id, files[0], true);
+  EXPECT_EQ(comment(files[0]), expected[0]);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST(RemovableRoots, UnmountedRootsAreThoseListedButNotMounted) {

@@ -50,6 +50,10 @@ print(json.dumps([pl.get('num_entries')] + [[e.get('Playstring'), e.findtext('Na
   TBPLClass back;
   ASSERT_TRUE(back.LoadFromFile(file));
   EXPECT_EQ(pathsOf(back), QStringList({a, b})) << "any existing file, Ogg Vorbis included";
+  ASSERT_EQ(back.Entries.size(), 2u);
+  EXPECT_EQ(back.Entries[0].Title, bpl.Entries[0].Title);
+  EXPECT_EQ(back.Entries[0].Length, 215);
+  EXPECT_EQ(back.Entries[1].Title, "Ærø – 日本");
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -66,7 +70,8 @@ TEST(BPLClass, HandWrittenFileLoads) {
   ScriptedDialogs dialogs;
   TBPLClass bpl;
   ASSERT_TRUE(bpl.LoadFromFile(file));
-  EXPECT_EQ(pathsOf(bpl), QStringList({a, f.path("lists/c.mpc")}));
+  EXPECT_EQ(pathsOf(bpl), QStringList({a, "/no/such/file.mp3", f.path("lists/c.mpc")}));
+  EXPECT_EQ(bpl.Entries[0].Title, "x");
   EXPECT_TRUE(QFileInfo(c).isFile());
 }
 

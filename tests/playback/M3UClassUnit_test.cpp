@@ -39,7 +39,12 @@ for line in open(sys.argv[1], encoding='utf-8', newline=''):
   ASSERT_TRUE(back.LoadFromFile(file));
   EXPECT_EQ(back.PictureFile, m3u.PictureFile);
   EXPECT_EQ(pathsOf(back), QStringList({a, b}));
-  EXPECT_TRUE(back.Entries[0].Title.isEmpty()) << "titles are not read back";
+  // The titles and lengths come back as written (a line break was written as a blank).
+  ASSERT_EQ(back.Entries.size(), 2u);
+  EXPECT_EQ(back.Entries[0].Title, "Artist – Title");
+  EXPECT_EQ(back.Entries[0].Length, 215);
+  EXPECT_EQ(back.Entries[1].Title, "line break");
+  EXPECT_EQ(back.Entries[1].Length, 3);
 
   TM3UClass plain;
   plain.AddEntry(a, "ignored", 1);
@@ -49,22 +54,48 @@ for line in open(sys.argv[1], encoding='utf-8', newline=''):
   EXPECT_TRUE(back.PictureFile.isEmpty());
 }
 
-TEST(M3UClass, HandWrittenFileResolvesPathsAndDropsOthers) {
+// Every entry of a kind the program plays is kept, whether its file is there or not (the
+// import says which are missing); only other kinds are left out, and listed.
+TEST(M3UClass, HandWrittenFileResolvesPathsAndKeepsEveryPlayableEntry) {
   PlaylistFolder f;
   const QString a = f.touch("lists/a.mp3");
   const QString up = f.touch("shared/up.mp3");
   const QString abs = f.touch("elsewhere/abs.Mp3");
   f.touch("lists/c.ogg");
   f.touch("lists/d.mpc");
+  f.touch("lists/notes.txt");
   f.touch("lists/\\rooted.mp3");
   f.write("lists/folder.mp3/keep", "");  // a folder, not a file
-  const QString file = f.write("lists/hand.m3u", ("#EXTM3U\n#EXTINF:1,ignored\n  a.mp3  \r\n\r\n../shared/up.mp3\r" + abs +
-                                                  "\nc.ogg\nd.mpc\nmissing.mp3\n\\rooted.mp3\nfolder.mp3\n#comment\n")
+  const QString file = f.write("lists/hand.m3u", ("#EXTM3U\n#EXTINF:1,one\n  a.mp3  \r\n\r\n../shared/up.mp3\r" + abs +
+                                                  "\nc.ogg\nd.mpc\nnotes.txt\nmissing.mp3\n\\rooted.mp3\nfolder.mp3\n"
+                                                  "file://" + f.path("lists/c.ogg") + "\n#comment\n")
                                                      .toUtf8());
   TM3UClass m3u;
   ASSERT_TRUE(m3u.LoadFromFile(file));
-  EXPECT_EQ(pathsOf(m3u), QStringList({a, f.path("lists/../shared/up.mp3"), abs, f.path("lists/\\rooted.mp3")}));
+  EXPECT_EQ(pathsOf(m3u), QStringList({a, f.path("lists/../shared/up.mp3"), abs, f.path("lists/c.ogg"),
+                                       f.path("lists/d.mpc"), f.path("lists/missing.mp3"),
+                                       f.path("lists/\\rooted.mp3"), f.path("lists/folder.mp3"), f.path("lists/c.ogg")}));
+  EXPECT_EQ(m3u.Skipped, QStringList{"notes.txt"});
+  EXPECT_EQ(m3u.Entries[0].Title, "one") << "an #EXTINF line belongs to the path after it";
+  EXPECT_EQ(m3u.Entries[1].Title, "");
   EXPECT_TRUE(QFileInfo(up).isFile());
+}
+
+// "#EXTINF" as other programs write it: attributes after the length, a stream's -1, a
+// fractional length, commas inside the title, no title at all.
+TEST(M3UClass, ExtendedInfoOfOtherProgramsIsRead) {
+  PlaylistFolder f;
+  const QString file = f.write("x.m3u",
+                               "#EXTM3U\n#EXTINF:215 tvg-id=\"a,b\",Artist, The - Song\n/m/1.ogg\n#EXTINF:-1,Radio\n/m/2.mp3\n"
+                               "#EXTINF:61.6,\n/m/3.mp3\n#EXTINF:abc\n/m/4.mp3\n/m/5.mp3\n");
+  TM3UClass m3u;
+  ASSERT_TRUE(m3u.LoadFromFile(file));
+  ASSERT_EQ(m3u.Entries.size(), 5u);
+  const std::pair<QString, int> expected[] = {{"Artist, The - Song", 215}, {"Radio", 0}, {"", 62}, {"", 0}, {"", 0}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(m3u.Entries[i].Title, expected[i].first) << i;
+    EXPECT_EQ(m3u.Entries[i].Length, expected[i].second) << i;
+  }
 }
 
 TEST(M3UClass, RelativeWritingAndReadingBack) {

@@ -55,6 +55,11 @@ print(json.dumps({'version': s['Version'], 'entries': [
   TPLSClass back;
   ASSERT_TRUE(back.LoadFromFile(file));
   EXPECT_EQ(pathsOf(back), QStringList({a, b}));
+  ASSERT_EQ(back.Entries.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.Entries[i].Title, pls.Entries[i].Title) << i;
+    EXPECT_EQ(back.Entries[i].Length, pls.Entries[i].Length) << i;
+  }
 }
 
 TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
@@ -68,12 +73,13 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     QStringList expected;
   } cases[] = {
       {"by hand", "[playlist]\nFile1=a.mp3\nTitle1=x\nFile2=../b.mp3\nFile3=c.ogg\nFile4=missing.mp3\nNumberOfEntries=4\n",
-       {a, f.path("lists/../b.mp3")}},
+       {a, f.path("lists/../b.mp3"), f.path("lists/c.ogg"), f.path("lists/missing.mp3")}},
+      {"title naming a File", "[playlist]\nTitle1=My File=x.mp3\nFile1=a.mp3\n", {a}},
       {"lower-case keys", "[playlist]\nfile1=a.mp3\nnumberofentries=1\n", {}},
       {"no section", "File1=a.mp3\n", {a}},
       {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
       {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
-       {f.path("lists/./a.mp3")}},
+       {f.path("lists/../../../../../../../../../etc/hostname.mp3"), f.path("lists/./a.mp3")}},
       {"binary junk", QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), {}},
       {"empty", "", {}},
   };
@@ -83,6 +89,26 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     EXPECT_TRUE(pls.LoadFromFile(file)) << c.name;
     EXPECT_EQ(pathsOf(pls), c.expected) << c.name;
   }
+}
+
+// A PLS file as other programs write it: the count first, keys in any order, a stream's
+// length -1, an entry of a kind the program does not play.
+TEST(PLSClass, AnotherProgramsFileGivesTitlesAndLengths) {
+  PlaylistFolder f;
+  const QString file = f.write("lists/other.pls",
+                               "[playlist]\r\nNumberOfEntries=4\r\n\r\nFile1=Bj\xc3\xb6rk/01 J\xc3\xb3ga.ogg\r\n"
+                               "Title1=Bj\xc3\xb6rk - J\xc3\xb3ga\r\nLength1=305\r\nLength2=-1\r\nFile2=/music/two.mp3\r\n"
+                               "Title2=Two\r\nFile3=cover.jpg\r\nFile4=/music/four.MPC\r\nVersion=2\r\n");
+  TPLSClass pls;
+  ASSERT_TRUE(pls.LoadFromFile(file));
+  EXPECT_EQ(pathsOf(pls), QStringList({f.path("lists/Björk/01 Jóga.ogg"), "/music/two.mp3", "/music/four.MPC"}));
+  EXPECT_EQ(pls.Skipped, QStringList{"cover.jpg"});
+  ASSERT_EQ(pls.Entries.size(), 3u);
+  EXPECT_EQ(pls.Entries[0].Title, "Björk - Jóga");
+  EXPECT_EQ(pls.Entries[0].Length, 305);
+  EXPECT_EQ(pls.Entries[1].Title, "Two");
+  EXPECT_EQ(pls.Entries[1].Length, 0);
+  EXPECT_EQ(pls.Entries[2].Title, "");
 }
 
 }  // namespace

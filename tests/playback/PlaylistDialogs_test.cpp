@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -150,6 +151,84 @@ TEST_F(PlaylistDialogs, ExportOKNeedsAFolderAndOneFileName) {
       EXPECT_EQ(form.GetFileName(), folder.root() + "/List.M3U");
     }
   }
+}
+
+// A folder typed into the folder box counts on OK, Enter or not; one that does not exist
+// keeps the dialog open with a message, and nothing lands in the folder shown before.
+TEST_F(PlaylistDialogs, ExportTakesTheTypedFolderOrSaysItIsMissing) {
+  QDir().mkpath(folder.path("out/sub"));
+  struct Case {
+    QString typed;
+    QString target;  // empty: the dialog stays open with a message
+  } cases[] = {
+      {folder.path("out"), folder.path("out/List.M3U")},
+      {folder.path("out") + "/", folder.path("out/List.M3U")},
+      {"out/sub", folder.path("out/sub/List.M3U")},  // inside the folder shown
+      {folder.path("no such folder"), ""},
+  };
+  for (const Case& c : cases) {
+    TExportPLSToolBaseForm form;
+    TExportPlaylistOptions options;
+    options.Folder = folder.root();
+    options.FileName = "List";
+    form.SetOptions(options);
+    form.setResult(-1);
+    form.FolderEdit->setText(c.typed);  // typed, no Enter
+    dialogs.shown.clear();
+    form.btnOK->click();
+    if (c.target.isEmpty()) {
+      EXPECT_EQ(form.result(), -1) << qPrintable(c.typed);
+      ASSERT_EQ(dialogs.shown.size(), 1);
+      EXPECT_TRUE(dialogs.shown[0].contains(c.typed)) << qPrintable(dialogs.shown[0]);
+    } else {
+      EXPECT_EQ(form.result(), QDialog::Accepted) << qPrintable(c.typed);
+      EXPECT_EQ(form.GetOptions().TargetFileName, c.target);
+      EXPECT_TRUE(dialogs.shown.isEmpty());
+    }
+  }
+}
+
+// Exporting a list with one row selected says so and offers every row; through the
+// standard data module's export as the main window runs it.
+TEST_F(PlaylistDialogs, ExportOfAPartlySelectedListSaysSoAndCanTakeEveryRow) {
+  FakeList list;
+  for (const char* name : {"a.ogg", "b.mp3", "c.mp3"}) list.files.push_back({folder.write(name, "x"), name, 60});
+  list.selected = 1;
+  TExportPLSDialogRunner runner(nullptr);
+  module->ExportPlaylistDialog = &runner;
+  module->RegVantor->SetPlaylistExportLastPath(folder.root());
+  for (bool whole : {false, true}) {
+    QString said;
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+      TExportPLSToolBaseForm* form = TExportPLSToolBaseForm::Instance();
+      ASSERT_NE(form, nullptr);
+      said = form->SelectionLabel->text();
+      offered = form->WholeListCheckBox->isVisible();
+      form->WholeListCheckBox->setChecked(whole);
+      form->TypeComboBox->setCurrentText("PLS");
+      form->btnOK->click();
+    });
+    ASSERT_TRUE(module->ExportPlaylist(list, "mix"));
+    EXPECT_EQ(said, "Only the selected row of 3 is exported.");
+    EXPECT_TRUE(offered);
+    TPLSClass back;
+    ASSERT_TRUE(back.LoadFromFile(folder.path("mix.PLS")));
+    EXPECT_EQ(back.Entries.size(), whole ? 3u : 1u);
+    dialogs.answers = {MsgButton::Yes};  // the next run replaces the file
+  }
+  // Every row selected: nothing to say.
+  list.selected = 3;
+  bool shown = true;
+  QTimer::singleShot(0, [&] {
+    TExportPLSToolBaseForm* form = TExportPLSToolBaseForm::Instance();
+    ASSERT_NE(form, nullptr);
+    shown = form->SelectionLabel->isVisible() || form->WholeListCheckBox->isVisible();
+    form->Cancel->click();
+  });
+  EXPECT_FALSE(module->ExportPlaylist(list, "mix"));
+  EXPECT_FALSE(shown);
+  module->ExportPlaylistDialog = nullptr;
 }
 
 TEST_F(PlaylistDialogs, ExportViewMatchesExtensionsWithoutRegardToCase) {

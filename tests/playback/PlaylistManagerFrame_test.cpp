@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QImage>
@@ -30,6 +31,7 @@
 #include "playback/PlaylistManagerCardModel.h"
 #include "tags/DateClass.h"
 #include "support/qstring_print.h"
+#include "support/sound_fixture.h"
 #include "playlist_manager_fixture.h"
 
 namespace {
@@ -462,6 +464,79 @@ TEST_F(PlaylistManager, TheExternalPlayersPlaylistBecomesAStoredPlaylist) {
 
   EXPECT_EQ(StoredRow("Imported from Winamp")["contents"].toString(), song + "|60\r\n");
   EXPECT_EQ(Shown().last(), "Imported from Winamp");
+}
+
+
+// What the program exports comes back whole through Import, Ogg Vorbis entries included,
+// and so do the M3U and PLS files other programs write by hand. An entry whose file is
+// missing is kept with the length the file gives (the view shows it as unavailable); it
+// and an entry of a kind the program does not play are named in one message.
+TEST_F(PlaylistManager, ImportReadsBackEveryPlayableEntryAndSaysWhatIsMissing) {
+  // Real audio files, made by lame, twolame and oggenc.
+  const auto copy = [this](const char* fixture, const QString& name) {
+    const QString path = folder.path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(QFile::copy(SoundFixture(fixture), path)) << qPrintable(name);
+    return path;
+  };
+  const QStringList songs{copy("tone.mp3", "music/Björk/01 Jóga.mp3"), copy("tone.ogg", "music/Björk/02 Hunter.ogg"),
+                          copy("tone.mp2", "music/Sigur Rós/03 Hoppípolla.mp2"),
+                          copy("tone.ogg", "music/Sigur Rós/04 Glósóli.ogg"), copy("tone.mp3", "music/05 Five.mp3")};
+  const auto import = [this](const QString& list, const QString& title) {
+    WhenShown<TImportPLSToolBaseForm>([list, title](TImportPLSToolBaseForm& form) {
+      form.SetPlaylistFile(list);
+      form.TitleComboBox->setEditText(title);
+      form.OKButton->click();
+    });
+    frame->actImportPlaylist->trigger();
+  };
+  frame->RefreshList();
+
+  // The program's own export, in both text formats, through the manager's export command.
+  const qint32 id = Add("Mix");
+  for (const QString& song : songs) module->FindPlaylist(id)->Add(song, 100);
+  frame->RefreshList();
+  for (const char* type : {"M3U", "PLS"}) {
+    SCOPED_TRACE(type);
+    Focus(id);
+    WhenShown<TExportPLSToolBaseForm>([this, type](TExportPLSToolBaseForm& form) {
+      form.TypeComboBox->setCurrentText(type);
+      form.ExtendedCheckBox->setChecked(true);
+      form.SetFolder(folder.path("lists"));
+      form.FilenameEdit->setText("Mix");
+      form.btnOK->click();
+    });
+    QDir().mkpath(folder.path("lists"));
+    frame->actExportSelectedPlaylist->trigger();
+    const QString exported = folder.path(QStringLiteral("lists/Mix.") + type);
+    ASSERT_TRUE(QFile::exists(exported));
+    dialogs.shown.clear();
+    import(exported, QStringLiteral("Back ") + type);
+    EXPECT_EQ(StoredPaths(QStringLiteral("Back ") + type), songs);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+  }
+
+  // Hand-written by other programs: relative paths, LF line ends, titles and lengths.
+  const QString missing = folder.path("music/Björk/03 Gone.ogg");
+  const QByteArray m3u = "#EXTM3U\n#EXTINF:305,Björk - Jóga\nBjörk/01 Jóga.mp3\n#EXTINF:200,Björk - Hunter\n"
+                         "Björk/02 Hunter.ogg\n#EXTINF:215,Björk - Gone\nBjörk/03 Gone.ogg\n#EXTINF:30,Liner notes\n"
+                         "Björk/notes.flac\n";
+  const QByteArray pls = "[playlist]\nNumberOfEntries=4\nFile1=Björk/01 Jóga.mp3\nTitle1=Björk - Jóga\nLength1=305\n"
+                         "File2=Björk/02 Hunter.ogg\nTitle2=Björk - Hunter\nLength2=200\nFile3=Björk/03 Gone.ogg\n"
+                         "Title3=Björk - Gone\nLength3=215\nFile4=Björk/notes.flac\nTitle4=Liner notes\nLength4=30\n"
+                         "Version=2\n";
+  for (const auto& [name, text] : {std::pair{"music/other.m3u", m3u}, std::pair{"music/other.pls", pls}}) {
+    SCOPED_TRACE(name);
+    dialogs.shown.clear();
+    const QString title = QStringLiteral("Other ") + QFileInfo(name).suffix();
+    import(folder.write(name, text), title);
+    EXPECT_EQ(StoredRow(title)["contents"].toString(),
+              songs[0] + "|60\r\n" + songs[1] + "|60\r\n" + missing + "|215\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(missing + " (Björk - Gone)")) << qPrintable(dialogs.shown[0]);
+    EXPECT_TRUE(dialogs.shown[0].contains("Björk/notes.flac")) << qPrintable(dialogs.shown[0]);
+    EXPECT_FALSE(dialogs.shown[0].contains("Hunter")) << qPrintable(dialogs.shown[0]);
+  }
 }
 
 }  // namespace
