@@ -9,12 +9,16 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "explorer/ATEActions.h"
 #include "explorer/ATEListView.h"
 #include "explorer/TXXXWXXXToolBaseFormUnit.h"
 #include "explorer/USLTToolBaseFormUnit.h"
 #include "tags/MP3Object.h"
+#include "tags/id32_class.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_textframe.h"
 #include "tags/language_object.h"
 
 namespace {
@@ -50,6 +54,7 @@ const KindTexts& TextsOf(TATETextKind Kind) {
 
 const QString kEnglish = QStringLiteral("English");
 const QString kNoDescription = QStringLiteral("No description");
+const QString kNoLinkDescription = QStringLiteral("No Description");
 const QString kDerivedLanguage = QStringLiteral("ENG");
 const QString kDatabaseComment = QStringLiteral("DBEComment");
 
@@ -131,10 +136,14 @@ void TATETextList::AddOrReplaceRow(const QStringList& Columns) {
   AddRow(Columns);
 }
 
-bool TATETextList::HasDescription(const QString& Description) const {
-  const int column = (kind_ == TATETextKind::USLT || kind_ == TATETextKind::COMM) ? 1 : 0;
-  for (int i = 0; i < RowCount(); ++i)
-    if (Row(i).value(column) == Description) return true;
+bool TATETextList::HasRow(const QString& Language, const QString& Description) const {
+  // Lyrics and comments may differ by their language alone.
+  const bool Languages = kind_ == TATETextKind::USLT || kind_ == TATETextKind::COMM;
+  const int column = Languages ? 1 : 0;
+  for (int i = 0; i < RowCount(); ++i) {
+    const QStringList row = Row(i);
+    if (row.value(column) == Description && (!Languages || row.value(0) == Language)) return true;
+  }
   return false;
 }
 
@@ -146,7 +155,7 @@ void TATETextList::Load(const TMP3Object& File) {
     case TATETextKind::USLT:
       for (int i = 0; i < File.GetLyricsCount(); ++i) {
         const QString description = File.GetLyricsDescription(i);
-        if (HasDescription(description)) continue;
+        if (HasRow(File.GetLyricsLanguage(i), description)) continue;
         AddRow({File.GetLyricsLanguage(i), description, File.GetLyricsText(i)});
       }
       break;
@@ -157,28 +166,29 @@ void TATETextList::Load(const TMP3Object& File) {
         // The comments of the other jukebox program read as empty: their fields show them.
         if (text.isEmpty() || (DatabaseCommentIsField && description == kDatabaseComment)) continue;
         if (description.isEmpty()) description = kNoDescription;
-        if (HasDescription(description)) continue;
+        if (HasRow(File.GetCommentLanguage(i), description)) continue;
         AddRow({File.GetCommentLanguage(i), description, text});
       }
       break;
     case TATETextKind::TXXX:
       for (int i = 0; i < File.GetTXXXCount(); ++i) {
         const QString description = File.GetTXXXDescription(i);
-        if (description == TMP3Object::RatingDescription || HasDescription(description)) continue;
+        if (description == TMP3Object::RatingDescription || HasRow(QString(), description)) continue;
         AddRow({description, File.GetTXXXValue(i)});
       }
       break;
     case TATETextKind::WXXX:
       for (int i = 0; i < File.GetWXXXCount(); ++i) {
         const QString description = File.GetWXXXDescription(i);
-        if (HasDescription(description)) continue;
+        if (HasRow(QString(), description)) continue;
         AddRow({description, File.GetWXXXURL(i)});
       }
       break;
   }
 }
 
-void TATETextList::Write(TMP3Object& Tag) const {
+void TATETextList::Write(TMP3Object& Tag, bool RowsChanged) const {
+  if (!RowsChanged) return;
   const int count = DeleteAll() ? 0 : RowCount();
   if (kind_ == TATETextKind::USLT) {
     Tag.ClearLyrics();
@@ -192,49 +202,72 @@ void TATETextList::Write(TMP3Object& Tag) const {
     Tag.SetWXXXCount(count);
     for (int i = 0; i < count; ++i) {
       const QStringList row = Row(i);
-      Tag.SetWXXX(i, row[0], row[1]);
+      // The placeholder shown for a link without description is not written as one.
+      Tag.SetWXXX(i, row[0] == kNoLinkDescription ? QString() : row[0], row[1]);
     }
   }
 }
 
-void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Derived) const {
-  struct Comment {
-    QString language, description, text;
+void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Derived, bool RowsChanged) const {
+  auto& frames = Tag.ID3v2Tag->List(QStringLiteral("COMM"));
+  const auto removeIf = [&frames](const auto& Test) {
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&Test](const auto& F) { return Test(static_cast<const TCOMMFrame&>(*F)); }),
+                 frames.end());
   };
-  std::vector<Comment> comments;
-  // Rows are written as they are; a derived comment only with a text.
-  auto derived = [&comments](const char* Description, const QString& Text) {
-    if (!Text.isEmpty()) comments.push_back({kDerivedLanguage, QLatin1String(Description), Text});
+  const auto add = [&Tag](const QString& Language, const QString& Description, const QString& Text) {
+    Tag.ID3v2Tag->AddToList(QStringLiteral("COMM"));
+    Tag.SetComment(Tag.GetCommentCount() - 1, Language, Description, Text);
   };
-  if (!DeleteAll()) {
-    for (int i = 0; i < RowCount(); ++i) {
-      const QStringList row = Row(i);
-      // The placeholder shown for a comment without description is not written as one.
-      comments.push_back({languages_.NameToCode(row[0]), row[1] == kNoDescription ? QString() : row[1], row[2]});
-    }
-    derived("DBEComment", Derived.DatabaseComment);
+  const std::pair<const char*, const std::optional<QString>*> derived[] = {
+      {"DBEComment", &Derived.DatabaseComment},      {"MusicMatch_Mood", &Derived.Mood},
+      {"MusicMatch_Tempo", &Derived.Tempo},          {"MusicMatch_Situation", &Derived.Situation},
+      {"MusicMatch_Preference", &Derived.Preference}, {"MusicMatch_Bio", &Derived.Biography}};
+  const auto isDerived = [&](const TCOMMFrame& F) {
+    if (F.IsMusicMatch) return true;
+    return DatabaseCommentIsField && F.Description == kDatabaseComment;
+  };
+  if (RowsChanged) {
+    removeIf([&isDerived](const TCOMMFrame& F) { return !isDerived(F); });
+    if (!DeleteAll())
+      for (int i = 0; i < RowCount(); ++i) {
+        const QStringList row = Row(i);
+        // The placeholder shown for a comment without description is not written as one.
+        add(languages_.NameToCode(row[0]), row[1] == kNoDescription ? QString() : row[1], row[2]);
+      }
   }
-  derived("MusicMatch_Mood", Derived.Mood);
-  derived("MusicMatch_Tempo", Derived.Tempo);
-  derived("MusicMatch_Situation", Derived.Situation);
-  derived("MusicMatch_Preference", Derived.Preference);
-  derived("MusicMatch_Bio", Derived.Biography);
-  Tag.ClearComments();
-  Tag.SetCommentCount(int(comments.size()));
-  for (int i = 0; i < int(comments.size()); ++i)
-    Tag.SetComment(i, comments[i].language, comments[i].description, comments[i].text);
+  // Rows are written as they are; a derived comment only with a text, and the database
+  // comment not while "Delete all" is checked.
+  for (const auto& [description, value] : derived) {
+    if (!value->has_value()) continue;
+    const QString name = QLatin1String(description);
+    removeIf([&name](const TCOMMFrame& F) { return F.Description == name; });
+    if (!(*value)->isEmpty() && !(DeleteAll() && name == kDatabaseComment)) add(kDerivedLanguage, name, **value);
+  }
 }
 
-void TATETextList::WriteUserTexts(TMP3Object& Tag, int RatingIndex) const {
-  const int rows = DeleteAll() ? 0 : RowCount();
-  const bool rating = RatingIndex >= 1;
-  Tag.ClearTXXX();
-  Tag.SetTXXXCount(rows + (rating ? 1 : 0));
-  for (int i = 0; i < rows; ++i) {
-    const QStringList row = Row(i);
-    Tag.SetTXXX(i, row[0], row[1]);
+void TATETextList::WriteUserTexts(TMP3Object& Tag, int RatingIndex, bool RowsChanged, bool RatingChanged) const {
+  auto& frames = Tag.ID3v2Tag->List(QStringLiteral("TXXX"));
+  const auto removeIf = [&frames](bool Rating) {
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [Rating](const auto& F) {
+                                  return (static_cast<const TTXXXWXXXFrame&>(*F).Description ==
+                                          TMP3Object::RatingDescription) == Rating;
+                                }),
+                 frames.end());
+  };
+  if (RowsChanged) {
+    removeIf(false);
+    if (!DeleteAll())
+      for (int i = 0; i < RowCount(); ++i) {
+        const QStringList row = Row(i);
+        Tag.AddTXXX(row[0], row[1]);
+      }
   }
-  if (rating) Tag.SetTXXX(rows, TMP3Object::RatingDescription, QString::number(RatingIndex));
+  if (RatingChanged) {
+    removeIf(true);
+    if (RatingIndex >= 1) Tag.AddTXXX(TMP3Object::RatingDescription, QString::number(RatingIndex));
+  }
 }
 
 // ---- Row actions

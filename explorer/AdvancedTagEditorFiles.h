@@ -28,13 +28,21 @@ bool LoadATEItemTags(TMP3Object& Tag, const QString& AudioFile, const QString& I
 // The ID3v2 frames the pages show and write: every one of them is rebuilt from the pages.
 const QStringList& ATEPageFrameIDs();
 
-// Starts the tag that goes into an item's ID3v2 cache file: the frames of the item's
-// current ID3v2 tag (its cache file when there is one, else the audio file's) that the
-// pages neither show nor own, so that another program's frames (play counters, ratings,
-// synchronised lyrics, private data, ...) survive the edit. The pages' frames and the
-// program's own private markers are removed. A tag that could not be read whole is not
-// carried (it could not be written back whole either).
-void CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache);
+// Starts the tag that goes into an item's ID3v2 cache file from the item's current ID3v2
+// tag (its cache file when there is one, else the audio file's): every frame stays as it
+// was read, so that the page writers change only what the user changed and another
+// program's frames (play counters, ratings, synchronised lyrics, private data, ...) survive
+// the edit. The program's own private markers are removed. With WithPageFrames false (a tag
+// built whole from the pages: library records) the frames the pages show are removed too.
+// False, with Refusal naming the audio file, when that tag could not be read whole: a tag
+// written over it would lose what was not read, so none is made.
+bool CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
+                        QString* Refusal = nullptr);
+
+// For a tag that was loaded with errors, what the editor tells when it shows the file
+// (Saving false) and when it refuses to write its ID3v2 tag (Saving true); the audio file
+// is named, and the load errors give the reason. Empty for a tag that was read whole.
+QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving);
 
 // Removes every private frame of the program's own owners and adds the one identification
 // frame, and sets the tagging time to now.

@@ -86,6 +86,14 @@ class TCDDBW_BaseForm : public TToolBaseForm, public IBasicWizard {
   void ApplyTags();
   void FileProgress(int FileIndex);
   void ShowCurrentRowFile();
+  // Heads every grid row with the name of the file it is written into.
+  void ShowRowFiles();
+  // The disc track a grid row holds: its Track cell's number, else the row's position.
+  int RowTrackNumber(int Row) const;
+  // Before writing in the modes that hand disc track n to the n-th file: when files carry
+  // track numbers that differ from their rows, says so and offers to order the files by
+  // them. True to go on writing.
+  bool ConfirmFileOrder();
   // The grid row of file Index as it is to be written; none for a file without a row and
   // for a "No Information Found" row the user left as it was.
   std::optional<QStringList> RowToWrite(int Index) const;
@@ -95,6 +103,7 @@ class TCDDBW_BaseForm : public TToolBaseForm, public IBasicWizard {
   IMainForm* MainForm_;
   std::unique_ptr<TCDDBHandler> Handler_;
   bool Querying_ = false;
+  int QueriedMode_ = 0;  // the TOC mode of the look-up the grid shows
   // The texts each grid row was filled with, and whether it stood for a file without data.
   std::vector<QStringList> Filled_;
   std::vector<bool> NoInformation_;
