@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/CommandApplication.h"
 #include "app/DataAccessDetect.h"
 #include "app/DisplayCheck.h"
 #include "app/ProgramUsage.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     return kFatalStart;
   }
   auto displayGuard = std::make_unique<DisplayConnectionGuard>();
-  QApplication app(argc, argv);
+  TCommandApplication app(argc, argv);
   displayGuard.reset();
   ApplyProgramVersion();
   TerminationSignals termination;

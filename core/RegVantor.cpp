@@ -312,13 +312,20 @@ bool TRegVantor::CheckRegistryKeys() {
   }
   const QString missing = FirstMissingRegistryKey();
   if (missing.isEmpty()) return true;
+  // The settings tree is laid down by vt2-install-settings, which adds what is missing and
+  // keeps every value already set: that is the fix, not a reinstallation.
+  const QString fix = QStringLiteral(
+                          "Run vt2-install-settings (beside Vantor2) to add the missing settings; it keeps every "
+                          "value you already set. Then start Vantor2 again.\r\rSettings file: %1")
+                          .arg(platform::registryFile(platform::RegRoot::CurrentUser));
   const QString text =
       missing == u"Main"
-          ? QStringLiteral("Error opening main registry key.\r\rVantor cannot be started correctly because\r"
-                           "that this error is fatal.\r\rYou MUST reinstall Vantor to get it to work again.")
-          : QStringLiteral("Error opening registry: \r\r   \"%1\"\r\rVantor cannot be started correctly because\r"
-                           "that this error is fatal.\r\rIt is highly recommended that you re-install Vantor.")
-                .arg(missing);
+          ? QStringLiteral("Error opening main registry key.\r\rVantor2's settings are missing, so it cannot "
+                           "start.\r\r") + fix
+          : QStringLiteral("Error opening registry: \r\r   \"%1\"\r\rThis part of Vantor2's settings is missing, "
+                           "so it cannot start.\r\r")
+                    .arg(missing) +
+                fix;
   platform::dialogs().MessageDlg(text, platform::MsgType::Error, platform::MsgButton::OK);
   return false;
 }

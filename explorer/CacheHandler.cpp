@@ -41,23 +41,60 @@ bool cacheGivenButMissing(const QString& CacheFile) {
 
 }  // namespace
 
+namespace {
+
+enum class AccessProblem { Other, Folder, ReadOnly };
+
+// Why a file cannot be opened for writing, as far as the file itself tells: a folder where
+// the file was, or a file (or disc) that is read-only. Neither is another program's doing,
+// and the messages say so and what helps.
+AccessProblem ProblemOf(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  if (Info.isDir()) return AccessProblem::Folder;
+  if (Info.exists() && !Info.isWritable()) return AccessProblem::ReadOnly;
+  return AccessProblem::Other;
+}
+
+}  // namespace
+
 QString CannotModifyTagsText(const QString& FileName) {
-  return QStringLiteral(
-             "Cannot modify the tags for file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\n"
-             "either the file is playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\n"
-             "Another possible reason might be that you have a Windows \r\nExplorer window open with the file either "
-             "selected or unselected.\r\nThis causes Windows to have a file handle created thru the file,\r\nand no "
-             "other programs can at that point access the file.\r\n\r\nIf this is the reason, try closing the Explorer "
-             "Window involved.\r\n\r\nAnother possible solution to this error is that you\r\nlet Vantor stop the "
-             "track. (If it's beeing played)\r\n\r\nPress Retry to stop the track and try to save again.")
-      .arg(FileName);
+  const QString Head = QStringLiteral("Cannot modify the tags for file: \r\n\r\n%1\r\n\r\n").arg(FileName);
+  switch (ProblemOf(FileName)) {
+    case AccessProblem::Folder:
+      return Head + QStringLiteral("There is a folder of that name now: the file was moved or replaced since it was "
+                                   "read.\r\n\r\nPress Cancel, refresh the list and open the file again.");
+    case AccessProblem::ReadOnly:
+      return Head + QStringLiteral("The file is read-only (or stored on a read-only medium).\r\n\r\nMake it "
+                                   "writable (or let Vantor2 override the read-only mark in the preferences), then "
+                                   "press Retry to save again.");
+    case AccessProblem::Other:
+      break;
+  }
+  return Head + QStringLiteral(
+                    "A possible reason why this error occured is that\r\n"
+                    "either the file is playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\n"
+                    "Another possible reason might be that you have a Windows \r\nExplorer window open with the file "
+                    "either selected or unselected.\r\nThis causes Windows to have a file handle created thru the "
+                    "file,\r\nand no other programs can at that point access the file.\r\n\r\nIf this is the "
+                    "reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution to this "
+                    "error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to "
+                    "stop the track and try to save again.");
 }
 
 QString UnableToWriteTagText(const QString& FileName) {
-  return QStringLiteral(
-             "Vantor was unable to write the tag for file: \r\r%1 \r\rA possible reason is that the file is either "
-             "playing\ror that the file is in use outside Vantor.")
-      .arg(FileName);
+  const QString Head = QStringLiteral("Vantor was unable to write the tag for file: \r\r%1 \r\r").arg(FileName);
+  switch (ProblemOf(FileName)) {
+    case AccessProblem::Folder:
+      return Head + QStringLiteral("There is a folder of that name now: the file was moved or replaced since it was "
+                                   "read. Refresh the list and open the file again.");
+    case AccessProblem::ReadOnly:
+      return Head + QStringLiteral("The file is read-only (or stored on a read-only medium). Make it writable, or let "
+                                   "Vantor2 override the read-only mark in the preferences, and save again.");
+    case AccessProblem::Other:
+      break;
+  }
+  return Head + QStringLiteral("A possible reason is that the file is either playing\ror that the file is in use "
+                               "outside Vantor.");
 }
 
 TCacheHandler::TCacheHandler(IMainForm* MainForm, bool DeleteCacheFiles) : DeleteCacheFiles_(DeleteCacheFiles) {

@@ -71,7 +71,8 @@ class TCacheHandler {
 QString CannotModifyTagsText(const QString& FileName);
 
 // "Vantor was unable to write the tag for file: ..." with the file name: shown when the
-// user gave up waiting for access to a file.
+// user gave up waiting for access to a file. Both texts name the cause when the file tells
+// it (a read-only file, a folder in its place) instead of guessing at another program.
 QString UnableToWriteTagText(const QString& FileName);
 
 // The tag cache folder: the "Path" setting under Preferences\Cache (the user's cache folder

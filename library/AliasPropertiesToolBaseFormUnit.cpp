@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/LibraryWrite.h"
 #include "library/PropertyRows.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
@@ -83,14 +84,17 @@ void TAliasPropertiesToolBaseForm::OKButtonClick() {
   const QString name = AliasNameEdit->text();
   const int icon = IconComboBox->currentIndex();
   if (name.trimmed().isEmpty() || !Module_) return;
-  if (name != name_) {
-    if (!RenameVolume(Module_, volumeID_, name)) return;
-    changed_ = true;
-  }
-  if (icon != icon_) {
-    Module_->SetVolumeIcon(volumeID_, icon);
-    changed_ = true;
-  }
+  bool renamed = true;
+  // A library that cannot be written says why; the dialog stays open.
+  if (!RunLibraryWrite(QStringLiteral("The volume's properties"), [&] {
+        platform::Savepoint all(Module_->Database());
+        if (name != name_ && !(renamed = RenameVolume(Module_, volumeID_, name))) return;
+        if (icon != icon_) Module_->SetVolumeIcon(volumeID_, icon);
+        all.release();
+      }))
+    return;
+  if (!renamed) return;
+  changed_ = changed_ || name != name_ || icon != icon_;
   accept();
 }
 

@@ -12,6 +12,15 @@ QString encode(QString text) {
   return text;
 }
 
+// A key opens its line: one starting with ";" would read as a comment and one starting
+// with "[" as a section header, so that first character is encoded too.
+QString encodeKey(const QString& key) {
+  QString text = encode(key);
+  if (text.startsWith(u';')) text.replace(0, 1, QStringLiteral("%3B"));
+  else if (text.startsWith(u'[')) text.replace(0, 1, QStringLiteral("%5B"));
+  return text;
+}
+
 QString decode(const QString& text) {
   return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
 }
@@ -49,7 +58,8 @@ QByteArray TBackupIndexFile::ToText() const {
   QString text;
   for (const auto& s : Sections) {
     text += u'[' + encode(s.first) + QStringLiteral("]\r\n");
-    for (const auto& entry : s.second) text += encode(entry.first) + u'=' + encode(entry.second) + QStringLiteral("\r\n");
+    for (const auto& entry : s.second)
+      text += encodeKey(entry.first) + u'=' + encode(entry.second) + QStringLiteral("\r\n");
     text += QStringLiteral("\r\n");
   }
   return text.toUtf8();

@@ -1,8 +1,8 @@
 #pragma once
 // The index of a backup ("index.vrf"): INI sections of "key=value" lines, in CRLF lines of
 // UTF-8. Keys and values are whole paths; the characters that would end or split a line
-// ("%", "=", CR, LF) are written as "%25", "%3D", "%0D" and "%0A", so any path reads back
-// as itself.
+// ("%", "=", CR, LF) are written as "%25", "%3D", "%0D" and "%0A", and a key's first ";"
+// or "[" (a comment, a section header) as "%3B" or "%5B", so any path reads back as itself.
 
 #include <QByteArray>
 #include <QList>

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/LibraryWrite.h"
 #include "library/PropertyRows.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
@@ -69,7 +70,11 @@ void TCollectionPropertiesToolBaseForm::OKButtonClick() {
   if (name.trimmed().isEmpty()) return;
   if (name != name_) {
     // The module refuses (and says so) a name another library has; the dialog stays open.
-    if (!Module_ || !Module_->RenameLibrary(name, libraryID_)) return;
+    bool done = false;
+    if (!Module_ || !RunLibraryWrite(QStringLiteral("The library's new name"),
+                                     [&] { done = Module_->RenameLibrary(name, libraryID_); }) ||
+        !done)
+      return;
     renamed_ = true;
   }
   accept();

@@ -22,6 +22,7 @@
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBETrackDrag.h"
 #include "library/DBETreeModel.h"
+#include "library/LibraryWrite.h"
 #include "library/NewVolumeFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
@@ -29,8 +30,11 @@
 
 void TDBELibraryVolumeFrame::RenameNode(TDBETreeNode* Node, const QString& Text) {
   if (!Module_ || Node->Kind == 2 || Text.isEmpty()) return;
-  const bool taken = Node->Kind == 0 ? Module_->RenameLibrary(Text, Node->ID)
-                                     : TAliasPropertiesToolBaseForm::RenameVolume(Module_, Node->ID, Text);
+  bool taken = false;
+  RunLibraryWrite(QStringLiteral("The new name"), [&] {
+    taken = Node->Kind == 0 ? Module_->RenameLibrary(Text, Node->ID)
+                            : TAliasPropertiesToolBaseForm::RenameVolume(Module_, Node->ID, Text);
+  });
   if (taken) Model->SetNodeText(Node, Text.left(64));
   // The view rebuilds the tree from the database, so a refused name gives way to the stored one.
   if (Explorer_) Explorer_->ReloadLibraryLists();
@@ -45,7 +49,8 @@ void TDBELibraryVolumeFrame::DeleteFocusedNode() {
   }
   const TDBETreeNode* node = FirstSelectedNode();
   if (!node) return;
-  Module_->DeleteLibraryOrVolume(node->Kind, node->ID);  // asks first
+  // The module asks first.
+  RunLibraryWrite(QStringLiteral("The removal"), [&] { Module_->DeleteLibraryOrVolume(node->Kind, node->ID); });
   if (Explorer_) Explorer_->ReloadLibraryLists();
   RefreshTree();
 }
@@ -58,17 +63,20 @@ void TDBELibraryVolumeFrame::actClearContentsExecute() {
           platform::MsgType::Confirmation,
           platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
     return;
-  switch (node->Kind) {
-    case 0:
-      Module_->DeleteLibraryVolumes(node->ID);
-      break;
-    case 1:
-      Module_->DeleteVolumeTracks(node->ID);
-      break;
-    default:
-      // Track columns are never NULL in this database, so "[None]" is the empty text.
-      Module_->DeleteTracksByField(node->Column, node->Value.isNull() ? QString() : node->Value.toString(), node->ID);
-  }
+  RunLibraryWrite(QStringLiteral("The removal of the contents"), [&] {
+    switch (node->Kind) {
+      case 0:
+        Module_->DeleteLibraryVolumes(node->ID);
+        break;
+      case 1:
+        Module_->DeleteVolumeTracks(node->ID);
+        break;
+      default:
+        // Track columns are never NULL in this database, so "[None]" is the empty text.
+        Module_->DeleteTracksByField(node->Column, node->Value.isNull() ? QString() : node->Value.toString(),
+                                     node->ID);
+    }
+  });
   if (Explorer_) Explorer_->ResetViews();
   RefreshTree();
 }

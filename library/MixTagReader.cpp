@@ -1,6 +1,9 @@
 #include "library/MixTagReader.h"
 
+#include <optional>
+
 #include "platform/xml.h"
+#include "tags/MixTagText.h"
 
 namespace {
 
@@ -25,8 +28,10 @@ constexpr Column kColumns[] = {
 
 bool IsNamed(xmlNode* Node, const char* Name) { return xmlStrcmp(Node->name, reinterpret_cast<const xmlChar*>(Name)) == 0; }
 
-TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
+// One entry; its song length goes to Seconds (nothing when it is one no song has).
+TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count, std::optional<int>& Seconds) {
   TMixEntry e;
+  Seconds = 0;
   e.Columns << QStringLiteral("track");
   e.Values << QStringLiteral("%1/%2").arg(Position, 2, 10, QChar(u'0')).arg(Count, 2, 10, QChar(u'0'));
   QString cd;
@@ -48,9 +53,12 @@ TMixEntry ReadEntry(xmlNode* Entry, int Position, int Count) {
       if (!IsNamed(c, column.Element)) continue;
       bool ok = false;
       const int number = text.trimmed().toInt(&ok);
-      QVariant value = text;
+      QVariant value = MixTagValue(text);
       if (column.Type == Column::Year) value = ok ? number : -1;
-      if (column.Type == Column::Seconds) value = ok ? number : 0;
+      if (column.Type == Column::Seconds) {
+        Seconds = MixTagSeconds(text);
+        value = Seconds.value_or(0);
+      }
       const qsizetype at = e.Columns.indexOf(QString::fromLatin1(column.Name));
       if (at >= 0) {
         e.Values[at] = value;
@@ -79,7 +87,14 @@ std::vector<TMixEntry> ReadMixTag(const QString& MixTagXML) {
     if (c->type == XML_ELEMENT_NODE) ++count;
   std::vector<TMixEntry> entries;
   int position = 0;
-  for (xmlNode* c = root->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) entries.push_back(ReadEntry(c, ++position, count));
+  // The songs follow one another: a length no song has, or lengths whose sum (a start) does
+  // not fit, refuse the whole tag.
+  qint64 total = 0;
+  for (xmlNode* c = root->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    std::optional<int> seconds;
+    entries.push_back(ReadEntry(c, ++position, count, seconds));
+    if (!seconds || qAbs(total += *seconds) > MaxMixSeconds) return {};
+  }
   return entries;
 }

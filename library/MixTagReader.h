@@ -14,6 +14,7 @@ struct TMixEntry {
 };
 
 // One entry per element child of the document element, in document order, each with its
-// track text "nn/mm". A text that is no well-formed document, or carries a document type,
-// gives no entries.
+// track text "nn/mm" and its values as typed (tags/MixTagText.h undoes the tag's escape).
+// A text that is no well-formed document, carries a document type, or has song lengths no
+// song has or whose sum does not fit, gives no entries.
 std::vector<TMixEntry> ReadMixTag(const QString& MixTagXML);

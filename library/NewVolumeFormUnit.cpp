@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/LibraryWrite.h"
 #include "library/VantorDataModule.h"
 
 TNewVolumeForm* TNewVolumeForm::Instance = nullptr;
@@ -61,6 +62,9 @@ void TNewVolumeForm::VolumeComboBoxChange() {
 void TNewVolumeForm::OKButtonClick() {
   VolumeComboBoxChange();
   if (!OKButton->isEnabled()) return;
-  created_ = Module_->AddVolume(libraryID_, VolumeComboBox->currentText(), 0);
+  // A library that cannot be written says why; the dialog stays open.
+  if (!RunLibraryWrite(QStringLiteral("The new volume"),
+                       [&] { created_ = Module_->AddVolume(libraryID_, VolumeComboBox->currentText(), 0); }))
+    return;
   accept();
 }

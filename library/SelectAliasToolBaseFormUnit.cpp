@@ -12,6 +12,7 @@
 
 #include "core/RegVantor.h"
 #include "library/DBETreeModel.h"
+#include "library/LibraryWrite.h"
 #include "library/NewAliasBaseFormUnit.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
@@ -189,7 +190,9 @@ void TSelectAliasToolBaseForm::NewLibraryButtonClick() {
                                    platform::MsgType::Information, platform::MsgButton::OK);
     return;
   }
-  libraryToSelect_ = Module_->AddAudioFileLibrary(name);
+  if (!RunLibraryWrite(QStringLiteral("The new library"),
+                       [&] { libraryToSelect_ = Module_->AddAudioFileLibrary(name); }))
+    return;
   volumeToSelect_ = -1;
   FillTree();
 }
@@ -202,7 +205,10 @@ void TSelectAliasToolBaseForm::NewVolumeButtonClick() {
   dialog.NameComboBox->setEditText(Module_->Settings ? Module_->Settings->GetDBEALWLastName() : QString());
   if (dialog.exec() != QDialog::Accepted) return;
   if (Module_->Settings) Module_->Settings->SetDBEALWLastName(dialog.VolumeName());
-  volumeToSelect_ = Module_->AddVolume(libraryID, dialog.VolumeName(), dialog.IconComboBox->currentIndex());
+  if (!RunLibraryWrite(QStringLiteral("The new volume"), [&] {
+        volumeToSelect_ = Module_->AddVolume(libraryID, dialog.VolumeName(), dialog.IconComboBox->currentIndex());
+      }))
+    return;
   libraryToSelect_ = libraryID;
   FillTree();
 }
@@ -212,7 +218,10 @@ void TSelectAliasToolBaseForm::DeleteButtonClick() {
   if (!item) return;
   const qint64 id = item->data(0, IdRole).toLongLong();
   // The module asks first; only a confirmed deletion removes the entry.
-  if (IsVolume(item) ? Module_->DeleteVolume(id) : Module_->DeleteLibrary(id)) {
+  bool Deleted = false;
+  RunLibraryWrite(QStringLiteral("The removal"),
+                  [&] { Deleted = IsVolume(item) ? Module_->DeleteVolume(id) : Module_->DeleteLibrary(id); });
+  if (Deleted) {
     delete item;
     AliasTreeChange();
   }
@@ -221,6 +230,8 @@ void TSelectAliasToolBaseForm::DeleteButtonClick() {
 void TSelectAliasToolBaseForm::ChangeVolumeType(int IconIndex) {
   QTreeWidgetItem* item = AliasTree->currentItem();
   if (!IsVolume(item) || IconIndex < 0 || IconIndex > 2) return;
-  Module_->SetVolumeIcon(item->data(0, IdRole).toLongLong(), IconIndex);
+  if (!RunLibraryWrite(QStringLiteral("The volume's type"),
+                       [&] { Module_->SetVolumeIcon(item->data(0, IdRole).toLongLong(), IconIndex); }))
+    return;
   item->setIcon(0, TDBETreeModel::Image(VolumeImages[IconIndex]));
 }

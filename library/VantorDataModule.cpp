@@ -129,6 +129,19 @@ bool TVantorDataModule::Connect(const QString& FileName) {
     return false;
   }
   if (!FileName.isEmpty()) Settings->SetRecentDatabasePath(FileName);
+  // A library that cannot be written is used as it is: said once here, never rewritten
+  // (no compaction at exit either).
+  ReadOnly = Connection->isReadOnly();
+  if (ReadOnly) {
+    CompactOnExit = false;
+    Log.Log(QStringLiteral("DataModule"), QStringLiteral("Library is read-only"));
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The library %1 is read-only.\r\rVantor2 goes on with it, but nothing can be added to it or "
+                       "changed in it in this session. To change it, make the file and its folder writable and "
+                       "start Vantor2 again.")
+            .arg(file),
+        platform::MsgType::Warning, platform::MsgButton::OK);
+  }
   try {
     // Both upgrades are one transaction: a file is either upgraded whole or left as it was.
     platform::Transaction t(*Connection);

@@ -98,6 +98,8 @@ class TVantorDataModule : public QObject {
   std::function<bool()> OnQueryCancel;
   QString CurrentFileName;
   bool CompactOnExit = false;
+  // The open library file cannot be written (said once when it is opened; never compacted).
+  bool ReadOnly = false;
   TRegVantor* Settings = nullptr;
   QString CDDriveLetter;
   QString FilterFieldName;

@@ -22,6 +22,20 @@ namespace platform {
 namespace {
 
 QString sqliteMessage(sqlite3* db, int rc) {
+  const int code = db ? sqlite3_extended_errcode(db) : rc;
+  const QString file = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
+  // SQLite's own words ("attempt to write a readonly database") do not say that the file
+  // this connection opened is gone: another program (another Vantor2 compacting it, say)
+  // put a new file in its place, and only a new start reaches that one.
+  if (code == SQLITE_READONLY_DBMOVED)
+    return QStringLiteral("The database file %1 was replaced by another program while it was open here (another "
+                          "Vantor2 may have compacted it), so nothing more can be saved to it. Close Vantor2 and "
+                          "start it again to work with the new file.")
+        .arg(file);
+  if (code == SQLITE_READONLY)
+    return QStringLiteral("The database file %1 is read-only (%2). Make the file and its folder writable, then try "
+                          "again.")
+        .arg(file, QString::fromUtf8(sqlite3_errmsg(db)));
   return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
@@ -591,20 +605,26 @@ void Connection::copyDatabase(const QString& source, const QString& target, cons
 }
 
 void Connection::compact(const QString& path) {
-  const QFileInfo original(path);
-  if (!original.isFile()) throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
+  // A file reached through a symbolic link is compacted where it lies: the copy replaces
+  // the link's target, and the link stays.
+  const QString target = QFileInfo(path).canonicalFilePath();
+  const QFileInfo original(target);
+  if (target.isEmpty() || !original.isFile())
+    throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
+  // A file the user may not write is not replaced by a rename that the folder would allow.
+  if (!original.isWritable()) throw DatabaseError(QStringLiteral("Cannot compact %1: the file is read-only").arg(path));
   const QString copy = original.dir().filePath(compactionCopyName(original.fileName()));
   try {
     {
-      Connection source(path, Mode::OpenExisting);
+      Connection source(target, Mode::OpenExisting);
       source.execute(QStringLiteral("VACUUM INTO ?"), {copy});
     }
     verifyFile(copy, {});
     flushFile(copy);
-    QFile::setPermissions(copy, QFile::permissions(path));
-    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
-      throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(path));
-    syncParentFolder(path);
+    QFile::setPermissions(copy, QFile::permissions(target));
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+      throw DatabaseError(QStringLiteral("Cannot replace %1 with its compacted copy").arg(target));
+    syncParentFolder(target);
   } catch (...) {
     QFile::remove(copy);
     throw;

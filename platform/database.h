@@ -162,7 +162,8 @@ class Connection {
   // Compacts the database file at `path` (which no connection may hold open): the
   // database is copied with VACUUM INTO to a sibling file, the copy is opened and
   // checked, and only then renamed over the original, keeping its permissions. On any
-  // failure the original stays as it was and the copy is removed.
+  // failure the original stays as it was and the copy is removed. A path through a
+  // symbolic link compacts the link's target (the link stays); a read-only file is refused.
   static void compact(const QString& path);
   // Copies the database at `source` to the new file `target` (which must not exist) with
   // SQLite's online backup: a connection of its own reads one consistent snapshot of what

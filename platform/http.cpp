@@ -259,6 +259,15 @@ void HttpRequest::onReplyFinished() {
   } else if (r->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
     result.ok = true;
     result.body = body_;
+  } else if (result.status >= 200 && result.status < 300) {
+    // The server said "OK" but the transfer broke off, or Qt refused the body (a compressed
+    // body that unpacks to far more than any page is ended by Qt): the status says nothing.
+    result.error = r->errorString().contains(QLatin1String("ecompress"))
+                       ? QStringLiteral("The reply from %1 was refused: unpacked, it grows far beyond any page or "
+                                        "picture (a compression bomb). Try another site.")
+                             .arg(r->url().host())
+                       : QStringLiteral("The reply from %1 broke off: %2. Try again later.")
+                             .arg(r->url().host(), r->errorString());
   } else if (result.status != 0) {
     result.error = QStringLiteral("%1 %2").arg(result.status).arg(result.reason);
   } else {

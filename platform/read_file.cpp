@@ -19,13 +19,20 @@ ReadFile::~ReadFile() { close(); }
 
 bool ReadFile::open() {
   close();
-  fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  // Without blocking: opening a pipe (FIFO) would wait for a writer that may never come.
+  // Only a regular file is read; for one, the flag changes nothing.
+  fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
     close();
+    setErrorString(QStringLiteral("It is not a regular file (a folder, a device or a pipe)."));
     return false;
   }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
   offset_ = 0;

@@ -24,7 +24,8 @@ class ReadFile : public QIODevice {
   ReadFile& operator=(const ReadFile&) = delete;
 
   // Opens the file for reading (shared with other readers and writers); false when it
-  // cannot be opened or is no regular file.
+  // cannot be opened or is no regular file (a pipe is refused at once, never waited on),
+  // errorString() then says why.
   bool open();
   void close() override;
 

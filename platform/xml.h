@@ -59,5 +59,8 @@ QString escaped(const QString& text);
 // False when the text holds a character that XML 1.0 has no form for, not even as a
 // character reference: a file holding one is rejected by every reader, this one included.
 bool isXmlText(const QString& text);
+// The text without the characters isXmlText refuses (controls other than tab, LF and CR,
+// lone surrogates, U+FFFE and U+FFFF): what a value can keep of itself in an XML file.
+QString xmlCharacters(const QString& text);
 
 }  // namespace platform::xml

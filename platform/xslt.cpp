@@ -1,6 +1,8 @@
 #include "platform/xslt.h"
 
 #include <libexslt/exslt.h>
+#include <libxml/xpathInternals.h>
+#include <libxslt/extensions.h>
 #include <libxml/uri.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -8,6 +10,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -108,6 +111,109 @@ bool checkImports(xmlDoc* doc, xmlNode* node, const QString& root, QSet<QString>
   return true;
 }
 
+// What the running transform has spent, checked as it makes nodes and strings; a transform
+// over its limits is stopped (libxslt checks the stopped state between instructions).
+struct Budget {
+  xsltTransformContextPtr context = nullptr;
+  TransformLimits limits;
+  QElapsedTimer clock;
+  qint64 nodes = 0;
+  qint64 bytes = 0;
+  QString exceeded;
+
+  void stop(const QString& why) {
+    if (exceeded.isEmpty()) exceeded = why;
+    if (context) context->state = XSLT_STATE_STOPPED;
+  }
+  void checkTime() {
+    if (clock.elapsed() > limits.milliseconds)
+      stop(QStringLiteral("it ran longer than %1 seconds").arg(limits.milliseconds / 1000.0));
+  }
+  void addBytes(qint64 size) {
+    bytes += size;
+    if (bytes > limits.outputBytes)
+      stop(QStringLiteral("it made more than %1 MB of text").arg(limits.outputBytes >> 20));
+  }
+};
+thread_local Budget* runningBudget = nullptr;
+
+// Every node libxml2 makes while a transform runs passes here (the result tree, copies and
+// temporary trees alike).
+void countNode(xmlNodePtr node) {
+  Budget* budget = runningBudget;
+  if (!budget || !node) return;
+  if (++budget->nodes > budget->limits.nodes)
+    budget->stop(QStringLiteral("it made more than %1 nodes").arg(budget->limits.nodes));
+  if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
+    budget->addBytes(xmlStrlen(node->content));
+  if ((budget->nodes & 255) == 0) budget->checkTime();
+}
+
+// The functions that make a string longer than their arguments: each is called through
+// boundedString, which checks the result's length and the time.
+struct Growing {
+  const char* uri;  // nullptr for the core function library
+  const char* name;
+  xmlXPathFunction original;
+};
+Growing growing[] = {
+    {nullptr, "concat", xmlXPathConcatFunction},
+    {"http://exslt.org/strings", "concat", nullptr},
+    {"http://exslt.org/strings", "padding", nullptr},
+    {"http://exslt.org/strings", "replace", nullptr},
+    {"http://exslt.org/strings", "align", nullptr},
+};
+
+void boundedString(xmlXPathParserContextPtr ctxt, int nargs) {
+  const xmlChar* name = ctxt->context->function;
+  const xmlChar* uri = ctxt->context->functionURI;
+  for (const Growing& g : growing) {
+    if (!g.original || !xmlStrEqual(name, BAD_CAST g.name) || !xmlStrEqual(uri, BAD_CAST g.uri)) continue;
+    g.original(ctxt, nargs);
+    Budget* budget = runningBudget;
+    if (budget && ctxt->error == XPATH_EXPRESSION_OK && ctxt->value && ctxt->value->type == XPATH_STRING) {
+      budget->addBytes(xmlStrlen(ctxt->value->stringval));
+      budget->checkTime();
+      if (!budget->exceeded.isEmpty()) xmlXPathSetError(ctxt, XPATH_MEMORY_ERROR);
+    }
+    return;
+  }
+  xmlXPathSetError(ctxt, XPATH_UNKNOWN_FUNC_ERROR);
+}
+
+void installBoundedStrings(xsltTransformContextPtr context) {
+  for (Growing& g : growing) {
+    if (!g.uri) {
+      // The core function is replaced in this context's table.
+      xmlXPathRegisterFunc(context->xpathCtxt, BAD_CAST g.name, nullptr);
+      xmlXPathRegisterFunc(context->xpathCtxt, BAD_CAST g.name, boundedString);
+      continue;
+    }
+    if (!g.original) g.original = xsltExtModuleFunctionLookup(BAD_CAST g.name, BAD_CAST g.uri);
+    if (g.original) xsltRegisterExtFunction(context, BAD_CAST g.name, BAD_CAST g.uri, boundedString);
+  }
+}
+
+// Installs the budget for the time of one transform.
+class BudgetScope {
+ public:
+  explicit BudgetScope(Budget& budget) : previous_(runningBudget) {
+    runningBudget = &budget;
+    previousRegister_ = xmlRegisterNodeDefault(countNode);
+    budget.clock.start();
+  }
+  ~BudgetScope() {
+    xmlRegisterNodeDefault(previousRegister_);
+    runningBudget = previous_;
+  }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+
+ private:
+  Budget* previous_;
+  xmlRegisterNodeFunc previousRegister_;
+};
+
 struct SecurityFree {
   void operator()(xsltSecurityPrefs* p) const { xsltFreeSecurityPrefs(p); }
   void operator()(xsltStylesheet* s) const { xsltFreeStylesheet(s); }
@@ -116,7 +222,8 @@ struct SecurityFree {
 
 }  // namespace
 
-TransformResult transform(Ptr<xmlDoc> stylesheet, xmlDoc* data, const QString& readRoot) {
+TransformResult transform(Ptr<xmlDoc> stylesheet, xmlDoc* data, const QString& readRoot,
+                          const std::function<void(xmlDoc*)>& finish, const TransformLimits& limits) {
   static std::once_flag exslt;
   std::call_once(exslt, [] { exsltRegisterAll(); });
 
@@ -167,15 +274,45 @@ TransformResult transform(Ptr<xmlDoc> stylesheet, xmlDoc* data, const QString& r
   // Documents read by document(): no network, no DTD, no entity substitution.
   xsltSetCtxtParseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 
-  Ptr<xmlDoc> output(xsltApplyStylesheetUser(style.get(), data, nullptr, nullptr, nullptr, context.get()));
+  Budget budget;
+  budget.context = context.get();
+  budget.limits = limits;
+  context->opLimit = limits.operations;
+  context->xpathCtxt->opLimit = limits.operations;
+  installBoundedStrings(context.get());
+  Ptr<xmlDoc> output;
+  {
+    BudgetScope scope(budget);
+    output.reset(xsltApplyStylesheetUser(style.get(), data, nullptr, nullptr, nullptr, context.get()));
+    budget.checkTime();
+  }
+  if (budget.exceeded.isEmpty() &&
+      (context->opCount >= limits.operations || context->xpathCtxt->opCount >= limits.operations))
+    budget.exceeded = QStringLiteral("it took more than %1 steps").arg(limits.operations);
+  if (!budget.exceeded.isEmpty()) {
+    result.exceeded = true;
+    result.error = QStringLiteral("The transform was stopped: %1, far more than any page needs (the stylesheet's "
+                                  "output grows without bound).")
+                       .arg(budget.exceeded);
+    return result;
+  }
   if (!output || !guard.errors.isEmpty() || context->state != XSLT_STATE_OK) {
     result.error = guard.errors.isEmpty() ? QStringLiteral("The transform failed") : guard.errors.join(u'\n');
     return result;
   }
+  if (finish) finish(output.get());
   xmlChar* text = nullptr;
   int size = 0;
   if (xsltSaveResultToString(&text, &size, output.get(), style.get()) != 0) {
     result.error = QStringLiteral("The result could not be serialised");
+    return result;
+  }
+  if (size > limits.outputBytes) {
+    xmlFree(text);
+    result.exceeded = true;
+    result.error = QStringLiteral("The transform was stopped: its result is larger than %1 MB, far more than any "
+                                  "page needs.")
+                       .arg(limits.outputBytes >> 20);
     return result;
   }
   result.output = QByteArray(reinterpret_cast<const char*>(text), size);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "platform/read_file.h"
 #include "platform/xml.h"
 
 const QString TBPLClass::kInvalidDataMessage = QStringLiteral(
@@ -38,8 +39,9 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
                                    platform::MsgButton::OK);
     return true;
   };
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return invalid();
+  // A regular file only: a pipe would block the reader.
+  platform::ReadFile file(fileName);
+  if (!file.open() || file.size() > kMaxFileSize) return invalid();
   const QByteArray data = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
   if (data.size() > kMaxFileSize) return invalid();
   XmlPtr<xmlDoc> doc = platform::xml::parseUntrusted(data);

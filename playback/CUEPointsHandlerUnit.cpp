@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 
 #include "tags/LibraryHelpers.h"
+#include "tags/MixTagText.h"
 
 namespace {
 
@@ -24,7 +25,11 @@ TCUEPointsHandler::TCUEPointsHandler(QObject* MainWindow) : QObject(MainWindow) 
 void TCUEPointsHandler::LoadMixXML(const QString& XMLText) {
   MixXML = XMLText;
   Songs.clear();
-  std::vector<Song> Read;
+  // The texts as the reader gives them, the song length among them.
+  struct Raw {
+    QString Artist, Title, Remix, Length;
+  };
+  std::vector<Raw> Read;
   QXmlStreamReader Reader(WithoutDeclaration(XMLText));
   int Depth = 0;
   QString Field;
@@ -40,19 +45,28 @@ void TCUEPointsHandler::LoadMixXML(const QString& XMLText) {
         break;
       case QXmlStreamReader::Characters:
         if (Depth == 3 && !Read.empty()) {
-          Song& S = Read.back();
-          const QString Text = Reader.text().toString();
+          Raw& S = Read.back();
+          const QStringView Text = Reader.text();
           if (Field == QLatin1String("Artist")) S.Artist += Text;
           else if (Field == QLatin1String("Title")) S.Title += Text;
           else if (Field == QLatin1String("Remix")) S.Remix += Text;
-          else if (Field == QLatin1String("SongLength")) S.Length = Text.trimmed().toInt();
+          else if (Field == QLatin1String("SongLength")) S.Length += Text;
         }
         break;
       default:
         break;
     }
   }
-  if (!Reader.hasError()) Songs = std::move(Read);
+  if (Reader.hasError()) return;
+  // The starts are sums of lengths: a tag whose sums would not fit gives no songs.
+  std::vector<Song> Parsed;
+  qint64 Total = 0;
+  for (const Raw& R : Read) {
+    const std::optional<int> Length = MixTagSeconds(R.Length);
+    if (!Length || qAbs(Total += *Length) > MaxMixSeconds) return;
+    Parsed.push_back({MixTagValue(R.Artist), MixTagValue(R.Title), MixTagValue(R.Remix), *Length});
+  }
+  Songs = std::move(Parsed);
 }
 
 const TCUEPointsHandler::Song* TCUEPointsHandler::SongAt(int Index) const {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "playback/PlaylistText.h"
+#include "platform/read_file.h"
 #include "platform/safe_write.h"
 #include "tags/LibraryHelpers.h"
 
@@ -45,9 +46,9 @@ bool TPlaylistIOClass::Fail(const QString& why) {
 }
 
 bool TPlaylistIOClass::ReadText(const QString& fileName, QStringList& lines) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  // A playlist is a regular file: a pipe, a device or a folder is refused at once.
+  platform::ReadFile file(fileName);
+  if (!file.open()) return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   if (!CheckFileSize(fileName, file.size())) return false;
   const QByteArray bytes = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
   if (!CheckFileSize(fileName, bytes.size())) return false;

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 parallel=${2:-3}
 shift $(( $# > 2 ? 2 : $# ))
-all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml)
+all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml mixtag backupindex cdimage renderdata)
 targets=("${@:-${all[@]}}")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -51,6 +51,7 @@ seeds() {
     ogg)      find "$root/tests/data" -type f -iname '*.ogg' -exec cp -n {} "$out"/ \; ;;
     registry) cp -n "$root/share/vantor2-settings.reg" "$out"/ ;;
     xml)      find "$root/share" "$root/tests/data" -type f \( -iname '*.xml' -o -iname '*.xsl' \) -size -128k -exec cp -n {} "$out"/ \; ;;
+    mixtag)   find "$root/tests/data" -type f \( -iname '*.cue' -o -iname '*mix*.xml' \) -size -128k -exec cp -n {} "$out"/ \; ;;
   esac
 }
 

@@ -17,6 +17,7 @@
 #include "tags/id32_textframe.h"
 #include "tags/id32_unsynchronisedlyrics.h"
 #include "tags/xml_escape.h"
+#include "tags/xml_escape_once.h"
 
 // ---------------------------------------------------------------------------------------
 // Fields by name
@@ -80,20 +81,24 @@ quint8 TMP3Object::GetFileTagTypes() const {
 
 namespace {
 
+// A value as element content or attribute text of the Latin-1 document: escaped once, so
+// that a reader gets back exactly the value (an angle bracket in a title stays text, never
+// markup); characters XML has no form for are dropped, those above 255 become references.
+QString valueText(const QString& Value) { return EscapeXMLOnceLatin1(Value); }
+
 QString element(const QString& Name, const QString& Value) {
-  return QStringLiteral("<%1>%2</%1>").arg(Name, EscapeXMLAllLatin1(Value));
+  return QStringLiteral("<%1>%2</%1>").arg(Name, valueText(Value));
 }
 
-// Attribute values and the contents of the attributed elements.
-QString attributeText(const QString& Text) { return FitXMLLatin1(EscapeXML(Text)); }
-
-// Line breaks shown as "<br/>" followed by the break, trailing blanks removed.
+// A multi-line value: each line escaped as valueText does, the line breaks as real "<br/>"
+// elements (markup of this document, not text of the value), trailing blanks removed.
 QString withBreaks(const QString& Text) {
-  QString Result = Text;
-  while (!Result.isEmpty() && Result.back().isSpace()) Result.chop(1);
-  Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Result.replace(QLatin1Char('\n'), QStringLiteral("<br/>\r\n"));
-  return Result;
+  QString Trimmed = Text;
+  while (!Trimmed.isEmpty() && Trimmed.back().isSpace()) Trimmed.chop(1);
+  Trimmed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QStringList Lines = Trimmed.split(QLatin1Char('\n'));
+  for (QString& Line : Lines) Line = valueText(Line);
+  return Lines.join(QStringLiteral("<br/>\r\n"));
 }
 
 // The mix tag as raw XML, without its declaration; empty unless it is well-formed once
@@ -140,13 +145,8 @@ QByteArray TMP3Object::BuildTagXML(const QString& MediaFileName, const QString& 
       if (HasFrame(QLatin1String(ID))) L << element(QLatin1String(Name), Value);
     };
     const auto credits = [&](const char* Name, const char* ID) {
-      if (!HasFrame(QLatin1String(ID))) return;
-      QString Text = GetFrameText(QLatin1String(ID));
-      while (!Text.isEmpty() && Text.back().isSpace()) Text.chop(1);
-      // The breaks are markup: escape the text first, then put them in.
-      QString Escaped = EscapeXMLAllLatin1(Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-      Escaped.replace(QLatin1Char('\n'), QStringLiteral("<br/>\r\n"));
-      L << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(Name), Escaped);
+      if (HasFrame(QLatin1String(ID)))
+        L << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(Name), withBreaks(GetFrameText(QLatin1String(ID))));
     };
     frame("FEATUREDARTIST", "TFEA", GetFeaturedArtist());
     frame("ARTIST", "TPE1", GetArtist());
@@ -211,22 +211,22 @@ QByteArray TMP3Object::BuildTagXML(const QString& MediaFileName, const QString& 
     for (int i = 0; i < int(ID3v2Tag->List(QStringLiteral("APIC")).size()); ++i) {
       const QString Path = ExtractPicture(Base, i);
       L << QStringLiteral("<PICTURE SRC=\"%1\" PICTYPE=\"%2\">%3</PICTURE>")
-               .arg(attributeText(Path), GetPictureTypeName(i), attributeText(GetPictureDescription(i)));
+               .arg(valueText(Path), valueText(GetPictureTypeName(i)), valueText(GetPictureDescription(i)));
     }
     for (int i = 0; i < GetWXXXCount(); ++i)
       L << QStringLiteral("<USERWEBLINK SRC=\"%1\">%2</USERWEBLINK>")
-               .arg(attributeText(GetWXXXURL(i)), attributeText(GetWXXXDescription(i)));
+               .arg(valueText(GetWXXXURL(i)), valueText(GetWXXXDescription(i)));
     const auto& Comments = ID3v2Tag->List(QStringLiteral("COMM"));
     for (const auto& Item : Comments) {
       const auto& C = static_cast<const TCOMMFrame&>(*Item);
       if (C.Description.contains(QLatin1String("MusicMatch_"))) continue;
       L << QStringLiteral("<USERCOMMENT DESCRIPTION=\"%1\">%2</USERCOMMENT>")
-               .arg(attributeText(C.Description), attributeText(withBreaks(C.Text)));
+               .arg(valueText(C.Description), withBreaks(C.Text));
     }
     for (const auto& Item : ID3v2Tag->List(QStringLiteral("USLT"))) {
       const auto& U = static_cast<const TUSLTFrame&>(*Item);
       L << QStringLiteral("<UNSYNCHRONIZEDLYRICS DESCRIPTION=\"%1\">%2</UNSYNCHRONIZEDLYRICS>")
-               .arg(attributeText(U.Description), attributeText(withBreaks(U.Lyrics)));
+               .arg(valueText(U.Description), withBreaks(U.Lyrics));
     }
     if (HasMixTag()) {
       const QString Mix = wellFormedMixTag(GetMixTag());

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/http.h"
+#include "tags/MixTagText.h"
 
 namespace {
 
@@ -25,17 +26,20 @@ QString TextValue(const QString& Line, const char* Keyword) {
   return Value.remove(u'"').trimmed();
 }
 
-// "mm:ss:ff" in seconds; nothing when the time is not three numbers.
+// "mm:ss:ff" in seconds; nothing when the time is not three numbers or lies past what a
+// start can hold (the minutes of a hand-written sheet may be anything).
 std::optional<int> CueTime(const QString& Time) {
   const QStringList Parts = Time.split(u':');
   if (Parts.size() != 3) return std::nullopt;
-  int Values[3] = {};
+  qint64 Values[3] = {};
   for (int i = 0; i < 3; ++i) {
     bool Ok = false;
-    Values[i] = Parts[i].trimmed().toInt(&Ok);
-    if (!Ok || Values[i] < 0) return std::nullopt;
+    Values[i] = Parts[i].trimmed().toLongLong(&Ok);
+    if (!Ok || Values[i] < 0 || Values[i] > MaxMixSeconds) return std::nullopt;
   }
-  return Values[0] * 60 + Values[1];
+  const qint64 Seconds = Values[0] * 60 + Values[1];
+  if (Seconds > MaxMixSeconds) return std::nullopt;
+  return int(Seconds);
 }
 
 }  // namespace
@@ -83,11 +87,15 @@ std::vector<TCueSheetTrack> ReadCueSheet(const QByteArray& Bytes) {
 
 std::vector<TMixTrack> CueSheetMixTracks(const std::vector<TCueSheetTrack>& Cues, int PlayLength) {
   std::vector<TMixTrack> Tracks(Cues.size());
+  qint64 Total = 0;
   for (size_t k = 0; k < Cues.size(); ++k) {
-    const int End = k + 1 < Cues.size() ? Cues[k + 1].Start : PlayLength;
-    Tracks[k].SongLength = std::max(0, End - Cues[k].Start);
+    const qint64 End = k + 1 < Cues.size() ? Cues[k + 1].Start : PlayLength;
+    Tracks[k].SongLength = int(std::max<qint64>(0, End - Cues[k].Start));
     Tracks[k].Artist = Cues[k].Performer;
     Tracks[k].Title = Cues[k].Title;
+    Total += Tracks[k].SongLength;
   }
+  // Starts out of order can make the lengths add up past what a start holds.
+  if (Total > MaxMixSeconds) return {};
   return Tracks;
 }

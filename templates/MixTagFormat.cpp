@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/xml.h"
-#include "tags/xml_escape.h"
+#include "tags/MixTagText.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ QString Line(const Field& F, const QString& Value) {
   return QStringLiteral("<%1>%2</%1>").arg(Name, Value);
 }
 
-// The XML reader hands back what EscapeXML made of an angle bracket ("&lt;", "&gt;") and
-// turns the CR LF of a credits list into LF: both are undone here.
-QString StoredText(const Field& F, QString Value) {
-  Value.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+// The value of a stored text. A credits list is CR LF separated lines; a text written
+// before carriage returns were kept reads with line feeds alone, which are made CR LF again.
+QString StoredText(const Field& F, const QString& Text) {
+  QString Value = MixTagValue(Text);
   if (F.Text == &TMixTrack::ProductionCredits || F.Text == &TMixTrack::MusicianCredits) {
     Value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Value.replace(u'\n', QStringLiteral("\r\n"));
@@ -70,8 +70,8 @@ QString StoredText(const Field& F, QString Value) {
   return Value;
 }
 
-TMixTrack ReadTrack(xmlNode* Node) {
-  TMixTrack Track;
+// One sub-track; false when its song length is one no song has.
+bool ReadTrack(xmlNode* Node, TMixTrack& Track) {
   for (xmlNode* Child = Node->children; Child; Child = Child->next) {
     if (Child->type != XML_ELEMENT_NODE) continue;
     const QString Value = platform::xml::text(Child);
@@ -81,6 +81,10 @@ TMixTrack ReadTrack(xmlNode* Node) {
       if (Name != QLatin1String(F.Element)) continue;
       if (F.Text) {
         Track.*F.Text = StoredText(F, Value);
+      } else if (F.Number == &TMixTrack::SongLength) {
+        const std::optional<int> Seconds = MixTagSeconds(Value);
+        if (!Seconds) return false;
+        Track.SongLength = *Seconds;
       } else {
         bool Ok = false;
         const int Number = Value.trimmed().toInt(&Ok);
@@ -88,7 +92,7 @@ TMixTrack ReadTrack(xmlNode* Node) {
       }
     }
   }
-  return Track;
+  return true;
 }
 
 }  // namespace
@@ -107,7 +111,7 @@ QString WriteMixTagText(const std::vector<TMixTrack>& Tracks, QChar DecimalSepar
     Lines << QStringLiteral("<Track>");
     for (const Field& F : kFields) {
       if (!Written(F, Track, EmptyBPM)) continue;
-      Lines << Line(F, F.Text ? FitXMLLatin1(EscapeXML(Track.*F.Text)) : QString::number(Track.*F.Number));
+      Lines << Line(F, F.Text ? MixTagValueXML(Track.*F.Text) : QString::number(Track.*F.Number));
     }
     Lines << QStringLiteral("</Track>");
   }
@@ -121,7 +125,16 @@ bool ReadMixTagText(const QString& Text, std::vector<TMixTrack>& Tracks) {
   const platform::xml::Ptr<xmlDoc> Document = platform::xml::parseUntrustedText(Text);
   xmlNode* Root = Document ? xmlDocGetRootElement(Document.get()) : nullptr;
   if (!Root) return false;
-  for (xmlNode* Child = Root->children; Child; Child = Child->next)
-    if (Child->type == XML_ELEMENT_NODE) Tracks.push_back(ReadTrack(Child));
+  // The sub-tracks follow one another: their lengths add up to the starts, which must fit.
+  qint64 Total = 0;
+  for (xmlNode* Child = Root->children; Child; Child = Child->next) {
+    if (Child->type != XML_ELEMENT_NODE) continue;
+    TMixTrack Track;
+    if (!ReadTrack(Child, Track) || qAbs(Total += Track.SongLength) > MaxMixSeconds) {
+      Tracks.clear();
+      return false;
+    }
+    Tracks.push_back(std::move(Track));
+  }
   return true;
 }

@@ -46,12 +46,12 @@ QString EmptyMixBPM(QChar DecimalSeparator);
 QChar LocaleDecimalSeparator();
 
 // The whole text: the declaration, "<Tracks>", each sub-track's set fields, "</Tracks>",
-// lines joined by CR LF. Text values keep the escape every mix-tag reader expects
-// (EscapeXML) and every character the Latin-1 declaration cannot carry is written as a
-// character reference, so no reader sees a wrong letter.
+// lines joined by CR LF. Text values are written by MixTagValueXML (tags/MixTagText.h), the
+// one escape every mix-tag reader undoes, so no reader sees a wrong letter.
 QString WriteMixTagText(const std::vector<TMixTrack>& Tracks, QChar DecimalSeparator);
 
 // The sub-tracks of a stored text: every element child of the document element is one,
-// whatever its name. False when the text is not a readable document (nothing is read).
+// whatever its name. False when the text is not a readable document, or when a song length
+// is one no song has or the lengths add up past what a start can hold (nothing is read).
 // An empty text is a tag without sub-tracks.
 bool ReadMixTagText(const QString& Text, std::vector<TMixTrack>& Tracks);

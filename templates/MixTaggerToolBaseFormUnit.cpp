@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
+#include "tags/MixTagText.h"
 #include "templates/MixTagCueSheet.h"
 #include "templates/MixTagSave.h"
 #include "templates/MixTaggerFrameUnit.h"
@@ -322,9 +323,9 @@ void TMixTaggerToolBaseForm::actSetTimeMarkerExecute() {
     Position = PlayerPosition();
   else if (Mini_ && Mini_->Form())
     Position = Mini_->Form()->GetElapsedSeconds();
-  const int Before = std::accumulate(Tracks.begin(), Tracks.begin() + CurrentIndex, 0,
-                                     [](int Sum, const TMixTrack& T) { return Sum + T.SongLength; });
-  MixTaggerFrame1->SetSongLength(std::max(0, Position - Before));
+  const qint64 Before = std::accumulate(Tracks.begin(), Tracks.begin() + CurrentIndex, qint64(0),
+                                        [](qint64 Sum, const TMixTrack& T) { return Sum + T.SongLength; });
+  MixTaggerFrame1->SetSongLength(int(std::clamp<qint64>(Position - Before, 0, MaxMixSeconds)));
 }
 
 void TMixTaggerToolBaseForm::actImportCUEExecute() {

@@ -18,6 +18,7 @@
 #include "platform/safe_write.h"
 #include "platform/xslt.h"
 #include "playback/oquin/OquinDataDocument.h"
+#include "playback/oquin/OquinPageLinks.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -249,19 +250,24 @@ QString TDocRender::Render(const QString& OutputFolder, const QString& BaseName)
   const auto Data = LoadDocument(DataFile, QStringLiteral("Data"));
   if (!Data) return {};
 
-  // The template may read its own files (imports, document()) and nothing else.
-  const auto Result = platform::xml::transform(std::move(Transform), Data.get(), folderOf(TransformFile));
+  // The template may read its own files (imports, document()) and nothing else; its page
+  // may link to the web and to the renderer's own files only.
+  const TOquinLinkRules Links{folderOf(TransformFile), withSlash(OutputFolder),
+                              {withSlash(PluginFolder), folderOf(TemplateFile), folderOf(TransformFile), WorkFolder,
+                               withSlash(OutputFolder)}};
+  const auto Result = platform::xml::transform(std::move(Transform), Data.get(), folderOf(TransformFile),
+                                               [&Links](xmlDoc* Page) { RestrictPageLinks(Page, Links); });
   if (!Result.ok) {
     LastError = QStringLiteral("Error transforming the data document.\r\n\r\n<b>Document:</b> %1\r\n<b>Reason:</b> %2")
                     .arg(html(TransformFile), html(Result.error).replace(u'\n', QStringLiteral("\r\n")));
+    if (Result.exceeded) LastError += QStringLiteral("\r\n\r\nChoose another template in the preferences.");
     return {};
   }
 
+  // Values are text in the page: nothing of it is turned back into markup.
   QString Page = QString::fromUtf8(Result.output);
   const qsizetype Body = Page.indexOf(QLatin1String("</body>"), 0, Qt::CaseInsensitive);
   if (Body >= 0) Page.replace(Body, 7, Footer());
-  Page.replace(QLatin1String("&amp;lt;"), QLatin1String("<"));
-  Page.replace(QLatin1String("&amp;gt;"), QLatin1String(">"));
   Page.replace(QLatin1String("~templatedir~"), folderOf(TransformFile));
   return WritePage(withSlash(OutputFolder), BaseName, Page.toUtf8());
 }

@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/xml.h"
-#include "tags/xml_escape.h"
+#include "tags/MixTagText.h"
+#include "tags/xml_escape_once.h"
 
 namespace {
 
@@ -31,27 +33,15 @@ xmlNode* root(xmlDoc* Doc, const char* Name) {
   return R && nameOf(R) == QLatin1String(Name) ? R : nullptr;
 }
 
-// Text as XML allows it: characters it has no form for (most controls, lone surrogates,
-// U+FFFE and U+FFFF) are dropped.
-QString xmlAllowed(const QString& Text) {
-  QString Out;
-  Out.reserve(Text.size());
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    const QChar C = Text.at(i);
-    if (C.isHighSurrogate() && i + 1 < Text.size() && Text.at(i + 1).isLowSurrogate()) {
-      Out += C;
-      Out += Text.at(++i);
-      continue;
-    }
-    if (C.isSurrogate()) continue;
-    const char16_t U = C.unicode();
-    if ((U < 0x20 && U != 0x09 && U != 0x0A && U != 0x0D) || U == 0xFFFE || U == 0xFFFF) continue;
-    Out += C;
-  }
-  return Out;
+// A value as attribute text: escaped once, so the transform reads exactly the value. Text
+// from a file or the library is never markup: an angle bracket in a title stays a character.
+// Line breaks and tabs are references, which an attribute keeps.
+QString esc(const QString& Text) {
+  return EscapeXMLOnce(platform::xml::xmlCharacters(Text))
+      .replace(u'\n', QLatin1String("&#10;"))
+      .replace(u'\r', QLatin1String("&#13;"))
+      .replace(u'\t', QLatin1String("&#9;"));
 }
-
-QString esc(const QString& Text) { return EscapeXML(xmlAllowed(Text)); }
 
 struct Caption {
   QString DisplayName;
@@ -108,6 +98,27 @@ QString dump(xmlDoc* Doc, xmlNode* Node) {
   return QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(Buffer.get())));
 }
 
+// The mix-tag document with its values as typed: the tag's own escape (an angle bracket
+// stored as "&lt;" inside the text) is undone in every text, so the page shows the title the
+// user typed, as text.
+QString mixDocument(xmlDoc* Doc, xmlNode* Root) {
+  std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> Copy(xmlDocCopyNode(Root, Doc, 1), xmlFreeNode);
+  if (!Copy) return {};
+  const std::function<void(xmlNode*)> Unescape = [&](xmlNode* N) {
+    for (xmlNode* C = N->children; C; C = C->next) {
+      if (C->type == XML_TEXT_NODE || C->type == XML_CDATA_SECTION_NODE) {
+        // A text node takes its content as it stands (no entity parsing).
+        const QByteArray Value = MixTagValue(platform::xml::text(C)).toUtf8();
+        xmlNodeSetContent(C, reinterpret_cast<const xmlChar*>(Value.constData()));
+      } else if (C->type == XML_ELEMENT_NODE) {
+        Unescape(C);
+      }
+    }
+  };
+  Unescape(Copy.get());
+  return platform::xml::xmlCharacters(dump(Doc, Copy.get()));
+}
+
 }  // namespace
 
 QByteArray EncodeWithReferences(const QString& Text, const QString& Encoding) {
@@ -153,7 +164,7 @@ QByteArray BuildOquinDataDocument(xmlDoc* Export, xmlDoc* Filter, xmlDoc* Langua
       Lines << QStringLiteral("<MixFields>");
       for (xmlNode* N = Mix->children; N; N = N->next)
         if (N->type == XML_ELEMENT_NODE) {
-          Lines << xmlAllowed(dump(Export, N));
+          Lines << mixDocument(Export, N);
           break;
         }
       Lines << QStringLiteral("</MixFields>");

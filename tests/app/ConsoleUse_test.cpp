@@ -110,7 +110,8 @@ TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
   const PeerResult r = runProgram(kProgram, {}, env);
   ASSERT_TRUE(r.ran);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(r.err.contains("Error opening main registry key.\n\nVantor cannot be started correctly because\n"))
+  EXPECT_TRUE(r.err.contains("Error opening main registry key.\n\nVantor2's settings are missing, so it cannot start.\n\n"
+                            "Run vt2-install-settings"))
       << r.err.toStdString();
   EXPECT_FALSE(r.err.contains('\r'));
 

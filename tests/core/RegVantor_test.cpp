@@ -194,15 +194,19 @@ TEST_F(SettingsTree, StartUpCheckNamesTheFirstMissingKey) {
     EXPECT_EQ(TRegVantor::FirstMissingRegistryKey(), name);
   }
   EXPECT_FALSE(TRegVantor::CheckRegistryKeys());
+  // The message names the fix the project has: vt2-install-settings, not a reinstallation.
+  const QString fix = "Run vt2-install-settings (beside Vantor2) to add the missing settings; it keeps every value "
+                      "you already set. Then start Vantor2 again.\r\rSettings file: " +
+                      platform::registryFile(platform::RegRoot::CurrentUser);
   EXPECT_EQ(dialogs.shown.last(),
-            "Error opening registry: \r\r   \"DBE (View\\Normal\\Order)\"\r\rVantor cannot be started correctly "
-            "because\rthat this error is fatal.\r\rIt is highly recommended that you re-install Vantor.");
+            "Error opening registry: \r\r   \"DBE (View\\Normal\\Order)\"\r\rThis part of Vantor2's settings is "
+            "missing, so it cannot start.\r\r" + fix);
 
   ASSERT_TRUE(reg.deleteKey(TRegVantor::RootKey()));
   EXPECT_FALSE(TRegVantor::CheckRegistryKeys());
   EXPECT_EQ(dialogs.shown.last(),
-            "Error opening main registry key.\r\rVantor cannot be started correctly because\rthat this error is "
-            "fatal.\r\rYou MUST reinstall Vantor to get it to work again.");
+            "Error opening main registry key.\r\rVantor2's settings are missing, so it cannot start.\r\r" + fix);
+  EXPECT_FALSE(dialogs.shown.last().contains("reinstall"));
 }
 
 TEST_F(SettingsTree, UnreadableRegistryIsReportedAndLeftAlone) {

@@ -1,6 +1,7 @@
 // The commit of cached tags on real MPEG files, one case per way a tag goes in. After each
 // commit the audio bytes are unchanged and the tag reads back in python3-mutagen; a commit
 // that does not go through leaves the file and its cache files as they were.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -295,3 +296,33 @@ TEST(ToolFileList, KeepsTheFirstItemOfAFileAndNamesCacheFilesFromIt) {
 }
 
 }  // namespace
+
+// A save refused for a reason the file itself gives (read-only, a folder in its place) says
+// that reason and what helps, not that another program's window may hold the file.
+TEST_F(CacheCommit, RefusedSavesNameTheirCause) {
+  cacheTitle(QStringLiteral("Refused"));
+  {
+    ReadOnlyForTest locked(song);
+    ASSERT_TRUE(locked.ok());
+    dialogs.shown.clear();
+    dialogs.answers = {platform::Cancel};
+    EXPECT_EQ(handler(2048, false).Commit(song, v2cache, QString()), CommitAccessCancelled);
+    ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join("\n").toStdString();
+    for (const QString& shown : dialogs.shown) {
+      EXPECT_TRUE(shown.contains("read-only")) << shown.toStdString();
+      EXPECT_FALSE(shown.contains("Explorer")) << shown.toStdString();
+      EXPECT_FALSE(shown.contains("in use outside")) << shown.toStdString();
+    }
+  }
+  ASSERT_TRUE(QFile::remove(song));
+  ASSERT_TRUE(QDir().mkpath(song));
+  dialogs.shown.clear();
+  dialogs.answers = {platform::Cancel};
+  handler(2048, false).Commit(song, v2cache, QString());
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  for (const QString& shown : dialogs.shown) {
+    EXPECT_TRUE(shown.contains("folder of that name")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Explorer")) << shown.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(v2cache));
+}

@@ -343,6 +343,28 @@ TEST_F(BackupRestore, IndexKeepsAnyPathAndRefusesTextThatIsNoIndex) {
     EXPECT_FALSE(TBackupIndexFile::Parse(QByteArray(bad))) << bad;
 }
 
+// A key opens its line: the first character of one that would read as a comment or a
+// section header is encoded, so every entry comes back and the index stays readable.
+TEST_F(BackupRestore, IndexKeysThatLookLikeCommentsOrSectionsComeBack) {
+  const QStringList keys{";comment", "[section", "[DB]", ";", "[", " ;blank first", "a;b[c]", "%3B"};
+  TBackupIndexFile index;
+  for (const QString& key : keys) index.Write("DBQ", key, "/copy/" + key);
+  index.Write("DB", "ActiveDB", "/x/dbe.vdf");
+  const QByteArray text = index.ToText();
+  for (const QByteArray& line : text.split('\n'))
+    EXPECT_TRUE(!line.startsWith(';') && (!line.startsWith('[') || line == "[DBQ]\r" || line == "[DB]\r"))
+        << line.toStdString();
+  const auto back = TBackupIndexFile::Parse(text);
+  ASSERT_TRUE(back) << text.toStdString();
+  const TBackupIndexFile::TEntries entries = back->Entries("DBQ");
+  ASSERT_EQ(entries.size(), keys.size()) << text.toStdString();
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(entries[i].first, keys[i]);
+    EXPECT_EQ(entries[i].second, "/copy/" + keys[i]);
+  }
+  EXPECT_EQ(back->Read("DB", "ActiveDB"), "/x/dbe.vdf");
+}
+
 TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterChanges) {
   TBackupToolBaseForm backup;
   EXPECT_EQ(backup.findChild<QLineEdit*>("DestEdit")->text(), QStringLiteral("C:\\VT2backup"));

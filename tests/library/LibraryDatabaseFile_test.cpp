@@ -7,6 +7,9 @@
 
 #include "library_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/read_only.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,4 +211,71 @@ TEST_F(LibraryDatabase, AFailureMidCompactionChangesNothing) {
   EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"dbe.vdf"});
   platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
   EXPECT_EQ(db.scalar("SELECT count(*) FROM tblDetail").toInt(), 1000);
+}
+
+namespace {
+
+qulonglong Inode(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qulonglong(st.st_ino) : 0;
+}
+
+}  // namespace
+
+// A library that cannot be written is said once at start and left exactly as it is: the
+// exit does not replace it with a compacted copy.
+TEST_F(LibraryDatabase, AReadOnlyLibraryIsReportedOnceAndNeverRewritten) {
+  QDir().mkpath(dataFolder);
+  MakeLibraryFile(DatabasePath(), "INSERT INTO tblCollections (DisplayName) VALUES ('Mine')");
+  const QByteArray before = Hash(DatabasePath());
+  const qulonglong inode = Inode(DatabasePath());
+  {
+    ReadOnlyForTest readOnly(DatabasePath());
+    ASSERT_TRUE(readOnly.ok());
+    {
+      auto module = Start();
+      EXPECT_TRUE(module->ReadOnly);
+      EXPECT_FALSE(module->CompactOnExit);
+      EXPECT_EQ(module->GetLibraryID("Mine"), 1);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.shown[0].contains("is read-only")) << dialogs.shown[0].toStdString();
+    // Even asked directly, a read-only file is not replaced.
+    EXPECT_THROW(platform::Connection::compact(DatabasePath()), platform::DatabaseError);
+  }
+  EXPECT_EQ(Hash(DatabasePath()), before);
+  EXPECT_EQ(Inode(DatabasePath()), inode);
+  EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"dbe.vdf"});
+}
+
+// A library reached through a symbolic link stays one: the compaction replaces the link's
+// target, so what is added later goes to the same file.
+TEST_F(LibraryDatabase, ALibraryBehindASymbolicLinkIsCompactedWhereItLies) {
+  const QString elsewhere = sandbox.path() + "/elsewhere/";
+  QDir().mkpath(elsewhere);
+  QDir().mkpath(dataFolder);
+  const QString target = elsewhere + "real.vdf";
+  MakeLibraryFile(target, "INSERT INTO tblCollections (DisplayName) VALUES ('Mine')");
+  const QString link = dataFolder + "linked.vdf";
+  ASSERT_TRUE(QFile::link(target, link));
+  settings->SetRecentDatabasePath(link);
+  qint64 grown = 0;
+  {
+    auto module = Start();
+    AddWideRows(*module, 2000);
+    module->Database().execute("DELETE FROM tblDetail");
+    grown = QFileInfo(target).size();
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  EXPECT_LT(QFileInfo(target).size(), grown / 4);
+  EXPECT_EQ(IntegrityCheck(target), "ok");
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.vdf"});
+  {
+    auto module = Start();
+    EXPECT_EQ(module->GetLibraryID("Mine"), 1);
+    module->AddAudioFileLibrary("Later");
+  }
+  platform::Connection db(target, platform::Connection::Mode::OpenExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tblCollections WHERE DisplayName = 'Later'").toInt(), 1);
 }

@@ -73,6 +73,44 @@ TEST_F(LibraryDialogs, NewVolumeOffersOKOnlyForANewNameAndCreatesExactlyIt) {
   EXPECT_EQ(PeerNames("volumes", files), before) << "closing creates nothing";
 }
 
+// A library that cannot be written (the connection made read-only, as a read-only file
+// is): every dialog that writes says so with the database's reason and stays open; nothing
+// is thrown into the event loop and nothing is stored.
+TEST_F(LibraryDialogs, WritesToALibraryThatCannotBeWrittenAreReportedNotThrown) {
+  ScriptedDialogs dialogs;
+  const QStringList volumes = PeerNames("volumes", files);
+  const QStringList libraries = PeerNames("libraries");
+  module->Database().execute("PRAGMA query_only = ON");
+  {
+    TNewVolumeForm dialog(nullptr, module.get(), files);
+    dialog.findChild<QComboBox*>("VolumeComboBox")->setEditText("Refused");
+    EXPECT_NO_THROW(dialog.findChild<QPushButton*>("OKButton")->click());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+  }
+  {
+    TCollectionPropertiesToolBaseForm dialog(nullptr, module.get(), files);
+    dialog.findChild<QLineEdit*>("CollectionNameEdit")->setText("Refused");
+    EXPECT_NO_THROW(dialog.findChild<QPushButton*>("OKButton")->click());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+  }
+  {
+    TAliasPropertiesToolBaseForm dialog(nullptr, module.get(), v);
+    dialog.findChild<QLineEdit*>("AliasNameEdit")->setText("Refused");
+    EXPECT_NO_THROW(dialog.findChild<QPushButton*>("OKButton")->click());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+  }
+  module->Database().execute("PRAGMA query_only = OFF");
+  ASSERT_EQ(dialogs.shown.size(), 3) << dialogs.shown.join("\n").toStdString();
+  const char* what[] = {"The new volume", "The library's new name", "The volume's properties"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(dialogs.shown[i].startsWith(QString::fromLatin1(what[i]) + " could not be saved in the library"))
+        << dialogs.shown[i].toStdString();
+    EXPECT_TRUE(dialogs.shown[i].contains("read-only")) << dialogs.shown[i].toStdString();
+  }
+  EXPECT_EQ(PeerNames("volumes", files), volumes);
+  EXPECT_EQ(PeerNames("libraries"), libraries);
+}
+
 TEST_F(LibraryDialogs, ChooserNewVolumeOffersOKByTheSameRules) {
   for (const NameRule& r : VolumeNameRules()) {
     TNewAliasBaseForm dialog(nullptr, module.get(), files);

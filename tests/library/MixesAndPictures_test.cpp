@@ -68,6 +68,22 @@ TEST_F(MixesAndPictures, AMixTagBecomesLinkedEntries) {
   EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblMix").toInt(), 0);
 }
 
+// The library keeps the texts as typed, not the mix tag's stored escapes; lengths whose sum
+// does not fit refuse the tag.
+TEST_F(MixesAndPictures, MixEntriesHoldTheTextsAsTypedAndLengthsThatFit) {
+  EXPECT_EQ(module->ImportMixTag(track, "<Tracks><Track><Title>a&amp;lt;b&amp;gt; &amp;amp;lt;&#13;</Title>"
+                                        "<Artist>A &amp; B</Artist><SongLength>2147483647</SongLength></Track>"
+                                        "</Tracks>"),
+            1);
+  EXPECT_EQ(Entries(), QStringList{"01/01|a<b> &lt;\r||0|2147483647|A & B"});
+  module->DeleteTrackMixes(track);
+  for (const QString& lengths : {QStringLiteral("<SongLength>2147483647</SongLength></Track><Track><SongLength>1"),
+                                 QStringLiteral("<SongLength>99999999999")})
+    EXPECT_EQ(module->ImportMixTag(track, "<Tracks><Track>" + lengths + "</SongLength></Track></Tracks>"), 0)
+        << lengths.toStdString();
+  EXPECT_TRUE(Entries().isEmpty());
+}
+
 TEST_F(MixesAndPictures, PicturesAreStoredSmallAndUpdatedByTheirID) {
   const struct {
     int w, h, storedW, storedH;

@@ -8,6 +8,7 @@
 #include "online/LookupSettings.h"
 #include "platform/http.h"
 #include "platform/secret.h"
+#include "support/peer_process.h"
 #include "support/stub_http_server.h"
 
 using platform::HttpRequest;
@@ -300,4 +301,23 @@ TEST(DecodeText, CharsetThenUtf8ThenWindows1252) {
       {"plain", "text/html; charset=no-such-set", QStringLiteral("plain")},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::decodeText(c.bytes, c.contentType), c.text) << c.bytes.constData();
+}
+
+// A compressed body that unpacks to far more than any page (100 MB of zeros in 100 KB) is
+// ended by the layer below, and the answer says so rather than "200 OK".
+TEST(HttpRequest, ACompressionBombIsReportedAsOneNotAsOK) {
+  const PeerResult bomb = runPython(
+      "import sys,gzip\nsys.stdout.buffer.write(gzip.compress(b'\\0'*100000000).hex().encode())\n", {});
+  ASSERT_TRUE(bomb.ran && bomb.exitCode == 0) << bomb.err.toStdString();
+  StubHttpServer server;
+  StubHttpServer::Response r;
+  r.headers = {{"Content-Type", "image/jpeg"}, {"Content-Encoding", "gzip"}};
+  r.body = QByteArray::fromHex(bomb.out.toLatin1());
+  server.route("/bomb", r);
+  for (const auto kind : {HttpRequest::Kind::Page, HttpRequest::Kind::Picture}) {
+    const HttpResult result = Fetch(server.url("/bomb"), kind);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.contains("OK")) << result.error.toStdString();
+    EXPECT_FALSE(result.error.isEmpty());
+  }
 }

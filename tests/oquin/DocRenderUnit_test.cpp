@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "oquin_fixture.h"
+#include "playback/oquin/OquinPageLinks.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/scripted_dialogs.h"
@@ -56,8 +58,9 @@ TEST(DocRender, EdgeCasesOfTheDataDocumentAndThePage) {
        }},
       {"angle bracket, unknown type, field not in filter", QStringLiteral("a<b"), kListingXsl, false,
        [](const Rendered& r, OquinFixture&) {
-         EXPECT_TRUE(r.data.contains("CONTENT=\"a&amp;lt;b\"")) << r.data.constData();
-         EXPECT_TRUE(r.html.contains(QStringLiteral("TITLE|Title|a<b"))) << r.html.toStdString();
+         // Escaped once in the data document, and text (escaped again) in the page.
+         EXPECT_TRUE(r.data.contains("CONTENT=\"a&lt;b\"")) << r.data.constData();
+         EXPECT_TRUE(r.html.contains(QStringLiteral("TITLE|Title|a&lt;b"))) << r.html.toStdString();
          EXPECT_FALSE(r.data.contains("FLDNAME=\"ARTIST\""));  // TYPE "weird"
          EXPECT_FALSE(r.data.contains("FLDNAME=\"ALBUM\""));   // not in the filter
          EXPECT_EQ(r.html.count(QStringLiteral("</body>"), Qt::CaseInsensitive), 1);
@@ -233,6 +236,161 @@ TEST(DocRender, TwoProcessesSharingAWorkFolderEachShowTheirOwnFile) {
   }
   // Each process removed its own working folder when it ended.
   EXPECT_EQ(QDir(f.work()).entryList({QStringLiteral("vt2-*")}, QDir::Dirs), QStringList());
+}
+
+}  // namespace
+
+#include <libxml/HTMLparser.h>
+
+namespace {
+
+// What a browser makes of the page: the HTML parser of libxml2 (independent of the XSLT
+// serialiser), its elements by name, the texts and the addresses.
+struct ParsedPage {
+  QStringList elements;
+  QString text;
+  QStringList addresses;
+};
+
+ParsedPage parseHtml(const QByteArray& html) {
+  ParsedPage page;
+  htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), "page.html", "UTF-8",
+                                  HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+  const std::function<void(xmlNode*)> walk = [&](xmlNode* n) {
+    for (; n; n = n->next) {
+      if (n->type == XML_ELEMENT_NODE) {
+        page.elements << QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+        for (xmlAttr* a = n->properties; a; a = a->next)
+          if (xmlStrEqual(a->name, BAD_CAST "href") || xmlStrEqual(a->name, BAD_CAST "src"))
+            page.addresses << platform::xml::text(reinterpret_cast<xmlNode*>(a));
+      } else if (n->type == XML_TEXT_NODE) {
+        page.text += QString::fromUtf8(reinterpret_cast<const char*>(n->content));
+      }
+      walk(n->children);
+    }
+  };
+  walk(doc ? doc->children : nullptr);
+  xmlFreeDoc(doc);
+  return page;
+}
+
+TEST(DocRender, TagTextIsTextInThePageAndLinksLeadOnlyToTheWebOrTheRenderersFiles) {
+  ScriptedDialogs dialogs;
+  OquinFixture f;
+  // The shipped template and a language file that shows links.
+  f.setStylesheet(readFileBytes(QStringLiteral(VANTOR_SOURCE_DIR
+                                               "/share/plugins/oquin/templates/minimalistic/oquin_minimal.xsl")));
+  writeFile(f.language(), R"X(<?xml version="1.0" encoding="ISO-8859-1"?>
+<FIELDS ID="OquinLanguageDoc"><MPEG_FIELDS/><ID3V2_FIELDS><TITLE DISPLAYNAME="Title"/><ARTIST DISPLAYNAME="Artist"/>
+<USERWEBLINK DISPLAYNAME="Link" TYPE="link"/><USERCOMMENT DISPLAYNAME="Comment" TYPE="comment"/></ID3V2_FIELDS>
+<HELPER_FIELDS><ID3V2INFO DISPLAYNAME="Tag"/></HELPER_FIELDS></FIELDS>)X");
+  writeFile(f.templateFolder() + QStringLiteral("filter.xml"),
+            "<TEMPLATE><MPEG_FIELDS/><ID3V2_FIELDS><TITLE/><ARTIST/><USERWEBLINK/><USERCOMMENT/></ID3V2_FIELDS>"
+            "</TEMPLATE>");
+  const QString song = f.tagged(QStringLiteral("song"), QStringLiteral("x"));
+  const PeerResult tagged = runPython(
+      "import sys\nfrom mutagen.id3 import ID3,TIT2,TPE1,WXXX,COMM\nt=ID3()\n"
+      "t.add(TIT2(encoding=3,text=['<script>alert(1)</script> &lt;kept&gt;']))\n"
+      "t.add(TPE1(encoding=3,text=['<b>raw</b>']))\n"
+      "t.add(WXXX(encoding=3,desc='evil',url=' JaVa\\tScript:alert(2)'))\n"
+      "t.add(WXXX(encoding=3,desc='web',url='https://example.org/a?b=1&c=2'))\n"
+      "t.add(WXXX(encoding=3,desc='secret',url='file:///etc/passwd'))\n"
+      "t.add(WXXX(encoding=3,desc='up',url='../../../../etc/passwd'))\n"
+      "t.add(WXXX(encoding=3,desc='data',url='data:text/html,<script>alert(3)</script>'))\n"
+      "t.add(COMM(encoding=3,lang='eng',desc='<i>d</i>',text=['line <one>\\nline two']))\n"
+      "t.save(sys.argv[1],v2_version=4)\n",
+      {song});
+  ASSERT_TRUE(tagged.ran && tagged.exitCode == 0) << tagged.err.toStdString();
+
+  const Rendered r = render(f, song);
+  ASSERT_FALSE(r.page.isEmpty()) << r.error.toStdString();
+  const ParsedPage page = parseHtml(r.html.toUtf8());
+  EXPECT_FALSE(page.elements.contains(QStringLiteral("script"))) << r.html.toStdString();
+  EXPECT_FALSE(page.elements.contains(QStringLiteral("b"))) << r.html.toStdString();
+  EXPECT_TRUE(page.text.contains(QStringLiteral("<script>alert(1)</script> &lt;kept&gt;"))) << page.text.toStdString();
+  EXPECT_TRUE(page.text.contains(QStringLiteral("<b>raw</b>")));
+  EXPECT_TRUE(page.text.contains(QStringLiteral("<i>d</i>")));
+  EXPECT_TRUE(page.text.contains(QStringLiteral("line <one>\nline two"))) << page.text.toStdString();
+  EXPECT_TRUE(page.addresses.contains(QStringLiteral("https://example.org/a?b=1&c=2"))) << page.addresses.join(u' ').toStdString();
+  for (const QString& address : page.addresses) {
+    EXPECT_FALSE(address.contains(QStringLiteral("cript"), Qt::CaseInsensitive)) << address.toStdString();
+    EXPECT_FALSE(address.contains(QStringLiteral("passwd"))) << address.toStdString();
+    EXPECT_FALSE(address.startsWith(QStringLiteral("data:"))) << address.toStdString();
+  }
+  // The link texts are still shown.
+  EXPECT_TRUE(page.text.contains(QStringLiteral("secret")));
+}
+
+TEST(DocRenderLinks, AddressesThePageMayKeep) {
+  QTemporaryDir dir;
+  const QString root = dir.path() + u'/';
+  QDir().mkpath(root + QStringLiteral("plugins/oquin"));
+  QDir().mkpath(root + QStringLiteral("work"));
+  const TOquinLinkRules rules{root + QStringLiteral("plugins/oquin/"), root + QStringLiteral("work/"),
+                             {root + QStringLiteral("plugins/"), root + QStringLiteral("work/")}};
+  const struct {
+    QString address;
+    bool allowed;
+  } cases[] = {
+      {QStringLiteral("http://example.org/"), true},
+      {QStringLiteral("HTTPS://example.org/"), true},
+      {QStringLiteral("#top"), true},
+      {QStringLiteral("picture0.jpg"), true},
+      {root + QStringLiteral("plugins/oquin/info.gif"), true},
+      {QStringLiteral("file://") + root + QStringLiteral("work/picture0.jpg"), true},
+      {QStringLiteral("javascript:alert(1)"), false},
+      {QStringLiteral(" java\nscript:alert(1)"), false},
+      {QStringLiteral("vbscript:x"), false},
+      {QStringLiteral("data:text/html,x"), false},
+      {QStringLiteral("ftp://example.org/"), false},
+      {QStringLiteral("file:///etc/passwd"), false},
+      {QStringLiteral("file://") + root + QStringLiteral("work/../../x"), false},
+      {QStringLiteral("../../x"), false},
+      {QStringLiteral("/etc/passwd"), false},
+      {QStringLiteral("//evil.example/x"), false},
+      {QStringLiteral("file://evil.example") + root + QStringLiteral("work/x"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsAllowedPageLink(c.address, rules), c.allowed) << c.address.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Templates whose output grows without bound (nodes or text doubling at every level) are
+// stopped at the transform's limits and reported; nothing is written.
+TEST(DocRender, ATemplateWithExponentialOutputIsStoppedAndReported) {
+  ScriptedDialogs dialogs;
+  const QByteArray head = R"X(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform" xmlns:str="http://exslt.org/strings"
+ extension-element-prefixes="str">)X";
+  const QByteArray tail = "</xsl:stylesheet>";
+  const struct {
+    const char* name;
+    QByteArray body;
+  } cases[] = {
+      {"nodes doubling", R"X(<xsl:template match="/"><html><body><xsl:call-template name="d"><xsl:with-param name="n" select="60"/>
+</xsl:call-template></body></html></xsl:template>
+<xsl:template name="d"><xsl:param name="n"/><xsl:choose><xsl:when test="$n = 0"><p>x</p></xsl:when><xsl:otherwise>
+<xsl:call-template name="d"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+<xsl:call-template name="d"><xsl:with-param name="n" select="$n - 1"/></xsl:call-template></xsl:otherwise></xsl:choose>
+</xsl:template>)X"},
+      {"text doubling", R"X(<xsl:template match="/"><html><body><xsl:call-template name="d"><xsl:with-param name="n" select="60"/>
+<xsl:with-param name="s" select="'ab'"/></xsl:call-template></body></html></xsl:template>
+<xsl:template name="d"><xsl:param name="n"/><xsl:param name="s"/><xsl:choose><xsl:when test="$n = 0"><xsl:value-of select="$s"/></xsl:when>
+<xsl:otherwise><xsl:call-template name="d"><xsl:with-param name="n" select="$n - 1"/>
+<xsl:with-param name="s" select="concat($s, $s)"/></xsl:call-template></xsl:otherwise></xsl:choose></xsl:template>)X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OquinFixture f;
+    f.setStylesheet(head + c.body + tail);
+    const Rendered r = render(f, f.tagged(QStringLiteral("song"), QStringLiteral("x")));
+    EXPECT_TRUE(r.page.isEmpty()) << r.html.left(200).toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("was stopped"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Choose another template"))) << r.error.toStdString();
+  }
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST(OquinViewFrame, ShowsTheShippedTemplatesPage) {
 
 namespace {
 
-// Markup in a tag value acts as markup in the page: a picture address on 127.0.0.1 in a
-// title reaches the page as an image, which the view must not fetch.
+// Markup in a tag value stays text in the page; and a page that does hold a picture
+// address on 127.0.0.1 (written by a template) is shown without fetching it.
 TEST(OquinViewFrame, AnImageAddressInATagMakesNoRequest) {
   ScriptedDialogs dialogs;
   QTcpServer stub;
@@ -92,9 +92,14 @@ TEST(OquinViewFrame, AnImageAddressInATagMakesNoRequest) {
   const QString title = QStringLiteral("Cover <img src=\"http://127.0.0.1:%1/c.png\">").arg(stub.serverPort());
   TDocRender r(f.tagged(QStringLiteral("song"), title), QStringLiteral("ISO-8859-1"), f.plugins(), f.language(),
                f.work(), f.index());
-  const QString page = r.Render(f.work(), QStringLiteral("vt2plk40"));
-  ASSERT_FALSE(page.isEmpty()) << r.LastError.toStdString();
-  ASSERT_TRUE(readFileBytes(page).contains("<img src=")) << readFileBytes(page).constData();
+  const QString rendered = r.Render(f.work(), QStringLiteral("vt2plk40"));
+  ASSERT_FALSE(rendered.isEmpty()) << r.LastError.toStdString();
+  EXPECT_FALSE(readFileBytes(rendered).contains("<img")) << readFileBytes(rendered).constData();
+  EXPECT_TRUE(readFileBytes(rendered).contains("Cover &lt;img")) << readFileBytes(rendered).constData();
+  const QString page = f.work() + QStringLiteral("with-image.html");
+  writeFile(page, QStringLiteral("<html><body><img src=\"http://127.0.0.1:%1/c.png\"></body></html>")
+                      .arg(stub.serverPort())
+                      .toUtf8());
   TOquinViewFrame view;
   view.resize(300, 200);
   view.show();

@@ -44,4 +44,55 @@ TEST(CdioDisc, AnErrorOfTheLibraryOnlyLeavesTheDiscClosed) {
   EXPECT_FALSE(disc.Error.isEmpty());
 }
 
+// Files that are no disc image, whatever their name: the library never sees them as one (its
+// NRG parser fails an assertion on a 4-byte file and reads past its buffer on a chunk longer
+// than the file), and the only word about them is that they are no disc image.
+TEST(CdioDisc, AFileThatIsNoDiscImageIsSaidToBeNoneAndNothingElse) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto be = [](quint64 value, int size) {
+    QByteArray bytes;
+    for (int i = size - 1; i >= 0; --i) bytes += char((value >> (8 * i)) & 0xff);
+    return bytes;
+  };
+  const QByteArray body(100, '\0');
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"ner5.nrg", "NER5"},
+      {"ner5.cue", "NER5"},
+      {"ner5.toc", "NER5"},
+      {"ner5", "NER5"},
+      {"nero.img", "NERO\0\0\0\0"},
+      {"offset-past-end.nrg", body + "NER5" + be(1000000, 8)},
+      {"footer-area-too-long.nrg", QByteArray(5000, '\0') + "NER5" + be(0, 8)},
+      {"chunk-longer-than-the-file.nrg",
+       body + "CUEX" + be(0xFFFFFFF0, 4) + QByteArray(16, '\0') + "END!" + be(0, 4) + "NER5" + be(100, 8)},
+      {"chunk-without-end.nrg", body + "DAOX" + be(8, 4) + QByteArray(8, '\0') + "NER5" + be(100, 8)},
+      {"table-of-broken-entries.nrg",
+       body + "ETN2" + be(33, 4) + QByteArray(33, '\0') + "END!" + be(0, 4) + "NER5" + be(100, 8)},
+      {"words.cue", "just some words\n"},
+      {"binary.bin", QByteArray("FILE\0TRACK", 10)},
+      {"empty.cue", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    platform::cdio_detail::CdioDisc disc(path);
+    EXPECT_FALSE(disc.isOpen());
+    EXPECT_EQ(disc.Error, path + QStringLiteral(" is not a disc image."));
+    EXPECT_FALSE(DriveHasDisc(path));
+  }
+  // A real image still opens, whatever the files beside it.
+  const QString image = WriteAudioCdImage(dir.path(), 2, 1);
+  platform::cdio_detail::CdioDisc disc(image);
+  EXPECT_TRUE(disc.isOpen()) << disc.Error.toStdString();
+  EXPECT_EQ(disc.Count, 2);
+}
+
 }  // namespace

@@ -118,3 +118,31 @@ TEST_F(DatabaseDamage, LeftoversOfAKilledCompactionAreRemoved) {
   Connection db(path(), Connection::Mode::OpenExisting);
   EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), 40000);
 }
+
+// Another process compacted the file while this connection held it: the write that follows
+// says so, and what to do, rather than SQLite's "attempt to write a readonly database".
+TEST_F(DatabaseDamage, AWriteAfterAnotherProcessReplacedTheFileSaysSo) {
+  Connection db = create();
+  db.execute("INSERT INTO t (name) VALUES ('kept')");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      Connection::compact(path());
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  try {
+    db.execute("INSERT INTO t (name) VALUES ('lost')");
+    FAIL() << "the write to the replaced file succeeded";
+  } catch (const DatabaseError& e) {
+    EXPECT_FALSE(e.message().contains("attempt to write a readonly database")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("replaced by another program")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("start it again")) << e.message().toStdString();
+  }
+}

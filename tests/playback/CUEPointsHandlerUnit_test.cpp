@@ -46,6 +46,30 @@ TEST(CUEPointsHandler, TextThatIsNotAMixTagGivesNoSongs) {
   }
 }
 
+// The stored form of a mix tag: an angle bracket is "&lt;" inside the XML text, an "&" that
+// would read as such an escape is "&amp;", and a carriage return is a reference.
+TEST(CUEPointsHandler, CaptionsShowTheTextsAsTyped) {
+  TCUEPointsHandler handler(nullptr);
+  handler.LoadMixXML(MixOf({"<Track><Artist>A &amp; B</Artist><Title>&amp;lt;i&amp;gt;x&amp;lt;/i&amp;gt;</Title>"
+                            "<Remix>typed &amp;amp;lt;&#13;</Remix><SongLength>60</SongLength></Track>\r\n"}));
+  ASSERT_EQ(handler.GetSongCount(), 1);
+  EXPECT_EQ(handler.GetSongCaption(0), "1. A & B - <i>x</i>(typed &lt;\r)");
+}
+
+TEST(CUEPointsHandler, LengthsWhoseSumDoesNotFitGiveNoSongs) {
+  const auto count = [](const QStringList& lengths) {
+    QStringList tracks;
+    for (const QString& l : lengths) tracks << QStringLiteral("<Track><SongLength>%1</SongLength></Track>").arg(l);
+    TCUEPointsHandler handler(nullptr);
+    handler.LoadMixXML(MixOf(tracks));
+    return handler.GetSongCount();
+  };
+  EXPECT_EQ(count({"2147483000", "647"}), 2);
+  EXPECT_EQ(count({"2147483647", "2147483647"}), 0);
+  EXPECT_EQ(count({"4294967296"}), 0);
+  EXPECT_EQ(count({"99999999999999999999999"}), 0);
+}
+
 TEST(CUEPointsHandler, ReadsTheMixTagOfAMixFile) {
   TMP3Object file;
   ASSERT_TRUE(file.QuickLoadFromFile(SoundFixture("mix.mp3"), false, true, false, true));

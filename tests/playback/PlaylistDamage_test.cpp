@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,4 +185,58 @@ TEST(PlaylistDamage, M3uPictureNameWithQuotesRoundTrips) {
     ASSERT_TRUE(back.LoadFromFile(f.path("pic.m3u")));
     EXPECT_EQ(back.PictureFile, picture);
   }
+}
+
+namespace {
+
+// Runs `load` in a child process; false when it did not end within ten seconds (it is then
+// killed) or returned false.
+bool endsInTime(const std::function<bool()>& load) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(load() ? 0 : 1);
+  int status = 0;
+  for (int waited = 0; waited < 1000; ++waited) {
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  return false;
+}
+
+}  // namespace
+
+// A playlist that is a pipe (FIFO) would block its reader until someone writes into it: it
+// is refused at once, as is an entry that is not a regular file.
+TEST(PlaylistDamage, APipeIsRefusedAtOnceAsAPlaylistAndAsAnEntry) {
+  PlaylistFolder f;
+  for (const char* name : {"pipe.m3u", "pipe.pls", "pipe.bpl", "entry.mp3"})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0) << name;
+  for (const char* name : {"pipe.m3u", "pipe.pls"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(endsInTime([&] {
+      std::unique_ptr<TPlaylistIOClass> reader;
+      if (QString(name).endsWith("m3u")) reader = std::make_unique<TM3UClass>();
+      else reader = std::make_unique<TPLSClass>();
+      return !reader->LoadFromFile(f.path(name)) && reader->Entries.empty() &&
+             reader->ErrorText().contains(f.path(name)) && reader->ErrorText().contains("not a regular file");
+    }));
+  }
+  EXPECT_TRUE(endsInTime([&] {
+    ScriptedDialogs dialogs;
+    TBPLClass reader;
+    reader.LoadFromFile(f.path("pipe.bpl"));
+    return reader.Entries.empty() && dialogs.shown == QStringList{TBPLClass::kInvalidDataMessage.arg(f.path("pipe.bpl"))};
+  }));
+  f.touch("song.mp3");
+  f.write("list.m3u", "entry.mp3\nsong.mp3\n");
+  f.write("list.bpl", "<WinampXML><playlist num_entries=\"2\"><entry Playstring=\"entry.mp3\"/>"
+                      "<entry Playstring=\"song.mp3\"/></playlist></WinampXML>");
+  EXPECT_TRUE(endsInTime([&] {
+    TM3UClass m3u;
+    TBPLClass bpl;
+    return m3u.LoadFromFile(f.path("list.m3u")) && m3u.Entries.size() == 1 && m3u.Entries[0].Path == f.path("song.mp3") &&
+           bpl.LoadFromFile(f.path("list.bpl")) && bpl.Entries.size() == 1;
+  }));
 }

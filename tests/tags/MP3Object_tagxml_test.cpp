@@ -31,7 +31,8 @@ TEST(MP3ObjectTagXML, HostileValuesGiveWellFormedLatin1Documents) {
       {"e acute", QString::fromUtf8("café"), "caf&#233;", "\xc3"},
       {"euro sign", QString::fromUtf8("5 €"), "&#8364;", "\xe2"},
       {"outside the BMP", QString::fromUtf8("🎵"), "&#127925;", "&#55356;"},
-      {"markup", QStringLiteral("<b>&\"'"), "&amp;lt;b&amp;gt;&amp;", "<b>"},
+      // Escaped once: a reader gets the value back, markup stays text.
+      {"markup", QStringLiteral("<b>&\"'"), "&lt;b&gt;&amp;", "<b>"},
       {"lone surrogate", QString(QChar(0xD800)) + QStringLiteral("x"), "x", "&#55296;"},
   };
   QTemporaryDir dir;

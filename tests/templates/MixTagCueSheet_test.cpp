@@ -59,6 +59,21 @@ TEST(MixTagCueSheet, TrackBlocksGiveSubTracks) {
        10,
        {{10, "Björk", "Café € – x"}}},
       {"UTF-8 text", "FILE \"m.mp3\" MP3\nTRACK 01 AUDIO\nTITLE \"Café\"\nINDEX 01 00:00:00\n", 10, {{10, "", "Café"}}},
+      {"the largest start there is",
+       "FILE \"m.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 35791394:07:00\n",
+       2147483647,
+       {{2147483647, "", ""}, {0, "", ""}}},
+      {"minutes near 2^31 and beyond 64 bits count as no start",
+       "FILE \"m.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 35791395:00:00\n"
+       "TRACK 03 AUDIO\nINDEX 01 2147483647:00:00\nTRACK 04 AUDIO\nINDEX 01 99999999999999999999:00:00\n"
+       "TRACK 05 AUDIO\nINDEX 01 00:2147483648:00\n",
+       100,
+       {{100, "", ""}}},
+      {"starts out of order whose lengths add up past 2^31 give nothing",
+       "FILE \"m.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 35791394:00:00\n"
+       "TRACK 03 AUDIO\nINDEX 01 00:00:00\nTRACK 04 AUDIO\nINDEX 01 35791394:00:00\n",
+       2147483000,
+       {}},
       {"starts out of order and past the end never give a negative length",
        "FILE \"m.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 02:00:00\nTRACK 02 AUDIO\nINDEX 01 01:00:00\n",
        50,

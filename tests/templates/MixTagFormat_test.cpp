@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "templates/MixTagFormat.h"
 
@@ -47,7 +48,8 @@ TEST(MixTagFormat, TwoSubTracksGiveExactlyTheStoredText) {
                            "<Remix>Bj" + QString(QChar(0xF6)) + "rk&#32;&#937;</Remix>\r\n"
                            "<Title>a&amp;lt;b&#32;&amp;&#32;c&#64;d</Title>\r\n"
                            "<Genre>Rock,&#32;Hard&#32;Rock</Genre>\r\n"
-                           "<ProductionCredits>Producer\r\nAnn\r\nEngineer\r\nBob</ProductionCredits>\r\n"
+                           // A carriage return is a reference: a reader would make a raw one a line feed.
+                           "<ProductionCredits>Producer&#13;\nAnn&#13;\nEngineer&#13;\nBob</ProductionCredits>\r\n"
                            "<SongLength>390</SongLength>\r\n"
                            "</Track>\r\n</Tracks>";
   EXPECT_EQ(WriteMixTagText({FirstSong(), SecondSong()}, u','), expected);
@@ -124,6 +126,59 @@ TEST(MixTagFormat, TextThatIsNoDocumentIsReportedAndGivesNoSubTracks) {
   EXPECT_TRUE(ReadMixTagText(QString(), tracks)) << "an empty tag holds no sub-tracks";
   EXPECT_TRUE(ReadMixTagText(kDeclaration + "\r\n<Tracks>\r\n</Tracks>", tracks));
   EXPECT_TRUE(tracks.empty());
+}
+
+// Values come back as typed, and the stored form stays the one mix tags always had (an angle
+// bracket as "&lt;" inside the XML text), as an independent XML reader sees it.
+TEST(MixTagFormat, ValuesReadBackAsTypedInTheStoredForm) {
+  const struct {
+    QString typed;
+    QString stored;  // the element's text as python's XML reader gives it
+  } cases[] = {
+      {QStringLiteral("a<b>c"), QStringLiteral("a&lt;b&gt;c")},
+      {QStringLiteral("typed &lt; and &gt;"), QStringLiteral("typed &amp;lt; and &amp;gt;")},
+      {QStringLiteral("&amp; &x & y"), QStringLiteral("&amp;amp; &x & y")},
+      {QStringLiteral("one\rtwo\r\nthree\nfour"), QStringLiteral("one\rtwo\r\nthree\nfour")},
+      {QStringLiteral("5 > 3 & 2 < 4 \"q\" 'a'"), QStringLiteral("5 &gt; 3 & 2 &lt; 4 \"q\" 'a'")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TMixTrack track;
+    track.Title = c.typed;
+    track.Artist = c.typed;
+    track.SongLength = 1;
+    const QString text = WriteMixTagText({track}, u'.');
+    std::vector<TMixTrack> back;
+    ASSERT_TRUE(ReadMixTagText(text, back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].Title, c.typed);
+    EXPECT_EQ(back[0].Artist, c.typed);
+    const PeerResult peer = runPython(
+        "import sys\nimport xml.etree.ElementTree as E\n"
+        "r=E.fromstring(sys.argv[1].encode('latin-1'))\nsys.stdout.write(r.find('Track/Title').text.encode().hex())\n",
+        {text});
+    ASSERT_TRUE(peer.ran && peer.exitCode == 0) << peer.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(peer.out.toLatin1())), c.stored);
+  }
+}
+
+// Starts are sums of lengths: lengths past what an int holds, or adding up past it, refuse
+// the tag instead of overflowing into negative times.
+TEST(MixTagFormat, LengthsWhoseSumDoesNotFitAreRefused) {
+  const auto read = [](const QStringList& lengths) {
+    QString text = QStringLiteral("<Tracks>");
+    for (const QString& l : lengths) text += QStringLiteral("<Track><SongLength>%1</SongLength></Track>").arg(l);
+    std::vector<TMixTrack> tracks;
+    const bool ok = ReadMixTagText(text + QStringLiteral("</Tracks>"), tracks);
+    return ok ? int(tracks.size()) : -1;
+  };
+  EXPECT_EQ(read({"2147483647"}), 1);
+  EXPECT_EQ(read({"2147483000", "647"}), 2);
+  EXPECT_EQ(read({"2147483647", "1"}), -1);
+  EXPECT_EQ(read({"1073741824", "1073741824"}), -1);
+  EXPECT_EQ(read({"2147483648"}), -1);
+  EXPECT_EQ(read({"99999999999999999999999"}), -1);
+  EXPECT_EQ(read({"-2147483648"}), -1);
 }
 
 }  // namespace

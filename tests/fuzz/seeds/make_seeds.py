@@ -92,3 +92,21 @@ put("registry", "types", (
     "@=\"default\"\r\n"
     "\"Gone\"=-\r\n\r\n"
     "[-HKEY_CURRENT_USER\\Software\\Old]\r\n").encode("utf-8"))
+
+# Mix tags (a value with escapes, the largest length) and a cue sheet with the largest start.
+put("mixtag", "two-tracks.xml", b'<?xml version="1.0" encoding="ISO-8859-1"?>\r\n<Tracks>\r\n<Track>\r\n<Artist>A&#32;&amp;&#32;B</Artist>\r\n<Title>a&amp;lt;b&amp;gt;&#13;</Title>\r\n<SongLength>210</SongLength>\r\n</Track>\r\n<Track>\r\n<SongLength>2147483647</SongLength>\r\n</Track>\r\n</Tracks>')
+put("mixtag", "sheet.cue", b'PERFORMER "Album"\nFILE "mix.mp3" MP3\n  TRACK 01 AUDIO\n    TITLE "One"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE "Two"\n    INDEX 01 35791394:07:00\n')
+
+# A backup index whose keys start with the characters of a comment and a section header.
+put("backupindex", "index.vrf", b'[DBQ]\r\n%3Bcomment=/copy/1\r\n%5Bsection=/copy/2\r\na%3Db=/x%25y\r\n\r\n[DB]\r\nActiveDB=/x/dbe.vdf\r\n\r\n')
+
+# CD images: a cue sheet, a TOC file and a small NRG image (two sectors, a CUEX table).
+put("cdimage", "disc.cue", b'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n')
+put("cdimage", "disc.toc", b'CD_DA\nTRACK AUDIO\nFILE "disc.bin" 0 00:02:00\n')
+put("cdimage", "small.nrg", b"\0" * 2352 * 2 + b"CUEX" + struct.pack(">I", 32) + b"\x01\x00\x00\x00" +
+    struct.pack(">i", -150) + b"\x01\x01\x01\x00" + struct.pack(">i", 0) + b"\x01\xaa\x01\x00" +
+    struct.pack(">i", 2) + b"\x01\xaa\x01\x00" + struct.pack(">i", 2) + b"END!" + struct.pack(">I", 0) +
+    b"NER5" + struct.pack(">Q", 2352 * 2))
+
+# A tag export with markup and a script address in its values, a lyric break and a mix tag.
+put("renderdata", "exp.xml", b'<?xml version="1.0" encoding="ISO-8859-1"?>\r\n<xml>\r\n<ID3V2>\r\n<TITLE>&lt;script&gt;x&lt;/script&gt;</TITLE>\r\n<ARTIST>A&#32;&amp;&#32;B</ARTIST>\r\n<USERWEBLINK SRC="javascript:x">link</USERWEBLINK>\r\n<UNSYNCHRONIZEDLYRICS DESCRIPTION="d">one<br/>\r\ntwo</UNSYNCHRONIZEDLYRICS>\r\n<VANTOR2MIX><Tracks><Track><Title>a&amp;lt;b</Title></Track></Tracks></VANTOR2MIX>\r\n</ID3V2>\r\n<MPEG>\r\n<BITRATE>128&#32;kBps</BITRATE>\r\n</MPEG>\r\n</xml>')

@@ -23,6 +23,7 @@
           body { background-color: #6B7BB6; font-family: Tahoma, Verdana, Arial; font-size: 8pt; color: white; }
           .head { font-weight: bold; background-color: #8D9DD8; }
           .name { color: #DDE3F6; }
+          .value { white-space: pre-wrap; }
         </style>
       </head>
       <body>
@@ -45,7 +46,7 @@
   <xsl:template match="*[@FLDNAME]">
     <tr>
       <td class="name" valign="top" width="30%"><xsl:value-of select="@DISPLAYNAME"/></td>
-      <td valign="top"><xsl:apply-templates select="." mode="value"/></td>
+      <td class="value" valign="top"><xsl:apply-templates select="." mode="value"/></td>
     </tr>
   </xsl:template>
 
