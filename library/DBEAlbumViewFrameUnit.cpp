@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/GeneralDataModule.h"
 #include "core/ShellOpen.h"
 #include "explorer/KZRContainer.h"
 #include "platform/diagnostics.h"
@@ -474,21 +476,47 @@ void TDBEAlbumViewFrame::actRemoveAlbumExecute() {
 }
 
 void TDBEAlbumViewFrame::actReportExecute() {
+  // The idle caching would read the same entries while the report reads them; it waits
+  // until the report is closed, however that happens.
+  StopCaching();
+  struct ResumeAfter {
+    TDBEAlbumViewFrame* Frame;
+    ~ResumeAfter() { Frame->ResumeCaching(); }
+  } Resume{this};
   auto Report = TToolBaseForm::CreateTool<TAlbumListReportBaseForm>(
       this, mainForm_ ? mainForm_->GetStandardDataModule() : nullptr, module_);
-  if (mainForm_) Report->GeneralModule = mainForm_->GetGeneralDataModule();
-  for (int Row = 0; Row < model_->Count(); ++Row) {
-    // The report needs every entry's artist and summary, whatever the list has read so far.
-    TDBPictureItem Entry = model_->Entry(Row);
-    if (!Entry.Initialized || !ShowSummary) {
-      try {
-        InitializeAlbumEntry(*module_, mode_, true, Entry);
-      } catch (const platform::DatabaseError&) {
-        // An entry that cannot be read is reported with what the list gave it.
+  TGeneralDataModule* General = mainForm_ ? mainForm_->GetGeneralDataModule() : nullptr;
+  Report->GeneralModule = General;
+  {
+    // Reading every entry can take a while on a large library: the shared progress window
+    // shows how far it got, and the program handles its events every 16 entries.
+    struct CloseAfter {
+      TGeneralDataModule* General;
+      ~CloseAfter() {
+        if (General) General->CloseProgress();
       }
+    } Close{General};
+    if (General) {
+      General->ShowProgress(11, QString());
+      General->StartProgress(model_->Count(), 1, QString());
     }
-    Report->AddAlbum(Entry.PictureID, Entry.Album, Entry.TotalLength, Entry.Reserved, int(Entry.TrackCount),
-                     Entry.Artist);
+    // The list may change while events are handled; the loop asks for its size each time.
+    for (int Row = 0; Row < model_->Count(); ++Row) {
+      if (General) General->UpdateProgress(Row, QString());
+      if (Row % 16 == 0) QCoreApplication::processEvents();
+      if (Row >= model_->Count()) break;
+      // The report needs every entry's artist and summary, whatever the list has read so far.
+      TDBPictureItem Entry = model_->Entry(Row);
+      if (!Entry.Initialized || !ShowSummary) {
+        try {
+          InitializeAlbumEntry(*module_, mode_, true, Entry);
+        } catch (const platform::DatabaseError&) {
+          // An entry that cannot be read is reported with what the list gave it.
+        }
+      }
+      Report->AddAlbum(Entry.PictureID, Entry.Album, Entry.TotalLength, Entry.Reserved, int(Entry.TrackCount),
+                       Entry.Artist);
+    }
   }
   Report->FillItemList();
   if (RunReport) RunReport(*Report);

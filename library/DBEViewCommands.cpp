@@ -335,7 +335,7 @@ void TDBEViewBaseFrame::actSynchronizeVolumeExecute() {
     Volume = LibraryID > 0 ? Library->GetVolumeID(LibraryID, Chooser.ChosenVolumeName()) : -1;
   }
   if (Volume <= 0) return;
-  TSynchronizeVolumeBaseForm Dialog(this, Library, Volume);
+  TSynchronizeVolumeBaseForm Dialog(this, Library, Volume, MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr);
   if (RunModal(Dialog) == QDialog::Accepted) Refresh();
 }
 

@@ -9,13 +9,17 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRFolderDialog.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
 
 TSynchronizeVolumeBaseForm* TSynchronizeVolumeBaseForm::Instance = nullptr;
 
-TSynchronizeVolumeBaseForm::TSynchronizeVolumeBaseForm(QWidget* AOwner, TVantorDataModule* Module_, qint64 VolumeID_)
-    : TToolBaseForm(AOwner), Module(Module_), VolumeID(VolumeID_) {
+TSynchronizeVolumeBaseForm::TSynchronizeVolumeBaseForm(QWidget* AOwner, TVantorDataModule* Module_, qint64 VolumeID_,
+                                                       TGeneralDataModule* General_)
+    : TToolBaseForm(AOwner), Module(Module_), General(General_), VolumeID(VolumeID_) {
   Instance = this;
   setWindowTitle(QStringLiteral("Synchronize Volume"));
   ToolNameLabel->setText(
@@ -89,9 +93,41 @@ void TSynchronizeVolumeBaseForm::KZRSpeedButton1Click() { qDeleteAll(DirListBox-
 void TSynchronizeVolumeBaseForm::Button1Click() {
   QStringList folders;
   for (int i = 0; i < DirListBox->count(); ++i) folders << DirListBox->item(i)->text();
-  Module->SynchronizeVolume(VolumeID, DeleteUnavailableItemsCheckBox->isChecked(), folders);
+  // A failed run is shown and leaves the dialog open: the user may change the folders and
+  // try again, or cancel.
+  try {
+    RunSynchronisation(folders);
+  } catch (const platform::DatabaseError& Error) {
+    platform::dialogs().MessageDlg(Error.message(), platform::MsgType::Error, platform::OK);
+    return;
+  } catch (const std::exception& Error) {
+    platform::dialogs().MessageDlg(QString::fromUtf8(Error.what()), platform::MsgType::Error, platform::OK);
+    return;
+  }
   Done = true;
   accept();
+}
+
+// The run reports to the shared progress window; asking it whether the user cancelled also
+// lets the program handle its events, so the windows repaint while the run goes on.
+void TSynchronizeVolumeBaseForm::RunSynchronisation(const QStringList& Folders) {
+  WaitCursor Wait;
+  ProgressScope Progress(General, 15, 0, true);
+  struct Unhook {
+    TVantorDataModule* Module;
+    ~Unhook() {
+      Module->OnStartProgress = nullptr;
+      Module->OnProgressIndex = nullptr;
+      Module->OnQueryCancel = nullptr;
+    }
+  } Finally{Module};
+  if (General) {
+    TGeneralDataModule* Window = General;
+    Module->OnStartProgress = [Window](int Max) { Window->StartProgress(Max, 1, QString()); };
+    Module->OnProgressIndex = [Window](int Index, const QString& Text) { Window->UpdateProgress(Index, Text); };
+    Module->OnQueryCancel = [&Progress] { return Progress.Cancelled(); };
+  }
+  Module->SynchronizeVolume(VolumeID, DeleteUnavailableItemsCheckBox->isChecked(), Folders);
 }
 
 // Closing in any way keeps the delete choice; the result is OK only after a run.

@@ -24,6 +24,17 @@ void Report(const std::function<void(int, const QString&)>& Progress, int Index,
   if (Progress) Progress(Index, Text);
 }
 
+// One box for all records the run could not re-read, so that a medium full of bad files does
+// not ask for a click per file; the rest of the run goes on.
+void ReportUnreadRecords(const QStringList& Unread) {
+  constexpr int kListed = 10;
+  QString text = QStringLiteral("The records of %1 changed files could not be updated from the files:\r\r")
+                     .arg(Unread.size());
+  text += Unread.mid(0, kListed).join(u'\r');
+  if (Unread.size() > kListed) text += QStringLiteral("\r... and %1 more").arg(Unread.size() - kListed);
+  platform::dialogs().MessageDlg(text, platform::MsgType::Error, platform::MsgButton::OK);
+}
+
 }  // namespace
 
 void TVantorDataModule::SyncPostStep() {
@@ -46,6 +57,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
 
   QSet<QString> known;
   QList<qint64> missing;
+  QStringList unread;  // "file: reason" of every record that could not be re-read
   bool stopped = false;
   for (int i = 0; i < int(rows.size()); ++i) {
     Report(OnProgressIndex, i, QString());
@@ -63,6 +75,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
         UpdateRecordFromFile(row.ID, row.FullName, true);
       } catch (const platform::DatabaseError& e) {
         Log.Log(QStringLiteral("Sync"), QStringLiteral("Re-read failed - ") + e.message());
+        unread << row.FullName + QStringLiteral(": ") + e.message();
       }
     }
     if (!exists && DeleteMissing) missing << row.ID;
@@ -71,6 +84,8 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
       break;
     }
   }
+
+  if (!unread.isEmpty()) ReportUnreadRecords(unread);
 
   // Every file of the volume gone at once is more likely a medium not mounted than a
   // volume deleted: the user decides.
@@ -102,6 +117,11 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
     const QString text = QStringLiteral("Processing directory %1 of %2").arg(f + 1).arg(Folders.size());
     for (int j = 0; j < found.Files.size(); ++j) {
       Report(OnProgressIndex, j, text);
+      // A large folder keeps the program answering (and cancellable) while it is compared.
+      if (j % 128 == 0 && cancelled()) {
+        stopped = true;
+        break;
+      }
       const QString name = QDir::cleanPath(found.Files[j]);
       if (known.contains(name) || collected.contains(name)) continue;
       collected.insert(name);

@@ -7,6 +7,7 @@
 
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
+#include "platform/mixer.h"
 #include "platform/sound.h"
 
 namespace {
@@ -20,7 +21,12 @@ qint32 ClampToInt32(qint64 Value) { return qint32(std::clamp<qint64>(Value, 0, I
 
 }  // namespace
 
-TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Output) : TPlayerBaseClass(Owner) {
+TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Output,
+                       std::function<std::unique_ptr<platform::Mixer>()> OpenMixer)
+    : TPlayerBaseClass(Owner) {
+  // A machine without a mixer is told so only when its user reaches for the volume, not with
+  // a box at every start.
+  Mixer = OpenMixer ? OpenMixer() : platform::openSystemMixer();
   if (!Output) Output = platform::createSdlSoundOutput();
   Sound = std::make_unique<platform::Sound>(std::move(Output));
   Ready = Sound->ready();
@@ -193,12 +199,23 @@ void TFMODClass::Close() {
 }
 
 int TFMODClass::GetVolume() {
-  // There is no system mixer control: the middle of the scale, as without one.
-  return 128;
+  const int level = Mixer ? Mixer->level() : -1;
+  if (level < 0) return 128;
+  return ((level & 255) + ((level >> 8) & 255)) / 2;
 }
 
 void TFMODClass::SetVolume(int NewVolume) {
-  // CD tracks play through the same output, so the player's own volume serves them too.
+  if (!Mixer && !MixerMissingShown) {
+    MixerMissingShown = true;
+    platform::dialogs().MessageDlg(QStringLiteral("Unable to initiate the software mixer."),
+                                   platform::MsgType::Information, platform::MsgButton::OK);
+  }
+  if (CDMode && Mixer) {
+    Mixer->setLevel(std::clamp(NewVolume, 0, 255) * 257);
+    return;
+  }
+  // CD tracks play through the same output, so without a mixer the player's own volume
+  // serves them too.
   if (!Ready) return;
   Volume = quint8(std::clamp(NewVolume, 0, 255));
   Sound->setVolume(Volume);

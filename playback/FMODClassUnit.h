@@ -11,11 +11,13 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "playback/playerclass.h"
 
 namespace platform {
+class Mixer;
 class Sound;
 class SoundOutput;
 }  // namespace platform
@@ -24,8 +26,10 @@ class TFMODClass : public TPlayerBaseClass {
   Q_OBJECT
 
  public:
-  // Output: where the samples go; SDL's audio output when none is given.
-  explicit TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Output = nullptr);
+  // Output: where the samples go; SDL's audio output when none is given. OpenMixer: the system
+  // mixer behind the volume (nullptr from it: none); the default card's when none is given.
+  explicit TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Output = nullptr,
+                      std::function<std::unique_ptr<platform::Mixer>()> OpenMixer = {});
   ~TFMODClass() override;
 
   bool Ready = false;
@@ -40,8 +44,13 @@ class TFMODClass : public TPlayerBaseClass {
   void Pause() override;
   bool Play(const QString& FileName, bool FromList, int Flag) override;
   void Stop() override;
+  // The system mixer's level as 0..255 (a level written as x times 257 reads back as x); 128
+  // without a mixer.
   int GetVolume() override;
+  // The mixer's level for audio-CD tracks, the player's own volume for everything else (and
+  // for CD tracks without a mixer). Without a mixer the first call says so, once.
   void SetVolume(int Volume) override;
+  bool HasMixer() const { return Mixer != nullptr; }
   void Seek(int Position, bool Refresh) override;
   void UpdatePosition() override;
   void UpdateLength() override;
@@ -68,6 +77,8 @@ class TFMODClass : public TPlayerBaseClass {
   void StreamEnded(unsigned Generation);
 
   std::unique_ptr<platform::Sound> Sound;
+  std::unique_ptr<platform::Mixer> Mixer;
+  bool MixerMissingShown = false;
   // Counts the files started, so that a late end note of an earlier file is dropped.
   std::atomic<unsigned> Generation{0};
 };

@@ -11,6 +11,8 @@ packages=(
   libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
   libmpg123-dev libopenmpt-dev libsdl2-dev
+  # the system mixer behind the player's volume
+  libasound2-dev
   # the disc burner: ISO 9660 images and writing them
   libburn-dev libisofs-dev
   # the statistics window's bar charts, flat and in 3-D (the 3-D package's CMake files need Qt Qml's)

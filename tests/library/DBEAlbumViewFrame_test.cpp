@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <set>
 
+#include "core/GeneralDataModule.h"
+#include "core/ProgressFormUnitEx.h"
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewFrameUnit.h"
@@ -423,6 +427,56 @@ TEST_F(AlbumView, ReportCommandOffersEveryEntryWithItsSummaryEvenWhenTheListHide
   ASSERT_NE(mix, items.end());
   EXPECT_EQ(mix->TrackCount, 3);
   EXPECT_EQ(mix->TotalLength, 360);
+}
+
+}  // namespace
+
+namespace {
+
+class ProgressMainForm : public StatusMainForm {
+ public:
+  TGeneralDataModule general;
+  TGeneralDataModule* GetGeneralDataModule() override { return &general; }
+};
+
+TEST_F(AlbumView, ReportReadsTheEntriesUnderTheProgressWindowWithTheCachingPaused) {
+  for (int i = 0; i < 40; ++i) Track(v1, QStringLiteral("Album %1").arg(i, 2, 10, QChar('0')), "A", 60);
+  ProgressMainForm progressMain;
+  frame = std::make_unique<TDBEAlbumViewFrame>(nullptr, &explorer, &progressMain, module.get());
+  frame->CachingEnabled = true;
+  frame->Reload();
+  auto* timer = frame->findChild<QTimer*>("CachingTimer");
+  ASSERT_TRUE(timer->isActive());
+
+  // Whenever the program handles its events while the report reads the entries, a timer due
+  // at every turn notes the progress window and whether the list's caching went on.
+  QSet<QString> headers;
+  int turns = 0, cachedWhileReading = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++turns;
+    if (ProgressFormEx) headers.insert(ProgressFormEx->HeaderLabel->text());
+    for (int row = 0; row < Model().Count(); ++row) cachedWhileReading += Model().Entry(row).Initialized;
+  });
+  bool cachingDuringReport = true;
+  int offered = 0;
+  frame->RunReport = [&](QDialog& dialog) {
+    watch.stop();
+    cachingDuringReport = timer->isActive();
+    offered = qobject_cast<TAlbumListReportBaseForm*>(&dialog)->ItemsCheckListBox->count();
+    EXPECT_EQ(ProgressFormEx, nullptr) << "the progress window is closed before the report shows";
+    return int(QDialog::Rejected);
+  };
+  watch.start();
+  frame->actReport->trigger();
+  EXPECT_EQ(offered, 40);
+  EXPECT_GE(turns, 3) << "events are handled while the entries are read";
+  EXPECT_EQ(headers, QSet<QString>{"Caching information"});
+  EXPECT_FALSE(cachingDuringReport);
+  EXPECT_EQ(cachedWhileReading, 0) << "the list's own caching read entries behind the report";
+  EXPECT_TRUE(timer->isActive()) << "the caching goes on after the report";
+  frame.reset();  // before the main form it knows
 }
 
 }  // namespace

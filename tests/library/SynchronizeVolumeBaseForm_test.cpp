@@ -1,13 +1,44 @@
 // The "Synchronize Volume" dialog driven by its controls' names.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
+#include "core/GeneralDataModule.h"
+#include "core/ProgressFormUnitEx.h"
 #include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "library_fixture.h"
+#include "tags/DateClass.h"
+
+namespace {
+
+// What the user sees whenever the program gets to handle its events during a run: a timer
+// that is due at every turn of the event loop records the progress window and the cursor.
+struct RunWatcher {
+  RunWatcher() {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      ++turns;
+      if (QGuiApplication::overrideCursor()) cursors.insert(QGuiApplication::overrideCursor()->shape());
+      if (!ProgressFormEx) return;
+      headers.insert(ProgressFormEx->HeaderLabel->text());
+      texts.insert(ProgressFormEx->FilenameLabel->text());
+    });
+    timer.start();
+  }
+  int turns = 0;
+  QSet<int> cursors;
+  QSet<QString> headers, texts;
+  QTimer timer;
+};
+
+}  // namespace
 
 TEST_F(LibraryDatabase, TheSyncDialogListsTheVolumesFoldersAndRunsTheSync) {
   auto module = Start();
@@ -51,4 +82,79 @@ TEST_F(LibraryDatabase, CancellingTheSyncDialogKeepsTheDeleteChoiceAndChangesNot
   EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_TRUE(settings->GetDBEDeleteOnSync());
   EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 1);
+}
+
+TEST_F(LibraryDatabase, TheSyncRunsUnderTheProgressWindowAndKeepsHandlingEvents) {
+  auto module = Start();
+  module->MountPoints = [] { return QStringList{"/"}; };
+  const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+  const QString music = sandbox.path() + "/music";
+  QDir().mkpath(music + "/new");
+  ASSERT_TRUE(QFile::copy(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3", music + "/old.mp3"));
+  // No stored file time: the file counts as changed and is re-read.
+  module->Database().execute("INSERT INTO tblDetail (alias_id, path, filename) VALUES (?, ?, 'old.mp3')",
+                             {volume, music});
+  for (const char* name : {"a.mp3", "b.mp3"})
+    ASSERT_TRUE(QFile::copy(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3", music + "/new/" + name));
+  TGeneralDataModule general;
+  TSynchronizeVolumeBaseForm form(nullptr, module.get(), volume, &general);
+  form.show();
+
+  RunWatcher watch;
+  QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  watch.timer.stop();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  EXPECT_GT(watch.turns, 3) << "events are handled while the run goes on";
+  EXPECT_EQ(watch.headers, QSet<QString>{"Synchronizing Database Items"});
+  EXPECT_TRUE(watch.texts.contains("Processing directory 1 of 1"));
+  EXPECT_TRUE(watch.texts.contains("Posting new files to the Database"));
+  EXPECT_EQ(watch.cursors, QSet<int>{Qt::WaitCursor});
+  // All put back after the run.
+  EXPECT_EQ(ProgressFormEx, nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(module->Database().scalar("SELECT count(*) FROM tblDetail").toInt(), 3);
+}
+
+TEST_F(LibraryDatabase, ARecordTheSyncCannotReReadIsShownInAnErrorBox) {
+  auto module = Start();
+  module->MountPoints = [] { return QStringList{"/"}; };
+  const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+  const QString music = sandbox.path() + "/music";
+  QDir().mkpath(music);
+  ASSERT_TRUE(QFile::copy(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3", music + "/old.mp3"));
+  module->Database().execute("INSERT INTO tblDetail (alias_id, path, filename) VALUES (?, ?, 'old.mp3')",
+                             {volume, music});
+  module->Database().execute(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON tblDetail BEGIN SELECT RAISE(ABORT, 'record locked'); END");
+  TGeneralDataModule general;
+  TSynchronizeVolumeBaseForm form(nullptr, module.get(), volume, &general);
+  form.show();
+  QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(music + "/old.mp3")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains("record locked")) << dialogs.shown[0].toStdString();
+  // The rest of the run went on: the volume is stamped and the dialog done.
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(module->Database().scalar("SELECT sync_timestamp FROM tblAliases WHERE alias_id = ?", {volume}).toInt(),
+            TDateClass::GetTodayInt());
+}
+
+TEST_F(LibraryDatabase, AnErrorOfTheSyncIsShownAndTheDialogStaysOpen) {
+  auto module = Start();
+  module->MountPoints = [] { return QStringList{"/"}; };
+  const qint64 volume = module->AddVolume(module->AddAudioFileLibrary("L"), "V", 0);
+  module->Database().execute(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON tblAliases BEGIN SELECT RAISE(ABORT, 'volume locked'); END");
+  TGeneralDataModule general;
+  TSynchronizeVolumeBaseForm form(nullptr, module.get(), volume, &general);
+  form.show();
+  QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("volume locked")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(form.result(), QDialog::Accepted);
+  EXPECT_EQ(ProgressFormEx, nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(module->OnStartProgress);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/mixer.h"
 #include "playback/FMODClassUnit.h"
 #include "support/cd_image.h"
 #include "support/fake_main_form.h"
@@ -14,15 +15,38 @@
 
 namespace {
 
-// The player owned by a fake main window, on an output the test pulls.
+// A system mixer the test reads and sets; level -1 reads as unreadable.
+struct FakeMixerState {
+  int level = 0;
+  std::vector<int> written;
+};
+class FakeMixer final : public platform::Mixer {
+ public:
+  explicit FakeMixer(FakeMixerState& State) : state_(State) {}
+  int level() override { return state_.level; }
+  bool setLevel(int Level) override {
+    state_.written.push_back(Level);
+    state_.level = Level;
+    return true;
+  }
+
+ private:
+  FakeMixerState& state_;
+};
+
+// The player owned by a fake main window, on an output the test pulls; with the fake mixer
+// when one is given, else with none (the machine's own mixer is never touched).
 struct PlayerRig {
   FakeMainForm Main;
   platform::PulledSoundOutput* Output;
   std::unique_ptr<TFMODClass> Player;
-  PlayerRig() {
+  explicit PlayerRig(FakeMixerState* Mixer = nullptr) {
     auto output = std::make_unique<platform::PulledSoundOutput>();
     Output = output.get();
-    Player = std::make_unique<TFMODClass>(&Main, std::move(output));
+    Player = std::make_unique<TFMODClass>(&Main, std::move(output), [Mixer]() -> std::unique_ptr<platform::Mixer> {
+      if (!Mixer) return nullptr;
+      return std::make_unique<FakeMixer>(*Mixer);
+    });
   }
   std::vector<qint16> Pull(int frames) { return PullFrames(*Output, frames); }
 };
@@ -203,13 +227,48 @@ TEST(Player, WithoutASoundDeviceTheUserIsTold) {
   EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
 }
 
-TEST(Player, VolumeWithoutMixerIsTheMiddle) {
+TEST(Player, VolumeWithoutMixerIsTheMiddleAndSaysSoOnceWhenTouched) {
+  ScriptedDialogs dialogs;
   PlayerRig rig;
+  EXPECT_FALSE(rig.Player->HasMixer());
   EXPECT_EQ(rig.Player->GetVolume(), 128);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << "no box at start for a machine without a mixer";
   rig.Player->SetVolume(300);
   EXPECT_EQ(rig.Player->Volume, 255);
   rig.Player->SetVolume(64);
   EXPECT_EQ(rig.Player->GetSound().volume(), 64);
+  EXPECT_EQ(dialogs.shown, QStringList{"Unable to initiate the software mixer."}) << "said once, at the first touch";
+}
+
+TEST(Player, VolumeReadsTheSystemMixer) {
+  const struct {
+    int level, volume;
+  } cases[] = {{0x8080, 128}, {0xFFFF, 255}, {0, 0}, {200 * 257, 200}, {0x1234, (0x34 + 0x12) / 2},
+               {-1, 128}};  // a level that cannot be read: as without a mixer
+  for (const auto& c : cases) {
+    FakeMixerState mixer{c.level, {}};
+    PlayerRig rig(&mixer);
+    EXPECT_EQ(rig.Player->GetVolume(), c.volume) << c.level;
+  }
+}
+
+TEST(Player, VolumeOfCDTracksSetsTheMixerOtherFilesThePlayersOwn) {
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  FakeMixerState mixer{0x4040, {}};
+  PlayerRig rig(&mixer);
+  rig.Player->SetVolume(100);
+  EXPECT_TRUE(mixer.written.empty()) << "ordinary playback changes only the player's own volume";
+  EXPECT_EQ(rig.Player->GetSound().volume(), 100);
+  rig.Player->CDDevice = WriteAudioCdImage(dir.path(), 2, 2);
+  rig.Main.currentCDID = int(rig.Player->GetSound().cdDiscId(rig.Player->CDDevice));
+  ASSERT_TRUE(rig.Player->Play(QStringLiteral("/media/cd/track01.cda"), false, 0));
+  rig.Player->SetVolume(200);
+  EXPECT_EQ(mixer.written, std::vector<int>{200 * 257});
+  EXPECT_EQ(rig.Player->GetVolume(), 200);
+  rig.Player->SetVolume(999);
+  EXPECT_EQ(mixer.written.back(), 0xFFFF);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // The end of a stream reaches the main window once, on the main thread; with continuous
