@@ -728,13 +728,13 @@ QString TMP3Object::GetUnifiedYear() const {
   return EmptyIfNoYear(Text);
 }
 int TMP3Object::GetUnifiedYearValue() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return numberOr0(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   int Value = GetRecordingYearValue();
   if (Value == 0) Value = GetID3v1YearValue();
   return Value == 1 || Value == -1 ? 0 : Value;
 }
 int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return numberOr0(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   FromID3v1 = false;
   QString Text = GetRecordingYear();
   if (Text.isEmpty()) {
