@@ -1,7 +1,8 @@
 // Reading the look-ups' result pages at sizes from 64 KB up to the download cap (4 MB), in
 // the shape of the lyrics site's own pages: one hit after another, each note element left
 // open. The time should grow in proportion to the page's size (the counter "per MB" stays
-// flat); goal: a page at the cap in under 100 ms.
+// flat); goal: a page at the cap in under 100 ms. (On a machine where a first touch of
+// memory is dear, the largest size also pays for the fresh memory of its token list.)
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,10 @@ void BM_Tokenize(benchmark::State& state) {
   const QString page = ResultPage(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(platform::html::tokenize(page).size());
 }
-BENCHMARK(BM_Tokenize)->RangeMultiplier(4)->Range(64 << 10, platform::HttpRequest::kMaxPageBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokenize)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, platform::HttpRequest::kMaxPageBytes)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

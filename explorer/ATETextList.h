@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "explorer/ATEListView.h"
 
@@ -89,8 +90,22 @@ class TATETextList : public TATECheckListPanel {
   void ListSelectItem();
 
  private:
-  // A row with this description (and, for lyrics and comments, this language).
-  bool HasRow(const QString& Language, const QString& Description) const;
+  // A frame of the kind in a tag, as the list shows it: its row, whether it is listed (an
+  // empty comment, or a second frame of a language and description already listed, is not)
+  // and whether a field of the window shows it instead (the other jukebox program's
+  // comments, the rating).
+  struct TShownFrame {
+    QStringList Row;
+    bool Shown = false;
+    bool OwnField = false;
+  };
+  // One entry per frame of the kind, in the tag's order.
+  std::vector<TShownFrame> ShownFrames(const TMP3Object& File) const;
+  QString FrameID() const;
+  // A row of the same language and description (lyrics, comments) or description.
+  bool HasRow(const QStringList& Columns) const;
+  // Replaces the frames the rows stand for with the rows.
+  void WriteRows(TMP3Object& Tag) const;
   bool RunDialog(const QString& ToolName, QStringList& Columns);
 
   TATETextKind kind_;

@@ -583,7 +583,9 @@ bool TAdvancedTagEditorForm::AnyFieldChanged() const {
   for (const TKZRFieldPanel* P : FieldPanels())
     if (P->State()) return true;
   if (EditMode != 0 && fldDBEComment->State()) return true;
-  return fldGenre->State() || fldTrack->State() || fldCD->State();
+  if (fldGenre->State() || fldTrack->State() || fldCD->State()) return true;
+  // A list row, picture or text that differs from the load, however it came there.
+  return AnyPageChanged(false) || AnyPageChanged(true);
 }
 
 bool TAdvancedTagEditorForm::AnyFieldLocked() const {

@@ -85,11 +85,10 @@ QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool S
   return Text;
 }
 
-bool CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
+bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
                         QString* Refusal) {
   Tag.Clear();
-  const bool FromCache = exists(ID3v2Cache);
-  const QString Source = FromCache ? ID3v2Cache : AudioFile;
+  const QString Source = exists(ID3v2Cache) ? ID3v2Cache : AudioFile;
   if (exists(Source)) {
     TMP3Object Current;
     Current.LoadFromFile(Source, false, true, false, false);

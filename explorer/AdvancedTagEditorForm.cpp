@@ -403,8 +403,10 @@ bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
     if (!LoadATEItemTags(T, FileName, CurrentID3v2Cache(), CurrentID3v1Cache())) return false;
     LoadID3v1Page(T);
     LoadID3v2Pages(T);
-    if (EditMode == 1) LoadRecordRating(FileList.GetID(CurrentIndex));
+    // What the file holds is the measure of a change; the library's rating, shown over the
+    // file's, then reaches the file when the two differ.
     RememberLoadedValues();
+    if (EditMode == 1) LoadRecordRating(FileList.GetID(CurrentIndex));
     // A tag read with errors is shown as far as it was read, and said so at once: its ID3v2
     // tag will not be written over (SaveCurrentToCache).
     if (const QString Unread = ATEUnreadTagText(T, FileName, false);
@@ -459,7 +461,7 @@ void TAdvancedTagEditorForm::SaveCurrentToCache() {
   if (ModeRecords() || (actSaveID32->isChecked() && AnyPageChanged(false))) {
     TMP3Object T(MainForm && MainForm->GetWriteID3v24());
     QString Refusal;
-    if (CarryUnshownFrames(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
+    if (StartATECacheTag(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
       const QScopedValueRollback<bool> ChangesOnly(WriteChangesOnly_, !ModeRecords());
       WriteID3v2Pages(T);
       T.ID3v2Tag->FileName = AudioFile;

@@ -103,31 +103,37 @@ void setNumberOf(TMP3Object& Tag, TQuickTagFields Fields, F NumberField, F Count
   if (Fields & CountField) (Tag.*SetCount)(Count);
 }
 
+// Calls Visit(field, member) for every field of the editor and its value's member.
+template <class Visit>
+void forEachField(Visit&& V) {
+  using Q = TQuickTagValues;
+  V(F::Artist, &Q::Artist);
+  V(F::FeatArtist, &Q::FeatArtist);
+  V(F::Title, &Q::Title);
+  V(F::Subtitle, &Q::Subtitle);
+  V(F::Remix, &Q::Remix);
+  V(F::Album, &Q::Album);
+  V(F::Comment, &Q::Comment);
+  V(F::Lyricist, &Q::Lyricist);
+  V(F::Genre, &Q::Genre);
+  V(F::Mood, &Q::Mood);
+  V(F::Preference, &Q::Preference);
+  V(F::Situation, &Q::Situation);
+  V(F::Tempo, &Q::Tempo);
+  V(F::Rating, &Q::Rating);
+  V(F::RecYear, &Q::RecYear);
+  V(F::RelYear, &Q::RelYear);
+  V(F::Track, &Q::Track);
+  V(F::TrackCount, &Q::TrackCount);
+  V(F::CD, &Q::CD);
+  V(F::CDCount, &Q::CDCount);
+}
+
 // The values of Fields taken from Changed, the others from Base.
 TQuickTagValues mergedValues(TQuickTagValues Base, const TQuickTagValues& Changed, TQuickTagFields Fields) {
-  const auto take = [&](F Field, auto Member) {
+  forEachField([&](F Field, auto Member) {
     if (Fields & Field) Base.*Member = Changed.*Member;
-  };
-  take(F::Artist, &TQuickTagValues::Artist);
-  take(F::FeatArtist, &TQuickTagValues::FeatArtist);
-  take(F::Title, &TQuickTagValues::Title);
-  take(F::Subtitle, &TQuickTagValues::Subtitle);
-  take(F::Remix, &TQuickTagValues::Remix);
-  take(F::Album, &TQuickTagValues::Album);
-  take(F::Comment, &TQuickTagValues::Comment);
-  take(F::Lyricist, &TQuickTagValues::Lyricist);
-  take(F::Genre, &TQuickTagValues::Genre);
-  take(F::Mood, &TQuickTagValues::Mood);
-  take(F::Preference, &TQuickTagValues::Preference);
-  take(F::Situation, &TQuickTagValues::Situation);
-  take(F::Tempo, &TQuickTagValues::Tempo);
-  take(F::Rating, &TQuickTagValues::Rating);
-  take(F::RecYear, &TQuickTagValues::RecYear);
-  take(F::RelYear, &TQuickTagValues::RelYear);
-  take(F::Track, &TQuickTagValues::Track);
-  take(F::TrackCount, &TQuickTagValues::TrackCount);
-  take(F::CD, &TQuickTagValues::CD);
-  take(F::CDCount, &TQuickTagValues::CDCount);
+  });
   return Base;
 }
 
@@ -167,7 +173,7 @@ bool writeOgg(const QString& FileName, const TQuickTagValues& Values, TQuickTagF
 
 TQuickTagFields QuickTagAllFields() {
   TQuickTagFields All;
-  for (quint32 Bit = 1; Bit <= quint32(F::CDCount); Bit <<= 1) All |= F(Bit);
+  forEachField([&](F Field, auto) { All |= Field; });
   return All;
 }
 
@@ -177,29 +183,9 @@ TQuickTagFields QuickTagOggFields() {
 
 TQuickTagFields QuickTagDifferences(const TQuickTagValues& A, const TQuickTagValues& B) {
   TQuickTagFields Fields;
-  const auto differ = [&](F Field, auto Member) {
+  forEachField([&](F Field, auto Member) {
     if (A.*Member != B.*Member) Fields |= Field;
-  };
-  differ(F::Artist, &TQuickTagValues::Artist);
-  differ(F::FeatArtist, &TQuickTagValues::FeatArtist);
-  differ(F::Title, &TQuickTagValues::Title);
-  differ(F::Subtitle, &TQuickTagValues::Subtitle);
-  differ(F::Remix, &TQuickTagValues::Remix);
-  differ(F::Album, &TQuickTagValues::Album);
-  differ(F::Comment, &TQuickTagValues::Comment);
-  differ(F::Lyricist, &TQuickTagValues::Lyricist);
-  differ(F::Genre, &TQuickTagValues::Genre);
-  differ(F::Mood, &TQuickTagValues::Mood);
-  differ(F::Preference, &TQuickTagValues::Preference);
-  differ(F::Situation, &TQuickTagValues::Situation);
-  differ(F::Tempo, &TQuickTagValues::Tempo);
-  differ(F::Rating, &TQuickTagValues::Rating);
-  differ(F::RecYear, &TQuickTagValues::RecYear);
-  differ(F::RelYear, &TQuickTagValues::RelYear);
-  differ(F::Track, &TQuickTagValues::Track);
-  differ(F::TrackCount, &TQuickTagValues::TrackCount);
-  differ(F::CD, &TQuickTagValues::CD);
-  differ(F::CDCount, &TQuickTagValues::CDCount);
+  });
   return Fields;
 }
 

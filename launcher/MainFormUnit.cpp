@@ -148,12 +148,13 @@ void TMainFormForm::RunStep(int Step) {
     Label->setStyleSheet(Failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
   };
   Show(QStringLiteral("Running"), QStringLiteral("\"%1\" is running.").arg(Name), false);
-  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step), [Show, Name](int ExitCode) {
+  const auto Ended = [Show, Name](int ExitCode) {
     const QString Text = EndText(Name, ExitCode);
     Show(ExitCode == 0 ? QStringLiteral("Done") : QStringLiteral("Failed"), Text, ExitCode != 0);
     // A failed step is said in so many words: the next step may depend on it.
     if (ExitCode != 0) platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
-  });
+  };
+  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step), Ended);
   if (Problem.isEmpty()) return;
   Show(QStringLiteral("Failed"), Problem, true);
   platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);

@@ -104,6 +104,7 @@ TCDDBW_BaseForm::TCDDBW_BaseForm(QWidget* Owner, int ViewKind, IMainForm* MainFo
     if (MainForm_) MainForm_->ExecuteWordPrefs();
   });
   connect(Grid, &TKZRStringGrid::OnCellChanged, this, &TCDDBW_BaseForm::ShowCurrentRowFile);
+  connect(ResultsFrame->OrderButton, &QPushButton::clicked, this, &TCDDBW_BaseForm::OrderFilesByTrackNumbers);
   connect(WelcomeFrame->ProxyButton, &QPushButton::clicked, this, [this] {
     TCDDBProxyToolBaseForm Dialog(this);
     Dialog.exec();
@@ -284,7 +285,9 @@ void TCDDBW_BaseForm::FillResults() {
     QStringList& Texts = Filled_[size_t(r)];
     for (int c = 0; c < TCDDBTrackItem::ColumnCount; ++c) Texts << Grid->item(r, c)->text();
   }
+  ReadOwnTrackNumbers();
   ShowRowFiles();
+  ShowOrderNote();
 }
 
 void TCDDBW_BaseForm::ShowRowFiles() {
@@ -306,24 +309,63 @@ int TCDDBW_BaseForm::RowTrackNumber(int Row) const {
   return Ok && Track > 0 ? Track : Row + 1;
 }
 
-bool TCDDBW_BaseForm::ConfirmFileOrder() {
+void TCDDBW_BaseForm::ReadOwnTrackNumbers() {
+  OwnTracks_.clear();
   // Only a look-up of the disc as a whole hands its tracks out by the files' order; direct
   // file reading matched each file by itself.
-  if (QueriedMode_ == 2) return true;
-  const int Rows = ResultsFrame->KZRStringGrid->rowCount();
-  std::vector<int> Own(size_t(Files.GetCount()), 0);
-  QStringList Differ;
+  if (QueriedMode_ == 2) return;
   for (int i = 0; i < Files.GetCount(); ++i) {
     const QString File = Files.GetFileName(i);
     TMP3Object Tag;
     const bool Ogg = IsOggFile(File);
-    if (Tag.LoadFromFile(File, true, !Ogg, false, Ogg)) Own[size_t(i)] = Tag.GetUnifiedTrackNumber();
-    if (i < Rows && Own[size_t(i)] > 0 && Own[size_t(i)] != RowTrackNumber(i))
+    OwnTracks_[File] = Tag.LoadFromFile(File, true, !Ogg, false, Ogg) ? Tag.GetUnifiedTrackNumber() : 0;
+  }
+}
+
+QStringList TCDDBW_BaseForm::TrackMismatches() const {
+  QStringList Differ;
+  const int Rows = qMin(ResultsFrame->KZRStringGrid->rowCount(), Files.GetCount());
+  for (int i = 0; i < Rows; ++i) {
+    const QString File = Files.GetFileName(i);
+    const int Own = OwnTracks_.value(File);
+    if (Own > 0 && Own != RowTrackNumber(i))
       Differ << QStringLiteral("%1: track %2, gets track %3")
                     .arg(QFileInfo(File).fileName())
-                    .arg(Own[size_t(i)])
+                    .arg(Own)
                     .arg(RowTrackNumber(i));
   }
+  return Differ;
+}
+
+void TCDDBW_BaseForm::ShowOrderNote() {
+  const QStringList Differ = TrackMismatches();
+  ResultsFrame->OrderLabel->setVisible(!Differ.isEmpty());
+  ResultsFrame->OrderButton->setVisible(!Differ.isEmpty());
+  ResultsFrame->OrderLabel->setText(
+      QStringLiteral("The files are not in the disc's order: %1 of them carry track numbers that differ from the "
+                     "disc track they get (see each row's file).")
+          .arg(Differ.size()));
+  ResultsFrame->OrderLabel->setToolTip(Differ.join(u'\n'));
+}
+
+void TCDDBW_BaseForm::OrderFilesByTrackNumbers() {
+  // Files with a track number in its order; those without one after them, as they were.
+  std::vector<int> Order(size_t(Files.GetCount()));
+  for (size_t i = 0; i < Order.size(); ++i) Order[i] = int(i);
+  const auto Key = [this](int Index) {
+    const int Own = OwnTracks_.value(Files.GetFileName(Index));
+    return Own > 0 ? Own : INT_MAX;
+  };
+  std::stable_sort(Order.begin(), Order.end(), [&Key](int a, int b) { return Key(a) < Key(b); });
+  TToolFileList Ordered;
+  for (int i : Order) Ordered.Add(Files.GetFileName(i), Files.GetID(i));
+  Files = Ordered;
+  ShowRowFiles();
+  ShowOrderNote();
+}
+
+bool TCDDBW_BaseForm::ConfirmFileOrder() {
+  const QStringList Differ = TrackMismatches();
   if (Differ.isEmpty()) return true;
   const platform::MsgButton Answer = platform::dialogs().MessageDlg(
       QStringLiteral("These files carry track numbers that differ from the disc track they get:\r\n\r\n%1\r\n\r\n"
@@ -332,18 +374,7 @@ bool TCDDBW_BaseForm::ConfirmFileOrder() {
           .arg(Differ.join(QStringLiteral("\r\n"))),
       platform::MsgType::Confirmation, platform::Yes | platform::No | platform::Cancel);
   if (Answer == platform::No) return true;
-  if (Answer != platform::Yes) return false;
-  // Files with a track number in its order; those without one after them, as they were.
-  std::vector<int> Order(Own.size());
-  for (size_t i = 0; i < Order.size(); ++i) Order[i] = int(i);
-  std::stable_sort(Order.begin(), Order.end(), [&Own](int a, int b) {
-    const int ka = Own[size_t(a)] > 0 ? Own[size_t(a)] : INT_MAX, kb = Own[size_t(b)] > 0 ? Own[size_t(b)] : INT_MAX;
-    return ka < kb;
-  });
-  TToolFileList Ordered;
-  for (int i : Order) Ordered.Add(Files.GetFileName(i), Files.GetID(i));
-  Files = Ordered;
-  ShowRowFiles();
+  if (Answer == platform::Yes) OrderFilesByTrackNumbers();
   return false;
 }
 

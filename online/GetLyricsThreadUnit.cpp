@@ -20,7 +20,8 @@ void TGetLyricsThread::Work(qint64 Received, qint64) {
 QString TGetLyricsThread::ParseLyrics(const QString& Page) {
   if (Page.contains(QStringLiteral("[ INSTRUMENTAL ]"))) return QStringLiteral("This song contains no lyrics.");
   const TPageText Text(Page);
-  const int Start = Text.FindStart(QStringView(), 0, TPageText::AttributeContains("class", QStringLiteral("capitalFont")));
+  const int Start =
+      Text.FindStart(QStringView(), 0, TPageText::AttributeContains("class", QStringLiteral("capitalFont")));
   if (Start < 0) return QString();
   return Text.Text(Start + 1, Text.ElementEnd(Start));
 }
@@ -41,7 +42,8 @@ std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText
     // The note after the link, up to its line break, in the element marked "smallFont";
     // sought only up to the next link, so that a hit never takes another's note.
     const int Before = i + 1 < Links.size() ? Links[i + 1].Start : Text.Count();
-    const int Note = Text.FindStart(QStringView(), Link.End, TPageText::AttributeContains("class", QStringLiteral("smallFont")), Before);
+    const int Note = Text.FindStart(QStringView(), Link.End,
+                                    TPageText::AttributeContains("class", QStringLiteral("smallFont")), Before);
     if (Note >= 0) {
       int Stop = Text.FindStart(u"br", Note + 1, {}, Before);
       if (Stop < 0) Stop = Before;

@@ -3,6 +3,7 @@
 #include <libxml/HTMLparser.h>
 
 #include <QHash>
+#include <utility>
 
 namespace platform::html {
 
@@ -70,8 +71,13 @@ class Tokenizer {
   void flushText() {
     if (text_.isEmpty()) return;
     Token token;
-    token.text = decodeReferences(text_);
-    text_.clear();
+    // Most text holds no reference: it is taken as it is, without a second copy.
+    if (text_.contains(u'&')) {
+      token.text = decodeReferences(text_);
+      text_.clear();
+    } else {
+      token.text = std::exchange(text_, QString());
+    }
     out_.push_back(std::move(token));
   }
 
@@ -206,6 +212,7 @@ bool Token::hasAttribute(QStringView attributeName) const {
 std::vector<Token> tokenize(QStringView page) { return Tokenizer(page).run(); }
 
 QString decodeReferences(QStringView text) {
+  if (!text.contains(u'&')) return text.toString();
   QString out;
   out.reserve(text.size());
   const qsizetype n = text.size();

@@ -1,7 +1,6 @@
 #include "platform/http.h"
 
 #include <QHostInfo>
-#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -112,7 +112,8 @@ HttpRequest::AddressClass HttpRequest::addressClass(const QHostAddress& address)
   }
   if (address.isLoopback() || address == QHostAddress::AnyIPv6) return AddressClass::Loopback;
   const Q_IPV6ADDR v6 = address.toIPv6Address();
-  if ((v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80) || v6[0] == 0xFF) return AddressClass::LinkLocal;  // fe80::/10, multicast
+  if ((v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80) || v6[0] == 0xFF)
+    return AddressClass::LinkLocal;  // fe80::/10, multicast
   if ((v6[0] & 0xFE) == 0xFC || (v6[0] == 0xFE && (v6[1] & 0xC0) == 0xC0))
     return AddressClass::Private;  // unique local fc00::/7, old site-local fec0::/10
   return AddressClass::Public;
@@ -130,7 +131,8 @@ QString HttpRequest::redirectRefusal(const Host& site, const Host& from, const H
     }
   }
   for (const Host* host : {&site, &from})
-    if (sameHost(*host, to) && !sameService(host->url, to.url)) return QStringLiteral("it leads to another port of the same host");
+    if (sameHost(*host, to) && !sameService(host->url, to.url))
+      return QStringLiteral("it leads to another port of the same host");
   return QString();
 }
 

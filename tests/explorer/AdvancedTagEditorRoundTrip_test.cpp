@@ -4,6 +4,8 @@
 // private identification frame, and in ID3v2.4 the tagging time) may differ; a tag that
 // could not be read whole is refused and the file left as it was.
 #include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +109,46 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
     EXPECT_TRUE(after.contains(kOwnMark));
     EXPECT_EQ(after.contains("TDTG"), c.writeID3v24) << "the tagging time is an ID3v2.4 frame";
     roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark}, context);
+  }
+  // The editor edits MPEG files only: an Ogg Vorbis file is not taken into its list.
+  open(roundtrip::copyFixture(roundtrip::v23Many, dir.path()));
+  EXPECT_FALSE(form->AddFile(roundtrip::copyFixture(roundtrip::vorbisMany, dir.path()), -1));
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlone) {
+  const struct Case {
+    const char* what;
+    std::function<void(TATETagLists&)> edit;
+    QStringList changed;  // besides the program's marks
+  } cases[] = {
+      {"a comment added", [](TATETagLists& l) { l.COMM->AddRow({"English", "Added", "New comment"}); },
+       {"COMM:Added:eng"}},
+      {"a comment removed",
+       [](TATETagLists& l) {
+         for (int i = 0; i < l.COMM->RowCount(); ++i)
+           if (l.COMM->Row(i).value(0) == "German") {
+             l.COMM->List->setCurrentItem(l.COMM->List->topLevelItem(i));
+             l.COMM->RemoveExecute();
+           }
+       },
+       {"COMM::deu"}},
+      {"lyrics added", [](TATETagLists& l) { l.USLT->AddRow({"English", "More", "words"}); }, {"USLT:More:eng"}},
+      {"a link added", [](TATETagLists& l) { l.WXXX->AddRow({"Home", "http://example.org/home"}); },
+       {"WXXX:Home"}},
+      {"a user text added", [](TATETagLists& l) { l.TXXX->AddRow({"Key", "Value"}); }, {"TXXX:Key"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    open(file);
+    c.edit(*form->Lists);
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const QJsonObject after = roundtrip::peerView(file);
+    for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
+    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark, "TDTG"},
+                                QString::fromLatin1(c.what));
   }
 }
 

@@ -18,11 +18,9 @@ namespace {
 class RoundTripMainForm : public FakeMainForm {
  public:
   QString temporaryFolder;
-  bool writeID3v24 = false;
   TCapitalizerObject* capitalizer = nullptr;
   QString GetTemporaryFolder() override { return temporaryFolder; }
   int GetActiveViewKind() override { return ViewKind::FolderExplorer; }
-  bool GetWriteID3v24() override { return writeID3v24; }
   TCapitalizerObject* GetCapitalizer() override { return capitalizer; }
 };
 

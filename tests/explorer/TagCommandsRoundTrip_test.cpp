@@ -21,9 +21,7 @@ namespace {
 class CommandsMainForm : public FakeMainForm {
  public:
   QString temporaryFolder;
-  bool writeID3v24 = false;
   QString GetTemporaryFolder() override { return temporaryFolder; }
-  bool GetWriteID3v24() override { return writeID3v24; }
 };
 
 class TagCommandsRoundTrip : public StandardDatabase {

@@ -399,6 +399,10 @@ TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrde
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(TrackScript, {files[i], QString::number(own[i])}));
     const QByteArray before = readFileBytes(files[0]);
     auto w = rig.AtResults(files);
+    // The results page says so at once, with the way out beside it.
+    EXPECT_TRUE(w->ResultsFrame->OrderLabel->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->ResultsFrame->OrderLabel->text().contains(QStringLiteral("3 of them"))) << w->ResultsFrame->OrderLabel->text().toStdString();
+    EXPECT_TRUE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
     rig.Dialogs.answers = {answer};
     Finish(*w);
     ASSERT_EQ(rig.Dialogs.shown.size(), 1);
@@ -417,6 +421,7 @@ TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrde
       QStringList headings;
       for (int r = 0; r < 3; ++r) headings << grid->verticalHeaderItem(r)->text();
       EXPECT_EQ(headings, (QStringList{QStringLiteral("02.mp3"), QStringLiteral("03.mp3"), QStringLiteral("01.mp3")}));
+      EXPECT_FALSE(w->ResultsFrame->OrderLabel->isVisibleTo(w.get()));
       Finish(*w);
       EXPECT_EQ(rig.Dialogs.shown.size(), 1) << "in order now: no second question";
     }
@@ -427,6 +432,27 @@ TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrde
                                    : QStringList{QStringLiteral("Song 1"), QStringLiteral("Song 2"), QStringLiteral("Song 3")};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(Frames(files[i]), "TIT2"), titles[i]) << files[i].toStdString();
   }
+}
+
+TEST(CDDBWizard, TheOrderButtonOrdersTheFilesByTheirTrackNumbers) {
+  Rig rig;
+  rig.Disc(3);
+  const QStringList files = rig.Copies(3);
+  const int own[] = {2, 3, 1};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(TrackScript, {files[i], QString::number(own[i])}));
+  auto w = rig.AtResults(files);
+  ASSERT_TRUE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_order.png")));
+  w->ResultsFrame->OrderButton->click();
+  EXPECT_FALSE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
+  EXPECT_EQ(w->ResultsFrame->KZRStringGrid->verticalHeaderItem(0)->text(), QStringLiteral("03.mp3"));
+  EXPECT_EQ(w->FilenameEdit->text(), files[2]);
+  Finish(*w);
+  EXPECT_TRUE(rig.Dialogs.shown.isEmpty()) << rig.Dialogs.shown.join(u'|').toStdString();
+  EXPECT_EQ(w->LastApply.Written, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(Frames(files[i]), "TIT2"), QStringLiteral("Song %1").arg(own[i]));
 }
 
 // A comment, lyrics or another program's comment frame that the grid does not set keeps
