@@ -57,16 +57,6 @@ void setMusicMatch(TMP3Object& Tag, const QString& Description, const QString& T
   setComment(Tag, musicMatchComment(Tag, Description), Description, Text);
 }
 
-// The date of an Ogg comment with its year replaced: "2010-05-06" with 2011 is
-// "2011-05-06"; a date that does not start with a year becomes the year alone.
-QString oggDateWithYear(const QString& Date, int Year) {
-  if (Year == 0) return QString();
-  const QString Text = QString::number(Year).rightJustified(4, u'0');
-  bool Numeric = false;
-  if (Date.size() >= 4) Date.left(4).toInt(&Numeric);
-  return Numeric ? Text + Date.mid(4) : Text;
-}
-
 void setTextFields(TMP3Object& Tag, const TQuickTagValues& V, TQuickTagFields Fields) {
   struct TextField {
     F Field;
@@ -146,7 +136,8 @@ void setOggValues(TMP3Object& File, const TQuickTagValues& V, TQuickTagFields Fi
   if (Fields & F::Remix) O.Version = V.Remix;
   if (Fields & F::Album) O.Album = V.Album;
   if (Fields & F::Genre) O.Genre = V.Genre;
-  if (Fields & F::RecYear) O.Date = oggDateWithYear(O.Date, V.RecYear);
+  // Another year replaces the year of a full date only ("2010-05-06" becomes "2011-05-06").
+  if (Fields & F::RecYear) O.Date = V.RecYear == 0 ? QString() : TOggVorbisAudioType::DateWithYear(O.Date, V.RecYear);
   if (Fields & F::Track) O.TrackNumber = quint8(qBound(0, V.Track, 255));
 }
 

@@ -558,9 +558,6 @@ class TMP3Object {
   // Sets the file's Ogg comments from the ID3v2 tag in TagFileName (a year keeps the file's
   // full date of that year).
   bool SaveOggComments(const QString& OggFileName, const QString& TagFileName, const QString& TempFileName);
-  // The year of a Vorbis DATE: the four digits that begin a full date ("2010-05-06"),
-  // otherwise the trimmed text itself.
-  static QString YearOfDate(const QString& Date);
   // Writes the Ogg reader's fields into OggFileName (a field as the file has it keeps its
   // comments untouched), refusing a read-only file unless read-only files are overridden.
   // False, with the writer's reason in Error when it has one, when nothing was written.

@@ -38,10 +38,6 @@ int numberOr0(const QString& Text) {
   return Ok ? Value : 0;
 }
 
-// The year of a Vorbis DATE: a plain number, or the year that begins a full date
-// ("2010-05-06").
-int oggYear(const QString& Date) { return numberOr0(TMP3Object::YearOfDate(Date)); }
-
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
@@ -739,14 +735,6 @@ QString TMP3Object::GetUnifiedAlbumEx(bool& FromID3v1) const {
   return Text;
 }
 
-QString TMP3Object::YearOfDate(const QString& Date) {
-  const QString Text = Date.trimmed();
-  const bool FullDate = Text.size() > 4 && !Text[4].isDigit();
-  for (int i = 0; FullDate && i < 4; ++i)
-    if (!Text[i].isDigit()) return Text;
-  return FullDate ? Text.left(4) : Text;
-}
-
 QString TMP3Object::GetUnifiedYear() const {
   OGG_FIELD(Date);
   QString Text = GetRecordingYear();
@@ -754,13 +742,13 @@ QString TMP3Object::GetUnifiedYear() const {
   return EmptyIfNoYear(Text);
 }
 int TMP3Object::GetUnifiedYearValue() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return oggYear(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   int Value = GetRecordingYearValue();
   if (Value == 0) Value = GetID3v1YearValue();
   return Value == 1 || Value == -1 ? 0 : Value;
 }
 int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return oggYear(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   FromID3v1 = false;
   QString Text = GetRecordingYear();
   if (Text.isEmpty()) {

@@ -307,19 +307,28 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   if (!Ogg) return false;
   TMP3Object Tag(WriteID3v24);
   if (!Tag.LoadFromFile(TagFileName, false, true, false, false) || !Tag.HasID3v2Tag()) return false;
-  TOggVorbisFields& F = Ogg->Fields;
-  F.Title = Tag.GetTitle();
-  F.Version = Tag.GetRemix();
-  F.Album = Tag.GetAlbum();
-  F.TrackNumber = quint8(qBound(0, Tag.GetCurrentTrack(), 255));
-  F.Artist = Tag.GetArtist();
-  F.Organization = Tag.GetPublisher();
-  F.Comment = Tag.GetUnifiedComment();
-  F.Genre = Tag.GetGenre();
-  // The tag holds a year only: a full date of that year stays as the file has it.
-  if (const QString Year = Tag.GetUnifiedYear(); Year.isEmpty() || YearOfDate(F.Date) != Year) F.Date = Year;
-  F.Location = Tag.GetStudio();
-  F.Copyright = Tag.GetCopyright();
+  // The tag is what an editor made of the file's comments. Only a field it holds with a
+  // value other than the one the file's comments give, read as the editors read them,
+  // replaces that field's comments; every other field keeps its comments as stored (all
+  // values, the name's case, a full date). An ID3v2 tag cannot tell an emptied field from
+  // one the editor never showed, so a field the tag does not hold keeps the file's value.
+  TOggVorbisFields& F = Ogg->Fields;  // the file's values, as loaded
+  const auto take = [](QString& Field, const QString& Cached) {
+    if (!Cached.isEmpty()) Field = Cached;
+  };
+  take(F.Title, Tag.GetTitle());
+  take(F.Version, Tag.GetRemix());
+  take(F.Album, Tag.GetAlbum());
+  take(F.Artist, Tag.GetArtist());
+  take(F.Organization, Tag.GetPublisher());
+  take(F.Comment, Tag.GetUnifiedComment());
+  take(F.Genre, Tag.GetGenre());
+  take(F.Location, Tag.GetStudio());
+  take(F.Copyright, Tag.GetCopyright());
+  if (const int Track = qBound(0, Tag.GetCurrentTrack(), 255); Track != 0) F.TrackNumber = quint8(Track);
+  // The editors show a date by its year: another year replaces the year only.
+  if (const int Year = Tag.GetUnifiedYearValue(); Year != 0 && Year != TOggVorbisAudioType::YearOfDate(F.Date))
+    F.Date = TOggVorbisAudioType::DateWithYear(F.Date, Year);
   return WriteOggComments(OggFileName);
 }
 

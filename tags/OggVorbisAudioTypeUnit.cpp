@@ -1,6 +1,7 @@
 #include "tags/OggVorbisAudioTypeUnit.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 
@@ -73,6 +74,30 @@ TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>
     }
   }
   return fields;
+}
+
+namespace {
+// A date that starts with a four-digit year followed by more of the date ("2010-05-06",
+// "2010-05"); the year is the first capture.
+const QRegularExpression& fullDate() {
+  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-\\d"));
+  return pattern;
+}
+}  // namespace
+
+int TOggVorbisAudioType::YearOfDate(const QString& date) {
+  bool ok = false;
+  const int number = date.trimmed().toInt(&ok);
+  if (ok) return number;
+  const QRegularExpressionMatch match = fullDate().match(date.trimmed());
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString TOggVorbisAudioType::DateWithYear(const QString& date, int year) {
+  const QString trimmed = date.trimmed();
+  if (year >= 1000 && year <= 9999 && fullDate().match(trimmed).hasMatch())
+    return QString::number(year) + trimmed.mid(4);
+  return QString::number(year);
 }
 
 double TOggVorbisAudioType::GetDuration() const {

@@ -42,6 +42,12 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   // The fields as a list of comments would set them: names compared upper-cased, a later
   // comment of a name overwriting an earlier one, TRACKNUMBER 0 when it is not a number.
   static TOggVorbisFields FieldsFromComments(const QList<QByteArray>& comments);
+  // The year a DATE comment gives: the number it is, or the year a full date starts with
+  // ("2010-05-06" gives 2010); 0 when it gives neither.
+  static int YearOfDate(const QString& date);
+  // `date` with another year: a full date keeps its month and day, anything else becomes
+  // the year alone.
+  static QString DateWithYear(const QString& date, int year);
 
   TOggVorbisFields Fields;
 

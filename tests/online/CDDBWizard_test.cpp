@@ -518,6 +518,28 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
   }
 }
 
+// Merging only a new title into an Ogg Vorbis file another program tagged: vorbiscomment
+// sees the title changed and every other comment as it was (both artists, the full date,
+// the fields the grid has no column for, other programs' names).
+TEST(CDDBWizard, AnOggTitleEditKeepsEveryOtherComment) {
+  Rig rig;
+  rig.Disc(1);
+  const QString file = roundtrip::copyFixture(roundtrip::vorbisMany, rig.Dir.path());
+  const QJsonObject before = roundtrip::peerView(file);
+  auto w = rig.AtResults({file});
+  w->ResultsFrame->actMergeWithExisting->setChecked(true);
+  w->ResultsFrame->actSaveID31->setChecked(false);
+  TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (QTableWidgetItem* cell = grid->item(0, c)) cell->setText(QString());
+  grid->item(0, Col::Title)->setText(QStringLiteral("New Title"));
+  Finish(*w);
+  ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+  const QJsonObject after = roundtrip::peerView(file);
+  roundtrip::expectKeptExcept(before, after, {"TITLE"}, QStringLiteral("CDDB wizard, title only"));
+  EXPECT_EQ(roundtrip::firstText(after, "TITLE"), QStringLiteral("New Title"));
+}
+
 TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
   Rig rig;
   {

@@ -1,0 +1,52 @@
+// The dynamic tag editor on an Ogg Vorbis file another program tagged: the page saved into
+// the cache and the finish's apply writing the comments, with vorbiscomment reading the file
+// before and after. A title edit changes the title and nothing else, whichever of the
+// fields Vorbis comments carry the page shows.
+#include <QFile>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include "dte_page_fixture.h"
+#include "support/editor_roundtrip.h"
+#include "templates/DTE_WizardApply.h"
+
+namespace {
+
+using dte::PageRig;
+
+TDTEPageField combo(const char* caption, const char* id) { return {QLatin1String(caption), 0, QLatin1String(id)}; }
+
+TEST(DTEOggRoundTrip, ATitleEditKeepsEveryOtherComment) {
+  const struct {
+    const char* name;
+    QList<TDTEPageField> fields;
+  } pages[] = {
+      {"a page with only the title", {combo("Title", "TITL")}},
+      {"a page with every field Vorbis comments carry",
+       {combo("Title", "TITL"), combo("Version", "TREM"), combo("Album", "TALB"), {"Track", 3, "TRCK"},
+        combo("Artist", "TART"), combo("Publisher", "TPUB"), combo("Comment", "TCOMM"), {"Genre", 10, "TGEN"},
+        {"Year", 9, "TRECY"}, combo("Studio", "TSTU"), combo("Copyright", "TCOP")}},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.name);
+    PageRig rig(p.fields);
+    const QString path = roundtrip::copyFixture(roundtrip::vorbisMany, rig.dir.path());
+    const QJsonObject before = roundtrip::peerView(path);
+    rig.files.Add(path, -1);
+    rig.Show(path);
+    rig.Combo("TITL")->SetEditText(QStringLiteral("New Title"));
+    ASSERT_TRUE(rig.page->SavePage(false));
+
+    TCacheHandler handler(2048, false, false, [] {});
+    TDTEApply apply(handler, nullptr);
+    const TDTEApplyReport report =
+        apply.Run(rig.files, rig.page->CacheFolder, {}, [](int, int, const QString&) { return true; });
+    ASSERT_EQ(report.Done, 1) << report.Text().toStdString();
+
+    const QJsonObject after = roundtrip::peerView(path);
+    roundtrip::expectKeptExcept(before, after, {"TITLE"}, QStringLiteral("dynamic tag editor"));
+    EXPECT_EQ(after.value("TITLE").toObject().value("text").toArray(), QJsonArray{"New Title"});
+  }
+}
+
+}  // namespace
