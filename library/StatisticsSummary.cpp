@@ -35,7 +35,7 @@ QString StatisticsLengthText(qint64 Seconds) {
 }
 
 QString StatisticsMegabytesText(double Bytes) {
-  return QLocale().toString(Bytes / 1048576.0, 'f', 2) + QStringLiteral(" Mb");
+  return QLocale().toString(Bytes / 1048576.0, 'f', 2) + QStringLiteral(" MB");
 }
 
 QList<TStatisticsSummaryRow> StatisticsSummaryRows(platform::Connection& Db, TStatisticsScope::Kind Scope, qint64 ID) {
@@ -56,7 +56,7 @@ QList<TStatisticsSummaryRow> StatisticsSummaryRows(platform::Connection& Db, TSt
   if (!Totals.next()) return Rows;
   const qint64 Megabytes = Totals.integer(QStringLiteral("totalsize"));
   Rows.append({QStringLiteral("Total files"), QString::number(Totals.integer(QStringLiteral("files")))});
-  Rows.append({QStringLiteral("Total size"), QStringLiteral("%1 Mb (%2 Gb)").arg(Megabytes).arg(Megabytes / 1000)});
+  Rows.append({QStringLiteral("Total size"), QStringLiteral("%1 MB (%2 GB)").arg(Megabytes).arg(Megabytes / 1000)});
   Rows.append({QStringLiteral("Average size"), StatisticsMegabytesText(Totals.real(QStringLiteral("avgsize")))});
   Rows.append({QStringLiteral("Average bitrate"),
                QStringLiteral("%1 kBps").arg(qint64(std::llround(Totals.real(QStringLiteral("avg_bitrate")))))});

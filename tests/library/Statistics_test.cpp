@@ -98,13 +98,13 @@ TEST(StatisticsBarLabel, ReadsTheLabelAsAValueOfItsColumn) {
     const char* text;
   } cases[] = {
       {"vbr_cbr", "0", "CBR"},         {"vbr_cbr", "1", "VBR"},          {"songlength", "185", "03:05"},
-      {"filesize", "3145728", "3.00 Mb"}, {"tags", "3", "ID3v1, ID3v2"}, {"bitrate", "128", "128 kBps"},
+      {"filesize", "3145728", "3.00 MB"}, {"tags", "3", "ID3v1, ID3v2"}, {"bitrate", "128", "128 kBps"},
       {"frequency", "44100", "44100 Hz"}, {"rating", "5", "Awesome"},    {"rating", "77", "77"},
       {"bitrate", "[None]", "[None]"},  {"artist", "128", "128"},        {"tags", "[None]", "[None]"},
   };
   for (const auto& c : cases) EXPECT_EQ(StatisticsBarLabel(c.column, c.label), c.text) << c.column << c.label;
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(StatisticsBarLabel("filesize", "1572864"), "1,50 Mb");
+  EXPECT_EQ(StatisticsBarLabel("filesize", "1572864"), "1,50 MB");
   QLocale::setDefault(QLocale::c());
 }
 
@@ -213,17 +213,17 @@ TEST_F(Statistics, SummaryRowsOfEachScope) {
     QList<R> rows;
   } cases[] = {
       {TStatisticsScope::WholeDatabase, -1,
-       {{"Total Libraries", "2"}, {"Total Volumes", "3"}, {"Total files", "4"}, {"Total size", "2505 Mb (2 Gb)"},
-        {"Average size", "626.38 Mb"}, {"Average bitrate", "184 kBps"}, {"Total length", "01:02:05"},
+       {{"Total Libraries", "2"}, {"Total Volumes", "3"}, {"Total files", "4"}, {"Total size", "2505 MB (2 GB)"},
+        {"Average size", "626.38 MB"}, {"Average bitrate", "184 kBps"}, {"Total length", "01:02:05"},
         {"Average length", "00:15:31"}}},
       {TStatisticsScope::Library, libL,
-       {{"Total Volumes", "2"}, {"Total files", "3"}, {"Total size", "2504 Mb (2 Gb)"}, {"Average size", "834.67 Mb"},
+       {{"Total Volumes", "2"}, {"Total files", "3"}, {"Total size", "2504 MB (2 GB)"}, {"Average size", "834.67 MB"},
         {"Average bitrate", "213 kBps"}, {"Total length", "01:02:00"}, {"Average length", "00:20:40"}}},
       {TStatisticsScope::Volume, volX,
-       {{"Total files", "1"}, {"Total size", "1 Mb (0 Gb)"}, {"Average size", "1.50 Mb"}, {"Average bitrate", "96 kBps"},
+       {{"Total files", "1"}, {"Total size", "1 MB (0 GB)"}, {"Average size", "1.50 MB"}, {"Average bitrate", "96 kBps"},
         {"Total length", "00:00:05"}, {"Average length", "00:00:05"}}},
       {TStatisticsScope::Volume, 999,
-       {{"Total files", "0"}, {"Total size", "0 Mb (0 Gb)"}, {"Average size", "0.00 Mb"}, {"Average bitrate", "0 kBps"},
+       {{"Total files", "0"}, {"Total size", "0 MB (0 GB)"}, {"Average size", "0.00 MB"}, {"Average bitrate", "0 kBps"},
         {"Total length", "00:00:00"}, {"Average length", "00:00:00"}}},
   };
   for (const auto& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(Statistics, SummaryRowsOfEachScope) {
   }
   // Decimals in the user's own locale.
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volX)[2].Value, "1,50 Mb");
+  EXPECT_EQ(StatisticsSummaryRows(module->Database(), TStatisticsScope::Volume, volX)[2].Value, "1,50 MB");
 }
 
 TEST_F(Statistics, ThirtyGroupsMakeThreePagesOfTenBars) {
