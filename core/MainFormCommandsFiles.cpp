@@ -157,7 +157,9 @@ void TMainFormCommands::ApplyMovedItems(TKZRContainer& Container, const std::vec
       if (!Library->UpdateFileName(Items[i].Node->Data.ID, NewPaths[i], &Error))
         platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
     }
-    setNodePath(Container, Items[i].Node, NewPaths[i]);
+    // The container's own rename: the playlist view's keeps its playlist in step.
+    Container.RenameItem(Items[i].Path, NewPaths[i]);
+    Container.InvalidateItem(Items[i].Node);
   }
   MainForm_->RefreshActiveView();
 }

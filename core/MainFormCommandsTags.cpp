@@ -122,8 +122,9 @@ bool TMainFormCommands::SwitchFieldsOfFile(const QString& FileName, const QStrin
     std::optional<WriteAccess> Override;
     if (!AccessForWrite(Handler, FileName, Override)) return false;
     QString Error;
-    if (Ogg->WriteComments(FileName, &Error)) return true;
-    platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
+    if (Object.WriteOggComments(FileName, &Error)) return true;
+    // A read-only file was refused with its own message.
+    if (!Error.isEmpty()) platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
     return false;
   }
 

@@ -21,6 +21,16 @@ QString FolderSettingProblem(const QString& Path) {
   return QString();
 }
 
+QString CoverDatabaseProblem(const QString& Path) {
+  if (Path.trimmed().isEmpty()) return QString();
+  const QFileInfo info(Path);
+  if (!info.isAbsolute()) return QStringLiteral("The file must be given with its full path.");
+  if (!info.exists()) return QStringLiteral("The file does not exist.");
+  if (!info.isFile()) return QStringLiteral("The path does not name a file.");
+  if (!info.isReadable()) return QStringLiteral("You cannot read this file.");
+  return QString();
+}
+
 const QList<TPreferenceColor>& PreferenceColors() {
   static const QList<TPreferenceColor> colors = {
       {600, QStringLiteral("No Tags"), QStringLiteral("N"), QStringLiteral("NoTag")},

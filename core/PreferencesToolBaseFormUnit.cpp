@@ -125,6 +125,7 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
   finishPage(OquinTabSheet);
   PageControl1->addTab(OquinTabSheet, QStringLiteral("Oquin"));
   PageControl1->addTab(BuildAdvancedPage(), QStringLiteral("Advanced"));
+  PageControl1->addTab(BuildInternetPage(), QStringLiteral("Internet"));
   AddToolContent(PageControl1);
 
   OKButton = AddBottomButton(QStringLiteral("OKButton"), QStringLiteral("OK"));
@@ -386,10 +387,6 @@ QWidget* TPreferencesToolBaseForm::BuildAdvancedPage() {
   ProxyPasswordEdit = named(new QLineEdit(proxy), QStringLiteral("ProxyPasswordEdit"));
   ProxyPasswordEdit->setEchoMode(QLineEdit::Password);
   proxyForm->addRow(QStringLiteral("Password:"), ProxyPasswordEdit);
-  // The CDDB look-ups go through the same proxy; their server is set here too.
-  CDDBServerEdit = named(new QLineEdit(proxy), QStringLiteral("CDDBServerEdit"));
-  CDDBServerEdit->setPlaceholderText(QStringLiteral("http://host/~cddb/cddb.cgi"));
-  proxyForm->addRow(QStringLiteral("&CDDB Server:"), CDDBServerEdit);
   connect(ProxyActiveCheckBox, &QCheckBox::toggled, this, &TPreferencesToolBaseForm::ProxyActiveCheckBoxClick);
 
   QGroupBox* cache = group(w, QStringLiteral("Playlist Manager Should Read Tags"));
@@ -403,6 +400,51 @@ QWidget* TPreferencesToolBaseForm::BuildAdvancedPage() {
   PLM_CacheInBackgroundRadioButton->setChecked(true);
   finishPage(w);
   ProxyActiveCheckBoxClick();
+  return w;
+}
+
+// The addresses the look-ups ask, under the value names their messages tell the user to
+// set, and the cover database file the cover search reads.
+QWidget* TPreferencesToolBaseForm::BuildInternetPage() {
+  QWidget* w = page(PageControl1, QStringLiteral("InternetTabSheet"));
+  auto* sites = new QGroupBox(QStringLiteral("Look-up Sites"), w);
+  auto* form = new QFormLayout(sites);
+  w->layout()->addWidget(sites);
+  const auto site = [&](const QString& name, const QString& caption, const QString& example) {
+    auto* edit = named(new QLineEdit(sites), name);
+    edit->setPlaceholderText(example);
+    form->addRow(caption, edit);
+    return edit;
+  };
+  const QString host = QStringLiteral("http://host");
+  CoverSiteEdit = site(QStringLiteral("CoverSiteEdit"), QStringLiteral("Cover Site:"), host);
+  LyricsSiteEdit = site(QStringLiteral("LyricsSiteEdit"), QStringLiteral("Lyrics Site:"), host);
+  LyricsAdHostEdit = site(QStringLiteral("LyricsAdHostEdit"), QStringLiteral("Lyrics Ad Host:"), QStringLiteral("host"));
+  BiographySearchSiteEdit =
+      site(QStringLiteral("BiographySearchSiteEdit"), QStringLiteral("Biography Search Site:"), host);
+  BiographySiteEdit = site(QStringLiteral("BiographySiteEdit"), QStringLiteral("Biography Site:"), host);
+  CDDBServerEdit =
+      site(QStringLiteral("CDDBServerEdit"), QStringLiteral("&CDDB Server:"), QStringLiteral("http://host/~cddb/cddb.cgi"));
+
+  auto* covers = new QGroupBox(QStringLiteral("Cover Search"), w);
+  auto* grid = new QGridLayout(covers);
+  w->layout()->addWidget(covers);
+  auto* label = new QLabel(QStringLiteral("Cover Database"), covers);
+  CoverDBLabeledEdit = named(new QLineEdit(covers), QStringLiteral("CoverDBLabeledEdit"));
+  auto* browse = named(new TKZRSpeedButton(covers), QStringLiteral("KZRSpeedButton9"));
+  browse->SetCaption(QStringLiteral("..."));
+  browse->setFixedSize(22, 22);
+  label->setBuddy(CoverDBLabeledEdit);
+  grid->addWidget(label, 0, 0, 1, 2);
+  grid->addWidget(CoverDBLabeledEdit, 1, 0);
+  grid->addWidget(browse, 1, 1);
+  connect(browse, &TKZRSpeedButton::OnClick, this, [this] {
+    QString file = CoverDBLabeledEdit->text();
+    if (platform::dialogs().OpenFileName(QStringLiteral("Cover Database"),
+                                         QStringLiteral("Text files (*.txt);;All files (*)"), file))
+      CoverDBLabeledEdit->setText(file);
+  });
+  finishPage(w);
   return w;
 }
 
@@ -456,7 +498,13 @@ void TPreferencesToolBaseForm::BindSettings() {
   b.Spin(ProxyPortSpinEdit, &R::GetProxyPort, &R::SetProxyPort);
   b.Edit(ProxyUserNameEdit, &R::GetProxyUser, &R::SetProxyUser);
   b.Edit(ProxyPasswordEdit, &R::GetProxyPassword, &R::SetProxyPassword);
+  b.Edit(CoverSiteEdit, &R::GetCoverSite, &R::SetCoverSite);
+  b.Edit(LyricsSiteEdit, &R::GetLyricsSite, &R::SetLyricsSite);
+  b.Edit(LyricsAdHostEdit, &R::GetLyricsAdHost, &R::SetLyricsAdHost);
+  b.Edit(BiographySearchSiteEdit, &R::GetBiographySearchSite, &R::SetBiographySearchSite);
+  b.Edit(BiographySiteEdit, &R::GetBiographySite, &R::SetBiographySite);
   b.Edit(CDDBServerEdit, &R::GetCDDBServer, &R::SetCDDBServer);
+  b.Edit(CoverDBLabeledEdit, &R::GetCoverDBPath, &R::SetCoverDBPath);
   b.Radio(CacheModeGroup, &R::GetPlaylistManagerCacheMode, &R::SetPlaylistManagerCacheMode);
 }
 
@@ -515,6 +563,16 @@ bool TPreferencesToolBaseForm::FoldersUsable() {
   return true;
 }
 
+bool TPreferencesToolBaseForm::CoverDatabaseUsable() {
+  const QString problem = CoverDatabaseProblem(CoverDBLabeledEdit->text());
+  if (problem.isEmpty()) return true;
+  PageControl1->setCurrentWidget(CoverDBLabeledEdit->parentWidget()->parentWidget());
+  CoverDBLabeledEdit->setFocus();
+  platform::dialogs().MessageDlg(QStringLiteral("The cover database cannot be used.\r\r%1").arg(problem),
+                                 platform::MsgType::Warning, platform::MsgButton::OK);
+  return false;
+}
+
 void TPreferencesToolBaseForm::FormCloseOK() {
   SaveColors();
   bindings_.SaveAll(Store());
@@ -522,7 +580,7 @@ void TPreferencesToolBaseForm::FormCloseOK() {
 }
 
 void TPreferencesToolBaseForm::accept() {
-  if (!FoldersUsable()) return;
+  if (!FoldersUsable() || !CoverDatabaseUsable()) return;
   try {
     FormCloseOK();
   } catch (const platform::RegistryError& e) {

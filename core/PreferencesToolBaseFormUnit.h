@@ -117,17 +117,25 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   TKZRFlatSpinEdit* ProxyPortSpinEdit;
   QLineEdit* ProxyUserNameEdit;
   QLineEdit* ProxyPasswordEdit;
-  QLineEdit* CDDBServerEdit;
   QRadioButton* PLM_CacheInBackgroundRadioButton;
   QRadioButton* PLM_CacheWhenPlayedRadioButton;
   QRadioButton* PLM_AlwaysCacheRadioButton;
   QButtonGroup* CacheModeGroup;
+  // Internet
+  QLineEdit* CoverSiteEdit;
+  QLineEdit* LyricsSiteEdit;
+  QLineEdit* LyricsAdHostEdit;
+  QLineEdit* BiographySearchSiteEdit;
+  QLineEdit* BiographySiteEdit;
+  QLineEdit* CDDBServerEdit;
+  QLineEdit* CoverDBLabeledEdit;
 
   QPushButton* OKButton;
   QPushButton* Button2;
 
  public slots:
-  // OK: refused with a message while a folder setting cannot be used; otherwise the
+  // OK: refused with a message while a folder setting or the cover database cannot be
+  // used; otherwise the
   // settings are written and the dialog closes.
   void accept() override;
   void ChangeColorClick(QFrame* Panel);
@@ -151,6 +159,7 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   QWidget* BuildToolsPage();
   QWidget* BuildShortcutsPage();
   QWidget* BuildAdvancedPage();
+  QWidget* BuildInternetPage();
   QLineEdit* AddFolderRow(QGroupBox* Box, const QString& EditName, const QString& Caption,
                           const QString& ButtonName);
   void BindSettings();
@@ -158,6 +167,7 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   void SaveColors();
   void LoadShortcuts();
   bool FoldersUsable();
+  bool CoverDatabaseUsable();
   void FormCloseOK();
 
   TPreferenceBindings bindings_;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QPushButton>
@@ -105,6 +106,12 @@ bool QtDialogs::SaveFileName(const QString& caption, const QString& defaultExt, 
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(defaultExt);
   dialog.setNameFilters(TOpenDialog::NameFilters(filter));
+  // A name typed without an extension gets the one of the kind of file chosen in the dialog.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultExt](const QString& chosen) {
+    static const QRegularExpression firstMask(QStringLiteral("\\(\\*\\.(\\w+)"));
+    const QRegularExpressionMatch m = firstMask.match(chosen);
+    dialog.setDefaultSuffix(m.hasMatch() ? m.captured(1) : defaultExt);
+  });
   dialog.selectFile(fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().first();

@@ -1,5 +1,6 @@
 #include "core/SettingsTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "platform/xdg_folders.h"
@@ -7,6 +8,8 @@
 QString DefaultDataSubFolder(const QString& name) { return platform::defaultDataFolder() + name + u'/'; }
 
 QString DefaultStartFolder() { return QDir::homePath() + u'/'; }
+
+QString DefaultProgramFile(const QString& name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 
 QList<TSettingInfo> SettingsTable() {
 #define VANTOR_SETTING_INFO(access, kind, setting, key, value, def, behaviour)                              \

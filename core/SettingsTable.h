@@ -25,6 +25,7 @@
 // Defaults that depend on the user's folders.
 QString DefaultDataSubFolder(const QString& name);  // <XDG data>/Vantor2/<name>/
 QString DefaultStartFolder();                       // the home folder, for "last used" folders
+QString DefaultProgramFile(const QString& name);    // a file shipped beside the program
 
 #define VANTOR_SETTINGS(X)                                                                                     \
   /* MP3E */                                                                                                   \
@@ -75,11 +76,11 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(RW, Bool, UseProxy, "Preferences", "Use Proxy", false, Plain)                                              \
   X(RW, String, ProxyAddress, "Preferences", "Proxy Adress", "", Plain)                                        \
   X(RW, Integer, ProxyPort, "Preferences", "Proxy Port", 8080, Plain)                                          \
-  X(R, String, CoverSite, "Preferences", "Cover Site", "", Plain)                                              \
-  X(R, String, LyricsSite, "Preferences", "Lyrics Site", "", Plain)                                            \
-  X(R, String, LyricsAdHost, "Preferences", "Lyrics Ad Host", "", Plain)                                       \
-  X(R, String, BiographySearchSite, "Preferences", "Biography Search Site", "", Plain)                         \
-  X(R, String, BiographySite, "Preferences", "Biography Site", "", Plain)                                      \
+  X(RW, String, CoverSite, "Preferences", "Cover Site", "", Plain)                                              \
+  X(RW, String, LyricsSite, "Preferences", "Lyrics Site", "", Plain)                                            \
+  X(RW, String, LyricsAdHost, "Preferences", "Lyrics Ad Host", "", Plain)                                       \
+  X(RW, String, BiographySearchSite, "Preferences", "Biography Search Site", "", Plain)                         \
+  X(RW, String, BiographySite, "Preferences", "Biography Site", "", Plain)                                      \
   X(RW, String, CDDBServer, "Preferences", "CDDB Server", "", Plain)                                           \
   X(RW, String, WindowOptions, "Preferences", "Window Options", "0|0|0|790|590", Plain)                        \
   X(RW, Bool, CompatibleMode, "Preferences", "Compatible Mode", true, Plain)                                   \
@@ -126,7 +127,8 @@ QString DefaultStartFolder();                       // the home folder, for "las
   X(RW, Bool, CapitalizerInsensitive, "Preferences\\Capitalizer", "Insensitive", false, Plain)                 \
   /* Preferences\Paths */                                                                                      \
   X(RW, String, DLPicsPath, "Preferences\\Paths", "DLPics", DefaultDataSubFolder("DLPics"), CreateFolder)      \
-  X(R, String, CoverDBPath, "Preferences\\Paths", "CoverDB", platform::defaultTemporaryFolder(), ExistingFile) \
+  X(RW, String, CoverDBPath, "Preferences\\Paths", "CoverDB", DefaultProgramFile("vantor2-covers.txt"),        \
+    ExistingFile)                                                                                              \
   X(RW, String, TemporaryPath, "Preferences\\Paths", "Temporary", platform::defaultTemporaryFolder(),          \
     PrivateFolder)                                                                                             \
   X(RW, String, DTEPath, "Preferences\\Paths", "DTE", DefaultDataSubFolder("DTE"), Folder)                     \

@@ -17,6 +17,7 @@
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/VantorMainFormUnit.h"
+#include "core/ViewBaseFrameUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRContainer.h"
 #include "explorer/KZRMP3Container.h"
@@ -115,15 +116,25 @@ void TVantorMainForm::ApplyPreferences() {
   }
   // 2
   SetUpTrayIcon();
-  // 3
+  // 3-5: every open view takes its options, columns and grid lines at once.
   if (TMainFormView* folder = View(ViewIndex::FolderExplorer)) {
-    if (auto* list = dynamic_cast<TKZRMP3Container*>(folder->Container())) {
+    if (auto* list = dynamic_cast<TKZRMP3Container*>(folder->Container()))
       list->Recursive = Settings.GetMP3ERecurseSubDirs();
-      list->LoadColumns();
-    }
+    folder->Frame()->ReadViewOptions();
+    folder->Container()->LoadColumns();
     folder->SetGridLines(Settings.GetMP3EGrid());
   }
-  // 4-5: the database and playlist views are not part of this version.
+  if (TMainFormView* database = View(ViewIndex::DatabaseExplorer)) {
+    database->Frame()->ReadViewOptions();
+    database->Container()->LoadColumns();
+    database->SetGridLines(Settings.GetDBEGrid());
+    database->Refresh();
+  }
+  if (TMainFormView* playlists = View(ViewIndex::PlaylistView)) {
+    playlists->Frame()->ReadViewOptions();
+    playlists->Container()->LoadColumns();
+    playlists->SetGridLines(Settings.GetPlaylistManagerGrid());
+  }
   // 6
   if (StandardDataModule_->Player) StandardDataModule_->Player->NoEnqueue = Settings.GetNoEnqueue();
   PlayerDIBImageContainer->UpdateMixerProgram();

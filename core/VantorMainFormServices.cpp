@@ -188,6 +188,9 @@ bool TVantorMainForm::GetSelectedFiles(QStringList& List) {
 }
 
 bool TVantorMainForm::RefreshActiveView() {
+  // A tool or editor has saved files: the quick tag editor shows what its file holds now,
+  // so that its next apply starts from that.
+  if (QuickTagEditorFrame1) QuickTagEditorFrame1->ReloadFile();
   TMainFormView* view = View(ActiveView_);
   if (!view || !view->Container()) return false;
   TKZRContainer* container = view->Container();

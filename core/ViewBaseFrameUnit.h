@@ -44,6 +44,11 @@ class TViewBaseFrame : public QFrame {
   void CollapseSplitter();
   int OquinHeight() const { return Pane_.OquinHeight(); }
 
+  // The options the preferences set for the view (its double-click action, its trees'
+  // lines, ...), read again from the settings: at creation, and when the preferences close
+  // with OK, so that they take effect in the open view at once.
+  virtual void ReadViewOptions() {}
+
  protected:
   // The side pane's sizes once the view has its size (its first show).
   void showEvent(QShowEvent* Event) override;

@@ -9,12 +9,16 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "explorer/ATEActions.h"
 #include "explorer/ATEListView.h"
 #include "explorer/TXXXWXXXToolBaseFormUnit.h"
 #include "explorer/USLTToolBaseFormUnit.h"
 #include "tags/MP3Object.h"
+#include "tags/id32_class.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_textframe.h"
 #include "tags/language_object.h"
 
 namespace {
@@ -50,6 +54,7 @@ const KindTexts& TextsOf(TATETextKind Kind) {
 
 const QString kEnglish = QStringLiteral("English");
 const QString kNoDescription = QStringLiteral("No description");
+const QString kNoLinkDescription = QStringLiteral("No Description");
 const QString kDerivedLanguage = QStringLiteral("ENG");
 const QString kDatabaseComment = QStringLiteral("DBEComment");
 
@@ -131,110 +136,157 @@ void TATETextList::AddOrReplaceRow(const QStringList& Columns) {
   AddRow(Columns);
 }
 
-bool TATETextList::HasDescription(const QString& Description) const {
-  const int column = (kind_ == TATETextKind::USLT || kind_ == TATETextKind::COMM) ? 1 : 0;
-  for (int i = 0; i < RowCount(); ++i)
-    if (Row(i).value(column) == Description) return true;
+QString TATETextList::FrameID() const { return QLatin1String(TextsOf(kind_).id); }
+
+bool TATETextList::HasRow(const QStringList& Columns) const {
+  // Lyrics and comments are told apart by language and description (they may differ by
+  // their language alone), user texts and links by description.
+  const bool Languages = kind_ == TATETextKind::USLT || kind_ == TATETextKind::COMM;
+  for (int i = 0; i < RowCount(); ++i) {
+    const QStringList row = Row(i);
+    if (Languages ? row.mid(0, 2) == Columns.mid(0, 2) : row.value(0) == Columns.value(0)) return true;
+  }
   return false;
+}
+
+std::vector<TATETextList::TShownFrame> TATETextList::ShownFrames(const TMP3Object& File) const {
+  std::vector<TShownFrame> frames;
+  const bool Languages = kind_ == TATETextKind::USLT || kind_ == TATETextKind::COMM;
+  QList<QStringList> keys;  // of the rows shown so far
+  const auto add = [&](const QStringList& Row, bool OwnField = false) {
+    TShownFrame F{Row, false, OwnField};
+    const QStringList key = Languages ? Row.mid(0, 2) : Row.mid(0, 1);
+    if (!OwnField && !keys.contains(key)) {
+      F.Shown = true;
+      keys << key;
+    }
+    frames.push_back(F);
+  };
+  switch (kind_) {
+    case TATETextKind::USLT:
+      for (int i = 0; i < File.GetLyricsCount(); ++i)
+        add({File.GetLyricsLanguage(i), File.GetLyricsDescription(i), File.GetLyricsText(i)});
+      break;
+    case TATETextKind::COMM:
+      for (int i = 0; i < File.GetCommentCount(); ++i) {
+        const QString text = File.GetCommentText(i);
+        QString description = File.GetCommentDescription(i);
+        // The comments of the other jukebox program read as empty: the window's fields show
+        // them, as the database comment where it is a field.
+        const bool ownField = description.contains(QLatin1String("MusicMatch_")) ||
+                              (DatabaseCommentIsField && description == kDatabaseComment);
+        if (description.isEmpty()) description = kNoDescription;
+        TShownFrame F{{File.GetCommentLanguage(i), description, text}, false, ownField};
+        if (ownField || text.isEmpty()) {
+          frames.push_back(F);  // an empty comment is not listed either
+          continue;
+        }
+        add(F.Row);
+      }
+      break;
+    case TATETextKind::TXXX:
+      for (int i = 0; i < File.GetTXXXCount(); ++i) {
+        const QString description = File.GetTXXXDescription(i);
+        // The rating field shows the program's rating.
+        add({description, File.GetTXXXValue(i)}, description == TMP3Object::RatingDescription);
+      }
+      break;
+    case TATETextKind::WXXX:
+      for (int i = 0; i < File.GetWXXXCount(); ++i) add({File.GetWXXXDescription(i), File.GetWXXXURL(i)});
+      break;
+  }
+  return frames;
 }
 
 // ---- Tag
 
 void TATETextList::Load(const TMP3Object& File) {
   if (HasCheckedRows()) return;
-  switch (kind_) {
-    case TATETextKind::USLT:
-      for (int i = 0; i < File.GetLyricsCount(); ++i) {
-        const QString description = File.GetLyricsDescription(i);
-        if (HasDescription(description)) continue;
-        AddRow({File.GetLyricsLanguage(i), description, File.GetLyricsText(i)});
-      }
-      break;
-    case TATETextKind::COMM:
-      for (int i = 0; i < File.GetCommentCount(); ++i) {
-        const QString text = File.GetCommentText(i);
-        QString description = File.GetCommentDescription(i);
-        // The comments of the other jukebox program read as empty: their fields show them.
-        if (text.isEmpty() || (DatabaseCommentIsField && description == kDatabaseComment)) continue;
-        if (description.isEmpty()) description = kNoDescription;
-        if (HasDescription(description)) continue;
-        AddRow({File.GetCommentLanguage(i), description, text});
-      }
-      break;
-    case TATETextKind::TXXX:
-      for (int i = 0; i < File.GetTXXXCount(); ++i) {
-        const QString description = File.GetTXXXDescription(i);
-        if (description == TMP3Object::RatingDescription || HasDescription(description)) continue;
-        AddRow({description, File.GetTXXXValue(i)});
-      }
-      break;
-    case TATETextKind::WXXX:
-      for (int i = 0; i < File.GetWXXXCount(); ++i) {
-        const QString description = File.GetWXXXDescription(i);
-        if (HasDescription(description)) continue;
-        AddRow({description, File.GetWXXXURL(i)});
-      }
-      break;
-  }
+  for (const TShownFrame& F : ShownFrames(File))
+    if (F.Shown && !HasRow(F.Row)) AddRow(F.Row);
 }
 
-void TATETextList::Write(TMP3Object& Tag) const {
-  const int count = DeleteAll() ? 0 : RowCount();
-  if (kind_ == TATETextKind::USLT) {
-    Tag.ClearLyrics();
-    Tag.SetLyricsCount(count);
-    for (int i = 0; i < count; ++i) {
-      const QStringList row = Row(i);
-      Tag.SetLyrics(i, languages_.NameToCode(row[0]), row[1], row[2]);
-    }
-  } else if (kind_ == TATETextKind::WXXX) {
-    Tag.ClearWXXXs();
-    Tag.SetWXXXCount(count);
-    for (int i = 0; i < count; ++i) {
-      const QStringList row = Row(i);
-      Tag.SetWXXX(i, row[0], row[1]);
-    }
-  }
-}
-
-void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Derived) const {
-  struct Comment {
-    QString language, description, text;
-  };
-  std::vector<Comment> comments;
-  // Rows are written as they are; a derived comment only with a text.
-  auto derived = [&comments](const char* Description, const QString& Text) {
-    if (!Text.isEmpty()) comments.push_back({kDerivedLanguage, QLatin1String(Description), Text});
-  };
+void TATETextList::WriteRows(TMP3Object& Tag) const {
+  auto& frames = Tag.ID3v2Tag->List(FrameID());
+  const std::vector<TShownFrame> shown = ShownFrames(Tag);
+  // A frame a row still shows as it was loaded stays as it is, whatever the row does not
+  // show of it (a language that is no language code, an empty description); one whose
+  // row was edited or removed goes. Frames no row showed stay too, unless "Delete all" is
+  // checked; frames the window's own fields show are theirs to write.
+  std::vector<bool> keep(frames.size());
+  for (size_t i = 0; i < frames.size() && i < shown.size(); ++i)
+    keep[i] = shown[i].OwnField || (!shown[i].Shown && !DeleteAll());
+  QList<QStringList> added;
   if (!DeleteAll()) {
-    for (int i = 0; i < RowCount(); ++i) {
-      const QStringList row = Row(i);
-      // The placeholder shown for a comment without description is not written as one.
-      comments.push_back({languages_.NameToCode(row[0]), row[1] == kNoDescription ? QString() : row[1], row[2]});
+    for (int r = 0; r < RowCount(); ++r) {
+      const QStringList row = Row(r);
+      size_t i = 0;
+      while (i < shown.size() && (keep[i] || !shown[i].Shown || shown[i].Row != row)) ++i;
+      if (i < shown.size()) keep[i] = true;
+      else added << row;
     }
-    derived("DBEComment", Derived.DatabaseComment);
   }
-  derived("MusicMatch_Mood", Derived.Mood);
-  derived("MusicMatch_Tempo", Derived.Tempo);
-  derived("MusicMatch_Situation", Derived.Situation);
-  derived("MusicMatch_Preference", Derived.Preference);
-  derived("MusicMatch_Bio", Derived.Biography);
-  Tag.ClearComments();
-  Tag.SetCommentCount(int(comments.size()));
-  for (int i = 0; i < int(comments.size()); ++i)
-    Tag.SetComment(i, comments[i].language, comments[i].description, comments[i].text);
+  for (size_t i = frames.size(); i-- > 0;)
+    if (!keep[i]) frames.erase(frames.begin() + qsizetype(i));
+  // The placeholders shown for a frame without description are not written as one.
+  for (const QStringList& row : added) {
+    switch (kind_) {
+      case TATETextKind::USLT:
+        Tag.ID3v2Tag->AddToList(FrameID());
+        Tag.SetLyrics(Tag.GetLyricsCount() - 1, languages_.NameToCode(row[0]), row[1], row[2]);
+        break;
+      case TATETextKind::COMM:
+        Tag.ID3v2Tag->AddToList(FrameID());
+        Tag.SetComment(Tag.GetCommentCount() - 1, languages_.NameToCode(row[0]),
+                       row[1] == kNoDescription ? QString() : row[1], row[2]);
+        break;
+      case TATETextKind::TXXX:
+        Tag.AddTXXX(row[0], row[1]);
+        break;
+      case TATETextKind::WXXX:
+        Tag.ID3v2Tag->AddToList(FrameID());
+        Tag.SetWXXX(Tag.GetWXXXCount() - 1, row[0] == kNoLinkDescription ? QString() : row[0], row[1]);
+        break;
+    }
+  }
 }
 
-void TATETextList::WriteUserTexts(TMP3Object& Tag, int RatingIndex) const {
-  const int rows = DeleteAll() ? 0 : RowCount();
-  const bool rating = RatingIndex >= 1;
-  Tag.ClearTXXX();
-  Tag.SetTXXXCount(rows + (rating ? 1 : 0));
-  for (int i = 0; i < rows; ++i) {
-    const QStringList row = Row(i);
-    Tag.SetTXXX(i, row[0], row[1]);
+void TATETextList::Write(TMP3Object& Tag, bool RowsChanged) const {
+  if (RowsChanged) WriteRows(Tag);
+}
+
+void TATETextList::WriteComments(TMP3Object& Tag, const TATEDerivedComments& Derived, bool RowsChanged) const {
+  if (RowsChanged) WriteRows(Tag);
+  // A derived comment replaces the tag's comment of its description; it is written only
+  // with a text, and the database comment not while "Delete all" is checked.
+  const std::pair<const char*, const std::optional<QString>*> derived[] = {
+      {"DBEComment", &Derived.DatabaseComment},      {"MusicMatch_Mood", &Derived.Mood},
+      {"MusicMatch_Tempo", &Derived.Tempo},          {"MusicMatch_Situation", &Derived.Situation},
+      {"MusicMatch_Preference", &Derived.Preference}, {"MusicMatch_Bio", &Derived.Biography}};
+  auto& frames = Tag.ID3v2Tag->List(FrameID());
+  for (const auto& [description, value] : derived) {
+    if (!value->has_value()) continue;
+    const QString name = QLatin1String(description);
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&name](const auto& F) { return static_cast<const TCOMMFrame&>(*F).Description == name; }),
+                 frames.end());
+    if ((*value)->isEmpty() || (DeleteAll() && name == kDatabaseComment)) continue;
+    Tag.ID3v2Tag->AddToList(FrameID());
+    Tag.SetComment(Tag.GetCommentCount() - 1, kDerivedLanguage, name, **value);
   }
-  if (rating) Tag.SetTXXX(rows, TMP3Object::RatingDescription, QString::number(RatingIndex));
+}
+
+void TATETextList::WriteUserTexts(TMP3Object& Tag, int RatingIndex, bool RowsChanged, bool RatingChanged) const {
+  if (RowsChanged) WriteRows(Tag);
+  if (!RatingChanged) return;
+  auto& frames = Tag.ID3v2Tag->List(FrameID());
+  frames.erase(std::remove_if(frames.begin(), frames.end(),
+                              [](const auto& F) {
+                                return static_cast<const TTXXXWXXXFrame&>(*F).Description ==
+                                       TMP3Object::RatingDescription;
+                              }),
+               frames.end());
+  if (RatingIndex >= 1) Tag.AddTXXX(TMP3Object::RatingDescription, QString::number(RatingIndex));
 }
 
 // ---- Row actions

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZREdit.h"
@@ -31,6 +32,7 @@
 #include "explorer/ATETextList.h"
 #include "explorer/ATEPictureList.h"
 #include "explorer/ATEMCDIList.h"
+#include "explorer/ATEListView.h"
 #include "explorer/AdvancedTagEditorFiles.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/AdvancedTagEditorRecord.h"
@@ -190,10 +192,12 @@ void TAdvancedTagEditorForm::LoadTrackPanel(TKZRTrack* Panel, bool Present, int 
     return;
   }
   if (Present) {
+    // The button first: pressing it raises the total to the current number, and a file's
+    // "5" without a total is shown (and kept) as it is.
+    Panel->SetSaveField(true);
     Panel->LoadCurrentTrack(Current);
     Panel->LoadTotalTrack(Total);
     Panel->SetLoadedSaveField(true);
-    Panel->SetSaveField(true);
   } else {
     Panel->LoadCurrentTrack(1);
     Panel->LoadTotalTrack(1);
@@ -359,36 +363,48 @@ void TAdvancedTagEditorForm::WriteID3v1Page(TMP3Object& T) {
 }
 
 void TAdvancedTagEditorForm::WriteArtistPage(TMP3Object& T) {
-  T.SetArtist(fldLeadArtist->EditText());
-  T.SetArtistSortOrder(fldArtistSortName->EditText());
-  T.SetFeaturedArtist(fldFeaturedArtist->EditText());
-  T.SetBand(fldBandOrchestra->EditText());
-  T.SetConductor(fldConductor->EditText());
-  T.SetRemix(fldRemixedBy->EditText());
-  T.SetArtistWebPage(fldArtistWebPage->EditText());
+  if (FieldChanged(fldLeadArtist)) T.SetArtist(fldLeadArtist->EditText());
+  if (FieldChanged(fldArtistSortName)) T.SetArtistSortOrder(fldArtistSortName->EditText());
+  if (FieldChanged(fldFeaturedArtist)) T.SetFeaturedArtist(fldFeaturedArtist->EditText());
+  if (FieldChanged(fldBandOrchestra)) T.SetBand(fldBandOrchestra->EditText());
+  if (FieldChanged(fldConductor)) T.SetConductor(fldConductor->EditText());
+  if (FieldChanged(fldRemixedBy)) T.SetRemix(fldRemixedBy->EditText());
+  if (FieldChanged(fldArtistWebPage)) T.SetArtistWebPage(fldArtistWebPage->EditText());
 }
 
 void TAdvancedTagEditorForm::WriteSongPage(TMP3Object& T) {
-  T.SetTitleSortOrder(fldTitleSortName->EditText());
-  T.SetContentGroup(fldDescription->EditText());
-  T.SetTitle(fldTitle->EditText());
-  T.SetSubtitle(fldSubtitle->EditText());
-  T.SetLyricist(fldLyricist->EditText());
-  T.SetComposer(fldComposer->EditText());
-  Lists->USLT->Write(T);
+  if (FieldChanged(fldTitleSortName)) T.SetTitleSortOrder(fldTitleSortName->EditText());
+  if (FieldChanged(fldDescription)) T.SetContentGroup(fldDescription->EditText());
+  if (FieldChanged(fldTitle)) T.SetTitle(fldTitle->EditText());
+  if (FieldChanged(fldSubtitle)) T.SetSubtitle(fldSubtitle->EditText());
+  if (FieldChanged(fldLyricist)) T.SetLyricist(fldLyricist->EditText());
+  if (FieldChanged(fldComposer)) T.SetComposer(fldComposer->EditText());
+  Lists->USLT->Write(T, FieldChanged(Lists->USLT));
 }
 
 void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
-  T.SetGenre(fldGenre->GetGenreText());
-  T.SetMood(fldMood->EditText());
-  T.SetBPM(bpmSetterText(fldBPM->EditFullText()));
-  const QString Code = TLANObject().NameToCode(fldLanguage->EditText());
-  T.SetLanguage(Code.isEmpty() ? fldLanguage->EditText() : Code);
-  T.SetInitialKey(fldInitialKey->EditText().trimmed());
-  T.SetStudio(fldStudio->EditText());
-  T.SetProducedNote(fldProduced->EditText());
-  T.SetProductionCreditsList(creditsForFrame(fldProductionCreditsList->EditText()));
-  T.SetMusicianCreditsList(creditsForFrame(fldMusicianCreditsList->EditText()));
+  if (FieldChanged(fldGenre)) T.SetGenre(fldGenre->GetGenreText());
+  if (FieldChanged(fldMood)) T.SetMood(fldMood->EditText());
+  if (FieldChanged(fldBPM)) T.SetBPM(bpmSetterText(fldBPM->EditFullText()));
+  if (FieldChanged(fldLanguage)) {
+    const QString Code = TLANObject().NameToCode(fldLanguage->EditText());
+    T.SetLanguage(Code.isEmpty() ? fldLanguage->EditText() : Code);
+  }
+  if (FieldChanged(fldInitialKey)) T.SetInitialKey(fldInitialKey->EditText().trimmed());
+  if (FieldChanged(fldStudio)) T.SetStudio(fldStudio->EditText());
+  if (FieldChanged(fldProduced)) T.SetProducedNote(fldProduced->EditText());
+  if (FieldChanged(fldProductionCreditsList)) {
+    T.SetProductionCreditsList(creditsForFrame(fldProductionCreditsList->EditText()));
+    // An ID3v2.3 involved-people list is the same credits in that version's form: the
+    // credits the user wrote replace it.
+    auto& Kept = T.ID3v2Tag->KeptFrames;
+    Kept.erase(std::remove_if(Kept.begin(), Kept.end(),
+                              [](const TID32KeptFrame& F) { return F.FrameID == QLatin1String("IPLS"); }),
+               Kept.end());
+  }
+  if (FieldChanged(fldMusicianCreditsList))
+    T.SetMusicianCreditsList(creditsForFrame(fldMusicianCreditsList->EditText()));
+  if (!FieldChanged(fldRecordingYear) && !FieldChanged(fldRecordingDate)) return;
   if (fldRecordingYear->IsEmpty()) {
     T.RemoveRecordingTime();
   } else {
@@ -399,61 +415,165 @@ void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
 }
 
 void TAdvancedTagEditorForm::WriteAlbumPage(TMP3Object& T) {
-  T.SetAlbumSortOrder(fldAlbumSortName->EditText());
-  T.SetAlbum(fldAlbumTitle->EditText());
-  T.SetSetSubtitle(fldSetSubtitle->EditText());
-  if (!fldMediaType->EditText().isEmpty()) T.SetMediaType(fldMediaType->EditText());
-  if (fldTrack->SaveField()) {
-    T.SetTrackNumber(fldTrack->CurrentTrack());
-    T.SetTrackCount(fldTrack->TotalTrack());
+  if (FieldChanged(fldAlbumSortName)) T.SetAlbumSortOrder(fldAlbumSortName->EditText());
+  if (FieldChanged(fldAlbumTitle)) T.SetAlbum(fldAlbumTitle->EditText());
+  if (FieldChanged(fldSetSubtitle)) T.SetSetSubtitle(fldSetSubtitle->EditText());
+  if (FieldChanged(fldMediaType)) {
+    if (fldMediaType->EditText().isEmpty()) T.RemoveMedia();
+    else T.SetMediaType(fldMediaType->EditText());
   }
-  if (fldCD->SaveField()) {
-    T.SetCDNumber(fldCD->CurrentTrack());
-    T.SetCDCount(fldCD->TotalTrack());
+  // A number whose write flag is off is no frame.
+  if (FieldChanged(fldTrack)) {
+    T.RemoveTrack();
+    if (fldTrack->SaveField()) {
+      T.SetTrackNumber(fldTrack->CurrentTrack());
+      T.SetTrackCount(fldTrack->TotalTrack());
+    }
   }
-  if (fldReleaseYear->IsEmpty()) {
-    T.RemoveReleaseTime();
-  } else {
-    T.SetReleaseYear(fldReleaseYear->Value(), fldReleaseYear->SaveField());
-    T.SetReleaseDate(fldReleaseDate->Month(), fldReleaseDate->Day(),
-                     fldReleaseYear->SaveField() && fldReleaseDate->SaveField());
+  if (FieldChanged(fldCD)) {
+    T.RemoveCD();
+    if (fldCD->SaveField()) {
+      T.SetCDNumber(fldCD->CurrentTrack());
+      T.SetCDCount(fldCD->TotalTrack());
+    }
   }
-  T.SetCopyright(fldCopyright->EditText());
-  T.SetPublisher(fldPublisher->EditText());
-  T.SetPublisherWebPage(fldPublisherWebPage->EditText());
-  Lists->MCDI->Write(T);
+  if (FieldChanged(fldReleaseYear) || FieldChanged(fldReleaseDate)) {
+    if (fldReleaseYear->IsEmpty()) {
+      T.RemoveReleaseTime();
+    } else {
+      T.SetReleaseYear(fldReleaseYear->Value(), fldReleaseYear->SaveField());
+      T.SetReleaseDate(fldReleaseDate->Month(), fldReleaseDate->Day(),
+                       fldReleaseYear->SaveField() && fldReleaseDate->SaveField());
+    }
+  }
+  if (FieldChanged(fldCopyright)) T.SetCopyright(fldCopyright->EditText());
+  if (FieldChanged(fldPublisher)) T.SetPublisher(fldPublisher->EditText());
+  if (FieldChanged(fldPublisherWebPage)) T.SetPublisherWebPage(fldPublisherWebPage->EditText());
+  if (FieldChanged(Lists->MCDI)) {
+    T.RemoveMCDI();
+    Lists->MCDI->Write(T);
+  }
 }
 
 void TAdvancedTagEditorForm::WriteOriginalPage(TMP3Object& T) {
-  T.SetOriginalArtist(fldOriginalLeadArtist->EditText());
-  T.SetOriginalAlbum(fldOriginalAlbum->EditText());
-  T.SetOriginalLyricist(fldOriginalLyricist->EditText());
+  if (FieldChanged(fldOriginalLeadArtist)) T.SetOriginalArtist(fldOriginalLeadArtist->EditText());
+  if (FieldChanged(fldOriginalAlbum)) T.SetOriginalAlbum(fldOriginalAlbum->EditText());
+  if (FieldChanged(fldOriginalLyricist)) T.SetOriginalLyricist(fldOriginalLyricist->EditText());
+  if (!FieldChanged(fldOriginalReleaseYear) && !FieldChanged(fldOriginalReleaseDate)) return;
   T.SetOriginalReleaseYear(fldOriginalReleaseYear->Value(), fldOriginalReleaseYear->SaveField());
   T.SetOriginalReleaseDate(fldOriginalReleaseDate->Month(), fldOriginalReleaseDate->Day(),
                            fldOriginalReleaseYear->SaveField() && fldOriginalReleaseDate->SaveField());
 }
 
-void TAdvancedTagEditorForm::WritePicturesPage(TMP3Object& T) { Lists->Pictures->Write(T); }
+void TAdvancedTagEditorForm::WritePicturesPage(TMP3Object& T) {
+  if (FieldChanged(Lists->Pictures)) Lists->Pictures->Write(T);
+}
 
 void TAdvancedTagEditorForm::WriteUserPage(TMP3Object& T) {
+  // Each comment an own field shows is written when that field changed.
   TATEDerivedComments Derived;
-  if (ModeRecords()) Derived.DatabaseComment = fldDBEComment->EditText();
-  Derived.Mood = fldMood->EditText();
-  Derived.Tempo = fldTempo->EditText();
-  Derived.Situation = fldSituation->EditText();
-  Derived.Preference = fldPreference->EditText();
-  Derived.Biography = memoMMJBBiography->toPlainText();
-  Lists->COMM->WriteComments(T, Derived);
-  Lists->TXXX->WriteUserTexts(T, RatingKZRCombo->ItemIndex());
-  Lists->WXXX->Write(T);
+  const auto derived = [this](std::optional<QString>& Comment, const QObject* Field, const QString& Text) {
+    if (FieldChanged(Field)) Comment = Text;
+  };
+  if (ModeRecords()) derived(Derived.DatabaseComment, fldDBEComment, fldDBEComment->EditText());
+  derived(Derived.Mood, fldMood, fldMood->EditText());
+  derived(Derived.Tempo, fldTempo, fldTempo->EditText());
+  derived(Derived.Situation, fldSituation, fldSituation->EditText());
+  derived(Derived.Preference, fldPreference, fldPreference->EditText());
+  derived(Derived.Biography, memoMMJBBiography, memoMMJBBiography->toPlainText());
+  Lists->COMM->WriteComments(T, Derived, FieldChanged(Lists->COMM));
+  Lists->TXXX->WriteUserTexts(T, RatingKZRCombo->ItemIndex(), FieldChanged(Lists->TXXX),
+                              FieldChanged(RatingKZRCombo));
+  Lists->WXXX->Write(T, FieldChanged(Lists->WXXX));
 }
 
 void TAdvancedTagEditorForm::WriteFilePage(TMP3Object& T) {
-  T.SetOriginalFileName(fldOriginalFilename->EditText());
-  T.SetEncodedBy(fldEncodedBy->EditText());
-  T.SetSoftwareSettings(fldEncoderSettings->EditText());
-  T.SetEncodingDate(fldEncodedDate->SaveField(), fldEncodedDate->EditText());
-  T.SetFileOwner(fldFileOwner->EditText());
+  if (FieldChanged(fldOriginalFilename)) T.SetOriginalFileName(fldOriginalFilename->EditText());
+  if (FieldChanged(fldEncodedBy)) T.SetEncodedBy(fldEncodedBy->EditText());
+  if (FieldChanged(fldEncoderSettings)) T.SetSoftwareSettings(fldEncoderSettings->EditText());
+  if (FieldChanged(fldEncodedDate)) T.SetEncodingDate(fldEncodedDate->SaveField(), fldEncodedDate->EditText());
+  if (FieldChanged(fldFileOwner)) T.SetFileOwner(fldFileOwner->EditText());
+}
+
+// ---- What the load showed
+
+namespace {
+
+// A field's or list's value as one text, to tell whether it changed since the load.
+QString valueText(const QObject* Field) {
+  const auto flag = [](bool On) { return On ? QStringLiteral("+") : QStringLiteral("-"); };
+  const auto rows = [](const auto* List) {
+    QStringList Rows;
+    for (int i = 0; i < List->RowCount(); ++i) Rows << List->Row(i).join(QChar(1));
+    return Rows.join(QChar(2));
+  };
+  if (const auto* C = dynamic_cast<const TKZRCombo*>(Field)) return C->EditText();
+  if (const auto* E = dynamic_cast<const TKZREdit*>(Field)) return E->EditText();
+  if (const auto* E = dynamic_cast<const TKZRSpeedButtonEdit*>(Field)) return flag(E->SaveField()) + E->EditText();
+  if (const auto* S = dynamic_cast<const TKZRSpeedButtonSpin*>(Field))
+    return flag(S->SaveField()) + (S->IsEmpty() ? QString() : QString::number(S->Value()));
+  if (const auto* M = dynamic_cast<const TKZRSpeedButtonMonthEdit*>(Field))
+    return flag(M->SaveField()) + QStringLiteral("%1-%2").arg(M->Month()).arg(M->Day());
+  if (const auto* D = dynamic_cast<const TKZRSpeedButtonDateEdit*>(Field))
+    return flag(D->SaveField()) + D->EditText().toString(Qt::ISODate);
+  if (const auto* T = dynamic_cast<const TKZRTrack*>(Field))
+    return flag(T->SaveField()) + QStringLiteral("%1/%2").arg(T->CurrentTrack()).arg(T->TotalTrack());
+  if (const auto* G = dynamic_cast<const TKZRGenre*>(Field)) return G->GetGenreText();
+  if (const auto* Memo = dynamic_cast<const QPlainTextEdit*>(Field)) return Memo->toPlainText();
+  if (const auto* Pictures = dynamic_cast<const TATEPictureList*>(Field))
+    return flag(Pictures->DeleteAll()) + rows(Pictures) + QChar(3) + Pictures->PictureFiles.join(QChar(1));
+  if (const auto* List = dynamic_cast<const TATECheckListPanel*>(Field)) return flag(List->DeleteAll()) + rows(List);
+  if (const auto* MCDI = dynamic_cast<const TATEMCDIList*>(Field)) return rows(MCDI);
+  return {};
+}
+
+}  // namespace
+
+QList<const QObject*> TAdvancedTagEditorForm::ID3v1Fields() const {
+  return {fldID31Title, fldID31Artist, fldID31Album, fldID31Year, fldID31Track, fldID31Genre, fldID31Comment};
+}
+
+QList<const QObject*> TAdvancedTagEditorForm::TrackedFields() const {
+  QList<const QObject*> Fields;
+  for (const TKZRFieldPanel* P : FieldPanels()) Fields << P;
+  Fields << fldGenre << fldTrack << fldCD << fldDBEComment << memoMMJBBiography << Lists->USLT << Lists->COMM
+         << Lists->TXXX << Lists->WXXX << Lists->Pictures << Lists->MCDI;
+  return Fields;
+}
+
+void TAdvancedTagEditorForm::RememberLoadedValues() {
+  LoadedValues_.clear();
+  // What the load itself brought that is not the file's own (an automatic track number,
+  // rows and a biography kept from the previous file) is not remembered, so it is written.
+  const bool AutoNumber = actAutoIncTrackNumber->isChecked() && !FirstFile;
+  for (const QObject* Field : TrackedFields()) {
+    if (AutoNumber && (Field == fldTrack || Field == fldID31Track)) continue;
+    if (const auto* List = dynamic_cast<const TATECheckListPanel*>(Field); List && List->HasCheckedRows()) continue;
+    if ((Field == Lists->MCDI && Lists->MCDI->Keep()) ||
+        (Field == memoMMJBBiography && KeepBiographyCheckBox->isChecked()))
+      continue;
+    LoadedValues_.insert(Field, valueText(Field));
+  }
+}
+
+bool TAdvancedTagEditorForm::FieldChanged(const QObject* Field) const {
+  return !WriteChangesOnly_ || DiffersFromLoad(Field);
+}
+
+bool TAdvancedTagEditorForm::DiffersFromLoad(const QObject* Field) const {
+  // A locked field is meant for every file, whatever this one holds.
+  if (const auto* P = dynamic_cast<const TKZRFieldPanel*>(Field); P && P->Locked()) return true;
+  if (const auto* T = dynamic_cast<const TKZRTrack*>(Field); T && (T->Locked1() || T->Locked2())) return true;
+  if (Field == fldGenre && fldGenre->Locked()) return true;
+  const auto Loaded = LoadedValues_.constFind(Field);
+  return Loaded == LoadedValues_.constEnd() || *Loaded != valueText(Field);
+}
+
+bool TAdvancedTagEditorForm::AnyPageChanged(bool ID3v1) const {
+  const QList<const QObject*> V1 = ID3v1Fields();
+  for (const QObject* Field : TrackedFields())
+    if (V1.contains(Field) == ID3v1 && DiffersFromLoad(Field)) return true;
+  return false;
 }
 
 // ---- State of the pages
@@ -463,7 +583,9 @@ bool TAdvancedTagEditorForm::AnyFieldChanged() const {
   for (const TKZRFieldPanel* P : FieldPanels())
     if (P->State()) return true;
   if (EditMode != 0 && fldDBEComment->State()) return true;
-  return fldGenre->State() || fldTrack->State() || fldCD->State();
+  if (fldGenre->State() || fldTrack->State() || fldCD->State()) return true;
+  // A list row, picture or text that differs from the load, however it came there.
+  return AnyPageChanged(false) || AnyPageChanged(true);
 }
 
 bool TAdvancedTagEditorForm::AnyFieldLocked() const {

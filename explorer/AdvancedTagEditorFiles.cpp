@@ -68,25 +68,45 @@ const QStringList& ATEPageFrameIDs() {
   return IDs;
 }
 
-void CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache) {
+QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving) {
+  const TID32Object& ID3v2 = *Tag.ID3v2Tag;
+  if (ID3v2.ReadWhole) return {};
+  // A header that could not be read leaves no tag at all; damaged frames leave the rest.
+  const QString What = ID3v2.HasTag ? QStringLiteral("could not be read whole") : QStringLiteral("could not be read");
+  QString Text = Saving ? QStringLiteral("The ID3v2 tag of %1 %2, so it is not written back; the file was left "
+                                         "unchanged.")
+                              .arg(AudioFile, What)
+                        : QStringLiteral("The ID3v2 tag of %1 %2. The pages show what could be read; changes to "
+                                         "the ID3v2 fields of this file cannot be saved, so that nothing of its tag "
+                                         "is lost.")
+                              .arg(AudioFile, What);
+  if (!ID3v2.LoadErrors.isEmpty())
+    Text += QStringLiteral("\r\n\r\n") + ID3v2.LoadErrors.join(QStringLiteral("\r\n\r\n"));
+  return Text;
+}
+
+bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
+                        QString* Refusal) {
   Tag.Clear();
   const QString Source = exists(ID3v2Cache) ? ID3v2Cache : AudioFile;
   if (exists(Source)) {
     TMP3Object Current;
     Current.LoadFromFile(Source, false, true, false, false);
-    if (Current.ID3v2Tag->HasTag && Current.ID3v2Tag->ReadWhole) std::swap(Tag.ID3v2Tag, Current.ID3v2Tag);
+    if (!Current.ID3v2Tag->ReadWhole) {
+      if (Refusal) *Refusal = ATEUnreadTagText(Current, AudioFile.isEmpty() ? Source : AudioFile, true);
+      return false;
+    }
+    if (Current.ID3v2Tag->HasTag) std::swap(Tag.ID3v2Tag, Current.ID3v2Tag);
   }
   TID32Object& ID3v2 = *Tag.ID3v2Tag;
-  for (const QString& ID : ATEPageFrameIDs()) {
-    if (TID32BaseFrame* Single = ID3v2.Frame(ID)) Single->Present = false;
-    else ID3v2.ClearList(ID);
+  if (!WithPageFrames) {
+    for (const QString& ID : ATEPageFrameIDs()) {
+      if (TID32BaseFrame* Single = ID3v2.Frame(ID)) Single->Present = false;
+      else ID3v2.ClearList(ID);
+    }
   }
-  // ID3v2.3's involved-people list is the production credits the pages write.
-  auto& Kept = ID3v2.KeptFrames;
-  Kept.erase(std::remove_if(Kept.begin(), Kept.end(),
-                            [](const TID32KeptFrame& F) { return F.FrameID == QLatin1String("IPLS"); }),
-             Kept.end());
   removeOwnPrivates(Tag);
+  return true;
 }
 
 void SetATEIdentification(TMP3Object& Tag) {

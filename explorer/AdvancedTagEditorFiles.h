@@ -1,8 +1,9 @@
 #pragma once
 // What the advanced tag editor does with its files, without any window: where a file's
 // tags are read from (its cache files first, so edits saved earlier in the run come
-// back), how the tag written into the ID3v2 cache file keeps every frame the pages do not
-// show, the program's identification frame, which file Next and Back reach, and the
+// back), how the tag written into the ID3v2 cache file starts from the file's own tag (so
+// that every frame the user did not change stays as it was read) and refuses a tag that
+// could not be read whole, the program's identification frame, which file Next and Back reach, and the
 // commit of the cached tags at the end of the run.
 
 #include <QString>
@@ -25,16 +26,24 @@ inline const QString ATEIdentificationText = QStringLiteral("Tagged With Vantor2
 // read and cannot be.
 bool LoadATEItemTags(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, const QString& ID3v1Cache);
 
-// The ID3v2 frames the pages show and write: every one of them is rebuilt from the pages.
+// The ID3v2 frames the pages show and write (a tag built whole from the pages has no other).
 const QStringList& ATEPageFrameIDs();
 
-// Starts the tag that goes into an item's ID3v2 cache file: the frames of the item's
-// current ID3v2 tag (its cache file when there is one, else the audio file's) that the
-// pages neither show nor own, so that another program's frames (play counters, ratings,
-// synchronised lyrics, private data, ...) survive the edit. The pages' frames and the
-// program's own private markers are removed. A tag that could not be read whole is not
-// carried (it could not be written back whole either).
-void CarryUnshownFrames(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache);
+// Starts the tag that goes into an item's ID3v2 cache file from the item's current ID3v2
+// tag (its cache file when there is one, else the audio file's): every frame stays as it
+// was read, so that the page writers change only what the user changed and another
+// program's frames (play counters, ratings, synchronised lyrics, private data, ...) survive
+// the edit. The program's own private markers are removed. With WithPageFrames false (a tag
+// built whole from the pages: library records) the frames the pages show are removed too.
+// False, with Refusal naming the audio file, when that tag could not be read whole: a tag
+// written over it would lose what was not read, so none is made.
+bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
+                        QString* Refusal = nullptr);
+
+// For a tag that was loaded with errors, what the editor tells when it shows the file
+// (Saving false) and when it refuses to write its ID3v2 tag (Saving true); the audio file
+// is named, and the load errors give the reason. Empty for a tag that was read whole.
+QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving);
 
 // Removes every private frame of the program's own owners and adds the one identification
 // frame, and sets the tagging time to now.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -396,12 +397,23 @@ bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
   if (ModeRecords()) {
     DisableFileOnlyControls();
     LoadDatabaseRecord();
+    RememberLoadedValues();
   } else {
     TMP3Object T;
     if (!LoadATEItemTags(T, FileName, CurrentID3v2Cache(), CurrentID3v1Cache())) return false;
     LoadID3v1Page(T);
     LoadID3v2Pages(T);
+    // What the file holds is the measure of a change; the library's rating, shown over the
+    // file's, then reaches the file when the two differ.
+    RememberLoadedValues();
     if (EditMode == 1) LoadRecordRating(FileList.GetID(CurrentIndex));
+    // A tag read with errors is shown as far as it was read, and said so at once: its ID3v2
+    // tag will not be written over (SaveCurrentToCache).
+    if (const QString Unread = ATEUnreadTagText(T, FileName, false);
+        !Unread.isEmpty() && !UnreadTagShown_.contains(CurrentIndex)) {
+      UnreadTagShown_.insert(CurrentIndex);
+      platform::dialogs().MessageDlg(Unread, platform::MsgType::Warning, platform::MsgButton::OK);
+    }
     if (actGetEncodingTime->isChecked() && actGetEncodingTime->isEnabled() && !T.HasEncodingDate()) SetFileAge(false);
     if (actGetOriginalFilename->isChecked() && !T.HasOriginalFileName())
       fldOriginalFilename->SetEditText(QFileInfo(FileName).fileName());
@@ -443,18 +455,27 @@ void TAdvancedTagEditorForm::SaveCurrentToCache() {
   RecordValueHistories();
   const WaitCursor Hourglass;
   const QString AudioFile = ModeRecords() ? QString() : FileList.GetFileName(CurrentIndex);
-  if (actSaveID32->isChecked() || ModeRecords()) {
+  // A file's tags are written over only where the pages changed them: the ID3v2 pages write
+  // the fields the user changed into the file's own tag, the ID3 v1.1 page is written when
+  // one of its fields changed. A library record is built whole from the pages.
+  if (ModeRecords() || (actSaveID32->isChecked() && AnyPageChanged(false))) {
     TMP3Object T(MainForm && MainForm->GetWriteID3v24());
-    CarryUnshownFrames(T, AudioFile, CurrentID3v2Cache());
-    WriteID3v2Pages(T);
-    if (!T.SaveID32(CurrentID3v2Cache()))
-      information(QStringLiteral("The tag could not be saved into the cache file %1.").arg(CurrentID3v2Cache()));
+    QString Refusal;
+    if (StartATECacheTag(T, AudioFile, CurrentID3v2Cache(), !ModeRecords(), &Refusal)) {
+      const QScopedValueRollback<bool> ChangesOnly(WriteChangesOnly_, !ModeRecords());
+      WriteID3v2Pages(T);
+      T.ID3v2Tag->FileName = AudioFile;
+      if (!T.SaveID32(CurrentID3v2Cache()))
+        information(QStringLiteral("The ID3v2 tag of %1 could not be saved.").arg(AudioFile));
+    } else {
+      platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
+    }
   }
-  if (!ModeRecords() && actSaveID31->isChecked()) {
+  if (!ModeRecords() && actSaveID31->isChecked() && AnyPageChanged(true)) {
     TMP3Object T;
     WriteID3v1Page(T);
     if (!T.SaveID31(CurrentID3v1Cache()))
-      information(QStringLiteral("The tag could not be saved into the cache file %1.").arg(CurrentID3v1Cache()));
+      information(QStringLiteral("The ID3v1 tag of %1 could not be saved.").arg(AudioFile));
   }
 }
 
@@ -538,7 +559,12 @@ void TAdvancedTagEditorForm::actCloseOneFileExecute() {
   if (CommitModifiedFiles()) accept();
 }
 
-void TAdvancedTagEditorForm::actUndoExecute() { LoadFile(FileList.GetFileName(CurrentIndex)); }
+void TAdvancedTagEditorForm::actUndoExecute() {
+  // The lists show the file's rows again too (checked rows stay, as for the next file):
+  // a row added since the load would otherwise stay on the page without being written.
+  KeepCheckedListItems();
+  LoadFile(FileList.GetFileName(CurrentIndex));
+}
 
 void TAdvancedTagEditorForm::actAllExecute() {
   NoExitQuestion = true;

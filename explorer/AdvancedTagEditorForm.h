@@ -13,6 +13,8 @@
 // AdvancedTagEditorFields.cpp; what is done with files, without windows, in
 // AdvancedTagEditorFiles.
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -289,6 +291,19 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   bool ModeRecords() const { return EditMode == 2; }
 
   // AdvancedTagEditorFields.cpp
+  // What every field and list shows right after the file's load (before the program's own
+  // automatic changes): the page writers write a field into the file's tag only when it
+  // shows something else now or is locked, so every frame the user did not touch goes back
+  // as it was read (its values, descriptions, languages and date precision).
+  void RememberLoadedValues();
+  // Whether the writers are to write Field: always while a tag is built whole from the pages.
+  bool FieldChanged(const QObject* Field) const;
+  bool DiffersFromLoad(const QObject* Field) const;
+  // Any change on the ID3 v1.1 page (ID3v1 true) or on the ID3v2 pages and lists.
+  bool AnyPageChanged(bool ID3v1) const;
+  QList<const QObject*> ID3v1Fields() const;
+  // Every field and list whose value RememberLoadedValues keeps.
+  QList<const QObject*> TrackedFields() const;
   void LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date, bool Present, const QString& YearText,
                       bool HasDate, const QString& Month, const QString& Day);
   void LoadTrackPanel(TKZRTrack* Panel, bool Present, int Current, int Total, bool AutoNumber);
@@ -298,4 +313,9 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void SetFileAge(bool MarkModified);
 
   std::unique_ptr<TLANObject> Languages_;
+  QHash<const QObject*, QString> LoadedValues_;
+  // Set while SaveCurrentToCache writes the pages over the file's own tag.
+  bool WriteChangesOnly_ = false;
+  // Items whose unreadable tag the user was told about already.
+  QSet<int> UnreadTagShown_;
 };

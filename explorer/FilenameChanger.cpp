@@ -5,8 +5,28 @@
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 
+namespace {
+
+// The extension with its dot: what follows the last dot of a name that neither starts nor
+// ends with it ("a.b.ogg" -> ".ogg"; ".hidden", "README" and "a." have none).
+QString extensionOf(const QString& Name) {
+  const qsizetype Dot = Name.lastIndexOf(u'.');
+  return Dot > 0 && Dot < Name.size() - 1 ? Name.mid(Dot) : QString();
+}
+
+// A name that is empty, nothing but an extension, the folder itself or its parent, or that
+// holds a separator would leave the folder or vanish from the lists.
+bool IsRefusedName(const QString& Old, const QString& New) {
+  const QString Extension = extensionOf(Old);
+  return New.isEmpty() || (!Extension.isEmpty() && New.compare(Extension, Qt::CaseInsensitive) == 0) ||
+         New == QStringLiteral(".") || New == QStringLiteral("..") || New.contains(u'/') || New.contains(QChar(0));
+}
+
+}  // namespace
+
 QString TFilenameChange::Apply(const QString& Old) const {
-  QString New = Old;
+  const QString Extension = extensionOf(Old);
+  QString New = Old.left(Old.size() - Extension.size());
   switch (Operation) {
     case DeleteFirst:
       New.remove(0, qMax(0, Count));
@@ -21,18 +41,11 @@ QString TFilenameChange::Apply(const QString& Old) const {
     case AddBefore:
       New = Added + New;
       break;
-    case AddAfter: {
-      // In front of the extension's dot, whatever the extension's length; a name without
-      // an extension gets the text at its end.
-      const qsizetype Dot = New.lastIndexOf(u'.');
-      if (Dot > 0)
-        New.insert(Dot, Added);
-      else
-        New += Added;
+    case AddAfter:
+      New += Added;
       break;
-    }
   }
-  return New;
+  return New + Extension;
 }
 
 bool TFilenameChange::IsComplete() const {
@@ -59,10 +72,8 @@ TFilenameChangeResult RenameFiles(const QStringList& Files, const TFilenameChang
     const QString Old = QFileInfo(Path).fileName();
     const QString Folder = Path.left(Path.size() - Old.size());
     const QString New = Change.Apply(Old);
-    // An empty name, a dot name of the folder itself or a separator would leave the
-    // folder: such names are refused, as is every existing target.
-    const bool Refused = New.isEmpty() || New == QStringLiteral(".") || New == QStringLiteral("..") ||
-                         New.contains(u'/') || New.contains(QChar(0));
+    // Such names are refused, as is every existing target.
+    const bool Refused = IsRefusedName(Old, New);
     if (!Refused && platform::fileops::rename(Path, Folder + New)) {
       Result.NewNames << New;
       Result.OldNames << Old;

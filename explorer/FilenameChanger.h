@@ -1,7 +1,9 @@
 #pragma once
 // The file-name changer's work without its window: one plain text operation on each file
-// name (extension included), then the rename. A rename never replaces an existing file,
-// and a name the operation makes empty, or one holding a folder separator, is refused.
+// name, then the rename. Every operation works on the name before the extension, so a file
+// keeps its extension (and its place in the program's lists). A rename never replaces an
+// existing file; a name left without anything before its extension, an empty name, or one
+// holding a folder separator is refused.
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ struct TFilenameChange {
   QString Replacement;  // its replacement
   QString Added;        // text to add
 
-  // The new name of the file name Old (no folder part).
+  // The new name of the file name Old (no folder part): the operation on the part before
+  // the extension, then the extension as it was.
   QString Apply(const QString& Old) const;
   // True when the operation has what it needs: a count above 0, both change texts, a
   // text to add.

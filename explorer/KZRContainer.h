@@ -158,8 +158,10 @@ class TKZRContainer : public QObject, public ISelectableList {
 
   // ---- Following the shell
   TKZRNode* FindItem(const QString& FullPath) const;
-  void RenameItem(const QString& OldPath, const QString& NewPath);
-  void DeleteItem(const QString& FullPath);
+  // A file renamed, moved or deleted elsewhere: its row follows (a list that mirrors a
+  // stored list, the playlist view's, keeps that list in step too).
+  virtual void RenameItem(const QString& OldPath, const QString& NewPath);
+  virtual void DeleteItem(const QString& FullPath);
   void ScrollToSelected();
 
   // ---- Filter and exports

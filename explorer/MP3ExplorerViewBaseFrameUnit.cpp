@@ -1,4 +1,5 @@
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "controls/TreeLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -415,8 +416,14 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
   RebuildPlaylistMenus();
 }
 
-void TMP3ExplorerViewBaseFrame::ReadSettings() {
+void TMP3ExplorerViewBaseFrame::ReadViewOptions() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetMP3EAction(); }, 0);
+  ShowTreeLines(AudioExplorerTreeFrame1->AFEShellTree,
+                ReadSetting([](TRegVantor& R) { return int(R.GetShowTreeLines()); }, 1) != 0);
+}
+
+void TMP3ExplorerViewBaseFrame::ReadSettings() {
+  ReadViewOptions();
   const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth);
   const int Height = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); },
                                  TViewSidePane::DefaultOquinHeight);

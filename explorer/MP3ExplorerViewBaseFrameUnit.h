@@ -83,6 +83,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   // The double-click action (setting "Action" under MP3E): 0 play, 1 advanced tag editor,
   // 2 rename wizard, 3 synchronise tags, 4 remove tags, 5 dynamic tag editor, 6 enqueue.
   int DblClickAction = 0;
+  void ReadViewOptions() override;
   // Set by the main window to force the next single-item summary.
   bool SummaryRefresh = false;
   QString FilterLetter() const { return FilterLetter_; }

@@ -248,6 +248,37 @@ void TQuickTagEditorFrame::ShowValues(const TQuickTagValues& V) {
   CDKZRTrackEx->LoadTotal(V.CDCount);
 }
 
+void TQuickTagEditorFrame::ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields) {
+  using F = TQuickTagField;
+  const std::pair<F, std::pair<TKZRComboBoxEx*, const QString*>> Texts[] = {
+      {F::Artist, {ArtistCombobox, &V.Artist}},
+      {F::FeatArtist, {FeatArtistComboBox, &V.FeatArtist}},
+      {F::Title, {TitleComboBox, &V.Title}},
+      {F::Subtitle, {SubTitleComboBox, &V.Subtitle}},
+      {F::Remix, {RemixComboBox, &V.Remix}},
+      {F::Album, {AlbumComboBox, &V.Album}},
+      {F::Comment, {CommentComboBox, &V.Comment}},
+      {F::Lyricist, {LyricistComboBox, &V.Lyricist}},
+      {F::Mood, {MoodKZRComboBoxEx, &V.Mood}},
+      {F::Preference, {PreferenceKZRComboBoxEx, &V.Preference}},
+      {F::Situation, {SituationKZRComboBoxEx, &V.Situation}},
+      {F::Tempo, {TempoKZRComboBoxEx, &V.Tempo}},
+  };
+  for (const auto& [Field, Text] : Texts)
+    if (Fields & Field) Text.first->ChangeText(*Text.second);
+  if (Fields & F::Genre) {
+    Genre->SetGenreText(V.Genre);
+    Genre->SetState(true);
+  }
+  if (Fields & F::Rating) RatingComboBox->ChangeText(kRatings.value(qBound(0, V.Rating, 5)));
+  if (Fields & F::RecYear) RecYearSpinEdit->ChangeValue(V.RecYear);
+  if (Fields & F::RelYear) RelYearSpinEdit->ChangeValue(V.RelYear);
+  if (Fields & F::Track) TrackKZRTrackEx->ChangeCurrent(V.Track);
+  if (Fields & (F::Track | F::TrackCount)) TrackKZRTrackEx->ChangeTotal(V.TrackCount);
+  if (Fields & F::CD) CDKZRTrackEx->ChangeCurrent(V.CD);
+  if (Fields & (F::CD | F::CDCount)) CDKZRTrackEx->ChangeTotal(V.CDCount);
+}
+
 void TQuickTagEditorFrame::ClearFields() {
   EnableFields(false, false);
   TQuickTagValues Empty;
@@ -306,6 +337,11 @@ TQuickTagValues TQuickTagEditorFrame::Values() const {
   return V;
 }
 
+TQuickTagFields TQuickTagEditorFrame::ChangedFields() const {
+  const TQuickTagFields Changed = QuickTagDifferences(LoadedValues_, Values());
+  return Ogg_ ? Changed & QuickTagOggFields() : Changed;
+}
+
 bool TQuickTagEditorFrame::IsModified() const {
   for (const TKZRComboBoxEx* C :
        {ArtistCombobox, FeatArtistComboBox, TitleComboBox, SubTitleComboBox, RemixComboBox, AlbumComboBox,
@@ -329,8 +365,21 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   FilenameLabel->setText(QFileInfo(FileName).fileName());
   TMP3Object File;
   File.LoadFromFile(FileName, true, true, false, true);
-  EnableFields(true, File.FileKind == TMP3Object::KindOggVorbis);
+  Ogg_ = File.FileKind == TMP3Object::KindOggVorbis;
+  EnableFields(true, Ogg_);
   ShowValues(LoadQuickTagValues(File));
+  // As the fields show them: what a field makes of a value is no change of the user's.
+  LoadedValues_ = Values();
+}
+
+void TQuickTagEditorFrame::ReloadFile() {
+  if (!Loaded_ || !QFileInfo::exists(FileName_)) return;
+  // Typed and not applied: since the load, or since the last apply.
+  const TQuickTagValues Typed = Values();
+  TQuickTagFields Pending = QuickTagDifferences(Applied_ ? AppliedValues_ : LoadedValues_, Typed);
+  if (Ogg_) Pending &= QuickTagOggFields();
+  LoadFile(FileName_, Node_, ID_);
+  ChangeValues(Typed, Pending);
 }
 
 void TQuickTagEditorFrame::SetFileName(const QString& FileName) {
@@ -343,7 +392,9 @@ void TQuickTagEditorFrame::CloseFile() {
   FileName_.clear();
   Node_ = QPersistentModelIndex();
   Loaded_ = false;
+  Ogg_ = false;
   ClearFields();
+  LoadedValues_ = Values();
   ID_ = -1;
   FilenameLabel->setText(QStringLiteral("No file selected"));
 }
@@ -378,6 +429,13 @@ void TQuickTagEditorFrame::actApplyExecute() {
         break;
       }
   }
+  // Only what the user changed is written; the file keeps everything else as it has it
+  // now, also what another tool wrote since the load.
+  const TQuickTagFields Changed = ChangedFields();
+  if (!Changed) {
+    Applied_ = true;
+    return;
+  }
   TQuickTagWrite Options;
   Options.MergeWithOld = actMergeWithOld->isChecked();
   Options.SaveID3v1 = actSaveID31->isChecked();
@@ -385,7 +443,8 @@ void TQuickTagEditorFrame::actApplyExecute() {
   Options.CacheBase = CacheBase();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TCacheHandler Handler(MainForm_);
-  const bool Written = WriteQuickTagValues(FileName_, Values(), Options, Handler);
+  const TQuickTagValues Now = Values();
+  const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler);
   QGuiApplication::restoreOverrideCursor();
   // A failed write stays unapplied, so that the user can try again.
   if (!Written) return;
@@ -394,6 +453,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
     if (Kind == ViewKind::FolderExplorer || Kind == ViewKind::PlaylistView) MainForm_->ApplyQuickTagEditorChanges();
     else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) MainForm_->RefreshDatabaseItem(ID_);
   }
+  AppliedValues_ = Now;
   Applied_ = true;
 }
 

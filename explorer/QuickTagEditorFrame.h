@@ -43,12 +43,18 @@ class TQuickTagEditorFrame : public QWidget {
   void SetFileName(const QString& FileName);
   QString GetFileName() const { return FileName_; }
   void CloseFile();
+  // The file was saved by another tool or editor: the fields show what it holds now, and
+  // the changes typed here and not yet applied stay as typed. Nothing when no file is
+  // loaded or the file is gone.
+  void ReloadFile();
   QModelIndex Node() const { return Node_; }
   bool Loaded() const { return Loaded_; }
   bool Applied() const { return Applied_; }
 
   // The values the fields hold now.
   TQuickTagValues Values() const;
+  // The fields whose values differ from what the file held when it was loaded.
+  TQuickTagFields ChangedFields() const;
 
   // Finds the fields a file name gives; nullopt when the user cancelled the template choice.
   // By default the filename-to-tag engine with full paths; tests put in their own.
@@ -70,7 +76,9 @@ class TQuickTagEditorFrame : public QWidget {
  private:
   TKZRComboBoxEx* AddCombo(const char* Name, const QString& Caption);
   void EnableFields(bool Enabled, bool Ogg);
+  // Shows V in every field as loaded, or in the Fields given as edits.
   void ShowValues(const TQuickTagValues& V);
+  void ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields);
   void ApplyFilenameFields(const TFilenameFields& F);
   QString CacheBase() const;
 
@@ -80,6 +88,9 @@ class TQuickTagEditorFrame : public QWidget {
   bool Loaded_ = false;
   bool Applied_ = false;
   QString FileName_;
+  TQuickTagValues LoadedValues_;   // as the fields showed the file at its load
+  TQuickTagValues AppliedValues_;  // as the fields were at the last apply
+  bool Ogg_ = false;
   FilenameToTagSource FilenameSource_;
 
   TKZRComboBoxEx *ArtistCombobox, *FeatArtistComboBox, *TitleComboBox, *SubTitleComboBox, *RemixComboBox,

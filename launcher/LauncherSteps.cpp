@@ -1,6 +1,8 @@
 #include "launcher/LauncherSteps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -33,28 +35,71 @@ QStringList TLauncherSteps::Arguments(TStep Step) const {
   return List;
 }
 
-QString TLauncherSteps::Start(TStep Step) const {
+QStringList TLauncherSteps::Interpreter(const QString& File) {
+  QFile Script(File);
+  if (!Script.open(QIODevice::ReadOnly)) return {};
+  const QByteArray Line = Script.readLine(4096);
+  if (!Line.startsWith("#!")) return {};
+  // As the system reads the line: the interpreter, then at most one argument (the rest).
+  const QString Rest = QString::fromUtf8(Line.mid(2)).trimmed();
+  const qsizetype Blank = Rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
+  if (Rest.isEmpty()) return {};
+  if (Blank < 0) return {Rest};
+  return {Rest.left(Blank), Rest.mid(Blank + 1).trimmed()};
+}
+
+TLauncherSteps::TCommand TLauncherSteps::Command(TStep Step) const {
+  TCommand C;
   QStringList List = Arguments(Step);
-  if (List.isEmpty())
-    return CouldNotStart(KeyOf(Step).section(u'/', 1),
-                         QStringLiteral("%1 names no file for this step.").arg(Resolve(IniName())));
+  if (List.isEmpty()) {
+    C.Problem = CouldNotStart(KeyOf(Step).section(u'/', 1),
+                              QStringLiteral("%1 names no file for this step.").arg(Resolve(IniName())));
+    return C;
+  }
   const QString File = Resolve(List.takeFirst());
   const QFileInfo Info(File);
-  if (!Info.isFile()) return QStringLiteral("%1 not found.\rPlease restart the setup (vt2launcher)").arg(Info.fileName());
-  QProcess Process;
-  if (Info.suffix().compare(QLatin1String("sh"), Qt::CaseInsensitive) == 0) {
-    Process.setProgram(QStringLiteral("/bin/sh"));
-    Process.setArguments(QStringList{File} + List);
-  } else if (!Info.isExecutable()) {
-    return CouldNotStart(Info.fileName(), QStringLiteral("The file is not executable."));
-  } else {
-    Process.setProgram(File);
-    Process.setArguments(List);
+  C.Name = Info.fileName();
+  if (!Info.isFile()) {
+    C.Problem = QStringLiteral("%1 not found.\rPlease restart the setup (vt2launcher)").arg(Info.fileName());
+    return C;
   }
-  Process.setWorkingDirectory(Folder_);
-  Process.setStandardInputFile(QProcess::nullDevice());
-  if (!Process.startDetached())
-    return CouldNotStart(Info.fileName(), Process.errorString());
+  QStringList Interpreter = TLauncherSteps::Interpreter(File);
+  if (Interpreter.isEmpty() && Info.suffix().compare(QLatin1String("sh"), Qt::CaseInsensitive) == 0)
+    Interpreter = {QStringLiteral("/bin/sh")};
+  if (!Interpreter.isEmpty()) {
+    C.Program = Interpreter.takeFirst();
+    C.Arguments = Interpreter + QStringList{File} + List;
+  } else if (!Info.isExecutable()) {
+    C.Problem = CouldNotStart(Info.fileName(), QStringLiteral("The file is not executable."));
+  } else {
+    C.Program = File;
+    C.Arguments = List;
+  }
+  return C;
+}
+
+QString TLauncherSteps::Start(TStep Step, std::function<void(int ExitCode)> Ended) const {
+  const TCommand C = Command(Step);
+  if (!C.Problem.isEmpty()) return C.Problem;
+  // No parent: the program goes on, and its process object with it, when the window closes.
+  auto* Process = new QProcess;
+  Process->setProgram(C.Program);
+  Process->setArguments(C.Arguments);
+  Process->setWorkingDirectory(Folder_);
+  Process->setStandardInputFile(QProcess::nullDevice());
+  Process->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(Process, &QProcess::finished, Process, [Process, Ended](int ExitCode, QProcess::ExitStatus Status) {
+    if (Ended) Ended(Status == QProcess::NormalExit ? ExitCode : -1);
+    Process->deleteLater();
+  });
+  Process->start();
+  if (!Process->waitForStarted(10000)) {
+    const QString Reason = Process->errorString();
+    Process->disconnect();
+    Process->kill();
+    Process->deleteLater();
+    return CouldNotStart(C.Name, Reason);
+  }
   return {};
 }
 

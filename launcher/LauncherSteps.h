@@ -9,13 +9,15 @@
 //   Install=vt2-install-settings, --quiet ; step 3 (more entries are its arguments)
 //   Readme=readme.txt
 //
-// A ".sh" file is started as "/bin/sh <file> <arguments>" (so a medium mounted without
-// execute rights still works); any other file must be executable and is started itself.
-// Programs start detached, in the launcher's folder, with the list as it is: no shell ever
-// reads it.
+// A script runs with the interpreter its first line names ("#!/bin/bash", "#!/usr/bin/env
+// bash": "<interpreter> [its argument] <file> <arguments>"), and a ".sh" file without such
+// a line with /bin/sh, so a medium mounted without execute rights still works; any other
+// file must be executable and is started itself. Programs start in the launcher's folder,
+// with the list as it is: no shell ever reads it. They go on when the launcher closes.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TLauncherSteps {
  public:
@@ -28,9 +30,22 @@ class TLauncherSteps {
 
   // The step's argument list as the file gives it (empty when it gives none).
   QStringList Arguments(TStep Step) const;
+  // What a step runs: the program and its arguments, or why it cannot run.
+  struct TCommand {
+    QString Name;  // the step file's name, for messages
+    QString Program;
+    QStringList Arguments;
+    QString Problem;  // the file is missing or not executable
+  };
+  TCommand Command(TStep Step) const;
+  // The interpreter a script's first line names ("#!/usr/bin/env bash" gives
+  // {"/usr/bin/env", "bash"}); empty when the file does not start with "#!".
+  static QStringList Interpreter(const QString& File);
+
   // Starts the step's file. Returns empty when it started, else the message to show: the
-  // file is missing, not executable, or could not be started (with the reason).
-  QString Start(TStep Step) const;
+  // file is missing, not executable, or could not be started (with the reason). Ended
+  // follows once, when the started program ends: with its exit code, or -1 when it crashed.
+  QString Start(TStep Step, std::function<void(int ExitCode)> Ended = {}) const;
   // The readme file's full path, or empty when there is none.
   QString Readme() const;
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
@@ -78,8 +79,16 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
     B->SetImageList(&Images_);
     B->SetImageIndex(Image);
     B->SetCaption(Caption);
-    B->setGeometry(34, Top, 340, 26);
+    B->setGeometry(30, Top, 306, 26);
     return B;
+  };
+  // Beside each step: whether what it started is running, has ended well or has failed.
+  const auto Status = [&](const char* Name, int Top) {
+    QLabel* L = MakeLabel(this, Name, QString(), QRect(338, Top + 4, 52, 18));
+    QFont Small = L->font();
+    Small.setPointSizeF(Small.pointSizeF() * 0.9);
+    L->setFont(Small);
+    return L;
   };
   BackupKZRSpeedButton = Step("Label4", QStringLiteral("1."), "BackupKZRSpeedButton",
                               QStringLiteral("Backup old settings, databases and templates"), 4, 160);
@@ -88,6 +97,9 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
   Label4 = findChild<QLabel*>(QStringLiteral("Label4"));
   Label5 = findChild<QLabel*>(QStringLiteral("Label5"));
   Label6 = findChild<QLabel*>(QStringLiteral("Label6"));
+  BackupStatusLabel = Status("BackupStatusLabel", 160);
+  ISSStatusLabel = Status("ISSStatusLabel", 192);
+  VT2StatusLabel = Status("VT2StatusLabel", 224);
   MakeBevel(this, 260);
 
   ReadMeKZRSpeedButton = new TKZRSpeedButton(this);
@@ -117,10 +129,35 @@ void TMainFormForm::FormShow() {
   if (LauncherFolder_.isEmpty()) LauncherFolder_ = QCoreApplication::applicationDirPath() + u'/';
 }
 
+QString TMainFormForm::EndText(const QString& Step, int ExitCode) {
+  if (ExitCode == 0) return QStringLiteral("\"%1\" has finished.").arg(Step);
+  if (ExitCode < 0) return QStringLiteral("\"%1\" failed: its program crashed.").arg(Step);
+  return QStringLiteral("\"%1\" failed: its program ended with exit code %2.").arg(Step).arg(ExitCode);
+}
+
 void TMainFormForm::RunStep(int Step) {
   FormShow();  // a click before the window was shown still has a folder
-  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step));
-  if (!Problem.isEmpty()) platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
+  QLabel* Labels[] = {BackupStatusLabel, ISSStatusLabel, VT2StatusLabel};
+  TKZRSpeedButton* Buttons[] = {BackupKZRSpeedButton, ISSKZRSpeedButton, VT2KZRSpeedButton};
+  QPointer<QLabel> Label = Labels[Step];
+  const QString Name = Buttons[Step]->Caption();
+  const auto Show = [Label](const QString& Text, const QString& Detail, bool Failed) {
+    if (!Label) return;
+    Label->setText(Text);
+    Label->setToolTip(Detail);
+    Label->setStyleSheet(Failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+  };
+  Show(QStringLiteral("Running"), QStringLiteral("\"%1\" is running.").arg(Name), false);
+  const auto Ended = [Show, Name](int ExitCode) {
+    const QString Text = EndText(Name, ExitCode);
+    Show(ExitCode == 0 ? QStringLiteral("Done") : QStringLiteral("Failed"), Text, ExitCode != 0);
+    // A failed step is said in so many words: the next step may depend on it.
+    if (ExitCode != 0) platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
+  };
+  const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step), Ended);
+  if (Problem.isEmpty()) return;
+  Show(QStringLiteral("Failed"), Problem, true);
+  platform::dialogs().MessageDlg(Problem, platform::MsgType::Information, platform::OK);
 }
 
 void TMainFormForm::BackupKZRSpeedButtonClick() { RunStep(TLauncherSteps::Backup); }

@@ -1,7 +1,8 @@
 #pragma once
 // "Vantor2 Setup Launcher": the one window of vt2launcher. It walks the user through the
 // set-up in three numbered steps, each a button that starts its program from the
-// launcher's folder (see TLauncherSteps), and opens the readme.
+// launcher's folder (see TLauncherSteps) with a label that shows how it went, and opens
+// the readme.
 
 #include <QDialog>
 #include <QList>
@@ -34,6 +35,14 @@ class TMainFormForm : public QDialog {
   TKZRSpeedButton* VT2KZRSpeedButton;
   TKZRSpeedButton* ReadMeKZRSpeedButton;
   QPushButton* OKButton;
+  // What each step's program did: "Running", "Done" or "Failed" (the details in the tip;
+  // a failure is also said in a message).
+  QLabel* BackupStatusLabel;
+  QLabel* ISSStatusLabel;
+  QLabel* VT2StatusLabel;
+
+  // The message for a step's program that ended with ExitCode (-1: it crashed).
+  static QString EndText(const QString& Step, int ExitCode);
 
  public slots:
   void FormShow();

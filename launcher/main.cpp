@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "core/QtDialogs.h"
+#include "launcher/LauncherRun.h"
 #include "launcher/MainFormUnit.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +13,7 @@ int main(int argc, char** argv) {
   int Result = 0;
   {
     TMainFormForm MainForm;
-    MainForm.show();
-    Result = App.exec();
+    Result = RunLauncherWindow(MainForm);
   }
   platform::setDialogs(nullptr);
   return Result;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "explorer/KZRContainer.h"
 #include "library/ReportFileUnit.h"
@@ -50,7 +51,14 @@ bool WriteAlbumReport(const QString& FileName, const QList<TAlbumReportItem>& It
     if (Error) *Error = QStringLiteral("No destination file name was given.");
     return false;
   }
-  const QString Folder = AlbumReportPictureFolder(FileName);
+  // A PDF carries its covers inside; they are only needed while it is printed.
+  QTemporaryDir Printing;
+  if (IsPdfReportName(FileName) && !Printing.isValid()) {
+    if (Error) *Error = QStringLiteral("No temporary folder for the covers: %1").arg(Printing.errorString());
+    return false;
+  }
+  const QString Folder =
+      IsPdfReportName(FileName) ? Printing.path() + QLatin1Char('/') : AlbumReportPictureFolder(FileName);
   if (!QDir().mkpath(Folder)) {
     if (Error) *Error = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(Folder));
     return false;

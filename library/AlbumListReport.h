@@ -31,7 +31,8 @@ QString AlbumReportPictureFolder(const QString& FileName);
 QStringList AlbumReportLines(const QList<TAlbumReportItem>& Items, const QString& Folder,
                              const TAlbumPictureExport& ExportPicture, const std::function<void(int)>& Step = {});
 
-// Makes the covers' folder and writes the page. False with the reason in Error when the
+// Makes the covers' folder and writes the page; a PDF takes its covers in and leaves no
+// folder beside it. False with the reason in Error when the
 // destination is empty, the folder cannot be made or the page cannot be written (covers
 // exported so far stay).
 bool WriteAlbumReport(const QString& FileName, const QList<TAlbumReportItem>& Items,

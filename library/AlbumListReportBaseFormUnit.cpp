@@ -55,7 +55,8 @@ TAlbumListReportBaseForm::TAlbumListReportBaseForm(QWidget* AOwner) : TToolBaseF
 
   Button1 = AddBottomButton(QStringLiteral("Button1"), QStringLiteral("Create Report"));
   Button2 = AddBottomButton(QStringLiteral("Button2"), QStringLiteral("Exit"));
-  Button2->setDefault(true);
+  // Enter writes the report; leaving is a deliberate click on Exit.
+  Button1->setDefault(true);
   connect(EditKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TAlbumListReportBaseForm::EditKZRSpeedButtonClick);
   connect(AllKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TAlbumListReportBaseForm::AllKZRSpeedButtonClick);
   connect(NoneKZRSpeedButton, &TKZRSpeedButton::OnClick, this, &TAlbumListReportBaseForm::NoneKZRSpeedButtonClick);
@@ -97,7 +98,7 @@ void TAlbumListReportBaseForm::NoneKZRSpeedButtonClick() { SetAllChecked(ItemsCh
 void TAlbumListReportBaseForm::EditKZRSpeedButtonClick() {
   QString FileName = DestinationDirectoryEdit->text();
   if (platform::dialogs().SaveFileName(QStringLiteral("Select a filename"), QStringLiteral("html"),
-                                       QStringLiteral("HTML Files (*.html)|*.html"), FileName))
+                                       QStringLiteral("HTML Files (*.html)|*.html|PDF Files (*.pdf)|*.pdf"), FileName))
     DestinationDirectoryEdit->setText(FileName);
 }
 

@@ -78,9 +78,9 @@ void TBackupRestoreToolForm::BrowseButtonClick() {
 
 void TBackupRestoreToolForm::OKButtonClick() {
   OKButton->setEnabled(false);
-  RunTool();
+  const bool Finished = RunTool();
   OKButton->setEnabled(true);
-  accept();
+  if (Finished) accept();
 }
 
 void TBackupRestoreToolForm::AppendStatus(const QString& Line) { StatusMemo->appendPlainText(Line); }

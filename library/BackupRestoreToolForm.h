@@ -2,7 +2,8 @@
 // The shape the backup and the restore windows share: a folder edit with its "Browse..."
 // button, a note, the status memo every line of progress goes to, "OK" and "Cancel".
 // The folder edit is filled from the tool's setting when the window is shown and stored
-// back when it closes; OK runs the tool once (RunTool) and closes the window.
+// back when it closes; OK runs the tool once (RunTool) and closes the window when it went
+// through.
 
 #include "core/ToolBaseFormUnit.h"
 
@@ -40,7 +41,9 @@ class TBackupRestoreToolForm : public TToolBaseForm {
 
   virtual QString ReadFolderSetting(TRegVantor& Settings) = 0;
   virtual void WriteFolderSetting(TRegVantor& Settings, const QString& Folder) = 0;
-  virtual void RunTool() = 0;
+  // Runs the tool once; true when the window may close. A refused or failed run keeps
+  // the window open, with its status memo, so the user can read it and try again.
+  virtual bool RunTool() = 0;
 
  private:
   bool Shown_ = false;

@@ -27,7 +27,14 @@ void TBackupRun::ExportSettings(const QString& RegistryFolder) {
   for (const TBackupBranch& b : BackupBranches()) {
     const QString key = QStringLiteral("Software\\Quorvel Design\\") + b.Branch;
     const QString full = platform::registryRootName(platform::RegRoot::CurrentUser) + u'\\' + key;
-    QString why = QStringLiteral("the branch does not exist");
+    if (!registry.keyExists(key)) {
+      // Settings nobody has made yet (the renderer's, before it first ran) are nothing to
+      // lose; a file left by an older backup in this folder must not bring back stale ones.
+      QFile::remove(RegistryFolder + b.FileName);
+      Log(QStringLiteral("  Nothing to export for \"%1\": no settings yet").arg(b.Branch));
+      continue;
+    }
+    QString why = QStringLiteral("the branch cannot be read");
     const QByteArray text = registry.exportBranch(key);
     std::optional<QByteArray> filtered;
     if (!text.isEmpty()) filtered = FilterSettingsText(text, full, false, &why);

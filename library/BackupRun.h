@@ -1,6 +1,7 @@
 #pragma once
-// The backup: into "<destination>/Vantor2 Backup" go the eight settings branches (each
-// exported by the settings layer itself, Preferences without its machine-specific entries),
+// The backup: into "<destination>/Vantor2 Backup" go the eight settings branches that exist
+// (each exported by the settings layer itself, Preferences without its machine-specific
+// entries; a branch not made yet is nothing to lose and is no failure),
 // a consistent copy of the standard and the active library database, the "*.xml" files
 // of the four template folders and the index "index.vrf" naming each copy's origin.
 //

@@ -25,7 +25,7 @@ void TBackupToolBaseForm::WriteFolderSetting(TRegVantor& Settings, const QString
   Settings.SetRecentBackupPath(Folder);
 }
 
-void TBackupToolBaseForm::RunTool() {
+bool TBackupToolBaseForm::RunTool() {
   TBackupRun run;
   run.OnLog = [this](const QString& Line) { AppendStatus(Line); };
   run.OnClearLog = [this] { ClearStatus(); };
@@ -34,4 +34,5 @@ void TBackupToolBaseForm::RunTool() {
   if (!ok)
     platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + Failures.join(u'\r'),
                                    platform::MsgType::Error, platform::MsgButton::OK);
+  return ok;
 }

@@ -18,5 +18,5 @@ class TBackupToolBaseForm : public TBackupRestoreToolForm {
  protected:
   QString ReadFolderSetting(TRegVantor& Settings) override;
   void WriteFolderSetting(TRegVantor& Settings, const QString& Folder) override;
-  void RunTool() override;
+  bool RunTool() override;
 };

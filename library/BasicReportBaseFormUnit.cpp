@@ -22,6 +22,7 @@
 #include "explorer/KZRContainer.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportFormControls.h"
+#include "library/ReportPreviewForm.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -299,9 +300,11 @@ void TBasicReportBaseForm::Button1Click() {
   const int Mode = GetMode();
   const bool Text = Mode == TKZRBasicReport::mdText;
   QString FileName;
+  // Either format can also be laid out as a PDF.
+  const QString Pdf = QStringLiteral("|PDF Files (*.pdf)|*.pdf");
   if (!platform::dialogs().SaveFileName(QStringLiteral("Select a filename"), Text ? QStringLiteral("txt") : QStringLiteral("html"),
-                                        Text ? QStringLiteral("Text Files (*.txt)|*.txt")
-                                             : QStringLiteral("HTML Files (*.html)|*.html"),
+                                        (Text ? QStringLiteral("Text Files (*.txt)|*.txt")
+                                              : QStringLiteral("HTML Files (*.html)|*.html")) + Pdf,
                                         FileName))
     return;
   CreateReport(FileName, Mode);
@@ -311,7 +314,9 @@ void TBasicReportBaseForm::PreviewButtonClick() {
   const int Mode = GetMode();
   const QString FileName =
       CacheFolder + QStringLiteral("~brep.%1").arg(Mode == TKZRBasicReport::mdText ? QStringLiteral("txt") : QStringLiteral("html"));
-  if (CreateReport(FileName, Mode, TReportTarget::OwnFile) && OpenFile) OpenFile(FileName);
+  if (!CreateReport(FileName, Mode, TReportTarget::OwnFile)) return;
+  // Without a desktop program for the file the report is shown here, never not at all.
+  if (!OpenFile || !OpenFile(FileName)) ShowReportPreview(this, FileName, Mode == TKZRBasicReport::mdHTML);
 }
 
 bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TReportTarget Target) {

@@ -34,7 +34,8 @@ class TBasicReportBaseForm : public TToolBaseForm {
 
   // Where the preview is written ("~brep.txt" or "~brep.html"), with a trailing "/".
   QString CacheFolder;
-  // Opens the preview with its associated program; ShellOpen unless replaced.
+  // Opens the preview with its associated program; ShellOpen unless replaced. When it
+  // cannot, the preview is shown in the program's own window.
   std::function<bool(const QString& Path)> OpenFile;
   // The colour chooser: true with the chosen colour in Color; a Qt dialog unless replaced.
   std::function<bool(QColor& Color)> ChooseColor;

@@ -1,4 +1,5 @@
 #include "library/DBEViewBaseFrameUnit.h"
+#include "controls/TreeLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,6 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   BuildSubViews();
   BuildMenus();
   ReadSettings();
-  DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   SummaryFrame->ShowNoSelection();
   ApplyCommandStates();
   SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0)));
@@ -378,10 +378,6 @@ void TDBEViewBaseFrame::BuildSubViews() {
   QWidget* AlbumPage = page("AlbumViewPage", AlbumViewToolBar, "AlbumViewToolBar");
   DBEAlbumViewFrame1 = new TDBEAlbumViewFrame(AlbumPage, this, MainForm_, LibraryModule());
   DBEAlbumViewFrame1->setObjectName(QStringLiteral("DBEAlbumViewFrame1"));
-  DBEAlbumViewFrame1->CachingEnabled =
-      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
-  DBEAlbumViewFrame1->ShowSummary =
-      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
   AlbumPage->layout()->addWidget(DBEAlbumViewFrame1);
   // The album view's two mode commands are pictures with hints.
   AlbumViewToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -492,9 +488,21 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 
 // ---- Settings and panes ----------------------------------------------------------------------
 
-void TDBEViewBaseFrame::ReadSettings() {
+void TDBEViewBaseFrame::ReadViewOptions() {
   DblClickAction = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEAction(); }, 0);
   ActiveField = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
+  DBELibraryVolumeFrame1->SetActiveField(ActiveField);
+  DBEAlbumViewFrame1->CachingEnabled =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
+  DBEAlbumViewFrame1->ShowSummary =
+      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
+  const bool Lines = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetShowTreeLines()); }, 1) != 0;
+  ShowTreeLines(DBECustomViewFrame1->VSTCustom, Lines);
+  ShowTreeLines(DBELibraryVolumeFrame1->LibraryVolumeTree, Lines);
+}
+
+void TDBEViewBaseFrame::ReadSettings() {
+  ReadViewOptions();
   const int Width = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); },
                                     TViewSidePane::DefaultWidth);
   const int Height = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); },

@@ -115,6 +115,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   // 2 tag synchronisation, 3 customisable tag removal, 4 edit database items, 5 dynamic tag
   // editor, 6 enqueue.
   int DblClickAction = 0;
+  void ReadViewOptions() override;
   // Set by the main window to force the next single-item summary.
   bool SummaryRefresh = false;
   QString ActiveField;

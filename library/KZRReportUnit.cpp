@@ -1,5 +1,10 @@
 #include "library/KZRReportUnit.h"
 
+#include <QCollator>
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "core/VocabularyTables.h"
 #include "explorer/KZRContainer.h"
 #include "tags/LibraryHelpers.h"
@@ -143,10 +148,28 @@ void TKZRBasicReport::AddFile(const QString& Library, const QString& Volume, con
 }
 
 void TKZRBasicReport::LoadFromContainer(TKZRContainer& Container) {
-  for (const char* Caption : {"Filename", "Path", "Volume", "Library"})
-    Container.SortByColumn(QLatin1String(Caption), QStringLiteral("ASC"));
+  // The report runs by library, volume, folder and file name, compared as the list sorts
+  // them; the list itself keeps the order the user gave it.
+  struct TKeyedRow {
+    std::array<QString, 4> Keys;  // library, volume, folder, file name
+    const TKZRNodeData* Data;
+  };
+  std::vector<TKeyedRow> Rows;
   for (TKZRNode* Node = Container.GetFirstItem(); Node; Node = Container.GetNextItem(Node)) {
-    const TKZRNodeData& D = *Container.GetItem(Node);
+    const TKZRNodeData* D = Container.GetItem(Node);
+    Rows.push_back({{D->Library.toCaseFolded(), D->Volume.toCaseFolded(), D->Path.toCaseFolded(),
+                     D->FileName.toCaseFolded()},
+                    D});
+  }
+  QCollator Collator;
+  Collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(Rows.begin(), Rows.end(), [&Collator](const TKeyedRow& A, const TKeyedRow& B) {
+    for (std::size_t i = 0; i < A.Keys.size(); ++i)
+      if (const int Order = Collator.compare(A.Keys[i], B.Keys[i]); Order != 0) return Order < 0;
+    return false;
+  });
+  for (const TKeyedRow& Row : Rows) {
+    const TKZRNodeData& D = *Row.Data;
     TListFileItem File;
     File.Name = D.FileName;
     File.Size = D.FileSize;

@@ -83,8 +83,8 @@ class TKZRBasicReport {
   // A colour stored as blue-green-red in an integer (red in the low byte) as "RRGGBB".
   static QString BGRToHTMLColor(int Color);
 
-  // Adds every row of the list to the tree (the tree is never emptied); sorts the list by
-  // library, volume, folder and file name first, and the list keeps that order.
+  // Adds every row of the list to the tree (the tree is never emptied), in the order of
+  // library, volume, folder and file name; the list's own order is left as it is.
   void LoadFromContainer(TKZRContainer& Container);
   // Adds one file (the tree's own entry point, also for tests and other sources).
   void AddFile(const QString& Library, const QString& Volume, const QString& Folder, const TListFileItem& File);

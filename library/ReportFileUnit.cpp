@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
+#include <cmath>
 
 #include "platform/safe_write.h"
 
@@ -26,6 +29,20 @@ class TReportDocument : public QTextDocument {
   }
 };
 
+// The page layout of a report of the given natural width (in the document's pixels): the
+// whole width on every page, so no word is ever broken and no column cut off. A report
+// that fits an upright page is printed at its own size; a wider one goes across the page
+// and, when it is wider still, is scaled down to the page's width.
+QSizeF ReportPageSize(QPrinter& Printer, qreal NaturalWidth) {
+  const auto pixels = [](const QSizeF& Points) { return Points * 96.0 / 72.0; };
+  const QSizeF Upright = pixels(Printer.pageLayout().paintRect(QPageLayout::Point).size());
+  if (NaturalWidth <= Upright.width()) return Upright;
+  Printer.setPageOrientation(QPageLayout::Landscape);
+  const QSizeF Across = pixels(Printer.pageLayout().paintRect(QPageLayout::Point).size());
+  if (NaturalWidth <= Across.width()) return Across;
+  return QSizeF(NaturalWidth, NaturalWidth * Across.height() / Across.width());
+}
+
 QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Error) {
   QTemporaryDir Folder;
   if (!Folder.isValid()) {
@@ -36,14 +53,24 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
   {
     TReportDocument Document;
     if (Format == TReportFormat::HTML) {
+      // Neighbouring cells of a report table keep a little room between their texts.
+      Document.setDefaultStyleSheet(QStringLiteral("td { padding-left: 2px; padding-right: 2px; }"));
       Document.setHtml(Content);
     } else {
       Document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      QTextOption Lines = Document.defaultTextOption();
+      Lines.setWrapMode(QTextOption::NoWrap);  // a report line is a row: it stays one line
+      Document.setDefaultTextOption(Lines);
       Document.setPlainText(Content);
     }
+    // Laid out without limit first, the report shows the width it needs.
+    Document.setTextWidth(1e7);
+    const qreal NaturalWidth = std::ceil(Document.idealWidth() + 2 * Document.documentMargin());
     QPrinter Printer(QPrinter::HighResolution);
     Printer.setOutputFormat(QPrinter::PdfFormat);
     Printer.setOutputFileName(PdfName);
+    // A document with a page size is printed page for page, each scaled to the printer's page.
+    Document.setPageSize(ReportPageSize(Printer, NaturalWidth));
     Document.print(&Printer);
   }
   QFile Pdf(PdfName);
@@ -64,7 +91,7 @@ bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportF
   QString Content;
   for (const QString& Line : Lines) Content += Line + QStringLiteral("\r\n");
   QByteArray Bytes;
-  if (FileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+  if (IsPdfReportName(FileName)) {
     Bytes = PrintedPdf(Content, Format, Error);
     if (Bytes.isEmpty()) return false;
   } else {

@@ -1,13 +1,19 @@
 #pragma once
 // Saving a report's lines: text in UTF-8, HTML in UTF-8 with a byte-order mark, and a
 // destination ending in ".pdf" as the HTML (or the text) laid out and printed to PDF,
-// pictures the page names by their local paths included. The file is replaced safely:
-// on failure the old one stays as it was.
+// pictures the page names by their local paths included. A PDF row is never wrapped: a
+// report wider than an upright page goes across it, scaled down to its width if need be.
+// The file is replaced safely: on failure the old one stays as it was.
 
 #include <QString>
 #include <QStringList>
 
 enum class TReportFormat { Text, HTML };
+
+// True for a destination that is written as a PDF.
+inline bool IsPdfReportName(const QString& FileName) {
+  return FileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
 
 // How the file takes its place: the user's own file keeps its permissions; a file of the
 // program's own (a preview in the cache folder) replaces whatever entry is there, a

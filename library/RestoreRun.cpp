@@ -92,12 +92,13 @@ bool TRestoreRun::ReplaceDatabases(std::vector<TPreparedDatabase>& Databases) {
 TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
   Failures.clear();
   RestoredLibrary.clear();
-  if (platform::dialogs().MessageDlg(kQuestion, platform::MsgType::Confirmation,
-                                     platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
-    return TResult::Cancelled;
   ClearLog();
   Log(QStringLiteral("Restore Started"));
-  const QString root = TRegVantor::AddTrailingBackslash(RestoreFolder);
+  QString root = TRegVantor::AddTrailingBackslash(RestoreFolder);
+  // The folder the user chose for the backup holds the backup's own folder; either will do.
+  if (!RestoreFolder.isEmpty() && !QFileInfo::exists(root + BackupIndexName()) &&
+      QFileInfo::exists(root + BackupRootName() + u'/' + BackupIndexName()))
+    root += BackupRootName() + u'/';
   QFile indexFile(root + BackupIndexName());
   if (RestoreFolder.isEmpty() || !indexFile.exists()) {
     platform::dialogs().MessageDlg(kNoIndex, platform::MsgType::Error, platform::MsgButton::OK);
@@ -184,6 +185,15 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
     templates.emplace_back(&t, std::move(files));
   }
 
+  // The question comes once the backup is known to be whole, so a Yes is never wasted.
+  if (checked && platform::dialogs().MessageDlg(kQuestion, platform::MsgType::Confirmation,
+                                                platform::MsgButton::Yes | platform::MsgButton::No) !=
+                     platform::MsgButton::Yes) {
+    DiscardTemporaries(databases);
+    RestoredLibrary.clear();
+    Log(QStringLiteral("Nothing was restored."));
+    return TResult::Cancelled;
+  }
   if (checked && BeforeChange) {
     try {
       BeforeChange();

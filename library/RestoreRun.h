@@ -1,6 +1,7 @@
 #pragma once
-// The restore from a "Vantor2 Backup" folder. Everything is checked before anything
-// changes: the index must read, every settings file may only set the program's own
+// The restore from a "Vantor2 Backup" folder, or from the folder the backup was made in
+// (which holds it). Everything is checked before anything changes, and the user is asked
+// only once the checks have passed: the index must read, every settings file may only set the program's own
 // (Vantor2 and Oquin) settings, both database copies are copied beside their targets and
 // must pass SQLite's integrity check with their tables present, and every template copy
 // must be readable. Only then are the connections closed (OnDisconnect), the databases
@@ -20,7 +21,7 @@
 class TRestoreRun : public TBackupRestoreRun {
  public:
   enum class TResult {
-    Cancelled,  // the user said No, or the index was not found: nothing was touched
+    Cancelled,  // the index was not found, or the user said No: nothing was touched
     Refused,    // a check failed: nothing was changed and the connections are open
     Restored,   // the connections are closed and files were changed; Failures lists what went wrong
   };

@@ -30,7 +30,7 @@ void TRestoreToolBaseForm::WriteFolderSetting(TRegVantor& Settings, const QStrin
   Settings.SetRecentRestorePath(Folder);
 }
 
-void TRestoreToolBaseForm::RunTool() {
+bool TRestoreToolBaseForm::RunTool() {
   TRestoreRun run;
   run.OnLog = [this](const QString& Line) { AppendStatus(Line); };
   run.OnClearLog = [this] { ClearStatus(); };
@@ -41,12 +41,12 @@ void TRestoreToolBaseForm::RunTool() {
   };
   const TRestoreRun::TResult result = run.Run(RestoreEdit->text());
   Failures = run.Failures;
-  if (result == TRestoreRun::TResult::Cancelled) return;
+  if (result == TRestoreRun::TResult::Cancelled) return false;
   if (result == TRestoreRun::TResult::Refused) {
     platform::dialogs().MessageDlg(
         QStringLiteral("Nothing was restored:\r\r") + Failures.join(u'\r'), platform::MsgType::Error,
         platform::MsgButton::OK);
-    return;
+    return false;
   }
   if (Failures.isEmpty())
     platform::dialogs().MessageDlg(
@@ -58,4 +58,5 @@ void TRestoreToolBaseForm::RunTool() {
                                        QStringLiteral("\r\rVantor will now end."),
                                    platform::MsgType::Error, platform::MsgButton::OK);
   if (EndProgram) EndProgram();
+  return true;
 }

@@ -24,5 +24,5 @@ class TRestoreToolBaseForm : public TBackupRestoreToolForm {
  protected:
   QString ReadFolderSetting(TRegVantor& Settings) override;
   void WriteFolderSetting(TRegVantor& Settings, const QString& Folder) override;
-  void RunTool() override;
+  bool RunTool() override;
 };

@@ -63,6 +63,8 @@ TSelectFieldsToolBaseForm::TSelectFieldsToolBaseForm(QWidget* AOwner) : TToolBas
   connect(SelectedListBox, &QListWidget::itemDoubleClicked, this, &TSelectFieldsToolBaseForm::RemoveButtonClick);
   connect(AddButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::AddButtonClick);
   connect(RemoveButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::RemoveButtonClick);
+  connect(AddAllButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::AddAllButtonClick);
+  connect(RemoveAllButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::RemoveAllButtonClick);
   connect(MoveUpButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::MoveUpButtonClick);
   connect(MoveDownButton, &QPushButton::clicked, this, &TSelectFieldsToolBaseForm::MoveDownButtonClick);
   connect(OKButton, &QPushButton::clicked, this, [this] {
@@ -113,6 +115,23 @@ void TSelectFieldsToolBaseForm::RemoveButtonClick() {
   if (SelectedListBox->count() == 0) RemoveButton->setEnabled(false);
   OKButton->setEnabled(SelectedListBox->count() > 0);
 }
+
+// Every field moves, in its order, to the end of the other list.
+void TSelectFieldsToolBaseForm::MoveAll(QListWidget* From, QListWidget* To) {
+  while (From->count() > 0) To->addItem(From->takeItem(0)->text());
+  UpdateButtons();
+}
+
+void TSelectFieldsToolBaseForm::UpdateButtons() {
+  AddAllButton->setEnabled(AvailableListBox->count() > 0);
+  RemoveAllButton->setEnabled(SelectedListBox->count() > 0);
+  AvailableListBoxClick();
+  SelectedListBoxClick();
+  OKButton->setEnabled(SelectedListBox->count() > 0);
+}
+
+void TSelectFieldsToolBaseForm::AddAllButtonClick() { MoveAll(AvailableListBox, SelectedListBox); }
+void TSelectFieldsToolBaseForm::RemoveAllButtonClick() { MoveAll(SelectedListBox, AvailableListBox); }
 
 void TSelectFieldsToolBaseForm::Exchange(int Offset) {
   const int row = SelectedListBox->currentRow();

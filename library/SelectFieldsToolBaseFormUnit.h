@@ -34,10 +34,14 @@ class TSelectFieldsToolBaseForm : public TToolBaseForm {
   void SelectedListBoxClick();
   void AddButtonClick();
   void RemoveButtonClick();
+  void AddAllButtonClick();
+  void RemoveAllButtonClick();
   void MoveUpButtonClick();
   void MoveDownButtonClick();
 
  private:
   void Move(QListWidget* From, QListWidget* To);
+  void MoveAll(QListWidget* From, QListWidget* To);
+  void UpdateButtons();
   void Exchange(int Offset);
 };

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "online/PageText.h"
 #include "online/PictureFile.h"
 #include "platform/dialogs.h"
 
@@ -23,6 +24,12 @@ TAbstractHttpThread::TAbstractHttpThread(const QString& URL, QObject* Owner)
   connect(Request, &platform::HttpRequest::finished, this, [this](const platform::HttpResult& result) {
     auto then = std::move(then_);
     then_ = nullptr;
+    // A refused redirect is the site's doing, not a missing page: the user is told which
+    // site sent the look-up where, whatever the look-up then makes of the failure.
+    if (result.refused && !terminated_) {
+      RefusalShown = true;
+      platform::dialogs().ShowMessage(result.error);
+    }
     if (!terminated_ && then) then(result);
   });
 }
@@ -116,13 +123,12 @@ QString TGetPicHttpThread::WorkStatus(qint64 Received, qint64 Expected) const {
 }
 
 QString TGetPicHttpThread::CoverPictureFromPage(const QString& Page, const QString& CoverSite) {
-  static const QString marker = QStringLiteral("<img src=\"/cover/audio/");
-  const qsizetype at = Page.indexOf(marker);
-  if (at < 0) return QString();
-  const qsizetype start = at + marker.size() - int(QStringLiteral("/cover/audio/").size());
-  const qsizetype end = Page.indexOf(u'"', start);
-  if (end < 0) return QString();
-  return CoverSite + Page.mid(start, end - start);
+  static const QString folder = QStringLiteral("/cover/audio/");
+  const TPageText Text(Page);
+  const int Image = Text.FindStart(u"img", 0, [](const TPageText::Token& T) {
+    return T.attribute(u"src").trimmed().startsWith(folder);
+  });
+  return Image < 0 ? QString() : CoverSite + Text.At(Image).attribute(u"src").trimmed();
 }
 
 void TGetPicHttpThread::Execute() {
@@ -156,6 +162,6 @@ void TGetPicHttpThread::Download() {
 
 void TGetPicHttpThread::Fail() {
   FileName.clear();
-  platform::dialogs().ShowMessage(ErrorText);
+  if (!RefusalShown) platform::dialogs().ShowMessage(ErrorText);
   Terminate();
 }

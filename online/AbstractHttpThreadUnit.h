@@ -68,6 +68,7 @@ class TAbstractHttpThread : public QObject {
   virtual void Work(qint64 Received, qint64 Expected) { SendStatus(WorkStatus(Received, Expected)); }
 
   bool KeepContentOnFailure = false;
+  bool RefusalShown = false;  // a refused redirect was reported to the user
   QString DownloadedFile;
   platform::HttpRequest* Request;
 
@@ -98,8 +99,8 @@ class TGetPicHttpThread : public TAbstractHttpThread {
   QString CoverSite;  // "http://host" of the cover site's viewer pages; empty for none
   QString FileName;   // the picture written, empty when none
 
-  // The picture address a viewer page names: the cover site's base + the path after
-  // "<img src=\"/cover/audio/"; empty when the page has no such picture.
+  // The picture address a viewer page names: the cover site's base + the src of its first
+  // <img> under "/cover/audio/"; empty when the page has no such picture.
   static QString CoverPictureFromPage(const QString& Page, const QString& CoverSite);
 
  protected:

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <array>
+#include <algorithm>
 
 #include "explorer/AdvancedTagEditorFiles.h"
 #include "explorer/CacheHandler.h"
@@ -12,6 +12,8 @@
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
+#include "tags/id32_commentframe.h"
+#include "tags/id32_unsynchronisedlyrics.h"
 #include "tags/shared_records.h"
 
 namespace {
@@ -33,41 +35,49 @@ TNumberPair NumberCell(const QString& Text) {
   return {Number(Text.left(Slash)), Number(Text.mid(Slash + 1))};
 }
 
-// Comments of the wizard's own descriptions are replaced; every other stays.
+// The wizard's own comments are replaced; every other comment frame stays as it was read,
+// its language, description (an empty one too) and text untouched.
 void ReplaceWizardComments(TMP3Object& Tag, const QStringList& Row) {
-  struct Comment {
-    QString Language, Description, Text;
-  };
+  const QString ID = QStringLiteral("COMM");
   const QStringList& Own = CDDBWizardCommentDescriptions();
-  std::vector<Comment> Kept;
-  for (int i = 0; i < Tag.GetCommentCount(); ++i)
-    if (!Own.contains(Tag.GetCommentDescription(i)))
-      Kept.push_back({Tag.GetCommentLanguage(i), Tag.GetCommentDescription(i), Tag.GetCommentText(i)});
+  TID32Object::FrameList& List = Tag.ID3v2Tag->List(ID);
+  std::erase_if(List, [&Own](const std::unique_ptr<TID32BaseFrame>& Frame) {
+    const auto* Comment = dynamic_cast<const TCOMMFrame*>(Frame.get());
+    return Comment && Own.contains(Comment->Description);
+  });
+  const size_t Kept = List.size();
   const Col Cells[] = {Col::Comment, Col::Mood, Col::Tempo, Col::Situation, Col::Preference};
-  std::vector<Comment> New;
-  for (int c = 0; c < 5; ++c)
-    if (!Row.value(Cells[c]).isEmpty()) New.push_back({kLanguage, Own[c], Row.value(Cells[c])});
+  for (int c = 0; c < 5; ++c) {
+    if (Row.value(Cells[c]).isEmpty()) continue;
+    auto& Comment = static_cast<TCOMMFrame&>(Tag.ID3v2Tag->AddToList(ID));
+    Comment.Language = kLanguage;
+    Comment.Description = Own[c];
+    Comment.IsMusicMatch = Own[c].contains(QLatin1String("MusicMatch_"));
+    Comment.Text = Row.value(Cells[c]);
+    Comment.Present = true;
+  }
   // The grid's comments come first, in the order of their cells.
-  New.insert(New.end(), Kept.begin(), Kept.end());
-  Tag.SetCommentCount(int(New.size()));
-  for (int i = 0; i < int(New.size()); ++i) Tag.SetComment(i, New[i].Language, New[i].Description, New[i].Text);
+  std::rotate(List.begin(), List.begin() + qsizetype(Kept), List.end());
 }
 
+// The wizard's lyrics frame gets the text; the file's other lyrics stay as they were read.
 void SetWizardLyrics(TMP3Object& Tag, const QString& Text) {
   if (Text.isEmpty()) return;
+  const QString ID = QStringLiteral("USLT");
   const QString Own = CDDBWizardLyricsDescription();
-  int Index = -1;
-  for (int i = 0; i < Tag.GetLyricsCount() && Index < 0; ++i)
-    if (Tag.GetLyricsDescription(i) == Own) Index = i;
-  if (Index < 0) {
-    Index = Tag.GetLyricsCount();
-    // Resizing the list keeps no frames: the others are carried over by hand.
-    std::vector<std::array<QString, 3>> Kept;
-    for (int i = 0; i < Index; ++i) Kept.push_back({Tag.GetLyricsLanguage(i), Tag.GetLyricsDescription(i), Tag.GetLyricsText(i)});
-    Tag.SetLyricsCount(Index + 1);
-    for (int i = 0; i < Index; ++i) Tag.SetLyrics(i, Kept[size_t(i)][0], Kept[size_t(i)][1], Kept[size_t(i)][2]);
+  TUSLTFrame* Lyrics = nullptr;
+  for (const auto& Frame : Tag.ID3v2Tag->List(ID)) {
+    auto* Candidate = dynamic_cast<TUSLTFrame*>(Frame.get());
+    if (Candidate && Candidate->Description == Own) {
+      Lyrics = Candidate;
+      break;
+    }
   }
-  Tag.SetLyrics(Index, kLanguage, Own, Text);
+  if (!Lyrics) Lyrics = &static_cast<TUSLTFrame&>(Tag.ID3v2Tag->AddToList(ID));
+  Lyrics->Language = kLanguage;
+  Lyrics->Description = Own;
+  Lyrics->Lyrics = Text;
+  Lyrics->Present = true;
 }
 
 void SetID3v1FromRow(TMP3Object& Tag, const QStringList& Row, int Track, bool Merge) {

@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <algorithm>
+#include <climits>
 
 #include "controls/KZRStringGrid.h"
 #include "core/GeneralDataModule.h"
@@ -22,6 +25,8 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "tags/CapitalizerUnit.h"
+#include "tags/LibraryHelpers.h"
+#include "tags/MP3Object.h"
 #include "tags/shared_records.h"
 
 namespace {
@@ -91,12 +96,15 @@ TCDDBW_BaseForm::TCDDBW_BaseForm(QWidget* Owner, int ViewKind, IMainForm* MainFo
 
   TKZRStringGrid* Grid = ResultsFrame->KZRStringGrid;
   Grid->SetColumns(TCDDBHandler::ColumnCaptions(), TCDDBHandler::ColumnWidths());
+  // Each row is headed by the file it is written into.
+  Grid->verticalHeader()->setVisible(true);
   if (MainForm_) Grid->SetCapitalizer(MainForm_->GetCapitalizer());
   connect(ResultsFrame->actUseCapitalizer, &QAction::toggled, Grid, &TKZRStringGrid::SetCapitalize);
   connect(ResultsFrame->actConfigureCapitalizer, &QAction::triggered, this, [this] {
     if (MainForm_) MainForm_->ExecuteWordPrefs();
   });
   connect(Grid, &TKZRStringGrid::OnCellChanged, this, &TCDDBW_BaseForm::ShowCurrentRowFile);
+  connect(ResultsFrame->OrderButton, &QPushButton::clicked, this, &TCDDBW_BaseForm::OrderFilesByTrackNumbers);
   connect(WelcomeFrame->ProxyButton, &QPushButton::clicked, this, [this] {
     TCDDBProxyToolBaseForm Dialog(this);
     Dialog.exec();
@@ -152,6 +160,7 @@ void TCDDBW_BaseForm::SetStepTexts(const QString& ToolName, const QString& StepD
 }
 
 void TCDDBW_BaseForm::NextStep() {
+  if (Step == stResults && !ConfirmFileOrder()) return;
   ++Step;
   ShowStep();
 }
@@ -202,6 +211,7 @@ void TCDDBW_BaseForm::RunQuery() {
   Handler_->PadNumbers = SelectTOCFrame->UsePaddingCheckBox->isChecked();
   Handler_->AutoSortOrder = SelectTOCFrame->AutoSortCheckBox->isChecked();
   Handler_->TOCMode = quint8(SelectTOCFrame->TOCMode());
+  QueriedMode_ = Handler_->TOCMode;
   Handler_->CDDevice = CDDevice;
   Handler_->OnFileProgress = [this](int FileIndex) { FileProgress(FileIndex); };
   static const char* const ModeTexts[] = {"Querying using data from the original Audio-CD",
@@ -275,7 +285,97 @@ void TCDDBW_BaseForm::FillResults() {
     QStringList& Texts = Filled_[size_t(r)];
     for (int c = 0; c < TCDDBTrackItem::ColumnCount; ++c) Texts << Grid->item(r, c)->text();
   }
-  FilenameEdit->setText(Files.GetFileName(0));
+  ReadOwnTrackNumbers();
+  ShowRowFiles();
+  ShowOrderNote();
+}
+
+void TCDDBW_BaseForm::ShowRowFiles() {
+  TKZRStringGrid* Grid = ResultsFrame->KZRStringGrid;
+  for (int r = 0; r < Grid->rowCount(); ++r) {
+    auto* Header = new QTableWidgetItem(QFileInfo(Files.GetFileName(r)).fileName());
+    Header->setToolTip(Files.GetFileName(r));
+    Header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Grid->setVerticalHeaderItem(r, Header);
+  }
+  const int Row = Grid->currentRow();
+  FilenameEdit->setText(Files.GetFileName(Row >= 0 ? Row : 0));
+}
+
+int TCDDBW_BaseForm::RowTrackNumber(int Row) const {
+  const QTableWidgetItem* Cell = ResultsFrame->KZRStringGrid->item(Row, TCDDBTrackItem::Track);
+  bool Ok = false;
+  const int Track = Cell ? Cell->text().section(u'/', 0, 0).trimmed().toInt(&Ok) : 0;
+  return Ok && Track > 0 ? Track : Row + 1;
+}
+
+void TCDDBW_BaseForm::ReadOwnTrackNumbers() {
+  OwnTracks_.clear();
+  // Only a look-up of the disc as a whole hands its tracks out by the files' order; direct
+  // file reading matched each file by itself.
+  if (QueriedMode_ == 2) return;
+  for (int i = 0; i < Files.GetCount(); ++i) {
+    const QString File = Files.GetFileName(i);
+    TMP3Object Tag;
+    const bool Ogg = IsOggFile(File);
+    OwnTracks_[File] = Tag.LoadFromFile(File, true, !Ogg, false, Ogg) ? Tag.GetUnifiedTrackNumber() : 0;
+  }
+}
+
+QStringList TCDDBW_BaseForm::TrackMismatches() const {
+  QStringList Differ;
+  const int Rows = qMin(ResultsFrame->KZRStringGrid->rowCount(), Files.GetCount());
+  for (int i = 0; i < Rows; ++i) {
+    const QString File = Files.GetFileName(i);
+    const int Own = OwnTracks_.value(File);
+    if (Own > 0 && Own != RowTrackNumber(i))
+      Differ << QStringLiteral("%1: track %2, gets track %3")
+                    .arg(QFileInfo(File).fileName())
+                    .arg(Own)
+                    .arg(RowTrackNumber(i));
+  }
+  return Differ;
+}
+
+void TCDDBW_BaseForm::ShowOrderNote() {
+  const QStringList Differ = TrackMismatches();
+  ResultsFrame->OrderLabel->setVisible(!Differ.isEmpty());
+  ResultsFrame->OrderButton->setVisible(!Differ.isEmpty());
+  ResultsFrame->OrderLabel->setText(
+      QStringLiteral("The files are not in the disc's order: %1 of them carry track numbers that differ from the "
+                     "disc track they get (see each row's file).")
+          .arg(Differ.size()));
+  ResultsFrame->OrderLabel->setToolTip(Differ.join(u'\n'));
+}
+
+void TCDDBW_BaseForm::OrderFilesByTrackNumbers() {
+  // Files with a track number in its order; those without one after them, as they were.
+  std::vector<int> Order(size_t(Files.GetCount()));
+  for (size_t i = 0; i < Order.size(); ++i) Order[i] = int(i);
+  const auto Key = [this](int Index) {
+    const int Own = OwnTracks_.value(Files.GetFileName(Index));
+    return Own > 0 ? Own : INT_MAX;
+  };
+  std::stable_sort(Order.begin(), Order.end(), [&Key](int a, int b) { return Key(a) < Key(b); });
+  TToolFileList Ordered;
+  for (int i : Order) Ordered.Add(Files.GetFileName(i), Files.GetID(i));
+  Files = Ordered;
+  ShowRowFiles();
+  ShowOrderNote();
+}
+
+bool TCDDBW_BaseForm::ConfirmFileOrder() {
+  const QStringList Differ = TrackMismatches();
+  if (Differ.isEmpty()) return true;
+  const platform::MsgButton Answer = platform::dialogs().MessageDlg(
+      QStringLiteral("These files carry track numbers that differ from the disc track they get:\r\n\r\n%1\r\n\r\n"
+                     "Yes orders the files by their own track numbers (look at the rows again before you "
+                     "finish), No writes them as listed, Cancel goes back to the list.")
+          .arg(Differ.join(QStringLiteral("\r\n"))),
+      platform::MsgType::Confirmation, platform::Yes | platform::No | platform::Cancel);
+  if (Answer == platform::No) return true;
+  if (Answer == platform::Yes) OrderFilesByTrackNumbers();
+  return false;
 }
 
 void TCDDBW_BaseForm::ShowCurrentRowFile() {

@@ -11,6 +11,7 @@
 // While the server is asked the window ignores closing; its Cancel button aborts the
 // request instead.
 
+#include <QHash>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,6 +87,20 @@ class TCDDBW_BaseForm : public TToolBaseForm, public IBasicWizard {
   void ApplyTags();
   void FileProgress(int FileIndex);
   void ShowCurrentRowFile();
+  // Heads every grid row with the name of the file it is written into.
+  void ShowRowFiles();
+  // The disc track a grid row holds: its Track cell's number, else the row's position.
+  int RowTrackNumber(int Row) const;
+  // In the modes that hand disc track n to the n-th file: the files' own track numbers,
+  // the files whose numbers differ from their rows ("name: track n, gets track m"), the
+  // note that says so on the results page, and the files ordered by those numbers.
+  void ReadOwnTrackNumbers();
+  QStringList TrackMismatches() const;
+  void ShowOrderNote();
+  void OrderFilesByTrackNumbers();
+  // Before writing: while files and rows disagree, asks whether to order the files, write
+  // as listed or go back. True to go on writing.
+  bool ConfirmFileOrder();
   // The grid row of file Index as it is to be written; none for a file without a row and
   // for a "No Information Found" row the user left as it was.
   std::optional<QStringList> RowToWrite(int Index) const;
@@ -95,6 +110,8 @@ class TCDDBW_BaseForm : public TToolBaseForm, public IBasicWizard {
   IMainForm* MainForm_;
   std::unique_ptr<TCDDBHandler> Handler_;
   bool Querying_ = false;
+  int QueriedMode_ = 0;  // the TOC mode of the look-up the grid shows
+  QHash<QString, int> OwnTracks_;  // file -> its own track number (0: none)
   // The texts each grid row was filled with, and whether it stood for a file without data.
   std::vector<QStringList> Filled_;
   std::vector<bool> NoInformation_;

@@ -142,6 +142,17 @@ TCDDBW_ResultsFrame::TCDDBW_ResultsFrame(QWidget* Parent) : QWidget(Parent) {
   auto* Layout = new QVBoxLayout(this);
   KZRStringGrid = named(new TKZRStringGrid(this), "KZRStringGrid");
   Layout->addWidget(KZRStringGrid, 1);
+  // Shown while the files' own track numbers disagree with the rows they get.
+  auto* Order = new QHBoxLayout;
+  OrderLabel = named(new QLabel(this), "OrderLabel");
+  OrderLabel->setWordWrap(true);
+  OrderLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+  OrderButton = button(this, "OrderButton", QStringLiteral("&Order By Track Numbers"));
+  Order->addWidget(OrderLabel, 1);
+  Order->addWidget(OrderButton);
+  Layout->addLayout(Order);
+  OrderLabel->hide();
+  OrderButton->hide();
 
   actUseCapitalizer = CheckAction(this, "actUseCapitalizer", QStringLiteral("&Use Capitalizer"));
   actSaveID31 = CheckAction(this, "actSaveID31", QStringLiteral("&Save ID3 v1.x Tags"));

@@ -55,6 +55,8 @@ class TCDDBW_ResultsFrame : public QWidget {
   explicit TCDDBW_ResultsFrame(QWidget* Parent = nullptr);
 
   TKZRStringGrid* KZRStringGrid;
+  QLabel* OrderLabel;        // the files whose own track numbers differ from their rows
+  QPushButton* OrderButton;  // orders the files by those numbers
   QPushButton* MusicBrowserButton;
   QPushButton* ApplyToColumnButton;
   QPushButton* EditContentButton;

@@ -1,5 +1,7 @@
 #include "online/GetBioThreadUnit.h"
 
+#include <QUrl>
+
 #include "core/RegVantor.h"
 #include "online/ArtistSearch.h"
 #include "online/LookupSettings.h"
@@ -26,30 +28,32 @@ QString TGetBioThread::WorkStatus(qint64 Received, qint64 Expected) const {
   return QStringLiteral("Recieving %1/%2 bytes").arg(Received).arg(Expected);
 }
 
-QString TGetBioThread::ArtistPageFromSearch(const QString& Page) {
-  const QString result = PageText::From(Page, QStringLiteral("Search Result:"));
-  const qsizetype link = result.indexOf(QStringLiteral("<a"));
-  if (link < 0) return QString();
-  const QString address = PageText::From(result.mid(link + 1), QStringLiteral("http://"));
-  return PageText::CutAt(address, QStringLiteral(">")).trimmed();
+QString TGetBioThread::ArtistPageFromSearch(const QString& Page, const QString& PageURL) {
+  const TPageText Text(Page);
+  const int Result = Text.FindText(QStringLiteral("Search Result:"));
+  if (Result < 0) return QString();
+  const std::vector<TPageText::TLink> Links = Text.Links(Result + 1);
+  if (Links.empty() || Links.front().Href.isEmpty()) return QString();
+  return QUrl(PageURL).resolved(QUrl(Links.front().Href)).toString();
 }
 
 QString TGetBioThread::ParseBiography(const QString& Page) {
-  QString s = PageText::After(Page, QStringLiteral("Artist(Band):"));
-  if (s.isEmpty()) return QString();
-  s = PageText::After(s, QStringLiteral(">"));
-  s.remove(QStringLiteral("<B>"), Qt::CaseInsensitive);
-  s.remove(QStringLiteral("</B>"), Qt::CaseInsensitive);
-  for (int i = 0; i < 3; ++i) s = PageText::DropThroughTagStart(s, QStringLiteral("</FONT>"));
-  const qsizetype br = s.indexOf(QStringLiteral("<BR>"));
-  if (br >= 0) s = s.mid(br + 4);
-  s = PageText::CutAt(s, QStringLiteral("<FONT"));
-  s.replace(QStringLiteral("<BR>"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
-  s.replace(QStringLiteral("\r\n\n"), QStringLiteral("\r\n"));
-  s = PageText::ReplaceEntities(s);
-  if (s.contains(QStringLiteral("Error"))) return QString();
-  s = PageText::CutAt(s, QStringLiteral("</TD></TR>"));
-  return s.trimmed();
+  const TPageText Text(Page);
+  // The biography follows the heading's three <FONT> parts and the line break after them,
+  // and ends at the next <FONT> or at the end of its table cell.
+  int At = Text.FindText(QStringLiteral("Artist(Band):"));
+  if (At < 0) return QString();
+  ++At;
+  for (int i = 0; i < 3; ++i)
+    if (const int FontEnd = Text.FindEnd(u"font", At); FontEnd >= 0) At = FontEnd + 1;
+  if (const int Break = Text.FindStart(u"br", At); Break >= 0) At = Break + 1;
+  int Stop = Text.FindStart(u"font", At);
+  if (Stop < 0) Stop = Text.Count();
+  for (const char16_t* CellEnd : {u"td", u"tr"})
+    if (const int End = Text.FindEnd(CellEnd, At, Stop); End >= 0) Stop = End;
+  const QString Biography = Text.Text(At, Stop, QStringLiteral("\r\n")).trimmed();
+  // The site answers a failed look-up with an error text in the same place.
+  return Biography.contains(QStringLiteral("Error")) ? QString() : Biography;
 }
 
 void TGetBioThread::Execute() {
@@ -60,7 +64,7 @@ void TGetBioThread::Execute() {
     }
     SendStatus(QStringLiteral("Processing"));
     Biography.clear();
-    const QString artistPage = ArtistPageFromSearch(Content);
+    const QString artistPage = ArtistPageFromSearch(Content, URL);
     if (artistPage.isEmpty()) {
       Finish();
       return;

@@ -20,8 +20,9 @@ class TGetBioThread : public TAbstractHttpThread {
 
   // The biography in an artist page; empty when the page has none.
   static QString ParseBiography(const QString& Page);
-  // The artist page address in a search page; empty when there is no result.
-  static QString ArtistPageFromSearch(const QString& Page);
+  // The artist page address in a search page (its first link after "Search Result:",
+  // resolved against PageURL); empty when there is no result.
+  static QString ArtistPageFromSearch(const QString& Page, const QString& PageURL);
 
  protected:
   void Execute() override;

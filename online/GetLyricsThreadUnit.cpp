@@ -19,11 +19,41 @@ void TGetLyricsThread::Work(qint64 Received, qint64) {
 
 QString TGetLyricsThread::ParseLyrics(const QString& Page) {
   if (Page.contains(QStringLiteral("[ INSTRUMENTAL ]"))) return QStringLiteral("This song contains no lyrics.");
-  QString s = PageText::From(Page, QStringLiteral("class=\"capitalFont"));
-  if (s.isEmpty()) return QString();
-  s = PageText::After(s, QStringLiteral(">"));
-  s.remove(QStringLiteral("<br />"));
-  return PageText::CutAt(s, QStringLiteral("</font>"));
+  const TPageText Text(Page);
+  const int Start =
+      Text.FindStart(QStringView(), 0, TPageText::AttributeContains("class", QStringLiteral("capitalFont")));
+  if (Start < 0) return QString();
+  return Text.Text(Start + 1, Text.ElementEnd(Start));
+}
+
+std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const QString& Page) {
+  return ResultHits(TPageText(Page));
+}
+
+std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText& Text) {
+  const int Results = Text.FindText(QStringLiteral("Search results for"));
+  if (Results < 0) return {};
+  const std::vector<TPageText::TLink> Links = Text.Links(Results);
+  std::vector<THit> Hits;
+  Hits.reserve(Links.size());
+  for (size_t i = 0; i < Links.size(); ++i) {
+    const TPageText::TLink& Link = Links[i];
+    THit Hit{Link.Text, Link.Href};
+    // The note after the link, up to its line break, in the element marked "smallFont";
+    // sought only up to the next link, so that a hit never takes another's note.
+    const int Before = i + 1 < Links.size() ? Links[i + 1].Start : Text.Count();
+    const int Note = Text.FindStart(QStringView(), Link.End,
+                                    TPageText::AttributeContains("class", QStringLiteral("smallFont")), Before);
+    if (Note >= 0) {
+      int Stop = Text.FindStart(u"br", Note + 1, {}, Before);
+      if (Stop < 0) Stop = Before;
+      if (const int Close = Text.FindEnd(Text.At(Note).name, Note + 1, Stop); Close >= 0) Stop = Close;
+      const QString Extra = Text.Text(Note + 1, Stop, QStringLiteral(" ")).trimmed();
+      if (!Extra.isEmpty()) Hit.Title += QStringLiteral(" - ") + Extra;
+    }
+    Hits.push_back(std::move(Hit));
+  }
+  return Hits;
 }
 
 void TGetLyricsThread::Execute() {
@@ -35,59 +65,34 @@ void TGetLyricsThread::Execute() {
       return Done();
     }
     SendStatus(QStringLiteral("Processing."));
-    list_ = ResultsOf(Content);
+    hits_ = ResultHits(Content);
+    next_ = 0;
     ContinueList();
   });
 }
 
-QString TGetLyricsThread::ResultsOf(const QString& Page) {
-  return PageText::From(PageText::From(Page, QStringLiteral("Search results for")), QStringLiteral("<a href"));
-}
-
-bool TGetLyricsThread::NextHit(QString& Text, QString& Title, QString& Link) {
-  if (!Text.contains(QStringLiteral("href"))) return false;
-  const qsizetype open = Text.indexOf(QStringLiteral("=\""));
-  if (open < 0) return false;
-  const qsizetype close = Text.indexOf(u'"', open + 2);
-  if (close < 0) return false;  // an unclosed quote ends the list
-  Link = Text.mid(open + 2, close - open - 2);
-  const qsizetype gt = Text.indexOf(u'>', close);
-  if (gt < 0) return false;
-  const QString rest = Text.mid(gt + 1);
-  Title = PageText::CutAt(rest, QStringLiteral("<"));
-  const QString extra =
-      PageText::CutAt(PageText::After(PageText::After(rest, QStringLiteral("smallFont")), QStringLiteral(">")),
-                      QStringLiteral("<br>"));
-  if (!extra.isEmpty()) Title += QStringLiteral(" - ") + extra;
-  // The next hit starts just after the "<" of the next link; without one the list ends.
-  const qsizetype next = rest.indexOf(QStringLiteral("<a href"));
-  Text = next < 0 ? QString() : rest.mid(next + 2);
-  return true;
-}
-
 void TGetLyricsThread::ContinueList() {
-  QString title, link;
-  while (NextHit(list_, title, link)) {
-    if (!link.contains(kNested)) {
-      Deliver(title, link);
+  while (next_ < hits_.size()) {
+    const THit hit = hits_[next_++];
+    if (!hit.Link.contains(kNested)) {
+      Deliver(hit.Title, hit.Link);
       continue;
     }
     if (nested_ >= kMaxNestedPages) continue;
     ++nested_;
-    URL = site_ + u'/' + link;
+    URL = site_ + u'/' + hit.Link;
     return FetchPage([this](bool ok) {
       if (!ok) return Terminate();
-      ReadNestedPage(ResultsOf(Content));
+      ReadNestedPage(Content);
       ContinueList();
     });
   }
   Done();
 }
 
-void TGetLyricsThread::ReadNestedPage(QString Text) {
-  QString title, link;
-  while (NextHit(Text, title, link))
-    if (!link.contains(kNested)) Deliver(title, link);
+void TGetLyricsThread::ReadNestedPage(const QString& Page) {
+  for (const THit& hit : ResultHits(Page))
+    if (!hit.Link.contains(kNested)) Deliver(hit.Title, hit.Link);
 }
 
 void TGetLyricsThread::Deliver(const QString& Title, const QString& Link) {

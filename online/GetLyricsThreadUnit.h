@@ -5,8 +5,10 @@
 // the advertising host are left out. Requests go through the configured proxy.
 
 #include <QStringList>
+#include <vector>
 
 #include "online/AbstractHttpThreadUnit.h"
+#include "online/PageText.h"
 
 class TGetLyricsThread : public TAbstractHttpThread {
   Q_OBJECT
@@ -24,6 +26,14 @@ class TGetLyricsThread : public TAbstractHttpThread {
   // The lyrics text of a lyrics page; empty when the page has none.
   static QString ParseLyrics(const QString& Page);
 
+  struct THit {
+    QString Title;  // the link's text, " - " and the hit's note (its artist) when it has one
+    QString Link;
+  };
+  // The hits of a result page in page order: every link after "Search results for".
+  static std::vector<THit> ResultHits(const QString& Page);
+  static std::vector<THit> ResultHits(const TPageText& Page);
+
  signals:
   void OnResult(QObject* Sender, const QString& Title, const QString& Link);
 
@@ -33,18 +43,16 @@ class TGetLyricsThread : public TAbstractHttpThread {
   QString PassStatus() const override { return QStringLiteral("Querying"); }
 
  private:
-  // Walks the hits in list_ until the text is used up or a nested page must be fetched.
+  // Delivers the hits from next_ on until the list ends or a nested page must be fetched.
   void ContinueList();
   // Delivers the hits of one nested page; its own nested links are skipped.
-  void ReadNestedPage(QString Text);
-  // Takes the next hit off the front of Text; false when there is none left.
-  bool NextHit(QString& Text, QString& Title, QString& Link);
-  static QString ResultsOf(const QString& Page);
+  void ReadNestedPage(const QString& Page);
   void Deliver(const QString& Title, const QString& Link);
   void Done();
 
   QString site_;
   QString adHost_;
-  QString list_;
+  std::vector<THit> hits_;
+  size_t next_ = 0;
   int nested_ = 0;
 };

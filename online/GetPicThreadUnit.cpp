@@ -35,12 +35,6 @@ QString TGetPicThread::WorkStatus(qint64 Received, qint64 Expected) const {
   return QStringLiteral("Recieving %1/%2 bytes").arg(Received).arg(Expected);
 }
 
-QString TGetPicThread::PicturePath(const QString& Line) {
-  const qsizetype slash = Line.indexOf(u'/');
-  if (slash < 0) return QString();
-  return PageText::CutAt(Line.mid(slash), QStringLiteral(" ")).trimmed();
-}
-
 QString TGetPicThread::PictureStem(const QString& Path) {
   static const QString marker = QStringLiteral("$file/");
   const qsizetype at = Path.indexOf(marker);
@@ -53,22 +47,30 @@ QString TGetPicThread::PictureStem(const QString& Path) {
   return name;
 }
 
+QString TGetPicThread::SiteAddress(const QString& Link) const {
+  // Paths from the site's root are the site's; anything else is read as the page means it.
+  if (Link.startsWith(u'/') && !Link.startsWith(QStringLiteral("//"))) return baseSite_ + Link;
+  return QUrl(URL).resolved(QUrl(Link)).toString();
+}
+
 void TGetPicThread::Execute() {
   FetchPage([this](bool ok) {
     if (!ok) {
       Terminate();
       return;
     }
-    QString s = PageText::From(Content, QStringLiteral("<b>Search Result:"));
-    if (s.isEmpty()) return Finish();
-    s = PageText::CutAt(s.mid(1), QStringLiteral("<form name=\"form1\" method=\"submit\""));
-    if (PageText::NoRecord(s)) return Finish();
-    const QString line =
-        PageText::FindLine(PageText::SplitAtTags(s), QStringLiteral("<A HREF"), {QStringLiteral("SingerUnid")});
+    const TPageText Text(Content);
+    const int Result = Text.FindText(QStringLiteral("Search Result:"));
+    if (Result < 0) return Finish();
+    int End = Text.FindStart(u"form", Result, TPageText::AttributeContains("name", QStringLiteral("form1")));
+    if (End < 0) End = Text.Count();
+    if (PageSaysNoRecord(Text.Text(Result, End))) return Finish();
     // The artist link is taken as the page gives it, resolved against the search page.
-    const QString link = PageText::LinkFromLine(line).trimmed();
-    if (link.isEmpty()) return Finish();
-    Next(QUrl(URL).resolved(QUrl(link)).toString(), &TGetPicThread::ArtistPageArrived);
+    for (const TPageText::TLink& Link : Text.Links(Result, End)) {
+      if (!Link.Href.contains(QStringLiteral("SingerUnid"))) continue;
+      return Next(QUrl(URL).resolved(QUrl(Link.Href)).toString(), &TGetPicThread::ArtistPageArrived);
+    }
+    Finish();
   });
 }
 
@@ -81,42 +83,48 @@ void TGetPicThread::Next(const QString& Address, void (TGetPicThread::*Step)()) 
   });
 }
 
+QString TGetPicThread::PictureSource(const QStringList& Markers) const {
+  const TPageText Text(Content);
+  const int Image = Text.FindStart(u"img", 0, [&Markers](const TPageText::Token& T) {
+    const QString Source = T.attribute(u"src");
+    for (const QString& Marker : Markers)
+      if (Source.contains(Marker)) return true;
+    return false;
+  });
+  return Image < 0 ? QString() : Text.At(Image).attribute(u"src").trimmed();
+}
+
 void TGetPicThread::ArtistPageArrived() {
-  const QStringList lines = PageText::SplitAtTags(Content);
   if (Mode == 0) {
-    return DownloadPicture(PageText::FindLine(
-        lines, QStringLiteral("<IMG"),
+    return DownloadPicture(PictureSource(
         {QStringLiteral("/music/lyric.nsf/SingerPicUnid"), QStringLiteral("/music/lyric.nsf/singerPicUnid")}));
   }
-  const QString link = PageText::LinkFromLine(
-      PageText::FindLine(lines, QStringLiteral("<A"), {QStringLiteral("/music/lyric.nsf/singerAllAlbums/")}));
-  if (link.isEmpty()) return Finish();
-  Next(baseSite_ + link, &TGetPicThread::AlbumListArrived);
+  for (const TPageText::TLink& Link : TPageText(Content).Links()) {
+    if (!Link.Href.contains(QStringLiteral("/music/lyric.nsf/singerAllAlbums/"))) continue;
+    return Next(SiteAddress(Link.Href), &TGetPicThread::AlbumListArrived);
+  }
+  Finish();
 }
 
 void TGetPicThread::AlbumListArrived() {
-  const QString album = Album.trimmed().toUpper();
+  const QString album = Album.trimmed();
   if (album.isEmpty()) return Finish();
-  for (const QString& line : PageText::SplitAtTags(Content)) {
-    if (!line.toUpper().contains(album)) continue;
-    const QString link = PageText::LinkFromLine(line);
-    if (link.isEmpty()) break;
-    return Next(baseSite_ + link, &TGetPicThread::AlbumPageArrived);
+  for (const TPageText::TLink& Link : TPageText(Content).Links()) {
+    if (!Link.Text.contains(album, Qt::CaseInsensitive) && !Link.Href.contains(album, Qt::CaseInsensitive)) continue;
+    return Next(SiteAddress(Link.Href), &TGetPicThread::AlbumPageArrived);
   }
   Finish();
 }
 
 void TGetPicThread::AlbumPageArrived() {
-  DownloadPicture(PageText::FindLine(PageText::SplitAtTags(Content), QStringLiteral("<IMG"),
-                                     {QStringLiteral("/music/lyric.nsf/CoverPicUnid")}));
+  DownloadPicture(PictureSource({QStringLiteral("/music/lyric.nsf/CoverPicUnid")}));
 }
 
-void TGetPicThread::DownloadPicture(const QString& Line) {
-  const QString path = PicturePath(Line);
-  const QString stem = PictureStem(path);
+void TGetPicThread::DownloadPicture(const QString& Source) {
+  const QString stem = PictureStem(Source);
   if (stem.isEmpty()) return Finish();
   ++Pass;
-  DownloadToFile(baseSite_ + path, TargetFolder, stem, [this](bool ok) {
+  DownloadToFile(SiteAddress(Source), TargetFolder, stem, [this](bool ok) {
     PictureFile = ok ? DownloadedFile : QString();
     Finish();
   });

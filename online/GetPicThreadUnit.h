@@ -29,8 +29,6 @@ class TGetPicThread : public TAbstractHttpThread {
   // The picture's file stem for a picture path: "~" + the text after "$file/", ".JPE"
   // dropped, "+" read as a blank; empty when the path has no "$file/".
   static QString PictureStem(const QString& Path);
-  // The picture path of an <img> line: from its first "/" to the first blank.
-  static QString PicturePath(const QString& Line);
 
  protected:
   void Execute() override;
@@ -41,7 +39,11 @@ class TGetPicThread : public TAbstractHttpThread {
   void ArtistPageArrived();
   void AlbumListArrived();
   void AlbumPageArrived();
-  void DownloadPicture(const QString& Line);
+  // The src of the page's first <img> whose src contains one of Markers; empty for none.
+  QString PictureSource(const QStringList& Markers) const;
+  // The address of a link or picture path found on the site's pages.
+  QString SiteAddress(const QString& Link) const;
+  void DownloadPicture(const QString& Source);
   void Finish();
 
   QString baseSite_;

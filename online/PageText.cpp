@@ -1,64 +1,92 @@
 #include "online/PageText.h"
 
-#include <QRegularExpression>
+using Kind = platform::html::Token::Kind;
 
-namespace PageText {
+TPageText::TPageText(const QString& Page) : Tokens_(platform::html::tokenize(Page)) {}
 
-QString From(const QString& Text, const QString& Marker, Qt::CaseSensitivity cs) {
-  const qsizetype at = Text.indexOf(Marker, 0, cs);
-  return at < 0 ? QString() : Text.mid(at);
+int TPageText::FindText(const QString& Marker, int From, int To, Qt::CaseSensitivity cs) const {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_)
+    if (At(i).kind == Kind::Text && At(i).text.contains(Marker, cs)) return i;
+  return -1;
 }
 
-QString After(const QString& Text, const QString& Marker, Qt::CaseSensitivity cs) {
-  const qsizetype at = Text.indexOf(Marker, 0, cs);
-  return at < 0 ? QString() : Text.mid(at + Marker.size());
-}
-
-QString CutAt(const QString& Text, const QString& Marker, Qt::CaseSensitivity cs) {
-  const qsizetype at = Text.indexOf(Marker, 0, cs);
-  return at < 0 ? Text : Text.left(at);
-}
-
-QString DropThroughTagStart(const QString& Text, const QString& Marker) {
-  const qsizetype at = Text.indexOf(Marker);
-  return at < 0 ? Text : Text.mid(at + 1);
-}
-
-QStringList SplitAtTags(const QString& Text) {
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  QString text = Text;
-  text.replace(u'>', QStringLiteral(">\r\n"));
-  return text.split(lineEnd);
-}
-
-QString LinkFromLine(const QString& Line) {
-  const qsizetype eq = Line.indexOf(u'=');
-  if (eq < 0) return QString();
-  const qsizetype gt = Line.indexOf(u'>', eq + 1);
-  if (gt < 0) return QString();
-  return Line.mid(eq + 1, gt - eq - 1);
-}
-
-bool NoRecord(const QString& Text) { return Text.contains(QStringLiteral("SORRY, NO RECORD"), Qt::CaseInsensitive); }
-
-QString FindLine(const QStringList& Lines, const QString& Prefix, const QStringList& Needles) {
-  for (const QString& line : Lines) {
-    if (line.left(Prefix.size()).toUpper() != Prefix) continue;
-    for (const QString& needle : Needles)
-      if (line.contains(needle)) return line;
+int TPageText::FindStart(QStringView Element, int From, const TMatch& Match, int To) const {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
+    const Token& T = At(i);
+    if (T.kind == Kind::Start && (Element.isEmpty() || T.name == Element) && (!Match || Match(T))) return i;
   }
-  return QString();
+  return -1;
 }
 
-QString ReplaceEntities(const QString& Text) {
-  QString s = Text;
-  s.replace(QStringLiteral("&apos;"), QStringLiteral("'"), Qt::CaseInsensitive);
-  s.replace(QStringLiteral("&quot;"), QStringLiteral("\""), Qt::CaseInsensitive);
-  s.replace(QStringLiteral("&lt;"), QStringLiteral("<"), Qt::CaseInsensitive);
-  s.replace(QStringLiteral("&gt;"), QStringLiteral(">"), Qt::CaseInsensitive);
-  // Last, so that an escaped entity ("&amp;lt;") keeps its text.
-  s.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-  return s;
+int TPageText::FindEnd(QStringView Element, int From, int To) const {
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_)
+    if (At(i).isEnd(Element)) return i;
+  return -1;
 }
 
-}  // namespace PageText
+int TPageText::ElementEnd(int Start) const {
+  const QString& Name = At(Start).name;
+  int Depth = 0;
+  for (int i = Start + 1; i < Count(); ++i, ++Visited_) {
+    if (At(i).isStart(Name)) ++Depth;
+    else if (At(i).isEnd(Name) && Depth-- == 0) return i;
+  }
+  return Count();
+}
+
+std::vector<TPageText::TLink> TPageText::Links(int From, int To) const {
+  std::vector<TLink> Out;
+  bool Open = false;
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
+    const Token& T = At(i);
+    if (T.isStart(u"a") && T.hasAttribute(u"href")) {
+      if (Open) Out.back().End = i;
+      Out.push_back({i, end, T.attribute(u"href").trimmed(), QString()});
+      Open = true;
+    } else if (Open && T.isEnd(u"a")) {
+      Out.back().End = i;
+      Open = false;
+    }
+  }
+  for (TLink& L : Out) L.Text = Text(L.Start + 1, L.End, QStringLiteral(" ")).trimmed();
+  return Out;
+}
+
+QString TPageText::Text(int From, int To, const QString& LineBreak) const {
+  QString Out;
+  bool LineStart = true;  // nothing but line breaks written since the last line began
+  bool Blank = false;     // white space seen that is not written yet
+  const auto Break = [&] {
+    Out += LineBreak;
+    LineStart = true;
+    Blank = false;
+  };
+  for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
+    const Token& T = At(i);
+    if (T.kind != Kind::Text) {
+      if (T.isStart(u"br")) Break();
+      else if ((T.name == u"p") && !LineStart) Break();
+      continue;
+    }
+    for (const QChar C : T.text) {
+      if (C.isSpace() && C != QChar(0xA0)) {
+        Blank = true;
+        continue;
+      }
+      if (Blank && !LineStart) Out += u' ';
+      Blank = false;
+      LineStart = false;
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+TPageText::TMatch TPageText::AttributeContains(const char* Name, const QString& Part, Qt::CaseSensitivity cs) {
+  const QString Attribute = QString::fromLatin1(Name);
+  return [Attribute, Part, cs](const Token& T) { return T.attribute(Attribute).contains(Part, cs); };
+}
+
+bool PageSaysNoRecord(const QString& Text) {
+  return Text.contains(QStringLiteral("SORRY, NO RECORD"), Qt::CaseInsensitive);
+}

@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -7,12 +8,44 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 
 int gDefaultTimeoutMs = 30000;
+
+int webPort(const QUrl& url) { return url.scheme().toLower() == u"https" ? 443 : 80; }
+int effectivePort(const QUrl& url) { return url.port(webPort(url)); }
+
+bool isLocalhostName(const QString& host) {
+  return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.endsWith(u".localhost", Qt::CaseInsensitive);
+}
+
+// One host, as far as the rule can tell: the same name, a shared address, or this machine
+// under any of its loopback addresses.
+bool sameHost(const HttpRequest::Host& a, const HttpRequest::Host& b) {
+  using C = HttpRequest::AddressClass;
+  if (a.url.host().compare(b.url.host(), Qt::CaseInsensitive) == 0) return true;
+  if (a.addressClass == C::Loopback && b.addressClass == C::Loopback) return true;
+  for (const QHostAddress& address : a.addresses)
+    if (b.addresses.contains(address)) return true;
+  return false;
+}
+
+// The same service of a host: the same port, or the two web ports when http moves to https
+// (or back) on them.
+bool sameService(const QUrl& a, const QUrl& b) {
+  if (effectivePort(a) == effectivePort(b)) return true;
+  return a.scheme().toLower() != b.scheme().toLower() && effectivePort(a) == webPort(a) &&
+         effectivePort(b) == webPort(b);
+}
+
+QString siteName(const QUrl& url) {
+  return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+      .toDisplayString();
+}
 
 bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -66,11 +99,56 @@ bool HttpRequest::isAllowedRedirect(const QUrl& from, const QUrl& to) {
   return from.scheme().toLower() != u"https" || to.scheme().toLower() == u"https";
 }
 
+HttpRequest::AddressClass HttpRequest::addressClass(const QHostAddress& address) {
+  bool mapped = false;
+  const quint32 v4 = address.toIPv4Address(&mapped);
+  if (address.protocol() == QAbstractSocket::IPv4Protocol || mapped) {
+    const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
+    if (in(0x7F000000, 8) || in(0x00000000, 8)) return AddressClass::Loopback;  // 127/8, "this host" 0/8
+    if (in(0xA9FE0000, 16) || in(0xE0000000, 4) || v4 == 0xFFFFFFFFu) return AddressClass::LinkLocal;
+    if (in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10))
+      return AddressClass::Private;  // 10/8, 172.16/12, 192.168/16, shared 100.64/10
+    return AddressClass::Public;
+  }
+  if (address.isLoopback() || address == QHostAddress::AnyIPv6) return AddressClass::Loopback;
+  const Q_IPV6ADDR v6 = address.toIPv6Address();
+  if ((v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80) || v6[0] == 0xFF)
+    return AddressClass::LinkLocal;  // fe80::/10, multicast
+  if ((v6[0] & 0xFE) == 0xFC || (v6[0] == 0xFE && (v6[1] & 0xC0) == 0xC0))
+    return AddressClass::Private;  // unique local fc00::/7, old site-local fec0::/10
+  return AddressClass::Public;
+}
+
+QString HttpRequest::redirectRefusal(const Host& site, const Host& from, const Host& to) {
+  if (to.addressClass > site.addressClass) {
+    switch (to.addressClass) {
+      case AddressClass::Loopback:
+        return QStringLiteral("it leads to this computer");
+      case AddressClass::LinkLocal:
+        return QStringLiteral("it leads to a link-local address");
+      default:
+        return QStringLiteral("it leads into the local network");
+    }
+  }
+  for (const Host* host : {&site, &from})
+    if (sameHost(*host, to) && !sameService(host->url, to.url))
+      return QStringLiteral("it leads to another port of the same host");
+  return QString();
+}
+
 HttpRequest::HttpRequest(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
       timeoutMs_(gDefaultTimeoutMs) {
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, [this] {
+    if (lookupId_ >= 0) {
+      QHostInfo::abortHostLookup(lookupId_);
+      lookupId_ = -1;
+      HttpResult result;
+      result.error = QStringLiteral("The server did not answer in time.");
+      finish(std::move(result));
+      return;
+    }
     if (!reply_) return;
     timedOut_ = true;
     reply_->abort();
@@ -80,6 +158,8 @@ HttpRequest::HttpRequest(QObject* parent)
 HttpRequest::~HttpRequest() { dropReply(); }
 
 void HttpRequest::dropReply() {
+  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
+  lookupId_ = -1;
   if (!reply_) return;
   QNetworkReply* r = reply_;
   reply_ = nullptr;
@@ -105,6 +185,7 @@ void HttpRequest::get(const QUrl& url, Kind kind) {
     finishQueued(QStringLiteral("The address %1 is not a web address.").arg(url.toDisplayString()));
     return;
   }
+  site_ = url;
   timer_->start(timeoutMs_);
   send(url);
 }
@@ -168,10 +249,11 @@ void HttpRequest::onReplyFinished() {
     if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
     } else if (location.isEmpty() || !isAllowedRedirect(r->url(), target)) {
-      result.error = QStringLiteral("Redirected to %1, which is refused.").arg(target.toDisplayString());
+      refuse(target, QStringLiteral("only web addresses are followed, and never from https to http"));
+      return;
     } else {
       body_.clear();
-      send(target);
+      followRedirect(r->url(), target);
       return;
     }
   } else if (r->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
@@ -182,6 +264,54 @@ void HttpRequest::onReplyFinished() {
   } else {
     result.error = r->errorString();
   }
+  body_.clear();
+  finish(std::move(result));
+}
+
+void HttpRequest::resolve(const QUrl& url, std::function<void(Host)> done) {
+  Host host;
+  host.url = url;
+  const QString name = url.host();
+  QHostAddress literal;
+  if (literal.setAddress(name)) {
+    host.addresses = {literal};
+    host.addressClass = addressClass(literal);
+    return done(host);
+  }
+  if (isLocalhostName(name)) {
+    host.addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    host.addressClass = AddressClass::Loopback;
+    return done(host);
+  }
+  // A name that does not resolve here cannot be reached but through a proxy, which then
+  // decides where it leads: it counts as public.
+  lookupId_ = QHostInfo::lookupHost(name, this, [this, host, done](const QHostInfo& info) mutable {
+    lookupId_ = -1;
+    host.addresses = info.addresses();
+    for (const QHostAddress& address : host.addresses)
+      host.addressClass = std::max(host.addressClass, addressClass(address));
+    done(host);
+  });
+}
+
+void HttpRequest::followRedirect(const QUrl& from, const QUrl& to) {
+  resolve(site_, [this, from, to](Host siteHost) {
+    resolve(from, [this, siteHost, to](Host fromHost) {
+      resolve(to, [this, siteHost, fromHost](Host toHost) {
+        const QString refusal = redirectRefusal(siteHost, fromHost, toHost);
+        if (!refusal.isEmpty()) return refuse(toHost.url, refusal);
+        send(toHost.url);
+      });
+    });
+  });
+}
+
+void HttpRequest::refuse(const QUrl& to, const QString& reason) {
+  HttpResult result;
+  result.refused = true;
+  result.finalUrl = to;
+  result.error = QStringLiteral("The site %1 sent the request on to %2, which is not followed: %3.")
+                     .arg(siteName(site_), to.toDisplayString(QUrl::RemoveUserInfo), reason);
   body_.clear();
   finish(std::move(result));
 }
@@ -205,7 +335,14 @@ void HttpRequest::finishQueued(const QString& error) {
 
 void HttpRequest::abort() {
   aborted_ = true;
-  if (reply_) {
+  if (lookupId_ >= 0) {
+    QHostInfo::abortHostLookup(lookupId_);
+    lookupId_ = -1;
+    HttpResult result;
+    result.aborted = true;
+    result.error = QStringLiteral("Cancelled.");
+    finish(std::move(result));
+  } else if (reply_) {
     reply_->abort();  // finished follows through onReplyFinished
   } else if (pendingFinish_) {
     // the queued refusal reports the abort

@@ -1,14 +1,20 @@
 #pragma once
 // The one request layer of the internet look-ups: a GET on the GUI thread over Qt's
 // asynchronous network replies. It only speaks http and https, follows at most five
-// redirects and never from https down to http, ends a transfer that takes longer than its
-// time-out, refuses a body larger than its cap (pages 4 MB, pictures 20 MB) and uses a
-// proxy only when one is given: without it no proxy at all, not even the environment's.
+// redirects, never from https down to http, never to a more private address than the
+// site's (a public site cannot send the request to this machine, the local network or a
+// link-local address) and never to another port of the same host. It ends a transfer that
+// takes longer than its time-out, refuses a body larger than its cap (pages 4 MB,
+// pictures 20 MB) and uses a proxy only when one is given: without it no proxy at all,
+// not even the environment's.
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -27,6 +33,7 @@ struct HttpProxy {
 struct HttpResult {
   bool ok = false;       // a complete 2xx reply arrived
   bool aborted = false;  // abort() ended it
+  bool refused = false;  // a redirect was refused (error says where to and why)
   int status = 0;        // the HTTP status of the last reply, 0 when none arrived
   QString reason;        // its reason phrase ("Not Found")
   QString error;         // what went wrong, empty when ok
@@ -59,12 +66,28 @@ class HttpRequest : public QObject {
   void get(const QUrl& url, Kind kind);
   // Ends the running request; `finished` follows with `aborted` set.
   void abort();
-  bool isRunning() const { return reply_ != nullptr || pendingFinish_; }
+  bool isRunning() const { return reply_ != nullptr || lookupId_ >= 0 || pendingFinish_; }
 
   // http and https only.
   static bool isAllowedUrl(const QUrl& url);
   // A redirect goes to a web address and never from https down to http.
   static bool isAllowedRedirect(const QUrl& from, const QUrl& to);
+
+  // How private an address is, from anywhere on the internet to this machine alone.
+  enum class AddressClass { Public = 0, Private = 1, LinkLocal = 2, Loopback = 3 };
+  static AddressClass addressClass(const QHostAddress& address);
+  // A host of an address: its address or addresses resolved, and the most private class
+  // among them. "localhost" names are this machine.
+  struct Host {
+    QUrl url;
+    AddressClass addressClass = AddressClass::Public;
+    QList<QHostAddress> addresses;
+  };
+  // Why a redirect from `from` (on the way from `site`) to `to` is refused; empty when it
+  // may be followed: never to a more private address class than the site's, never to
+  // another port of the site's or the redirecting host (http's and https's own ports
+  // count as one service).
+  static QString redirectRefusal(const Host& site, const Host& from, const Host& to);
 
  signals:
   void progress(qint64 received, qint64 total);
@@ -72,6 +95,10 @@ class HttpRequest : public QObject {
 
  private:
   void send(const QUrl& url);
+  void followRedirect(const QUrl& from, const QUrl& to);
+  // Resolves the host of url (at once for an address or a "localhost" name) and calls done.
+  void resolve(const QUrl& url, std::function<void(Host)> done);
+  void refuse(const QUrl& to, const QString& reason);
   void onReadyRead();
   void onReplyFinished();
   void finish(HttpResult result);
@@ -81,6 +108,8 @@ class HttpRequest : public QObject {
   QNetworkAccessManager* manager_;
   QTimer* timer_;
   QNetworkReply* reply_ = nullptr;
+  int lookupId_ = -1;  // a running host look-up of a redirect
+  QUrl site_;          // the address get() was given
   HttpProxy proxy_;
   int timeoutMs_;
   qint64 maxBytes_ = kMaxPageBytes;

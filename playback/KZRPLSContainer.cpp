@@ -256,15 +256,42 @@ void TKZRPLSContainer::AddFile(const QString& FileName) {
 
 void TKZRPLSContainer::DeleteSelected() {
   if (!playlist_) return;
-  const std::vector<TKZRNode*> selected = SelectedNodes();
-  if (selected.empty()) return;
-  for (const TKZRNode* n : selected) playlist_->DeleteByIndex(n->Index);
+  removeRows(SelectedNodes());
+}
+
+void TKZRPLSContainer::removeRows(const std::vector<TKZRNode*>& Rows) {
+  if (Rows.empty()) return;
+  for (const TKZRNode* n : Rows) playlist_->DeleteByIndex(n->Index);
   const int playing = playlist_->Renumber(GetCurrentIndex());
   clearing_ = true;
-  model_->Remove(selected);
+  model_->Remove(Rows);
   clearing_ = false;
   announceChange();
   RenumberRows(playing);
+}
+
+std::vector<TKZRNode*> TKZRPLSContainer::rowsOf(const QString& FullPath) const {
+  std::vector<TKZRNode*> rows;
+  const TKZRNode* first = FindItem(FullPath);
+  if (!first) return rows;
+  // FindItem decides what counts as the same path; every row with the first match's path.
+  const QString path = first->Data.FullPath();
+  for (int row = 0; row < model_->Count(); ++row)
+    if (TKZRNode* n = model_->Node(row); n->Data.FullPath() == path) rows.push_back(n);
+  return rows;
+}
+
+void TKZRPLSContainer::DeleteItem(const QString& FullPath) {
+  if (!playlist_) return TKZRContainer::DeleteItem(FullPath);
+  removeRows(rowsOf(FullPath));
+}
+
+void TKZRPLSContainer::RenameItem(const QString& OldPath, const QString& NewPath) {
+  if (!playlist_) return TKZRContainer::RenameItem(OldPath, NewPath);
+  const std::vector<TKZRNode*> rows = rowsOf(OldPath);
+  if (rows.empty()) return;
+  for (TKZRNode* n : rows) remapNode(n, NewPath);
+  announceChange();
 }
 
 void TKZRPLSContainer::RemoveUnavailable() {
@@ -359,13 +386,17 @@ void TKZRPLSContainer::RemapSelectedPaths(const QString& NewFolder) {
 void TKZRPLSContainer::RemapFirstSelected(const QString& NewPath) {
   TKZRNode* n = GetFirstSelected();
   if (!playlist_ || !n) return;
-  if (TPlaylistItemEx* item = playlist_->FindByIndex(n->Index)) item->FileName = NewPath;
-  setPath(n->Data, NewPath);
-  n->Data.Available = QFileInfo(NewPath).isFile();
-  n->Data.FileDateText.clear();
-  FileNameToDateText(NewPath, n->Data.FileDateText);
-  model_->Refresh(n);
+  remapNode(n, NewPath);
   announceChange();
+}
+
+void TKZRPLSContainer::remapNode(TKZRNode* Node, const QString& NewPath) {
+  if (TPlaylistItemEx* item = playlist_->FindByIndex(Node->Index)) item->FileName = NewPath;
+  setPath(Node->Data, NewPath);
+  Node->Data.Available = QFileInfo(NewPath).isFile();
+  Node->Data.FileDateText.clear();
+  FileNameToDateText(NewPath, Node->Data.FileDateText);
+  model_->Refresh(Node);
 }
 
 int TKZRPLSContainer::GetCurrentIndex() const { return Current() ? Current()->Index : -1; }

@@ -69,6 +69,9 @@ class TKZRPLSContainer : public TKZRContainer {
   void Randomize(QRandomGenerator& Generator);
   void RemapSelectedPaths(const QString& NewFolder);
   void RemapFirstSelected(const QString& NewPath);
+  // Every row of the file, and its playlist item, take the new path / leave the playlist.
+  void RenameItem(const QString& OldPath, const QString& NewPath) override;
+  void DeleteItem(const QString& FullPath) override;
 
   // ---- Keeping rows and items in step
   void RenumberRows(int Position);
@@ -94,6 +97,12 @@ class TKZRPLSContainer : public TKZRContainer {
   bool idleRead();
   void setIdleTask(bool On);
   void announceChange();
+  // Points the row and its playlist item at the path.
+  void remapNode(TKZRNode* Node, const QString& NewPath);
+  // The rows of the file, compared as the file list compares paths.
+  std::vector<TKZRNode*> rowsOf(const QString& FullPath) const;
+  // Removes the rows and their items, keeping the playing row's mark.
+  void removeRows(const std::vector<TKZRNode*>& Rows);
   void clearSortColumn();
 
   IMainForm* main_;

@@ -370,9 +370,13 @@ void TPlaylistViewBaseFrame::BuildMenus() {
   }
 }
 
-void TPlaylistViewBaseFrame::ReadSettings() {
+void TPlaylistViewBaseFrame::ReadViewOptions() {
   DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerAction(); }, 0);
   Container_->SetReadTagsMode(ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerCacheMode(); }, 0));
+}
+
+void TPlaylistViewBaseFrame::ReadSettings() {
+  ReadViewOptions();
   const int Width = ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, TViewSidePane::DefaultWidth);
   const int Height = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); },
                                  TViewSidePane::DefaultOquinHeight);

@@ -87,6 +87,7 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   // The setting "Action" under "Playlist Manager": 0 play, 1 advanced tag editor, 2 tag
   // synchroniser, 3 wipe tags, 4 dynamic tag editor, 5 enqueue to the external player.
   int DblClickAction = 0;
+  void ReadViewOptions() override;
   // Makes the next summary refresh show the single selected item again.
   bool ForceSummary = false;
 

@@ -16,6 +16,8 @@
 #include "tags/MPCAudioTypeUnit.h"
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/genre_class.h"
+#include "tags/id31_class.h"
 #include "tags/id32_error.h"
 #include "tags/write_access.h"
 
@@ -479,7 +481,9 @@ bool TMP3Object::WipeTags(const QString& Name, bool KeepID3v1, bool KeepID3v2, b
   const bool Loaded = LoadWithAudioData(Name);
   ShowTagErrors = Show;
   if (!Loaded || !AudioLoaded) return false;
-  return RewriteWithTags(Name, KeepID3v1, KeepID3v2, KeepLyrics3,
+  // Removing one kind of tag never adds another: an ID3v1 tag is kept only when the file
+  // has one (the ID3v2 and Lyrics3 writers write nothing for a tag that is not there).
+  return RewriteWithTags(Name, KeepID3v1 && HasID3v1Tag(), KeepID3v2, KeepLyrics3,
                          QStringLiteral("MP3Object: SaveFile Error (Wipe): \r"));
 }
 
@@ -515,19 +519,35 @@ bool readCachedTag(const QString& CacheFileName, qint64 CachedTagSize, QByteArra
   return true;
 }
 
-// The media file's present tag must be the one the caller measured: -1 for none.
-bool mediaTagIs(const QString& Name, qint64 TagSize, qint64& FileSize) {
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly)) return false;
-  FileSize = File.size();
-  const TagHead Head = readFileTagHead(File);
-  const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
-  return Present == (TagSize < 0 ? -1 : TagSize) && Present <= FileSize;
+// An ID3v1 tag without text, track or genre: only NULs or blanks (and the no-track
+// marker) after "TAG", and the no-genre byte.
+bool isEmptyID3v1(const QByteArray& Tag) {
+  for (qsizetype i = 3; i < Tag.size() - 1; ++i) {
+    const char C = Tag.at(i);
+    const bool NoTrackMarker = i == Tag.size() - 3 && quint8(C) == TID31Object::NoTrack;
+    if (C != '\0' && C != ' ' && !NoTrackMarker) return false;
+  }
+  return quint8(Tag.at(Tag.size() - 1)) == TGenreObject::NoGenre;
 }
 
 QString changedTagText(const QString& Name) {
   return QStringLiteral("The ID3v2 tag of %1 is not the one the new tag was made for. The file was left unchanged.")
       .arg(Name);
+}
+
+// Why the media file's present tag is not the one the caller measured (-1 for none); empty
+// when it is. A tag whose header cannot be read is said to be so: the caller may not have
+// known it was there.
+QString mediaTagProblem(const QString& Name, qint64 TagSize) {
+  QFile File(Name);
+  if (!File.open(QIODevice::ReadOnly))
+    return QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name);
+  const qint64 FileSize = File.size();
+  const TagHead Head = readFileTagHead(File);
+  const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
+  if (Present == -2 || Present > FileSize || (Head.Found && (Head.Version < 2 || Head.Version > 4)))
+    return QStringLiteral("The ID3v2 tag of %1 could not be read. The file was left unchanged.").arg(Name);
+  return Present == (TagSize < 0 ? -1 : TagSize) ? QString() : changedTagText(Name);
 }
 
 }  // namespace
@@ -573,9 +593,8 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
 
 bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
                                        qint64 CachedTagSize, qint64 Padding) {
-  qint64 FileSize = 0;
-  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
-    errorBox(changedTagText(Name));
+  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   // A tag without frames: the file keeps no ID3v2 tag at all.
@@ -604,9 +623,9 @@ bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& Cache
 }
 
 bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& CacheFileName, qint64 Size) {
-  qint64 FileSize = 0;
-  if (Size <= ID3v2HeaderSize || !mediaTagIs(Name, Size, FileSize)) {
-    errorBox(changedTagText(Name));
+  const QString Problem = Size <= ID3v2HeaderSize ? changedTagText(Name) : mediaTagProblem(Name, Size);
+  if (!Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   QByteArray Cached;
@@ -625,9 +644,8 @@ bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& Cach
 
 bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
                                       qint64 CachedTagSize, qint64 Padding) {
-  qint64 FileSize = 0;
-  if (!mediaTagIs(Name, OldTagSize, FileSize)) {
-    errorBox(changedTagText(Name));
+  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
@@ -649,8 +667,11 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
     return false;
   }
   const qint64 Size = Media.size();
-  const qint64 At = TID31Object::HasTag(Media) ? Size - ID3v1Size : Size;
+  const bool HadTag = TID31Object::HasTag(Media);
+  const qint64 At = HadTag ? Size - ID3v1Size : Size;
   Media.close();
+  // A tag that holds nothing is not added to a file without one.
+  if (!HadTag && isEmptyID3v1(Cached)) return true;
   QString Error;
   if (writeInPlace(Name, At, Cached, Error)) return true;
   errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") + Error);

@@ -552,6 +552,10 @@ class TMP3Object {
   // are extracted into OutputFolder.
   QByteArray BuildTagXML(const QString& MediaFileName, const QString& OutputFolder);
   bool SaveOggComments(const QString& OggFileName, const QString& TagFileName, const QString& TempFileName);
+  // Writes the Ogg reader's fields into OggFileName (a field as the file has it keeps its
+  // comments untouched), refusing a read-only file unless read-only files are overridden.
+  // False, with the writer's reason in Error when it has one, when nothing was written.
+  bool WriteOggComments(const QString& OggFileName, QString* Error = nullptr);
   void SetOggTitle(const QString& Text);
   void SetOggArtist(const QString& Text);
   void SetOggAlbum(const QString& Text);

@@ -319,10 +319,17 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   F.Date = Tag.GetUnifiedYear();
   F.Location = Tag.GetStudio();
   F.Copyright = Tag.GetCopyright();
+  return WriteOggComments(OggFileName);
+}
+
+bool TMP3Object::WriteOggComments(const QString& OggFileName, QString* Error) {
+  TOggVorbisAudioType* Ogg = OggReader();
+  if (!Ogg) return false;
+  // The file's read-only mark holds here as for every other write of a media file.
   WriteAccess Access(OggFileName, OverrideReadOnly);
   if (Access.refused()) return false;
   // The comment writer makes its own temporary copy beside the file.
-  return Ogg->WriteComments(OggFileName);
+  return Ogg->WriteComments(OggFileName, Error);
 }
 
 void TMP3Object::SetOggTitle(const QString& Text) { if (auto* O = OggReader()) O->Fields.Title = Text; }

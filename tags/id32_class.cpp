@@ -870,7 +870,9 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
     if (isDatePart(Kept) && (!WriteV24 || !keepDatePart(Kept))) continue;
     WriteKept(Buffer, Kept, WriteV24);
   }
-  writeID(QStringLiteral("TDTG"));
+  // The tagging time is an ID3v2.4 frame: an ID3v2.3 tag carries only frames that version
+  // defines.
+  if (WriteV24) writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
   return Frames;
 }

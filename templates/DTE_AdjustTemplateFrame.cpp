@@ -6,7 +6,9 @@
 #include <QCompleter>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -140,6 +142,10 @@ void TDTE_AdjustTemplateFrame::BuildControls() {
   TemplateCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   TemplateLabel->setBuddy(TemplateCombo);
   connect(TemplateCombo, &QComboBox::editTextChanged, this, &TDTE_AdjustTemplateFrame::TemplateComboComboChange);
+  connect(TemplateCombo, &QComboBox::textActivated, this, &TDTE_AdjustTemplateFrame::TemplateComboCommit);
+  // Return while the completion list is open reaches the edit past its event filters.
+  connect(TemplateCombo->lineEdit(), &QLineEdit::returnPressed, this, &TDTE_AdjustTemplateFrame::TemplateComboCommit);
+  TemplateCombo->lineEdit()->installEventFilter(this);
   SaveTemplateButton = new QToolButton(body_);
   SaveTemplateButton->setObjectName(QStringLiteral("SaveTemplateButton"));
   SaveTemplateButton->setText(QStringLiteral("Save"));
@@ -303,6 +309,7 @@ void TDTE_AdjustTemplateFrame::AddComboItem(const QString& Text) {
 }
 
 void TDTE_AdjustTemplateFrame::ApplyFilenameToTag() {
+  templateEdited_ = false;
   if (!actUseFilenameToTag->isChecked()) {
     SetMarks(false, false);
     SaveTemplateButton->setEnabled(false);
@@ -495,8 +502,31 @@ void TDTE_AdjustTemplateFrame::actAutoRevertExecute() {
   if (actAutoRevert->isChecked() && host_) host_->ReloadPage();
 }
 
-void TDTE_AdjustTemplateFrame::TemplateComboComboChange() {
+// A template is applied when the user is done with it: each text on the way to it (a
+// partial "%ctr - %art" of "%ctr - %art - %tit") would write its captures into the page.
+void TDTE_AdjustTemplateFrame::TemplateComboComboChange() { templateEdited_ = true; }
+
+void TDTE_AdjustTemplateFrame::TemplateComboCommit() {
   if (actManualFilenameReading->isChecked()) ReRun();
+}
+
+bool TDTE_AdjustTemplateFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == TemplateCombo->lineEdit()) {
+    if (Event->type() == QEvent::KeyPress) {
+      const int Key = static_cast<QKeyEvent*>(Event)->key();
+      if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        // Applies the template and goes no further: the wizard's buttons are not pressed.
+        TemplateComboCommit();
+        return true;
+      }
+    } else if (Event->type() == QEvent::FocusOut && templateEdited_) {
+      // Leaving the box for another control commits; a switch to the "Quick Help" palette
+      // or to the completion list does not.
+      const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
+      if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason) TemplateComboCommit();
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TDTE_AdjustTemplateFrame::SaveTemplateButtonClick() { AddComboItem(TemplateCombo->currentText()); }

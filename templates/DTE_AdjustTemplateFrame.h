@@ -12,6 +12,10 @@
 //   - InitializeWizard: LoadSettings(reg) (also runs the reading-mode handler and
 //     UpdateFilenameToTagControls); on the first file page after the field list,
 //     SetExpanded(ShowFilenamePanel()).
+//   - A template typed into TemplateCombo (by hand or through the palette) is applied when
+//     the user commits it: Return in the box (which never reaches the wizard's buttons), a
+//     choice from its list, or leaving the box for another control of the wizard. Partial
+//     templates are never applied while they are typed.
 //   - For every file page shown: NewFile(file name) after the page is loaded, then
 //     ApplyFilenameToTag() at the end of the load (also when the page is reloaded because
 //     the host was asked to ReloadPage).
@@ -51,7 +55,8 @@ class IDTE_FilenameToTagHost {
   virtual QString TextFieldText(const QString& Id) const = 0;
   // As an edit: the field shows Text and counts as changed.
   virtual void EditTextField(const QString& Id, const QString& Text) = 0;
-  // As a load: a locked field keeps its text; the field counts as changed afterwards.
+  // As a load: a locked field keeps its text; any other takes Text and counts as changed
+  // from the file's value, so the page's save writes it.
   virtual void LoadTextField(const QString& Id, const QString& Text) = 0;
 
   // Number/total fields (TRCK, TCD): Part 0 is the number, 1 the total; a locked part
@@ -135,10 +140,13 @@ class TDTE_AdjustTemplateFrame : public QWidget {
   void actAutomaticTemplateSavingExecute();
   void actAutoRevertExecute();
   void TemplateComboComboChange();
+  // The typed template is committed (Return, a choice from the list, leaving the box).
+  void TemplateComboCommit();
   void SaveTemplateButtonClick();
   void actConfigureCapitalizerExecute();
 
  private:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void BuildControls();
   void BuildActions();
   void ReRun();
@@ -161,4 +169,5 @@ class TDTE_AdjustTemplateFrame : public QWidget {
   QString fileName_;
   bool showFilenamePanel_ = false;
   bool expanded_ = true;
+  bool templateEdited_ = false;  // the combo's text changed since the last apply
 };

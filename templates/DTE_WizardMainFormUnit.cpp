@@ -594,8 +594,12 @@ void TDTE_WizardMainForm::EditTextField(const QString& Id, const QString& Text) 
   if (TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr) Field->SetEditText(Text);
 }
 
+// A locked field keeps its text and is written as it is; any other shows the value as an
+// edit, so it counts as changed against what the file holds and is written. (A load proper
+// would make the value the field's unchanged state, and the save would skip it.)
 void TDTE_WizardMainForm::LoadTextField(const QString& Id, const QString& Text) {
-  if (TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr) Field->LoadEditText(Text);
+  if (TKZRCombo* Field = TagPage ? TagPage->ComboField(Id) : nullptr)
+    if (!Field->Locked()) Field->SetEditText(Text);
 }
 
 void TDTE_WizardMainForm::LoadNumberField(const QString& Id, int Part, int Value) {

@@ -59,9 +59,12 @@ QString folderLevels(const TMP3Object& MP3, const TRenameTemplate& Settings) {
   return Levels.join(QLatin1Char('/'));
 }
 
-QString movingMessage(bool Copy, const QString& Source, const QString& Destination) {
-  return QStringLiteral("There was an error when Vantor2 was\r%1 the file\r\r%2\r\rto\r\r%3")
-      .arg(Copy ? QStringLiteral("copying") : QStringLiteral("moving"), Source, Destination);
+// The designed message names the files only; the reason follows it so the user can act.
+QString movingMessage(bool Copy, const QString& Source, const QString& Destination, const QString& Reason) {
+  QString Text = QStringLiteral("There was an error when Vantor2 was\r%1 the file\r\r%2\r\rto\r\r%3")
+                     .arg(Copy ? QStringLiteral("copying") : QStringLiteral("moving"), Source, Destination);
+  if (!Reason.isEmpty()) Text += QStringLiteral("\r\r") + Reason;
+  return Text;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -81,6 +84,13 @@ bool caseOnlyRename(const QString& Source, const QString& Destination, QString* 
   if (platform::fileops::rename(Temporary, Destination, Error)) return true;
   platform::fileops::rename(Temporary, Source);
   return false;
+}
+
+// True when Destination names an existing entry that is not Source itself (a case-only
+// rename on a case-blind medium sees its own file there).
+bool takenByAnother(const QString& Source, const QString& Destination) {
+  const QFileInfo Info(Destination);
+  return (Info.exists() || Info.isSymLink()) && !sameFile(Source, Destination);
 }
 
 bool transfer(bool Copy, const QString& Source, const QString& Destination, QString* Error) {
@@ -196,9 +206,11 @@ void MarkClashes(const TToolFileList& Files, std::vector<TRenameRow>& Rows, cons
   QHash<QString, int> Seen;
   for (int k = 0; k < int(Rows.size()); ++k) {
     Rows[size_t(k)].Clash = false;
+    Rows[size_t(k)].Taken = false;
     if (Rows[size_t(k)].Action != RenameAction) continue;
     const QString Path = Destination(Files, k, Rows[size_t(k)], Settings);
     if (Path.isEmpty()) continue;
+    Rows[size_t(k)].Taken = Path != Files.GetFileName(k) && takenByAnother(Files.GetFileName(k), Path);
     const auto It = Seen.constFind(Path);
     if (It == Seen.constEnd()) {
       Seen.insert(Path, k);
@@ -243,8 +255,13 @@ TRenameReport Perform(TToolFileList& Files, const std::vector<TRenameRow>& Rows,
       continue;
     }
     QString Error;
+    if (takenByAnother(Source, Target)) {
+      Report.Failures << movingMessage(Settings.Copy, Source, Target, TakenText);
+      Files.SetModified(k, false);
+      continue;
+    }
     if (!transfer(Settings.Copy, Source, Target, &Error)) {
-      Report.Failures << movingMessage(Settings.Copy, Source, Target);
+      Report.Failures << movingMessage(Settings.Copy, Source, Target, Error);
       Files.SetModified(k, false);
       continue;
     }

@@ -23,6 +23,7 @@ struct TRenameRow {
   QString CurrentName;  // row 2k+1: the current name (likewise)
   QString Action;       // "Rename" or "Leave"
   bool Clash = false;   // another file of the preview has the same new name
+  bool Taken = false;   // a file other than this one already has the new name on disk
 };
 
 // Called before each file with its index; false stops before that file (Cancel).
@@ -55,6 +56,9 @@ namespace RenameWizard {
 
 inline const QString RenameAction = QStringLiteral("Rename");
 inline const QString LeaveAction = QStringLiteral("Leave");
+// Why a row's new name cannot be used as it stands.
+inline const QString ClashText = QStringLiteral("Another file gets the same new name.");
+inline const QString TakenText = QStringLiteral("A file of this name already exists.");
 
 // Rows hold bare names when the folder generator is off.
 inline bool NamesOnly(const TRenameTemplate& Settings) { return !Settings.UseFolderGen; }
@@ -66,7 +70,8 @@ QString PreviewName(const QString& FileName, const TRenameTemplate& Settings);
 std::vector<TRenameRow> BuildPreview(const TToolFileList& Files, const TRenameTemplate& Settings,
                                      const TRenameProgress& Progress, bool* Cancelled = nullptr);
 
-// Marks rows whose new names (as used) are equal; run after every edit.
+// Marks rows whose new names (as used) are equal, and rows whose new name is already taken
+// on disk by another file; run after every edit.
 void MarkClashes(const TToolFileList& Files, std::vector<TRenameRow>& Rows, const TRenameTemplate& Settings);
 
 // The destination a row stands for, or an empty text when the row's name is refused (an

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,7 +23,8 @@ using namespace NamedWidgets;
 
 namespace {
 
-const QString ClashText = QStringLiteral("Another file gets the same new name.");
+// The new-name row keeps its clash mark in Qt::UserRole and its taken mark here.
+constexpr int TakenRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -215,6 +217,11 @@ TRenameWizardFinalPreviewFrame::TRenameWizardFinalPreviewFrame(QWidget* Parent) 
   PreviewListView->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Action")});
   PreviewListView->setRootIsDecorated(false);
   PreviewListView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  // Names are what the step is about: they take the width the action does not need.
+  PreviewListView->setTextElideMode(Qt::ElideMiddle);
+  PreviewListView->header()->setStretchLastSection(false);
+  PreviewListView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  PreviewListView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   Layout->addWidget(PreviewListView, 1);
   auto* Row = new QHBoxLayout;
   ActionComboBox = named(new QComboBox(this), "ActionComboBox");
@@ -265,7 +272,7 @@ std::vector<TRenameRow> TRenameWizardFinalPreviewFrame::Rows() const {
   for (int i = 0; i + 1 < PreviewListView->topLevelItemCount(); i += 2) {
     const QTreeWidgetItem* New = PreviewListView->topLevelItem(i);
     Result.push_back({New->text(0), PreviewListView->topLevelItem(i + 1)->text(0), New->text(1),
-                      New->data(0, Qt::UserRole).toBool()});
+                      New->data(0, Qt::UserRole).toBool(), New->data(0, TakenRole).toBool()});
   }
   return Result;
 }
@@ -275,9 +282,14 @@ void TRenameWizardFinalPreviewFrame::ShowClashes(const std::vector<TRenameRow>& 
   Filling_ = true;
   for (int k = 0; k < int(Rows.size()) && 2 * k < PreviewListView->topLevelItemCount(); ++k) {
     QTreeWidgetItem* New = PreviewListView->topLevelItem(2 * k);
-    New->setData(0, Qt::UserRole, Rows[size_t(k)].Clash);
-    New->setToolTip(0, Rows[size_t(k)].Clash ? ClashText : QString());
-    New->setForeground(0, Rows[size_t(k)].Clash ? QBrush(Qt::red) : PreviewListView->palette().windowText());
+    const TRenameRow& Row = Rows[size_t(k)];
+    New->setData(0, Qt::UserRole, Row.Clash);
+    New->setData(0, TakenRole, Row.Taken);
+    QStringList Reasons;
+    if (Row.Clash) Reasons << RenameWizard::ClashText;
+    if (Row.Taken) Reasons << RenameWizard::TakenText;
+    New->setToolTip(0, Reasons.join(QLatin1Char('\n')));
+    New->setForeground(0, Reasons.isEmpty() ? PreviewListView->palette().windowText() : QBrush(Qt::red));
   }
   Filling_ = WasFilling;
 }

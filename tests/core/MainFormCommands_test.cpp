@@ -46,6 +46,8 @@
 #include "library/KZRDBEContainer.h"
 #include "library/RemapPathToolBaseFormUnit.h"
 #include "library/library_fixture.h"
+#include "playback/KZRPLSContainer.h"
+#include "playback/PlaylistClassUnit.h"
 #include "platform/registry.h"
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
@@ -962,6 +964,60 @@ TEST_F(MainFormCommands, MixTaggerEditsTheSelectedFileAndRefreshesTheView) {
     EXPECT_EQ(file.HasMixTag(), at(name) == mix) << name;
   }
   EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// The playlist view: Move, Delete and the file-name changer change the stored playlist with
+// the rows, so the playlist saved afterwards names where the files really are.
+class StoredPlaylist : public IPlaylistViewCallbacks {
+ public:
+  TStandardDatabaseDataModule* module = nullptr;
+  qint32 id = -1;
+  void ClearCurrentItem() override {}
+  void LoadSelectedPlaylist() override {}
+  void SelectPlaylistInMainWindow() override {}
+  void RefreshPlaylistEntry() override { module->SavePlaylist(id); }
+};
+
+TEST_F(MainFormCommands, InThePlaylistViewMoveDeleteAndRenameChangeTheStoredPlaylist) {
+  auto module = Start({}, &main);
+  main.standardDataModule = module.get();
+  StoredPlaylist stored;
+  stored.module = module.get();
+  stored.id = module->InsertPlaylist("Mine", "", "");
+  TPlaylistEx* playlist = module->FindPlaylist(stored.id);
+  const QStringList files = {fixture("in/a.mp3", "id3"), fixture("in/b.mp3", "id3"), fixture("in/c.mp3", "id3")};
+  for (const QString& f : files) playlist->Add(f, 7);
+  auto plsList = std::make_unique<TKZRPLSContainer>(nullptr, nullptr, false, false, &main, &stored);
+  plsList->SetPlaylist(playlist);
+  plsList->LoadPlaylist();
+  main.container = plsList.get();
+  main.viewKind = ViewKind::PlaylistView;
+  auto select = [&](const QString& name) {
+    plsList->SelectWhere([&](const TKZRNodeData& d) { return d.FileName == name; });
+  };
+  auto storedNames = [&] { return StoredPlaylistFiles(stored.id); };
+
+  QDir().mkpath(at("target"));
+  QObject::connect(commands->KZRFolderDialog, &TKZRFolderDialog::OnInitialized, commands,
+                   [this](TKZRFolderDialog*, QDialog* window) {
+                     auto* tree = window->findChild<QTreeView*>("FolderTree");
+                     tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(at("target")));
+                     window->findChild<QPushButton*>("OKButton")->click();
+                   });
+  select("a.mp3");
+  action("actMoveFiles")->trigger();
+  EXPECT_TRUE(QFileInfo::exists(at("target/a.mp3")));
+  EXPECT_EQ(storedNames(), (QStringList{at("target/a.mp3"), files[1], files[2]}));
+
+  select("b.mp3");
+  action("actDeleteFiles")->trigger();
+  EXPECT_FALSE(QFileInfo::exists(files[1]));
+  EXPECT_EQ(storedNames(), (QStringList{at("target/a.mp3"), files[2]}));
+
+  // The file-name changer tells the list through the same rename.
+  plsList->RenameItem(files[2], at("in/c2.mp3"));
+  EXPECT_EQ(storedNames(), (QStringList{at("target/a.mp3"), at("in/c2.mp3")}));
+  main.container = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "platform/secret.h"
 #include "playback/oquin/PellamPreferencesFormUnit.h"
 #include "standard_database_fixture.h"
+#include "support/file_bytes.h"
 #include "support/read_only.h"
 #include "support/settings_file.h"
 
@@ -160,6 +162,12 @@ std::vector<Change> EveryBoundControl(const Preferences*, const std::function<QS
        "Preferences", "Proxy Port", [](QWidget*) { return number(3128); }},
       edit("ProxyUserNameEdit", "listener", "Preferences", "Proxy USR"),
       edit("CDDBServerEdit", "http://cddb.example.org/~cddb/cddb.cgi", "Preferences", "CDDB Server"),
+      edit("CoverSiteEdit", "http://covers.example.org", "Preferences", "Cover Site"),
+      edit("LyricsSiteEdit", "http://lyrics.example.org", "Preferences", "Lyrics Site"),
+      edit("LyricsAdHostEdit", "ads.example.org", "Preferences", "Lyrics Ad Host"),
+      edit("BiographySearchSiteEdit", "http://search.example.org", "Preferences", "Biography Search Site"),
+      edit("BiographySiteEdit", "http://bio.example.org", "Preferences", "Biography Site"),
+      edit("CoverDBLabeledEdit", folder("covers") + "covers.txt", "Preferences\\Paths", "CoverDB"),
       radio("PLM_CacheInBackgroundRadioButton", "PLM_AlwaysCacheRadioButton", 2, "Playlist Manager", "Cache Mode"),
   };
 }
@@ -167,6 +175,8 @@ std::vector<Change> EveryBoundControl(const Preferences*, const std::function<QS
 TEST_F(Preferences, EveryBoundControlIsStoredByOKAndCancelWritesNothing) {
   const auto folder = [this](const QString& name) { return Folder(name); };
   const std::vector<Change> changes = EveryBoundControl(this, folder);
+  ASSERT_TRUE(QDir().mkpath(Folder("covers")));
+  writeFile(Folder("covers") + "covers.txt", "Artist\r\nAlbum\r\nhttp://example.org/f.jpg\r\n\r\n");
 
   // Every bound control is in the table (the password has its own test below).
   {
@@ -207,6 +217,51 @@ TEST_F(Preferences, EveryBoundControlIsStoredByOKAndCancelWritesNothing) {
     EXPECT_EQ(*stored, c.expected(form->findChild<QWidget*>(c.control)))
         << c.control << " -> " << c.key << "\\" << c.value << ": " << stored->toText().toStdString();
   }
+}
+
+// The look-ups say "Set the value \"<name>\" under Preferences"; each name is a field here,
+// labelled so, and OK stores what is typed under that very name.
+TEST_F(Preferences, EveryLookUpSiteTheMessagesNameCanBeSetHere) {
+  const QStringList names = {"Cover Site",     "Lyrics Site",    "Lyrics Ad Host",
+                             "Biography Site", "Biography Search Site", "CDDB Server"};
+  auto form = Open();
+  form->show();
+  for (const QString& name : names) {
+    QLineEdit* field = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>())
+      if (label->text().remove(u'&').remove(u':') == name) field = qobject_cast<QLineEdit*>(label->buddy());
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    form->PageControl1->setCurrentWidget(form->findChild<QWidget*>("InternetTabSheet"));
+    EXPECT_TRUE(field->isVisible()) << name.toStdString();
+    field->setText("http://" + QString(name).remove(u' ').toLower() + ".example.org/");
+  }
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  for (const QString& name : names) {
+    const auto stored = Stored("Preferences", name);
+    ASSERT_TRUE(stored) << name.toStdString();
+    EXPECT_EQ(stored->toText(), "http://" + QString(name).remove(u' ').toLower() + ".example.org/");
+  }
+}
+
+// The cover database is a file: a path that names none is refused with the reason, and the
+// shipped empty database is what a fresh installation shows.
+TEST_F(Preferences, TheCoverDatabaseIsAFileAndTheShippedOneIsTheDefault) {
+  auto form = Open();
+  const QString shipped = QCoreApplication::applicationDirPath() + "/vantor2-covers.txt";
+  EXPECT_EQ(form->CoverDBLabeledEdit->text(), shipped);
+  EXPECT_TRUE(QFileInfo(shipped).isFile());
+  for (const QString& bad : {sandbox.path(), sandbox.path() + "/missing.txt", QString("covers.txt")}) {
+    dialogs.shown.clear();
+    form->CoverDBLabeledEdit->setText(bad);
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    EXPECT_NE(form->result(), QDialog::Accepted) << bad.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1) << bad.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith("The cover database cannot be used.\r\r")) << bad.toStdString();
+  }
+  form->CoverDBLabeledEdit->clear();  // no cover database at all is the user's to choose
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
 TEST_F(Preferences, TypedOggColourIsStoredRedInTheLowByteUnderItsOwnName) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,6 +135,38 @@ TEST(QtDialogs, ChooserAnswersTheRowPickedAndNothingOnCancel) {
     EXPECT_EQ(preselected, 0);
     EXPECT_FALSE(okWithoutSelection);
     EXPECT_EQ(index, pick ? 1 : 0) << "a cancel leaves the index as it was";
+  }
+}
+
+// A name typed without an extension takes the one of the kind of file chosen in the
+// dialog's list, not always the first kind's.
+TEST(QtDialogs, ASavedNameTakesTheExtensionOfTheKindChosen) {
+  QTemporaryDir dir;
+  QtDialogs dialogs;
+  for (const bool pdf : {false, true}) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, pdf, &dir] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll->deleteLater();
+      poll->stop();
+      dialog->setDirectory(dir.path());
+      auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(kinds && name);
+      if (pdf) {
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_Down);  // as the user picks the second kind
+        ASSERT_EQ(kinds->currentText(), QStringLiteral("PDF Files (*.pdf)"));
+      }
+      name->setText(QStringLiteral("report"));
+      QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
+    });
+    poll->start(10);
+    QString file;
+    ASSERT_TRUE(dialogs.SaveFileName(QStringLiteral("Select a filename"), QStringLiteral("txt"),
+                                     QStringLiteral("Text Files (*.txt)|*.txt|PDF Files (*.pdf)|*.pdf"), file));
+    EXPECT_EQ(file, dir.filePath(pdf ? QStringLiteral("report.pdf") : QStringLiteral("report.txt")));
   }
 }
 

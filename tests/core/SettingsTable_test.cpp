@@ -1,6 +1,9 @@
 #include "core/SettingsTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <functional>
 #include <map>
@@ -40,6 +43,7 @@ const std::map<QString, Setter>& Setters() {
 QVariant FirstRead(const TSettingInfo& s) {
   switch (s.Behaviour) {
     case TSettingBehaviour::ExistingFile:
+      return QFileInfo(s.Default.toString()).isFile() ? s.Default : QVariant(QString());
     case TSettingBehaviour::Protected:
       return QString();
     case TSettingBehaviour::Slashed:
@@ -102,6 +106,8 @@ TEST_F(SettingsTree, KnownDefaultsOfAFreshTree) {
   EXPECT_TRUE(store.GetCompatibleMode());
   EXPECT_EQ(store.GetTemporaryPath(), QDir::cleanPath(sandbox.path() + "/cache/Vantor2/tmp") + u'/');
   EXPECT_TRUE(QDir(sandbox.path() + "/cache/Vantor2/tmp").exists());
+  // The cover search has a database to read: the empty one shipped beside the program.
+  EXPECT_EQ(store.GetCoverDBPath(), QCoreApplication::applicationDirPath() + "/vantor2-covers.txt");
 }
 
 TEST_F(SettingsTree, EverySetterIsReadBackByItsGetter) {
@@ -116,6 +122,12 @@ TEST_F(SettingsTree, EverySetterIsReadBackByItsGetter) {
       case TSettingKind::Integer: v = s.Default.toInt() + 7; break;
       case TSettingKind::Char: v = QVariant::fromValue(QChar(u';')); break;
       case TSettingKind::String: v = sandbox.path() + QStringLiteral("/set/") + s.Setting + u'/'; break;
+    }
+    if (s.Behaviour == TSettingBehaviour::ExistingFile) {  // read back only while the file is there
+      v = sandbox.path() + QStringLiteral("/set/") + s.Setting + QStringLiteral(".txt");
+      QDir().mkpath(sandbox.path() + QStringLiteral("/set"));
+      QFile file(v.toString());
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     }
     Setters().at(s.Setting)(store, v);
     const auto stored = reg.value(Key(s.Key), s.ValueName);

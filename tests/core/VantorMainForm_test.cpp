@@ -393,9 +393,19 @@ TEST_F(MainWindowLifeCycle, AnUnusableStandardDatabaseEndsCreationWithItsOneMess
 
 }  // namespace
 
+#include <QTreeView>
+
+#include "controls/TreeLines.h"
 #include "core/MainFormCommands.h"
 #include "core/TrayIconUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
+#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBECustomViewFrameUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "playback/PlaylistViewBaseFrameUnit.h"
 
 namespace {
 
@@ -424,6 +434,41 @@ TEST_F(MainWindowLifeCycle, AcceptedPreferencesReachTheExplorerTheTrayAndThePlay
   emit form->Commands->preferencesApplied();
   EXPECT_TRUE(list->Recursive);
   EXPECT_EQ(form->TrayIcon->GetMode(), 2);
+}
+
+// Preferences accepted while all three views are open change each of them at once, without
+// a restart: the double-click actions, the trees' lines and the database view's options.
+TEST_F(MainWindowLifeCycle, AcceptedPreferencesChangeEveryOpenViewAtOnce) {
+  auto form = Open();
+  Named<QAction>(*form, "actCreateDBExplorerView")->trigger();
+  Named<QAction>(*form, "actCreatePlaylistExplorerView")->trigger();
+  auto* folder = Named<TMP3ExplorerViewBaseFrame>(*form, "MP3ExplorerViewBaseFrame");
+  auto* database = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  ASSERT_TRUE(folder && database && playlists);
+  const QList<QTreeView*> trees = {folder->AudioExplorerTreeFrame1->AFEShellTree,
+                                   database->DBECustomViewFrame1->VSTCustom,
+                                   database->DBELibraryVolumeFrame1->LibraryVolumeTree};
+  for (QTreeView* tree : trees) EXPECT_TRUE(TreeLinesShown(tree)) << "shown as shipped";
+
+  auto settings = Stored();
+  settings->SetMP3EAction(2);
+  settings->SetDBEAction(1);
+  settings->SetPlaylistManagerAction(3);
+  settings->SetShowTreeLines(false);
+  settings->SetDBECacheAlbumView(!database->DBEAlbumViewFrame1->CachingEnabled);
+  const bool caching = settings->GetDBECacheAlbumView();
+  emit form->Commands->preferencesApplied();
+
+  EXPECT_EQ(folder->DblClickAction, 2);
+  EXPECT_EQ(database->DblClickAction, 1);
+  EXPECT_EQ(playlists->DblClickAction, 3);
+  EXPECT_EQ(database->DBEAlbumViewFrame1->CachingEnabled, caching);
+  for (QTreeView* tree : trees) EXPECT_FALSE(TreeLinesShown(tree)) << tree->objectName().toStdString();
+
+  settings->SetShowTreeLines(true);
+  emit form->Commands->preferencesApplied();
+  for (QTreeView* tree : trees) EXPECT_TRUE(TreeLinesShown(tree)) << tree->objectName().toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/sound.h"
 #include "settings_fixture.h"
+#include "support/peer_process.h"
 
 class StandardDatabase : public SettingsTree {
  protected:
@@ -37,6 +38,23 @@ class StandardDatabase : public SettingsTree {
   }
 
   QString DatabasePath() const { return dataFolder + TStandardDatabaseDataModule::DatabaseFileName(); }
+
+  // The file names a stored playlist holds, as python's sqlite3 reads them from the database
+  // file (the module's cache is not asked).
+  QStringList StoredPlaylistFiles(qint32 PlaylistID) const {
+    static const char* const script = R"(
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
+sys.stdout.write(row[0] or '')
+)";
+    const PeerResult r = runPython(script, {DatabasePath(), QString::number(PlaylistID)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    QStringList names;
+    for (const QString& line : r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      names << line.left(line.lastIndexOf(QLatin1Char('|')));
+    return names;
+  }
 
   QString dataFolder;
   QStringList drives{QStringLiteral("/dev/sr0")};

@@ -159,6 +159,24 @@ TEST_F(CacheCommit, ID3v1IsAppendedThenReplacedBesideTheID3v2Tag) {
   EXPECT_FALSE(QFileInfo::exists(v2cache));
 }
 
+// An editor's ID3v1 page left empty adds no tag to a file without one; a tag the file has
+// is emptied as the page asks.
+TEST_F(CacheCommit, AnEmptyID3v1TagIsNotAddedButReplacesOne) {
+  const auto cacheEmptyID3v1 = [&] { EXPECT_TRUE(TMP3Object().SaveID31(v1cache)); };
+  cacheEmptyID3v1();
+  ASSERT_EQ(handler(2048).Commit(song, QString(), v1cache), CommitDone);
+  EXPECT_EQ(readFileBytes(song), audio);
+  EXPECT_FALSE(QFileInfo::exists(v1cache));
+
+  cacheID3v1(QStringLiteral("Present"));
+  ASSERT_EQ(handler(2048).Commit(song, QString(), v1cache), CommitDone);
+  cacheEmptyID3v1();
+  ASSERT_EQ(handler(2048).Commit(song, QString(), v1cache), CommitDone);
+  const QByteArray bytes = readFileBytes(song);
+  EXPECT_EQ(bytes.size(), audio.size() + 128);
+  EXPECT_TRUE(bytes.right(128).startsWith(QByteArray("TAG") + QByteArray(30, '\0')));
+}
+
 TEST_F(CacheCommit, ReadOnlyFileIsWrittenOnlyWithTheOverrideAndStaysReadOnly) {
   cacheTitle(QStringLiteral("Protected"));
   const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;

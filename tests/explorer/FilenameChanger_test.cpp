@@ -1,6 +1,7 @@
-// The file-name changer: each text operation on real names, the OK state of its dialog, and
-// renames on disk where a clash, an empty name or a folder separator is refused with the
-// message and never replaces or moves a file.
+// The file-name changer: each text operation on the name before the extension, the OK
+// state of its dialog, and renames on disk where a clash, a name left without anything
+// before its extension or a folder separator is refused with the message and never
+// replaces, moves or hides a file.
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -21,19 +22,26 @@ namespace {
 
 using Op = TFilenameChange::TOperation;
 
-TEST(FilenameChange, EachOperationOnTheWholeName) {
+TEST(FilenameChange, EachOperationOnTheNameBeforeItsExtension) {
   struct Case {
     Op op;
     int count;
     const char *original, *replacement, *added, *name, *expected;
   } cases[] = {
-      {Op::DeleteLast, 4, "", "", "", "Song.mp3", "Song"},
+      {Op::DeleteLast, 2, "", "", "", "01_Track_A.mp3", "01_Track.mp3"},
       {Op::DeleteFirst, 2, "", "", "", "01 Song.mp3", " Song.mp3"},
-      {Op::DeleteFirst, 20, "", "", "", "Song.mp3", ""},
-      {Op::DeleteLast, 9, "", "", "", "Song.mp3", "Song.mp3"},  // more than the name: nothing
-      {Op::DeleteLast, 8, "", "", "", "Song.mp3", ""},
+      {Op::DeleteFirst, 3, "", "", "", "01_Track_A.flac", "Track_A.flac"},
+      // Deleting the whole name leaves the bare extension (refused by the rename).
+      {Op::DeleteFirst, 20, "", "", "", "Song.mp3", ".mp3"},
+      {Op::DeleteLast, 4, "", "", "", "Song.mp3", ".mp3"},
+      {Op::DeleteLast, 5, "", "", "", "Song.mp3", "Song.mp3"},  // more than the name: nothing
+      {Op::DeleteLast, 6, "", "", "", "README", ""},            // no extension: the whole name
+      {Op::DeleteLast, 2, "", "", "", "a.b.ogg", "a.ogg"},
       {Op::Change, 0, "song", "Track", "", "My Song.mp3", "My Track.mp3"},
       {Op::Change, 0, "a", "", "", "banana.mp3", "bnn.mp3"},
+      {Op::Change, 0, "mp", "", "", "mp3 mix.mp3", "3 mix.mp3"},
+      {Op::Change, 0, ".", "_", "", "a.b.ogg", "a_b.ogg"},
+      {Op::Change, 0, ".mp3", ".ogg", "", "Song.mp3", "Song.mp3"},  // the extension is not the name's
       {Op::AddBefore, 0, "", "", "01 ", "Song.mp3", "01 Song.mp3"},
       {Op::AddAfter, 0, "", "", "_live", "Song.mp3", "Song_live.mp3"},
       // The text goes before the extension's dot, whatever the extension's length.
@@ -116,20 +124,24 @@ TEST_F(FilenameChangerForm, ARenameNeverReplacesAFileAndReportsEachRefusal) {
 TEST(FilenameChangerRun, NamesThatWouldLeaveTheFolderOrVanishAreRefused) {
   XdgSandbox sandbox;
   struct Case {
+    const char* what;
     const char* name;
     Op op;
     int count;
     const char *original, *replacement;
   } cases[] = {
-      {"a separator", Op::Change, 0, "Song", "../Song"},
-      {"an empty name", Op::DeleteLast, 8, "", ""},
-      {"the parent folder", Op::Change, 0, "Song.mp3", ".."},
+      {"a separator", "Song.mp3", Op::Change, 0, "Song", "../Song"},
+      {"nothing before the extension", "Song.mp3", Op::DeleteLast, 4, "", ""},
+      {"nothing before the extension", "Song.mp3", Op::DeleteFirst, 9, "", ""},
+      {"nothing before the extension", "Song.mp3", Op::Change, 0, "song", ""},
+      {"an empty name", "README", Op::DeleteFirst, 6, "", ""},
+      {"the parent folder", "x..", Op::DeleteFirst, 1, "", ""},
   };
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("sub"));
-    const QString song = dir.filePath("sub/Song.mp3");
+    const QString song = dir.filePath(QStringLiteral("sub/") + c.name);
     writeFile(song, "audio");
     TFilenameChange change;
     change.Operation = c.op;
@@ -137,12 +149,44 @@ TEST(FilenameChangerRun, NamesThatWouldLeaveTheFolderOrVanishAreRefused) {
     change.Original = c.original;
     change.Replacement = c.replacement;
     const TFilenameChangeResult result = RenameFiles({song}, change);
-    EXPECT_EQ(result.NewNames, QStringList{""}) << c.name;
-    EXPECT_EQ(readFileBytes(song), "audio") << c.name;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << c.name;
-    ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
-    EXPECT_TRUE(dialogs.shown[0].startsWith("Unable to rename file\r\r" + song)) << c.name;
+    EXPECT_EQ(result.NewNames, QStringList{""}) << c.what;
+    EXPECT_EQ(readFileBytes(song), "audio") << c.what;
+    EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{c.name}) << c.what;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << c.what;
+    ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
+    EXPECT_TRUE(dialogs.shown[0].startsWith("Unable to rename file\r\r" + song)) << c.what;
   }
+}
+
+// Through the window: the last characters go from the name, never from the extension, and
+// a count that takes the whole name is refused for that file only.
+TEST_F(FilenameChangerForm, DeletingTheLastCharactersKeepsEveryExtension) {
+  const QString a = file("01_Track_A.mp3", "a");
+  const QString b = file("02_Track_B.ogg", "b");
+  const QString c = file("AB.mp3", "c");
+  for (const QString& f : {a, b, c}) form.AddFile(f);
+  form.DeleteRadioButton->setChecked(true);
+  form.OPComboBox->setCurrentIndex(1);  // "Last"
+  form.CharSpinEdit->SetValue(2);
+  ASSERT_TRUE(form.OKButton->isEnabled());
+  form.OKButton->click();
+
+  EXPECT_EQ(names(), (QStringList{"01_Track.mp3", "02_Track.ogg", "AB.mp3"}));
+  EXPECT_EQ(readFileBytes(dir.filePath("01_Track.mp3")), "a");
+  EXPECT_EQ(form.Result.NewNames, (QStringList{"01_Track.mp3", "02_Track.ogg", ""}));
+  EXPECT_EQ(form.Result.OldNames, (QStringList{"01_Track_A.mp3", "02_Track_B.ogg", ""}));
+  EXPECT_EQ(dialogs.shown, QStringList{UnableToRenameText(c, dir.filePath(".mp3"))});
+}
+
+TEST_F(FilenameChangerForm, ChangeWorksOnTheNameOnly) {
+  const QString a = file("mp3 mix.mp3", "a");
+  form.AddFile(a);
+  form.ChangeRadioButton->setChecked(true);
+  form.OrgEdit->setText("MP3");
+  form.NewEdit->setText("Radio");
+  form.OKButton->click();
+  EXPECT_EQ(names(), QStringList{"Radio mix.mp3"});
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 }  // namespace

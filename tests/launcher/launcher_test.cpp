@@ -2,12 +2,17 @@
 // launcher's folder, with their argument lists whole, once per click.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/QtDialogs.h"
+#include "launcher/LauncherRun.h"
 #include "launcher/LauncherSteps.h"
 #include "launcher/MainFormUnit.h"
 #include "support/desktop_recorder.h"
@@ -121,6 +126,120 @@ TEST_F(Launcher, AStepThatCannotStartSaysWhy) {
       EXPECT_GT(Dialogs.shown[0].size(), C.Message.size() + 3) << "the reason is given";
     }
   }
+}
+
+// A script runs with the interpreter its first line names (a bash script's syntax is no
+// /bin/sh syntax), and the window shows how every step ended.
+TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
+  const QByteArray BashOnly =
+      "set -o pipefail\nmarker=$1; shift\nwords=(\"$@\")\n[[ ${#words[@]} -gt 0 ]] || exit 9\n"
+      "{ pwd; for a in \"${words[@]}\"; do printf '%s\\n' \"$a\"; done; echo end; } >> \"$marker\"\nexit \"${EXIT_WITH:-0}\"\n";
+  Place(QStringLiteral("setup.sh"), "#!/bin/bash\n" + BashOnly, false);
+  Place(QStringLiteral("env.sh"), "#!/usr/bin/env bash\n" + BashOnly, false);
+  Place(QStringLiteral("fails"), "#!/bin/sh\nexit 3\n", false);
+  SetStep(QStringLiteral("ScriptEngine"), {QStringLiteral("setup.sh"), Marker, QStringLiteral("one")});
+  SetStep(QStringLiteral("Backup"), {QStringLiteral("env.sh"), Marker, QStringLiteral("two")});
+  SetStep(QStringLiteral("Install"), {QStringLiteral("fails")});
+  MakeForm();
+  QLabel* Status[] = {Form->findChild<QLabel*>(QStringLiteral("BackupStatusLabel")),
+                      Form->findChild<QLabel*>(QStringLiteral("ISSStatusLabel")),
+                      Form->findChild<QLabel*>(QStringLiteral("VT2StatusLabel"))};
+  for (QLabel* Label : Status) ASSERT_NE(Label, nullptr);
+  Button("ISSKZRSpeedButton")->Click();
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Running"));
+  ASSERT_TRUE(WaitForRuns(1));
+  Button("BackupKZRSpeedButton")->Click();
+  ASSERT_TRUE(WaitForRuns(2));
+  Button("VT2KZRSpeedButton")->Click();
+  const QString Canonical = QDir(Folder).canonicalPath();
+  EXPECT_EQ(MarkerRuns(), (QStringList{Canonical + QStringLiteral("|one"), Canonical + QStringLiteral("|two")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, 10000))
+      << Status[2]->text().toStdString();
+  const QString Failure = QStringLiteral("\"Install Vantor2\" failed: its program ended with exit code 3.");
+  EXPECT_EQ(Status[2]->toolTip(), Failure);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, 10000));
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Done"));
+  EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install Script engine\" has finished."));
+  EXPECT_EQ(Dialogs.shown, QStringList{Failure});
+  Dialogs.shown.clear();
+  Form->show();
+  EXPECT_TRUE(Form->grab().save(QStringLiteral(VANTOR_BINARY_DIR "/launcher_steps.png")));  // for a look
+
+  // A missing interpreter is a step that cannot start, and says so.
+  Place(QStringLiteral("setup.sh"), "#!/no/such/shell\necho\n", false);
+  Button("ISSKZRSpeedButton")->Click();
+  ASSERT_EQ(Dialogs.shown.size(), 1);
+  EXPECT_TRUE(Dialogs.shown[0].startsWith(QStringLiteral("setup.sh could not be started.\r"))) << Dialogs.shown[0].toStdString();
+  EXPECT_EQ(Status[1]->text(), QStringLiteral("Failed"));
+}
+
+TEST(LauncherInterpreter, TheFirstLineAsTheSystemReadsIt) {
+  const std::pair<QByteArray, QStringList> Cases[] = {
+      {"#!/bin/bash\necho", {QStringLiteral("/bin/bash")}},
+      {"#! /usr/bin/env bash\n", {QStringLiteral("/usr/bin/env"), QStringLiteral("bash")}},
+      {"#!/bin/sh -e -x\r\n", {QStringLiteral("/bin/sh"), QStringLiteral("-e -x")}},
+      {"echo no line\n", {}},
+      {"#!\n", {}},
+  };
+  for (const auto& [Contents, Expected] : Cases) {
+    QTemporaryDir Dir;
+    writeFile(Dir.path() + QStringLiteral("/s"), Contents);
+    EXPECT_EQ(TLauncherSteps::Interpreter(Dir.path() + QStringLiteral("/s")), Expected) << Contents.constData();
+  }
+}
+
+// The program lives exactly as long as its window, run as vt2launcher runs it with the
+// real message boxes: closing an error box leaves the launcher open, OK ends it.
+TEST_F(Launcher, TheProgramEndsWithItsWindowNotWithAnErrorBox) {
+  QtDialogs Real;
+  platform::setDialogs(&Real);
+  SetStep(QStringLiteral("Install"), {QStringLiteral("setup")});  // not there: an error box
+  MakeForm();
+  QString BoxText;
+  bool OpenAfterBox = false, OkPressed = false;
+  QTimer Guard;  // ends a loop that would otherwise never end
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  Guard.start(20000);
+  QTimer CloseBox;  // closes the box as its title bar's close button would
+  QObject::connect(&CloseBox, &QTimer::timeout, [&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* Box = qobject_cast<QMessageBox*>(W); Box && Box->isVisible()) {
+        BoxText = Box->text();
+        Box->close();
+      }
+  });
+  QTimer::singleShot(0, Form.get(), [&] {
+    CloseBox.start(10);
+    Button("VT2KZRSpeedButton")->Click();
+    CloseBox.stop();
+    QTimer::singleShot(100, Form.get(), [&] {
+      OpenAfterBox = Form->isVisible();
+      OkPressed = true;
+      Form->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+  });
+  const int Result = RunLauncherWindow(*Form);
+  QApplication::setQuitOnLastWindowClosed(true);
+  platform::setDialogs(&Dialogs);
+  EXPECT_TRUE(BoxText.startsWith(QStringLiteral("setup not found."))) << BoxText.toStdString();
+  EXPECT_TRUE(OpenAfterBox) << "closing the error box left the launcher open";
+  EXPECT_TRUE(OkPressed) << "the program did not end before OK";
+  EXPECT_EQ(Result, 0) << "OK ends the program";
+  EXPECT_FALSE(Form->isVisible());
+}
+
+// OK alone ends the program, though the launcher's tool window is never its "last window".
+TEST_F(Launcher, OKEndsTheProgram) {
+  MakeForm();
+  QTimer Guard;
+  Guard.setSingleShot(true);
+  QObject::connect(&Guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  Guard.start(20000);
+  QTimer::singleShot(0, Form.get(), [this] { Form->findChild<QPushButton*>(QStringLiteral("OKButton"))->click(); });
+  const int Result = RunLauncherWindow(*Form);
+  QApplication::setQuitOnLastWindowClosed(true);
+  EXPECT_EQ(Result, 0) << "the program did not end after OK";
 }
 
 TEST_F(Launcher, AReadOnlyLauncherFolderStillStartsItsSteps) {

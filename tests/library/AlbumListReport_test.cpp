@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "controls/KZRSpeedButton.h"
@@ -110,6 +111,26 @@ TEST_F(AlbumReport, PdfCarriesTheTextAndTheCover) {
   const QStringList rows = images.out.split('\n', Qt::SkipEmptyParts).mid(2);  // after the two heading lines
   ASSERT_EQ(rows.size(), 1) << images.out.toStdString();
   EXPECT_TRUE(rows[0].contains(QRegularExpression("\\b40\\s+30\\b"))) << rows[0].toStdString();  // the cover's width and height
+  // The cover is inside the PDF; nothing is left beside it.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"albums.pdf"});
+}
+
+// Enter in the dialog writes the report (it does not leave without writing), and the
+// destination chooser offers the PDF form beside HTML.
+TEST_F(AlbumReport, EnterWritesTheReportAndTheChooserOffersPdf) {
+  form->show();
+  form->DestinationDirectoryEdit->setText(dir.filePath("enter.html"));
+  form->DestinationDirectoryEdit->setFocus();
+  QTest::keyClick(form->DestinationDirectoryEdit, Qt::Key_Return);
+  EXPECT_TRUE(QFile::exists(dir.filePath("enter.html")));
+  EXPECT_TRUE(form->isVisible()) << "Exit is the way out";
+
+  dialogs.saveNames = {dir.filePath("chosen.pdf")};
+  form->EditKZRSpeedButton->Click();
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  EXPECT_TRUE(dialogs.saveRequests[0].filter.contains("PDF Files (*.pdf)|*.pdf")) << dialogs.saveRequests[0].filter.toStdString();
+  EXPECT_EQ(form->DestinationDirectoryEdit->text(), dir.filePath("chosen.pdf"));
 }
 
 TEST_F(AlbumReport, EmptyDestinationIsRefusedAndTheFolderFollowsTheName) {

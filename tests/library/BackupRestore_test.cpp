@@ -254,6 +254,10 @@ TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByt
     EXPECT_TRUE(Bytes(StandardPath()) == standard);
     EXPECT_TRUE(Bytes(platform::registryFile(platform::RegRoot::CurrentUser)) == registry);
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), dataFiles);  // no temporary left
+    // A backup that fails its checks is refused before the question (an injected failure
+    // comes after it, right before the first change).
+    for (const QString& shown : dialogs.shown)
+      EXPECT_EQ(shown.startsWith("Would you really"), c.injectFailure) << shown.toStdString();
     if (c.result == TRestoreRun::TResult::Cancelled) {
       EXPECT_TRUE(dialogs.shown.last().startsWith("Error. The Index File was not found"));
     } else {
@@ -261,6 +265,68 @@ TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByt
     }
     QDir(backupRoot).removeRecursively();
   }
+}
+
+// A first backup on a fresh installation, where the renderer has made no settings yet, is
+// complete; the restore takes the folder chosen for the backup as well as the backup's own
+// folder, and asks its question only about a backup that passed its checks.
+TEST_F(BackupRestore, AFreshInstallBacksUpWholeAndRestoresFromTheFolderChosenForIt) {
+  ASSERT_TRUE(reg.deleteKey(QStringLiteral("Software\\Quorvel Design\\Oquin")));
+  // An older backup in the same place exported settings the renderer no longer has.
+  ASSERT_TRUE(QDir().mkpath(backupRoot + "/Registry"));
+  Overwrite(backupRoot + "/Registry/oquin.reg",
+            "[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Oquin]\r\n\"Skin\"=\"stale\"\r\n");
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("  Nothing to export for \"Oquin\": no settings yet")))
+      << log.join(u'\n').toStdString();
+  EXPECT_FALSE(QFile::exists(backupRoot + "/Registry/oquin.reg")) << "a stale export would be restored";
+  EXPECT_EQ(log.last(), QStringLiteral("All done."));
+  const QString before = Libraries(DatabasePath());
+  module->AddAudioFileLibrary(QStringLiteral("Later"));
+
+  // No: asked once the backup was checked, and nothing changes.
+  const QByteArray library = Bytes(DatabasePath());
+  const QStringList dataFiles = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+  dialogs.shown.clear();
+  {
+    TRestoreRun run;
+    run.OnDisconnect = [this] { module.reset(); };
+    dialogs.answers = {platform::MsgButton::No};
+    EXPECT_EQ(run.Run(destination), TRestoreRun::TResult::Cancelled);
+  }
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("Would you really like to restore")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(module);
+  EXPECT_TRUE(Bytes(DatabasePath()) == library);
+  EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), dataFiles);
+
+  // Yes, from the folder chosen for the backup rather than the one it made there.
+  dialogs.answers.clear();
+  ASSERT_EQ(Restore(destination), TRestoreRun::TResult::Restored) << failures.join(u'\n').toStdString();
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+  EXPECT_EQ(Libraries(DatabasePath()), before);
+  EXPECT_FALSE(reg.keyExists(QStringLiteral("Software\\Quorvel Design\\Oquin")));
+}
+
+// The restore window keeps its place after an error, so the user can pick another folder.
+TEST_F(BackupRestore, TheRestoreWindowStaysOpenAfterItsErrors) {
+  TRestoreToolBaseForm restore;
+  int ended = 0;
+  restore.EndProgram = [&] { ++ended; };
+  restore.show();
+  restore.findChild<QLineEdit*>("RestoreEdit")->setText(sandbox.path() + "/no backup here");
+  restore.findChild<QPushButton*>("OKButton")->click();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("Error. The Index File was not found")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(restore.isVisible());
+  EXPECT_EQ(ended, 0);
+
+  ASSERT_TRUE(Backup());
+  dialogs.answers = {platform::MsgButton::Yes};
+  restore.findChild<QLineEdit*>("RestoreEdit")->setText(destination);
+  restore.findChild<QPushButton*>("OKButton")->click();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(restore.isVisible());
 }
 
 TEST_F(BackupRestore, IndexKeepsAnyPathAndRefusesTextThatIsNoIndex) {
@@ -303,12 +369,15 @@ TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterCha
     int ended = 0;
     restore.EndProgram = [&] { ++ended; };
     restore.findChild<QLineEdit*>("RestoreEdit")->setText(backupRoot);
-    dialogs.answers.push_back(platform::MsgButton::Yes);
+    restore.show();
+    dialogs.answers = {platform::MsgButton::Yes};
     dialogs.shown.clear();
     restore.findChild<QPushButton*>("OKButton")->click();
     EXPECT_EQ(ended, c.ends ? 1 : 0);
-    ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].startsWith(c.message)) << dialogs.shown[1].toStdString();
+    // A refused backup is refused before the question; the window stays open with its memo.
+    ASSERT_EQ(dialogs.shown.size(), c.ends ? 2 : 1);
+    EXPECT_TRUE(dialogs.shown.last().startsWith(c.message)) << dialogs.shown.last().toStdString();
+    EXPECT_EQ(restore.isVisible(), !c.ends);
     if (c.damage) {
       ASSERT_TRUE(Backup());
     }

@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "core/settings_fixture.h"
 #include "explorer/list_fixture.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -110,7 +114,7 @@ TEST_F(BasicReportForm, CreateReportWritesTheListLeavingOutDisabledElements) {
   f.Button1->click();
   ASSERT_EQ(dialogs.saveRequests.size(), 1u);
   EXPECT_EQ(dialogs.saveRequests[0].defaultExt, "txt");
-  EXPECT_EQ(dialogs.saveRequests[0].filter, "Text Files (*.txt)|*.txt");
+  EXPECT_EQ(dialogs.saveRequests[0].filter, "Text Files (*.txt)|*.txt|PDF Files (*.pdf)|*.pdf");
   // Libraries and volumes are ticked but disabled here: no rows of theirs; Exclude is
   // ticked but disabled (folders shown): the name column is written.
   EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath("r.txt"))),
@@ -134,6 +138,87 @@ TEST_F(BasicReportForm, PreviewReplacesItsOwnFileAndNeverFollowsALinkThere) {
   EXPECT_FALSE(QFileInfo(dir.filePath("~brep.txt")).isSymLink());
   EXPECT_TRUE(readAll(dir.filePath("~brep.txt")).contains("a.mp3"));
   EXPECT_EQ(readAll(victim), "");
+}
+
+// The report is ordered by folder and file name; the list it came from keeps its own order.
+TEST_F(BasicReportForm, AReportLeavesTheOrderOfTheListAlone) {
+  for (const char* file : {"/m/b/z.mp3", "/m/a/y.mp3", "/m/a/x.mp3"})
+    list.Add([file](TKZRNodeData& d) {
+      d.Path = QString(file).left(5);
+      d.FileName = QString(file).mid(5);
+    });
+  const auto paths = [this] { return column(list, [](const TKZRNodeData& d) { return d.Path + d.FileName; }); };
+  const QStringList before = paths();
+  TBasicReportBaseForm& f = Open(kFolderExplorer);
+  dialogs.saveNames = {dir.filePath("r.txt")};
+  f.Button1->click();
+  EXPECT_EQ(paths(), before);
+  const QString text = QString::fromUtf8(readAll(dir.filePath("r.txt")));
+  const qsizetype x = text.indexOf("x.mp3"), y = text.indexOf("y.mp3"), z = text.indexOf("z.mp3");
+  EXPECT_TRUE(x >= 0 && x < y && y < z) << text.toStdString();
+}
+
+// With no desktop program to open it, the preview is shown in the program's own window.
+TEST_F(BasicReportForm, PreviewWithoutADesktopOpenerShowsTheReportHere) {
+  list.Add([](TKZRNodeData& d) { d.Path = "/m/"; d.FileName = "a.mp3"; d.Artist = "Ann"; });
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    TBasicReportBaseForm& f = Open(kFolderExplorer);
+    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
+    f.OpenFile = [](const QString&) { return false; };
+    f.PreviewButton->click();
+    QDialog* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) preview = qobject_cast<QDialog*>(w);
+    ASSERT_NE(preview, nullptr);
+    const QString shown = preview->findChild<QTextBrowser*>("PreviewBrowser")->toPlainText();
+    EXPECT_TRUE(shown.contains("a.mp3") && shown.contains("Ann")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("<TD")) << "HTML is shown as a page";
+    preview->findChild<QPushButton*>("CloseButton")->click();
+    form.reset();
+  }
+}
+
+// The default report (every column) as a PDF: chosen in the file dialog, every word whole
+// (poppler reads each value and each row on one line), and a few pages, not a dozen.
+TEST_F(BasicReportForm, TheDefaultReportAsPdfKeepsWordsWholeOnFewPages) {
+  for (int i = 0; i < 40; ++i)
+    list.Add([i](TKZRNodeData& d) {
+      d.Library = "Library";
+      d.Path = "/music/collection/";
+      d.FileName = QString("track-number-%1.mp3").arg(i, 2, 10, QChar('0'));
+      d.Artist = "Unbroken Artistname";
+      d.Title = QString("Title%1").arg(i);
+      d.Composer = "Composername";
+      d.Comment = "Commentary";
+      d.Genre = "Electronic";
+      d.BPM = "120";
+    });
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    TBasicReportBaseForm& f = Open(kDatabaseExplorer);
+    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
+    const QString pdf = dir.filePath(html ? "html.pdf" : "text.pdf");
+    dialogs.saveRequests.clear();
+    dialogs.saveNames = {pdf};
+    f.Button1->click();
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.saveRequests[0].filter.endsWith("|PDF Files (*.pdf)|*.pdf"));
+    const PeerResult text = runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed";
+    for (const char* word : {"Unbroken", "Artistname", "Composername", "Commentary", "Electronic", "Featured Artist",
+                             "Album Subtitle", "track-number-39.mp3"})
+      EXPECT_TRUE(text.out.contains(word)) << word << "\n" << text.out.toStdString();
+    // A file's row is one line: its name, artist and title side by side.
+    EXPECT_TRUE(text.out.contains(QRegularExpression("track-number-07\\.mp3.*Unbroken Artistname.*Title7\\b")))
+        << text.out.toStdString();
+    const PeerResult info = runProgram("/usr/bin/pdfinfo", {pdf});
+    ASSERT_TRUE(info.ran && info.exitCode == 0) << "pdfinfo (poppler-utils) is needed";
+    const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info.out);
+    ASSERT_TRUE(pages.hasMatch()) << info.out.toStdString();
+    EXPECT_LE(pages.captured(1).toInt(), 2) << info.out.toStdString();
+    form.reset();
+  }
 }
 
 }  // namespace

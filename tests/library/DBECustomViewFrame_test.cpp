@@ -230,6 +230,30 @@ TEST(SelectFieldsDialog, AddRemoveAndOK) {
   EXPECT_EQ(dialog.AvailableListBox->count(), 2);
 }
 
+TEST(SelectFieldsDialog, AddAllAndRemoveAllMoveEveryFieldInOrder) {
+  TSelectFieldsToolBaseForm dialog;
+  dialog.AvailableListBox->addItems({"Artist", "Album", "Genre"});
+  dialog.AvailableListBox->setCurrentRow(1);
+  dialog.AddButton->click();  // "Album" first
+  dialog.AddAllButton->click();
+  EXPECT_EQ(dialog.SelectedFields(), (QStringList{"Album", "Artist", "Genre"}));
+  EXPECT_EQ(dialog.AvailableListBox->count(), 0);
+  EXPECT_FALSE(dialog.AddAllButton->isEnabled());
+  EXPECT_FALSE(dialog.AddButton->isEnabled());
+  EXPECT_TRUE(dialog.RemoveAllButton->isEnabled());
+  EXPECT_TRUE(dialog.OKButton->isEnabled());
+
+  dialog.RemoveAllButton->click();
+  EXPECT_TRUE(dialog.SelectedFields().isEmpty());
+  QStringList available;
+  for (int i = 0; i < dialog.AvailableListBox->count(); ++i) available << dialog.AvailableListBox->item(i)->text();
+  EXPECT_EQ(available, (QStringList{"Album", "Artist", "Genre"}));
+  EXPECT_FALSE(dialog.RemoveAllButton->isEnabled());
+  EXPECT_FALSE(dialog.RemoveButton->isEnabled());
+  EXPECT_TRUE(dialog.AddAllButton->isEnabled());
+  EXPECT_FALSE(dialog.OKButton->isEnabled());
+}
+
 TEST_F(CustomView, ARefreshKeepsTheChosenEntry) {
   Show("Artist-Album");
   Select({"Y", "X"});

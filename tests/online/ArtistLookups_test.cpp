@@ -196,3 +196,67 @@ TEST(ArtistLookups, SitesComeFromTheSettingsAndAnEmptyOneSendsNothing) {
   ASSERT_TRUE(RunJob(pic));
   EXPECT_EQ(pic->PictureFile, dlpics + QStringLiteral("/~pic 1.jpg"));
 }
+
+// Pages written as most sites write them: quoted attributes, closed elements, self-closing
+// line breaks. Every address is requested as the page means it, without its quotes.
+TEST(ArtistLookups, OrdinaryHtmlWithQuotedLinks) {
+  LookupSandbox sandbox;
+  StubHttpServer server;
+  server.page("/search.php",
+              "<html><body><p><b>Search Result:</b></p>\n"
+              "<p><a class=\"hit\" href=\"/bio/artist.html?SingerUnid=7\">Blue Lake</a></p>\n"
+              "<form name=\"form1\" method=\"submit\"><a href=\"/x?SingerUnid=9\">no</a></form></body></html>");
+  server.page("/bio/artist.html",
+              "<html><body><table><tr><td>Artist(Band):<font color=\"red\"><b>Blue Lake</b></font> "
+              "<font>Born</font> <font>1990</font><br/>\n  A band &amp; more.<br />Second   line</td></tr></table>\n"
+              "<img src=\"/music/lyric.nsf/SingerPicUnid/7/$file/pic.jpg\" alt=\"Blue Lake\">\n"
+              "<a href='/music/lyric.nsf/singerAllAlbums/7'>All albums</a><font>footer</font></body></html>");
+  server.page("/music/lyric.nsf/SingerPicUnid/7/$file/pic.jpg", PictureBytes("JPG"), "image/jpeg");
+  server.page("/music/lyric.nsf/singerAllAlbums/7",
+              "<ul><li><a href=\"/music/lyric.nsf/albums/1\">Daybreak</a></li>"
+              "<li><a href=\"/music/lyric.nsf/albums/2\"><i>Nightfall</i> (2001)</a></li></ul>");
+  server.page("/music/lyric.nsf/albums/2",
+              "<p><img border=\"0\" src=\"/music/lyric.nsf/CoverPicUnid/9/$file/cover.png\"></p>");
+  server.page("/music/lyric.nsf/CoverPicUnid/9/$file/cover.png", PictureBytes("PNG"), "image/png");
+  const QString folder = sandbox.Folder(QStringLiteral("pics"));
+  QObject owner;
+
+  auto* bio = new TGetBioThread(QStringLiteral("Blue Lake"), server.base(), {}, &owner);
+  ASSERT_TRUE(RunJob(bio));
+  EXPECT_EQ(bio->Biography, QStringLiteral("A band & more.\r\nSecond line"));
+
+  auto* picture = new TGetPicThread(0, server.base(), server.base(), {}, folder, QString(), QStringLiteral("Blue Lake"), &owner);
+  ASSERT_TRUE(RunJob(picture));
+  EXPECT_EQ(picture->PictureFile, folder + QStringLiteral("/~pic.jpg"));
+
+  auto* cover = new TGetPicThread(1, server.base(), server.base(), {}, folder, QStringLiteral("nightfall"),
+                                  QStringLiteral("Blue Lake"), &owner);
+  ASSERT_TRUE(RunJob(cover));
+  EXPECT_EQ(cover->PictureFile, folder + QStringLiteral("/~cover.png"));
+
+  QList<QByteArray> paths;
+  for (const auto& request : server.requests) paths << request.path;
+  EXPECT_EQ(paths, (QList<QByteArray>{"/search.php", "/bio/artist.html",                                   // biography
+                                      "/search.php", "/bio/artist.html",                                   // picture
+                                      "/music/lyric.nsf/SingerPicUnid/7/$file/pic.jpg",                    //
+                                      "/search.php", "/bio/artist.html",                                   // cover
+                                      "/music/lyric.nsf/singerAllAlbums/7", "/music/lyric.nsf/albums/2",   //
+                                      "/music/lyric.nsf/CoverPicUnid/9/$file/cover.png"}));
+}
+
+// A site that sends the look-up on to another service of this machine: nothing is asked of
+// that service, and the user is told which site tried it.
+TEST(ArtistLookups, ARedirectToAnotherServiceIsRefusedAndTheSiteNamed) {
+  LookupSandbox sandbox;
+  ScriptedDialogs dialogs;
+  StubHttpServer site, other;
+  other.page("/secret", "<b>Search Result:</b><a href=/x>x</a>");
+  site.redirect("/search.php", "http://localhost:" + QByteArray::number(other.port()) + "/secret");
+  QObject owner;
+  auto* bio = new TGetBioThread(QStringLiteral("Blue Lake"), site.base(), {}, &owner);
+  ASSERT_TRUE(RunJob(bio));
+  EXPECT_TRUE(bio->Biography.isEmpty());
+  EXPECT_TRUE(other.requests.isEmpty());
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(site.base())) << dialogs.shown[0].toStdString();
+}

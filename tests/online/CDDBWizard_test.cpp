@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "online/CDDBWizardForm.h"
 #include "online/CDDBWizardPages.h"
 #include "online/CDDBWizardProxyDialog.h"
+#include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -51,6 +54,17 @@ t.add(TIT2(encoding=3, text=["Old Title"]))
 t.add(TCOM(encoding=3, text=["Old Composer"]))
 t.add(COMM(encoding=3, lang="eng", desc="", text=["my own note"]))
 t.save(sys.argv[1], v2_version=4)
+print("{}")
+)";
+
+// Gives a file (or, with a comment, more) its own tags with python3-mutagen: argv[2] the
+// track number, then optional frames described below.
+const char* const TrackScript = R"(
+import sys
+from mutagen.id3 import ID3, TRCK
+t = ID3()
+t.add(TRCK(encoding=3, text=[sys.argv[2]]))
+t.save(sys.argv[1], v2_version=3)
 print("{}")
 )";
 
@@ -354,6 +368,153 @@ TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
       EXPECT_EQ(readFileBytes(files[1]), original);
       EXPECT_TRUE(rig.Dialogs.shown.last().contains(files[1]));
     }
+  }
+}
+
+TEST(CDDBWizard, EachRowIsHeadedByTheFileItIsWrittenInto) {
+  Rig rig;
+  rig.Disc(3);
+  const QStringList files = rig.Copies(3);
+  auto w = rig.AtResults(files);
+  TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+  EXPECT_TRUE(grid->verticalHeader()->isVisibleTo(w.get()));
+  for (int r = 0; r < 3; ++r) {
+    ASSERT_NE(grid->verticalHeaderItem(r), nullptr);
+    EXPECT_EQ(grid->verticalHeaderItem(r)->text(), QFileInfo(files[r]).fileName());
+    EXPECT_EQ(grid->verticalHeaderItem(r)->toolTip(), files[r]);
+  }
+}
+
+// The files came in the order of the list they were chosen in, not by track: the files'
+// own track numbers disagree with the disc tracks their rows give them. Finish says so
+// before anything is written; Cancel stays, No writes as listed, Yes orders the files by
+// their track numbers (shown in the rows' headings) and the next Finish writes.
+TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrdered) {
+  for (const auto answer : {platform::Cancel, platform::No, platform::Yes}) {
+    SCOPED_TRACE(answer == platform::Yes ? "Yes" : answer == platform::No ? "No" : "Cancel");
+    Rig rig;
+    rig.Disc(3);
+    const QStringList files = rig.Copies(3);
+    const int own[] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(TrackScript, {files[i], QString::number(own[i])}));
+    const QByteArray before = readFileBytes(files[0]);
+    auto w = rig.AtResults(files);
+    // The results page says so at once, with the way out beside it.
+    EXPECT_TRUE(w->ResultsFrame->OrderLabel->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->ResultsFrame->OrderLabel->text().contains(QStringLiteral("3 of them"))) << w->ResultsFrame->OrderLabel->text().toStdString();
+    EXPECT_TRUE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
+    rig.Dialogs.answers = {answer};
+    Finish(*w);
+    ASSERT_EQ(rig.Dialogs.shown.size(), 1);
+    for (const char* line : {"01.mp3: track 3, gets track 1", "02.mp3: track 1, gets track 2", "03.mp3: track 2, gets track 3"})
+      EXPECT_TRUE(rig.Dialogs.shown[0].contains(QLatin1String(line))) << rig.Dialogs.shown[0].toStdString();
+    TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+    if (answer == platform::Cancel) {
+      EXPECT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+      EXPECT_FALSE(w->Applied);
+      EXPECT_EQ(readFileBytes(files[0]), before);
+      continue;
+    }
+    if (answer == platform::Yes) {
+      EXPECT_FALSE(w->Applied);
+      EXPECT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
+      QStringList headings;
+      for (int r = 0; r < 3; ++r) headings << grid->verticalHeaderItem(r)->text();
+      EXPECT_EQ(headings, (QStringList{QStringLiteral("02.mp3"), QStringLiteral("03.mp3"), QStringLiteral("01.mp3")}));
+      EXPECT_FALSE(w->ResultsFrame->OrderLabel->isVisibleTo(w.get()));
+      Finish(*w);
+      EXPECT_EQ(rig.Dialogs.shown.size(), 1) << "in order now: no second question";
+    }
+    EXPECT_TRUE(w->Applied);
+    EXPECT_EQ(w->LastApply.Written, 3);
+    const QStringList titles = answer == platform::Yes
+                                   ? QStringList{QStringLiteral("Song 3"), QStringLiteral("Song 1"), QStringLiteral("Song 2")}
+                                   : QStringList{QStringLiteral("Song 1"), QStringLiteral("Song 2"), QStringLiteral("Song 3")};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(Frames(files[i]), "TIT2"), titles[i]) << files[i].toStdString();
+  }
+}
+
+TEST(CDDBWizard, TheOrderButtonOrdersTheFilesByTheirTrackNumbers) {
+  Rig rig;
+  rig.Disc(3);
+  const QStringList files = rig.Copies(3);
+  const int own[] = {2, 3, 1};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(TrackScript, {files[i], QString::number(own[i])}));
+  auto w = rig.AtResults(files);
+  ASSERT_TRUE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_order.png")));
+  w->ResultsFrame->OrderButton->click();
+  EXPECT_FALSE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
+  EXPECT_EQ(w->ResultsFrame->KZRStringGrid->verticalHeaderItem(0)->text(), QStringLiteral("03.mp3"));
+  EXPECT_EQ(w->FilenameEdit->text(), files[2]);
+  Finish(*w);
+  EXPECT_TRUE(rig.Dialogs.shown.isEmpty()) << rig.Dialogs.shown.join(u'|').toStdString();
+  EXPECT_EQ(w->LastApply.Written, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(Frames(files[i]), "TIT2"), QStringLiteral("Song %1").arg(own[i]));
+}
+
+// A comment, lyrics or another program's comment frame that the grid does not set keeps
+// its language, its description (an empty one stays empty) and its text.
+TEST(CDDBWizard, CommentsAndLyricsTheGridDoesNotSetStayAsTheyWere) {
+  Rig rig;
+  rig.Disc(1);
+  const QStringList files = rig.Copies(1);
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, COMM, USLT
+t = ID3()
+t.add(COMM(encoding=1, lang="deu", desc="", text=["Notiz"]))
+t.add(COMM(encoding=3, lang="eng", desc="MusicMatch_Bio", text=["A biography"]))
+t.add(USLT(encoding=3, lang="fra", desc="", text="la la"))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)", {files[0]}));
+  auto w = rig.AtResults(files);
+  w->ResultsFrame->KZRStringGrid->item(0, Col::Comment)->setText(QStringLiteral("From the grid"));
+  w->ResultsFrame->KZRStringGrid->item(0, Col::Lyrics)->setText(QStringLiteral("Words"));
+  Finish(*w);
+  ASSERT_EQ(w->LastApply.Written, 1);
+  const QJsonObject frames = Frames(files[0]);
+  EXPECT_EQ(Text(frames, "COMM::deu"), QStringLiteral("Notiz"));
+  EXPECT_EQ(Text(frames, "COMM:MusicMatch_Bio:eng"), QStringLiteral("A biography"));
+  EXPECT_EQ(frames.value(QStringLiteral("USLT::fra")).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("la la"));
+  EXPECT_EQ(Text(frames, "COMM:Created by Vantor\u00B2 CDDB Wizard:ENG"), QStringLiteral("From the grid"));
+  for (auto it = frames.begin(); it != frames.end(); ++it)
+    EXPECT_FALSE(it.key().contains(QLatin1String("No description"))) << it.key().toStdString();
+}
+
+// Applying the looked-up disc to files another program tagged, merging with their tags:
+// what independent readers see afterwards differs only in the fields the disc supplies
+// and the wizard's own marks; every other frame, comment and picture is kept as it was.
+TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
+  const QString own = QStringLiteral("Created by Vantor\u00B2 CDDB Wizard");
+  for (const QString& fixture : roundtrip::soundFixtures()) {
+    SCOPED_TRACE(fixture.toStdString());
+    Rig rig;
+    rig.Disc(1);
+    // The ID3v2 version written is the user's preference: the fixture's own here.
+    rig.Main.writeID3v24 = fixture == roundtrip::v24Many;
+    const QString file = roundtrip::copyFixture(fixture, rig.Dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    auto w = rig.AtResults({file});
+    w->ResultsFrame->actSaveID31->setChecked(false);
+    rig.Dialogs.answers = {platform::No};  // the fixture's own track number (5) stays apart from the disc's
+    Finish(*w);
+    ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    const QJsonObject after = roundtrip::peerView(file);
+    const bool ogg = fixture.endsWith(QLatin1String(".ogg"));
+    // What the disc gives (title, artist, album, year, genre, track and disc numbers, sort
+    // names) and the wizard's marks (media type, tagging time, its private frame).
+    const QStringList supplied =
+        ogg ? QStringList{"TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "TrackNumber"}
+            : QStringList{"TIT2", "TPE1", "TALB", "TRCK", "TPOS", "TCON", "TYER", "TDRC", "TDRL", "TSOA", "TSOP",
+                          "TSOT", "XSOA", "XSOP", "XSOT", "TMED", "TDTG", "PRIV:Vantor12ID:Tagged With Vantor2",
+                          "COMM:" + own + ":ENG"};
+    roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
+    EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
+    EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
   }
 }
 

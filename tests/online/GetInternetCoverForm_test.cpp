@@ -158,3 +158,19 @@ TEST(GetInternetCoverForm, NoCoverDatabaseSaysSoAndCloses) {
             QStringList{QStringLiteral("The cover database could not be found.\rOperation terminated.")});
   EXPECT_FALSE(f.form.isVisible());
 }
+
+// With the settings a fresh installation leaves, the cover search has a database to read:
+// the empty one shipped beside the program, until the user names another in Preferences.
+TEST(GetInternetCoverForm, AFreshInstallSearchesTheShippedCoverDatabase) {
+  LookupSandbox sandbox;
+  ScriptedDialogs dialogs;
+  MainFormWithProgress main;
+  TGetInternetCoverBaseForm form{nullptr, &main};
+  form.show();
+  form.ArtistEdit->setText(QStringLiteral("Nordic"));
+  form.AlbumEdit->setText(QStringLiteral("Rain"));
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SearchButton")), Qt::LeftButton);
+  EXPECT_EQ(dialogs.shown, QStringList());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.MatchLabel->text(), QStringLiteral("No Matches Found"));
+}

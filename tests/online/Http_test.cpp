@@ -105,6 +105,81 @@ TEST(HttpRequest, RedirectsNeverGoToALessSafeScheme) {
         << c.from << " -> " << c.to;
 }
 
+// The site is on this machine in tests, so the rule shows as "no other port of the same
+// host": a redirect to another service on the loopback host, under any of its names, is
+// refused with a message that names the site, and the other service hears nothing.
+TEST(HttpRequest, RedirectsToAnotherServiceOfTheSameHostAreRefused) {
+  StubHttpServer site, other;
+  other.page("/secret", "secret");
+  site.page("/same-port", "fine");
+  const QByteArray port = QByteArray::number(other.port());
+  const QList<QByteArray> targets = {"http://127.0.0.1:" + port + "/secret", "http://localhost:" + port + "/secret",
+                                     "http://127.0.0.2:" + port + "/secret", "http://[::1]:" + port + "/secret",
+                                     "http://0.0.0.0:" + port + "/secret"};
+  for (const QByteArray& target : targets) {
+    SCOPED_TRACE(target.constData());
+    site.redirect("/go", target);
+    const auto r = Fetch(site.url("/go"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.refused);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_TRUE(r.error.contains(site.base())) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("another port of the same host"))) << r.error.toStdString();
+  }
+  EXPECT_TRUE(other.requests.isEmpty());
+  // The same service under another of its names is still followed.
+  site.redirect("/go", "http://localhost:" + QByteArray::number(site.port()) + "/same-port");
+  const auto same = Fetch(site.url("/go"));
+  EXPECT_TRUE(same.ok) << same.error.toStdString();
+  EXPECT_EQ(same.body, QByteArray("fine"));
+}
+
+TEST(HttpRequest, AddressClasses) {
+  using C = HttpRequest::AddressClass;
+  const std::pair<const char*, C> cases[] = {
+      {"93.184.216.34", C::Public},     {"2606:4700::1111", C::Public},   {"100.63.255.255", C::Public},
+      {"10.1.2.3", C::Private},         {"172.16.0.1", C::Private},       {"172.31.255.255", C::Private},
+      {"192.168.1.1", C::Private},      {"100.64.0.1", C::Private},       {"fd12:3456::1", C::Private},
+      {"172.32.0.1", C::Public},        {"169.254.169.254", C::LinkLocal}, {"fe80::1", C::LinkLocal},
+      {"224.0.0.1", C::LinkLocal},      {"255.255.255.255", C::LinkLocal}, {"127.0.0.1", C::Loopback},
+      {"127.8.9.10", C::Loopback},      {"::1", C::Loopback},             {"0.0.0.0", C::Loopback},
+      {"::ffff:127.0.0.1", C::Loopback}, {"::ffff:10.0.0.1", C::Private},  {"::", C::Loopback},
+  };
+  for (const auto& [address, expected] : cases)
+    EXPECT_EQ(HttpRequest::addressClass(QHostAddress(QString::fromLatin1(address))), expected) << address;
+}
+
+TEST(HttpRequest, ARedirectNeverMovesToAMorePrivateAddressNorToAnotherPort) {
+  const auto host = [](const char* url, const char* address) {
+    HttpRequest::Host h;
+    h.url = QUrl(QString::fromLatin1(url));
+    h.addresses = {QHostAddress(QString::fromLatin1(address))};
+    h.addressClass = HttpRequest::addressClass(h.addresses.first());
+    return h;
+  };
+  const struct {
+    HttpRequest::Host site, to;
+    bool allowed;
+  } cases[] = {
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://cdn.test/y", "93.184.216.35"), true},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://127.0.0.1/admin", "127.0.0.1"), false},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://router.test/", "192.168.1.1"), false},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://169.254.169.254/meta", "169.254.169.254"), false},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://lyrics.test:8080/x", "93.184.216.34"), false},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("https://lyrics.test/x", "93.184.216.34"), true},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("https://lyrics.test:8443/x", "93.184.216.34"), false},
+      {host("http://lyrics.test/x", "93.184.216.34"), host("http://mirror.test:8080/x", "93.184.216.34"), false},
+      {host("http://nas.lan/x", "192.168.1.5"), host("http://other.lan/y", "192.168.1.6"), true},
+      {host("http://nas.lan/x", "192.168.1.5"), host("http://localhost/y", "127.0.0.1"), false},
+      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://lyrics.test/y", "93.184.216.34"), true},
+      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://127.0.0.1:5000/y", "127.0.0.1"), true},
+      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://127.0.0.1:5001/y", "127.0.0.1"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HttpRequest::redirectRefusal(c.site, c.site, c.to).isEmpty(), c.allowed)
+        << c.site.url.toString().toStdString() << " -> " << c.to.url.toString().toStdString();
+}
+
 TEST(HttpRequest, AStalledServerTimesOut) {
   StubHttpServer server;
   StubHttpServer::Response stall;

@@ -10,6 +10,7 @@
 #include "LookupSandbox.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
+#include "platform/http.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
 
@@ -35,6 +36,38 @@ const QByteArray kNestedPage =
 const QByteArray kLyricsPage =
     "<html><table><font class=\"capitalFont\" size=2>Line one<br />\nLine two<br />\n</font></table></html>";
 
+// A result page and a lyrics page as most sites write them: quoted attributes in either
+// quote, closed <span>s, markup inside the links and the text.
+const QByteArray kOrdinaryResults =
+    "<!DOCTYPE html><html><body><h1>Search results for &quot;rain&quot;</h1><ul>\n"
+    "<li><a href=\"lyrics/blue-lake/rain.html\">Rain</a> <span class=\"smallFont\">Blue Lake</span><br></li>\n"
+    "<li><a href='lyrics/other/rain.html' title=\"a > b\"><b>Rain</b> (live)</a>\n"
+    "  <span class='note smallFont'>Other &amp; Co</span><br /></li>\n"
+    "<li><a href=\"lyrics/none.html\">No note</a></li>\n"
+    "<li><a href=\"lyrics/fourth.html\">Fourth</a><span class=\"smallFont\">Four</span></li>\n"
+    "</ul></body></html>";
+
+const QByteArray kOrdinaryLyrics =
+    "<html><body><div class=\"capitalFont lyrics\">\n  Line one<br>\n  Line two &amp; three<br/>"
+    "<i>Line</i> four\n</div><div>footer</div></body></html>";
+
+// A result page just under the download cap: the shape of the site's own pages (every
+// hit's note element left open), one hit after another.
+QByteArray AtTheCap() {
+  static const QByteArray page = [] {
+    QByteArray out = "<html><h1>Search results for <b>rain</b></h1>\n";
+    const qsizetype cap = platform::HttpRequest::kMaxPageBytes;
+    for (int i = 0;; ++i) {
+      const QByteArray hit = "<a href=\"lyrics/" + QByteArray::number(i) + ".html\">Rain</a> <font class=smallFont>Band " +
+                             QByteArray::number(i) + "<br>\n";
+      if (out.size() + hit.size() + 7 > cap) break;
+      out += hit;
+    }
+    return out + "</html>";
+  }();
+  return page;
+}
+
 struct LyricsSite {
   StubHttpServer server;
   LyricsSite() {
@@ -51,6 +84,9 @@ struct LyricsSite {
       } else if (t.startsWith("/index.php?search=unclosed"))
         r.body = "Search results for x <a href=\"lyrics/a.html\">A</a> <font class=smallFont>X<br>"
                  "<a href=\"lyrics/b.html>B</a> <font class=smallFont>Y<br>";
+      else if (t.startsWith("/index.php?search=ordinary")) r.body = kOrdinaryResults;
+      else if (t == "/lyrics/ordinary.html") r.body = kOrdinaryLyrics;
+      else if (t.startsWith("/index.php?search=cap")) r.body = AtTheCap();
       else if (t == "/lyrics/blue-lake/rain.html") r.body = kLyricsPage;
       else if (t == "/lyrics/other/rain.html") r.body = "<html>[ INSTRUMENTAL ]</html>";
       else if (t == "/stall") r.stall = true;
@@ -141,6 +177,34 @@ TEST(GetLyricsThread, LyricsPages) {
   EXPECT_EQ(Search(site, QStringLiteral("/lyrics/other/rain.html"), 1),
             (std::vector<Hit>{{QStringLiteral("This song contains no lyrics."), QString()}}));
   EXPECT_TRUE(Search(site, QStringLiteral("/lyrics/missing.html"), 1).empty());
+}
+
+TEST(GetLyricsThread, OrdinaryHtml) {
+  LyricsSite site;
+  EXPECT_EQ(Search(site, QStringLiteral("/index.php?search=ordinary")),
+            (std::vector<Hit>{{QStringLiteral("Rain - Blue Lake"), QStringLiteral("lyrics/blue-lake/rain.html")},
+                              {QStringLiteral("Rain (live) - Other & Co"), QStringLiteral("lyrics/other/rain.html")},
+                              {QStringLiteral("No note"), QStringLiteral("lyrics/none.html")},
+                              {QStringLiteral("Fourth - Four"), QStringLiteral("lyrics/fourth.html")}}));
+  EXPECT_EQ(Search(site, QStringLiteral("/lyrics/ordinary.html"), 1),
+            (std::vector<Hit>{{QStringLiteral("Line one\nLine two & three\nLine four"), QString()}}));
+}
+
+// The page arrives whole (just under the cap) and every hit on it is read, with the page
+// read once: the hits' searches look at each token a bounded number of times.
+TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
+  LyricsSite site;
+  const QByteArray page = AtTheCap();
+  ASSERT_GT(page.size(), platform::HttpRequest::kMaxPageBytes - 200);
+  const int expected = int(page.count("<a href"));
+  const auto hits = Search(site, QStringLiteral("/index.php?search=cap"));
+  ASSERT_EQ(int(hits.size()), expected);
+  EXPECT_EQ(hits.back().title, QStringLiteral("Rain - Band %1").arg(expected - 1));
+  EXPECT_EQ(hits.back().link, QStringLiteral("lyrics/%1.html").arg(expected - 1));
+
+  const TPageText text(QString::fromUtf8(page));
+  ASSERT_EQ(int(TGetLyricsThread::ResultHits(text).size()), expected);
+  EXPECT_LE(text.Visited(), 4 * qint64(text.Count())) << text.Count() << " tokens";
 }
 
 TEST(GetLyricsForm, SearchListsEachTitleAndLinkOnceThenOkFetchesTheLyrics) {

@@ -46,12 +46,6 @@ class RowWriter : public IPlaylistViewCallbacks {
   }
 };
 
-const char* contentsScript = R"(
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
-sys.stdout.write(row[0] or '')
-)";
 
 class PlaylistModel : public StandardDatabase {
  protected:
@@ -110,13 +104,7 @@ class PlaylistModel : public StandardDatabase {
     return out;
   }
   // The Contents text python's sqlite3 reads from the database file, as names.
-  QStringList stored() {
-    const PeerResult r = runPython(contentsScript, {DatabasePath(), QString::number(writer.id)});
-    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    QStringList names;
-    for (const QString& line : r.out.split("\r\n", Qt::SkipEmptyParts)) names << line.left(line.lastIndexOf('|'));
-    return names;
-  }
+  QStringList stored() { return StoredPlaylistFiles(writer.id); }
   // Rows show the items in list order; row = position = item index = the item's Index.
   void expectInStep(const char* where) {
     ASSERT_EQ(list->GetCount(), playlist->GetCount()) << where;
@@ -216,6 +204,10 @@ TEST_F(PlaylistModel, CommandsKeepRowsItemsAndTheStoredContentsInStep) {
          list->RemoveUnavailable();
        },
        {f[4], f[1]}, -1},
+      // The main window's Move, Delete and file-name changer tell the list through these.
+      {"a file renamed or moved by a command", [&] { list->RenameItem(f[1], dir.filePath("moved/1b.mp3")); },
+       {f[4], dir.filePath("moved/1b.mp3")}, -1},
+      {"a file deleted by a command", [&] { list->DeleteItem(f[4]); }, {dir.filePath("moved/1b.mp3")}, -1},
   };
   load(f);
   for (const Step& s : steps) {

@@ -90,7 +90,8 @@ class FakeMainForm : public QObject, public IMainForm {
   QString GetCurrentFolder() override { return {}; }
   int GetSelectedLibraryID() override { return -1; }
   int GetSelectedVolumeID() override { return -1; }
-  bool GetWriteID3v24() override { return false; }
+  bool writeID3v24 = false;  // the "write ID3v2.4" preference
+  bool GetWriteID3v24() override { return writeID3v24; }
   void GetSelectedNodeText(QString& Text) override { Text = selectedNodeText; }
   QString GetCoverDatabasePath() override { return {}; }
   int GetVolume() override { return 0; }

@@ -6,11 +6,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -125,7 +128,11 @@ class FilenamePanel : public FilenameToTagTest {
     panel->NewFile(name);
     panel->ApplyFilenameToTag();
   }
-  void typeTemplate(const QString& text) { panel->TemplateCombo->setEditText(text); }
+  // The user's template: set as the box's text, then committed with Return.
+  void typeTemplate(const QString& text) {
+    panel->TemplateCombo->setEditText(text);
+    QTest::keyClick(panel->TemplateCombo->lineEdit(), Qt::Key_Return);
+  }
 
   QString marks() const {
     return QString(panel->RedImage->isHidden() ? "" : "red") + (panel->GreenImage->isHidden() ? "" : "green");
@@ -267,6 +274,63 @@ TEST_F(FilenamePanel, CapitalizesWhenTheWizardSaysSo) {
   typeTemplate("%ctr - %art - %tit (%rmx) ");
   typeTemplate("%ctr - %art - %tit (%rmx)");
   EXPECT_EQ(page.texts["TART"], "The Artist");
+}
+
+// Manual reading applies a template only when the user commits it: keys typed into the box
+// and clicks in the "Quick Help" palette build it without touching the page; Return, a
+// choice from the list, or leaving the box for another control applies it.
+TEST_F(FilenamePanel, ATemplateIsAppliedWhenCommittedNeverWhileItIsBuilt) {
+  const QString song = QStringLiteral("/music/01 - Delta Force - Night Drive.mp3");
+  const QString untouched = "TALB=Kept TRCK=7/12 TRELY=0";
+  const QString applied = "TALB=Kept TART=Delta Force* TITL=Night Drive* TRCK=1/12+ TRELY=0";
+  const auto paletteCode = [this](const char* code) {
+    for (auto* b : panel->HelpForm()->TagFieldsPanel->findChildren<QToolButton*>())
+      if (b->toolTip() == QLatin1String(code)) b->click();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FilenamePanel*)> build, commit;
+  } cases[] = {
+      {"typed, then Return", [](FilenamePanel* t) { QTest::keyClicks(t->panel->TemplateCombo->lineEdit(), "%ctr - %art - %tit"); },
+       [](FilenamePanel* t) { QTest::keyClick(t->panel->TemplateCombo->lineEdit(), Qt::Key_Enter); }},
+      {"from the palette, then Return",
+       [&](FilenamePanel*) {
+         paletteCode("%ctr");
+         panel->TemplateCombo->lineEdit()->insert(" - ");
+         paletteCode("%art");
+         panel->TemplateCombo->lineEdit()->insert(" - ");
+         paletteCode("%tit");
+       },
+       [](FilenamePanel* t) { QTest::keyClick(t->panel->TemplateCombo->lineEdit(), Qt::Key_Return); }},
+      {"typed, then left for another control",
+       [](FilenamePanel* t) { QTest::keyClicks(t->panel->TemplateCombo->lineEdit(), "%ctr - %art - %tit"); },
+       [](FilenamePanel* t) {
+         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+         QCoreApplication::sendEvent(t->panel->TemplateCombo->lineEdit(), &out);
+       }},
+      {"chosen from the list", [](FilenamePanel* t) { t->panel->TemplateCombo->addItem("%ctr - %art - %tit"); },
+       [](FilenamePanel* t) {
+         t->panel->TemplateCombo->setCurrentIndex(t->panel->TemplateCombo->count() - 1);
+         emit t->panel->TemplateCombo->textActivated(t->panel->TemplateCombo->currentText());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.reset();
+    panel = std::make_unique<TDTE_AdjustTemplateFrame>(nullptr, &main, &page);
+    start(true);
+    showFile(song);
+    panel->actUseFilenameToTag->trigger();
+    c.build(this);
+    EXPECT_EQ(page.dump(), untouched) << "a template on its way was applied";
+    // Switching to the palette's window is no commit.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(panel->TemplateCombo->lineEdit(), &away);
+    EXPECT_EQ(page.dump(), untouched);
+    c.commit(this);
+    EXPECT_EQ(page.dump(), applied);
+    EXPECT_EQ(marks(), "green");
+  }
 }
 
 // Switching the option off and on: the controls follow; manual reading enables the combo

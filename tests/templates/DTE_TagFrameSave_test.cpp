@@ -115,7 +115,8 @@ TEST(DTETagFrameSave, OnlyThePagesFieldsChangeTheTag) {
     // The program's own marker replaces its old one in place; another owner's frame stays.
     EXPECT_EQ(d.privs, (QStringList{kMarker, kForeignPriv}));
     EXPECT_EQ(d.popm, QStringList{"someone@example.org|196"});
-    EXPECT_TRUE(d.text.contains("TDTG")) << "the tagging time";
+    // The tagging time is an ID3v2.4 frame; these tags are written as ID3v2.3.
+    EXPECT_FALSE(d.text.contains("TDTG")) << "an ID3v2.4 frame in an ID3v2.3 tag";
     c.more(d);
   }
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "controls/KZRCombo.h"
@@ -32,7 +33,9 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
+#include "templates/DTE_AdjustTemplateFrame.h"
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_TagFrameUnit.h"
 #include "templates/DTE_WelcomeFrame.h"
@@ -117,12 +120,19 @@ QMap<QString, QString> vorbisComments(const QString& path) {
   return out;
 }
 
+// A main window whose capitalizer the wizard's "Use Capitalizer" reaches (none by default).
+class WizardMainForm : public FakeMainForm {
+ public:
+  TCapitalizerObject* capitalizer = nullptr;
+  TCapitalizerObject* GetCapitalizer() override { return capitalizer; }
+};
+
 class DTEWizard : public ::testing::Test {
  protected:
   XdgSandbox sandbox;
   ScriptedDialogs dialogs;
   QTemporaryDir dir;
-  FakeMainForm main;
+  WizardMainForm main;
   QString full, v1only, ogg, cover;
   QByteArray red, blue;
   std::unique_ptr<TDTE_WizardMainForm> wizard;
@@ -461,4 +471,115 @@ TEST_F(DTEWizard, FinishListsOggWriteErrorsAndMissingCacheFilesAndWritesTheRest)
   EXPECT_EQ(readFileBytes(bad), badBytes);
   EXPECT_EQ(dump(full)["(texts)"].toObject()["TIT2"].toString(), "Written");
   EXPECT_TRUE(report.Text().contains("were not written"));
+}
+
+// Filename-to-tag on the file pages, as a user meets it: songs named "NN - artist - title"
+// that another program tagged without artist or title, the wizard's "Use Capitalizer" on.
+class DTEWizardFilenameToTag : public DTEWizard {
+ protected:
+  TCapitalizerObject capitalizer;
+  QStringList songs;
+
+  void SetUp() override {
+    DTEWizard::SetUp();
+    main.capitalizer = &capitalizer;
+    TRegVantor settings;
+    settings.SetDynamicWizardCapitalizer(true);
+    settings.SetDynamicWizardAutoIncTrack(false);
+    settings.SetDynamicWizardSaveID31(false);
+    QStringList visible;
+    for (const char* f : {"Artist", "Title", "Track"}) visible << QString::fromLatin1(f) + "=1";
+    for (const char* f : {"Album", "Comment", "Mood", "Rating", "Pictures", "Year", "Genre"})
+      visible << QString::fromLatin1(f) + "=0";
+    settings.SaveColumnVisibility(visible, TDTE_FieldListFrame::FieldListKey());
+    setSkips(true, true);
+    const char* script = R"(
+import sys
+from mutagen.id3 import ID3, TALB, COMM, PRIV, POPM
+t = ID3()
+t.add(TALB(encoding=0, text=["Kept Album"]))
+t.add(COMM(encoding=0, lang="eng", desc="", text=["kept comment"]))
+t.add(PRIV(owner="Other Program", data=b"\x05\x06"))
+t.add(POPM(email="x@y.example", rating=128, count=0))
+t.save(sys.argv[1], v2_version=3)
+print("{}")
+)";
+    for (const char* name : {"01 - delta force - night drive.mp3", "02 - delta force - city lights.mp3",
+                             "03 - delta force - open road.mp3"}) {
+      songs << dir.filePath(name);
+      writeFile(songs.last(), readFileBytes(kStream));
+      ASSERT_TRUE(peer::runMutagen(script, {songs.last()}));
+    }
+  }
+
+  TDTE_AdjustTemplateFrame* panel() { return wizard->FilenameToTagRmPanel; }
+  QLineEdit* templateEdit() { return panel()->TemplateCombo->lineEdit(); }
+
+  // Every file: the artist, title and track from its name, every other frame as it was.
+  void expectTagged(const QList<QJsonObject>& before, const QStringList& titles) {
+    for (int i = 0; i < songs.size(); ++i) {
+      SCOPED_TRACE(songs[i].toStdString());
+      const QJsonObject after = dump(songs[i]);
+      const QJsonObject t = after["(texts)"].toObject();
+      EXPECT_EQ(t["TPE1"].toString(), "Delta Force");
+      EXPECT_EQ(t["TIT2"].toString(), titles[i]);
+      // (The total is the track control's business: it raises a missing total to the number.)
+      EXPECT_EQ(t["TRCK"].toString().section('/', 0, 0), QString::number(i + 1));
+      for (const QString& key : before[i].keys())
+        if (!key.startsWith('(')) {
+          EXPECT_EQ(after[key], before[i][key]) << key.toStdString();
+        }
+      EXPECT_EQ(after["(comments)"], before[i]["(comments)"]);
+    }
+  }
+};
+
+// Automatic reading: every file gets the artist the page shows, capitalized, although the
+// capitalizer's value goes into the artist field as a load.
+TEST_F(DTEWizardFilenameToTag, AutomaticReadingSavesTheCapitalizedArtistOfEveryFile) {
+  TRegVantor().SetFN2TAutomaticFilenameReading(true);
+  QList<QJsonObject> before;
+  for (const QString& s : songs) before << dump(s);
+  open(songs);
+  ASSERT_EQ(wizard->Step, 2);
+  find<TKZRSpeedButton>("UseFN2TButton")->Click();
+  ASSERT_TRUE(panel()->actUseFilenameToTag->isChecked());
+  EXPECT_EQ(combo("TART")->EditText(), "Delta Force");
+  EXPECT_EQ(combo("TITL")->EditText(), "Night Drive");
+  wizard->AllButton->click();
+  ASSERT_TRUE(wizard->Finished);
+  EXPECT_TRUE(wizard->LastReport.NotWritten.isEmpty()) << wizard->LastReport.Text().toStdString();
+  expectTagged(before, {"Night Drive", "City Lights", "Open Road"});
+}
+
+// Manual reading: a template typed key by key changes nothing on the page until Return,
+// and Return applies it without pressing any of the wizard's buttons.
+TEST_F(DTEWizardFilenameToTag, ATypedTemplateAppliesOnReturnOnlyAndReturnSavesNothing) {
+  TRegVantor().SetFN2TAutomaticFilenameReading(false);
+  songs.removeLast();
+  QList<QJsonObject> before;
+  QList<QByteArray> bytes;
+  for (const QString& s : songs) before << dump(s), bytes << readFileBytes(s);
+  open(songs);
+  ASSERT_EQ(wizard->Step, 2);
+  find<TKZRSpeedButton>("UseFN2TButton")->Click();
+  ASSERT_TRUE(panel()->TemplateCombo->isEnabled());
+  templateEdit()->setFocus();
+  QTest::keyClicks(templateEdit(), "%ctr - %art - %tit");
+  EXPECT_EQ(combo("TART")->EditText(), "") << "a partial template (\"%ctr - %art\") wrote into the page";
+  EXPECT_EQ(combo("TITL")->EditText(), "");
+
+  QTest::keyClick(templateEdit(), Qt::Key_Return);
+  EXPECT_EQ(wizard->Step, 2) << "Return went on to the wizard's buttons";
+  EXPECT_FALSE(wizard->Finished);
+  for (int i = 0; i < songs.size(); ++i) EXPECT_EQ(readFileBytes(songs[i]), bytes[i]);
+  EXPECT_EQ(combo("TART")->EditText(), "Delta Force");
+  EXPECT_EQ(combo("TITL")->EditText(), "Night Drive");
+  EXPECT_FALSE(panel()->GreenImage->isHidden());
+
+  next();  // the next file's page applies the same template when it loads
+  EXPECT_EQ(combo("TART")->EditText(), "Delta Force");
+  next();  // Finish
+  ASSERT_TRUE(wizard->Finished);
+  expectTagged(before, {"Night Drive", "City Lights"});
 }

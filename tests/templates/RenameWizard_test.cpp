@@ -364,6 +364,53 @@ TEST_F(RenameWizardTest, NothingIsOverwrittenAndClashesAreShown) {
   EXPECT_TRUE(report.Text().contains(d));
 }
 
+// A file already lying at the new name: the preview says so before Finish, the refusal
+// gives the reason, and the names are wide enough to read at the wizard's first size.
+TEST_F(RenameWizardTest, ThePreviewFlagsTakenNamesAndTheRefusalSaysWhy) {
+  ASSERT_TRUE(reg.setValue(Key(QStringLiteral("Wizards\\Rename")), QStringLiteral("Skip First Step"),
+                           platform::RegValue::dword(1)));
+  const QString title = QStringLiteral("A title long enough to need a wide column of its own");
+  const QString a = Track(QStringLiteral("a.mp3"), {{"TIT2", "b"}});
+  const QString b = Track(QStringLiteral("b.mp3"), {{"TIT2", "kept"}});  // not in the run
+  const QString c = Track(QStringLiteral("c.mp3"), {{"TIT2", title}});
+  const QByteArray ha = Hash(a), hb = Hash(b);
+  TFRW_BaseForm wizard(nullptr, 1, &main);
+  wizard.AddFile(a, 1);
+  wizard.AddFile(c, 2);
+  wizard.ConfigureFrame->SetState(TitleOnly());
+  wizard.Step = 4;
+  wizard.show();
+  auto* list = Find<QTreeWidget>(wizard, "PreviewListView");
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  QTreeWidgetItem* taken = list->topLevelItem(0);
+  EXPECT_EQ(taken->text(0), QStringLiteral("b.mp3"));
+  EXPECT_TRUE(taken->toolTip(0).contains(QStringLiteral("already exists"))) << taken->toolTip(0).toStdString();
+  EXPECT_EQ(taken->foreground(0).color(), QColor(Qt::red));
+  QTreeWidgetItem* free = list->topLevelItem(2);
+  EXPECT_TRUE(free->toolTip(0).isEmpty());
+  EXPECT_NE(free->foreground(0).color(), QColor(Qt::red));
+
+  // The name column shows the whole name; the action column its word.
+  const QString longName = free->text(0);
+  EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(longName)) << list->columnWidth(0);
+  EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(QStringLiteral("Rename")));
+
+  // An edit to a free name clears the mark; back to the taken one sets it again.
+  taken->setText(0, QStringLiteral("free.mp3"));
+  EXPECT_TRUE(taken->toolTip(0).isEmpty());
+  taken->setText(0, QStringLiteral("b.mp3"));
+  EXPECT_FALSE(taken->toolTip(0).isEmpty());
+
+  Find<QPushButton>(wizard, "NextButton")->click();
+  EXPECT_EQ(Hash(a), ha);
+  EXPECT_EQ(Hash(b), hb);
+  EXPECT_TRUE(QFile::exists(music + u'/' + title + QStringLiteral(".mp3")));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  const QString report = dialogs.shown[0];
+  EXPECT_TRUE(report.contains(QStringLiteral("There was an error when Vantor2 was\rmoving the file"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("A file of this name already exists."))) << report.toStdString();
+}
+
 TEST_F(RenameWizardTest, NamesTypedWithF2) {
   const QString a = Track(QStringLiteral("dir/a.mp3"), {{"TIT2", "t"}});
   struct Case {

@@ -1,0 +1,223 @@
+// The advanced tag editor over files other programs tagged: one field changed through the
+// window's own control, saved with its own Save, and every other frame compared with what
+// python3-mutagen saw before. Only the changed field and the program's own marks (its
+// private identification frame, and in ID3v2.4 the tagging time) may differ; a tag that
+// could not be read whole is refused and the file left as it was.
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRTrack.h"
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "explorer/ATETagLists.h"
+#include "explorer/ATETextList.h"
+#include "explorer/AdvancedTagEditorForm.h"
+#include "explorer/CacheHandler.h"
+#include "support/editor_roundtrip.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+// The key of the program's identification frame in the peer's view.
+const QString kOwnMark = QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2");
+
+class EditorMainForm : public FakeMainForm {
+ public:
+  bool writeID3v24 = true;
+  bool GetWriteID3v24() override { return writeID3v24; }
+};
+
+class AdvancedTagEditorRoundTrip : public ::testing::Test {
+ protected:
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  EditorMainForm main;
+  std::unique_ptr<TAdvancedTagEditorForm> form;
+
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
+    TRegVantor settings;
+    settings.SetAdvancedTaggerSaveID32(true);
+    settings.SetAdvancedTaggerSaveID31(true);
+  }
+
+  void open(const QString& file) {
+    form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
+    form->MainForm = &main;
+    form->MakeCacheHandler = [this] {
+      return std::make_unique<TCacheHandler>(2048, false, main.writeID3v24, [] {});
+    };
+    ASSERT_TRUE(form->AddFile(file, -1));
+    form->Initialize(nullptr);
+  }
+
+  TKZRCombo* combo(const char* name) {
+    auto* c = form->findChild<TKZRCombo*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+};
+
+TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRead) {
+  const struct Case {
+    const QString& fixture;
+    bool writeID3v24;      // the version the program writes
+    const char* field;     // the field changed, and its new text
+    const char* value;
+    QStringList changed;   // what the peer may see changed besides the program's mark
+    const char* key;       // the frame the change shows in, and its text
+    const char* text;
+  } cases[] = {
+      // ID3v2.3: TYER and TDAT, an involved-people list, two comments and two lyrics that
+      // differ in their language alone, a comment language of blanks, a link without
+      // description, a track and disc without total, a CD identifier that does not parse;
+      // no tagging time comes in.
+      {roundtrip::v23Many, false, "fldTitle", "New Title", {"TIT2"}, "TIT2", "New Title"},
+      // ID3v2.4: two artists in one frame, a mood without the other program's mood
+      // comment, a recording time to the minute; the tagging time is the program's own.
+      {roundtrip::v24Many, true, "fldTitle", "New Title", {"TIT2", "TDTG"}, "TIT2", "New Title"},
+      // The mood field writes the mood and the comment it is shown from.
+      {roundtrip::v24Many, true, "fldMood", "Happy", {"TMOO", "COMM:MusicMatch_Mood:ENG", "TDTG"}, "TMOO", "Happy"},
+      {roundtrip::v24Many, true, "fldAlbumTitle", "Other Album", {"TALB", "TDTG"}, "TALB", "Other Album"},
+  };
+  for (const Case& c : cases) {
+    const QString context = QStringLiteral("%1, %2 changed").arg(c.fixture, QLatin1String(c.field));
+    SCOPED_TRACE(context.toStdString());
+    const QString file = roundtrip::copyFixture(c.fixture, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    ASSERT_FALSE(before.isEmpty());
+    main.writeID3v24 = c.writeID3v24;
+    dialogs.shown.clear();
+    open(file);
+    combo(c.field)->SetEditText(QLatin1String(c.value));
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+
+    const QJsonObject after = roundtrip::peerView(file);
+    EXPECT_EQ(roundtrip::firstText(after, QLatin1String(c.key)), QLatin1String(c.text));
+    EXPECT_TRUE(after.contains(kOwnMark));
+    EXPECT_EQ(after.contains("TDTG"), c.writeID3v24) << "the tagging time is an ID3v2.4 frame";
+    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark}, context);
+  }
+  // The editor edits MPEG files only: an Ogg Vorbis file is not taken into its list.
+  open(roundtrip::copyFixture(roundtrip::v23Many, dir.path()));
+  EXPECT_FALSE(form->AddFile(roundtrip::copyFixture(roundtrip::vorbisMany, dir.path()), -1));
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlone) {
+  const struct Case {
+    const char* what;
+    std::function<void(TATETagLists&)> edit;
+    QStringList changed;  // besides the program's marks
+  } cases[] = {
+      {"a comment added", [](TATETagLists& l) { l.COMM->AddRow({"English", "Added", "New comment"}); },
+       {"COMM:Added:eng"}},
+      {"a comment removed",
+       [](TATETagLists& l) {
+         for (int i = 0; i < l.COMM->RowCount(); ++i)
+           if (l.COMM->Row(i).value(0) == "German") {
+             l.COMM->List->setCurrentItem(l.COMM->List->topLevelItem(i));
+             l.COMM->RemoveExecute();
+           }
+       },
+       {"COMM::deu"}},
+      {"lyrics added", [](TATETagLists& l) { l.USLT->AddRow({"English", "More", "words"}); }, {"USLT:More:eng"}},
+      {"a link added", [](TATETagLists& l) { l.WXXX->AddRow({"Home", "http://example.org/home"}); },
+       {"WXXX:Home"}},
+      {"a user text added", [](TATETagLists& l) { l.TXXX->AddRow({"Key", "Value"}); }, {"TXXX:Key"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    open(file);
+    c.edit(*form->Lists);
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const QJsonObject after = roundtrip::peerView(file);
+    for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
+    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark, "TDTG"},
+                                QString::fromLatin1(c.what));
+  }
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, ATagThatCouldNotBeReadWholeIsNotWrittenOver) {
+  for (const QString& fixture : {roundtrip::v23BadId, roundtrip::v23Overrun}) {
+    SCOPED_TRACE(fixture.toStdString());
+    const QString file = roundtrip::copyFixture(fixture, dir.path());
+    const QByteArray bytes = readFileBytes(file);
+    main.writeID3v24 = false;
+    dialogs.shown.clear();
+    open(file);
+    ASSERT_EQ(dialogs.shown.size(), 1) << "no warning when the file is shown";
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("The ID3v2 tag of %1 could not be read whole.").arg(file)))
+        << dialogs.shown[0].toStdString();
+    combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(dialogs.shown.size(), 2) << "the save was not refused";
+    EXPECT_TRUE(dialogs.shown[1].startsWith(
+        QStringLiteral("The ID3v2 tag of %1 could not be read whole, so it is not written back").arg(file)))
+        << dialogs.shown[1].toStdString();
+    EXPECT_EQ(readFileBytes(file), bytes) << "the file was changed";
+  }
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, ANumberWithoutTotalIsShownAndKeptWithoutOne) {
+  const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+  open(file);
+  auto* track = form->findChild<TKZRTrack*>(QStringLiteral("fldTrack"));
+  auto* disc = form->findChild<TKZRTrack*>(QStringLiteral("fldCD"));
+  ASSERT_TRUE(track && disc);
+  EXPECT_EQ(track->CurrentTrack(), 5);
+  EXPECT_EQ(track->TotalTrack(), 0) << "the total was raised when the file's number was loaded";
+  EXPECT_EQ(disc->CurrentTrack(), 2);
+  EXPECT_EQ(disc->TotalTrack(), 0);
+  EXPECT_TRUE(track->SaveField());
+  EXPECT_FALSE(track->State());
+  // A disc number the user changes is written with what the panel shows.
+  disc->SetCurrentTrack(3);
+  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const QJsonObject after = roundtrip::peerView(file);
+  EXPECT_EQ(roundtrip::firstText(after, "TRCK"), "5");
+  EXPECT_EQ(roundtrip::firstText(after, "TPOS"), "3/3");
+}
+
+TEST_F(AdvancedTagEditorRoundTrip, CommentsAndLyricsThatDifferInTheirLanguageAreBothListed) {
+  const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+  open(file);
+  const auto rows = [](const TATETextList* list) {
+    QStringList texts;
+    for (int i = 0; i < list->RowCount(); ++i) texts << list->Row(i).join(u'|');
+    return texts;
+  };
+  EXPECT_TRUE(rows(form->Lists->COMM).contains("English|No description|English comment"));
+  EXPECT_TRUE(rows(form->Lists->COMM).contains("German|No description|Deutscher Kommentar"))
+      << rows(form->Lists->COMM).join('\n').toStdString();
+  EXPECT_EQ(form->Lists->USLT->RowCount(), 2);
+
+  // A row added and then undone is neither shown nor written.
+  form->Lists->COMM->AddRow({"English", "Added", "Gone again"});
+  form->actUndo->trigger();
+  EXPECT_FALSE(rows(form->Lists->COMM).join('\n').contains("Added"));
+  combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
+  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const QJsonObject after = roundtrip::peerView(file);
+  EXPECT_FALSE(after.contains("COMM:Added:eng"));
+  EXPECT_TRUE(after.contains("COMM::deu"));
+  EXPECT_TRUE(after.contains("COMM::eng"));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The quick tag editor over files other programs tagged: the title is changed through the
+// editor's own fields and apply, and independent readers (python3-mutagen, vorbiscomment)
+// see nothing else changed. A tag that could not be read whole is not written over.
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "controls/KZRComboBoxEx.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "support/editor_roundtrip.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
+#include "tags/CapitalizerUnit.h"
+
+namespace {
+
+class RoundTripMainForm : public FakeMainForm {
+ public:
+  QString temporaryFolder;
+  TCapitalizerObject* capitalizer = nullptr;
+  QString GetTemporaryFolder() override { return temporaryFolder; }
+  int GetActiveViewKind() override { return ViewKind::FolderExplorer; }
+  TCapitalizerObject* GetCapitalizer() override { return capitalizer; }
+};
+
+struct Row {
+  QString fixture;
+  bool saveID3v1;       // the editor's "Save ID3 v1.1 tag"
+  bool useCapitalizer;  // the title passes the capitalizer and its word list when left
+};
+
+std::string nameOf(const Row& r) {
+  return QStringLiteral("%1 v1:%2 capitalizer:%3").arg(r.fixture).arg(r.saveID3v1).arg(r.useCapitalizer).toStdString();
+}
+
+TEST(QuickTagEditorRoundTrip, ATitleEditChangesTheTitleAlone) {
+  const Row rows[] = {
+      {roundtrip::v23Many, false, false}, {roundtrip::v24Many, false, false},
+      {roundtrip::v23Many, true, false},  {roundtrip::v24Many, true, false},
+      {roundtrip::v24Many, false, true},  {roundtrip::vorbisMany, true, false},
+      {roundtrip::vorbisMany, false, true},
+  };
+  TCapitalizerObject capitalizer;
+  TCapitalizerSettings settings;
+  settings.Mode = 2;
+  capitalizer.LoadSettings({QStringLiteral("Dj")}, {QStringLiteral("DJ")}, settings);
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(nameOf(row));
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RoundTripMainForm main;
+    main.temporaryFolder = dir.filePath("tmp") + "/";
+    // The user's ID3v2 version is the file's: the save changes no frame for the version.
+    main.writeID3v24 = row.fixture == roundtrip::v24Many;
+    main.capitalizer = &capitalizer;
+    const QString file = roundtrip::copyFixture(row.fixture, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+
+    TQuickTagEditorFrame frame(nullptr, &main);
+    frame.findChild<QAction*>("actSaveID31")->setChecked(row.saveID3v1);
+    frame.findChild<QAction*>("actUseCapitalizer")->setChecked(row.useCapitalizer);
+    frame.LoadFile(file);
+    auto* title = frame.findChild<TKZRComboBoxEx*>("TitleComboBox");
+    ASSERT_NE(title, nullptr);
+    title->ChangeText(row.useCapitalizer ? QStringLiteral("new title by dj") : QStringLiteral("New Title"));
+    if (row.useCapitalizer) emit title->OnComboExit();
+    frame.actApply->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+    EXPECT_TRUE(frame.Applied());
+
+    const QJsonObject after = roundtrip::peerView(file);
+    const bool ogg = row.fixture == roundtrip::vorbisMany;
+    const QString titleKey = ogg ? QStringLiteral("TITLE") : QStringLiteral("TIT2");
+    const QString expected = row.useCapitalizer ? QStringLiteral("New Title By DJ") : QStringLiteral("New Title");
+    EXPECT_EQ(roundtrip::firstText(after, titleKey), expected);
+    QStringList changed{titleKey};
+    // The option asks for an ID3v1 tag beside the ID3v2 tag; it carries the new title.
+    if (row.saveID3v1 && !ogg) {
+      changed << QStringLiteral("(id3v1)");
+      EXPECT_TRUE(QByteArray::fromHex(after.value("(id3v1)").toString().toLatin1()).startsWith("TAGNew Title"));
+    }
+    roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("quick tag editor, ") + row.fixture);
+  }
+}
+
+TEST(QuickTagEditorRoundTrip, ATagThatCouldNotBeReadWholeIsNotWrittenOver) {
+  for (const QString& fixture : {roundtrip::v23BadId, roundtrip::v23Overrun}) {
+    SCOPED_TRACE(fixture.toStdString());
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RoundTripMainForm main;
+    main.temporaryFolder = dir.filePath("tmp") + "/";
+    const QString file = roundtrip::copyFixture(fixture, dir.path());
+    const QByteArray before = readFileBytes(file);
+    TQuickTagEditorFrame frame(nullptr, &main);
+    frame.LoadFile(file);
+    frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("New Title"));
+    frame.actApply->trigger();
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_FALSE(frame.Applied()) << "the user can try again";
+    EXPECT_FALSE(dialogs.shown.isEmpty()) << "the refusal is reported";
+  }
+}
+
+}  // namespace
