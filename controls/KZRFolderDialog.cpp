@@ -401,8 +401,14 @@ void TKZRFolderDialog::BrowserInitialized() {
     UpdateNewFolderButton();
     newFolderButton_->setVisible(newFolderVisible_);
   }
-  if (!folder_.isEmpty() && QFileInfo(folder_).isDir()) {
-    const QString path = QDir::cleanPath(folder_);
+  // Without a folder of its own the browser starts in the user's home folder, not at the
+  // top of the file system, as long as the tree's root holds it.
+  const QString root = RootPath(rootFolder_);
+  const QString home = QDir::homePath();
+  const bool homeInTree = root.isEmpty() || home == root || home.startsWith(root.endsWith(kSep) ? root : root + kSep);
+  const QString start = !folder_.isEmpty() ? folder_ : storedSelection_.isEmpty() && homeInTree ? home : QString();
+  if (!start.isEmpty() && QFileInfo(start).isDir()) {
+    const QString path = QDir::cleanPath(start);
     const QModelIndex index = model_->index(path);
     tree_->setCurrentIndex(index);
     preselected_ = index;

@@ -6,7 +6,8 @@
 #include <map>
 
 TControlBar::TControlBar(QWidget* Parent) : QWidget(Parent) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // As wide as the window lets it be: the bands are laid out, and wrapped, in that width.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 TControlBar::~TControlBar() {
@@ -58,8 +59,14 @@ void TControlBar::LayoutBands() {
     int left = 0;
     int height = 0;
     for (Band* band : row) {
-      const QSize size = band->Widget->size().isEmpty() ? band->Widget->sizeHint() : band->Widget->size();
-      const int bandWidth = std::max(size.width(), band->Widget->minimumWidth());
+      // A band is as large as its contents ask, within its own limits; its current size is
+      // no guide (a child widget starts at a size of no meaning, which cut the player bar and
+      // pushed the tool bars' commands into their overflow).
+      const QSize size = BandSize(band->Widget);
+      // A band wider than the bar gets the bar's width (a tool bar shows the rest of its
+      // commands in its overflow menu then) rather than being cut off at the edge.
+      const int bandWidth = width() > 0 ? std::max(std::min(size.width(), width()), band->Widget->minimumWidth())
+                                        : size.width();
       // A band that no longer fits beside the ones before it opens a row of its own.
       if (width() > 0 && left > 0 && left + bandWidth > width()) {
         widest = std::max(widest, left);
@@ -70,8 +77,7 @@ void TControlBar::LayoutBands() {
       // A stored left beyond the bar's width (taken on a wider screen) would hide the band:
       // it comes in as far as needed to show whole, never over the band before it.
       const int x = std::max(left, std::min(band->Wanted.x(), width() - bandWidth));
-      band->Widget->setGeometry(x, rowTop, bandWidth,
-                                std::max(size.height(), band->Widget->sizeHint().height()));
+      band->Widget->setGeometry(x, rowTop, bandWidth, size.height());
       left = band->Widget->geometry().right() + 1;
       height = std::max(height, band->Widget->height());
     }
@@ -83,12 +89,27 @@ void TControlBar::LayoutBands() {
   laying_ = false;
 }
 
+QSize TControlBar::BandSize(const QWidget* Widget) {
+  const QSize wanted = Widget->sizeHint().expandedTo(Widget->minimumSizeHint()).expandedTo(Widget->minimumSize());
+  return wanted.boundedTo(Widget->maximumSize());
+}
+
+int TControlBar::WidestBand() const {
+  int widest = 0;
+  for (const Band& band : bands_)
+    if (band.Widget && !band.Widget->isHidden()) widest = std::max(widest, BandSize(band.Widget).width());
+  return widest;
+}
+
 void TControlBar::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   LayoutBands();
 }
 
-QSize TControlBar::sizeHint() const { return extent_.isEmpty() ? QSize(0, 0) : extent_; }
+QSize TControlBar::sizeHint() const {
+  // At least the widest band whole, so that a narrow first layout does not narrow itself.
+  return extent_.isEmpty() ? QSize(0, 0) : QSize(std::max(extent_.width(), WidestBand()), extent_.height());
+}
 
 bool TControlBar::eventFilter(QObject* Watched, QEvent* Event) {
   switch (Event->type()) {

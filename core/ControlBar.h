@@ -26,6 +26,8 @@ class TControlBar : public QWidget {
   void LayoutBands();
 
   QSize sizeHint() const override;
+  // The width of the widest visible band: a bar narrower than that cuts it off.
+  int WidestBand() const;
   // The window may be narrower than the bands: the ones at the end are cut off then.
   QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
@@ -34,6 +36,8 @@ class TControlBar : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  // The size a band takes: what it asks for, within its minimum and maximum.
+  static QSize BandSize(const QWidget* Widget);
   struct Band {
     QPointer<QWidget> Widget;
     QPoint Wanted;

@@ -119,7 +119,7 @@ void TMainFormCommands::CreateFileActions() {
   actExportPlaylist = MakeAction("actExportPlaylist", QStringLiteral("Export Playlist..."),
                                  QStringLiteral("Writes the selected files into a playlist file"),
                                  &TMainFormCommands::actExportPlaylistExecute);
-  actEnqueueToWinamp = MakeAction("actEnqueueToWinamp", QStringLiteral("Enqueue Selected Files To Winamp"),
+  actEnqueueToWinamp = MakeAction("actEnqueueToWinamp", QStringLiteral("Enqueue Selected Files To External Player"),
                                   QStringLiteral("Hands the selected files to the external media player"),
                                   &TMainFormCommands::actEnqueueToWinampExecute);
   actProperties = MakeAction("actProperties", QStringLiteral("Properties..."),

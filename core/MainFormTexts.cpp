@@ -28,6 +28,12 @@ QString PlayerStatusPanelText(const QString& Word, const QString& FileName) {
   return QStringLiteral("%1: %2").arg(Word, ShortenTextLeft(FileName, 75));
 }
 
+QString SilentPlayingWord() { return QStringLiteral("Playing (no sound)"); }
+
+QString NoAudioOutputText(const QString& FileName) {
+  return QStringLiteral("Playing without sound (no audio output device was found): %1").arg(ShortenTextLeft(FileName, 75));
+}
+
 QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info) {
   const QFileInfo file(Info.FileName);
   return QStringLiteral("%1:\r\nPath: %2\r\nFilename: %3\r\nLength: %4\r\nBitrate: %5 kBps\r\nTags: %6")

@@ -25,6 +25,10 @@ struct TPlayingFileInfo {
 
 // "word: path", the path cut to its last 75 characters behind "...".
 QString PlayerStatusPanelText(const QString& Word, const QString& FileName);
+// Playing into the sound layer's silent output (no sound device): the player label's word
+// and the status panel's text, which names the file as PlayerStatusPanelText does.
+QString SilentPlayingWord();
+QString NoAudioOutputText(const QString& FileName);
 // The player label's hint: state, folder, file name, length, bit rate and tags.
 QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info);
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
@@ -59,7 +60,7 @@ TPlayerControls::TPlayerControls(QWidget* Parent, IMainForm* Main, TStandardData
                        QKeySequence(Qt::ALT | Qt::Key_Up));
   actVolumeDown = action("actVolumeDown", QStringLiteral("Volume Down"), &TPlayerControls::actVolumeDownExecute,
                          QKeySequence(Qt::ALT | Qt::Key_Down));
-  actVolume = action("actVolume", QStringLiteral("Windows Play Control..."), &TPlayerControls::actVolumeExecute);
+  actVolume = action("actVolume", QStringLiteral("Volume Control..."), &TPlayerControls::actVolumeExecute);
 
   PlayDIBButton = Button(this, "PlayDIBButton", QStringLiteral("Play"), QStringLiteral("Play Selected"));
   PauseDIBButton = Button(this, "PauseDIBButton", QStringLiteral("Pause"), QStringLiteral("Pause"));
@@ -68,9 +69,9 @@ TPlayerControls::TPlayerControls(QWidget* Parent, IMainForm* Main, TStandardData
   NextDIBButton = Button(this, "NextDIBButton", QStringLiteral("Next"), QStringLiteral("Next"));
   RewDIBButton = Button(this, "RewDIBButton", QStringLiteral("Rewind"), QStringLiteral("Rewind"));
   FFWDIBButton = Button(this, "FFWDIBButton", QStringLiteral("Fast Forward"), QStringLiteral("Fast Forward"));
-  SoundDIBButton = Button(this, "SoundDIBButton", QStringLiteral("Sound"), QStringLiteral("Windows Sound Control"));
+  SoundDIBButton = Button(this, "SoundDIBButton", QStringLiteral("Sound"), QStringLiteral("Sound Control"));
   ContiniousDIBButton = Button(this, "ContiniousDIBButton", QStringLiteral("Continuous"),
-                               QStringLiteral("Toggle Continiuous Mode"));
+                               QStringLiteral("Toggle Continuous Mode"));
   ContiniousDIBButton->setCheckable(true);
   CUEDIBButton = Button(this, "CUEDIBButton", QStringLiteral("CUE"), QStringLiteral("CUE Points"));
   // The same pictures on the buttons and on the actions (which menus show).
@@ -98,11 +99,15 @@ TPlayerControls::TPlayerControls(QWidget* Parent, IMainForm* Main, TStandardData
   VolDIBSlider = new QSlider(Qt::Horizontal, this);
   VolDIBSlider->setObjectName(QStringLiteral("VolDIBSlider"));
   VolDIBSlider->setRange(0, 255);
+  VolDIBSlider->setMinimumWidth(60);
   VolDIBSlider->setMaximumWidth(80);
   PlayerStatusLabel = new QLabel(QStringLiteral("Stopped"), this);
   PlayerStatusLabel->setObjectName(QStringLiteral("PlayerStatusLabel"));
   PlayerTimeLabel = new QLabel(QStringLiteral("00:00:00/00:00:00"), this);
   PlayerTimeLabel->setObjectName(QStringLiteral("PlayerTimeLabel"));
+  // Room for the longest state and time texts, so that neither is cut or runs into the other.
+  PlayerStatusLabel->setMinimumWidth(PlayerStatusLabel->fontMetrics().horizontalAdvance(MainFormTexts::SilentPlayingWord()));
+  PlayerTimeLabel->setMinimumWidth(PlayerTimeLabel->fontMetrics().horizontalAdvance(QStringLiteral("-00:00:00/-00:00:00")));
   PlayerTimeLabel->installEventFilter(this);
   CUEPointsPopupMenu = new QMenu(this);
   CUEPointsPopupMenu->setObjectName(QStringLiteral("CUEPointsPopupMenu"));

@@ -31,9 +31,20 @@ void TPreferenceBindings::Index(QComboBox* List, Getter<qint32> Get, Setter<qint
 }
 
 void TPreferenceBindings::Text(QComboBox* List, Getter<QString> Get, Setter<QString> Set) {
-  bindings_.append({List, [=](TRegVantor& s) { List->setCurrentIndex(List->findText((s.*Get)())); },
+  // A list that can be typed into shows and stores what it holds, listed or not.
+  bindings_.append({List,
                     [=](TRegVantor& s) {
-                      if (List->currentIndex() >= 0) (s.*Set)(List->currentText());
+                      const QString value = (s.*Get)();
+                      List->setCurrentIndex(List->findText(value));
+                      if (List->isEditable()) List->setEditText(value);
+                    },
+                    [=](TRegVantor& s) {
+                      if (List->isEditable()) {
+                        const QString typed = List->currentText().trimmed();
+                        if (!typed.isEmpty()) (s.*Set)(typed);
+                      } else if (List->currentIndex() >= 0) {
+                        (s.*Set)(List->currentText());
+                      }
                     }});
 }
 

@@ -30,7 +30,8 @@ class TPreferenceBindings {
   void Edit(QLineEdit* Edit, Getter<QString> Get, Setter<QString> Set);
   // The item index is stored.
   void Index(QComboBox* List, Getter<qint32> Get, Setter<qint32> Set);
-  // The item's text is stored; a stored text no item has selects none.
+  // The item's text is stored; a stored text no item has selects none. A list that can be
+  // typed into shows and stores any text (an empty one leaves the stored value alone).
   void Text(QComboBox* List, Getter<QString> Get, Setter<QString> Set);
   void Spin(TKZRFlatSpinEdit* Spin, Getter<qint32> Get, Setter<qint32> Set);
   void Slider(QSlider* Bar, Getter<qint32> Get, Setter<qint32> Set);

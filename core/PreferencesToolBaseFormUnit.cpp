@@ -93,11 +93,11 @@ QWidget* page(QWidget* parent, const QString& name) {
 void finishPage(QWidget* w) { static_cast<QVBoxLayout*>(w->layout())->addStretch(1); }
 
 const QStringList kMP3EActions = {"Play", "Edit with Advanced Tag Editor", "Rename with Rename Wizard",
-                                  "Synchronize Tags", "Remove Tags", "Dynamic Tag Editor", "Enqueue To Winamp"};
+                                  "Synchronize Tags", "Remove Tags", "Dynamic Tag Editor", "Enqueue To External Player"};
 const QStringList kDBEActions = {"Play", "Edit with Advanced Tag Editor", "Synchronize Tags", "Remove Tags",
-                                 "Edit Database Contents", "Dynamic Tag Editor", "Enqueue To Winamp"};
+                                 "Edit Database Contents", "Dynamic Tag Editor", "Enqueue To External Player"};
 const QStringList kPLMActions = {"Play", "Edit with Advanced Tag Editor", "Synchronize Tags", "Remove Tags",
-                                 "Dynamic Tag Editor", "Enqueue To Winamp"};
+                                 "Dynamic Tag Editor", "Enqueue To External Player"};
 const QStringList kActiveFields = {"Album", "Artist", "Band/Orchestra", "Conductor", "Genre",
                                    "Path",  "Remix",  "Subtitle",       "Title"};
 
@@ -164,7 +164,7 @@ QWidget* TPreferencesToolBaseForm::BuildGeneralPage() {
   SaveInCompatibleModeCheckBox = addCheck(tags, QStringLiteral("SaveInCompatibleModeCheckBox"),
                                           QStringLiteral("&Save tags in compatible mode (ID3 v2.3)"));
   TrueID323CheckBox = addCheck(tags, QStringLiteral("TrueID323CheckBox"),
-                               QStringLiteral("Exclude ID3 v2.4-only fields (Win XP support)"));
+                               QStringLiteral("Exclude ID3 v2.4-only fields (for players that read only v2.3)"));
   ROOverrideCheckBox = addCheck(tags, QStringLiteral("ROOverrideCheckBox"), QStringLiteral("&Override read-only attributes"));
   AutoTotalTrackCheckBox = addCheck(tags, QStringLiteral("AutoTotalTrackCheckBox"), QStringLiteral("Auto set total track"));
   connect(SaveInCompatibleModeCheckBox, &QCheckBox::toggled, this,
@@ -366,6 +366,9 @@ QWidget* TPreferencesToolBaseForm::BuildAdvancedPage() {
   form->addRow(QStringLiteral("&Tag padding:"), padding);
   connect(TagPaddingTrackBar, &QSlider::valueChanged, this, &TPreferencesToolBaseForm::TagPaddingTrackBarChange);
   AudioCDComboBoxEx = named(new QComboBox(advanced), QStringLiteral("AudioCDComboBoxEx"));
+  // The drives found at start are offered; any other device or a CD image can be typed in.
+  AudioCDComboBoxEx->setEditable(true);
+  AudioCDComboBoxEx->setInsertPolicy(QComboBox::NoInsert);
   form->addRow(QStringLiteral("&Audio-CD drive:"), AudioCDComboBoxEx);
 
   auto* proxy = new QGroupBox(QStringLiteral("Proxy Server Settings"), w);

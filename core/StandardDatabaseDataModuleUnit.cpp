@@ -259,11 +259,12 @@ void TStandardDatabaseDataModule::LoadReplaceWords(TCapitalizerObject& Capitaliz
 
 void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
   const QStringList found = Startup.ProbeCDDrives ? Startup.ProbeCDDrives() : ProbeOpticalDrives();
+  CDDriveNotice.clear();
   if (RegVantor->GetCDAudioDrive().isEmpty()) {
     if (found.isEmpty()) {
-      platform::dialogs().MessageDlg(QStringLiteral("No CD-Audio drive was found.\r\rYou will need to define your "
-                                                    "CD-Audio drive\rfrom the preferences."),
-                                     platform::MsgType::Information, platform::MsgButton::OK);
+      // No box: on a machine without a CD drive it would stand over the splash at every start.
+      CDDriveNotice = QStringLiteral("No CD-Audio drive was found. You can define your CD-Audio drive in the "
+                                     "preferences.");
     } else if (found.size() == 1) {
       RegVantor->SetCDAudioDrive(found.first());
     } else {

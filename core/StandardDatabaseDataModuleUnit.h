@@ -112,6 +112,9 @@ class TStandardDatabaseDataModule : public QObject {
   QString RecycleBinName;
   QString CDDrives;      // device paths of the optical drives found at start, each followed by ","
   QString CDAudioDrive;  // the CD-audio drive's device path
+  // Set when no drive was found and none is set: the main window shows it in its status bar,
+  // so that a machine without a CD drive is told without being stopped at every start.
+  QString CDDriveNotice;
   quint8 RatingValue = 0;
 
   // Reads a file's length in seconds for the playlists: the audio-file object's stream

@@ -27,6 +27,7 @@
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
+#include "platform/sound.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/FMODClassUnit.h"
 #include "playback/PlaylistViewBaseFrameUnit.h"
@@ -301,9 +302,12 @@ void TVantorMainForm::SetPlayerStatus(quint8 Kind, const QString& Text) {
     case 1:
     case 3: {
       if (Text.isEmpty()) return;
+      // Without a sound device the player plays into silence: the bar says so.
+      const bool unheard = Kind == 1 && StandardDataModule_->Player && StandardDataModule_->Player->GetSound().silent();
       const QString word = MainFormTexts::PlayerStatusWord(Kind);
-      StatusPanels[2]->setText(MainFormTexts::PlayerStatusPanelText(word, Text));
-      PlayerStatusLabel->setText(word);
+      StatusPanels[2]->setText(unheard ? MainFormTexts::NoAudioOutputText(Text)
+                                       : MainFormTexts::PlayerStatusPanelText(word, Text));
+      PlayerStatusLabel->setText(unheard ? MainFormTexts::SilentPlayingWord() : word);
       MainFormTexts::TPlayingFileInfo info;
       info.FileName = Text;
       info.LengthText = StandardDataModule_->Player ? StandardDataModule_->Player->GetTotalTimeText() : QString();
@@ -329,7 +333,15 @@ void TVantorMainForm::StartEndTimer() {
   if (StandardDataModule_->Player->Continuous) StandardDataModule_->Player->StartEndTimer();
 }
 
-void TVantorMainForm::NotifyStreamEnded() { StartEndTimer(); }
+void TVantorMainForm::NotifyStreamEnded() {
+  if (Closing_ || !StandardDataModule_->Player) return;
+  // Continuous play goes on to the next file (and says "Stopped" at the end of the list);
+  // otherwise the player has stopped, and the bar says so.
+  if (StandardDataModule_->Player->Continuous)
+    StartEndTimer();
+  else
+    SetPlayerStatus(0, StandardDataModule_->Player->GetFileName());
+}
 
 void TVantorMainForm::TrackEnded() {
   if (Closing_) return;

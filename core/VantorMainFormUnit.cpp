@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -372,6 +373,7 @@ void TVantorMainForm::FormCreate() {
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   CreateComponents();
+  StatusPanels[2]->setText(StandardDataModule_->CDDriveNotice);
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);
@@ -527,6 +529,8 @@ void TVantorMainForm::FirstActivation() {
     const bool grid = last == 0 ? Settings.GetMP3EGrid() : last == 1 ? Settings.GetDBEGrid() : Settings.GetPlaylistManagerGrid();
     if (TMainFormView* view = View(last)) view->SetGridLines(grid);
   }
+  // The view's tool bars are in place now.
+  WidenForToolBars();
   // 8
   SetUpTrayIcon();
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray init"));
@@ -542,6 +546,15 @@ void TVantorMainForm::RestoreWindowPlacement() {
   setWindowState(p.State == TWindowPlacement::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
   move(p.Left, p.Top);
   resize(p.Width, p.Height);
+}
+
+void TVantorMainForm::WidenForToolBars() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  // The holder tool bar's handle and margins come on top of the bands.
+  constexpr int kHolderAllowance = 16;
+  int wanted = MainControlBar->WidestBand() + kHolderAllowance;
+  if (const QScreen* shown = screen()) wanted = std::min(wanted, shown->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 void TVantorMainForm::closeEvent(QCloseEvent* Event) {

@@ -247,6 +247,9 @@ class TVantorMainForm : public QMainWindow,
   void FormCreate();
   void FormClose();
   void FormDestroy();
+  // Wide enough for the widest tool bar, as far as the screen allows: at the stored or
+  // first-start width a tool bar would lose commands to its overflow.
+  void WidenForToolBars();
   void RestoreWindowPlacement();
   void StoreWindowState();
   void CleanUpSessionFiles();

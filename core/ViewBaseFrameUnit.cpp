@@ -37,14 +37,19 @@ TViewBaseFrame::~TViewBaseFrame() {
   if (embedded_) ReleaseToolBars();
 }
 
-int TViewBaseFrame::ControlsWidth(const QToolBar* bar, bool visibleOnly) {
-  if (!bar) return 0;
-  int width = 0;
-  for (QAction* action : bar->actions()) {
-    if (visibleOnly && !action->isVisible()) continue;
-    if (QWidget* control = bar->widgetForAction(action)) width += control->sizeHint().width();
-  }
-  return width;
+int TViewBaseFrame::ControlsWidth(const QToolBar* bar) {
+  // The bar's own measure: its visible controls with the separators, spacing and margins
+  // between them. A sum of the controls alone left too little room (commands went into the
+  // overflow) and counting hidden ones left blank space.
+  return bar ? bar->sizeHint().width() : 0;
+}
+
+// A host is as wide as its bar at most, but may be narrowed by a narrow window (its bar then
+// shows the rest of its commands in its overflow menu) rather than being cut off.
+void TViewBaseFrame::SizeHost(QWidget* host, int width) {
+  host->setMinimumWidth(0);
+  host->setMaximumWidth(width);
+  host->resize(width, host->height());
 }
 
 void TViewBaseFrame::MoveInto(QToolBar* bar, QWidget* host) {
@@ -59,7 +64,7 @@ void TViewBaseFrame::MoveInto(QToolBar* bar, QWidget* host) {
 void TViewBaseFrame::EmbedToolBars() {
   embedded_ = true;
   if (frameToolBarHost_) {
-    frameToolBarHost_->setFixedWidth(ControlsWidth(FrameToolBar, false));
+    SizeHost(frameToolBarHost_, ControlsWidth(FrameToolBar));
     frameToolBarHost_->show();
   }
   const std::pair<QToolBar*, QWidget*> optional[] = {{PlayerToolBar, playerToolBarHost_},
@@ -67,7 +72,7 @@ void TViewBaseFrame::EmbedToolBars() {
   for (auto [bar, host] : optional) {
     if (!bar || !host) continue;
     if (!bar->actions().isEmpty()) {
-      host->setFixedWidth(ControlsWidth(bar, true));
+      SizeHost(host, ControlsWidth(bar));
       host->show();
       MoveInto(bar, host);
       bar->show();
@@ -94,9 +99,9 @@ void TViewBaseFrame::ResizeToolBars() {
       {FrameToolBar, frameToolBarHost_}, {PlayerToolBar, playerToolBarHost_}, {ToolsToolBar, toolsToolBarHost_}};
   for (auto [bar, host] : pairs) {
     if (!bar) continue;
-    const int width = ControlsWidth(bar, false);
+    const int width = ControlsWidth(bar);
     bar->resize(width, bar->height());
-    if (host) host->setFixedWidth(width);
+    if (host) SizeHost(host, width);
   }
 }
 

@@ -28,12 +28,13 @@ class TViewBaseFrame : public QFrame {
   void EmbedToolBars();
   // Takes the tool bars back into the view and hides them.
   void ReleaseToolBars();
-  // Sizes every tool bar and its host to the width of all the bar's controls.
+  // Sizes every tool bar and its host to the width of the bar's visible controls.
   void ResizeToolBars();
   bool Embedded() const { return embedded_; }
 
-  // The summed width of a tool bar's controls (only the visible ones when asked).
-  static int ControlsWidth(const QToolBar* bar, bool visibleOnly);
+  // The width a tool bar takes to show its visible controls whole.
+  static int ControlsWidth(const QToolBar* bar);
+  static void SizeHost(QWidget* host, int width);
 
   // ---- The side pane, for the main window's toggles.
   int SplitterWidth() const { return Pane_.Width(); }

@@ -185,6 +185,6 @@ void TATELookups::actGetLyricsExecute() {
   dialog.exec();
   const QString lyrics = dialog.GetLyrics();
   if (lyrics.isEmpty()) return;
-  lists_.USLT->AddRow({QStringLiteral("English"), QStringLiteral("Recieved Lyrics"), lyrics});
+  lists_.USLT->AddRow({QStringLiteral("English"), QStringLiteral("Received Lyrics"), lyrics});
   host_.SetCurrentModified(true);
 }

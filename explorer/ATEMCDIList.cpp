@@ -109,7 +109,7 @@ void TATEMCDIList::actGetMCDIExecute() {
   const int tracks = info.GetTrackCount();
   if (tracks == 0) {
     platform::dialogs().MessageDlg(
-        QStringLiteral("The CD-TOC could not be correctly read.\r\rIf you constantly recieve this message,\ryou "
+        QStringLiteral("The CD-TOC could not be correctly read.\r\rIf you constantly receive this message,\ryou "
                        "should try to change which drive that\ris selected as Audio-CD drive from preferences."),
         platform::MsgType::Information, platform::OK);
     EnableRemove(false);

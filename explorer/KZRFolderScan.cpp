@@ -41,6 +41,7 @@ struct Walk {
   QSet<QPair<quint64, quint64>> seen;  // device and inode of every folder entered
   QStringList mpFiles, oggFiles, mpFolders, oggFolders;
   bool stop = false;
+  bool stopAtFirstFile = false;
 
   void folder(const QString& path, bool recursive) {
     if (recursive && cancelled && cancelled()) {
@@ -90,6 +91,10 @@ struct Walk {
         anyMP = true;
       }
     }
+    if (stopAtFirstFile && (anyMP || anyOgg)) {
+      stop = true;
+      return;
+    }
     if (recursive) {
       if (anyMP) mpFolders << prefix;
       if (anyOgg) oggFolders << prefix;
@@ -122,4 +127,13 @@ TKZRScanResult TKZRFolderScan::Scan(const QString& Folder, bool Recursive) {
   result.Files = walk.mpFiles + walk.oggFiles;
   result.Folders = Recursive ? walk.mpFolders + walk.oggFolders : QStringList{folder};
   return result;
+}
+
+bool TKZRFolderScan::HoldsFilesBelow(const QString& Folder, int MaxFolders) {
+  Walk walk;
+  int visited = 0;
+  walk.cancelled = [&visited, MaxFolders] { return ++visited > MaxFolders; };
+  walk.stopAtFirstFile = true;
+  walk.folder(Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/'), true);
+  return !walk.mpFiles.isEmpty() || !walk.oggFiles.isEmpty();
 }

@@ -27,4 +27,9 @@ class TKZRFolderScan {
 
   // Without Recursive, Folder is the only folder listed, whether it holds files or not.
   TKZRScanResult Scan(const QString& Folder, bool Recursive);
+
+  // True when Folder or a folder below it holds a file a recursive scan would list. The
+  // walk stops at the first such file, and gives up (false) after MaxFolders folders, so
+  // that asking about the top of a large tree stays quick.
+  static bool HoldsFilesBelow(const QString& Folder, int MaxFolders = 500);
 };

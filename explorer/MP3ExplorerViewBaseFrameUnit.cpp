@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
+#include "explorer/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"
@@ -224,6 +226,18 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
     HeaderPopupMenu->popup(MP3ExplorerListView->header()->mapToGlobal(At));
   });
   RightLayout->addWidget(MP3ExplorerListView, 1);
+  // An empty list of a folder whose files lie in its sub-folders says so and offers them.
+  SubFolderHint = new QWidget(MP3ExplorerListView->viewport());
+  SubFolderHint->setObjectName(QStringLiteral("SubFolderHint"));
+  auto* HintLayout = new QVBoxLayout(SubFolderHint);
+  auto* HintLabel = new QLabel(QStringLiteral("This folder holds no audio files, but its sub-folders do."), SubFolderHint);
+  HintLabel->setObjectName(QStringLiteral("SubFolderHintLabel"));
+  auto* HintButton = new QPushButton(QStringLiteral("Show the Files of the Sub-folders"), SubFolderHint);
+  HintButton->setObjectName(QStringLiteral("SubFolderHintButton"));
+  HintLayout->addWidget(HintLabel);
+  HintLayout->addWidget(HintButton, 0, Qt::AlignLeft);
+  connect(HintButton, &QPushButton::clicked, AudioExplorerTreeFrame1->actRecurse, &QAction::trigger);
+  SubFolderHint->hide();
   BuildFilterBar(Right);
   SummaryFrame = new TSummaryFrame(Right);
   RightLayout->addWidget(SummaryFrame);
@@ -501,6 +515,14 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
   QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 files - (%2)").arg(Count).arg(Name)
                            : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
   if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
+  const bool FilesBelow = Count == 0 && !Container_->Recursive && !Recursive && !Container_->IsBusy() &&
+                          Selected.isValid() && QFileInfo(Path).isDir() && TKZRFolderScan::HoldsFilesBelow(Path);
+  if (FilesBelow) {
+    Text += QStringLiteral(" - the files are in sub-folders");
+    SubFolderHint->adjustSize();
+    SubFolderHint->move(8, 8);
+  }
+  SubFolderHint->setVisible(FilesBelow);
   if (MainForm_) MainForm_->SetHeaderText(Text);
 }
 

@@ -113,6 +113,8 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   TKZRSpeedButton* ShortCutSpeedButton;
   TKZRSpeedButton* FoldersSpeedButton;
   TKZRSpeedButton* QFilterSpeedButton;
+  // Over the empty list of a folder whose audio files are all in its sub-folders.
+  QWidget* SubFolderHint;
   QAction *actMoveUp, *actMoveDown, *actWipeTags, *actDBLClick, *actFolderView, *actQuickTagEditor;
   QList<QAction*> RatingActions;  // "Awesome" (5) down to "No Rating" (0)
 

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "controls/KZRComboBoxEx.h"
@@ -57,6 +59,32 @@ std::optional<TFilenameFields> fieldsFromEngine(QObject* Owner, IMainForm* MainF
   return F;
 }
 
+// The genre and number panels place their parts themselves and have no size hint, so a
+// layout would squeeze them to nothing: they keep the height their parts take and at least
+// MinimumWidth (their combos and edits follow the width they are given).
+void keepRoomOfParts(QWidget* Panel, int MinimumWidth) {
+  const QRect Parts = Panel->childrenRect();
+  Panel->setMinimumSize(MinimumWidth, Parts.bottom() + 1);
+  Panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+// The number and total side by side, each right after its caption, so that the pair fits a
+// narrow side pane.
+void placeNumbers(TKZRTrackEx* Numbers) {
+  constexpr int kGap = 4, kEditWidth = 52;
+  auto* Caption1 = Numbers->findChild<QLabel*>(QStringLiteral("Label1"));
+  auto* Caption2 = Numbers->findChild<QLabel*>(QStringLiteral("Label2"));
+  if (!Caption1 || !Caption2) return;
+  Caption1->resize(Caption1->sizeHint());
+  Caption2->resize(Caption2->sizeHint());
+  const int Edit1 = Caption1->width() + kGap;
+  Numbers->SetEdit1Left(Edit1);
+  Numbers->SetEdit1Width(kEditWidth);
+  Caption2->move(Edit1 + kEditWidth + 2 * kGap, Caption2->y());
+  Numbers->SetEdit2Left(Caption2->x() + Caption2->width() + kGap);
+  Numbers->SetEdit2Width(kEditWidth);
+}
+
 void changeIfFilled(TKZRComboBoxEx* Field, const QString& Text) {
   if (!Text.isEmpty()) Field->ChangeText(Text);
 }
@@ -67,12 +95,22 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
     : QWidget(Owner), MainForm_(MainForm) {
   setObjectName(QStringLiteral("QuickTagEditorFrame1"));
   auto* Outer = new QVBoxLayout(this);
+  Outer->setContentsMargins(2, 2, 2, 2);
   FilenameLabel = new QLabel(QStringLiteral("No file selected"), this);
   FilenameLabel->setObjectName(QStringLiteral("FilenameLabel"));
   Outer->addWidget(FilenameLabel);
-  Form_ = new QFormLayout;
-  Outer->addLayout(Form_);
-  Outer->addStretch(1);
+  // The fields keep their heights and scroll when the pane is shorter than all of them.
+  auto* Scroll = new QScrollArea(this);
+  Scroll->setObjectName(QStringLiteral("FieldsScrollBox"));
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  auto* Fields = new QWidget(Scroll);
+  Fields->setObjectName(QStringLiteral("FieldsPanel"));
+  Form_ = new QFormLayout(Fields);
+  Form_->setContentsMargins(0, 0, 0, 0);
+  Form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  Scroll->setWidget(Fields);
+  Outer->addWidget(Scroll, 1);
 
   ArtistCombobox = AddCombo("ArtistCombobox", QStringLiteral("&Artist:"));
   FeatArtistComboBox = AddCombo("FeatArtistComboBox", QStringLiteral("Feat. Artist:"));
@@ -85,6 +123,10 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   Genre = new TKZRGenreEx(this);
   Genre->setObjectName(QStringLiteral("Genre"));
   Genre->SetCheckBoxVisible(false);
+  // The genre lists start right after the panel's own label, so that they keep some width
+  // in a narrow side pane.
+  Genre->SetSubControlsLeft(Genre->Label()->sizeHint().width() + 8);
+  keepRoomOfParts(Genre, Genre->SubControlsLeft() + 100);
   Form_->addRow(Genre);
   connect(Genre, &TKZRGenre::OnEditExit, this, [this] { TextConvert(Genre); });
   MoodKZRComboBoxEx = AddCombo("MoodKZRComboBoxEx", QStringLiteral("&Mood:"));
@@ -110,20 +152,28 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
     Edit->setObjectName(QString::fromLatin1(Name));
     Edit->SetCaption1(Caption);
     Edit->SetCaption2(QStringLiteral("Of: "));
+    placeNumbers(Edit);
+    keepRoomOfParts(Edit, Edit->childrenRect().right() + 1);
     Form_->addRow(Edit);
     return Edit;
   };
   TrackKZRTrackEx = trackEdit("TrackKZRTrackEx", QStringLiteral("&Track: "));
   CDKZRTrackEx = trackEdit("CDKZRTrackEx", QStringLiteral("C&D:"));
 
-  actApply = command(this, "actApply", QString());
+  // The tool bars of the views show these three: each has a caption and a picture.
+  actApply = command(this, "actApply", QStringLiteral("Apply"));
   actApply->setToolTip(QStringLiteral("Apply Changes"));
-  actButtonApply = command(this, "actButtonApply", QString());
+  actButtonApply = command(this, "actButtonApply", QStringLiteral("Apply"));
   actButtonApply->setToolTip(QStringLiteral("Apply Changes"));
-  actRevert = command(this, "actRevert", QString());
-  actFN2T = command(this, "actFN2T", QString());
+  actButtonApply->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  actRevert = command(this, "actRevert", QStringLiteral("Revert"));
+  actRevert->setToolTip(QStringLiteral("Revert to the tags in the file"));
+  actRevert->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+  actFN2T = command(this, "actFN2T", QStringLiteral("Filename to Tag"));
+  actFN2T->setToolTip(QStringLiteral("Fill the fields from the file name"));
+  actFN2T->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   actSaveID31 = toggle(this, "actSaveID31", QStringLiteral("Save ID3 v1.1 tag"), true);
-  actMergeWithOld = toggle(this, "actMergeWithOld", QStringLiteral("&Merge With Exiting Tags"), true);
+  actMergeWithOld = toggle(this, "actMergeWithOld", QStringLiteral("&Merge With Existing Tags"), true);
   actUseCapitalizer = toggle(this, "actUseCapitalizer", QStringLiteral("Use Capitalizer"), false);
   actAutoSetSortOrder = toggle(this, "actAutoSetSortOrder", QStringLiteral("Auto Set Sort Order"), false);
   actConfigureCapitalizer = command(this, "actConfigureCapitalizer", QStringLiteral("Configure Capitalizer..."));

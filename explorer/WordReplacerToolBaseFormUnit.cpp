@@ -75,7 +75,7 @@ TWordReplacerToolBaseForm::TWordReplacerToolBaseForm(QWidget* AOwner) : TToolBas
   Instance = this;
   setSizeGripEnabled(true);
   setWindowTitle(QStringLiteral("Word Replacer/Capitalizer Settings"));
-  ToolNameLabel->setText(QStringLiteral("Configure Vantors Word Replacer, Capitalizer and Filename To Tag"));
+  ToolNameLabel->setText(QStringLiteral("Configure Vantor's Word Replacer, Capitalizer and Filename To Tag"));
   RunModal = [](QDialog& Dialog) { return Dialog.exec(); };
   ChooseImportFile = [] {
     QString FileName;

@@ -264,8 +264,13 @@ void TDBECustomViewFrame::RefreshKeepingSelection() {
 }
 
 QString TDBECustomViewFrame::GetSelectedValue() const {
+  // The current entry first: when it changes, the list is filled (and the header written)
+  // before the selection has followed it, and the selection would still name the last one.
   const QModelIndexList selected = VSTCustom->selectionModel()->selectedIndexes();
-  const TDBETreeNode* node = selected.isEmpty() ? nullptr : Model->Node(selected.first());
+  const QModelIndex current = VSTCustom->currentIndex();
+  const TDBETreeNode* node = current.isValid()      ? Model->Node(current)
+                             : selected.isEmpty() ? nullptr
+                                                  : Model->Node(selected.first());
   return node ? node->Text : QString();
 }
 

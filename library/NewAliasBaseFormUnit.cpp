@@ -38,6 +38,8 @@ TNewAliasBaseForm::TNewAliasBaseForm(QWidget* AOwner, TVantorDataModule* Module,
   QStringList names;
   if (Module_) Module_->GetLibraryVolumeNames(libraryID_, names);
   NameComboBox->addItems(names);
+  // The names are there to look at; none is taken, so what the user types is the new name.
+  NameComboBox->setCurrentIndex(-1);
   NameComboBox->setEditText(QString());
 
   connect(NameComboBox, &QComboBox::editTextChanged, this, &TNewAliasBaseForm::UpdateOK);
@@ -63,5 +65,6 @@ void TNewAliasBaseForm::UpdateOK() {
 
 void TNewAliasBaseForm::showEvent(QShowEvent* Event) {
   TToolBaseForm::showEvent(Event);
+  NameComboBox->lineEdit()->selectAll();
   UpdateOK();
 }

@@ -43,6 +43,8 @@ TNewVolumeForm::TNewVolumeForm(QWidget* AOwner, TVantorDataModule* Module, qint6
   QStringList names;
   if (Module_) Module_->GetLibraryVolumeNames(libraryID_, names);
   VolumeComboBox->addItems(names);
+  // The names are there to look at; none is taken, so what the user types is the new name.
+  VolumeComboBox->setCurrentIndex(-1);
   VolumeComboBox->setEditText(QString());
 
   connect(VolumeComboBox, &QComboBox::editTextChanged, this, &TNewVolumeForm::VolumeComboBoxChange);

@@ -50,7 +50,7 @@ bool TRestoreToolBaseForm::RunTool() {
   }
   if (Failures.isEmpty())
     platform::dialogs().MessageDlg(
-        QStringLiteral("The restore has completed succesfully.\r\rVantor will now need to restart, so that all\r"
+        QStringLiteral("The restore has completed successfully.\r\rVantor will now need to restart, so that all\r"
                        "restored settings and files will become active again."),
         platform::MsgType::Information, platform::MsgButton::OK);
   else

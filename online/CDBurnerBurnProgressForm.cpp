@@ -112,6 +112,8 @@ void TCDB_BurnProgressForm::WriteDone(const platform::burner::BurnStatus& Status
   burn_.reset();
   outcome_ = Status.State;
   if (Status.State == BurnState::Done) {
+    // The last poll may have come before the last bytes: a finished burn shows all of them.
+    BurnProgressBar->setValue(BurnProgressBar->maximum());
     message(simulated_ ? QStringLiteral("Test burn done without errors! Nothing was written to the disc.")
                        : QStringLiteral("Burn done without errors!"),
             platform::MsgType::Information);

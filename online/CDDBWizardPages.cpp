@@ -88,7 +88,7 @@ TCDDBW_SelectTOCFrame::TCDDBW_SelectTOCFrame(QWidget* Parent) : QWidget(Parent) 
       mode("AudioCDRadioButton", QStringLiteral("Get Disc Information from &Audio-CD"),
            QStringLiteral("This setting requires you to have the original Audio CD inserted into your CD-Drive."));
   MP3RadioButton = mode("MP3RadioButton", QStringLiteral("Get Disc Information from the &Audio files"),
-                        QStringLiteral("This setting is usefull when you haven't the original Audio CD inserted in "
+                        QStringLiteral("This setting is useful when you haven't the original Audio CD inserted in "
                                        "your CD-Drive."));
   FilenameRadioButton = mode("FilenameRadioButton", QStringLiteral("Direct &file reading."),
                              QStringLiteral("The information will be read from the file."));
@@ -100,7 +100,7 @@ TCDDBW_SelectTOCFrame::TCDDBW_SelectTOCFrame(QWidget* Parent) : QWidget(Parent) 
            QStringLiteral("The Audio-CD mode and the MP3 mode is ment to be used with complete albums, where the "
                           "selected files must be in the same  order as they are on their original CD."));
   AddLabel(this, Layout,
-           QStringLiteral("Direct file reading is usefull when you have misc. files selected, either from a complete "
+           QStringLiteral("Direct file reading is useful when you have misc. files selected, either from a complete "
                           "album or as single tracks in no particular order. (This method is slower than the two other "
                           "methods)"));
   auto* Options = named(new QGroupBox(QStringLiteral("Options"), this), "OptionsGroupBox");

@@ -30,16 +30,11 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
   if (!Output) Output = platform::createSdlSoundOutput();
   Sound = std::make_unique<platform::Sound>(std::move(Output));
   Ready = Sound->ready();
-  if (Ready && Sound->silent()) {
-    platform::dialogs().MessageDlg(
-        QStringLiteral("Could not find a proper output device.\rVantor may start correctly anyway, but\rnot work "
-                       "correctly when files are beeing played.\rIt is recommended that you check that your\r"
-                       "soundcard is properly installed and working"),
-        platform::MsgType::Information, platform::MsgButton::OK);
-  }
+  // A silent output (no sound device) is no box at start, which would hold up every start of
+  // a machine without one: the player's status says so while a file plays.
   if (!Ready) {
     platform::dialogs().MessageDlg(Sound->lastError() + QStringLiteral("\r\r") +
-                                       QStringLiteral("You might still be able yo run Vantor\rbut sound replaying "
+                                       QStringLiteral("You might still be able to run Vantor\rbut sound replaying "
                                                       "will not work.\r\r") +
                                        QStringLiteral("Please try to update your soundcard drivers and/or download "
                                                       "Direct-X"),

@@ -248,7 +248,7 @@ void TPlaylistManagerPlaylistFrame::actEnqueueFromWinampExecute() {
   QString file;
   module->GetWinampPlaylistFile(file);
   if (file.isEmpty()) return;
-  const qint32 id = playlist_store::CreatePlaylist(*module, QStringLiteral("Imported from Winamp"), QString(), QString());
+  const qint32 id = playlist_store::CreatePlaylist(*module, QStringLiteral("Imported from External Player"), QString(), QString());
   if (id == -1) return;
   model_->AppendCard(id);
   {

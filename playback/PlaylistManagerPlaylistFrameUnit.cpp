@@ -135,7 +135,7 @@ void TPlaylistManagerPlaylistFrame::CreateActions() {
   actGetCover = make("actGetCover", QStringLiteral("Search For Cover..."),
                      QStringLiteral("Search for CD-Covers on the Internet"), &F::actGetCoverExecute);
   actEnqueueFromWinamp =
-      make("actEnqueueFromWinamp", QStringLiteral("Get Winamp's Playlist"), QString(), &F::actEnqueueFromWinampExecute);
+      make("actEnqueueFromWinamp", QStringLiteral("Get External Player's Playlist"), QString(), &F::actEnqueueFromWinampExecute);
 }
 
 void TPlaylistManagerPlaylistFrame::CreateMenusAndToolBar() {

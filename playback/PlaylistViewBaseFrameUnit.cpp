@@ -161,7 +161,7 @@ void TPlaylistViewBaseFrame::BuildUi() {
   actQuickTagEditor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
   actPlaylists = action("actPlaylists", QStringLiteral("Playlists"));
   actPlaylists->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
-  actReadAllUnreadTags = action("actReadAllUnreadTags", QStringLiteral("Read Tags That Isn't Yet Read"));
+  actReadAllUnreadTags = action("actReadAllUnreadTags", QStringLiteral("Read Tags Not Yet Read"));
   for (QAction* A : {actQuickTagEditor, actPlaylists}) A->setCheckable(true);
   const std::pair<QAction*, void (TPlaylistViewBaseFrame::*)()> Handlers[] = {
       {actDeleteSelection, &TPlaylistViewBaseFrame::actDeleteSelectionExecute},

@@ -61,7 +61,7 @@ bool CheckXmlParser() {
   const bool Works = Data && Sheet &&
                      platform::xml::transform(std::move(Sheet), Data.get(), QString()).output.trimmed() == "ok";
   if (Works) return false;
-  Inform(QStringLiteral("Error initializing MSXML\r\rOquin could not succesfully initialize MSXML.\r"
+  Inform(QStringLiteral("Error initializing MSXML\r\rOquin could not successfully initialize MSXML.\r"
                         "Please make sure that you have an up-to-date version\rof MSXML (v4.0+) installed on your "
                         "system.\r\rThe most recent version of MSXML can be downloaded at: \r\t%1"
                         "\r\rOquin is disabled until this problem has been resolved.")

@@ -27,7 +27,7 @@ QString FixedTwoDecimalsText(double Value) {
 QString BytesToSizeText(quint64 Bytes) {
   const double megabytes = double(Bytes) / 1048576.0;
   if (megabytes >= 1000.0) return FixedTwoDecimalsText(megabytes / 1000.0) + QStringLiteral(" GB");
-  return FixedTwoDecimalsText(megabytes) + QStringLiteral(" Mb");
+  return FixedTwoDecimalsText(megabytes) + QStringLiteral(" MB");
 }
 
 QString PadRight(const QString& Text, int Len) {

@@ -421,7 +421,7 @@ quint8 TMP3Object::CheckFreeDiskSpace(const QString& Name, qint64 Required) {
   if (Volume.isEmpty()) Volume = QFileInfo(Name).absolutePath();
   const QString Text = QStringLiteral(
                            "You have to little discspace free on volume %1.\r\rThe drive has %2 bytes free,\rand %3 "
-                           "bytes was required.\r\rVantor2 also needs at least 5Mb of free\rdisc space to work "
+                           "bytes was required.\r\rVantor2 also needs at least 5 MB of free\rdisc space to work "
                            "with.\r\rThe current work could not be saved.")
                            .arg(Volume)
                            .arg(Available)

@@ -3,5 +3,5 @@
 #include "tags/LibraryHelpers.h"
 
 QString BytesToMegabytesText(quint64 Bytes) {
-  return FixedTwoDecimalsText(double(Bytes) / 1048576.0) + QStringLiteral(" Mb");
+  return FixedTwoDecimalsText(double(Bytes) / 1048576.0) + QStringLiteral(" MB");
 }

@@ -26,7 +26,7 @@ TDTE_WelcomeFrame::TDTE_WelcomeFrame(QWidget* Parent) : QWidget(Parent) {
   addPicture("Image2", QStyle::SP_FileDialogDetailedView);
   addLabel(QStringLiteral("Overview"), TUserInterface::BoldTag);
   addLabel(QStringLiteral("The Dynamic Tag Editor will help you tag your files with only your own specified "
-                          "taging-fields visible. You can either use one of Vantor's pre-defined templates, or you "
+                          "tagging-fields visible. You can either use one of Vantor's pre-defined templates, or you "
                           "can create your own with just the fields you use the most."),
            TUserInterface::MessageTag);
   addPicture("Image3", QStyle::SP_FileDialogInfoView);
@@ -38,7 +38,7 @@ TDTE_WelcomeFrame::TDTE_WelcomeFrame(QWidget* Parent) : QWidget(Parent) {
                           "you will never lose any information from your files."),
            TUserInterface::MessageTag);
   addLabel(QStringLiteral("Note:"), TUserInterface::BoldTag);
-  addLabel(QStringLiteral("If you want to be able to reach all the supported taging-fields in Vantor2 you can use the "
+  addLabel(QStringLiteral("If you want to be able to reach all the supported tagging-fields in Vantor2 you can use the "
                           "Advanced Tag Editor. (Also note that the Filename To Tag function is available from all "
                           "other tag-editors)"),
            TUserInterface::MessageTag);

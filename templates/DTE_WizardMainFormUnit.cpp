@@ -134,7 +134,7 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
   actAll = MakeAction("actAll", QStringLiteral("&All >>"));
   actExitWizard = MakeAction("actExitWizard", QStringLiteral("Cancel"));
   actSaveID31 = MakeAction("actSaveID31", QStringLiteral("&Save ID3 v1.1"), true);
-  actMergeWithExistingTags = MakeAction("actMergeWithExistingTags", QStringLiteral("&Merge With Exiting Tags"), true);
+  actMergeWithExistingTags = MakeAction("actMergeWithExistingTags", QStringLiteral("&Merge With Existing Tags"), true);
   actUseCapitalizer = MakeAction("actUseCapitalizer", QStringLiteral("&Use Capitalizer"), true);
   actAutoIncTrack = MakeAction("actAutoIncTrack", QStringLiteral("&Auto Increase/Decrease Tracks"), true);
   actGetEncodingDate = MakeAction("actGetEncodingDate", QStringLiteral("Get &Encoding Date From File's Date"), true);

@@ -292,3 +292,19 @@ TEST(KZRFolderDialog, FilterBoxShowsEachEntryWhole) {
 }
 
 }  // namespace
+
+TEST(KZRFolderDialog, WithoutAFolderTheBrowserStartsInTheHomeFolder) {
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  TKZRFolderDialog dialog;
+  QString started;
+  script(dialog, {[&](QDialog* browser) {
+    auto* tree = browser->findChild<QTreeView*>("FolderTree");
+    started = qobject_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
+    browser->reject();
+  }});
+  dialog.Execute();
+  qputenv("HOME", savedHome);
+  EXPECT_EQ(started, QDir::cleanPath(home.path())) << "not at the top of the file system";
+}

@@ -71,8 +71,8 @@ TEST_F(PlayerBar, ControlsAndActionsCarryTheirNamesHintsAndShortcuts) {
   } buttons[] = {{"PlayDIBButton", "Play Selected"}, {"PauseDIBButton", "Pause"},
                  {"StopDIBButton", "Stop"},          {"PrevDIBButton", "Previous"},
                  {"NextDIBButton", "Next"},          {"RewDIBButton", "Rewind"},
-                 {"FFWDIBButton", "Fast Forward"},   {"SoundDIBButton", "Windows Sound Control"},
-                 {"ContiniousDIBButton", "Toggle Continiuous Mode"}, {"CUEDIBButton", "CUE Points"}};
+                 {"FFWDIBButton", "Fast Forward"},   {"SoundDIBButton", "Sound Control"},
+                 {"ContiniousDIBButton", "Toggle Continuous Mode"}, {"CUEDIBButton", "CUE Points"}};
   for (const auto& b : buttons) {
     if (auto* button = Control<QToolButton>(b.name)) {
       EXPECT_EQ(button->toolTip(), QLatin1String(b.hint)) << b.name;

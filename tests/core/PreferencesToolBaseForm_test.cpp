@@ -359,6 +359,18 @@ TEST_F(Preferences, NoChoiceWritesNothing) {
   EXPECT_EQ(Stored("Playlist Manager", "Cache Mode"), number(0));
 }
 
+TEST_F(Preferences, ACDImageCanBeTypedAsTheAudioCDDrive) {
+  auto form = Open();
+  ASSERT_TRUE(form->AudioCDComboBoxEx->isEditable()) << "only the drives found at start could be chosen";
+  const QString image = QDir(sandbox.path()).filePath("discs/album.cue");
+  form->AudioCDComboBoxEx->lineEdit()->selectAll();
+  QTest::keyClicks(form->AudioCDComboBoxEx->lineEdit(), image);
+  form->OKButton->click();
+  EXPECT_EQ(Stored("Preferences", "CDAudioDrive"), text(image));
+  auto again = Open();
+  EXPECT_EQ(again->AudioCDComboBoxEx->currentText(), image);
+}
+
 TEST_F(Preferences, TrayModeButtonsActAsOneChoice) {
   module->RegVantor->SetSystrayMode(1);
   auto form = Open();

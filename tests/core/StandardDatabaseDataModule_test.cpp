@@ -311,12 +311,12 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
     std::optional<QString> choice;
     QString stored;
     int questions;
-    int messages;
+    bool notice;
   } cases[] = {
-      {"no drive", {}, std::nullopt, "", 0, 1},
-      {"one drive", {"/dev/sr0"}, std::nullopt, "/dev/sr0", 0, 0},
-      {"two drives", {"/dev/sr0", "/dev/sr1"}, QString("/dev/sr1"), "/dev/sr1", 1, 0},
-      {"two drives, dialog closed", {"/dev/sr0", "/dev/sr1"}, std::nullopt, "", 1, 0},
+      {"no drive", {}, std::nullopt, "", 0, true},
+      {"one drive", {"/dev/sr0"}, std::nullopt, "/dev/sr0", 0, false},
+      {"two drives", {"/dev/sr0", "/dev/sr1"}, QString("/dev/sr1"), "/dev/sr1", 1, false},
+      {"two drives, dialog closed", {"/dev/sr0", "/dev/sr1"}, std::nullopt, "", 1, false},
   };
   for (const Case& c : cases) {
     reg.deleteValue(Key("Preferences"), "CDAudioDrive");
@@ -328,7 +328,9 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
     auto m = Start();
     EXPECT_EQ(reg.value(Key("Preferences"), "CDAudioDrive")->toText(), c.stored) << c.what;
     EXPECT_EQ(chooserOffers.size(), c.questions) << c.what;
-    EXPECT_EQ(dialogs.shown.size(), c.messages) << c.what;
+    // A missing drive is never a box that holds up the start; it is a notice for the status bar.
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << c.what;
+    EXPECT_EQ(m->CDDriveNotice.startsWith("No CD-Audio drive was found."), c.notice) << c.what;
     EXPECT_EQ(m->CDDrives, c.found.isEmpty() ? QString() : c.found.join(',') + ',') << c.what;
     EXPECT_EQ(reg.value(Key("Preferences"), "Removable Drives")->toText(), m->CDDrives) << c.what;
     EXPECT_EQ(m->CDAudioDrive, c.stored.isEmpty() ? QString("/dev/cdrom") : c.stored) << c.what;

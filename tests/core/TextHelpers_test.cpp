@@ -23,11 +23,11 @@ TEST(TextHelpers, TimeTexts) {
 TEST(TextHelpers, SizeTextsUseTheLocaleSeparatorAndNeverWrap) {
   const QLocale saved;
   QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(BytesToMegabytesText(0), "0.00 Mb");
-  EXPECT_EQ(BytesToMegabytesText(1572864), "1.50 Mb");
-  EXPECT_EQ(BytesToMegabytesText(5ull << 30), "5120.00 Mb") << "sizes beyond 4 GB keep their value";
+  EXPECT_EQ(BytesToMegabytesText(0), "0.00 MB");
+  EXPECT_EQ(BytesToMegabytesText(1572864), "1.50 MB");
+  EXPECT_EQ(BytesToMegabytesText(5ull << 30), "5120.00 MB") << "sizes beyond 4 GB keep their value";
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(BytesToMegabytesText(1572864), "1,50 Mb");
+  EXPECT_EQ(BytesToMegabytesText(1572864), "1,50 MB");
   QLocale::setDefault(saved);
 }
 

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 
+#include "core/ControlBar.h"
 #include "core/MainFormView.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "core/OutlookBarUnit.h"
@@ -148,7 +150,11 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
   {
     auto form = Open();
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->size(), QSize(790, 590));
+    // 790 x 590, widened as far as the widest tool bar needs to be seen whole (and the
+    // screen allows).
+    EXPECT_EQ(form->height(), 590);
+    const int screenWidth = form->screen()->availableGeometry().width();
+    EXPECT_EQ(form->width(), std::max(790, std::min(form->MainControlBar->WidestBand() + 16, screenWidth)));
   }
   Stored()->SetWindowOptions(QStringLiteral("0|-8|-8|1296|1000"));
   {
@@ -178,7 +184,7 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
   auto settings = Stored();
   EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|40|30|900|640"));
   EXPECT_TRUE(settings->GetShowShortcuts());
-  EXPECT_TRUE(settings->GetShowFolders());
+  EXPECT_FALSE(settings->GetShowFolders()) << "the folders start shown and were hidden";
   EXPECT_TRUE(settings->GetShowSummary());
   EXPECT_FALSE(settings->GetFilterView()) << "the quick filter starts on and was switched off";
   EXPECT_EQ(settings->GetLastView(), 0);
@@ -188,7 +194,7 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
   EXPECT_EQ(again->pos(), QPoint(40, 30));
   EXPECT_EQ(again->size(), QSize(900, 640));
   EXPECT_TRUE(again->actHideShowOutlookPane->isChecked());
-  EXPECT_TRUE(again->actHideShowFolders->isChecked());
+  EXPECT_FALSE(again->actHideShowFolders->isChecked());
   EXPECT_TRUE(again->actSummaryPanel->isChecked());
   EXPECT_FALSE(again->actHideShowDBEFilter->isChecked());
   EXPECT_EQ(again->PlayerTimeMode(), 2);
@@ -303,9 +309,9 @@ TEST_F(MainWindowServices, ActivityStatusTexts) {
 }
 
 TEST_F(MainWindowServices, SizeTextsAreSixtyFourBit) {
-  const std::pair<qint64, const char*> cases[] = {{0, "0.00 Mb"},
-                                                  {1048576, "1.00 Mb"},
-                                                  {1048576LL * 999, "999.00 Mb"},
+  const std::pair<qint64, const char*> cases[] = {{0, "0.00 MB"},
+                                                  {1048576, "1.00 MB"},
+                                                  {1048576LL * 999, "999.00 MB"},
                                                   {1048576LL * 1000, "1.00 GB"},
                                                   {1048576LL * 5120, "5.12 GB"}};
   for (auto [size, text] : cases) EXPECT_EQ(TVantorMainForm::FormatSize(size), QString::fromLatin1(text)) << size;

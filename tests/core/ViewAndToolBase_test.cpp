@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QToolBar>
 #include <QWidget>
@@ -17,12 +18,18 @@ struct Hosts {
   QWidget* tools = new QWidget(&main);
 };
 
-int controlWidth(QToolBar* bar, QAction* action) { return bar->widgetForAction(action)->sizeHint().width(); }
+// The tool bar shows every visible command: none goes into its overflow menu.
+bool showsAllCommands(QToolBar* bar) {
+  auto* overflow = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+  return !overflow || !overflow->isVisible();
+}
 
 TEST(ViewBaseFrame, EmbedSizesHostsAndHidesAnEmptyPlayerBar) {
   Hosts hosts;
   auto* view = new TViewBaseFrame(&hosts.main, hosts.frame, hosts.player, hosts.tools, nullptr, nullptr);
-  QAction* refresh = view->FrameToolBar->addAction("Refresh");
+  view->FrameToolBar->addAction("Refresh");
+  view->FrameToolBar->addSeparator();
+  view->FrameToolBar->addAction("Open");
   QAction* hiddenFilter = view->FrameToolBar->addAction("Filter everything");
   hiddenFilter->setVisible(false);
   QAction* rename = view->ToolsToolBar->addAction("Rename");
@@ -31,20 +38,27 @@ TEST(ViewBaseFrame, EmbedSizesHostsAndHidesAnEmptyPlayerBar) {
   hosts.main.show();
 
   view->EmbedToolBars();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(view->Embedded());
-  EXPECT_EQ(hosts.frame->width(),
-            controlWidth(view->FrameToolBar, refresh) + controlWidth(view->FrameToolBar, hiddenFilter))
-      << "every control of the frame tool bar counts";
-  EXPECT_EQ(hosts.tools->width(), controlWidth(view->ToolsToolBar, rename)) << "only visible tools count";
+  // Each host is as wide as its bar needs for its visible commands: no blank space for
+  // hidden ones, and no command pushed into the overflow.
+  EXPECT_EQ(hosts.frame->width(), view->FrameToolBar->sizeHint().width());
+  EXPECT_LT(hosts.tools->width(), view->ToolsToolBar->widgetForAction(rename)->sizeHint().width() +
+                                      view->ToolsToolBar->widgetForAction(hiddenReport)->sizeHint().width())
+      << "a hidden tool takes no room";
+  EXPECT_TRUE(showsAllCommands(view->FrameToolBar));
+  EXPECT_TRUE(showsAllCommands(view->ToolsToolBar));
   EXPECT_EQ(view->FrameToolBar->parentWidget(), hosts.frame);
   EXPECT_EQ(view->ToolsToolBar->parentWidget(), hosts.tools);
   EXPECT_TRUE(view->FrameToolBar->isVisible());
   EXPECT_FALSE(hosts.player->isVisible());
   EXPECT_FALSE(view->PlayerToolBar->isVisibleTo(view));
 
+  hiddenReport->setVisible(true);
   view->ResizeToolBars();
-  EXPECT_EQ(hosts.tools->width(),
-            controlWidth(view->ToolsToolBar, rename) + controlWidth(view->ToolsToolBar, hiddenReport));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(hosts.tools->width(), view->ToolsToolBar->sizeHint().width());
+  EXPECT_TRUE(showsAllCommands(view->ToolsToolBar));
 
   view->ReleaseToolBars();
   EXPECT_FALSE(view->Embedded());

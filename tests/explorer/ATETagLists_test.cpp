@@ -832,7 +832,7 @@ TEST_F(ATELookups, AnArtistPictureAndFoundLyricsBecomeRows) {
     d.SetLyrics(nullptr, "Words", "link");
     d.accept();
   });
-  EXPECT_EQ(Rows(lists.USLT->List), (QList<QStringList>{{"English", "Recieved Lyrics", "Words"}}));
+  EXPECT_EQ(Rows(lists.USLT->List), (QList<QStringList>{{"English", "Received Lyrics", "Words"}}));
   EXPECT_EQ(editor.modifiedMarks, 2);
 }
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
@@ -114,8 +116,8 @@ TEST_F(ListModelTest, CellTexts) {
       {"Channels", [](TKZRNodeData& d) { d.FileKind = 2; d.ChannelMode = 2; }, TKZRListKind::Plain, "Stereo"},
       {"Channels", [](TKZRNodeData& d) { d.FileKind = 1; d.ChannelMode = 4; }, TKZRListKind::Plain, "Mono"},
       {"Channels", [](TKZRNodeData& d) { d.FileKind = 0; d.ChannelMode = 1; }, TKZRListKind::Plain, "Joint Stereo"},
-      {"Size", [](TKZRNodeData& d) { d.FileSize = 3 * 1048576; }, TKZRListKind::Plain, "3.00 Mb"},
-      {"Size", [](TKZRNodeData& d) { d.FileSize = 5'000'000'000; }, TKZRListKind::Plain, "4768.37 Mb"},
+      {"Size", [](TKZRNodeData& d) { d.FileSize = 3 * 1048576; }, TKZRListKind::Plain, "3.00 MB"},
+      {"Size", [](TKZRNodeData& d) { d.FileSize = 5'000'000'000; }, TKZRListKind::Plain, "4768.37 MB"},
       {"Rec. Year", [](TKZRNodeData& d) { d.RecordingYear = 0; }, TKZRListKind::Plain, ""},
       {"Org. Year", [](TKZRNodeData& d) { d.OriginalYear = 1969; }, TKZRListKind::Plain, "1969"},
       {"Number of Pics.", [](TKZRNodeData& d) { d.PictureCount = 0; }, TKZRListKind::Plain, ""},
@@ -363,3 +365,32 @@ TEST_F(ListModelTest, RemovingRowsKeepsTheRestTheirSelectionAndTheView) {
 }
 
 }  // namespace
+
+// Rows are as high as the accents of capitals need, whatever the first row holds: uniform
+// rows take the first row's height for all.
+TEST_F(ListModelTest, RowsLeaveRoomForTheAccentsOfCapitals) {
+  importShippedSettings();
+  QTreeView tree;
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  list.Add([](TKZRNodeData& d) { d.FileName = "a.mp3"; });
+  list.Add([](TKZRNodeData& d) { d.FileName = QStringLiteral("Ärger Über Élan.mp3"); });
+  tree.resize(600, 300);
+  tree.show();
+  QCoreApplication::processEvents();
+  const QFontMetrics metrics(tree.font());
+  const int accented = metrics.boundingRect(QStringLiteral("ÄÜÉÅ")).height();
+  for (int row = 0; row < 2; ++row) {
+    const QRect cell = tree.visualRect(list.Model()->index(row, 0));
+    EXPECT_GT(cell.height(), metrics.height()) << "row " << row << " is no taller than the bare font";
+    EXPECT_GE(cell.height(), accented + 2) << "row " << row;
+  }
+}
+
+// The view's own context menu stays when a container takes its tree.
+TEST_F(ListModelTest, TheContainerKeepsTheMenuPolicyTheViewSet) {
+  importShippedSettings();
+  QTreeView tree;
+  tree.setContextMenuPolicy(Qt::CustomContextMenu);
+  TestList list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
+  EXPECT_EQ(tree.contextMenuPolicy(), Qt::CustomContextMenu);
+}

@@ -291,7 +291,7 @@ TEST_F(FolderScanTest, RowsShowTagsWrittenByMutagen) {
   EXPECT_EQ(cell("Genre"), "Jazz");
   EXPECT_EQ(cell("Rating"), "Very Good");
   EXPECT_EQ(cell("Tags"), "21");
-  EXPECT_EQ(cell("Size"), "0.01 Mb");
+  EXPECT_EQ(cell("Size"), "0.01 MB");
   list.Model()->SetColumns({{"Artist", 0, 50, FindColumnDef("Artist")}});
   EXPECT_EQ(m.Foreground(*n, 0), m.Colors.Tag(TKZRTagColors::FromID3v1));
 }

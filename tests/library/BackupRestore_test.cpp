@@ -382,7 +382,7 @@ TEST_F(BackupRestore, WindowsRunTheirToolAndTheRestoreEndsTheProgramOnlyAfterCha
     const char* message;
   } cases[] = {
       {"refused", true, false, "Nothing was restored:"},
-      {"restored", false, true, "The restore has completed succesfully."},
+      {"restored", false, true, "The restore has completed successfully."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -92,6 +93,20 @@ TEST_F(CustomView, AnAlbumUnderAnArtistListsBothConditionsRows) {
   EXPECT_EQ(Texts(Find({"[None]"})), (QStringList{"[None]", "Loose"}));
   Select({"[None]", "[None]"});
   EXPECT_EQ(explorer->ListedIDs(), PeerMatch("artist", "") & PeerMatch("album", ""));
+}
+
+// The header is written while the list fills, right after a click: the entry it names is
+// the one clicked, not the one before it.
+TEST_F(CustomView, TheEntryNamedWhileTheListFillsIsTheOneClicked) {
+  Show("Artist");
+  QStringList named;
+  explorer->onQuery = [&] { named << frame->GetSelectedValue(); };
+  for (const QString& artist : {QStringLiteral("Y"), QStringLiteral("Z")}) {
+    const QModelIndex at = Find({artist});
+    ASSERT_TRUE(at.isValid()) << artist.toStdString();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+  }
+  EXPECT_EQ(named, (QStringList{"Y", "Z"}));
 }
 
 TEST_F(CustomView, RatingAndLengthEntriesBecomeNumbers) {

@@ -342,7 +342,7 @@ TEST(DBESummary, Texts) {
   File.Bitrate = 192;
   File.EncodingType = 1;
   const TDBESummaryLines Lines = TDBESummary::AudioFileLines(File);
-  EXPECT_EQ(Lines[1], "Size: 5.00 Mb (5242880 bytes)");
+  EXPECT_EQ(Lines[1], "Size: 5.00 MB (5242880 bytes)");
   EXPECT_EQ(Lines[3], "Length: 03:30");
   EXPECT_EQ(Lines[4], "Bitrate: 192 kBps (avg.)");
   for (int Hidden : {5, 6, 7, 8}) EXPECT_FALSE(Lines[std::size_t(Hidden)].has_value());
@@ -412,7 +412,7 @@ TEST_F(DBEView, SummaryFollowsTheClickedRows) {
   view->SetSummaryShown(true);
   ListAll();
   ClickRow(0);
-  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: 5.00 Mb (5242880 bytes)");
+  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: 5.00 MB (5242880 bytes)");
   EXPECT_FALSE(view->SummaryFrame->lbl(6)->isVisible());
   EXPECT_TRUE(view->actBrowseAlbumListView->isEnabled());
   EXPECT_TRUE(view->actDelete->isEnabled());
@@ -436,7 +436,7 @@ TEST_F(DBEView, SummaryFollowsTheClickedRows) {
   EXPECT_EQ(view->SummaryFrame->FrontCoverImage->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
   EXPECT_FALSE(view->actRemapFilename->isEnabled());
   view->DBEListView->selectAll();
-  EXPECT_EQ(view->SummaryFrame->lbl(3)->text(), "Total size: 5.00 Mb (5242880 bytes)");
+  EXPECT_EQ(view->SummaryFrame->lbl(3)->text(), "Total size: 5.00 MB (5242880 bytes)");
   view->Container()->SelectNone();
   EXPECT_FALSE(view->actDelete->isEnabled());
   EXPECT_FALSE(view->actBrowseArtistListView->isEnabled());

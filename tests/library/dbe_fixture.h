@@ -43,6 +43,7 @@ class FakeExplorer : public IDatabaseExplorer {
     if (!Query.Condition.isEmpty()) sql += QStringLiteral(" WHERE ") + Query.Condition;
     if (!Query.OrderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + Query.OrderBy;
     list->LoadRows(db, sql, Query.Values, QString());
+    if (onQuery) onQuery();
   }
   void ShowStatistics(const TItemQuery& Query) override { statistics.push_back(Query); }
   void EnableFileActions(bool Enabled, int NodeType, int) override { fileActions.push_back({Enabled, NodeType}); }
@@ -73,6 +74,7 @@ class FakeExplorer : public IDatabaseExplorer {
   std::vector<std::pair<bool, int>> fileActions;
   std::vector<bool> treeEnabledWhileLoading;
   std::function<void()> onReload;
+  std::function<void()> onQuery;  // after a query filled the list, where the header is written
   int summaryClears = 0, reloads = 0, headerUpdates = 0, resets = 0;
 };
 

@@ -200,8 +200,15 @@ TEST_F(CDBurnerWizard, BurnsTheFoldersIntoAnImageFile) {
   openOnBurnPage(Tree.Root);
   EXPECT_EQ(find<QComboBox>("CDDeviceCombo")->currentText(), QStringLiteral("stdio:") + Target);
   find<QLineEdit>("VolumeNameEdit")->setText(QStringLiteral("2024-05-06"));
+  // While "Burn done" is shown, the progress bar stands at its end, not at 0 %.
+  int shownPercent = -1;
+  dialogs.onShown = [&](const QString&) {
+    if (auto* bar = find<QProgressBar>("BurnProgressBar"))
+      shownPercent = bar->maximum() > 0 ? 100 * bar->value() / bar->maximum() : -1;
+  };
   next();
   EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("Burn done without errors!")});
+  EXPECT_EQ(shownPercent, 100);
   EXPECT_EQ(wizard->result(), QDialog::Accepted);
   ExtractImage(Target, dir.path() + QStringLiteral("/out"));
   EXPECT_EQ(FilesBelow(dir.path() + QStringLiteral("/out")), FilesBelow(Tree.Root));

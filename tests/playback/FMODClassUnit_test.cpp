@@ -214,15 +214,16 @@ TEST(Player, WithoutASoundDeviceTheUserIsTold) {
   {
     TFMODClass player(&main, std::make_unique<StubOutput>(true, true));
     EXPECT_TRUE(player.Ready);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith("Could not find a proper output device.\r"));
+    // No box that holds up every start: the player's status tells it while a file plays.
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(player.GetSound().silent());
     EXPECT_TRUE(player.Play(SoundFixture("tone.mp3"), false, 0)) << "playback goes on, unheard";
   }
   dialogs.shown.clear();
   TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
   EXPECT_FALSE(player.Ready);
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able yo run Vantor"));
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor"));
   EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
   EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
 }

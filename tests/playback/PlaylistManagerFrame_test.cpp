@@ -462,8 +462,8 @@ TEST_F(PlaylistManager, TheExternalPlayersPlaylistBecomesAStoredPlaylist) {
 
   frame->actEnqueueFromWinamp->trigger();
 
-  EXPECT_EQ(StoredRow("Imported from Winamp")["contents"].toString(), song + "|60\r\n");
-  EXPECT_EQ(Shown().last(), "Imported from Winamp");
+  EXPECT_EQ(StoredRow("Imported from External Player")["contents"].toString(), song + "|60\r\n");
+  EXPECT_EQ(Shown().last(), "Imported from External Player");
 }
 
 

@@ -4,10 +4,14 @@ ScriptedDialogs::ScriptedDialogs() : previous_(platform::setDialogs(this)) {}
 
 ScriptedDialogs::~ScriptedDialogs() { platform::setDialogs(previous_); }
 
-void ScriptedDialogs::ShowMessage(const QString& text) { shown << text; }
+void ScriptedDialogs::ShowMessage(const QString& text) {
+  shown << text;
+  if (onShown) onShown(text);
+}
 
 platform::MsgButton ScriptedDialogs::MessageDlg(const QString& text, platform::MsgType, platform::MsgButtons) {
   shown << text;
+  if (onShown) onShown(text);
   if (answers.empty()) return platform::MsgButton::None;
   const auto a = answers.front();
   answers.pop_front();

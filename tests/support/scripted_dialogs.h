@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -37,6 +38,8 @@ class ScriptedDialogs final : public platform::Dialogs {
   std::vector<ChooseRequest> chooseRequests;  // what every list offered
 
   QStringList shown;  // every text shown, messages and questions alike
+  // Called with each message as it is shown, while the window that shows it is still up.
+  std::function<void(const QString&)> onShown;
 
   void ShowMessage(const QString& text) override;
   platform::MsgButton MessageDlg(const QString& text, platform::MsgType type, platform::MsgButtons buttons) override;

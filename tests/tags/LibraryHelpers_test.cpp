@@ -23,9 +23,9 @@ TEST_F(LibraryHelpers, TimeTexts) {
 TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
   struct Case { quint64 bytes; const char* want; };
   const Case cases[] = {
-      {0, "0.00 Mb"},
-      {1572864, "1.50 Mb"},
-      {1048576000ull - 1, "1000.00 Mb"},  // just below the switch; rounds up in the text only
+      {0, "0.00 MB"},
+      {1572864, "1.50 MB"},
+      {1048576000ull - 1, "1000.00 MB"},  // just below the switch; rounds up in the text only
       {1048576000ull, "1.00 GB"},
       {5368709120ull, "5.12 GB"},          // beyond 4 GB keeps its value
       {2000ull * 1048576 * 1000, "2000.00 GB"},
@@ -33,7 +33,7 @@ TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
   for (const Case& c : cases) EXPECT_EQ(BytesToSizeText(c.bytes), c.want) << c.bytes;
 
   QLocale::setDefault(QLocale(QLocale::German));
-  EXPECT_EQ(BytesToSizeText(1572864), "1,50 Mb");
+  EXPECT_EQ(BytesToSizeText(1572864), "1,50 MB");
 }
 
 TEST_F(LibraryHelpers, Padding) {
