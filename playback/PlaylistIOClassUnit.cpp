@@ -117,7 +117,10 @@ void TPlaylistIOClass::AddReadEntry(const TPlaylistIOEntry& written, const QStri
   QString path = written.Path;
   if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) path = QUrl(path).toLocalFile();
   const QString full = path.isEmpty() ? path : WithPlaylistFolder(path, playlistFile);
-  if (IsAudioFile(full))
+  // A missing file stays an entry (shown unavailable); something there that is no regular
+  // file (a folder, a pipe, a device) would only block or fail the player.
+  const QFileInfo info(full);
+  if (IsAudioFile(full) && (info.isFile() || !info.exists()))
     AddEntry(full, written.Title, written.Length);
   else
     Skipped << written.Path;

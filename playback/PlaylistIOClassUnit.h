@@ -65,7 +65,8 @@ class TPlaylistIOClass {
   // Shared rules of the readers: a non-absolute path gets the playlist's
   // folder in front of it (no further normalisation; a "file://" address is read as its
   // local path); a path of an audio kind the program plays becomes an entry with the
-  // title and length the file gives, any other path goes into Skipped.
+  // title and length the file gives, whether or not the file is there; any other path, or
+  // one where something other than a regular file stands, goes into Skipped.
   void AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile);
   // AddReadEntry for each entry as written, after CheckEntryCount.
   bool AddReadEntries(const std::vector<TPlaylistIOEntry>& written, const QString& playlistFile);

@@ -74,8 +74,9 @@ TEST(M3UClass, HandWrittenFileResolvesPathsAndKeepsEveryPlayableEntry) {
   ASSERT_TRUE(m3u.LoadFromFile(file));
   EXPECT_EQ(pathsOf(m3u), QStringList({a, f.path("lists/../shared/up.mp3"), abs, f.path("lists/c.ogg"),
                                        f.path("lists/d.mpc"), f.path("lists/missing.mp3"),
-                                       f.path("lists/\\rooted.mp3"), f.path("lists/folder.mp3"), f.path("lists/c.ogg")}));
-  EXPECT_EQ(m3u.Skipped, QStringList{"notes.txt"});
+                                       f.path("lists/\\rooted.mp3"), f.path("lists/c.ogg")}));
+  // A folder named like a song is no file to play: it is named with the other skipped entries.
+  EXPECT_EQ(m3u.Skipped, (QStringList{"notes.txt", "folder.mp3"}));
   EXPECT_EQ(m3u.Entries[0].Title, "one") << "an #EXTINF line belongs to the path after it";
   EXPECT_EQ(m3u.Entries[1].Title, "");
   EXPECT_TRUE(QFileInfo(up).isFile());
