@@ -316,30 +316,30 @@ QString TKZRContainer::PlaylistTitle(const TKZRNodeData& Data, const QStringList
   // Each part once, its words replaced where they stand by their fields ("Track - Title"
   // gives "06 - Jóga"). A part whose fields are all empty is left out; the text between two
   // words stays only when both have a value, so an empty track gives "Jóga", not " - Jóga".
-  struct Piece {
+  struct Token {
     QString Text;
     bool Word = false;
     bool Filled = false;
   };
   QString title;
   for (const QString& part : Parts) {
-    std::vector<Piece> pieces;
+    std::vector<Token> tokens;
     for (qsizetype at = 0; at < part.size();) {
       const auto word = std::find_if(std::begin(words), std::end(words),
                                      [&](const auto& w) { return QStringView(part).mid(at).startsWith(w.first); });
       if (word != std::end(words)) {
-        pieces.push_back({word->second, true, !word->second.isEmpty()});
+        tokens.push_back({word->second, true, !word->second.isEmpty()});
         at += word->first.size();
       } else {
-        if (pieces.empty() || pieces.back().Word) pieces.push_back({});
-        pieces.back().Text += part[at++];
+        if (tokens.empty() || tokens.back().Word) tokens.push_back({});
+        tokens.back().Text += part[at++];
       }
     }
-    const auto filled = [&](size_t i) { return i < pieces.size() && pieces[i].Filled; };
-    if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.Filled; })) continue;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      const bool between = !pieces[i].Word && i > 0 && i + 1 < pieces.size();
-      if (pieces[i].Word || !between || (filled(i - 1) && filled(i + 1))) title += pieces[i].Text;
+    const auto filled = [&](size_t i) { return i < tokens.size() && tokens[i].Filled; };
+    if (std::none_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.Filled; })) continue;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const bool between = !tokens[i].Word && i > 0 && i + 1 < tokens.size();
+      if (tokens[i].Word || !between || (filled(i - 1) && filled(i + 1))) title += tokens[i].Text;
     }
   }
   return title;
