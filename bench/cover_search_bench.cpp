@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "online/CacheCoverListUnit.h"
+#include "bench/qt_benchmark_main.h"
 
 namespace {
 
@@ -74,10 +75,4 @@ BENCHMARK(BM_SearchOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -21,6 +21,7 @@
 #include "platform/database.h"
 #include "platform/registry.h"
 #include "tags/MP3Object.h"
+#include "bench/qt_benchmark_main.h"
 
 namespace {
 
@@ -214,10 +215,4 @@ BENCHMARK(BM_SyncOnePercentChanged)->Iterations(1)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -9,6 +9,7 @@
 #include "online/GetLyricsThreadUnit.h"
 #include "platform/html.h"
 #include "platform/http.h"
+#include "bench/qt_benchmark_main.h"
 
 namespace {
 
@@ -47,10 +48,4 @@ BENCHMARK(BM_Tokenize)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)

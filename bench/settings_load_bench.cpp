@@ -15,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
+#include "bench/qt_benchmark_main.h"
 
 namespace {
 
@@ -79,10 +80,4 @@ BENCHMARK(BM_TwoProcessesWritingAtOnce)->Arg(50)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -10,16 +10,16 @@
 
 namespace {
 
-// Pieces that the readers look for, cut and mixed at random.
+// Fragments that the readers look for, cut and mixed at random.
 QString RandomPage(QRandomGenerator& random) {
-  static const QStringList pieces = {
+  static const QStringList fragments = {
       "<", ">", "</", "/>", "=", "\"", "'", "&", ";", "#", "x", " ", "\n", "<a href=", "<a", "</a>", "<br>",
       "<font", "</font>", "class=smallFont", "class=\"capitalFont\"", "Search results for", "Search Result:",
       "Artist(Band):", "<img src=", "/cover/audio/", "SingerUnid", "index.php?search", "<!--", "-->", "<script>",
       "</script", "&amp", "&#x", "&#99999999999;", "</td>", "<form name=form1>", "\u00e9", "\uFFFF"};
   QString page;
   const int count = int(random.bounded(400));
-  for (int i = 0; i < count; ++i) page += pieces[int(random.bounded(int(pieces.size())))];
+  for (int i = 0; i < count; ++i) page += fragments[int(random.bounded(int(fragments.size())))];
   return page;
 }
 

@@ -31,9 +31,9 @@ try:
     view["(version)"] = t.version[1]
     for key, frame in t.items():
         d = {}
-        for spec in frame._framespec + frame._optionalspec:
-            if spec.name != "encoding" and hasattr(frame, spec.name):
-                d[spec.name] = plain(getattr(frame, spec.name))
+        for field in frame._framespec + frame._optionalspec:
+            if field.name != "encoding" and hasattr(frame, field.name):
+                d[field.name] = plain(getattr(frame, field.name))
         view[key] = d
     if t.unknown_frames:
         view["(unknown)"] = [plain(x) for x in t.unknown_frames]
