@@ -52,6 +52,11 @@ class TMainFormCommands : public QObject {
   bool SwitchFieldsOfFile(const QString& FileName, const QString& FieldA, const QString& FieldB);
   // Puts the rating (0-5) into the file's "#Vantor2 Rating" user text.
   bool RateFile(const QString& FileName, int Rating);
+  // Copies (Copy) or moves the files of Container's rows named in Files into Folder, as
+  // "Copy Files..." and "Move Files..." do once their folder is chosen: a name taken there
+  // gets a free "name(n)", a file that cannot go stays with its row and is listed, the
+  // list follows what was moved. Paths that are not rows of Container are left alone.
+  void PutFilesIntoFolder(TKZRContainer& Container, const QStringList& Files, const QString& Folder, bool Copy);
 
   // ---- Actions, named as the window's design names them.
   QAction *actClearID31, *actClearID32, *actClearL32, *actClearAll, *actClearOgg;
@@ -135,6 +140,10 @@ class TMainFormCommands : public QObject {
   // Copy, move and delete: the selected items whose file exists.
   std::vector<FileItem> ExistingSelectedItems(TKZRContainer& Container) const;
   bool ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder);
+  // Copies Items into Folder; the files that failed are listed to the user.
+  void CopyItems(const std::vector<FileItem>& Items, const QString& Folder);
+  // Moves Items into Folder and updates Container; the files that failed.
+  QStringList MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QString& Folder);
   // NewPaths[i] is where Items[i] went, empty when it stayed where it was.
   void ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
   void ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);

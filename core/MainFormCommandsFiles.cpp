@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScopeGuard>
+#include <memory>
 #include <stdexcept>
 
 #include "controls/KZRFolderDialog.h"
@@ -83,6 +85,54 @@ void TMainFormCommands::actCopyFilesExecute() {
   const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
   QString Folder;
   if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
+  CopyItems(Items, Folder);
+}
+
+void TMainFormCommands::actMoveFilesExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  QStringList Failed;
+  {
+    MoveMarks Marks(MainForm_, *Container);
+    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+    QString Folder;
+    if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
+    Failed = MoveItems(*Container, Items, Folder);
+  }
+  ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+}
+
+void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStringList& Files, const QString& Folder,
+                                           bool Copy) {
+  RunCommand([&] {
+    const QString Target = QDir::cleanPath(Folder);
+    if (!QFileInfo(Target).isDir()) return;
+    QStringList Failed;
+    {
+      std::unique_ptr<MoveMarks> Marks = Copy ? nullptr : std::make_unique<MoveMarks>(MainForm_, Container);
+      // Only rows of the list whose file is there: a path the list does not show is
+      // nothing this command may touch.
+      QHash<QString, TKZRNode*> Rows;
+      for (TKZRNode* Node = Container.GetFirstItem(); Node; Node = Container.GetNextItem(Node))
+        Rows.insert(Node->Data.FullPath(), Node);
+      std::vector<FileItem> Items;
+      for (const QString& File : Files) {
+        const QString Path = QDir::cleanPath(File);
+        TKZRNode* Node = Rows.value(Path);
+        if (Node && QFileInfo(Path).isFile()) Items.push_back({Node, Path});
+      }
+      if (Items.empty()) return;
+      if (Copy) {
+        CopyItems(Items, Target);
+        return;
+      }
+      Failed = MoveItems(Container, Items, Target);
+    }
+    ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+  });
+}
+
+void TMainFormCommands::CopyItems(const std::vector<FileItem>& Items, const QString& Folder) {
   QStringList Failed;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -97,36 +147,28 @@ void TMainFormCommands::actCopyFilesExecute() {
   ReportFailedFiles(QStringLiteral("These files could not be copied:"), Failed);
 }
 
-void TMainFormCommands::actMoveFilesExecute() {
-  TKZRContainer* Container = MainForm_->GetActiveContainer();
-  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
-  QStringList Failed;
-  {
-    MoveMarks Marks(MainForm_, *Container);
-    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
-    QString Folder;
-    if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
-    QStringList NewPaths;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    for (const FileItem& Item : Items) {
-      // A file already in the target folder stays as it is.
-      if (folderOf(Item.Path) == Folder) {
-        NewPaths << QString();
-        continue;
-      }
-      const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
-      QString Error;
-      if (fo::move(Item.Path, Target, &Error)) {
-        NewPaths << Target;
-      } else {
-        NewPaths << QString();
-        Failed << failure(Item.Path, Error);
-      }
+QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
+                                         const QString& Folder) {
+  QStringList Failed, NewPaths;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  for (const FileItem& Item : Items) {
+    // A file already in the target folder stays as it is.
+    if (folderOf(Item.Path) == Folder) {
+      NewPaths << QString();
+      continue;
     }
-    ApplyMovedItems(*Container, Items, NewPaths);
+    const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
+    QString Error;
+    if (fo::move(Item.Path, Target, &Error)) {
+      NewPaths << Target;
+    } else {
+      NewPaths << QString();
+      Failed << failure(Item.Path, Error);
+    }
   }
-  ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+  ApplyMovedItems(Container, Items, NewPaths);
+  return Failed;
 }
 
 void TMainFormCommands::ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items,

@@ -33,6 +33,8 @@ class TProgressFormEx : public QWidget {
   void SetFileName(const QString& FileName);
   void SetMessage(const QString& Text);
   bool IsCancelled();
+  // Whether Cancel was pressed, without handling pending events first.
+  bool CancelPressed() const { return cancelled_; }
 
   int Kind() const { return kind_; }
   QString PictureName() const { return pictureName_; }

@@ -112,6 +112,11 @@ class IMainForm {
   virtual void RefreshPlaylistList() = 0;
   virtual void NotifyAudioCDForms() = 0;
   virtual void RemoveItemsOutsideScannedFolders() = 0;
+  // Copies (Copy) or moves the files of Container's rows named in Files into Folder, as the
+  // Copy and Move commands do once their folder is chosen (files of the explorer's list
+  // dropped onto a folder of its tree).
+  virtual void PutFilesIntoFolder(TKZRContainer* Container, const QStringList& Files, const QString& Folder,
+                                  bool Copy) = 0;
   virtual void DisableShellNotifications() = 0;
   virtual void EnableShellNotifications() = 0;
   virtual void RefreshDatabaseSubView() = 0;

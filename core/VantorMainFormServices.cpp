@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "core/GeneralDataModule.h"
+#include "core/MainFormCommands.h"
 #include "core/MainFormTexts.h"
 #include "core/OutlookBarUnit.h"
 #include "core/MainFormView.h"
@@ -235,6 +236,11 @@ void TVantorMainForm::SetRecurseSubDirs(bool Value) {
 void TVantorMainForm::RemoveItemsOutsideScannedFolders() {
   if (auto* list = dynamic_cast<TKZRMP3Container*>(GetContainer(ViewIndex::FolderExplorer)))
     list->RemoveItemsOutsideScannedFolders();
+}
+
+void TVantorMainForm::PutFilesIntoFolder(TKZRContainer* Container, const QStringList& Files, const QString& Folder,
+                                         bool Copy) {
+  if (Commands && Container) Commands->PutFilesIntoFolder(*Container, Files, Folder, Copy);
 }
 
 bool TVantorMainForm::IsQuickTagEditorShown() {

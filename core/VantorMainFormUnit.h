@@ -153,6 +153,8 @@ class TVantorMainForm : public QMainWindow,
   void RefreshPlaylistList() override;
   void NotifyAudioCDForms() override;
   void RemoveItemsOutsideScannedFolders() override;
+  void PutFilesIntoFolder(TKZRContainer* Container, const QStringList& Files, const QString& Folder,
+                          bool Copy) override;
   void DisableShellNotifications() override;
   void EnableShellNotifications() override;
   void RefreshDatabaseSubView() override;

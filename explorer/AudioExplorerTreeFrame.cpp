@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,14 +19,17 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
+#include "explorer/FolderLoadProgress.h"
 #include "explorer/FolderTreeDrag.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
+#include "explorer/KZRNodeData.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
@@ -38,6 +45,9 @@ QAction* action(QObject* Owner, const char* Name, const QString& Caption, const 
   if (!Hint.isEmpty()) A->setToolTip(Hint);
   return A;
 }
+
+// The explorer's file list, whose files a drag onto the tree may carry.
+QString ListViewName() { return QStringLiteral("MP3ExplorerListView"); }
 
 QString withSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
@@ -190,11 +200,11 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
   }
   if (MainForm_) MainForm_->SetStatusText(Recursive ? QStringLiteral("Reading Directory...") : QStringLiteral("Reading directory..."), 1);
   if (auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TFolderLoadProgress Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, *List);
+    const WaitCursor Busy;
     const bool Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
     if (Cancelled) List->CancelLoad();
     else List->FillList();
-    QApplication::restoreOverrideCursor();
   }
   if (MainForm_) MainForm_->SetStatusText(QString(), 1);
   CurrentFolder_ = Folder;
@@ -380,13 +390,37 @@ void TAudioExplorerTreeFrame::AFEShellTreeEndDrag() {
   if (MainForm_) MainForm_->SetStatusText(QString(), 2);
 }
 
+QStringList TAudioExplorerTreeFrame::ListFilesOf(const QMimeData* Data) const {
+  TKZRContainer* List = Explorer_ ? Explorer_->GetContainer() : nullptr;
+  if (!List || !Data || !Data->hasUrls()) return {};
+  QSet<QString> Rows;
+  for (TKZRNode* Node = List->GetFirstItem(); Node; Node = List->GetNextItem(Node)) Rows.insert(Node->Data.FullPath());
+  QStringList Files;
+  for (const QUrl& Url : Data->urls()) {
+    // Every file the drag carries must be a row of the list; anything else is not ours.
+    if (!Url.isLocalFile() || !Rows.contains(QDir::cleanPath(Url.toLocalFile()))) return {};
+    Files << QDir::cleanPath(Url.toLocalFile());
+  }
+  return Files;
+}
+
 bool TAudioExplorerTreeFrame::HandleDrag(QDropEvent* Event, bool Drop) {
   const QModelIndex Target = AFEShellTree->indexAt(Event->position().toPoint());
   auto* Source = qobject_cast<QWidget*>(Event->source());
   const bool Ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
   // Roots stay where they are: only a folder below one is carried by a drag of the tree.
   const bool FromThisTree = Source == AFEShellTree && AFEShellTree->currentIndex().parent().isValid();
-  const TFolderTreeDrag Drag{Source ? Source->objectName() : QString(), FromThisTree, SelectedPath(),
+  // Files of the explorer's list are known by what the drag carries; the list is asked
+  // once per drag, not at every move of the mouse.
+  if (Event->type() != QEvent::DragMove)
+    DraggedListFiles_ = FromThisTree ? QStringList() : ListFilesOf(Event->mimeData());
+  const bool FromList = !DraggedListFiles_.isEmpty() && (!Source || Source->objectName() == ListViewName()) &&
+                        !(Explorer_ && Explorer_->IsScanning());
+  // A list drag that cannot be taken now (the list is loading) is nobody's drag.
+  const QString SourceName = FromList ? ListViewName()
+                             : Source && Source->objectName() != ListViewName() ? Source->objectName()
+                                                                                 : QString();
+  const TFolderTreeDrag Drag{SourceName, FromThisTree, SelectedPath(),
                              Target.isValid() ? Target.data().toString() : QString(),
                              Target.isValid() && !Model_->IsRecycle(Target) ? Model_->PathOf(Target) : QString(), Ctrl};
   QString Status;
@@ -403,10 +437,17 @@ bool TAudioExplorerTreeFrame::HandleDrag(QDropEvent* Event, bool Drop) {
     return true;
   }
   AFEShellTreeEndDrag();
-  if (!Drag.FromThisTree) {
-    // Files of the list are not put anywhere by a drop here yet: say so to the source
-    // rather than let it take the drop for a move.
-    Event->ignore();
+  if (FromList) {
+    // The files go through the main window's Copy and Move, after the drag has ended (a
+    // failure is reported in a message box). The list follows the move itself, so the
+    // source is told of a copy and removes no rows on its own.
+    Event->setDropAction(Qt::CopyAction);
+    const QStringList Files = DraggedListFiles_;
+    const QString Folder = QDir::cleanPath(Drag.TargetPath);
+    DraggedListFiles_.clear();
+    QTimer::singleShot(0, this, [this, Files, Folder, Ctrl] {
+      if (MainForm_ && Explorer_) MainForm_->PutFilesIntoFolder(Explorer_->GetContainer(), Files, Folder, Ctrl);
+    });
     return true;
   }
   PutFolder(FolderDropOperation(Ctrl), QDir::cleanPath(Drag.SelectedPath), QDir::cleanPath(Drag.TargetPath));

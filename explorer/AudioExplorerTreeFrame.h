@@ -72,8 +72,11 @@ class TAudioExplorerTreeFrame : public QWidget {
   // Puts Source into Target by Operation ("COPY"/"MOVE"), renaming on collision; a folder
   // is never put into itself. Failures are shown.
   void PutFolder(const QString& Operation, const QString& Source, const QString& Target);
-  // A drag over the tree's viewport: accepted or refused, and a folder dropped.
+  // A drag over the tree's viewport: accepted or refused; a folder or the list's files dropped.
   bool HandleDrag(class QDropEvent* Event, bool Drop);
+  // The files a drag carries when every one of them is a row of the explorer's list;
+  // empty otherwise.
+  QStringList ListFilesOf(const class QMimeData* Data) const;
   // Makes a playlist named after the selected folder (a free "name(n)" when taken) of the
   // folder's audio files; a folder without any makes none.
   void CreatePlaylistOfFolder(bool Recursive);
@@ -89,4 +92,5 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool Loading_ = false;
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
+  QStringList DraggedListFiles_;  // the list's files the current drag carries
 };

@@ -14,7 +14,9 @@ struct TFolderTreeDrag {
   bool Ctrl;                // Ctrl held: copy instead of move
 };
 
-// Whether the tree accepts the drag; Status receives the status-panel text (empty when none).
+// Whether the tree accepts the drag: files of the explorer's list onto any existing folder,
+// a folder of the tree onto an existing folder other than the selected one. Status receives
+// the status-panel text (empty when none).
 bool AFEShellTreeDragOver(const TFolderTreeDrag& Drag, QString& Status);
 // "COPY" with Ctrl held, "MOVE" otherwise: the shell folder operation of a folder drop.
 QString FolderDropOperation(bool Ctrl);

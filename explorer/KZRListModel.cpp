@@ -2,6 +2,8 @@
 
 #include <QCollator>
 #include <QFont>
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 #include <numeric>
 #include <unordered_set>
@@ -352,6 +354,28 @@ Qt::ItemFlags TKZRListModel::flags(const QModelIndex& index) const {
   const TKZRNode* node = NodeOf(index);
   const bool leaf = !node || node->Parent || (!node->CanExpand && node->Children.empty());
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | (leaf ? Qt::ItemNeverHasChildren : Qt::NoItemFlags);
+}
+
+QStringList TKZRListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* TKZRListModel::mimeData(const QModelIndexList& indexes) const {
+  // Every cell of a row is among the indexes: each row's file once, in row order.
+  std::vector<const TKZRNode*> rows;
+  std::unordered_set<const TKZRNode*> seen;
+  for (const QModelIndex& index : indexes)
+    if (const TKZRNode* node = NodeOf(index); node && seen.insert(node).second) rows.push_back(node);
+  std::sort(rows.begin(), rows.end(), [](const TKZRNode* a, const TKZRNode* b) { return a->Row < b->Row; });
+  QList<QUrl> urls;
+  for (const TKZRNode* node : rows)
+    if (!node->Data.FileName.isEmpty()) urls << QUrl::fromLocalFile(node->Data.FullPath());
+  // A drag of rows without files still moves rows within the list.
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
+}
+
+Qt::DropActions TKZRListModel::supportedDragActions() const {
+  return ListKind == TKZRListKind::Plain ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
 }
 
 void TKZRListModel::renumber(std::size_t From) {

@@ -75,6 +75,7 @@ void TKZRMP3Container::FillList() {
   cancelClock_.invalidate();
   model_->SetCurrent(nullptr);
   if (!appendRows(files_, model_->Count(), int(files_.size()))) {
+    cancelled_ = true;
     files_.clear();
     Clear();
   } else {

@@ -54,6 +54,8 @@ class TKZRMP3Container : public TKZRContainer {
   void RefreshSelected() override;
   void RemoveItemsOutsideScannedFolders();
   int GetScannedFolderCount() const { return int(folders_.size()); }
+  // The last load was cancelled (in its scan or its fill) and left the list empty.
+  bool LoadCancelled() const { return cancelled_; }
   const QStringList& FileList() const { return files_; }
   const QStringList& FolderList() const { return folders_; }
 

@@ -515,7 +515,9 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
   QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 files - (%2)").arg(Count).arg(Name)
                            : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
   if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
+  // After a cancelled load the folder's own files are not listed either: no hint then.
   const bool FilesBelow = Count == 0 && !Container_->Recursive && !Recursive && !Container_->IsBusy() &&
+                          !Container_->LoadCancelled() &&
                           Selected.isValid() && QFileInfo(Path).isDir() && TKZRFolderScan::HoldsFilesBelow(Path);
   if (FilesBelow) {
     Text += QStringLiteral(" - the files are in sub-folders");

@@ -420,7 +420,14 @@ TEST_F(FolderTree, DragOverAcceptsListFilesAndFoldersOntoOtherExistingFolders) {
     bool accepted;
     QString status;
   } cases[] = {
-      {"files of the list", {"MP3ExplorerListView", false, selected, "", "", false}, true, ""},
+      {"files of the list onto a folder", {"MP3ExplorerListView", false, selected, "Gamma", at("Gamma"), false}, true,
+       ""},
+      {"files of the list onto the selected folder", {"MP3ExplorerListView", false, selected, "Alpha", selected, true},
+       true, ""},
+      {"files of the list onto an item without a path", {"MP3ExplorerListView", false, selected, "Drives", "", false},
+       false, ""},
+      {"files of the list onto a file", {"MP3ExplorerListView", false, selected, "a.mp3", at("a.mp3"), false}, false,
+       ""},
       {"move onto another folder", {"AFEShellTree", true, selected, "Gamma", at("Gamma"), false}, true,
        "Move \"Gamma\" to \"" + selected + "\""},
       {"copy with Ctrl", {"AFEShellTree", true, selected, "inner", at("beta/inner"), true}, true,

@@ -1,10 +1,13 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 #include "core/RegVantor.h"
 #include "explorer/KZRColumnLayout.h"
@@ -362,6 +365,33 @@ TEST_F(ListModelTest, RemovingRowsKeepsTheRestTheirSelectionAndTheView) {
     EXPECT_EQ(list.Current(), nullptr) << every;
     EXPECT_EQ(tree.model()->rowCount(), int(kept.size())) << every;
   }
+}
+
+// A drag of rows carries each row's file once, in row order, as a file address; rows
+// without a file carry none. Only the explorer's plain list offers a move.
+TEST_F(ListModelTest, ADragOfRowsCarriesTheirFilesOnce) {
+  importShippedSettings();
+  TestList list(nullptr, nullptr, TKZRContainer::ExplorerViewKey(), false, false);
+  for (const char* file : {"/music/b b.mp3", "/music/a.mp3", "", "/music/#c.ogg"})
+    list.Add([file](TKZRNodeData& d) {
+      const QString path = QString::fromUtf8(file);
+      d.Path = path.left(path.lastIndexOf('/') + 1);
+      d.FileName = path.mid(path.lastIndexOf('/') + 1);
+    });
+  const TKZRListModel& m = *list.Model();
+  ASSERT_GE(m.columnCount(), 2);
+  // Every cell of rows 3, 0 and 2, as a view hands them over, the last row first.
+  QModelIndexList cells;
+  for (const int row : {3, 0, 2})
+    for (int column = 0; column < m.columnCount(); ++column) cells << m.index(row, column);
+  const std::unique_ptr<QMimeData> data(m.mimeData(cells));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile("/music/b b.mp3"), QUrl::fromLocalFile("/music/#c.ogg")}));
+  EXPECT_EQ(data->urls()[1].toLocalFile(), "/music/#c.ogg");
+  EXPECT_TRUE(m.mimeTypes().contains("text/uri-list"));
+  EXPECT_EQ(m.supportedDragActions(), Qt::CopyAction | Qt::MoveAction);
+  list.Model()->ListKind = TKZRListKind::Playlist;
+  EXPECT_EQ(m.supportedDragActions(), Qt::CopyAction) << "a playlist's files are not moved by a drag";
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ class FakeMainForm : public QObject, public IMainForm {
   void RefreshPlaylistList() override { ++playlistListRefreshes; }
   void NotifyAudioCDForms() override {}
   void RemoveItemsOutsideScannedFolders() override {}
+  void PutFilesIntoFolder(TKZRContainer*, const QStringList&, const QString&, bool) override {}
   void DisableShellNotifications() override {}
   void EnableShellNotifications() override {}
   void RefreshDatabaseSubView() override {}
