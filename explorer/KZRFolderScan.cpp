@@ -35,8 +35,12 @@ bool byName(const Entry& a, const Entry& b) {
   return c != 0 ? c < 0 : a.Name < b.Name;
 }
 
+// A large folder asks whether to stop every so many entries, not only when it is entered.
+constexpr int EntriesPerPoll = 256;
+
 struct Walk {
   std::function<bool()> cancelled;
+  std::function<bool()> poll;  // asked inside large folders; true stops the walk
   std::function<void(const QStringList&)> folderDone;
   QSet<QPair<quint64, quint64>> seen;  // device and inode of every folder entered
   QStringList mpFiles, oggFiles, mpFolders, oggFolders;
@@ -62,7 +66,12 @@ struct Walk {
       return;
     }
     std::vector<Entry> entries;
+    int read = 0;
     while (const dirent* e = ::readdir(dir)) {
+      if (poll && ++read % EntriesPerPoll == 0 && poll()) {
+        stop = true;
+        break;
+      }
       const QString name = QFile::decodeName(e->d_name);
       const bool dotName = name.startsWith(QLatin1Char('.'));
       const Pattern p = patternOf(name);
@@ -77,6 +86,7 @@ struct Walk {
       }
     }
     ::closedir(dir);
+    if (stop) return;
     std::sort(entries.begin(), entries.end(), byName);
 
     const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
@@ -119,6 +129,7 @@ struct Walk {
 TKZRScanResult TKZRFolderScan::Scan(const QString& Folder, bool Recursive) {
   Walk walk;
   walk.cancelled = Cancelled;
+  walk.poll = Cancelled;
   walk.folderDone = FolderDone;
   const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
   walk.folder(folder, Recursive);

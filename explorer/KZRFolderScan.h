@@ -19,7 +19,8 @@ class TKZRFolderScan {
  public:
   static constexpr qint64 MinimumSize = 418;
 
-  // Asked once per folder; true stops the walk.
+  // Asked once per folder of a recursive walk, and every few hundred entries of a large
+  // folder (so a folder of many thousands of files can be stopped too); true stops the walk.
   std::function<bool()> Cancelled;
   // Told after each folder of a recursive walk, with the MPEG and Musepack files found so
   // far: they are the final list's first entries already, so a list can show them early.

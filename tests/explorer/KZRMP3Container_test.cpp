@@ -132,6 +132,27 @@ TEST_F(FolderScanTest, CancellingTheScanOrTheFill) {
   EXPECT_FALSE(list.IsBusy());
 }
 
+// A folder of thousands of files is not read in one go that nothing can stop: its scan
+// asks while it reads the folder, and a cancel there ends the load.
+TEST_F(FolderScanTest, AFolderOfManyFilesAsksWhileItIsRead) {
+  for (int i = 0; i < 600; ++i) bytes(QString("f%1.mp3").arg(i, 3, 10, QChar('0')), 0);
+  const QString song = copy("cbr_mpeg1_l3.mp3", "song.mp3");
+  int asked = 0;
+  list.OnCancel = [&] {
+    ++asked;
+    return false;
+  };
+  ASSERT_FALSE(list.LoadFolder(root()));
+  EXPECT_GE(asked, 2);
+  EXPECT_EQ(list.FileList(), QStringList{song}) << "asking lost no file";
+  list.OnCancel = [] { return true; };
+  EXPECT_TRUE(list.LoadFolder(root()));
+  EXPECT_FALSE(list.IsBusy());
+  list.CancelLoad();
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_TRUE(list.FileList().isEmpty());
+}
+
 TEST_F(FolderScanTest, ALongWalkShowsItsFirstRowsBeforeItEnds) {
   for (int i = 0; i < 12; ++i) {
     copy("cbr_mpeg1_l3.mp3", QString("d%1/a.mp3").arg(i, 2, 10, QChar('0')));
