@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controls/KZRFolderDialog.h"
 #include "core/FileHelpers.h"
@@ -117,9 +118,9 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
     const QModelIndex Index = AFEShellTree->indexAt(At);
     if (!Index.isValid()) return;
     // The item under the mouse is selected without being loaded.
-    Loading_ = true;
+    SkipChange_ = true;
     AFEShellTree->setCurrentIndex(Index);
-    Loading_ = false;
+    SkipChange_ = false;
     MenuFlag_ = true;
     TreeViewPopupMenu->popup(AFEShellTree->viewport()->mapToGlobal(At + QPoint(0, 14)));
   });
@@ -227,7 +228,14 @@ void TAudioExplorerTreeFrame::EnableFolderActions() {
 }
 
 void TAudioExplorerTreeFrame::AFEShellTreeChange() {
-  if (Loading_) return;
+  if (SkipChange_) return;
+  if (Loading_) {
+    // The window stays responsive during a load: a folder chosen meanwhile is loaded
+    // once the running load has ended, so the list never shows another folder than the
+    // one selected.
+    ChangedWhileLoading_ = true;
+    return;
+  }
   if (Explorer_ && Explorer_->IsScanning()) {
     if (MainForm_) MainForm_->ProcessMessages();
     return;
@@ -236,7 +244,7 @@ void TAudioExplorerTreeFrame::AFEShellTreeChange() {
   EnableFolderActions();
   Load(FolderToLoad(), false);
   if (Explorer_) Explorer_->DisableMoveActions();
-  Loading_ = false;
+  EndLoad();
 }
 
 void TAudioExplorerTreeFrame::actRecurseExecute() {
@@ -246,7 +254,13 @@ void TAudioExplorerTreeFrame::actRecurseExecute() {
   if (MainForm_) MainForm_->SetSharedFlag(true);
   Load(FolderToLoad(), true);
   if (MainForm_) MainForm_->SetSharedFlag(false);
+  EndLoad();
+}
+
+void TAudioExplorerTreeFrame::EndLoad() {
   Loading_ = false;
+  if (!std::exchange(ChangedWhileLoading_, false) || FolderToLoad() == CurrentFolder_) return;
+  QTimer::singleShot(0, this, &TAudioExplorerTreeFrame::AFEShellTreeChange);
 }
 
 void TAudioExplorerTreeFrame::actRefreshExecute() {

@@ -81,6 +81,8 @@ class TAudioExplorerTreeFrame : public QWidget {
   // folder's audio files; a folder without any makes none.
   void CreatePlaylistOfFolder(bool Recursive);
   void Load(const QString& Folder, bool Recursive);
+  // Ends a load; a folder selected while it ran is loaded next.
+  void EndLoad();
   // The setting "LastPath" under MP3E; empty when it cannot be read.
   QString LastPath() const;
 
@@ -90,6 +92,8 @@ class TAudioExplorerTreeFrame : public QWidget {
   QString RecycleFolder_;
   QString CurrentFolder_;
   bool Loading_ = false;
+  bool SkipChange_ = false;          // the selection changes without a load (right click)
+  bool ChangedWhileLoading_ = false;  // another folder was selected during a load
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries

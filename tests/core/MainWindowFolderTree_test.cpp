@@ -140,6 +140,32 @@ TEST_F(MainWindowFolderTree, ChoosingAFolderLoadsUnderTheProgressWindowAndCancel
   }
 }
 
+// The window stays responsive during a load, so another folder can be chosen meanwhile:
+// it is loaded once the running load has ended, and the list, the header and the tree
+// agree again.
+TEST_F(MainWindowFolderTree, AFolderChosenDuringALoadIsLoadedNext) {
+  const QString many = folderOf("Many", 100);
+  const QString few = folderOf("Few", 3);
+  list->CancelPollInterval = 0;
+  bool chosen = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (chosen || !list->IsBusy() || list->GetCount() == 0) return;
+    chosen = true;
+    EXPECT_TRUE(frame->BrowseTo(few));
+  });
+  timer.start();
+  ASSERT_TRUE(frame->BrowseTo(many));
+  timer.stop();
+  ASSERT_TRUE(chosen);
+  QCoreApplication::processEvents();  // the load that waited for the running one
+
+  EXPECT_EQ(frame->CurrentFolder(), few + "/");
+  EXPECT_EQ(rows(), (QStringList{few + "/a0.mp3", few + "/b1.mp3", few + "/c2.mp3"}));
+  EXPECT_EQ(form->HeaderTopLabel->text(), "Audio File Explorer - 3 files - (" + few + ")");
+}
+
 // Drops the list's selected rows onto Target's item in the tree, as the list's own drag
 // carries them; true when the tree took the drop.
 bool dropOnTree(TAudioExplorerTreeFrame& frame, QTreeView& listView, const QString& target, bool ctrl) {
