@@ -195,6 +195,9 @@ void TActionDataModule::actFRWizardExecute() {
 void TActionDataModule::actCDDBWizardExecute() {
   RunWizardWithTransaction([this](QWidget* Owner, int ViewKind) {
     auto Wizard = std::make_unique<TCDDBW_BaseForm>(Owner, ViewKind, MainForm);
+    // The audio-CD mode reads the CD-audio drive the user chose.
+    if (TStandardDatabaseDataModule* Standard = MainForm ? MainForm->GetStandardDataModule() : nullptr)
+      Wizard->CDDevice = Standard->CDAudioDrive;
     TWizardRun Run;
     TCDDBW_BaseForm* Form = Wizard.get();
     Run.AddFile = [Form](const QString& FileName, int ID) { return Form->AddFile(FileName, ID); };

@@ -425,6 +425,9 @@ QWidget* TPreferencesToolBaseForm::BuildInternetPage() {
   BiographySiteEdit = site(QStringLiteral("BiographySiteEdit"), QStringLiteral("Biography Site:"), host);
   CDDBServerEdit =
       site(QStringLiteral("CDDBServerEdit"), QStringLiteral("&CDDB Server:"), QStringLiteral("http://host/~cddb/cddb.cgi"));
+  CDDBSubmitEdit = site(QStringLiteral("CDDBSubmitEdit"), QStringLiteral("CDDB Submit Address:"),
+                        QStringLiteral("http://host/~cddb/submit.cgi"));
+  CDDBEmailEdit = site(QStringLiteral("CDDBEmailEdit"), QStringLiteral("CDDB Email:"), QStringLiteral("name@host"));
 
   auto* covers = new QGroupBox(QStringLiteral("Cover Search"), w);
   auto* grid = new QGridLayout(covers);
@@ -504,6 +507,8 @@ void TPreferencesToolBaseForm::BindSettings() {
   b.Edit(BiographySearchSiteEdit, &R::GetBiographySearchSite, &R::SetBiographySearchSite);
   b.Edit(BiographySiteEdit, &R::GetBiographySite, &R::SetBiographySite);
   b.Edit(CDDBServerEdit, &R::GetCDDBServer, &R::SetCDDBServer);
+  b.Edit(CDDBSubmitEdit, &R::GetCDDBSubmitAddress, &R::SetCDDBSubmitAddress);
+  b.Edit(CDDBEmailEdit, &R::GetCDDBEmail, &R::SetCDDBEmail);
   b.Edit(CoverDBLabeledEdit, &R::GetCoverDBPath, &R::SetCoverDBPath);
   b.Radio(CacheModeGroup, &R::GetPlaylistManagerCacheMode, &R::SetPlaylistManagerCacheMode);
 }

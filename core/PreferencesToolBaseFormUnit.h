@@ -128,6 +128,8 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   QLineEdit* BiographySearchSiteEdit;
   QLineEdit* BiographySiteEdit;
   QLineEdit* CDDBServerEdit;
+  QLineEdit* CDDBSubmitEdit;  // where discs are submitted
+  QLineEdit* CDDBEmailEdit;   // where the server answers a submission
   QLineEdit* CoverDBLabeledEdit;
 
   QPushButton* OKButton;

@@ -82,6 +82,8 @@ QString DefaultProgramFile(const QString& name);    // a file shipped beside the
   X(RW, String, BiographySearchSite, "Preferences", "Biography Search Site", "", Plain)                         \
   X(RW, String, BiographySite, "Preferences", "Biography Site", "", Plain)                                      \
   X(RW, String, CDDBServer, "Preferences", "CDDB Server", "", Plain)                                           \
+  X(RW, String, CDDBSubmitAddress, "Preferences", "CDDB Submit Address", "", Plain)                            \
+  X(RW, String, CDDBEmail, "Preferences", "CDDB Email", "", Plain)                                             \
   X(RW, String, WindowOptions, "Preferences", "Window Options", "0|0|0|790|590", Plain)                        \
   X(RW, Bool, CompatibleMode, "Preferences", "Compatible Mode", true, Plain)                                   \
   X(RW, Bool, TrueID3v23, "Preferences", "True ID3v23", false, Plain)                                          \

@@ -39,6 +39,7 @@
 #include "core/MultInst.h"
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
+#include "core/SelectCDToolBaseFormUnit.h"
 #include "core/SplashForm.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TrayIconUnit.h"
@@ -365,6 +366,12 @@ void TVantorMainForm::FormCreate() {
         SplashForm->StatusLabel->setText(Text);
         SplashForm->StatusLabel->repaint();
       }
+    };
+  // Several drives and none chosen yet: the user picks the CD-audio drive, in a dialog that
+  // stands over the splash window.
+  if (!standardStartup.ChooseCDDrive)
+    standardStartup.ChooseCDDrive = [](const QStringList& Drives) {
+      return TSelectCDToolBaseForm::ChooseDrive(SplashForm, Drives);
     };
   StandardDataModule_ = new TStandardDatabaseDataModule(this, standardStartup);
   StandardDataModule_->setObjectName(QStringLiteral("StandardDataModule"));

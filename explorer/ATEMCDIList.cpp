@@ -9,6 +9,7 @@
 
 #include "explorer/ATEActions.h"
 #include "explorer/ATEListView.h"
+#include "platform/cd_toc.h"
 #include "platform/dialogs.h"
 #include "tags/CDInfo.h"
 #include "tags/MP3Object.h"
@@ -41,7 +42,9 @@ TATEMCDIList::TATEMCDIList(QWidget* Parent) : QWidget(Parent) {
   actClearMCDI = MakeATEAction(this, "actClearMCDI", QStringLiteral("Remove"),
                                QStringLiteral("Delete the current music CD identifier"),
                                &TATEMCDIList::actClearMCDIExecute);
-  actCDDBVerify = MakeUnavailableATEAction(this, "actCDDBVerify", QStringLiteral("Verify"));
+  actCDDBVerify = MakeATEAction(this, "actCDDBVerify", QStringLiteral("Verify"),
+                                QStringLiteral("Check the music CD identifier against the audio disc in the drive"),
+                                &TATEMCDIList::actCDDBVerifyExecute);
   ToolBar->addActions({actGetMCDI, actClearMCDI, actCDDBVerify});
 
   auto* layout = new QVBoxLayout(this);
@@ -75,8 +78,10 @@ void TATEMCDIList::AddRow(int Track, int Minutes, int Seconds, int Offset) {
               false);
 }
 
-// CDDB verification comes with CDDB; until then it stays disabled whatever the rows.
-void TATEMCDIList::EnableRemove(bool Enabled) { actClearMCDI->setEnabled(Enabled); }
+void TATEMCDIList::EnableRemove(bool Enabled) {
+  actClearMCDI->setEnabled(Enabled);
+  actCDDBVerify->setEnabled(Enabled);
+}
 
 void TATEMCDIList::Load(const TMP3Object& File) {
   const int count = File.GetMCDITrackCount();
@@ -134,4 +139,46 @@ void TATEMCDIList::actClearMCDIExecute() {
   Clear();
   EnableRemove(false);
   emit Modified();
+}
+
+void TATEMCDIList::actCDDBVerifyExecute() {
+  const auto say = [](const QString& Text, platform::MsgType Type) {
+    platform::dialogs().MessageDlg(Text, Type, platform::OK);
+  };
+  const int rows = RowCount();
+  if (rows == 0) {
+    say(QStringLiteral("There is no music CD identifier to verify."), platform::MsgType::Information);
+    return;
+  }
+  // The disc's offsets: every track's start, then the lead-out. A row holds where its track
+  // ends: the next track's start, for the last track the lead-out.
+  const QVector<int> disc = platform::tocOffsets(*platform::openCdToc(CDDevice));
+  const QString drive = CDDevice.isEmpty() ? QStringLiteral("the CD-Audio drive") : CDDevice;
+  if (disc.size() < 2) {
+    say(QStringLiteral("No audio CD could be read in %1.\r\rInsert the disc the music CD identifier was taken from "
+                       "and try again.")
+            .arg(drive),
+        platform::MsgType::Information);
+    return;
+  }
+  const int tracks = int(disc.size()) - 1;
+  QString difference;
+  if (rows != tracks) {
+    difference = QStringLiteral("The identifier lists %1 tracks; the disc has %2.").arg(rows).arg(tracks);
+  } else {
+    for (int i = 0; i < rows && difference.isEmpty(); ++i) {
+      bool number = false;
+      const int offset = Row(i).value(2).toInt(&number);
+      if (!number || offset != disc[i + 1])
+        difference = QStringLiteral("Track %1 ends at frame %2 in the identifier and at frame %3 on the disc.")
+                         .arg(i + 1)
+                         .arg(Row(i).value(2))
+                         .arg(disc[i + 1]);
+    }
+  }
+  if (difference.isEmpty())
+    say(QStringLiteral("The music CD identifier matches the disc in %1.").arg(drive), platform::MsgType::Information);
+  else
+    say(QStringLiteral("The music CD identifier does not match the disc in %1.\r\r%2").arg(drive, difference),
+        platform::MsgType::Warning);
 }

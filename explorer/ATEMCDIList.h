@@ -1,8 +1,8 @@
 #pragma once
 // The music CD identifier of the advanced tag editor's Album page: MCDIListView (track,
 // length and CD-frame offset of each track, no check boxes), "&Keep Music CD identifier",
-// "Get" (the table of contents of the audio CD in the drive) and "Remove". CDDB
-// verification stays disabled in this version.
+// "Get" (the table of contents of the audio CD in the drive), "Remove" and "Verify" (whether
+// the identifier's table of contents is the disc's in the drive).
 //
 // The embedding window places the panel on its Album page and calls Load from its Album
 // loader and Write from its Album writer. Edits are reported through Modified().
@@ -23,7 +23,7 @@ class TATEMCDIList : public QWidget {
   explicit TATEMCDIList(QWidget* Parent = nullptr);
   ~TATEMCDIList() override;
 
-  // The device "Get" reads, empty for the system's default CD drive.
+  // The device "Get" and "Verify" read, empty for the system's default CD drive.
   QString CDDevice;
 
   int RowCount() const;
@@ -53,7 +53,9 @@ class TATEMCDIList : public QWidget {
  public slots:
   void actGetMCDIExecute();
   void actClearMCDIExecute();
+  void actCDDBVerifyExecute();
 
  private:
+  // "Remove" and "Verify" go together: both need an identifier.
   void EnableRemove(bool Enabled);
 };

@@ -211,6 +211,9 @@ void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
   }
   BackButton->setEnabled(!Several);
   Capitalizer = ACapitalizer;
+  // "Get" and "Verify" read the CD-audio drive the user chose.
+  if (TStandardDatabaseDataModule* Standard = MainForm ? MainForm->GetStandardDataModule() : nullptr)
+    if (Lists->MCDI->CDDevice.isEmpty()) Lists->MCDI->CDDevice = Standard->CDAudioDrive;
   BuildLookupUnits();
   LoadOptionSettings();
   CacheFolder = TagCacheFolder(MainForm);

@@ -9,6 +9,7 @@
 #include "controls/KZRStringGrid.h"
 #include "core/RegVantor.h"
 #include "online/AddAudioCDAdjustFrame.h"
+#include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBHandlerUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -62,7 +63,9 @@ quint8 TAddAudioCDLookup::Run() {
   running_ = nullptr;
   if (code != TCDDBHandler::crFilled) {
     QApplication::restoreOverrideCursor();
-    platform::dialogs().MessageDlg(ResultText(code), platform::MsgType::Information, platform::MsgButton::OK);
+    // A disc the server does not know can be entered and submitted instead.
+    if (code != TCDDBHandler::crNoMatchCD || !TCDDBDiscEditorForm::HandleUnmatchedTOC(&page_, handler))
+      platform::dialogs().MessageDlg(ResultText(code), platform::MsgType::Information, platform::MsgButton::OK);
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     return code;
   }

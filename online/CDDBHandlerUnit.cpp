@@ -50,6 +50,7 @@ TCDDBHandler::~TCDDBHandler() = default;
 void TCDDBHandler::ApplySettings(TRegVantor& Settings) {
   const TLookupSettings s = ReadLookupSettings(Settings);
   SetServer(s.CDDBServer);
+  SubmitAddress = s.CDDBSubmitAddress;
   SetProxy(s.Proxy);
 }
 
@@ -74,6 +75,8 @@ quint8 TCDDBHandler::Execute(bool Warn) {
   if (Server.isEmpty()) return crNotReady;
   ClearResults();
   TOC.clear();
+  LastOffsets.clear();
+  Disc = {};
   Client->setServer(Server);
   Client->setTimeoutMs(LookupTimeoutMs);
   switch (TOCMode) {
@@ -121,6 +124,7 @@ QVector<int> TCDDBHandler::TOCFromFileLengths() const {
 
 quint8 TCDDBHandler::FindDisc(const QVector<int>& Offsets, quint8 NoMatch, QString& Error) {
   TOC.clear();
+  LastOffsets = Offsets;
   for (int offset : Offsets) TOC += QString::number(offset) + QLatin1Char(' ');
   TOC = TOC.trimmed();
   // Without a lead-out (no files) there is no disc to ask about.
@@ -188,6 +192,39 @@ quint8 TCDDBHandler::LookupFiles() {
     LookupFileTrack(i, song.HasTrack() ? song.GetCurrentTrack() : 0);
   }
   return crFilled;
+}
+
+platform::CddbDisc TCDDBHandler::NewDisc() const {
+  platform::CddbDisc disc;
+  disc.Category = QStringLiteral("misc");
+  disc.DiscId = QString::number(platform::discId(LastOffsets), 16).rightJustified(8, QLatin1Char('0'));
+  const int tracks = int(qMax<qsizetype>(0, LastOffsets.size() - 1));
+  for (int t = 0; t < tracks; ++t) {
+    disc.TrackTitles.append(QString());
+    disc.TrackExtended.append(QString());
+  }
+  return disc;
+}
+
+bool TCDDBHandler::SubmitDisc(const platform::CddbDisc& Edited, const QString& Email, QString& Error) {
+  if (SubmitAddress.trimmed().isEmpty()) {
+    Error = QStringLiteral(
+        "No CDDB submission address is set.\r\nEnter the address of one as \"CDDB Submit Address\" under Preferences "
+        "to submit discs.");
+    return false;
+  }
+  if (!CanSubmit()) {
+    Error = QStringLiteral("Only a disc read from the audio CD can be submitted.");
+    return false;
+  }
+  platform::CddbSubmission submission;
+  submission.Address = SubmitAddress;
+  submission.Email = Email;
+  Client->setTimeoutMs(LookupTimeoutMs);
+  bool cancelled = false;
+  if (!Client->submit(Edited, LastOffsets, submission, Error, &cancelled)) return false;
+  Disc = Edited;
+  return true;
 }
 
 void TCDDBHandler::NoteDisc() {

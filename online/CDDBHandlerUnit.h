@@ -82,6 +82,23 @@ class TCDDBHandler : public QObject {
   QString DiscTitle;
   QString GetDiscCaption() const { return DiscArtist + QStringLiteral(" - ") + DiscTitle; }
 
+  // The disc of the last look-up (after result 0), and the offsets of the table of contents
+  // it was looked up with (after results 0 and 3 as well).
+  const platform::CddbDisc& CurrentDisc() const { return Disc; }
+  QVector<int> TOCOffsets() const { return LastOffsets; }
+  // A disc the server does not know, for the table of contents of the last look-up: its
+  // tracks laid out, everything else for the user to fill in.
+  platform::CddbDisc NewDisc() const;
+  // A disc of the audio CD (mode 0) can be submitted: its offsets are a real disc's.
+  bool CanSubmit() const { return TOCMode == 0 && LastOffsets.size() >= 2; }
+
+  // Sends Edited as the entry for the table of contents of the last look-up to the submission
+  // address of the settings ("CDDB Submit Address"), the server answering to Email. False
+  // with Error set when no address is set, the entry is incomplete, it could not be sent or
+  // the server refused it. Blocks as Execute does; Cancel() ends it.
+  bool SubmitDisc(const platform::CddbDisc& Edited, const QString& Email, QString& Error);
+  QString SubmitAddress;
+
   // The texts callers show for the result codes 1 and 2.
   static QString NotReadyText();
   static QString NoCDText() { return QStringLiteral("No CD-Disc inserted. Operation aborted."); }
@@ -108,6 +125,7 @@ class TCDDBHandler : public QObject {
   QStringList Files;
   QString Server;
   QString TOC;
+  QVector<int> LastOffsets;
   platform::CddbClient* Client;
   platform::CddbDisc Disc;
   std::vector<std::unique_ptr<TCDDBTrackItem>> Results;

@@ -21,6 +21,7 @@
 #include "explorer/CacheHandler.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardPages.h"
+#include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBWizardProxyDialog.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -105,6 +106,9 @@ TCDDBW_BaseForm::TCDDBW_BaseForm(QWidget* Owner, int ViewKind, IMainForm* MainFo
   });
   connect(Grid, &TKZRStringGrid::OnCellChanged, this, &TCDDBW_BaseForm::ShowCurrentRowFile);
   connect(ResultsFrame->OrderButton, &QPushButton::clicked, this, &TCDDBW_BaseForm::OrderFilesByTrackNumbers);
+  connect(ResultsFrame->EditContentButton, &QPushButton::clicked, this, [this] {
+    if (Handler_ && Handler_->CanSubmit()) TCDDBDiscEditorForm::EditDiscContent(this, *Handler_);
+  });
   connect(WelcomeFrame->ProxyButton, &QPushButton::clicked, this, [this] {
     TCDDBProxyToolBaseForm Dialog(this);
     Dialog.exec();
@@ -186,6 +190,7 @@ void TCDDBW_BaseForm::ShowStep() {
       return;  // the query moved on to another step
     case stResults:
       FillResults();
+      ResultsFrame->EditContentButton->setEnabled(Handler_ && Handler_->CanSubmit());
       Pages->setCurrentWidget(ResultsFrame);
       break;
     default:
@@ -235,7 +240,10 @@ void TCDDBW_BaseForm::RunQuery() {
     case TCDDBHandler::crNoCD:
       Inform(TCDDBHandler::NoCDText());
       break;
-    case TCDDBHandler::crNoMatchCD:  // no server takes unmatched discs: the user is told as for files
+    case TCDDBHandler::crNoMatchCD:
+      // The disc in the drive can be entered and submitted; declined, the user is told as for files.
+      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) Inform(NoMatchText());
+      break;
     case TCDDBHandler::crNoMatchFiles:
       Inform(NoMatchText());
       break;

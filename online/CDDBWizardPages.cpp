@@ -167,10 +167,11 @@ TCDDBW_ResultsFrame::TCDDBW_ResultsFrame(QWidget* Parent) : QWidget(Parent) {
   MusicBrowserButton = button(this, "MusicBrowserButton", QStringLiteral("CDDB Music Browser"));
   ApplyToColumnButton = button(this, "ApplyToColumnButton", QStringLiteral("Apply To Column"));
   EditContentButton = button(this, "EditContentButton", QStringLiteral("Edit CDDB Content"));
-  for (QPushButton* Offline : {MusicBrowserButton, EditContentButton}) {
-    Offline->setEnabled(false);
-    Offline->setToolTip(CDDBNotOfferedHint());
-  }
+  MusicBrowserButton->setEnabled(false);
+  MusicBrowserButton->setToolTip(CDDBNotOfferedHint());
+  // Enabled by the wizard for a disc read from the audio CD: only its entry can be submitted.
+  EditContentButton->setEnabled(false);
+  EditContentButton->setToolTip(QStringLiteral("Correct the disc's entry and submit it to the CDDB server"));
   SettingsButton = named(new QToolButton(this), "SettingsButton");
   SettingsButton->setText(QStringLiteral("Settings"));
   SettingsButton->setPopupMode(QToolButton::InstantPopup);

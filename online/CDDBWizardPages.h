@@ -13,7 +13,7 @@ class QRadioButton;
 class QToolButton;
 class TKZRStringGrid;
 
-// The tooltip of the commands CDDB servers do not offer (account, disc editor, browser).
+// The tooltip of the commands CDDB servers do not offer (account, music browser).
 QString CDDBNotOfferedHint();
 
 class TCDDDBW_WelcomeFrame : public QWidget {

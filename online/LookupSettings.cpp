@@ -16,6 +16,8 @@ TLookupSettings ReadLookupSettings(TRegVantor& Settings) {
   s.BiographySearchSite = SiteBase(Settings.GetBiographySearchSite());
   s.BiographySite = SiteBase(Settings.GetBiographySite());
   s.CDDBServer = Settings.GetCDDBServer().trimmed();
+  s.CDDBSubmitAddress = Settings.GetCDDBSubmitAddress().trimmed();
+  s.CDDBEmail = Settings.GetCDDBEmail().trimmed();
   return s;
 }
 

@@ -17,6 +17,8 @@ struct TLookupSettings {
   QString BiographySearchSite;  // "Biography Search Site"
   QString BiographySite;        // "Biography Site": base of picture and album paths
   QString CDDBServer;           // "CDDB Server": the CGI address of the CDDB server
+  QString CDDBSubmitAddress;    // "CDDB Submit Address": the CGI address discs are submitted to
+  QString CDDBEmail;            // "CDDB Email": where the server answers a submission
 };
 
 TLookupSettings ReadLookupSettings(TRegVantor& Settings);

@@ -68,7 +68,72 @@ QString decodeEscapes(const QString& value) {
 
 const QString kSeparator = QStringLiteral(" / ");
 
+QString encodeEscapes(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\t')) out += QStringLiteral("\\t");
+    else if (c != QLatin1Char('\r')) out += c;
+  }
+  return out;
+}
+
+// "KEY=value" lines of at most 256 bytes: a long value continues on further lines of the
+// same key, never cut inside an escape or a character.
+void appendField(QByteArray& entry, const QString& key, const QString& value) {
+  const QString escaped = encodeEscapes(value);
+  const qsizetype room = 256 - 1 - (key.size() + 1);
+  qsizetype at = 0;
+  do {
+    qsizetype end = at;
+    qsizetype bytes = 0;
+    while (end < escaped.size()) {
+      const bool pair = escaped[end] == QLatin1Char('\\') || escaped[end].isHighSurrogate();
+      const qsizetype step = pair && end + 1 < escaped.size() ? 2 : 1;
+      const qsizetype size = escaped.mid(end, step).toUtf8().size();
+      if (bytes + size > room) break;
+      bytes += size;
+      end += step;
+    }
+    entry += key.toUtf8() + '=' + escaped.mid(at, end - at).toUtf8() + '\n';
+    at = end;
+  } while (at < escaped.size());
+}
+
 }  // namespace
+
+QStringList cddbCategories() {
+  return {QStringLiteral("blues"), QStringLiteral("classical"), QStringLiteral("country"), QStringLiteral("data"),
+          QStringLiteral("folk"),  QStringLiteral("jazz"),      QStringLiteral("misc"),    QStringLiteral("newage"),
+          QStringLiteral("reggae"), QStringLiteral("rock"),     QStringLiteral("soundtrack")};
+}
+
+QByteArray xmcdEntry(const CddbDisc& disc, const QVector<int>& offsets, const QString& submittedVia) {
+  if (offsets.size() < 2) return {};
+  QByteArray entry = "# xmcd\n#\n# Track frame offsets:\n";
+  for (qsizetype i = 0; i + 1 < offsets.size(); ++i) entry += "#\t" + QByteArray::number(offsets[i]) + '\n';
+  entry += "#\n# Disc length: " + QByteArray::number(offsets.last() / kFramesPerSecond) + " seconds\n#\n";
+  entry += "# Revision: " + QByteArray::number(qMax(0, disc.Revision + 1)) + '\n';
+  entry += "# Submitted via: " + submittedVia.toUtf8() + "\n#\n";
+  appendField(entry, QStringLiteral("DISCID"), QString::number(discId(offsets), 16).rightJustified(8, QLatin1Char('0')));
+  appendField(entry, QStringLiteral("DTITLE"),
+              disc.Artist.trimmed().isEmpty() ? disc.Title.trimmed() : disc.Artist.trimmed() + kSeparator + disc.Title.trimmed());
+  appendField(entry, QStringLiteral("DYEAR"), disc.Year.trimmed());
+  appendField(entry, QStringLiteral("DGENRE"), disc.Genre.trimmed());
+  const int tracks = int(offsets.size() - 1);
+  for (int t = 0; t < tracks; ++t) {
+    const QString title = disc.TrackTitles.value(t).trimmed();
+    const QString artist = disc.TrackArtists.value(t).trimmed();
+    appendField(entry, QStringLiteral("TTITLE%1").arg(t),
+                disc.VariousArtists && !artist.isEmpty() ? artist + kSeparator + title : title);
+  }
+  appendField(entry, QStringLiteral("EXTD"), disc.Extended);
+  for (int t = 0; t < tracks; ++t) appendField(entry, QStringLiteral("EXTT%1").arg(t), disc.TrackExtended.value(t));
+  appendField(entry, QStringLiteral("PLAYORDER"), QString());
+  return entry;
+}
 
 QString cddbQueryCommand(const QVector<int>& offsets) {
   if (offsets.size() < 2) return {};
@@ -89,10 +154,17 @@ CddbDisc parseXmcd(const QString& text, const QString& category) {
   // Values in the order their keys first appear; a repeated key continues its value.
   QMap<QString, QString> values;
   int maxTrack = -1;
+  int revision = -1;
+  static const QRegularExpression revisionLine(QStringLiteral("^#\\s*Revision:\\s*([0-9]+)\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression trackKey(QStringLiteral("^(TTITLE|EXTT)([0-9]+)$"));
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('#'))) {
+      const auto m = revisionLine.match(line);
+      if (m.hasMatch()) revision = m.captured(1).left(9).toInt();
+      continue;
+    }
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq <= 0) continue;
     const QString key = line.left(eq).trimmed().toUpper();
@@ -102,6 +174,7 @@ CddbDisc parseXmcd(const QString& text, const QString& category) {
   }
   CddbDisc disc;
   disc.Category = category;
+  disc.Revision = revision;
   disc.DiscId = decodeEscapes(values.value(QStringLiteral("DISCID"))).section(QLatin1Char(','), 0, 0).trimmed();
   const QString dtitle = decodeEscapes(values.value(QStringLiteral("DTITLE")));
   const qsizetype cut = dtitle.indexOf(kSeparator);
@@ -145,6 +218,12 @@ bool CddbClient::send(const QString& command, QStringList& lines, QString& error
                    .arg(QString::fromLatin1(formValue(command)), QString::fromLatin1(formValue(QLatin1String(kHello)))),
                QUrl::StrictMode);
   HttpRequest request;
+  return wait(request, [&] { request.get(url, HttpRequest::Kind::Page); }, lines, error, cancelled);
+}
+
+bool CddbClient::wait(HttpRequest& request, const std::function<void()>& begin, QStringList& lines, QString& error,
+                      bool& cancelled) {
+  cancelled = false;
   request.setProxy(proxy_);
   request.setTimeoutMs(timeoutMs_);
   HttpResult result;
@@ -154,7 +233,7 @@ bool CddbClient::send(const QString& command, QStringList& lines, QString& error
     loop.quit();
   });
   request_ = &request;
-  request.get(url, HttpRequest::Kind::Page);
+  begin();
   loop.exec();
   request_ = nullptr;
   if (result.aborted) {
@@ -228,6 +307,59 @@ bool CddbClient::read(const CddbMatch& match, CddbDisc& disc, QString& error, bo
   }
   disc = parseXmcd(listBody(lines).join(QLatin1Char('\n')), match.Category);
   if (disc.DiscId.isEmpty()) disc.DiscId = match.DiscId;
+  return true;
+}
+
+bool CddbClient::submit(const CddbDisc& disc, const QVector<int>& offsets, const CddbSubmission& submission,
+                        QString& error, bool* cancelled) {
+  if (cancelled) *cancelled = false;
+  const QUrl url(submission.Address.trimmed());
+  if (!HttpRequest::isAllowedUrl(url)) {
+    error = QStringLiteral("The CDDB submission address \"%1\" is not a web address.").arg(submission.Address);
+    return false;
+  }
+  static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+  if (!mail.match(submission.Email.trimmed()).hasMatch()) {
+    error = QStringLiteral("\"%1\" is not an e-mail address. The CDDB server sends its answer to the submission "
+                           "there.").arg(submission.Email.trimmed());
+    return false;
+  }
+  if (!cddbCategories().contains(disc.Category)) {
+    error = QStringLiteral("\"%1\" is not a CDDB category. Choose one of: %2.")
+                .arg(disc.Category, cddbCategories().join(QStringLiteral(", ")));
+    return false;
+  }
+  if (disc.Title.trimmed().isEmpty()) {
+    error = QStringLiteral("The disc has no title.");
+    return false;
+  }
+  const QByteArray entry = xmcdEntry(disc, offsets, QStringLiteral("Vantor2 2"));
+  if (entry.isEmpty()) {
+    error = QStringLiteral("The disc has no table of contents to submit.");
+    return false;
+  }
+  const QList<QPair<QByteArray, QByteArray>> headers{
+      {"Category", disc.Category.toLatin1()},
+      {"Discid", QByteArray::number(discId(offsets), 16).rightJustified(8, '0')},
+      {"User-Email", submission.Email.trimmed().toUtf8()},
+      {"Submit-Mode", submission.Test ? "test" : "submit"},
+      {"Charset", "UTF-8"},
+      {"Content-Type", "text/plain; charset=UTF-8"}};
+  HttpRequest request;
+  QStringList lines;
+  bool wasCancelled = false;
+  const bool sent = wait(request, [&] { request.post(url, entry, headers); }, lines, error, wasCancelled);
+  if (cancelled) *cancelled = wasCancelled;
+  if (!sent) {
+    if (!wasCancelled) error = QStringLiteral("The disc could not be sent to the CDDB server: %1").arg(error);
+    return false;
+  }
+  const QString first = lines.value(0).trimmed();
+  if (replyCode(first) != 200) {
+    error = QStringLiteral("The CDDB server refused the disc: %1")
+                .arg(first.isEmpty() ? QStringLiteral("(no answer)") : first);
+    return false;
+  }
   return true;
 }
 

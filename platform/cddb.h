@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "platform/http.h"
 
@@ -39,6 +40,24 @@ struct CddbDisc {
   QStringList TrackTitles;    // TTITLEn, without the artist on a various-artists disc
   QStringList TrackArtists;   // on a various-artists disc only
   QStringList TrackExtended;  // EXTTn
+  int Revision = -1;          // the entry's "# Revision:" comment; -1 for a disc the server does not know
+};
+
+// The categories a CDDB server files discs under.
+QStringList cddbCategories();
+
+// The xmcd entry of `disc` for a submission: the offsets and the playing time as comments,
+// the revision one above the entry's (0 for a new disc), DISCID from the offsets, DTITLE
+// "Artist / Title" (the title alone without an artist), DYEAR, DGENRE, TTITLEn ("Artist /
+// Title" on a various-artists disc), EXTD, EXTTn and an empty PLAYORDER. Values are
+// escaped ("\n", "\t", "\\"); lines end in a line feed. Empty for fewer than two offsets.
+QByteArray xmcdEntry(const CddbDisc& disc, const QVector<int>& offsets, const QString& submittedVia);
+
+// What a submission needs besides the entry.
+struct CddbSubmission {
+  QString Address;  // the server's submit CGI ("http://host/~cddb/submit.cgi")
+  QString Email;    // where the server sends its answer about the entry
+  bool Test = false;  // "Submit-Mode: test": the server checks the entry and files nothing
 };
 
 // "cddb query <id> <tracks> <offsets...> <seconds>" of tocOffsets()-style offsets (track
@@ -73,6 +92,11 @@ class CddbClient : public QObject {
   // False with `error` set when the entry could not be read (Cancelled: "Operation cancelled").
   bool read(const CddbMatch& match, CddbDisc& disc, QString& error, bool* cancelled = nullptr);
 
+  // Posts the entry of `disc` (xmcdEntry) to the submission address. False with `error`
+  // set when it could not be sent or the server refused it (its own answer quoted).
+  bool submit(const CddbDisc& disc, const QVector<int>& offsets, const CddbSubmission& submission, QString& error,
+              bool* cancelled = nullptr);
+
   bool isBusy() const { return request_ != nullptr; }
   // Ends the running request; it answers "Operation cancelled".
   void cancel();
@@ -82,6 +106,9 @@ class CddbClient : public QObject {
  private:
   // The reply's lines without line ends; false with `error` set when no reply came.
   bool send(const QString& command, QStringList& lines, QString& error, bool& cancelled);
+  // Runs `request` (started by `begin`) in a local event loop; the reply's lines.
+  bool wait(HttpRequest& request, const std::function<void()>& begin, QStringList& lines, QString& error,
+            bool& cancelled);
 
   QString server_;
   HttpProxy proxy_;

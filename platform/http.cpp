@@ -169,6 +169,20 @@ void HttpRequest::dropReply() {
 }
 
 void HttpRequest::get(const QUrl& url, Kind kind) {
+  posting_ = false;
+  postBody_.clear();
+  postHeaders_.clear();
+  start(url, kind);
+}
+
+void HttpRequest::post(const QUrl& url, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers) {
+  posting_ = true;
+  postBody_ = body;
+  postHeaders_ = headers;
+  start(url, Kind::Page);
+}
+
+void HttpRequest::start(const QUrl& url, Kind kind) {
   dropReply();
   body_.clear();
   tooLarge_.clear();
@@ -195,7 +209,12 @@ void HttpRequest::send(const QUrl& url) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  reply_ = manager_->get(request);
+  if (posting_) {
+    for (const auto& [name, value] : postHeaders_) request.setRawHeader(name, value);
+    reply_ = manager_->post(request, postBody_);
+  } else {
+    reply_ = manager_->get(request);
+  }
   connect(reply_, &QNetworkReply::readyRead, this, &HttpRequest::onReadyRead);
   connect(reply_, &QNetworkReply::finished, this, &HttpRequest::onReplyFinished);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
@@ -246,7 +265,10 @@ void HttpRequest::onReplyFinished() {
   } else if (isRedirect(result.status)) {
     const QByteArray location = r->rawHeader("Location").trimmed();
     const QUrl target = r->url().resolved(QUrl::fromEncoded(location));
-    if (++redirects_ > kMaxRedirects) {
+    if (posting_) {
+      result.error = QStringLiteral("The server at %1 answered with a redirection to %2 instead of taking what was sent.")
+                         .arg(siteName(site_), target.toDisplayString(QUrl::RemoveUserInfo));
+    } else if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
     } else if (location.isEmpty() || !isAllowedRedirect(r->url(), target)) {
       refuse(target, QStringLiteral("only web addresses are followed, and never from https to http"));

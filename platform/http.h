@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -64,6 +65,10 @@ class HttpRequest : public QObject {
   // Starts a GET; `finished` follows exactly once, unless the object is destroyed first.
   // A refused address finishes at once (queued) without sending anything.
   void get(const QUrl& url, Kind kind);
+  // Starts a POST of `body` with the given headers (a form or a submission). A redirect is
+  // not followed: the body would have to be sent again to an address the user did not set,
+  // so it finishes with an error that names where the server pointed.
+  void post(const QUrl& url, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers);
   // Ends the running request; `finished` follows with `aborted` set.
   void abort();
   bool isRunning() const { return reply_ != nullptr || lookupId_ >= 0 || pendingFinish_; }
@@ -94,6 +99,7 @@ class HttpRequest : public QObject {
   void finished(const platform::HttpResult& result);
 
  private:
+  void start(const QUrl& url, Kind kind);
   void send(const QUrl& url);
   void followRedirect(const QUrl& from, const QUrl& to);
   // Resolves the host of url (at once for an address or a "localhost" name) and calls done.
@@ -119,6 +125,9 @@ class HttpRequest : public QObject {
   bool aborted_ = false;
   QString tooLarge_;
   QByteArray body_;
+  bool posting_ = false;
+  QByteArray postBody_;
+  QList<QPair<QByteArray, QByteArray>> postHeaders_;
 };
 
 // The text of a page: the charset the reply names, else UTF-8 when the bytes are valid

@@ -26,6 +26,8 @@
 #include "core/NowPlayingPopup.h"
 #include "core/RegVantor.h"
 #include "explorer/AdvancedTagEditorForm.h"
+#include "explorer/ATEMCDIList.h"
+#include "explorer/ATETagLists.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
 #include "fake_list.h"
 #include "library/BasicReportBaseFormUnit.h"
@@ -38,6 +40,7 @@
 #include "playback/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
 #include "standard_database_fixture.h"
+#include "support/cd_image.h"
 #include "support/fake_main_form.h"
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_WizardMainFormUnit.h"
@@ -1043,6 +1046,36 @@ TEST_F(ActionDataModule, AdvancedTagEditorInTheDatabaseViewWritesTheFileAndRefre
   EXPECT_EQ(library->Database().scalar("SELECT title FROM tblDetail WHERE id = ?", {id}).toString(), "Written Title");
   EXPECT_EQ(library->Database().scalar("SELECT rating FROM tblDetail WHERE id = ?", {id}).toInt(), 4);
   EXPECT_EQ(main.refreshes, 1);
+}
+
+// The drive chosen as the CD-audio drive (a CD image here) is the one the CDDB wizard's
+// audio-CD mode looks up and the one the advanced tag editor's music CD identifier reads.
+TEST_F(ActionDataModule, CDDBWizardAndTagEditorReadTheChosenCDAudioDrive) {
+  const QString image = WriteSilentCdImage(sandbox.path(), {200, 124});
+  ASSERT_FALSE(image.isEmpty());
+  standard->CDAudioDrive = image;
+  CddbServer server;
+  server.Query = "202 No match for disc ID 06014402.\r\n";
+  TRegVantor().SetCDDBServer(server.Url());
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  main.selection = {{one, -1}};
+  answer = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TCDDBW_BaseForm&>(tool);
+    if (wizard.Step == TCDDBW_BaseForm::stWelcome) wizard.NextButton->click();
+    wizard.findChild<QRadioButton*>(QStringLiteral("AudioCDRadioButton"))->setChecked(true);
+    wizard.NextButton->click();  // the query
+    return int(QDialog::Rejected);
+  };
+  Create().actCDDBWizard->trigger();
+  EXPECT_EQ(server.Commands, QStringList{QStringLiteral("cddb query 06014402 2 150 15150 326")});
+
+  QString device;
+  answer = [&](QDialog& tool) {
+    device = dynamic_cast<TAdvancedTagEditorForm&>(tool).Lists->MCDI->CDDevice;
+    return int(QDialog::Rejected);
+  };
+  module->actATE->trigger();
+  EXPECT_EQ(device, image);
 }
 
 TEST_F(ActionDataModule, CDDBWizardInTheDatabaseViewWritesItsFilesAndKeepsTheirRows) {

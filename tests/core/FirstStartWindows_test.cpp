@@ -8,6 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -25,11 +31,13 @@
 #include "controls/KZRTrackEx.h"
 #include "core/ControlBar.h"
 #include "core/PlayerControlsUnit.h"
+#include "core/SelectCDToolBaseFormUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "main_form_fixture.h"
 #include "platform/sound.h"
 #include "playback/FMODClassUnit.h"
+#include "support/cd_image.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
 
@@ -44,10 +52,12 @@ class SilentOutput : public platform::PulledSoundOutput {
 class FirstStart : public MainWindow {
  protected:
   // Opened as the program opens it, shown, and laid out.
-  std::unique_ptr<TVantorMainForm> OpenShown(std::unique_ptr<platform::PulledSoundOutput> Output = nullptr) {
+  // Drives: the optical drives the system is taken to have.
+  std::unique_ptr<TVantorMainForm> OpenShown(std::unique_ptr<platform::PulledSoundOutput> Output = nullptr,
+                                             const QStringList& Drives = {}) {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-    startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
+    startup.Standard.ProbeCDDrives = [Drives] { return Drives; };
     if (!Output) Output = std::make_unique<platform::PulledSoundOutput>();
     sound = Output.get();
     auto shared = std::make_shared<std::unique_ptr<platform::PulledSoundOutput>>(std::move(Output));
@@ -152,6 +162,58 @@ TEST_F(FirstStart, WithoutACDDriveTheStatusBarSaysSoAndNoBoxHoldsUpTheStart) {
   EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("No CD-Audio drive was found.")))
       << form->StatusPanels[2]->text().toStdString();
   Shoot(*form, "no_cd_drive");
+}
+
+// Two CD images stand for two drives: the drive dialog comes up once, during the start, with
+// both, and the one picked is the CD-audio drive from then on. One drive is taken without
+// asking.
+TEST_F(FirstStart, WithSeveralCDDrivesTheUserChoosesOneAndItIsStored) {
+  QTemporaryDir images;
+  const QString first = images.filePath(QStringLiteral("first/silent.cue"));
+  const QString second = images.filePath(QStringLiteral("second/silent.cue"));
+  for (const QString& image : {first, second}) {
+    QDir().mkpath(QFileInfo(image).path());
+    ASSERT_EQ(WriteSilentCdImage(QFileInfo(image).path(), {60}), image);
+  }
+  const struct {
+    const char* what;
+    QStringList drives;
+    int pick;  // the row chosen in the dialog
+    QString stored;
+    int asked;
+  } cases[] = {
+      {"two drives", {first, second}, 1, second, 1},
+      {"one drive", {first}, -1, first, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stored()->SetCDAudioDrive(QString());
+    int asked = 0;
+    QStringList offered;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TSelectCDToolBaseForm* dialog = TSelectCDToolBaseForm::Instance();
+      if (!dialog || !dialog->isVisible()) return;
+      ++asked;
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select CD-Audio drive"));
+      for (int i = 0; i < dialog->CDComboBox->count(); ++i) offered << dialog->CDComboBox->itemText(i);
+      EXPECT_EQ(dialog->CDComboBox->currentIndex(), 0);
+      dialog->CDComboBox->setCurrentIndex(c.pick);
+      QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    watch.start();
+    auto form = OpenShown(nullptr, c.drives);
+    watch.stop();
+    EXPECT_EQ(asked, c.asked);
+    if (c.asked) {
+      EXPECT_EQ(offered, c.drives);
+    }
+    EXPECT_EQ(Stored()->GetCDAudioDrive(), c.stored);
+    EXPECT_EQ(form->GetStandardDataModule()->CDAudioDrive, c.stored);
+    EXPECT_TRUE(form->StatusPanels[2]->text().isEmpty()) << form->StatusPanels[2]->text().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  }
 }
 
 TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {

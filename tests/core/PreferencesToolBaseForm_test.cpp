@@ -162,6 +162,8 @@ std::vector<Change> EveryBoundControl(const Preferences*, const std::function<QS
        "Preferences", "Proxy Port", [](QWidget*) { return number(3128); }},
       edit("ProxyUserNameEdit", "listener", "Preferences", "Proxy USR"),
       edit("CDDBServerEdit", "http://cddb.example.org/~cddb/cddb.cgi", "Preferences", "CDDB Server"),
+      edit("CDDBSubmitEdit", "http://cddb.example.org/~cddb/submit.cgi", "Preferences", "CDDB Submit Address"),
+      edit("CDDBEmailEdit", "listener@example.org", "Preferences", "CDDB Email"),
       edit("CoverSiteEdit", "http://covers.example.org", "Preferences", "Cover Site"),
       edit("LyricsSiteEdit", "http://lyrics.example.org", "Preferences", "Lyrics Site"),
       edit("LyricsAdHostEdit", "ads.example.org", "Preferences", "Lyrics Ad Host"),
@@ -223,7 +225,8 @@ TEST_F(Preferences, EveryBoundControlIsStoredByOKAndCancelWritesNothing) {
 // labelled so, and OK stores what is typed under that very name.
 TEST_F(Preferences, EveryLookUpSiteTheMessagesNameCanBeSetHere) {
   const QStringList names = {"Cover Site",     "Lyrics Site",    "Lyrics Ad Host",
-                             "Biography Site", "Biography Search Site", "CDDB Server"};
+                             "Biography Site", "Biography Search Site", "CDDB Server",
+                             "CDDB Submit Address", "CDDB Email"};
   auto form = Open();
   form->show();
   for (const QString& name : names) {

@@ -78,7 +78,7 @@ TEST(SettingsTableShape, NamesAndValuesAreUnique) {
     EXPECT_FALSE(values.contains(where)) << where.toStdString();
     values.insert(where);
   }
-  EXPECT_EQ(settings.size(), 175);
+  EXPECT_EQ(settings.size(), 177);
 }
 
 TEST_F(SettingsTree, EveryGetterReturnsItsDefaultAndStoresIt) {

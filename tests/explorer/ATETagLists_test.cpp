@@ -579,6 +579,64 @@ TEST_F(ATETagLists, GetReadsTheDiscsTableOfContentsIntoTheTag) {
   EXPECT_TRUE(dialogs.shown.last().startsWith("The CD-TOC could not be correctly read."));
 }
 
+// Gives a file an MCDI frame with python3-mutagen: the CD's own table, a 4-byte header and an
+// 8-byte entry per track and for the lead-out (AA), each with its block address (argv[2:]).
+const char* const McdiScript = R"(
+import sys, struct
+from mutagen.id3 import ID3, MCDI
+lbas = [int(x) for x in sys.argv[2:]]
+n = len(lbas) - 1
+body = b"".join(struct.pack(">BBBBi", 0, 0x10, i + 1 if i < n else 0xAA, 0, a) for i, a in enumerate(lbas))
+t = ID3(sys.argv[1])
+t.delall("MCDI")
+t.add(MCDI(data=struct.pack(">HBB", len(body) + 2, 1, n) + body))
+t.save(sys.argv[1], v2_version=3)
+print("{}")
+)";
+
+// A file whose identifier was taken from a disc of two 3-second tracks (block addresses 0,
+// 225, lead-out 450), verified against CD images standing for the drive.
+TEST_F(ATETagLists, VerifyComparesTheIdentifierWithTheDiscInTheDrive) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+  const QString file = Copy(kUtf8, "ripped.mp3");
+  ASSERT_TRUE(peer::runMutagen(McdiScript, {file, "0", "225", "450"}));
+  QTemporaryDir same, longer, more;
+  const struct {
+    const char* what;
+    QString device;
+    QString message;
+  } cases[] = {
+      {"the same disc", WriteAudioCdImage(same.path(), 2, 3),
+       "The music CD identifier matches the disc in %1."},
+      {"tracks of other lengths", WriteAudioCdImage(longer.path(), 2, 4),
+       "The music CD identifier does not match the disc in %1.\r\rTrack 1 ends at frame 375 in the identifier and at "
+       "frame 450 on the disc."},
+      {"another track count", WriteSilentCdImage(more.path(), {3, 3, 3}),
+       "The music CD identifier does not match the disc in %1.\r\rThe identifier lists 2 tracks; the disc has 3."},
+      {"no disc", same.filePath("none.cue"),
+       "No audio CD could be read in %1.\r\rInsert the disc the music CD identifier was taken from and try again."},
+  };
+  editor.Open(file);
+  ASSERT_EQ(Rows(lists.MCDI->MCDIListView), (QList<QStringList>{{"01", "00:03", "375"}, {"02", "00:03", "600"}}));
+  QAction* verify = Find<QAction>(editor, "actCDDBVerify");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.device.isEmpty());
+    lists.MCDI->CDDevice = c.device;
+    dialogs.shown.clear();
+    ASSERT_TRUE(verify->isEnabled());
+    verify->trigger();
+    EXPECT_EQ(dialogs.shown, QStringList{c.message.arg(c.device)});
+  }
+  EXPECT_EQ(editor.modifiedMarks, 0) << "verifying changes nothing";
+
+  // Without an identifier there is nothing to verify.
+  Find<QAction>(editor, "actClearMCDI")->trigger();
+  EXPECT_FALSE(verify->isEnabled());
+  editor.Open(Copy(kUtf8, "plain.mp3"));
+  EXPECT_FALSE(verify->isEnabled());
+}
+
 // ---- Stored tags
 
 TEST_F(ATETagLists, AnExportedStoredTagImportedAgainRestoresTheLists) {

@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "DiscEditorScript.h"
 #include "controls/KZRStringGrid.h"
 #include "core/ActionDataModuleUnit.h"
 #include "library/AddToDatabaseWizardPages.h"
@@ -275,6 +277,22 @@ TEST_F(AddAudioCD, AFailedLookUpIsReportedAndLeavesThePageAlone) {
     EXPECT_EQ(Column(page, C::Title), QStringList(12, QString())) << c.name;
     EXPECT_EQ(page->CellText(0, C::Track), QStringLiteral("01/12")) << c.name;
   }
+}
+
+// A disc the server does not know can be entered for submission: the editor lays out the
+// disc's twelve tracks; taken up, the offer replaces the "no match" message.
+TEST_F(AddAudioCD, ADiscTheServerDoesNotKnowIsOfferedForSubmission) {
+  SetCddbServer(server.base() + QStringLiteral("/~cddb/cddb.cgi"));
+  queryAnswer = "202 No match found\r\n";
+  auto wizard = Wizard(image);
+  dialogs.answers = {platform::Yes};
+  DiscEditorScript script;
+  int rows = 0;
+  script.Check = [&](TCDDBDiscEditorForm& editor) { rows = editor.TracksGrid->rowCount(); };
+  wizard->AddAudioCDAdjustFrame1->FindAlbumButton->click();
+  EXPECT_TRUE(script.Shown);
+  EXPECT_EQ(rows, 12);
+  EXPECT_EQ(dialogs.shown, QStringList{TCDDBDiscEditorForm::UnmatchedQuestion()});
 }
 
 TEST_F(AddAudioCD, WhileCDDBIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {

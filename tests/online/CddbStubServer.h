@@ -1,6 +1,7 @@
 #pragma once
 // A CDDB server for tests on the stub HTTP server: answers "cddb query" with a scripted
-// reply and "cddb read" with the xmcd entry of the category and disc asked for; and the
+// reply, "cddb read" with the xmcd entry of the category and disc asked for and a POST to
+// its submission address with a scripted answer (keeping what was posted); and the
 // table of contents a file carries for a look-up by the file alone.
 
 #include <QByteArray>
@@ -36,9 +37,18 @@ struct CddbServer {
   QByteArray Query;
   QMap<QString, QByteArray> Entries;  // "categ discid" -> xmcd
   QStringList Commands;
+  QByteArray SubmitAnswer = "200 OK, submission has been sent.\r\n";
+  QList<StubHttpServer::Request> Submissions;
 
   CddbServer() {
     Http.handler = [this](const StubHttpServer::Request& r) {
+      if (r.path == "/~cddb/submit.cgi") {
+        Submissions << r;
+        StubHttpServer::Response answer;
+        answer.headers = {{"Content-Type", "text/plain"}};
+        answer.body = SubmitAnswer;
+        return answer;
+      }
       const QString cmd = QueryValue(r.target, QStringLiteral("cmd"));
       Commands << cmd;
       StubHttpServer::Response answer;
@@ -54,6 +64,7 @@ struct CddbServer {
     };
   }
   QString Url() const { return Http.base() + QStringLiteral("/~cddb/cddb.cgi"); }
+  QString SubmitUrl() const { return Http.base() + QStringLiteral("/~cddb/submit.cgi"); }
 };
 
 // Gives the file the disc's table of contents (offsets 150 15075 24375), and a track

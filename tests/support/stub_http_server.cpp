@@ -6,6 +6,7 @@
 
 namespace {
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
 }
 
 StubHttpServer::StubHttpServer() : server_(new QTcpServer(this)) {
@@ -73,7 +74,6 @@ void StubHttpServer::onData(QTcpSocket* socket) {
     return;
   }
   const QList<QByteArray> lines = buffer.left(end).split('\n');
-  pending_.remove(socket);
   Request request;
   const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
   request.method = first.value(0);
@@ -84,6 +84,10 @@ void StubHttpServer::onData(QTcpSocket* socket) {
     const qsizetype colon = lines[i].indexOf(':');
     if (colon > 0) request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
   }
+  const qint64 length = qBound<qint64>(0, request.headers.value("content-length").toLongLong(), kMaxBodyBytes);
+  if (buffer.size() - (end + 4) < length) return;  // the rest of the body is still coming
+  request.body = buffer.mid(end + 4, length);
+  pending_.remove(socket);
   requests.append(request);
   answer(socket, request);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP/1.1 server for tests on 127.0.0.1 and a port the system chooses. Every
-// request is logged; answers are set per path (or by a handler) and can be an error status,
+// request is logged (with the body its Content-Length announces); answers are set per path (or by a handler) and can be an error status,
 // a redirect, a large body, a body that stalls part-way or no answer at all. One request per
 // connection ("Connection: close"); a header larger than 64 KB closes the connection.
 
@@ -23,6 +23,7 @@ class StubHttpServer : public QObject {
     QByteArray target;  // as sent: a path with query, or a full address when used as a proxy
     QByteArray path;    // the path alone
     QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;                       // Content-Length bytes after the header
   };
   struct Response {
     int status = 200;
