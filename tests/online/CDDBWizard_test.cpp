@@ -204,7 +204,8 @@ TEST(CDDBWizard, GridCellsBecomeFrames) {
       {"mood and comment",
        {{Col::Mood, "Calm"}, {Col::Comment, "Nice"}},
        false,
-       {{"TMOO", "Calm"},
+       // The tag is ID3v2.3, which carries the mood as a "MOOD" user text.
+       {{"TXXX:MOOD", "Calm"},
         {"COMM:" + own + ":ENG", "Nice"},
         {"COMM:MusicMatch_Mood:ENG", "Calm"},
         {"COMM::ENG", ""},
@@ -511,7 +512,9 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
         ogg ? QStringList{"TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "TrackNumber"}
             : QStringList{"TIT2", "TPE1", "TALB", "TRCK", "TPOS", "TCON", "TYER", "TDRC", "TDRL", "TSOA", "TSOP",
                           "TSOT", "XSOA", "XSOP", "XSOT", "TMED", "TDTG", "PRIV:Vantor12ID:Tagged With Vantor2",
-                          "COMM:" + own + ":ENG"};
+                          "COMM:" + own + ":ENG",
+                          // the release time and sort names in an ID3v2.3 tag
+                          "TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"};
     roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
