@@ -222,12 +222,12 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlon
 }
 
 // A second picture, written by mutagen beside the fixture's own: another type, a UTF-16
-// description, JPEG bytes.
+// description, a format the editor's picture dialog does not offer (WebP).
 const char* const kSecondPicture = R"py(
 import sys
 from mutagen.id3 import ID3, APIC
 t = ID3(sys.argv[1])
-t.add(APIC(encoding=1, mime="image/jpeg", type=4, desc="Back \u00fc", data=b"\xff\xd8\xff\xe0" + bytes(range(200))))
+t.add(APIC(encoding=1, mime="image/webp", type=4, desc="Back \u00fc", data=b"RIFF\x24\0\0\0WEBPVP8 " + bytes(range(24))))
 t.save(sys.argv[1], v2_version=4)
 print("{}")
 )py";
