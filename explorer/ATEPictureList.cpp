@@ -19,6 +19,8 @@
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
+#include "tags/id32_attachedpicture.h"
+#include "tags/id32_class.h"
 
 namespace {
 
@@ -80,11 +82,15 @@ TATEPictureList::~TATEPictureList() = default;
 void TATEPictureList::Clear() {
   lvAPIC->clear();
   PictureFiles.clear();
+  loaded_.clear();
+  unshown_.clear();
   View->HidePicture();
 }
 
 void TATEPictureList::KeepCheckedRows() {
-  for (int index : RemoveUncheckedRows(lvAPIC)) PictureFiles.removeAt(index);
+  for (int index : RemoveUncheckedRows(lvAPIC)) loaded_.remove(PictureFiles.takeAt(index));
+  // The pictures without a row belonged to the file shown before.
+  unshown_.clear();
   lvAPICSelectItem();
 }
 
@@ -116,26 +122,69 @@ void TATEPictureList::Load(TMP3Object& File) {
   if (folder.isEmpty()) folder = platform::defaultTemporaryFolder();
   if (!QDir(folder).exists() && QDir().mkpath(folder))
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  unshown_.clear();
+  const int RowsBefore = RowCount();  // rows kept from the file shown before
   for (int i = 0; i < File.GetPictureCount(); ++i) {
+    const auto* Frame = File.ID3v2Tag->ListItem<TAPICFrame>(QStringLiteral("APIC"), i);
+    if (!Frame) continue;
+    TStoredPicture Stored{Frame->TextEncoding, Frame->MIMEType, Frame->PictureType, Frame->Description,
+                          Frame->PictureData(), {}};
     const QString description = File.GetPictureDescription(i);
     const QString type = File.GetPictureTypeName(i);
-    if (HasRow(description, type)) continue;
-    // A picture that cannot be written out has no file to go back into the tag: no row.
-    const QString picture = File.ExtractPicture(QDir(folder).filePath(QStringLiteral("picture")), i);
-    if (!picture.isEmpty()) AddRow(description, type, File.GetPictureExtension(i), picture);
+    // A checked row of the file before stands for its picture here too.
+    bool RowOfAnother = false;
+    for (int r = 0; r < RowsBefore && !RowOfAnother; ++r)
+      RowOfAnother = Row(r).value(0) == description && Row(r).value(1) == type;
+    if (RowOfAnother) continue;
+    // A picture that cannot be written out has no file to go back into the tag, and one
+    // with the description and type of a row before it no row of its own: both are kept.
+    const QString picture = HasRow(description, type)
+                                ? QString()
+                                : File.ExtractPicture(QDir(folder).filePath(QStringLiteral("picture")), i);
+    if (picture.isEmpty()) {
+      unshown_.push_back(std::move(Stored));
+      continue;
+    }
+    AddRow(description, type, File.GetPictureExtension(i), picture);
+    Stored.Shown = Row(RowCount() - 1);
+    loaded_.insert(picture, std::move(Stored));
   }
+}
+
+const TATEPictureList::TStoredPicture* TATEPictureList::UnchangedPicture(int Index) const {
+  const auto Found = loaded_.constFind(PictureFiles.value(Index));
+  if (Found == loaded_.constEnd() || Row(Index) != Found->Shown) return nullptr;
+  QFile File(PictureFiles.value(Index));
+  if (!File.open(QIODevice::ReadOnly) || File.readAll() != Found->Data) return nullptr;
+  return &*Found;
+}
+
+void TATEPictureList::PutStoredPicture(TMP3Object& Tag, int Index, const TStoredPicture& Picture) {
+  auto* Frame = Tag.ID3v2Tag->ListItem<TAPICFrame>(QStringLiteral("APIC"), Index);
+  if (!Frame) return;
+  Frame->TextEncoding = Picture.TextEncoding;
+  Frame->MIMEType = Picture.MIMEType;
+  Frame->PictureType = Picture.PictureType;
+  Frame->Description = Picture.Description;
+  Frame->SetPictureData(Picture.Data);
+  Frame->Present = true;
 }
 
 void TATEPictureList::Write(TMP3Object& Tag) const {
   Tag.ClearPictures();
   if (DeleteAll()) return;
-  Tag.SetPictureCount(RowCount());
+  Tag.SetPictureCount(RowCount() + int(unshown_.size()));
   for (int i = 0; i < RowCount(); ++i) {
+    if (const TStoredPicture* Stored = UnchangedPicture(i)) {
+      PutStoredPicture(Tag, i, *Stored);
+      continue;
+    }
     const QStringList row = Row(i);
     // The placeholder shown for a picture without description is not written as one.
     const QString description = row[0] == kNoDescription ? QString() : row[0];
     Tag.SetPicture(i, description, int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
   }
+  for (size_t k = 0; k < unshown_.size(); ++k) PutStoredPicture(Tag, RowCount() + int(k), unshown_[k]);
 }
 
 // ---- Actions

@@ -8,9 +8,17 @@
 // The embedding window places the panel on its Pictures page, calls Load from its Pictures
 // loader and Write from its Pictures writer; the look-ups add their pictures through
 // AddPicture. Edits are reported through Modified().
+//
+// A row the user left as it was loaded goes back as the frame it was read from (MIME type,
+// type code, description and text encoding as stored), and a picture of the file that has
+// no row (one with the description and type of a picture before it, or one that could not
+// be written out) is kept: only what the user added, changed or deleted differs.
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "explorer/ATEListView.h"
 
@@ -71,5 +79,20 @@ class TATEPictureList : public TATECheckListPanel {
   bool HasRow(const QString& Description, const QString& TypeName) const;
   void AddRow(const QString& Description, const QString& TypeName, const QString& Format, const QString& FileName);
 
+  // A picture of the loaded file as its frame holds it.
+  struct TStoredPicture {
+    quint8 TextEncoding = 0;
+    QString MIMEType;
+    quint8 PictureType = 0;
+    QString Description;
+    QByteArray Data;
+    QStringList Shown;  // the row's texts as loaded; empty for a picture without a row
+  };
+  // The stored picture a row stands for, when the row and its file are as loaded.
+  const TStoredPicture* UnchangedPicture(int Row) const;
+  static void PutStoredPicture(TMP3Object& Tag, int Index, const TStoredPicture& Picture);
+
   std::function<QString()> temporaryFolder_;
+  QHash<QString, TStoredPicture> loaded_;    // by the picture file of the row made for it
+  std::vector<TStoredPicture> unshown_;      // the loaded file's pictures without a row
 };

@@ -48,9 +48,9 @@ void setComment(TMP3Object& Tag, TCOMMFrame* Existing, const QString& Descriptio
     return;
   }
   if (Text.isEmpty()) return;
-  const int Index = Tag.GetCommentCount();
-  Tag.SetCommentCount(Index + 1);
-  Tag.SetComment(Index, kEnglish, Description, Text);
+  // Appended: the file's other comments stay (a new count would make every comment anew).
+  Tag.ID3v2Tag->AddToList(kCOMM);
+  Tag.SetComment(Tag.GetCommentCount() - 1, kEnglish, Description, Text);
 }
 
 void setMusicMatch(TMP3Object& Tag, const QString& Description, const QString& Text) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 #include "explorer/AdvancedTagEditorFiles.h"
 #include "explorer/CacheHandler.h"
@@ -113,6 +114,22 @@ void SeedFromOggComments(TMP3Object& Tag) {
     Tag.SetCommentByDescription(kLanguage, QString(), Comment);
 }
 
+// Without a merge the row is the whole tag: a comment of the fields the grid has a column
+// for goes when the row's cell is empty, as the ID3 frame of an MPEG file does. The fields
+// without a column (LOCATION) and other programs' comments stay.
+void MarkEmptyOggCells(TMP3Object& Tag, const QStringList& Row) {
+  const std::pair<Col, const char*> Cells[] = {
+      {Col::Title, "TITLE"},     {Col::Artist, "ARTIST"},        {Col::Album, "ALBUM"},
+      {Col::Remix, "VERSION"},   {Col::Publisher, "ORGANIZATION"}, {Col::Comment, "COMMENT"},
+      {Col::Genre, "GENRE"},     {Col::Copyright, "COPYRIGHT"}};
+  QStringList Empty;
+  for (const auto& [Cell, Name] : Cells)
+    if (Row.value(Cell).isEmpty()) Empty << QLatin1String(Name);
+  if (NumberCell(Row.value(Col::Track)).First == 0) Empty << QStringLiteral("TRACKNUMBER");
+  if (Number(Row.value(Col::RelYear)) == 0) Empty << QStringLiteral("DATE");
+  Tag.SetEmptiedOggFields(Empty);
+}
+
 void RemoveCaches(const TToolFileList& Files, const QString& Folder, int Index) {
   QFile::remove(Files.GetID32FileName(Folder, Index));
   QFile::remove(Files.GetID31FileName(Folder, Index));
@@ -184,6 +201,7 @@ bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& 
   // The grid's default tempo ("000.00") is no tempo: the file keeps its own.
   if (Row.value(Col::BPM).contains(QRegularExpression(QStringLiteral("[1-9]")))) Tag.SetBPM(Row.value(Col::BPM));
   SetATEIdentification(Tag);
+  if (!Merge && IsOggFile(FileName)) MarkEmptyOggCells(Tag, Row);
   if (Options.SaveID3v1) SetID3v1FromRow(Tag, Row, Track.First, Merge);
   return true;
 }

@@ -428,6 +428,13 @@ class TMP3Object {
   // first such frame gets Data and any further one goes; a tag without one gets one
   // appended. Other owners' private frames stay as they are.
   void SetTaggingTool(const QString& Data);
+  // The Vorbis comment fields ("TITLE", "DATE", ...) the user emptied in an editor whose
+  // tag stands for an Ogg Vorbis file's comments. An ID3v2 tag cannot tell an emptied field
+  // from one the editor never showed, so the tag carries them in a private frame of the
+  // program's own; SaveOggComments removes their comments. Set with an empty list, the
+  // frame goes.
+  QStringList GetEmptiedOggFields() const;
+  void SetEmptiedOggFields(const QStringList& Names);
 
   // Pictures. After a quick load only the count is known: the per-picture operations
   // then behave as for an index out of range.

@@ -518,6 +518,22 @@ void TMP3Object::SetTaggingTool(const QString& Data) {
   SetPRIV(Own, TPRIVFrame::TaggingToolOwner, Data);
 }
 
+QStringList TMP3Object::GetEmptiedOggFields() const {
+  for (int i = 0; i < GetPRIVCount(); ++i)
+    if (GetPRIVOwner(i) == TPRIVFrame::EmptiedOggFieldsOwner)
+      return GetPRIVData(i).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  return {};
+}
+
+void TMP3Object::SetEmptiedOggFields(const QStringList& Names) {
+  auto& List = ID3v2Tag->List(kPRIV);
+  for (int i = GetPRIVCount() - 1; i >= 0; --i)
+    if (GetPRIVOwner(i) == TPRIVFrame::EmptiedOggFieldsOwner) List.erase(List.begin() + i);
+  if (Names.isEmpty()) return;
+  ID3v2Tag->AddToList(kPRIV);
+  SetPRIV(GetPRIVCount() - 1, TPRIVFrame::EmptiedOggFieldsOwner, Names.join(QLatin1Char(',')));
+}
+
 // ---------------------------------------------------------------------------------------
 // Pictures
 
@@ -862,9 +878,11 @@ QString TMP3Object::GetUnifiedMood() const {
 #undef OGG_FIELD
 
 void TMP3Object::MakeID3v23Compatible() {
+  // A field the file's ID3v2.3 tag held in that version's own form, unchanged, is no
+  // v2.4-only field: it goes back as it came.
   for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
                          "TSST", "TFEA", "TSTU"})
-    RemoveFrame(QLatin1String(ID));
+    if (!ID3v2Tag->HoldsV23FormAsRead(QLatin1String(ID))) RemoveFrame(QLatin1String(ID));
   // The recording time needs nothing here: every ID3v2.3 save writes it as TYER, TDAT
   // and TIME.
 }

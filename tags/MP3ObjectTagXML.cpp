@@ -311,8 +311,18 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   // value other than the one the file's comments give, read as the editors read them,
   // replaces that field's comments; every other field keeps its comments as stored (all
   // values, the name's case, a full date). An ID3v2 tag cannot tell an emptied field from
-  // one the editor never showed, so a field the tag does not hold keeps the file's value.
+  // one the editor never showed, so a field the tag does not hold keeps the file's value,
+  // unless the tag names it among the fields the user emptied.
   TOggVorbisFields& F = Ogg->Fields;  // the file's values, as loaded
+  const QStringList Emptied = Tag.GetEmptiedOggFields();
+  const std::pair<const char*, QString*> Named[] = {
+      {"TITLE", &F.Title},     {"VERSION", &F.Version},   {"ALBUM", &F.Album},
+      {"ARTIST", &F.Artist},   {"ORGANIZATION", &F.Organization}, {"COMMENT", &F.Comment},
+      {"GENRE", &F.Genre},     {"LOCATION", &F.Location}, {"COPYRIGHT", &F.Copyright},
+      {"DATE", &F.Date}};
+  for (const auto& [Name, Field] : Named)
+    if (Emptied.contains(QLatin1String(Name))) Field->clear();
+  if (Emptied.contains(QLatin1String("TRACKNUMBER"))) F.TrackNumber = 0;
   const auto take = [](QString& Field, const QString& Cached) {
     if (!Cached.isEmpty()) Field = Cached;
   };

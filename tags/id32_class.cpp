@@ -18,6 +18,7 @@
 #include "tags/id32_unsynchronisation.h"
 #include "tags/id32_unsynchronisedlyrics.h"
 #include "tags/id32_v22frames.h"
+#include "tags/id32_v23forms.h"
 #include "tags/id32_webframe.h"
 
 using namespace id32;
@@ -366,6 +367,7 @@ void TID32Object::Clear() {
     if (F) F->Present = false;
   KeptFrames.clear();
   YearFrames.clear();
+  FromV23Forms.clear();
   RecordingTimeID.clear();
   ReadWhole = true;
 }
@@ -607,6 +609,118 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     DecodeFrame(FrameHeader.FrameID, Stored, Flags, TagUnsynchronised, Quick);
   }
   MergeDayMonth();
+  if (FrameVersion == 3) TakeInV23Forms();
+}
+
+// The v2.4-only fields an ID3v2.3 tag carries in that version's forms go back into their
+// own frames, so that they show as the fields they are and a save in either version writes
+// them as it should. A field the tag also holds in its own frame keeps that frame's value,
+// and the other form stays as it was read.
+void TID32Object::TakeInV23Forms() {
+  const auto takeIn = [&](TID32BaseFrame& Field, quint8 Encoding, const QString& Text) {
+    try {
+      decodeBody(Field, QByteArray(1, char(Encoding)) + EncodeText(Text, Encoding), SyncSafeFrameSizes);
+    } catch (const EID32&) {
+      Field.Present = false;
+    }
+    if (Field.Present) FromV23Forms.emplace_back(Field.FrameID, static_cast<const TTextFrame&>(Field).Text);
+    return Field.Present;
+  };
+  FrameList& UserTexts = List(QStringLiteral("TXXX"));
+  for (auto It = UserTexts.begin(); It != UserTexts.end();) {
+    const auto& User = static_cast<const TTXXXWXXXFrame&>(**It);
+    const QString FieldID = V24FrameOfUserText(User.Description);
+    TID32BaseFrame* Field = FieldID.isEmpty() ? nullptr : Frame(FieldID);
+    if (Field && !Field->Present && takeIn(*Field, User.TextEncoding, User.Value))
+      It = UserTexts.erase(It);
+    else
+      ++It;
+  }
+  // The original release year; a whole date in a user text wins over it, and the year
+  // that date begins with is no value of its own.
+  auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
+  auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
+  if (OriginalYear->Present && Original->Present && OriginalYear->Text.trimmed() == Original->Year)
+    OriginalYear->Present = false;
+  if (OriginalYear->Present && !Original->Present && takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
+    OriginalYear->Present = false;
+  // The involved-people list: the production credits (the musicians, which ID3v2.3 lists
+  // with them, among them).
+  TID32BaseFrame* Credits = Frame(ProductionCreditsID);
+  for (auto It = KeptFrames.begin(); !Credits->Present && It != KeptFrames.end(); ++It) {
+    if (It->FrameID != InvolvedPeopleID) continue;
+    try {
+      const auto Body = DecodableBody(It->Stored.Body, It->Stored.Flags, It->MajorVersion, It->TagUnsynchronised);
+      if (!Body) continue;
+      decodeBody(*Credits, *Body, SyncSafeFrameSizes);
+    } catch (const EID32&) {
+      Credits->Present = false;
+      continue;
+    }
+    if (Credits->Present) {
+      FromV23Forms.emplace_back(Credits->FrameID, static_cast<const TTextFrame*>(Credits)->Text);
+      KeptFrames.erase(It);
+    }
+    break;
+  }
+}
+
+bool TID32Object::HoldsV23FormAsRead(const QString& FrameID) const {
+  const auto* F = PeekFrameAs<TTextFrame>(FrameID);
+  if (!F || !F->Present) return false;
+  for (const auto& [ID, Text] : FromV23Forms) {
+    if (ID != FrameID) continue;
+    const auto* Date = dynamic_cast<const TDateFrame*>(F);
+    return Date ? Date->UnchangedSinceRead() : F->Text == Text;
+  }
+  return false;
+}
+
+std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const {
+  std::vector<std::unique_ptr<TID32BaseFrame>> Made;
+  const auto written = [&](const QString& ID) -> const TTextFrame* {
+    const auto* F = PeekFrameAs<TTextFrame>(ID);
+    return F && F->IsWritten() ? F : nullptr;
+  };
+  const auto userText = [&](const TTextFrame& Field) {
+    auto User = std::make_unique<TTXXXWXXXFrame>(QStringLiteral("TXXX"));
+    User->TextEncoding = Field.TextEncoding;
+    User->Description = V23UserTextDescription(Field.FrameID);
+    // ID3v2.3 has no list of values; its readers split texts on "/".
+    User->Value = QString(Field.Text).replace(QChar(0), QLatin1Char('/'));
+    User->Present = true;
+    User->PrepareHeader(false);
+    Made.push_back(std::move(User));
+  };
+  const auto text = [&](const QString& ID, quint8 Encoding, const QString& Text) {
+    auto F = std::make_unique<TTextFrame>(ID);
+    F->TextEncoding = Encoding;
+    F->Text = Text;
+    F->Present = true;
+    F->PrepareHeader(false);
+    if (F->IsWritten()) Made.push_back(std::move(F));
+  };
+  for (const QString& ID : KnownFrameIDs) {
+    const TTextFrame* Field = written(ID);
+    if (!Field || ID == OriginalReleaseID || V23UserTextDescription(ID).isEmpty()) continue;
+    userText(*Field);
+  }
+  if (const auto* Original = static_cast<const TDateFrame*>(written(OriginalReleaseID))) {
+    // The year; a date that could not be read into parts goes as it came.
+    const bool AsStored = Original->UnchangedSinceRead() && Original->Year.isEmpty();
+    text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
+    if (!AsStored && !Original->Month.isEmpty()) userText(*Original);
+  }
+  QStringList Credits;
+  quint8 Encoding = EncLatin1;
+  for (const QString& ID : {MusicianCreditsID, ProductionCreditsID}) {
+    if (const TTextFrame* F = written(ID)) {
+      Credits.prepend(F->Text);
+      Encoding = F->TextEncoding;
+    }
+  }
+  if (!Credits.isEmpty()) text(InvolvedPeopleID, Encoding, Credits.join(QChar(0)));
+  return Made;
 }
 
 // ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
@@ -842,7 +956,39 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
     const bool Carried = Kept.FrameID == DayMonthID ? !Recorded->Day.isEmpty() : !Recorded->Minute.isEmpty();
     return !Kept.InRecordingTime && !(Recorded->Present && (Carried || !Recorded->UnchangedSinceRead()));
   };
+  // An ID3v2.3 tag carries the v2.4-only fields in that version's forms, each among the
+  // frames of its id; a user text of the same description, read beside the field's own
+  // frame, gives way to the field.
+  const auto V23Forms = WriteV24 ? std::vector<std::unique_ptr<TID32BaseFrame>>() : V23FormFrames();
+  const auto madeAs = [&](const QString& ID) {
+    std::vector<TID32BaseFrame*> Found;
+    for (const auto& F : V23Forms)
+      if (F->FrameID == ID) Found.push_back(F.get());
+    return Found;
+  };
+  const auto replacedByField = [&](const TID32BaseFrame& User) {
+    const QString& Description = static_cast<const TTXXXWXXXFrame&>(User).Description;
+    return std::any_of(V23Forms.begin(), V23Forms.end(), [&](const auto& F) {
+      return F->FrameID == User.FrameID && static_cast<const TTXXXWXXXFrame&>(*F).Description == Description;
+    });
+  };
   for (const QString& ID : Order) {
+    if (!WriteV24 && ID != YearSlot) {
+      // The text ones go in their v2.3 forms. The binary ones have none: they are left out,
+      // unless they stood in the ID3v2.3 tag read, which kept them (another program's
+      // volume adjustment in its own v2.3 tag is not lost).
+      if (IsV24OnlyFrame(ID) && (Frame(ID) || FrameVersion != 3)) continue;
+      if (ID == OriginalYearID && !madeAs(ID).empty()) {
+        for (TID32BaseFrame* F : madeAs(ID)) write(*F);
+        continue;
+      }
+      if (ID == QLatin1String("TXXX")) {
+        for (auto& Item : List(ID))
+          if (!replacedByField(*Item)) write(*Item);
+        for (TID32BaseFrame* F : madeAs(ID)) write(*F);
+        continue;
+      }
+    }
     if (!WriteV24 && ID == YearSlot) {
       // Readers pair the n-th TYER, TDAT and TIME, so each id's frames go together, those
       // made from the date before those kept, in the same order on every save.
@@ -861,7 +1007,12 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
     writeID(ID);
   }
 
+  const auto People = madeAs(InvolvedPeopleID);
+  for (TID32BaseFrame* F : People) write(*F);
   for (const TID32KeptFrame& Kept : KeptFrames) {
+    if (!WriteV24 && ((IsV24OnlyFrame(Kept.FrameID) && Kept.MajorVersion != 3) ||
+                      (Kept.FrameID == InvolvedPeopleID && !People.empty())))
+      continue;
     // A slot that holds a value now replaces the copy that could not be decoded (a TYER
     // copy: the recording time, which is written as TYER in ID3v2.3).
     const QString Slot = Kept.FrameID == YearID ? YearSlot : Kept.FrameID;

@@ -5,9 +5,11 @@
 //
 // Every registered frame id has a slot: one frame object for the single-instance ids,
 // created with the tag object and reused by every load, or a list for the ids that may
-// occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, IPLS, RVAD, ...) and
+// occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, RVAD, ...) and
 // frames that cannot be decoded (compressed or encrypted) are kept as stored and written
-// back unchanged, so a load followed by a save never loses a frame.
+// back unchanged, so a load followed by a save never loses a frame. ID3v2.3's forms of
+// v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
+// and an ID3v2.3 tag is written with only the frames ID3v2.3 defines (id32_v23forms.h).
 
 #include <QByteArray>
 #include <QIODevice>
@@ -138,6 +140,11 @@ class TID32Object {
   void ClearUSLT() { ClearList(QStringLiteral("USLT")); }
   void ClearWXXX() { ClearList(QStringLiteral("WXXX")); }
 
+  // True when the field holds what the ID3v2.3 tag read gave it in that version's form (a
+  // mood from a "MOOD" user text, the credits from an involved-people list), unchanged: the
+  // tag had it as ID3v2.3 frames, which a save in ID3v2.3 writes back.
+  bool HoldsV23FormAsRead(const QString& FrameID) const;
+
   // Index of the first TXXX or COMM frame whose description equals Description exactly
   // (case-sensitive); -1 when none.
   int FindTXXX(const QString& Description) const;
@@ -175,6 +182,10 @@ class TID32Object {
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
   static std::vector<std::unique_ptr<TTextFrame>> V23DateFrames(const TDateFrameExt& Date);
+  // The frames an ID3v2.3 tag carries for the v2.4-only fields (id32_v23forms.h), made from
+  // the prepared frames; and the reverse, when an ID3v2.3 tag was read.
+  std::vector<std::unique_ptr<TID32BaseFrame>> V23FormFrames() const;
+  void TakeInV23Forms();
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
   // single-instance id (null for the others) and the list of a multi-instance id (unused
@@ -199,4 +210,6 @@ class TID32Object {
   };
   std::vector<V23DatePart> V23DayMonths;
   std::vector<V23DatePart> V23Times;
+  // The fields TakeInV23Forms filled, with their texts as read.
+  std::vector<std::pair<QString, QString>> FromV23Forms;
 };

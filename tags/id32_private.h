@@ -1,7 +1,8 @@
 #pragma once
-// PRIV: private data of an owner. Two owners are the program's own: "VantorID" marks
-// ID3v2.4 tags whose frame sizes are plain integers, and the data of "Vantor12ID" names
-// the tool that tagged the file.
+// PRIV: private data of an owner. Three owners are the program's own: "VantorID" marks
+// ID3v2.4 tags whose frame sizes are plain integers, the data of "Vantor12ID" names the
+// tool that tagged the file, and "Vantor2 Emptied Vorbis Fields" lists, in the tag an
+// editor made of an Ogg Vorbis file's comments, the fields the user emptied.
 
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_functions.h"
@@ -10,6 +11,7 @@ class TPRIVFrame : public TID32BaseFrame {
  public:
   static inline const QString PlainSizesOwner = QStringLiteral("VantorID");
   static inline const QString TaggingToolOwner = QStringLiteral("Vantor12ID");
+  static inline const QString EmptiedOggFieldsOwner = QStringLiteral("Vantor2 Emptied Vorbis Fields");
 
   // The id is always "PRIV"; the argument exists for the tag object's uniform creation.
   explicit TPRIVFrame(const QString& FrameID = QStringLiteral("PRIV"));

@@ -35,9 +35,10 @@ void TTextFrame::PrepareHeader(bool WriteV24) {
 QByteArray TTextFrame::EncodeBody(bool WriteV24) const {
   QString Written = TextToWrite();
   // Several values are separated by NUL in ID3v2.4; ID3v2.3 has only the "/" that its
-  // readers split on. The role-and-name lists keep their NULs: they pair texts, and a "/"
+  // readers split on. The role-and-name lists (and ID3v2.3's involved-people list) keep their NULs: they pair texts, and a "/"
   // would merge each pair into one text.
-  if (!WriteV24 && FrameID != QLatin1String("TIPL") && FrameID != QLatin1String("TMCL"))
+  if (!WriteV24 && FrameID != QLatin1String("TIPL") && FrameID != QLatin1String("TMCL") &&
+      FrameID != QLatin1String("IPLS"))
     Written.replace(QChar(0), QLatin1Char('/'));
   const quint8 Encoding = WriteEncoding(TextEncoding, {Written}, WriteV24);
   return QByteArray(1, char(Encoding)) + EncodeText(Written, Encoding);

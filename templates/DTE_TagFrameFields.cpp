@@ -27,10 +27,31 @@ QString DTEFieldIdOf(const QString& ControlName) {
   return At < 0 ? QString() : ControlName.mid(At + 2);
 }
 
+namespace {
+struct TDTEOggField {
+  const char* FieldId;
+  const char* CommentName;
+};
+const TDTEOggField kOggFields[] = {
+    {"TITL", "TITLE"},       {"TREM", "VERSION"},       {"TALB", "ALBUM"}, {"TRCK", "TRACKNUMBER"},
+    {"TART", "ARTIST"},      {"TPUB", "ORGANIZATION"},  {"TCOMM", "COMMENT"}, {"TGEN", "GENRE"},
+    {"TRECY", "DATE"},       {"TSTU", "LOCATION"},      {"TCOP", "COPYRIGHT"},
+};
+}  // namespace
+
 const QSet<QString>& DTEOggFieldIds() {
-  static const QSet<QString> Ids{"TITL", "TREM", "TALB", "TRCK", "TART", "TPUB",
-                                 "TCOMM", "TGEN", "TRECY", "TSTU", "TCOP"};
+  static const QSet<QString> Ids = [] {
+    QSet<QString> Made;
+    for (const TDTEOggField& F : kOggFields) Made.insert(QLatin1String(F.FieldId));
+    return Made;
+  }();
   return Ids;
+}
+
+QString DTEOggCommentName(const QString& FieldId) {
+  for (const TDTEOggField& F : kOggFields)
+    if (FieldId == QLatin1String(F.FieldId)) return QLatin1String(F.CommentName);
+  return {};
 }
 
 using SD = TStandardDatabaseDataModule;

@@ -16,6 +16,8 @@ QString DTEFieldIdOf(const QString& ControlName);
 
 // The eleven ids that stay enabled for an Ogg Vorbis file.
 const QSet<QString>& DTEOggFieldIds();
+// The Vorbis comment name ("TITLE") a field of those writes; empty for any other id.
+QString DTEOggCommentName(const QString& FieldId);
 
 // A combo field's value list and tag text.
 struct TDTEHistory {

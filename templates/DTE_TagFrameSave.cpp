@@ -121,7 +121,10 @@ void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags)
 
   // An Ogg file's comments are rewritten from this tag as a whole, so the fields the page
   // does not show go into it as the file has them.
-  if (IsOggFile(FileName)) CarryUnshownOggFields(Target, FileTags);
+  if (IsOggFile(FileName)) {
+    CarryUnshownOggFields(Target, FileTags);
+    MarkEmptiedOggFields(Target);
+  }
 
   // 5. Genre, changed or not
   if (TKZRGenre* G = GenreField()) Target.SetGenre(G->GetGenreText());
@@ -198,6 +201,28 @@ void TDTE_TagFrame::CarryUnshownOggFields(TMP3Object& Target, const TMP3Object& 
       Target.SetCommentCount(1);
       Target.SetComment(0, QStringLiteral("eng"), QString(), Comment);
     }
+}
+
+// A field the user emptied holds no value in the tag, as a field the page never showed; the
+// tag names it, so that the file's comments of that field go (an earlier save of this
+// page named some already).
+void TDTE_TagFrame::MarkEmptiedOggFields(TMP3Object& Target) {
+  QStringList Emptied = Target.GetEmptiedOggFields();
+  const auto mark = [&](const QString& FieldId, bool Changed, bool Empty) {
+    if (!Changed) return;
+    const QString Name = DTEOggCommentName(FieldId);
+    Emptied.removeAll(Name);
+    if (Empty) Emptied << Name;
+  };
+  for (const QString& Id : DTEOggFieldIds())
+    if (TKZRCombo* C = ComboField(Id)) mark(Id, changedOrLocked(C), C->EditText().isEmpty());
+  if (TKZRGenre* G = GenreField()) mark(QStringLiteral("TGEN"), G->State() || G->Locked(), G->GetGenreText().isEmpty());
+  if (TKZRTrack* T = TrackField(QStringLiteral("TRCK")))
+    mark(QStringLiteral("TRCK"), T->State() || T->Locked1(), !T->SaveField() || T->CurrentTrack() == 0);
+  if (TKZRSpeedButtonSpin* S = YearField(QStringLiteral("TRECY")))
+    mark(QStringLiteral("TRECY"), changedOrLocked(S), S->IsEmpty() || !S->SaveField());
+  Emptied.sort();
+  Target.SetEmptiedOggFields(Emptied);
 }
 
 void TDTE_TagFrame::WriteRating(TMP3Object& Target) {

@@ -202,6 +202,7 @@ class TDTE_TagFrame : public QScrollArea {
   void LoadTrack(TKZRTrack* Track, TMP3Object& Source, const TDTELoadOptions& Options);
   void WriteComments(TMP3Object& Target);
   void CarryUnshownOggFields(TMP3Object& Target, const TMP3Object& FileTags);
+  void MarkEmptiedOggFields(TMP3Object& Target);
   void WriteRating(TMP3Object& Target);
   // The comment of the file the page last loaded that TCOMM shows (language, description).
   QString commentLanguage_;

@@ -3,7 +3,11 @@
 // python3-mutagen saw before. Only the changed field and the program's own marks (its
 // private identification frame, and in ID3v2.4 the tagging time) may differ; a tag that
 // could not be read whole is refused and the file left as it was.
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <QTemporaryDir>
@@ -13,12 +17,15 @@
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "explorer/APICToolBaseFormUnit.h"
+#include "explorer/ATEPictureList.h"
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/CacheHandler.h"
 #include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
+#include "support/mutagen_peer.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -115,6 +122,68 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
   EXPECT_FALSE(form->AddFile(roundtrip::copyFixture(roundtrip::vorbisMany, dir.path()), -1));
 }
 
+// Saved as ID3v2.3 with the "True ID3v23" option off (its default), a tag carries only
+// frames that version defines, each v2.4-only field in its v2.3 form; the mood shows again
+// when the editor opens the file once more.
+TEST_F(AdvancedTagEditorRoundTrip, AnID3v23TagCarriesOnlyID3v23FramesAndTheMoodComesBack) {
+  const struct {
+    const QString& fixture;
+    const char* field;  // the field changed, and its new text
+    const char* value;
+    const char* mood;   // the mood shown afterwards
+  } cases[] = {{roundtrip::v24Many, "fldTitle", "New Title", "Calm"}, {roundtrip::v23Many, "fldMood", "Happy", "Happy"}};
+  TRegVantor().SetTrueID3v23(false);
+  main.writeID3v24 = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture.toStdString());
+    const QString file = roundtrip::copyFixture(c.fixture, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    dialogs.shown.clear();
+    open(file);
+    combo(c.field)->SetEditText(QLatin1String(c.value));
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+
+    const QJsonObject after = roundtrip::peerView(file);
+    EXPECT_EQ(after.value("(version)").toInt(), 3);
+    EXPECT_EQ(roundtrip::framesNotInID3v23(after), QStringList());
+    EXPECT_EQ(roundtrip::firstText(after, "TXXX:MOOD"), QLatin1String(c.mood));
+    QStringList changed{"TXXX:MOOD", kOwnMark};
+    if (c.fixture == roundtrip::v24Many) {
+      EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
+      EXPECT_EQ(roundtrip::firstText(after, "TYER"), "2011");
+      EXPECT_EQ(roundtrip::firstText(after, "TDAT"), "0302");
+      EXPECT_EQ(roundtrip::firstText(after, "TIME"), "0405");
+      EXPECT_EQ(roundtrip::firstText(after, "TPE1"), "Artist A/Artist B");
+      changed << "TIT2" << "(version)" << "TMOO" << "TDRC" << "TDTG" << "TYER" << "TDAT" << "TIME" << "TPE1";
+    } else {
+      changed << "COMM:MusicMatch_Mood:ENG";  // the mood field writes the mood comment too
+    }
+    roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("advanced tag editor, ID3v2.3"));
+
+    open(file);
+    EXPECT_EQ(combo("fldMood")->EditText(), QLatin1String(c.mood));
+  }
+}
+
+// With "True ID3v23" on, the fields ID3v2.4 alone defines are left out of the tag; an
+// ID3v2.3 file's own involved-people list and date frames are no such fields and stay.
+TEST_F(AdvancedTagEditorRoundTrip, TrueID3v23KeepsWhatTheID3v23FileHadInItsOwnFrames) {
+  TRegVantor().SetTrueID3v23(true);
+  main.writeID3v24 = false;
+  const QString file = roundtrip::copyFixture(roundtrip::v23Many, dir.path());
+  const QJsonObject before = roundtrip::peerView(file);
+  ASSERT_TRUE(before.contains("IPLS"));
+  open(file);
+  combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
+  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  const QJsonObject after = roundtrip::peerView(file);
+  EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
+  roundtrip::expectKeptExcept(before, after, {"TIT2", kOwnMark}, QStringLiteral("True ID3v23"));
+}
+
 TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlone) {
   const struct Case {
     const char* what;
@@ -143,6 +212,63 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlon
     const QJsonObject before = roundtrip::peerView(file);
     open(file);
     c.edit(*form->Lists);
+    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const QJsonObject after = roundtrip::peerView(file);
+    for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
+    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark, "TDTG"},
+                                QString::fromLatin1(c.what));
+  }
+}
+
+// A second picture, written by mutagen beside the fixture's own: another type, a UTF-16
+// description, a format the editor's picture dialog does not offer (WebP).
+const char* const kSecondPicture = R"py(
+import sys
+from mutagen.id3 import ID3, APIC
+t = ID3(sys.argv[1])
+t.add(APIC(encoding=1, mime="image/webp", type=4, desc="Back \u00fc", data=b"RIFF\x24\0\0\0WEBPVP8 " + bytes(range(24))))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)py";
+
+// Changing or adding one picture rewrites the picture list; every other picture goes back
+// as it was stored (description, type, MIME type, bytes).
+TEST_F(AdvancedTagEditorRoundTrip, AnEditedPictureListKeepsThePicturesItLeftAlone) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString png = dir.filePath("added.png");
+  ASSERT_TRUE(image.save(png));
+  const struct Case {
+    const char* what;
+    std::function<void(TATEPictureList&)> edit;
+    QStringList changed;  // besides the program's marks
+  } cases[] = {
+      {"a picture added",
+       [&](TATEPictureList& l) { l.AddPicture("Added", l.PictureTypes.value(3), png); }, {"APIC:Added"}},
+      {"a picture's description changed",
+       [](TATEPictureList& l) {
+         for (int i = 0; i < l.RowCount(); ++i)
+           if (!l.Row(i).value(0).startsWith("Back")) l.lvAPIC->setCurrentItem(l.lvAPIC->topLevelItem(i));
+         QTimer::singleShot(0, [] {
+           auto* dialog = qobject_cast<TAPICToolBaseForm*>(QApplication::activeModalWidget());
+           ASSERT_NE(dialog, nullptr);
+           dialog->edtDescription->setText("Cover");
+           dialog->btnOK->click();
+         });
+         l.actEditAPIC->trigger();
+       },
+       {"APIC:", "APIC:Cover"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = roundtrip::copyFixture(roundtrip::v24Many, dir.path());
+    ASSERT_TRUE(peer::runMutagen(kSecondPicture, {file}));
+    const QJsonObject before = roundtrip::peerView(file);
+    ASSERT_TRUE(before.contains(QString::fromUtf8("APIC:Back \u00fc")));
+    open(file);
+    ASSERT_EQ(form->Lists->Pictures->RowCount(), 2);
+    c.edit(*form->Lists->Pictures);
     form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
     ASSERT_EQ(form->result(), QDialog::Accepted);
     const QJsonObject after = roundtrip::peerView(file);

@@ -121,6 +121,9 @@ print("{}")
 )",
           song);
   const QJsonObject before = framesOf(song);
+  // The user's ID3v2 version is the file's: in ID3v2.3 the mood would take that version's
+  // form (a "MOOD" user text).
+  main.writeID3v24 = true;
   frame->LoadFile(song);
   EXPECT_EQ(combo("MoodKZRComboBoxEx")->currentText(), QStringLiteral("Dreamy")) << "the mood frame is shown";
   EXPECT_EQ(combo("CommentComboBox")->currentText(), QStringLiteral("Liner note"));

@@ -10,6 +10,7 @@
 #include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
+#include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "tags/CapitalizerUnit.h"
 
@@ -82,6 +83,61 @@ TEST(QuickTagEditorRoundTrip, ATitleEditChangesTheTitleAlone) {
       EXPECT_TRUE(QByteArray::fromHex(after.value("(id3v1)").toString().toLatin1()).startsWith("TAGNew Title"));
     }
     roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("quick tag editor, ") + row.fixture);
+  }
+}
+
+// Saved as ID3v2.3 (the "write ID3v2.4" preference off), a tag carries only frames that
+// version defines: a v2.4 file's mood, recording time and several artists in their v2.3
+// forms, no tagging time; a mood typed into a v2.3 file goes into the same form. The
+// editor shows the mood again when it reads the file back.
+TEST(QuickTagEditorRoundTrip, AnID3v23TagCarriesOnlyID3v23FramesAndTheMoodComesBack) {
+  const struct {
+    const QString& fixture;
+    const char* mood;  // typed into the mood field; null: the title is changed
+  } rows[] = {{roundtrip::v24Many, nullptr}, {roundtrip::v23Many, "Happy"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fixture.toStdString());
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RoundTripMainForm main;
+    main.temporaryFolder = dir.filePath("tmp") + "/";
+    main.writeID3v24 = false;
+    const QString file = roundtrip::copyFixture(row.fixture, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    {
+      TQuickTagEditorFrame frame(nullptr, &main);
+      frame.findChild<QAction*>("actSaveID31")->setChecked(false);
+      frame.LoadFile(file);
+      if (row.mood)
+        frame.findChild<TKZRComboBoxEx*>("MoodKZRComboBoxEx")->ChangeText(QLatin1String(row.mood));
+      else
+        frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("New Title"));
+      frame.actApply->trigger();
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+    }
+    const QJsonObject after = roundtrip::peerView(file);
+    EXPECT_EQ(after.value("(version)").toInt(), 3);
+    EXPECT_EQ(roundtrip::framesNotInID3v23(after), QStringList());
+    const QString mood = row.mood ? QLatin1String(row.mood) : QStringLiteral("Calm");
+    EXPECT_EQ(roundtrip::firstText(after, "TXXX:MOOD"), mood);
+    QStringList changed{"TXXX:MOOD"};
+    if (row.mood) {
+      // The mood field writes the other program's mood comment too, as in ID3v2.4; the
+      // file's other comments stay.
+      changed << "COMM:MusicMatch_Mood:eng";
+    } else {
+      EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
+      EXPECT_EQ(roundtrip::firstText(after, "TYER"), "2011");
+      EXPECT_EQ(roundtrip::firstText(after, "TDAT"), "0302");
+      EXPECT_EQ(roundtrip::firstText(after, "TIME"), "0405");
+      EXPECT_EQ(roundtrip::firstText(after, "TPE1"), "Artist A/Artist B");
+      changed << "TIT2" << "(version)" << "TMOO" << "TDRC" << "TDTG" << "TYER" << "TDAT" << "TIME" << "TPE1";
+    }
+    roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("quick tag editor, ID3v2.3"));
+
+    TQuickTagEditorFrame again(nullptr, &main);
+    again.LoadFile(file);
+    EXPECT_EQ(again.findChild<TKZRComboBoxEx*>("MoodKZRComboBoxEx")->currentText(), mood);
   }
 }
 

@@ -204,7 +204,8 @@ TEST(CDDBWizard, GridCellsBecomeFrames) {
       {"mood and comment",
        {{Col::Mood, "Calm"}, {Col::Comment, "Nice"}},
        false,
-       {{"TMOO", "Calm"},
+       // The tag is ID3v2.3, which carries the mood as a "MOOD" user text.
+       {{"TXXX:MOOD", "Calm"},
         {"COMM:" + own + ":ENG", "Nice"},
         {"COMM:MusicMatch_Mood:ENG", "Calm"},
         {"COMM::ENG", ""},
@@ -511,7 +512,9 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
         ogg ? QStringList{"TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "TrackNumber"}
             : QStringList{"TIT2", "TPE1", "TALB", "TRCK", "TPOS", "TCON", "TYER", "TDRC", "TDRL", "TSOA", "TSOP",
                           "TSOT", "XSOA", "XSOP", "XSOT", "TMED", "TDTG", "PRIV:Vantor12ID:Tagged With Vantor2",
-                          "COMM:" + own + ":ENG"};
+                          "COMM:" + own + ":ENG",
+                          // the release time and sort names in an ID3v2.3 tag
+                          "TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"};
     roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
@@ -538,6 +541,33 @@ TEST(CDDBWizard, AnOggTitleEditKeepsEveryOtherComment) {
   const QJsonObject after = roundtrip::peerView(file);
   roundtrip::expectKeptExcept(before, after, {"TITLE"}, QStringLiteral("CDDB wizard, title only"));
   EXPECT_EQ(roundtrip::firstText(after, "TITLE"), QStringLiteral("New Title"));
+}
+
+// Overwriting (no merge) an Ogg Vorbis file's comments with the row: a field whose cell is
+// empty, emptied by the user or given by no disc, loses its comments as an MPEG file's tag
+// loses the frame; the fields the grid has no column for, and other programs' names, stay.
+TEST(CDDBWizard, AnOggFileOverwrittenLosesTheCommentsOfEmptyCellsAndKeepsTheOthers) {
+  Rig rig;
+  rig.Disc(1);
+  const QString file = roundtrip::copyFixture(roundtrip::vorbisMany, rig.Dir.path());
+  const QJsonObject before = roundtrip::peerView(file);
+  auto w = rig.AtResults({file});
+  w->ResultsFrame->actMergeWithExisting->setChecked(false);
+  w->ResultsFrame->actSaveID31->setChecked(false);
+  TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+  ASSERT_FALSE(grid->item(0, Col::Artist)->text().isEmpty()) << "the disc gives an artist";
+  grid->item(0, Col::Artist)->setText(QString());
+  Finish(*w);
+  ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+  const QJsonObject after = roundtrip::peerView(file);
+  for (const char* gone : {"ARTIST", "ORGANIZATION", "COPYRIGHT", "COMMENT"})
+    EXPECT_FALSE(after.contains(gone)) << gone;
+  EXPECT_EQ(roundtrip::firstText(after, "TITLE"), QStringLiteral("Song 1"));
+  EXPECT_EQ(roundtrip::firstText(after, "LOCATION"), QStringLiteral("Berlin"));
+  roundtrip::expectKeptExcept(
+      before, after,
+      {"TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "TrackNumber", "ORGANIZATION", "COPYRIGHT", "COMMENT"},
+      QStringLiteral("CDDB wizard, overwriting"));
 }
 
 TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {

@@ -117,6 +117,20 @@ void expectKeptExcept(const QJsonObject& before, const QJsonObject& after, const
   }
 }
 
+QStringList framesNotInID3v23(const QJsonObject& view) {
+  static const QStringList v23 = QStringLiteral(
+      "AENC APIC COMM COMR ENCR EQUA ETCO GEOB GRID IPLS LINK MCDI MLLT OWNE PRIV PCNT POPM POSS RBUF RVAD RVRB "
+      "SYLT SYTC TALB TBPM TCOM TCON TCOP TDAT TDLY TENC TEXT TFLT TIME TIT1 TIT2 TIT3 TKEY TLAN TLEN TMED TOAL "
+      "TOFN TOLY TOPE TORY TOWN TPE1 TPE2 TPE3 TPE4 TPOS TPUB TRCK TRDA TRSN TRSO TSIZ TSRC TSSE TYER TXXX UFID "
+      "USER USLT WCOM WCOP WOAF WOAR WOAS WORS WPAY WPUB WXXX")
+                                     .split(' ');
+  QStringList found;
+  for (const QString& key : view.keys())
+    if ((!key.startsWith('(') && !v23.contains(key.section(':', 0, 0))) || key == QLatin1String("(unknown)"))
+      found << key;
+  return found;
+}
+
 QString firstText(const QJsonObject& view, const QString& key) {
   return view.value(key).toObject().value("text").toArray().first().toString();
 }

@@ -47,4 +47,8 @@ void expectKeptExcept(const QJsonObject& before, const QJsonObject& after, const
 // The first text value of a key in a view (an empty string when there is none).
 QString firstText(const QJsonObject& view, const QString& key);
 
+// The keys of an MPEG view whose frames ID3v2.3 does not define (frames mutagen could not
+// parse among them); empty when the tag holds only ID3v2.3 frames.
+QStringList framesNotInID3v23(const QJsonObject& view);
+
 }  // namespace roundtrip

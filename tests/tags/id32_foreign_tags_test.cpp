@@ -284,11 +284,13 @@ TEST(Id32ForeignTags, RecordingTimesReadBackAsWritten) {
                                              frame("TIME", latin1("2561"), false)),
        frame("TIME", latin1("2561"), false)},
       // The year, day and time made from a timestamp stood together; read back as ID3v2.3's
-      // own frames, the day and time moved behind the frames after the year.
+      // own frames, the day and time moved behind the frames after the year. The release
+      // time, which ID3v2.3 does not define, goes as a user text.
       {"a whole timestamp before other frames",
        tagbuild::tag(4, frame("TDRC", latin1("2011-02-03T04:05"), true) + frame("TDRL", latin1("2012-01"), true) +
                             frame("TIT2", latin1("Title"), true)),
-       frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false) + frame("TDRL", latin1("2012-01"), false)},
+       frame("TDAT", latin1("0302"), false) + frame("TIME", latin1("0405"), false) + frame("TIT2", latin1("Title"), false) +
+           frame("TXXX", QByteArray("\0RELEASETIME\0" "2012-01", 20), false)},
       // A day kept as stored beside a year alone joined that year once both were ID3v2.3's.
       {"a year with a day frame of ID3v2.3 in an ID3v2.4 tag",
        tagbuild::tag(4, frame("TDRC", latin1("2011"), true) + frame("TDAT", latin1("0302"), true) +

@@ -8,6 +8,9 @@
 
 #include "dte_page_fixture.h"
 #include "support/editor_roundtrip.h"
+#include "controls/KZRFlatSpinEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
 #include "templates/DTE_WizardApply.h"
 
 namespace {
@@ -47,6 +50,39 @@ TEST(DTEOggRoundTrip, ATitleEditKeepsEveryOtherComment) {
     roundtrip::expectKeptExcept(before, after, {"TITLE"}, QStringLiteral("dynamic tag editor"));
     EXPECT_EQ(after.value("TITLE").toObject().value("text").toArray(), QJsonArray{"New Title"});
   }
+}
+
+// Fields the page shows and the user empties lose their comments; the fields the page does
+// not show keep theirs. The page is saved twice (the user came back to the file): the
+// second save, which found the fields already empty, still empties them.
+TEST(DTEOggRoundTrip, EmptiedFieldsLoseTheirCommentsAndUnshownOnesStay) {
+  PageRig rig({combo("Title", "TITL"), combo("Artist", "TART"), combo("Publisher", "TPUB"),
+               {"Year", 9, "TRECY"}, {"Genre", 10, "TGEN"}});
+  const QString path = roundtrip::copyFixture(roundtrip::vorbisMany, rig.dir.path());
+  const QJsonObject before = roundtrip::peerView(path);
+  rig.files.Add(path, -1);
+  rig.Show(path);
+  rig.Combo("TART")->SetEditText(QString());
+  rig.Combo("TPUB")->SetEditText(QString());
+  auto* year = rig.page->YearField(QStringLiteral("TRECY"));
+  ASSERT_NE(year, nullptr);
+  year->Spin()->clear();
+  ASSERT_TRUE(rig.page->SavePage(false));
+  rig.Show(path);
+  rig.Combo("TITL")->SetEditText(QStringLiteral("New Title"));
+  ASSERT_TRUE(rig.page->SavePage(false));
+
+  TCacheHandler handler(2048, false, false, [] {});
+  TDTEApply apply(handler, nullptr);
+  const TDTEApplyReport report =
+      apply.Run(rig.files, rig.page->CacheFolder, {}, [](int, int, const QString&) { return true; });
+  ASSERT_EQ(report.Done, 1) << report.Text().toStdString();
+
+  const QJsonObject after = roundtrip::peerView(path);
+  for (const char* gone : {"ARTIST", "ORGANIZATION", "DATE"}) EXPECT_FALSE(after.contains(gone)) << gone;
+  EXPECT_EQ(after.value("TITLE").toObject().value("text").toArray(), QJsonArray{"New Title"});
+  roundtrip::expectKeptExcept(before, after, {"TITLE", "ARTIST", "ORGANIZATION", "DATE"},
+                              QStringLiteral("dynamic tag editor, fields emptied"));
 }
 
 }  // namespace

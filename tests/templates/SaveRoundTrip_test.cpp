@@ -98,10 +98,11 @@ class SaveRoundTrip : public ::testing::Test {
   // What a save may change besides the title the user changed: the ID3v1 tag that "Save
   // ID3 v1.1" writes, the program's own private frame and the tagging time, and the empty
   // fields the wizard's options (as installed) fill: sort orders, the original file name and
-  // the encoding date taken from the file.
+  // the encoding date taken from the file (in an ID3v2.3 tag as that version's user texts).
   static QStringList titleChange(const QString& file, const QJsonObject& after) {
     if (isOgg(file)) return {"TITLE"};
-    QStringList changed{"TIT2", "(id3v1)", "TDTG", "TSOA", "TSOP", "TSOT", "TOFN", "TDEN"};
+    QStringList changed{"TIT2", "(id3v1)", "TDTG", "TSOA", "TSOP", "TSOT", "TOFN", "TDEN",
+                        "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT", "TXXX:ENCODINGTIME"};
     for (const QString& key : after.keys())
       if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
     return changed;
