@@ -20,6 +20,9 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/CacheHandler.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
@@ -448,13 +451,31 @@ void TQuickTagEditorFrame::actApplyExecute() {
   QGuiApplication::restoreOverrideCursor();
   // A failed write stays unapplied, so that the user can try again.
   if (!Written) return;
+  // Applied before the views refresh: a refreshed row may load the file again, and must
+  // find nothing left to write.
+  AppliedValues_ = Now;
+  Applied_ = true;
   if (MainForm_) {
     const int Kind = MainForm_->GetActiveViewKind();
     if (Kind == ViewKind::FolderExplorer || Kind == ViewKind::PlaylistView) MainForm_->ApplyQuickTagEditorChanges();
-    else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) MainForm_->RefreshDatabaseItem(ID_);
+    else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) {
+      RereadLibraryRecord();
+      MainForm_->RefreshDatabaseItem(ID_);
+    }
   }
-  AppliedValues_ = Now;
-  Applied_ = true;
+}
+
+void TQuickTagEditorFrame::RereadLibraryRecord() {
+  TVantorDataModule* Library = MainForm_->GetVantorDataModule();
+  if (!Library) return;
+  // The file holds the new tag whatever happens here; a record that could not follow it is
+  // said, so that the user knows the list shows what the library still holds.
+  try {
+    Library->UpdateRecordFromFile(ID_, FileName_, true);
+  } catch (const platform::DatabaseError& E) {
+    platform::dialogs().ShowMessage(
+        QStringLiteral("The tag was saved, but the library could not take it over:\r%1").arg(E.message()));
+  }
 }
 
 void TQuickTagEditorFrame::actButtonApplyExecute() {

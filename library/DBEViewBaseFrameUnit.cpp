@@ -723,12 +723,18 @@ void TDBEViewBaseFrame::ToolButton6Click() {
 }
 
 void TDBEViewBaseFrame::RefreshView() {
-  if (ViewMode_ == ModeCustom)
+  if (ViewMode_ == ModeCustom) {
     DBECustomViewFrame1->BuildTree();
-  else if (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)
+  } else if (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0) {
+    // The tree is built again and its node chosen again without a query, and the list was
+    // emptied with it: the node's rows are read again, sorted and filtered as before, so
+    // that the list shows what its header counts. A node that is gone leaves the list empty.
     DBELibraryVolumeFrame1->RefreshTree();
-  else
+    if (DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0 && HasLastQuery_) ExecuteQuery({}, true);
+    UpdateHeaderCaption();
+  } else {
     actRefresh->trigger();
+  }
   Container_->Repaint();
 }
 
@@ -765,9 +771,13 @@ void TDBEViewBaseFrame::RefreshItem(int TrackID) {
     if (Node->Data.ID != TrackID) continue;
     Container_->Selection()->select(Container_->Model()->IndexOf(Node),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (RefreshSelectedItem() && HasLastQuery_) ExecuteQuery({}, true);
+    RefreshSelectedRows();
     return;
   }
+}
+
+void TDBEViewBaseFrame::RefreshSelectedRows() {
+  if (RefreshSelectedItem() && HasLastQuery_) ExecuteQuery({}, true);
 }
 
 // ---- The tree's answers: the library/volume frame reports its selection -------------------------
