@@ -18,6 +18,7 @@
 #include "core/ActionDataModuleUnit.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/QuickTagEditorFrame.h"
+#include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/KZRDBEContainer.h"
@@ -277,6 +278,43 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheSortedFilteredListShow
   EXPECT_TRUE(listView->isVisible());
   EXPECT_EQ(view->SubViewStack->currentIndex(), 3) << "the library tree stays the sub-view shown";
   EXPECT_TRUE(tree->currentIndex().isValid()) << "the volume is no longer chosen in the tree";
+}
+
+// The same in the custom view: the artist chosen there is listed again after the save.
+TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheCustomViewStillListsTheChosenEntry) {
+  const QStringList files = TaggedFiles(12);
+  auto form = Open();
+  TDBEViewBaseFrame* view = OpenOnAlbum(*form, files);
+  ASSERT_NE(view, nullptr);
+  TKZRDBEContainer& list = *view->Container();
+  auto* listView = Named<QTreeView>(*form, "DBEListView");
+  ASSERT_NE(listView, nullptr);
+  view->actCustomView->trigger();
+  QTreeView* custom = view->DBECustomViewFrame1->VSTCustom;
+  QModelIndex artist;
+  for (int r = 0; r < custom->model()->rowCount(); ++r)
+    if (custom->model()->index(r, 0).data().toString() == QStringLiteral("Artist A")) artist = custom->model()->index(r, 0);
+  ASSERT_TRUE(artist.isValid());
+  custom->setCurrentIndex(artist);
+  QCoreApplication::processEvents();
+  const QString header = QStringLiteral("Database Explorer - 6 files - (Artist A)");
+  ASSERT_EQ(form->HeaderTopLabel->text(), header);
+  ASSERT_EQ(RowsShown(list, *listView), 6);
+
+  const int row = RowOf(list, QStringLiteral("song04.mp3"));
+  ASSERT_GE(row, 0);
+  const int id = list.Model()->Node(row)->Data.ID;
+  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EditTitleInTheEditor(*form, QStringLiteral("Tune 4 edited"));
+  Named<QAction>(*form->ActionDataModule, "actEditDBItems")->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Tune 4")});
+  EXPECT_EQ(StoredTitle(id), QStringLiteral("Tune 4 edited"));
+  EXPECT_EQ(RowsShown(list, *listView), 6) << "the list is blank or shows other rows than its header counts";
+  EXPECT_EQ(form->HeaderTopLabel->text(), header);
+  EXPECT_EQ(RowText(list, id, QStringLiteral("Title")), QStringLiteral("Tune 4 edited"));
+  EXPECT_EQ(view->DBECustomViewFrame1->GetSelectedValue(), QStringLiteral("Artist A"));
 }
 
 }  // namespace
