@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QFile>
 #include <QStackedWidget>
@@ -24,6 +25,7 @@
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
 #include "main_form_fixture.h"
+#include "platform/database.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 
@@ -172,6 +174,38 @@ TEST_F(DatabaseExplorerEdits, TheQuickTagEditorsSaveReachesTheRecordAndTheRow) {
   EXPECT_EQ(list.GetCount(), 3);
   EXPECT_EQ(title->currentText(), QStringLiteral("Renamed Song"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+}
+
+// A record that cannot follow the saved file (gone from the library meanwhile) is said; the
+// file keeps the new tag (mutagen reads it).
+TEST_F(DatabaseExplorerEdits, ARecordThatCannotFollowTheQuickTagEditorsSaveIsSaid) {
+  const QStringList files = TaggedFiles(2);
+  auto form = Open();
+  TDBEViewBaseFrame* view = OpenOnAlbum(*form, files);
+  ASSERT_NE(view, nullptr);
+  TKZRDBEContainer& list = *view->Container();
+  Named<QAction>(*form, "miView5")->trigger();
+  const int row = RowOf(list, QStringLiteral("song01.mp3"));
+  ASSERT_GE(row, 0);
+  const int id = list.Model()->Node(row)->Data.ID;
+  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+  ASSERT_EQ(editor->GetFileName(), files[0]);
+  form->GetVantorDataModule()->Database().execute(QStringLiteral("DELETE FROM tblDetail WHERE id = ?"), {id});
+  editor->findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QStringLiteral("Saved Anyway"));
+  editor->actApply->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("The tag was saved, but the library could not take it over:")))
+      << dialogs.shown[0].toStdString();
+  const auto read = peer::runMutagen(R"(
+import sys, json
+from mutagen.id3 import ID3
+print(json.dumps({"title": str(ID3(sys.argv[1])["TIT2"])}))
+)",
+                                     {files[0]});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->object().value("title").toString(), QStringLiteral("Saved Anyway"));
 }
 
 // The advanced tag editor opened on a row of the database explorer: its save reaches the
