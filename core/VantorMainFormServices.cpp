@@ -195,7 +195,12 @@ bool TVantorMainForm::RefreshActiveView() {
   TMainFormView* view = View(ActiveView_);
   if (!view || !view->Container()) return false;
   TKZRContainer* container = view->Container();
-  container->RefreshSelected();
+  // The database explorer's rows show library records: they are read again from the
+  // library, which the editor updated, not from the files.
+  if (TDBEViewBaseFrame* dbe = CurrentDatabaseView(view, ActiveView_))
+    dbe->RefreshSelectedRows();
+  else
+    container->RefreshSelected();
   if (container->GetSelectedCount() == 1) view->RefreshSummary();
   container->Repaint();
   return true;

@@ -119,7 +119,7 @@ ShellNotificationsOff::~ShellNotificationsOff() {
 
 QString RenameFailedText(const QString& Old) {
   return QStringLiteral(
-             "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file "
+             "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occurred is that\r\neither the file "
              "is playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible reason "
              "might be that you have a Windows \r\nExplorer window open with the file either selected or "
              "unselected.\r\nThis causes Windows to have a file handle created thru the file,\r\nand no other programs "

@@ -56,20 +56,38 @@
 
 namespace {
 
-// The BPM field shows its "999,99" mask: three digits, the mask's comma, two digits.
-QString bpmFieldText(const QString& FrameText) {
+// The BPM field shows the tempo as a number: whole ("128") or with its decimals ("92.5", in
+// the locale's notation), and nothing when the tag holds no tempo. A text that is no number
+// is shown as it stands.
+std::optional<double> bpmValue(const QString& Text) {
+  QString Plain = Text.trimmed();
+  Plain.replace(QLocale().decimalPoint(), QStringLiteral(".")).replace(u',', u'.');
   bool Ok = false;
-  double Value = QString(FrameText).replace(u',', u'.').trimmed().toDouble(&Ok);
-  if (!Ok || Value < 0) Value = 0;
-  int Hundredths = qRound(qMin(Value, 999.99) * 100);
-  return QString::asprintf("%03d,%02d", Hundredths / 100, Hundredths % 100);
+  const double Value = Plain.toDouble(&Ok);
+  if (Plain.isEmpty() || !Ok || Value < 0) return std::nullopt;
+  return Value;
 }
-QString emptyBPM() { return bpmFieldText(QString()); }
-// The field's text as the audio-file object's setter takes it: the locale's decimal point,
-// blanks as zeros ("000" + point + "00" leaves the frame out).
-QString bpmSetterText(const QString& FieldText) {
-  const QString Digits = QString(FieldText).replace(u' ', u'0');
-  return Digits.left(3).rightJustified(3, u'0') + QLocale().decimalPoint() + Digits.mid(4, 2).leftJustified(2, u'0');
+QString bpmFieldText(const QString& FrameText) {
+  const std::optional<double> Value = bpmValue(FrameText);
+  if (!Value) return FrameText.trimmed();
+  if (*Value == 0) return QString();
+  const int Hundredths = qRound(qMin(*Value, 999.99) * 100);
+  if (Hundredths % 100 == 0) return QString::number(Hundredths / 100);
+  QString Text = QString::number(Hundredths / 100.0, 'f', 2);
+  if (Text.endsWith(u'0')) Text.chop(1);
+  return Text.replace(u'.', QLocale().decimalPoint());
+}
+QString emptyBPM() { return QString(); }
+// The field's text as the audio-file object's setter takes it: three digits, the locale's
+// decimal point, two decimals ("000" + point + "00", an empty field, leaves the frame out).
+// Nothing for a text that is no tempo: the frame keeps what it holds.
+std::optional<QString> bpmSetterText(const QString& FieldText) {
+  const QString Point = QLocale().decimalPoint();
+  if (FieldText.trimmed().isEmpty()) return QStringLiteral("000") + Point + QStringLiteral("00");
+  const std::optional<double> Value = bpmValue(FieldText);
+  if (!Value) return std::nullopt;
+  const int Hundredths = qRound(qMin(*Value, 999.99) * 100);
+  return QString::asprintf("%03d", Hundredths / 100) + Point + QString::asprintf("%02d", Hundredths % 100);
 }
 
 // The credits frames hold role/name pairs; the audio-file object shows them joined by
@@ -385,7 +403,8 @@ void TAdvancedTagEditorForm::WriteSongPage(TMP3Object& T) {
 void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
   if (FieldChanged(fldGenre)) T.SetGenre(fldGenre->GetGenreText());
   if (FieldChanged(fldMood)) T.SetMood(fldMood->EditText());
-  if (FieldChanged(fldBPM)) T.SetBPM(bpmSetterText(fldBPM->EditFullText()));
+  if (FieldChanged(fldBPM))
+    if (const std::optional<QString> Tempo = bpmSetterText(fldBPM->EditFullText())) T.SetBPM(*Tempo);
   if (FieldChanged(fldLanguage)) {
     const QString Code = TLANObject().NameToCode(fldLanguage->EditText());
     T.SetLanguage(Code.isEmpty() ? fldLanguage->EditText() : Code);
@@ -854,7 +873,7 @@ void TAdvancedTagEditorForm::fldBPMButtonClick() {
   // A count without a tempo (no digit but zeros) leaves the field as it is.
   const QString Tempo = RunFieldDialog(Counter) == QDialog::Accepted ? Counter.GetBPMText() : QString();
   if (std::any_of(Tempo.begin(), Tempo.end(), [](QChar C) { return C.isDigit() && C != u'0'; }))
-    fldBPM->SetEditMaskText(Tempo);
+    fldBPM->SetEditMaskText(bpmFieldText(Tempo));
 }
 
 void TAdvancedTagEditorForm::EditCreditsField(TKZRSpeedButtonEdit* Field, int Kind) {

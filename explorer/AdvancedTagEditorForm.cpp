@@ -147,7 +147,7 @@ TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return instance; }
 
 void TAdvancedTagEditorForm::InitializeTool() {
   fldDBEComment->setVisible(false);
-  fldBPM->LoadEditMaskText(QStringLiteral("000,00"));
+  fldBPM->LoadEditMaskText(QString());
   QStringList Names;
   TLANObject().FillStrings(Names);
   fldLanguage->SetItems(Names);

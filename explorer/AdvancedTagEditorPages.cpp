@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -296,7 +298,10 @@ void TAdvancedTagEditorForm::BuildRecordingPage() {
   fldSituation = field<TKZRCombo>(Page, "fldSituation", QStringLiteral("S&ituation"));
   fldTempo = field<TKZRCombo>(Page, "fldTempo", QStringLiteral("&Tempo"));
   fldBPM = field<TKZRSpeedButtonMaskEdit>(Page, "fldBPM", QStringLiteral("&Beats per minute (BPM)"));
-  fldBPM->SetEditMask(QStringLiteral("999,99;1;0"));
+  // The tempo as a plain number, with up to two decimals: no mask, so no tempo is an
+  // empty field and a whole tempo shows without padding.
+  fldBPM->Edit()->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}([.,]\\d{0,2})?")), fldBPM));
   fldInitialKey = field<TKZRCombo>(Page, "fldInitialKey", QStringLiteral("&Initial key"));
   fldInitialKey->SetItems(kInitialKeys);
   Page.NewColumn();

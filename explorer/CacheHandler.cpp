@@ -71,7 +71,7 @@ QString CannotModifyTagsText(const QString& FileName) {
       break;
   }
   return Head + QStringLiteral(
-                    "A possible reason why this error occured is that\r\n"
+                    "A possible reason why this error occurred is that\r\n"
                     "either the file is playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\n"
                     "Another possible reason might be that you have a Windows \r\nExplorer window open with the file "
                     "either selected or unselected.\r\nThis causes Windows to have a file handle created thru the "

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRGenreEx.h"
@@ -20,6 +22,9 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/CacheHandler.h"
+#include "library/VantorDataModule.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
@@ -68,22 +73,43 @@ void keepRoomOfParts(QWidget* Panel, int MinimumWidth) {
   Panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-// The number and total side by side, each right after its caption, so that the pair fits a
-// narrow side pane.
-void placeNumbers(TKZRTrackEx* Numbers) {
-  constexpr int kGap = 4, kEditWidth = 52;
+// The number and total side by side, each right after its caption, the two edits sharing
+// the width the panel is given (between a narrow and a comfortable width), so that the pair
+// fits a narrow side pane.
+constexpr int kNumberGap = 4, kNumberEditMin = 36, kNumberEditMax = 52;
+
+int numberCaptionsWidth(TKZRTrackEx* Numbers) {
+  auto* Caption1 = Numbers->findChild<QLabel*>(QStringLiteral("Label1"));
+  auto* Caption2 = Numbers->findChild<QLabel*>(QStringLiteral("Label2"));
+  if (!Caption1 || !Caption2) return 0;
+  return Caption1->sizeHint().width() + Caption2->sizeHint().width() + 4 * kNumberGap;
+}
+
+void placeNumbers(TKZRTrackEx* Numbers, int Width) {
   auto* Caption1 = Numbers->findChild<QLabel*>(QStringLiteral("Label1"));
   auto* Caption2 = Numbers->findChild<QLabel*>(QStringLiteral("Label2"));
   if (!Caption1 || !Caption2) return;
   Caption1->resize(Caption1->sizeHint());
   Caption2->resize(Caption2->sizeHint());
-  const int Edit1 = Caption1->width() + kGap;
+  const int EditWidth = std::clamp((Width - numberCaptionsWidth(Numbers)) / 2, kNumberEditMin, kNumberEditMax);
+  const int Edit1 = Caption1->width() + kNumberGap;
   Numbers->SetEdit1Left(Edit1);
-  Numbers->SetEdit1Width(kEditWidth);
-  Caption2->move(Edit1 + kEditWidth + 2 * kGap, Caption2->y());
-  Numbers->SetEdit2Left(Caption2->x() + Caption2->width() + kGap);
-  Numbers->SetEdit2Width(kEditWidth);
+  Numbers->SetEdit1Width(EditWidth);
+  Caption2->move(Edit1 + EditWidth + 2 * kNumberGap, Caption2->y());
+  Numbers->SetEdit2Left(Caption2->x() + Caption2->width() + kNumberGap);
+  Numbers->SetEdit2Width(EditWidth);
 }
+
+// Places a number panel's parts again whenever its width changes.
+class NumbersFollowWidth : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Resize)
+      if (auto* Numbers = qobject_cast<TKZRTrackEx*>(Watched)) placeNumbers(Numbers, Numbers->width());
+    return false;
+  }
+};
 
 void changeIfFilled(TKZRComboBoxEx* Field, const QString& Text) {
   if (!Text.isEmpty()) Field->ChangeText(Text);
@@ -109,6 +135,8 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   Form_ = new QFormLayout(Fields);
   Form_->setContentsMargins(0, 0, 0, 0);
   Form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // A pane too narrow for a caption beside its field puts the caption above it.
+  Form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
   Scroll->setWidget(Fields);
   Outer->addWidget(Scroll, 1);
 
@@ -123,11 +151,22 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   Genre = new TKZRGenreEx(this);
   Genre->setObjectName(QStringLiteral("Genre"));
   Genre->SetCheckBoxVisible(false);
-  // The genre lists start right after the panel's own label, so that they keep some width
-  // in a narrow side pane.
-  Genre->SetSubControlsLeft(Genre->Label()->sizeHint().width() + 8);
-  keepRoomOfParts(Genre, Genre->SubControlsLeft() + 100);
-  Form_->addRow(Genre);
+  // Its caption stands in the captions' column like the others, so that a narrow pane can
+  // put it above the panel; the panel's lists and choices then start at its left edge and
+  // take the width of their captions, not more.
+  auto* GenreCaption = new QLabel(Genre->Label()->text(), this);
+  GenreCaption->setObjectName(QStringLiteral("GenreCaption"));
+  GenreCaption->setBuddy(Genre->Label()->buddy());
+  Genre->Label()->hide();
+  Genre->SetSubControlsLeft(0);
+  int Choices = 100;
+  for (const char* Choice : {"rbDefaultGenre", "rbCustomGenre"})
+    if (auto* Button = Genre->findChild<QWidget*>(QLatin1String(Choice))) {
+      Button->resize(Button->sizeHint().width(), Button->height());
+      Choices = std::max(Choices, Button->width());
+    }
+  keepRoomOfParts(Genre, Choices);
+  Form_->addRow(GenreCaption, Genre);
   connect(Genre, &TKZRGenre::OnEditExit, this, [this] { TextConvert(Genre); });
   MoodKZRComboBoxEx = AddCombo("MoodKZRComboBoxEx", QStringLiteral("&Mood:"));
   PreferenceKZRComboBoxEx = AddCombo("PreferenceKZRComboBoxEx", QStringLiteral("Preference:"));
@@ -152,8 +191,9 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
     Edit->setObjectName(QString::fromLatin1(Name));
     Edit->SetCaption1(Caption);
     Edit->SetCaption2(QStringLiteral("Of: "));
-    placeNumbers(Edit);
-    keepRoomOfParts(Edit, Edit->childrenRect().right() + 1);
+    placeNumbers(Edit, 0);
+    keepRoomOfParts(Edit, numberCaptionsWidth(Edit) + 2 * kNumberEditMin);
+    Edit->installEventFilter(new NumbersFollowWidth(Edit));
     Form_->addRow(Edit);
     return Edit;
   };
@@ -204,6 +244,10 @@ TQuickTagEditorFrame::~TQuickTagEditorFrame() = default;
 TKZRComboBoxEx* TQuickTagEditorFrame::AddCombo(const char* Name, const QString& Caption) {
   auto* Combo = new TKZRComboBoxEx(this);
   Combo->setObjectName(QString::fromLatin1(Name));
+  // Its width comes from the pane, not from the longest text in its list: the fields fit a
+  // narrow side pane without scrolling sideways.
+  Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  Combo->setMinimumContentsLength(2);
   auto* Label = new QLabel(Caption, this);
   Label->setBuddy(Combo);
   Form_->addRow(Label, Combo);
@@ -448,13 +492,31 @@ void TQuickTagEditorFrame::actApplyExecute() {
   QGuiApplication::restoreOverrideCursor();
   // A failed write stays unapplied, so that the user can try again.
   if (!Written) return;
+  // Applied before the views refresh: a refreshed row may load the file again, and must
+  // find nothing left to write.
+  AppliedValues_ = Now;
+  Applied_ = true;
   if (MainForm_) {
     const int Kind = MainForm_->GetActiveViewKind();
     if (Kind == ViewKind::FolderExplorer || Kind == ViewKind::PlaylistView) MainForm_->ApplyQuickTagEditorChanges();
-    else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) MainForm_->RefreshDatabaseItem(ID_);
+    else if (Kind == ViewKind::DatabaseExplorer && ID_ >= 0) {
+      RereadLibraryRecord();
+      MainForm_->RefreshDatabaseItem(ID_);
+    }
   }
-  AppliedValues_ = Now;
-  Applied_ = true;
+}
+
+void TQuickTagEditorFrame::RereadLibraryRecord() {
+  TVantorDataModule* Library = MainForm_->GetVantorDataModule();
+  if (!Library) return;
+  // The file holds the new tag whatever happens here; a record that could not follow it is
+  // said, so that the user knows the list shows what the library still holds.
+  try {
+    Library->UpdateRecordFromFile(ID_, FileName_, true);
+  } catch (const platform::DatabaseError& E) {
+    platform::dialogs().ShowMessage(
+        QStringLiteral("The tag was saved, but the library could not take it over:\r%1").arg(E.message()));
+  }
 }
 
 void TQuickTagEditorFrame::actButtonApplyExecute() {

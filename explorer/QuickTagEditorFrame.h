@@ -76,6 +76,9 @@ class TQuickTagEditorFrame : public QWidget {
  private:
   TKZRComboBoxEx* AddCombo(const char* Name, const QString& Caption);
   void EnableFields(bool Enabled, bool Ogg);
+  // After a save in the database explorer: the edited file is read again into its library
+  // record, so that the refreshed row shows what the file now holds.
+  void RereadLibraryRecord();
   // Shows V in every field as loaded, or in the Fields given as edits.
   void ShowValues(const TQuickTagValues& V);
   void ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields);

@@ -723,12 +723,25 @@ void TDBEViewBaseFrame::ToolButton6Click() {
 }
 
 void TDBEViewBaseFrame::RefreshView() {
-  if (ViewMode_ == ModeCustom)
-    DBECustomViewFrame1->BuildTree();
-  else if (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)
-    DBELibraryVolumeFrame1->RefreshTree();
-  else
+  if (ViewMode_ == ModeCustom || (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)) {
+    // The tree is built again and its entry chosen again without a query, and the list was
+    // emptied with it: the entry's rows are read again, sorted and filtered as before, so
+    // that the list shows what its header counts. An entry that is gone leaves it empty.
+    bool Chosen = false;
+    if (ViewMode_ == ModeCustom) {
+      const bool HadEntry = !DBECustomViewFrame1->GetSelectedValue().isEmpty();
+      DBECustomViewFrame1->RefreshKeepingSelection();  // builds the tree only when an entry was chosen
+      if (!HadEntry) DBECustomViewFrame1->BuildTree();
+      Chosen = HadEntry && !DBECustomViewFrame1->GetSelectedValue().isEmpty();
+    } else {
+      DBELibraryVolumeFrame1->RefreshTree();
+      Chosen = DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0;
+    }
+    if (Chosen && HasLastQuery_) ExecuteQuery({}, true);
+    UpdateHeaderCaption();
+  } else {
     actRefresh->trigger();
+  }
   Container_->Repaint();
 }
 
@@ -765,9 +778,13 @@ void TDBEViewBaseFrame::RefreshItem(int TrackID) {
     if (Node->Data.ID != TrackID) continue;
     Container_->Selection()->select(Container_->Model()->IndexOf(Node),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (RefreshSelectedItem() && HasLastQuery_) ExecuteQuery({}, true);
+    RefreshSelectedRows();
     return;
   }
+}
+
+void TDBEViewBaseFrame::RefreshSelectedRows() {
+  if (RefreshSelectedItem() && HasLastQuery_) ExecuteQuery({}, true);
 }
 
 // ---- The tree's answers: the library/volume frame reports its selection -------------------------

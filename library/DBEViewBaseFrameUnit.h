@@ -97,6 +97,9 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   int GetTreeVolumeID();
   QString GetSelectedNodeText();
   void RefreshItem(int TrackID);
+  // The selected rows read again from their library records (after an editor saved them);
+  // rows that no longer match the list's query go, and the query runs again.
+  void RefreshSelectedRows();
   // The album picture of an audio-CD track: the volume's first stored picture of the album.
   void LoadAlbumPicture(qint64 VolumeID, const QString& Album);
   // The list counts as the window's active control (what the summary and "Remove From

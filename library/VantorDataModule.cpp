@@ -27,7 +27,7 @@ QString ProgramFolder() { return TRegVantor::AddTrailingBackslash(QCoreApplicati
 QString ExportMessage(const QString& Folder) {
   return QStringLiteral(
              "Database maintenance has been made.\r\rAny previously attached pictures has\rbeen exported to:\r\r%1\r\r"
-             "and the contents of the attached pictures\r\rhas been cleared, due to problems that might\rhave occured "
+             "and the contents of the attached pictures\r\rhas been cleared, due to problems that might\rhave occurred "
              "in v1.2.\r\rWe are sorry for this, but you should be able\rto re-attach the pictures again from the "
              "folder:\r\r%1")
       .arg(Folder);

@@ -142,7 +142,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
     } catch (const std::exception& e) {
       const auto* db = dynamic_cast<const platform::DatabaseError*>(&e);
       platform::dialogs().MessageDlg(
-          QStringLiteral("An error occured while adding the new files\rThe transaction will be rolled back\r\r"
+          QStringLiteral("An error occurred while adding the new files\rThe transaction will be rolled back\r\r"
                          "Active file: ") +
               CurrentFileName + QStringLiteral("\r\rError: ") + (db ? db->message() : QString::fromUtf8(e.what())),
           platform::MsgType::Error, platform::MsgButton::OK);

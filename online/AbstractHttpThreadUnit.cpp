@@ -65,7 +65,7 @@ QString TAbstractHttpThread::PassStatus() const {
 }
 
 QString TAbstractHttpThread::WorkStatus(qint64 Received, qint64 Expected) const {
-  return QStringLiteral("Recieving data %1/%2 bytes").arg(Received).arg(Expected);
+  return QStringLiteral("Receiving data %1/%2 bytes").arg(Received).arg(Expected);
 }
 
 void TAbstractHttpThread::Get(const QUrl& Address, platform::HttpRequest::Kind Kind,
@@ -118,7 +118,7 @@ QString TAbstractHttpThread::MakeTargetFileName() {
 TGetPicHttpThread::TGetPicHttpThread(const QString& URL, QObject* Owner) : TAbstractHttpThread(URL, Owner) {}
 
 QString TGetPicHttpThread::WorkStatus(qint64 Received, qint64 Expected) const {
-  if (FileDownload) return QStringLiteral("Recieving picture information %1/%2 bytes").arg(Received).arg(Expected);
+  if (FileDownload) return QStringLiteral("Receiving picture information %1/%2 bytes").arg(Received).arg(Expected);
   return TAbstractHttpThread::WorkStatus(Received, Expected);
 }
 

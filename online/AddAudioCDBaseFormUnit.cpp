@@ -86,7 +86,7 @@ void TAddAudioCDBaseForm::ReadCD() {
     done_ = false;
     ClearGrid();
     platform::dialogs().MessageDlg(
-        QStringLiteral("Errors occured when reading the CD-R disc.\rPlease verify that a valid Audio CD is "
+        QStringLiteral("Errors occurred when reading the CD-R disc.\rPlease verify that a valid Audio CD is "
                        "inserted\rand try again."),
         platform::MsgType::Error, platform::MsgButton::OK);
     if (isVisible()) done(QDialog::Rejected);

@@ -160,7 +160,7 @@ quint8 TCDDBHandler::LookupTOC(const QVector<int>& Offsets, quint8 Pending, bool
   QString error;
   const quint8 found = FindDisc(Offsets, Pending, error);
   if (found == crError)
-    platform::dialogs().MessageDlg(QStringLiteral("(CDDB) An error occured\r\r") + error,
+    platform::dialogs().MessageDlg(QStringLiteral("(CDDB) An error occurred\r\r") + error,
                                    platform::MsgType::Information, platform::OK);
   if (found != crFilled) return found;
   FillDiscResults(Warn);

@@ -25,7 +25,7 @@ TGetBioThread* TGetBioThread::Create(const QString& Artist, QObject* Owner) {
 QString TGetBioThread::PassStatus() const { return QStringLiteral("Querying. Pass %1/2").arg(Pass); }
 
 QString TGetBioThread::WorkStatus(qint64 Received, qint64 Expected) const {
-  return QStringLiteral("Recieving %1/%2 bytes").arg(Received).arg(Expected);
+  return QStringLiteral("Receiving %1/%2 bytes").arg(Received).arg(Expected);
 }
 
 QString TGetBioThread::ArtistPageFromSearch(const QString& Page, const QString& PageURL) {
@@ -79,6 +79,6 @@ void TGetBioThread::Execute() {
 }
 
 void TGetBioThread::Finish() {
-  SendStatus(QStringLiteral("Data recieved"));
+  SendStatus(QStringLiteral("Data received"));
   Terminate();
 }

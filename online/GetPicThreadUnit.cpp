@@ -32,7 +32,7 @@ TGetPicThread* TGetPicThread::Create(int Mode, const QString& TargetFolder, cons
 }
 
 QString TGetPicThread::WorkStatus(qint64 Received, qint64 Expected) const {
-  return QStringLiteral("Recieving %1/%2 bytes").arg(Received).arg(Expected);
+  return QStringLiteral("Receiving %1/%2 bytes").arg(Received).arg(Expected);
 }
 
 QString TGetPicThread::PictureStem(const QString& Path) {
@@ -131,6 +131,6 @@ void TGetPicThread::DownloadPicture(const QString& Source) {
 }
 
 void TGetPicThread::Finish() {
-  SendStatus(QStringLiteral("Data recieved"));
+  SendStatus(QStringLiteral("Data received"));
   Terminate();
 }

@@ -43,7 +43,7 @@ namespace {
 // The rename message without the advice that only applied to another system's file
 // browser; Retry releases the player's file and tries once more.
 const QString kRenameFailed = QStringLiteral(
-    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occured is that\r\neither the file is "
+    "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occurred is that\r\neither the file is "
     "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible solution to this "
     "error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the track and "
     "try to save again.");

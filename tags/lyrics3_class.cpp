@@ -53,7 +53,7 @@ QStringList splitLines(const QString& body, bool keepEmptyLast) {
 
 void reportDecodeError(const QString& why) {
   platform::dialogs().MessageDlg(
-      QStringLiteral("Unknown error occured while decoding Lyrics 3. Error: ") + why,
+      QStringLiteral("Unknown error occurred while decoding Lyrics 3. Error: ") + why,
       platform::MsgType::Error, platform::MsgButton::OK);
 }
 

@@ -15,11 +15,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
@@ -33,6 +38,8 @@
 #include "core/PlayerControlsUnit.h"
 #include "core/SelectCDToolBaseFormUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "main_form_fixture.h"
 #include "platform/sound.h"
@@ -89,9 +96,11 @@ class FirstStart : public MainWindow {
     return outer.contains(part);
   }
 
-  // The caption is as wide as its widget shows it.
+  // The caption is as wide as its widget shows it (a shortcut's "&" is not drawn).
   static void ExpectCaptionFits(const QLabel* Label) {
-    const int needed = Label->fontMetrics().horizontalAdvance(Label->text());
+    QString shown = Label->text();
+    if (Label->buddy()) shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int needed = Label->fontMetrics().horizontalAdvance(shown);
     EXPECT_GE(Label->contentsRect().width(), needed)
         << Label->objectName().toStdString() << " \"" << Label->text().toStdString() << "\" is cut";
   }
@@ -242,6 +251,19 @@ TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
   // The fields scroll in a short pane: the genre and the numbers come into view whole.
   auto* scroll = Named<QScrollArea>(*editor, "FieldsScrollBox");
   ASSERT_NE(scroll, nullptr);
+  // In the narrow side pane of the first start the fields fit its width: nothing scrolls
+  // sideways, no field or caption reaches past the pane's right edge.
+  EXPECT_LE(editor->width(), 220) << "the pane is not the narrow one of the first start";
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways in a pane "
+                                                           << editor->width() << " wide";
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+    if (!part->isVisible()) continue;
+    EXPECT_LE(part->mapTo(scroll->viewport(), QPoint(part->width(), 0)).x(), scroll->viewport()->width())
+        << part->objectName().toStdString() << " reaches past the pane";
+  }
+  for (QLabel* caption : scroll->widget()->findChildren<QLabel*>())
+    if (caption->isVisible()) ExpectCaptionFits(caption);
   scroll->ensureWidgetVisible(Named<QWidget>(*editor, "CDKZRTrackEx"));
   Settle();
   Shoot(*form, "quick_tag_editor_numbers");
@@ -294,6 +316,51 @@ TEST_F(FirstStart, TheListsContextMenusOpen) {
     EXPECT_TRUE(menu->isVisible()) << view.List << ": no menu opened";
     menu->close();
   }
+}
+
+// A music folder whose files are all in its sub-folders: the empty list says so and offers
+// them; the offer lists them, as "Recurse" does.
+TEST_F(FirstStart, AFolderWithItsFilesInSubFoldersSaysSoAndOffersThem) {
+  const QString music = home + QStringLiteral("/Music");
+  for (const char* album : {"First Album", "Second Album/Disc 1"}) {
+    ASSERT_TRUE(QDir().mkpath(music + u'/' + QLatin1String(album)));
+    ASSERT_TRUE(QFile::copy(SoundFixture("tone.mp3"), music + u'/' + QLatin1String(album) + QStringLiteral("/song.mp3")));
+  }
+  ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Empty/Nothing")));
+  auto form = OpenShown();
+  auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
+  auto* list = Named<QTreeView>(*form, "MP3ExplorerListView");
+  auto* hint = Named<QWidget>(*form, "SubFolderHint");
+  ASSERT_TRUE(tree && list && hint);
+  TKZRContainer* files = form->GetContainer(ViewIndex::FolderExplorer);
+  ASSERT_NE(files, nullptr);
+
+  // A folder with nothing below it: no hint.
+  ASSERT_TRUE(tree->BrowseTo(home + QStringLiteral("/Empty")));
+  Settle();
+  EXPECT_EQ(files->GetCount(), 0);
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(form->HeaderTopLabel->text().contains(QStringLiteral("sub-folders")));
+
+  ASSERT_TRUE(tree->BrowseTo(music));
+  Settle();
+  EXPECT_EQ(files->GetCount(), 0);
+  EXPECT_TRUE(form->HeaderTopLabel->text().endsWith(QStringLiteral("No files - (%1) - the files are in sub-folders").arg(music)))
+      << form->HeaderTopLabel->text().toStdString();
+  ASSERT_TRUE(hint->isVisible()) << "the empty list says nothing";
+  EXPECT_TRUE(list->viewport()->rect().contains(hint->geometry())) << "the hint is cut by the list";
+  auto* label = Named<QLabel>(*hint, "SubFolderHintLabel");
+  ASSERT_NE(label, nullptr);
+  ExpectCaptionFits(label);
+  Shoot(*form, "sub_folder_hint");
+
+  auto* offer = Named<QPushButton>(*hint, "SubFolderHintButton");
+  ASSERT_NE(offer, nullptr);
+  QTest::mouseClick(offer, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(files->GetCount(), 2) << "the files of the sub-folders are listed";
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(form->HeaderTopLabel->text().contains(QStringLiteral("sub-folders")));
 }
 
 TEST_F(FirstStart, ThePlayerSaysStoppedWhenTheFileHasEnded) {

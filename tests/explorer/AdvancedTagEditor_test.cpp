@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -219,7 +221,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   // Recording
   type("fldMood", "Calm");
   type("fldProduced", "Produced 2001");
-  find<TKZRSpeedButtonMaskEdit>("fldBPM")->SetEditMaskText("12800");
+  find<TKZRSpeedButtonMaskEdit>("fldBPM")->SetEditMaskText("128");
   find<TKZRSpeedButtonEdit>("fldProductionCreditsList")->SetEditText("producer; Pat; engineer; Sam");
   find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetValue(1999);
   find<TKZRSpeedButtonSpin>("fldRecordingYear")->SetSaveField(true);
@@ -309,6 +311,50 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   EXPECT_EQ(text(three, "TIT2"), "Title 3");
   EXPECT_TRUE(three.contains("SYLT:sync:eng"));
   EXPECT_TRUE(QDir(form->CacheFolder).entryList({"*.ID3*"}, QDir::Files).isEmpty()) << "cache files left behind";
+}
+
+// The tempo field shows the number the tag holds, nothing when there is none, and writes
+// what is typed as a plain number.
+TEST_F(AdvancedTagEditor, TheTempoShowsAsTheNumberTheTagHoldsAndAnEmptyFieldWritesNone) {
+  const struct {
+    const char* stored;  // the TBPM text another program wrote; nullptr: no frame
+    const char* shown;
+    const char* typed;    // then typed into the field
+    const char* written;  // what mutagen reads after the save
+  } cases[] = {
+      {"128", "128", nullptr, "128"},      {nullptr, "", "96", "96"}, {"120", "120", "", "(absent)"},
+      {"92.5", "92.5", "140.5", "141"},   {"7", "7", nullptr, "7"},
+  };
+  const char* setScript = R"(
+import sys
+from mutagen.id3 import ID3, TBPM
+t = ID3(sys.argv[1])
+t.delall("TBPM")
+if len(sys.argv) > 2:
+    t.add(TBPM(encoding=0, text=[sys.argv[2]]))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)";
+  for (const auto& c : cases) {
+    QStringList args{files[0]};
+    if (c.stored) args << QString::fromLatin1(c.stored);
+    ASSERT_TRUE(peer::runMutagen(setScript, args));
+    open({files[0]});
+    auto* bpm = find<TKZRSpeedButtonMaskEdit>("fldBPM");
+    EXPECT_EQ(bpm->EditFullText(), QString::fromLatin1(c.shown)) << (c.stored ? c.stored : "(none)");
+    if (c.typed) {
+      bpm->SetEditMaskText(QString::fromLatin1(c.typed));
+      EXPECT_TRUE(bpm->Edit()->hasAcceptableInput()) << c.typed;
+    }
+    click("NextButton");  // Finish
+    EXPECT_EQ(text(dump(files[0]), "TBPM"), QString::fromLatin1(c.written)) << (c.stored ? c.stored : "(none)");
+  }
+  // Only a number of up to three digits and two decimals can be typed.
+  open({files[0]});
+  QLineEdit* edit = find<TKZRSpeedButtonMaskEdit>("fldBPM")->Edit();
+  edit->clear();
+  QTest::keyClicks(edit, "1a2,55x");
+  EXPECT_EQ(edit->text(), "12,55");
 }
 
 TEST_F(AdvancedTagEditor, AFileThatCannotBeWrittenKeepsItsEditsAndIsListedWhileTheWindowStaysOpen) {
@@ -610,7 +656,7 @@ TEST_F(AdvancedTagEditor, FieldButtonsOpenTheirDialogsWithTheFieldAndTakeWhatThe
   EXPECT_EQ(find<TKZRSpeedButtonMonthEdit>("fldRecordingDate")->Day(), 16);
 
   auto* bpm = find<TKZRSpeedButtonMaskEdit>("fldBPM");
-  bpm->SetEditMaskText("09000");
+  bpm->SetEditMaskText("90");
   const QString before = bpm->EditFullText();
   form->fldBPMButtonClick();
   EXPECT_EQ(bpm->EditFullText(), before) << "an empty count leaves the tempo alone";

@@ -93,7 +93,7 @@ TEST_F(VolumeSync, AFailedOrCancelledAddRollsBackEveryNewFile) {
   module->SynchronizeVolume(volume, false, {music});
   EXPECT_EQ(Names(), QStringList{"old.mp3"});
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("An error occured while adding the new files\rThe transaction will be rolled "
+  EXPECT_TRUE(dialogs.shown[0].startsWith("An error occurred while adding the new files\rThe transaction will be rolled "
                                           "back\r\rActive file: " + music + "/bad.mp3\r\rError: "));
   module->Database().execute("DROP TRIGGER refuse");
 

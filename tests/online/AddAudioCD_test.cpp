@@ -138,7 +138,7 @@ TEST_F(AddAudioCD, AnUnreadableDiscIsReportedAndTheAssistantIsNotShown) {
   bad.write("this is no cue sheet\n");
   bad.close();
   const QString message = QStringLiteral(
-      "Errors occured when reading the CD-R disc.\rPlease verify that a valid Audio CD is inserted\rand try again.");
+      "Errors occurred when reading the CD-R disc.\rPlease verify that a valid Audio CD is inserted\rand try again.");
   for (const QString& device : {bad.fileName(), dir.path() + QStringLiteral("/missing.cue")}) {
     dialogs.shown.clear();
     auto wizard = Wizard(device);

@@ -56,8 +56,8 @@ TEST(GetBioThread, ReadsTheBiographyText) {
   EXPECT_EQ(statuses.first(), QStringLiteral("Querying. Pass 1/2"));
   EXPECT_TRUE(statuses.contains(QStringLiteral("Querying. Pass 2/2")));
   EXPECT_TRUE(statuses.contains(QStringLiteral("Processing")));
-  EXPECT_EQ(statuses.last(), QStringLiteral("Data recieved"));
-  EXPECT_FALSE(statuses.filter(QRegularExpression(QStringLiteral("^Recieving \\d+/\\d+ bytes$"))).isEmpty());
+  EXPECT_EQ(statuses.last(), QStringLiteral("Data received"));
+  EXPECT_FALSE(statuses.filter(QRegularExpression(QStringLiteral("^Receiving \\d+/\\d+ bytes$"))).isEmpty());
 }
 
 TEST(GetBioThread, ParseTable) {
@@ -106,7 +106,7 @@ TEST(GetPicThread, ArtistPictureKeepsItsNameAsASafeJpeg) {
             (QStringList{QStringLiteral("Querying. Pass 1/3"), QStringLiteral("Querying. Pass 2/3"),
                          QStringLiteral("Querying. Pass 3/3")}));
   EXPECT_TRUE(statuses.contains(QStringLiteral("Done")));
-  EXPECT_EQ(statuses.last(), QStringLiteral("Data recieved"));
+  EXPECT_EQ(statuses.last(), QStringLiteral("Data received"));
 
   // A second download never replaces the first picture.
   auto* again = new TGetPicThread(0, site.base(), site.base(), {}, folder, QString(), QStringLiteral("Blue Lake"), &owner);

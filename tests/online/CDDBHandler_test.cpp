@@ -105,11 +105,11 @@ TEST(CDDBHandler, OutcomesOfALookUp) {
       {"no match from files", 1, "202 No match found\r\n", {}, 4, {}, {}},
       {"no match from a CD", 0, "202 No match found\r\n", {}, 3, {}, {}},
       {"a server error", 1, "403 Database entry is corrupt\r\n", {}, 5, {},
-       "(CDDB) An error occured\r\rThe CDDB server answered: 403"},
-      {"garbage", 1, "<html>Welcome</html>", {}, 5, {}, "(CDDB) An error occured\r\rThe CDDB server's reply is malformed"},
-      {"a list without entries", 1, "211 list follows\r\n.\r\n", {}, 5, {}, "(CDDB) An error occured\r\r"},
-      {"HTTP 403", 1, "403", {}, 5, {}, "(CDDB) An error occured\r\r403 Forbidden"},
-      {"a stall", 1, "stall", {}, 5, {}, "(CDDB) An error occured\r\r"},
+       "(CDDB) An error occurred\r\rThe CDDB server answered: 403"},
+      {"garbage", 1, "<html>Welcome</html>", {}, 5, {}, "(CDDB) An error occurred\r\rThe CDDB server's reply is malformed"},
+      {"a list without entries", 1, "211 list follows\r\n.\r\n", {}, 5, {}, "(CDDB) An error occurred\r\r"},
+      {"HTTP 403", 1, "403", {}, 5, {}, "(CDDB) An error occurred\r\r403 Forbidden"},
+      {"a stall", 1, "stall", {}, 5, {}, "(CDDB) An error occurred\r\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

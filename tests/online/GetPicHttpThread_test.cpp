@@ -141,7 +141,7 @@ TEST(GetPicHttpThread, AbortMidBodyLeavesNoFileAndNothingArrivesLater) {
   QSignalSpy ended(job, &TAbstractHttpThread::OnTerminate);
   QSignalSpy status(job, &TAbstractHttpThread::OnStatus);
   QObject::connect(job, &TAbstractHttpThread::OnStatus, job, [job](QObject*, const QString& text) {
-    if (text.startsWith(QStringLiteral("Recieving picture information"))) job->abort();
+    if (text.startsWith(QStringLiteral("Receiving picture information"))) job->abort();
   });
   job->Start();
   EXPECT_TRUE(QTest::qWaitFor([&] { return job->Terminated(); }, 5000));

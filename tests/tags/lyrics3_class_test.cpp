@@ -147,7 +147,7 @@ TEST(Lyrics3Read, UnsoundFieldsAreReportedAndKeepWhatCameBefore) {
     EXPECT_EQ(l3.Author, "X") << c.name;
     EXPECT_TRUE(l3.LyricsLines.isEmpty()) << c.name;
     ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
-    EXPECT_TRUE(dialogs.shown.first().startsWith("Unknown error occured while decoding Lyrics 3. Error: ")) << c.name;
+    EXPECT_TRUE(dialogs.shown.first().startsWith("Unknown error occurred while decoding Lyrics 3. Error: ")) << c.name;
   }
 }
 
