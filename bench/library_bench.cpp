@@ -49,9 +49,10 @@ int VolumeCount() { return TrackCount() / kPerVolume; }
 
 const QStringList kGenres{"Электроника", "ロック", "Jazz", "Ελληνικά", "Hip-Hop", "民谣", "Klassik", "Ambient"};
 
-// Artists and albums grow with the library, so a look-up finds about the same number of rows.
-QString ArtistName(int i) { return QStringLiteral("Артист №%1 ♫").arg(i % (TrackCount() / 20)); }
-QString AlbumName(int i) { return QStringLiteral("アルバム %1 – Ω").arg(i % (TrackCount() / 12)); }
+// Shaped like a real collection, added folder by folder: albums of 12 tracks in one volume,
+// artists of 200 tracks (about 17 albums).
+QString ArtistName(int i) { return QStringLiteral("Артист №%1 ♫").arg(i / 200); }
+QString AlbumName(int i) { return QStringLiteral("アルバム %1 – Ω").arg(i / 12); }
 
 // A sandboxed user (XDG folders in a temporary folder) with the shipped settings tree,
 // whose library is the program's own library file.
@@ -62,8 +63,11 @@ struct Sandbox {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
       qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
     InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error);
+    // The folder explorer's last folder is an empty one: the start lists no files (the
+    // start with a large last folder is main_window_start_bench's).
+    QDir().mkpath(dir.path() + QStringLiteral("/empty"));
     TRegVantor settings;
-    settings.SetMP3ELastPath(dir.path());  // an empty folder: the start lists no files
+    settings.SetMP3ELastPath(dir.path() + QStringLiteral("/empty"));
   }
 };
 
@@ -266,8 +270,7 @@ double SettleSeconds(TVantorMainForm& form, const QElapsedTimer& clock) {
   return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// Last: the window compacts the library file when it closes, replacing it under the
-// shared module. The start (constructor to a settled first activation), then the database explorer's
+// The start (constructor to a settled first activation), then the database explorer's
 // opening from its menu command, both timed; the first round warms up.
 void StartAndOpenExplorer(benchmark::State& state, bool Explorer) {
   Library& l = Shared();
@@ -286,6 +289,8 @@ void StartAndOpenExplorer(benchmark::State& state, bool Explorer) {
     clock.restart();
     command->trigger();
     open = SettleSeconds(*form, clock);
+    // The compaction on exit would rewrite the whole file under the shared module.
+    if (TVantorDataModule* module = form->GetVantorDataModule()) module->CompactOnExit = false;
     form.reset();
     QCoreApplication::processEvents();
     return true;

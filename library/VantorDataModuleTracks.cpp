@@ -63,6 +63,9 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
 }
 
 qint64 TVantorDataModule::InsertTrackRecord(qint64 VolumeID, const QString& FileName, TMP3Object& File) {
+  // Without a mix tag the row is one INSERT, whole or not at all by itself: no savepoint
+  // (two more statements per row) is needed around it.
+  if (!File.HasMixTag()) return InsertTrackRow(VolumeID, FileName, File, true);
   platform::Savepoint one(*Connection);
   const qint64 id = InsertTrackRow(VolumeID, FileName, File, true);
   one.release();
