@@ -72,6 +72,17 @@ void EmptyPageCache(const BenchFiles& Files) {
   }
 }
 
+void FillPageCache(const BenchFiles& Files) {
+  std::vector<char> buffer(1 << 16);
+  for (const std::string& f : Files.local) {
+    std::FILE* in = std::fopen(f.c_str(), "rb");
+    if (!in) continue;
+    while (std::fread(buffer.data(), 1, buffer.size(), in) == buffer.size()) {
+    }
+    std::fclose(in);
+  }
+}
+
 std::map<std::string, double> ProcessIO() {
   std::map<std::string, double> io;
   std::ifstream in("/proc/self/io");
@@ -82,7 +93,7 @@ std::map<std::string, double> ProcessIO() {
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-  ConsoleReporter::ReportRuns(runs);
+  LoadReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     const auto it = run.counters.find("files/s");
     // Rate counters reach the reporter already divided by the run's time.
@@ -96,4 +107,5 @@ void RatioReporter::PrintRatios(const std::string& Peer) const {
   for (const auto& [name, rate] : rates)
     std::printf("  %-20s %10.0f files/s  %s\n", name.c_str(), rate,
                 peer > 0 ? qPrintable(QStringLiteral("%1x TagLib").arg(rate / peer, 0, 'f', 2)) : "");
+  std::printf("  machine load at the end: %s\n", MachineLoad().c_str());
 }

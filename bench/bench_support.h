@@ -2,11 +2,13 @@
 // What the benchmarks that measure against TagLib share: the audio files of a folder, the
 // fields every reader must take, TagLib's plain read of them, emptying the page cache
 // before a cold pass, the process's I/O counters, and a reporter that keeps each run's
-// files per second for the closing summary.
+// files per second for the closing summary, and a warm-up pass before warm passes.
 
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_load.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -40,12 +42,16 @@ void ReadWithTagLib(const std::string& File, BenchFields& Fields);
 
 // All caches as root, else the files' pages.
 void EmptyPageCache(const BenchFiles& Files);
+// Reads every file whole once, so a warm pass finds them all in the page cache even right
+// after a cold run or another program's work.
+void FillPageCache(const BenchFiles& Files);
 
 // The counters of /proc/self/io (rchar, syscr, read_bytes, ...).
 std::map<std::string, double> ProcessIO();
 
-// Passes the results on to the console and keeps each run's files per second.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes the results on to the console (with the machine load) and keeps each run's files
+// per second.
+class RatioReporter : public LoadReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
   std::map<std::string, double> rates;  // by function name

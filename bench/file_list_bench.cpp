@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "explorer/KZRContainer.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RunBenchmarksWithLoad();
   benchmark::Shutdown();
   return 0;
 }

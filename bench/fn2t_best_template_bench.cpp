@@ -2,12 +2,14 @@
 // candidate (99 built-in templates, 130 when whole paths are read), so its time is that of
 // the candidates, whatever the name. Reading a folder of files by their names repeats it
 // once per file.
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "core/RegVantor.h"
 #include "platform/registry.h"
 #include "templates/FilenameToTagUnit.h"
+#include "bench/qt_benchmark_main.h"
 
 namespace {
 
@@ -40,3 +42,5 @@ void BM_FindBestTemplate(benchmark::State& state) {
 BENCHMARK(BM_FindBestTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)

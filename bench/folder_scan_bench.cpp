@@ -2,7 +2,8 @@
 // shown in a tree view -- beside TagLib's plain read of the same files, in one run, in
 // files per second by the clock; and how soon the first rows are in the list after the
 // scan starts. Progress and cancel are asked as the progress window asks them: the cancel
-// question lets the event loop run after every file.
+// question lets the event loop run after every file. A warm pass follows an untimed
+// warm-up (every file read once, one pass); the machine load is printed beside every figure.
 //
 //   VANTOR_BENCH_FOLDER=DIR folder_scan_bench [benchmark flags]
 //   VANTOR_BENCH_COLD=1 ...   empties the page cache before every pass (all caches as
@@ -41,6 +42,13 @@ void BM_WholeScan(benchmark::State& state, const QString& folder, const BenchFil
     return false;
   };
 
+  if (!cold) {
+    // Warm-up: every file in the page cache and one untimed scan.
+    FillPageCache(*files);
+    list.LoadFolderRecursive(folder);
+    list.FillList();
+  }
+  statusCalls = 0;
   qint64 loaded = 0;
   double firstRowsTotal = 0, firstRowsWorst = 0;
   for (auto _ : state) {
@@ -67,6 +75,10 @@ void BM_WholeScan(benchmark::State& state, const QString& folder, const BenchFil
 void BM_TagLibPlainRead(benchmark::State& state, const BenchFiles* files, bool cold) {
   BenchFields f;
   qint64 loaded = 0;
+  if (!cold) {
+    FillPageCache(*files);  // warm-up, as for the scan
+    for (const std::string& file : files->local) ReadWithTagLib(file, f);
+  }
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();

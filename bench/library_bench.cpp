@@ -1,50 +1,73 @@
-// The library database at the size of a long-used collection: 100,000 tracks whose names
-// are not Latin-1, in five volumes of 20,000.
-// - adding them from tag data, in transactions (the add routes' column building and insert);
+// The library database at the size of a very large collection: 1,000,000 tracks whose
+// names are not Latin-1, in volumes of 20,000 (VANTOR_BENCH_TRACKS sets another number).
+// - adding them from tag data, one transaction per volume (the add routes' column building
+//   and insert);
 // - look-ups by artist, album and genre (what the views ask most);
-// - one 20,000-track volume and the whole library into the result list;
+// - one 20,000-track volume, and five volumes (100,000 tracks), into the result list;
 // - the "All" search: one text against 18 columns with LIKE;
 // - deleting a 20,000-track volume;
-// - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added.
-// Goals: adds <= 4 s, look-ups < 100 ms, volume fill < 0.5 s, whole library < 2 s,
-// search < 300 ms, delete < 1 s, unchanged sync < 1 s.
-#include <QCoreApplication>
+// - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
+// - the program's start with that library, and the database explorer opening on it.
+// Goals: adds <= 40 s, look-ups < 100 ms, one volume into the list < 0.5 s, five volumes
+// < 2 s, search < 1 s, delete < 1 s, unchanged sync < 1 s, the start < 1 s beyond the
+// splash, the explorer's opening < 1 s.
+//
+// Every pass that is timed more than once runs once untimed first. The temporary folder
+// (the library alone is about 400 MB at a million tracks) goes when the run ends, after a
+// failed benchmark too.
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 #include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "core/VantorMainFormUnit.h"
+#include "explorer/KZRContainer.h"
 #include "library/KZRDBEContainer.h"
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
-#include "platform/registry.h"
 #include "tags/MP3Object.h"
-#include "bench/qt_benchmark_main.h"
+#include "bench/bench_load.h"
 
 namespace {
 
-constexpr int kTracks = 100000;
-constexpr int kVolumes = 5;
+constexpr int kPerVolume = 20000;
 constexpr int kSyncFiles = 10000;
+
+int TrackCount() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("VANTOR_BENCH_TRACKS", &ok);
+  return ok && n >= kPerVolume ? n / kPerVolume * kPerVolume : 1000000;
+}
+int VolumeCount() { return TrackCount() / kPerVolume; }
 
 const QStringList kGenres{"Электроника", "ロック", "Jazz", "Ελληνικά", "Hip-Hop", "民谣", "Klassik", "Ambient"};
 
-QString ArtistName(int i) { return QStringLiteral("Артист №%1 ♫").arg(i % 5000); }
-QString AlbumName(int i) { return QStringLiteral("アルバム %1 – Ω").arg(i % 8000); }
+// Shaped like a real collection, added folder by folder: albums of 12 tracks in one volume,
+// artists of 200 tracks (about 17 albums).
+QString ArtistName(int i) { return QStringLiteral("Артист №%1 ♫").arg(i / 200); }
+QString AlbumName(int i) { return QStringLiteral("アルバム %1 – Ω").arg(i / 12); }
 
-// A sandboxed user whose data folder holds the library.
+// A sandboxed user (XDG folders in a temporary folder) with the shipped settings tree,
+// whose library is the program's own library file.
 struct Sandbox {
   QTemporaryDir dir;
+  QString error;
   Sandbox() {
-    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (dir.path() + "/share").toLocal8Bit());
-    platform::Registry reg;
-    for (const TRequiredRegistryKey& k : TRegVantor::RequiredRegistryKeys())
-      reg.createKey(TRegVantor::RootKey() + u'\\' + k.Path);
-    reg.setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths"), QStringLiteral("Data"),
-                 platform::RegValue::string(dir.path() + "/data/"));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
+    InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error);
+    // The folder explorer's last folder is an empty one: the start lists no files (the
+    // start with a large last folder is main_window_start_bench's).
+    QDir().mkpath(dir.path() + QStringLiteral("/empty"));
+    TRegVantor settings;
+    settings.SetMP3ELastPath(dir.path() + QStringLiteral("/empty"));
   }
 };
 
@@ -59,17 +82,17 @@ struct Library {
     module = std::make_unique<TVantorDataModule>(nullptr, QStringLiteral("/dev/cdrom"), &settings);
     module->CompactOnExit = false;
     const qint64 lib = module->AddAudioFileLibrary(QStringLiteral("Библиотека"));
-    for (int v = 0; v < kVolumes; ++v) volumes.push_back(module->AddVolume(lib, QStringLiteral("Том %1").arg(v), 0));
+    for (int v = 0; v < VolumeCount(); ++v)
+      volumes.push_back(module->AddVolume(lib, QStringLiteral("Том %1").arg(v), 0));
   }
 
   void AddAll() {
     TMP3Object tags;
     QElapsedTimer clock;
     clock.start();
-    const int perVolume = kTracks / kVolumes;
-    for (int v = 0; v < kVolumes; ++v) {
+    for (int v = 0; v < VolumeCount(); ++v) {
       platform::Transaction t(module->Database());
-      for (int i = v * perVolume; i < (v + 1) * perVolume; ++i) {
+      for (int i = v * kPerVolume; i < (v + 1) * kPerVolume; ++i) {
         tags.Clear();
         tags.ID3v2Tag->HasTag = true;  // as after reading a file with an ID3v2 tag
         tags.SetArtist(ArtistName(i));
@@ -84,34 +107,42 @@ struct Library {
   }
 };
 
+// The library every benchmark after the add uses: the one the add built. It is destroyed
+// (its folder removed) when the program ends.
+std::unique_ptr<Library>& SharedSlot() {
+  static std::unique_ptr<Library> library;
+  return library;
+}
 Library& Shared() {
-  static Library* library = [] {
-    auto* l = new Library;
+  std::unique_ptr<Library>& l = SharedSlot();
+  if (!l) {
+    l = std::make_unique<Library>();
     l->AddAll();
-    return l;
-  }();
-  return *library;
+  }
+  return *l;
 }
 
 void BM_AddTracksFromTagData(benchmark::State& state) {
   for (auto _ : state) {
-    Library fresh;
-    fresh.AddAll();
-    state.SetIterationTime(fresh.addSeconds);
+    SharedSlot().reset();
+    Library& l = Shared();
+    state.SetIterationTime(l.addSeconds);
   }
-  state.SetItemsProcessed(state.iterations() * kTracks);
+  state.SetItemsProcessed(state.iterations() * TrackCount());
 }
 BENCHMARK(BM_AddTracksFromTagData)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void LookUp(benchmark::State& state, const char* column, const QString& value) {
   platform::Connection& db = Shared().module->Database();
-  int n = 0;
-  for (auto _ : state) {
-    platform::RowSet rows = db.query(
-        QStringLiteral("SELECT id, title FROM tblDetail WHERE %1 = ?").arg(QLatin1String(column)), {value});
-    n = 0;
+  const QString sql = QStringLiteral("SELECT id, title FROM tblDetail WHERE %1 = ?").arg(QLatin1String(column));
+  const auto run = [&] {
+    platform::RowSet rows = db.query(sql, {value});
+    int n = 0;
     while (rows.next()) ++n;
-  }
+    return n;
+  };
+  int n = run();  // warm-up
+  for (auto _ : state) n = run();
   state.counters["rows"] = n;
 }
 void BM_LookUpArtist(benchmark::State& s) { LookUp(s, "artist", ArtistName(1234).toUpper()); }
@@ -121,20 +152,26 @@ BENCHMARK(BM_LookUpArtist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpAlbum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpGenre)->Unit(benchmark::kMillisecond);
 
-void Fill(benchmark::State& state, bool OneVolume) {
+void Fill(benchmark::State& state, int Volumes) {
   Library& l = Shared();
   TKZRDBEContainer list(nullptr, nullptr, QStringLiteral("Software\\Quorvel Design\\Vantor2\\DBE\\View\\Normal"), false,
                         false);
-  const QString query = TKZRDBEContainer::StandardRowQuery() +
-                        (OneVolume ? QStringLiteral(" WHERE tblDetail.alias_id = ?") : QString());
-  const QVariantList values = OneVolume ? QVariantList{l.volumes[2]} : QVariantList{};
+  QStringList marks;
+  QVariantList values;
+  for (int v = 0; v < Volumes; ++v) {
+    marks << QStringLiteral("?");
+    values << l.volumes[size_t(VolumeCount() / 2 + v) % l.volumes.size()];
+  }
+  const QString query =
+      TKZRDBEContainer::StandardRowQuery() + QStringLiteral(" WHERE tblDetail.alias_id IN (%1)").arg(marks.join(u','));
+  list.LoadRowsQuietly(l.module->Database(), query, values, QString());  // warm-up
   for (auto _ : state) list.LoadRowsQuietly(l.module->Database(), query, values, QString());
   state.counters["rows"] = list.GetCount();
 }
-void BM_FillOneVolume(benchmark::State& s) { Fill(s, true); }
-void BM_FillWholeLibrary(benchmark::State& s) { Fill(s, false); }
+void BM_FillOneVolume(benchmark::State& s) { Fill(s, 1); }
+void BM_FillFiveVolumes(benchmark::State& s) { Fill(s, 5); }
 BENCHMARK(BM_FillOneVolume)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillWholeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFiveVolumes)->Unit(benchmark::kMillisecond);
 
 void BM_AllSearch(benchmark::State& state) {
   static const char* columns[] = {"artist", "title", "album", "subtitle", "remix", "genre", "comment", "composer",
@@ -144,37 +181,41 @@ void BM_AllSearch(benchmark::State& state) {
   for (const char* c : columns) terms << QStringLiteral("%1 LIKE ?1").arg(QLatin1String(c));
   platform::Connection& db = Shared().module->Database();
   platform::Command search = db.prepare(QStringLiteral("SELECT id FROM tblDetail WHERE ") + terms.join(" OR "));
-  for (auto _ : state) {
+  const auto run = [&] {
     search.bind(1, QStringLiteral("%песня 4242%"));
     platform::RowSet rows = search.query();
     int n = 0;
     while (rows.next()) ++n;
-    state.counters["found"] = n;
-  }
+    return n;
+  };
+  int n = run();  // warm-up
+  for (auto _ : state) n = run();
+  state.counters["found"] = n;
 }
 BENCHMARK(BM_AllSearch)->Unit(benchmark::kMillisecond);
 
+// On the shared library after the reads: it loses a volume.
 void BM_DeleteVolume(benchmark::State& state) {
+  Library& l = Shared();
+  int deleted = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    Library fresh;
-    fresh.AddAll();
-    state.ResumeTiming();
-    platform::Transaction t(fresh.module->Database());
-    fresh.module->Database().execute(QStringLiteral("DELETE FROM tblAliases WHERE alias_id = ?"), {fresh.volumes[1]});
-    fresh.module->DeleteOrphanMixes();
+    platform::Transaction t(l.module->Database());
+    l.module->Database().execute(QStringLiteral("DELETE FROM tblAliases WHERE alias_id = ?"),
+                                 {l.volumes[size_t(1 + deleted++)]});
+    l.module->DeleteOrphanMixes();
     t.commit();
   }
 }
 BENCHMARK(BM_DeleteVolume)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A volume of real files on disk, added once.
+// A volume of real files on disk, added once to the shared library's first volume.
 struct SyncVolume {
-  Library library;
+  Library& library = Shared();
   QString folder;
   qint64 volume = 0;
   SyncVolume() {
     folder = library.sandbox.dir.path() + "/sync";
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QString source = QStringLiteral(VANTOR_SOURCE_DIR "/tests/data/streams/cbr_mpeg25_l3_mono.mp3");
     QStringList files;
@@ -184,18 +225,21 @@ struct SyncVolume {
       files << name;
     }
     volume = library.volumes[0];
+    library.module->Database().execute(QStringLiteral("DELETE FROM tblDetail WHERE alias_id = ?"), {volume});
     library.module->AddFilesToVolume(volume, files, false);
   }
 };
 
 void BM_SyncUnchanged(benchmark::State& state) {
   SyncVolume s;
+  s.library.module->SynchronizeVolume(s.volume, true, {s.folder});  // warm-up
   for (auto _ : state) s.library.module->SynchronizeVolume(s.volume, true, {s.folder});
 }
 BENCHMARK(BM_SyncUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_SyncOnePercentChanged(benchmark::State& state) {
   SyncVolume s;
+  s.library.module->SynchronizeVolume(s.volume, true, {s.folder});  // warm-up
   for (auto _ : state) {
     state.PauseTiming();
     const QString source = QStringLiteral(VANTOR_SOURCE_DIR "/tests/data/streams/cbr_mpeg25_l3_mono.mp3");
@@ -213,6 +257,69 @@ void BM_SyncOnePercentChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncOnePercentChanged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The main window on the library, until it is settled: shown, events handled, no list busy.
+bool Settled(const TVantorMainForm& form) {
+  for (const TKZRContainer* container : form.findChildren<TKZRContainer*>())
+    if (container->IsBusy()) return false;
+  return true;
+}
+double SettleSeconds(TVantorMainForm& form, const QElapsedTimer& clock) {
+  QCoreApplication::processEvents();
+  const QDeadlineTimer deadline(120000);
+  while (!Settled(form) && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The start (constructor to a settled first activation), then the database explorer's
+// opening from its menu command, both timed; the first round warms up.
+void StartAndOpenExplorer(benchmark::State& state, bool Explorer) {
+  Library& l = Shared();
+  if (!l.sandbox.error.isEmpty()) {
+    state.SkipWithError(qPrintable(l.sandbox.error));
+    return;
+  }
+  const auto round = [&](double& start, double& open) {
+    QElapsedTimer clock;
+    clock.start();
+    auto form = std::make_unique<TVantorMainForm>();
+    form->show();
+    start = SettleSeconds(*form, clock);
+    auto* command = form->findChild<QAction*>(QStringLiteral("actCreateDBExplorerView"));
+    if (!command) return false;
+    clock.restart();
+    command->trigger();
+    open = SettleSeconds(*form, clock);
+    // The compaction on exit would rewrite the whole file under the shared module.
+    if (TVantorDataModule* module = form->GetVantorDataModule()) module->CompactOnExit = false;
+    form.reset();
+    QCoreApplication::processEvents();
+    return true;
+  };
+  double start = 0, open = 0;
+  if (!round(start, open)) {
+    state.SkipWithError("the main window has no command actCreateDBExplorerView");
+    return;
+  }
+  for (auto _ : state) {
+    round(start, open);
+    state.SetIterationTime(Explorer ? open : start);
+  }
+}
+void BM_ProgramStart(benchmark::State& s) { StartAndOpenExplorer(s, false); }
+void BM_DatabaseExplorerOpen(benchmark::State& s) { StartAndOpenExplorer(s, true); }
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseExplorerOpen)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-VANTOR_QT_BENCHMARK_MAIN(QCoreApplication)
+int main(int argc, char** argv) {
+  // Headless unless a platform was chosen: the bench measures the window's work, not a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  std::printf("%d tracks in %d volumes\n", TrackCount(), VolumeCount());
+  RunBenchmarksWithLoad();
+  benchmark::Shutdown();
+  SharedSlot().reset();  // the library's folder goes with it
+  return 0;
+}

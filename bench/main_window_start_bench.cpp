@@ -27,6 +27,7 @@
 #include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/MP3Object.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RunBenchmarksWithLoad();
   benchmark::Shutdown();
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "platform/sound.h"
 #include "playback/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ BENCHMARK(BM_BackgroundReader)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RunBenchmarksWithLoad();
   benchmark::Shutdown();
   theScene.reset();
   return 0;

@@ -1,5 +1,5 @@
 // Quick-loads every audio file of a folder, as the folder scan does, and reports files per
-// second.
+// second, after one untimed pass (warm-up), with the machine load.
 //
 //   quick_load_bench --make-folder DIR [COUNT]   fills DIR with COUNT (default 2000) MP3 files
 //                                                with ID3v2 tags and front covers
@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "tags/MP3Object.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -24,16 +25,20 @@ QStringList audioFiles(const QString& folder) {
   return files;
 }
 
+void quickLoadAll(const QStringList& files, qint64& loaded) {
+  for (const QString& file : files) {
+    TMP3Object obj;
+    obj.QuickLoadFromFile(file);
+    benchmark::DoNotOptimize(obj.GetUnifiedTitle());
+    ++loaded;
+  }
+}
+
 void BM_QuickLoadFolder(benchmark::State& state, const QStringList& files) {
   qint64 loaded = 0;
-  for (auto _ : state) {
-    for (const QString& file : files) {
-      TMP3Object obj;
-      obj.QuickLoadFromFile(file);
-      benchmark::DoNotOptimize(obj.GetUnifiedTitle());
-      ++loaded;
-    }
-  }
+  quickLoadAll(files, loaded);  // warm-up: the files in the page cache, the code warm
+  loaded = 0;
+  for (auto _ : state) quickLoadAll(files, loaded);
   state.SetItemsProcessed(loaded);
   state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
 }
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("QuickLoadFolder", BM_QuickLoadFolder, files)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RunBenchmarksWithLoad();
   benchmark::Shutdown();
   return 0;
 }

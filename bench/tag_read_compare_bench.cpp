@@ -2,7 +2,9 @@
 // full load, and TagLib's FileRef as the peer to measure against -- each reading the same
 // fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
 // prints files per second, the ratios to TagLib, and per file the bytes read, the read
-// calls and the bytes the storage delivered, as /proc/self/io counts them.
+// calls and the bytes the storage delivered, as /proc/self/io counts them. A warm pass
+// follows an untimed warm-up (every file read once, one pass of the reader); the machine
+// load is printed beside every figure.
 //
 //   VANTOR_BENCH_FOLDER=DIR tag_read_compare_bench [benchmark flags]
 //   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
@@ -37,10 +39,23 @@ void readWithObject(const QString& file, bool quick, BenchFields& f) {
 
 enum class Reader { Quick, Full, TagLib };
 
+void readFile(Reader reader, const BenchFiles& files, qsizetype i, BenchFields& f) {
+  if (reader == Reader::TagLib)
+    ReadWithTagLib(files.local[size_t(i)], f);
+  else
+    readWithObject(files.q[i], reader == Reader::Quick, f);
+}
+
 void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* files, bool cold) {
   BenchFields f;
   qint64 loaded = 0;
   double rchar = 0, syscr = 0, disk = 0;
+  if (!cold) {
+    // Warm-up: every file in the page cache and one untimed pass of the reader, whatever
+    // ran before (a cold run, another reader, another program).
+    FillPageCache(*files);
+    for (qsizetype i = 0; i < files->q.size(); ++i) readFile(reader, *files, i, f);
+  }
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -49,10 +64,7 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
     }
     auto before = ProcessIO();
     for (qsizetype i = 0; i < files->q.size(); ++i) {
-      if (reader == Reader::TagLib)
-        ReadWithTagLib(files->local[size_t(i)], f);
-      else
-        readWithObject(files->q[i], reader == Reader::Quick, f);
+      readFile(reader, *files, i, f);
       benchmark::DoNotOptimize(f);
       ++loaded;
     }

@@ -1,5 +1,7 @@
 #include "library/TrackRecord.h"
 
+#include "platform/local_zone.h"
+
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 
@@ -24,18 +26,30 @@ QString CleanTagText(const QString& Text) {
   return nul < 0 ? Text : Text.left(nul);
 }
 
-qint64 DosDateTime(const QDateTime& Time) {
-  if (!Time.isValid()) return 0;
-  const QDateTime local = Time.toLocalTime();
-  const QDate d = local.date();
-  const QTime t = local.time();
+namespace {
+
+qint64 PackDosDateTime(const QDate& d, const QTime& t) {
   if (d.year() < 1980 || d.year() > 2107) return 0;
   return (qint64(d.year() - 1980) << 25) | (qint64(d.month()) << 21) | (qint64(d.day()) << 16) |
          (qint64(t.hour()) << 11) | (qint64(t.minute()) << 5) | qint64(t.second() / 2);
 }
 
-qint64 FileAgeOf(const TMP3Object& File) {
-  return File.FileDateTime < 0 ? 0 : DosDateTime(QDateTime::fromMSecsSinceEpoch(File.FileDateTime));
+}  // namespace
+
+qint64 DosDateTime(const QDateTime& Time) {
+  if (!Time.isValid()) return 0;
+  const QDateTime local = Time.toLocalTime();
+  return PackDosDateTime(local.date(), local.time());
+}
+
+qint64 DosDateTime(qint64 MSecsSinceEpoch, const platform::LocalZone& Zone) {
+  QDate d;
+  QTime t;
+  return Zone.toLocal(MSecsSinceEpoch, d, t) ? PackDosDateTime(d, t) : 0;
+}
+
+qint64 FileAgeOf(const TMP3Object& File, const platform::LocalZone& Zone) {
+  return File.FileDateTime < 0 ? 0 : DosDateTime(File.FileDateTime, Zone);
 }
 
 int ItemTypeOf(int FileKind) {
@@ -105,14 +119,14 @@ TTrackValues TagColumnValues(const TMP3Object& F, const TMediaObject& Media, TTr
   return v;
 }
 
-TTrackValues StreamColumnValues(const TMP3Object& F) {
+TTrackValues StreamColumnValues(const TMP3Object& F, const platform::LocalZone& Zone) {
   TTrackValues v;
   v.Add("songlength", F.GetSongLength());
   v.Add("vbr_cbr", F.GetEncodingType());
   v.Add("bitrate", F.GetBitrate());
   v.Add("frequency", F.GetFrequency());
   v.Add("ItemType", ItemTypeOf(F.FileKind));
-  v.Add("file_timestamp", FileAgeOf(F));
+  v.Add("file_timestamp", FileAgeOf(F, Zone));
   return v;
 }
 

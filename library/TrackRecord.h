@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace platform {
+class LocalZone;
+}
 class TMP3Object;
 class TMediaObject;
 
@@ -24,8 +27,11 @@ QString InsertStatement(const TTrackValues& Row);
 QString CleanTagText(const QString& Text);
 // The file's time as a DOS date-time value (local time; 0 before 1980 or when invalid).
 qint64 DosDateTime(const QDateTime& Time);
+// The same for a moment in milliseconds since the epoch, through a zone read once: a loop
+// over many files makes one zone for all of them.
+qint64 DosDateTime(qint64 MSecsSinceEpoch, const platform::LocalZone& Zone);
 // The modification time of the loaded file as a DOS date-time value.
-qint64 FileAgeOf(const TMP3Object& File);
+qint64 FileAgeOf(const TMP3Object& File, const platform::LocalZone& Zone);
 // ItemType of a file kind: 0 MPEG, 5 Musepack, 6 Ogg Vorbis.
 int ItemTypeOf(int FileKind);
 
@@ -39,8 +45,9 @@ QString LibraryComment(const TMP3Object& File);
 enum class TTrackRoute { Add, Batch, Reread };
 TTrackValues TagColumnValues(const TMP3Object& File, const TMediaObject& Media, TTrackRoute Route);
 // The columns of the stream and the file: length, encoding, bit rate, sample rate, item
-// type and time stamp; then the tag mask, the size and the picture count.
-TTrackValues StreamColumnValues(const TMP3Object& File);
+// type and time stamp (local time through Zone); then the tag mask, the size and the
+// picture count.
+TTrackValues StreamColumnValues(const TMP3Object& File, const platform::LocalZone& Zone);
 TTrackValues FileInfoColumnValues(const TMP3Object& File);
 // The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
 QDateTime DosDateTimeToDateTime(qint64 Value);

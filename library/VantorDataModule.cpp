@@ -119,6 +119,10 @@ bool TVantorDataModule::Connect(const QString& FileName) {
     Connection->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
     // Every added file is a savepoint: its undo pages stay in memory, not in a temporary file.
     Connection->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // A large library's indexes outgrow SQLite's default 2 MB page cache: a long add then
+    // writes the same index pages out again and again (gigabytes for a million tracks,
+    // each spill syncing the journal). The pages are only taken as they are used.
+    Connection->execute(QStringLiteral("PRAGMA cache_size = -65536"));
   } catch (const platform::DatabaseError& e) {
     Connection.reset();
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Connect - FAILED - ") + e.message());

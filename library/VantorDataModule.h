@@ -21,6 +21,7 @@
 
 #include "core/LogClassUnit.h"
 #include "library/TrackRecord.h"
+#include "platform/local_zone.h"
 
 namespace platform {
 class Command;
@@ -220,6 +221,9 @@ class TVantorDataModule : public QObject {
   qint64 InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix);
   // The prepared insert of each add route (its columns never change), kept for the connection.
   std::unique_ptr<platform::Command> InsertCommands[2];
+  // The local zone the rows' file times are converted through: read afresh when a run of
+  // adds or re-reads starts, never once per row.
+  platform::LocalZone Zone;
   void StepAndCheckCancel();
 
   QObject* OwnerForm;

@@ -44,6 +44,7 @@ void TVantorDataModule::SyncPostStep() {
 
 void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, const QStringList& Folders) {
   OnStep = nullptr;
+  Zone = platform::LocalZone();
   const auto cancelled = [this] { return OnQueryCancel && OnQueryCancel(); };
   const TRemovableRoots removable(Settings->GetRemovableDrives(), MountPoints ? MountPoints() : ReadMountPoints());
 

@@ -46,7 +46,7 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
   row.Add("path", FolderOf(info));
   row.Add("filename", info.fileName());
   row.Append(TagColumnValues(File, media, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch));
-  row.Append(StreamColumnValues(File));
+  row.Append(StreamColumnValues(File, Zone));
   row.Append(FileInfoColumnValues(File));
   // Each route writes the same columns in the same order every time.
   const int route = ImportMix ? 0 : 1;
@@ -63,6 +63,9 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
 }
 
 qint64 TVantorDataModule::InsertTrackRecord(qint64 VolumeID, const QString& FileName, TMP3Object& File) {
+  // Without a mix tag the row is one INSERT, whole or not at all by itself: no savepoint
+  // (two more statements per row) is needed around it.
+  if (!File.HasMixTag()) return InsertTrackRow(VolumeID, FileName, File, true);
   platform::Savepoint one(*Connection);
   const qint64 id = InsertTrackRow(VolumeID, FileName, File, true);
   one.release();
@@ -90,6 +93,7 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
 bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Files, bool AvoidDuplicates) {
   if (Files.isEmpty()) return false;
   InsertedCount = 0;
+  Zone = platform::LocalZone();
   try {
     QStringList known;
     if (AvoidDuplicates) GetVolumeFileNames(VolumeID, known);
@@ -117,6 +121,7 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
 void TVantorDataModule::AddFilesBatch(const QStringList& Files, qint64 VolumeID,
                                       const std::function<void(const QString& Status, int Position)>& Progress) {
   TMP3Object file(true, true, false);
+  Zone = platform::LocalZone();
   platform::Transaction whole(*Connection);
   for (qsizetype i = 0; i < Files.size(); ++i) {
     LoadForRecord(file, Files[i]);
@@ -138,7 +143,7 @@ void TVantorDataModule::UpdateRecordFromFile(qint64 ID, const QString& FileName,
   TTrackValues row = TagColumnValues(file, media, TTrackRoute::Reread);
   if (WithFileInfo) {
     row.Append(FileInfoColumnValues(file));
-    row.Append(StreamColumnValues(file));
+    row.Append(StreamColumnValues(file, Zone));
   }
   QStringList sets;
   for (const QString& column : row.Columns) sets << column + QStringLiteral(" = ?");

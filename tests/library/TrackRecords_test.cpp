@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "library/TrackRecord.h"
 #include "tags/MP3Object.h"
@@ -250,4 +251,102 @@ TEST_F(TrackRecords, AProcessKilledMidAddLeavesNoneOfItsRows) {
   module = Start();
   EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 0);
   EXPECT_EQ(module->GetVolumeID(1, "V"), volume);
+}
+
+namespace {
+
+// TZ set for the scope of one case, and put back as it was (the C library re-reads it).
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* Zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) { Set(Zone); }
+  ~ZoneScope() {
+    if (had_)
+      qputenv("TZ", old_);
+    else
+      qunsetenv("TZ");
+    ::tzset();
+  }
+  static void Set(const char* Zone) {
+    qputenv("TZ", Zone);
+    ::tzset();
+  }
+
+ private:
+  bool had_;
+  QByteArray old_;
+};
+
+qint64 DosValue(int y, int mo, int d, int h, int mi, int s) {
+  return (qint64(y - 1980) << 25) | (qint64(mo) << 21) | (qint64(d) << 16) | (qint64(h) << 11) | (qint64(mi) << 5) |
+         qint64(s / 2);
+}
+
+// Sets the file's modification time to a moment given in UTC.
+void SetModified(const QString& File, const QDateTime& Utc) {
+  QFile f(File);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(Utc, QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+TEST_F(TrackRecords, FileTimesAreStoredInLocalTimeOnBothSidesOfADaylightSavingChange) {
+  const auto utc = [](const char* Text) { return QDateTime::fromString(QString::fromLatin1(Text), Qt::ISODate); };
+  const struct {
+    const char* zone;
+    const char* moment;  // UTC
+    qint64 want;         // the wall clock there
+  } rows[] = {
+      {"Europe/Berlin", "2024-03-31T00:59:58Z", DosValue(2024, 3, 31, 1, 59, 58)},
+      {"Europe/Berlin", "2024-03-31T01:00:00Z", DosValue(2024, 3, 31, 3, 0, 0)},
+      {"Europe/Berlin", "2024-10-27T00:59:58Z", DosValue(2024, 10, 27, 2, 59, 58)},
+      {"Europe/Berlin", "2024-10-27T01:00:00Z", DosValue(2024, 10, 27, 2, 0, 0)},
+      {"America/New_York", "2024-03-10T06:59:58Z", DosValue(2024, 3, 10, 1, 59, 58)},
+      {"America/New_York", "2024-03-10T07:00:00Z", DosValue(2024, 3, 10, 3, 0, 0)},
+      {"America/New_York", "2024-11-03T05:59:58Z", DosValue(2024, 11, 3, 1, 59, 58)},
+      {"America/New_York", "2024-11-03T06:00:00Z", DosValue(2024, 11, 3, 1, 0, 0)},
+      // Half an hour back, south of the equator.
+      {"Australia/Lord_Howe", "2024-04-06T14:59:58Z", DosValue(2024, 4, 7, 1, 59, 58)},
+      {"Australia/Lord_Howe", "2024-04-06T15:00:00Z", DosValue(2024, 4, 7, 1, 30, 0)},
+      // A rule written in TZ itself rather than a zone file.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-03-31T01:00:00Z", DosValue(2024, 3, 31, 3, 0, 0)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-10-27T00:59:59Z", DosValue(2024, 10, 27, 2, 59, 58)},
+      {"UTC", "1979-12-31T23:59:59Z", 0},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    const ZoneScope zone(r.zone);
+    const QString file = Tagged(QStringLiteral("dst%1.mp3").arg(n++), {});
+    SetModified(file, utc(r.moment));
+    ASSERT_TRUE(module->AddFilesToVolume(volume, {file}, false)) << r.zone;
+    const qint64 stored = Column(IDOf(file), "file_timestamp").toLongLong();
+    EXPECT_EQ(stored, r.want) << r.zone << " " << r.moment;
+    // What the synchronisation compares with: an unchanged file must match its row.
+    EXPECT_EQ(stored, DosDateTime(QFileInfo(file).lastModified())) << r.zone << " " << r.moment;
+  }
+}
+
+TEST_F(TrackRecords, OneAddReadsTheLocalZoneOnceNotPerFile) {
+  // TZ changes while the add runs, between its files: nothing in the add reads it again, so
+  // every file of the run is converted with the zone as it stood when the run began.
+  const ZoneScope zone("Europe/Berlin");
+  QStringList files;
+  for (int i = 0; i < 3; ++i) {
+    files << Tagged(QStringLiteral("z%1.mp3").arg(i), {});
+    SetModified(files.last(), QDateTime::fromString("2024-07-01T10:00:00Z", Qt::ISODate));
+  }
+  int steps = 0;
+  module->OnStep = [&] {
+    if (++steps == 2) qputenv("TZ", "Asia/Tokyo");
+  };
+  ASSERT_TRUE(module->AddFilesToVolume(volume, files, false));
+  module->OnStep = nullptr;
+  ASSERT_EQ(steps, 3);
+  for (const QString& f : files)
+    EXPECT_EQ(Column(IDOf(f), "file_timestamp").toLongLong(), DosValue(2024, 7, 1, 12, 0, 0)) << f.toStdString();
+  // The next run reads the zone afresh.
+  const QString later = Tagged("later.mp3", {});
+  SetModified(later, QDateTime::fromString("2024-07-01T10:00:00Z", Qt::ISODate));
+  ASSERT_TRUE(module->AddFilesToVolume(volume, {later}, false));
+  EXPECT_EQ(Column(IDOf(later), "file_timestamp").toLongLong(), DosValue(2024, 7, 1, 19, 0, 0));
 }
