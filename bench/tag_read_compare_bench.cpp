@@ -1,5 +1,6 @@
-// Reads the same folder three ways in one run -- the audio file object's quick load, its
-// full load, and TagLib's FileRef as the peer to measure against -- each reading the same
+// Reads the same folder four ways in one run -- the audio file object's quick load (a new
+// object per file, and one object for the whole folder as the explorer's list reads it),
+// its full load, and TagLib's FileRef as the peer to measure against -- each reading the same
 // fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
 // prints files per second, the ratios to TagLib, and per file the bytes read, the read
 // calls and the bytes the storage delivered, as /proc/self/io counts them.
@@ -18,8 +19,7 @@
 
 namespace {
 
-void readWithObject(const QString& file, bool quick, BenchFields& f) {
-  TMP3Object obj;
+void readWithObject(TMP3Object& obj, const QString& file, bool quick, BenchFields& f) {
   if (quick)
     obj.QuickLoadFromFile(file);
   else
@@ -35,12 +35,14 @@ void readWithObject(const QString& file, bool quick, BenchFields& f) {
   f.length = int(obj.GetSongLength());
 }
 
-enum class Reader { Quick, Full, TagLib };
+enum class Reader { Quick, QuickReused, Full, TagLib };
 
 void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* files, bool cold) {
   BenchFields f;
   qint64 loaded = 0;
   double rchar = 0, syscr = 0, disk = 0;
+  TMP3Object reused;
+  reused.SetFolderRun(true);
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -49,10 +51,14 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
     }
     auto before = ProcessIO();
     for (qsizetype i = 0; i < files->q.size(); ++i) {
-      if (reader == Reader::TagLib)
+      if (reader == Reader::TagLib) {
         ReadWithTagLib(files->local[size_t(i)], f);
-      else
-        readWithObject(files->q[i], reader == Reader::Quick, f);
+      } else if (reader == Reader::QuickReused) {
+        readWithObject(reused, files->q[i], true, f);
+      } else {
+        TMP3Object obj;
+        readWithObject(obj, files->q[i], reader == Reader::Quick, f);
+      }
       benchmark::DoNotOptimize(f);
       ++loaded;
     }
@@ -78,7 +84,8 @@ int main(int argc, char** argv) {
   const bool cold = BenchColdCache();
   const char* suffix = cold ? "/cold" : "/warm";
   for (const auto& [name, reader] :
-       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
+       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"QuickLoadReused", Reader::QuickReused},
+        std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
     SetPassTiming(
         benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold), cold);
   }
