@@ -3,22 +3,23 @@
 # tag_read_compare_bench, folder_scan_bench and startup_usable_bench:
 # - audio from three encoders in turn: LAME at a constant rate (a LAME "Info" header),
 #   ffmpeg's libmp3lame (an "Info" header that names another encoder, "Lavc..."), LAME
-#   at a variable rate (a "Xing" header); 30 s each;
+#   at a variable rate (a "Xing" header); SECONDS (default 30) each;
 # - ID3v2.3 and ID3v2.4 tags in turn, their text in UTF-16 (ID3v2.4: UTF-16 or UTF-8 in
 #   turn) with names outside Latin-1, a date frame (TYER+TDAT, or TDRC), a comment,
 #   the four replay-gain TXXX frames, an encoder-settings frame, a front cover of
 #   about 35 KB and padding of 1 to 4 KB.
-# Never run by the tests (about 700 MB for 2000 files).
-# Usage: bench/make_realistic_folder.sh FOLDER [COUNT]
+# Never run by the tests (about 1.1 GB for 2000 files of 30 s).
+# Usage: bench/make_realistic_folder.sh FOLDER [COUNT [SECONDS]]
 # Needs: ffmpeg, lame, python3-mutagen.
 set -eu
 folder=${1:?target folder}
 count=${2:-2000}
+seconds=${3:-30}
 mkdir -p "$folder"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 2 -bitexact \
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -ac 2 -bitexact \
   -map_metadata -1 "$tmp/tone.wav"
 lame --quiet -b 192 "$tmp/tone.wav" "$tmp/lame_cbr.mp3"
 lame --quiet -V 2 "$tmp/tone.wav" "$tmp/lame_vbr.mp3"

@@ -189,20 +189,33 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
     return;
   }
   if (MainForm_) MainForm_->SetStatusText(Recursive ? QStringLiteral("Reading Directory...") : QStringLiteral("Reading directory..."), 1);
-  if (auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr) {
+  CurrentFolder_ = Folder;
+  LoadedRecursive_ = Recursive;
+  auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr;
+  bool Loading = false, Cancelled = false;
+  if (List) {
+    connect(List, &TKZRMP3Container::LoadFinished, this, &TAudioExplorerTreeFrame::FolderListed,
+            Qt::UniqueConnection);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+    Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+    // The first rows are read now, the rest (of a large folder) while the window is in use;
+    // the end of the fill calls FolderListed.
     if (Cancelled) List->CancelLoad();
-    else List->FillList();
+    else List->StartFill();
+    Loading = List->IsLoading();
     QApplication::restoreOverrideCursor();
   }
-  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
-  CurrentFolder_ = Folder;
+  if (!List || Cancelled) FolderListed();
   if (Explorer_) {
-    Explorer_->UpdateHeaderCaption(Recursive);
+    if (Loading) Explorer_->UpdateHeaderCaption(Recursive);  // the rows so far
     Explorer_->RefreshSummary();
   }
   actNewShortCut->setEnabled(true);
+}
+
+void TAudioExplorerTreeFrame::FolderListed() {
+  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
+  if (Explorer_) Explorer_->UpdateHeaderCaption(LoadedRecursive_);
 }
 
 void TAudioExplorerTreeFrame::EnableFolderActions() {

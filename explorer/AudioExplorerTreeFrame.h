@@ -78,6 +78,9 @@ class TAudioExplorerTreeFrame : public QWidget {
   // folder's audio files; a folder without any makes none.
   void CreatePlaylistOfFolder(bool Recursive);
   void Load(const QString& Folder, bool Recursive);
+  // The end of a folder's load, once its list holds every row: the status text goes and
+  // the header counts them all.
+  void FolderListed();
   // The setting "LastPath" under MP3E; empty when it cannot be read.
   QString LastPath() const;
 
@@ -87,6 +90,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   QString RecycleFolder_;
   QString CurrentFolder_;
   bool Loading_ = false;
+  bool LoadedRecursive_ = false;  // how the current folder was loaded
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
 };
