@@ -560,10 +560,10 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
         return W;
       }
       const QByteArrayView ID = Area.sliced(Position, 4);
-      TID32FrameHeader FrameHeader;
-      qint64 At = Position;
-      FrameHeader.Decode(Area, At, SyncSafe);
-      Position = At + FrameHeader.Size;
+      // Only the size counts here: read as the frame header reads it, id and flags aside.
+      qint64 At = Position + 4;
+      const qint64 Size = SyncSafe ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
+      Position = At + 2 + Size;
       if (isValidFrameID(ID)) ++W.Frames;
     }
     W.Overrun = Position - Area.size();
