@@ -97,6 +97,7 @@ void BM_StartWithLargeLastFolder(benchmark::State& state, bool Cold) {
     QElapsedTimer clock;
     clock.start();
     auto form = std::make_unique<TVantorMainForm>();
+    const qint64 constructed = clock.elapsed();
     splash.reset();
     form->show();
     const QDeadlineTimer deadline(60000);
@@ -119,9 +120,9 @@ void BM_StartWithLargeLastFolder(benchmark::State& state, bool Cold) {
     usableMs += double(usable);
     settledMs += double(settled);
     ++passes;
-    std::printf("  pass %d (%s): usable after %lld ms, settled after %lld ms; load %s\n", passes,
-                Cold ? "cold" : "warm", static_cast<long long>(usable), static_cast<long long>(settled),
-                qPrintable(LoadAverage()));
+    std::printf("  pass %d (%s): constructed after %lld ms, usable after %lld ms, settled after %lld ms; load %s\n",
+                passes, Cold ? "cold" : "warm", static_cast<long long>(constructed), static_cast<long long>(usable),
+                static_cast<long long>(settled), qPrintable(LoadAverage()));
     form.reset();  // closes the window and writes its settings, outside the time
     QCoreApplication::processEvents();
   }
