@@ -1,5 +1,6 @@
-// Reads the same folder three ways in one run -- the audio file object's quick load, its
-// full load, and TagLib's FileRef as the peer to measure against -- each reading the same
+// Reads the same folder four ways in one run -- the audio file object's quick load (a new
+// object per file, and one object for the whole folder as the explorer's list reads it),
+// its full load, and TagLib's FileRef as the peer to measure against -- each reading the same
 // fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
 // prints files per second, the ratios to TagLib, and per file the bytes read, the read
 // calls and the bytes the storage delivered, as /proc/self/io counts them. A warm pass
@@ -20,8 +21,7 @@
 
 namespace {
 
-void readWithObject(const QString& file, bool quick, BenchFields& f) {
-  TMP3Object obj;
+void readWithObject(TMP3Object& obj, const QString& file, bool quick, BenchFields& f) {
   if (quick)
     obj.QuickLoadFromFile(file);
   else
@@ -37,24 +37,31 @@ void readWithObject(const QString& file, bool quick, BenchFields& f) {
   f.length = int(obj.GetSongLength());
 }
 
-enum class Reader { Quick, Full, TagLib };
+enum class Reader { Quick, QuickReused, Full, TagLib };
 
-void readFile(Reader reader, const BenchFiles& files, qsizetype i, BenchFields& f) {
-  if (reader == Reader::TagLib)
+// `reused` is the one object of the folder for QuickReused; the others make their own.
+void readFile(Reader reader, const BenchFiles& files, qsizetype i, TMP3Object& reused, BenchFields& f) {
+  if (reader == Reader::TagLib) {
     ReadWithTagLib(files.local[size_t(i)], f);
-  else
-    readWithObject(files.q[i], reader == Reader::Quick, f);
+  } else if (reader == Reader::QuickReused) {
+    readWithObject(reused, files.q[i], true, f);
+  } else {
+    TMP3Object obj;
+    readWithObject(obj, files.q[i], reader == Reader::Quick, f);
+  }
 }
 
 void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* files, bool cold) {
   BenchFields f;
   qint64 loaded = 0;
   double rchar = 0, syscr = 0, disk = 0;
+  TMP3Object reused;
+  reused.SetFolderRun(true);
   if (!cold) {
     // Warm-up: every file in the page cache and one untimed pass of the reader, whatever
     // ran before (a cold run, another reader, another program).
     FillPageCache(*files);
-    for (qsizetype i = 0; i < files->q.size(); ++i) readFile(reader, *files, i, f);
+    for (qsizetype i = 0; i < files->q.size(); ++i) readFile(reader, *files, i, reused, f);
   }
   for (auto _ : state) {
     if (cold) {
@@ -64,7 +71,7 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
     }
     auto before = ProcessIO();
     for (qsizetype i = 0; i < files->q.size(); ++i) {
-      readFile(reader, *files, i, f);
+      readFile(reader, *files, i, reused, f);
       benchmark::DoNotOptimize(f);
       ++loaded;
     }
@@ -90,7 +97,8 @@ int main(int argc, char** argv) {
   const bool cold = BenchColdCache();
   const char* suffix = cold ? "/cold" : "/warm";
   for (const auto& [name, reader] :
-       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
+       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"QuickLoadReused", Reader::QuickReused},
+        std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
     SetPassTiming(
         benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold), cold);
   }

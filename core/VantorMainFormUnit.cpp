@@ -521,11 +521,10 @@ void TVantorMainForm::FirstActivation() {
   } else {
     SplitterrmPanel->Expand();
   }
-  // 6: the folder tree goes to the folder last shown; the list fills meanwhile.
-  if (auto* folder = dynamic_cast<TMainFormFolderView*>(Views_[ViewIndex::FolderExplorer].get())) {
+  // 6: the folder tree goes to the folder last shown. Its list shows its first rows now and
+  // reads the rest of a large folder while the window is in use.
+  if (auto* folder = dynamic_cast<TMainFormFolderView*>(Views_[ViewIndex::FolderExplorer].get()))
     folder->InitializeTree(this);
-    while (folder->Container() && folder->Container()->IsBusy()) QApplication::processEvents();
-  }
   // 7: the last view.
   const int last = Settings.GetLastView();
   const std::array<QAction*, 3> openers = {actCreateMP3ExplorerView, actCreateDBExplorerView,

@@ -166,7 +166,9 @@ void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Ex
   MainForm_ = MainForm;
   Explorer_ = Explorer;
   const QString Last = LastPath();
+  FillInBackground_ = true;
   if (Last.isEmpty() || !BrowseTo(Last)) AFEShellTree->setCurrentIndex(Model_->index(0, 0));
+  FillInBackground_ = false;
 }
 
 QString TAudioExplorerTreeFrame::SelectedPath() const { return Model_->PathOf(AFEShellTree->currentIndex()); }
@@ -200,20 +202,41 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
     return;
   }
   if (MainForm_) MainForm_->SetStatusText(Recursive ? QStringLiteral("Reading Directory...") : QStringLiteral("Reading directory..."), 1);
-  if (auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr) {
-    const TFolderLoadProgress Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, *List);
-    const WaitCursor Busy;
-    const bool Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
-    if (Cancelled) List->CancelLoad();
-    else List->FillList();
-  }
-  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
   CurrentFolder_ = Folder;
+  LoadedRecursive_ = Recursive;
+  auto* List = Explorer_ ? dynamic_cast<TKZRMP3Container*>(Explorer_->GetContainer()) : nullptr;
+  bool Loading = false, Cancelled = false;
+  if (List) {
+    // The end of the fill (FillList's, or the background's) calls FolderListed.
+    connect(List, &TKZRMP3Container::LoadFinished, this, &TAudioExplorerTreeFrame::FolderListed,
+            Qt::UniqueConnection);
+    if (std::exchange(FillInBackground_, false)) {
+      // The folder shown at start-up: its first rows are read now and the rest of a large
+      // folder while the window is already in use; choosing another folder stops it.
+      const WaitCursor Busy;
+      Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+      if (Cancelled) List->CancelLoad();
+      else List->StartFill();
+      Loading = List->IsLoading();
+    } else {
+      const TFolderLoadProgress Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, *List);
+      const WaitCursor Busy;
+      Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+      if (Cancelled) List->CancelLoad();
+      else List->FillList();
+    }
+  }
+  if (!List || Cancelled) FolderListed();
   if (Explorer_) {
-    Explorer_->UpdateHeaderCaption(Recursive);
+    if (Loading) Explorer_->UpdateHeaderCaption(Recursive);  // the rows so far
     Explorer_->RefreshSummary();
   }
   actNewShortCut->setEnabled(true);
+}
+
+void TAudioExplorerTreeFrame::FolderListed() {
+  if (MainForm_) MainForm_->SetStatusText(QString(), 1);
+  if (Explorer_) Explorer_->UpdateHeaderCaption(LoadedRecursive_);
 }
 
 void TAudioExplorerTreeFrame::EnableFolderActions() {

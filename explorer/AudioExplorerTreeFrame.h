@@ -83,6 +83,9 @@ class TAudioExplorerTreeFrame : public QWidget {
   void Load(const QString& Folder, bool Recursive);
   // Ends a load; a folder selected while it ran is loaded next.
   void EndLoad();
+  // The end of a folder's load, once its list holds every row: the status text goes and
+  // the header counts them all.
+  void FolderListed();
   // The setting "LastPath" under MP3E; empty when it cannot be read.
   QString LastPath() const;
 
@@ -94,6 +97,8 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool Loading_ = false;
   bool SkipChange_ = false;          // the selection changes without a load (right click)
   bool ChangedWhileLoading_ = false;  // another folder was selected during a load
+  bool LoadedRecursive_ = false;      // how the current folder was loaded
+  bool FillInBackground_ = false;     // the next load reads its rows while the window is in use
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries

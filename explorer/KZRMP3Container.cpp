@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
 
 #include "explorer/KZRFolderScan.h"
 #include "explorer/KZRRecordFill.h"
@@ -21,7 +23,12 @@ constexpr int ListedErrors = 20;
 
 TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
                                    bool Italic, QObject* Parent)
-    : TKZRContainer(Frame, Tree, ViewKey, Underline, Italic, Parent), object_(std::make_unique<TMP3Object>()) {}
+    : TKZRContainer(Frame, Tree, ViewKey, Underline, Italic, Parent), object_(std::make_unique<TMP3Object>()) {
+  // The list emptied by anyone while it fills in the background: the fill stops with it.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (IsClearing()) stopLoading();
+  });
+}
 
 TKZRMP3Container::~TKZRMP3Container() = default;
 
@@ -33,6 +40,7 @@ bool TKZRMP3Container::cancelled() {
 }
 
 bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
+  stopLoading();
   SetBusy(true);
   cancelled_ = false;
   Clear();
@@ -64,7 +72,8 @@ bool TKZRMP3Container::LoadFolder(const QString& Folder) {
 
 bool TKZRMP3Container::LoadFolderRecursive(const QString& Folder) { return scan(Folder, true); }
 
-void TKZRMP3Container::FillList() {
+void TKZRMP3Container::beginFill() {
+  stopLoading();
   // Rows shown early by the scan are kept: they are the list's first files.
   if (model_->Count() == 0) {
     fillCounter_ = 0;
@@ -74,7 +83,15 @@ void TKZRMP3Container::FillList() {
   SetBusy(true);
   cancelClock_.invalidate();
   model_->SetCurrent(nullptr);
-  if (!appendRows(files_, model_->Count(), int(files_.size()))) {
+  // One run over the files of mostly one folder.
+  object_->SetFolderRun(true);
+}
+
+void TKZRMP3Container::finishFill(bool Complete) {
+  object_->SetFolderRun(false);
+  loading_ = false;
+  ++fillRun_;
+  if (!Complete) {
     cancelled_ = true;
     files_.clear();
     Clear();
@@ -83,18 +100,65 @@ void TKZRMP3Container::FillList() {
   }
   SetBusy(false);
   reportLoadErrors();
+  emit LoadFinished();
 }
 
-bool TKZRMP3Container::appendRows(const QStringList& Files, int From, int To) {
+void TKZRMP3Container::FillList() {
+  beginFill();
+  finishFill(appendRows(files_, model_->Count(), int(files_.size())) >= 0);
+}
+
+void TKZRMP3Container::StartFill() {
+  beginFill();
+  fillEnd_ = int(files_.size());
+  const int from = model_->Count();
+  fillNext_ = appendRows(files_, from, std::min(fillEnd_, from + ForegroundRows), ForegroundMs, int(FirstBatch));
+  if (fillNext_ < 0 || fillNext_ >= fillEnd_) {
+    finishFill(fillNext_ >= 0);
+    return;
+  }
+  // The rest is read from the event loop: the list is usable, not busy, meanwhile.
+  loading_ = true;
+  SetBusy(false);
+  scheduleSlice();
+}
+
+void TKZRMP3Container::scheduleSlice() {
+  QTimer::singleShot(0, this, [this, run = fillRun_] {
+    if (loading_ && run == fillRun_) fillSlice();
+  });
+}
+
+void TKZRMP3Container::fillSlice() {
+  fillNext_ = appendRows(files_, fillNext_, fillEnd_, SliceMs, 1);
+  if (fillNext_ < 0 || fillNext_ >= fillEnd_) {
+    finishFill(fillNext_ >= 0);
+    return;
+  }
+  scheduleSlice();
+}
+
+void TKZRMP3Container::stopLoading() {
+  if (!loading_) return;
+  loading_ = false;
+  ++fillRun_;
+  object_->SetFolderRun(false);
+  loadErrors_.clear();
+}
+
+int TKZRMP3Container::appendRows(const QStringList& Files, int From, int To, int BudgetMs, int MinRows) {
   std::vector<std::unique_ptr<TKZRNode>> nodes;
-  QElapsedTimer handedOver;
+  QElapsedTimer handedOver, spent;
   handedOver.start();
-  for (int i = From; i < To; ++i) {
+  spent.start();
+  int i = From;
+  for (; i < To; ++i) {
+    if (BudgetMs >= 0 && i - From >= std::max(MinRows, 1) && spent.elapsed() >= BudgetMs) break;
     auto node = std::make_unique<TKZRNode>();
     node->Index = i;
     fillItem(node.get(), Files[i]);
     nodes.push_back(std::move(node));
-    if (cancelled()) return false;
+    if (cancelled()) return -1;
     const bool first = model_->Count() == 0 && nodes.size() == FirstBatch;
     if (first || handedOver.elapsed() >= RowsShownEveryMs) {
       model_->Append(std::move(nodes));
@@ -103,10 +167,11 @@ bool TKZRMP3Container::appendRows(const QStringList& Files, int From, int To) {
     }
   }
   if (!nodes.empty()) model_->Append(std::move(nodes));
-  return true;
+  return i;
 }
 
 void TKZRMP3Container::CancelLoad() {
+  stopLoading();
   files_.clear();
   Clear();
   SetBusy(false);

@@ -46,7 +46,17 @@ class TKZRMP3Container : public TKZRContainer {
   // Builds the rows from the files found. Rows appear as they are filled, so the first
   // ones show at once; the quick-load errors of all files are shown once at the end.
   void FillList();
+  // Builds the rows as FillList does, but reads only the first ones now (the first rows
+  // handed to the view, then up to ForegroundRows or until ForegroundMs have passed) and the rest
+  // from the event loop, in slices of SliceMs, so the window stays usable meanwhile: the
+  // list is not busy then, only loading. LoadFinished follows the last row (at once when
+  // all were read now). A new scan, or the list emptied, stops a background fill.
+  void StartFill();
+  bool IsLoading() const { return loading_; }
   void CancelLoad();
+  static constexpr int ForegroundRows = 256;
+  static constexpr int ForegroundMs = 150;
+  static constexpr int SliceMs = 25;
 
   void AddFile(const QString& FileName) override;
   void SetSelectedFileName(const QString& FileName);
@@ -59,6 +69,10 @@ class TKZRMP3Container : public TKZRContainer {
   const QStringList& FileList() const { return files_; }
   const QStringList& FolderList() const { return folders_; }
 
+ signals:
+  // The list holds a row for every file found (or the fill was cancelled and emptied it).
+  void LoadFinished();
+
  protected:
   void InitItem(TKZRNode* Node) override;
 
@@ -69,8 +83,18 @@ class TKZRMP3Container : public TKZRContainer {
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
   // Fills one row of the load and counts it for the progress report.
   void fillItem(TKZRNode* Node, const QString& File);
-  // Appends and fills rows for Files[From .. To - 1]; false when cancelled meanwhile.
-  bool appendRows(const QStringList& Files, int From, int To);
+  // Appends and fills rows for Files[From .. To - 1], stopping early once BudgetMs have
+  // passed (never before MinRows rows; no limit when BudgetMs < 0). The index reached, or
+  // -1 when cancelled meanwhile.
+  int appendRows(const QStringList& Files, int From, int To, int BudgetMs = -1, int MinRows = 0);
+  // The first steps of every fill: counters, progress start, busy, no current item.
+  void beginFill();
+  // The last steps: the sort, the end of busy and loading, the errors; Complete is false
+  // after a cancel, which empties the list.
+  void finishFill(bool Complete);
+  void scheduleSlice();
+  void fillSlice();
+  void stopLoading();
   void reportLoadErrors();
 
   QStringList files_;
@@ -80,4 +104,10 @@ class TKZRMP3Container : public TKZRContainer {
   std::unique_ptr<TMP3Object> object_;
   QStringList loadErrors_;
   QElapsedTimer cancelClock_;
+  // The background fill: the next file to read, the end of the files it reads, and its
+  // number (a slice queued for an earlier fill does nothing).
+  bool loading_ = false;
+  int fillNext_ = 0;
+  int fillEnd_ = 0;
+  quint64 fillRun_ = 0;
 };

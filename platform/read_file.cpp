@@ -15,13 +15,64 @@ namespace platform {
 
 ReadFile::ReadFile(const QString& name) : name_(QFile::encodeName(name)) {}
 
-ReadFile::~ReadFile() { close(); }
+ReadFile::~ReadFile() {
+  close();
+  closeFolder();
+}
+
+void ReadFile::closeFolder() {
+  if (folderFd_ >= 0) ::close(folderFd_);
+  folderFd_ = -1;
+}
+
+void ReadFile::setFolderReuse(bool on) {
+  folderReuse_ = on;
+  if (on) return;
+  closeFolder();
+  folder_.clear();
+}
+
+// Opens name_ without blocking: opening a pipe (FIFO) would wait for a writer that may
+// never come. The flag stays set: for a regular file, the only kind read, it changes
+// nothing (a read that would block all the same is retried without it).
+int ReadFile::openFile() {
+  constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const qsizetype slash = name_.lastIndexOf('/');
+  if (!folderReuse_ || slash <= 0 || slash + 1 == name_.size()) {
+    closeFolder();
+    folder_.clear();
+    return ::open(name_.constData(), Flags);
+  }
+  const QByteArrayView folder = QByteArrayView(name_).first(slash);
+  const bool sameFolder = QByteArrayView(folder_) == folder;
+  const bool fresh = sameFolder && folderFd_ >= 0 && folderClock_.elapsed() < FolderReuseMs;
+  if (!fresh) {
+    closeFolder();
+    folder_ = folder.toByteArray();
+    // The folder is held from the second file in it on: a reader of one file pays nothing.
+    if (sameFolder) {
+      folderFd_ = ::open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      folderClock_.start();
+    }
+    if (folderFd_ < 0) return ::open(name_.constData(), Flags);
+  }
+  const int fd = ::openat(folderFd_, name_.constData() + slash + 1, Flags);
+  if (fd >= 0 || !fresh) return fd;
+  // Gone from the folder held (or the folder itself went): the path decides.
+  closeFolder();
+  folder_.clear();
+  return ::open(name_.constData(), Flags);
+}
+
+bool ReadFile::open(const QString& name) {
+  close();
+  name_ = QFile::encodeName(name);
+  return open();
+}
 
 bool ReadFile::open() {
   close();
-  // Without blocking: opening a pipe (FIFO) would wait for a writer that may never come.
-  // Only a regular file is read; for one, the flag changes nothing.
-  fd_ = ::open(name_.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = openFile();
   if (fd_ < 0) {
     setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -32,11 +83,14 @@ bool ReadFile::open() {
     setErrorString(QStringLiteral("It is not a regular file (a folder, a device or a pipe)."));
     return false;
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
   offset_ = 0;
-  for (Block& block : blocks_) block = Block();
+  // The blocks keep their memory for the next file.
+  for (Block& block : blocks_) {
+    block.Bytes.resize(0);
+    block.Start = 0;
+  }
   for (auto& range : announced_) range = {0, 0};
   cached_ = Cached::Unknown;
   return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -60,15 +114,17 @@ void ReadFile::willNeed(qint64 offset, qint64 length) {
 // (an older kernel, a file system without the flag) the file counts as not cached.
 bool ReadFile::headInMemory() {
   const qint64 want = std::min(BlockSize, size_);
-  QByteArray head(want, Qt::Uninitialized);
-  iovec part{head.data(), size_t(want)};
+  Block& block = newBlock();
+  block.Start = 0;
+  block.Bytes.resize(want);
+  iovec part{block.Bytes.data(), size_t(want)};
   ssize_t n = 0;
   do {
     n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
   } while (n < 0 && errno == EINTR);
-  if (n != want) return false;
-  newBlock() = {std::move(head), 0};
-  return true;
+  if (n == want) return true;
+  block.Bytes.resize(0);
+  return false;
 }
 
 ReadFile::Block& ReadFile::newBlock() {
@@ -118,6 +174,10 @@ qint64 ReadFile::readAt(char* data, qint64 maxSize, qint64 offset) {
   while (done < maxSize) {
     const ssize_t n = ::pread(fd_, data + done, size_t(maxSize - done), offset + done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && (::fcntl(fd_, F_GETFL) & O_NONBLOCK)) {
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+      continue;
+    }
     if (n < 0) return done > 0 ? done : -1;
     if (n == 0) break;
     done += n;
@@ -136,10 +196,11 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     return done + n;
   }
   // A block that would run past the end of the file ends there instead, so the small reads
-  // at the end (ID3v1, Lyrics3, encoder signature) share one. Inside an announced range the
-  // block reaches to the range's end.
-  const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - BlockSize));
-  qint64 end = start + BlockSize;
+  // at the end (ID3v1, Lyrics3, encoder signature) share one; they need no more than the
+  // last TailBlockSize bytes. Inside an announced range the block reaches to the range's end.
+  const qint64 span = offset_ >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
+  const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - span));
+  qint64 end = start + span;
   for (const auto& [from, to] : announced_)
     if (offset_ >= from && offset_ < to) end = std::max(end, std::min(to, offset_ + LargestBlock));
   end = std::min(end, size_);

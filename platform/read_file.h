@@ -9,7 +9,16 @@
 // read inside a range announced by willNeed reaches to the range's end, so the reads that
 // were announced together are one call. QFile's 16 KB buffer, refilled after every seek,
 // and its status call on every size() cost more than the reading itself.
+//
+// One object can read many files in turn (open(name)): its blocks keep their memory. While
+// asked to (setFolderReuse, for a run over the files of a list), files of the folder opened
+// last are opened relative to that folder, so the system walks the folder's path once rather
+// than for every file. The folder is taken by its path again after FolderReuseMs, so a
+// folder renamed or replaced meanwhile is followed within that time, and a file the folder
+// held does not hold is opened by its full path. The folder is let go when the run ends, so
+// it keeps no volume from being unmounted.
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
 #include <utility>
@@ -18,7 +27,7 @@ namespace platform {
 
 class ReadFile : public QIODevice {
  public:
-  explicit ReadFile(const QString& name);
+  explicit ReadFile(const QString& name = {});
   ~ReadFile() override;
   ReadFile(const ReadFile&) = delete;
   ReadFile& operator=(const ReadFile&) = delete;
@@ -27,7 +36,13 @@ class ReadFile : public QIODevice {
   // cannot be opened or is no regular file (a pipe is refused at once, never waited on),
   // errorString() then says why.
   bool open();
+  // Closes the file open now and opens name instead.
+  bool open(const QString& name);
   void close() override;
+  static constexpr int FolderReuseMs = 200;
+  // On: opens relative to the folder of the file before (from the second file in a folder
+  // on). Off (the start): every open takes the whole path, and a folder held is let go.
+  void setFolderReuse(bool on);
 
   bool isSequential() const override { return false; }
   // The size measured when the file was opened.
@@ -58,6 +73,8 @@ class ReadFile : public QIODevice {
   // The blocks of small reads: each holds the bytes from its Start on. A new block takes
   // the place of the one filled earlier.
   static constexpr qint64 BlockSize = 4096;
+  // The block of the small reads at the very end of a file.
+  static constexpr qint64 TailBlockSize = 2048;
   // How far an announced range may stretch one block.
   static constexpr qint64 LargestBlock = 65536;
   struct Block {
@@ -70,6 +87,13 @@ class ReadFile : public QIODevice {
   std::pair<qint64, qint64> announced_[2] = {{0, 0}, {0, 0}};
   enum class Cached { Unknown, Yes, No } cached_ = Cached::Unknown;
   bool headInMemory();
+  int openFile();
+  void closeFolder();
+  // The folder of the file opened last, as an open handle, and since when it is held.
+  QByteArray folder_;
+  int folderFd_ = -1;
+  bool folderReuse_ = false;
+  QElapsedTimer folderClock_;
   Block& newBlock();
   qint64 fromBlocks(char* data, qint64 maxSize);
   qint64 readAt(char* data, qint64 maxSize, qint64 offset);

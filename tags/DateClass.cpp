@@ -36,6 +36,14 @@ QString PadTwoDigits(const QString& text) {
   return text.size() == 1 ? QLatin1Char('0') + text : text;
 }
 
+bool IsDigits(QStringView text, int count) {
+  if (text.size() == count + 1 && text.back() == QLatin1Char('\n')) text.chop(1);
+  if (text.size() != count) return false;
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
 TDateClass::TDateClass(const QLocale& locale) {
   setUpFormat(locale.dateFormat(QLocale::ShortFormat));
 }

@@ -9,6 +9,10 @@
 // "0" + text for a one-character text, else the text unchanged.
 QString PadTwoDigits(const QString& text);
 
+// True when text is `count` digits 0-9 and nothing else, as the pattern "^\d{count}$"
+// matches: a single line feed after the digits is allowed, as the pattern's end allows it.
+bool IsDigits(QStringView text, int count);
+
 class TDateClass {
  public:
   // Takes the date order and separator from the locale's short date format as it is now.

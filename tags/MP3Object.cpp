@@ -19,6 +19,7 @@
 #include "tags/genre_class.h"
 #include "tags/id31_class.h"
 #include "tags/id32_error.h"
+#include "tags/mpeg_stream_data.h"
 #include "tags/write_access.h"
 
 namespace {
@@ -46,12 +47,6 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
   }
 }
 
-QString attributeLetters(const QString& Name, bool ReadOnly) {
-  QString Letters;
-  if (platform::fileops::isHidden(Name)) Letters += QLatin1Char('H');
-  if (ReadOnly) Letters += QLatin1Char('R');
-  return Letters;
-}
 
 // The first bytes of an ID3v2 tag as a commit needs them.
 struct TagHead {
@@ -167,6 +162,22 @@ void TMP3Object::CopyStreamInfoTo(TMP3Object& Other) const {
   if (StreamReader && Other.StreamReader) StreamReader->AssignTo(*Other.StreamReader);
 }
 
+void TMP3Object::SetFolderRun(bool On) {
+  if (!Reader_ && !On) return;
+  if (!Reader_) Reader_ = std::make_unique<platform::ReadFile>();
+  Reader_->setFolderReuse(On);
+}
+
+QString TMP3Object::AttributeText() const {
+  if (!AttributeTextKnown_ && !AttributeFile_.isEmpty()) {
+    AttributeText_.clear();
+    if (platform::fileops::isHidden(AttributeFile_)) AttributeText_ += QLatin1Char('H');
+    if (platform::fileops::isReadOnly(AttributeFile_)) AttributeText_ += QLatin1Char('R');
+    AttributeTextKnown_ = true;
+  }
+  return AttributeText_;
+}
+
 void TMP3Object::ShowLoadErrors() const {
   for (const QString& Error : ID3v2Tag->LoadErrors) infoBox(Error);
 }
@@ -222,10 +233,18 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   AudioSize = 0;
 
   // Every reader below asks the file for its size; this one measures it once, together
-  // with the time, when it opens the file, and the open file answers the attributes.
-  platform::ReadFile File(Name);
-  const bool Opened = File.open();
-  AttributeText = attributeLetters(Name, Opened ? !File.writable() : platform::fileops::isReadOnly(Name));
+  // with the time, when it opens the file. The reader is the object's own, kept from load
+  // to load.
+  if (!Reader_) Reader_ = std::make_unique<platform::ReadFile>();
+  platform::ReadFile& File = *Reader_;
+  const bool Opened = File.open(Name);
+  // A load leaves no open file behind, however it ends.
+  const struct Closer {
+    platform::ReadFile& File;
+    ~Closer() { File.close(); }
+  } Closing{File};
+  AttributeFile_ = Name;
+  AttributeTextKnown_ = false;
   FileDateTime = Opened ? File.modificationStamp() : platform::fileops::modificationStamp(Name);
   if (!Opened) return false;
   const qint64 Size = File.size();
@@ -239,7 +258,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (ID3v2Tag->HasID3Marker(File)) {
     if (File.seek(0)) {
       const TagHead Head = readTagHead(File.read(ID3v2HeaderSize));
-      if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 12288);
+      if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
       File.seek(3);
     }
     if (WithAudio || (!InfoOnly && ReadID3v2)) {

@@ -28,6 +28,9 @@
 
 class TOggVorbisAudioType;
 class TTextFrame;
+namespace platform {
+class ReadFile;
+}
 class TDateFrame;
 class TTextTrackFrame;
 
@@ -66,7 +69,6 @@ class TMP3Object {
   std::unique_ptr<TID32Object> ID3v2Tag;
   std::unique_ptr<TID31Object> ID3v1Tag;
   std::unique_ptr<TLyrics3Object> Lyrics3Tag;
-  QString AttributeText;    // "A", "H", "R", "S" letters of the file at load time
   qint64 FileDateTime = 0;  // last modification, ms since the epoch, at load time
   bool OverrideReadOnly = false;
   qint64 AudioSize = 0;
@@ -84,6 +86,10 @@ class TMP3Object {
   void CopyID3v1To(TMP3Object& Dest) const;
   void CopyStreamInfoTo(TMP3Object& Other) const;
   bool HasLoadErrors() const { return !ID3v2Tag->LoadErrors.isEmpty(); }
+  // The attribute letters of the file loaded last: "H" for a hidden file, then "R" when this
+  // user may not write it. Found out when first asked (the loads themselves need neither),
+  // empty before any load.
+  QString AttributeText() const;
   void ShowLoadErrors() const;
   // The kind an extension gives; -1 for an extension the object does not know.
   static int FileKindOf(const QString& FileName);
@@ -96,6 +102,10 @@ class TMP3Object {
                          bool ReadLyrics3 = true, bool ReadStreamInfo = true);
   bool LoadStreamInfo(const QString& FileName);
   bool LoadWithAudioData(const QString& FileName);
+  // For a run of loads over the files of a list: while on, files in the folder of the file
+  // loaded before are opened through that folder, not by walking their whole path again.
+  // Turn it off when the run ends: the folder is let go then.
+  void SetFolderRun(bool On);
   static quint8 DetectTags(const QString& FileName);
 
   // ---- Tag-only saves into a new file (cache and stored-tag files).
@@ -615,6 +625,12 @@ class TMP3Object {
   void SetDateYear(const QString& ID, int Year, bool Present, bool OneAsZero);
   void SetDateMonthDay(const QString& ID, int Month, int Day, bool Present);
   void ResizeList(const QString& ID, int Count);
+
+  // The reader of every load, kept so that its buffers and its folder serve the next one.
+  std::unique_ptr<platform::ReadFile> Reader_;
+  QString AttributeFile_;  // the file AttributeText describes
+  mutable QString AttributeText_;
+  mutable bool AttributeTextKnown_ = false;
   int MusicMatchIndex(const QString& Description) const;
   QString MusicMatchText(const QString& Description) const;
   QString ID3TrackText() const;

@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
+#include "tags/DateClass.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
 #include "tags/id32_error.h"
@@ -562,10 +562,10 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
         return W;
       }
       const QByteArrayView ID = Area.sliced(Position, 4);
-      TID32FrameHeader FrameHeader;
-      qint64 At = Position;
-      FrameHeader.Decode(Area, At, SyncSafe);
-      Position = At + FrameHeader.Size;
+      // Only the size counts here: read as the frame header reads it, id and flags aside.
+      qint64 At = Position + 4;
+      const qint64 Size = SyncSafe ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
+      Position = At + 2 + Size;
       if (isValidFrameID(ID)) ++W.Frames;
     }
     W.Overrun = Position - Area.size();
@@ -728,8 +728,6 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
-  static const QRegularExpression FourDigits(QStringLiteral("^(\\d\\d)(\\d\\d)$"));
-  static const QRegularExpression Year(QStringLiteral("^\\d{4}$"));
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
   if (RecordingTimeID != YearID || !Date->Present || V23DayMonths.empty()) return;
   QStringList Stamps = Date->GetStoredStamp().split(QChar(0));
@@ -745,17 +743,17 @@ void TID32Object::MergeDayMonth() {
   };
   bool Joined = false;
   for (qsizetype i = 0; i < Stamps.size() && i < qsizetype(V23DayMonths.size()); ++i) {
-    const QRegularExpressionMatch Day = FourDigits.match(V23DayMonths[i].Text);
-    if (!Year.match(Stamps[i]).hasMatch() || !Day.hasMatch() || !inRange(Day.captured(1), 1, 31) ||
-        !inRange(Day.captured(2), 1, 12))
+    // "DDMM", and "HHMM" for the time: two pairs of digits.
+    const QString& Day = V23DayMonths[i].Text;
+    if (!IsDigits(Stamps[i], 4) || !IsDigits(Day, 4) || !inRange(Day.left(2), 1, 31) || !inRange(Day.mid(2, 2), 1, 12))
       continue;
-    Stamps[i] += QStringLiteral("-%1-%2").arg(Day.captured(2), Day.captured(1));
+    Stamps[i] += QStringLiteral("-%1-%2").arg(Day.mid(2, 2), Day.left(2));
     absorb(V23DayMonths[i]);
     Joined = true;
     if (i >= qsizetype(V23Times.size())) continue;
-    if (const QRegularExpressionMatch Time = FourDigits.match(V23Times[i].Text);
-        Time.hasMatch() && inRange(Time.captured(1), 0, 23) && inRange(Time.captured(2), 0, 59)) {
-      Stamps[i] += QStringLiteral("T%1:%2").arg(Time.captured(1), Time.captured(2));
+    if (const QString& Time = V23Times[i].Text;
+        IsDigits(Time, 4) && inRange(Time.left(2), 0, 23) && inRange(Time.mid(2, 2), 0, 59)) {
+      Stamps[i] += QStringLiteral("T%1:%2").arg(Time.left(2), Time.mid(2, 2));
       absorb(V23Times[i]);
     }
   }

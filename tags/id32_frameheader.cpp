@@ -13,17 +13,17 @@ void TID32FrameHeader::Decode(QByteArrayView Image, qint64& Position, bool SyncS
   // Read into locals first: a header cut short leaves this one as it was.
   const QString Id = ReadChars(Image, At, 4);
   const qint64 BodySize = SyncSafe ? ReadSyncSafe(Image, At) : ReadInt32BE(Image, At);
-  const auto Flags1 = ByteToBits(ReadByte(Image, At));
-  const auto Flags2 = ByteToBits(ReadByte(Image, At));
+  const quint8 Flags1 = ReadByte(Image, At);
+  const quint8 Flags2 = ReadByte(Image, At);
 
   FrameID = Id;
   Size = BodySize;
-  TagAlterPreservation = Flags1[7];
-  FileAlterPreservation = Flags1[6];
-  ReadOnly = Flags1[5];
-  Compression = Flags2[7];
-  Encryption = Flags2[6];
-  GroupingIdentity = Flags2[5];
+  TagAlterPreservation = Flags1 & 0x80;
+  FileAlterPreservation = Flags1 & 0x40;
+  ReadOnly = Flags1 & 0x20;
+  Compression = Flags2 & 0x80;
+  Encryption = Flags2 & 0x40;
+  GroupingIdentity = Flags2 & 0x20;
   TagData = Image;
   Decoded = true;
   Position = At;

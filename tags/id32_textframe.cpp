@@ -82,10 +82,9 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   Second = Date.Second;
   // A time part that is not two digits ends the time there: the date stays, and what is
   // written reads back the same.
-  static const QRegularExpression TwoDigits(QStringLiteral("^\\d\\d$"));
   QString* const Time[] = {&Hour, &Minute, &Second};
   for (int i = 0; i < 3; ++i)
-    if (!Time[i]->isEmpty() && !TwoDigits.match(*Time[i]).hasMatch())
+    if (!Time[i]->isEmpty() && !IsDigits(*Time[i], 2))
       for (int j = i; j < 3; ++j) Time[j]->clear();
   DisplayPattern = Date.DisplayPattern();
   HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
@@ -104,10 +103,37 @@ QString TDateFrame::GetDisplayDate() const {
       if (!Part.isEmpty()) Parts << Part;
     return Parts.join(QLatin1Char('-'));
   }
-  QString Shown = DisplayPattern;
-  Shown.replace(QLatin1String("YYYY"), Year);
-  Shown.replace(QLatin1String("MM"), Month);
-  Shown.replace(QLatin1String("DD"), Day);
+  const bool AllDigits =
+      IsDigits(Year, int(Year.size())) && IsDigits(Month, int(Month.size())) && IsDigits(Day, int(Day.size()));
+  if (!AllDigits) {
+    // A part holding letters could itself hold a later mark ("MM" in a year): replaced one
+    // mark after the other, as it always was.
+    QString Shown = DisplayPattern;
+    Shown.replace(QLatin1String("YYYY"), Year);
+    Shown.replace(QLatin1String("MM"), Month);
+    Shown.replace(QLatin1String("DD"), Day);
+    return Shown;
+  }
+  // Digits hold no mark, so one pass over the pattern gives what the three replacements
+  // would: the marks are of different letters and cannot overlap.
+  QString Shown;
+  Shown.reserve(DisplayPattern.size() + 4);
+  const QStringView Pattern(DisplayPattern);
+  for (qsizetype i = 0; i < Pattern.size();) {
+    const QStringView Rest = Pattern.sliced(i);
+    if (Rest.startsWith(QLatin1String("YYYY"))) {
+      Shown += Year;
+      i += 4;
+    } else if (Rest.startsWith(QLatin1String("MM"))) {
+      Shown += Month;
+      i += 2;
+    } else if (Rest.startsWith(QLatin1String("DD"))) {
+      Shown += Day;
+      i += 2;
+    } else {
+      Shown += Pattern[i++];
+    }
+  }
   return Shown;
 }
 

@@ -8,10 +8,7 @@
 namespace {
 
 constexpr qint64 kZeroBlock = 65536;
-// The first block read at the audio start: a search window and room for a few leading
-// zero bytes, in whole pages, so a stream whose audio starts at once needs no second
-// read; small enough not to set off the kernel's large readahead.
-constexpr qint64 kFirstBlock = (TMPEGStreamData::kWindowSize / 4096 + 1) * 4096;
+constexpr qint64 kFirstBlock = TMPEGStreamData::kFirstBlock;
 
 const quint8* bytesAt(const QByteArray& data, qint64 offset, qint64 count) {
   if (offset < 0 || count < 0 || offset + count > data.size()) return nullptr;
@@ -183,17 +180,21 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
 
 void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   const qint64 end = std::max<qint64>(0, FileSize - (hasID3v1 ? 128 : 0));
-  const qint64 start = std::max<qint64>(0, end - kTailSize);
+  // The signature is looked for in the last two frames before the end: only those bytes
+  // are read (the block stays within the small reads at the end of the file).
+  const qint64 wanted = std::min<qint64>(kTailSize, 2 * qint64(Frame.Size) + 4);
+  const qint64 start = std::max<qint64>(0, end - wanted);
   if (!stream.seek(start)) return;
   const QByteArray block = stream.read(end - start);
   const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
-  for (qint64 i = 0; i < positions; ++i) {
-    const qint64 p = block.size() - 4 - i;
-    if (tagAt(block, p, "LAME")) {
+  // From the end backwards, the nearest signature wins; only an 'L' or a 'G' can start one.
+  const char* bytes = block.constData();
+  for (qint64 p = block.size() - 4; p > block.size() - 4 - positions; --p) {
+    if (bytes[p] == 'L' && std::memcmp(bytes + p, "LAME", 4) == 0) {
       EncoderID = lameSignature(block, p);
       return;
     }
-    if (tagAt(block, p, "GOGO")) {
+    if (bytes[p] == 'G' && std::memcmp(bytes + p, "GOGO", 4) == 0) {
       EncoderID = QStringLiteral("GOGO");
       return;
     }

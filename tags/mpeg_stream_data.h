@@ -44,6 +44,10 @@ struct TMPEGStreamData {
   // longest frame and the header that confirms it, so no test reads outside the window.
   static constexpr int kSearchSpan = 1730;
   static constexpr int kWindowSize = kSearchSpan + mpeg::kMaxFrameLength + 4;
+  // The first block read at the audio start: a search window and room for a few leading
+  // zero bytes, so a stream whose audio starts at once, or after a little padding, needs
+  // no second read; small enough not to set off the kernel's large readahead.
+  static constexpr int kFirstBlock = kWindowSize + 1024;
   // The size of the block at the end of the file searched for an encoder signature.
   static constexpr int kTailSize = 3458;
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/scripted_dialogs.h"
+#include "support/small_song.h"
 
 namespace {
 
@@ -229,6 +232,83 @@ TEST_F(FolderScanTest, AFileGoneBeforeTheFillGivesAnEmptyRow) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_FALSE(list.Model()->Node(1)->Data.Available);
   EXPECT_TRUE(list.Model()->Node(0)->Data.Available);
+}
+
+// What a user sees of every row, in list order.
+QStringList rows(const TKZRMP3Container& list) {
+  return column(list, [](const TKZRNodeData& d) {
+    return QStringList{d.FullPath(), d.Title, d.Artist, d.Genre, QString::number(d.Bitrate), d.LengthText,
+                       d.FileDateText, QString::number(d.FileSize), QString::number(d.TagKinds)}
+        .join(u'|');
+  });
+}
+
+// A large folder: its first rows are read at once and the list is usable (not busy) while
+// the rest are read from the event loop; in the end it holds the rows a fill at once gives,
+// and says so once. A small folder is read whole at once.
+TEST_F(FolderScanTest, ALargeFolderFillsInTheBackgroundToTheSameRows) {
+  const int count = TKZRMP3Container::ForegroundRows * 3;
+  for (int i = 0; i < count; ++i) writeFile(root() + QStringLiteral("%1.mp3").arg(count - i, 4, 10, QChar(u'0')), SmallSong(i));
+  int finished = 0;
+  QObject::connect(&list, &TKZRMP3Container::LoadFinished, [&] { ++finished; });
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.StartFill();
+  EXPECT_TRUE(list.IsLoading());
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_GT(list.GetCount(), 0);
+  EXPECT_LE(list.GetCount(), TKZRMP3Container::ForegroundRows);
+  EXPECT_EQ(tree.model()->rowCount(), list.GetCount());  // handed to the view
+  EXPECT_EQ(finished, 0);
+  for (QDeadlineTimer deadline(60000); list.IsLoading() && !deadline.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(list.IsLoading());
+  EXPECT_EQ(finished, 1);
+  ASSERT_EQ(list.GetCount(), count);
+
+  QTreeView otherTree;
+  TKZRMP3Container atOnce{nullptr, &otherTree, TKZRContainer::ExplorerViewKey(), false, false};
+  ASSERT_FALSE(atOnce.LoadFolder(root()));
+  atOnce.FillList();
+  EXPECT_EQ(rows(list), rows(atOnce));
+
+  // A folder of a few files: all rows at once, and the end said at once.
+  QTemporaryDir small;
+  for (int i = 0; i < 5; ++i) writeFile(small.filePath(QStringLiteral("%1.mp3").arg(i)), SmallSong(i));
+  ASSERT_FALSE(list.LoadFolder(small.path()));
+  list.StartFill();
+  EXPECT_FALSE(list.IsLoading());
+  EXPECT_FALSE(list.IsBusy());
+  EXPECT_EQ(list.GetCount(), 5);
+  EXPECT_EQ(finished, 2);
+}
+
+// A new folder loaded, or the list emptied, while a large folder still fills: nothing of
+// the first folder comes back into the list.
+TEST_F(FolderScanTest, ABackgroundFillStopsForANewFolderAndForAnEmptiedList) {
+  const int count = TKZRMP3Container::ForegroundRows * 3;
+  for (int i = 0; i < count; ++i) writeFile(root() + QStringLiteral("big/%1.mp3").arg(i), SmallSong(i));
+  QDir().mkpath(root() + "small");
+  for (int i = 0; i < 3; ++i) writeFile(root() + QStringLiteral("small/%1.mp3").arg(i), SmallSong(i));
+  const auto settle = [] {
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  ASSERT_FALSE(list.LoadFolder(root() + "big"));
+  list.StartFill();
+  ASSERT_TRUE(list.IsLoading());
+  ASSERT_FALSE(list.LoadFolder(root() + "small"));
+  list.StartFill();
+  settle();
+  EXPECT_FALSE(list.IsLoading());
+  EXPECT_EQ(relative(column(list, [](const TKZRNodeData& d) { return d.FullPath(); })),
+            (QStringList{"small/0.mp3", "small/1.mp3", "small/2.mp3"}));
+
+  ASSERT_FALSE(list.LoadFolder(root() + "big"));
+  list.StartFill();
+  ASSERT_TRUE(list.IsLoading());
+  list.Clear();
+  EXPECT_FALSE(list.IsLoading());
+  settle();
+  EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -127,6 +129,57 @@ TEST_F(ReadFileTest, WritableAsAccessAnswers) {
       platform::ReadFile file(path);
       return file.open() && file.writable() == writable && platform::fileops::isReadOnly(path) == !writable;
     }));
+  }
+}
+
+// One reader opens file after file, with and without the folder kept between them: each
+// open reads what the path names then -- after a file was replaced, in another folder,
+// after a file was removed (the open fails), and after the folder itself was replaced
+// once the folder's reuse time has passed. Nothing of the file before is read.
+TEST_F(ReadFileTest, OneReaderReadsFileAfterFile) {
+  const QString other = dir.filePath(QStringLiteral("other"));
+  ASSERT_TRUE(QDir().mkpath(other));
+  const auto bytes = [](char fill, int size) { return QByteArray(size, fill); };
+  for (const bool reuse : {true, false}) {
+    SCOPED_TRACE(reuse ? "through the folder" : "by the path");
+    platform::ReadFile file;
+    file.setFolderReuse(reuse);
+    const auto readsAs = [&](const QString& name, const QByteArray& expected) {
+      if (!file.open(name)) return false;
+      file.willNeed(expected.size() - 4096, 4096);
+      const QByteArray head = file.read(10);
+      file.seek(std::max<qint64>(0, expected.size() - 128));
+      const QByteArray tail = file.read(128);
+      file.seek(0);
+      return file.size() == expected.size() && head == expected.left(10) && tail == expected.right(128) &&
+             file.readAll() == expected;
+    };
+    const QString a = dir.filePath(QStringLiteral("a.mp3")), b = dir.filePath(QStringLiteral("b.mp3"));
+    const QString c = other + QStringLiteral("/c.mp3");
+    writeFile(a, bytes('a', 9000));
+    writeFile(b, bytes('b', 300));
+    writeFile(c, bytes('c', 5000));
+    EXPECT_TRUE(readsAs(a, bytes('a', 9000)));
+    EXPECT_TRUE(readsAs(b, bytes('b', 300)));
+    EXPECT_TRUE(readsAs(a, bytes('a', 9000)));
+    ASSERT_TRUE(QFile::remove(b));
+    writeFile(b, bytes('B', 7000));  // a new file under the old name
+    EXPECT_TRUE(readsAs(b, bytes('B', 7000)));
+    EXPECT_TRUE(readsAs(c, bytes('c', 5000)));
+    EXPECT_TRUE(readsAs(a, bytes('a', 9000)));
+    ASSERT_TRUE(QFile::remove(b));
+    EXPECT_FALSE(file.open(b));
+    EXPECT_TRUE(readsAs(a, bytes('a', 9000)));
+    // The folder renamed away and a new one of the same name made, holding other bytes.
+    EXPECT_TRUE(readsAs(c, bytes('c', 5000)));
+    EXPECT_TRUE(readsAs(c, bytes('c', 5000)));
+    ASSERT_TRUE(QDir().rename(other, other + QStringLiteral("-old")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    writeFile(c, bytes('C', 6000));
+    QThread::msleep(platform::ReadFile::FolderReuseMs + 50);
+    EXPECT_TRUE(readsAs(c, bytes('C', 6000)));
+    ASSERT_TRUE(QDir(other).removeRecursively() && QDir(other + QStringLiteral("-old")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(other));
   }
 }
 

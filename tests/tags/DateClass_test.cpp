@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "tags/DateClass.h"
@@ -147,6 +148,28 @@ TEST(DateClass, TodayAsInteger) {
   const int after = asInt(QDate::currentDate());
   EXPECT_TRUE(today == before || today == after) << today;
   EXPECT_EQ(QDate::fromString(QString::number(today), s("yyyyMMdd")), QDate::currentDate().addDays(today == after ? 0 : -1));
+}
+
+// As the patterns "^\\d\\d$" and "^\\d{4}$" match: ASCII digits only, a line feed allowed
+// after them.
+TEST(DateClass, IsDigitsAsThePatternMatches) {
+  const struct {
+    const char16_t* text;
+    int count;
+    bool digits;
+  } cases[] = {
+      {u"12", 2, true},     {u"1", 2, false},       {u"123", 2, false},   {u"1a", 2, false},
+      {u"12\n", 2, true},   {u"12\n\n", 2, false},   {u"\n12", 2, false},  {u"12 ", 2, false},
+      {u"1999", 4, true},   {u"19\u0661\u0662", 4, false}, {u"", 0, true},  {u"", 2, false},
+      {u"0512\n", 4, true}, {u"-512", 4, false},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(IsDigits(text, c.count), c.digits);
+    const QRegularExpression pattern(QStringLiteral("^\\d{%1}$").arg(c.count));
+    EXPECT_EQ(IsDigits(text, c.count), pattern.match(text).hasMatch());
+  }
 }
 
 TEST(DateClass, PadTwoDigits) {

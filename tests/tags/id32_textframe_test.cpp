@@ -224,6 +224,47 @@ TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
   EXPECT_EQ(writtenBody(tagged, true).size(), 1 + 19);
 }
 
+// The text a date frame shows after a decode, under several date patterns: the marks of
+// the pattern take the parts; a part that is not digits, or missing, is shown as it is.
+TEST(Id32TextFrame, DateDisplayTextsByPattern) {
+  struct Case {
+    const char* pattern;
+    QByteArray stored;
+    bool ext;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"DD/MM/YYYY", "2004-05-17", true, "17/05/2004"},
+      {"MM/DD/YYYY", "2004-05-17T13:45:22", true, "05/17/2004"},
+      {"MM/DD/YYYY", "2004-05-17T13:45:22", false, "05/17/2004 - 13:45:22"},
+      {"DD.MM.YYYY", "2004-05-17Tab:cd", false, "17.05.2004"},
+      {"YYYYY MMM DDD", "1999-12-31", true, "1999Y 12M 31D"},
+      {"DD/MM/YYYY", "1999", true, "1999"},
+      {"DD/MM/YYYY", "12-01", true, "12-01"},
+      {"DD/MM/YYYY", "2004-05", true, "2004-05"},
+      {"DD/MM/YYYY", "0000-01-02", true, "02/01/0000"},
+      {"YYYY/MM/DD", "MMDD-03-04", true, "0000/03/04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " " << c.stored.constData());
+    std::unique_ptr<TDateFrame> frame;
+    if (c.ext)
+      frame = std::make_unique<TDateFrameExt>("TDRC");
+    else
+      frame = std::make_unique<TDateFrame>("TDEN");
+    decodeBody(*frame, "TDRC", QByteArray(1, '\0') + c.stored);
+    frame->DisplayPattern = QString::fromLatin1(c.pattern);
+    EXPECT_EQ(c.ext ? frame->GetDisplayDate() : frame->GetDisplayText(), QString::fromUtf8(c.shown));
+  }
+  // A year set to letters that hold the month's and the day's marks: each mark is replaced
+  // in turn, in the text the one before left.
+  TDateFrameExt date("TDRC");
+  decodeBody(date, "TDRC", QByteArray("\0" "2004-03-04", 11));
+  date.DisplayPattern = QStringLiteral("YYYY/MM/DD");
+  date.Year = QStringLiteral("MMDD");
+  EXPECT_EQ(date.GetDisplayDate(), QStringLiteral("0304/03/04"));
+}
+
 TEST(Id32TextFrame, MediaTypes) {
   TTextMediaFrame frame("TMED");
   decodeBody(frame, "TMED", QByteArray("\0DIG/A", 6));

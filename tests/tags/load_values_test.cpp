@@ -7,10 +7,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
 #include "stream_peer.h"
+#include "support/read_only.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
@@ -158,6 +160,35 @@ TEST(LoadValues, QuickAndFullLoadsReturnTheRecordedValues) {
     EXPECT_TRUE(now.contains(QLatin1String(mark))) << mark;
 }
 
+// The attribute letters describe the file loaded last, whatever the object loaded before:
+// "H" for a hidden file, "R" for one this user may not write, both, or none.
+TEST(LoadValues, AttributeLettersOfTheFileLoadedLast) {
+  QTemporaryDir dir;
+  const QString source = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
+  const QString plain = dir.filePath(QStringLiteral("song.mp3"));
+  const QString hidden = dir.filePath(QStringLiteral(".song.mp3"));
+  const QString locked = dir.filePath(QStringLiteral("locked.mp3"));
+  const QString hiddenLocked = dir.filePath(QStringLiteral(".locked.mp3"));
+  for (const QString& file : {plain, hidden, locked, hiddenLocked}) ASSERT_TRUE(QFile::copy(source, file));
+  const ReadOnlyForTest lock1(locked), lock2(hiddenLocked);
+  ASSERT_TRUE(lock1.ok() && lock2.ok()) << "chattr (e2fsprogs) is needed when the tests run as root";
+  TMP3Object o;
+  EXPECT_EQ(o.AttributeText(), QString());  // nothing loaded yet
+  const struct {
+    QString file;
+    bool quick;
+    const char* letters;
+  } loads[] = {{locked, true, "R"},        {plain, true, ""},          {hiddenLocked, false, "HR"},
+               {hidden, true, "H"},        {plain, false, ""},         {hiddenLocked, true, "HR"},
+               {locked, false, "R"},       {hidden, false, "H"}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.file.toStdString());
+    ASSERT_TRUE(l.quick ? o.QuickLoadFromFile(l.file) : o.LoadFromFile(l.file));
+    EXPECT_EQ(o.AttributeText(), QLatin1String(l.letters));
+    EXPECT_EQ(o.AttributeText(), QLatin1String(l.letters));  // asked again
+  }
+}
+
 // Lists load file after file into one audio object. Whatever the file before held -- every
 // kind of tag, pictures, lyrics, a damaged tag, a quick or a full load -- each load returns
 // what a new object returns for that file, in either order of the files.
@@ -165,7 +196,10 @@ TEST(LoadValues, AReusedObjectLoadsAsANewOne) {
   QStringList order = fixtures();
   ASSERT_GT(order.size(), 10);
   TMP3Object reused;
+  // As the explorer's list reads its files, through the folder of the file before, and
+  // not so.
   for (const bool backwards : {false, true}) {
+    reused.SetFolderRun(!backwards);
     if (backwards) std::reverse(order.begin(), order.end());
     for (const QString& fixture : order) {
       for (const bool quick : {true, false}) {
