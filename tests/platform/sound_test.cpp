@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/sound.h"
+#include "platform/sound_decoders.h"
 #include "support/cd_image.h"
 #include "support/ffmpeg_peer.h"
 #include "support/sound_fixture.h"
@@ -115,6 +119,51 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SoundStream,
                          ::testing::Values(StreamCase{"tone.mp3", 44100, 2}, StreamCase{"tone.mp2", 32000, 1},
                                            StreamCase{"tone.ogg", 22050, 1}),
                          [](const auto& info) { return QFileInfo(info.param.File).suffix().toStdString(); });
+
+// A long MPEG file without a Xing, Info or VBRI frame, whose first frames are of a much lower
+// bit rate than the rest: opening and starting it reads only its first frames on the
+// opening thread, and the position, scaled at first by an estimate from the first frame,
+// ends up scaled by the exact frame count (as ffprobe counts the frames), found beside the
+// player.
+TEST(SoundLargeMpeg, StartsWithoutReadingTheWholeFileAndLearnsTheExactLength) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto quiet = peer::encodeToneWithFfmpeg(2, 32);
+  const auto loud = peer::encodeToneWithFfmpeg(10, 320);
+  ASSERT_TRUE(quiet && loud);
+  const QString file = dir.filePath(QStringLiteral("long.mp3"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*quiet);
+    // Whole streams one after another: every frame starts with an empty bit reservoir.
+    while (out.size() < 16 * 1024 * 1024) out.write(*loud);
+  }
+  const auto frames = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(frames);
+  const qint64 bytes = QFileInfo(file).size();
+
+  PulledSound s;
+  const qint64 before = platform::sound_detail::mpegBytesReadByThisThread();
+  ASSERT_TRUE(s.Engine.open(file)) << s.Engine.lastError().toStdString();
+  ASSERT_TRUE(s.Engine.play());
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - before, 256 * 1024);
+
+  // One second played; its place in the file as the exact count scales it.
+  s.Pull(44100);
+  const double expected = double(bytes) * 44100.0 / double(*frames * 1152);
+  QDeadlineTimer deadline(60000);  // a guard against a scan that never ends
+  while (std::abs(double(s.Engine.streamPosition()) - expected) > expected / 100 && !deadline.hasExpired())
+    QThread::msleep(20);
+  EXPECT_NEAR(double(s.Engine.streamPosition()), expected, expected / 100);
+  // Only what playing one second needs was read here.
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - before, 512 * 1024);
+
+  // Closed while a scan runs: the scan is called off.
+  ASSERT_TRUE(s.Engine.open(file));
+  s.Engine.close();
+  EXPECT_EQ(s.Engine.kind(), platform::Sound::Kind::None);
+}
 
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {
   PulledSound s;
