@@ -245,7 +245,16 @@ class MpegDecoder final : public Decoder {
     return Estimate;
   }
   bool totalFramesExact() const override { return Exact.load() > 0 || EndFrame.load() > 0; }
-  bool seekFrame(qint64 frame) override { return mpg123_seek(Handle, off_t(frame), SEEK_SET) >= 0; }
+  bool seekFrame(qint64 frame) override {
+    // The scan's index of frame offsets, once there, lets a seek go straight to its frame
+    // instead of reading every frame up to it.
+    if (!IndexTaken && Exact.load() > 0) {
+      std::lock_guard guard(IndexLock);
+      if (!Index.empty()) mpg123_set_index(Handle, Index.data(), IndexStep, Index.size());
+      IndexTaken = true;
+    }
+    return mpg123_seek(Handle, off_t(frame), SEEK_SET) >= 0;
+  }
 
  private:
   // On the scanner's own thread and handle: counts the frames of the whole file.
@@ -254,6 +263,14 @@ class MpegDecoder final : public Decoder {
     mpg123_handle* handle = openMpegHandle(fileName, Rate, Channels, &Cancel, error);
     if (!handle) return;
     if (mpg123_scan(handle) == MPG123_OK && !Cancel) {
+      off_t* offsets = nullptr;
+      off_t step = 0;
+      size_t fill = 0;
+      if (mpg123_index(handle, &offsets, &step, &fill) == MPG123_OK && offsets && fill > 0) {
+        std::lock_guard guard(IndexLock);
+        Index.assign(offsets, offsets + fill);
+        IndexStep = step;
+      }
       const off_t length = mpg123_length(handle);
       if (length > 0) Exact = qint64(length);
     }
@@ -267,6 +284,10 @@ class MpegDecoder final : public Decoder {
   std::atomic<qint64> Exact{0};
   std::atomic<qint64> EndFrame{0};
   std::atomic<bool> Cancel{false};
+  std::mutex IndexLock;
+  std::vector<off_t> Index;  // the scan's frame offsets, one every IndexStep frames
+  off_t IndexStep = 0;
+  bool IndexTaken = false;  // used by the engine's thread only
   std::thread Scanner;  // last: it starts when everything it uses stands
 };
 

@@ -163,6 +163,14 @@ TEST(SoundLargeMpeg, StartsWithoutReadingTheWholeFileAndLearnsTheExactLength) {
   // Only what playing one second needs was read here.
   EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - before, 512 * 1024);
 
+  // A seek far into the file goes straight there with the scan's frame index, instead of
+  // reading every frame on the way, and plays from there.
+  const qint64 beforeSeek = platform::sound_detail::mpegBytesReadByThisThread();
+  ASSERT_TRUE(s.Engine.streamSeek(bytes * 3 / 4));
+  EXPECT_NEAR(double(s.Engine.streamPosition()), double(bytes) * 3 / 4, double(bytes) / 100);
+  EXPECT_FALSE(AllSilent(s.Pull(4410)));
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - beforeSeek, 512 * 1024);
+
   // Closed while a scan runs: the scan is called off.
   ASSERT_TRUE(s.Engine.open(file));
   s.Engine.close();
