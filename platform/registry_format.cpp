@@ -112,28 +112,41 @@ void printKey(const RegKey& key, const QString& path, QString& out) {
   for (const auto& sub : key.subkeys) printKey(*sub, path + u'\\' + sub->name, out);
 }
 
-// Reads a quoted text starting at s[pos] == '"'; leaves pos after the closing quote.
-// Runs between escapes are copied whole.
-std::optional<QString> readQuoted(QStringView s, qsizetype& pos) {
-  QString out;
-  qsizetype run = pos + 1;
-  for (qsizetype i = run; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (c == u'"') {
-      out.append(s.mid(run, i - run));
-      pos = i + 1;
-      return out;
-    }
-    if (c == u'\\') {
-      if (i + 1 >= s.size()) return std::nullopt;
-      const QChar n = s[i + 1];
-      if (n != u'\\' && n != u'"') return std::nullopt;
-      out.append(s.mid(run, i - run));
-      ++i;
-      run = i;  // the escaped character starts the next run
-    }
+// Reads a quoted text starting at s[pos] == '"' straight into its stored form (UTF-16LE
+// units and a terminating null), in one buffer of the final size: a value of megabytes is
+// copied once. Leaves pos after the closing quote.
+std::optional<QByteArray> readQuotedUnits(QStringView s, qsizetype& pos) {
+  qsizetype end = pos + 1, escapes = 0;
+  for (; end < s.size() && s[end] != u'"'; ++end) {
+    if (s[end] != u'\\') continue;
+    if (end + 1 >= s.size() || (s[end + 1] != u'\\' && s[end + 1] != u'"')) return std::nullopt;
+    ++escapes;
+    ++end;
   }
-  return std::nullopt;  // no closing quote
+  if (end >= s.size()) return std::nullopt;  // no closing quote
+  const qsizetype units = end - (pos + 1) - escapes;
+  QByteArray out((units + 1) * 2, Qt::Uninitialized);
+  char* to = out.data();
+  auto copyRun = [&](qsizetype from, qsizetype until) {
+    qToLittleEndian<char16_t>(s.utf16() + from, until - from, to);
+    to += (until - from) * 2;
+  };
+  qsizetype run = pos + 1;
+  for (qsizetype i = run; i < end; ++i)
+    if (s[i] == u'\\') {
+      copyRun(run, i);
+      run = ++i;  // the escaped character starts the next run
+    }
+  copyRun(run, end);
+  to[0] = to[1] = '\0';
+  pos = end + 1;
+  return out;
+}
+
+std::optional<QString> readQuoted(QStringView s, qsizetype& pos) {
+  const auto units = readQuotedUnits(s, pos);
+  if (!units) return std::nullopt;
+  return fromUtf16le(units->constData(), units->size() - 2);
 }
 
 int hexDigit(QChar c) {
@@ -379,9 +392,9 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       op.kind = RegOp::DeleteValue;
     } else if (data.startsWith(u'"')) {
       qsizetype p = 0;
-      auto s = readQuoted(data, p);
-      if (!s || p != data.size()) return fail(i, QStringLiteral("invalid text value"));
-      op.value = RegValue::string(*s);
+      auto units = readQuotedUnits(data, p);
+      if (!units || p != data.size()) return fail(i, QStringLiteral("invalid text value"));
+      op.value = RegValue{RegString, std::move(*units)};
     } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
       const QStringView digits = data.mid(6);
       bool ok = false;
