@@ -163,7 +163,10 @@ int main(int argc, char** argv) {
     mainForm->show();
     // A request to end that came during start-up is kept in the flag: quit() does nothing
     // before the loop runs.
-    if (!termination.Requested()) exitCode = QApplication::exec();
+    if (!termination.Requested()) {
+      termination.EventLoopRunning();
+      exitCode = QApplication::exec();
+    }
   } else if (!termination.Requested()) {
     exitCode = kFatalStart;
   }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/DataAccessDetect.h"
@@ -345,6 +346,21 @@ TEST_F(ProgramStart, TerminationIsAnsweredAtEveryStepOfAStartWithALargeSettingsF
     ASSERT_TRUE(after.isValid()) << after.errorString().toStdString();
     EXPECT_TRUE(after.value(key, QStringLiteral("Large")) == large);
   }
+}
+
+// A step of the start that never ends (here: the settings file is a pipe nobody writes to,
+// so reading it waits for ever) does not keep a request to end waiting: the request ends
+// the program, with exit code 0. The wait is a guard against a hang.
+TEST_F(ProgramStart, TerminationEndsAStartStuckInOneOfItsSteps) {
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }));
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(5000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
 }
 
 }  // namespace
