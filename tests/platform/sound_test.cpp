@@ -177,6 +177,44 @@ TEST(SoundLargeMpeg, StartsWithoutReadingTheWholeFileAndLearnsTheExactLength) {
   EXPECT_EQ(s.Engine.kind(), platform::Sound::Kind::None);
 }
 
+// A stream whose first frame carries a VBRI header (after an ID3v2 tag) is given the length
+// that header states until the scan beside the player has counted the frames. The header
+// here claims far fewer frames than there are, so each length shows where it came from.
+TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto loud = peer::encodeToneWithFfmpeg(10, 320);
+  ASSERT_TRUE(loud);
+  QByteArray stream;
+  while (stream.size() < 4 * 1024 * 1024) stream += *loud;
+  // The VBRI header stands 32 bytes after the first frame's header: version 1, then the
+  // delay, quality, byte count and frame count, big-endian.
+  QByteArray vbri("VBRI\x00\x01\x00\x00\x00\x00", 10);
+  vbri += QByteArray("\x00\x00\x00\x00", 4);
+  vbri += QByteArray("\x00\x00\x03\xe8", 4);  // 1000 frames
+  stream.replace(36, vbri.size(), vbri);
+  QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x5a", 10);
+  tag += QByteArray(0x5a, '\0');
+  const QString file = dir.filePath(QStringLiteral("vbri.mp3"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tag + stream);
+  }
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  // Read before the flag: when the flag still says "not exact", the total read was the first one.
+  const qint64 first = decoder->totalFrames();
+  if (!decoder->totalFramesExact()) EXPECT_EQ(first, 1000 * 1152);
+  QDeadlineTimer deadline(60000);  // a guard against a scan that never ends
+  while (!decoder->totalFramesExact() && !deadline.hasExpired()) QThread::msleep(20);
+  const auto frames = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(frames);
+  // ffprobe leaves the header's frame out; the decoder plays it as a frame of its own.
+  EXPECT_NEAR(double(decoder->totalFrames()), double(*frames * 1152), 1152);
+}
+
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {
   PulledSound s;
   ASSERT_TRUE(s.Engine.open(Fixture("tone.mod"))) << s.Engine.lastError().toStdString();
