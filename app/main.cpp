@@ -34,6 +34,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
   if (!MultInst::UnguardedReason().isEmpty()) StartupLog.Log(QStringLiteral("MultInst"), MultInst::UnguardedReason());
 
   if (!TRegVantor::CheckRegistryKeys()) return kFatalStart;
+  // The check read the whole settings file; a request to end that came meanwhile ends the
+  // start here, before anything is written.
+  if (termination.Requested()) return 0;
 
   const QString LibraryCheckResult = CheckRequiredLibraries();
   if (!LibraryCheckResult.isEmpty()) {
@@ -132,7 +136,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<TVantorMainForm> mainForm;
   if (!termination.Requested()) {
     try {
+      // The window's parts read their settings and fill in every missing default: the
+      // settings file is written once for all of them, when the window stands.
+      platform::RegistryBatch settingsWrites;
       mainForm = std::make_unique<TVantorMainForm>();
+      // As a single failed change would be, the failure is reported; the window stands.
+      if (!settingsWrites.commit())
+        platform::dialogs().MessageDlg(settingsWrites.errorString(), platform::MsgType::Error,
+                                       platform::MsgButton::OK);
       StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Create main form"));
     } catch (const TStandardDatabaseFatalError& e) {
       // Its message has been shown already: the start ends with exit code 1.
@@ -152,7 +163,10 @@ int main(int argc, char** argv) {
     mainForm->show();
     // A request to end that came during start-up is kept in the flag: quit() does nothing
     // before the loop runs.
-    if (!termination.Requested()) exitCode = QApplication::exec();
+    if (!termination.Requested()) {
+      termination.EventLoopRunning();
+      exitCode = QApplication::exec();
+    }
   } else if (!termination.Requested()) {
     exitCode = kFatalStart;
   }

@@ -1,8 +1,10 @@
 // Reading the look-ups' result pages at sizes from 64 KB up to the download cap (4 MB), in
 // the shape of the lyrics site's own pages: one hit after another, each note element left
 // open. The time should grow in proportion to the page's size (the counter "per MB" stays
-// flat); goal: a page at the cap in under 100 ms. (On a machine where a first touch of
-// memory is dear, the largest size also pays for the fresh memory of its token list.)
+// flat). The lyrics search reads its pages on a thread of Qt's pool and hands the hits to
+// the window a few hundred per turn of the event loop, so this time is no longer the
+// window's stall; it is how long the list takes to fill. (On a machine where a first touch
+// of memory is dear, the largest size also pays for the fresh memory of its token list.)
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,10 @@
 //   flat (linear loading), not grow with the size of the key;
 // - two processes writing settings at the same moment: each waiting writer should get its
 //   turn as soon as the other releases the file, so both finish in about the time of
-//   their writes together, not after seconds of back-off.
+//   their writes together, not after seconds of back-off;
+// - a settings file holding one value of several megabytes (4 and 40 MB): loading it, one
+//   change written beside it, and a batch of 300 changes (a first start's defaults) written
+//   once; each should grow in proportion to the file, a few milliseconds per megabyte.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,61 @@ void BM_LoadKeyWithManyValues(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadKeyWithManyValues)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+QByteArray largeValueText(qint64 megabytes) {
+  QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Large]\n"
+                    "\"Value\"=\"";
+  const QByteArray piece = "C:\\\\Music\\\\\\\"Quoted\\\" \xc3\xa9t\xc3\xa9 ";
+  text.reserve(megabytes * 1024 * 1024 + 256);
+  while (text.size() < megabytes * 1024 * 1024) text += piece;
+  text += "\"\n\n";
+  return text;
+}
+
+// Writes `text` as a new settings file (a new inode: accessors read it again).
+bool writeSettingsFile(const QByteArray& text) {
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  QDir().mkpath(platform::registryFolder());
+  QFile::remove(file);
+  QFile f(file);
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+void BM_LoadLargeValue(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+  const QByteArray text = largeValueText(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!writeSettingsFile(text)) {
+      state.SkipWithError("cannot write the settings file");
+      break;
+    }
+    state.ResumeTiming();
+    platform::Registry reg;
+    if (!reg.isValid()) state.SkipWithError("the settings file does not load");
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_LoadLargeValue)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// state.range(1) changes: one written on its own, or many in one batch.
+void BM_WriteBesideLargeValue(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+  const QString key = QStringLiteral("Software\\Quorvel Design\\Large");
+  if (!writeSettingsFile(largeValueText(state.range(0)))) state.SkipWithError("cannot write the settings file");
+  platform::Registry reg;
+  const int changes = int(state.range(1));
+  quint32 round = 0;
+  for (auto _ : state) {
+    platform::RegistryBatch batch;
+    for (int i = 0; i < changes; ++i) reg.setValue(key, QStringLiteral("Small%1").arg(i), platform::RegValue::dword(++round));
+    if (!batch.commit()) state.SkipWithError("cannot write the settings file");
+  }
+  state.SetItemsProcessed(state.iterations() * changes);
+}
+BENCHMARK(BM_WriteBesideLargeValue)->Args({4, 1})->Args({4, 300})->Args({40, 1})->Args({40, 300})->Unit(benchmark::kMillisecond);
 
 void BM_TwoProcessesWritingAtOnce(benchmark::State& state) {
   QTemporaryDir dir;

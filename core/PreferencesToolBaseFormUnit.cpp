@@ -579,9 +579,12 @@ bool TPreferencesToolBaseForm::CoverDatabaseUsable() {
 }
 
 void TPreferencesToolBaseForm::FormCloseOK() {
+  // Every preference in one write of the settings file, however large the file.
+  platform::RegistryBatch settingsWrites;
   SaveColors();
   bindings_.SaveAll(Store());
   OquinPreferencesForm->SaveSettings();
+  if (!settingsWrites.commit()) throw platform::RegistryError(settingsWrites.errorString());
 }
 
 void TPreferencesToolBaseForm::accept() {

@@ -49,6 +49,8 @@
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/SelectAliasToolBaseFormUnit.h"
 #include "library/SelectCollectionToolBaseFormUnit.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "platform/shell_watcher.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/ExportPLSToolBaseFormUnit.h"
@@ -100,7 +102,15 @@ TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
 
 TVantorMainForm::~TVantorMainForm() {
   MultInst::SetActivationHandler(nullptr);
+  // The parts store their layouts as they go: one write of the settings file for all.
+  platform::RegistryBatch settingsWrites;
   FormDestroy();
+  ReportSettingsWrites(settingsWrites);
+}
+
+void TVantorMainForm::ReportSettingsWrites(platform::RegistryBatch& Batch) {
+  if (!Batch.commit())
+    platform::dialogs().MessageDlg(Batch.errorString(), platform::MsgType::Error, platform::MsgButton::OK);
 }
 
 void TVantorMainForm::BuildActions() {
@@ -607,6 +617,7 @@ void TVantorMainForm::StoreWindowState() {
 
 void TVantorMainForm::FormClose() {
   Closing_ = true;
+  platform::RegistryBatch settingsWrites;
   PlayerDIBImageContainer->SetClosing(true);
   if (TMainFormView* view = View(ActiveView_)) view->StoreSideWidth();
   StoreWindowState();
@@ -616,6 +627,7 @@ void TVantorMainForm::FormClose() {
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Saved playlists"));
   CleanUpSessionFiles();
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Cleaned up session files"));
+  ReportSettingsWrites(settingsWrites);
 }
 
 void TVantorMainForm::CleanUpSessionFiles() {

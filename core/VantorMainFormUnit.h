@@ -46,6 +46,7 @@ class TQuickTagEditorFrame;
 class TVantorDataModule;
 
 namespace platform {
+class RegistryBatch;
 class ShellWatcher;
 struct ShellEvent;
 }  // namespace platform
@@ -249,6 +250,8 @@ class TVantorMainForm : public QMainWindow,
   void FormCreate();
   void FormClose();
   void FormDestroy();
+  // Ends a batch of settings writes; a file that could not be written is reported.
+  static void ReportSettingsWrites(platform::RegistryBatch& Batch);
   // Wide enough for the widest tool bar, as far as the screen allows: at the stored or
   // first-start width a tool bar would lose commands to its overflow.
   void WidenForToolBars();

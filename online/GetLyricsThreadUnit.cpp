@@ -1,5 +1,8 @@
 #include "online/GetLyricsThreadUnit.h"
 
+#include <QTimer>
+
+#include "online/OffThreadWork.h"
 #include "online/PageText.h"
 
 namespace {
@@ -59,20 +62,39 @@ std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText
 void TGetLyricsThread::Execute() {
   FetchPage([this](bool ok) {
     if (!ok) return Terminate();
+    // A page of megabytes takes a while to read: the window's thread stays free meanwhile.
+    const QString Page = Content;
     if (Mode == 1) {
-      const QString lyrics = ParseLyrics(Content);
-      if (!lyrics.isEmpty()) Deliver(lyrics, QString());
-      return Done();
+      return RunOffThread<QString>(
+          this, [Page] { return ParseLyrics(Page); },
+          [this](const QString& Lyrics) {
+            if (Terminated()) return;
+            if (!Lyrics.isEmpty()) Deliver(Lyrics, QString());
+            Done();
+          });
     }
     SendStatus(QStringLiteral("Processing."));
-    hits_ = ResultHits(Content);
-    next_ = 0;
-    ContinueList();
+    RunOffThread<std::vector<THit>>(
+        this, [Page] { return ResultHits(Page); },
+        [this](const std::vector<THit>& Hits) {
+          if (Terminated()) return;
+          hits_ = Hits;
+          next_ = 0;
+          ContinueList();
+        });
   });
 }
 
 void TGetLyricsThread::ContinueList() {
-  while (next_ < hits_.size()) {
+  for (int Turn = 0; next_ < hits_.size(); ++Turn) {
+    // A page of tens of thousands of hits is handed over a few hundred at a time, with the
+    // event loop running between them.
+    if (Turn == kHitsPerTurn) {
+      QTimer::singleShot(0, this, [this] {
+        if (!Terminated()) ContinueList();
+      });
+      return;
+    }
     const THit hit = hits_[next_++];
     if (!hit.Link.contains(kNested)) {
       Deliver(hit.Title, hit.Link);
@@ -83,16 +105,19 @@ void TGetLyricsThread::ContinueList() {
     URL = site_ + u'/' + hit.Link;
     return FetchPage([this](bool ok) {
       if (!ok) return Terminate();
-      ReadNestedPage(Content);
-      ContinueList();
+      const QString Page = Content;
+      RunOffThread<std::vector<THit>>(
+          this, [Page] { return ResultHits(Page); },
+          [this](const std::vector<THit>& Hits) {
+            if (Terminated()) return;
+            // A nested page's own nested links are skipped.
+            for (const THit& hit : Hits)
+              if (!hit.Link.contains(kNested)) Deliver(hit.Title, hit.Link);
+            ContinueList();
+          });
     });
   }
   Done();
-}
-
-void TGetLyricsThread::ReadNestedPage(const QString& Page) {
-  for (const THit& hit : ResultHits(Page))
-    if (!hit.Link.contains(kNested)) Deliver(hit.Title, hit.Link);
 }
 
 void TGetLyricsThread::Deliver(const QString& Title, const QString& Link) {

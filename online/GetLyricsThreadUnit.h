@@ -2,7 +2,9 @@
 // One request of the lyrics search: mode 0 reads a search result page (and at most ten
 // nested result pages it links to) and delivers each hit through OnResult(title, link);
 // mode 1 reads a lyrics page and delivers its text with an empty link. Hits that link to
-// the advertising host are left out. Requests go through the configured proxy.
+// the advertising host are left out. Requests go through the configured proxy. Pages are
+// read on a thread of Qt's pool (see OffThreadWork.h); the results come back to the job on
+// its own thread, and never after abort() or the job's end.
 
 #include <QStringList>
 #include <vector>
@@ -14,6 +16,8 @@ class TGetLyricsThread : public TAbstractHttpThread {
   Q_OBJECT
  public:
   static constexpr int kMaxNestedPages = 10;
+  // Hits delivered in one turn of the event loop.
+  static constexpr int kHitsPerTurn = 256;
 
   // Site: the lyrics site's base address; AdHost: the advertising host (may be empty).
   TGetLyricsThread(int Mode, const QString& Site, const QString& AdHost, const platform::HttpProxy& Proxy,
@@ -45,8 +49,6 @@ class TGetLyricsThread : public TAbstractHttpThread {
  private:
   // Delivers the hits from next_ on until the list ends or a nested page must be fetched.
   void ContinueList();
-  // Delivers the hits of one nested page; its own nested links are skipped.
-  void ReadNestedPage(const QString& Page);
   void Deliver(const QString& Title, const QString& Link);
   void Done();
 

@@ -37,6 +37,8 @@ TGetLyricsToolBaseForm::TGetLyricsToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   MatchLabel = new QLabel(QStringLiteral("&Match list"), content);
   TitlesListBox = new QListWidget(content);
   TitlesListBox->setObjectName(QStringLiteral("TitlesListBox"));
+  // One line each: the list lays out tens of thousands of hits without measuring each.
+  TitlesListBox->setUniformItemSizes(true);
   MatchLabel->setBuddy(TitlesListBox);
   StatusLabel = new QLabel(kWaiting, content);
   StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -99,6 +101,8 @@ void TGetLyricsToolBaseForm::SearchButtonClick() {
   OKMode = false;
   TitlesListBox->clear();
   LinkList.clear();
+  ListedTitles_.clear();
+  ListedLinks_.clear();
   TitlesListBox->setEnabled(false);
   StartRequest(0, QStringLiteral("/index.php?search=") + QueryValue(SearchEdit->text()));
 }
@@ -122,11 +126,11 @@ void TGetLyricsToolBaseForm::CancelButtonClick() {
 }
 
 void TGetLyricsToolBaseForm::AddMatch(QObject*, const QString& Title, const QString& Link) {
-  for (int i = 0; i < TitlesListBox->count(); ++i)
-    if (TitlesListBox->item(i)->text() == Title) return;
-  if (LinkList.contains(Link)) return;
+  if (ListedTitles_.contains(Title) || ListedLinks_.contains(Link)) return;
   TitlesListBox->addItem(Title);
   LinkList.append(Link);
+  ListedTitles_.insert(Title);
+  ListedLinks_.insert(Link);
 }
 
 void TGetLyricsToolBaseForm::ShowStatus(QObject*, const QString& Text) {

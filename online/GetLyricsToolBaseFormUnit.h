@@ -5,6 +5,7 @@
 // and the dialog stays open. Cancel aborts a running request, else closes the dialog.
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include "core/ToolBaseFormUnit.h"
@@ -53,6 +54,9 @@ class TGetLyricsToolBaseForm : public TToolBaseForm {
   void ResetAfterRequest();
 
   QStringList LinkList;
+  // The titles and links listed, so that each new hit is checked in constant time.
+  QSet<QString> ListedTitles_;
+  QSet<QString> ListedLinks_;
   QString Lyrics;
   bool OKMode = false;
   QPointer<TGetLyricsThread> job_;

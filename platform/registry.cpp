@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -117,6 +118,10 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
 
 }  // namespace
 
+// A change to a tree, complete in itself: it holds copies of what it needs, so it can be
+// applied again to a fresh copy of the file when another process wrote meanwhile.
+using RegEdit = std::function<bool(RegKey&)>;
+
 struct Registry::Store {
   QString file;
   QString rootName;
@@ -124,8 +129,11 @@ struct Registry::Store {
   FileStamp stamp;
   bool loaded = false;
   QString loadError;
+  // Changes made while a batch is open, already applied to `tree` but not yet written.
+  std::vector<RegEdit> pending;
 
-  // Re-reads the file when it changed since it was last read.
+  // Re-reads the file when it changed since it was last read, and applies the changes
+  // not yet written on top of what another process wrote.
   void refresh() {
     const FileStamp now = stampOf(file);
     if (loaded && now == stamp) return;
@@ -133,7 +141,13 @@ struct Registry::Store {
     stamp = now;
     tree = RegKey{};
     loadError.clear();
-    if (!now.exists) return;
+    load(now.exists);
+    if (loadError.isEmpty())
+      for (const RegEdit& edit : pending) edit(tree);
+  }
+
+  void load(bool exists) {
+    if (!exists) return;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
       loadError = QStringLiteral("Cannot read %1: %2").arg(file, f.errorString());
@@ -167,7 +181,75 @@ struct Registry::Store {
   }
 
   void forgetCache() { loaded = false; }
+
+  // Under the lock: reads what other processes wrote, applies `edit` (if any) and the
+  // pending changes, and replaces the file once. Empty on success, else the reason.
+  QString write(const RegEdit& edit, const QString& refused = {});
 };
+
+namespace {
+
+// The batches open in this process and the stores with changes they hold back.
+struct BatchState {
+  int depth = 0;
+  std::vector<std::shared_ptr<Registry::Store>> held;
+};
+BatchState& batchState() {
+  static BatchState state;
+  return state;
+}
+
+}  // namespace
+
+QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
+  // Written or not, the held changes end here; a failed write drops them from memory too,
+  // as the file holds the truth.
+  struct EndHeld {
+    Store& store;
+    bool written = false;
+    ~EndHeld() {
+      if (!written && !store.pending.empty()) store.forgetCache();
+      store.pending.clear();
+    }
+  } endHeld{*this};
+  const QString folder = registryFolder();
+  if (!QDir(folder).exists()) {
+    if (!QDir().mkpath(folder)) return QStringLiteral("Cannot create %1").arg(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  FileLock lock(file + QStringLiteral(".lock"));
+  switch (lock.lock(std::chrono::milliseconds(kLockTimeoutMs))) {
+    case FileLock::Result::Locked:
+      break;
+    case FileLock::Result::Busy:
+      return QStringLiteral("The settings file %1 is locked by another process").arg(file);
+    case FileLock::Result::CannotOpen:
+      // A read-only folder or a full disk: say so, it is nobody else's lock.
+      return QStringLiteral("Cannot change the settings file %1. %2").arg(file, lock.errorString());
+  }
+  refresh();
+  if (!loadError.isEmpty()) return loadError;
+  if (edit && !edit(tree)) return refused.isEmpty() ? QStringLiteral("The settings were not changed") : refused;
+
+  const QByteArray text = printRegText(tree, rootName);
+  QSaveFile out(file);
+  out.setDirectWriteFallback(false);
+  bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+            out.write(text) == text.size() && out.flush();
+  if (ok && beforeReplaceHook()) beforeReplaceHook()();
+  ok = ok && out.commit();
+  if (!ok) {
+    const QString why = QStringLiteral("Cannot write %1: %2").arg(file, out.errorString());
+    out.cancelWriting();
+    forgetCache();  // drop the unsaved changes: the file holds the truth
+    return why;
+  }
+  endHeld.written = true;
+  stamp = stampOf(file);
+  // The rename is only durable once the folder's entry is on disk as well.
+  syncParentFolder(file);
+  return {};
+}
 
 QString registryRootName(RegRoot root) {
   return root == RegRoot::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
@@ -205,53 +287,27 @@ QString Registry::errorString() const {
 
 void Registry::setError(const QString& e) const { error_ = e; }
 
-bool Registry::change(const std::function<bool(RegKey&)>& edit) {
+bool Registry::change(const RegEdit& edit, const QString& refused) {
   error_.clear();
-  const QString folder = registryFolder();
-  if (!QDir(folder).exists()) {
-    if (!QDir().mkpath(folder)) {
-      setError(QStringLiteral("Cannot create %1").arg(folder));
+  BatchState& batch = batchState();
+  if (batch.depth > 0) {
+    // Held back: applied in memory now, written once when the outermost batch ends.
+    store_->refresh();
+    if (!store_->loadError.isEmpty()) {
+      setError(store_->loadError);
       return false;
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
-  FileLock lock(store_->file + QStringLiteral(".lock"));
-  switch (lock.lock(std::chrono::milliseconds(kLockTimeoutMs))) {
-    case FileLock::Result::Locked:
-      break;
-    case FileLock::Result::Busy:
-      setError(QStringLiteral("The settings file %1 is locked by another process").arg(store_->file));
+    if (!edit(store_->tree)) {
+      setError(refused);
       return false;
-    case FileLock::Result::CannotOpen:
-      // A read-only folder or a full disk: say so, it is nobody else's lock.
-      setError(QStringLiteral("Cannot change the settings file %1. %2").arg(store_->file, lock.errorString()));
-      return false;
+    }
+    store_->pending.push_back(edit);
+    if (std::find(batch.held.begin(), batch.held.end(), store_) == batch.held.end()) batch.held.push_back(store_);
+    return true;
   }
-  store_->refresh();
-  if (!store_->loadError.isEmpty()) {
-    setError(store_->loadError);
-    return false;
-  }
-  if (!edit(store_->tree)) return false;
-
-  const QByteArray text = printRegText(store_->tree, store_->rootName);
-  QSaveFile out(store_->file);
-  out.setDirectWriteFallback(false);
-  bool ok = out.open(QIODevice::WriteOnly) &&
-            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            out.write(text) == text.size() && out.flush();
-  if (ok && beforeReplaceHook()) beforeReplaceHook()();
-  ok = ok && out.commit();
-  if (!ok) {
-    setError(QStringLiteral("Cannot write %1: %2").arg(store_->file, out.errorString()));
-    out.cancelWriting();
-    store_->forgetCache();  // drop the unsaved change: the file holds the truth
-    return false;
-  }
-  store_->stamp = stampOf(store_->file);
-  // The rename is only durable once the folder's entry is on disk as well.
-  syncParentFolder(store_->file);
-  return true;
+  const QString why = store_->write(edit, refused);
+  if (!why.isEmpty()) setError(why);
+  return why.isEmpty();
 }
 
 bool Registry::keyExists(const QString& path) const {
@@ -267,8 +323,8 @@ bool Registry::createKey(const QString& path) {
     return false;
   }
   if (keyExists(path)) return true;
-  return change([&](RegKey& tree) {
-    tree.ensure(*parts);
+  return change([parts = *parts](RegKey& tree) {
+    tree.ensure(parts);
     return true;
   });
 }
@@ -279,9 +335,9 @@ bool Registry::deleteKey(const QString& path) {
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
-  return change([&](RegKey& tree) {
-    RegKey* parent = tree.find(parts->mid(0, parts->size() - 1));
-    return parent && parent->removeChild(parts->last());
+  return change([parts = *parts](RegKey& tree) {
+    RegKey* parent = tree.find(parts.mid(0, parts.size() - 1));
+    return parent && parent->removeChild(parts.last());
   });
 }
 
@@ -322,15 +378,14 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
-  return change([&](RegKey& tree) {
-    RegKey* k = tree.find(*parts);
-    if (!k) {
-      setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
-      return false;
-    }
-    k->setValue(name, v);
-    return true;
-  });
+  return change(
+      [parts = *parts, name, v](RegKey& tree) {
+        RegKey* k = tree.find(parts);
+        if (!k) return false;
+        k->setValue(name, v);
+        return true;
+      },
+      QStringLiteral("The key \"%1\" does not exist").arg(path));
 }
 
 bool Registry::deleteValue(const QString& path, const QString& name) {
@@ -339,8 +394,8 @@ bool Registry::deleteValue(const QString& path, const QString& name) {
     return false;
   }
   auto parts = splitKeyPath(path);
-  return change([&](RegKey& tree) {
-    RegKey* k = tree.find(*parts);
+  return change([parts = *parts, name](RegKey& tree) {
+    RegKey* k = tree.find(parts);
     return k && k->removeValue(name);
   });
 }
@@ -352,8 +407,8 @@ bool Registry::deleteAllValues(const QString& path) {
   }
   if (valueNames(path).isEmpty()) return true;
   auto parts = splitKeyPath(path);
-  return change([&](RegKey& tree) {
-    RegKey* k = tree.find(*parts);
+  return change([parts = *parts](RegKey& tree) {
+    RegKey* k = tree.find(parts);
     if (!k) return false;
     k->values.clear();
     return true;
@@ -371,8 +426,8 @@ bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair
     return false;
   }
   auto parts = splitKeyPath(path);
-  return change([&](RegKey& tree) {
-    RegKey* k = tree.find(*parts);
+  return change([parts = *parts, values](RegKey& tree) {
+    RegKey* k = tree.find(parts);
     if (!k) return false;
     k->values.clear();
     for (const auto& [name, v] : values) k->setValue(name, v);
@@ -402,7 +457,28 @@ bool Registry::merge(const QByteArray& text, RegMerge mode) {
     setError(why);
     return false;
   }
-  return change([&](RegKey& tree) { return applyOps(tree, store_->rootName, *ops, mode, nullptr); });
+  return change([rootName = store_->rootName, ops = std::move(*ops), mode](RegKey& tree) {
+    return applyOps(tree, rootName, ops, mode, nullptr);
+  });
+}
+
+RegistryBatch::RegistryBatch() { ++batchState().depth; }
+
+RegistryBatch::~RegistryBatch() { commit(); }
+
+bool RegistryBatch::commit() {
+  if (!open_) return error_.isEmpty();
+  open_ = false;
+  BatchState& batch = batchState();
+  if (--batch.depth > 0) return true;
+  const auto held = std::move(batch.held);
+  batch.held.clear();
+  for (const auto& store : held) {
+    if (store->pending.empty()) continue;
+    const QString why = store->write(nullptr);
+    if (!why.isEmpty() && error_.isEmpty()) error_ = why;
+  }
+  return error_.isEmpty();
 }
 
 }  // namespace platform

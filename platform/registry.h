@@ -1,9 +1,9 @@
 #pragma once
 // The current user's and the local machine's registry trees. Each root is one file in the
 // registry-export format in registryFolder() ("HKEY_CURRENT_USER.reg", ...), private to the
-// user (mode 0600), replaced atomically on every change and guarded between processes by
-// a lock file. Every change re-reads the file under the lock first, so changes made by
-// other processes are kept. A file that cannot be parsed is reported through
+// user (mode 0600), replaced atomically on every change (or once per batch, see
+// RegistryBatch) and guarded between processes by a lock file. Every write re-reads the
+// file under the lock first, so changes made by other processes are kept. A file that cannot be parsed is reported through
 // errorString() and is never overwritten: reads find nothing and changes fail.
 //
 // Key paths are relative to the root and use "\" ("Software\Quorvel Design\Vantor2").
@@ -74,14 +74,43 @@ class Registry {
   // the text is malformed or names another root.
   bool merge(const QByteArray& text, RegMerge mode = RegMerge::Overwrite);
 
- private:
+  // The in-memory copy of one root's file, shared by the accessors of the process.
   struct Store;
-  bool change(const std::function<bool(RegKey&)>& edit);
+
+ private:
+  // Applies `edit` and writes the file, or holds the change back while a batch is open.
+  // `refused` is the reason given when the edit finds nothing to change.
+  bool change(const std::function<bool(RegKey&)>& edit, const QString& refused = {});
   void setError(const QString& e) const;
 
   RegRoot root_;
   std::shared_ptr<Store> store_;
   mutable QString error_;
+};
+
+// Holds back the writing of the settings changes this process makes while it is open, and
+// writes each changed tree once when the outermost batch ends: a start that fills in
+// hundreds of missing defaults, or an exit that stores every window's layout, replaces a
+// file once instead of once per value. The changes show in this process at once and reach
+// the file (and other processes) when the batch ends; changes another process wrote
+// meanwhile are kept, as with single changes. Open a batch only around work that runs to
+// its end without waiting for the user; on the main thread, as the accessors.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();  // commits, when commit() was not called
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+  // Ends the batch; the outermost one writes what the open batches held back. False, with
+  // errorString(), when a file could not be written: its held changes are then dropped,
+  // as a single change that cannot be written is.
+  bool commit();
+  QString errorString() const { return error_; }
+
+ private:
+  bool open_ = true;
+  QString error_;
 };
 
 // Test seam: called after a change has been written to the temporary file and before it

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QtEndian>
+#include <optional>
 
 namespace platform {
 
@@ -9,29 +10,25 @@ namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
-QByteArray utf16z(const QString& text) {
-  QByteArray out;
-  out.reserve((text.size() + 1) * 2);
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    out.append(char(u & 0xff));
-    out.append(char(u >> 8));
-  }
-  out.append('\0');
-  out.append('\0');
+// The raw UTF-16 units of `text`, little-endian, and a terminating null. Unpaired
+// surrogates are kept as they are.
+QByteArray utf16z(QStringView text) {
+  QByteArray out((text.size() + 1) * 2, Qt::Uninitialized);
+  qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
+  out[out.size() - 2] = '\0';
+  out[out.size() - 1] = '\0';
   return out;
 }
 
-// The UTF-16LE units of `data` (an odd trailing byte is ignored).
-QString fromUtf16le(const QByteArray& data) {
-  QString out;
-  out.reserve(data.size() / 2);
-  for (qsizetype i = 0; i + 1 < data.size(); i += 2)
-    out.append(QChar(char16_t(quint8(data[i]) | (quint8(data[i + 1]) << 8))));
+// The UTF-16LE units of `data` (an odd trailing byte is ignored), unpaired surrogates kept.
+QString fromUtf16le(const char* data, qsizetype bytes) {
+  QString out(bytes / 2, Qt::Uninitialized);
+  qFromLittleEndian<char16_t>(data, out.size(), out.data());
   return out;
 }
+QString fromUtf16le(const QByteArray& data) { return fromUtf16le(data.constData(), data.size()); }
 
-bool hasControl(const QString& text) {
+bool hasControl(QStringView text) {
   for (QChar c : text)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
   return false;
@@ -40,98 +37,188 @@ bool hasControl(const QString& text) {
 // A name the text form cannot carry: a control character, or an unpaired UTF-16
 // surrogate, which UTF-8 has no form for (it would be written as "?" and merge with
 // another name).
-bool unprintableName(const QString& text) { return hasControl(text) || !text.isValidUtf16(); }
+bool unprintableName(QStringView text) { return hasControl(text) || !text.isValidUtf16(); }
 
-QString quote(const QString& text) {
-  QString out = QStringLiteral("\"");
-  for (QChar c : text) {
-    if (c == u'\\' || c == u'"') out.append(u'\\');
-    out.append(c);
-  }
+// Appends `text` in quotes, "\" and the quote escaped. Runs between escapes are copied whole.
+void appendQuoted(QString& out, QStringView text) {
   out.append(u'"');
-  return out;
+  qsizetype run = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\\' && c != u'"') continue;
+    out.append(text.mid(run, i - run));
+    out.append(u'\\');
+    run = i;  // the escaped character starts the next run
+  }
+  out.append(text.mid(run));
+  out.append(u'"');
 }
 
-QString hexList(const QByteArray& data) {
-  QStringList parts;
-  parts.reserve(data.size());
-  for (char b : data) parts << QStringLiteral("%1").arg(quint8(b), 2, 16, QLatin1Char('0'));
-  return parts.join(u',');
+// "00,0a,ff": two lower-case digits per byte, written straight into one buffer.
+void appendHexList(QString& out, const QByteArray& data) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (data.isEmpty()) return;
+  QByteArray hex(data.size() * 3 - 1, ',');
+  char* d = hex.data();
+  for (qsizetype i = 0; i < data.size(); ++i, d += 3) {
+    const quint8 b = quint8(data[i]);
+    d[0] = kDigits[b >> 4];
+    d[1] = kDigits[b & 15];
+  }
+  out.append(QLatin1StringView(hex));
 }
 
-QString printValue(const QString& name, const RegValue& v) {
-  QString line = name.isEmpty() ? QStringLiteral("@") : quote(name);
-  line.append(u'=');
-  const QString text = v.toText();
+// The text of a string value when it can be written as a quoted text and read back as the
+// same bytes: the units of one text, its terminating null last and no other null, nothing
+// that UTF-8 or a line cannot carry (control characters, unpaired surrogates).
+std::optional<QString> printableText(const RegValue& v) {
+  if (v.type != RegString || v.data.size() < 2 || v.data.size() % 2 != 0) return std::nullopt;
+  if (v.data[v.data.size() - 1] != '\0' || v.data[v.data.size() - 2] != '\0') return std::nullopt;
+  QString text = fromUtf16le(v.data.constData(), v.data.size() - 2);
+  if (text.contains(QChar(u'\0')) || hasControl(text) || !text.isValidUtf16()) return std::nullopt;
+  return text;
+}
+
+void appendValue(QString& out, const QString& name, const RegValue& v) {
+  if (name.isEmpty())
+    out.append(u'@');
+  else
+    appendQuoted(out, name);
+  out.append(u'=');
   // A text UTF-8 cannot carry exactly (control characters, unpaired surrogates) is kept
   // byte for byte in the hex form.
-  if (v.type == RegString && v.data == RegValue::string(text).data && !hasControl(text) && text.isValidUtf16()) {
-    line.append(quote(text));
+  if (const auto text = printableText(v)) {
+    appendQuoted(out, *text);
   } else if (v.isDWord()) {
-    line.append(QStringLiteral("dword:%1").arg(v.toDWord(), 8, 16, QLatin1Char('0')));
+    out.append(QStringLiteral("dword:%1").arg(v.toDWord(), 8, 16, QLatin1Char('0')));
   } else if (v.type == RegBinary) {
-    line.append(QStringLiteral("hex:") + hexList(v.data));
+    out.append(QStringLiteral("hex:"));
+    appendHexList(out, v.data);
   } else {
-    line.append(QStringLiteral("hex(%1):").arg(v.type, 0, 16) + hexList(v.data));
+    out.append(QStringLiteral("hex(%1):").arg(v.type, 0, 16));
+    appendHexList(out, v.data);
   }
-  return line;
 }
 
 void printKey(const RegKey& key, const QString& path, QString& out) {
-  out += u'[' + path + QStringLiteral("]\n");
-  for (const auto& [name, value] : key.values) out += printValue(name, value) + u'\n';
-  out += u'\n';
+  out.append(u'[');
+  out.append(path);
+  out.append(QStringLiteral("]\n"));
+  for (const auto& [name, value] : key.values) {
+    appendValue(out, name, value);
+    out.append(u'\n');
+  }
+  out.append(u'\n');
   for (const auto& sub : key.subkeys) printKey(*sub, path + u'\\' + sub->name, out);
 }
 
-// Reads a quoted text starting at s[pos] == '"'; leaves pos after the closing quote.
-std::optional<QString> readQuoted(const QString& s, qsizetype& pos) {
-  QString out;
-  for (++pos; pos < s.size(); ++pos) {
-    const QChar c = s[pos];
-    if (c == u'"') {
-      ++pos;
-      return out;
-    }
-    if (c == u'\\') {
-      if (pos + 1 >= s.size()) return std::nullopt;
-      const QChar n = s[++pos];
-      if (n != u'\\' && n != u'"') return std::nullopt;
-      out.append(n);
-    } else {
-      out.append(c);
-    }
+// Reads a quoted text starting at s[pos] == '"' straight into its stored form (UTF-16LE
+// units and a terminating null), in one buffer of the final size: a value of megabytes is
+// copied once. Leaves pos after the closing quote.
+std::optional<QByteArray> readQuotedUnits(QStringView s, qsizetype& pos) {
+  qsizetype end = pos + 1, escapes = 0;
+  for (; end < s.size() && s[end] != u'"'; ++end) {
+    if (s[end] != u'\\') continue;
+    if (end + 1 >= s.size() || (s[end + 1] != u'\\' && s[end + 1] != u'"')) return std::nullopt;
+    ++escapes;
+    ++end;
   }
-  return std::nullopt;  // no closing quote
-}
-
-std::optional<QByteArray> readHexList(const QString& list) {
-  QByteArray out;
-  const QString trimmed = list.trimmed();
-  if (trimmed.isEmpty()) return out;
-  for (const QString& part : trimmed.split(u',')) {
-    const QString p = part.trimmed();
-    bool ok = false;
-    const uint b = p.toUInt(&ok, 16);
-    if (!ok || p.size() > 2 || b > 0xff) return std::nullopt;
-    out.append(char(b));
-  }
+  if (end >= s.size()) return std::nullopt;  // no closing quote
+  const qsizetype units = end - (pos + 1) - escapes;
+  QByteArray out((units + 1) * 2, Qt::Uninitialized);
+  char* to = out.data();
+  auto copyRun = [&](qsizetype from, qsizetype until) {
+    qToLittleEndian<char16_t>(s.utf16() + from, until - from, to);
+    to += (until - from) * 2;
+  };
+  qsizetype run = pos + 1;
+  for (qsizetype i = run; i < end; ++i)
+    if (s[i] == u'\\') {
+      copyRun(run, i);
+      run = ++i;  // the escaped character starts the next run
+    }
+  copyRun(run, end);
+  to[0] = to[1] = '\0';
+  pos = end + 1;
   return out;
 }
 
+std::optional<QString> readQuoted(QStringView s, qsizetype& pos) {
+  const auto units = readQuotedUnits(s, pos);
+  if (!units) return std::nullopt;
+  return fromUtf16le(units->constData(), units->size() - 2);
+}
+
+int hexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+// "0a, ff,1": one or two hex digits per byte, separated by commas, blanks allowed around
+// each; read in one pass.
+std::optional<QByteArray> readHexList(QStringView list) {
+  QByteArray out;
+  const QStringView trimmed = list.trimmed();
+  if (trimmed.isEmpty()) return out;
+  out.reserve(trimmed.size() / 3 + 1);
+  qsizetype start = 0;
+  while (true) {
+    qsizetype comma = trimmed.indexOf(u',', start);
+    const QStringView part = trimmed.mid(start, comma < 0 ? -1 : comma - start).trimmed();
+    if (part.isEmpty() || part.size() > 2) return std::nullopt;
+    int b = 0;
+    for (QChar c : part) {
+      const int d = hexDigit(c);
+      if (d < 0) return std::nullopt;
+      b = b * 16 + d;
+    }
+    out.append(char(b));
+    if (comma < 0) return out;
+    start = comma + 1;
+  }
+}
+
 std::optional<QString> decodeText(const QByteArray& bytes, QString* error) {
-  if (bytes.startsWith("\xff\xfe")) return fromUtf16le(bytes.mid(2));
+  if (bytes.startsWith("\xff\xfe")) return fromUtf16le(bytes.constData() + 2, bytes.size() - 2);
   if (bytes.startsWith("\xfe\xff")) {
     QStringDecoder d(QStringDecoder::Utf16BE);
-    return QString(d(bytes.mid(2)));
+    return QString(d(QByteArrayView(bytes).sliced(2)));
   }
   QStringDecoder d(QStringDecoder::Utf8);
-  QString text = d(bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes);
+  QString text = d(bytes.startsWith("\xef\xbb\xbf") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
   if (d.hasError()) {
     if (error) *error = QStringLiteral("The text is not valid UTF-8");
     return std::nullopt;
   }
   return text;
+}
+
+// Cuts the text into lines without copying them; a "\r" before the line feed is dropped.
+class LineCursor {
+ public:
+  explicit LineCursor(QStringView text) : text_(text) {}
+  bool atEnd() const { return pos_ > text_.size(); }
+  QStringView next() {
+    qsizetype end = text_.indexOf(u'\n', pos_);
+    if (end < 0) end = text_.size();
+    QStringView line = text_.mid(pos_, end - pos_);
+    pos_ = end + 1;
+    if (line.endsWith(u'\r')) line.chop(1);
+    return line;
+  }
+
+ private:
+  QStringView text_;
+  qsizetype pos_ = 0;
+};
+
+void chopTrailingBlanks(QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s[n - 1].isSpace()) --n;
+  s.truncate(n);
 }
 
 }  // namespace
@@ -154,9 +241,10 @@ RegValue RegValue::multiString(const QStringList& texts) {
 }
 
 QString RegValue::toText() const {
-  const QString all = fromUtf16le(data);
+  QString all = fromUtf16le(data);
   const qsizetype end = all.indexOf(QChar(u'\0'));
-  return end < 0 ? all : all.left(end);
+  if (end >= 0) all.truncate(end);
+  return all;
 }
 
 quint32 RegValue::toDWord() const { return isDWord() ? qFromLittleEndian<quint32>(data.constData()) : 0; }
@@ -241,18 +329,20 @@ std::optional<QStringList> splitKeyPath(const QString& path) {
 std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString* error) {
   const auto text = decodeText(bytes, error);
   if (!text) return std::nullopt;
-  const QStringList lines = text->split(u'\n');
+  LineCursor lines(*text);
   std::vector<RegOp> ops;
   bool headerSeen = false;
   QString section;  // empty: no section open, or a deleted one
+  qsizetype i = -1;  // the number of the line being read, from 0
   auto fail = [&](qsizetype lineNo, const QString& why) {
     if (error) *error = QStringLiteral("Line %1: %2").arg(lineNo + 1).arg(why);
     return std::nullopt;
   };
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith(u'\r')) line.chop(1);
-    const QString trimmed = line.trimmed();
+  QString joined;  // a value whose hex list continues on following lines, put together
+  while (!lines.atEnd()) {
+    QStringView line = lines.next();
+    ++i;
+    const QStringView trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u';')) continue;
     if (!headerSeen) {
       if (trimmed != kHeader) return fail(i, QStringLiteral("expected \"%1\"").arg(kHeader));
@@ -261,7 +351,7 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
     }
     if (trimmed.startsWith(u'[')) {
       if (!trimmed.endsWith(u']')) return fail(i, QStringLiteral("unterminated key name"));
-      QString path = trimmed.mid(1, trimmed.size() - 2);
+      QString path = trimmed.mid(1, trimmed.size() - 2).toString();
       const bool del = path.startsWith(u'-');
       if (del) path.remove(0, 1);
       if (!splitKeyPath(path) || path.isEmpty()) return fail(i, QStringLiteral("invalid key name"));
@@ -270,15 +360,19 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       continue;
     }
     if (section.isEmpty()) return fail(i, QStringLiteral("value outside a key"));
+    line = trimmed;
     // Hex lists may continue on the following lines, each broken line ending in "\".
-    while (line.trimmed().endsWith(u'\\') && line.contains(QStringLiteral("=hex")) && i + 1 < lines.size()) {
-      line = line.trimmed();
-      line.chop(1);
-      QString next = lines[++i];
-      if (next.endsWith(u'\r')) next.chop(1);
-      line += next.trimmed();
+    // The pieces are appended to one buffer, so a long list costs its length once.
+    if (line.endsWith(u'\\') && line.contains(QStringLiteral("=hex")) && !lines.atEnd()) {
+      joined = line.toString();
+      while (joined.endsWith(u'\\') && !lines.atEnd()) {
+        joined.chop(1);
+        joined.append(lines.next().trimmed());
+        ++i;
+        chopTrailingBlanks(joined);
+      }
+      line = joined;
     }
-    line = line.trimmed();
     qsizetype pos = 0;
     QString name;
     if (line.startsWith(u'@')) {
@@ -292,29 +386,29 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       return fail(i, QStringLiteral("unrecognised line"));
     }
     if (pos >= line.size() || line[pos] != u'=') return fail(i, QStringLiteral("\"=\" expected"));
-    const QString data = line.mid(pos + 1).trimmed();
+    const QStringView data = line.mid(pos + 1).trimmed();
     RegOp op{RegOp::SetValue, section, name, {}};
-    if (data == u'-') {
+    if (data == u"-") {
       op.kind = RegOp::DeleteValue;
     } else if (data.startsWith(u'"')) {
       qsizetype p = 0;
-      auto s = readQuoted(data, p);
-      if (!s || p != data.size()) return fail(i, QStringLiteral("invalid text value"));
-      op.value = RegValue::string(*s);
-    } else if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
-      const QString digits = data.mid(6);
+      auto units = readQuotedUnits(data, p);
+      if (!units || p != data.size()) return fail(i, QStringLiteral("invalid text value"));
+      op.value = RegValue{RegString, std::move(*units)};
+    } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
+      const QStringView digits = data.mid(6);
       bool ok = false;
       const uint n = digits.toUInt(&ok, 16);
       // Always eight digits: fewer means the line was cut short.
       if (!ok || digits.size() != 8) return fail(i, QStringLiteral("invalid dword value"));
       op.value = RegValue::dword(n);
-    } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
+    } else if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
       const qsizetype colon = data.indexOf(u':');
       if (colon < 0) return fail(i, QStringLiteral("invalid hex value"));
-      const QString kind = data.left(colon);
+      const QStringView kind = data.left(colon);
       quint32 type = RegBinary;
-      if (kind.compare(QStringLiteral("hex"), Qt::CaseInsensitive) != 0) {
-        if (!kind.startsWith(QStringLiteral("hex("), Qt::CaseInsensitive) || !kind.endsWith(u')'))
+      if (kind.compare(u"hex", Qt::CaseInsensitive) != 0) {
+        if (!kind.startsWith(u"hex(", Qt::CaseInsensitive) || !kind.endsWith(u')'))
           return fail(i, QStringLiteral("invalid hex value"));
         bool ok = false;
         type = kind.mid(4, kind.size() - 5).toUInt(&ok, 16);
@@ -322,11 +416,11 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
       }
       auto bytesOut = readHexList(data.mid(colon + 1));
       if (!bytesOut) return fail(i, QStringLiteral("invalid hex value"));
-      op.value = RegValue{type, *bytesOut};
+      op.value = RegValue{type, std::move(*bytesOut)};
     } else {
       return fail(i, QStringLiteral("invalid value data"));
     }
-    ops.push_back(op);
+    ops.push_back(std::move(op));
   }
   if (!headerSeen && !ops.empty()) return fail(0, QStringLiteral("missing header"));
   return ops;

@@ -12,7 +12,14 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::sound_detail {
@@ -84,16 +91,133 @@ class VorbisDecoder final : public Decoder {
   const vorbis_info* Info() const { return ov_info(const_cast<OggVorbis_File*>(&File), -1); }
 };
 
+// Bytes read from MPEG files by each thread; see mpegBytesReadByThisThread().
+thread_local qint64 t_mpegBytesRead = 0;
+
+// The file under a libmpg123 handle: read through our own calls, so that reads are counted
+// per thread and a scan running beside the player can be called off between two reads.
+struct MpegFile {
+  int Fd = -1;
+  const std::atomic<bool>* Cancel = nullptr;  // when set, reads fail and the scan ends
+
+  static mpg123_ssize_t read(void* handle, void* buffer, size_t bytes) {
+    auto* file = static_cast<MpegFile*>(handle);
+    if (file->Cancel && file->Cancel->load()) return -1;
+    ssize_t got = 0;
+    do got = ::read(file->Fd, buffer, bytes);
+    while (got < 0 && errno == EINTR);
+    if (got > 0) t_mpegBytesRead += got;
+    return got;
+  }
+  static off_t seek(void* handle, off_t offset, int whence) {
+    return ::lseek(static_cast<MpegFile*>(handle)->Fd, offset, whence);
+  }
+  static void cleanup(void* handle) {
+    auto* file = static_cast<MpegFile*>(handle);
+    ::close(file->Fd);
+    delete file;
+  }
+};
+
+// A libmpg123 handle on a regular file, giving signed 16-bit samples at `rate` and
+// `channels` (0: the first the stream offers, any of mono and stereo); null with `error`.
+mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, const std::atomic<bool>* cancel,
+                              QString& error) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { mpg123_init(); });
+  int code = MPG123_OK;
+  mpg123_handle* handle = mpg123_new(nullptr, &code);
+  if (!handle) {
+    error = QString::fromUtf8(mpg123_plain_strerror(code));
+    return nullptr;
+  }
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(handle);
+  if (rate > 0) {
+    mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16);
+  } else {
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+      mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  // Not blocking on a pipe or a device: only a regular file is read.
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
+    if (fd >= 0) ::close(fd);
+    mpg123_delete(handle);
+    return nullptr;
+  }
+  mpg123_replace_reader_handle(handle, &MpegFile::read, &MpegFile::seek, &MpegFile::cleanup);
+  if (mpg123_open_handle(handle, new MpegFile{fd, cancel}) != MPG123_OK) {
+    error = QString::fromUtf8(mpg123_strerror(handle));
+    mpg123_close(handle);  // closes the file through the clean-up
+    mpg123_delete(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+// The samples a Fraunhofer VBRI header in the stream's first frame counts (its frames times
+// the samples of a frame); 0 when there is none. libmpg123 reads Xing and Info headers
+// itself, not this one. Reads a few kilobytes after the ID3v2 tag, however long the tag.
+qint64 vbriSamples(const QString& fileName) {
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  auto readAt = [fd](qint64 offset, qsizetype size) {
+    QByteArray bytes(size, '\0');
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(size), off_t(offset));
+    bytes.truncate(std::max<ssize_t>(got, 0));
+    t_mpegBytesRead += bytes.size();
+    return bytes;
+  };
+  qint64 start = 0;
+  const QByteArray tag = readAt(0, 10);
+  if (tag.size() == 10 && tag.startsWith("ID3")) {
+    const auto b = [&](int i) { return qint64(quint8(tag[i]) & 0x7f); };
+    start = 10 + (b(6) << 21 | b(7) << 14 | b(8) << 7 | b(9)) + ((quint8(tag[5]) & 0x10) ? 10 : 0);
+  }
+  const QByteArray head = readAt(start, 4096);
+  ::close(fd);
+  // The VBRI header stands 32 bytes after the first frame's 4-byte header.
+  constexpr qsizetype kOffset = 36, kSize = 18;
+  for (qsizetype at = 0; at + kOffset + kSize <= head.size(); ++at) {
+    const auto u = [&](qsizetype i) { return quint8(head[at + i]); };
+    if (u(0) != 0xff || (u(1) & 0xe0) != 0xe0) continue;
+    if (head.mid(at + kOffset, 4) != "VBRI") return 0;
+    const qint64 frames = qint64(u(kOffset + 14)) << 24 | u(kOffset + 15) << 16 | u(kOffset + 16) << 8 | u(kOffset + 17);
+    const int version = (u(1) >> 3) & 3, layer = (u(1) >> 1) & 3;  // version 3: MPEG-1; layer 1: III
+    const qint64 perFrame = layer == 1 ? (version == 3 ? 1152 : 576) : layer == 2 ? 1152 : 384;
+    return frames * perFrame;
+  }
+  return 0;
+}
+
+void closeMpegHandle(mpg123_handle* handle) {
+  mpg123_close(handle);
+  mpg123_delete(handle);
+}
+
 class MpegDecoder final : public Decoder {
  public:
-  explicit MpegDecoder(mpg123_handle* handle) : Handle(handle) {}
-  ~MpegDecoder() override {
-    mpg123_close(Handle);
-    mpg123_delete(Handle);
+  MpegDecoder(mpg123_handle* handle, const QString& fileName, int rate, int channels)
+      : Rate(rate), Channels(channels), Handle(handle) {
+    // What the stream's Xing, Info or VBRI header says, else an estimate from the bit rate
+    // and the size: enough to start with. The exact count needs every frame's header, which
+    // a scan of the whole file beside the player gives.
+    const qint64 vbri = vbriSamples(fileName);
+    const off_t estimate = mpg123_length(handle);
+    Estimate = vbri > 0 ? vbri : estimate > 0 ? qint64(estimate) : 0;
+    Scanner = std::thread([this, fileName] { Scan(fileName); });
   }
-  int Rate = 0;
-  int Channels = 0;
-  qint64 Total = 0;
+  ~MpegDecoder() override {
+    Cancel = true;
+    Scanner.join();
+    closeMpegHandle(Handle);
+  }
 
   int rate() const override { return Rate; }
   int channels() const override { return Channels; }
@@ -106,15 +230,65 @@ class MpegDecoder final : public Decoder {
       done += got;
       // A format change inside the stream is not followed: the output keeps the first one.
       if (result == MPG123_NEW_FORMAT) continue;
+      if (result == MPG123_DONE) {
+        // Played to its end: where it ended is the length, whatever the estimate said.
+        const off_t end = mpg123_tell(Handle);
+        if (end > 0) EndFrame = qint64(end);
+      }
       if (result != MPG123_OK || got == 0) break;
     }
     return int(done / (size_t(Channels) * 2));
   }
-  qint64 totalFrames() const override { return Total; }
-  bool seekFrame(qint64 frame) override { return mpg123_seek(Handle, off_t(frame), SEEK_SET) >= 0; }
+  qint64 totalFrames() const override {
+    if (const qint64 exact = Exact.load(); exact > 0) return exact;
+    if (const qint64 end = EndFrame.load(); end > 0) return end;
+    return Estimate;
+  }
+  bool totalFramesExact() const override { return Exact.load() > 0 || EndFrame.load() > 0; }
+  bool seekFrame(qint64 frame) override {
+    // The scan's index of frame offsets, once there, lets a seek go straight to its frame
+    // instead of reading every frame up to it.
+    if (!IndexTaken && Exact.load() > 0) {
+      std::lock_guard guard(IndexLock);
+      if (!Index.empty()) mpg123_set_index(Handle, Index.data(), IndexStep, Index.size());
+      IndexTaken = true;
+    }
+    return mpg123_seek(Handle, off_t(frame), SEEK_SET) >= 0;
+  }
 
  private:
+  // On the scanner's own thread and handle: counts the frames of the whole file.
+  void Scan(const QString& fileName) {
+    QString error;
+    mpg123_handle* handle = openMpegHandle(fileName, Rate, Channels, &Cancel, error);
+    if (!handle) return;
+    if (mpg123_scan(handle) == MPG123_OK && !Cancel) {
+      off_t* offsets = nullptr;
+      off_t step = 0;
+      size_t fill = 0;
+      if (mpg123_index(handle, &offsets, &step, &fill) == MPG123_OK && offsets && fill > 0) {
+        std::lock_guard guard(IndexLock);
+        Index.assign(offsets, offsets + fill);
+        IndexStep = step;
+      }
+      const off_t length = mpg123_length(handle);
+      if (length > 0) Exact = qint64(length);
+    }
+    closeMpegHandle(handle);
+  }
+
+  const int Rate;
+  const int Channels;
   mpg123_handle* Handle;
+  qint64 Estimate = 0;
+  std::atomic<qint64> Exact{0};
+  std::atomic<qint64> EndFrame{0};
+  std::atomic<bool> Cancel{false};
+  std::mutex IndexLock;
+  std::vector<off_t> Index;  // the scan's frame offsets, one every IndexStep frames
+  off_t IndexStep = 0;
+  bool IndexTaken = false;  // used by the engine's thread only
+  std::thread Scanner;  // last: it starts when everything it uses stands
 };
 
 // Frames of CD audio in one sector: 2352 bytes of 16-bit stereo at 44.1 kHz.
@@ -235,41 +409,21 @@ std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error) {
 }
 
 std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { mpg123_init(); });
-  int code = MPG123_OK;
-  mpg123_handle* handle = mpg123_new(nullptr, &code);
-  if (!handle) {
-    error = QString::fromUtf8(mpg123_plain_strerror(code));
+  mpg123_handle* handle = openMpegHandle(fileName, 0, 0, nullptr, error);
+  if (!handle) return nullptr;
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels < 1 || channels > 2) {
+    error = QString::fromUtf8(mpg123_strerror(handle));
+    closeMpegHandle(handle);
     return nullptr;
   }
   // Signed 16-bit samples at the stream's own rate and channel count.
-  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(handle);
-  const long* rates = nullptr;
-  size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i) mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-  long rate = 0;
-  int channels = 0, encoding = 0;
-  if (mpg123_open(handle, QFile::encodeName(fileName).constData()) != MPG123_OK ||
-      mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels < 1 || channels > 2) {
-    error = QString::fromUtf8(mpg123_strerror(handle));
-    mpg123_close(handle);
-    mpg123_delete(handle);
-    return nullptr;
-  }
   mpg123_format_none(handle);
   mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16);
-  // A full scan gives the exact length, which the byte positions are scaled by.
-  mpg123_scan(handle);
-  auto decoder = std::make_unique<MpegDecoder>(handle);
-  decoder->Rate = int(rate);
-  decoder->Channels = channels;
-  const off_t length = mpg123_length(handle);
-  decoder->Total = length > 0 ? qint64(length) : 0;
-  return decoder;
+  return std::make_unique<MpegDecoder>(handle, fileName, int(rate), channels);
 }
+
+qint64 mpegBytesReadByThisThread() { return t_mpegBytesRead; }
 
 }  // namespace platform::sound_detail

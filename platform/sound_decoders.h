@@ -19,8 +19,10 @@ class Decoder {
   virtual int channels() const = 0;
   // Up to `frames` frames into `out` (frames times channels samples); 0 at the end.
   virtual int read(qint16* out, int frames) = 0;
-  // Frames in the whole file; 0 when unknown.
+  // Frames in the whole file; 0 when unknown. May start as an estimate and become exact
+  // later, from another thread (see totalFramesExact()).
   virtual qint64 totalFrames() const = 0;
+  virtual bool totalFramesExact() const { return true; }
   // Moves the next read to that frame; false when the decoder cannot.
   virtual bool seekFrame(qint64 frame) = 0;
 };
@@ -39,6 +41,11 @@ class ModuleDecoder : public Decoder {
 std::unique_ptr<ModuleDecoder> openModule(const QString& fileName, QString& error);
 std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error);
 std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error);
+// MPEG streams open without reading the whole file: the length comes from the stream's
+// header or an estimate at first, and a scan on a thread of its own makes it exact.
+// The bytes of MPEG files read so far by the calling thread, so a test can see what an
+// opening costs the thread that opens.
+qint64 mpegBytesReadByThisThread();
 // One audio track (1-based) of the disc in a CD drive or of a CD image (.cue, .toc, .nrg).
 std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error);
 // The disc identifier that CD databases compute from the table of contents; 0 with `error`

@@ -7,11 +7,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/DataAccessDetect.h"
@@ -25,6 +28,37 @@ namespace {
 
 const QString kProgram = QStringLiteral(VANTOR_BINARY_DIR "/bin/Vantor2");
 const QString kSettingsTree = QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-settings.reg");
+
+// Counts the replacements of one file (a rename onto its name), as an observer outside
+// the program sees them.
+class ReplacementWatch {
+ public:
+  explicit ReplacementWatch(const QString& file) : name_(QFileInfo(file).fileName().toUtf8()) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).path()).constData(), IN_MOVED_TO);
+  }
+  ~ReplacementWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  // Replacements seen so far.
+  int count() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) ++count_;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    return count_;
+  }
+
+ private:
+  QByteArray name_;
+  int fd_ = -1;
+  int count_ = 0;
+};
 
 class ProgramStart : public ::testing::Test {
  protected:
@@ -265,6 +299,68 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   auto third = start({QStringLiteral("-LOG_STARTUP")});
   ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
   EXPECT_EQ(endProgram(*third), 0);
+}
+
+// A settings file with a value of several megabytes: the start fills in its defaults and the
+// end stores the window's state with one replacement of the file each, not one per value.
+TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceForEachStepOfTheEnd) {
+  const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
+  const platform::RegValue large = platform::RegValue::string(QString(4 * 1024 * 1024, u'x'));
+  ASSERT_TRUE(platform::Registry().setValue(key, QStringLiteral("Large"), large));
+  ReplacementWatch replacements(platform::registryFile(platform::RegRoot::CurrentUser));
+  ASSERT_TRUE(replacements.ok());
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  const int atStart = replacements.count();
+  // The freshly installed tree lacks many defaults: one write puts them all in.
+  EXPECT_EQ(atStart, 1);
+  EXPECT_EQ(endProgram(*program), 0);
+  // The window's state when it closes, the parts' layouts when they go.
+  EXPECT_LE(replacements.count() - atStart, 2);
+  EXPECT_TRUE(platform::Registry().value(key, QStringLiteral("Large")) == large);
+}
+
+// A request to end (SIGTERM) is answered at every step of a start with a large settings
+// file: while the file is read, while the window is made, and once it stands. The wait is a
+// guard against a hang, not a measure of speed.
+TEST_F(ProgramStart, TerminationIsAnsweredAtEveryStepOfAStartWithALargeSettingsFile) {
+  const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
+  const platform::RegValue large = platform::RegValue::string(QString(16 * 1024 * 1024, u'x'));
+  ASSERT_TRUE(platform::Registry().setValue(key, QStringLiteral("Large"), large));
+  const std::vector<std::pair<const char*, std::function<bool()>>> moments{
+      {"reading the settings", [&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }},
+      {"making the window", [&] { return traceLines().contains(QStringLiteral("[Vantor2][General]InitInstance")); }},
+      {"window shown", [&] { return mainWindowShown(); }},
+  };
+  for (const auto& [moment, reached] : moments) {
+    SCOPED_TRACE(moment);
+    QFile::remove(traceFile());
+    auto program = start({QStringLiteral("-LOG_STARTUP")});
+    ASSERT_TRUE(waitUntil(reached));
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(5000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    platform::Registry after;
+    ASSERT_TRUE(after.isValid()) << after.errorString().toStdString();
+    EXPECT_TRUE(after.value(key, QStringLiteral("Large")) == large);
+  }
+}
+
+// A step of the start that never ends (here: the settings file is a pipe nobody writes to,
+// so reading it waits for ever) does not keep a request to end waiting: the request ends
+// the program, with exit code 0. The wait is a guard against a hang.
+TEST_F(ProgramStart, TerminationEndsAStartStuckInOneOfItsSteps) {
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }));
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(5000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
 }
 
 }  // namespace

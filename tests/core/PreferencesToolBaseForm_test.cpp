@@ -345,6 +345,18 @@ TEST_F(Preferences, ProxyPasswordIsMaskedAndNeverStoredInClear) {
   EXPECT_EQ(again->ProxyPasswordEdit->text(), "Sesame-Open-42");
 }
 
+// OK stores every preference with one replacement of the settings file, not one per value:
+// with a value of megabytes in the file, each replacement costs the whole file.
+TEST_F(Preferences, OKWritesTheSettingsFileOnce) {
+  auto form = Open();
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  platform::setRegistryBeforeReplaceHook({});
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(replacements, 1);
+}
+
 TEST_F(Preferences, NoChoiceWritesNothing) {
   // A tray mode outside 0..2 checks no button and stays; a drive not offered selects none
   // and stays; an unknown cache mode leaves "In background" checked.

@@ -4,12 +4,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "JobRunner.h"
 #include "LookupSandbox.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
+#include "online/OffThreadWork.h"
 #include "platform/http.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
@@ -98,6 +105,53 @@ struct LyricsSite {
     };
   }
 };
+
+// Holds every piece of off-thread work at its start until released, and notes the thread
+// it was held on. Releases and removes itself when it goes.
+class WorkGate {
+ public:
+  WorkGate() {
+    SetOffThreadWorkGate([this] {
+      std::unique_lock lock(mutex_);
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) onWindowThread_ = true;
+      ++held_;
+      open_.wait(lock, [this] { return released_; });
+    });
+  }
+  ~WorkGate() {
+    Release();
+    SetOffThreadWorkGate({});
+  }
+  int Held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+  bool OnWindowThread() {
+    std::lock_guard lock(mutex_);
+    return onWindowThread_;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  int held_ = 0;
+  bool released_ = false;
+  bool onWindowThread_ = false;
+};
+
+// True when an event posted now is handled within a bounded wait: the thread is free.
+bool AnswersEvents() {
+  bool handled = false;
+  QTimer::singleShot(0, [&handled] { handled = true; });
+  return QTest::qWaitFor([&handled] { return handled; }, 5000);
+}
 
 struct Hit {
   QString title, link;
@@ -205,6 +259,62 @@ TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
   const TPageText text(QString::fromUtf8(page));
   ASSERT_EQ(int(TGetLyricsThread::ResultHits(text).size()), expected);
   EXPECT_LE(text.Visited(), 4 * qint64(text.Count())) << text.Count() << " tokens";
+}
+
+// A result page at the download cap is read on another thread: while the read is held
+// there, the window's thread answers events and nothing has been delivered; released, every
+// hit arrives on the window's thread.
+TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
+  LyricsSite site;
+  WorkGate gate;
+  QObject owner;
+  auto* job = new TGetLyricsThread(0, site.server.base(), QStringLiteral("ads.test"), {}, &owner);
+  job->URL = site.server.base() + QStringLiteral("/index.php?search=cap");
+  int hits = 0;
+  bool onWindowThread = true;
+  QObject::connect(job, &TGetLyricsThread::OnResult, job, [&](QObject*, const QString&, const QString&) {
+    ++hits;
+    onWindowThread = onWindowThread && QThread::currentThread() == owner.thread();
+  });
+  QSignalSpy done(job, &TAbstractHttpThread::OnTerminate);
+  job->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 20000));
+  EXPECT_FALSE(gate.OnWindowThread());
+  EXPECT_TRUE(AnswersEvents());
+  EXPECT_EQ(hits, 0);
+  EXPECT_EQ(done.count(), 0);
+  gate.Release();
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_EQ(hits, int(AtTheCap().count("<a href")));
+  EXPECT_TRUE(onWindowThread);
+}
+
+// Every hit of a page at the cap is listed once: each new hit is checked against those
+// listed in constant time, and the hits come in turns of the event loop.
+TEST(GetLyricsForm, APageAtTheCapListsEveryHit) {
+  LyricsFixture f;
+  f.SearchFor(QStringLiteral("cap"));
+  const int expected = int(AtTheCap().count("<a href"));
+  ASSERT_EQ(f.form->TitlesListBox->count(), expected);
+  EXPECT_EQ(f.form->TitlesListBox->item(expected - 1)->text(), QStringLiteral("Rain - Band %1").arg(expected - 1));
+}
+
+// The window closed and freed while its result page is read elsewhere hears nothing of it
+// when the read ends.
+TEST(GetLyricsForm, ClosedWhileItsResultPageIsReadNothingArrivesLater) {
+  LyricsFixture f;
+  WorkGate gate;
+  f.form->SearchEdit->setText(QStringLiteral("rain"));
+  QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 10000));
+  EXPECT_TRUE(f.form->Busy());
+  EXPECT_TRUE(AnswersEvents());
+  f.form->close();
+  f.form.reset();
+  gate.Release();
+  Settle(300);
+  EXPECT_TRUE(f.dialogs.shown.isEmpty());
+  EXPECT_EQ(GetLyricsToolBaseForm, nullptr);
 }
 
 TEST(GetLyricsForm, SearchListsEachTitleAndLinkOnceThenOkFetchesTheLyrics) {

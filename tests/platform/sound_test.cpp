@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/sound.h"
+#include "platform/sound_decoders.h"
 #include "support/cd_image.h"
 #include "support/ffmpeg_peer.h"
 #include "support/sound_fixture.h"
@@ -119,6 +123,97 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SoundStream,
                          ::testing::Values(StreamCase{"tone.mp3", 44100, 2}, StreamCase{"tone.mp2", 32000, 1},
                                            StreamCase{"tone.ogg", 22050, 1}),
                          [](const auto& info) { return QFileInfo(info.param.File).suffix().toStdString(); });
+
+// A long MPEG file without a Xing, Info or VBRI frame, whose first frames are of a much lower
+// bit rate than the rest: opening and starting it reads only its first frames on the
+// opening thread, and the position, scaled at first by an estimate from the first frame,
+// ends up scaled by the exact frame count (as ffprobe counts the frames), found beside the
+// player.
+TEST(SoundLargeMpeg, StartsWithoutReadingTheWholeFileAndLearnsTheExactLength) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto quiet = peer::encodeToneWithFfmpeg(2, 32);
+  const auto loud = peer::encodeToneWithFfmpeg(10, 320);
+  ASSERT_TRUE(quiet && loud);
+  const QString file = dir.filePath(QStringLiteral("long.mp3"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*quiet);
+    // Whole streams one after another: every frame starts with an empty bit reservoir.
+    while (out.size() < 16 * 1024 * 1024) out.write(*loud);
+  }
+  const auto frames = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(frames);
+  const qint64 bytes = QFileInfo(file).size();
+
+  PulledSound s;
+  const qint64 before = platform::sound_detail::mpegBytesReadByThisThread();
+  ASSERT_TRUE(s.Engine.open(file)) << s.Engine.lastError().toStdString();
+  ASSERT_TRUE(s.Engine.play());
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - before, 256 * 1024);
+
+  // One second played; its place in the file as the exact count scales it.
+  s.Pull(44100);
+  const double expected = double(bytes) * 44100.0 / double(*frames * 1152);
+  QDeadlineTimer deadline(60000);  // a guard against a scan that never ends
+  while (std::abs(double(s.Engine.streamPosition()) - expected) > expected / 100 && !deadline.hasExpired())
+    QThread::msleep(20);
+  EXPECT_NEAR(double(s.Engine.streamPosition()), expected, expected / 100);
+  // Only what playing one second needs was read here.
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - before, 512 * 1024);
+
+  // A seek far into the file goes straight there with the scan's frame index, instead of
+  // reading every frame on the way, and plays from there.
+  const qint64 beforeSeek = platform::sound_detail::mpegBytesReadByThisThread();
+  ASSERT_TRUE(s.Engine.streamSeek(bytes * 3 / 4));
+  EXPECT_NEAR(double(s.Engine.streamPosition()), double(bytes) * 3 / 4, double(bytes) / 100);
+  EXPECT_FALSE(AllSilent(s.Pull(4410)));
+  EXPECT_LT(platform::sound_detail::mpegBytesReadByThisThread() - beforeSeek, 512 * 1024);
+
+  // Closed while a scan runs: the scan is called off.
+  ASSERT_TRUE(s.Engine.open(file));
+  s.Engine.close();
+  EXPECT_EQ(s.Engine.kind(), platform::Sound::Kind::None);
+}
+
+// A stream whose first frame carries a VBRI header (after an ID3v2 tag) is given the length
+// that header states until the scan beside the player has counted the frames. The header
+// here claims far fewer frames than there are, so each length shows where it came from.
+TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto loud = peer::encodeToneWithFfmpeg(10, 320);
+  ASSERT_TRUE(loud);
+  QByteArray stream;
+  while (stream.size() < 4 * 1024 * 1024) stream += *loud;
+  // The VBRI header stands 32 bytes after the first frame's header: version 1, then the
+  // delay, quality, byte count and frame count, big-endian.
+  QByteArray vbri("VBRI\x00\x01\x00\x00\x00\x00", 10);
+  vbri += QByteArray("\x00\x00\x00\x00", 4);
+  vbri += QByteArray("\x00\x00\x03\xe8", 4);  // 1000 frames
+  stream.replace(36, vbri.size(), vbri);
+  QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x5a", 10);
+  tag += QByteArray(0x5a, '\0');
+  const QString file = dir.filePath(QStringLiteral("vbri.mp3"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tag + stream);
+  }
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  // Read before the flag: when the flag still says "not exact", the total read was the first one.
+  const qint64 first = decoder->totalFrames();
+  if (!decoder->totalFramesExact()) EXPECT_EQ(first, 1000 * 1152);
+  QDeadlineTimer deadline(60000);  // a guard against a scan that never ends
+  while (!decoder->totalFramesExact() && !deadline.hasExpired()) QThread::msleep(20);
+  const auto frames = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(frames);
+  // ffprobe leaves the header's frame out; the decoder plays it as a frame of its own.
+  EXPECT_NEAR(double(decoder->totalFrames()), double(*frames * 1152), 1152);
+}
 
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {
   PulledSound s;
