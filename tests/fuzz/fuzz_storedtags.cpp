@@ -51,7 +51,12 @@ QStringList exportFrom(const QString& song) {
       if (!StoredID3v1Problem(file).isEmpty()) fuzz::fault("stored tags: an exported ID3v1 tag fails the check");
       result[0] = file;
     } else {
-      if (!StoredID3v2Problem(file).isEmpty()) fuzz::fault("stored tags: an exported ID3v2 tag fails the check");
+      if (const QString problem = StoredID3v2Problem(file); !problem.isEmpty()) {
+        const QByteArray bytes = fuzz::readFile(file);
+        fuzz::fault(("stored tags: an exported ID3v2 tag fails the check: " + problem.toUtf8() + " (" +
+                     QByteArray::number(bytes.size()) + " bytes: " + bytes.left(16).toHex(' ') + ")")
+                        .constData());
+      }
       result[1] = file;
     }
   }
