@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,10 @@ struct Placement {
   int wantedLeft;
   int expectedLeft;
 };
+
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << "bar " << p.barWidth << ", stored at " << p.wantedLeft << ", expected at " << p.expectedLeft;
+}
 
 class ControlBarPlacement : public ::testing::TestWithParam<Placement> {};
 
@@ -36,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControlBarPlacement,
                          ::testing::Values(Placement{3000, 2349, 2349},  // room enough: where it was stored
                                            Placement{790, 2349, 590},    // pulled in to show whole
                                            Placement{320, 2349, 120},    // never over the band before it
-                                           Placement{790, 50, 100}));    // nor overlapping when stored too far left
+                                           Placement{790, 50, 100}),     // nor overlapping when stored too far left
+                         [](const auto& info) {
+                           return "Bar" + std::to_string(info.param.barWidth) + "_StoredAt" +
+                                  std::to_string(info.param.wantedLeft);
+                         });
 
 TEST(ControlBar, WideningTheBarLetsTheBandGoBackToItsPlace) {
   TControlBar bar;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainFormPlacement.h"
+#include "support/case_name.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -9,6 +10,8 @@ struct PlacementCase {
   const char* stored;
   TWindowPlacement expected;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 
 class WindowOptionsParsing : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -44,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The last field is the rest of the text.
         PlacementCase{"0|10|20|640|480|5", {0, 10, 20, 640, 590}},
         // Minimized keeps its place and size.
-        PlacementCase{"1|100|50|800|600", {1, 100, 50, 800, 600}}));
+        PlacementCase{"1|100|50|800|600", {1, 100, 50, 800, 600}}),
+    [](const auto& info) { return testnames::caseName(info.index, info.param.stored); });
 
 TEST(WindowOptionsFormat, ReadsBackWhatItWrites) {
   const TWindowPlacement p{0, 12, 34, 1024, 700};

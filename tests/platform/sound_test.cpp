@@ -35,6 +35,10 @@ struct StreamCase {
   int Channels;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.File << ", " << c.Rate << " Hz, " << c.Channels << " channel(s)";
+}
+
 class SoundStream : public ::testing::TestWithParam<StreamCase> {};
 
 // The first second as our decoders give it equals ffmpeg's decode of the same file, sample for

@@ -122,6 +122,8 @@ struct DamagedCase {
   QByteArray Bytes;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.What; }
+
 class DamagedFile : public SettingsFile, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFile, LeavesTheListsEmptyAndTheFileUntouched) {

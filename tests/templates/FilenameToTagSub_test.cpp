@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fn2t_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ const ApplyCase kApplyCases[] = {
     {"", "%tit", 0, nullptr},
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+  *os << '"' << c.Name << "\" with \"" << c.Template << "\", mode " << int(c.Mode);
+}
+
 class ApplyTemplateTable : public FilenameToTagTest, public ::testing::WithParamInterface<ApplyCase> {};
 
 TEST_P(ApplyTemplateTable, FillsTheFieldsOfItsCodes) {
@@ -79,7 +84,8 @@ TEST_P(ApplyTemplateTable, FillsTheFieldsOfItsCodes) {
   EXPECT_EQ(Fields(*engine), QString::fromUtf8(c.Expected ? c.Expected : "")) << c.Name << " / " << c.Template;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ApplyTemplateTable, ::testing::ValuesIn(kApplyCases));
+INSTANTIATE_TEST_SUITE_P(Names, ApplyTemplateTable, ::testing::ValuesIn(kApplyCases),
+                         [](const auto& info) { return testnames::caseName(info.index, info.param.Name); });
 
 TEST_F(FilenameToTagTest, AnEmptyTemplateKeepsTheLastFieldsAndAFailedOneClearsThem) {
   auto engine = Engine();

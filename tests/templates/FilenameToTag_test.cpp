@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "fn2t_fixture.h"
+#include "support/case_name.h"
 #include "templates/FN2TConstantsUnit.h"
 #include "templates/TemplateSelectionForm.h"
 
@@ -108,6 +109,8 @@ const BestCase kBestCases[] = {
     {"///.mp3", false, "", ""},
 };
 
+void PrintTo(const BestCase& c, std::ostream* os) { *os << '"' << c.Name << '"'; }
+
 class BestTemplateTable : public BestTemplate, public ::testing::WithParamInterface<BestCase> {};
 
 TEST_P(BestTemplateTable, TheMostFieldsWinAndEarlierCandidatesWinTies) {
@@ -120,7 +123,8 @@ TEST_P(BestTemplateTable, TheMostFieldsWinAndEarlierCandidatesWinTies) {
   EXPECT_EQ(Fields(*engine), QString::fromUtf8(c.Expected)) << c.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BestTemplateTable, ::testing::ValuesIn(kBestCases));
+INSTANTIATE_TEST_SUITE_P(Names, BestTemplateTable, ::testing::ValuesIn(kBestCases),
+                         [](const auto& info) { return testnames::caseName(info.index, info.param.Name); });
 
 TEST_F(BestTemplate, AUserTemplateWithTheSameScoreComesFirst) {
   WriteUserTemplate("%ctr - %art - %tit (%com)");
