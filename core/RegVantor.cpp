@@ -329,3 +329,8 @@ bool TRegVantor::CheckRegistryKeys() {
   platform::dialogs().MessageDlg(text, platform::MsgType::Error, platform::MsgButton::OK);
   return false;
 }
+
+// The meta-object code of this class is compiled here rather than in the library's shared
+// moc unit, so a program that uses only this unit (a fuzz target of the file readers) does
+// not drag in every window of the library with it.
+#include "moc_RegVantor.cpp"

@@ -45,7 +45,14 @@ QStringList ExportStoredTags(const QStringList& Files, const QString& DestFolder
       }
       if (ExportID3v2 && File.HasID3v2Tag()) {
         const QString Name = freeName(Base + QStringLiteral(".TG2"));
-        if (File.SaveID32(Name)) Written << Name;
+        // A tag with no frame left to write renders as nothing: an empty file is no stored
+        // tag (the import would refuse it), so none is kept.
+        if (File.SaveID32(Name)) {
+          if (StoredID3v2Problem(Name).isEmpty())
+            Written << Name;
+          else
+            QFile::remove(Name);
+        }
       }
     }
     if (Progress) Progress(i, Files[i]);

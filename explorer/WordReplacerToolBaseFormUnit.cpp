@@ -303,7 +303,7 @@ void TWordReplacerToolBaseForm::actImportWordListExecute() {
   if (FileName.isEmpty()) return;
   QList<TWordPair> Imported;
   QString Error;
-  if (!TWordReplacerLogic::ReadWordList(FileName, Imported, &Error)) {
+  if (!ReadWordList(FileName, Imported, &Error)) {
     platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
     return;
   }
@@ -316,7 +316,7 @@ void TWordReplacerToolBaseForm::actExportWordListExecute() {
                                         FileName))
     return;
   QString Error;
-  if (!TWordReplacerLogic::WriteWordList(FileName, Pairs(*WordListView), &Error))
+  if (!WriteWordList(FileName, Pairs(*WordListView), &Error))
     platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
 }
 

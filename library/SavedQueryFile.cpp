@@ -1,6 +1,5 @@
 #include "library/SavedQueryFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -133,7 +132,9 @@ bool Save(const QString& Folder, const QString& Name, const TCustomQuery& Query,
   for (const QString& T : Texts)
     if (!platform::xml::isXmlText(T))
       return Fail(QStringLiteral("The query holds a character that a query file cannot keep."));
-  const QString Path = QDir(Folder).filePath(File);
+  // Joined as text: QDir would take a name starting with ":" for a resource path and write
+  // it relative to the working folder.
+  const QString Path = (Folder.endsWith(u'/') ? Folder : Folder + u'/') + File;
   QString Why;
   if (!platform::safeWriteFile(Path, Contents(Query, Name), &Why))
     return Fail(QStringLiteral("Cannot create file \"%1\". %2").arg(Path, Why));

@@ -108,3 +108,8 @@ qint64 CUEPointPosition(int StartSeconds, qint64 Length, int DurationSeconds) {
   if (StartSeconds <= 0 || DurationSeconds <= 0) return 0;
   return qint64(double(Length) * (double(StartSeconds) / double(DurationSeconds)));
 }
+
+// The meta-object code of this class is compiled here rather than in the library's shared
+// moc unit, so a program that uses only the cue points (the fuzz target of the mix-tag
+// readers) does not drag in every window of the playback library with it.
+#include "moc_CUEPointsHandlerUnit.cpp"

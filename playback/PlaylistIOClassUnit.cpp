@@ -50,7 +50,10 @@ bool TPlaylistIOClass::ReadText(const QString& fileName, QStringList& lines) {
   platform::ReadFile file(fileName);
   if (!file.open()) return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   if (!CheckFileSize(fileName, file.size())) return false;
-  const QByteArray bytes = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
+  // The reader never reads past the size the file had when it was opened, so that size is
+  // the bound even if the file grew meanwhile; asking for no more keeps a small playlist
+  // from allocating the whole cap.
+  const QByteArray bytes = file.read(file.size() + 1);
   if (!CheckFileSize(fileName, bytes.size())) return false;
   lines = playlist_text::splitLines(playlist_text::decode(bytes));
   return true;

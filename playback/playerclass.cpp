@@ -66,3 +66,8 @@ void TPlayerBaseClass::EndTimerTick() {
   if (IMainForm* main = MainForm()) main->TrackEnded();
   EndTimer->stop();
 }
+
+// The meta-object code of this class is compiled here rather than in the library's shared
+// moc unit, so a program that uses only this unit (a fuzz target of the file readers) does
+// not drag in every window of the library with it.
+#include "moc_playerclass.cpp"

@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 parallel=${2:-3}
 shift $(( $# > 2 ? 2 : $# ))
-all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml mixtag backupindex cdimage renderdata)
+all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml mixtag backupindex cdimage renderdata
+     cddb lookup templates storedtags wordlists savedqueries)
 targets=("${@:-${all[@]}}")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -64,9 +65,13 @@ run() {
   (cd "$build/logs" && "$build/bin/fuzz_$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=131072 \
     -artifact_prefix="$artifacts" "$corpus" > "$log" 2>&1) || true
-  local found
-  found=$(find "$artifacts" -type f | wc -l)
-  echo "fuzz_$target: ${seconds}s, $(find "$corpus" -type f | wc -l) inputs in the corpus, $found finding(s)"
+  # Crashes, leaks, time-outs and memory blow-ups are findings; an input that merely ran
+  # longer than libFuzzer's report threshold (10 s, a loaded machine reaches it) is listed
+  # apart.
+  local found slow
+  found=$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$artifacts" -type f -name 'slow-unit-*' | wc -l)
+  echo "fuzz_$target: ${seconds}s, $(find "$corpus" -type f | wc -l) inputs in the corpus, $found finding(s), $slow slow input(s)"
 }
 
 running=0

@@ -117,6 +117,15 @@ TEST_F(StoredTags, ExportWritesOnlyTheKindsAFileHasAndTheBoxesAsk) {
   }
 }
 
+// Found by the fuzzer: an ID3v2 tag with no frame the program keeps (here a bare header)
+// was exported as an empty ".TG2" file and listed as written.
+TEST_F(StoredTags, ATagWithNothingToStoreWritesNoStoredFile) {
+  const QString song = dir.filePath("s.mp3");
+  writeFile(song, readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/storedtags/bare-header.TG2")) + readFileBytes(kPlain));
+  EXPECT_EQ(exportTags({song}, false, true), QStringList());
+  EXPECT_EQ(storedFiles(), QStringList());
+}
+
 TEST_F(StoredTags, TwoFilesOfOneNameGetTheFreeNameForTheSecond) {
   const QString first = copy(kRich, "one/a.mp3");
   const QString second = copy(kLyrics, "two/a.mp3");

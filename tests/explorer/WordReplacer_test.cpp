@@ -97,6 +97,30 @@ TEST_F(WordReplacer, WordListsExportAndImportUnchanged) {
   EXPECT_EQ(TWordReplacerToolBaseForm::Pairs(*tool->WordListView), complete);
 }
 
+// Word lists the fuzzer found changing on the way out and back in: a value ending in a
+// carriage return (a file with CR CR LF line ends) and a first value that begins with the
+// byte order mark's character. Exported and imported again, the pairs are the same.
+TEST_F(WordReplacer, WordListsComeBackExactlyAfterExport) {
+  for (const char* name : {"trailing-cr.txt", "double-bom.txt"}) {
+    SCOPED_TRACE(name);
+    auto tool = open();
+    tool->WordListView->clear();
+    tool->ChooseImportFile = [&] { return QStringLiteral(VANTOR_TEST_DATA "/wordlists/") + name; };
+    tool->actImportWordList->trigger();
+    const QList<TWordPair> imported = TWordReplacerToolBaseForm::Pairs(*tool->WordListView);
+    ASSERT_FALSE(imported.isEmpty());
+    EXPECT_TRUE(imported.first().first.endsWith(u'\r') || imported.first().first.startsWith(QChar(0xFEFF)));
+
+    const QString file = sandbox.path() + "/exported.txt";
+    dialogs.saveNames.push_back(file);
+    tool->actExportWordList->trigger();
+    tool->WordListView->clear();
+    tool->ChooseImportFile = [&] { return file; };
+    tool->actImportWordList->trigger();
+    EXPECT_EQ(TWordReplacerToolBaseForm::Pairs(*tool->WordListView), imported);
+  }
+}
+
 TEST_F(WordReplacer, OKReplacesTheWordTableAndPairsLoadBackUnchanged) {
   ASSERT_TRUE(TWordReplacerLogic::SaveWords(*module, {{"old", "Old"}}));
   {

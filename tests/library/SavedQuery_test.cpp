@@ -126,6 +126,7 @@ TEST(SavedQueryFile, NamesBecomeFilesOfTheFolderOnly) {
     const char* File;  // "" refused
   } Cases[] = {{"best.of", "best.xml"}, {"best", "best.xml"},  {"a.b.c", "a.b.xml"}, {"x.xml", "x.xml"},
                {"rock & roll", "rock & roll.xml"}, {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9.xml"},
+               {":#", ":#.xml"},  // not a resource path: found by the fuzzer written into the working folder
                {"a/b", ""}, {"../up", ""}, {".hidden", ""}, {".", ""}, {"", ""}};
   for (const auto& C : Cases) {
     const QString Name = QString::fromUtf8(C.Name);

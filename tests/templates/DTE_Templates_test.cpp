@@ -146,6 +146,20 @@ TEST_F(DTETemplates, SavedTemplateIsWellFormedUtf8AndLoadsBackInItsOrder) {
   EXPECT_TRUE(editor.nextStates.last());
 }
 
+// Found by the fuzzer: a description or field name that begins with U+FEFF (the input was two
+// byte order marks, the first taken as the mark) lost that character when read back.
+TEST_F(DTETemplates, ValuesBeginningWithTheByteOrderMarkCharacterLoadBackWhole) {
+  TDTETemplate saved;
+  saved.Description = QString::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF");
+  ASSERT_EQ(saved.Description, QString(QChar(0xFEFF)));
+  saved.AddOption(QString(QChar(0xFEFF)) + "Title", true);
+  ASSERT_TRUE(SaveDTETemplate(path("bom.xml"), saved));
+  const auto back = ReadDTETemplate(path("bom.xml"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Description, saved.Description);
+  EXPECT_TRUE(*back == saved);
+}
+
 TEST_F(DTETemplates, SaveNamesBecomeXmlFilesOfTheFolderAndUnsafeNamesAreRefused) {
   const struct {
     const char* typed;

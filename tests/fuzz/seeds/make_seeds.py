@@ -110,3 +110,69 @@ put("cdimage", "small.nrg", b"\0" * 2352 * 2 + b"CUEX" + struct.pack(">I", 32) +
 
 # A tag export with markup and a script address in its values, a lyric break and a mix tag.
 put("renderdata", "exp.xml", b'<?xml version="1.0" encoding="ISO-8859-1"?>\r\n<xml>\r\n<ID3V2>\r\n<TITLE>&lt;script&gt;x&lt;/script&gt;</TITLE>\r\n<ARTIST>A&#32;&amp;&#32;B</ARTIST>\r\n<USERWEBLINK SRC="javascript:x">link</USERWEBLINK>\r\n<UNSYNCHRONIZEDLYRICS DESCRIPTION="d">one<br/>\r\ntwo</UNSYNCHRONIZEDLYRICS>\r\n<VANTOR2MIX><Tracks><Track><Title>a&amp;lt;b</Title></Track></Tracks></VANTOR2MIX>\r\n</ID3V2>\r\n<MPEG>\r\n<BITRATE>128&#32;kBps</BITRATE>\r\n</MPEG>\r\n</xml>')
+
+# CDDB replies: a query with several matches, an exact match, and a read reply; one of them
+# as a whole HTTP reply with its own status line and headers.
+put("cddb", "several", b"211 Found inexact matches, list follows (until terminating `.')\r\n"
+    b"rock 0a0b0c0d Artist / Album\r\nmisc 0a0b0c0e Other / Disc\r\n.\r\n")
+put("cddb", "exact", b"200 rock 0a0b0c0d Artist / Album\r\n")
+put("cddb", "read", b"210 rock 0a0b0c0d CD database entry follows (until terminating `.')\r\n"
+    b"# xmcd\r\nDISCID=0a0b0c0d\r\nDTITLE=Various / Mix\r\nDYEAR=1999\r\nDGENRE=Rock\r\n"
+    b"TTITLE0=One / First\r\nTTITLE1=Two / Sec\r\nTTITLE1=ond\\n\\t\\\\\r\nEXTD=Notes\r\nEXTT0=x\r\n.\r\n")
+reply = b"200 rock 0a0b0c0d Art\xe9 / Album\r\n"
+put("cddb", "http-reply", b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=ISO-8859-1\r\n"
+    b"Content-Length: %d\r\n\r\n" % len(reply) + reply)
+
+# Look-up pages: a biography search and artist page, a picture page, an album list, a lyrics
+# result page with a nested result page, a lyrics page and a cover viewer page.
+put("lookup", "bio-search.html", b'<html><body>Search Result:<br><a href="/music/lyric.nsf/SingerUnid/1">Artist</a>'
+    b' <a href="/music/lyric.nsf/singerAllAlbums/1">Albums</a><form name="form1"></form></body></html>')
+put("lookup", "bio-artist.html", b"<html><body><b>Artist(Band):</b> Some Artist<br>Born &amp; raised<p>More</p>"
+    b'<img src="/music/lyric.nsf/SingerPicUnid/$file/pic+one.JPE"></body></html>')
+put("lookup", "album-list.html", b'<html><a href="/music/lyric.nsf/album/1">Album</a>'
+    b'<img src="/music/lyric.nsf/CoverPicUnid/$file/cover.jpg"></html>')
+put("lookup", "lyrics-results.html", b'<html>Search results for x<br><a href="lyrics/1">Song</a>'
+    b'<span class="smallFont">Artist<br></span><a href="index.php?search=y">more</a>'
+    b'<a href="http://ads.invalid/x">ad</a></html>')
+put("lookup", "lyrics-page.html", b'<html><div class="capitalFont">Line one<br>Line &lt;two&gt;<p>Verse</p></div></html>')
+put("lookup", "cover-view.html", b'<html><img src="/cover/audio/front.jpg"></html>')
+put("lookup", "picture.png", b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
+    b"\0\0\0\x0cIDATx\x9cc\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef\0\0\0\0IEND\xaeB`\x82")
+
+# Template files: a rename template with every part, and a dynamic tag editor template.
+put("templates", "rename.xml", "\r\n".join([
+    '<?xml version="1.0"?>',
+    '<template id="#Vantor2_rename_template" name="Artist&#32;-&#32;Title">',
+    '<fields>',
+    '<field name="Artist" prefix="" suffix="&#32;-&#32;" emptytext="Empty&#32;Text"/>',
+    '<field name="Title" prefix="&amp;lt;" suffix="&amp;gt;" emptytext="x&#9;y"/>',
+    '</fields>', '<options>',
+    '<option name="delete_illegal" value="1"/>', '<option name="padding" value="0"/>',
+    '<option name="exclude_emptyfields" value="1"/>', '<option name="empty_text" value=""/>',
+    '</options>', '<foldergen usefoldergen="1">', '<fields>', '<field name="Artist"/>', '<field name="Album"/>',
+    '</fields>', '<options>', '<option name="EmptyText" value="Unknown"/>',
+    '<option name="DestinationDir" value="/music"/>', '<option name="CopyMethod" value="copy"/>',
+    '</options>', '</foldergen>', '</template>', '']).encode("utf-8"))
+put("templates", "dte.xml", '<?xml version="1.0" encoding="UTF-8"?>\r\n<template id="#vt2dtetemplate" '
+    'description="Ünï &amp; more">\r\n  <options>\r\n    <option name="Title">Yes</option>\r\n'
+    '    <option name="Artist">no</option>\r\n  </options>\r\n</template>\r\n'.encode("utf-8"))
+put("templates", "dte-cp1252.xml", b'<template id="#vt2dtetemplate" description="Caf\xe9 \x80">'
+    b'<options><option name="Title"> YES </option></options></template>')
+
+# Stored tag files: an ID3v2.3 and an ID3v2.4 tag written by mutagen, and an ID3v1 record.
+put("storedtags", "v23.TG2", b"ID3" + id3_tag(3, frames))
+put("storedtags", "v24.TG2", b"ID3" + id3_tag(4, frames[:6]))
+put("storedtags", "v11.TG1", b"TAG" + v1("Title", "Artist", "Album", "1999", "Comment", 0, 7, 17))
+
+# Word lists: pairs of lines, CR LF and LF, a byte order mark and an odd last line.
+put("wordlists", "pairs.txt", "\ufeffdj\r\nDJ\r\nmc\r\nMC\r\nfeat.\nfeat.\nodd\n".encode("utf-8"))
+put("wordlists", "utf8.txt", "über\nÜber\n  spaced  \n Spaced \n".encode("utf-8"))
+
+# Saved queries: one with text, number, length and rating criteria.
+put("savedqueries", "query.xml", "\r\n".join([
+    '<?xml version="1.0"?>', '<template id="#Vantor2_dbq" name="Rock&#32;&amp;&#32;more">',
+    '<fields operator="OR">', '<field name="artist" value="A*B?%_\\"/>', '<field name="title" value=""/>',
+    '<field name="recyear" value="1990" operator="Between"/>', '<field name="recyear2" value="1999" operator="Between"/>',
+    '<field name="songlength" value="00:03:00" operator="&gt;="/>', '<field name="songlength2" value="" operator="&gt;="/>',
+    '<field name="rating" value="2"/>', '<field name="library" value="x"/>', '<field name="all" value=""/>',
+    '</fields>', '</template>', '']).encode("utf-8"))
