@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/safe_write.h"
@@ -144,6 +145,48 @@ bool matchLike(const std::vector<LikeToken>& tokens, const Char* str, size_t n) 
   return p == tokens.size();
 }
 
+// Decodes well-formed UTF-8 straight into case-folded code points, into a buffer reused
+// from row to row. Folding text maps each code point to one, without regard to its
+// neighbours, so this gives what decoding and folding the whole text gives. Returns false
+// for what it does not vouch for (a malformed or overlong sequence, an encoded surrogate,
+// a byte order mark, which decoding may drop); the caller then takes the general way.
+bool foldUtf8(const unsigned char* s, int len, std::u32string& out) {
+  out.clear();
+  for (int i = 0; i < len;) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out.push_back(asciiFold(b));
+      ++i;
+      continue;
+    }
+    char32_t c;
+    int more;
+    if (b >= 0xC2 && b <= 0xDF) {
+      c = b & 0x1F;
+      more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      c = b & 0x0F;
+      more = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      c = b & 0x07;
+      more = 3;
+    } else {
+      return false;
+    }
+    if (len - i <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (s[i + k] & 0x3F);
+    }
+    if ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF) ||
+        c == 0xFEFF)
+      return false;
+    out.push_back(QChar::toCaseFolded(c));
+    i += more + 1;
+  }
+  return true;
+}
+
 bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
   const auto* bytes = sqlite3_value_text(text);
   const int len = sqlite3_value_bytes(text);
@@ -154,6 +197,9 @@ bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
     for (int i = 0; i < len; ++i) folded[size_t(i)] = char(asciiFold(bytes[i]));
     return matchLike(pattern.tokens, reinterpret_cast<const unsigned char*>(folded.data()), folded.size());
   }
+  // Other text is folded as it is decoded: no string built per row.
+  thread_local std::u32string decoded;
+  if (foldUtf8(bytes, len, decoded)) return matchLike(pattern.tokens, decoded.data(), decoded.size());
   const QList<uint> str = QString::fromUtf8(reinterpret_cast<const char*>(bytes), len).toCaseFolded().toUcs4();
   return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }

@@ -186,6 +186,64 @@ TEST_F(AlbumView, ListsEachAlbumOncePerVolumeWithItsArtistSummaryAndTracks) {
   EXPECT_TRUE(titles.contains("Mix - Various Artists | Database Location: L, V1")) << titles.join('\n').toStdString();
 }
 
+// The album entries of a library with case and accent variants, untitled albums and
+// albums in several volumes and libraries: one entry per album and volume, albums that
+// differ only in case being one album (as the album column compares), in the letters'
+// order (accents and case aside, then case-blind), as a plain query of every track sorted
+// here gives them. Entries of one album in several volumes come together; their volumes
+// are compared as a set, and the album by its case-blind text.
+TEST_F(AlbumView, AlbumEntriesAreEachAlbumAndVolumeOnceInTheLettersOrder) {
+  const qint64 other = module->AddVolume(module->AddAudioFileLibrary("M"), "W", 0);
+  const QStringList albums{"émile", "Emile", "EMILE", "emile", "Zoë",   "zoe",   "ZOE",     "Ärger", "arger",
+                           "B",     "b",     "",      "Ωmega", "ωmega", "Ωmegä", "1999",    "_x",    "Čeněk",
+                           "Cenek", "Straße", "STRASSE", "ıi", "Iİ",    "アルバム 12 – Ω", "アルハム 12 – Ω"};
+  const qint64 volumes[] = {v1, v2, other};
+  int n = 0;
+  for (const QString& album : albums)
+    for (int i = 0; i < 3; ++i)
+      if ((n++ % 4) != 3) Track(volumes[i], album, "A", 1);  // most albums in two or three volumes
+  Track(v2, "emile", "B", 1);                                 // a second artist: still one entry
+
+  // The reference: every track's album and volume, grouped case-blind and sorted here.
+  struct Album {
+    QString text, bare;
+    std::set<qint64> volumes;
+  };
+  std::map<QString, Album> byAlbum;
+  platform::RowSet rows = module->Database().query("SELECT album, alias_id FROM tblDetail");
+  while (rows.next()) {
+    Album& album = byAlbum[rows.text(0).toCaseFolded()];
+    album.text = rows.text(0);
+    album.volumes.insert(rows.integer(1));
+  }
+  std::vector<Album> want;
+  for (auto& [key, album] : byAlbum) {
+    for (const QChar c : album.text.normalized(QString::NormalizationForm_D))
+      if (c.category() != QChar::Mark_NonSpacing) album.bare += c;
+    album.bare = album.bare.toCaseFolded();
+    want.push_back(album);
+  }
+  std::sort(want.begin(), want.end(), [](const Album& a, const Album& b) {
+    if (const int o = a.bare.compare(b.bare); o != 0) return o < 0;
+    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+  });
+
+  Frame().Reload();
+  std::vector<std::pair<QString, std::set<qint64>>> got, expected;
+  for (int row = 0; row < Model().Count(); ++row) {
+    const TDBPictureItem& entry = Model().Entry(row);
+    const QString key = entry.Album.toCaseFolded();
+    if (got.empty() || got.back().first != key) got.push_back({key, {}});
+    EXPECT_TRUE(got.back().second.insert(entry.VolumeID).second) << entry.Album.toStdString() << " twice in a volume";
+  }
+  for (const Album& a : want) expected.push_back({a.text.toCaseFolded(), a.volumes});
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << "at " << i;
+    EXPECT_EQ(got[i].second, expected[i].second) << expected[i].first.toStdString();
+  }
+}
+
 TEST_F(AlbumView, RemovingAnAlbumTakesOnlyItsTracksOfTheVolumeAndInArtistModeOnlyThatArtists) {
   MakeLibrary();
   const QByteArray jpeg = PictureBytes("JPG");
