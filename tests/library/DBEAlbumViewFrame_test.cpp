@@ -244,6 +244,50 @@ TEST_F(AlbumView, AlbumEntriesAreEachAlbumAndVolumeOnceInTheLettersOrder) {
   }
 }
 
+// The album list, row for row, is what a DISTINCT over every track in album order gives:
+// one row per album (case-blind) and volume, the album as the first track added there
+// spells it, the rows by album and then by that first track, even where volumes were
+// filled out of order. The reference walks the album index, in album and insertion order.
+TEST_F(AlbumView, AlbumListIsTheDistinctAlbumsPerVolumeInAlbumAndAdditionOrder) {
+  const qint64 other = module->AddVolume(module->AddAudioFileLibrary("M"), "W", 0);
+  const struct {
+    qint64 volume;
+    const char* album;
+  } tracks[] = {{other, "emile"}, {v2, "Emile"},  {v1, "EMILE"}, {v2, "emile"}, {v1, "émile"}, {other, "Émile"},
+                {v2, "zoë"},      {v1, "ZOË"},    {v1, "zoe"},   {v2, ""},      {v1, ""},      {other, "b"},
+                {v1, "B"},        {v2, "Ωmega"},  {v1, "ωMEGA"}, {other, "ΩMEGA"}, {v2, "ıi"},  {v1, "II"},
+                {v2, "Straße"},   {v1, "STRASSE"}, {other, "STRAẞE"}, {v2, "アルバム 1"}, {v1, "アルバム 1"}};
+  for (const auto& t : tracks) Track(t.volume, QString::fromUtf8(t.album), "A", 1);
+
+  const auto reference = [&](const QString& Condition, const QVariantList& Values) {
+    platform::Command command = module->Database().prepare(
+        "SELECT DISTINCT tblCollections.DisplayName, tblAliases.DisplayName, tblDetail.album, tblDetail.alias_id "
+        "FROM (tblCollections INNER JOIN tblAliases ON tblCollections.collection_id = tblAliases.collection_id) "
+        "INNER JOIN tblDetail INDEXED BY IX_tblDetail_album ON tblAliases.alias_id = tblDetail.alias_id " +
+        Condition + " ORDER BY tblDetail.album");
+    for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
+    QStringList rows;
+    platform::RowSet r = command.query();
+    while (r.next()) rows << QStringLiteral("%1|%2|%3|%4").arg(r.text(0), r.text(1), r.text(2)).arg(r.integer(3));
+    return rows;
+  };
+  const auto listed = [&] {
+    QStringList rows;
+    for (const TDBAlbumItem& item : module->AlbumItems)
+      rows << QStringLiteral("%1|%2|%3|%4").arg(item.Library, item.Volume, item.Album).arg(item.VolumeID);
+    return rows;
+  };
+  module->LoadAlbumList();
+  const QStringList all = reference({}, {});
+  EXPECT_EQ(listed(), all);
+  EXPECT_TRUE(all.contains(QStringLiteral("L|V2|Emile|%1").arg(v2))) << all.join('\n').toStdString();
+  EXPECT_EQ(all.size(), 22) << all.join('\n').toStdString();
+  const TAlbumLocationFilter location{1, "L", ""};
+  module->LoadAlbumList(location.Condition(), location.Values());
+  EXPECT_EQ(listed(), reference("WHERE " + location.Condition(), location.Values()));
+  EXPECT_EQ(listed().size(), 17);
+}
+
 TEST_F(AlbumView, RemovingAnAlbumTakesOnlyItsTracksOfTheVolumeAndInArtistModeOnlyThatArtists) {
   MakeLibrary();
   const QByteArray jpeg = PictureBytes("JPG");
