@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/safe_write.h"
@@ -220,17 +221,25 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = e.front();
   }
-  // like(X, Y) implements "Y LIKE X": the pattern comes first. A pattern that stays the
-  // same for the whole statement is compiled once and kept with it.
-  auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-  if (cached && cached->escape == escape) {
-    sqlite3_result_int(ctx, likeMatchText(*cached, argv[1]) ? 1 : 0);
-    return;
+  // like(X, Y) implements "Y LIKE X": the pattern comes first. The last pattern compiled
+  // is kept with its text: one search compares one pattern with many columns of many rows,
+  // and finding it by its text is cheaper than SQLite's per-call-site lookup, which walks
+  // every LIKE of the statement.
+  struct LastPattern {
+    std::string text;
+    LikePattern compiled;
+    bool valid = false;
+  };
+  thread_local LastPattern last;
+  const auto* patternBytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string_view pattern(patternBytes, size_t(sqlite3_value_bytes(argv[0])));
+  if (!last.valid || last.compiled.escape != escape || last.text != pattern) {
+    last.valid = false;
+    last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
+    last.text.assign(pattern);
+    last.valid = true;
   }
-  auto* compiled = new LikePattern(compileLike(valueText(argv[0]), escape));
-  const bool match = likeMatchText(*compiled, argv[1]);
-  sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<LikePattern*>(p); });
-  sqlite3_result_int(ctx, match ? 1 : 0);
+  sqlite3_result_int(ctx, likeMatchText(last.compiled, argv[1]) ? 1 : 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
