@@ -163,7 +163,22 @@ bool TVantorDataModule::Connect(const QString& FileName) {
                                    platform::MsgType::Error, platform::MsgButton::OK);
     return false;
   }
+  if (!ReadOnly) AddAlbumListIndex();
   return true;
+}
+
+// The album view lists every album once per volume. An index of album, volume and id
+// holds all that list reads, in the order it groups by: a large library's list is read
+// from the index alone, group by group, not from every track's row. Made once, when a
+// library without it is opened; a library it cannot be added to works as before, only
+// slower to list.
+void TVantorDataModule::AddAlbumListIndex() {
+  try {
+    Connection->execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_tblDetail_album_alias_id ON tblDetail (album, alias_id, id)"));
+  } catch (const platform::DatabaseError& e) {
+    Log.Log(QStringLiteral("DataModule"), QStringLiteral("Album list index - FAILED - ") + e.message());
+  }
 }
 
 // Every upgrade runs in one savepoint whose last statement writes the version row: a

@@ -87,6 +87,7 @@ class TVantorDataModule : public QObject {
   bool Connect(const QString& FileName);
   void UpgradeTo12();
   void UpgradeTo12mr1();
+  void AddAlbumListIndex();
 
   // ---- State
   int PostTotal = 0;

@@ -15,11 +15,16 @@ namespace {
 constexpr int kPictureSize = 64;
 constexpr int kPictureQuality = 40;
 
+// One row per album (case-blind, as the column compares) and volume: the album as its
+// first track there spells it, the rows by album and then by that track, which is what a
+// DISTINCT over every track in album order gives. Grouped first, the grouping is read from
+// the album index alone, and the join and the sort only see the groups.
 const QString kAlbumListQuery = QStringLiteral(
-    "SELECT DISTINCT tblCollections.DisplayName AS Library, tblAliases.DisplayName AS Folder, tblDetail.album, "
+    "SELECT tblCollections.DisplayName AS Library, tblAliases.DisplayName AS Folder, tblDetail.album, "
     "tblDetail.alias_id FROM (tblCollections INNER JOIN tblAliases ON tblCollections.collection_id = "
-    "tblAliases.collection_id) INNER JOIN tblDetail ON tblAliases.alias_id = tblDetail.alias_id %1 ORDER BY "
-    "tblDetail.album");
+    "tblAliases.collection_id) INNER JOIN (SELECT album, alias_id, min(id) AS first_id FROM tblDetail GROUP BY "
+    "album, alias_id) AS tblDetail ON tblAliases.alias_id = tblDetail.alias_id %1 ORDER BY tblDetail.album COLLATE "
+    "NOCASE_U, tblDetail.first_id");
 const QString kArtistAlbumListQuery = QStringLiteral(
     "SELECT DISTINCT tblDetail.artist, tblCollections.DisplayName AS Library, tblAliases.DisplayName AS Folder, "
     "tblDetail.alias_id, tblDetail.album FROM (tblCollections INNER JOIN tblAliases ON tblCollections.collection_id "

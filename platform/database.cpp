@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/safe_write.h"
@@ -144,6 +146,48 @@ bool matchLike(const std::vector<LikeToken>& tokens, const Char* str, size_t n) 
   return p == tokens.size();
 }
 
+// Decodes well-formed UTF-8 straight into case-folded code points, into a buffer reused
+// from row to row. Folding text maps each code point to one, without regard to its
+// neighbours, so this gives what decoding and folding the whole text gives. Returns false
+// for what it does not vouch for (a malformed or overlong sequence, an encoded surrogate,
+// a byte order mark, which decoding may drop); the caller then takes the general way.
+bool foldUtf8(const unsigned char* s, int len, std::u32string& out) {
+  out.clear();
+  for (int i = 0; i < len;) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out.push_back(asciiFold(b));
+      ++i;
+      continue;
+    }
+    char32_t c;
+    int more;
+    if (b >= 0xC2 && b <= 0xDF) {
+      c = b & 0x1F;
+      more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      c = b & 0x0F;
+      more = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      c = b & 0x07;
+      more = 3;
+    } else {
+      return false;
+    }
+    if (len - i <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (s[i + k] & 0x3F);
+    }
+    if ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF) ||
+        c == 0xFEFF)
+      return false;
+    out.push_back(QChar::toCaseFolded(c));
+    i += more + 1;
+  }
+  return true;
+}
+
 bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
   const auto* bytes = sqlite3_value_text(text);
   const int len = sqlite3_value_bytes(text);
@@ -154,6 +198,9 @@ bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
     for (int i = 0; i < len; ++i) folded[size_t(i)] = char(asciiFold(bytes[i]));
     return matchLike(pattern.tokens, reinterpret_cast<const unsigned char*>(folded.data()), folded.size());
   }
+  // Other text is folded as it is decoded: no string built per row.
+  thread_local std::u32string decoded;
+  if (foldUtf8(bytes, len, decoded)) return matchLike(pattern.tokens, decoded.data(), decoded.size());
   const QList<uint> str = QString::fromUtf8(reinterpret_cast<const char*>(bytes), len).toCaseFolded().toUcs4();
   return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }
@@ -174,17 +221,25 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = e.front();
   }
-  // like(X, Y) implements "Y LIKE X": the pattern comes first. A pattern that stays the
-  // same for the whole statement is compiled once and kept with it.
-  auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-  if (cached && cached->escape == escape) {
-    sqlite3_result_int(ctx, likeMatchText(*cached, argv[1]) ? 1 : 0);
-    return;
+  // like(X, Y) implements "Y LIKE X": the pattern comes first. The last pattern compiled
+  // is kept with its text: one search compares one pattern with many columns of many rows,
+  // and finding it by its text is cheaper than SQLite's per-call-site lookup, which walks
+  // every LIKE of the statement.
+  struct LastPattern {
+    std::string text;
+    LikePattern compiled;
+    bool valid = false;
+  };
+  thread_local LastPattern last;
+  const auto* patternBytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string_view pattern(patternBytes, size_t(sqlite3_value_bytes(argv[0])));
+  if (!last.valid || last.compiled.escape != escape || last.text != pattern) {
+    last.valid = false;
+    last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
+    last.text.assign(pattern);
+    last.valid = true;
   }
-  auto* compiled = new LikePattern(compileLike(valueText(argv[0]), escape));
-  const bool match = likeMatchText(*compiled, argv[1]);
-  sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<LikePattern*>(p); });
-  sqlite3_result_int(ctx, match ? 1 : 0);
+  sqlite3_result_int(ctx, likeMatchText(last.compiled, argv[1]) ? 1 : 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -186,6 +186,108 @@ TEST_F(AlbumView, ListsEachAlbumOncePerVolumeWithItsArtistSummaryAndTracks) {
   EXPECT_TRUE(titles.contains("Mix - Various Artists | Database Location: L, V1")) << titles.join('\n').toStdString();
 }
 
+// The album entries of a library with case and accent variants, untitled albums and
+// albums in several volumes and libraries: one entry per album and volume, albums that
+// differ only in case being one album (as the album column compares), in the letters'
+// order (accents and case aside, then case-blind), as a plain query of every track sorted
+// here gives them. Entries of one album in several volumes come together; their volumes
+// are compared as a set, and the album by its case-blind text.
+TEST_F(AlbumView, AlbumEntriesAreEachAlbumAndVolumeOnceInTheLettersOrder) {
+  const qint64 other = module->AddVolume(module->AddAudioFileLibrary("M"), "W", 0);
+  const QStringList albums{"émile", "Emile", "EMILE", "emile", "Zoë",   "zoe",   "ZOE",     "Ärger", "arger",
+                           "B",     "b",     "",      "Ωmega", "ωmega", "Ωmegä", "1999",    "_x",    "Čeněk",
+                           "Cenek", "Straße", "STRASSE", "ıi", "Iİ",    "アルバム 12 – Ω", "アルハム 12 – Ω"};
+  const qint64 volumes[] = {v1, v2, other};
+  int n = 0;
+  for (const QString& album : albums)
+    for (int i = 0; i < 3; ++i)
+      if ((n++ % 4) != 3) Track(volumes[i], album, "A", 1);  // most albums in two or three volumes
+  Track(v2, "emile", "B", 1);                                 // a second artist: still one entry
+
+  // The reference: every track's album and volume, grouped case-blind and sorted here.
+  struct Album {
+    QString text, bare;
+    std::set<qint64> volumes;
+  };
+  std::map<QString, Album> byAlbum;
+  platform::RowSet rows = module->Database().query("SELECT album, alias_id FROM tblDetail");
+  while (rows.next()) {
+    Album& album = byAlbum[rows.text(0).toCaseFolded()];
+    album.text = rows.text(0);
+    album.volumes.insert(rows.integer(1));
+  }
+  std::vector<Album> want;
+  for (auto& [key, album] : byAlbum) {
+    for (const QChar c : album.text.normalized(QString::NormalizationForm_D))
+      if (c.category() != QChar::Mark_NonSpacing) album.bare += c;
+    album.bare = album.bare.toCaseFolded();
+    want.push_back(album);
+  }
+  std::sort(want.begin(), want.end(), [](const Album& a, const Album& b) {
+    if (const int o = a.bare.compare(b.bare); o != 0) return o < 0;
+    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+  });
+
+  Frame().Reload();
+  std::vector<std::pair<QString, std::set<qint64>>> got, expected;
+  for (int row = 0; row < Model().Count(); ++row) {
+    const TDBPictureItem& entry = Model().Entry(row);
+    const QString key = entry.Album.toCaseFolded();
+    if (got.empty() || got.back().first != key) got.push_back({key, {}});
+    EXPECT_TRUE(got.back().second.insert(entry.VolumeID).second) << entry.Album.toStdString() << " twice in a volume";
+  }
+  for (const Album& a : want) expected.push_back({a.text.toCaseFolded(), a.volumes});
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << "at " << i;
+    EXPECT_EQ(got[i].second, expected[i].second) << expected[i].first.toStdString();
+  }
+}
+
+// The album list, row for row, is what a DISTINCT over every track in album order gives:
+// one row per album (case-blind) and volume, the album as the first track added there
+// spells it, the rows by album and then by that first track, even where volumes were
+// filled out of order. The reference walks the album index, in album and insertion order.
+TEST_F(AlbumView, AlbumListIsTheDistinctAlbumsPerVolumeInAlbumAndAdditionOrder) {
+  const qint64 other = module->AddVolume(module->AddAudioFileLibrary("M"), "W", 0);
+  const struct {
+    qint64 volume;
+    const char* album;
+  } tracks[] = {{other, "emile"}, {v2, "Emile"},  {v1, "EMILE"}, {v2, "emile"}, {v1, "émile"}, {other, "Émile"},
+                {v2, "zoë"},      {v1, "ZOË"},    {v1, "zoe"},   {v2, ""},      {v1, ""},      {other, "b"},
+                {v1, "B"},        {v2, "Ωmega"},  {v1, "ωMEGA"}, {other, "ΩMEGA"}, {v2, "ıi"},  {v1, "II"},
+                {v2, "Straße"},   {v1, "STRASSE"}, {other, "STRAẞE"}, {v2, "アルバム 1"}, {v1, "アルバム 1"}};
+  for (const auto& t : tracks) Track(t.volume, QString::fromUtf8(t.album), "A", 1);
+
+  const auto reference = [&](const QString& Condition, const QVariantList& Values) {
+    platform::Command command = module->Database().prepare(
+        "SELECT DISTINCT tblCollections.DisplayName, tblAliases.DisplayName, tblDetail.album, tblDetail.alias_id "
+        "FROM (tblCollections INNER JOIN tblAliases ON tblCollections.collection_id = tblAliases.collection_id) "
+        "INNER JOIN tblDetail INDEXED BY IX_tblDetail_album ON tblAliases.alias_id = tblDetail.alias_id " +
+        Condition + " ORDER BY tblDetail.album");
+    for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
+    QStringList rows;
+    platform::RowSet r = command.query();
+    while (r.next()) rows << QStringLiteral("%1|%2|%3|%4").arg(r.text(0), r.text(1), r.text(2)).arg(r.integer(3));
+    return rows;
+  };
+  const auto listed = [&] {
+    QStringList rows;
+    for (const TDBAlbumItem& item : module->AlbumItems)
+      rows << QStringLiteral("%1|%2|%3|%4").arg(item.Library, item.Volume, item.Album).arg(item.VolumeID);
+    return rows;
+  };
+  module->LoadAlbumList();
+  const QStringList all = reference({}, {});
+  EXPECT_EQ(listed(), all);
+  EXPECT_TRUE(all.contains(QStringLiteral("L|V2|Emile|%1").arg(v2))) << all.join('\n').toStdString();
+  EXPECT_EQ(all.size(), 22) << all.join('\n').toStdString();
+  const TAlbumLocationFilter location{1, "L", ""};
+  module->LoadAlbumList(location.Condition(), location.Values());
+  EXPECT_EQ(listed(), reference("WHERE " + location.Condition(), location.Values()));
+  EXPECT_EQ(listed().size(), 17);
+}
+
 TEST_F(AlbumView, RemovingAnAlbumTakesOnlyItsTracksOfTheVolumeAndInArtistModeOnlyThatArtists) {
   MakeLibrary();
   const QByteArray jpeg = PictureBytes("JPG");

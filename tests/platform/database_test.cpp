@@ -262,3 +262,52 @@ TEST_F(DatabaseTest, CaseBlindOrderIsTheSameForAsciiAndUnicodeParts) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM t AS x, t AS y WHERE x.name LIKE y.name").toLongLong(),
             db.scalar("SELECT count(*) FROM t AS x, t AS y WHERE x.name = y.name COLLATE NOCASE_U").toLongLong() + 6);
 }
+
+// LIKE on text that is not ASCII: case-blind letter by letter with Unicode's one-to-one
+// folding (no "ß" to "ss", dotted and dotless i apart, final sigma as sigma), "_" one
+// character (not one byte), "%" and the escape as elsewhere; text that is not well-formed
+// UTF-8 reads each bad byte as one replacement character.
+TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
+  Connection db = create();
+  const struct {
+    const char* value;
+    const char* pattern;
+    qint64 match;
+  } cases[] = {
+      {"Straße", "STRAßE", 1},
+      {"Straße", "strasse", 0},
+      {"STRAẞE", "straße", 1},
+      {"İstanbul", "istanbul", 0},
+      {"İSTANBUL", "İstanbul", 1},
+      {"ıstanbul", "ISTANBUL", 0},
+      {"ISTANBUL", "istanbul", 1},
+      {"ΣΟΦΟΣ", "σοφος", 1},
+      {"Ünïcödé", "%NÏC_DÉ", 1},
+      {"Ünïcödé", "u%", 0},
+      {"アルバム 12 – Ω", "%ω", 1},
+      {"アルバム 12 – Ω", "%バム 1_ –%", 1},
+      {"アルバム 12 – Ω", "%ハム%", 0},
+      {"日本語", "___", 1},
+      {"日本語", "__", 0},
+      {"日本語", "____", 0},
+      {"𝄞 clef", "_ CLEF", 1},
+      {"𝄞 clef", "%𝄞%", 1},
+      {"песня 4242", "%ПЕСНЯ 4242%", 1},
+      {"песня 4243", "%ПЕСНЯ 4242%", 0},
+      {"Ωmega", "ωMEGA", 1},
+      {"Ωmega", "omega", 0},
+      {"", "%", 1},
+      {"é", "", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(db.scalar("SELECT ? LIKE ?", {QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)}).toLongLong(),
+              c.match)
+        << c.value << " LIKE " << c.pattern;
+  EXPECT_EQ(db.scalar("SELECT '100% Ωmega' LIKE ? ESCAPE '!'", {"100!% ω%"}).toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT '100x Ωmega' LIKE ? ESCAPE '!'", {"100!% ω%"}).toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT 'Ω_é' LIKE ? ESCAPE 'É'", {"ω\u00c9_\u00c9É"}).toLongLong(), 1);
+  // Malformed text: a lone byte, a cut sequence, an overlong form.
+  EXPECT_EQ(db.scalar("SELECT CAST(x'41FF42' AS TEXT) LIKE 'a_b'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'41D0' AS TEXT) LIKE 'a_'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'C1BF' AS TEXT) LIKE '__'").toLongLong(), 1);
+}
