@@ -12,6 +12,7 @@
 # Usage: bench/make_realistic_folder.sh FOLDER [COUNT [SECONDS]]
 # Needs: ffmpeg, lame, python3-mutagen.
 set -eu
+. "$(dirname "$0")/folder_sources.sh"
 folder=${1:?target folder}
 count=${2:-2000}
 seconds=${3:-30}
@@ -19,12 +20,11 @@ mkdir -p "$folder"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -ac 2 -bitexact \
-  -map_metadata -1 "$tmp/tone.wav"
+make_tone "$seconds" "$tmp/tone.wav"
 lame --quiet -b 192 "$tmp/tone.wav" "$tmp/lame_cbr.mp3"
 lame --quiet -V 2 "$tmp/tone.wav" "$tmp/lame_vbr.mp3"
 ffmpeg -v error -y -i "$tmp/tone.wav" -c:a libmp3lame -b:a 160k -map_metadata -1 "$tmp/lavc.mp3"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=600x600:duration=1" -frames:v 1 -q:v 2 -bitexact "$tmp/cover.jpg"
+make_cover "$tmp/cover.jpg"
 
 /usr/bin/python3 - "$folder" "$count" "$tmp" <<'PY'
 import os, shutil, sys

@@ -6,16 +6,16 @@
 # Usage: bench/make_shaped_folder.sh FOLDER [COUNT]
 # Needs: ffmpeg, lame, python3-mutagen.
 set -eu
+. "$(dirname "$0")/folder_sources.sh"
 folder=${1:?target folder}
 count=${2:-2000}
 mkdir -p "$folder"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" -ac 2 -bitexact \
-  -map_metadata -1 "$tmp/tone.wav"
+make_tone 20 "$tmp/tone.wav"
 lame --quiet -b 128 "$tmp/tone.wav" "$tmp/audio.mp3"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=600x600:duration=1" -frames:v 1 -q:v 2 -bitexact "$tmp/cover.jpg"
+make_cover "$tmp/cover.jpg"
 
 /usr/bin/python3 - "$folder" "$count" "$tmp/audio.mp3" "$tmp/cover.jpg" <<'PY'
 import os, shutil, sys
