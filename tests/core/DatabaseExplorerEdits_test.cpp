@@ -117,6 +117,20 @@ sys.stdout.write(row[0] if row else '(no record)')
     return -1;
   }
 
+  // A row of the list made the current, selected one; the ID of its record.
+  static int SelectRow(TKZRDBEContainer& list, int row) {
+    const int id = list.Model()->Node(row)->Data.ID;
+    list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return id;
+  }
+
+  // A command of the action module run as the menu runs it, then the events it queued.
+  static void RunCommand(TVantorMainForm& form, const char* action) {
+    Named<QAction>(*form.ActionDataModule, action)->trigger();
+    QCoreApplication::processEvents();
+  }
+
   // The advanced tag editor's modal run on one file: Title typed, then Finish.
   void EditTitleInTheEditor(TVantorMainForm& form, const QString& Title) {
     form.ActionDataModule->RunModal = [Title, this](QDialog& tool) {
@@ -156,9 +170,7 @@ TEST_F(DatabaseExplorerEdits, TheQuickTagEditorsSaveReachesTheRecordAndTheRow) {
   ASSERT_EQ(form->GetDatabaseViewMode(), 5);
   const int row = RowOf(list, QStringLiteral("song02.mp3"));
   ASSERT_GE(row, 0);
-  const int id = list.Model()->Node(row)->Data.ID;
-  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int id = SelectRow(list, row);
   TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
   ASSERT_EQ(editor->GetFileName(), files[1]);
   auto* title = editor->findChild<TKZRComboBoxEx*>("TitleComboBox");
@@ -187,9 +199,7 @@ TEST_F(DatabaseExplorerEdits, ARecordThatCannotFollowTheQuickTagEditorsSaveIsSai
   Named<QAction>(*form, "miView5")->trigger();
   const int row = RowOf(list, QStringLiteral("song01.mp3"));
   ASSERT_GE(row, 0);
-  const int id = list.Model()->Node(row)->Data.ID;
-  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int id = SelectRow(list, row);
   TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
   ASSERT_EQ(editor->GetFileName(), files[0]);
   form->GetVantorDataModule()->Database().execute(QStringLiteral("DELETE FROM tblDetail WHERE id = ?"), {id});
@@ -219,9 +229,7 @@ TEST_F(DatabaseExplorerEdits, TheAdvancedTagEditorsSaveReachesTheRecordAndTheRow
   ASSERT_EQ(list.GetCount(), 3);
   const int row = RowOf(list, QStringLiteral("song03.mp3"));
   ASSERT_GE(row, 0);
-  const int id = list.Model()->Node(row)->Data.ID;
-  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int id = SelectRow(list, row);
   EditTitleInTheEditor(*form, QStringLiteral("Edited Song"));
   Named<QAction>(*form->ActionDataModule, "actATE")->trigger();
   ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Song 3")});
@@ -295,12 +303,9 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheSortedFilteredListShow
   for (int r = 0; r < list.GetCount(); ++r)
     if (!list.Model()->Node(r)->Hidden && list.Model()->Node(r)->Data.FileName == QStringLiteral("song05.mp3")) row = r;
   ASSERT_GE(row, 0);
-  const int id = list.Model()->Node(row)->Data.ID;
-  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int id = SelectRow(list, row);
   EditTitleInTheEditor(*form, QStringLiteral("Song 5 edited"));
-  Named<QAction>(*form->ActionDataModule, "actEditDBItems")->trigger();
-  QCoreApplication::processEvents();
+  RunCommand(*form, "actEditDBItems");
   ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Song 5")});
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
   EXPECT_EQ(StoredTitle(id), QStringLiteral("Song 5 edited"));
@@ -337,12 +342,9 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheCustomViewStillListsTh
 
   const int row = RowOf(list, QStringLiteral("song04.mp3"));
   ASSERT_GE(row, 0);
-  const int id = list.Model()->Node(row)->Data.ID;
-  list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int id = SelectRow(list, row);
   EditTitleInTheEditor(*form, QStringLiteral("Tune 4 edited"));
-  Named<QAction>(*form->ActionDataModule, "actEditDBItems")->trigger();
-  QCoreApplication::processEvents();
+  RunCommand(*form, "actEditDBItems");
   ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Tune 4")});
   EXPECT_EQ(StoredTitle(id), QStringLiteral("Tune 4 edited"));
   EXPECT_EQ(RowsShown(list, *listView), 6) << "the list is blank or shows other rows than its header counts";
