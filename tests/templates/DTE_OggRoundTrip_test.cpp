@@ -19,6 +19,13 @@ using dte::PageRig;
 
 TDTEPageField combo(const char* caption, const char* id) { return {QLatin1String(caption), 0, QLatin1String(id)}; }
 
+// The wizard's finish: what the page saved into its cache applied to the files.
+TDTEApplyReport ApplyThePage(PageRig& rig) {
+  TCacheHandler handler(2048, false, false, [] {});
+  TDTEApply apply(handler, nullptr);
+  return apply.Run(rig.files, rig.page->CacheFolder, {}, [](int, int, const QString&) { return true; });
+}
+
 TEST(DTEOggRoundTrip, ATitleEditKeepsEveryOtherComment) {
   const struct {
     const char* name;
@@ -40,10 +47,7 @@ TEST(DTEOggRoundTrip, ATitleEditKeepsEveryOtherComment) {
     rig.Combo("TITL")->SetEditText(QStringLiteral("New Title"));
     ASSERT_TRUE(rig.page->SavePage(false));
 
-    TCacheHandler handler(2048, false, false, [] {});
-    TDTEApply apply(handler, nullptr);
-    const TDTEApplyReport report =
-        apply.Run(rig.files, rig.page->CacheFolder, {}, [](int, int, const QString&) { return true; });
+    const TDTEApplyReport report = ApplyThePage(rig);
     ASSERT_EQ(report.Done, 1) << report.Text().toStdString();
 
     const QJsonObject after = roundtrip::peerView(path);
@@ -72,10 +76,7 @@ TEST(DTEOggRoundTrip, EmptiedFieldsLoseTheirCommentsAndUnshownOnesStay) {
   rig.Combo("TITL")->SetEditText(QStringLiteral("New Title"));
   ASSERT_TRUE(rig.page->SavePage(false));
 
-  TCacheHandler handler(2048, false, false, [] {});
-  TDTEApply apply(handler, nullptr);
-  const TDTEApplyReport report =
-      apply.Run(rig.files, rig.page->CacheFolder, {}, [](int, int, const QString&) { return true; });
+  const TDTEApplyReport report = ApplyThePage(rig);
   ASSERT_EQ(report.Done, 1) << report.Text().toStdString();
 
   const QJsonObject after = roundtrip::peerView(path);
