@@ -68,6 +68,16 @@ class AdvancedTagEditorRoundTrip : public ::testing::Test {
     form->Initialize(nullptr);
   }
 
+  // The window's own Save.
+  void save() { form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click(); }
+
+  // The file opened, one field's text typed, then Save.
+  void editAndSave(const QString& file, const char* field, const char* value) {
+    open(file);
+    combo(field)->SetEditText(QLatin1String(value));
+    save();
+  }
+
   TKZRCombo* combo(const char* name) {
     auto* c = form->findChild<TKZRCombo*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -105,9 +115,7 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
     ASSERT_FALSE(before.isEmpty());
     main.writeID3v24 = c.writeID3v24;
     dialogs.shown.clear();
-    open(file);
-    combo(c.field)->SetEditText(QLatin1String(c.value));
-    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    editAndSave(file, c.field, c.value);
     ASSERT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
@@ -139,9 +147,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnID3v23TagCarriesOnlyID3v23FramesAndTheMoodC
     const QString file = roundtrip::copyFixture(c.fixture, dir.path());
     const QJsonObject before = roundtrip::peerView(file);
     dialogs.shown.clear();
-    open(file);
-    combo(c.field)->SetEditText(QLatin1String(c.value));
-    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    editAndSave(file, c.field, c.value);
     ASSERT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 
@@ -152,11 +158,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnID3v23TagCarriesOnlyID3v23FramesAndTheMoodC
     QStringList changed{"TXXX:MOOD", kOwnMark};
     if (c.fixture == roundtrip::v24Many) {
       EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
-      EXPECT_EQ(roundtrip::firstText(after, "TYER"), "2011");
-      EXPECT_EQ(roundtrip::firstText(after, "TDAT"), "0302");
-      EXPECT_EQ(roundtrip::firstText(after, "TIME"), "0405");
-      EXPECT_EQ(roundtrip::firstText(after, "TPE1"), "Artist A/Artist B");
-      changed << "TIT2" << "(version)" << "TMOO" << "TDRC" << "TDTG" << "TYER" << "TDAT" << "TIME" << "TPE1";
+      changed << "TIT2" << roundtrip::expectV24ManyInID3v23Form(after);
     } else {
       changed << "COMM:MusicMatch_Mood:ENG";  // the mood field writes the mood comment too
     }
@@ -175,9 +177,7 @@ TEST_F(AdvancedTagEditorRoundTrip, TrueID3v23KeepsWhatTheID3v23FileHadInItsOwnFr
   const QString file = roundtrip::copyFixture(roundtrip::v23Many, dir.path());
   const QJsonObject before = roundtrip::peerView(file);
   ASSERT_TRUE(before.contains("IPLS"));
-  open(file);
-  combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
-  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  editAndSave(file, "fldTitle", "New Title");
   ASSERT_EQ(form->result(), QDialog::Accepted);
   const QJsonObject after = roundtrip::peerView(file);
   EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
@@ -212,7 +212,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlon
     const QJsonObject before = roundtrip::peerView(file);
     open(file);
     c.edit(*form->Lists);
-    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    save();
     ASSERT_EQ(form->result(), QDialog::Accepted);
     const QJsonObject after = roundtrip::peerView(file);
     for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
@@ -269,7 +269,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedPictureListKeepsThePicturesItLeftAlon
     open(file);
     ASSERT_EQ(form->Lists->Pictures->RowCount(), 2);
     c.edit(*form->Lists->Pictures);
-    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    save();
     ASSERT_EQ(form->result(), QDialog::Accepted);
     const QJsonObject after = roundtrip::peerView(file);
     for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
@@ -290,7 +290,7 @@ TEST_F(AdvancedTagEditorRoundTrip, ATagThatCouldNotBeReadWholeIsNotWrittenOver) 
     EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("The ID3v2 tag of %1 could not be read whole.").arg(file)))
         << dialogs.shown[0].toStdString();
     combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
-    form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+    save();
     ASSERT_EQ(dialogs.shown.size(), 2) << "the save was not refused";
     EXPECT_TRUE(dialogs.shown[1].startsWith(
         QStringLiteral("The ID3v2 tag of %1 could not be read whole, so it is not written back").arg(file)))
@@ -313,7 +313,7 @@ TEST_F(AdvancedTagEditorRoundTrip, ANumberWithoutTotalIsShownAndKeptWithoutOne) 
   EXPECT_FALSE(track->State());
   // A disc number the user changes is written with what the panel shows.
   disc->SetCurrentTrack(3);
-  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  save();
   ASSERT_EQ(form->result(), QDialog::Accepted);
   const QJsonObject after = roundtrip::peerView(file);
   EXPECT_EQ(roundtrip::firstText(after, "TRCK"), "5");
@@ -338,7 +338,7 @@ TEST_F(AdvancedTagEditorRoundTrip, CommentsAndLyricsThatDifferInTheirLanguageAre
   form->actUndo->trigger();
   EXPECT_FALSE(rows(form->Lists->COMM).join('\n').contains("Added"));
   combo("fldTitle")->SetEditText(QStringLiteral("New Title"));
-  form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click();  // Save
+  save();
   ASSERT_EQ(form->result(), QDialog::Accepted);
   const QJsonObject after = roundtrip::peerView(file);
   EXPECT_FALSE(after.contains("COMM:Added:eng"));

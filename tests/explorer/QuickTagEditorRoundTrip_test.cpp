@@ -127,11 +127,7 @@ TEST(QuickTagEditorRoundTrip, AnID3v23TagCarriesOnlyID3v23FramesAndTheMoodComesB
       changed << "COMM:MusicMatch_Mood:eng";
     } else {
       EXPECT_EQ(roundtrip::firstText(after, "TIT2"), "New Title");
-      EXPECT_EQ(roundtrip::firstText(after, "TYER"), "2011");
-      EXPECT_EQ(roundtrip::firstText(after, "TDAT"), "0302");
-      EXPECT_EQ(roundtrip::firstText(after, "TIME"), "0405");
-      EXPECT_EQ(roundtrip::firstText(after, "TPE1"), "Artist A/Artist B");
-      changed << "TIT2" << "(version)" << "TMOO" << "TDRC" << "TDTG" << "TYER" << "TDAT" << "TIME" << "TPE1";
+      changed << "TIT2" << roundtrip::expectV24ManyInID3v23Form(after);
     }
     roundtrip::expectKeptExcept(before, after, changed, QStringLiteral("quick tag editor, ID3v2.3"));
 

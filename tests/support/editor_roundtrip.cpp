@@ -135,4 +135,12 @@ QString firstText(const QJsonObject& view, const QString& key) {
   return view.value(key).toObject().value("text").toArray().first().toString();
 }
 
+QStringList expectV24ManyInID3v23Form(const QJsonObject& view) {
+  EXPECT_EQ(firstText(view, "TYER"), "2011");
+  EXPECT_EQ(firstText(view, "TDAT"), "0302");
+  EXPECT_EQ(firstText(view, "TIME"), "0405");
+  EXPECT_EQ(firstText(view, "TPE1"), "Artist A/Artist B");
+  return {"(version)", "TMOO", "TDRC", "TDTG", "TYER", "TDAT", "TIME", "TPE1"};
+}
+
 }  // namespace roundtrip

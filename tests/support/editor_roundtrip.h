@@ -51,4 +51,9 @@ QString firstText(const QJsonObject& view, const QString& key);
 // parse among them); empty when the tag holds only ID3v2.3 frames.
 QStringList framesNotInID3v23(const QJsonObject& view);
 
+// The v2.4 fixture's tag saved as ID3v2.3: adds one test failure per v2.4-only field not
+// found in its v2.3 form (the recording time as TYER/TDAT/TIME, the artists joined by '/').
+// Gives the keys that conversion changes, for expectKeptExcept.
+QStringList expectV24ManyInID3v23Form(const QJsonObject& view);
+
 }  // namespace roundtrip
