@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/file_size_limit.h"
+#include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 
 using platform::Registry;
@@ -21,11 +22,6 @@ using platform::RegValue;
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
-
-QByteArray fileBytes() {
-  QFile f(platform::registryFile(platform::RegRoot::CurrentUser));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Counts the replacements of a settings file while it lives.
 class ReplacementCounter {
@@ -65,7 +61,7 @@ class RegistryBatchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RegistryBatchTest, ManyChangesReplaceTheFileOnceWhenTheOutermostBatchEnds) {
-  const QByteArray before = fileBytes();
+  const QByteArray before = SettingsFileBytes();
   ReplacementCounter replacements;
   {
     RegistryBatch outer;
@@ -81,12 +77,12 @@ TEST_F(RegistryBatchTest, ManyChangesReplaceTheFileOnceWhenTheOutermostBatchEnds
     EXPECT_EQ(reg.value(kKey, QStringLiteral("V299"))->toDWord(), 299u);
     EXPECT_FALSE(reg.value(kKey, QStringLiteral("V0")));
     EXPECT_EQ(replacements.count(), 0);
-    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(SettingsFileBytes(), before);
     EXPECT_TRUE(outer.commit());
   }
   EXPECT_EQ(replacements.count(), 1);
   QString error;
-  const auto ops = platform::parseRegText(fileBytes(), &error);
+  const auto ops = platform::parseRegText(SettingsFileBytes(), &error);
   ASSERT_TRUE(ops) << error.toStdString();
   int values = 0;
   for (const auto& op : *ops) values += op.kind == platform::RegOp::SetValue;
@@ -110,7 +106,7 @@ TEST_F(RegistryBatchTest, WhatAnotherProcessWroteDuringABatchIsKept) {
   EXPECT_EQ(reg.valueNames(key), QStringList({"Theirs0", "Theirs1", "Mine"}));
   ASSERT_TRUE(batch.commit()) << batch.errorString().toStdString();
   QString error;
-  const auto ops = platform::parseRegText(fileBytes(), &error);
+  const auto ops = platform::parseRegText(SettingsFileBytes(), &error);
   ASSERT_TRUE(ops) << error.toStdString();
   QStringList onDisk;
   for (const auto& op : *ops)
@@ -145,7 +141,7 @@ TEST_F(RegistryBatchTest, ValuesOfSeveralMegabytesGoThroughTheFileAsTheyCame) {
     RegistryBatch batch;
     for (const auto& [name, value] : values) ASSERT_TRUE(reg.setValue(kKey, name, value));
   }
-  const QByteArray written = fileBytes();
+  const QByteArray written = SettingsFileBytes();
   ASSERT_GT(written.size(), 16 * 1024 * 1024);
   // A fresh copy (a new file, as another process would write it) reads every value back.
   const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
@@ -160,7 +156,7 @@ TEST_F(RegistryBatchTest, ValuesOfSeveralMegabytesGoThroughTheFileAsTheyCame) {
   for (const auto& [name, value] : values) EXPECT_TRUE(*reread.value(kKey, name) == value) << name.toStdString();
   // Written again unchanged, the file is the same byte for byte.
   ASSERT_TRUE(reread.setValue(kKey, QStringLiteral("Text"), values.front().second));
-  EXPECT_TRUE(fileBytes() == written);
+  EXPECT_TRUE(SettingsFileBytes() == written);
 }
 
 TEST_F(RegistryBatchTest, AHexListWrappedOverTensOfThousandsOfLinesReadsBack) {

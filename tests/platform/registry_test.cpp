@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 
 using platform::RegMerge;
@@ -20,16 +21,11 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
 
-QByteArray fileBytes() {
-  QFile f(platform::registryFile(platform::RegRoot::CurrentUser));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The values of kKey as the file on disk holds them, in file order.
 std::vector<std::pair<QString, RegValue>> valuesOnDisk() {
   std::vector<std::pair<QString, RegValue>> out;
   QString error;
-  const auto ops = platform::parseRegText(fileBytes(), &error);
+  const auto ops = platform::parseRegText(SettingsFileBytes(), &error);
   EXPECT_TRUE(ops) << error.toStdString();
   if (!ops) return out;
   for (const auto& op : *ops)
@@ -133,14 +129,14 @@ TEST_F(RegistryTest, MergeModesAndRefusals) {
   ASSERT_TRUE(reg.merge(text, RegMerge::Overwrite));
   EXPECT_EQ(reg.value(kKey, QStringLiteral("Mine"))->toDWord(), 9u);
 
-  const QByteArray before = fileBytes();
+  const QByteArray before = SettingsFileBytes();
   const QByteArray foreign =
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"b\"\n"
       "[HKEY_LOCAL_MACHINE\\Software\\X]\n\"a\"=\"b\"\n";
   EXPECT_FALSE(reg.merge(foreign));
   EXPECT_FALSE(reg.merge("Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:xyz\n"));
   EXPECT_FALSE(reg.keyExists(QStringLiteral("Software\\X")));
-  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(SettingsFileBytes(), before);
 }
 
 TEST_F(RegistryTest, MergesUtf16ExportsWithWrappedHexLines) {
@@ -197,7 +193,7 @@ TEST(RegistryFile, KilledWriterLeavesThePreviousFileIntact) {
   Registry reg;
   ASSERT_TRUE(reg.createKey(kKey));
   ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("A"), RegValue::dword(1)));
-  const QByteArray before = fileBytes();
+  const QByteArray before = SettingsFileBytes();
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -213,7 +209,7 @@ TEST(RegistryFile, KilledWriterLeavesThePreviousFileIntact) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(SettingsFileBytes(), before);
   EXPECT_EQ(reg.value(kKey, QStringLiteral("A"))->toDWord(), 1u);
   // The dead writer's lock does not block the next change.
   EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("A"), RegValue::dword(3)));
