@@ -7,8 +7,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "CddbStubServer.h"
-#include "LookupSandbox.h"
+#include "CddbRig.h"
 #include "online/CDDBHandlerUnit.h"
 #include "platform/cddb.h"
 #include "support/cd_image.h"
@@ -36,10 +35,7 @@ QString WriteMpegFile(const QString& Folder, const QString& Name, double Seconds
   return f.fileName();
 }
 
-struct Rig {
-  LookupSandbox Sandbox;
-  ScriptedDialogs Dialogs;
-  CddbServer Server;
+struct Rig : CddbRig {
   QTemporaryDir Dir;
   QStringList Files;
 
@@ -48,7 +44,6 @@ struct Rig {
           << WriteMpegFile(Dir.path(), QStringLiteral("02 - Second.mp3"), 125);
     Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"First", "Second"});
     Server.Entries[QStringLiteral("jazz 0a014302")] = Xmcd("Other / Record", {"One", "Two"});
-    Sandbox.SetPreference(QStringLiteral("CDDB Server"), Server.Url());
   }
   std::unique_ptr<TCDDBHandler> Handler(quint8 Mode, const QStringList& files) {
     auto h = std::make_unique<TCDDBHandler>(TCDDBHandler::TVersion::Wizard, files);

@@ -12,9 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "CddbStubServer.h"
+#include "CddbRig.h"
 #include "DiscEditorScript.h"
-#include "LookupSandbox.h"
 #include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardForm.h"
@@ -39,16 +38,12 @@ const QByteArray kDiscId = "06014402";
 QString Cell(QTableWidget* Grid, int Row, int Column) { return Grid->item(Row, Column)->text(); }
 void SetCell(QTableWidget* Grid, int Row, int Column, const QString& Text) { Grid->item(Row, Column)->setText(Text); }
 
-struct Rig {
-  LookupSandbox Sandbox;
-  ScriptedDialogs Dialogs;
-  CddbServer Server;
+struct Rig : CddbRig {
   FakeMainForm Main;
   QTemporaryDir Dir;
   QString Image;
 
   Rig() {
-    Sandbox.SetPreference(QStringLiteral("CDDB Server"), Server.Url());
     Sandbox.SetPreference(QStringLiteral("CDDB Submit Address"), Server.SubmitUrl());
     Sandbox.SetPreference(QStringLiteral("CDDB Email"), QStringLiteral("listener@example.org"));
     Image = WriteSilentCdImage(Dir.path(), kTrackSeconds);
@@ -73,6 +68,15 @@ struct Rig {
       Files << Path;
     }
     return Files;
+  }
+  // The wizard on two copies of a sound file, started and on to its choice of where the
+  // table of contents comes from: the audio CD, which is the image.
+  void ChooseTheAudioCD(TCDDBW_BaseForm& Wizard) {
+    Wizard.CDDevice = Image;
+    for (const QString& f : Copies(2)) Wizard.AddFile(f, -1);
+    Wizard.Start();
+    Wizard.NextButton->click();
+    Wizard.SelectTOCFrame->AudioCDRadioButton->setChecked(true);
   }
 };
 
@@ -210,13 +214,8 @@ TEST(CDDBSubmit, AFailureIsSaidAndTheEditorStaysOpen) {
 TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
   Rig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
-  const QStringList files = rig.Copies(2);
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  wizard.CDDevice = rig.Image;
-  for (const QString& f : files) wizard.AddFile(f, -1);
-  wizard.Start();
-  wizard.NextButton->click();
-  wizard.SelectTOCFrame->AudioCDRadioButton->setChecked(true);
+  rig.ChooseTheAudioCD(wizard);
   rig.Dialogs.answers = {platform::Yes, platform::OK};
   DiscEditorScript script;
   script.Check = [&](TCDDBDiscEditorForm& e) {
@@ -257,11 +256,7 @@ TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
   Rig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  wizard.CDDevice = rig.Image;
-  for (const QString& f : rig.Copies(2)) wizard.AddFile(f, -1);
-  wizard.Start();
-  wizard.NextButton->click();
-  wizard.SelectTOCFrame->AudioCDRadioButton->setChecked(true);
+  rig.ChooseTheAudioCD(wizard);
   rig.Dialogs.answers = {platform::No};
   wizard.NextButton->click();
   ASSERT_EQ(rig.Dialogs.shown.size(), 2);
@@ -277,11 +272,7 @@ TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDisc) {
   rig.Server.Entries[QStringLiteral("rock 06014402")] = kKnownEntry;
   rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  wizard.CDDevice = rig.Image;
-  for (const QString& f : rig.Copies(2)) wizard.AddFile(f, -1);
-  wizard.Start();
-  wizard.NextButton->click();
-  wizard.SelectTOCFrame->AudioCDRadioButton->setChecked(true);
+  rig.ChooseTheAudioCD(wizard);
   wizard.NextButton->click();
   ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
   QPushButton* edit = wizard.ResultsFrame->EditContentButton;

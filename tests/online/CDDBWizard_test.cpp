@@ -20,8 +20,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include "CddbStubServer.h"
-#include "LookupSandbox.h"
+#include "CddbRig.h"
 #include "controls/KZRStringGrid.h"
 #include "core/RegVantor.h"
 #include "online/CDDBWizardForm.h"
@@ -97,16 +96,12 @@ W* Find(QWidget& Root, const char* Name) {
   return w;
 }
 
-struct Rig {
-  LookupSandbox Sandbox;
-  ScriptedDialogs Dialogs;
-  CddbServer Server;
+struct Rig : CddbRig {
   FakeMainForm Main;
   QTemporaryDir Dir;
 
   Rig() {
     EXPECT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
-    Sandbox.SetPreference(QStringLiteral("CDDB Server"), Server.Url());
     Server.Query = "200 rock 05014302 Band / Album\r\n";
   }
   // An album of Tracks titles "Song n".
