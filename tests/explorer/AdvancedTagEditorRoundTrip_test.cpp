@@ -78,6 +78,15 @@ class AdvancedTagEditorRoundTrip : public ::testing::Test {
     save();
   }
 
+  // After a list edit's save: the keys of `changed` differ from `before`, and every other
+  // frame but the program's own marks is as it was.
+  static void expectListEdit(const QJsonObject& before, const QString& file, const QStringList& changed,
+                             const char* what) {
+    const QJsonObject after = roundtrip::peerView(file);
+    for (const QString& key : changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
+    roundtrip::expectKeptExcept(before, after, changed + QStringList{kOwnMark, "TDTG"}, QString::fromLatin1(what));
+  }
+
   TKZRCombo* combo(const char* name) {
     auto* c = form->findChild<TKZRCombo*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -214,10 +223,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedListKeepsTheFramesOfTheRowsItLeftAlon
     c.edit(*form->Lists);
     save();
     ASSERT_EQ(form->result(), QDialog::Accepted);
-    const QJsonObject after = roundtrip::peerView(file);
-    for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
-    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark, "TDTG"},
-                                QString::fromLatin1(c.what));
+    expectListEdit(before, file, c.changed, c.what);
   }
 }
 
@@ -271,10 +277,7 @@ TEST_F(AdvancedTagEditorRoundTrip, AnEditedPictureListKeepsThePicturesItLeftAlon
     c.edit(*form->Lists->Pictures);
     save();
     ASSERT_EQ(form->result(), QDialog::Accepted);
-    const QJsonObject after = roundtrip::peerView(file);
-    for (const QString& key : c.changed) EXPECT_NE(before.value(key), after.value(key)) << key.toStdString();
-    roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark, "TDTG"},
-                                QString::fromLatin1(c.what));
+    expectListEdit(before, file, c.changed, c.what);
   }
 }
 
