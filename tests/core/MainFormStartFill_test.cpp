@@ -29,7 +29,9 @@ QStringList rows(const TKZRContainer& list) {
 
 TEST_F(MainWindowStart, ALargeLastFolderIsReadWhileTheWindowIsInUse) {
   const QString folder = home + QStringLiteral("/music");
-  const int count = TKZRMP3Container::ForegroundRows * 4;
+  // Large enough that the few turns of the event loop the first activation itself takes
+  // (switching to the last view lets events run) cannot read it all.
+  const int count = TKZRMP3Container::ForegroundRows * 40;
   for (int i = 0; i < count; ++i) writeFile(folder + QStringLiteral("/%1 - Song.mp3").arg(i, 4, 10, QChar(u'0')), SmallSong(i));
   Stored()->SetMP3ELastPath(folder);
 
