@@ -57,9 +57,9 @@ BENCHMARK(BM_LoadKeyWithManyValues)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(be
 QByteArray largeValueText(qint64 megabytes) {
   QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Large]\n"
                     "\"Value\"=\"";
-  const QByteArray piece = "C:\\\\Music\\\\\\\"Quoted\\\" \xc3\xa9t\xc3\xa9 ";
+  const QByteArray chunk = "C:\\\\Music\\\\\\\"Quoted\\\" \xc3\xa9t\xc3\xa9 ";
   text.reserve(megabytes * 1024 * 1024 + 256);
-  while (text.size() < megabytes * 1024 * 1024) text += piece;
+  while (text.size() < megabytes * 1024 * 1024) text += chunk;
   text += "\"\n\n";
   return text;
 }

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-// Test seam: called on the pool's thread before each piece of work starts (a test holds it
+// Test seam: called on the pool's thread before each job starts (a test holds it
 // there to see the window's thread free meanwhile). Pass an empty function to remove it.
 void SetOffThreadWorkGate(std::function<void()> Gate);
 void PassOffThreadWorkGate();

@@ -362,7 +362,7 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
     if (section.isEmpty()) return fail(i, QStringLiteral("value outside a key"));
     line = trimmed;
     // Hex lists may continue on the following lines, each broken line ending in "\".
-    // The pieces are appended to one buffer, so a long list costs its length once.
+    // The lines are appended to one buffer, so a long list costs its length once.
     if (line.endsWith(u'\\') && line.contains(QStringLiteral("=hex")) && !lines.atEnd()) {
       joined = line.toString();
       while (joined.endsWith(u'\\') && !lines.atEnd()) {

@@ -106,7 +106,7 @@ struct LyricsSite {
   }
 };
 
-// Holds every piece of off-thread work at its start until released, and notes the thread
+// Holds every off-thread job at its start until released, and notes the thread
 // it was held on. Releases and removes itself when it goes.
 class WorkGate {
  public:

@@ -38,10 +38,10 @@ class ReplacementCounter {
 
 // Four million characters with everything the text form escapes or encodes.
 QString largeText() {
-  const QString piece = QStringLiteral("C:\\Music\\\"Quoted\" ünïcödé 🎵 ");
+  const QString chunk = QStringLiteral("C:\\Music\\\"Quoted\" ünïcödé 🎵 ");
   QString text;
-  text.reserve(4 * 1024 * 1024 + piece.size());
-  while (text.size() < 4 * 1024 * 1024) text += piece;
+  text.reserve(4 * 1024 * 1024 + chunk.size());
+  while (text.size() < 4 * 1024 * 1024) text += chunk;
   return text;
 }
 
