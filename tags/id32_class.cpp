@@ -214,6 +214,19 @@ const QString DayMonthID = QStringLiteral("TDAT");
 // ID3v2.3's hour and minute of the recording time, "HHMM".
 const QString TimeID = QStringLiteral("TIME");
 
+// The id of a frame met in a tag, as text: for the registered ids and ID3v2.3's date ids
+// the shared text itself, so that the frames of a tag make no text of their own.
+QString frameIDText(QByteArrayView Bytes) {
+  quint64 Key = 0;
+  for (const char C : Bytes) Key = (Key << 16) | quint8(C);
+  if (Bytes.size() == 4) {
+    if (const qsizetype Slot = sharedIDs().find(Key); Slot >= 0) return sharedIDs().Sorted[size_t(Slot)].first;
+    for (const QString* Dated : {&YearID, &DayMonthID, &TimeID})
+      if (idKey(*Dated) == Key) return *Dated;
+  }
+  return QString::fromLatin1(Bytes);
+}
+
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
 void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
   TID32FrameHeader Plain(Target.FrameID);
@@ -487,11 +500,16 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
     return QByteArrayView(Area).sliced(At);
   };
+  // A frame's body is read together with the header that follows it: one read per frame.
+  constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
   qint64 Position = 0;
-  while (Size - Position >= TID32FrameHeader::HeaderSize) {
-    const qsizetype HeaderAt = Area.size();
-    const QByteArrayView FrameHeader = append(TID32FrameHeader::HeaderSize);
-    Position += TID32FrameHeader::HeaderSize;
+  bool HeaderRead = false;  // the next frame's header ends the area already
+  while (Size - Position >= HeaderSize) {
+    if (!HeaderRead) append(HeaderSize);
+    HeaderRead = false;
+    const qsizetype HeaderAt = Area.size() - HeaderSize;
+    const QByteArrayView FrameHeader = QByteArrayView(Area).sliced(HeaderAt, HeaderSize);
+    Position += HeaderSize;
     if (isAllZero(FrameHeader.first(4))) {  // padding
       Area.truncate(HeaderAt);
       break;
@@ -512,7 +530,8 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       continue;
     }
     const bool Private = FrameHeader.startsWith("PRIV");
-    const QByteArrayView Body = append(BodySize);
+    HeaderRead = Size - Position >= HeaderSize;
+    const QByteArrayView Body = append(BodySize + (HeaderRead ? HeaderSize : 0)).first(BodySize);
     if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
       return whole();
   }
@@ -530,18 +549,20 @@ void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const QByteArrayView ID = Area.sliced(Position, 4);
     if (isAllZero(ID)) return;
-    TID32FrameHeader FrameHeader;
-    FrameHeader.Decode(Area, Position, false);
-    if (!FrameHeader.BodyFits(Area, Position)) return;
+    // The size as a plain number; the id and flags play no part.
+    qint64 At = Position + 4;
+    const qint64 BodySize = ReadInt32BE(Area, At);
+    Position += TID32FrameHeader::HeaderSize;
+    if (BodySize > Area.size() - Position) return;
     if (ID == "PRIV") {
-      qint64 At = Position;
+      At = Position;
       try {
-        SyncSafeFrameSizes = ReadZText(Area.first(Position + FrameHeader.Size), At) != TPRIVFrame::PlainSizesOwner;
+        SyncSafeFrameSizes = ReadZText(Area.first(Position + BodySize), At) != TPRIVFrame::PlainSizesOwner;
       } catch (const EID32&) {
       }
       return;
     }
-    Position += FrameHeader.Size;
+    Position += BodySize;
   }
 }
 
@@ -584,21 +605,23 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     const qint64 Start = Position;
     const QByteArrayView IDBytes = Area.sliced(Start, 4);
     if (isAllZero(IDBytes)) break;  // padding
-    TID32FrameHeader FrameHeader;
-    FrameHeader.Decode(Area, Position, SyncSafeFrameSizes);
+    // The header: id, size and flags (the loop's condition keeps all ten bytes inside).
+    qint64 At = Start + 4;
+    const qint64 Size = SyncSafeFrameSizes ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
     const FrameFlags Flags{quint8(Area[Start + 8]), quint8(Area[Start + 9])};
-    if (!FrameHeader.BodyFits(Area, Position)) {
+    Position = Start + TID32FrameHeader::HeaderSize;
+    if (Size > Area.size() - Position) {
       ReadWhole = false;
       LoadErrors << DecodingErrorText(
           QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
               .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
               .arg(Start)
-              .arg(FrameHeader.Size));
+              .arg(Size));
       break;
     }
-    const QByteArrayView Stored = Area.sliced(Position, FrameHeader.Size);
+    const QByteArrayView Stored = Area.sliced(Position, Size);
     // Whatever a frame reads, the next one starts at this frame's declared end.
-    Position += FrameHeader.Size;
+    Position += Size;
     if (!isValidFrameID(IDBytes)) {
       ReadWhole = false;
       LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
@@ -606,7 +629,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
                                           .arg(Start));
       continue;
     }
-    DecodeFrame(FrameHeader.FrameID, Stored, Flags, TagUnsynchronised, Quick);
+    DecodeFrame(frameIDText(IDBytes), Stored, Flags, TagUnsynchronised, Quick);
   }
   MergeDayMonth();
   if (FrameVersion == 3) TakeInV23Forms();
@@ -809,10 +832,15 @@ std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateF
 
 void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
                               bool Quick) {
-  const Registration* R = registration(ID == YearID ? YearSlot : ID);
+  // Ids compared as numbers: every frame of every file passes here.
+  static const quint64 YearKey = idKey(YearID), DayMonthKey = idKey(DayMonthID), TimeKey = idKey(TimeID);
+  static const Registration* const YearSlotRegistration = registration(YearSlot);
+  const quint64 Key = idKey(ID);
+  const bool IsYear = Key == YearKey;
+  const Registration* R = registration(IsYear ? YearSlot : ID);
   if (R && R->Class == Kind::Picture) ++PictureCount;
-  if (ID == DayMonthID || ID == TimeID)
-    (ID == DayMonthID ? V23DayMonths : V23Times)
+  if (Key == DayMonthKey || Key == TimeKey)
+    (Key == DayMonthKey ? V23DayMonths : V23Times)
         .push_back({PlainText(Stored, Flags, TagUnsynchronised), Quick ? -1 : qsizetype(KeptFrames.size())});
   if (Quick) {
     if (!R || !R->Quick) return;
@@ -846,7 +874,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
   const bool TextKind = R->Class == Kind::Text || R->Class == Kind::Genre;
   const bool DateKind = R->Class == Kind::Date || R->Class == Kind::Timestamp;
-  const bool RecordingTime = idOf(*R) == YearSlot;
+  const bool RecordingTime = R == YearSlotRegistration;
   auto* Repeated = (TextKind || DateKind) && Target->Present && (!RecordingTime || RecordingTimeID == ID)
                        ? static_cast<TTextFrame*>(Target)
                        : nullptr;
@@ -871,8 +899,8 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     return;
   }
   if (RecordingTime) {
-    if (ID != RecordingTimeID || ID != YearID) YearFrames.clear();
-    if (ID == YearID && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
+    if (ID != RecordingTimeID || !IsYear) YearFrames.clear();
+    if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
   if (NewItem) List(idOf(*R)).push_back(std::move(NewItem));

@@ -49,8 +49,12 @@ std::array<bool, 8> ByteToBits(quint8 Value) {
 qint64 TextSizeWithNul(const QString& Text) { return beforeNul(Text).size() + 1; }
 
 DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
+  return ViewBytes(Image, Position, Count).toByteArray();
+}
+
+QByteArrayView ViewBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
   requireBytes(Image, Position, Count);
-  DynamicArray Bytes = Image.sliced(Position, Count).toByteArray();
+  const QByteArrayView Bytes = Image.sliced(Position, Count);
   Position += Count;
   return Bytes;
 }
@@ -89,12 +93,16 @@ quint32 SyncSafeOfBytes(QByteArrayView Bytes) {
 }
 
 QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
+  return ViewZBytes(Image, Position, NulWidth).toByteArray();
+}
+
+QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
   if (NulWidth != 1 && NulWidth != 2)
     throw EID32(QStringLiteral("Unsupported terminator width %1").arg(NulWidth));
   requireBytes(Image, Position, 0);
   for (qint64 at = Position; Image.size() - at >= NulWidth; at += NulWidth) {
     if (Image[at] == '\0' && (NulWidth == 1 || Image[at + 1] == '\0')) {
-      const QByteArray Bytes = Image.sliced(Position, at - Position).toByteArray();
+      const QByteArrayView Bytes = Image.sliced(Position, at - Position);
       Position = at + NulWidth;
       return Bytes;
     }
@@ -103,7 +111,7 @@ QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
 }
 
 QString ReadZText(QByteArrayView Image, qint64& Position) {
-  return QString::fromLatin1(ReadZBytes(Image, Position, 1));
+  return QString::fromLatin1(ViewZBytes(Image, Position, 1));
 }
 
 QString ReadChars(QByteArrayView Image, qint64& Position, qint64 Count) {

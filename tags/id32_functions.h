@@ -45,6 +45,9 @@ qint64 TextSizeWithNul(const QString& Text);
 
 // The Count bytes at Position.
 DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count);
+// The same bytes where they lie in Image (checked alike, Position moved alike): for the
+// decoders that read them at once.
+QByteArrayView ViewBytes(QByteArrayView Image, qint64& Position, qint64 Count);
 
 // Count bytes from the stream's current position; a short read raises EID32. Reads in
 // bounded chunks, so a huge Count from a damaged file never allocates more than exists.
@@ -64,6 +67,8 @@ quint32 SyncSafeOfBytes(QByteArrayView Bytes);
 // the terminator; Position ends after it. With width 2 the terminator is looked for at
 // even distances from Position (UTF-16 code units). A missing terminator raises EID32.
 QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth = 1);
+// The same bytes where they lie in Image.
+QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth = 1);
 
 // The ISO-8859-1 characters from Position up to the first NUL byte; Position ends after
 // that NUL (a NUL at Position gives an empty text and Position + 1).

@@ -44,7 +44,10 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
       // the characters U+FEFF or U+FFFE of the text itself. A text without a mark (which
       // the format does not allow) is taken as little-endian, the order of the programs
       // that leave the mark out.
-      QString Text;
+      // Written straight into a text of the longest length it can have, cut at the end.
+      QString Text(Bytes.size() / 2, Qt::Uninitialized);
+      char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
+      qsizetype Length = 0;
       bool BigEndian = false;
       bool ValueStart = true;
       for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
@@ -57,9 +60,10 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
           continue;
         }
         const char16_t Unit = BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
-        Text.append(QChar(Unit));
+        Out[Length++] = Unit;
         ValueStart = Unit == 0;
       }
+      Text.truncate(Length);
       return Text;
     }
   }
@@ -67,12 +71,12 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
 
 QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
   RequireTextEncoding(Encoding);
-  return DecodeText(ReadZBytes(Image, Position, NulWidth(Encoding)), Encoding);
+  return DecodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding);
 }
 
 QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
   RequireTextEncoding(Encoding);
-  QString Text = DecodeText(CopyBytes(Image, Position, Image.size() - Position), Encoding);
+  QString Text = DecodeText(ViewBytes(Image, Position, Image.size() - Position), Encoding);
   qsizetype Length = Text.size();
   while (Length > 0 && Text[Length - 1] == QChar(0)) --Length;
   Text.truncate(Length);

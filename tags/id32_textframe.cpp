@@ -60,14 +60,20 @@ void TDateFrame::ResetContent() {
   Second.clear();
   HasMonthDay = false;
   StoredStamp.clear();
-  PartsAsRead.clear();
+  PartsAsRead = {};
 }
 
-QStringList TDateFrame::Parts() const { return {Year, Month, Day, Hour, Minute, Second}; }
+TDateFrame::PartList TDateFrame::Parts() const { return {Year, Month, Day, Hour, Minute, Second}; }
 
 bool TDateFrame::UnchangedSinceRead() const { return !StoredStamp.isEmpty() && Parts() == PartsAsRead; }
 
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
+  DecodeStamp(Body, At);
+  Text = GetDisplayText();
+  HasTime = true;
+}
+
+void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   const QString TextAsRead = Text;
   TDateClass Date = TDateClass::System();
@@ -88,8 +94,6 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
       for (int j = i; j < 3; ++j) Time[j]->clear();
   DisplayPattern = Date.DisplayPattern();
   HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
-  Text = GetDisplayText();
-  HasTime = true;
   if (Present) {
     StoredStamp = TextAsRead;  // even a text no part could be read from is kept
     PartsAsRead = Parts();
@@ -196,7 +200,7 @@ void TDateFrame::PrepareHeader(bool WriteV24) {
 TDateFrameExt::TDateFrameExt(const QString& FrameID) : TDateFrame(FrameID) { HasTime = false; }
 
 void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
-  TDateFrame::DecodeBody(Body, At);
+  DecodeStamp(Body, At);
   Text = GetDisplayDate();
   HasTime = !Hour.isEmpty();
 }

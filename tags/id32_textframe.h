@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 #include "tags/ID32_BaseFrame.h"
 
@@ -65,11 +66,15 @@ class TDateFrame : public TTextFrame {
  protected:
   void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
+  // What both kinds of date decode alike: the text, the parts and the stored stamp; the
+  // text shown is each kind's own, made once after it.
+  void DecodeStamp(QByteArrayView Body, qint64 At);
 
  private:
-  QStringList Parts() const;
-  QString StoredStamp;       // the timestamp as read
-  QStringList PartsAsRead;   // Year to Second right after the decode
+  using PartList = std::array<QString, 6>;
+  PartList Parts() const;
+  QString StoredStamp;  // the timestamp as read
+  PartList PartsAsRead; // Year to Second right after the decode
 };
 
 // TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): dates; a time part

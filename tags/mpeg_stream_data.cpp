@@ -4,6 +4,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -76,12 +77,13 @@ qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
   qint64 blockSize = kFirstBlock;
   while (stream.seek(pos)) {
-    const QByteArray block = stream.read(blockSize);
+    QByteArray block = stream.read(blockSize);
     if (block.isEmpty()) return -1;
     const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
     if (it != block.end()) {
-      *head = block.mid(it - block.begin());
-      return pos + (it - block.begin());
+      const qsizetype at = it - block.begin();
+      *head = at == 0 ? std::move(block) : block.mid(at);
+      return pos + at;
     }
     pos += block.size();
     if (block.size() < blockSize) return -1;
@@ -92,10 +94,12 @@ qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
 
 // The search window at `offset`, taken from `head` (the bytes from `offset` on that the
 // zero skip read) when they reach far enough or end at the end of the stream.
-QByteArray firstWindow(QIODevice& stream, qint64 offset, const QByteArray& head, bool* complete) {
+QByteArray firstWindow(QIODevice& stream, qint64 offset, QByteArray&& head, bool* complete) {
   if (head.size() >= TMPEGStreamData::kWindowSize) {
     *complete = true;
-    return head.left(TMPEGStreamData::kWindowSize);
+    // Cut in place: the block read is the window, not copied into one.
+    head.truncate(TMPEGStreamData::kWindowSize);
+    return std::move(head);
   }
   if (offset + head.size() >= stream.size()) {
     *complete = false;
@@ -217,7 +221,7 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
     ID3v2Size = id3v2Size;
     FileSize = size;
     bool complete = false;
-    if (!SearchWindow(firstWindow(stream, first, head, &complete), first) && complete) {
+    if (!SearchWindow(firstWindow(stream, first, std::move(head), &complete), first) && complete) {
       // Junk before the audio: go on through the bytes that follow the first window.
       const qint64 further = first + kSearchSpan;
       const QByteArray block = readWindow(stream, further, kJunkSpan + mpeg::kMaxFrameLength + 4, &complete);
