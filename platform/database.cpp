@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -100,11 +101,19 @@ struct LikeToken {
 struct LikePattern {
   std::vector<LikeToken> tokens;
   std::optional<char32_t> escape;
+  // The longest run of literal ASCII digits, blanks and signs, as bytes. No character
+  // folds into one of these but itself, and a text decodes each of them from its own
+  // byte, so a text that matches holds the run byte for byte: a text without it is
+  // refused before it is decoded (most texts of a search are).
+  std::string anchor;
+  bool matchesEmpty = true;  // only "%" tokens: the empty text matches
 };
+
+bool foldsOnlyFromItself(char32_t c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) {
   const QList<uint> pat = pattern.toCaseFolded().toUcs4();
-  LikePattern compiled{{}, escape};
+  LikePattern compiled{{}, escape, {}, true};
   for (qsizetype i = 0; i < pat.size(); ++i) {
     const char32_t c = pat[i];
     if (escape && c == *escape && i + 1 < pat.size()) {
@@ -115,6 +124,16 @@ LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) 
       compiled.tokens.push_back({LikeToken::AnyOne, 0});
     } else {
       compiled.tokens.push_back({LikeToken::Literal, c});
+    }
+  }
+  std::string run;
+  for (const LikeToken& token : compiled.tokens) {
+    if (token.kind != LikeToken::AnySequence) compiled.matchesEmpty = false;
+    if (token.kind == LikeToken::Literal && foldsOnlyFromItself(token.ch)) {
+      run.push_back(char(token.ch));
+      if (run.size() > compiled.anchor.size()) compiled.anchor = run;
+    } else {
+      run.clear();
     }
   }
   return compiled;
@@ -188,9 +207,22 @@ bool foldUtf8(const unsigned char* s, int len, std::u32string& out) {
   return true;
 }
 
-bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
-  const auto* bytes = sqlite3_value_text(text);
-  const int len = sqlite3_value_bytes(text);
+// Whether the bytes hold the run: the first byte looked for, the rest compared there. Far
+// cheaper than a general search for the short texts and runs of a library.
+bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
+  if (run.size() > len) return false;
+  const unsigned char* const last = bytes + (len - run.size());
+  for (const unsigned char* p = bytes; p <= last; ++p) {
+    p = static_cast<const unsigned char*>(std::memchr(p, run[0], size_t(last - p) + 1));
+    if (!p) return false;
+    if (std::memcmp(p + 1, run.data() + 1, run.size() - 1) == 0) return true;
+  }
+  return false;
+}
+
+bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int len) {
+  if (len <= 0) return pattern.matchesEmpty;
+  if (!pattern.anchor.empty() && !holdsRun(bytes, size_t(len), pattern.anchor)) return false;
   if (isAscii(bytes, len)) {
     // ASCII folds byte by byte: no conversion at all for the common case.
     thread_local std::string folded;
@@ -206,8 +238,12 @@ bool likeMatchText(const LikePattern& pattern, sqlite3_value* text) {
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+  // A NULL argument gives NULL. Only a NULL value has no text (or one memory ran out for,
+  // which its type tells apart): the texts are taken at once, the type asked only then.
+  const unsigned char* texts[3] = {};
+  for (int i = 0; i < argc && i < 3; ++i) {
+    texts[i] = sqlite3_value_text(argv[i]);
+    if (!texts[i] && sqlite3_value_type(argv[i]) == SQLITE_NULL) {
       sqlite3_result_null(ctx);
       return;
     }
@@ -231,15 +267,14 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     bool valid = false;
   };
   thread_local LastPattern last;
-  const auto* patternBytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string_view pattern(patternBytes, size_t(sqlite3_value_bytes(argv[0])));
+  const std::string_view pattern(reinterpret_cast<const char*>(texts[0]), size_t(sqlite3_value_bytes(argv[0])));
   if (!last.valid || last.compiled.escape != escape || last.text != pattern) {
     last.valid = false;
     last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
     last.text.assign(pattern);
     last.valid = true;
   }
-  sqlite3_result_int(ctx, likeMatchText(last.compiled, argv[1]) ? 1 : 0);
+  sqlite3_result_int(ctx, likeMatchText(last.compiled, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {

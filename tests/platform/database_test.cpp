@@ -298,6 +298,19 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
       {"Ωmega", "omega", 0},
       {"", "%", 1},
       {"é", "", 0},
+      // Digits, blanks and signs of a pattern stand for themselves alone: found in the text
+      // as they are, whatever surrounds them.
+      {"Песня 42421 – 曲", "%песня 4242%", 1},
+      {"Песня 4_4242 – 曲", "%_4242 –%", 1},
+      {"Песня 4 242", "%4242%", 0},
+      {"4242", "%42_2", 1},
+      {"4242", "%4 42%", 0},
+      {"ſ-1", "S-1", 1},
+      {"ﾘ 12", "%ﾘ 1%", 1},
+      {"Ａ1２", "%ａ1２%", 1},
+      {"Ａ12", "%ａ1２%", 0},
+      {"", "%%", 1},
+      {"", "_", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.scalar("SELECT ? LIKE ?", {QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)}).toLongLong(),
@@ -310,4 +323,25 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
   EXPECT_EQ(db.scalar("SELECT CAST(x'41FF42' AS TEXT) LIKE 'a_b'").toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT CAST(x'41D0' AS TEXT) LIKE 'a_'").toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT CAST(x'C1BF' AS TEXT) LIKE '__'").toLongLong(), 1);
+  // An overlong form of a digit is no digit; a digit next to a bad byte is one.
+  EXPECT_EQ(db.scalar("SELECT CAST(x'34C0B432' AS TEXT) LIKE '%442%'").toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'34C0B432' AS TEXT) LIKE '4__2'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'FF3432FF' AS TEXT) LIKE '_42_'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'FF3432FF' AS TEXT) LIKE '%42'").toLongLong(), 0);
+  // A byte order mark inside the text is a character of it; one that opens it is not.
+  EXPECT_EQ(db.scalar("SELECT CAST(x'D09F34EFBBBF323432' AS TEXT) LIKE '%4242%'").toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'D09F34EFBBBF323432' AS TEXT) LIKE '%4_242%'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT CAST(x'EFBBBF34323432' AS TEXT) LIKE '4242'").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT '50% off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT '50 % off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 0);
+}
+
+// No letter of any script folds into an ASCII character other than a letter: a digit,
+// blank or sign of a pattern can match only itself, byte for byte.
+TEST(CaseFolding, NoCharacterFoldsIntoAnASCIIDigitBlankOrSign) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const char32_t folded = QChar::toCaseFolded(c);
+    const bool asciiLetter = (folded | 0x20) >= 'a' && (folded | 0x20) <= 'z';
+    if (folded < 0x80 && !asciiLetter) EXPECT_EQ(folded, c) << "U+" << std::hex << unsigned(c);
+  }
 }
