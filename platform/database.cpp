@@ -207,6 +207,20 @@ bool foldUtf8(const unsigned char* s, int len, std::u32string& out) {
   return true;
 }
 
+// Whether two byte runs are equal, compared inline eight bytes at a time: the texts are
+// short, and a library call per comparison costs more than comparing.
+bool sameBytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    quint64 x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return false;
+  return true;
+}
+
 // Whether the bytes hold the run: the first byte looked for, the rest compared there. Far
 // cheaper than a general search for the short texts and runs of a library.
 bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
@@ -215,7 +229,7 @@ bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
   for (const unsigned char* p = bytes; p <= last; ++p) {
     p = static_cast<const unsigned char*>(std::memchr(p, run[0], size_t(last - p) + 1));
     if (!p) return false;
-    if (std::memcmp(p + 1, run.data() + 1, run.size() - 1) == 0) return true;
+    if (sameBytes(reinterpret_cast<const char*>(p) + 1, run.data() + 1, run.size() - 1)) return true;
   }
   return false;
 }
@@ -268,7 +282,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   };
   thread_local LastPattern last;
   const std::string_view pattern(reinterpret_cast<const char*>(texts[0]), size_t(sqlite3_value_bytes(argv[0])));
-  if (!last.valid || last.compiled.escape != escape || last.text != pattern) {
+  if (!last.valid || last.compiled.escape != escape || last.text.size() != pattern.size() ||
+      !sameBytes(last.text.data(), pattern.data(), pattern.size())) {
     last.valid = false;
     last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
     last.text.assign(pattern);

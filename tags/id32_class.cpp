@@ -107,6 +107,13 @@ quint64 idKey(QStringView ID) {
   for (const QChar C : ID) Key = (Key << 16) | C.unicode();
   return Key;
 }
+// The same of an id as stored in a tag (ISO-8859-1 bytes).
+quint64 idKey(QByteArrayView ID) {
+  if (ID.size() != 4) return 0;
+  quint64 Key = 0;
+  for (const char C : ID) Key = (Key << 16) | quint8(C);
+  return Key;
+}
 
 struct SharedIDs {
   QStringList Known;  // in registry order
@@ -217,9 +224,7 @@ const QString TimeID = QStringLiteral("TIME");
 // The id of a frame met in a tag, as text: for the registered ids and ID3v2.3's date ids
 // the shared text itself, so that the frames of a tag make no text of their own.
 QString frameIDText(QByteArrayView Bytes) {
-  quint64 Key = 0;
-  for (const char C : Bytes) Key = (Key << 16) | quint8(C);
-  if (Bytes.size() == 4) {
+  if (const quint64 Key = idKey(Bytes)) {
     if (const qsizetype Slot = sharedIDs().find(Key); Slot >= 0) return sharedIDs().Sorted[size_t(Slot)].first;
     for (const QString* Dated : {&YearID, &DayMonthID, &TimeID})
       if (idKey(*Dated) == Key) return *Dated;
