@@ -11,7 +11,11 @@
 //   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
 //                                (all caches as root, else the folder's files)
 //   --benchmark_filter=TagLib    runs one reader alone, for its peak memory (printed last)
+//   VANTOR_BENCH_ROUNDS=N        then N rounds of one pass per reader, taken in turn, and
+//                                the ratios of their total times (the figures to compare on a
+//                                machine whose load changes)
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -87,6 +91,40 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
   state.counters["disk/file"] = loaded ? disk / double(loaded) : 0;
 }
 
+// Passes of the readers taken in turn, round after round (each round in another order),
+// so that a change of the machine's load meets all of them alike: the ratios the shared
+// machine lets one compare. The total time of each reader's passes, and its ratio to TagLib.
+void PrintInterleaved(const BenchFiles& files, bool cold, int rounds) {
+  const std::pair<const char*, Reader> readers[] = {
+      {"QuickLoad", Reader::Quick}, {"QuickLoadReused", Reader::QuickReused}, {"FullLoad", Reader::Full},
+      {"TagLib", Reader::TagLib}};
+  constexpr int Count = int(std::size(readers));
+  double seconds[Count] = {};
+  TMP3Object reused;
+  reused.SetFolderRun(true);
+  BenchFields f;
+  if (!cold) FillPageCache(files);
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < Count; ++k) {
+      const int r = (round + k) % Count;
+      if (cold) EmptyPageCache(files);
+      QElapsedTimer clock;
+      clock.start();
+      for (qsizetype i = 0; i < files.q.size(); ++i) {
+        readFile(readers[r].second, files, i, reused, f);
+        benchmark::DoNotOptimize(f);
+      }
+      seconds[r] += clock.nsecsElapsed() / 1e9;
+    }
+  }
+  std::printf("\nInterleaved: %d rounds of one pass per reader (%s cache), machine load %s\n", rounds,
+              cold ? "cold" : "warm", MachineLoad().c_str());
+  const double passed = double(files.q.size()) * rounds;
+  for (int r = 0; r < Count; ++r)
+    std::printf("  %-18s %8.0f files/s  %.2fx TagLib\n", readers[r].first, passed / seconds[r],
+                seconds[Count - 1] / seconds[r]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +148,9 @@ int main(int argc, char** argv) {
   std::printf("\n%lld files in %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
               cold ? "cold" : "warm");
   reporter.PrintRatios(std::string("TagLib") + suffix);
+  bool roundsSet = false;
+  const int rounds = qEnvironmentVariableIntValue("VANTOR_BENCH_ROUNDS", &roundsSet);
+  if (roundsSet && rounds > 0) PrintInterleaved(files, cold, rounds);
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("  peak memory of this run: %ld KiB\n", usage.ru_maxrss);
