@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 
 class TContainerPlayerList : public IPlayerList {
  public:

@@ -7,7 +7,7 @@
 #include "core/CDDriveProbe.h"
 #include "core/CapitalizerSettings.h"
 #include "core/CommandLineSwitch.h"
-#include "core/ExportPlaylistDialog.h"
+#include "playback/ExportPlaylistDialog.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
 #include "core/RegVantor.h"

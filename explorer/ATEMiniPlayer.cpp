@@ -5,7 +5,7 @@
 
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "playback/MiniPlayerFormUnit.h"
+#include "core/MiniPlayerFormUnit.h"
 
 TATEMiniPlayer::TATEMiniPlayer(QWidget* Window, IMiniPlayerHost& Host, IMainForm* MainForm)
     : QObject(Window), window_(Window), host_(Host), mainForm_(MainForm) {

@@ -22,7 +22,7 @@
 #include "core/ToolBaseFormUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/ATEHost.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 
 class QAction;
 class QLabel;

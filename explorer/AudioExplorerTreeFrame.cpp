@@ -30,7 +30,7 @@
 #include "explorer/FolderTreeDrag.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
-#include "explorer/KZRNodeData.h"
+#include "core/KZRNodeData.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"

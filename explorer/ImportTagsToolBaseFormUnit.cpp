@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
 

@@ -29,7 +29,7 @@
 #include "core/ProgressScope.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
-#include "playback/MiniPlayerFormUnit.h"
+#include "core/MiniPlayerFormUnit.h"
 #include "tags/CapitalizerUnit.h"
 
 namespace {

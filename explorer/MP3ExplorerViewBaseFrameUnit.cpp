@@ -30,7 +30,7 @@
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
-#include "explorer/KZRFolderScan.h"
+#include "core/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"

@@ -57,7 +57,8 @@ class TQuickTagEditorFrame : public QWidget {
   TQuickTagFields ChangedFields() const;
 
   // Finds the fields a file name gives; nullopt when the user cancelled the template choice.
-  // By default the filename-to-tag engine with full paths; tests put in their own.
+  // The main window puts in the filename-to-tag engine with full paths; tests put in their own.
+  // Without a source the command does nothing.
   using FilenameToTagSource = std::function<std::optional<TFilenameFields>(const QString& FileName)>;
   void SetFilenameToTagSource(FilenameToTagSource Source) { FilenameSource_ = std::move(Source); }
 

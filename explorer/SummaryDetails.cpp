@@ -6,7 +6,7 @@
 
 #include "core/SummaryFrameUnit.h"
 #include "core/VocabularyTables.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/ProgressScope.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/ToolBaseFormUnit.h"
 #include "explorer/TagSyncLogic.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 
 class IMainForm;
 class QComboBox;

@@ -14,7 +14,7 @@
 #include "core/OpenDialog.h"
 #include "core/RegVantor.h"
 #include "library/AddToDatabaseWizardPages.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/registry.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/UserInterface.h"
-#include "explorer/KZRTreeStyle.h"
-#include "library/VantorDataModule.h"
+#include "core/KZRTreeStyle.h"
+#include "core/VantorDataModule.h"
 
 namespace {
 

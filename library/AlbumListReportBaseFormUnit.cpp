@@ -10,7 +10,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "core/ProgressScope.h"
 #include "library/ReportFormControls.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "library/LibraryWrite.h"
 #include "library/PropertyRows.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "tags/DateClass.h"

@@ -19,7 +19,7 @@
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportFormControls.h"
 #include "library/ReportPreviewForm.h"

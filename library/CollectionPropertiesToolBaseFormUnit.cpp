@@ -9,7 +9,7 @@
 
 #include "library/LibraryWrite.h"
 #include "library/PropertyRows.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 
 TCollectionPropertiesToolBaseForm* TCollectionPropertiesToolBaseForm::Instance = nullptr;

@@ -17,7 +17,7 @@
 #include "core/ToolBaseFormUnit.h"
 #include "library/LoadDBQToolBaseFormUnit.h"
 #include "library/SavedQueryFile.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/dialogs.h"
 
 namespace {

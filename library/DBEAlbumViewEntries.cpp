@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "library/InitialLetter.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace DBEListCommands {

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "core/TextHelpers.h"
-#include "explorer/KZRContainer.h"
-#include "explorer/KZRNodeData.h"
+#include "core/KZRContainer.h"
+#include "core/KZRNodeData.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/size_text.h"

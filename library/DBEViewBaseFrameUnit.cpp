@@ -22,7 +22,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -38,7 +38,7 @@
 #include "library/DBETrackDrag.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/dialogs.h"
 #include "tags/genre_class.h"
 
@@ -48,7 +48,7 @@ namespace {
 
 QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
 
-bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
+bool NotAvailable(const QAction* Action) { return Action->toolTip() == MainFormTexts::NotAvailableText(); }
 
 // The result list: a drag out of it carries the dragged tracks' ids in the program's own
 // type, which the libraries tree takes (and anything else refuses); rows moved within the

@@ -27,7 +27,7 @@
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
 #include "library/RemapPathToolBaseFormUnit.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/VocabularyTables.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "library/LibraryWrite.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 
 TNewVolumeForm* TNewVolumeForm::Instance = nullptr;
 

@@ -14,7 +14,7 @@
 #include "library/DBETreeModel.h"
 #include "library/LibraryWrite.h"
 #include "library/NewAliasBaseFormUnit.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/RegVantor.h"
 #include "library/DBETreeModel.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

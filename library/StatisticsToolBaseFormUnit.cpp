@@ -40,7 +40,7 @@
 #include "library/StatisticsBarLabels.h"
 #include "library/StatisticsBars3D.h"
 #include "library/StatisticsSummary.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"

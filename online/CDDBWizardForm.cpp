@@ -18,7 +18,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardPages.h"
 #include "online/CDDBDiscEditorForm.h"

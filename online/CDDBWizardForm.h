@@ -18,7 +18,7 @@
 
 #include "core/ToolBaseFormUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 #include "online/CDDBWizardApply.h"
 
 class QLabel;

@@ -13,7 +13,7 @@
 #include "online/AbstractHttpThreadUnit.h"
 #include "online/CacheCoverListUnit.h"
 #include "online/LookupSettings.h"
-#include "online/ToolButtons.h"
+#include "core/ToolButtons.h"
 #include "platform/dialogs.h"
 
 TGetInternetCoverBaseForm* GetInternetCoverBaseForm = nullptr;

@@ -1,6 +1,6 @@
 #include "playback/PlaylistExportWriter.h"
 
-#include "core/ExportPlaylistDialog.h"
+#include "playback/ExportPlaylistDialog.h"
 #include "platform/dialogs.h"
 #include "playback/BPLClassUnit.h"
 #include "playback/M3UClassUnit.h"

@@ -16,7 +16,7 @@
 #include "controls/KZRTrack.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
 

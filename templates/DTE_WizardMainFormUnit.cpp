@@ -20,7 +20,7 @@
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/ATEMiniPlayer.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "controls/KZRCombo.h"

@@ -20,7 +20,7 @@
 
 #include "core/ToolBaseFormUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 // The panel's header uses the palette's class inline without including it.
 #include "templates/FilenameToTagHelpUnit.h"
 #include "templates/DTE_AdjustTemplateFrame.h"

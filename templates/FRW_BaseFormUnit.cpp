@@ -13,7 +13,7 @@
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"

@@ -14,7 +14,7 @@
 
 #include "core/ToolBaseFormUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 #include "templates/RenameWizardEngine.h"
 
 class QAction;

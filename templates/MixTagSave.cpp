@@ -7,7 +7,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
 #include "core/TextHelpers.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
 

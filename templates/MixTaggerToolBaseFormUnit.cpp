@@ -16,7 +16,7 @@
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
 #include "explorer/ATEMiniPlayer.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
