@@ -22,6 +22,8 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/CacheHandler.h"
+#include "core/KZRContainer.h"
+#include "core/KZRListModel.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -378,6 +380,16 @@ bool TQuickTagEditorFrame::IsModified() const {
     if (C->State()) return true;
   return Genre->State() || RecYearSpinEdit->State() || RelYearSpinEdit->State() || TrackKZRTrackEx->State() ||
          CDKZRTrackEx->State();
+}
+
+void TQuickTagEditorFrame::ApplyPending() {
+  if (IsModified()) actApply->trigger();
+}
+
+void TQuickTagEditorFrame::FollowSelection(TKZRContainer& List) {
+  ApplyPending();
+  TKZRNode* Node = List.GetFirstSelected();
+  LoadFile(Node ? List.GetItemFileName(Node) : QString(), Node ? List.Model()->IndexOf(Node) : QModelIndex(), -1);
 }
 
 void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& Node, int ID) {

@@ -114,18 +114,8 @@ void TDBEViewBaseFrame::actMoveDownExecute() {
 void TDBEViewBaseFrame::actDBLClickExecute() {
   TKZRNode* Focused = Container_->Model()->NodeOf(DBEListView->currentIndex());
   if (Focused && Focused->Parent) return;
-  static const char* const Commands[] = {nullptr,          "actATE",       "actSyncTags",       "actWipeTags",
-                                         "actEditDBItems", "actDTEWizard", "actEnqueueToWinamp"};
-  if (DblClickAction == 0) {
-    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
-  } else if (DblClickAction > 0 && DblClickAction < int(std::size(Commands))) {
-    RunMainAction(QLatin1String(Commands[DblClickAction]));
-  }
-}
-
-void TDBEViewBaseFrame::RatingHandler(int Rating) {
-  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
-  RunMainAction(QStringLiteral("actRateFiles"));
+  RunDoubleClickCommand(DblClickAction,
+                        {nullptr, "actATE", "actSyncTags", "actWipeTags", "actEditDBItems", "actDTEWizard", "actEnqueueToWinamp"});
 }
 
 void TDBEViewBaseFrame::BrowseExecute(const QString& Column) {

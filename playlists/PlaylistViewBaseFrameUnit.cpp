@@ -73,8 +73,8 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
                                                TVantorDataModule* LibraryModule, IMainForm* MainForm)
     : TViewBaseFrame(AOwner, ToolbarHost, PlayerHost, ToolsHost, StandardModule, LibraryModule),
       MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)),
-      MainObject_(dynamic_cast<QObject*>(MainForm_)),
       Log_(FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP"))) {
+  MainObject_ = dynamic_cast<QObject*>(MainForm_);
   setObjectName(QStringLiteral("PlaylistViewBaseFrame"));
   Editor_ = MainForm_ ? MainForm_->GetQuickTagEditorFrame() : nullptr;
   BuildUi();
@@ -98,10 +98,10 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
           &TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewChange);
   connect(PlaylistExplorerContentsListView, &QTreeView::clicked, this,
           &TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewClick);
-  connect(PlaylistExplorerContentsListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
+  ConnectListView(PlaylistExplorerContentsListView, HeaderPopupMenu, actDBLClick);
   // A new playlist empties the list: the editor's pending change is written first.
   connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-    if (LeftPaneMode_ == PaneQuickTagEditor && Editor_ && Editor_->IsModified()) Editor_->actApply->trigger();
+    if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->ApplyPending();
   });
 
   ChooseRemapPath = [this](const QString& OldPath, QString& NewPath) {
@@ -178,13 +178,9 @@ void TPlaylistViewBaseFrame::BuildUi() {
       {actReadAllUnreadTags, &TPlaylistViewBaseFrame::actReadAllUnreadTagsExecute}};
   for (const auto& [A, Handler] : Handlers) connect(A, &QAction::triggered, this, Handler);
 
-  RatingActions = MakeRatingActions(this, [this](int Rating) { RatingHandler(Rating); });
+  BuildRatingActions();
 
-  const auto menu = [this](const char* Name, const QString& Caption = {}) {
-    auto* M = new QMenu(Caption, this);
-    M->setObjectName(QLatin1String(Name));
-    return M;
-  };
+  const auto menu = [this](const char* Name, const QString& Caption = {}) { return NewMenu(Name, Caption); };
   HeaderPopupMenu = menu("HeaderPopupMenu");
   ContentsPopupMenu = menu("ContentsPopupMenu");
   FileEmbedMenu = menu("FileEmbedMenu", QStringLiteral("&File"));
@@ -218,14 +214,11 @@ void TPlaylistViewBaseFrame::BuildUi() {
   PlaylistExplorerContentsListView = new QTreeView(ContainerRightPanel);
   PlaylistExplorerContentsListView->setObjectName(QStringLiteral("PlaylistExplorerContentsListView"));
   PlaylistExplorerContentsListView->setContextMenuPolicy(Qt::CustomContextMenu);
-  PlaylistExplorerContentsListView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
   PlaylistExplorerContentsListView->installEventFilter(this);
   PlaylistExplorerContentsListView->addAction(actDelete);
   connect(PlaylistExplorerContentsListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     ContentsPopupMenu->popup(PlaylistExplorerContentsListView->viewport()->mapToGlobal(At));
   });
-  connect(PlaylistExplorerContentsListView->header(), &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& At) { HeaderPopupMenu->popup(PlaylistExplorerContentsListView->header()->mapToGlobal(At)); });
   RightLayout->addWidget(PlaylistExplorerContentsListView, 1);
   SummaryFrame = new TSummaryFrame(ContainerRightPanel);
   SummaryFrame->setObjectName(QStringLiteral("SummaryFrame"));
@@ -249,17 +242,8 @@ void TPlaylistViewBaseFrame::BuildUi() {
   FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"), 3);
 }
 
-QAction* TPlaylistViewBaseFrame::MainAction(const QString& Name) const {
-  return FindMainAction(MainObject_, Name, this);
-}
-
 QAction* TPlaylistViewBaseFrame::ManagerAction(const QString& Name) const {
   return PlaylistManagerPlaylistFrame1 ? PlaylistManagerPlaylistFrame1->findChild<QAction*>(Name) : nullptr;
-}
-
-void TPlaylistViewBaseFrame::RunMainAction(const QString& Name) const {
-  // A disabled command (a tool not built yet) does nothing.
-  if (QAction* A = MainAction(Name)) A->trigger();
 }
 
 void TPlaylistViewBaseFrame::EnableMainAction(const QString& Name, bool Enabled) const {
@@ -510,12 +494,7 @@ void TPlaylistViewBaseFrame::UpdateMoveActions() {
 
 void TPlaylistViewBaseFrame::PlaylistExplorerContentsListViewChange() {
   if (Container_->IsClearing()) return;
-  if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) {
-    if (Editor_->IsModified()) Editor_->actApply->trigger();
-    TKZRNode* Node = Container_->GetFirstSelected();
-    Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
-                      Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
-  }
+  if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->FollowSelection(*Container_);
   UpdateSummary();
 }
 
@@ -620,14 +599,8 @@ void TPlaylistViewBaseFrame::actRemapFileExecute() {
 
 void TPlaylistViewBaseFrame::actDBLClickExecute() {
   Log_.Log(QStringLiteral("PLM"), QStringLiteral("Doubleklick: %1").arg(DblClickAction));
-  static const char* const Commands[] = {nullptr, "actATE", "actSyncTags", "actWipeTags", "actDTEWizard",
-                                         "actEnqueueToWinamp"};
-  if (DblClickAction == 0) {
-    Container_->SetCurrentToFocused();
-    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
-  } else if (DblClickAction > 0 && DblClickAction < int(std::size(Commands))) {
-    RunMainAction(QLatin1String(Commands[DblClickAction]));
-  }
+  if (DblClickAction == 0) Container_->SetCurrentToFocused();
+  RunDoubleClickCommand(DblClickAction, {nullptr, "actATE", "actSyncTags", "actWipeTags", "actDTEWizard", "actEnqueueToWinamp"});
 }
 
 void TPlaylistViewBaseFrame::actWipeTagsExecute() { RunMainAction(QStringLiteral("actWipeTags")); }
@@ -641,11 +614,6 @@ void TPlaylistViewBaseFrame::actDeleteExecute() {
 
 void TPlaylistViewBaseFrame::actReadAllUnreadTagsExecute() { Container_->ReadAllUnread(); }
 
-void TPlaylistViewBaseFrame::RatingHandler(int Rating) {
-  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
-  RunMainAction(QStringLiteral("actRateFiles"));
-}
-
 void TPlaylistViewBaseFrame::ReadPlayingItemTags() {
   if (Container_->ReadMode() != 1) return;
   Container_->ReadPlayingTags();
@@ -656,10 +624,6 @@ void TPlaylistViewBaseFrame::ReadPlayingItemTags() {
 bool TPlaylistViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == PlaylistExplorerContentsListView && Event->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent*>(Event)->key();
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-      actDBLClick->trigger();
-      return true;
-    }
     if (Key == Qt::Key_Delete) {
       actDeleteSelection->trigger();
       return true;

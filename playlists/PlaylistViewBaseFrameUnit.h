@@ -115,7 +115,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   TKZRSpeedButton* FoldersSpeedButton;
   QAction *actDeleteSelection, *actRandomizeList, *actMoveUp, *actMoveDown, *actRemoveDeadFiles, *actWipeTags,
       *actRemapFile, *actDBLClick, *actDelete, *actQuickTagEditor, *actPlaylists, *actReadAllUnreadTags;
-  QList<QAction*> RatingActions;  // "Awesome" (5) down to "No Rating" (0)
 
   // How "Remap Filename..." asks for the new path of the selected file; false when
   // cancelled. By default the dialogs seam's open-file chooser.
@@ -134,7 +133,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void actQuickTagEditorExecute();
   void actPlaylistsExecute();
   void actReadAllUnreadTagsExecute();
-  void RatingHandler(int Rating);
   void PlaylistExplorerContentsListViewChange();
   void PlaylistExplorerContentsListViewClick();
   void SummaryFrameSummaryPanelBtnClick();
@@ -145,9 +143,7 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  QAction* MainAction(const QString& Name) const;
   QAction* ManagerAction(const QString& Name) const;
-  void RunMainAction(const QString& Name) const;
   // Whether the main window's keyboard focus is in the file list.
   bool ListHasFocus() const;
   void UpdateMoveActions();
@@ -160,7 +156,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   bool RenameSelected(const QString& OldPath, const QString& NewPath);
 
   IMainForm* MainForm_;
-  QObject* MainObject_;
   int LeftPaneMode_ = -1;
   QPointer<QWidget> LeftPage_;
   std::unique_ptr<TKZRPLSContainer> Container_;
