@@ -223,6 +223,18 @@ void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
   Target.Decode(Plain, 0, SyncSafe);
 }
 
+// Decodes a frame kept as stored into Target; false when its body cannot be read.
+bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSafe) {
+  try {
+    const auto Body = DecodableBody(Kept.Stored.Body, Kept.Stored.Flags, Kept.MajorVersion, Kept.TagUnsynchronised);
+    if (!Body) return false;
+    decodeBody(Target, *Body, SyncSafe);
+  } catch (const EID32&) {
+    Target.Present = false;
+  }
+  return Target.Present;
+}
+
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
   return ID.size() == 4 &&
@@ -649,18 +661,9 @@ void TID32Object::TakeInV23Forms() {
   TID32BaseFrame* Credits = Frame(ProductionCreditsID);
   for (auto It = KeptFrames.begin(); !Credits->Present && It != KeptFrames.end(); ++It) {
     if (It->FrameID != InvolvedPeopleID) continue;
-    try {
-      const auto Body = DecodableBody(It->Stored.Body, It->Stored.Flags, It->MajorVersion, It->TagUnsynchronised);
-      if (!Body) continue;
-      decodeBody(*Credits, *Body, SyncSafeFrameSizes);
-    } catch (const EID32&) {
-      Credits->Present = false;
-      continue;
-    }
-    if (Credits->Present) {
-      FromV23Forms.emplace_back(Credits->FrameID, static_cast<const TTextFrame*>(Credits)->Text);
-      KeptFrames.erase(It);
-    }
+    if (!decodeKept(*Credits, *It, SyncSafeFrameSizes)) continue;
+    FromV23Forms.emplace_back(Credits->FrameID, static_cast<const TTextFrame*>(Credits)->Text);
+    KeptFrames.erase(It);
     break;
   }
 }
@@ -719,7 +722,18 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
       Encoding = F->TextEncoding;
     }
   }
-  if (!Credits.isEmpty()) text(InvolvedPeopleID, Encoding, Credits.join(QChar(0)));
+  if (!Credits.isEmpty()) {
+    text(InvolvedPeopleID, Encoding, Credits.join(QChar(0)));
+    return Made;
+  }
+  // An involved-people list that another program put into an ID3v2.4 tag is read from an
+  // ID3v2.3 tag as the production credits; written in the form those take, a second save
+  // writes the same bytes as the first. A list that cannot be decoded is kept as stored.
+  for (const TID32KeptFrame& Kept : KeptFrames) {
+    if (Kept.FrameID != InvolvedPeopleID || Kept.MajorVersion == 3) continue;
+    TTextFrame List(ProductionCreditsID);
+    if (decodeKept(List, Kept, SyncSafeFrameSizes)) text(InvolvedPeopleID, List.TextEncoding, List.Text);
+  }
   return Made;
 }
 

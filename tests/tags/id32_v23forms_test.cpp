@@ -61,6 +61,11 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
        R"({"IPLS": {"people": [["producer", "P. Roducer"], ["mixer", "M. Ixer"], ["guitar", "G. Uitar"]]}})",
        {},
        {{"TIPL", "producer|P. Roducer|mixer|M. Ixer|guitar|G. Uitar"}}},
+      {"another program's involved-people list in an ID3v2.4 tag, closed by a NUL",
+       tagbuild::frame("IPLS", QByteArray("\0producer\0P. Roducer\0mixer\0M. Ixer\0", 35), true),
+       R"({"IPLS": {"people": [["producer", "P. Roducer"], ["mixer", "M. Ixer"]]}})",
+       {},
+       {{"TIPL", "producer|P. Roducer|mixer|M. Ixer"}}},
       {"text fields of ID3v2.4",
        text24("TMOO", "Calm") + text24("TSOP", "Artist, The") + text24("TSOA", "Album, An") +
            text24("TSOT", "Title, A") + text24("TSST", "Side One") + text24("TPRO", "2010 Producer") +
