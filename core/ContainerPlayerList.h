@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "core/VantorInterfaceUnit.h"
 #include "core/KZRContainer.h"
+#include "core/VantorInterfaceUnit.h"
 
 class TContainerPlayerList : public IPlayerList {
  public:

@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QVarLengthArray>
 
-#include "core/RegVantor.h"
 #include "core/KZRTreeStyle.h"
+#include "core/RegVantor.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
 #include "tags/size_text.h"

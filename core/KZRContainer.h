@@ -13,8 +13,8 @@
 #include <QVariantList>
 #include <vector>
 
-#include "core/SelectableList.h"
 #include "core/KZRListModel.h"
+#include "core/SelectableList.h"
 
 class QTreeView;
 class TViewBaseFrame;

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/VocabularyTables.h"
 #include "core/KZRContainer.h"
 #include "core/KZRRowsetExport.h"
+#include "core/VocabularyTables.h"
 #include "platform/diagnostics.h"
 #include "platform/safe_write.h"
 #include "playback/PlaylistClassUnit.h"

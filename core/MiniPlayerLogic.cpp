@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "controls/PlayerSliderScale.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "playback/FMODClassUnit.h"
-#include "controls/PlayerSliderScale.h"
 
 TMiniPlayerLogic::TMiniPlayerLogic(IMiniPlayerHost& HostWindow, IMainForm& Main)
     : Host(HostWindow), MainForm(Main), Module(*Main.GetStandardDataModule()) {

@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
-#include "core/PictureThumbnail.h"
 #include "core/MixTagReader.h"
+#include "core/PictureThumbnail.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
 

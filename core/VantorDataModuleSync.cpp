@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "core/RegVantor.h"
 #include "core/KZRFolderScan.h"
+#include "core/RegVantor.h"
 #include "core/RemovableRoots.h"
 #include "core/TrackRecord.h"
 #include "core/VantorDataModule.h"

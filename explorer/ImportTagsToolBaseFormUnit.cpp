@@ -1,5 +1,5 @@
-#include "platform/dialogs.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
+#include "platform/dialogs.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,8 +11,8 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/CacheHandler.h"
-#include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
+#include "explorer/StoredTagFiles.h"
 
 namespace {
 TImportTagsToolBaseForm* instance = nullptr;

@@ -22,6 +22,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/CommandLineSwitch.h"
+#include "core/KZRFolderScan.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
@@ -30,7 +31,6 @@
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
-#include "core/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"

@@ -4,8 +4,8 @@
 // button's click; closing the dialog otherwise changes nothing.
 
 #include "core/ToolBaseFormUnit.h"
-#include "explorer/TagSyncLogic.h"
 #include "core/ToolFileList.h"
+#include "explorer/TagSyncLogic.h"
 
 class IMainForm;
 class QComboBox;

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRStringGrid.h"
-#include "core/VantorInterfaceUnit.h"
 #include "core/VantorDataModule.h"
+#include "core/VantorInterfaceUnit.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "controls/KZRStringGrid.h"
 #include "core/RegVantor.h"
-#include "library/AddToDatabaseWizardPages.h"
 #include "core/VantorDataModule.h"
 #include "library/AddAudioCDAdjustFrame.h"
 #include "library/AddAudioCDLookup.h"
 #include "library/AddAudioCDWelcomeFrame.h"
+#include "library/AddToDatabaseWizardPages.h"
 #include "online/CDDBHandlerUnit.h"
 #include "platform/cd_toc.h"
 #include "platform/dialogs.h"

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/UserInterface.h"
 #include "core/KZRTreeStyle.h"
+#include "core/UserInterface.h"
 #include "core/VantorDataModule.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "library/InitialLetter.h"
 #include "core/VantorDataModule.h"
+#include "library/InitialLetter.h"
 #include "platform/database.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/KZRContainer.h"
 #include "core/ListsUnit.h"
 #include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
-#include "core/KZRContainer.h"
+#include "core/VantorDataModule.h"
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/ItemQuery.h"
-#include "core/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace {

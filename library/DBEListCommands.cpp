@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "library/KZRDBEContainer.h"
 #include "core/VantorDataModule.h"
+#include "library/KZRDBEContainer.h"
 #include "platform/database.h"
 
 namespace DBEListCommands {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "library/LibraryWrite.h"
 #include "core/VantorDataModule.h"
+#include "library/LibraryWrite.h"
 
 TNewVolumeForm* TNewVolumeForm::Instance = nullptr;
 

@@ -6,8 +6,8 @@
 
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "library/RestoreRun.h"
 #include "core/VantorDataModule.h"
+#include "library/RestoreRun.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

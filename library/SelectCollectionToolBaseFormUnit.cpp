@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/RegVantor.h"
-#include "library/DBETreeModel.h"
 #include "core/VantorDataModule.h"
+#include "library/DBETreeModel.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

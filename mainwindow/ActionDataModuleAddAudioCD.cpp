@@ -2,10 +2,10 @@
 
 #include <QDialog>
 
-#include "mainwindow/ActionDataModuleUnit.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "library/AddAudioCDBaseFormUnit.h"
+#include "mainwindow/ActionDataModuleUnit.h"
 #include "platform/cdio_disc.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"

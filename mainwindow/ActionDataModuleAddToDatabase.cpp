@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "mainwindow/ActionDataModuleUnit.h"
 #include "library/AddToDatabaseWizardForm.h"
+#include "mainwindow/ActionDataModuleUnit.h"
 
 void TActionDataModule::RunAddToDatabase(QDialog& Assistant) {
   if (RunToolShowingErrors(Assistant) == QDialog::Accepted) MainForm->RefreshDatabaseView();

@@ -8,15 +8,15 @@
 #include <QScopeGuard>
 #include <optional>
 
-#include "mainwindow/ActionDataModuleUnit.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorDataModule.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "library/StatisticsToolBaseFormUnit.h"
-#include "core/VantorDataModule.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "online/CDDBWizardForm.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "online/CDDBWizardForm.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/FRW_BaseFormUnit.h"
 

@@ -6,20 +6,20 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-#include "core/MPEGAnalyzerToolBaseFormUnit.h"
-#include "library/BackupToolBaseFormUnit.h"
-#include "library/RestoreToolBaseFormUnit.h"
-#include "mainwindow/NowPlayingPopup.h"
-#include "core/RegVantor.h"
-#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
+#include "core/MPEGAnalyzerToolBaseFormUnit.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/Lyrics3ToolBaseFormUnit.h"
+#include "library/BackupToolBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "library/RestoreToolBaseFormUnit.h"
+#include "mainwindow/NowPlayingPopup.h"
 #include "online/CDBurnerWizardMainForm.h"
 #include "platform/dialogs.h"
-#include "playlists/AddPlaylistToolBaseFormUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "playlists/AddPlaylistToolBaseFormUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_class.h"
 

@@ -2,9 +2,9 @@
 // The main window's hold on the database explorer view: owns the view and answers the
 // window's view interface from it.
 
-#include "mainwindow/ViewAdapterBase.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/KZRDBEContainer.h"
+#include "mainwindow/ViewAdapterBase.h"
 
 class TDatabaseExplorerViewAdapter : public TViewAdapterBase<TDBEViewBaseFrame> {
  public:

@@ -2,8 +2,8 @@
 // The main window's hold on the audio-file explorer view: owns the view and answers the
 // window's view interface from it.
 
-#include "mainwindow/ViewAdapterBase.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "mainwindow/ViewAdapterBase.h"
 
 class TFolderExplorerViewAdapter : public TViewAdapterBase<TMP3ExplorerViewBaseFrame, TMainFormFolderView> {
  public:

@@ -8,24 +8,24 @@
 #include <QWidget>
 
 #include "controls/KZRFolderDialog.h"
-#include "mainwindow/FilePropertiesDialog.h"
-#include "mainwindow/PreferencesToolBaseFormUnit.h"
-#include "core/RegVantor.h"
-#include "mainwindow/SelectColumnsToolBaseFormUnit.h"
-#include "core/StandardDatabaseDataModuleUnit.h"
-#include "core/VantorInterfaceUnit.h"
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
 #include "core/MainFormTexts.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorDataModule.h"
+#include "core/VantorInterfaceUnit.h"
 #include "explorer/QuickTagEditorFrame.h"
-#include "templates/WordReplacerToolBaseFormUnit.h"
 #include "library/KZRDBEContainer.h"
 #include "library/RemapPathToolBaseFormUnit.h"
-#include "core/VantorDataModule.h"
+#include "mainwindow/FilePropertiesDialog.h"
+#include "mainwindow/PreferencesToolBaseFormUnit.h"
+#include "mainwindow/SelectColumnsToolBaseFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
 #include "playlists/KZRPLSContainer.h"
+#include "templates/WordReplacerToolBaseFormUnit.h"
 
 QString TMainFormCommands::NotAvailableText() { return MainFormTexts::NotAvailableText(); }
 

@@ -10,12 +10,12 @@
 #include <stdexcept>
 
 #include "controls/KZRFolderDialog.h"
-#include "mainwindow/MainFormCommands.h"
+#include "core/KZRContainer.h"
+#include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
-#include "core/KZRContainer.h"
 #include "explorer/KZRMP3Container.h"
-#include "core/VantorDataModule.h"
+#include "mainwindow/MainFormCommands.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "mainwindow/MainFormCommands.h"
-#include "core/VantorInterfaceUnit.h"
 #include "core/KZRContainer.h"
 #include "core/VantorDataModule.h"
+#include "core/VantorInterfaceUnit.h"
+#include "mainwindow/MainFormCommands.h"
 #include "platform/dialogs.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
 

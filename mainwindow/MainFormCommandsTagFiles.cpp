@@ -1,14 +1,14 @@
 // The launchers of the stored tag file tools (export and import) and the file-name changer.
-#include "mainwindow/MainFormCommands.h"
+#include "core/CacheHandler.h"
+#include "core/KZRContainer.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
-#include "core/CacheHandler.h"
 #include "explorer/ExportTagsToolBaseFormUnit.h"
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
-#include "core/KZRContainer.h"
-#include "core/VantorDataModule.h"
+#include "mainwindow/MainFormCommands.h"
 #include "platform/dialogs.h"
 
 QStringList TMainFormCommands::SelectionForTool() {

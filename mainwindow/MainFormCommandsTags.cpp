@@ -8,19 +8,19 @@
 #include <optional>
 #include <utility>
 
+#include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
-#include "mainwindow/MainFormCommands.h"
+#include "core/KZRContainer.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
+#include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
-#include "core/CacheHandler.h"
-#include "core/KZRContainer.h"
 #include "explorer/SwitchTagsToolBaseFormUnit.h"
 #include "explorer/TagSyncToolBaseFormUnit.h"
 #include "explorer/WipeTagsToolbaseFormUnit.h"
-#include "core/VantorDataModule.h"
+#include "mainwindow/MainFormCommands.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"

@@ -13,15 +13,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/PlayerButton.h"
+#include "controls/PlayerSliderScale.h"
 #include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "mainwindow/CUEPointsMenu.h"
 #include "platform/dialogs.h"
 #include "playback/CUEPointsHandlerUnit.h"
-#include "mainwindow/CUEPointsMenu.h"
 #include "playback/FMODClassUnit.h"
-#include "controls/PlayerButton.h"
-#include "controls/PlayerSliderScale.h"
 
 namespace {
 

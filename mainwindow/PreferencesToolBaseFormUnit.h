@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "mainwindow/PreferenceBindings.h"
 #include "core/ToolBaseFormUnit.h"
+#include "mainwindow/PreferenceBindings.h"
 
 class QAction;
 class QButtonGroup;

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QStackedWidget>
 
-#include "mainwindow/PlaylistViewAdapter.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "mainwindow/PlaylistViewAdapter.h"
 #include "mainwindow/VantorMainFormUnit.h"
-#include "playlists/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
+#include "playlists/KZRPLSContainer.h"
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 

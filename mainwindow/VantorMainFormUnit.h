@@ -15,10 +15,10 @@
 #include <functional>
 #include <memory>
 
-#include "mainwindow/ShellChangeHandler.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "core/VantorInterfaceUnit.h"
 #include "core/VantorDataModule.h"
+#include "core/VantorInterfaceUnit.h"
+#include "mainwindow/ShellChangeHandler.h"
 
 class QAction;
 class QLabel;

@@ -10,19 +10,19 @@
 #include <QToolBox>
 
 #include "core/CollapsiblePanel.h"
+#include "core/RegVantor.h"
+#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
 #include "mainwindow/DatabaseExplorerViewAdapter.h"
 #include "mainwindow/FolderExplorerViewAdapter.h"
-#include "mainwindow/OutlookBarUnit.h"
-#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormMenuMerge.h"
-#include "core/RegVantor.h"
+#include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
 
-#include "oquin/OquinViewFrameUnit.h"
 #include "core/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/DBEViewBaseFrameUnit.h"
+#include "oquin/OquinViewFrameUnit.h"
 #include "platform/dialogs.h"
 
 namespace {

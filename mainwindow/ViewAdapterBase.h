@@ -7,8 +7,8 @@
 #include <QTreeView>
 #include <memory>
 
-#include "mainwindow/MainFormView.h"
 #include "core/KZRContainer.h"
+#include "mainwindow/MainFormView.h"
 
 template <class TView, class TInterface = TMainFormView>
 class TViewAdapterBase : public TInterface {

@@ -14,11 +14,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "oquin/OquinDataDocument.h"
+#include "oquin/OquinPageLinks.h"
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
 #include "platform/xslt.h"
-#include "oquin/OquinDataDocument.h"
-#include "oquin/OquinPageLinks.h"
 #include "tags/MP3Object.h"
 
 namespace {

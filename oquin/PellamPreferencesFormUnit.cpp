@@ -16,9 +16,9 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
+#include "oquin/OquinPreferencesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xml.h"
-#include "oquin/OquinPreferencesUnit.h"
 
 namespace {
 

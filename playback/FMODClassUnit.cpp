@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "playback/PlayerHost.h"
 #include "platform/dialogs.h"
 #include "platform/mixer.h"
 #include "platform/sound.h"
+#include "playback/PlayerHost.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
-#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SafeFileName.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playback/PlaylistExportWriter.h"
 

@@ -9,8 +9,8 @@
 
 #include <QStringList>
 
-#include "core/ToolBaseFormUnit.h"
 #include "core/ListsUnit.h"
+#include "core/ToolBaseFormUnit.h"
 
 class QComboBox;
 class QLineEdit;

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "core/RegVantor.h"
-#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SafeFileName.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playback/PlaylistExportWriter.h"
 

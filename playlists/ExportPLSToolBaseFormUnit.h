@@ -10,8 +10,8 @@
 // the standard data module's export of a list through TExportPLSDialogRunner, which the
 // main window sets as TStandardDatabaseDataModule::ExportPlaylistDialog.
 
-#include "playback/ExportPlaylistDialog.h"
 #include "core/ToolBaseFormUnit.h"
+#include "playback/ExportPlaylistDialog.h"
 
 class QCheckBox;
 class QComboBox;

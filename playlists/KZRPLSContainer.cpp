@@ -7,10 +7,10 @@
 #include <numeric>
 
 #include "core/IdleTasks.h"
+#include "core/KZRRecordFill.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "core/KZRRecordFill.h"
 #include "playback/PlaylistClassUnit.h"
 #include "tags/MP3Object.h"
 

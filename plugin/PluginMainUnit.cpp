@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/safe_write.h"
-#include "platform/xdg_folders.h"
 #include "oquin/DocRenderUnit.h"
 #include "oquin/OquinPreferencesUnit.h"
+#include "platform/safe_write.h"
+#include "platform/xdg_folders.h"
 #include "plugin/STNDwinamp20.h"
 
 namespace {

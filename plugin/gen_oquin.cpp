@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/dialogs.h"
 #include "oquin/DocRenderUnit.h"
 #include "oquin/OquinPreferencesUnit.h"
 #include "oquin/PellamPreferencesFormUnit.h"
+#include "platform/dialogs.h"
 #include "plugin/OquinResources.h"
 #include "plugin/OquinStartupChecks.h"
 #include "plugin/PluginDialogs.h"
