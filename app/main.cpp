@@ -30,9 +30,9 @@
 #include "core/ProgramVersion.h"
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
-#include "core/SplashForm.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "core/VantorMainFormUnit.h"
+#include "mainwindow/SplashForm.h"
+#include "mainwindow/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 

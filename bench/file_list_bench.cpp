@@ -7,7 +7,7 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "bench/bench_load.h"
 
 namespace {

@@ -27,10 +27,10 @@
 
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
-#include "core/VantorMainFormUnit.h"
-#include "explorer/KZRContainer.h"
+#include "mainwindow/VantorMainFormUnit.h"
+#include "core/KZRContainer.h"
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/MP3Object.h"
 #include "bench/bench_load.h"

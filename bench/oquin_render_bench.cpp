@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "playback/oquin/DocRenderUnit.h"
+#include "oquin/DocRenderUnit.h"
 #include "tags/MP3Object.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/sound.h"
-#include "playback/KZRPLSContainer.h"
+#include "playlists/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
 

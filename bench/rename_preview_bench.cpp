@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 #include "tags/MP3Object.h"
 #include "templates/RenameWizardEngine.h"
 

@@ -27,7 +27,7 @@
 #include "bench/bench_support.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
-#include "core/VantorMainFormUnit.h"
+#include "mainwindow/VantorMainFormUnit.h"
 #include "explorer/KZRMP3Container.h"
 
 namespace {

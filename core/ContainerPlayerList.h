@@ -4,8 +4,8 @@
 
 #include <QString>
 
+#include "core/KZRContainer.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/KZRContainer.h"
 
 class TContainerPlayerList : public IPlayerList {
  public:

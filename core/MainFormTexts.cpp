@@ -28,6 +28,8 @@ QString PlayerStatusPanelText(const QString& Word, const QString& FileName) {
   return QStringLiteral("%1: %2").arg(Word, ShortenTextLeft(FileName, 75));
 }
 
+QString NotAvailableText() { return QStringLiteral("Not available in this version yet"); }
+
 QString SilentPlayingWord() { return QStringLiteral("Playing (no sound)"); }
 
 QString NoAudioOutputText(const QString& FileName) {

@@ -32,6 +32,10 @@ QString NoAudioOutputText(const QString& FileName);
 // The player label's hint: state, folder, file name, length, bit rate and tags.
 QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info);
 
+// The hint of a command this version does not offer yet; windows below the main window
+// compare an action's hint with it to keep such a command disabled.
+QString NotAvailableText();
+
 // The selection walk's closing messages.
 QString SomeFilesUnavailableText();  // some files skipped, others taken
 QString NoAvailableFilesText();      // every file skipped as unavailable

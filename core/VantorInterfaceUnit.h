@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "playback/PlayerHost.h"
+
 class QAction;
 class QWidget;
 
@@ -46,8 +48,9 @@ inline constexpr int PlaylistView = 3;
 // database id (-1 outside the database view); true when the tool accepted the file.
 using TForEachFileCallback = std::function<bool(const QString& FileName, int ID)>;
 
-// The main window's services for every other window. Only the main window implements it.
-class IMainForm {
+// The main window's services for every other window. Only the main window implements it;
+// the players reach the part they need through IPlayerHost.
+class IMainForm : public IPlayerHost {
  public:
   virtual ~IMainForm() = default;
 
@@ -90,7 +93,6 @@ class IMainForm {
   virtual QString GetCoverDatabasePath() = 0;
   virtual int GetVolume() = 0;
   virtual QString GetDownloadPicturesPath() = 0;
-  virtual void ProcessMessages() = 0;
   virtual void UpdateDatabaseTagMasks() = 0;
   virtual void RefreshDatabaseView() = 0;
   virtual bool RefreshDatabaseItem(int ID) = 0;
@@ -128,18 +130,11 @@ class IMainForm {
   virtual void SetPlayerStatus(quint8 Kind, const QString& Text) = 0;
   virtual void StartEndTimer() = 0;
   virtual void SetActivePlayerList(int View) = 0;
-  virtual void TrackEnded() = 0;
-  // The player's stream has played to its end (on the main thread). Ignored while the window
-  // closes or a player command runs; otherwise marks the track as ended and, with continuous
-  // play on, starts the player's end timer.
-  virtual void NotifyStreamEnded() = 0;
   // The list the player plays from in a view (ViewIndex); nullptr when that view has none.
   virtual IPlayerList* GetPlayerList(int View) = 0;
   virtual void BuildCUEPointsMenu() = 0;
   virtual void UpdateOquinView() = 0;
   virtual TVantorDataModule* GetVantorDataModule() = 0;
-  // -1 unless the database view is current.
-  virtual int GetCurrentCDID() = 0;
 };
 
 // What every view offers the main window.

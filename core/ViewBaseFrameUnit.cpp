@@ -1,10 +1,15 @@
 #include "core/ViewBaseFrameUnit.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
+#include <QTreeView>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/ViewFrameSupport.h"
+#include "core/ViewMenuBuilder.h"
 
 namespace {
 QToolBar* makeToolBar(QWidget* parent, const char* name) {
@@ -131,4 +136,55 @@ void TViewBaseFrame::ExpandSplitter() {
 void TViewBaseFrame::CollapseSplitter() {
   Pane_.Collapse();
   SplitterrmPanelResize();
+}
+
+// ---- What the list views share ------------------------------------------------------------
+
+QAction* TViewBaseFrame::MainAction(const QString& Name) const { return FindMainAction(MainObject_, Name, this); }
+
+void TViewBaseFrame::RunMainAction(const QString& Name) const {
+  if (QAction* A = MainAction(Name)) A->trigger();
+}
+
+void TViewBaseFrame::BuildRatingActions() {
+  RatingActions = MakeRatingActions(this, [this](int Rating) { RatingHandler(Rating); });
+}
+
+void TViewBaseFrame::RatingHandler(int Rating) {
+  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
+  RunMainAction(QStringLiteral("actRateFiles"));
+}
+
+QMenu* TViewBaseFrame::NewMenu(const char* Name, const QString& Caption) {
+  auto* M = new QMenu(Caption, this);
+  M->setObjectName(QLatin1String(Name));
+  return M;
+}
+
+void TViewBaseFrame::ConnectListView(QTreeView* List, QMenu* HeaderMenu, QAction* DoubleClick) {
+  list_ = List;
+  doubleClick_ = DoubleClick;
+  List->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(List->header(), &QWidget::customContextMenuRequested, this,
+          [List, HeaderMenu](const QPoint& At) { HeaderMenu->popup(List->header()->mapToGlobal(At)); });
+  connect(List, &QTreeView::doubleClicked, DoubleClick, &QAction::trigger);
+}
+
+void TViewBaseFrame::RunDoubleClickCommand(int Action, std::initializer_list<const char*> Commands) const {
+  if (Action == 0) {
+    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
+  } else if (Action > 0 && Action < int(Commands.size())) {
+    RunMainAction(QLatin1String(Commands.begin()[Action]));
+  }
+}
+
+bool TViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  if (list_ && Watched == list_ && doubleClick_ && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+      doubleClick_->trigger();
+      return true;
+    }
+  }
+  return QFrame::eventFilter(Watched, Event);
 }

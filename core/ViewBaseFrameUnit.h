@@ -3,12 +3,17 @@
 // bars of its own; while the view is shown they sit in host panels of the main window.
 
 #include <QFrame>
-#include <functional>
+#include <QList>
 #include <QPointer>
 #include <QToolBar>
+#include <functional>
+#include <initializer_list>
 
 #include "core/ViewSidePane.h"
 
+class QAction;
+class QMenu;
+class QTreeView;
 class TRegVantor;
 class TStandardDatabaseDataModule;
 class TVantorDataModule;
@@ -49,7 +54,38 @@ class TViewBaseFrame : public QFrame {
   // with OK, so that they take effect in the open view at once.
   virtual void ReadViewOptions() {}
 
+  // ---- What the list views share.
+  // The rating commands, "Awesome" (5) down to "No Rating" (0) with their shortcuts (made by
+  // BuildRatingActions); each runs RatingHandler with its rating.
+  QList<QAction*> RatingActions;
+  // The rating goes to the standard data module, then the main window's "actRateFiles" runs.
+  void RatingHandler(int Rating);
+
  protected:
+  // Return or Enter on a list given to ConnectListView triggers its double-click command. The
+  // view filters its list's events and hands those it does not take to this base.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  // The main window's object, whose commands (and the action data module's) the view runs;
+  // set by the view at creation.
+  QObject* MainObject_ = nullptr;
+  // A command of the main window or the action data module by its object name; nullptr
+  // when there is none. The view's own actions of the same name never answer.
+  QAction* MainAction(const QString& Name) const;
+  // Runs that command; a missing one (a tool not built yet) does nothing.
+  void RunMainAction(const QString& Name) const;
+  // Makes RatingActions, owned by the view and added to it.
+  void BuildRatingActions();
+  // A menu owned by the view, with its object name.
+  QMenu* NewMenu(const char* Name, const QString& Caption = {});
+  // The list's plumbing: a right click on its header opens HeaderMenu at the mouse; a
+  // double click, and Return or Enter on the list, trigger DoubleClick.
+  void ConnectListView(QTreeView* List, QMenu* HeaderMenu, QAction* DoubleClick);
+  // The double-click command the preferences chose for a list: 0 plays (the standard data
+  // module's "actPlay"), n runs the main window's command Commands[n]; any other value does
+  // nothing.
+  void RunDoubleClickCommand(int Action, std::initializer_list<const char*> Commands) const;
+
   // The side pane's sizes once the view has its size (its first show).
   void showEvent(QShowEvent* Event) override;
   // The stored sizes of the side pane and the renderer panel, applied at once.
@@ -69,6 +105,9 @@ class TViewBaseFrame : public QFrame {
 
  private:
   static void MoveInto(QToolBar* bar, QWidget* host);
+
+  QPointer<QTreeView> list_;
+  QPointer<QAction> doubleClick_;
 
   QPointer<QWidget> frameToolBarHost_;
   QPointer<QWidget> playerToolBarHost_;

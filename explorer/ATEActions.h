@@ -5,7 +5,7 @@
 
 #include <QAction>
 
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 
 template <class Owner>
 QAction* MakeATEAction(Owner* Receiver, const char* Name, const QString& Caption, const QString& Hint,
@@ -23,6 +23,6 @@ inline QAction* MakeUnavailableATEAction(QObject* Receiver, const char* Name, co
   auto* Action = new QAction(Caption, Receiver);
   Action->setObjectName(QLatin1String(Name));
   Action->setEnabled(false);
-  Action->setToolTip(TMainFormCommands::NotAvailableText());
+  Action->setToolTip(MainFormTexts::NotAvailableText());
   return Action;
 }

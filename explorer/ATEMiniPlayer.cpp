@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QWidget>
 
+#include "core/MiniPlayerFormUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
-#include "playback/MiniPlayerFormUnit.h"
 
 TATEMiniPlayer::TATEMiniPlayer(QWidget* Window, IMiniPlayerHost& Host, IMainForm* MainForm)
     : QObject(Window), window_(Window), host_(Host), mainForm_(MainForm) {

@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "playback/MiniPlayerFormUnit.h"
+#include "core/MiniPlayerFormUnit.h"
 
 class IMainForm;
 class IMiniPlayerHost;

@@ -20,9 +20,9 @@
 #include <memory>
 
 #include "core/ToolBaseFormUnit.h"
+#include "core/ToolFileList.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/ATEHost.h"
-#include "explorer/ToolFileList.h"
 
 class QAction;
 class QLabel;

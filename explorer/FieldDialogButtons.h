@@ -2,7 +2,7 @@
 // The bottom tool bar of the editor's small dialogs: their own tool buttons on the left,
 // then OK and Cancel: OK is the default button and accepts the dialog, Cancel rejects it.
 
-#include "online/ToolButtons.h"
+#include "core/ToolButtons.h"
 
 class QAction;
 

@@ -1,5 +1,5 @@
-#include "platform/dialogs.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
+#include "platform/dialogs.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
-#include "explorer/CacheHandler.h"
-#include "explorer/StoredTagFiles.h"
+#include "core/CacheHandler.h"
 #include "core/ProgressScope.h"
+#include "explorer/StoredTagFiles.h"
 
 namespace {
 TImportTagsToolBaseForm* instance = nullptr;

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "explorer/KZRFolderScan.h"
-#include "explorer/KZRRecordFill.h"
+#include "core/KZRFolderScan.h"
+#include "core/KZRRecordFill.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
 

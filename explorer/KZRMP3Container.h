@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 
 class TMP3Object;
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 
 // One linked image: one IMG line "file||description||timestamp" of the tag.
 struct TLyrics3Image {

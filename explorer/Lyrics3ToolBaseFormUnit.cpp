@@ -20,16 +20,16 @@
 
 #include "controls/KZREdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/MiniPlayerFormUnit.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "explorer/LinkedImageToolBaseFormUnit.h"
 #include "explorer/Lyrics3TimeStamps.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
-#include "core/ProgressScope.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
-#include "playback/MiniPlayerFormUnit.h"
 #include "tags/CapitalizerUnit.h"
 
 namespace {

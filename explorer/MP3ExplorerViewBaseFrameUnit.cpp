@@ -22,6 +22,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/CommandLineSwitch.h"
+#include "core/KZRFolderScan.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
@@ -30,7 +31,6 @@
 #include "core/VocabularyTables.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
-#include "explorer/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "platform/dialogs.h"
@@ -76,8 +76,8 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
                                                      platform::ShellWatcher* Watcher)
     : TViewBaseFrame(AOwner, ToolbarHost, PlayerHost, ToolsHost, StandardModule, LibraryModule),
       MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)),
-      MainObject_(dynamic_cast<QObject*>(MainForm_)),
       Log_(FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP"))) {
+  MainObject_ = dynamic_cast<QObject*>(MainForm_);
   setObjectName(QStringLiteral("MP3ExplorerViewBaseFrame"));
   if (StandardModule && StandardModule->RegVantor) {
     try {
@@ -111,9 +111,9 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
   // A new folder empties the list: the editor's pending change is written first, as when
   // another row is focused, instead of being lost with the rows.
   connect(Container_->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-    if (LeftPageKind_ == PageQuickTagEditor && Editor_ && Editor_->IsModified()) Editor_->actApply->trigger();
+    if (LeftPageKind_ == PageQuickTagEditor && Editor_) Editor_->ApplyPending();
   });
-  connect(MP3ExplorerListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
+  ConnectListView(MP3ExplorerListView, HeaderPopupMenu, actDBLClick);
 
   // The folder shortcuts of the standard database go to the main window's shortcut group.
   if (StandardModule && MainForm_) {
@@ -168,28 +168,9 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   connect(actFolderView, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actFolderViewExecute);
   connect(actQuickTagEditor, &QAction::triggered, this, &TMP3ExplorerViewBaseFrame::actQuickTagEditorExecute);
 
-  const struct {
-    const char* Caption;
-    int Rating;
-    QKeyCombination Key;
-  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},   {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
-                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},      {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},       {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
-  for (const auto& R : Ratings) {
-    auto* A = new QAction(QString::fromLatin1(R.Caption), this);
-    A->setObjectName(QStringLiteral("actRating%1").arg(R.Rating));
-    A->setData(R.Rating);
-    A->setShortcut(QKeySequence(R.Key));
-    addAction(A);
-    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
-    RatingActions << A;
-  }
+  BuildRatingActions();
 
-  auto menu = [this](const char* Name, const QString& Caption = {}) {
-    auto* M = new QMenu(Caption, this);
-    M->setObjectName(QLatin1String(Name));
-    return M;
-  };
+  const auto menu = [this](const char* Name, const QString& Caption = {}) { return NewMenu(Name, Caption); };
   HeaderPopupMenu = menu("HeaderPopupMenu");
   ListviewPopupMenu = menu("ListviewPopupMenu");
   FileEmbedMenu = menu("FileEmbedMenu", QStringLiteral("&File"));
@@ -216,14 +197,9 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   MP3ExplorerListView = new QTreeView(Right);
   MP3ExplorerListView->setObjectName(QStringLiteral("MP3ExplorerListView"));
   MP3ExplorerListView->setContextMenuPolicy(Qt::CustomContextMenu);
-  MP3ExplorerListView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
   MP3ExplorerListView->installEventFilter(this);
   connect(MP3ExplorerListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     ListviewPopupMenu->popup(MP3ExplorerListView->viewport()->mapToGlobal(At));
-  });
-  // A right click on the header opens the header menu at the mouse.
-  connect(MP3ExplorerListView->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    HeaderPopupMenu->popup(MP3ExplorerListView->header()->mapToGlobal(At));
   });
   RightLayout->addWidget(MP3ExplorerListView, 1);
   // An empty list of a folder whose files lie in its sub-folders says so and offers them.
@@ -308,15 +284,6 @@ void TMP3ExplorerViewBaseFrame::BuildFilterBar(QWidget* Parent) {
   Layout->addWidget(Letters, 1);
   Layout->addWidget(Close);
   Parent->layout()->addWidget(FilterFECaptionPanel);
-}
-
-QAction* TMP3ExplorerViewBaseFrame::MainAction(const QString& Name) const {
-  return FindMainAction(MainObject_, Name, this);
-}
-
-void TMP3ExplorerViewBaseFrame::RunMainAction(const QString& Name) const {
-  // A disabled command (a tool not built yet) does nothing.
-  if (QAction* A = MainAction(Name)) A->trigger();
 }
 
 void TMP3ExplorerViewBaseFrame::BuildMenus() {
@@ -548,13 +515,7 @@ void TMP3ExplorerViewBaseFrame::UpdateMoveActions() {
 
 void TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewChange() {
   if (Container_->IsClearing() || Container_->IsBusy()) return;
-  if (LeftPageKind_ == PageQuickTagEditor && Editor_) {
-    // Pending edits of the row left are written before the next row is loaded.
-    if (Editor_->IsModified()) Editor_->actApply->trigger();
-    TKZRNode* Node = Container_->GetFirstSelected();
-    Editor_->LoadFile(Node ? Container_->GetItemFileName(Node) : QString(),
-                      Node ? Container_->Model()->IndexOf(Node) : QModelIndex(), -1);
-  }
+  if (LeftPageKind_ == PageQuickTagEditor && Editor_) Editor_->FollowSelection(*Container_);
   UpdateSummary();
 }
 
@@ -636,33 +597,19 @@ void TMP3ExplorerViewBaseFrame::ShowSelection(int Count) {
 
 void TMP3ExplorerViewBaseFrame::actDBLClickExecute() {
   Log_.Log(QStringLiteral("AFE"), QStringLiteral("Doubleklick: %1").arg(DblClickAction));
-  static const char* const Commands[] = {nullptr,         "actATE",      "actFRWizard",       "actSyncTags",
-                                         "actWipeTags",   "actDTEWizard", "actEnqueueToWinamp"};
-  if (DblClickAction == 0) {
-    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
-  } else if (DblClickAction > 0 && DblClickAction < int(std::size(Commands))) {
-    RunMainAction(QLatin1String(Commands[DblClickAction]));
-  }
+  RunDoubleClickCommand(DblClickAction, {nullptr, "actATE", "actFRWizard", "actSyncTags", "actWipeTags", "actDTEWizard",
+                                         "actEnqueueToWinamp"});
 }
 
 bool TMP3ExplorerViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == MP3ExplorerListView && Event->type() == QEvent::KeyPress) {
     const int Key = static_cast<QKeyEvent*>(Event)->key();
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-      actDBLClick->trigger();
-      return true;
-    }
     if (Key == Qt::Key_Delete) {
       RunMainAction(QStringLiteral("actDeleteFiles"));
       return true;
     }
   }
   return TViewBaseFrame::eventFilter(Watched, Event);
-}
-
-void TMP3ExplorerViewBaseFrame::RatingHandler(int Rating) {
-  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
-  RunMainAction(QStringLiteral("actRateFiles"));
 }
 
 void TMP3ExplorerViewBaseFrame::actWipeTagsExecute() { RunMainAction(QStringLiteral("actWipeTags")); }

@@ -116,7 +116,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   // Over the empty list of a folder whose audio files are all in its sub-folders.
   QWidget* SubFolderHint;
   QAction *actMoveUp, *actMoveDown, *actWipeTags, *actDBLClick, *actFolderView, *actQuickTagEditor;
-  QList<QAction*> RatingActions;  // "Awesome" (5) down to "No Rating" (0)
 
  public slots:
   void _MP3ExplorerListViewChange();
@@ -124,7 +123,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void actDBLClickExecute();
   void SummaryFrameRenameSpeedButtonClick();
   void SummaryFrameSummaryPanelBtnClick();
-  void RatingHandler(int Rating);
   void actWipeTagsExecute();
   void actMoveUpExecute();
   void actMoveDownExecute();
@@ -138,10 +136,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  // A command of the main window or the action data module by its object name; nullptr
-  // when there is none. This view's own actions of the same name never answer.
-  QAction* MainAction(const QString& Name) const;
-  void RunMainAction(const QString& Name) const;
   void UpdateMoveActions();
   void ShowSingleItem();
   void ShowSelection(int Count);
@@ -152,7 +146,6 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void ReadSettings();
 
   IMainForm* MainForm_;
-  QObject* MainObject_;
   QString FilterLetter_ = QStringLiteral("*");
   int LeftPageKind_ = PageNone;
   QPointer<QWidget> LeftPage_;

@@ -19,17 +19,18 @@
 #include "controls/KZRGenreEx.h"
 #include "controls/KZRSpinEditEx.h"
 #include "controls/KZRTrackEx.h"
+#include "core/CacheHandler.h"
+#include "core/KZRContainer.h"
+#include "core/KZRListModel.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/CacheHandler.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
-#include "templates/FilenameToTagUnit.h"
 
 namespace {
 
@@ -48,20 +49,6 @@ QAction* command(QObject* Owner, const char* Name, const QString& Caption) {
   auto* A = new QAction(Caption, Owner);
   A->setObjectName(QString::fromLatin1(Name));
   return A;
-}
-
-// The engine with full paths on; the frame owns it for the one look-up.
-std::optional<TFilenameFields> fieldsFromEngine(QObject* Owner, IMainForm* MainForm, const QString& FileName) {
-  TFilenameToTag Engine(Owner, true, MainForm);
-  Engine.SetFileName(FileName);
-  const QString Best = Engine.FindBestTemplate(true);
-  if (Best == TFilenameToTag::AbortResult()) return std::nullopt;
-  TFilenameFields F;
-  if (!Engine.ApplyTemplate(Best)) return F;
-  F = {Engine.Artist,       Engine.Album,       Engine.FeaturedArtist, Engine.Title,    Engine.Subtitle,
-       Engine.Remix,        Engine.Comment,     Engine.CurrentTrack,   Engine.TotalTracks, Engine.CurrentCD,
-       Engine.TotalCDs,     Engine.ReleaseYear, Engine.RecordingYear};
-  return F;
 }
 
 // The genre and number panels place their parts themselves and have no size hint, so a
@@ -235,7 +222,6 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   QTECapitalizerPopupMenu->setObjectName(QStringLiteral("QTECapitalizerPopupMenu"));
   QTECapitalizerPopupMenu->addAction(actConfigureCapitalizer);
 
-  FilenameSource_ = [this](const QString& Name) { return fieldsFromEngine(this, MainForm_, Name); };
   ClearFields();
 }
 
@@ -394,6 +380,16 @@ bool TQuickTagEditorFrame::IsModified() const {
     if (C->State()) return true;
   return Genre->State() || RecYearSpinEdit->State() || RelYearSpinEdit->State() || TrackKZRTrackEx->State() ||
          CDKZRTrackEx->State();
+}
+
+void TQuickTagEditorFrame::ApplyPending() {
+  if (IsModified()) actApply->trigger();
+}
+
+void TQuickTagEditorFrame::FollowSelection(TKZRContainer& List) {
+  ApplyPending();
+  TKZRNode* Node = List.GetFirstSelected();
+  LoadFile(Node ? List.GetItemFileName(Node) : QString(), Node ? List.Model()->IndexOf(Node) : QModelIndex(), -1);
 }
 
 void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& Node, int ID) {

@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TKZRComboBoxEx;
+class TKZRContainer;
 class TKZRGenreEx;
 class TKZRSpinEditEx;
 class TKZRTrackEx;
@@ -40,6 +41,12 @@ class TQuickTagEditorFrame : public QWidget {
   // error reaches the caller.
   void LoadValueLists();
   bool IsModified() const;
+  // Writes the pending change of the shown file: a row about to be left, or a list about to
+  // be refilled, loses no edit.
+  void ApplyPending();
+  // The editor beside a list: the pending change is written, then List's first selected row
+  // is shown (none selected: the editor empties).
+  void FollowSelection(TKZRContainer& List);
   void SetFileName(const QString& FileName);
   QString GetFileName() const { return FileName_; }
   void CloseFile();
@@ -57,7 +64,8 @@ class TQuickTagEditorFrame : public QWidget {
   TQuickTagFields ChangedFields() const;
 
   // Finds the fields a file name gives; nullopt when the user cancelled the template choice.
-  // By default the filename-to-tag engine with full paths; tests put in their own.
+  // The main window puts in the filename-to-tag engine with full paths; tests put in their own.
+  // Without a source the command does nothing.
   using FilenameToTagSource = std::function<std::optional<TFilenameFields>(const QString& FileName)>;
   void SetFilenameToTagSource(FilenameToTagSource Source) { FilenameSource_ = std::move(Source); }
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <functional>
 
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/KZRContainer.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/VocabularyTables.h"
-#include "explorer/KZRContainer.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 

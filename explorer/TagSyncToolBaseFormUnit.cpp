@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/CacheHandler.h"
 #include "core/ProgressScope.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/CacheHandler.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 

@@ -4,8 +4,8 @@
 // button's click; closing the dialog otherwise changes nothing.
 
 #include "core/ToolBaseFormUnit.h"
+#include "core/ToolFileList.h"
 #include "explorer/TagSyncLogic.h"
-#include "explorer/ToolFileList.h"
 
 class IMainForm;
 class QComboBox;

@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/CacheHandler.h"
 #include "core/ProgressScope.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/CacheHandler.h"
 #include "explorer/WipeTagFieldFrames.h"
 #include "tags/MP3Object.h"
 

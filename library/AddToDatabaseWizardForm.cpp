@@ -13,8 +13,8 @@
 #include "core/GeneralDataModule.h"
 #include "core/OpenDialog.h"
 #include "core/RegVantor.h"
+#include "core/VantorDataModule.h"
 #include "library/AddToDatabaseWizardPages.h"
-#include "library/VantorDataModule.h"
 #include "platform/registry.h"
 
 namespace {

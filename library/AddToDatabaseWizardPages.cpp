@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/KZRTreeStyle.h"
 #include "core/UserInterface.h"
-#include "explorer/KZRTreeStyle.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 
 namespace {
 

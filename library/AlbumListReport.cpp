@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "library/ReportFileUnit.h"
 
 QString AlbumReportPictureFolder(const QString& FileName) {

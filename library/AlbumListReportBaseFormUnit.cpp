@@ -9,8 +9,8 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/ProgressScope.h"
+#include "core/VantorDataModule.h"
 #include "library/ReportFormControls.h"
-#include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/VantorDataModule.h"
 #include "library/LibraryWrite.h"
 #include "library/PropertyRows.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "tags/DateClass.h"

@@ -16,10 +16,10 @@
 
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/KZRContainer.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
-#include "explorer/KZRContainer.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportFormControls.h"
 #include "library/ReportPreviewForm.h"

@@ -15,9 +15,9 @@
 
 #include "controls/KZRFlatSpinEdit.h"
 #include "core/ToolBaseFormUnit.h"
+#include "core/VantorDataModule.h"
 #include "library/LoadDBQToolBaseFormUnit.h"
 #include "library/SavedQueryFile.h"
-#include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
+#include "core/VantorDataModule.h"
 #include "library/InitialLetter.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace {

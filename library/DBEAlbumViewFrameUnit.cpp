@@ -20,15 +20,15 @@
 #include <QVBoxLayout>
 
 #include "core/GeneralDataModule.h"
+#include "core/KZRContainer.h"
 #include "core/ShellOpen.h"
-#include "explorer/KZRContainer.h"
-#include "platform/diagnostics.h"
+#include "core/VantorDataModule.h"
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewModel.h"
-#include "library/VantorDataModule.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/database.h"
+#include "platform/diagnostics.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -14,17 +14,17 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/KZRContainer.h"
 #include "core/ListsUnit.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/TextHelpers.h"
+#include "core/VantorDataModule.h"
 #include "core/VocabularyTables.h"
-#include "explorer/KZRContainer.h"
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/InitialLetter.h"
 #include "library/SelectFieldsToolBaseFormUnit.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 

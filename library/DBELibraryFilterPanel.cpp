@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 
 TDBELibraryFilterPanel::TDBELibraryFilterPanel(QWidget* Parent, TVantorDataModule* Module)

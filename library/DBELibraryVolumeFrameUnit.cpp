@@ -7,14 +7,14 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/KZRContainer.h"
 #include "core/ListsUnit.h"
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
-#include "explorer/KZRContainer.h"
+#include "core/VantorDataModule.h"
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/ItemQuery.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace {
@@ -259,7 +259,7 @@ void TDBELibraryVolumeFrame::UpdateAssistantActions() {
   auto enable = [mainWindow](const char* Name, bool Enabled) {
     QAction* action = mainWindow->findChild<QAction*>(QLatin1String(Name));
     // A tool of a later version stays disabled with its note.
-    if (action && action->toolTip() != TMainFormCommands::NotAvailableText()) action->setEnabled(Enabled);
+    if (action && action->toolTip() != MainFormTexts::NotAvailableText()) action->setEnabled(Enabled);
   };
   enable("actAddToDatabaseAssistant", libraryOrVolume && library->ImageIndex == AudioFileLibraryImage);
   enable("actAddCDAssistant", libraryOrVolume && library->ImageIndex != AudioFileLibraryImage);

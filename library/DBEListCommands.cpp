@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/VantorDataModule.h"
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 
 namespace DBEListCommands {

@@ -1,7 +1,7 @@
 #include "library/DBEQuickFilter.h"
 
-#include "explorer/KZRContainer.h"
-#include "explorer/KZRNodeData.h"
+#include "core/KZRContainer.h"
+#include "core/KZRNodeData.h"
 #include "library/InitialLetter.h"
 
 bool TDBEQuickFilter::IsKey(int Key) {

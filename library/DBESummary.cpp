@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
+#include "core/KZRContainer.h"
+#include "core/KZRNodeData.h"
 #include "core/TextHelpers.h"
-#include "explorer/KZRContainer.h"
-#include "explorer/KZRNodeData.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/size_text.h"

@@ -10,18 +10,18 @@
 #include <QTreeView>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
+#include "core/VantorDataModule.h"
 #include "core/ViewFrameSupport.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/DBESummary.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
@@ -50,7 +50,7 @@ void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) {
   for (QObject* Target : Targets) {
     if (auto* A = qobject_cast<QAction*>(Target)) {
       // A tool this version lacks stays disabled whatever the selection.
-      A->setEnabled(Enabled && A->toolTip() != TMainFormCommands::NotAvailableText());
+      A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
     } else if (auto* W = qobject_cast<QWidget*>(Target)) {
       W->setEnabled(Enabled);
     }

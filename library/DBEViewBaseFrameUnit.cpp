@@ -22,11 +22,11 @@
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
-#include "core/MainFormCommands.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
+#include "core/VantorDataModule.h"
 #include "core/ViewFrameSupport.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/CustomQueryFrameUnit.h"
@@ -38,7 +38,6 @@
 #include "library/DBETrackDrag.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
-#include "library/VantorDataModule.h"
 #include "platform/dialogs.h"
 #include "tags/genre_class.h"
 
@@ -48,7 +47,7 @@ namespace {
 
 QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
 
-bool NotAvailable(const QAction* Action) { return Action->toolTip() == TMainFormCommands::NotAvailableText(); }
+bool NotAvailable(const QAction* Action) { return Action->toolTip() == MainFormTexts::NotAvailableText(); }
 
 // The result list: a drag out of it carries the dragged tracks' ids in the program's own
 // type, which the libraries tree takes (and anything else refuses); rows moved within the
@@ -77,8 +76,8 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
                                      TStandardDatabaseDataModule* StandardModule, TVantorDataModule* LibraryModule,
                                      IMainForm* MainForm)
     : TViewBaseFrame(AOwner, ToolbarHost, PlayerHost, ToolsHost, StandardModule, LibraryModule),
-      MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)),
-      MainObject_(dynamic_cast<QObject*>(MainForm_)) {
+      MainForm_(MainForm ? MainForm : dynamic_cast<IMainForm*>(AOwner)) {
+  MainObject_ = dynamic_cast<QObject*>(MainForm_);
   setObjectName(QStringLiteral("DBEViewBaseFrame"));
   RunModal = [](QDialog& Dialog) { return Dialog.exec(); };
   Editor_ = MainForm_ ? MainForm_->GetQuickTagEditorFrame() : nullptr;
@@ -93,7 +92,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
     ListActive_ = true;
     UpdateSummary();
   });
-  connect(DBEListView, &QTreeView::doubleClicked, actDBLClick, &QAction::trigger);
+  ConnectListView(DBEListView, HeaderPopupMenu, actDBLClick);
   BuildSubViews();
   BuildMenus();
   ReadSettings();
@@ -125,12 +124,6 @@ TDBEViewBaseFrame::~TDBEViewBaseFrame() {
 TRegVantor* TDBEViewBaseFrame::Settings() const {
   if (StandardModule() && StandardModule()->RegVantor) return StandardModule()->RegVantor;
   return LibraryModule() ? LibraryModule()->Settings : nullptr;
-}
-
-QAction* TDBEViewBaseFrame::MainAction(const QString& Name) const { return FindMainAction(MainObject_, Name, this); }
-
-void TDBEViewBaseFrame::RunMainAction(const QString& Name) const {
-  if (QAction* A = MainAction(Name)) A->trigger();
 }
 
 // ---- Building ------------------------------------------------------------------------------
@@ -187,20 +180,9 @@ void TDBEViewBaseFrame::BuildActions() {
   connect(actLoadDBQuery, &QAction::triggered, this, &TDBEViewBaseFrame::actLoadDBQueryExecute);
   connect(actClearDBQ, &QAction::triggered, this, &TDBEViewBaseFrame::actClearDBQExecute);
 
-  const struct {
-    const char* Caption;
-    int Rating;
-    QKeyCombination Key;
-  } Ratings[] = {{"Awesome", 5, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, {"Very Good", 4, Qt::CTRL | Qt::SHIFT | Qt::Key_X},
-                 {"Good", 3, Qt::CTRL | Qt::SHIFT | Qt::Key_C},    {"Poor", 2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-                 {"Bad", 1, Qt::CTRL | Qt::SHIFT | Qt::Key_B},     {"No Rating", 0, Qt::CTRL | Qt::SHIFT | Qt::Key_N}};
-  for (const auto& R : Ratings) {
-    QAction* A = action(QStringLiteral("actRating%1").arg(R.Rating).toLatin1().constData(),
-                        QString::fromLatin1(R.Caption), QKeySequence(R.Key));
-    A->setData(R.Rating);
-    connect(A, &QAction::triggered, this, [this, Rating = R.Rating] { RatingHandler(Rating); });
-    RatingActions << A;
-  }
+  BuildRatingActions();
+  // The ratings' keys belong to the view, as every other command of it.
+  for (QAction* A : RatingActions) A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
   connect(actRefresh, &QAction::triggered, this, &TDBEViewBaseFrame::actRefreshExecute);
   connect(actDelete, &QAction::triggered, this, &TDBEViewBaseFrame::actDeleteExecute);
@@ -224,11 +206,7 @@ void TDBEViewBaseFrame::BuildActions() {
 }
 
 void TDBEViewBaseFrame::BuildUi() {
-  auto menu = [this](const char* Name, const QString& Caption = {}) {
-    auto* M = new QMenu(Caption, this);
-    M->setObjectName(QLatin1String(Name));
-    return M;
-  };
+  const auto menu = [this](const char* Name, const QString& Caption = {}) { return NewMenu(Name, Caption); };
   HeaderPopupMenu = menu("HeaderPopupMenu");
   ListViewPopupMenu = menu("ListViewPopupMenu");
   NormalViewPopupMenu = menu("NormalViewPopupMenu");
@@ -312,16 +290,12 @@ void TDBEViewBaseFrame::BuildUi() {
   DBEListView->setIndentation(18);
   DBEListView->setRootIsDecorated(true);
   DBEListView->setContextMenuPolicy(Qt::CustomContextMenu);
-  DBEListView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
   DBEListView->installEventFilter(this);
   DBEListView->viewport()->installEventFilter(this);
   connect(DBEListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     ListActive_ = true;
     if (DBEListView->contextMenuPolicy() == Qt::CustomContextMenu && ListViewPopupMenu->isEnabled())
       ListViewPopupMenu->popup(DBEListView->viewport()->mapToGlobal(At));
-  });
-  connect(DBEListView->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    HeaderPopupMenu->popup(DBEListView->header()->mapToGlobal(At));
   });
   QFont HeaderFont = DBEListView->header()->font();
   HeaderFont.setFamily(QStringLiteral("Tahoma"));
@@ -829,13 +803,6 @@ bool TDBEViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
       (Type == QEvent::MouseButtonPress || Type == QEvent::FocusIn || Type == QEvent::ContextMenu))
     ListActive_ = true;
   if (Watched == SplitterrmPanel && Type == QEvent::MouseButtonPress) ListActive_ = false;
-  if (Watched == DBEListView && Type == QEvent::KeyPress) {
-    const int Key = static_cast<QKeyEvent*>(Event)->key();
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-      actDBLClick->trigger();
-      return true;
-    }
-  }
   if (Watched == DBEListView && Type == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
     ListActive_ = true;
     actDelete->trigger();
@@ -853,7 +820,7 @@ void TDBEViewBaseFrame::DBEListViewChange() {
     return;
   }
   if (ViewMode_ == ModeQuickTagEditor && Editor_) {
-    if (Editor_->IsModified()) Editor_->actApply->trigger();
+    Editor_->ApplyPending();
     LoadQuickTagEditor();
   }
   UpdateSummary();

@@ -154,7 +154,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
       *actAliasProperties, *actBrowseArtistListView, *actBrowseAlbumListView, *actBrowseGenreListView, *actAlbumView,
       *actCustomView, *actSearchView, *actLibraryVolumeView, *actQuickTagEditor, *actSynchronizeVolume,
       *actSearchInMixedTracks;
-  QList<QAction*> RatingActions;  // "Awesome" (5) down to "No Rating" (0)
   QToolButton* RefreshToolButton;  // "Refresh": forgets the list query, then refreshes
 
  public slots:
@@ -182,7 +181,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void actLoadDBQueryExecute();
   void actClearDBQExecute();
   void ConditionComboBoxChange(int Index);
-  void RatingHandler(int Rating);
   void FilterButtonClick(int Key);
   void SummaryFrameRenameSpeedButtonClick();
   void DBEListViewChange();
@@ -195,8 +193,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
  private:
   // The settings store: the standard module's, else the library module's.
   TRegVantor* Settings() const;
-  QAction* MainAction(const QString& Name) const;
-  void RunMainAction(const QString& Name) const;
   void BuildActions();
   void BuildUi();
   void BuildSubViews();
@@ -222,7 +218,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void OpenLibraryFile(const QString& File);
 
   IMainForm* MainForm_;
-  QObject* MainObject_;
   int ViewMode_ = 0;
   TItemQuery LastQuery_;
   bool HasLastQuery_ = false;

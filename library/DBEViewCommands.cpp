@@ -14,20 +14,20 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/StandardDatabaseFile.h"
+#include "core/VantorDataModule.h"
 #include "core/ViewFrameSupport.h"
 #include "library/AliasPropertiesToolBaseFormUnit.h"
 #include "library/CollectionPropertiesToolBaseFormUnit.h"
 #include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
-#include "library/NewCollectionToolBaseFormUnit.h"
-#include "library/SelectAliasToolBaseFormUnit.h"
-#include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
+#include "library/NewCollectionToolBaseFormUnit.h"
 #include "library/RemapPathToolBaseFormUnit.h"
-#include "library/VantorDataModule.h"
+#include "library/SelectAliasToolBaseFormUnit.h"
+#include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 
@@ -114,18 +114,8 @@ void TDBEViewBaseFrame::actMoveDownExecute() {
 void TDBEViewBaseFrame::actDBLClickExecute() {
   TKZRNode* Focused = Container_->Model()->NodeOf(DBEListView->currentIndex());
   if (Focused && Focused->Parent) return;
-  static const char* const Commands[] = {nullptr,          "actATE",       "actSyncTags",       "actWipeTags",
-                                         "actEditDBItems", "actDTEWizard", "actEnqueueToWinamp"};
-  if (DblClickAction == 0) {
-    if (StandardModule() && StandardModule()->actPlay) StandardModule()->actPlay->trigger();
-  } else if (DblClickAction > 0 && DblClickAction < int(std::size(Commands))) {
-    RunMainAction(QLatin1String(Commands[DblClickAction]));
-  }
-}
-
-void TDBEViewBaseFrame::RatingHandler(int Rating) {
-  if (StandardModule()) StandardModule()->RatingValue = quint8(Rating);
-  RunMainAction(QStringLiteral("actRateFiles"));
+  RunDoubleClickCommand(DblClickAction,
+                        {nullptr, "actATE", "actSyncTags", "actWipeTags", "actEditDBItems", "actDTEWizard", "actEnqueueToWinamp"});
 }
 
 void TDBEViewBaseFrame::BrowseExecute(const QString& Column) {

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "library/RemovableRoots.h"
-#include "library/TrackRecord.h"
+#include "core/RemovableRoots.h"
+#include "core/TrackRecord.h"
 #include "platform/cd_toc.h"
 #include "platform/database.h"
 #include "tags/MP3Object.h"

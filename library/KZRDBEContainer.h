@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 
 namespace platform {
 class Connection;

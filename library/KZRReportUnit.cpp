@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "core/KZRContainer.h"
 #include "core/VocabularyTables.h"
-#include "explorer/KZRContainer.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 
 TNewAliasBaseForm* TNewAliasBaseForm::Instance = nullptr;
 

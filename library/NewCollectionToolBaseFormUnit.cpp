@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 
 TNewCollectionToolBaseForm* TNewCollectionToolBaseForm::Instance = nullptr;
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/VantorDataModule.h"
 #include "library/LibraryWrite.h"
-#include "library/VantorDataModule.h"
 
 TNewVolumeForm* TNewVolumeForm::Instance = nullptr;
 

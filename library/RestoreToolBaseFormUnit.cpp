@@ -6,8 +6,8 @@
 
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorDataModule.h"
 #include "library/RestoreRun.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "core/RegVantor.h"
+#include "core/VantorDataModule.h"
 #include "library/DBETreeModel.h"
 #include "library/LibraryWrite.h"
 #include "library/NewAliasBaseFormUnit.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/RegVantor.h"
+#include "core/VantorDataModule.h"
 #include "library/DBETreeModel.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

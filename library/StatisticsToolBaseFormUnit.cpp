@@ -37,10 +37,10 @@
 
 #include "core/ListsUnit.h"
 #include "core/RegVantor.h"
+#include "core/VantorDataModule.h"
 #include "library/StatisticsBarLabels.h"
 #include "library/StatisticsBars3D.h"
 #include "library/StatisticsSummary.h"
-#include "library/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"

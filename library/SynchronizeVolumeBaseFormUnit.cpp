@@ -11,7 +11,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "explorer/AdvancedTagEditorFiles.h"
-#include "explorer/CacheHandler.h"
-#include "explorer/ToolFileList.h"
-#include "library/VantorDataModule.h"
+#include "core/AdvancedTagEditorFiles.h"
+#include "core/CacheHandler.h"
+#include "core/ToolFileList.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"

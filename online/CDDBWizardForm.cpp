@@ -15,13 +15,13 @@
 #include <climits>
 
 #include "controls/KZRStringGrid.h"
+#include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
-#include "explorer/CacheHandler.h"
+#include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardPages.h"
-#include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBWizardProxyDialog.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"

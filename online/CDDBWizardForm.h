@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/ToolBaseFormUnit.h"
+#include "core/ToolFileList.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
 #include "online/CDDBWizardApply.h"
 
 class QLabel;

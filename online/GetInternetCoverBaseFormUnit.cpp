@@ -6,15 +6,15 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "tags/CapitalizerUnit.h"
 #include "core/GeneralDataModule.h"
 #include "core/RegVantor.h"
+#include "core/ToolButtons.h"
 #include "core/VantorInterfaceUnit.h"
 #include "online/AbstractHttpThreadUnit.h"
 #include "online/CacheCoverListUnit.h"
 #include "online/LookupSettings.h"
-#include "online/ToolButtons.h"
 #include "platform/dialogs.h"
+#include "tags/CapitalizerUnit.h"
 
 TGetInternetCoverBaseForm* GetInternetCoverBaseForm = nullptr;
 

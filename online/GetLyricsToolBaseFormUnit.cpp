@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/RegVantor.h"
+#include "core/ToolButtons.h"
 #include "online/ArtistSearch.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/LookupSettings.h"
-#include "online/ToolButtons.h"
 #include "platform/dialogs.h"
 
 TGetLyricsToolBaseForm* GetLyricsToolBaseForm = nullptr;

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "online/SafeFileName.h"
+#include "core/SafeFileName.h"
 #include "platform/fileops.h"
 
 QString PictureExtension(const QByteArray& Bytes) {

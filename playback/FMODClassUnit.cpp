@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
 #include "platform/mixer.h"
 #include "platform/sound.h"
+#include "playback/PlayerHost.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ int TFMODClass::CDTrackNumber(const QString& File) {
 
 bool TFMODClass::PlayCDTrack(const QString& File) {
   Close();
-  IMainForm* Main = MainForm();
+  IPlayerHost* Main = Host();
   const quint32 DiscID = Sound->cdDiscId(CDDevice);
   if (DiscID == 0) {
     // No drive, or no readable disc in it.
@@ -160,7 +160,7 @@ void TFMODClass::StreamEndCallback(unsigned FileGeneration) {
 
 void TFMODClass::StreamEnded(unsigned FileGeneration) {
   if (FileGeneration != Generation.load()) return;
-  if (IMainForm* main = MainForm()) main->NotifyStreamEnded();
+  if (IPlayerHost* host = Host()) host->NotifyStreamEnded();
 }
 
 void TFMODClass::Pause() {
@@ -186,7 +186,7 @@ void TFMODClass::Close() {
   if (CDMode) {
     Sound->close();
     Playing = false;
-    if (IMainForm* Main = MainForm()) Main->ProcessMessages();
+    if (IPlayerHost* host = Host()) host->ProcessMessages();
     return;
   }
   if (!Ready) return;
@@ -259,7 +259,7 @@ void TFMODClass::PositionTimerTick() {
   if (CDMode && Sound->kind() == platform::Sound::Kind::CDTrack) {
     const qint64 TrackLength = Sound->trackLengthMilliseconds();
     if (TrackLength > 0 && Sound->trackMilliseconds() >= TrackLength) {
-      if (IMainForm* Main = MainForm()) Main->TrackEnded();
+      if (IPlayerHost* host = Host()) host->TrackEnded();
     }
   }
   TPlayerBaseClass::PositionTimerTick();

@@ -1,11 +1,11 @@
 #pragma once
 // TFMODClass: the program's player. It plays one file at a time through the sound layer
 // (platform/sound): a tracker module, or a stream (MPEG audio, Ogg Vorbis). It reports the
-// end of a stream to the main window (IMainForm::NotifyStreamEnded) on the main thread.
+// end of a stream to the main window (IPlayerHost::NotifyStreamEnded) on the main thread.
 //
 // Names ending in ".cda" ("Track07.cda") stand for the tracks of the audio CD in CDDevice.
 // They play only when the disc is the one the database view's volume belongs to
-// (IMainForm::GetCurrentCDID); their positions are milliseconds of whole seconds and their
+// (IPlayerHost::GetCurrentCDID); their positions are milliseconds of whole seconds and their
 // end is found by polling.
 
 #include <QString>

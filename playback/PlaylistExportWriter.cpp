@@ -1,8 +1,8 @@
 #include "playback/PlaylistExportWriter.h"
 
-#include "core/ExportPlaylistDialog.h"
 #include "platform/dialogs.h"
 #include "playback/BPLClassUnit.h"
+#include "playback/ExportPlaylistDialog.h"
 #include "playback/M3UClassUnit.h"
 #include "playback/PLSClassUnit.h"
 

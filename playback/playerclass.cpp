@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/VantorInterfaceUnit.h"
+#include "playback/PlayerHost.h"
 
 QString PlayerTimeText(int Seconds) {
   if (Seconds < 0) Seconds = 0;
@@ -26,7 +26,7 @@ TPlayerBaseClass::~TPlayerBaseClass() {
   EndTimer->stop();
 }
 
-IMainForm* TPlayerBaseClass::MainForm() const { return dynamic_cast<IMainForm*>(Owner.data()); }
+IPlayerHost* TPlayerBaseClass::Host() const { return dynamic_cast<IPlayerHost*>(Owner.data()); }
 
 int TPlayerBaseClass::ElapsedSeconds() const {
   // A length of 0 (nothing polled yet, an empty stream) never divides.
@@ -63,7 +63,7 @@ void TPlayerBaseClass::PositionTimerTick() {
 }
 
 void TPlayerBaseClass::EndTimerTick() {
-  if (IMainForm* main = MainForm()) main->TrackEnded();
+  if (IPlayerHost* host = Host()) host->TrackEnded();
   EndTimer->stop();
 }
 

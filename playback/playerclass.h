@@ -15,13 +15,13 @@
 #include <functional>
 
 class QTimer;
-class IMainForm;
+class IPlayerHost;
 
 class TPlayerBaseClass : public QObject {
   Q_OBJECT
 
  public:
-  // Both timers are created stopped. Owner is the main window, reached through IMainForm;
+  // Both timers are created stopped. Owner is the main window, reached through IPlayerHost;
   // the player itself belongs to whoever creates it (the standard data module).
   explicit TPlayerBaseClass(QObject* Owner);
   ~TPlayerBaseClass() override;
@@ -66,7 +66,7 @@ class TPlayerBaseClass : public QObject {
   virtual void StartEndTimer();
 
  protected:
-  IMainForm* MainForm() const;
+  IPlayerHost* Host() const;
   int ElapsedSeconds() const;
   QTimer* EndTimer;
 

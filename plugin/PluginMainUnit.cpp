@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "oquin/DocRenderUnit.h"
+#include "oquin/OquinPreferencesUnit.h"
 #include "platform/safe_write.h"
 #include "platform/xdg_folders.h"
-#include "playback/oquin/DocRenderUnit.h"
-#include "playback/oquin/OquinPreferencesUnit.h"
 #include "plugin/STNDwinamp20.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "oquin/DocRenderUnit.h"
+#include "oquin/OquinPreferencesUnit.h"
+#include "oquin/PellamPreferencesFormUnit.h"
 #include "platform/dialogs.h"
-#include "playback/oquin/DocRenderUnit.h"
-#include "playback/oquin/OquinPreferencesUnit.h"
-#include "playback/oquin/PellamPreferencesFormUnit.h"
 #include "plugin/OquinResources.h"
 #include "plugin/OquinStartupChecks.h"
 #include "plugin/PluginDialogs.h"

@@ -6,11 +6,11 @@
 #include <array>
 
 #include "tags/DateClass.h"
+#include "tags/id32_MCDI.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
-#include "tags/id32_MCDI.h"
 #include "tags/id32_private.h"
 #include "tags/id32_textencoding.h"
 #include "tags/id32_textframe.h"

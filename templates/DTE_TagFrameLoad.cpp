@@ -11,7 +11,7 @@
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/FileHelpers.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_commentframe.h"

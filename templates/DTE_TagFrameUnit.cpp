@@ -14,9 +14,9 @@
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
+#include "core/CacheHandler.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
-#include "explorer/CacheHandler.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
 

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <exception>
 
-#include "explorer/CacheHandler.h"
-#include "explorer/ToolFileList.h"
-#include "library/VantorDataModule.h"
+#include "core/CacheHandler.h"
+#include "core/ToolFileList.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "tags/MP3Object.h"
 

@@ -19,12 +19,12 @@
 #include <memory>
 
 #include "core/ToolBaseFormUnit.h"
+#include "core/ToolFileList.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
 // The panel's header uses the palette's class inline without including it.
-#include "templates/FilenameToTagHelpUnit.h"
 #include "templates/DTE_AdjustTemplateFrame.h"
 #include "templates/DTE_WizardApply.h"
+#include "templates/FilenameToTagHelpUnit.h"
 
 class QAction;
 class QLabel;

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/GeneralDataModule.h"
+#include "core/KZRContainer.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "explorer/KZRContainer.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "templates/RenameWizardConfigureFrameUnit.h"

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "core/ToolBaseFormUnit.h"
+#include "core/ToolFileList.h"
 #include "core/VantorInterfaceUnit.h"
-#include "explorer/ToolFileList.h"
 #include "templates/RenameWizardEngine.h"
 
 class QAction;

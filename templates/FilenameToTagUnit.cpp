@@ -1,5 +1,6 @@
 #include "templates/FilenameToTagUnit.h"
 
+#include "explorer/QuickTagEditorFrame.h"
 #include "templates/TemplateSelection.h"
 
 QString TFilenameToTag::AbortResult() { return QStringLiteral("ABORT"); }
@@ -49,4 +50,17 @@ QString TFilenameToTag::FindBestTemplate(bool Verbose) {
   SaveTemplate = choice.SaveTemplate;
   if (choice.AlwaysUse) Duplicates.Add(TemplateToRegExpr(choice.Template), choice.Template);
   return choice.Template;
+}
+
+std::optional<TFilenameFields> FilenameFieldsFromEngine(QObject* Owner, IMainForm* Host, const QString& FileName) {
+  TFilenameToTag Engine(Owner, true, Host);
+  Engine.SetFileName(FileName);
+  const QString Best = Engine.FindBestTemplate(true);
+  if (Best == TFilenameToTag::AbortResult()) return std::nullopt;
+  TFilenameFields F;
+  if (!Engine.ApplyTemplate(Best)) return F;
+  F = {Engine.Artist,       Engine.Album,       Engine.FeaturedArtist, Engine.Title,    Engine.Subtitle,
+       Engine.Remix,        Engine.Comment,     Engine.CurrentTrack,   Engine.TotalTracks, Engine.CurrentCD,
+       Engine.TotalCDs,     Engine.ReleaseYear, Engine.RecordingYear};
+  return F;
 }

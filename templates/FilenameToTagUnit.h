@@ -5,9 +5,12 @@
 // Verbose, ties between different field sets are settled by a remembered choice or by
 // asking the user in "Multiple templates found".
 
+#include <optional>
+
 #include "templates/FilenameToTagSubUnit.h"
 
 class QWidget;
+struct TFilenameFields;
 
 class TFilenameToTag : public TFilenameToTagSubClass {
   Q_OBJECT
@@ -27,3 +30,8 @@ class TFilenameToTag : public TFilenameToTagSubClass {
   // After a choice in the dialog: whether the user asked to keep the template.
   bool SaveTemplate = false;
 };
+
+// The fields the engine with full paths finds in FileName, for the quick tag editor's
+// "Filename to Tag": empty fields when no template fits, nullopt when the user cancelled
+// the template choice. Owner owns the engine for the one look-up.
+std::optional<TFilenameFields> FilenameFieldsFromEngine(QObject* Owner, IMainForm* Host, const QString& FileName);

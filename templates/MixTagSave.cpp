@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
 #include "core/TextHelpers.h"
-#include "explorer/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
 

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <numeric>
 
+#include "core/CacheHandler.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "core/UserInterface.h"
 #include "explorer/ATEMiniPlayer.h"
-#include "explorer/CacheHandler.h"
 #include "platform/dialogs.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"

@@ -7,8 +7,8 @@
 #include <QHash>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "explorer/ToolFileList.h"
-#include "library/VantorDataModule.h"
+#include "core/ToolFileList.h"
+#include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/fileops.h"
 #include "tags/MP3Object.h"

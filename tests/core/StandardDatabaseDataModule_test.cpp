@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "core/ExportPlaylistDialog.h"
+#include "playback/ExportPlaylistDialog.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "platform/database.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_fixture.h"
+#include "library_fixture.h"
 #include "support/qstring_print.h"
 
 TEST(StatisticsQuery, OnlyTheLibraryVolumeTreeNarrowsTheScopeToItsFocusedNode) {

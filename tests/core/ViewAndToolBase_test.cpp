@@ -1,7 +1,11 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -83,6 +87,66 @@ class CountingTool : public TToolBaseForm {
   int initialized = 0;
   bool sawModules = false;
 };
+
+// A list view as the explorer, playlist and database views build theirs on the base.
+class ListView : public TViewBaseFrame {
+ public:
+  ListView(QWidget* Main, Hosts& H) : TViewBaseFrame(Main, H.frame, H.player, H.tools, nullptr, nullptr) {
+    MainObject_ = Main;
+    List->installEventFilter(this);
+    BuildRatingActions();
+    ConnectListView(List, HeaderMenu, DoubleClick);
+  }
+  using TViewBaseFrame::MainAction;
+  using TViewBaseFrame::RunDoubleClickCommand;
+  QTreeView* List = new QTreeView(this);
+  QMenu* HeaderMenu = NewMenu("HeaderPopupMenu");
+  QAction* DoubleClick = new QAction(this);
+};
+
+QAction* mainCommand(QWidget& Main, const char* Name, int& Runs) {
+  auto* A = new QAction(&Main);
+  A->setObjectName(QLatin1String(Name));
+  QObject::connect(A, &QAction::triggered, [&Runs] { ++Runs; });
+  return A;
+}
+
+TEST(ViewBaseFrame, AListsHeaderMenuDoubleClickAndRatingsRunThroughTheBase) {
+  Hosts hosts;
+  int ate = 0, rate = 0, doubleClicks = 0;
+  mainCommand(hosts.main, "actATE", ate);
+  mainCommand(hosts.main, "actRateFiles", rate);
+  auto* view = new ListView(&hosts.main, hosts);
+  QObject::connect(view->DoubleClick, &QAction::triggered, [&] { ++doubleClicks; });
+  // The view's own action of a main command's name is never taken for it.
+  auto* own = new QAction(view);
+  own->setObjectName(QStringLiteral("actATE"));
+  hosts.main.show();
+
+  emit view->List->doubleClicked(QModelIndex());
+  QTest::keyClick(view->List, Qt::Key_Return);
+  QTest::keyClick(view->List, Qt::Key_Enter);
+  QTest::keyClick(view->List, Qt::Key_A);
+  EXPECT_EQ(doubleClicks, 3);
+
+  EXPECT_EQ(view->List->header()->contextMenuPolicy(), Qt::CustomContextMenu);
+  emit view->List->header()->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(view->HeaderMenu->isVisible());
+  view->HeaderMenu->hide();
+
+  EXPECT_NE(view->MainAction(QStringLiteral("actATE")), own);
+  view->RunDoubleClickCommand(1, {nullptr, "actATE"});
+  view->RunDoubleClickCommand(2, {nullptr, "actATE"});   // no such command
+  view->RunDoubleClickCommand(-1, {nullptr, "actATE"});  // nor this one
+  EXPECT_EQ(ate, 1);
+
+  ASSERT_EQ(view->RatingActions.size(), 6);
+  EXPECT_EQ(view->RatingActions.first()->objectName(), QStringLiteral("actRating5"));
+  EXPECT_EQ(view->RatingActions.last()->objectName(), QStringLiteral("actRating0"));
+  EXPECT_TRUE(view->actions().contains(view->RatingActions.first()));
+  view->RatingActions.first()->trigger();
+  EXPECT_EQ(rate, 1);
+}
 
 TEST(ToolBaseForm, CreateToolSetsModulesBeforeInitializing) {
   // The tool base only keeps the modules; stand-ins with distinct addresses will do.

@@ -22,7 +22,7 @@
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorForm.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
 #include "support/mutagen_peer.h"

@@ -11,7 +11,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "explorer/AdvancedTagEditorForm.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"

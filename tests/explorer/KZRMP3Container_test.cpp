@@ -7,9 +7,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "explorer/KZRFolderScan.h"
+#include "core/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
-#include "list_fixture.h"
+#include "core/list_fixture.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/scripted_dialogs.h"

@@ -17,7 +17,6 @@
 #include "controls/KZRSpinEditEx.h"
 #include "controls/KZRTrackEx.h"
 #include "explorer/QuickTagEditorFrame.h"
-#include "templates/FilenameToTagUnit.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -264,42 +263,6 @@ TEST(QuickTagEditorOgg, CommentsAreRewrittenAndWriteErrorsReported) {
   ASSERT_FALSE(dialogs.shown.isEmpty());
   EXPECT_TRUE(dialogs.shown.last().contains(ogg));
   EXPECT_FALSE(frame.Applied()) << "a failed write can be applied again";
-}
-
-}  // namespace
-
-namespace {
-
-// The real filename-to-tag engine behind the command, with a user template.
-TEST(QuickTagEditorEngine, FilenameToTagWithTheEngineFillsTheFields) {
-  XdgSandbox sandbox;
-  ScriptedDialogs dialogs;
-  platform::Registry reg;
-  QTemporaryDir templates;
-  const QString key = TRegVantor::RootKey() + QStringLiteral("\\Wizards\\FN2T");
-  ASSERT_TRUE(reg.createKey(key));
-  ASSERT_TRUE(reg.setValue(key, QStringLiteral("Template Path"),
-                           platform::RegValue::string(templates.path())));
-  writeFile(templates.filePath("fn2tsettings.xml"),
-            "<template id=\"#vt2fn2ttemplate\"><options><option name=\"FN2T User Defined Template\">"
-            "%art - %trk - %tit</option></options></template>");
-  QTemporaryDir dir;
-  TestMainForm main;
-  main.temporaryFolder = dir.filePath("tmp") + "/";
-  const QString song = dir.filePath("Band - 07 - Song.mp3");
-  writeFile(song, readFileBytes(kFixture));
-  TQuickTagEditorFrame frame(nullptr, &main);
-  frame.LoadFile(song);
-  frame.findChild<QAction*>("actFN2T")->trigger();
-  // What the engine itself makes of the full path is what the fields show.
-  TFilenameToTag engine(nullptr, true, &main);
-  engine.SetFileName(song);
-  ASSERT_TRUE(engine.ApplyTemplate(engine.FindBestTemplate(false)));
-  ASSERT_FALSE(engine.Title.isEmpty());
-  EXPECT_EQ(frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->currentText(), engine.Title);
-  EXPECT_EQ(frame.findChild<TKZRComboBoxEx*>("ArtistCombobox")->currentText(), engine.Artist);
-  EXPECT_EQ(frame.findChild<TKZRTrackEx*>("TrackKZRTrackEx")->Current(), engine.CurrentTrack.toInt());
-  EXPECT_TRUE(frame.IsModified());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRSpeedButton.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "explorer/ExportTagsToolBaseFormUnit.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
 #include "explorer/StoredTagFiles.h"

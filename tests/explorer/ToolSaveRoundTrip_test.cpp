@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "explorer/ExportTagsToolBaseFormUnit.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
 #include "explorer/TagSyncToolBaseFormUnit.h"

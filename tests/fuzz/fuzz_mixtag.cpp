@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "library/MixTagReader.h"
+#include "core/MixTagReader.h"
 #include "platform/xml.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "tags/MixTagText.h"

@@ -7,8 +7,8 @@
 
 #include "fuzz_support.h"
 #include "platform/xml.h"
-#include "playback/oquin/DocRenderUnit.h"
-#include "playback/oquin/OquinDataDocument.h"
+#include "oquin/DocRenderUnit.h"
+#include "oquin/OquinDataDocument.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <cstdint>
 
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "explorer/StoredTagFiles.h"
 #include "fuzz_support.h"
 

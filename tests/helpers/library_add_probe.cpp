@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "core/RegVantor.h"
-#include "library/VantorDataModule.h"
+#include "core/VantorDataModule.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -2,7 +2,7 @@
 // it renders one file with the given settings and gives back the page's path.
 #include <cstring>
 
-#include "playback/oquin/DocRenderUnit.h"
+#include "oquin/DocRenderUnit.h"
 
 extern "C" __attribute__((visibility("default"))) int oquin_module_render(const char* file, const char* plugins,
                                                                         const char* language, const char* work,

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "playback/oquin/DocRenderUnit.h"
+#include "oquin/DocRenderUnit.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -12,7 +12,7 @@
 
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/AddToDatabaseWizardPages.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 

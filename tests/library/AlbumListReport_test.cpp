@@ -13,7 +13,7 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "library/AlbumListReportBaseFormUnit.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"

@@ -19,7 +19,7 @@
 #include "library/RestoreRun.h"
 #include "library/RestoreToolBaseFormUnit.h"
 #include "core/StandardDatabaseFile.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "platform/secret.h"
 
 namespace {

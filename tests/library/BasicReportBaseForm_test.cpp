@@ -16,7 +16,7 @@
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/settings_fixture.h"
-#include "explorer/list_fixture.h"
+#include "core/list_fixture.h"
 #include "library/BasicReportBaseFormUnit.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"

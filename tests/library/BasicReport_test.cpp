@@ -6,7 +6,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "explorer/list_fixture.h"
+#include "core/list_fixture.h"
 #include "library/KZRReportUnit.h"
 #include "library/ReportFileUnit.h"
 #include "support/pdf_page.h"

@@ -13,7 +13,7 @@
 #include "library/DBEListCommands.h"
 #include "library/KZRDBEContainer.h"
 #include "library/SavedQueryFile.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "platform/database.h"
 #include "support/qstring_print.h"
 

@@ -19,7 +19,7 @@
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"

@@ -7,7 +7,7 @@
 #include <QTreeView>
 
 #include "core/GeneralDataModule.h"
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 #include "dbe_fixture.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBETrackDrag.h"
@@ -243,7 +243,7 @@ TEST_F(LibraryVolumeTree, TheAssistantsFollowTheFocusedLibrary) {
     EXPECT_EQ(cd->isEnabled(), r.cd) << r.path.join('/').toStdString();
   }
   // A tool of a later version keeps its disabled state and note.
-  cd->setToolTip(TMainFormCommands::NotAvailableText());
+  cd->setToolTip(MainFormTexts::NotAvailableText());
   cd->setEnabled(false);
   Select(Find({"CDs"}));
   EXPECT_FALSE(cd->isEnabled());

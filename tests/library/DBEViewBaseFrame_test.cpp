@@ -22,10 +22,10 @@
 #include <QTreeView>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/MainFormCommands.h"
+#include "core/MainFormTexts.h"
 #include "core/SettingsInstaller.h"
 #include "core/SummaryFrameUnit.h"
-#include "explorer/KZRContainer.h"
+#include "core/KZRContainer.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/CustomQueryFrameUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
@@ -38,7 +38,7 @@
 #include "library/DBEViewBaseFrameUnit.h"
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/peer_process.h"
 #include "support/scripted_dialogs.h"
@@ -636,7 +636,7 @@ TEST_F(DBEView, MenusAndTasksHoldTheWindowsCommandsByName) {
     A->setObjectName(QLatin1String(Name));
   }
   QAction* Later = main.findChild<QAction*>("actBasicReport");
-  Later->setToolTip(TMainFormCommands::NotAvailableText());
+  Later->setToolTip(MainFormTexts::NotAvailableText());
   Later->setEnabled(false);
   AddTrack("A");
   Open();
@@ -874,7 +874,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   EXPECT_EQ(Frame->SearchAction, view->actCustomSQL);
   for (QAction* A : {view->actSearchView, view->actCustomSQL, view->actSaveDBQuery, view->actLoadDBQuery,
                      view->actClearDBQ, view->actSearchInMixedTracks})
-    EXPECT_TRUE(A->isEnabled() && A->toolTip() != TMainFormCommands::NotAvailableText()) << A->objectName().toStdString();
+    EXPECT_TRUE(A->isEnabled() && A->toolTip() != MainFormTexts::NotAvailableText()) << A->objectName().toStdString();
   EXPECT_TRUE(view->ConditionComboBox->isEnabled());
   EXPECT_TRUE(view->actSearchInMixedTracks->isChecked());
   // Nothing set: nothing runs, the list stays empty.

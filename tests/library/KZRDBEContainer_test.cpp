@@ -2,9 +2,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "explorer/KZRColumns.h"
+#include "core/KZRColumns.h"
 #include "library/KZRDBEContainer.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "library/InitialLetter.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 
 namespace {
 

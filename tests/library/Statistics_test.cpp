@@ -24,7 +24,7 @@
 #include "library/StatisticsRowset.h"
 #include "library/StatisticsSummary.h"
 #include "library/StatisticsToolBaseFormUnit.h"
-#include "library/library_fixture.h"
+#include "core/library_fixture.h"
 #include "platform/safe_write.h"
 #include "support/pdf_page.h"
 #include "support/peer_process.h"

@@ -13,7 +13,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/ProgressFormUnitEx.h"
 #include "library/SynchronizeVolumeBaseFormUnit.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "tags/DateClass.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <QSet>
 #include <QTreeView>
 
-#include "explorer/KZRColumns.h"
+#include "core/KZRColumns.h"
 #include "library/ItemQuery.h"
 #include "library/KZRDBEContainer.h"
-#include "library_fixture.h"
+#include "core/library_fixture.h"
 #include "support/fake_main_form.h"
 
 // The explorer view as its sub-views see it: item queries fill the result list.

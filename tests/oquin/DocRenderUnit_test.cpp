@@ -1,4 +1,4 @@
-#include "playback/oquin/DocRenderUnit.h"
+#include "oquin/DocRenderUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "oquin_fixture.h"
-#include "playback/oquin/OquinPageLinks.h"
+#include "oquin/OquinPageLinks.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "playback/oquin/OquinPreferencesUnit.h"
+#include "oquin/OquinPreferencesUnit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 
 
 #include "oquin_fixture.h"
-#include "playback/oquin/PellamPreferencesFormUnit.h"
+#include "oquin/PellamPreferencesFormUnit.h"
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
 #include "support/settings_file.h"

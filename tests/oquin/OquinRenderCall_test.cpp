@@ -1,10 +1,10 @@
-#include "playback/oquin/OquinRenderCall.h"
+#include "oquin/OquinRenderCall.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "oquin_fixture.h"
-#include "playback/oquin/OquinPreferencesUnit.h"
+#include "oquin/OquinPreferencesUnit.h"
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"

@@ -1,4 +1,4 @@
-#include "playback/oquin/OquinViewFrameUnit.h"
+#include "oquin/OquinViewFrameUnit.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ TEST(OquinViewFrame, ShowsLocalPagesOnlyAndReloadsARepeatedName) {
 }  // namespace
 
 #include "oquin_fixture.h"
-#include "playback/oquin/DocRenderUnit.h"
+#include "oquin/DocRenderUnit.h"
 #include "support/scripted_dialogs.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "playback/oquin/OquinPreferencesUnit.h"
+#include "oquin/OquinPreferencesUnit.h"
 #include "support/file_bytes.h"
 
 namespace {

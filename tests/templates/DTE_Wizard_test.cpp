@@ -39,7 +39,7 @@
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_TagFrameUnit.h"
 #include "templates/DTE_WelcomeFrame.h"
-#include "explorer/CacheHandler.h"
+#include "core/CacheHandler.h"
 #include "templates/DTE_WizardApply.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 

@@ -20,11 +20,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "../explorer/list_fixture.h"
-#include "../library/library_fixture.h"
+#include "core/list_fixture.h"
+#include "core/library_fixture.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressFormUnitEx.h"
-#include "explorer/ToolFileList.h"
+#include "core/ToolFileList.h"
 #include "platform/fileops.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "controls/KZRCombo.h"
-#include "explorer/CacheHandler.h"
-#include "explorer/ToolFileList.h"
+#include "core/CacheHandler.h"
+#include "core/ToolFileList.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"

@@ -1,0 +1,226 @@
+#include "core/AdvancedTagEditorFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+
+#include "core/CacheHandler.h"
+#include "core/ToolFileList.h"
+#include "core/VantorDataModule.h"
+#include "platform/database.h"
+#include "tags/MP3Object.h"
+#include "tags/id32_private.h"
+
+namespace {
+
+bool isOwnPrivate(const TID32BaseFrame& Frame) {
+  const auto* Private = dynamic_cast<const TPRIVFrame*>(&Frame);
+  return Private &&
+         (Private->Owner == TPRIVFrame::PlainSizesOwner || Private->Owner == TPRIVFrame::TaggingToolOwner);
+}
+
+void removeOwnPrivates(TMP3Object& Tag) {
+  auto& Privates = Tag.ID3v2Tag->List(QStringLiteral("PRIV"));
+  Privates.erase(std::remove_if(Privates.begin(), Privates.end(), [](const auto& F) { return isOwnPrivate(*F); }),
+                 Privates.end());
+}
+
+bool exists(const QString& FileName) { return !FileName.isEmpty() && QFileInfo(FileName).isFile(); }
+
+QString cacheIfThere(const QString& FileName) { return exists(FileName) ? FileName : QString(); }
+
+}  // namespace
+
+bool LoadATEItemTags(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, const QString& ID3v1Cache) {
+  Tag.Clear();
+  const bool HasID3v2Cache = exists(ID3v2Cache);
+  if (!AudioFile.isEmpty() && !Tag.LoadFromFile(AudioFile, true, !HasID3v2Cache, false, true)) return false;
+  if (HasID3v2Cache) {
+    TMP3Object Cached;
+    Cached.LoadFromFile(ID3v2Cache, false, true, false, false);
+    std::swap(Tag.ID3v2Tag, Cached.ID3v2Tag);
+  }
+  if (exists(ID3v1Cache)) {
+    TMP3Object Cached;
+    Cached.LoadFromFile(ID3v1Cache, true, false, false, false);
+    Cached.CopyID3v1To(Tag);
+  }
+  return true;
+}
+
+const QStringList& ATEPageFrameIDs() {
+  static const QStringList IDs{
+      // Artist page
+      "TPE1", "TSOP", "TFEA", "TPE2", "TPE3", "TPE4", "WOAR",
+      // Album page
+      "TSOA", "TALB", "TSST", "TMED", "TRCK", "TPOS", "TDRL", "TCOP", "TPUB", "WPUB", "MCDI",
+      // Song page
+      "TSOT", "TIT2", "TIT3", "TIT1", "TEXT", "TCOM", "TLAN",
+      // Recording page
+      "TMOO", "TBPM", "TKEY", "TSTU", "TPRO", "TIPL", "TMCL", "TDRC", "TCON",
+      // Original page (TORY: the original release year of an ID3v2.3 tag)
+      "TOPE", "TOAL", "TOLY", "TDOR", "TORY",
+      // File page, and the tagging time the save sets
+      "TOFN", "TENC", "TSSE", "TDEN", "TOWN", "TDTG",
+      // The lists
+      "USLT", "COMM", "TXXX", "WXXX", "APIC"};
+  return IDs;
+}
+
+QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving) {
+  const TID32Object& ID3v2 = *Tag.ID3v2Tag;
+  if (ID3v2.ReadWhole) return {};
+  // A header that could not be read leaves no tag at all; damaged frames leave the rest.
+  const QString What = ID3v2.HasTag ? QStringLiteral("could not be read whole") : QStringLiteral("could not be read");
+  QString Text = Saving ? QStringLiteral("The ID3v2 tag of %1 %2, so it is not written back; the file was left "
+                                         "unchanged.")
+                              .arg(AudioFile, What)
+                        : QStringLiteral("The ID3v2 tag of %1 %2. The pages show what could be read; changes to "
+                                         "the ID3v2 fields of this file cannot be saved, so that nothing of its tag "
+                                         "is lost.")
+                              .arg(AudioFile, What);
+  if (!ID3v2.LoadErrors.isEmpty())
+    Text += QStringLiteral("\r\n\r\n") + ID3v2.LoadErrors.join(QStringLiteral("\r\n\r\n"));
+  return Text;
+}
+
+bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& ID3v2Cache, bool WithPageFrames,
+                        QString* Refusal) {
+  Tag.Clear();
+  const QString Source = exists(ID3v2Cache) ? ID3v2Cache : AudioFile;
+  if (exists(Source)) {
+    TMP3Object Current;
+    Current.LoadFromFile(Source, false, true, false, false);
+    if (!Current.ID3v2Tag->ReadWhole) {
+      if (Refusal) *Refusal = ATEUnreadTagText(Current, AudioFile.isEmpty() ? Source : AudioFile, true);
+      return false;
+    }
+    if (Current.ID3v2Tag->HasTag) std::swap(Tag.ID3v2Tag, Current.ID3v2Tag);
+  }
+  TID32Object& ID3v2 = *Tag.ID3v2Tag;
+  if (!WithPageFrames) {
+    for (const QString& ID : ATEPageFrameIDs()) {
+      if (TID32BaseFrame* Single = ID3v2.Frame(ID)) Single->Present = false;
+      else ID3v2.ClearList(ID);
+    }
+  }
+  removeOwnPrivates(Tag);
+  return true;
+}
+
+void SetATEIdentification(TMP3Object& Tag) {
+  Tag.SetTaggingTimeToNow();
+  removeOwnPrivates(Tag);
+  auto& Frame = dynamic_cast<TPRIVFrame&>(Tag.ID3v2Tag->AddToList(QStringLiteral("PRIV")));
+  Frame.Owner = ATEIdentificationOwner;
+  Frame.SetDataFromText(ATEIdentificationText);
+  Frame.Present = true;
+}
+
+QString ATETaggedWithText(const TMP3Object& Tag) {
+  QString Text = QStringLiteral("Unknown");
+  for (const auto& Frame : Tag.ID3v2Tag->List(QStringLiteral("PRIV")))
+    if (Frame->Present && isOwnPrivate(*Frame)) Text = static_cast<const TPRIVFrame&>(*Frame).GetDataAsText();
+  return Text;
+}
+
+TNumberPair ParseNumberPair(const QString& Text) {
+  const auto number = [](const QString& Part) {
+    bool Ok = false;
+    const int Value = Part.trimmed().toInt(&Ok);
+    return Ok ? Value : 0;
+  };
+  TNumberPair Pair;
+  const qsizetype Slash = Text.indexOf(u'/');
+  if (Slash < 0) {
+    Pair.First = Pair.Second = number(Text);
+    return Pair;
+  }
+  Pair.First = number(Text.left(Slash));
+  Pair.Second = number(Text.mid(Slash + 1));
+  if (Pair.First != 0 && Pair.Second == 0) Pair.Second = Pair.First;
+  return Pair;
+}
+
+int NextLoadableItem(const TToolFileList& Files, int From, int Step, bool RecordsOnly) {
+  for (int Index = From + Step; Index >= 0 && Index < Files.GetCount(); Index += Step)
+    if (RecordsOnly || exists(Files.GetFileName(Index))) return Index;
+  return -1;
+}
+
+TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
+  TATECommitResult Result;
+  TToolFileList& Files = *Job.Files;
+  const auto skip = [&](int Index, const QString& Reason) {
+    Result.Skipped << QStringLiteral("%1: %2").arg(Files.GetFileName(Index), Reason);
+  };
+  const auto refreshRecord = [&](int Index, const QString& Source, bool WithFileInfo) {
+    if (!Job.Library) return true;
+    try {
+      Job.Library->UpdateRecordFromFile(Files.GetID(Index), Source, WithFileInfo);
+      return true;
+    } catch (const platform::DatabaseError& E) {
+      skip(Index, E.message());
+      return false;
+    }
+  };
+  for (int Index = 0; Index < Files.GetCount(); ++Index) {
+    if (Job.Progress) Job.Progress(Index, Files.GetFileName(Index));
+    if (!Job.AllItems && !Files.GetModified(Index)) continue;
+    const QString ID3v2Cache = cacheIfThere(Files.GetID32FileName(Job.CacheFolder, Index));
+    const QString ID3v1Cache = cacheIfThere(Files.GetID31FileName(Job.CacheFolder, Index));
+    if (Job.EditMode == 2) {
+      // A record never edited has no cache file and keeps its row.
+      if (ID3v2Cache.isEmpty()) continue;
+      if (refreshRecord(Index, ID3v2Cache, false)) {
+        QFile::remove(ID3v2Cache);
+        Files.SetModified(Index, false);
+        ++Result.Committed;
+      }
+      continue;
+    }
+    if (ID3v2Cache.isEmpty() && ID3v1Cache.isEmpty()) {
+      Files.SetModified(Index, false);
+      continue;
+    }
+    quint8 Code = CommitWriteFailed;
+    try {
+      Code = Job.MakeHandler()->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache);
+    } catch (const std::exception& E) {
+      skip(Index, QString::fromLocal8Bit(E.what()));
+      continue;
+    }
+    switch (Code) {
+      case CommitDone:
+        Files.SetModified(Index, false);
+        ++Result.Committed;
+        if (Job.EditMode == 1) refreshRecord(Index, Files.GetFileName(Index), true);
+        break;
+      case CommitFileMissing:  // nothing left to write into; its cache files are gone
+        Files.SetModified(Index, false);
+        break;
+      case CommitAbort:
+        Result.Aborted = true;
+        return Result;
+      case CommitAccessCancelled:
+        skip(Index, QStringLiteral("the file is in use"));
+        break;
+      case CommitReadOnly:
+        skip(Index, QStringLiteral("the file is read-only"));
+        break;
+      case CommitCancel:
+        skip(Index, QStringLiteral("cancelled"));
+        break;
+      default:
+        skip(Index, QStringLiteral("the tag could not be written"));
+        break;
+    }
+  }
+  return Result;
+}
+
+QString ATESkippedFilesText(const QStringList& Skipped) {
+  return QStringLiteral("These files were not changed; their edits are kept until you save them again:\r\n\r\n") +
+         Skipped.join(QStringLiteral("\r\n"));
+}

@@ -1,0 +1,247 @@
+// The file commands of the main window: copy, move and delete (into the program's recycle
+// folder) of the selected files. Each file is handled on its own, so one that fails keeps
+// its row and its record, and the failures are listed once at the end.
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScopeGuard>
+#include <memory>
+#include <stdexcept>
+
+#include "controls/KZRFolderDialog.h"
+#include "core/KZRContainer.h"
+#include "core/VantorDataModule.h"
+#include "core/VantorInterfaceUnit.h"
+#include "core/ViewBaseFrameUnit.h"
+#include "explorer/KZRMP3Container.h"
+#include "mainwindow/MainFormCommands.h"
+#include "platform/dialogs.h"
+#include "platform/fileops.h"
+
+namespace fo = platform::fileops;
+
+namespace {
+
+// While files are moved or deleted, the folder tree does not follow the shell and the
+// list takes no other work; both come back however the command ends.
+class MoveMarks {
+ public:
+  MoveMarks(IMainForm* MainForm, TKZRContainer& Container) : MainForm_(MainForm), Container_(Container) {
+    MainForm_->DisableShellNotifications();
+    Container_.SetBusy(true);
+  }
+  ~MoveMarks() {
+    Container_.SetBusy(false);
+    MainForm_->EnableShellNotifications();
+  }
+  MoveMarks(const MoveMarks&) = delete;
+  MoveMarks& operator=(const MoveMarks&) = delete;
+
+ private:
+  IMainForm* MainForm_;
+  TKZRContainer& Container_;
+};
+
+QString folderOf(const QString& Path) { return QDir::cleanPath(QFileInfo(Path).absolutePath()); }
+
+QString failure(const QString& File, const QString& Error) {
+  return Error.isEmpty() ? File : File + QStringLiteral(" (") + Error + QLatin1Char(')');
+}
+
+void setNodePath(TKZRContainer& Container, TKZRNode* Node, const QString& Path) {
+  const QFileInfo Info(Path);
+  Node->Data.Path = Info.path() + QLatin1Char('/');
+  Node->Data.FileName = Info.fileName();
+  Container.InvalidateItem(Node);
+}
+
+}  // namespace
+
+std::vector<TMainFormCommands::FileItem> TMainFormCommands::ExistingSelectedItems(TKZRContainer& Container) const {
+  std::vector<FileItem> Items;
+  for (TKZRNode* Node : Container.SelectedNodes()) {
+    const QString Path = Node->Data.FullPath();
+    if (QFileInfo(Path).isFile()) Items.push_back({Node, Path});
+  }
+  return Items;
+}
+
+bool TMainFormCommands::ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder) {
+  if (!Items.empty()) KZRFolderDialog->SetFolder(folderOf(Items.front().Path));
+  try {
+    if (!KZRFolderDialog->Execute() || KZRFolderDialog->Folder().isEmpty()) return false;
+  } catch (const std::runtime_error& Error) {
+    platform::dialogs().MessageDlg(QString::fromUtf8(Error.what()), platform::MsgType::Error, platform::OK);
+    return false;
+  }
+  Folder = QDir::cleanPath(KZRFolderDialog->Folder());
+  return true;
+}
+
+void TMainFormCommands::actCopyFilesExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+  QString Folder;
+  if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
+  CopyItems(Items, Folder);
+}
+
+void TMainFormCommands::actMoveFilesExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  QStringList Failed;
+  {
+    MoveMarks Marks(MainForm_, *Container);
+    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+    QString Folder;
+    if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
+    Failed = MoveItems(*Container, Items, Folder);
+  }
+  ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+}
+
+void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStringList& Files, const QString& Folder,
+                                           bool Copy) {
+  RunCommand([&] {
+    const QString Target = QDir::cleanPath(Folder);
+    if (!QFileInfo(Target).isDir()) return;
+    QStringList Failed;
+    {
+      std::unique_ptr<MoveMarks> Marks = Copy ? nullptr : std::make_unique<MoveMarks>(MainForm_, Container);
+      // Only rows of the list whose file is there: a path the list does not show is
+      // nothing this command may touch.
+      QHash<QString, TKZRNode*> Rows;
+      for (TKZRNode* Node = Container.GetFirstItem(); Node; Node = Container.GetNextItem(Node))
+        Rows.insert(Node->Data.FullPath(), Node);
+      std::vector<FileItem> Items;
+      for (const QString& File : Files) {
+        const QString Path = QDir::cleanPath(File);
+        TKZRNode* Node = Rows.value(Path);
+        if (Node && QFileInfo(Path).isFile()) Items.push_back({Node, Path});
+      }
+      if (Items.empty()) return;
+      if (Copy) {
+        CopyItems(Items, Target);
+        return;
+      }
+      Failed = MoveItems(Container, Items, Target);
+    }
+    ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
+  });
+}
+
+void TMainFormCommands::CopyItems(const std::vector<FileItem>& Items, const QString& Folder) {
+  QStringList Failed;
+  {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    for (const FileItem& Item : Items) {
+      QString Error;
+      // A name that is taken gets the first free "name(n)"; nothing is overwritten.
+      if (!fo::copy(Item.Path, fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName()), &Error))
+        Failed << failure(Item.Path, Error);
+    }
+  }
+  ReportFailedFiles(QStringLiteral("These files could not be copied:"), Failed);
+}
+
+QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
+                                         const QString& Folder) {
+  QStringList Failed, NewPaths;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  for (const FileItem& Item : Items) {
+    // A file already in the target folder stays as it is.
+    if (folderOf(Item.Path) == Folder) {
+      NewPaths << QString();
+      continue;
+    }
+    const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
+    QString Error;
+    if (fo::move(Item.Path, Target, &Error)) {
+      NewPaths << Target;
+    } else {
+      NewPaths << QString();
+      Failed << failure(Item.Path, Error);
+    }
+  }
+  ApplyMovedItems(Container, Items, NewPaths);
+  return Failed;
+}
+
+void TMainFormCommands::ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
+                                        const QStringList& NewPaths) {
+  const int Kind = MainForm_->GetActiveViewKind();
+  if (Kind == ViewKind::FolderExplorer) {
+    // The explorer shows the scanned folders: a file that left them leaves the list, one
+    // that moved into another scanned folder keeps its row with its new path.
+    auto* Explorer = qobject_cast<TKZRMP3Container*>(&Container);
+    QStringList Gone;
+    for (size_t i = 0; i < Items.size(); ++i) {
+      if (NewPaths[i].isEmpty()) continue;
+      const QString NewFolder = folderOf(NewPaths[i]) + QLatin1Char('/');
+      if (Explorer && Explorer->FolderList().contains(NewFolder)) setNodePath(Container, Items[i].Node, NewPaths[i]);
+      else Gone << Items[i].Path;
+    }
+    for (const QString& Path : Gone) Container.DeleteItem(Path);
+    if (auto* View = dynamic_cast<IAudioExplorer*>(MainForm_->GetActiveView()))
+      View->UpdateHeaderCaption(Explorer && Explorer->Recursive);
+    return;
+  }
+  // The library and the playlists point at each moved file's true new place.
+  TVantorDataModule* Library = Kind == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (NewPaths[i].isEmpty()) continue;
+    if (Library && Items[i].Node->Data.ID >= 0) {
+      QString Error;
+      if (!Library->UpdateFileName(Items[i].Node->Data.ID, NewPaths[i], &Error))
+        platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
+    }
+    // The container's own rename: the playlist view's keeps its playlist in step.
+    Container.RenameItem(Items[i].Path, NewPaths[i]);
+    Container.InvalidateItem(Items[i].Node);
+  }
+  MainForm_->RefreshActiveView();
+}
+
+void TMainFormCommands::actDeleteFilesExecute() {
+  TKZRContainer* Container = MainForm_->GetActiveContainer();
+  if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
+  QStringList Failed;
+  {
+    MoveMarks Marks(MainForm_, *Container);
+    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+    if (Items.empty()) return;
+    const QString Bin = RecycleFolder();
+    QStringList NewPaths;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    for (const FileItem& Item : Items) {
+      QString Error;
+      // The recycle folder renames a clash itself; nothing there is overwritten.
+      const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(Item.Path, Bin, &Error);
+      NewPaths << Target;
+      if (Target.isEmpty()) Failed << failure(Item.Path, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
+    }
+    ApplyDeletedItems(*Container, Items, NewPaths);
+  }
+  ReportFailedFiles(QStringLiteral("These files could not be deleted:"), Failed);
+}
+
+void TMainFormCommands::ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
+                                          const QStringList& NewPaths) {
+  TVantorDataModule* Library =
+      MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (NewPaths[i].isEmpty()) continue;
+    // Only the record of a file that really went is deleted.
+    if (Library && Items[i].Node->Data.ID >= 0) Library->DeleteTrack(Items[i].Node->Data.ID);
+    Container.DeleteItem(Items[i].Path);
+  }
+  if (auto* View = dynamic_cast<IAudioExplorer*>(MainForm_->GetActiveView())) {
+    auto* Explorer = qobject_cast<TKZRMP3Container*>(&Container);
+    View->UpdateHeaderCaption(Explorer && Explorer->Recursive);
+  }
+}

@@ -1,0 +1,49 @@
+#include "mainwindow/SelectCDToolBaseFormUnit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+TSelectCDToolBaseForm* instance = nullptr;
+}  // namespace
+
+TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
+  setObjectName(QStringLiteral("SelectCDToolBaseForm"));
+  setWindowTitle(QStringLiteral("Select CD-Audio drive"));
+  ToolNameLabel->setText(QStringLiteral("Select your CD-Audio drive from the list"));
+
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  Label1 = new QLabel(QStringLiteral("Available Drives:"), content);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  CDComboBox = new QComboBox(content);
+  CDComboBox->setObjectName(QStringLiteral("CDComboBox"));
+  Label1->setBuddy(CDComboBox);
+  layout->addWidget(Label1);
+  layout->addWidget(CDComboBox);
+  AddToolContent(content);
+
+  btnOK = AddBottomButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
+  btnOK->setDefault(true);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+  if (!instance) instance = this;
+}
+
+TSelectCDToolBaseForm::~TSelectCDToolBaseForm() {
+  if (instance == this) instance = nullptr;
+}
+
+TSelectCDToolBaseForm* TSelectCDToolBaseForm::Instance() { return instance; }
+
+std::optional<QString> TSelectCDToolBaseForm::ChooseDrive(QWidget* Owner, const QStringList& Drives) {
+  if (instance || Drives.isEmpty()) return std::nullopt;
+  TSelectCDToolBaseForm form(Owner);
+  form.CDComboBox->addItems(Drives);
+  form.CDComboBox->setCurrentIndex(0);
+  if (form.exec() != QDialog::Accepted) return std::nullopt;
+  return form.CDComboBox->currentText();
+}

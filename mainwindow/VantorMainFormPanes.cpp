@@ -1,0 +1,194 @@
+// The main window's panes and links: the shortcut pane and the view panes switched from the
+// View menu, the refresh and exit commands, the help and web links, the hand-over after the
+// preferences dialog, and the dispatch of the shell's change notifications and media
+// changes.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QToolBox>
+
+#include "core/CollapsiblePanel.h"
+#include "core/FileHelpers.h"
+#include "core/KZRContainer.h"
+#include "core/RegVantor.h"
+#include "core/ShellOpen.h"
+#include "core/ViewBaseFrameUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "mainwindow/AboutForm.h"
+#include "mainwindow/MainFormView.h"
+#include "mainwindow/OutlookBarUnit.h"
+#include "mainwindow/PlayerControlsUnit.h"
+#include "mainwindow/TrayIconUnit.h"
+#include "mainwindow/VantorMainFormUnit.h"
+#include "platform/dialogs.h"
+#include "platform/shell_watcher.h"
+#include "playback/FMODClassUnit.h"
+#include "tags/LibraryHelpers.h"
+
+// ---- Panes
+
+void TVantorMainForm::actHideShowOutlookPaneExecute() {
+  const bool shown = actHideShowOutlookPane->isChecked();
+  if (TMainFormView* view = View(ActiveView_)) view->SetShortcutsButton(shown);
+  if (shown) {
+    if (SplitterrmPanel->RememberedWidth() <= TCollapsiblePanel::CollapsedWidth)
+      SplitterrmPanel->SetRememberedWidth(kShortcutPaneWidth);
+    SplitterrmPanel->Expand();
+  } else {
+    SplitterrmPanel->Collapse();
+  }
+}
+
+void TVantorMainForm::SplitterrmPanelResize(int Width) {
+  const bool shown = Width > TCollapsiblePanel::CollapsedWidth;
+  actHideShowOutlookPane->setChecked(shown);
+  if (TMainFormView* view = View(ActiveView_)) view->SetShortcutsButton(shown);
+}
+
+void TVantorMainForm::actHideShowFoldersExecute() {
+  if (TMainFormView* view = View(ActiveView_)) view->ShowSidePane(actHideShowFolders->isChecked());
+}
+
+void TVantorMainForm::actSummaryPanelExecute() {
+  if (TMainFormView* view = View(ActiveView_)) view->ShowSummary(actSummaryPanel->isChecked());
+}
+
+void TVantorMainForm::actHideShowDBEFilterExecute() {
+  if (ActiveView_ == ViewIndex::PlaylistView) return;
+  if (TMainFormView* view = View(ActiveView_)) view->ShowQuickFilter(actHideShowDBEFilter->isChecked());
+}
+
+void TVantorMainForm::actGenericRefreshExecute() {
+  if (TMainFormView* view = View(ActiveView_)) view->Refresh();
+}
+
+void TVantorMainForm::actExitExecute() { close(); }
+
+// ---- The outlook bar's groups
+
+void TVantorMainForm::AddNavigateShortcut(const QString& Caption, const QString& Path) {
+  OutlookBar->AddNavigateShortcut(Caption, Path);
+}
+void TVantorMainForm::ClearTaskShortcuts() { OutlookBar->ClearTaskShortcuts(); }
+void TVantorMainForm::AddTaskShortcut(QAction* Action) { OutlookBar->AddTaskShortcut(Action); }
+void TVantorMainForm::ClearOutlookSelection() {
+  MarkedOutlookItem_ = -1;
+  OutlookBar->ClearOutlookSelection();
+}
+
+void TVantorMainForm::SetUpTrayIcon() { TrayIcon->SetupTrayIcon(StandardDataModule_->RegVantor->GetSystrayMode()); }
+
+// ---- Help and links
+
+void TVantorMainForm::actHelpExecute() {
+  if (!ShellOpen(HelpFile_))
+    platform::dialogs().MessageDlg(QStringLiteral("The help file \"%1\" could not be opened.").arg(HelpFile_),
+                                   platform::MsgType::Information, platform::MsgButton::OK);
+}
+
+void TVantorMainForm::ReleaseNotes1Click() {
+  ShellOpen(TStandardDatabaseDataModule::ProgramFolder() + QStringLiteral("Read Me/readme.htm"));
+}
+
+void TVantorMainForm::actAboutExecute() {
+  const QString dataFolder = GetDataFolder().value_or(QString());
+  TAboutForm form(dataFolder, this);
+  form.exec();
+}
+
+void TVantorMainForm::OpenLink(const QString& SettingName, const QString& Default) {
+  // The addresses are settings, so a moved site needs no new program.
+  const QString address = StandardDataModule_->RegVantor->ReadString(
+      TRegVantor::RootKey() + QStringLiteral("\\Preferences"), SettingName + QStringLiteral(" Address"), Default);
+  ShellOpen(address);
+}
+
+// ---- Preferences
+
+void TVantorMainForm::ApplyPreferences() {
+  TRegVantor& Settings = *StandardDataModule_->RegVantor;
+  // 1
+  if (TKZRContainer* list = GetActiveContainer()) {
+    if (list->ColumnsChanged()) list->SaveColumns();
+    list->SetStyleOptions(Settings.GetUnderline(), Settings.GetItalicize());
+  }
+  // 2
+  SetUpTrayIcon();
+  // 3-5: every open view takes its options, columns and grid lines at once.
+  if (TMainFormView* folder = View(ViewIndex::FolderExplorer)) {
+    if (auto* list = dynamic_cast<TKZRMP3Container*>(folder->Container()))
+      list->Recursive = Settings.GetMP3ERecurseSubDirs();
+    folder->Frame()->ReadViewOptions();
+    folder->Container()->LoadColumns();
+    folder->SetGridLines(Settings.GetMP3EGrid());
+  }
+  if (TMainFormView* database = View(ViewIndex::DatabaseExplorer)) {
+    database->Frame()->ReadViewOptions();
+    database->Container()->LoadColumns();
+    database->SetGridLines(Settings.GetDBEGrid());
+    database->Refresh();
+  }
+  if (TMainFormView* playlists = View(ViewIndex::PlaylistView)) {
+    playlists->Frame()->ReadViewOptions();
+    playlists->Container()->LoadColumns();
+    playlists->SetGridLines(Settings.GetPlaylistManagerGrid());
+  }
+  // 6
+  if (StandardDataModule_->Player) StandardDataModule_->Player->NoEnqueue = Settings.GetNoEnqueue();
+  PlayerDIBImageContainer->UpdateMixerProgram();
+  UpdateOquinView();
+  OutlookBar->LoadShortcuts();
+}
+
+// ---- Shell change notifications: the handler decides, the window carries them out.
+
+void TVantorMainForm::DisableShellNotifications() { ShellChangeHandler->DisableShellNotifications(); }
+void TVantorMainForm::EnableShellNotifications() { ShellChangeHandler->EnableShellNotifications(); }
+bool TVantorMainForm::ShellNotificationsEnabled() const { return ShellChangeHandler->IsEnabled(); }
+
+void TVantorMainForm::HandleShellEvent(const platform::ShellEvent& Event) { ShellChangeHandler->HandleEvent(Event); }
+
+void TVantorMainForm::HandleMediaChange(bool Inserted) {
+  if (Inserted)
+    ShellChangeHandler->MediaInserted();
+  else
+    ShellChangeHandler->MediaRemoved();
+}
+
+QString TVantorMainForm::GetExplorerFolder() {
+  TMainFormFolderView* folder = FolderView();
+  return folder ? folder->TreeFrame()->CurrentFolder() : QString();
+}
+
+QString TVantorMainForm::GetQuickTagEditorFileName() {
+  return IsQuickTagEditorShown() ? QuickTagEditorFrame1->GetFileName() : QString();
+}
+
+void TVantorMainForm::CloseQuickTagEditorFile() { QuickTagEditorFrame1->CloseFile(); }
+
+void TVantorMainForm::AddExplorerFile(const QString& FileName) {
+  TMainFormFolderView* folder = FolderView();
+  if (folder && !folder->Container()->FindItem(FileName)) folder->Container()->AddFile(FileName);
+}
+
+void TVantorMainForm::RemoveExplorerFile(const QString& FileName) {
+  if (TMainFormFolderView* folder = FolderView()) folder->Container()->DeleteItem(FileName);
+}
+
+void TVantorMainForm::RenameExplorerFile(const QString& OldName, const QString& NewName) {
+  if (TMainFormFolderView* folder = FolderView()) folder->Container()->RenameItem(OldName, NewName);
+}
+
+void TVantorMainForm::UpdateExplorerHeader() {
+  if (TMainFormFolderView* folder = FolderView()) folder->Explorer()->UpdateHeaderCaption(false);
+}
+
+void TVantorMainForm::RefreshExplorerHeaderFromTree() {
+  if (TMainFormFolderView* folder = FolderView()) folder->TreeFrame()->RefreshHeader();
+}
+
+IAudioCDNotify* TVantorMainForm::GetActiveAudioCDNotify() {
+  return dynamic_cast<IAudioCDNotify*>(QApplication::activeWindow());
+}

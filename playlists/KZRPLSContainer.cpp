@@ -1,0 +1,402 @@
+#include "playlists/KZRPLSContainer.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
+#include <algorithm>
+#include <numeric>
+
+#include "core/IdleTasks.h"
+#include "core/KZRRecordFill.h"
+#include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/VantorInterfaceUnit.h"
+#include "playback/PlaylistClassUnit.h"
+#include "tags/MP3Object.h"
+
+namespace {
+
+const QString NA = QStringLiteral("N/A");
+
+// What a row shows before (or without) its file being read.
+void fillUnknown(TKZRNodeData& d) {
+  d.ItemType = 0;
+  d.TagsRead = false;
+  d.HasMixTag = false;
+  d.TagKinds = 0;
+  d.ChannelMode = 0;
+  d.EncodingType = 0;
+  d.Rating = 0;
+  d.FileSize = 0;
+  d.RecordingYear = d.ReleaseYear = d.OriginalYear = -1;
+  d.Bitrate = d.Frequency = d.PictureCount = -1;
+  for (QString* text :
+       {&d.Artist, &d.Title, &d.Album, &d.Track, &d.Genre, &d.Comment, &d.Subtitle, &d.Remix, &d.Band, &d.Conductor,
+        &d.FeaturedArtist, &d.Composer, &d.Lyricist, &d.Copyright, &d.Publisher, &d.EncodedBy, &d.BPM, &d.CD, &d.Media,
+        &d.Language, &d.SetSubtitle, &d.OriginalArtist, &d.OriginalTitle, &d.OriginalLyricist, &d.Produced,
+        &d.SoftwareSettings, &d.Tempo, &d.Mood, &d.Preference, &d.Situation, &d.ArtistSortOrder, &d.AlbumSortOrder,
+        &d.TitleSortOrder, &d.FormatText, &d.Encoder, &d.EncodingDate, &d.FileOwner, &d.OriginalFileName, &d.Studio})
+    *text = NA;
+}
+
+}  // namespace
+
+QString TKZRPLSContainer::PlaylistViewKey() {
+  return TRegVantor::RootKey() + QStringLiteral("\\Playlist Manager\\View\\Normal");
+}
+
+TKZRPLSContainer::TKZRPLSContainer(TViewBaseFrame* Frame, QTreeView* Tree, bool Underline, bool Italic,
+                                   IMainForm* Main, IPlaylistViewCallbacks* Callbacks, QObject* Parent)
+    : TKZRContainer(Frame, Tree, PlaylistViewKey(), Underline, Italic, Parent),
+      main_(Main),
+      callbacks_(Callbacks),
+      reader_(std::make_unique<TMP3Object>()) {
+  model_->ListKind = TKZRListKind::Playlist;
+  model_->NodeInit = [this](TKZRNode* Node) { initNode(Node); };
+  if (tree_) tree_->setUniformRowHeights(true);
+}
+
+TKZRPLSContainer::~TKZRPLSContainer() { TIdleTasks::Instance().Remove(this); }
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void TKZRPLSContainer::ClearList() {
+  setIdleTask(false);
+  Clear();
+}
+
+void TKZRPLSContainer::LoadPlaylist() {
+  ClearCurrent();
+  Clear();
+  const int count = playlist_ ? playlist_->GetCount() : 0;
+  model_->AppendEmpty(count);
+  for (int i = 0; i < count; ++i) model_->RawNode(i)->Index = i;
+  clearSortColumn();
+  allCached_ = false;
+  rowsAtLoad_ = count;
+  idleCursor_ = 0;
+  setIdleTask(readMode_ == 0);
+}
+
+void TKZRPLSContainer::clearSortColumn() {
+  model_->SetSortColumn(-1);
+  if (tree_) tree_->header()->setSortIndicator(-1, SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TKZRPLSContainer::SetReadTagsMode(int Mode) {
+  readMode_ = Mode;
+  setIdleTask(Mode == 0 && !allCached_);
+}
+
+void TKZRPLSContainer::setIdleTask(bool On) {
+  if (On)
+    TIdleTasks::Instance().Add(this, [this] { return idleRead(); });
+  else
+    TIdleTasks::Instance().Remove(this);
+}
+
+// ---- Filling rows ----------------------------------------------------------------------------
+
+const TPlaylistItemEx* TKZRPLSContainer::itemOf(const TKZRNode* Node) const {
+  // Rows and items are in step except inside a command that is changing both; there the
+  // row's item index still names its item.
+  const TPlaylistItemEx* item = playlist_->GetItem(Node->Row);
+  return item && item->Index == Node->Index ? item : playlist_->FindByIndex(Node->Index);
+}
+
+void TKZRPLSContainer::initNode(TKZRNode* Node) {
+  if (clearing_ || !playlist_) return;
+  const TPlaylistItemEx* item = itemOf(Node);
+  if (!item || Node->Data.TagsRead) return;
+  if (readMode_ == 2)
+    readItemTags(Node, item->FileName, item);
+  else
+    initItemUnread(Node, *item);
+}
+
+void TKZRPLSContainer::setPath(TKZRNodeData& Data, const QString& FileName) const {
+  const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+  Data.Path = FileName.left(slash + 1);
+  Data.FileName = FileName.mid(slash + 1);
+}
+
+void TKZRPLSContainer::initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Item) {
+  TKZRNodeData& d = Node->Data;
+  d = TKZRNodeData();
+  fillUnknown(d);
+  Node->Index = Item.Index;
+  setPath(d, Item.FileName);
+  const QFileInfo info(Item.FileName);
+  d.Available = info.isFile();
+  d.FileDateText.clear();
+  if (d.Available) FileDateToText(dateMask_, info.lastModified(), d.FileDateText);
+  d.LengthSeconds = Item.Length;
+  d.LengthText = SecondsToText(Item.Length, false);
+}
+
+void TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName) {
+  // The load empties the reader first: nothing of the previous file shows for this one.
+  reader_->QuickLoadFromFile(FileName, true, true, false, true);
+  Data = TKZRNodeData();
+  FillRecordFromObject(Data, *reader_, FileName, dateMask_);
+  Data.ItemType = 0;
+}
+
+void TKZRPLSContainer::readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item) {
+  TKZRNodeData& d = Node->Data;
+  if (QFileInfo(FileName).isFile()) {
+    fillFromFile(d, FileName);
+    if (Item) Node->Index = Item->Index;
+    return;
+  }
+  // A missing file keeps the length its item knows.
+  const int length = Item ? Item->Length : d.LengthSeconds;
+  d = TKZRNodeData();
+  fillUnknown(d);
+  d.Available = false;
+  d.FileDateText = NA;
+  setPath(d, FileName);
+  d.TagsRead = true;
+  d.LengthSeconds = length;
+  d.LengthText = SecondsToText(length, false);
+  if (Item) Node->Index = Item->Index;
+}
+
+void TKZRPLSContainer::InitItem(TKZRNode* Node) {
+  if (clearing_ || !playlist_ || !Node) return;
+  const TPlaylistItemEx* item = itemOf(Node);
+  if (item) readItemTags(Node, item->FileName, item);
+}
+
+void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
+  const TPlaylistItemEx* item = clearing_ || !playlist_ || !Node ? nullptr : itemOf(Node);
+  if (!item) return;
+  const QString file = item->FileName;
+  if (!QFileInfo(file).isFile()) return;
+  // The tag columns and the file date are read again; the stream columns stay.
+  const TKZRNodeData old = Node->Data;
+  fillFromFile(Node->Data, file);
+  TKZRNodeData& d = Node->Data;
+  d.FormatText = old.FormatText;
+  d.LengthSeconds = old.LengthSeconds;
+  d.LengthText = old.LengthText;
+  d.FileSize = old.FileSize;
+  d.Bitrate = old.Bitrate;
+  d.Frequency = old.Frequency;
+  d.EncodingType = old.EncodingType;
+  model_->Refresh(Node);
+}
+
+void TKZRPLSContainer::RereadSelectedTags() {
+  if (!playlist_) return;
+  for (TKZRNode* n : SelectedNodes()) {
+    const QString file = n->Data.FullPath();
+    if (!QFileInfo(file).isFile()) continue;
+    fillFromFile(n->Data, file);
+    if (TPlaylistItemEx* item = playlist_->FindByIndex(n->Index)) {
+      item->Index = n->Row;
+      item->FileName = file;
+      item->Length = n->Data.LengthSeconds;
+    }
+    n->Index = n->Row;
+    model_->Refresh(n);
+  }
+  announceChange();
+}
+
+void TKZRPLSContainer::ReadCurrentTags() {
+  TKZRNode* current = Current();
+  if (!current || current->Data.TagsRead) return;
+  readItemTags(current, current->Data.FullPath(), nullptr);
+  model_->Refresh(current);
+}
+
+void TKZRPLSContainer::ReadAllUnread() {
+  for (int row = 0; row < model_->Count(); ++row) {
+    TKZRNode* n = model_->Node(row);
+    if (!n->Data.TagsRead) readItemTags(n, n->Data.FullPath(), nullptr);
+  }
+  model_->RefreshAll();
+}
+
+bool TKZRPLSContainer::idleRead() {
+  if (TKZRNode* n = model_->Node(idleCursor_)) {
+    if (!n->Data.TagsRead) {
+      readItemTags(n, n->Data.FullPath(), nullptr);
+      model_->Refresh(n);
+    }
+    ++idleCursor_;
+  }
+  if (idleCursor_ >= model_->Count()) {
+    if (main_) main_->SetStatusText(QString(), StatusPanel);
+    allCached_ = true;
+    return false;
+  }
+  if (main_ && (idleCursor_ == 1 || idleCursor_ % 16 == 15))
+    main_->SetStatusText(QStringLiteral("Caching item %1 of %2").arg(idleCursor_).arg(rowsAtLoad_), StatusPanel);
+  return true;
+}
+
+// ---- Changing rows ---------------------------------------------------------------------------
+
+void TKZRPLSContainer::announceChange() {
+  if (callbacks_) callbacks_->RefreshPlaylistEntry();
+}
+
+void TKZRPLSContainer::AddFile(const QString& FileName) {
+  if (!playlist_ || !TStandardDatabaseDataModule::IsStorablePlaylistFileName(FileName)) return;
+  TKZRNode* node = model_->AppendOne();
+  node->Index = node->Row;
+  TPlaylistItemEx* item = playlist_->AddNew();
+  readItemTags(node, FileName, item);
+  item->FileName = FileName;
+  item->Length = node->Data.LengthSeconds;
+  model_->Refresh(node);
+}
+
+void TKZRPLSContainer::DeleteSelected() {
+  if (!playlist_) return;
+  removeRows(SelectedNodes());
+}
+
+void TKZRPLSContainer::removeRows(const std::vector<TKZRNode*>& Rows) {
+  if (Rows.empty()) return;
+  for (const TKZRNode* n : Rows) playlist_->DeleteByIndex(n->Index);
+  const int playing = playlist_->Renumber(GetCurrentIndex());
+  clearing_ = true;
+  model_->Remove(Rows);
+  clearing_ = false;
+  announceChange();
+  RenumberRows(playing);
+}
+
+std::vector<TKZRNode*> TKZRPLSContainer::rowsOf(const QString& FullPath) const {
+  std::vector<TKZRNode*> rows;
+  const TKZRNode* first = FindItem(FullPath);
+  if (!first) return rows;
+  // FindItem decides what counts as the same path; every row with the first match's path.
+  const QString path = first->Data.FullPath();
+  for (int row = 0; row < model_->Count(); ++row)
+    if (TKZRNode* n = model_->Node(row); n->Data.FullPath() == path) rows.push_back(n);
+  return rows;
+}
+
+void TKZRPLSContainer::DeleteItem(const QString& FullPath) {
+  if (!playlist_) return TKZRContainer::DeleteItem(FullPath);
+  removeRows(rowsOf(FullPath));
+}
+
+void TKZRPLSContainer::RenameItem(const QString& OldPath, const QString& NewPath) {
+  if (!playlist_) return TKZRContainer::RenameItem(OldPath, NewPath);
+  const std::vector<TKZRNode*> rows = rowsOf(OldPath);
+  if (rows.empty()) return;
+  for (TKZRNode* n : rows) remapNode(n, NewPath);
+  announceChange();
+}
+
+void TKZRPLSContainer::RemoveUnavailable() {
+  if (!playlist_) return;
+  std::vector<TKZRNode*> gone;
+  for (int row = 0; row < model_->Count(); ++row)
+    if (TKZRNode* n = model_->Node(row); !n->Data.Available) gone.push_back(n);
+  if (gone.empty()) return;
+  for (const TKZRNode* n : gone) playlist_->DeleteByIndex(n->Index);
+  const int playing = playlist_->Renumber(GetCurrentIndex());
+  clearing_ = true;
+  model_->Remove(gone);
+  clearing_ = false;
+  RenumberRows(playing);
+  announceChange();
+}
+
+void TKZRPLSContainer::RenumberRows(int Position) {
+  for (int row = 0; row < model_->Count(); ++row) model_->RawNode(row)->Index = row;
+  model_->SetCurrent(model_->RawNode(Position));
+}
+
+void TKZRPLSContainer::RenumberPlaylist() {
+  if (playlist_) playlist_->Renumber(GetCurrentIndex());
+}
+
+void TKZRPLSContainer::StoreOrder() {
+  if (!playlist_) return;
+  const int count = model_->Count();
+  std::vector<TPlaylistItemEx> ordered;
+  ordered.reserve(std::size_t(count));
+  for (int row = 0; row < count; ++row) {
+    TKZRNode* n = model_->RawNode(row);
+    const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
+    ordered.push_back(item ? *item : TPlaylistItemEx());
+    n->Index = row;
+  }
+  for (int row = 0; row < count; ++row) playlist_->SetItem(row, ordered[std::size_t(row)]);
+  playlist_->Renumber(-1);
+  announceChange();
+}
+
+void TKZRPLSContainer::AfterSort() {
+  TKZRContainer::AfterSort();
+  StoreOrder();
+}
+
+void TKZRPLSContainer::MoveSelection(int Row) {
+  TKZRContainer::MoveSelection(Row);
+  StoreOrder();
+}
+
+void TKZRPLSContainer::RefreshSelected() {
+  for (TKZRNode* n : SelectedNodes()) RereadRow(n);
+  // A sorted list is sorted again the same way, which stores the order.
+  RestoreSort();
+}
+
+void TKZRPLSContainer::Randomize() { Randomize(*QRandomGenerator::global()); }
+
+void TKZRPLSContainer::Randomize(QRandomGenerator& Generator) {
+  if (!playlist_ || model_->Count() < 2) return;
+  std::vector<int> order(std::size_t(model_->Count()));
+  std::iota(order.begin(), order.end(), 0);
+  // Fisher-Yates with the given generator, so a seeded run repeats.
+  for (std::size_t i = order.size() - 1; i > 0; --i)
+    std::swap(order[i], order[std::size_t(Generator.bounded(quint32(i + 1)))]);
+  model_->Reorder(order);
+  // The list is no longer sorted by any column.
+  clearSortColumn();
+  StoreOrder();
+}
+
+void TKZRPLSContainer::RemapSelectedPaths(const QString& NewFolder) {
+  if (!playlist_) return;
+  QString folder = NewFolder;
+  while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  const QString path = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  for (TKZRNode* n : SelectedNodes()) {
+    TPlaylistItemEx* item = playlist_->FindByIndex(n->Index);
+    const QString file = path + n->Data.FileName;
+    if (item) item->FileName = file;
+    n->Data.Path = path;
+    n->Data.Available = QFileInfo(file).isFile();
+    n->Data.FileDateText.clear();
+    FileNameToDateText(file, n->Data.FileDateText);
+    model_->Refresh(n);
+  }
+  announceChange();
+}
+
+void TKZRPLSContainer::RemapFirstSelected(const QString& NewPath) {
+  TKZRNode* n = GetFirstSelected();
+  if (!playlist_ || !n) return;
+  remapNode(n, NewPath);
+  announceChange();
+}
+
+void TKZRPLSContainer::remapNode(TKZRNode* Node, const QString& NewPath) {
+  if (TPlaylistItemEx* item = playlist_->FindByIndex(Node->Index)) item->FileName = NewPath;
+  setPath(Node->Data, NewPath);
+  Node->Data.Available = QFileInfo(NewPath).isFile();
+  Node->Data.FileDateText.clear();
+  FileNameToDateText(NewPath, Node->Data.FileDateText);
+  model_->Refresh(Node);
+}
+
+int TKZRPLSContainer::GetCurrentIndex() const { return Current() ? Current()->Index : -1; }

@@ -1,0 +1,116 @@
+#pragma once
+// The list model of the playlist view: the items of one stored playlist as rows of the
+// file list. Loading only sets the row count; a row is filled from its playlist item the
+// first time anything asks for it, and its tags are read in one of three modes:
+//   0  in the background, a few rows per idle tick (the program's idle tasks), from the top;
+//   1  when the row is played (or on the command that reads all unread rows);
+//   2  when the row is first filled.
+// Every operation that changes rows keeps the playlist in step: afterwards the rows, in
+// display order, show the playlist's items in list order, and each row's item index
+// (TKZRNode::Index) equals its position and its item's Index. Each such change is then
+// announced through IPlaylistViewCallbacks::RefreshPlaylistEntry, where the view writes the
+// playlist's row to the database and refreshes the manager's card.
+
+#include <QRandomGenerator>
+#include <memory>
+
+#include "core/KZRContainer.h"
+
+class IMainForm;
+class IPlaylistViewCallbacks;
+class TMP3Object;
+class TPlaylistEx;
+class TPlaylistItemEx;
+
+class TKZRPLSContainer : public TKZRContainer {
+  Q_OBJECT
+
+ public:
+  // The playlist view's column layout key.
+  static QString PlaylistViewKey();
+  // The status panel the background reader reports in.
+  static constexpr int StatusPanel = 1;
+
+  // Main (may be nullptr) shows the background reader's progress; Callbacks (may be
+  // nullptr) hears of every change of the playlist.
+  TKZRPLSContainer(TViewBaseFrame* Frame, QTreeView* Tree, bool Underline, bool Italic, IMainForm* Main,
+                   IPlaylistViewCallbacks* Callbacks, QObject* Parent = nullptr);
+  ~TKZRPLSContainer() override;
+
+  // ---- The playlist shown (not owned)
+  void SetPlaylist(TPlaylistEx* Playlist) { playlist_ = Playlist; }
+  TPlaylistEx* Playlist() const { return playlist_; }
+  void ClearList();
+  void LoadPlaylist();
+
+  // ---- Reading tags
+  int ReadMode() const { return readMode_; }
+  void SetReadTagsMode(int Mode);
+  bool AllCached() const { return allCached_; }
+  int RowsAtLoad() const { return rowsAtLoad_; }
+  int IdleCursor() const { return idleCursor_; }
+  void ReadCurrentTags();
+  void ReadPlayingTags() { ReadCurrentTags(); }
+  void ReadAllUnread();
+  void RereadRow(TKZRNode* Node);
+  void RereadSelectedTags();
+
+  // ---- Changing rows and the playlist with them
+  // Appends a row and an item for the file, reading its tags whatever the mode. A name
+  // that cannot be stored in a playlist (a line break in it) is refused.
+  void AddFile(const QString& FileName) override;
+  void DeleteSelected() override;
+  void RemoveUnavailable();
+  void MoveSelection(int Row) override;
+  void RefreshSelected() override;
+  void AfterSort() override;
+  // A random order of the rows, stored in the playlist like any other reorder.
+  void Randomize();
+  void Randomize(QRandomGenerator& Generator);
+  void RemapSelectedPaths(const QString& NewFolder);
+  void RemapFirstSelected(const QString& NewPath);
+  // Every row of the file, and its playlist item, take the new path / leave the playlist.
+  void RenameItem(const QString& OldPath, const QString& NewPath) override;
+  void DeleteItem(const QString& FullPath) override;
+
+  // ---- Keeping rows and items in step
+  void RenumberRows(int Position);
+  void RenumberPlaylist();
+  void StoreOrder();
+  // The playing row's item index, -1 when none plays.
+  int GetCurrentIndex() const;
+
+ protected:
+  // Reads the row's file again (after its tags were edited elsewhere).
+  void InitItem(TKZRNode* Node) override;
+
+ private:
+  // The row's playlist item; nullptr when it has none.
+  const TPlaylistItemEx* itemOf(const TKZRNode* Node) const;
+  // The lazy fill of a row from its playlist item.
+  void initNode(TKZRNode* Node);
+  void initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Item);
+  void readItemTags(TKZRNode* Node, const QString& FileName, const TPlaylistItemEx* Item);
+  void fillFromFile(TKZRNodeData& Data, const QString& FileName);
+  void setPath(TKZRNodeData& Data, const QString& FileName) const;
+  // One background step: reads the row at the cursor; false when the last row is passed.
+  bool idleRead();
+  void setIdleTask(bool On);
+  void announceChange();
+  // Points the row and its playlist item at the path.
+  void remapNode(TKZRNode* Node, const QString& NewPath);
+  // The rows of the file, compared as the file list compares paths.
+  std::vector<TKZRNode*> rowsOf(const QString& FullPath) const;
+  // Removes the rows and their items, keeping the playing row's mark.
+  void removeRows(const std::vector<TKZRNode*>& Rows);
+  void clearSortColumn();
+
+  IMainForm* main_;
+  IPlaylistViewCallbacks* callbacks_;
+  TPlaylistEx* playlist_ = nullptr;
+  std::unique_ptr<TMP3Object> reader_;
+  int readMode_ = 0;
+  int idleCursor_ = 0;
+  int rowsAtLoad_ = 0;
+  bool allCached_ = false;
+};

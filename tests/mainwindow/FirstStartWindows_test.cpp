@@ -1,0 +1,386 @@
+// What a new user meets in the first hour: the main window at its first-start size, its
+// player bar, the quick tag editor beside the file list, the lists' context menus and the
+// start on a machine without a CD drive or sound device. Each window is rendered on the
+// offscreen platform at the size a fresh settings tree gives it, and checked for room:
+// fields of some size, captions as wide as their text, menus that open.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "controls/KZRFlatSpinEdit.h"
+#include "controls/KZRGenreEx.h"
+#include "controls/KZRTrackEx.h"
+#include "mainwindow/ControlBar.h"
+#include "mainwindow/PlayerControlsUnit.h"
+#include "mainwindow/SelectCDToolBaseFormUnit.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "core/KZRContainer.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "main_form_fixture.h"
+#include "platform/sound.h"
+#include "playback/FMODClassUnit.h"
+#include "support/cd_image.h"
+#include "support/qstring_print.h"
+#include "support/sound_fixture.h"
+
+namespace {
+
+// A sound output with no device behind it: the samples go nowhere and nothing is heard.
+class SilentOutput : public platform::PulledSoundOutput {
+ public:
+  bool silent() const override { return true; }
+};
+
+class FirstStart : public MainWindow {
+ protected:
+  // Opened as the program opens it, shown, and laid out.
+  // Drives: the optical drives the system is taken to have.
+  std::unique_ptr<TVantorMainForm> OpenShown(std::unique_ptr<platform::PulledSoundOutput> Output = nullptr,
+                                             const QStringList& Drives = {}) {
+    TMainFormStartup startup;
+    startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
+    startup.Standard.ProbeCDDrives = [Drives] { return Drives; };
+    if (!Output) Output = std::make_unique<platform::PulledSoundOutput>();
+    sound = Output.get();
+    auto shared = std::make_shared<std::unique_ptr<platform::PulledSoundOutput>>(std::move(Output));
+    startup.Standard.SoundOutput = [shared]() -> std::unique_ptr<platform::SoundOutput> { return std::move(*shared); };
+    startup.Library.Arguments = startup.Standard.Arguments;
+    startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
+    auto form = std::make_unique<TVantorMainForm>(nullptr, startup);
+    form->show();
+    form->FirstActivation();
+    Settle();
+    return form;
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  // A picture of the window, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+  static void Shoot(QWidget& window, const char* name) {
+    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
+    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
+  }
+
+  // The widget lies whole inside Outer (both seen from the window).
+  static bool WhollyInside(const QWidget* Part, const QWidget* Outer) {
+    const QRect part(Part->mapTo(Part->window(), QPoint(0, 0)), Part->size());
+    const QRect outer(Outer->mapTo(Outer->window(), QPoint(0, 0)), Outer->size());
+    return outer.contains(part);
+  }
+
+  // The caption is as wide as its widget shows it (a shortcut's "&" is not drawn).
+  static void ExpectCaptionFits(const QLabel* Label) {
+    QString shown = Label->text();
+    if (Label->buddy()) shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int needed = Label->fontMetrics().horizontalAdvance(shown);
+    EXPECT_GE(Label->contentsRect().width(), needed)
+        << Label->objectName().toStdString() << " \"" << Label->text().toStdString() << "\" is cut";
+  }
+
+  platform::PulledSoundOutput* sound = nullptr;
+};
+
+TEST_F(FirstStart, TheWindowShowsItsToolBarsWholeAndNoneHidesCommandsInItsOverflow) {
+  auto form = OpenShown();
+  Shoot(*form, "main_window");
+  EXPECT_GE(form->width(), form->minimumSizeHint().width());
+  auto* bar = Named<TControlBar>(*form, "MainControlBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(WhollyInside(bar, form.get())) << "the control bar is cut by the window";
+  for (QWidget* band : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (band->isHidden()) continue;
+    EXPECT_TRUE(WhollyInside(band, bar)) << band->objectName().toStdString() << " is cut by the control bar: "
+                                         << band->geometry().x() << "," << band->geometry().width() << " in "
+                                         << bar->width() << " min " << band->minimumWidth();
+  }
+  // The window is as wide as the widest tool bar needs, as far as the screen allows.
+  const int screenWidth = form->screen()->availableGeometry().width();
+  EXPECT_GE(form->width(), std::min(bar->WidestBand() + 16, screenWidth));
+  // A tool bar puts commands into its overflow only when its band has all the room there is.
+  for (QToolBar* toolBar : bar->findChildren<QToolBar*>()) {
+    if (!toolBar->isVisible()) continue;
+    auto* overflow = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (!overflow || !overflow->isVisible()) continue;
+    QWidget* band = toolBar;
+    while (band->parentWidget() != bar) band = band->parentWidget();
+    EXPECT_GE(band->geometry().right(), bar->width() - 2)
+        << toolBar->objectName().toStdString() << " leaves room unused yet hides commands in its overflow";
+    EXPECT_GE(bar->WidestBand() + 16, screenWidth) << "the window could have been wide enough";
+  }
+}
+
+TEST_F(FirstStart, ThePlayerBarShowsItsStatusTimeButtonsAndVolumeWhole) {
+  auto form = OpenShown();
+  TPlayerControls* player = form->PlayerDIBImageContainer;
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(WhollyInside(player, form.get()));
+  Shoot(*player, "player_bar");
+  // Every word the status label takes, and the longest time text, fit.
+  for (const QString& word : {QStringLiteral("Stopped"), QStringLiteral("Playing"), QStringLiteral("Paused"),
+                              QStringLiteral("Playing (no sound)")}) {
+    player->PlayerStatusLabel->setText(word);
+    Settle();
+    ExpectCaptionFits(player->PlayerStatusLabel);
+  }
+  player->SetPlayerTimeText(QStringLiteral("00:00:00"), QStringLiteral("00:00:00"), QStringLiteral("-00:00:00"));
+  Settle();
+  ExpectCaptionFits(player->PlayerTimeLabel);
+  EXPECT_FALSE(player->PlayerStatusLabel->geometry().intersects(player->PlayerTimeLabel->geometry()))
+      << "the status and the time run into each other";
+  for (QToolButton* button : player->findChildren<QToolButton*>()) {
+    EXPECT_GE(button->width(), button->iconSize().width()) << button->objectName().toStdString();
+    EXPECT_GE(button->height(), button->iconSize().height()) << button->objectName().toStdString();
+    EXPECT_TRUE(WhollyInside(button, player)) << button->objectName().toStdString();
+  }
+  EXPECT_GE(player->VolDIBSlider->width(), 60);
+  EXPECT_TRUE(WhollyInside(player->VolDIBSlider, player)) << "the volume slider is cut off";
+}
+
+TEST_F(FirstStart, WithoutACDDriveTheStatusBarSaysSoAndNoBoxHoldsUpTheStart) {
+  Stored()->SetCDAudioDrive(QString());
+  auto form = OpenShown();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("No CD-Audio drive was found.")))
+      << form->StatusPanels[2]->text().toStdString();
+  Shoot(*form, "no_cd_drive");
+}
+
+// Two CD images stand for two drives: the drive dialog comes up once, during the start, with
+// both, and the one picked is the CD-audio drive from then on. One drive is taken without
+// asking.
+TEST_F(FirstStart, WithSeveralCDDrivesTheUserChoosesOneAndItIsStored) {
+  QTemporaryDir images;
+  const QString first = images.filePath(QStringLiteral("first/silent.cue"));
+  const QString second = images.filePath(QStringLiteral("second/silent.cue"));
+  for (const QString& image : {first, second}) {
+    QDir().mkpath(QFileInfo(image).path());
+    ASSERT_EQ(WriteSilentCdImage(QFileInfo(image).path(), {60}), image);
+  }
+  const struct {
+    const char* what;
+    QStringList drives;
+    int pick;  // the row chosen in the dialog
+    QString stored;
+    int asked;
+  } cases[] = {
+      {"two drives", {first, second}, 1, second, 1},
+      {"one drive", {first}, -1, first, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stored()->SetCDAudioDrive(QString());
+    int asked = 0;
+    QStringList offered;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TSelectCDToolBaseForm* dialog = TSelectCDToolBaseForm::Instance();
+      if (!dialog || !dialog->isVisible()) return;
+      ++asked;
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select CD-Audio drive"));
+      for (int i = 0; i < dialog->CDComboBox->count(); ++i) offered << dialog->CDComboBox->itemText(i);
+      EXPECT_EQ(dialog->CDComboBox->currentIndex(), 0);
+      dialog->CDComboBox->setCurrentIndex(c.pick);
+      QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    watch.start();
+    auto form = OpenShown(nullptr, c.drives);
+    watch.stop();
+    EXPECT_EQ(asked, c.asked);
+    if (c.asked) {
+      EXPECT_EQ(offered, c.drives);
+    }
+    EXPECT_EQ(Stored()->GetCDAudioDrive(), c.stored);
+    EXPECT_EQ(form->GetStandardDataModule()->CDAudioDrive, c.stored);
+    EXPECT_TRUE(form->StatusPanels[2]->text().isEmpty()) << form->StatusPanels[2]->text().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  }
+}
+
+TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
+  auto form = OpenShown();
+  Named<QAction>(*form, "miView2")->trigger();  // the folder explorer's quick tag editor
+  Settle();
+  TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+  ASSERT_TRUE(editor->isVisible());
+  Shoot(*form, "quick_tag_editor");
+  auto* genre = Named<TKZRGenreEx>(*editor, "Genre");
+  ASSERT_NE(genre, nullptr);
+  for (const char* name : {"GenreCombo", "SubGenreCombo", "CustomCombo"}) {
+    auto* combo = Named<QWidget>(*genre, name);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_GT(combo->width(), 40) << name;
+    EXPECT_TRUE(WhollyInside(combo, genre)) << name << " lies outside the genre panel";
+  }
+  for (const char* name : {"TrackKZRTrackEx", "CDKZRTrackEx"}) {
+    auto* numbers = Named<TKZRTrackEx>(*editor, name);
+    ASSERT_NE(numbers, nullptr);
+    for (QWidget* edit : {static_cast<QWidget*>(numbers->Edit1()), static_cast<QWidget*>(numbers->Edit2())}) {
+      EXPECT_GT(edit->height(), 10) << name;
+      EXPECT_TRUE(WhollyInside(edit, numbers)) << name << " cuts its numbers";
+    }
+  }
+  // The fields scroll in a short pane: the genre and the numbers come into view whole.
+  auto* scroll = Named<QScrollArea>(*editor, "FieldsScrollBox");
+  ASSERT_NE(scroll, nullptr);
+  // In the narrow side pane of the first start the fields fit its width: nothing scrolls
+  // sideways, no field or caption reaches past the pane's right edge.
+  EXPECT_LE(editor->width(), 220) << "the pane is not the narrow one of the first start";
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways in a pane "
+                                                           << editor->width() << " wide";
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  for (QWidget* part : scroll->widget()->findChildren<QWidget*>()) {
+    if (!part->isVisible()) continue;
+    EXPECT_LE(part->mapTo(scroll->viewport(), QPoint(part->width(), 0)).x(), scroll->viewport()->width())
+        << part->objectName().toStdString() << " reaches past the pane";
+  }
+  for (QLabel* caption : scroll->widget()->findChildren<QLabel*>())
+    if (caption->isVisible()) ExpectCaptionFits(caption);
+  scroll->ensureWidgetVisible(Named<QWidget>(*editor, "CDKZRTrackEx"));
+  Settle();
+  Shoot(*form, "quick_tag_editor_numbers");
+  // The view's tool bar shows the editor's commands with a caption and a picture.
+  auto* toolBar = Named<QToolBar>(*form, "QTEToolBar");
+  ASSERT_NE(toolBar, nullptr);
+  for (QAction* command : {editor->actRevert, editor->actButtonApply, editor->actFN2T}) {
+    EXPECT_FALSE(command->text().isEmpty()) << command->objectName().toStdString();
+    EXPECT_FALSE(command->icon().isNull()) << command->objectName().toStdString();
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(command));
+    ASSERT_NE(button, nullptr) << command->objectName().toStdString();
+    EXPECT_TRUE(button->isVisible()) << command->objectName().toStdString();
+  }
+}
+
+TEST_F(FirstStart, TheDatabaseExplorerFirstOpensWithItsNavigationPane) {
+  auto form = OpenShown();
+  form->actCreateDBExplorerView->trigger();
+  Settle();
+  QWidget* view = Named<QWidget>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(view, nullptr);
+  auto* pane = Named<QWidget>(*view, "SplitterrmPanel");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(form->actHideShowFolders->isChecked());
+  EXPECT_GT(pane->width(), 100) << "the navigation pane is closed";
+  Shoot(*form, "database_explorer");
+}
+
+// A right click on each view's list opens the list's menu.
+TEST_F(FirstStart, TheListsContextMenusOpen) {
+  auto form = OpenShown();
+  const struct {
+    QAction* Opener;
+    const char* List;
+    const char* Menu;
+  } views[] = {{form->actCreateMP3ExplorerView, "MP3ExplorerListView", "ListviewPopupMenu"},
+               {form->actCreateDBExplorerView, "DBEListView", "ListViewPopupMenu"},
+               {form->actCreatePlaylistExplorerView, "PlaylistExplorerContentsListView", "ContentsPopupMenu"}};
+  for (const auto& view : views) {
+    view.Opener->trigger();
+    Settle();
+    auto* list = Named<QTreeView>(*form, view.List);
+    auto* menu = Named<QMenu>(*form, view.Menu);
+    ASSERT_TRUE(list && menu);
+    ASSERT_TRUE(list->isVisible()) << view.List;
+    const QPoint at(20, 20);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &click);
+    Settle();
+    EXPECT_TRUE(menu->isVisible()) << view.List << ": no menu opened";
+    menu->close();
+  }
+}
+
+// A music folder whose files are all in its sub-folders: the empty list says so and offers
+// them; the offer lists them, as "Recurse" does.
+TEST_F(FirstStart, AFolderWithItsFilesInSubFoldersSaysSoAndOffersThem) {
+  const QString music = home + QStringLiteral("/Music");
+  for (const char* album : {"First Album", "Second Album/Disc 1"}) {
+    ASSERT_TRUE(QDir().mkpath(music + u'/' + QLatin1String(album)));
+    ASSERT_TRUE(QFile::copy(SoundFixture("tone.mp3"), music + u'/' + QLatin1String(album) + QStringLiteral("/song.mp3")));
+  }
+  ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Empty/Nothing")));
+  auto form = OpenShown();
+  auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
+  auto* list = Named<QTreeView>(*form, "MP3ExplorerListView");
+  auto* hint = Named<QWidget>(*form, "SubFolderHint");
+  ASSERT_TRUE(tree && list && hint);
+  TKZRContainer* files = form->GetContainer(ViewIndex::FolderExplorer);
+  ASSERT_NE(files, nullptr);
+
+  // A folder with nothing below it: no hint.
+  ASSERT_TRUE(tree->BrowseTo(home + QStringLiteral("/Empty")));
+  Settle();
+  EXPECT_EQ(files->GetCount(), 0);
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(form->HeaderTopLabel->text().contains(QStringLiteral("sub-folders")));
+
+  ASSERT_TRUE(tree->BrowseTo(music));
+  Settle();
+  EXPECT_EQ(files->GetCount(), 0);
+  EXPECT_TRUE(form->HeaderTopLabel->text().endsWith(QStringLiteral("No files - (%1) - the files are in sub-folders").arg(music)))
+      << form->HeaderTopLabel->text().toStdString();
+  ASSERT_TRUE(hint->isVisible()) << "the empty list says nothing";
+  EXPECT_TRUE(list->viewport()->rect().contains(hint->geometry())) << "the hint is cut by the list";
+  auto* label = Named<QLabel>(*hint, "SubFolderHintLabel");
+  ASSERT_NE(label, nullptr);
+  ExpectCaptionFits(label);
+  Shoot(*form, "sub_folder_hint");
+
+  auto* offer = Named<QPushButton>(*hint, "SubFolderHintButton");
+  ASSERT_NE(offer, nullptr);
+  QTest::mouseClick(offer, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(files->GetCount(), 2) << "the files of the sub-folders are listed";
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(form->HeaderTopLabel->text().contains(QStringLiteral("sub-folders")));
+}
+
+TEST_F(FirstStart, ThePlayerSaysStoppedWhenTheFileHasEnded) {
+  auto form = OpenShown();
+  ASSERT_FALSE(form->GetStandardDataModule()->GetContinuous()) << "a fresh settings tree plays one file";
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(SoundFixture("tone.mp3"), false));
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
+  PullFrames(*sound, 22050 * 4);  // past the end of the 1.4-second file
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PlayerStatusLabel->text() == QStringLiteral("Stopped"); }, 5000))
+      << form->PlayerStatusLabel->text().toStdString();
+}
+
+TEST_F(FirstStart, WithoutASoundDeviceThePlayerSaysNothingIsHeard) {
+  auto form = OpenShown(std::make_unique<SilentOutput>());
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(SoundFixture("tone.mp3"), false));
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing (no sound)"));
+  EXPECT_TRUE(form->StatusPanels[2]->text().contains(QStringLiteral("no audio output device")))
+      << form->StatusPanels[2]->text().toStdString();
+  ExpectCaptionFits(form->PlayerStatusLabel);
+  form->GetStandardDataModule()->Player->Stop();
+}
+
+}  // namespace

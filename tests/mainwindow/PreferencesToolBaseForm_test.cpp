@@ -1,0 +1,592 @@
+// The preferences dialog over a real settings file and standard database: what OK stores,
+// what Cancel leaves alone, and the refusals that keep bad folders out of the settings.
+#include "mainwindow/PreferencesToolBaseFormUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QTreeView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "controls/KZRFlatSpinEdit.h"
+#include "controls/KZRHTMLColorEdit.h"
+#include "controls/KZRSpeedButton.h"
+#include "mainwindow/AddEditShortcutToolBaseFormUnit.h"
+#include "core/RegVantor.h"
+#include "core/TagColorValues.h"
+#include "platform/registry.h"
+#include "platform/secret.h"
+#include "oquin/PellamPreferencesFormUnit.h"
+#include "core/standard_database_fixture.h"
+#include "support/file_bytes.h"
+#include "support/read_only.h"
+#include "support/settings_file.h"
+
+namespace {
+
+using platform::RegValue;
+
+class Preferences : public StandardDatabase {
+ protected:
+  void SetUp() override {
+    StandardDatabase::SetUp();
+    drives = {QStringLiteral("/dev/sr0"), QStringLiteral("/dev/sr1")};
+    module = Start();
+  }
+  void TearDown() override { module.reset(); }
+
+  std::unique_ptr<TPreferencesToolBaseForm> Open() {
+    auto form = TToolBaseForm::CreateTool<TPreferencesToolBaseForm>(nullptr, module.get(), nullptr);
+    form->LoadSettings();
+    return form;
+  }
+
+  static std::optional<RegValue> Stored(const QString& relativeKey, const QString& name) {
+    return StoredSetting(Key(relativeKey), name);
+  }
+
+  QString Folder(const QString& name) const { return sandbox.path() + "/chosen/" + name + "/"; }
+
+  std::unique_ptr<TStandardDatabaseDataModule> module;
+};
+
+// One bound control: how the test changes it, and the value OK must leave in the file.
+struct Change {
+  const char* control;
+  std::function<void(TPreferencesToolBaseForm&, QWidget*)> change;
+  const char* key;
+  const char* value;
+  std::function<RegValue(QWidget*)> expected;
+};
+
+RegValue text(const QString& s) { return RegValue::string(s); }
+RegValue number(quint32 n) { return RegValue::dword(n); }
+
+Change check(const char* control, const char* key, const char* value) {
+  return {control, [](TPreferencesToolBaseForm&, QWidget* w) {
+            auto* box = static_cast<QCheckBox*>(w);
+            box->setChecked(!box->isChecked());
+          },
+          key, value, [](QWidget* w) { return number(static_cast<QCheckBox*>(w)->isChecked() ? 1 : 0); }};
+}
+
+Change edit(const char* control, const QString& typed, const char* key, const char* value) {
+  return {control, [typed](TPreferencesToolBaseForm&, QWidget* w) { static_cast<QLineEdit*>(w)->setText(typed); },
+          key, value, [typed](QWidget*) { return text(typed); }};
+}
+
+Change index(const char* control, int i, const char* key, const char* value) {
+  return {control, [i](TPreferencesToolBaseForm&, QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(i); },
+          key, value, [i](QWidget*) { return number(quint32(i)); }};
+}
+
+Change pick(const char* control, const QString& item, const char* key, const char* value) {
+  return {control,
+          [item](TPreferencesToolBaseForm&, QWidget* w) {
+            auto* list = static_cast<QComboBox*>(w);
+            list->setCurrentIndex(list->findText(item));
+            ASSERT_GE(list->currentIndex(), 0) << item.toStdString();
+          },
+          key, value, [item](QWidget*) { return text(item); }};
+}
+
+Change radio(const char* firstOfGroup, const char* clicked, int id, const char* key, const char* value) {
+  const QString name = QString::fromLatin1(clicked);
+  return {firstOfGroup,
+          [name](TPreferencesToolBaseForm& form, QWidget*) {
+            QTest::mouseClick(form.findChild<QRadioButton*>(name), Qt::LeftButton);
+          },
+          key, value, [id](QWidget*) { return number(quint32(id)); }};
+}
+
+std::vector<Change> EveryBoundControl(const Preferences*, const std::function<QString(const QString&)>& folder) {
+  return {
+      edit("PlaylistExportFormatEdit", "Artist;Title", "Tools\\Playlist Export", "Info Format"),
+      check("SaveInCompatibleModeCheckBox", "Preferences", "Compatible Mode"),
+      check("TrueID323CheckBox", "Preferences", "True ID3v23"),
+      check("ROOverrideCheckBox", "Preferences\\Cache", "Override Readonly"),
+      check("AutoTotalTrackCheckBox", "Preferences", "Auto Total Track"),
+      edit("TempPathLabeledEdit", folder("tmp"), "Preferences\\Paths", "Temporary"),
+      edit("RecyclePathLabeledEdit", folder("recycle"), "Preferences\\Paths", "Recycle Bin"),
+      edit("DTEPathLabeledEdit", folder("dte"), "Preferences\\Paths", "DTE"),
+      edit("RENWPathLabeledEdit", folder("renw"), "Preferences\\Paths", "RENW"),
+      edit("DBQPathLabeledEdit", folder("dbq"), "Preferences\\Paths", "DBQ"),
+      edit("DLPicturedLabeledEdit", folder("pics"), "Preferences\\Paths", "DLPics"),
+      edit("FN2TLabeledEdit", folder("fn2t"), "Wizards\\FN2T", "Template Path"),
+      radio("TaskbarRadioButton", "TaskbarAndSystemTrayRadioButton", 2, "Preferences", "Systray Mode"),
+      check("DisplayItalicCheckBox", "Preferences", "Italicize"),
+      check("DisplayUnderlinedCheckBox", "Preferences", "Underline"),
+      index("Picture1ComboBox", 5, "Preferences", "Pic Type 1"),
+      index("Picture2ComboBox", 20, "Preferences", "Pic Type 2"),
+      index("MP3EActionComboBox", 6, "MP3E", "Action"),
+      check("RecurseDirsCheckBox", "MP3E", "Recurse SubDirs"),
+      check("MP3EGridCheckBox", "MP3E", "Grid"),
+      index("DBEActionComboBox", 4, "DBE", "Action"),
+      check("DBRatingCheckBox", "Preferences", "Update tags DB rating"),
+      check("DeleteDBEOnSyncCheckBox", "Preferences", "DBE Delete On Sync"),
+      check("ReadAliasInfoCheckBox", "Preferences", "Read Alias Info"),
+      check("DBEGridCheckBox", "DBE", "Grid"),
+      check("CompressDBCheckBox", "DBE", "Compress Database"),
+      pick("ActiveFieldComboBox", "Band/Orchestra", "DBE", "Active Field"),
+      check("AlbumViewCacheCheckBox", "DBE", "Cache Album View"),
+      check("AlbumViewSummaryCheckBox", "DBE", "Album View Summary"),
+      index("PLMActionComboBox", 3, "Playlist Manager", "Action"),
+      check("PLMReadtagsCheckBox", "Preferences", "Always Read Tags"),
+      check("PLMGridCheckBox", "Playlist Manager", "Grid"),
+      check("AlwaysSelectCheckBox", "Preferences", "Auto Select Items"),
+      check("AutoTasksCheckBox", "Preferences", "Auto Show Tasks"),
+      check("ShowTreeLinesCheckBox", "Preferences", "Show Tree Lines"),
+      index("DTEPicFmt1ComboBox", 8, "Wizards\\Dynamic", "Pic 1 type"),
+      index("DTEPicFmt2ComboBox", 9, "Wizards\\Dynamic", "Pic 2 type"),
+      index("DTEPicFmt3ComboBox", 10, "Wizards\\Dynamic", "Pic 3 type"),
+      {"TagPaddingTrackBar", [](TPreferencesToolBaseForm&, QWidget* w) { static_cast<QSlider*>(w)->setValue(8192); },
+       "Preferences\\Cache", "PadSize", [](QWidget*) { return number(8192); }},
+      pick("AudioCDComboBoxEx", "/dev/sr1", "Preferences", "CDAudioDrive"),
+      check("ProxyActiveCheckBox", "Preferences", "Use Proxy"),
+      edit("ProxyEdit", "proxy.example.org", "Preferences", "Proxy Adress"),
+      {"ProxyPortSpinEdit", [](TPreferencesToolBaseForm&, QWidget* w) { static_cast<TKZRFlatSpinEdit*>(w)->SetValue(3128); },
+       "Preferences", "Proxy Port", [](QWidget*) { return number(3128); }},
+      edit("ProxyUserNameEdit", "listener", "Preferences", "Proxy USR"),
+      edit("CDDBServerEdit", "http://cddb.example.org/~cddb/cddb.cgi", "Preferences", "CDDB Server"),
+      edit("CDDBSubmitEdit", "http://cddb.example.org/~cddb/submit.cgi", "Preferences", "CDDB Submit Address"),
+      edit("CDDBEmailEdit", "listener@example.org", "Preferences", "CDDB Email"),
+      edit("CoverSiteEdit", "http://covers.example.org", "Preferences", "Cover Site"),
+      edit("LyricsSiteEdit", "http://lyrics.example.org", "Preferences", "Lyrics Site"),
+      edit("LyricsAdHostEdit", "ads.example.org", "Preferences", "Lyrics Ad Host"),
+      edit("BiographySearchSiteEdit", "http://search.example.org", "Preferences", "Biography Search Site"),
+      edit("BiographySiteEdit", "http://bio.example.org", "Preferences", "Biography Site"),
+      edit("CoverDBLabeledEdit", folder("covers") + "covers.txt", "Preferences\\Paths", "CoverDB"),
+      radio("PLM_CacheInBackgroundRadioButton", "PLM_AlwaysCacheRadioButton", 2, "Playlist Manager", "Cache Mode"),
+  };
+}
+
+TEST_F(Preferences, EveryBoundControlIsStoredByOKAndCancelWritesNothing) {
+  const auto folder = [this](const QString& name) { return Folder(name); };
+  const std::vector<Change> changes = EveryBoundControl(this, folder);
+  ASSERT_TRUE(QDir().mkpath(Folder("covers")));
+  writeFile(Folder("covers") + "covers.txt", "Artist\r\nAlbum\r\nhttp://example.org/f.jpg\r\n\r\n");
+
+  // Every bound control is in the table (the password has its own test below).
+  {
+    auto form = Open();
+    QSet<QString> bound, listed{QStringLiteral("ProxyPasswordEdit")};
+    for (QWidget* w : form->BoundControls()) bound << w->objectName();
+    for (const Change& c : changes) listed << QString::fromLatin1(c.control);
+    EXPECT_EQ(bound, listed);
+    form->reject();
+  }
+
+  // Cancel: the file stays as it was, byte for byte.
+  const QByteArray before = SettingsFileBytes();
+  ASSERT_FALSE(before.isEmpty());
+  {
+    auto form = Open();
+    EXPECT_EQ(SettingsFileBytes(), before) << "reading the settings a second time wrote to the file";
+    for (const Change& c : changes) c.change(*form, form->findChild<QWidget*>(c.control));
+    QTest::keyClicks(form->findChild<TKZRHTMLColorEdit*>("ced_OGG"), "FF0000");
+    form->ProxyPasswordEdit->setText("secret-word");
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(SettingsFileBytes(), before);
+
+  // OK: each value as stored in the file.
+  auto form = Open();
+  for (const Change& c : changes) {
+    QWidget* w = form->findChild<QWidget*>(c.control);
+    ASSERT_NE(w, nullptr) << c.control;
+    c.change(*form, w);
+  }
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  for (const Change& c : changes) {
+    const auto stored = Stored(c.key, c.value);
+    ASSERT_TRUE(stored.has_value()) << c.control;
+    EXPECT_EQ(*stored, c.expected(form->findChild<QWidget*>(c.control)))
+        << c.control << " -> " << c.key << "\\" << c.value << ": " << stored->toText().toStdString();
+  }
+}
+
+// The look-ups say "Set the value \"<name>\" under Preferences"; each name is a field here,
+// labelled so, and OK stores what is typed under that very name.
+TEST_F(Preferences, EveryLookUpSiteTheMessagesNameCanBeSetHere) {
+  const QStringList names = {"Cover Site",     "Lyrics Site",    "Lyrics Ad Host",
+                             "Biography Site", "Biography Search Site", "CDDB Server",
+                             "CDDB Submit Address", "CDDB Email"};
+  auto form = Open();
+  form->show();
+  for (const QString& name : names) {
+    QLineEdit* field = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>())
+      if (label->text().remove(u'&').remove(u':') == name) field = qobject_cast<QLineEdit*>(label->buddy());
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    form->PageControl1->setCurrentWidget(form->findChild<QWidget*>("InternetTabSheet"));
+    EXPECT_TRUE(field->isVisible()) << name.toStdString();
+    field->setText("http://" + QString(name).remove(u' ').toLower() + ".example.org/");
+  }
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  for (const QString& name : names) {
+    const auto stored = Stored("Preferences", name);
+    ASSERT_TRUE(stored) << name.toStdString();
+    EXPECT_EQ(stored->toText(), "http://" + QString(name).remove(u' ').toLower() + ".example.org/");
+  }
+}
+
+// The cover database is a file: a path that names none is refused with the reason, and the
+// shipped empty database is what a fresh installation shows.
+TEST_F(Preferences, TheCoverDatabaseIsAFileAndTheShippedOneIsTheDefault) {
+  auto form = Open();
+  const QString shipped = QCoreApplication::applicationDirPath() + "/vantor2-covers.txt";
+  EXPECT_EQ(form->CoverDBLabeledEdit->text(), shipped);
+  EXPECT_TRUE(QFileInfo(shipped).isFile());
+  for (const QString& bad : {sandbox.path(), sandbox.path() + "/missing.txt", QString("covers.txt")}) {
+    dialogs.shown.clear();
+    form->CoverDBLabeledEdit->setText(bad);
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    EXPECT_NE(form->result(), QDialog::Accepted) << bad.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1) << bad.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith("The cover database cannot be used.\r\r")) << bad.toStdString();
+  }
+  form->CoverDBLabeledEdit->clear();  // no cover database at all is the user's to choose
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(Preferences, TypedOggColourIsStoredRedInTheLowByteUnderItsOwnName) {
+  auto form = Open();
+  auto* ogg = form->findChild<TKZRHTMLColorEdit*>("ced_OGG");
+  ogg->setFocus();
+  ogg->setCursorPosition(0);
+  QTest::keyClicks(ogg, "FF0000");
+  EXPECT_EQ(form->findChild<QFrame*>("PNL_OGG")->palette().color(QPalette::Window), QColor(255, 0, 0));
+  form->OKButton->click();
+  EXPECT_EQ(Stored("MP3E\\View\\Normal\\Colors", "Ogg"), number(255));
+  // The Ogg pair is ninth in the dialog but tenth in the lists' order: the ID3v1 text
+  // colour next to it keeps its own value.
+  EXPECT_EQ(Stored("MP3E\\View\\Normal\\Colors", "TID31"), number(TagColorValues::Shipped(8)));
+}
+
+TEST_F(Preferences, AColourPanelChoiceGoesToItsOwnEditOnly) {
+  auto form = Open();
+  form->ChooseColor = [](const QColor&) { return std::optional<QColor>(QColor(0, 255, 0)); };
+  QTest::mouseClick(form->findChild<QFrame*>("PNL_12L"), Qt::LeftButton);
+  EXPECT_EQ(form->findChild<TKZRHTMLColorEdit*>("ced_12L")->text(), "00FF00");
+  EXPECT_EQ(form->findChild<TKZRHTMLColorEdit*>("ced_2L")->text(), "E1F0FF");  // shipped 0x00fff0e1
+  form->OKButton->click();
+  EXPECT_EQ(Stored("MP3E\\View\\Normal\\Colors", "12L"), number(0x00ff00));
+}
+
+TEST_F(Preferences, MissingOrSystemColourShowsTheShippedColour) {
+  const QString colors = TagColorValues::Key();
+  ASSERT_TRUE(reg.createKey(colors));
+  ASSERT_TRUE(reg.setValue(colors, "MIX", RegValue::dword(0x80000005)));  // a system colour
+  ASSERT_TRUE(reg.setValue(colors, "L", RegValue::dword(0x00123456)));
+  reg.deleteValue(colors, "Ogg");
+  auto form = Open();
+  EXPECT_EQ(form->findChild<TKZRHTMLColorEdit*>("ced_OGG")->text(), "E6E6FA");  // shipped 0x00fae6e6
+  EXPECT_EQ(form->findChild<TKZRHTMLColorEdit*>("ced_MIX")->text(), "FFF0C8");  // shipped 0x00c8f0ff
+  EXPECT_EQ(form->findChild<TKZRHTMLColorEdit*>("ced_L")->text(), "563412");
+}
+
+TEST_F(Preferences, PaddingBarShowsAndStoresItsPosition) {
+  module->RegVantor->SetCachePadSize(4096);
+  auto form = Open();
+  EXPECT_EQ(form->lblTagPadding->text(), "(4096 bytes)");
+  form->TagPaddingTrackBar->setValue(2048);
+  EXPECT_EQ(form->lblTagPadding->text(), "(2048 bytes)");
+  form->OKButton->click();
+  EXPECT_EQ(Stored("Preferences\\Cache", "PadSize"), number(2048));
+}
+
+TEST_F(Preferences, UncheckingCompatibleModeDisablesTheV23BoxWhoseValueIsStillStored) {
+  module->RegVantor->SetCompatibleMode(true);
+  module->RegVantor->SetTrueID3v23(true);
+  auto form = Open();
+  EXPECT_TRUE(form->TrueID323CheckBox->isEnabled());
+  QTest::mouseClick(form->SaveInCompatibleModeCheckBox, Qt::LeftButton);
+  EXPECT_FALSE(form->TrueID323CheckBox->isEnabled());
+  form->OKButton->click();
+  EXPECT_EQ(Stored("Preferences", "Compatible Mode"), number(0));
+  EXPECT_EQ(Stored("Preferences", "True ID3v23"), number(1));
+
+  auto again = Open();
+  EXPECT_FALSE(again->TrueID323CheckBox->isEnabled());
+}
+
+TEST_F(Preferences, ProxyPasswordIsMaskedAndNeverStoredInClear) {
+  auto form = Open();
+  EXPECT_EQ(form->ProxyPasswordEdit->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(form->ProxyPasswordEdit->isEnabled());  // no proxy in use yet
+  QTest::mouseClick(form->ProxyActiveCheckBox, Qt::LeftButton);
+  EXPECT_TRUE(form->ProxyPasswordEdit->isEnabled());
+  form->ProxyPasswordEdit->setText("Sesame-Open-42");
+  form->OKButton->click();
+  EXPECT_FALSE(SettingsFileBytes().contains("Sesame-Open-42"));
+  const auto stored = Stored("Preferences", "Proxy PWD");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(platform::SecretStore::isProtected(stored->toText()));
+
+  auto again = Open();
+  EXPECT_EQ(again->ProxyPasswordEdit->text(), "Sesame-Open-42");
+}
+
+// OK stores every preference with one replacement of the settings file, not one per value:
+// with a value of megabytes in the file, each replacement costs the whole file.
+TEST_F(Preferences, OKWritesTheSettingsFileOnce) {
+  auto form = Open();
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  platform::setRegistryBeforeReplaceHook({});
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(replacements, 1);
+}
+
+TEST_F(Preferences, NoChoiceWritesNothing) {
+  // A tray mode outside 0..2 checks no button and stays; a drive not offered selects none
+  // and stays; an unknown cache mode leaves "In background" checked.
+  module->RegVantor->SetSystrayMode(7);
+  module->RegVantor->SetCDAudioDrive("/dev/sr9");
+  module->RegVantor->SetPlaylistManagerCacheMode(5);
+  auto form = Open();
+  for (QAbstractButton* b : form->SystrayGroup->buttons()) EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+  EXPECT_EQ(form->AudioCDComboBoxEx->count(), 2);
+  EXPECT_EQ(form->AudioCDComboBoxEx->currentIndex(), -1);
+  EXPECT_TRUE(form->PLM_CacheInBackgroundRadioButton->isChecked());
+  form->OKButton->click();
+  EXPECT_EQ(Stored("Preferences", "Systray Mode"), number(7));
+  EXPECT_EQ(Stored("Preferences", "CDAudioDrive"), text("/dev/sr9"));
+  EXPECT_EQ(Stored("Playlist Manager", "Cache Mode"), number(0));
+}
+
+TEST_F(Preferences, ACDImageCanBeTypedAsTheAudioCDDrive) {
+  auto form = Open();
+  ASSERT_TRUE(form->AudioCDComboBoxEx->isEditable()) << "only the drives found at start could be chosen";
+  const QString image = QDir(sandbox.path()).filePath("discs/album.cue");
+  form->AudioCDComboBoxEx->lineEdit()->selectAll();
+  QTest::keyClicks(form->AudioCDComboBoxEx->lineEdit(), image);
+  form->OKButton->click();
+  EXPECT_EQ(Stored("Preferences", "CDAudioDrive"), text(image));
+  auto again = Open();
+  EXPECT_EQ(again->AudioCDComboBoxEx->currentText(), image);
+}
+
+TEST_F(Preferences, TrayModeButtonsActAsOneChoice) {
+  module->RegVantor->SetSystrayMode(1);
+  auto form = Open();
+  EXPECT_TRUE(form->SystemTrayRadioButton->isChecked());
+  QTest::mouseClick(form->TaskbarRadioButton, Qt::LeftButton);
+  QTest::mouseClick(form->TaskbarRadioButton, Qt::LeftButton);  // a second click keeps it
+  EXPECT_TRUE(form->TaskbarRadioButton->isChecked());
+  EXPECT_FALSE(form->SystemTrayRadioButton->isChecked());
+  EXPECT_FALSE(form->TaskbarAndSystemTrayRadioButton->isChecked());
+}
+
+TEST_F(Preferences, OKIsRefusedWhileAFolderCannotBeUsed) {
+  const QString locked = sandbox.path() + "/locked";
+  ASSERT_TRUE(QDir().mkpath(locked));
+  ReadOnlyForTest readOnly(locked);
+  ASSERT_TRUE(readOnly.ok()) << "the folder could not be made read-only";
+  struct {
+    const char* control;
+    QString typed;
+    const char* caption;
+  } bad[] = {
+      {"TempPathLabeledEdit", "", "Temporary Files"},
+      {"RecyclePathLabeledEdit", "relative/bin/", "Recycle Bin"},
+      {"DBQPathLabeledEdit", locked + "/", "Database Queries"},
+      {"DTEPathLabeledEdit", locked + "/new/", "Dynamic Tag Editor Templates"},
+  };
+  for (const auto& b : bad) {
+    auto form = Open();
+    const QByteArray before = SettingsFileBytes();
+    form->ProxyEdit->setText("changed");
+    form->findChild<QLineEdit*>(b.control)->setText(b.typed);
+    dialogs.shown.clear();
+    form->OKButton->click();
+    EXPECT_NE(form->result(), QDialog::Accepted) << b.control;
+    ASSERT_EQ(dialogs.shown.size(), 1) << b.control;
+    EXPECT_TRUE(dialogs.shown[0].contains(QString("\"%1\"").arg(b.caption))) << dialogs.shown[0].toStdString();
+    EXPECT_EQ(SettingsFileBytes(), before) << b.control;
+  }
+  // A folder still to be made inside a writable one is fine.
+  auto form = Open();
+  form->TempPathLabeledEdit->setText(sandbox.path() + "/fresh/tmp/");
+  form->OKButton->click();
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("Preferences\\Paths", "Temporary"), text(sandbox.path() + "/fresh/tmp/"));
+}
+
+// Runs `step` on the shortcut dialog once its modal loop runs.
+void WhenShortcutDialogShown(std::function<void(TAddEditShortcutToolBaseForm&)> step) {
+  QTimer::singleShot(0, [step] {
+    TAddEditShortcutToolBaseForm* form = TAddEditShortcutToolBaseForm::Instance();
+    ASSERT_NE(form, nullptr);
+    step(*form);
+  });
+}
+
+TEST_F(Preferences, ShortcutsChangeAtOnceAndSurviveCancel) {
+  ASSERT_TRUE(module->AddShortcut("Music", "/srv/music"));
+  auto form = Open();
+  ASSERT_EQ(form->ShortcutsListView->topLevelItemCount(), 1);
+  EXPECT_FALSE(form->actEditSC->isEnabled());
+
+  WhenShortcutDialogShown([](TAddEditShortcutToolBaseForm& d) {
+    EXPECT_EQ(d.windowTitle(), "Shortcuts");
+    EXPECT_FALSE(d.OKButton->isEnabled());
+    d.DisplayNameEdit->setText("Podcasts");
+    EXPECT_FALSE(d.OKButton->isEnabled());
+    d.PathEdit->setText("/srv/podcasts");
+    EXPECT_TRUE(d.OKButton->isEnabled());
+    d.OKButton->click();
+  });
+  form->actAddSC->trigger();
+  ASSERT_EQ(form->ShortcutsListView->topLevelItemCount(), 2);
+  EXPECT_EQ(form->ShortcutsListView->topLevelItem(1)->text(1), "/srv/podcasts");
+
+  // A name in use is refused by the module and adds no row.
+  WhenShortcutDialogShown([](TAddEditShortcutToolBaseForm& d) {
+    d.DisplayNameEdit->setText("music");
+    d.PathEdit->setText("/elsewhere");
+    d.OKButton->click();
+  });
+  form->actAddSC->trigger();
+  EXPECT_EQ(form->ShortcutsListView->topLevelItemCount(), 2);
+  EXPECT_TRUE(dialogs.shown.contains("A shortcut with that name already exists."));
+
+  form->ShortcutsListView->setCurrentItem(form->ShortcutsListView->topLevelItem(0));
+  EXPECT_TRUE(form->actEditSC->isEnabled());
+  WhenShortcutDialogShown([](TAddEditShortcutToolBaseForm& d) {
+    EXPECT_EQ(d.DisplayNameEdit->text(), "Music");
+    d.PathEdit->setText("/srv/audio");
+    d.OKButton->click();
+  });
+  form->actEditSC->trigger();
+  EXPECT_EQ(form->ShortcutsListView->topLevelItem(0)->text(1), "/srv/audio");
+
+  form->Button2->click();
+  EXPECT_EQ(module->GetShortcutPath("Music"), "/srv/audio");
+  EXPECT_EQ(module->GetShortcutPath("Podcasts"), "/srv/podcasts");
+
+  auto again = Open();
+  again->ShortcutsListView->setCurrentItem(again->ShortcutsListView->topLevelItem(1));
+  again->actDelSC->trigger();
+  EXPECT_EQ(again->ShortcutsListView->topLevelItemCount(), 1);
+  EXPECT_TRUE(module->GetShortcutPath("Podcasts").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Each page shown in turn: its bound controls are visible and lie inside the window. The
+// picture of each page is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
+  auto form = Open();
+  form->resize(form->sizeHint().expandedTo(QSize(560, 0)));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
+                             ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                             : QStringLiteral(VANTOR_BINARY_DIR);
+  const QList<QWidget*> bound = form->BoundControls();
+  int seen = 0;
+  for (int i = 0; i < form->PageControl1->count(); ++i) {
+    form->PageControl1->setCurrentIndex(i);
+    QWidget* page = form->PageControl1->widget(i);
+    QCoreApplication::processEvents();
+    for (QWidget* w : bound) {
+      if (!page->isAncestorOf(w)) continue;
+      ++seen;
+      EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+      const QRect inForm(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(form->rect().contains(inForm)) << w->objectName().toStdString();
+    }
+    const QString name = form->PageControl1->tabText(i).replace(' ', '_');
+    EXPECT_TRUE(form->grab().save(folder + "/preferences_" + name + ".png")) << name.toStdString();
+  }
+  EXPECT_EQ(seen, bound.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Once the folder browser is open: chooses `folder` in it and presses its OK button.
+void ChooseInFolderBrowser(const QString& folder) {
+  QTimer::singleShot(0, [folder] {
+    QDialog* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "FolderBrowser" && w->isVisible()) browser = qobject_cast<QDialog*>(w);
+    if (!browser) return ChooseInFolderBrowser(folder);  // not open yet
+    // The browser selects its starting folder first, in its own loop.
+    QTimer::singleShot(0, browser, [browser, folder] {
+      auto* tree = browser->findChild<QTreeView*>("FolderTree");
+      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+      tree->setCurrentIndex(model->index(folder));
+      QTest::mouseClick(browser->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    });
+  });
+}
+
+TEST_F(Preferences, BrowsedFolderIsPutInItsEditWithATrailingSlash) {
+  const QString chosen = sandbox.path() + "/templates";
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  auto form = Open();
+  ChooseInFolderBrowser(chosen);
+  QTest::mouseClick(form->findChild<QWidget*>("KZRSpeedButton4"), Qt::LeftButton);
+  EXPECT_EQ(form->RENWPathLabeledEdit->text(), chosen + "/");
+  EXPECT_NE(form->DTEPathLabeledEdit->text(), chosen + "/");
+
+  // The shortcut dialog keeps the folder without one.
+  TAddEditShortcutToolBaseForm shortcut;
+  ChooseInFolderBrowser(chosen);
+  QTest::mouseClick(shortcut.KZRSpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(shortcut.PathEdit->text(), chosen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Preferences, OquinPageEmbedsTheRendererFormWhichOKSaves) {
+  const QString key = QStringLiteral("Software\\Quorvel Design\\Oquin");
+  platform::Registry reg;
+  reg.createKey(key);
+  reg.setValue(key, QStringLiteral("Enabled"), RegValue::dword(0));
+  auto form = Open();
+  auto* oquin = form->OquinTabSheet->findChild<TPellamPreferencesForm*>("PellamPreferencesForm");
+  ASSERT_NE(oquin, nullptr);
+  form->show();
+  form->PageControl1->setCurrentWidget(form->OquinTabSheet);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(oquin->TemplateComboBox->isVisible());
+  for (QWidget* hidden : std::initializer_list<QWidget*>{oquin->EnabledCheckBox, oquin->OKButton, oquin->CancelButton,
+                                                         oquin->URLLabel, oquin->CreditsLabel, oquin->BottomBevel})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+  oquin->ISOComboBox->setCurrentText(QStringLiteral("ISO-8859-2"));
+  oquin->TemporaryEdit->setText(sandbox.path() + QStringLiteral("/pages/"));
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("ISO")), RegValue::string(QStringLiteral("ISO-8859-2")));
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("Temporary")), RegValue::string(sandbox.path() + QStringLiteral("/pages/")));
+  EXPECT_EQ(StoredSetting(key, QStringLiteral("Enabled")), RegValue::dword(0)) << "embedded, Enabled is kept";
+}
+
+}  // namespace

@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "mainwindow/ControlBar.h"
+#include "mainwindow/MainFormView.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "mainwindow/OutlookBarUnit.h"
+#include "mainwindow/PlayerControlsUnit.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/KZRContainer.h"
+#include "library/AddToDatabaseWizardForm.h"
+#include "main_form_fixture.h"
+#include "platform/xdg_folders.h"
+#include "playback/FMODClassUnit.h"
+#include "oquin/OquinViewFrameUnit.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+QString StatusPanel(TVantorMainForm& form, int panel) { return form.StatusPanels[panel]->text(); }
+
+using MainWindowLifeCycle = MainWindow;
+
+TEST_F(MainWindowLifeCycle, NoViewIsCurrentBeforeTheFirstActivationAndRequestsAnswerHarmlessly) {
+  auto form = Create();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantor2 v1.21"));
+  EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::None);
+  EXPECT_EQ(form->GetActiveViewKind(), ViewKind::None);
+  EXPECT_EQ(form->GetActiveContainer(), nullptr);
+  EXPECT_EQ(form->GetActiveView(), nullptr);
+  EXPECT_NE(form->GetContainer(ViewIndex::FolderExplorer), nullptr) << "the folder explorer is made at creation";
+  EXPECT_FALSE(form->CheckSelection(false, true, true));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_FALSE(form->CheckSelection(true, true, true));
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("No files loaded")});
+  EXPECT_NE(form->GetCapitalizer(), nullptr);
+  EXPECT_NE(form->GetGeneralDataModule(), nullptr);
+  EXPECT_NE(form->GetVantorDataModule(), nullptr);
+  EXPECT_FALSE(form->GetSharedFlag());
+}
+
+TEST_F(MainWindowLifeCycle, TheChoosersThatToolsAskThroughAreInPlace) {
+  auto form = Open();
+  // Without them the playlist export would write nothing and the assistant's target button
+  // would do nothing.
+  EXPECT_NE(form->GetStandardDataModule()->ExportPlaylistDialog, nullptr);
+  EXPECT_TRUE(bool(TAddToDataBaseBaseForm::TargetChooser()));
+}
+
+TEST_F(MainWindowLifeCycle, ViewsAreMadeOnFirstUseAndTheirServicesAnswerAsForNoViewUntilThen) {
+  auto form = Open();
+  EXPECT_EQ(form->GetContainer(ViewIndex::DatabaseExplorer), nullptr);
+  EXPECT_EQ(form->GetContainer(ViewIndex::PlaylistView), nullptr) << "made on first use";
+  EXPECT_EQ(form->GetContainer(42), form->GetContainer(ViewIndex::FolderExplorer)) << "any other value: the explorer's";
+  EXPECT_EQ(form->GetPlayerList(ViewIndex::PlaylistView), nullptr);
+  EXPECT_EQ(form->GetDatabaseFocusedNodeID(), -1);
+  EXPECT_EQ(form->GetDatabaseFocusedNodeKind(), -1);
+  EXPECT_EQ(form->GetSelectedLibraryID(), -1);
+  EXPECT_EQ(form->GetSelectedVolumeID(), -1);
+  EXPECT_EQ(form->GetCurrentCDID(), -1);
+  EXPECT_EQ(form->GetCurrentPlaylistID(), -1);
+  EXPECT_FALSE(form->RefreshDatabaseItem(7));
+  form->RefreshDatabaseView();
+  form->RefreshDatabaseSubView();
+  form->UpdateDatabaseTagMasks();
+  form->SelectPlaylist(3);
+  form->RefreshPlaylistList();
+  form->UpdateOquinView();  // nothing plays: nothing rendered
+  ASSERT_NE(form->GetOquinViewFrame(), nullptr);
+  EXPECT_TRUE(form->GetOquinViewFrame()->LastAddress().isEmpty());
+}
+
+TEST_F(MainWindowLifeCycle, TheDatabaseExplorerOpensOnItsCommandAndAnswersForItsTree) {
+  auto form = Open();
+  QAction* command = Named<QAction>(*form, "actCreateDBExplorerView");
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->isEnabled());
+  EXPECT_TRUE(Named<QAction>(*form, "miDBEView")->isEnabled());
+  command->trigger();
+  EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::DatabaseExplorer);
+  EXPECT_EQ(form->GetActiveViewKind(), ViewKind::DatabaseExplorer);
+  ASSERT_NE(form->GetContainer(ViewIndex::DatabaseExplorer), nullptr);
+  EXPECT_EQ(form->GetActiveContainer(), form->GetContainer(ViewIndex::DatabaseExplorer));
+  EXPECT_NE(Named<QWidget>(*form, "DBEViewBaseFrame"), nullptr);
+  EXPECT_EQ(form->GetDatabaseViewMode(), 1);  // "Last Page" 0 opens the album view
+  // The tree is not shown: no library or volume is selected there.
+  EXPECT_EQ(form->GetSelectedLibraryID(), -1);
+  EXPECT_EQ(form->GetSelectedVolumeID(), -1);
+  // Its View menu items stand for the five sub-views.
+  QAction* search = Named<QAction>(*form, "miView3");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->text(), QStringLiteral("Search"));
+  EXPECT_TRUE(search->isEnabled());
+  search->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 3);
+  Named<QAction>(*form, "miView4")->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 4);
+  form->actCreateMP3ExplorerViewExecute();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 0);
+}
+
+TEST_F(MainWindowLifeCycle, TheQuickTagEditorFollowsTheViewThatShowsIt) {
+  auto form = Open();
+  QWidget* folderView = Named<QWidget>(*form, "MP3ExplorerViewBaseFrame");
+  ASSERT_NE(folderView, nullptr);
+  Named<QAction>(*form, "miView2")->trigger();  // the folder explorer's quick tag editor
+  ASSERT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateDBExplorerViewExecute();
+  QWidget* databaseView = Named<QWidget>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(databaseView, nullptr);
+  Named<QAction>(*form, "miView5")->trigger();
+  EXPECT_EQ(form->GetDatabaseViewMode(), 5);
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  form->actCreateMP3ExplorerViewExecute();
+  EXPECT_TRUE(folderView->isAncestorOf(form->GetQuickTagEditorFrame()));
+  EXPECT_TRUE(form->GetQuickTagEditorFrame()->isVisibleTo(folderView));
+  form->actCreateDBExplorerViewExecute();
+  EXPECT_TRUE(databaseView->isAncestorOf(form->GetQuickTagEditorFrame()));
+}
+
+TEST_F(MainWindowLifeCycle, ThePlaylistViewOpensWithTheRendererInItsPanelAndShowsTheChosenPlaylist) {
+  auto form = Open();
+  for (const char* name : {"actCreatePlaylistExplorerView", "PlaylistExplorer1"})
+    EXPECT_TRUE(Named<QAction>(*form, name)->isEnabled()) << name;
+  Named<QAction>(*form, "actCreatePlaylistExplorerView")->trigger();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::PlaylistView);
+  EXPECT_EQ(form->GetActiveViewKind(), ViewKind::PlaylistView);
+  ASSERT_NE(form->GetActiveContainer(), nullptr);
+  EXPECT_EQ(form->GetActiveContainer(), form->GetContainer(ViewIndex::PlaylistView));
+  EXPECT_NE(form->GetPlayerList(ViewIndex::PlaylistView), nullptr);
+  auto* view = form->findChild<QWidget*>(QStringLiteral("PlaylistViewBaseFrame"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(form->GetOquinViewFrame()->parentWidget(), view->findChild<QWidget*>(QStringLiteral("OquinrmPanel")));
+  // The playlist chosen for the window is the one the view shows.
+  const qint32 id = form->GetStandardDataModule()->GetPlaylist(0)->ID;
+  form->SelectPlaylist(id);
+  EXPECT_EQ(form->GetCurrentPlaylistID(), id);
+  EXPECT_TRUE(form->HeaderTopLabel->text().startsWith(QStringLiteral("Playlist Manager - "))) << form->HeaderTopLabel->text().toStdString();
+}
+
+TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneIsClamped) {
+  {
+    auto form = Open();
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    // 790 x 590, widened as far as the widest tool bar needs to be seen whole (and the
+    // screen allows).
+    EXPECT_EQ(form->height(), 590);
+    const int screenWidth = form->screen()->availableGeometry().width();
+    EXPECT_EQ(form->width(), std::max(790, std::min(form->MainControlBar->WidestBand() + 16, screenWidth)));
+  }
+  Stored()->SetWindowOptions(QStringLiteral("0|-8|-8|1296|1000"));
+  {
+    auto form = Open();
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->size(), QSize(1296, 1000));
+  }
+  Stored()->SetWindowOptions(QStringLiteral("2|-8|-8|1296|1000"));
+  {
+    auto form = Open();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+  }
+}
+
+TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
+  {
+    auto form = Open();
+    form->show();
+    form->move(40, 30);
+    form->resize(900, 640);
+    for (QAction* pane : {form->actHideShowOutlookPane, form->actHideShowFolders, form->actSummaryPanel,
+                          form->actHideShowDBEFilter})
+      pane->trigger();
+    form->SetPlayerTimeMode(2);
+    form->close();
+  }
+  auto settings = Stored();
+  EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|40|30|900|640"));
+  EXPECT_TRUE(settings->GetShowShortcuts());
+  EXPECT_FALSE(settings->GetShowFolders()) << "the folders start shown and were hidden";
+  EXPECT_TRUE(settings->GetShowSummary());
+  EXPECT_FALSE(settings->GetFilterView()) << "the quick filter starts on and was switched off";
+  EXPECT_EQ(settings->GetLastView(), 0);
+  EXPECT_EQ(settings->GetPlayerTimeMode(), 2);
+
+  auto again = Open();
+  EXPECT_EQ(again->pos(), QPoint(40, 30));
+  EXPECT_EQ(again->size(), QSize(900, 640));
+  EXPECT_TRUE(again->actHideShowOutlookPane->isChecked());
+  EXPECT_FALSE(again->actHideShowFolders->isChecked());
+  EXPECT_TRUE(again->actSummaryPanel->isChecked());
+  EXPECT_FALSE(again->actHideShowDBEFilter->isChecked());
+  EXPECT_EQ(again->PlayerTimeMode(), 2);
+  EXPECT_EQ(again->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  EXPECT_EQ(again->GetActiveViewKind(), ViewKind::FolderExplorer);
+}
+
+TEST_F(MainWindowLifeCycle, ALastViewOfNoneOpensNoViewAndIsStoredAsNone) {
+  Stored()->SetLastView(7);
+  {
+    auto form = Open();
+    EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::None);
+    EXPECT_EQ(form->GetActiveViewKind(), ViewKind::None);
+    form->close();
+  }
+  EXPECT_EQ(Stored()->GetLastView(), 255);
+  auto again = Open();
+  EXPECT_EQ(again->GetActiveViewIndex(), ViewIndex::None);
+}
+
+TEST_F(MainWindowLifeCycle, TheFolderExplorersMenusAreMergedAndSwitchingToItAgainChangesNothing) {
+  auto form = Open();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  EXPECT_TRUE(form->actCreateMP3ExplorerView->isChecked());
+  EXPECT_TRUE(form->MP3Explorer1->isChecked());
+  EXPECT_EQ(form->FileEmbedItem->title(), QStringLiteral("File")) << "the fallback caption of an empty title";
+  EXPECT_TRUE(form->miView[0]->isVisible());
+  EXPECT_FALSE(form->miView[2]->isVisible());
+  // The outlook bar marks the view and, with "Auto Show Tasks" on, shows the view's tasks.
+  EXPECT_EQ(form->MarkedOutlookItem(), 0);
+  ASSERT_TRUE(Stored()->GetAutoShowTasks());
+  EXPECT_EQ(form->OutlookBar->currentIndex(), TOutlookBar::TasksGroup);
+  // Something only a rebuild would remove stays where it is.
+  QAction* marker = form->FileEmbedItem->addAction(QStringLiteral("marker"));
+  form->actCreateMP3ExplorerView->trigger();
+  EXPECT_TRUE(form->FileEmbedItem->actions().contains(marker));
+  EXPECT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+}
+
+TEST_F(MainWindowLifeCycle, PlayingAFileRendersItIntoTheRendererViewOfTheCurrentView) {
+  auto form = Open();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parentWidget(), form->findChild<QWidget*>(QStringLiteral("OquinrmPanel")));
+  EXPECT_TRUE(view->LastAddress().isEmpty()) << "nothing plays yet: nothing rendered";
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(QStringLiteral(VANTOR_TEST_DATA "/interop/v24_mutagen.mp3"), false));
+  const QString page = view->LastAddress();
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+  form->GetStandardDataModule()->Player->Stop();
+}
+
+// The playing file's page shows in the playlist view's renderer panel; a picture of the
+// window is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+TEST_F(MainWindowLifeCycle, ThePlayingFilesPageShowsInThePlaylistView) {
+  auto form = Open();
+  form->resize(1100, 760);
+  form->show();
+  form->actCreatePlaylistExplorerViewExecute();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::PlaylistView);
+  form->actHideShowFolders->setChecked(true);  // the side pane with the manager and the renderer
+  form->actHideShowFoldersExecute();
+  QWidget* playlistView = form->findChild<QWidget*>(QStringLiteral("PlaylistViewBaseFrame"));
+  ASSERT_NE(playlistView, nullptr);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_TRUE(playlistView->isAncestorOf(view));
+  ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(QStringLiteral(VANTOR_TEST_DATA "/interop/v24_mutagen.mp3"), false));
+  EXPECT_FALSE(view->LastAddress().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_GT(view->width(), 6);
+  EXPECT_GT(view->height(), 6);
+  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  EXPECT_TRUE(form->grab().save(out + QStringLiteral("/playlist_view_renderer.png")));
+  form->GetStandardDataModule()->Player->Stop();
+}
+
+TEST_F(MainWindowLifeCycle, ClosingDeletesOnlyTheProgramsSessionFiles) {
+  QTemporaryDir chosen;
+  const QString own = platform::defaultTemporaryFolder();
+  ASSERT_TRUE(QDir().mkpath(own));
+  for (const QString& path : {own + QStringLiteral("~Song00001.ID32"), own + QStringLiteral("keep.txt"),
+                              chosen.filePath(QStringLiteral("~users.txt"))}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // A user-chosen temporary folder is never emptied in bulk.
+  Stored()->SetTemporaryPath(chosen.path());
+  auto form = Open();
+  form->close();
+  EXPECT_FALSE(QFile::exists(own + QStringLiteral("~Song00001.ID32")));
+  EXPECT_TRUE(QFile::exists(own + QStringLiteral("keep.txt")));
+  EXPECT_TRUE(QFile::exists(chosen.filePath(QStringLiteral("~users.txt"))));
+  EXPECT_TRUE(form->ShellNotificationsEnabled()) << "notifications resume after the clean-up";
+}
+
+using MainWindowServices = MainWindow;
+
+TEST_F(MainWindowServices, ActivityStatusTexts) {
+  auto form = Create();
+  const std::pair<int, const char*> cases[] = {{1, "Scanning..."},        {2, "Updating..."},
+                                               {3, "Caching..."},         {4, "Reading Database..."},
+                                               {5, "Rating files..."},    {6, "Deleting tags..."},
+                                               {7, "Updating Database..."}, {8, "Reindexing..."},
+                                               {9, "Reindexing..."},      {-1, "Reindexing..."},
+                                               {0, ""}};
+  for (auto [activity, text] : cases) {
+    form->SetActivityStatus(activity);
+    EXPECT_EQ(StatusPanel(*form, 1), QString::fromLatin1(text)) << activity;
+  }
+}
+
+TEST_F(MainWindowServices, SizeTextsAreSixtyFourBit) {
+  const std::pair<qint64, const char*> cases[] = {{0, "0.00 MB"},
+                                                  {1048576, "1.00 MB"},
+                                                  {1048576LL * 999, "999.00 MB"},
+                                                  {1048576LL * 1000, "1.00 GB"},
+                                                  {1048576LL * 5120, "5.12 GB"}};
+  for (auto [size, text] : cases) EXPECT_EQ(TVantorMainForm::FormatSize(size), QString::fromLatin1(text)) << size;
+}
+
+TEST_F(MainWindowServices, PlayerStatusPanelLabelAndHint) {
+  auto form = Create();
+  const QString path = QStringLiteral("/music/album/01 - song.mp3");
+  form->SetPlayerStatus(1, path);
+  EXPECT_EQ(StatusPanel(*form, 2), QStringLiteral("Playing: /music/album/01 - song.mp3"));
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
+  EXPECT_TRUE(form->PlayerStatusLabel->toolTip().startsWith(
+      QStringLiteral("Playing:\r\nPath: /music/album/\r\nFilename: 01 - song.mp3\r\nLength: ")));
+  EXPECT_TRUE(form->PlayerStatusLabel->toolTip().contains(QStringLiteral("\r\nBitrate: 0 kBps\r\nTags: ")));
+
+  form->SetPlayerStatus(3, QString());  // an empty text changes nothing
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
+  form->SetPlayerStatus(3, path);
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Paused"));
+  form->SetPlayerStatus(2, QStringLiteral("Musepack files cannot be played"));
+  EXPECT_EQ(StatusPanel(*form, 2), QStringLiteral("Musepack files cannot be played"));
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Paused"));
+  form->SetPlayerStatus(7, QStringLiteral("ignored"));
+  EXPECT_EQ(StatusPanel(*form, 2), QStringLiteral("Musepack files cannot be played"));
+  form->SetPlayerStatus(4, QStringLiteral("anything"));
+  EXPECT_EQ(StatusPanel(*form, 2), QString());
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
+
+  const QString longPath = QStringLiteral("/") + QString(100, u'x') + QStringLiteral("/end.mp3");
+  form->SetPlayerStatus(0, longPath);
+  EXPECT_EQ(StatusPanel(*form, 2), QStringLiteral("Stopped: ...") + longPath.right(78));
+}
+
+TEST_F(MainWindowServices, PlayerTimeLabelFollowsItsMode) {
+  auto form = Create();
+  const std::pair<int, const char*> cases[] = {
+      {0, "-00:01:00/00:03:00"}, {1, "00:02:00/00:03:00"}, {2, "00:02:00/-00:01:00"}};
+  for (auto [mode, text] : cases) {
+    form->SetPlayerTimeMode(mode);
+    form->SetPlayerTimeText(QStringLiteral("00:02:00"), QStringLiteral("00:03:00"), QStringLiteral("-00:01:00"));
+    EXPECT_EQ(form->PlayerTimeLabel->text(), QString::fromLatin1(text)) << mode;
+  }
+  form->PlayerDIBImageContainer->PlayerTimeLabelClick();
+  EXPECT_EQ(form->PlayerTimeMode(), 0) << "2 -> 0";
+}
+
+TEST_F(MainWindowServices, ForwardedViewsAndTheHeader) {
+  auto form = Open();
+  form->SetHeaderText(QStringLiteral("Some header"));
+  EXPECT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Some header"));
+  form->SetStatusText(QStringLiteral("panel 0"), 0);
+  form->SetStatusText(QStringLiteral("nowhere"), 3);
+  EXPECT_EQ(StatusPanel(*form, 0), QStringLiteral("panel 0"));
+  form->SetSharedFlag(true);
+  EXPECT_TRUE(form->GetSharedFlag());
+  form->SetRecurseSubDirs(true);
+  EXPECT_TRUE(Stored()->GetMP3ERecurseSubDirs());
+  form->DisableShellNotifications();
+  EXPECT_FALSE(form->ShellNotificationsEnabled());
+  form->EnableShellNotifications();
+  EXPECT_TRUE(form->ShellNotificationsEnabled());
+  EXPECT_EQ(form->GetWriteID3v24(), !Stored()->GetCompatibleMode());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, AnUnusableStandardDatabaseEndsCreationWithItsOneMessage) {
+  QDir().mkpath(dataFolder);
+  QFile damaged(DatabasePath());
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(4096, 'x'));
+  damaged.close();
+  EXPECT_THROW(Create(), TStandardDatabaseFatalError);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown.first().startsWith(QStringLiteral("FATAL ERROR: Could not connect to the Database.")));
+}
+
+}  // namespace
+
+#include <QTreeView>
+
+#include "controls/TreeLines.h"
+#include "mainwindow/MainFormCommands.h"
+#include "mainwindow/TrayIconUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
+#include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBECustomViewFrameUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, OpeningTheExplorerEnablesItsCommandsAndEveryToolIsThere) {
+  auto form = Open();
+  ASSERT_EQ(form->GetActiveViewIndex(), ViewIndex::FolderExplorer);
+  for (QAction* a : form->findChildren<QAction*>())
+    EXPECT_NE(a->toolTip(), TMainFormCommands::NotAvailableText()) << a->objectName().toStdString();
+  for (const char* name : {"actCopyFiles", "actMoveFiles", "actDeleteFiles", "actConfigureColumns", "actGenericRefresh",
+                           "actMPEGAnalyzer", "actRemapPath"}) {
+    QAction* a = Named<QAction>(*form, name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_TRUE(a->isEnabled()) << name;
+  }
+  EXPECT_TRUE(form->View1->actions().contains(Named<QAction>(*form, "actConfigureColumns")));
+}
+
+TEST_F(MainWindowLifeCycle, AcceptedPreferencesReachTheExplorerTheTrayAndThePlayer) {
+  auto form = Open();
+  auto* list = dynamic_cast<TKZRMP3Container*>(form->GetContainer(ViewIndex::FolderExplorer));
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->Recursive);
+  auto settings = Stored();
+  settings->SetMP3ERecurseSubDirs(true);
+  settings->SetSystrayMode(2);
+  emit form->Commands->preferencesApplied();
+  EXPECT_TRUE(list->Recursive);
+  EXPECT_EQ(form->TrayIcon->GetMode(), 2);
+}
+
+// Preferences accepted while all three views are open change each of them at once, without
+// a restart: the double-click actions, the trees' lines and the database view's options.
+TEST_F(MainWindowLifeCycle, AcceptedPreferencesChangeEveryOpenViewAtOnce) {
+  auto form = Open();
+  Named<QAction>(*form, "actCreateDBExplorerView")->trigger();
+  Named<QAction>(*form, "actCreatePlaylistExplorerView")->trigger();
+  auto* folder = Named<TMP3ExplorerViewBaseFrame>(*form, "MP3ExplorerViewBaseFrame");
+  auto* database = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  ASSERT_TRUE(folder && database && playlists);
+  const QList<QTreeView*> trees = {folder->AudioExplorerTreeFrame1->AFEShellTree,
+                                   database->DBECustomViewFrame1->VSTCustom,
+                                   database->DBELibraryVolumeFrame1->LibraryVolumeTree};
+  for (QTreeView* tree : trees) EXPECT_TRUE(TreeLinesShown(tree)) << "shown as shipped";
+
+  auto settings = Stored();
+  settings->SetMP3EAction(2);
+  settings->SetDBEAction(1);
+  settings->SetPlaylistManagerAction(3);
+  settings->SetShowTreeLines(false);
+  settings->SetDBECacheAlbumView(!database->DBEAlbumViewFrame1->CachingEnabled);
+  const bool caching = settings->GetDBECacheAlbumView();
+  emit form->Commands->preferencesApplied();
+
+  EXPECT_EQ(folder->DblClickAction, 2);
+  EXPECT_EQ(database->DblClickAction, 1);
+  EXPECT_EQ(playlists->DblClickAction, 3);
+  EXPECT_EQ(database->DBEAlbumViewFrame1->CachingEnabled, caching);
+  for (QTreeView* tree : trees) EXPECT_FALSE(TreeLinesShown(tree)) << tree->objectName().toStdString();
+
+  settings->SetShowTreeLines(true);
+  emit form->Commands->preferencesApplied();
+  for (QTreeView* tree : trees) EXPECT_TRUE(TreeLinesShown(tree)) << tree->objectName().toStdString();
+}
+
+}  // namespace
+
+#include "support/desktop_recorder.h"
+
+namespace {
+
+TEST_F(MainWindowLifeCycle, TheLinksOpenTheirAddressesFromTheSettings) {
+  auto form = Open();
+  DesktopRecorder desktop({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
+  auto settings = Stored();
+  settings->WriteString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Website Address"),
+                        QStringLiteral("https://moved.example.net/"));
+  // A command rather than a web address is never handed to the desktop.
+  settings->WriteString(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Support Address"),
+                        QStringLiteral("/bin/sh"));
+  form->actVantorWebSite->trigger();
+  form->Support1->trigger();
+  form->OfficialOquinhomepage1->trigger();
+  ASSERT_EQ(desktop.opened.size(), 2);
+  EXPECT_EQ(desktop.opened[0], QUrl(QStringLiteral("https://moved.example.net/")));
+  EXPECT_EQ(desktop.opened[1].scheme(), QStringLiteral("https")) << "the renderer's site, by default";
+}
+
+}  // namespace

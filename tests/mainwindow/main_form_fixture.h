@@ -1,0 +1,66 @@
+#pragma once
+// A sandboxed user with fresh standard and library databases and the main window created
+// in it as start-up would; the player plays into a pulled output and no drive is probed.
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "mainwindow/VantorMainFormUnit.h"
+#include "core/standard_database_fixture.h"
+
+class MainWindow : public StandardDatabase {
+ protected:
+  // The folder tree's home root is the sandbox: nothing of the real home is read.
+  void SetUp() override {
+    StandardDatabase::SetUp();
+    // The shipped tree, as the installation leaves it (column layouts among it).
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(QStringLiteral(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg"), &error))
+        << error.toStdString();
+    // A CD-audio drive chosen before: no drive is probed or watched.
+    Stored()->SetCDAudioDrive(QStringLiteral("/dev/sr0"));
+    savedHome = qgetenv("HOME");
+    home = sandbox.path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
+  }
+  void TearDown() override {
+    qputenv("HOME", savedHome);
+    StandardDatabase::TearDown();
+  }
+
+  std::unique_ptr<TVantorMainForm> Create() {
+    TMainFormStartup startup;
+    startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
+    startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
+    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    startup.Library.Arguments = startup.Standard.Arguments;
+    startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
+    return std::make_unique<TVantorMainForm>(nullptr, startup);
+  }
+
+  // Created and through its first activation.
+  std::unique_ptr<TVantorMainForm> Open() {
+    auto form = Create();
+    form->FirstActivation();
+    return form;
+  }
+
+  // The settings as a fresh store reads them (what the next start finds).
+  static std::unique_ptr<TRegVantor> Stored() { return std::make_unique<TRegVantor>(); }
+
+  QByteArray savedHome;
+  QString home;
+
+  template <class T>
+  static T* Named(QObject& form, const char* name) {
+    T* found = form.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+};

@@ -1,0 +1,343 @@
+// The playlist view, headless, on real files and the real standard database of a sandboxed
+// user: its header texts, files dropped from the shell, the double-click action, Delete by
+// where the keyboard is, the commands that change the playlist (each read back from the
+// database file by python's sqlite3 without a shut-down), and the rename from the summary.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "controls/KZRSpeedButton.h"
+#include "core/RegVantor.h"
+#include "core/SummaryFrameUnit.h"
+#include "core/standard_database_fixture.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "core/list_fixture.h"
+#include "playback/FMODClassUnit.h"
+#include "playlists/KZRPLSContainer.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/fake_main_form.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/peer_process.h"
+#include "support/qstring_print.h"
+#include "support/sound_fixture.h"
+
+namespace {
+
+const char* tagScript = R"(
+import sys
+from mutagen.id3 import ID3, TPE1, TIT2
+t = ID3()
+t.add(TPE1(encoding=0, text=sys.argv[2]))
+t.add(TIT2(encoding=0, text=sys.argv[3]))
+t.save(sys.argv[1], v2_version=3)
+print("{}")
+)";
+
+const char* contentsScript = R"(
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
+sys.stdout.write(row[0] or '')
+)";
+
+class ViewMainForm : public FakeMainForm {
+ public:
+  QStringList headers;
+  TQuickTagEditorFrame* editor = nullptr;
+  void SetHeaderText(const QString& Text) override { headers << Text; }
+  TQuickTagEditorFrame* GetQuickTagEditorFrame() override { return editor; }
+  int GetActiveViewKind() override { return ViewKind::PlaylistView; }
+};
+
+class PlaylistView : public StandardDatabase {
+ protected:
+  QTemporaryDir dir;
+  ViewMainForm main;
+  std::unique_ptr<TStandardDatabaseDataModule> module;
+  std::unique_ptr<TQuickTagEditorFrame> editor;
+  std::unique_ptr<TPlaylistViewBaseFrame> view;
+  QMap<QString, int> runs;  // how often each main-window command ran
+  qint32 rock = -1, jazz = -1;
+
+  void SetUp() override {
+    StandardDatabase::SetUp();
+    importShippedSettings();
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+    song("a.mp3", "Alpha", "First");
+    song("b.mp3", "Beta", "Second");
+    song("c.mp3", "Gamma", "Third");
+    module = Start({}, &main);
+    main.standardDataModule = module.get();
+    for (const char* name : {"actSyncTags", "actWipeTags", "actATE", "actRateFiles", "actProperties"}) {
+      auto* a = new QAction(QString::fromLatin1(name), &main);
+      a->setObjectName(QString::fromLatin1(name));
+      QObject::connect(a, &QAction::triggered, [this, name] { ++runs[QString::fromLatin1(name)]; });
+    }
+    rock = module->InsertPlaylist("Rock", "", "");
+    jazz = module->InsertPlaylist("Jazz", "", "");
+    for (const char* f : {"a.mp3", "b.mp3", "c.mp3"}) module->FindPlaylist(rock)->Add(at(f), 1);
+    editor = std::make_unique<TQuickTagEditorFrame>(nullptr, &main);
+    main.editor = editor.get();
+    makeView();
+  }
+  void makeView() {
+    view = std::make_unique<TPlaylistViewBaseFrame>(nullptr, nullptr, nullptr, nullptr, module.get(), nullptr, &main);
+    view->resize(1000, 700);
+    view->show();
+    main.activeViewIndex = ViewIndex::PlaylistView;
+    main.playerLists[ViewIndex::PlaylistView] = view.get();
+  }
+  void TearDown() override {
+    view.reset();
+    editor.reset();
+    module.reset();
+  }
+
+  QString at(const QString& name) const { return dir.filePath(name); }
+  void song(const QString& name, const QString& artist, const QString& title) {
+    writeFile(at(name), readFileBytes(SoundFixture("tone.mp3")));
+    ASSERT_TRUE(peer::runMutagen(tagScript, {at(name), artist, title}));
+  }
+  TKZRPLSContainer& list() { return *view->Container(); }
+  QStringList rows() {
+    return column(list(), [](const TKZRNodeData& d) { return d.FullPath(); });
+  }
+  QStringList stored(qint32 id) {
+    const PeerResult r = runPython(contentsScript, {DatabasePath(), QString::number(id)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    QStringList names;
+    for (const QString& line : r.out.split("\r\n", Qt::SkipEmptyParts)) names << line.left(line.lastIndexOf('|'));
+    return names;
+  }
+  void select(const std::vector<int>& rows) {
+    QItemSelection selection;
+    for (int r : rows) selection.select(list().Model()->index(r, 0), list().Model()->index(r, 0));
+    list().Selection()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.empty())
+      list().Selection()->setCurrentIndex(list().Model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+  }
+  void drop(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    QWidget* target = view->PlaylistExplorerContentsListView->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+    delete data;
+  }
+};
+
+TEST_F(PlaylistView, HeaderNamesThePlaylistAndItsFileCount) {
+  view->ShowPlaylist(-1);
+  EXPECT_EQ(main.headers.last(), "Playlist Manager - No files - (No playlist selected)");
+  EXPECT_FALSE(view->actRandomizeList->isEnabled());
+  view->ShowPlaylist(rock);
+  EXPECT_EQ(main.headers.last(), "Playlist Manager - 3 files - (Rock)");
+  EXPECT_TRUE(view->actRandomizeList->isEnabled());
+  view->ShowPlaylist(jazz);
+  EXPECT_EQ(main.headers.last(), "Playlist Manager - 0 files - (Jazz)");
+}
+
+TEST_F(PlaylistView, DroppedAudioFilesAreAddedWithTheirTagsAndStored) {
+  view->ShowPlaylist(-1);
+  drop({at("a.mp3")});
+  EXPECT_EQ(list().GetCount(), 0) << "nothing is shown: the drop is ignored";
+
+  view->ShowPlaylist(jazz);
+  QDir().mkpath(at("folder"));
+  writeFile(at("notes.txt"), "text");
+  drop({at("folder"), at("b.mp3"), at("notes.txt"), at("c.mp3")});
+  ASSERT_EQ(rows(), (QStringList{at("b.mp3"), at("c.mp3")}));
+  EXPECT_EQ(list().Model()->Node(0)->Data.Artist, "Beta");
+  EXPECT_TRUE(list().Model()->Node(1)->Data.TagsRead);
+  EXPECT_EQ(stored(jazz), (QStringList{at("b.mp3"), at("c.mp3")}));
+  EXPECT_EQ(main.headers.last(), "Playlist Manager - 2 files - (Jazz)");
+}
+
+TEST_F(PlaylistView, DoubleClickRunsTheChosenAction) {
+  view->Container()->SetReadTagsMode(1);  // tags read when played
+  view->ShowPlaylist(rock);
+  select({1});
+  view->DblClickAction = 0;
+  QTest::keyClick(view->PlaylistExplorerContentsListView, Qt::Key_Return);
+  ASSERT_NE(list().Current(), nullptr);
+  EXPECT_EQ(list().Current()->Row, 1) << "the row plays and is the playing row";
+  EXPECT_EQ(module->Player->GetFileName(), at("b.mp3"));
+  EXPECT_FALSE(list().Current()->Data.TagsRead);
+  view->ReadPlayingItemTags();  // what the main window does after its player commands
+  EXPECT_TRUE(list().Current()->Data.TagsRead);
+  EXPECT_EQ(list().Current()->Data.Artist, "Beta");
+  EXPECT_FALSE(list().Model()->Node(0)->Data.TagsRead) << "only the playing row";
+  const struct {
+    int action;
+    const char* command;
+  } cases[] = {{2, "actSyncTags"}, {3, "actWipeTags"}, {1, "actATE"}};
+  for (const auto& c : cases) {
+    view->DblClickAction = c.action;
+    view->actDBLClick->trigger();
+    EXPECT_EQ(runs[c.command], 1) << c.command;
+  }
+}
+
+TEST_F(PlaylistView, DeleteActsWhereTheKeyboardIs) {
+  view->ShowPlaylist(rock);
+  QAction* removePlaylist = view->PlaylistManagerPlaylistFrame1->findChild<QAction*>("actRemovePlaylist");
+  ASSERT_NE(removePlaylist, nullptr);
+  int removeRuns = 0;
+  QObject::connect(removePlaylist, &QAction::triggered, [&] { ++removeRuns; });
+  // The manager's side: its command for the selected playlist, the rows stay.
+  removePlaylist->setEnabled(true);
+  view->PlaylistManagerPlaylistFrame1->setFocus();
+  select({0});
+  view->actDelete->trigger();
+  EXPECT_EQ(removeRuns, 1);
+  EXPECT_EQ(list().GetCount(), 3);
+  // The list's side: the selected rows leave the playlist, and the database at once.
+  view->PlaylistExplorerContentsListView->setFocus();
+  view->actDelete->trigger();
+  EXPECT_EQ(rows(), (QStringList{at("b.mp3"), at("c.mp3")}));
+  select({0});
+  QTest::keyClick(view->PlaylistExplorerContentsListView, Qt::Key_Delete);  // the key on the list
+  EXPECT_EQ(rows(), (QStringList{at("c.mp3")}));
+  EXPECT_EQ(removeRuns, 1);
+  EXPECT_EQ(stored(rock), (QStringList{at("c.mp3")}));
+}
+
+TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
+  module->FindPlaylist(rock)->Add(at("gone.mp3"), 5);
+  view->ShowPlaylist(rock);
+  select({2});
+  view->actMoveUp->trigger();
+  EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3"), at("gone.mp3")}));
+  view->actRemoveDeadFiles->trigger();
+  EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("c.mp3"), at("b.mp3")}));
+  EXPECT_EQ(main.selectedPlaylists.back(), rock);
+  select({1});
+  view->ChooseRemapPath = [&](const QString& old, QString& chosen) {
+    EXPECT_EQ(old, at("c.mp3"));
+    chosen = at("b.mp3");
+    return true;
+  };
+  view->actRemapFile->trigger();
+  EXPECT_EQ(stored(rock), (QStringList{at("a.mp3"), at("b.mp3"), at("b.mp3")})) << "the remapped row is stored";
+  view->actRandomizeList->trigger();
+  const QStringList shuffled = rows();
+  EXPECT_EQ(stored(rock), shuffled) << "the shuffled order is stored";
+  EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3")}));
+}
+
+TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {
+  view->ShowPlaylist(rock);
+  select({0});
+  view->UpdateSummary();
+  const QByteArray a = readFileBytes(at("a.mp3")), b = readFileBytes(at("b.mp3"));
+  QDir().mkpath(at("x"));
+  const struct {
+    const char* typed;
+    bool asksRetry;
+  } refused[] = {{"../x", false}, {"..", false}, {"", false}, {"sub/x", false}, {"b", true}};
+  for (const auto& c : refused) {
+    dialogs.shown.clear();
+    dialogs.answers = {platform::MsgButton::Cancel};
+    view->SummaryFrame->FilenameEdit->setText(c.typed);
+    view->SummaryFrameRenameSpeedButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1) << c.typed;
+    EXPECT_EQ(dialogs.shown[0].contains("Press Retry"), c.asksRetry) << c.typed;
+    EXPECT_EQ(readFileBytes(at("a.mp3")), a) << c.typed;
+    EXPECT_EQ(readFileBytes(at("b.mp3")), b) << c.typed;
+    EXPECT_EQ(rows().first(), at("a.mp3")) << c.typed;
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.mp3")));
+  // A free name: the file, the row, the item and the stored row follow.
+  view->SummaryFrame->FilenameEdit->setText("renamed");
+  view->SummaryFrameRenameSpeedButtonClick();
+  EXPECT_EQ(readFileBytes(at("renamed.mp3")), a);
+  EXPECT_EQ(rows().first(), at("renamed.mp3"));
+  EXPECT_EQ(stored(rock).first(), at("renamed.mp3"));
+}
+
+TEST_F(PlaylistView, TheLeftPaneSwitchesBetweenTheManagerAndTheQuickTagEditor) {
+  view->ShowPlaylist(rock);
+  select({1});
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneManager);
+  EXPECT_EQ(view->actDelete->shortcut(), QKeySequence(Qt::Key_Delete));
+  view->actQuickTagEditor->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneQuickTagEditor);
+  EXPECT_TRUE(editor->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->PlaylistManagerPlaylistFrame1->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->QTEToolBar->isHidden());
+  EXPECT_EQ(editor->GetFileName(), at("b.mp3"));
+  EXPECT_TRUE(view->actDelete->shortcut().isEmpty()) << "Delete belongs to the editor's fields";
+  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/playlist_view_quick_tag_editor.png");
+  QDir().mkpath(QFileInfo(shot).path());
+  EXPECT_TRUE(view->grab().toImage().save(shot));
+  select({2});
+  EXPECT_EQ(editor->GetFileName(), at("c.mp3")) << "the editor follows the selection";
+  view->actPlaylists->trigger();
+  EXPECT_EQ(view->LeftPaneMode(), TPlaylistViewBaseFrame::PaneManager);
+  EXPECT_TRUE(view->PlaylistManagerPlaylistFrame1->isVisibleTo(view.get()));
+  EXPECT_TRUE(view->QTEToolBar->isHidden());
+  view.reset();
+  EXPECT_EQ(editor->parent(), nullptr) << "the main window's editor goes back where it came from";
+}
+
+TEST_F(PlaylistView, SummaryTellsWhatIsKnownOfTheSelection) {
+  view->ShowPlaylist(rock);  // read when played: no tags yet
+  select({0});
+  EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: N/A");
+  EXPECT_TRUE(view->SummaryFrame->lbl(6)->isHidden());
+  EXPECT_TRUE(view->actDeleteSelection->isEnabled());
+  EXPECT_FALSE(view->actMoveUp->isEnabled());
+  EXPECT_TRUE(view->actMoveDown->isEnabled());
+  view->actReadAllUnreadTagsExecute();
+  view->ForceSummary = true;
+  view->UpdateSummary();
+  EXPECT_TRUE(view->SummaryFrame->lbl(2)->text().startsWith("Size: "));
+  EXPECT_NE(view->SummaryFrame->lbl(2)->text(), "Size: N/A");
+  EXPECT_FALSE(view->SummaryFrame->lbl(6)->isHidden());
+  select({});
+  EXPECT_FALSE(view->actDeleteSelection->isEnabled());
+  EXPECT_FALSE(view->actRemapFile->isEnabled());
+}
+
+TEST_F(PlaylistView, PanesAndOptionsComeFromTheSettingsAndGoBack) {
+  view.reset();
+  TRegVantor& reg = *module->RegVantor;
+  reg.SetPlaylistManagerOquinHeight(0);
+  reg.SetPLSWidth(4);
+  reg.SetPlaylistManagerCacheMode(2);
+  reg.SetPlaylistManagerAction(3);
+  makeView();
+  EXPECT_EQ(view->DblClickAction, 3);
+  EXPECT_EQ(view->Container()->ReadMode(), 2);
+  EXPECT_EQ(view->OquinHeight(), 0) << "stored closed: opens closed";
+  EXPECT_EQ(view->OquinRestoreHeight(), 100) << "and opens later to 100";
+  EXPECT_EQ(view->SplitterRestoreWidth(), 280) << "a stored width of 6 or less opens at 280";
+  view->CollapseSplitter();
+  EXPECT_LE(view->SplitterWidth(), 6);
+  view->ExpandSplitter();
+  const int width = view->SplitterWidth();
+  EXPECT_GT(width, 6);
+  view.reset();
+  EXPECT_EQ(reg.GetPLSWidth(), width);
+  EXPECT_EQ(reg.GetPlaylistManagerOquinHeight(), 0);
+}
+
+}  // namespace
