@@ -18,6 +18,7 @@
 #include "support/desktop_recorder.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
+#include "support/qstring_print.h"
 #include "support/read_only.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
@@ -25,9 +26,11 @@
 namespace {
 
 // Writes its working folder and its arguments (after the marker file's path) to the
-// marker file, then "end".
+// marker file, then "end". Two clicks start two runs at once: each run appends its lines
+// in one write, so the runs do not interleave.
 const QByteArray StubScript =
-    "marker=$1\nshift\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end; } >> \"$marker\"\n";
+    "marker=$1\nshift\nrun=$(pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end)\n"
+    "printf '%s\\n' \"$run\" >> \"$marker\"\n";
 
 class Launcher : public ::testing::Test {
  protected:
