@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTreeView>
 
+#include "controls/KZRSpeedButton.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewMenuBuilder.h"
@@ -159,6 +160,15 @@ QMenu* TViewBaseFrame::NewMenu(const char* Name, const QString& Caption) {
   auto* M = new QMenu(Caption, this);
   M->setObjectName(QLatin1String(Name));
   return M;
+}
+
+TKZRSpeedButton* TViewBaseFrame::NewPaneButton(const char* Name, const QString& Hint, int Group) {
+  auto* B = new TKZRSpeedButton(this);
+  B->setObjectName(QLatin1String(Name));
+  B->setToolTip(Hint);
+  B->SetAllowAllUp(true);
+  if (Group != 0) B->SetGroupIndex(Group);
+  return B;
 }
 
 void TViewBaseFrame::ConnectListView(QTreeView* List, QMenu* HeaderMenu, QAction* DoubleClick) {

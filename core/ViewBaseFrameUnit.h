@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QTreeView;
+class TKZRSpeedButton;
 class TRegVantor;
 class TStandardDatabaseDataModule;
 class TVantorDataModule;
@@ -78,6 +79,9 @@ class TViewBaseFrame : public QFrame {
   void BuildRatingActions();
   // A menu owned by the view, with its object name.
   QMenu* NewMenu(const char* Name, const QString& Caption = {});
+  // A button of the view's pane strip (summary, shortcuts, folders, quick filter) that
+  // stays down while its pane shows; Group, when not 0, makes it one of a group.
+  TKZRSpeedButton* NewPaneButton(const char* Name, const QString& Hint, int Group = 0);
   // The list's plumbing: a right click on its header opens HeaderMenu at the mouse; a
   // double click, and Return or Enter on the list, trigger DoubleClick.
   void ConnectListView(QTreeView* List, QMenu* HeaderMenu, QAction* DoubleClick);

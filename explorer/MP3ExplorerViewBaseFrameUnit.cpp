@@ -226,17 +226,10 @@ void TMP3ExplorerViewBaseFrame::BuildUi() {
   connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TMP3ExplorerViewBaseFrame::SplitterrmPanelResize);
 
   // Speed buttons of the frame tool bar: the main window groups and presses them.
-  auto speed = [this](const char* Name, const QString& Hint) {
-    auto* B = new TKZRSpeedButton(this);
-    B->setObjectName(QLatin1String(Name));
-    B->setToolTip(Hint);
-    B->SetAllowAllUp(true);
-    return B;
-  };
-  SummarySpeedButton = speed("SummarySpeedButton", QStringLiteral("Summary"));
-  ShortCutSpeedButton = speed("ShortCutSpeedButton", QStringLiteral("Shortcuts"));
-  FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"));
-  QFilterSpeedButton = speed("QFilterSpeedButton", QStringLiteral("Quick Filter"));
+  SummarySpeedButton = NewPaneButton("SummarySpeedButton", QStringLiteral("Summary"));
+  ShortCutSpeedButton = NewPaneButton("ShortCutSpeedButton", QStringLiteral("Shortcuts"));
+  FoldersSpeedButton = NewPaneButton("FoldersSpeedButton", QStringLiteral("Folders"));
+  QFilterSpeedButton = NewPaneButton("QFilterSpeedButton", QStringLiteral("Quick Filter"));
   SummarySpeedButton->SetGroupIndex(1);
   ShortCutSpeedButton->SetGroupIndex(2);
   FoldersSpeedButton->SetGroupIndex(3);

@@ -320,18 +320,10 @@ void TDBEViewBaseFrame::BuildUi() {
     else if (IsWithin(Now, SplitterrmPanel)) ListActive_ = false;
   });
 
-  auto speed = [this](const char* Name, const QString& Hint, int Group) {
-    auto* B = new TKZRSpeedButton(this);
-    B->setObjectName(QLatin1String(Name));
-    B->setToolTip(Hint);
-    B->SetAllowAllUp(true);
-    B->SetGroupIndex(Group);
-    return B;
-  };
-  SummarySpeedButton = speed("SummarySpeedButton", QStringLiteral("Summary"), 1);
-  ShortCutSpeedButton = speed("ShortCutSpeedButton", QStringLiteral("Shortcuts"), 2);
-  FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"), 3);
-  QFilterSpeedButton = speed("QFilterSpeedButton", QStringLiteral("Quick Filter"), 4);
+  SummarySpeedButton = NewPaneButton("SummarySpeedButton", QStringLiteral("Summary"), 1);
+  ShortCutSpeedButton = NewPaneButton("ShortCutSpeedButton", QStringLiteral("Shortcuts"), 2);
+  FoldersSpeedButton = NewPaneButton("FoldersSpeedButton", QStringLiteral("Folders"), 3);
+  QFilterSpeedButton = NewPaneButton("QFilterSpeedButton", QStringLiteral("Quick Filter"), 4);
 }
 
 void TDBEViewBaseFrame::BuildSubViews() {

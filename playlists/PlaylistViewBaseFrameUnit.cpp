@@ -229,17 +229,9 @@ void TPlaylistViewBaseFrame::BuildUi() {
           &TPlaylistViewBaseFrame::SummaryFrameSummaryPanelBtnClick);
   connect(Pane_.MainSplitter, &QSplitter::splitterMoved, this, &TPlaylistViewBaseFrame::SplitterrmPanelResize);
 
-  const auto speed = [this](const char* Name, const QString& Hint, int Group) {
-    auto* B = new TKZRSpeedButton(this);
-    B->setObjectName(QLatin1String(Name));
-    B->setToolTip(Hint);
-    B->SetAllowAllUp(true);
-    B->SetGroupIndex(Group);
-    return B;
-  };
-  SummarySpeedButton = speed("SummarySpeedButton", QStringLiteral("Summary"), 1);
-  ShortCutSpeedButton = speed("ShortCutSpeedButton", QStringLiteral("Shortcuts"), 2);
-  FoldersSpeedButton = speed("FoldersSpeedButton", QStringLiteral("Folders"), 3);
+  SummarySpeedButton = NewPaneButton("SummarySpeedButton", QStringLiteral("Summary"), 1);
+  ShortCutSpeedButton = NewPaneButton("ShortCutSpeedButton", QStringLiteral("Shortcuts"), 2);
+  FoldersSpeedButton = NewPaneButton("FoldersSpeedButton", QStringLiteral("Folders"), 3);
 }
 
 QAction* TPlaylistViewBaseFrame::ManagerAction(const QString& Name) const {
