@@ -34,9 +34,7 @@ QString OrAsk(const QString& Text, const QString& Caption, const QString& Prompt
   return answer;
 }
 
-void Inform(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
-}
+using platform::infoBox;
 
 }  // namespace
 
@@ -123,7 +121,7 @@ void TATELookups::actGetMMJBBioExecute() {
   if (!job) return;
   StartJob(job, [this, job] {
     if (job->Biography.isEmpty()) {
-      Inform(QStringLiteral("No biography found."));
+      infoBox(QStringLiteral("No biography found."));
       return;
     }
     host_.SetBiography(job->Biography);
@@ -138,7 +136,7 @@ void TATELookups::GetPicture(int Mode, const QString& Album, const QString& Arti
   if (Mode == kAlbumCover) job->PassCount = kAlbumCoverPasses;
   StartJob(job, [this, job, TypeName, Description] {
     if (job->PictureFile.isEmpty()) {
-      Inform(QStringLiteral("No image was found."));
+      infoBox(QStringLiteral("No image was found."));
       return;
     }
     lists_.Pictures->AddPicture(Description, TypeName, job->PictureFile);

@@ -47,7 +47,7 @@ constexpr StepText StepTexts[] = {
     {"Vantor has found the following data for you", "You can edit the data before you apply it to the files"},
 };
 
-void Inform(const QString& Text) { platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK); }
+using platform::infoBox;
 
 QString NoMatchText() {
   return QStringLiteral(
@@ -235,23 +235,23 @@ void TCDDBW_BaseForm::RunQuery() {
       NextStep();
       return;
     case TCDDBHandler::crNotReady:
-      Inform(TCDDBHandler::NotReadyText());
+      infoBox(TCDDBHandler::NotReadyText());
       break;
     case TCDDBHandler::crNoCD:
-      Inform(TCDDBHandler::NoCDText());
+      infoBox(TCDDBHandler::NoCDText());
       break;
     case TCDDBHandler::crNoMatchCD:
       // The disc in the drive can be entered and submitted; declined, the user is told as for files.
-      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) Inform(NoMatchText());
+      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) infoBox(NoMatchText());
       break;
     case TCDDBHandler::crNoMatchFiles:
-      Inform(NoMatchText());
+      infoBox(NoMatchText());
       break;
     case TCDDBHandler::crError:
-      Inform(QStringLiteral("(CDDB) Internal Error."));
+      infoBox(QStringLiteral("(CDDB) Internal Error."));
       break;
     default:
-      Inform(platform::CddbClient::cancelledText());
+      infoBox(platform::CddbClient::cancelledText());
       break;
   }
   PreviousStep();
