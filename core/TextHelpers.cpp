@@ -7,10 +7,6 @@
 
 namespace {
 
-QString withTrailingSeparator(const QString& folder) {
-  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 // "~" + name + five-digit number + extension, shortened from the front only when the name
 // would not fit the file system.
 QString tempTagFileName(const QString& folder, const QString& name, int number, const QString& extension) {
@@ -25,7 +21,7 @@ QString tempTagFileName(const QString& folder, const QString& name, int number, 
       kept.remove(0, kept.front().isHighSurrogate() && kept.size() > 1 ? 2 : 1);
     component = build();
   }
-  return withTrailingSeparator(folder) + component;
+  return FolderWithSlash(folder) + component;
 }
 
 QString withoutBlanks(QString text) {
@@ -34,6 +30,10 @@ QString withoutBlanks(QString text) {
 
 
 }  // namespace
+
+QString FolderWithSlash(const QString& Folder) {
+  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
 
 QString ShortenTextLeft(const QString& Text, int MaxLen) {
   if (MaxLen >= Text.size()) return Text;

@@ -1,6 +1,7 @@
 // The page object: its folders, the lookups by control name and the switches of the Ogg
 // fields. Building, loading, saving and the CDDB look-up live in their own files.
 
+#include "core/TextHelpers.h"
 #include "templates/DTE_TagFrameUnit.h"
 
 #include <QAction>
@@ -22,11 +23,6 @@
 
 namespace {
 
-QString withSlash(const QString& Folder) {
-  if (Folder.isEmpty() || Folder.endsWith(u'/')) return Folder;
-  return Folder + u'/';
-}
-
 }  // namespace
 
 TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea(Parent), mainForm_(MainForm) {
@@ -44,7 +40,7 @@ TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea
 
   if (MainForm) {
     module_ = MainForm->GetStandardDataModule();
-    TempFolder = withSlash(MainForm->GetTemporaryFolder());
+    TempFolder = FolderWithSlash(MainForm->GetTemporaryFolder());
     CacheFolder = TagCacheFolder(MainForm);
   }
 }

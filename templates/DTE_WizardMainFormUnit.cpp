@@ -1,3 +1,4 @@
+#include "core/TextHelpers.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 
 #include <QAction>
@@ -40,10 +41,6 @@
 namespace {
 
 constexpr int FinishProgressKind = 2;
-
-QString withSlash(const QString& Folder) {
-  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
 
 bool isCacheTagFile(const QString& Name) {
   for (const char* Ext : {".ID32", ".ID31", ".OGG"})
@@ -170,7 +167,7 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
 
   Progress = MainProgress();
   CacheFolder = TagCacheFolder(MainForm_);
-  if (MainForm_) TempFolder = withSlash(MainForm_->GetTemporaryFolder());
+  if (MainForm_) TempFolder = FolderWithSlash(MainForm_->GetTemporaryFolder());
   actAll->setEnabled(false);
   UpdateButtons();
 }
