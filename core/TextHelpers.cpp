@@ -28,7 +28,6 @@ QString withoutBlanks(QString text) {
   return text.remove(u' ');
 }
 
-
 }  // namespace
 
 QString FolderWithSlash(const QString& Folder) {

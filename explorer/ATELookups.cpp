@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/ATEActions.h"
 #include "explorer/ATEHost.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kArtistPicture = 0;
 constexpr int kAlbumCover = 1;
 constexpr int kAlbumCoverPasses = 5;
-constexpr int kQueryingInternet = 1;  // the progress window's layout for web look-ups
 
 QString FirstNotEmpty(const QString& First, const QString& Second) { return First.isEmpty() ? Second : First; }
 
@@ -97,7 +97,7 @@ void TATELookups::StartJob(TAbstractHttpThread* Job, std::function<void()> Recei
     if (sameFile) Received();
   });
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  if (TGeneralDataModule* General = GeneralModule()) General->OpenProgressMessage(kQueryingInternet);
+  if (TGeneralDataModule* General = GeneralModule()) General->OpenProgressMessage(ProgressKind::QueryingInternet);
   emit LookupStarted();
   Job->Start();
 }

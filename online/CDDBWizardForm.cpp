@@ -17,6 +17,7 @@
 #include "controls/KZRStringGrid.h"
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "online/CDDBDiscEditorForm.h"
@@ -31,8 +32,6 @@
 #include "tags/shared_records.h"
 
 namespace {
-
-constexpr int kMessageProgress = 2;  // the shared progress window without a cancel button
 
 struct StepText {
   const char* ToolName;
@@ -420,7 +419,7 @@ void TCDDBW_BaseForm::ApplyTags() {
   Job.MakeHandler = [Main] { return std::make_unique<TCacheHandler>(Main); };
   {
     WaitCursor Hourglass;
-    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, kMessageProgress,
+    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, ProgressKind::SavingTags,
                            Files.GetCount());
     Job.Progress = [&Progress](int Index, const QString& File) { Progress.Update(Index, File); };
     LastApply = ApplyCDDBRows(Job);

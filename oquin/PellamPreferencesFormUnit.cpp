@@ -1,4 +1,3 @@
-#include "core/TextHelpers.h"
 #include "oquin/PellamPreferencesFormUnit.h"
 
 #include <QCheckBox>
@@ -17,6 +16,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/TextHelpers.h"
 #include "oquin/OquinPreferencesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xml.h"

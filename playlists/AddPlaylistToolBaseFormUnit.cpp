@@ -13,7 +13,7 @@
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TAddPlaylistToolBaseForm* instance = nullptr;
+TAddPlaylistToolBaseForm* addPlaylistForm = nullptr;
 
 const QString kPictureFilter = QStringLiteral(
     "All Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP files (*.bmp)|*.bmp|JPEG files "
@@ -50,14 +50,14 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
   connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddPlaylistToolBaseForm::KZRSpeedButton1Click);
   TitleComboChange();
 
-  if (!instance) instance = this;
+  if (!addPlaylistForm) addPlaylistForm = this;
 }
 
 TAddPlaylistToolBaseForm::~TAddPlaylistToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (addPlaylistForm == this) addPlaylistForm = nullptr;
 }
 
-TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return instance; }
+TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return addPlaylistForm; }
 
 void TAddPlaylistToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 

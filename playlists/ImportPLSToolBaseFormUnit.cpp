@@ -14,7 +14,7 @@
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TImportPLSToolBaseForm* instance = nullptr;
+TImportPLSToolBaseForm* importPLSForm = nullptr;
 
 const QString kPlaylistFilter = QStringLiteral(
     "Playlists (*.m3u;*.pls;*.bpl)|*.m3u;*.pls;*.bpl|M3U Playlists|*.m3u|PLS Playlists|*.pls|Winamp 3 Playlists|*.bpl");
@@ -60,14 +60,14 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
           &TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick);
   TitleComboChange();
 
-  if (!instance) instance = this;
+  if (!importPLSForm) importPLSForm = this;
 }
 
 TImportPLSToolBaseForm::~TImportPLSToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (importPLSForm == this) importPLSForm = nullptr;
 }
 
-TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return instance; }
+TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return importPLSForm; }
 
 void TImportPLSToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 

@@ -1,7 +1,6 @@
 // The page object: its folders, the lookups by control name and the switches of the Ogg
 // fields. Building, loading, saving and the CDDB look-up live in their own files.
 
-#include "core/TextHelpers.h"
 #include "templates/DTE_TagFrameUnit.h"
 
 #include <QAction>
@@ -16,14 +15,11 @@
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/CacheHandler.h"
+#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
-
-namespace {
-
-}  // namespace
 
 TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea(Parent), mainForm_(MainForm) {
   setObjectName(QStringLiteral("DTE_TagFrame"));

@@ -1,4 +1,3 @@
-#include "core/TextHelpers.h"
 #include "templates/DTE_TemplateToolFormUnit.h"
 
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/TextHelpers.h"
 #include "platform/dialogs.h"
 #include "templates/DTE_TemplateAccessorUnit.h"
 #include "templates/RenameTemplateFile.h"

@@ -1,4 +1,3 @@
-#include "core/TextHelpers.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 
 #include <QAction>
@@ -26,8 +25,10 @@
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/ListsUnit.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
+#include "core/TextHelpers.h"
 #include "explorer/ATEMiniPlayer.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -39,8 +40,6 @@
 #include "templates/DTE_WizardApply.h"
 
 namespace {
-
-constexpr int FinishProgressKind = 2;
 
 bool isCacheTagFile(const QString& Name) {
   for (const char* Ext : {".ID32", ".ID31", ".OGG"})
@@ -446,7 +445,7 @@ std::function<bool(int, int, const QString&)> TDTE_WizardMainForm::MainProgress(
   TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   return [this, Module](int Index, int Count, const QString& FileName) {
     StepDescLabel->setText(QStringLiteral("File %1 of %2").arg(Index + 1).arg(Count));
-    return !Module || Module->StepProgress(FinishProgressKind, Index, Count, FileName);
+    return !Module || Module->StepProgress(ProgressKind::SavingTags, Index, Count, FileName);
   };
 }
 

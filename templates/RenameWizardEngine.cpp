@@ -1,4 +1,3 @@
-#include "core/TextHelpers.h"
 #include "templates/RenameWizardEngine.h"
 
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <QHash>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
