@@ -38,12 +38,6 @@ enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum, STrackID };
 
 QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
-platform::RowSet Run(platform::Connection& Db, const QString& Query, const QVariantList& Values) {
-  platform::Command command = Db.prepare(Query);
-  for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
-  return command.query();
-}
-
 // The tblMix columns that begin both the mix query and the mix entry search row.
 void FillEntryColumns(TKZRNodeData& d, const platform::RowSet& r) {
   d.TagsRead = true;
@@ -217,11 +211,7 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
                             const QString& RemovableDrives, bool WithProgress, bool SearchRows) {
   SetBusy(true);
   if (WithProgress && OnStartProgress) {
-    const QVariant count = [&] {
-      platform::Command c = Db.prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(Query));
-      for (qsizetype i = 0; i < Values.size(); ++i) c.bind(int(i + 1), Values[i]);
-      return c.scalar();
-    }();
+    const QVariant count = Db.prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(Query)).bindList(Values).scalar();
     OnStartProgress(count.toInt(), ProgressStep, QStringLiteral("Item %d of %d"));
   }
   cdReady_.clear();
@@ -232,7 +222,7 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
   ClearCurrent();
   if (!SearchRows) Clear();
   std::vector<std::unique_ptr<TKZRNode>> nodes;
-  platform::RowSet rows = Run(Db, Query, Values);
+  platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
   int n = 0;
   while (rows.next()) {
     auto node = std::make_unique<TKZRNode>();
@@ -308,7 +298,7 @@ bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QStr
   const std::vector<TKZRNode*> selected = SelectedNodes();
   QHash<int, TKZRNode*> byID;
   for (TKZRNode* node : selected) byID.insert(node->Data.ID, node);
-  platform::RowSet rows = Run(Db, Query, Values);
+  platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
   while (rows.next()) {
     TKZRNode* node = byID.take(int(rows.integer(CID)));
     if (!node) continue;

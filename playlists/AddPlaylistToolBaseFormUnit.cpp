@@ -15,7 +15,7 @@
 namespace {
 TAddPlaylistToolBaseForm* addPlaylistForm = nullptr;
 
-const QString kPictureFilter = QStringLiteral(
+const QString kPlaylistPictureFilter = QStringLiteral(
     "All Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP files (*.bmp)|*.bmp|JPEG files "
     "(*.jpg;*.jpeg)|*.jpg;*.jpeg");
 }  // namespace
@@ -79,8 +79,8 @@ void TAddPlaylistToolBaseForm::TitleComboChange() {
 
 void TAddPlaylistToolBaseForm::KZRSpeedButton1Click() {
   QString file = FilenameEdit->text();
-  if (platform::dialogs().OpenFileName(QStringLiteral("Select A Picture To Attach To The Playlist"), kPictureFilter,
-                                       file))
+  if (platform::dialogs().OpenFileName(QStringLiteral("Select A Picture To Attach To The Playlist"),
+                                       kPlaylistPictureFilter, file))
     FilenameEdit->setText(file);
 }
 

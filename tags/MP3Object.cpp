@@ -47,7 +47,6 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
   }
 }
 
-
 // The first bytes of an ID3v2 tag as a commit needs them.
 struct TagHead {
   bool Found = false;    // "ID3" and a sound header
