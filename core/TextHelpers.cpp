@@ -30,10 +30,6 @@ QString withoutBlanks(QString text) {
 
 }  // namespace
 
-QString FolderWithSlash(const QString& Folder) {
-  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
-
 QString ShortenTextLeft(const QString& Text, int MaxLen) {
   if (MaxLen >= Text.size()) return Text;
   const qsizetype cut = qMax<qsizetype>(0, Text.size() - MaxLen - 3);

@@ -13,9 +13,6 @@
 // MaxLen + 3 characters (the whole text when it is at most 3 longer than MaxLen).
 QString ShortenTextLeft(const QString& Text, int MaxLen);
 
-// The folder with a trailing "/"; an empty text stays empty (it names no folder, not the root).
-QString FolderWithSlash(const QString& Folder);
-
 // "mm:ss" (minutes may exceed 59) or, with hours, "hh:mm:ss".
 QString SecondsToTimeString(int Seconds, bool WithHours);
 

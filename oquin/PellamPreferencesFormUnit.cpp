@@ -16,10 +16,10 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
-#include "core/TextHelpers.h"
 #include "oquin/OquinPreferencesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xml.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/CacheHandler.h"
-#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
 

@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/TextHelpers.h"
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/DTE_TemplateAccessorUnit.h"
 #include "templates/RenameTemplateFile.h"
 

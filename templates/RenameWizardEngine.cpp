@@ -7,11 +7,11 @@
 #include <QHash>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
-#include "core/TextHelpers.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/fileops.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "templates/RenameNameRules.h"
 
