@@ -4,6 +4,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -193,18 +194,24 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   if (!stream.seek(start)) return;
   const QByteArray block = stream.read(end - start);
   const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
-  // From the end backwards, the nearest signature wins; only an 'L' or a 'G' can start one.
-  const char* bytes = block.constData();
-  for (qint64 p = block.size() - 4; p > block.size() - 4 - positions; --p) {
-    if (bytes[p] == 'L' && std::memcmp(bytes + p, "LAME", 4) == 0) {
-      EncoderID = lameSignature(block, p);
-      return;
-    }
-    if (bytes[p] == 'G' && std::memcmp(bytes + p, "GOGO", 4) == 0) {
-      EncoderID = QStringLiteral("GOGO");
-      return;
-    }
-  }
+  if (positions <= 0) return;
+  // The signature nearest to the end wins. Each is looked for with the C library's search
+  // (most blocks hold neither), the last place of each kept.
+  const qint64 offset = block.size() - 3 - positions;
+  const std::string_view area(block.constData() + offset, size_t(block.size() - offset));
+  const auto last = [&area](std::string_view signature) {
+    qint64 found = -1;
+    for (size_t at = area.find(signature); at != std::string_view::npos; at = area.find(signature, at + 1))
+      found = qint64(at);
+    return found;
+  };
+  const qint64 lame = last("LAME");
+  const qint64 gogo = last("GOGO");
+  if (lame < 0 && gogo < 0) return;
+  if (lame > gogo)
+    EncoderID = lameSignature(block, offset + lame);
+  else
+    EncoderID = QStringLiteral("GOGO");
 }
 
 bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
