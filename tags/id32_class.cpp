@@ -748,8 +748,10 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     userText(*Field);
   }
   if (const auto* Original = static_cast<const TDateFrame*>(written(OriginalReleaseID))) {
-    // The year; a date that could not be read into parts goes as it came.
-    const bool AsStored = Original->UnchangedSinceRead() && Original->Year.isEmpty();
+    // The year; a date that could not be read into parts goes as it came, and so does one
+    // whose year is not as stored (a text that is no year reads as "0000").
+    const bool AsStored = Original->UnchangedSinceRead() &&
+                          (Original->Year.isEmpty() || !Original->GetStoredStamp().startsWith(Original->Year));
     text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
     if (!AsStored && !Original->Month.isEmpty()) userText(*Original);
   }
