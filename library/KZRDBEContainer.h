@@ -71,7 +71,8 @@ class TKZRDBEContainer : public TKZRContainer {
  private:
   bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
             bool WithProgress, bool SearchRows);
-  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, const TRemovableRoots& Removable);
+  // The node's columns; its availability is the caller's to set.
+  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row);
   void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
   bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);
   void SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName);

@@ -251,45 +251,94 @@ bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int l
   return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }
 
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  // A NULL argument gives NULL. Only a NULL value has no text (or one memory ran out for,
-  // which its type tells apart): the texts are taken at once, the type asked only then.
-  const unsigned char* texts[3] = {};
-  for (int i = 0; i < argc && i < 3; ++i) {
-    texts[i] = sqlite3_value_text(argv[i]);
-    if (!texts[i] && sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-      sqlite3_result_null(ctx);
-      return;
-    }
-  }
-  std::optional<char32_t> escape;
-  if (argc == 3) {
-    const QList<uint> e = valueText(argv[2]).toCaseFolded().toUcs4();
-    if (e.size() != 1) {
-      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-      return;
-    }
-    escape = e.front();
-  }
-  // like(X, Y) implements "Y LIKE X": the pattern comes first. The last pattern compiled
-  // is kept with its text: one search compares one pattern with many columns of many rows,
-  // and finding it by its text is cheaper than SQLite's per-call-site lookup, which walks
-  // every LIKE of the statement.
+// The compiled pattern of a pattern text and escape text (nullptr: none), or nullptr after
+// setting the error of an escape that is not one character. The last pattern compiled is
+// kept with its texts: one search compares one pattern with many columns of many rows, and
+// comparing the texts is cheaper than SQLite's per-call-site lookup, which walks every LIKE
+// of the statement, and far cheaper than decoding the escape again at every call.
+const LikePattern* cachedLike(sqlite3_context* ctx, sqlite3_value* patternValue, const unsigned char* patternText,
+                              sqlite3_value* escapeValue, const unsigned char* escapeText) {
   struct LastPattern {
     std::string text;
+    std::string escapeText;
+    bool hasEscape = false;
     LikePattern compiled;
     bool valid = false;
   };
   thread_local LastPattern last;
-  const std::string_view pattern(reinterpret_cast<const char*>(texts[0]), size_t(sqlite3_value_bytes(argv[0])));
-  if (!last.valid || last.compiled.escape != escape || last.text.size() != pattern.size() ||
-      !sameBytes(last.text.data(), pattern.data(), pattern.size())) {
-    last.valid = false;
-    last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
-    last.text.assign(pattern);
-    last.valid = true;
+  const std::string_view pattern(reinterpret_cast<const char*>(patternText), size_t(sqlite3_value_bytes(patternValue)));
+  const std::string_view escapeBytes =
+      escapeText ? std::string_view(reinterpret_cast<const char*>(escapeText), size_t(sqlite3_value_bytes(escapeValue)))
+                 : std::string_view();
+  if (last.valid && last.hasEscape == (escapeText != nullptr) && last.text.size() == pattern.size() &&
+      last.escapeText.size() == escapeBytes.size() && sameBytes(last.text.data(), pattern.data(), pattern.size()) &&
+      sameBytes(last.escapeText.data(), escapeBytes.data(), escapeBytes.size()))
+    return &last.compiled;
+  std::optional<char32_t> escape;
+  if (escapeText) {
+    const QList<uint> e = QString::fromUtf8(escapeBytes.data(), qsizetype(escapeBytes.size())).toCaseFolded().toUcs4();
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return nullptr;
+    }
+    escape = e.front();
   }
-  sqlite3_result_int(ctx, likeMatchText(last.compiled, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
+  last.valid = false;
+  last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
+  last.text.assign(pattern);
+  last.escapeText.assign(escapeBytes);
+  last.hasEscape = escapeText != nullptr;
+  last.valid = true;
+  return &last.compiled;
+}
+
+// A value's text, or nullptr for NULL. Only a NULL value has no text (or one memory ran
+// out for, which its type tells apart): the text is taken at once, the type asked only then.
+const unsigned char* textOrNull(sqlite3_value* v, bool& isNull) {
+  const unsigned char* text = sqlite3_value_text(v);
+  isNull = !text && sqlite3_value_type(v) == SQLITE_NULL;
+  return text;
+}
+
+// like(X, Y[, E]) implements "Y LIKE X [ESCAPE E]": the pattern comes first. A NULL
+// argument gives NULL.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const unsigned char* texts[3] = {};
+  for (int i = 0; i < argc && i < 3; ++i) {
+    bool isNull = false;
+    texts[i] = textOrNull(argv[i], isNull);
+    if (isNull) return sqlite3_result_null(ctx);
+  }
+  const LikePattern* pattern = cachedLike(ctx, argv[0], texts[0], argc == 3 ? argv[2] : nullptr, texts[2]);
+  if (!pattern) return;
+  sqlite3_result_int(ctx, likeMatchText(*pattern, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
+}
+
+// like_any(P, E, X1, ..., Xn) is "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P ESCAPE E)" in
+// one call: a search of one text in many columns costs one call per row, not one per
+// column. The same answer in every case: 1 at the first text that matches (later ones are
+// not looked at, as OR does not look at them); otherwise NULL when a text, the pattern or
+// the escape is NULL, else 0. A bad escape is an error only once a text is compared.
+void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) return sqlite3_result_error(ctx, "like_any needs a pattern, an escape and at least one text", -1);
+  bool patternNull = false, escapeNull = false;
+  const unsigned char* patternText = textOrNull(argv[0], patternNull);
+  const unsigned char* escapeText = textOrNull(argv[1], escapeNull);
+  if (patternNull || escapeNull) return sqlite3_result_null(ctx);
+  const LikePattern* pattern = nullptr;
+  bool sawNull = false;
+  for (int i = 2; i < argc; ++i) {
+    bool isNull = false;
+    const unsigned char* text = textOrNull(argv[i], isNull);
+    if (isNull) {
+      sawNull = true;
+      continue;
+    }
+    if (!pattern && !(pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText))) return;
+    if (likeMatchText(*pattern, text, sqlite3_value_bytes(argv[i]))) return sqlite3_result_int(ctx, 1);
+  }
+  if (sawNull) return sqlite3_result_null(ctx);
+  sqlite3_result_int(ctx, 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -556,6 +605,7 @@ int registerTextFunctions(sqlite3* db) {
   int rc = sqlite3_create_collation_v2(db, "NOCASE_U", SQLITE_UTF8, nullptr, collateNoCaseU, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 2, text, nullptr, likeFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 3, text, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like_any", -1, text, nullptr, likeAnyFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "upper", 1, text, nullptr, upperFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "lower", 1, text, nullptr, lowerFunction, nullptr, nullptr);
   return rc;
