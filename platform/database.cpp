@@ -101,15 +101,17 @@ struct LikeToken {
 struct LikePattern {
   std::vector<LikeToken> tokens;
   std::optional<char32_t> escape;
-  // The longest run of literal ASCII digits, blanks and signs, as bytes. No character
-  // folds into one of these but itself, and a text decodes each of them from its own
-  // byte, so a text that matches holds the run byte for byte: a text without it is
-  // refused before it is decoded (most texts of a search are).
+  // The longest run of literal ASCII characters, letters folded to lower case. A text
+  // that matches holds the run: each of its characters decodes from its own byte (a
+  // letter in either case), except that "s" and "k" also come from the two characters
+  // outside ASCII that fold into an ASCII letter, the long s and the Kelvin sign. A text
+  // without the run (and without those two, where they count) is refused before it is
+  // decoded: most texts of a search are.
   std::string anchor;
+  bool anchorHasLetter = false;
+  bool anchorFoldsFromOthers = false;  // the run holds an "s" or a "k"
   bool matchesEmpty = true;  // only "%" tokens: the empty text matches
 };
-
-bool foldsOnlyFromItself(char32_t c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) {
   const QList<uint> pat = pattern.toCaseFolded().toUcs4();
@@ -129,12 +131,16 @@ LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) 
   std::string run;
   for (const LikeToken& token : compiled.tokens) {
     if (token.kind != LikeToken::AnySequence) compiled.matchesEmpty = false;
-    if (token.kind == LikeToken::Literal && foldsOnlyFromItself(token.ch)) {
+    if (token.kind == LikeToken::Literal && token.ch < 0x80) {
       run.push_back(char(token.ch));
       if (run.size() > compiled.anchor.size()) compiled.anchor = run;
     } else {
       run.clear();
     }
+  }
+  for (const char c : compiled.anchor) {
+    if (c >= 'a' && c <= 'z') compiled.anchorHasLetter = true;
+    if (c == 's' || c == 'k') compiled.anchorFoldsFromOthers = true;
   }
   return compiled;
 }
@@ -234,9 +240,40 @@ bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
   return false;
 }
 
+// The same for a run with letters (folded to lower case), found in either case.
+bool holdsRunAnyCase(const unsigned char* bytes, size_t len, const std::string& run) {
+  if (run.size() > len) return false;
+  const unsigned char* const last = bytes + (len - run.size());
+  for (const unsigned char* p = bytes; p <= last; ++p) {
+    if (asciiFold(*p) != static_cast<unsigned char>(run[0])) continue;
+    size_t i = 1;
+    while (i < run.size() && asciiFold(p[i]) == static_cast<unsigned char>(run[i])) ++i;
+    if (i == run.size()) return true;
+  }
+  return false;
+}
+
+// Whether the text holds the long s (U+017F) or the Kelvin sign (U+212A), the only
+// characters outside ASCII that fold into an ASCII letter ("s" and "k").
+bool holdsLetterFoldingIntoAscii(const unsigned char* bytes, size_t len) {
+  for (size_t i = 0; i + 1 < len; ++i) {
+    if (bytes[i] == 0xC5 && bytes[i + 1] == 0xBF) return true;
+    if (bytes[i] == 0xE2 && i + 2 < len && bytes[i + 1] == 0x84 && bytes[i + 2] == 0xAA) return true;
+  }
+  return false;
+}
+
+// Whether the text may match, judged from its bytes: false when it lacks the pattern's run.
+bool mayHoldAnchor(const LikePattern& pattern, const unsigned char* bytes, size_t len) {
+  if (pattern.anchor.empty()) return true;
+  if (!pattern.anchorHasLetter) return holdsRun(bytes, len, pattern.anchor);
+  if (holdsRunAnyCase(bytes, len, pattern.anchor)) return true;
+  return pattern.anchorFoldsFromOthers && holdsLetterFoldingIntoAscii(bytes, len);
+}
+
 bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int len) {
   if (len <= 0) return pattern.matchesEmpty;
-  if (!pattern.anchor.empty() && !holdsRun(bytes, size_t(len), pattern.anchor)) return false;
+  if (!mayHoldAnchor(pattern, bytes, size_t(len))) return false;
   if (isAscii(bytes, len)) {
     // ASCII folds byte by byte: no conversion at all for the common case.
     thread_local std::string folded;

@@ -311,6 +311,15 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
       {"Ａ12", "%ａ1２%", 0},
       {"", "%%", 1},
       {"", "_", 0},
+      // Letters of a pattern are found in either case, from ASCII bytes or from the long s
+      // and the Kelvin sign.
+      {"The Beatles – Песня", "%BEATLES%", 1},
+      {"Beat les – Песня", "%beatles%", 0},
+      {"MIſſISSIPPI", "%mississippi%", 1},
+      {"Mississippi", "%MIſſ%", 1},
+      {"\xE2\x84\xAA" "elvin", "kelvin", 1},  // the Kelvin sign
+      {"\xE2\x84\xAA" "elvin", "%elvinx", 0},
+      {"KELVIN", "%\xE2\x84\xAA" "el_in", 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.scalar("SELECT ? LIKE ?", {QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)}).toLongLong(),
@@ -404,6 +413,17 @@ TEST_F(DatabaseTest, LikeAnyAnswersWhatItsLikesJoinedWithOrAnswer) {
     EXPECT_TRUE(db.scalar("SELECT " + test + " FROM s WHERE id = 1", {"a", "!!"}).isNull()) << test.toStdString();
   }
   EXPECT_THROW(db.scalar("SELECT like_any('a', '\\')"), DatabaseError);
+}
+
+// Outside ASCII only the long s and the Kelvin sign fold into an ASCII letter: a letter of
+// a pattern can match no other character that is not ASCII.
+TEST(CaseFolding, OnlyTheLongSAndTheKelvinSignFoldIntoAnASCIILetterFromOutsideASCII) {
+  QList<uint> folding;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
+    if (QChar::toCaseFolded(c) < 0x80) folding << uint(c);
+  EXPECT_EQ(folding, (QList<uint>{0x017F, 0x212A}));
+  EXPECT_EQ(QChar::toCaseFolded(char32_t(0x017F)), U's');
+  EXPECT_EQ(QChar::toCaseFolded(char32_t(0x212A)), U'k');
 }
 
 // No letter of any script folds into an ASCII character other than a letter: a digit,
