@@ -4,7 +4,8 @@
 //   and insert);
 // - look-ups by artist, album and genre (what the views ask most);
 // - one 20,000-track volume, and five volumes (100,000 tracks), into the result list;
-// - the "All" search as the search page runs it: one text against 18 columns with LIKE;
+// - the "All" search as the search page runs it: one text against 18 columns with LIKE, a
+//   word and number, and a Latin word;
 // - deleting a 20,000-track volume;
 // - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
 // - the program's start with that library, and the database explorer opening on it.
@@ -177,12 +178,12 @@ BENCHMARK(BM_FillFiveVolumes)->Unit(benchmark::kMillisecond);
 
 // The "All" search as the search page runs it: the query builder's condition for one text
 // in each of its 18 text columns (path and file name among them), behind the result list's
-// row query, into a result list with its progress, which counts the rows before it reads
-// them.
-void BM_AllSearch(benchmark::State& state) {
+// row query, into a result list with its progress (which wants the count of rows before it
+// looks for their files).
+void AllSearch(benchmark::State& state, const QString& text) {
   Library& l = Shared();
   TCustomQuery search;
-  search.All = QStringLiteral("песня 4242");
+  search.All = text;
   const TItemQuery query = CustomQuery::BuildDetailQuery(search);
   const QString sql = DBEListCommands::ItemQuerySql(query);
   TKZRDBEContainer list(nullptr, nullptr, QStringLiteral("Software\\Quorvel Design\\Vantor2\\DBE\\View\\Normal"), false,
@@ -196,9 +197,14 @@ void BM_AllSearch(benchmark::State& state) {
   state.counters["found"] = list.GetCount();
   state.counters["counted"] = counted;
 }
+// A title's word and number: the digits and blank refuse most texts unread.
+void BM_AllSearch(benchmark::State& s) { AllSearch(s, QStringLiteral("песня 4242")); }
+// A word in Latin letters that no track holds.
+void BM_AllSearchLatinWord(benchmark::State& s) { AllSearch(s, QStringLiteral("beatles")); }
 BENCHMARK(BM_AllSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSearchLatinWord)->Unit(benchmark::kMillisecond);
 
-// The same statement stepped through alone: one pass over the table, without the count.
+// The first one's statement stepped through alone: one pass over the table.
 void BM_AllSearchStatement(benchmark::State& state) {
   TCustomQuery search;
   search.All = QStringLiteral("песня 4242");
