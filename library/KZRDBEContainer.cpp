@@ -223,11 +223,16 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
   // The rows are read in one pass, and only then are their files looked for, with the
   // progress: the count the progress needs comes from the rows read, not from a second
   // run of the query (a search over every track would take twice as long), and looking
-  // for the files is what takes time in a long list.
+  // for the files is what takes time in a long list. A long read can still be cancelled.
   std::vector<std::unique_ptr<TKZRNode>> nodes;
   {
     platform::RowSet rows = Run(Db, Query, Values);
     while (rows.next()) {
+      if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel()) {
+        Clear();
+        SetBusy(false);
+        return false;
+      }
       auto node = std::make_unique<TKZRNode>();
       if (SearchRows) {
         FillSubTrackSearchNode(node->Data, rows);

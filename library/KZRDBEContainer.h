@@ -21,6 +21,9 @@ class TKZRDBEContainer : public TKZRContainer {
 
  public:
   static constexpr int ProgressStep = 32;
+  // While the rows of a load are read, before the progress starts, a cancel is looked for
+  // once per this many rows.
+  static constexpr size_t CancelEveryRows = 1024;
 
   TKZRDBEContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline, bool Italic,
                    QObject* Parent = nullptr);
