@@ -106,6 +106,11 @@ void ReadFile::willNeed(qint64 offset, qint64 length) {
   if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
   announced_[0] = announced_[1];
   announced_[1] = {offset, offset + std::min(length, size_ - offset)};
+  mayNeed(offset, length);
+}
+
+void ReadFile::mayNeed(qint64 offset, qint64 length) {
+  if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
   if (cached_ == Cached::Unknown) cached_ = headInMemory() ? Cached::Yes : Cached::No;
   if (cached_ == Cached::No) ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
 }
@@ -139,6 +144,15 @@ bool ReadFile::writable() const {
     if (errno != EINVAL && errno != ENOSYS) return false;
   }
   return ::access(name_.constData(), W_OK) == 0;
+}
+
+qint64 ReadFile::readFrom(qint64 offset, char* data, qint64 maxSize) {
+  if (fd_ < 0 || offset < 0 || maxSize < 0) return -1;
+  const qint64 kept = offset_;
+  offset_ = offset;
+  const qint64 n = maxSize == 0 || offset >= size_ ? 0 : readData(data, maxSize);
+  offset_ = kept;
+  return n;
 }
 
 bool ReadFile::seek(qint64 pos) {

@@ -4,7 +4,9 @@
 // reads go to the file at the device's position (pread: no seek calls, no repeated size
 // checks). The loads read a few small, scattered parts of each file -- frame headers,
 // the end of the file, one window of audio -- so small reads are served from blocks of
-// 4 KB read at once, and large reads go straight into the caller's memory. Two blocks are
+// 2 KB read at once, and large reads go straight into the caller's memory. (A tag's text
+// frames usually fit into 2 KB; what the system copies out of its cache is much of the
+// cost of a warm load, so a block is no larger.) Two blocks are
 // kept (the loads go back and forth between the start and the end of a file), and a block
 // read inside a range announced by willNeed reaches to the range's end, so the reads that
 // were announced together are one call. QFile's 16 KB buffer, refilled after every seek,
@@ -56,6 +58,13 @@ class ReadFile : public QIODevice {
   // they would fetch nothing and cost a call each. (The first call finds out, reading that
   // block without waiting for the disk; the bytes serve the reads that follow.)
   void willNeed(qint64 offset, qint64 length);
+  // Like willNeed, but a guess rather than a promise: the range is only fetched (for a file
+  // not in the cache), and the blocks of the reads inside it do not stretch over it.
+  void mayNeed(qint64 offset, qint64 length);
+  // Reads up to maxSize bytes at offset, as read() after seek(offset) would, without moving
+  // the device's position; -1 on an error. For readers walking a file in many small steps:
+  // QIODevice::read adds more work per call than a small read itself costs.
+  qint64 readFrom(qint64 offset, char* data, qint64 maxSize);
   // Whether this user may write the file, as access() answers for its path, asked of the
   // open file without walking the path again.
   bool writable() const;
@@ -72,7 +81,7 @@ class ReadFile : public QIODevice {
   qint64 offset_ = 0;
   // The blocks of small reads: each holds the bytes from its Start on. A new block takes
   // the place of the one filled earlier.
-  static constexpr qint64 BlockSize = 4096;
+  static constexpr qint64 BlockSize = 2048;
   // The block of the small reads at the very end of a file.
   static constexpr qint64 TailBlockSize = 2048;
   // How far an announced range may stretch one block.

@@ -1,11 +1,20 @@
 #include "tags/DateClass.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 // Value of a part, 0 when it is not a number.
 int partValue(const QString& part) {
+  // Most parts are a few plain digits: read at once, as toInt would read them.
+  if (!part.isEmpty() && part.size() <= 4 && std::all_of(part.begin(), part.end(), isAsciiDigit)) {
+    int value = 0;
+    for (const QChar c : part) value = value * 10 + (c.unicode() - u'0');
+    return value;
+  }
   bool ok = false;
   const int value = part.toInt(&ok);
   return ok ? value : 0;
@@ -151,6 +160,8 @@ void TDateClass::ClampDay() {
   if (Day.isEmpty()) return;
   const int last = lastDayOfMonth(partValue(Month), Year);
   const int value = qBound(1, partValue(Day), last);
+  // Two digits of that value already are what the padding would give.
+  if (Day.size() == 2 && isAsciiDigit(Day[0]) && isAsciiDigit(Day[1]) && partValue(Day) == value) return;
   Day = PadTwoDigits(QString::number(value));
 }
 

@@ -253,6 +253,11 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // quick load skips to the tag's end, past its pictures); asked for now, a file that is
   // not in the cache is fetched from all three places at once.
   File.willNeed(Size - 4096, 4096);
+  // Where the ID3v2 tag ends is known only once its header is read; waiting for that before
+  // fetching the audio start would cost a second trip to the disk. The first 64 KB hold
+  // most tags with a cover and the audio after them, and the disk delivers them in about
+  // the time of one block.
+  File.mayNeed(0, 65536);
 
   // ID3v2
   if (ID3v2Tag->HasID3Marker(File)) {

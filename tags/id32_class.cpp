@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/read_file.h"
 #include "tags/DateClass.h"
 #include "tags/id32_MCDI.h"
 #include "tags/id32_attachedpicture.h"
@@ -508,14 +509,23 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     return ReadStreamBytes(Stream, Size);
   };
   // Frames are read straight onto the end of the area: the walk meets many small frames.
+  // From an open file they are read where they lie, past the device's own read and its
+  // work per call; the device is left where the walk ended, as reading through it would.
+  auto* const File = dynamic_cast<platform::ReadFile*>(&Stream);
+  qint64 Next = Start;  // where in the stream the walk goes on
   QByteArray Area;
   Area.reserve(std::min<qint64>(Size, 4096));
   const auto append = [&](qint64 Count) {
     const qsizetype At = Area.size();
     Area.resize(At + Count);
-    if (Stream.read(Area.data() + At, Count) != Count)
-      throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
+    const qint64 Got = File ? File->readFrom(Next, Area.data() + At, Count) : Stream.read(Area.data() + At, Count);
+    if (Got != Count) throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
+    Next += Count;
     return QByteArrayView(Area).sliced(At);
+  };
+  const auto leave = [&] {
+    if (File && !Stream.seek(Next)) throw EID32(QStringLiteral("Cannot seek past the tag's frames"));
+    return Area;
   };
   // A frame's body is read together with the header that follows it: one read per frame.
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
@@ -529,7 +539,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     Position += HeaderSize;
     if (isAllZero(FrameHeader.first(4))) {  // padding
       Area.truncate(HeaderAt);
-      break;
+      return leave();
     }
     // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
     if (!isValidFrameID(FrameHeader.first(4))) return whole();
@@ -542,7 +552,8 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (BodySize > Size - Position) return whole();
     Position += BodySize;
     if (FrameHeader.startsWith("APIC")) {
-      if (!Stream.seek(Stream.pos() + BodySize)) return whole();
+      Next += BodySize;
+      if (!File && !Stream.seek(Next)) return whole();
       std::fill_n(Area.data() + HeaderAt + 4, 4, '\0');
       continue;
     }
@@ -552,7 +563,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
       return whole();
   }
-  return Area;
+  return leave();
 }
 
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
@@ -737,8 +748,10 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     userText(*Field);
   }
   if (const auto* Original = static_cast<const TDateFrame*>(written(OriginalReleaseID))) {
-    // The year; a date that could not be read into parts goes as it came.
-    const bool AsStored = Original->UnchangedSinceRead() && Original->Year.isEmpty();
+    // The year; a date that could not be read into parts goes as it came, and so does one
+    // whose year is not as stored (a text that is no year reads as "0000").
+    const bool AsStored = Original->UnchangedSinceRead() &&
+                          (Original->Year.isEmpty() || !Original->GetStoredStamp().startsWith(Original->Year));
     text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
     if (!AsStored && !Original->Month.isEmpty()) userText(*Original);
   }
@@ -775,9 +788,9 @@ void TID32Object::MergeDayMonth() {
   QStringList Stamps = Date->GetStoredStamp().split(QChar(0));
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
-  // time, or a time whose date has no day.
-  const auto inRange = [](const QString& Digits, int Low, int High) {
-    const int Value = Digits.toInt();
+  // time, or a time whose date has no day. (Both parts are two digits: checked first.)
+  const auto inRange = [](QStringView Digits, int Low, int High) {
+    const int Value = (Digits[0].unicode() - u'0') * 10 + (Digits[1].unicode() - u'0');
     return Value >= Low && Value <= High;
   };
   const auto absorb = [&](const V23DatePart& Part) {
@@ -786,23 +799,22 @@ void TID32Object::MergeDayMonth() {
   bool Joined = false;
   for (qsizetype i = 0; i < Stamps.size() && i < qsizetype(V23DayMonths.size()); ++i) {
     // "DDMM", and "HHMM" for the time: two pairs of digits.
-    const QString& Day = V23DayMonths[i].Text;
-    if (!IsDigits(Stamps[i], 4) || !IsDigits(Day, 4) || !inRange(Day.left(2), 1, 31) || !inRange(Day.mid(2, 2), 1, 12))
+    const QStringView Day = V23DayMonths[i].Text;
+    if (!IsDigits(Stamps[i], 4) || !IsDigits(Day, 4) || !inRange(Day.first(2), 1, 31) || !inRange(Day.sliced(2, 2), 1, 12))
       continue;
-    Stamps[i] += QStringLiteral("-%1-%2").arg(Day.mid(2, 2), Day.left(2));
+    Stamps[i].append(u'-').append(Day.sliced(2, 2)).append(u'-').append(Day.first(2));
     absorb(V23DayMonths[i]);
     Joined = true;
     if (i >= qsizetype(V23Times.size())) continue;
-    if (const QString& Time = V23Times[i].Text;
-        IsDigits(Time, 4) && inRange(Time.left(2), 0, 23) && inRange(Time.mid(2, 2), 0, 59)) {
-      Stamps[i] += QStringLiteral("T%1:%2").arg(Time.left(2), Time.mid(2, 2));
+    if (const QStringView Time = V23Times[i].Text;
+        IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
+      Stamps[i].append(u'T').append(Time.first(2)).append(u':').append(Time.sliced(2, 2));
       absorb(V23Times[i]);
     }
   }
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
-  const quint8 Encoding = Date->TextEncoding;
-  decodeBody(*Date, QByteArray(1, char(Encoding)) + EncodeText(Stamps.join(QChar(0)), Encoding), SyncSafeFrameSizes);
+  Date->TakeStamps(Stamps.join(QChar(0)));
 }
 
 // The recording time as ID3v2.3 carries it: the year in TYER, the day and month in TDAT

@@ -75,11 +75,16 @@ void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
 
 void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
+  ReadStamps();
+}
+
+void TDateFrame::ReadStamps() {
   const QString TextAsRead = Text;
   TDateClass Date = TDateClass::System();
   // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
   // as its first; the others stay in the stored text and are written back with it.
-  Date.DecodeTimestamp(Text.section(QChar(0), 0, 0).trimmed());
+  const qsizetype End = Text.indexOf(QChar(0));
+  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed().toString());
   Year = Date.Year;
   Month = Date.Month;
   Day = Date.Day;
@@ -201,8 +206,27 @@ TDateFrameExt::TDateFrameExt(const QString& FrameID) : TDateFrame(FrameID) { Has
 
 void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
   DecodeStamp(Body, At);
+  ShowStamps();
+}
+
+void TDateFrameExt::ShowStamps() {
   Text = GetDisplayDate();
   HasTime = !Hour.isEmpty();
+}
+
+void TDateFrameExt::TakeStamps(QString Stamps) {
+  const quint8 Encoding = TextEncoding;
+  Present = false;
+  ResetContent();
+  // As a read of the text would end it: without closing NULs.
+  while (Stamps.endsWith(QChar(0))) Stamps.chop(1);
+  if (Stamps.isEmpty()) return;
+  TextEncoding = Encoding;
+  Text = std::move(Stamps);
+  Present = true;
+  ReadStamps();
+  ShowStamps();
+  ResetHeader();
 }
 
 // ---- TTextBPMFrame

@@ -69,6 +69,8 @@ class TDateFrame : public TTextFrame {
   // What both kinds of date decode alike: the text, the parts and the stored stamp; the
   // text shown is each kind's own, made once after it.
   void DecodeStamp(QByteArrayView Body, qint64 At);
+  // The parts and the stored stamp from Text, the timestamp as read.
+  void ReadStamps();
 
  private:
   using PartList = std::array<QString, 6>;
@@ -83,8 +85,17 @@ class TDateFrameExt : public TDateFrame {
  public:
   explicit TDateFrameExt(const QString& FrameID);
 
+  // The frame as reading Stamps (stored in the frame's own text encoding) leaves it: an
+  // ID3v2.3 year joined with its day and time reads so. Every decoded text of that
+  // encoding encodes back to itself, so no round through the stored form is needed. The
+  // header keeps the size read until a write prepares it.
+  void TakeStamps(QString Stamps);
+
  protected:
   void DecodeBody(QByteArrayView Body, qint64 At) override;
+
+ private:
+  void ShowStamps();
 };
 
 // TBPM. Text holds the tempo as three digits, the locale's decimal separator and two

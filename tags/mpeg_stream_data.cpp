@@ -4,6 +4,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -92,20 +93,16 @@ qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   return -1;
 }
 
-// The search window at `offset`, taken from `head` (the bytes from `offset` on that the
-// zero skip read) when they reach far enough or end at the end of the stream.
+// The search window at `offset`, made of `head` (the bytes from `offset` on that the zero
+// skip read) and, where they fall short, the bytes after them.
 QByteArray firstWindow(QIODevice& stream, qint64 offset, QByteArray&& head, bool* complete) {
-  if (head.size() >= TMPEGStreamData::kWindowSize) {
-    *complete = true;
-    // Cut in place: the block read is the window, not copied into one.
-    head.truncate(TMPEGStreamData::kWindowSize);
-    return std::move(head);
-  }
-  if (offset + head.size() >= stream.size()) {
-    *complete = false;
-    return head + QByteArray(TMPEGStreamData::kWindowSize - head.size(), '\0');
-  }
-  return readWindow(stream, offset, TMPEGStreamData::kWindowSize, complete);
+  constexpr qint64 Size = TMPEGStreamData::kWindowSize;
+  if (head.size() < Size && stream.seek(offset + head.size())) head += stream.read(Size - head.size());
+  *complete = head.size() >= Size;
+  // Cut in place: the block read is the window, not copied into one.
+  if (*complete) head.truncate(Size);
+  else head.append(QByteArray(Size - head.size(), '\0'));
+  return std::move(head);
 }
 
 }  // namespace
@@ -114,13 +111,19 @@ bool TMPEGStreamData::SearchWindow(const QByteArray& window, qint64 windowStart)
   return SearchSpan(window, windowStart, kSearchSpan, false);
 }
 
-bool TMPEGStreamData::SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed) {
+TMPEGStreamData::Search TMPEGStreamData::SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span,
+                                                    bool confirmed, bool partial) {
+  const qint64 known = window.size();
   for (qint64 offset = 0; offset < span; ++offset) {
+    // The header and the side information after it must be known to judge this offset.
+    if (partial && offset + 10 > known) return Search::Undecided;
     const quint8* header = bytesAt(window, offset, 4);
     if (!header || !mpeg::IsFrameHeader(header)) continue;
     TMPEGFrame frame;
     mpeg::DecodeHeader(header, frame);
     const int length = mpeg::FrameLength(frame);
+    // So must the header after the frame, and what the VBR header may take.
+    if (partial && offset + std::max<qint64>(length + 4, kVBRHeaderReach) > known) return Search::Undecided;
     const quint8* side = bytesAt(window, offset + 4, 6);
     frame.EmptySideInfo = side && std::all_of(side, side + 6, [](quint8 b) { return b == 0; });
     const quint8* next = length > 0 ? bytesAt(window, offset + length, 4) : nullptr;
@@ -135,9 +138,9 @@ bool TMPEGStreamData::SearchSpan(const QByteArray& window, qint64 windowStart, q
     frame.Size = quint16(length);
     Frame = frame;
     ReadVBRHeader(window, offset);
-    return true;
+    return Search::Found;
   }
-  return false;
+  return Search::NotFound;
 }
 
 void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
@@ -191,18 +194,24 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   if (!stream.seek(start)) return;
   const QByteArray block = stream.read(end - start);
   const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
-  // From the end backwards, the nearest signature wins; only an 'L' or a 'G' can start one.
-  const char* bytes = block.constData();
-  for (qint64 p = block.size() - 4; p > block.size() - 4 - positions; --p) {
-    if (bytes[p] == 'L' && std::memcmp(bytes + p, "LAME", 4) == 0) {
-      EncoderID = lameSignature(block, p);
-      return;
-    }
-    if (bytes[p] == 'G' && std::memcmp(bytes + p, "GOGO", 4) == 0) {
-      EncoderID = QStringLiteral("GOGO");
-      return;
-    }
-  }
+  if (positions <= 0) return;
+  // The signature nearest to the end wins. Each is looked for with the C library's search
+  // (most blocks hold neither), the last place of each kept.
+  const qint64 offset = block.size() - 3 - positions;
+  const std::string_view area(block.constData() + offset, size_t(block.size() - offset));
+  const auto last = [&area](std::string_view signature) {
+    qint64 found = -1;
+    for (size_t at = area.find(signature); at != std::string_view::npos; at = area.find(signature, at + 1))
+      found = qint64(at);
+    return found;
+  };
+  const qint64 lame = last("LAME");
+  const qint64 gogo = last("GOGO");
+  if (lame < 0 && gogo < 0) return;
+  if (lame > gogo)
+    EncoderID = lameSignature(block, offset + lame);
+  else
+    EncoderID = QStringLiteral("GOGO");
 }
 
 bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
@@ -220,8 +229,16 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
   if (first >= 0) {
     ID3v2Size = id3v2Size;
     FileSize = size;
-    bool complete = false;
-    if (!SearchWindow(firstWindow(stream, first, std::move(head), &complete), first) && complete) {
+    // The usual stream is settled by the bytes the zero skip read. A stream that ends
+    // within them is searched in a window padded with zeros, as any short window.
+    Search found = Search::Undecided;
+    if (first + head.size() < size) found = SearchSpan(head, first, kSearchSpan, false, true);
+    // Whether the file holds a whole window from the first byte on.
+    bool complete = first + kWindowSize <= size;
+    if (found == Search::Undecided)
+      found = SearchWindow(firstWindow(stream, first, std::move(head), &complete), first) ? Search::Found
+                                                                                          : Search::NotFound;
+    if (found == Search::NotFound && complete) {
       // Junk before the audio: go on through the bytes that follow the first window.
       const qint64 further = first + kSearchSpan;
       const QByteArray block = readWindow(stream, further, kJunkSpan + mpeg::kMaxFrameLength + 4, &complete);

@@ -44,10 +44,14 @@ struct TMPEGStreamData {
   // longest frame and the header that confirms it, so no test reads outside the window.
   static constexpr int kSearchSpan = 1730;
   static constexpr int kWindowSize = kSearchSpan + mpeg::kMaxFrameLength + 4;
-  // The first block read at the audio start: a search window and room for a few leading
-  // zero bytes, so a stream whose audio starts at once, or after a little padding, needs
-  // no second read; small enough not to set off the kernel's large readahead.
-  static constexpr int kFirstBlock = kWindowSize + 1024;
+  // The first block read at the audio start: enough for a first frame of up to about
+  // 2 KB, its VBR header and the header after it -- the usual stream, found without
+  // reading the whole search window. Where the block cannot settle the search (a longer
+  // frame, junk or zeros before the audio), the rest of the window is read.
+  static constexpr int kFirstBlock = 2048;
+  // How far behind a frame's start its VBR header (Xing, Info, VBRI and the encoder's tag
+  // after them) may reach.
+  static constexpr int kVBRHeaderReach = 176;
   // The size of the block at the end of the file searched for an encoder signature.
   static constexpr int kTailSize = 3458;
 
@@ -61,7 +65,15 @@ struct TMPEGStreamData {
  private:
   // Tries every offset below `span`; with `confirmed`, a candidate counts only when a header
   // of the same version, layer and sample rate starts one frame length further on.
-  bool SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed);
+  // `partial`: the window holds only the bytes read so far, more follow in the file. A
+  // test that needs a byte beyond them leaves the search undecided: nothing is set, and
+  // the caller reads the whole window and searches again. (A whole window is padded with
+  // zeros past the end of the file, and no test reads beyond it.)
+  enum class Search { Found, NotFound, Undecided };
+  Search SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed, bool partial);
+  bool SearchSpan(const QByteArray& window, qint64 windowStart, qint64 span, bool confirmed) {
+    return SearchSpan(window, windowStart, span, confirmed, false) == Search::Found;
+  }
   void ReadVBRHeader(const QByteArray& window, int frameOffset);
   void ReadEncoderID(QIODevice& stream, bool hasID3v1);
 };

@@ -77,6 +77,7 @@ TEST_F(ReadFileTest, HintsLeaveTheReadsAsTheyWere) {
       platform::ReadFile file(path);
       ASSERT_TRUE(file.open());
       file.willNeed(size - 4096, 4096);
+      file.mayNeed(0, 65536);
       file.willNeed(0, 12288);
       for (const qint64 at : {qint64(3), qint64(0), size - 128, size - 3, qint64(4090), qint64(0)}) {
         if (at < 0 || at > size) continue;
@@ -89,9 +90,47 @@ TEST_F(ReadFileTest, HintsLeaveTheReadsAsTheyWere) {
   }
 }
 
+// The bytes this process has read so far, as the system counts them.
+qint64 bytesReadByThisProcess() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// A guess (mayNeed) only fetches: a small read inside it reads one block, where a promise
+// (willNeed) of the same range makes it read to the range's end.
+TEST_F(ReadFileTest, AGuessFetchesButLeavesTheBlocksSmall) {
+  for (const bool inMemory : {true, false}) {
+    for (const bool promise : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (inMemory ? "in memory" : "dropped") << (promise ? ", promised" : ", guessed"));
+      if (!inMemory) dropFromMemory(path);
+      platform::ReadFile file(path);
+      ASSERT_TRUE(file.open());
+      const qint64 before = bytesReadByThisProcess();
+      ASSERT_GE(before, 0);
+      if (promise)
+        file.willNeed(0, 65536);
+      else
+        file.mayNeed(0, 65536);
+      ASSERT_TRUE(file.seek(10));
+      EXPECT_EQ(file.read(100), content.mid(10, 100));
+      ASSERT_TRUE(file.seek(5000));
+      EXPECT_EQ(file.read(100), content.mid(5000, 100));
+      // (The count includes reading the count itself: a few hundred bytes.)
+      const qint64 read = bytesReadByThisProcess() - before;
+      if (promise)
+        EXPECT_GE(read, content.size() - 5000);  // the second read went on to the end
+      else
+        EXPECT_LE(read, 2 * 4096 + 1024);  // two blocks
+    }
+  }
+}
+
 // Announced ranges stretch the blocks and two blocks are kept: however the hints and the
-// reads fall -- inside, across and outside the ranges, back and forth -- every read returns
-// what the file holds there.
+// reads fall -- inside, across and outside the ranges, back and forth, through the device or
+// at a place of their own -- every read returns what the file holds there.
 TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
   auto* random = QRandomGenerator::global();
   for (int round = 0; round < 200; ++round) {
@@ -105,6 +144,14 @@ TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
       const qint64 count = random->bounded(0, 3) == 0 ? random->bounded(4096, 12000) : random->bounded(1, 4096);
       ASSERT_TRUE(file.seek(at));
       ASSERT_EQ(file.read(count), content.mid(at, count)) << at << " " << count;
+      // A read at another place leaves the device where the read above left it.
+      const qint64 elsewhere = random->bounded(0, 20001);
+      QByteArray bytes(count, '\0');
+      const qint64 got = file.readFrom(elsewhere, bytes.data(), count);
+      ASSERT_EQ(bytes.left(got), content.mid(elsewhere, count)) << elsewhere << " " << count;
+      const qint64 position = file.pos();
+      ASSERT_EQ(position, std::min<qint64>(at + count, content.size()));
+      ASSERT_EQ(file.read(1), content.mid(position, 1));
     }
   }
 }
