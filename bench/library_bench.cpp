@@ -4,7 +4,8 @@
 //   and insert);
 // - look-ups by artist, album and genre (what the views ask most);
 // - one 20,000-track volume, and five volumes (100,000 tracks), into the result list;
-// - the "All" search: one text against 18 columns with LIKE;
+// - the "All" search as the search page runs it: one text against 18 columns with LIKE, a
+//   word and number, and a Latin word;
 // - deleting a 20,000-track volume;
 // - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
 // - the program's start with that library, and the database explorer opening on it.
@@ -29,6 +30,8 @@
 #include "core/SettingsInstaller.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "core/KZRContainer.h"
+#include "library/CustomQuery.h"
+#include "library/DBEListCommands.h"
 #include "library/KZRDBEContainer.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -173,17 +176,43 @@ void BM_FillFiveVolumes(benchmark::State& s) { Fill(s, 5); }
 BENCHMARK(BM_FillOneVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFiveVolumes)->Unit(benchmark::kMillisecond);
 
-void BM_AllSearch(benchmark::State& state) {
-  static const char* columns[] = {"artist", "title", "album", "subtitle", "remix", "genre", "comment", "composer",
-                                  "lyricist", "band_orch", "conductor", "publisher", "copyright", "encoded_by",
-                                  "featured_artist", "mood", "tempo", "org_artist"};
-  QStringList terms;
-  for (const char* c : columns) terms << QStringLiteral("%1 LIKE ?1").arg(QLatin1String(c));
-  platform::Connection& db = Shared().module->Database();
-  platform::Command search = db.prepare(QStringLiteral("SELECT id FROM tblDetail WHERE ") + terms.join(" OR "));
+// The "All" search as the search page runs it: the query builder's condition for one text
+// in each of its 18 text columns (path and file name among them), behind the result list's
+// row query, into a result list with its progress (which wants the count of rows before it
+// looks for their files).
+void AllSearch(benchmark::State& state, const QString& text) {
+  Library& l = Shared();
+  TCustomQuery search;
+  search.All = text;
+  const TItemQuery query = CustomQuery::BuildDetailQuery(search);
+  const QString sql = DBEListCommands::ItemQuerySql(query);
+  TKZRDBEContainer list(nullptr, nullptr, QStringLiteral("Software\\Quorvel Design\\Vantor2\\DBE\\View\\Normal"), false,
+                        false);
+  int counted = 0;
+  list.OnStartProgress = [&counted](int Max, int, const QString&) { counted = Max; };
+  list.OnProgress = [](int, const QString&) {};
+  list.OnQueryCancel = [] { return false; };
+  list.LoadRows(l.module->Database(), sql, query.Values, QString());  // warm-up
+  for (auto _ : state) list.LoadRows(l.module->Database(), sql, query.Values, QString());
+  state.counters["found"] = list.GetCount();
+  state.counters["counted"] = counted;
+}
+// A title's word and number: the digits and blank refuse most texts unread.
+void BM_AllSearch(benchmark::State& s) { AllSearch(s, QStringLiteral("песня 4242")); }
+// A word in Latin letters that no track holds.
+void BM_AllSearchLatinWord(benchmark::State& s) { AllSearch(s, QStringLiteral("beatles")); }
+BENCHMARK(BM_AllSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSearchLatinWord)->Unit(benchmark::kMillisecond);
+
+// The first one's statement stepped through alone: one pass over the table.
+void BM_AllSearchStatement(benchmark::State& state) {
+  TCustomQuery search;
+  search.All = QStringLiteral("песня 4242");
+  const TItemQuery query = CustomQuery::BuildDetailQuery(search);
+  platform::Command statement = Shared().module->Database().prepare(DBEListCommands::ItemQuerySql(query));
   const auto run = [&] {
-    search.bind(1, QStringLiteral("%песня 4242%"));
-    platform::RowSet rows = search.query();
+    for (qsizetype i = 0; i < query.Values.size(); ++i) statement.bind(int(i + 1), query.Values[i]);
+    platform::RowSet rows = statement.query();
     int n = 0;
     while (rows.next()) ++n;
     return n;
@@ -192,7 +221,7 @@ void BM_AllSearch(benchmark::State& state) {
   for (auto _ : state) n = run();
   state.counters["found"] = n;
 }
-BENCHMARK(BM_AllSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSearchStatement)->Unit(benchmark::kMillisecond);
 
 // On the shared library after the reads: it loses a volume.
 void BM_DeleteVolume(benchmark::State& state) {

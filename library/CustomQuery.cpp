@@ -86,10 +86,9 @@ struct TClauses {
 };
 
 TItemQuery Build(const TCustomQuery& Query, bool Mix) {
-  TClauses C;
   if (!Query.All.isEmpty()) {
     // One text looked for in every text column: whole text for mix songs, anywhere for tracks.
-    const QString Pattern = CustomQuery::LikePattern(Query.All, !Mix);
+    // One like_any call per row tests all the columns, as their LIKEs joined with OR would.
     QStringList Columns;
     if (Mix) {
       for (const char* Column : kMixAllColumns) Columns << QLatin1String(Column);
@@ -97,13 +96,13 @@ TItemQuery Build(const TCustomQuery& Query, bool Mix) {
       for (const TCriterionDef& D : kCriteria)
         if (D.Kind == K::Text) Columns << QLatin1String(D.DetailColumn);
     }
-    for (const QString& Column : Columns) C.Like(Column, Pattern);
     TItemQuery Result;
-    Result.Condition = QLatin1Char('(') + C.Parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    Result.Values = C.Values;
+    Result.Condition = QStringLiteral("like_any(?, '\\', %1)").arg(Columns.join(QStringLiteral(", ")));
+    Result.Values = {CustomQuery::LikePattern(Query.All, !Mix)};
     Result.SubTrackSearch = Mix;
     return Result;
   }
+  TClauses C;
   for (size_t I = 0; I < kCriteria.size(); ++I) {
     const TCriterionDef& D = kCriteria[I];
     const TCriterionValue& V = Query.Values[I];

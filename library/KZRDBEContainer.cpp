@@ -128,7 +128,7 @@ bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoo
   return QFileInfo(Data.FullPath()).isFile();
 }
 
-void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& r, const TRemovableRoots& Removable) {
+void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& r) {
   static const TMediaObject media;
   d = TKZRNodeData();
   d.TagsRead = true;  // the from-database mark: the row is complete as it stands
@@ -190,7 +190,6 @@ void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& 
   d.RowKind = 0;
   d.FileKind = d.ItemType == 5 ? TMP3Object::KindMusepack : d.ItemType == 6 ? TMP3Object::KindOggVorbis
                                                                               : TMP3Object::KindMPEG;
-  d.Available = IsAvailable(d, Removable);
 }
 
 void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::RowSet& r) {
@@ -199,10 +198,8 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.Library = r.text(SLibrary);
   d.Volume = r.text(SVolume);
   d.Album = r.text(SAlbum);
-  // The entry is there when the track it belongs to is.
   d.Path = r.text(SPath).isEmpty() ? QString() : WithSlash(r.text(SPath));
   d.FileName = r.text(SFileName);
-  d.Available = !d.Path.isEmpty() && QFileInfo(d.FullPath()).isFile();
   // The row stands for its track in every database command, never for the mix entry.
   d.ID = int(r.integer(STrackID));
 }
@@ -210,10 +207,6 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
 bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                             const QString& RemovableDrives, bool WithProgress, bool SearchRows) {
   SetBusy(true);
-  if (WithProgress && OnStartProgress) {
-    const QVariant count = Db.prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(Query)).bindList(Values).scalar();
-    OnStartProgress(count.toInt(), ProgressStep, QStringLiteral("Item %d of %d"));
-  }
   cdReady_.clear();
   // Search rows add to what the caller left in the list and need no mount table.
   const TRemovableRoots removable(RemovableDrives, SearchRows ? QStringList()
@@ -221,22 +214,38 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
                                                                  : ReadMountPoints());
   ClearCurrent();
   if (!SearchRows) Clear();
+  // The rows are read in one pass, and only then are their files looked for, with the
+  // progress: the count the progress needs comes from the rows read, not from a second
+  // run of the query (a search over every track would take twice as long), and looking
+  // for the files is what takes time in a long list. A long read can still be cancelled.
   std::vector<std::unique_ptr<TKZRNode>> nodes;
-  platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
-  int n = 0;
-  while (rows.next()) {
-    auto node = std::make_unique<TKZRNode>();
-    if (SearchRows) {
-      FillSubTrackSearchNode(node->Data, rows);
-    } else {
-      FillNodeFromRow(node->Data, rows, removable);
-      node->CanExpand = node->Data.HasMixTag;
+  {
+    platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
+    while (rows.next()) {
+      if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel()) {
+        Clear();
+        SetBusy(false);
+        return false;
+      }
+      auto node = std::make_unique<TKZRNode>();
+      if (SearchRows) {
+        FillSubTrackSearchNode(node->Data, rows);
+      } else {
+        FillNodeFromRow(node->Data, rows);
+        node->CanExpand = node->Data.HasMixTag;
+      }
+      nodes.push_back(std::move(node));
     }
-    const QString name = node->Data.FileName;
-    nodes.push_back(std::move(node));
+  }
+  if (WithProgress && OnStartProgress) OnStartProgress(int(nodes.size()), ProgressStep, QStringLiteral("Item %d of %d"));
+  int n = 0;
+  for (const std::unique_ptr<TKZRNode>& node : nodes) {
+    TKZRNodeData& d = node->Data;
+    // A mix entry is there when the track it belongs to is.
+    d.Available = SearchRows ? !d.Path.isEmpty() && QFileInfo(d.FullPath()).isFile() : IsAvailable(d, removable);
     ++n;
     if (!WithProgress) continue;
-    if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, name);
+    if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, d.FileName);
     if (OnQueryCancel && OnQueryCancel()) {
       Clear();
       SetBusy(false);
@@ -302,7 +311,8 @@ bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QStr
   while (rows.next()) {
     TKZRNode* node = byID.take(int(rows.integer(CID)));
     if (!node) continue;
-    FillNodeFromRow(node->Data, rows, removable);
+    FillNodeFromRow(node->Data, rows);
+    node->Data.Available = IsAvailable(node->Data, removable);
     node->CanExpand = node->Data.HasMixTag;
     InvalidateItem(node);
   }

@@ -21,6 +21,9 @@ class TKZRDBEContainer : public TKZRContainer {
 
  public:
   static constexpr int ProgressStep = 32;
+  // While the rows of a load are read, before the progress starts, a cancel is looked for
+  // once per this many rows.
+  static constexpr size_t CancelEveryRows = 1024;
 
   TKZRDBEContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline, bool Italic,
                    QObject* Parent = nullptr);
@@ -71,7 +74,8 @@ class TKZRDBEContainer : public TKZRContainer {
  private:
   bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
             bool WithProgress, bool SearchRows);
-  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, const TRemovableRoots& Removable);
+  // The node's columns; its availability is the caller's to set.
+  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row);
   void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
   bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);
   void SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName);

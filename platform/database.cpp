@@ -101,15 +101,17 @@ struct LikeToken {
 struct LikePattern {
   std::vector<LikeToken> tokens;
   std::optional<char32_t> escape;
-  // The longest run of literal ASCII digits, blanks and signs, as bytes. No character
-  // folds into one of these but itself, and a text decodes each of them from its own
-  // byte, so a text that matches holds the run byte for byte: a text without it is
-  // refused before it is decoded (most texts of a search are).
+  // The longest run of literal ASCII characters, letters folded to lower case. A text
+  // that matches holds the run: each of its characters decodes from its own byte (a
+  // letter in either case), except that "s" and "k" also come from the two characters
+  // outside ASCII that fold into an ASCII letter, the long s and the Kelvin sign. A text
+  // without the run (and without those two, where they count) is refused before it is
+  // decoded: most texts of a search are.
   std::string anchor;
+  bool anchorHasLetter = false;
+  bool anchorFoldsFromOthers = false;  // the run holds an "s" or a "k"
   bool matchesEmpty = true;  // only "%" tokens: the empty text matches
 };
-
-bool foldsOnlyFromItself(char32_t c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) {
   const QList<uint> pat = pattern.toCaseFolded().toUcs4();
@@ -129,12 +131,16 @@ LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) 
   std::string run;
   for (const LikeToken& token : compiled.tokens) {
     if (token.kind != LikeToken::AnySequence) compiled.matchesEmpty = false;
-    if (token.kind == LikeToken::Literal && foldsOnlyFromItself(token.ch)) {
+    if (token.kind == LikeToken::Literal && token.ch < 0x80) {
       run.push_back(char(token.ch));
       if (run.size() > compiled.anchor.size()) compiled.anchor = run;
     } else {
       run.clear();
     }
+  }
+  for (const char c : compiled.anchor) {
+    if (c >= 'a' && c <= 'z') compiled.anchorHasLetter = true;
+    if (c == 's' || c == 'k') compiled.anchorFoldsFromOthers = true;
   }
   return compiled;
 }
@@ -234,9 +240,40 @@ bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
   return false;
 }
 
+// The same for a run with letters (folded to lower case), found in either case.
+bool holdsRunAnyCase(const unsigned char* bytes, size_t len, const std::string& run) {
+  if (run.size() > len) return false;
+  const unsigned char* const last = bytes + (len - run.size());
+  for (const unsigned char* p = bytes; p <= last; ++p) {
+    if (asciiFold(*p) != static_cast<unsigned char>(run[0])) continue;
+    size_t i = 1;
+    while (i < run.size() && asciiFold(p[i]) == static_cast<unsigned char>(run[i])) ++i;
+    if (i == run.size()) return true;
+  }
+  return false;
+}
+
+// Whether the text holds the long s (U+017F) or the Kelvin sign (U+212A), the only
+// characters outside ASCII that fold into an ASCII letter ("s" and "k").
+bool holdsLetterFoldingIntoAscii(const unsigned char* bytes, size_t len) {
+  for (size_t i = 0; i + 1 < len; ++i) {
+    if (bytes[i] == 0xC5 && bytes[i + 1] == 0xBF) return true;
+    if (bytes[i] == 0xE2 && i + 2 < len && bytes[i + 1] == 0x84 && bytes[i + 2] == 0xAA) return true;
+  }
+  return false;
+}
+
+// Whether the text may match, judged from its bytes: false when it lacks the pattern's run.
+bool mayHoldAnchor(const LikePattern& pattern, const unsigned char* bytes, size_t len) {
+  if (pattern.anchor.empty()) return true;
+  if (!pattern.anchorHasLetter) return holdsRun(bytes, len, pattern.anchor);
+  if (holdsRunAnyCase(bytes, len, pattern.anchor)) return true;
+  return pattern.anchorFoldsFromOthers && holdsLetterFoldingIntoAscii(bytes, len);
+}
+
 bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int len) {
   if (len <= 0) return pattern.matchesEmpty;
-  if (!pattern.anchor.empty() && !holdsRun(bytes, size_t(len), pattern.anchor)) return false;
+  if (!mayHoldAnchor(pattern, bytes, size_t(len))) return false;
   if (isAscii(bytes, len)) {
     // ASCII folds byte by byte: no conversion at all for the common case.
     thread_local std::string folded;
@@ -251,45 +288,94 @@ bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int l
   return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }
 
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  // A NULL argument gives NULL. Only a NULL value has no text (or one memory ran out for,
-  // which its type tells apart): the texts are taken at once, the type asked only then.
-  const unsigned char* texts[3] = {};
-  for (int i = 0; i < argc && i < 3; ++i) {
-    texts[i] = sqlite3_value_text(argv[i]);
-    if (!texts[i] && sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-      sqlite3_result_null(ctx);
-      return;
-    }
-  }
-  std::optional<char32_t> escape;
-  if (argc == 3) {
-    const QList<uint> e = valueText(argv[2]).toCaseFolded().toUcs4();
-    if (e.size() != 1) {
-      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-      return;
-    }
-    escape = e.front();
-  }
-  // like(X, Y) implements "Y LIKE X": the pattern comes first. The last pattern compiled
-  // is kept with its text: one search compares one pattern with many columns of many rows,
-  // and finding it by its text is cheaper than SQLite's per-call-site lookup, which walks
-  // every LIKE of the statement.
+// The compiled pattern of a pattern text and escape text (nullptr: none), or nullptr after
+// setting the error of an escape that is not one character. The last pattern compiled is
+// kept with its texts: one search compares one pattern with many columns of many rows, and
+// comparing the texts is cheaper than SQLite's per-call-site lookup, which walks every LIKE
+// of the statement, and far cheaper than decoding the escape again at every call.
+const LikePattern* cachedLike(sqlite3_context* ctx, sqlite3_value* patternValue, const unsigned char* patternText,
+                              sqlite3_value* escapeValue, const unsigned char* escapeText) {
   struct LastPattern {
     std::string text;
+    std::string escapeText;
+    bool hasEscape = false;
     LikePattern compiled;
     bool valid = false;
   };
   thread_local LastPattern last;
-  const std::string_view pattern(reinterpret_cast<const char*>(texts[0]), size_t(sqlite3_value_bytes(argv[0])));
-  if (!last.valid || last.compiled.escape != escape || last.text.size() != pattern.size() ||
-      !sameBytes(last.text.data(), pattern.data(), pattern.size())) {
-    last.valid = false;
-    last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
-    last.text.assign(pattern);
-    last.valid = true;
+  const std::string_view pattern(reinterpret_cast<const char*>(patternText), size_t(sqlite3_value_bytes(patternValue)));
+  const std::string_view escapeBytes =
+      escapeText ? std::string_view(reinterpret_cast<const char*>(escapeText), size_t(sqlite3_value_bytes(escapeValue)))
+                 : std::string_view();
+  if (last.valid && last.hasEscape == (escapeText != nullptr) && last.text.size() == pattern.size() &&
+      last.escapeText.size() == escapeBytes.size() && sameBytes(last.text.data(), pattern.data(), pattern.size()) &&
+      sameBytes(last.escapeText.data(), escapeBytes.data(), escapeBytes.size()))
+    return &last.compiled;
+  std::optional<char32_t> escape;
+  if (escapeText) {
+    const QList<uint> e = QString::fromUtf8(escapeBytes.data(), qsizetype(escapeBytes.size())).toCaseFolded().toUcs4();
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return nullptr;
+    }
+    escape = e.front();
   }
-  sqlite3_result_int(ctx, likeMatchText(last.compiled, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
+  last.valid = false;
+  last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
+  last.text.assign(pattern);
+  last.escapeText.assign(escapeBytes);
+  last.hasEscape = escapeText != nullptr;
+  last.valid = true;
+  return &last.compiled;
+}
+
+// A value's text, or nullptr for NULL. Only a NULL value has no text (or one memory ran
+// out for, which its type tells apart): the text is taken at once, the type asked only then.
+const unsigned char* textOrNull(sqlite3_value* v, bool& isNull) {
+  const unsigned char* text = sqlite3_value_text(v);
+  isNull = !text && sqlite3_value_type(v) == SQLITE_NULL;
+  return text;
+}
+
+// like(X, Y[, E]) implements "Y LIKE X [ESCAPE E]": the pattern comes first. A NULL
+// argument gives NULL.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const unsigned char* texts[3] = {};
+  for (int i = 0; i < argc && i < 3; ++i) {
+    bool isNull = false;
+    texts[i] = textOrNull(argv[i], isNull);
+    if (isNull) return sqlite3_result_null(ctx);
+  }
+  const LikePattern* pattern = cachedLike(ctx, argv[0], texts[0], argc == 3 ? argv[2] : nullptr, texts[2]);
+  if (!pattern) return;
+  sqlite3_result_int(ctx, likeMatchText(*pattern, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
+}
+
+// like_any(P, E, X1, ..., Xn) is "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P ESCAPE E)" in
+// one call: a search of one text in many columns costs one call per row, not one per
+// column. The same answer in every case: 1 at the first text that matches (later ones are
+// not looked at, as OR does not look at them); otherwise NULL when a text, the pattern or
+// the escape is NULL, else 0. A bad escape is an error only once a text is compared.
+void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) return sqlite3_result_error(ctx, "like_any needs a pattern, an escape and at least one text", -1);
+  bool patternNull = false, escapeNull = false;
+  const unsigned char* patternText = textOrNull(argv[0], patternNull);
+  const unsigned char* escapeText = textOrNull(argv[1], escapeNull);
+  if (patternNull || escapeNull) return sqlite3_result_null(ctx);
+  const LikePattern* pattern = nullptr;
+  bool sawNull = false;
+  for (int i = 2; i < argc; ++i) {
+    bool isNull = false;
+    const unsigned char* text = textOrNull(argv[i], isNull);
+    if (isNull) {
+      sawNull = true;
+      continue;
+    }
+    if (!pattern && !(pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText))) return;
+    if (likeMatchText(*pattern, text, sqlite3_value_bytes(argv[i]))) return sqlite3_result_int(ctx, 1);
+  }
+  if (sawNull) return sqlite3_result_null(ctx);
+  sqlite3_result_int(ctx, 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -561,6 +647,7 @@ int registerTextFunctions(sqlite3* db) {
   int rc = sqlite3_create_collation_v2(db, "NOCASE_U", SQLITE_UTF8, nullptr, collateNoCaseU, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 2, text, nullptr, likeFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 3, text, nullptr, likeFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like_any", -1, text, nullptr, likeAnyFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "upper", 1, text, nullptr, upperFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "lower", 1, text, nullptr, lowerFunction, nullptr, nullptr);
   return rc;

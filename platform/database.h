@@ -15,6 +15,8 @@
 //     `a = b COLLATE NOCASE_U`.
 //   - LIKE: case-blind over all of Unicode (SQLite's own LIKE only folds ASCII), with
 //     "%" and "_" wildcards and the optional ESCAPE character.
+//   - like_any(pattern, escape, text1, ..., textN): the LIKEs of one pattern over many
+//     texts joined with OR, in one call (NULL as OR gives it): a search of every column.
 //   - upper() and lower(): Unicode-aware.
 //
 // Errors: every failure throws platform::DatabaseError carrying SQLite's own message.
@@ -47,7 +49,7 @@ class DatabaseError : public std::runtime_error {
 
 class RowSet;
 
-// Registers NOCASE_U, like(), upper() and lower() on a raw SQLite handle, as every
+// Registers NOCASE_U, like(), like_any(), upper() and lower() on a raw SQLite handle, as every
 // Connection does; SQLite's result code. Also what lets other SQLite clients (the sqlite3
 // shell, through a loadable extension) read the program's files.
 int registerTextFunctions(sqlite3* db);

@@ -104,9 +104,9 @@ TEST_F(QueryFrame, TypedCriteriaBecomeTheQuery) {
 TEST_F(QueryFrame, AllFindsUnderscoreAndPercentAsTyped) {
   Type("AllEdit", "a_b%*");
   const TItemQuery Q = frame->BuildDetailQuery();
-  ASSERT_FALSE(Q.Values.isEmpty());
-  for (const QVariant& V : Q.Values) EXPECT_EQ(V.toString(), "%a\\_b\\%%%");
-  EXPECT_TRUE(Q.Condition.contains("(tblDetail.title LIKE ? ESCAPE '\\')")) << Q.Condition.toStdString();
+  EXPECT_EQ(Q.Values, QVariantList{"%a\\_b\\%%%"});
+  EXPECT_TRUE(Q.Condition.startsWith("like_any(?, '\\', ")) << Q.Condition.toStdString();
+  EXPECT_TRUE(Q.Condition.contains(", tblDetail.title, ")) << Q.Condition.toStdString();
 }
 
 TEST_F(QueryFrame, SecondValueShowsOnlyForBetween) {

@@ -62,10 +62,9 @@ struct Case {
   const char* MixesFilter;
 };
 
+// The "All" condition: the pattern tested against every column in one call.
 QString Alternatives(const QStringList& Columns) {
-  QStringList Parts;
-  for (const QString& C : Columns) Parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(C);
-  return QLatin1Char('(') + Parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  return QStringLiteral("like_any(?, '\\', %1)").arg(Columns.join(QStringLiteral(", ")));
 }
 
 const QStringList kDetailText{"artist",     "featured_artist", "title",     "subtitle",   "remix",    "album",
@@ -78,12 +77,6 @@ QStringList Qualified(const QString& Table, const QStringList& Columns) {
   QStringList Out;
   for (const QString& C : Columns) Out << Table + u'.' + C;
   return Out;
-}
-
-QVariantList Repeat(const QVariant& V, qsizetype N) {
-  QVariantList L;
-  for (qsizetype I = 0; I < N; ++I) L << V;
-  return L;
 }
 
 class CustomQueryLibrary : public LibraryDatabase {
@@ -231,7 +224,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "like(r['artist'], r'%100\\% p_re%') and like(r['title'], r'%under\\_s%')"},
       {"All: a typed _ finds an underscore, not every track",
        [](TCustomQuery& Q) { Q.All = "_"; },
-       AllDetail, Repeat("%\\_%", kDetailText.size()), AllMix, Repeat("\\_", kMixText.size()),
+       AllDetail, {"%\\_%"}, AllMix, {"\\_"},
        "any(like(r[c], r'%\\_%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -239,7 +232,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"All: a typed % and a backslash are themselves",
        [](TCustomQuery& Q) { Q.All = "0%\\"; },
-       AllDetail, Repeat("%0\\%\\\\%", kDetailText.size()), AllMix, Repeat("0\\%\\\\", kMixText.size()),
+       AllDetail, {"%0\\%\\\\%"}, AllMix, {"0\\%\\\\"},
        "any(like(r[c], r'%0\\%\\\\%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -263,7 +256,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
          Q["library"].Text = "nothing like it";
          Q["recyear"].Operator = "=";
        },
-       AllDetail, Repeat("%o'b%%", kDetailText.size()), AllMix, Repeat("o'b%", kMixText.size()),
+       AllDetail, {"%o'b%%"}, AllMix, {"o'b%"},
        "any(like(r[c], \"%o'b%%\") for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -271,7 +264,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"the mix All matches the whole value",
        [](TCustomQuery& Q) { Q.All = "AB"; },
-       AllDetail, Repeat("%AB%", kDetailText.size()), AllMix, Repeat("AB", kMixText.size()),
+       AllDetail, {"%AB%"}, AllMix, {"AB"},
        "any(like(r[c], '%AB%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -321,6 +314,72 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
   }
   // The table is not vacuous: most cases select some rows, none selects all of them.
   EXPECT_GE(Selecting, 8);
+}
+
+// The "All" search's one call per row selects exactly the rows that the LIKEs of its
+// columns joined with OR select, on the library file, for tracks and mix songs: NULL
+// columns (a song's unset ones) and empty ones, typed wildcards, case folding beyond ASCII,
+// a match only in the last column searched, digits and blanks.
+TEST_F(CustomQueryLibrary, AllSelectsTheRowsOfTheLikesOfItsColumnsJoinedWithOr) {
+  platform::Connection& Db = module->Database();
+  const qint64 Volume = Db.scalar("SELECT alias_id FROM tblDetail WHERE id = ?", {Tracks[0]}).toLongLong();
+  const struct {
+    const char *Path, *FileName, *Tempo, *OrgTitle, *OrgLyricist;
+  } More[] = {
+      {"/m", "last.mp3", "", "", "ΣΟΦΟΣ"},
+      {"/m", "трек 4242.mp3", "", "Песня 42421 – 曲", ""},
+      {"/m", "tempo.mp3", "STRAẞE", "", ""},
+      {"/50% off", "under_score.mp3", "", "", ""},
+  };
+  for (const auto& M : More) {
+    Db.execute("INSERT INTO tblDetail (alias_id, path, filename, tempo, org_title, org_lyricist) VALUES (?, ?, ?, ?, ?, ?)",
+               {Volume, QString::fromUtf8(M.Path), QString::fromUtf8(M.FileName), QString::fromUtf8(M.Tempo),
+                QString::fromUtf8(M.OrgTitle), QString::fromUtf8(M.OrgLyricist)});
+    Tracks << Db.lastInsertId();
+  }
+  // Songs: one with only its last searched column, one with every column NULL, one with
+  // empty texts, one with digits and blanks.
+  Db.execute("INSERT INTO tblMix (conductor) VALUES ('σοφος')");
+  Link(Tracks[1], Db.lastInsertId());
+  Db.execute("INSERT INTO tblMix (rel_year) VALUES (2001)");
+  Link(Tracks[1], Db.lastInsertId());
+  Db.execute("INSERT INTO tblMix (artist, title, genre) VALUES ('', '', '')");
+  Link(Tracks[2], Db.lastInsertId());
+  Link(Tracks[2], AddSong("x", "песня 4242", 100, 2001));
+
+  const QString DetailOr = [] {
+    QStringList Parts;
+    for (const QString& C : Qualified("tblDetail", kDetailText)) Parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(C);
+    return QLatin1Char('(') + Parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  }();
+  const QString MixOr = [] {
+    QStringList Parts;
+    for (const QString& C : Qualified("tblMix", kMixText)) Parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(C);
+    return QLatin1Char('(') + Parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  }();
+  const auto Repeated = [](const QVariant& V, qsizetype N) { return QVariantList(N, V); };
+  int Tracked = 0, Songs = 0;
+  for (const char* Text : {"песня 4242", "ПЕСНЯ 4242", "4242", "4 242", "трек 42?2", "σοφος", "straße", "50%", "0% o",
+                           "under_s", "_", "%", "\\", "*", "?", "ab*c", "é", "x"}) {
+    TCustomQuery Q;
+    Q.All = QString::fromUtf8(Text);
+    const TItemQuery Detail = CustomQuery::BuildDetailQuery(Q);
+    const TItemQuery Mix = CustomQuery::BuildMixQuery(Q);
+    ASSERT_EQ(Detail.Values.size(), 1) << Text;
+    const QJsonArray Found = Run(Detail);
+    EXPECT_EQ(Found, Run({DetailOr, Repeated(Detail.Values[0], kDetailText.size()), {}, false})) << Text;
+    const QJsonArray FoundSongs = Run(Mix);
+    EXPECT_EQ(FoundSongs, Run({MixOr, Repeated(Mix.Values[0], kMixText.size()), {}, true})) << Text;
+    Tracked += !Found.isEmpty() && Found.size() < Tracks.size();
+    Songs += !FoundSongs.isEmpty();
+  }
+  EXPECT_GE(Tracked, 12) << "most texts find some tracks, not all";
+  EXPECT_GE(Songs, 3);
+  // Found in the last column searched alone.
+  TCustomQuery Last;
+  Last.All = "σοφος";
+  EXPECT_EQ(Run(CustomQuery::BuildDetailQuery(Last)), QJsonArray{Tracks[10]});
+  EXPECT_EQ(Run(CustomQuery::BuildMixQuery(Last)).size(), 1);
 }
 
 TEST(CustomQuery, LengthsAndJoiningWords) {

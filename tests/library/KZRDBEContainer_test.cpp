@@ -97,6 +97,29 @@ TEST_F(ResultList, ProgressComesAtRows1And63And127AndCancelEmptiesTheList) {
   EXPECT_EQ(reports, QList<int>{1});
 }
 
+// A long list can be cancelled while its rows are read, before any file is looked for.
+TEST_F(ResultList, CancelWhileTheRowsAreReadEmptiesTheList) {
+  platform::Transaction t(module->Database());
+  for (size_t i = 0; i < TKZRDBEContainer::CancelEveryRows + 10; ++i) Row(music, QStringLiteral("f%1.ogg").arg(i), 6);
+  t.commit();
+  int started = 0, reports = 0, asked = 0;
+  list->OnStartProgress = [&](int, int, const QString&) { ++started; };
+  list->OnProgress = [&](int, const QString&) { ++reports; };
+  list->OnQueryCancel = [&] {
+    ++asked;
+    return true;
+  };
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(reports, 0);
+  list->OnQueryCancel = [] { return false; };
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(list->GetCount(), int(TKZRDBEContainer::CancelEveryRows) + 10);
+  EXPECT_EQ(started, 1);
+}
+
 TEST_F(ResultList, AMixRowShowsItsEntriesWhenExpanded) {
   Touch(music + "/mix.mp3");
   const qint64 mix = Row(music, "mix.mp3", 0, 1);

@@ -311,6 +311,15 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
       {"Ａ12", "%ａ1２%", 0},
       {"", "%%", 1},
       {"", "_", 0},
+      // Letters of a pattern are found in either case, from ASCII bytes or from the long s
+      // and the Kelvin sign.
+      {"The Beatles – Песня", "%BEATLES%", 1},
+      {"Beat les – Песня", "%beatles%", 0},
+      {"MIſſISSIPPI", "%mississippi%", 1},
+      {"Mississippi", "%MIſſ%", 1},
+      {"\xE2\x84\xAA" "elvin", "kelvin", 1},  // the Kelvin sign
+      {"\xE2\x84\xAA" "elvin", "%elvinx", 0},
+      {"KELVIN", "%\xE2\x84\xAA" "el_in", 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.scalar("SELECT ? LIKE ?", {QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)}).toLongLong(),
@@ -334,6 +343,87 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
   EXPECT_EQ(db.scalar("SELECT CAST(x'EFBBBF34323432' AS TEXT) LIKE '4242'").toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT '50% off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT '50 % off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 0);
+}
+
+// like_any(P, E, X1, ..., Xn) answers what "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P
+// ESCAPE E)" answers, row by row and NULL for NULL, and so selects the same rows: texts
+// NULL, empty, a number, matching only in the last column, escaped wildcards and escapes,
+// case folding beyond ASCII, digits and blanks.
+TEST_F(DatabaseTest, LikeAnyAnswersWhatItsLikesJoinedWithOrAnswer) {
+  Connection db = create();
+  db.executeScript("CREATE TABLE s (id INTEGER PRIMARY KEY, a TEXT, b TEXT, c TEXT, d);");
+  const QVariant null;
+  const QList<QVariantList> rows{
+      {null, null, null, null},
+      {null, "", null, ""},
+      {"", "", "", ""},
+      {"x", null, null, "Песня 4242 – 曲"},
+      {null, null, null, "песня 42421"},
+      {"", "", "", 4242},
+      {"50% off", "under_score", null, "back\\slash"},
+      {"STRAẞE", "ΣΟΦΟΣ", "İstanbul", null},
+      {"Ω_é", "4 242", "", "a"},
+      {"%", "_", "\\", "!"},
+  };
+  for (const QVariantList& r : rows) db.execute("INSERT INTO s (a, b, c, d) VALUES (?, ?, ?, ?)", {r[0], r[1], r[2], r[3]});
+  const struct {
+    QVariant pattern, escape;
+  } cases[] = {
+      {"%песня 4242%", "\\"}, {"%ПЕСНЯ 4242 – 曲", "\\"}, {"4242", "\\"},      {"%4242", "\\"},
+      {"%4 242%", "\\"},      {"%", "\\"},                {"", "\\"},          {"_", "\\"},
+      {"%\\%%", "\\"},      {"%\\_%", "\\"},          {"%\\\\%", "\\"}, {"%0!% o%", "!"},
+      {"%straße%", "\\"},     {"σοφος", "\\"},            {"istanbul", "\\"},  {"ω\\_É", "\\"},
+      {"Ω_é", "É"},             {"a", "\\"},                {"!", "!"},            {"abc\\", "\\"},
+      {null, "\\"},           {"%", null},
+  };
+  const QString any = "like_any(?1, ?2, a, b, c, d)";
+  const QString ors = "((a LIKE ?1 ESCAPE ?2) OR (b LIKE ?1 ESCAPE ?2) OR (c LIKE ?1 ESCAPE ?2) OR (d LIKE ?1 ESCAPE ?2))";
+  const auto answers = [&](const QString& test, const QVariant& pattern, const QVariant& escape) {
+    QStringList out;
+    platform::Command c = db.prepare("SELECT id, " + test + " FROM s ORDER BY id");
+    c.bind(1, pattern).bind(2, escape);
+    for (platform::RowSet r = c.query(); r.next();)
+      out << QString::number(r.integer(0)) + u':' + (r.isNull(1) ? QStringLiteral("NULL") : r.text(1));
+    return out;
+  };
+  const auto selected = [&](const QString& test, const QVariant& pattern, const QVariant& escape) {
+    QList<qint64> out;
+    platform::Command c = db.prepare("SELECT id FROM s WHERE " + test + " ORDER BY id");
+    c.bind(1, pattern).bind(2, escape);
+    for (platform::RowSet r = c.query(); r.next();) out << r.integer(0);
+    return out;
+  };
+  int selecting = 0;
+  for (const auto& t : cases) {
+    const std::string name = t.pattern.toString().toStdString() + " ESCAPE " + t.escape.toString().toStdString();
+    EXPECT_EQ(answers(any, t.pattern, t.escape), answers(ors, t.pattern, t.escape)) << name;
+    const QList<qint64> rowsSelected = selected(any, t.pattern, t.escape);
+    EXPECT_EQ(rowsSelected, selected(ors, t.pattern, t.escape)) << name;
+    if (!rowsSelected.isEmpty() && rowsSelected.size() < rows.size()) ++selecting;
+  }
+  EXPECT_GE(selecting, 15) << "most patterns select some rows, not all";
+  // A match only in the last text, and NULL where no text matches but one is NULL.
+  EXPECT_EQ(db.scalar("SELECT like_any('%42421', '\\', a, b, c, d) FROM s WHERE id = 5").toLongLong(), 1);
+  EXPECT_TRUE(db.scalar("SELECT like_any('zzz', '\\', a, b, c, d) FROM s WHERE id = 5").isNull());
+  EXPECT_EQ(db.scalar("SELECT like_any('zzz', '\\', a, b, c, d) FROM s WHERE id = 3").toLongLong(), 0);
+  // An escape of two characters is an error once a text is compared, in both forms; over
+  // texts that are all NULL both give NULL.
+  for (const QString& test : {any, ors}) {
+    EXPECT_THROW(db.scalar("SELECT count(*) FROM s WHERE " + test, {"a", "!!"}), DatabaseError) << test.toStdString();
+    EXPECT_TRUE(db.scalar("SELECT " + test + " FROM s WHERE id = 1", {"a", "!!"}).isNull()) << test.toStdString();
+  }
+  EXPECT_THROW(db.scalar("SELECT like_any('a', '\\')"), DatabaseError);
+}
+
+// Outside ASCII only the long s and the Kelvin sign fold into an ASCII letter: a letter of
+// a pattern can match no other character that is not ASCII.
+TEST(CaseFolding, OnlyTheLongSAndTheKelvinSignFoldIntoAnASCIILetterFromOutsideASCII) {
+  QList<uint> folding;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
+    if (QChar::toCaseFolded(c) < 0x80) folding << uint(c);
+  EXPECT_EQ(folding, (QList<uint>{0x017F, 0x212A}));
+  EXPECT_EQ(QChar::toCaseFolded(char32_t(0x017F)), U's');
+  EXPECT_EQ(QChar::toCaseFolded(char32_t(0x212A)), U'k');
 }
 
 // No letter of any script folds into an ASCII character other than a letter: a digit,
