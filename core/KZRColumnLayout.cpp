@@ -51,7 +51,9 @@ void TKZRColumnLayout::Save(IKZRColumnLayoutStore& Store, const QString& ViewKey
 
   Values widths = ParseColumnValues(Store.ReadColumnValues(ViewKey, QStringLiteral("Width")));
   for (const auto& [caption, w] : Widths) {
-    auto it = std::find_if(widths.begin(), widths.end(), [&](const auto& p) { return p.first == caption; });
+    // A named copy: clang before 16 lets no lambda capture a structured binding.
+    const QString& name = caption;
+    auto it = std::find_if(widths.begin(), widths.end(), [&](const auto& p) { return p.first == name; });
     if (it != widths.end())
       it->second = w;
     else

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/ProgressKinds.h"
 #include "core/ProgressPictures.h"
 #include "core/UserInterface.h"
 #include "core/WavePanel.h"
@@ -61,6 +62,7 @@ constexpr KindInfo kKinds[] = {
      "Vantor is synchronizing the tag contents.\r\rThis operation can take some time to complete, \respecially if "
      "there are many files selected."},
 };
+static_assert(std::size(kKinds) == ProgressKind::Count, "one layout for every progress kind");
 
 // Labels break lines at line feeds; the texts above mark breaks with carriage returns.
 QString displayText(const char* text) { return platform::withLineFeeds(QString::fromUtf8(text)); }

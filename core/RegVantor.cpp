@@ -172,6 +172,10 @@ QString TRegVantor::PrepareWrite(TSettingBehaviour b, const QString& v) {
   VANTOR_DEFINE_##access(kind, setting, key, value, def, behaviour)
 
 VANTOR_SETTINGS(VANTOR_DEFINE)
+#undef VANTOR_DEFINE
+#undef VANTOR_DEFINE_RW
+#undef VANTOR_DEFINE_W
+#undef VANTOR_DEFINE_R
 
 // ---- Column layouts
 

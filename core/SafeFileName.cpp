@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxNameBytes = 255;
-
 // The longest prefix of `text` whose UTF-8 form fits `bytes`, never splitting a pair.
 QString fitBytes(const QString& text, qsizetype bytes) {
   QString out;
@@ -27,10 +25,10 @@ QString SafeFileComponent(const QString& Name) {
   s.reserve(Name.size());
   for (const QChar c : Name) s += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) ? u'_' : c;
   if (s.isEmpty() || s == u"." || s == u"..") return QStringLiteral("_");
-  if (s.toUtf8().size() <= kMaxNameBytes) return s;
+  if (s.toUtf8().size() <= MaxNameBytes) return s;
   const qsizetype dot = s.lastIndexOf(u'.');
   QString ext = dot > 0 ? s.mid(dot) : QString();
-  if (ext.toUtf8().size() > kMaxNameBytes / 2) ext.clear();
+  if (ext.toUtf8().size() > MaxNameBytes / 2) ext.clear();
   const QString stem = ext.isEmpty() ? s : s.left(dot);
-  return fitBytes(stem, kMaxNameBytes - ext.toUtf8().size()) + ext;
+  return fitBytes(stem, MaxNameBytes - ext.toUtf8().size()) + ext;
 }

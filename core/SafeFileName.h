@@ -5,4 +5,7 @@
 
 #include <QString>
 
+// What a file system allows for one name, in bytes of UTF-8.
+inline constexpr qsizetype MaxNameBytes = 255;
+
 QString SafeFileComponent(const QString& Name);

@@ -9,6 +9,7 @@
 #include "core/CommandLineSwitch.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "core/StandardDatabaseFile.h"
@@ -31,7 +32,6 @@ const QString kAutocreatedPlaylist = QStringLiteral("Autocreated Playlist");
 const QString kDatabaseVersion = QStringLiteral("1.2");
 // Without a configured drive the usual name of the system's first optical drive.
 const QString kDefaultCDAudioDrive = QStringLiteral("/dev/cdrom");
-constexpr int kSavingPlaylistsProgressKind = 9;
 
 // The check of a text column of at most `characters` characters. SQLite's length() stops
 // at the first NUL, so a text with a NUL is refused outright: a name starting with NUL
@@ -460,7 +460,7 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     return;
   }
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
-  if (general) general->ShowProgress(kSavingPlaylistsProgressKind, QStringLiteral("Saving playlists..."));
+  if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
   try {
     platform::Transaction t(*Connection);
     platform::Command update = PreparePlaylistRowUpdate();

@@ -2,38 +2,31 @@
 
 #include <QCryptographicHash>
 
+#include "core/SafeFileName.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
-
-// What a file system allows for one name, in bytes.
-constexpr qsizetype kMaxNameBytes = 255;
-
-QString withTrailingSeparator(const QString& folder) {
-  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // "~" + name + five-digit number + extension, shortened from the front only when the name
 // would not fit the file system.
 QString tempTagFileName(const QString& folder, const QString& name, int number, const QString& extension) {
   const QString tail = QString::asprintf("%.5d", number) + extension;
   QString component = u'~' + name + tail;
-  if (component.toUtf8().size() > kMaxNameBytes) {
+  if (component.toUtf8().size() > MaxNameBytes) {
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
     QString kept = name;
     auto build = [&] { return u'~' + hash + u'-' + kept + tail; };
-    while (!kept.isEmpty() && build().toUtf8().size() > kMaxNameBytes)
+    while (!kept.isEmpty() && build().toUtf8().size() > MaxNameBytes)
       kept.remove(0, kept.front().isHighSurrogate() && kept.size() > 1 ? 2 : 1);
     component = build();
   }
-  return withTrailingSeparator(folder) + component;
+  return FolderWithSlash(folder) + component;
 }
 
 QString withoutBlanks(QString text) {
   return text.remove(u' ');
 }
-
 
 }  // namespace
 

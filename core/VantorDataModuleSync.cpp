@@ -20,7 +20,7 @@ struct TSyncRow {
   QString FullName;
 };
 
-void Report(const std::function<void(int, const QString&)>& Progress, int Index, const QString& Text) {
+void NotifyProgress(const std::function<void(int, const QString&)>& Progress, int Index, const QString& Text) {
   if (Progress) Progress(Index, Text);
 }
 
@@ -39,7 +39,7 @@ void ReportUnreadRecords(const QStringList& Unread) {
 
 void TVantorDataModule::SyncPostStep() {
   ++PostedCount;
-  Report(OnProgressIndex, PostedCount, QStringLiteral("Posting new files to the Database"));
+  NotifyProgress(OnProgressIndex, PostedCount, QStringLiteral("Posting new files to the Database"));
 }
 
 void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, const QStringList& Folders) {
@@ -61,7 +61,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
   QStringList unread;  // "file: reason" of every record that could not be re-read
   bool stopped = false;
   for (int i = 0; i < int(rows.size()); ++i) {
-    Report(OnProgressIndex, i, QString());
+    NotifyProgress(OnProgressIndex, i, QString());
     const TSyncRow& row = rows[size_t(i)];
     // An unmounted medium says nothing about its files: they stay known and untouched.
     if (removable.IsUnmounted(row.FullName)) {
@@ -117,7 +117,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
     if (OnStartProgress) OnStartProgress(int(found.Files.size()));
     const QString text = QStringLiteral("Processing directory %1 of %2").arg(f + 1).arg(Folders.size());
     for (int j = 0; j < found.Files.size(); ++j) {
-      Report(OnProgressIndex, j, text);
+      NotifyProgress(OnProgressIndex, j, text);
       // A large folder keeps the program answering (and cancellable) while it is compared.
       if (j % 128 == 0 && cancelled()) {
         stopped = true;

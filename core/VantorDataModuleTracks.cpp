@@ -168,7 +168,7 @@ void TVantorDataModule::UpdateRecordFromFile(qint64 ID, const QString& FileName,
 
 namespace {
 
-bool Report(const platform::DatabaseError& e, QString* Error) {
+bool FailWith(const platform::DatabaseError& e, QString* Error) {
   if (Error) *Error = e.message();
   return false;
 }
@@ -188,7 +188,7 @@ bool TVantorDataModule::UpdateRating(const QList<qint64>& IDs, int Rating, const
     all.release();
     return true;
   } catch (const platform::DatabaseError& e) {
-    return Report(e, Error);
+    return FailWith(e, Error);
   }
 }
 
@@ -200,7 +200,7 @@ bool TVantorDataModule::UpdatePath(const QList<qint64>& IDs, const QString& NewP
                         {folder, IDArray(IDs)});
     return true;
   } catch (const platform::DatabaseError& e) {
-    return Report(e, Error);
+    return FailWith(e, Error);
   }
 }
 
@@ -209,7 +209,7 @@ bool TVantorDataModule::UpdateFileName(qint64 ID, const QString& NewFullPath, QS
     UpdateTrackFileName(NewFullPath, ID);
     return true;
   } catch (const platform::DatabaseError& e) {
-    return Report(e, Error);
+    return FailWith(e, Error);
   }
 }
 

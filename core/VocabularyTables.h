@@ -32,6 +32,12 @@ QString NameAt(const std::array<QString, N>& table, int index) {
   return index >= 0 && std::size_t(index) < N ? table[std::size_t(index)] : QString();
 }
 
+// A table's names as a list, in their order (the items of a combo box).
+template <std::size_t N>
+QStringList NameList(const std::array<QString, N>& table) {
+  return QStringList(table.begin(), table.end());
+}
+
 // The picture-type names as a list object, in type order.
 class TPictureFormats {
  public:

@@ -26,6 +26,8 @@ QTreeWidget* NewCheckListView(const QString& Name, const QStringList& Columns, b
   return List;
 }
 
+QString NoDescriptionText() { return QStringLiteral("No description"); }
+
 QStringList RowTexts(const QTreeWidget* List, int Index) {
   QStringList Texts;
   const QTreeWidgetItem* Item = List->topLevelItem(Index);

@@ -10,6 +10,9 @@ class QCheckBox;
 class QToolBar;
 class QTreeWidget;
 
+// What a row shows for an item without a description; it reads back as an empty one.
+QString NoDescriptionText();
+
 QTreeWidget* NewCheckListView(const QString& Name, const QStringList& Columns, bool CheckBoxes, QWidget* Parent);
 
 // The texts of row Index after the check column; empty for an index outside.

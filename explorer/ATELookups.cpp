@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/ATEActions.h"
 #include "explorer/ATEHost.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kArtistPicture = 0;
 constexpr int kAlbumCover = 1;
 constexpr int kAlbumCoverPasses = 5;
-constexpr int kQueryingInternet = 1;  // the progress window's layout for web look-ups
 
 QString FirstNotEmpty(const QString& First, const QString& Second) { return First.isEmpty() ? Second : First; }
 
@@ -34,9 +34,7 @@ QString OrAsk(const QString& Text, const QString& Caption, const QString& Prompt
   return answer;
 }
 
-void Inform(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
-}
+using platform::infoBox;
 
 }  // namespace
 
@@ -99,7 +97,7 @@ void TATELookups::StartJob(TAbstractHttpThread* Job, std::function<void()> Recei
     if (sameFile) Received();
   });
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  if (TGeneralDataModule* General = GeneralModule()) General->OpenProgressMessage(kQueryingInternet);
+  if (TGeneralDataModule* General = GeneralModule()) General->OpenProgressMessage(ProgressKind::QueryingInternet);
   emit LookupStarted();
   Job->Start();
 }
@@ -123,7 +121,7 @@ void TATELookups::actGetMMJBBioExecute() {
   if (!job) return;
   StartJob(job, [this, job] {
     if (job->Biography.isEmpty()) {
-      Inform(QStringLiteral("No biography found."));
+      infoBox(QStringLiteral("No biography found."));
       return;
     }
     host_.SetBiography(job->Biography);
@@ -138,7 +136,7 @@ void TATELookups::GetPicture(int Mode, const QString& Album, const QString& Arti
   if (Mode == kAlbumCover) job->PassCount = kAlbumCoverPasses;
   StartJob(job, [this, job, TypeName, Description] {
     if (job->PictureFile.isEmpty()) {
-      Inform(QStringLiteral("No image was found."));
+      infoBox(QStringLiteral("No image was found."));
       return;
     }
     lists_.Pictures->AddPicture(Description, TypeName, job->PictureFile);

@@ -29,7 +29,6 @@ const QString kFilter = QStringLiteral(
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|GIF Image (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp|"
     "Icons (*.ico)|*.ico");
 constexpr int kFrontCoverIndex = 3;
-const QString kNoDescription = QStringLiteral("No description");
 
 void ShowExtractError(const QString& Error) {
   platform::dialogs().MessageDlg(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error,
@@ -181,7 +180,7 @@ void TATEPictureList::Write(TMP3Object& Tag) const {
     }
     const QStringList row = Row(i);
     // The placeholder shown for a picture without description is not written as one.
-    const QString description = row[0] == kNoDescription ? QString() : row[0];
+    const QString description = row[0] == NoDescriptionText() ? QString() : row[0];
     Tag.SetPicture(i, description, int(PictureTypes.indexOf(row[1])), row[2], PictureFiles.value(i));
   }
   for (size_t k = 0; k < unshown_.size(); ++k) PutStoredPicture(Tag, RowCount() + int(k), unshown_[k]);

@@ -12,9 +12,7 @@
 
 namespace {
 
-void Inform(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
-}
+using platform::infoBox;
 
 // Writes the tag the window built; a failure is shown (the audio file object shows its own).
 bool SaveStored(std::unique_ptr<TMP3Object> Tag, bool (TMP3Object::*Save)(const QString&), const QString& FileName) {
@@ -22,7 +20,7 @@ bool SaveStored(std::unique_ptr<TMP3Object> Tag, bool (TMP3Object::*Save)(const 
   try {
     return ((*Tag).*Save)(FileName);
   } catch (const std::exception& Error) {
-    Inform(QString::fromStdString(Error.what()));
+    infoBox(QString::fromStdString(Error.what()));
     return false;
   }
 }
@@ -30,7 +28,7 @@ bool SaveStored(std::unique_ptr<TMP3Object> Tag, bool (TMP3Object::*Save)(const 
 // A file that is not a whole stored tag of its kind is refused before the pages change.
 bool CheckStored(const QString& Problem) {
   if (Problem.isEmpty()) return true;
-  Inform(Problem);
+  infoBox(Problem);
   return false;
 }
 

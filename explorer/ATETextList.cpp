@@ -52,8 +52,7 @@ const KindTexts& TextsOf(TATETextKind Kind) {
   return texts[int(Kind)];
 }
 
-const QString kEnglish = QStringLiteral("English");
-const QString kNoDescription = QStringLiteral("No description");
+const QString kEnglishName = QStringLiteral("English");
 const QString kNoLinkDescription = QStringLiteral("No Description");
 const QString kDerivedLanguage = QStringLiteral("ENG");
 const QString kDatabaseComment = QStringLiteral("DBEComment");
@@ -175,7 +174,7 @@ std::vector<TATETextList::TShownFrame> TATETextList::ShownFrames(const TMP3Objec
         // them, as the database comment where it is a field.
         const bool ownField = description.contains(QLatin1String("MusicMatch_")) ||
                               (DatabaseCommentIsField && description == kDatabaseComment);
-        if (description.isEmpty()) description = kNoDescription;
+        if (description.isEmpty()) description = NoDescriptionText();
         TShownFrame F{{File.GetCommentLanguage(i), description, text}, false, ownField};
         if (ownField || text.isEmpty()) {
           frames.push_back(F);  // an empty comment is not listed either
@@ -238,7 +237,7 @@ void TATETextList::WriteRows(TMP3Object& Tag) const {
       case TATETextKind::COMM:
         Tag.ID3v2Tag->AddToList(FrameID());
         Tag.SetComment(Tag.GetCommentCount() - 1, languages_.NameToCode(row[0]),
-                       row[1] == kNoDescription ? QString() : row[1], row[2]);
+                       row[1] == NoDescriptionText() ? QString() : row[1], row[2]);
         break;
       case TATETextKind::TXXX:
         Tag.AddTXXX(row[0], row[1]);
@@ -303,7 +302,7 @@ bool TATETextList::RunDialog(const QString& ToolName, QStringList& Columns) {
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     QString language = dialog.LanguageText();
-    if (kind_ == TATETextKind::COMM && language.isEmpty()) language = kEnglish;
+    if (kind_ == TATETextKind::COMM && language.isEmpty()) language = kEnglishName;
     Columns = {language, dialog.DescriptionText(), dialog.Text()};
     return true;
   }

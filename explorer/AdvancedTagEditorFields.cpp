@@ -776,9 +776,10 @@ using ValueReader = void (TStandardDatabaseDataModule::*)(QStringList&);
 using ValueWriter = void (TStandardDatabaseDataModule::*)(const QString&);
 
 struct TValueList {
+  using Member = TKZRCombo* TAdvancedTagEditorForm::*;
   ValueReader Read;
   ValueWriter Add;
-  std::vector<TKZRCombo* TAdvancedTagEditorForm::*> Combos;
+  std::vector<Member> Combos;
 };
 
 #define ATE_VALUE_LIST(kind, ...)                                                           \
@@ -786,8 +787,8 @@ struct TValueList {
     &TStandardDatabaseDataModule::Get##kind##Values, &TStandardDatabaseDataModule::Add##kind##Value, { __VA_ARGS__ } \
   }
 
-using F = TAdvancedTagEditorForm;
 const std::vector<TValueList>& valueLists() {
+  using F = TAdvancedTagEditorForm;
   static const std::vector<TValueList> Lists{
       ATE_VALUE_LIST(Album, &F::fldID31Album, &F::fldAlbumTitle, &F::fldOriginalAlbum),
       ATE_VALUE_LIST(AlbumSortName, &F::fldAlbumSortName),
@@ -828,7 +829,7 @@ void TAdvancedTagEditorForm::LoadValueLists() {
     for (const TValueList& List : valueLists()) {
       QStringList Values;
       (Module->*List.Read)(Values);
-      for (TKZRCombo* F::*Combo : List.Combos) (this->*Combo)->SetItems(Values);
+      for (TValueList::Member Combo : List.Combos) (this->*Combo)->SetItems(Values);
     }
   } catch (const platform::DatabaseError&) {
   }
@@ -840,13 +841,13 @@ void TAdvancedTagEditorForm::RecordValueHistories() {
   if (Module) {
     try {
       for (const TValueList& List : valueLists())
-        for (TKZRCombo* F::*Combo : List.Combos) (Module->*List.Add)((this->*Combo)->EditText());
+        for (TValueList::Member Combo : List.Combos) (Module->*List.Add)((this->*Combo)->EditText());
     } catch (const platform::DatabaseError&) {
     }
   }
   for (const TValueList& List : valueLists()) {
-    for (TKZRCombo* F::*Member : List.Combos) {
-      TKZRCombo* Combo = this->*Member;
+    for (TValueList::Member Slot : List.Combos) {
+      TKZRCombo* Combo = this->*Slot;
       const QString Text = Combo->EditText();
       if (Text.isEmpty() || Combo->Items().contains(Text)) continue;
       // The text stays what it is: only the list learns it.

@@ -48,10 +48,7 @@
 
 namespace {
 
-TAdvancedTagEditorForm* instance = nullptr;
-
-const QStringList kRatings{QStringLiteral("-"),    QStringLiteral("Bad"),       QStringLiteral("Poor"),
-                           QStringLiteral("Good"), QStringLiteral("Very Good"), QStringLiteral("Awesome")};
+TAdvancedTagEditorForm* advancedTagEditorForm = nullptr;
 
 // An option action and the setting that keeps its checked state.
 struct TOptionSetting {
@@ -127,7 +124,7 @@ TAdvancedTagEditorForm::TAdvancedTagEditorForm(QWidget* AOwner) : TToolBaseForm(
 
   MakeCacheHandler = [this] { return std::make_unique<TCacheHandler>(MainForm); };
   RunFieldDialog = [](QDialog& Dialog) { return Dialog.exec(); };
-  if (!instance) instance = this;
+  if (!advancedTagEditorForm) advancedTagEditorForm = this;
 }
 
 TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
@@ -138,10 +135,10 @@ TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
       QFile::remove(FileList.GetID32FileName(CacheFolder, i));
       QFile::remove(FileList.GetID31FileName(CacheFolder, i));
     }
-  if (instance == this) instance = nullptr;
+  if (advancedTagEditorForm == this) advancedTagEditorForm = nullptr;
 }
 
-TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return instance; }
+TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return advancedTagEditorForm; }
 
 // ---- Creation and set-up
 
@@ -217,7 +214,7 @@ void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
   BuildLookupUnits();
   LoadOptionSettings();
   CacheFolder = TagCacheFolder(MainForm);
-  RatingKZRCombo->SetItems(kRatings);
+  RatingKZRCombo->SetItems(NameList(RatingNames));
   ApplySaveOptions();
   PageControl->setCurrentIndex(ModeRecords() ? PageArtist : PageID3v1);
   ShowCompatibilityMarks(!ModeRecords() && trueID3v23());

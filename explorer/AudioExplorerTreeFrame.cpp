@@ -21,6 +21,7 @@
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRNodeData.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
@@ -390,8 +391,7 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
   const QStringList Files = Gatherer->FileList;
   Gatherer->ClearFiles();
   if (!Files.isEmpty()) {
-    constexpr int AddingPlaylistItems = 8;
-    Gatherer->OpenProgress(AddingPlaylistItems, false);
+    Gatherer->OpenProgress(ProgressKind::AddingPlaylistItems, false);
     Gatherer->StartProgress(Files.size(), 1, QString());
     QString Name = QDir(QDir::cleanPath(Path)).dirName();
     QStringList Taken;

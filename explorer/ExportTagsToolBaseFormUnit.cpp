@@ -8,13 +8,12 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/ProgressKinds.h"
 #include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
 
 namespace {
-TExportTagsToolBaseForm* instance = nullptr;
-// The progress window's "Saving tags" layout.
-constexpr int kSavingTags = 2;
+TExportTagsToolBaseForm* exportTagsForm = nullptr;
 }  // namespace
 
 TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
@@ -64,14 +63,14 @@ TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(SpeedButton1, &TKZRSpeedButton::OnClick, this, &TExportTagsToolBaseForm::SpeedButton1Click);
 
-  if (!instance) instance = this;
+  if (!exportTagsForm) exportTagsForm = this;
 }
 
 TExportTagsToolBaseForm::~TExportTagsToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (exportTagsForm == this) exportTagsForm = nullptr;
 }
 
-TExportTagsToolBaseForm* TExportTagsToolBaseForm::Instance() { return instance; }
+TExportTagsToolBaseForm* TExportTagsToolBaseForm::Instance() { return exportTagsForm; }
 
 void TExportTagsToolBaseForm::SpeedButton1Click() {
   QString Folder;
@@ -84,7 +83,7 @@ void TExportTagsToolBaseForm::SpeedButton1Click() {
 
 void TExportTagsToolBaseForm::done(int Result) {
   if (Result == QDialog::Accepted && !DestEdit->text().isEmpty()) {
-    ProgressScope Progress(GeneralDataModule, kSavingTags, int(Files_.size()));
+    ProgressScope Progress(GeneralDataModule, ProgressKind::SavingTags, int(Files_.size()));
     Written = ExportStoredTags(Files_, DestEdit->text(), ID31CheckBox->isChecked(), ID32CheckBox->isChecked(),
                                WriteID3v24,
                                [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });

@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 
 namespace {
-TFilenameChangerToolBaseForm* instance = nullptr;
+TFilenameChangerToolBaseForm* filenameChangerForm = nullptr;
 
 QLineEdit* namedEdit(const QString& Name, QWidget* Parent) {
   auto* Edit = new QLineEdit(Parent);
@@ -128,14 +128,14 @@ TFilenameChangerToolBaseForm::TFilenameChangerToolBaseForm(QWidget* AOwner) : TT
   };
   OKCheck();
 
-  if (!instance) instance = this;
+  if (!filenameChangerForm) filenameChangerForm = this;
 }
 
 TFilenameChangerToolBaseForm::~TFilenameChangerToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (filenameChangerForm == this) filenameChangerForm = nullptr;
 }
 
-TFilenameChangerToolBaseForm* TFilenameChangerToolBaseForm::Instance() { return instance; }
+TFilenameChangerToolBaseForm* TFilenameChangerToolBaseForm::Instance() { return filenameChangerForm; }
 
 bool TFilenameChangerToolBaseForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::FocusIn) {

@@ -1,4 +1,5 @@
 #include "explorer/ImportTagsToolBaseFormUnit.h"
+#include "core/ProgressKinds.h"
 #include "platform/dialogs.h"
 
 #include <QGridLayout>
@@ -15,9 +16,7 @@
 #include "explorer/StoredTagFiles.h"
 
 namespace {
-TImportTagsToolBaseForm* instance = nullptr;
-// The progress window's "Saving tags" layout.
-constexpr int kSavingTags = 2;
+TImportTagsToolBaseForm* importTagsForm = nullptr;
 
 // Columns of the file list: the audio file, then its stored ID3v1 and ID3v2 files.
 constexpr int kID31Column = 1;
@@ -87,14 +86,14 @@ TImportTagsToolBaseForm::TImportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   connect(SpeedButton2, &TKZRSpeedButton::OnClick, this, &TImportTagsToolBaseForm::SpeedButton2Click);
   FileListViewSelectItem();
 
-  if (!instance) instance = this;
+  if (!importTagsForm) importTagsForm = this;
 }
 
 TImportTagsToolBaseForm::~TImportTagsToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (importTagsForm == this) importTagsForm = nullptr;
 }
 
-TImportTagsToolBaseForm* TImportTagsToolBaseForm::Instance() { return instance; }
+TImportTagsToolBaseForm* TImportTagsToolBaseForm::Instance() { return importTagsForm; }
 
 void TImportTagsToolBaseForm::FillFileList() {
   for (const QString& File : Files_) new QTreeWidgetItem(FileListView, {File, QString(), QString()});
@@ -135,7 +134,7 @@ void TImportTagsToolBaseForm::done(int Result) {
       const QTreeWidgetItem* Item = FileListView->topLevelItem(i);
       Rows.push_back({Files_[i], Item->text(kID31Column), Item->text(kID32Column)});
     }
-    ProgressScope Progress(GeneralDataModule, kSavingTags, int(Rows.size()));
+    ProgressScope Progress(GeneralDataModule, ProgressKind::SavingTags, int(Rows.size()));
     const std::unique_ptr<TCacheHandler> Handler = MakeCacheHandler();
     Committed = ImportStoredTags(Rows, *Handler,
                                  [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });

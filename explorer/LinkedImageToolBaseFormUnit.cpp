@@ -13,7 +13,7 @@
 #include "controls/KZRSpeedButton.h"
 
 namespace {
-TLinkedImageToolBaseForm* instance = nullptr;
+TLinkedImageToolBaseForm* linkedImageForm = nullptr;
 
 QString audioFolder(const QString& AudioFileName) { return QFileInfo(AudioFileName).absolutePath(); }
 }  // namespace
@@ -68,14 +68,14 @@ TLinkedImageToolBaseForm::TLinkedImageToolBaseForm(QWidget* AOwner) : TToolBaseF
   connect(RelativePathCheckBox, &QCheckBox::clicked, this, &TLinkedImageToolBaseForm::RelativePathCheckBoxClick);
   ChangeHandler();
 
-  if (!instance) instance = this;
+  if (!linkedImageForm) linkedImageForm = this;
 }
 
 TLinkedImageToolBaseForm::~TLinkedImageToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (linkedImageForm == this) linkedImageForm = nullptr;
 }
 
-TLinkedImageToolBaseForm* TLinkedImageToolBaseForm::Instance() { return instance; }
+TLinkedImageToolBaseForm* TLinkedImageToolBaseForm::Instance() { return linkedImageForm; }
 
 QString TLinkedImageToolBaseForm::RelativePicturePath(const QString& AudioFileName, const QString& Picture) {
   if (QDir::isRelativePath(Picture)) return Picture;

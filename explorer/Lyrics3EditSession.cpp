@@ -13,7 +13,7 @@ namespace {
 
 const QString kImageSeparator = QStringLiteral("||");
 
-QStringList memoLines(const QString& Text) {
+QStringList splitAtLineBreaks(const QString& Text) {
   if (Text.isEmpty()) return {};
   return Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
 }
@@ -106,7 +106,7 @@ void TLyrics3EditSession::CopyFromID3(int Index, TLyrics3Page& Page) const {
   setIfEmpty(Page.Album, File.GetUnifiedAlbum());
   setIfEmpty(Page.Artist, File.GetUnifiedArtist());
   setIfEmpty(Page.Author, File.GetLyricist());
-  if (Page.LyricsLines.isEmpty() && File.GetLyricsCount() > 0) Page.LyricsLines = memoLines(File.GetLyricsText(0));
+  if (Page.LyricsLines.isEmpty() && File.GetLyricsCount() > 0) Page.LyricsLines = splitAtLineBreaks(File.GetLyricsText(0));
 }
 
 bool TLyrics3EditSession::HasModifiedFiles() const {

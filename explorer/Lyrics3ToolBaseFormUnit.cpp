@@ -21,6 +21,7 @@
 #include "controls/KZREdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/MiniPlayerFormUnit.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -33,9 +34,7 @@
 #include "tags/CapitalizerUnit.h"
 
 namespace {
-TLyrics3ToolBaseForm* instance = nullptr;
-// The progress window's "Saving tags" layout.
-constexpr int kSavingTags = 2;
+TLyrics3ToolBaseForm* lyrics3Form = nullptr;
 
 constexpr int kDescriptionColumn = 1;
 constexpr int kTimeStampColumn = 2;
@@ -104,15 +103,15 @@ TLyrics3ToolBaseForm::TLyrics3ToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwn
   PositionText = [this] { return MiniPlayer_ ? MiniPlayer_->GetPositionText() : QStringLiteral("00:00:00"); };
   Session.SetCacheFolder(TempTagFolder());
 
-  if (!instance) instance = this;
+  if (!lyrics3Form) lyrics3Form = this;
 }
 
 TLyrics3ToolBaseForm::~TLyrics3ToolBaseForm() {
   delete MiniPlayer_;
-  if (instance == this) instance = nullptr;
+  if (lyrics3Form == this) lyrics3Form = nullptr;
 }
 
-TLyrics3ToolBaseForm* TLyrics3ToolBaseForm::Instance() { return instance; }
+TLyrics3ToolBaseForm* TLyrics3ToolBaseForm::Instance() { return lyrics3Form; }
 
 QString TLyrics3ToolBaseForm::TempTagFolder() {
   try {
@@ -560,7 +559,7 @@ void TLyrics3ToolBaseForm::done(int Result) {
       // Closing the question without an answer keeps the editor open, as Cancel does.
       if (Answer != platform::Yes && Answer != platform::No) return;
       if (Answer == platform::Yes) {
-        ProgressScope Progress(MainForm ? MainForm->GetGeneralDataModule() : nullptr, kSavingTags, Session.Count());
+        ProgressScope Progress(MainForm ? MainForm->GetGeneralDataModule() : nullptr, ProgressKind::SavingTags, Session.Count());
         Session.Commit([&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); });
       } else {
         Session.DeleteCacheFiles();

@@ -25,6 +25,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
+#include "core/VocabularyTables.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
@@ -33,9 +34,6 @@
 #include "tags/genre_class.h"
 
 namespace {
-
-const QStringList kRatings{QStringLiteral("-"),    QStringLiteral("Bad"),       QStringLiteral("Poor"),
-                           QStringLiteral("Good"), QStringLiteral("Very Good"), QStringLiteral("Awesome")};
 
 QAction* toggle(QObject* Owner, const char* Name, const QString& Caption, bool Checked) {
   auto* A = new QAction(Caption, Owner);
@@ -160,7 +158,7 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   SituationKZRComboBoxEx = AddCombo("SituationKZRComboBoxEx", QStringLiteral("&Situation:"));
   TempoKZRComboBoxEx = AddCombo("TempoKZRComboBoxEx", QStringLiteral("&Tempo:"));
   RatingComboBox = AddCombo("RatingComboBox", QStringLiteral("Rati&ng:"));
-  RatingComboBox->addItems(kRatings);
+  RatingComboBox->addItems(NameList(RatingNames));
   disconnect(RatingComboBox, &TKZRComboBoxEx::OnComboExit, nullptr, nullptr);
 
   auto yearEdit = [this](const char* Name, const QString& Caption) {
@@ -300,7 +298,7 @@ void TQuickTagEditorFrame::ChangeValues(const TQuickTagValues& V, TQuickTagField
     Genre->SetGenreText(V.Genre);
     Genre->SetState(true);
   }
-  if (Fields & F::Rating) RatingComboBox->ChangeText(kRatings.value(qBound(0, V.Rating, 5)));
+  if (Fields & F::Rating) RatingComboBox->ChangeText(NameAt(RatingNames, qBound(0, V.Rating, 5)));
   if (Fields & F::RecYear) RecYearSpinEdit->ChangeValue(V.RecYear);
   if (Fields & F::RelYear) RelYearSpinEdit->ChangeValue(V.RelYear);
   if (Fields & F::Track) TrackKZRTrackEx->ChangeCurrent(V.Track);
@@ -357,7 +355,7 @@ TQuickTagValues TQuickTagEditorFrame::Values() const {
   V.Preference = PreferenceKZRComboBoxEx->currentText();
   V.Situation = SituationKZRComboBoxEx->currentText();
   V.Tempo = TempoKZRComboBoxEx->currentText();
-  V.Rating = qMax(0, kRatings.indexOf(RatingComboBox->currentText()));
+  V.Rating = qMax(0, NameList(RatingNames).indexOf(RatingComboBox->currentText()));
   V.RecYear = RecYearSpinEdit->Value();
   V.RelYear = RelYearSpinEdit->Value();
   V.Track = TrackKZRTrackEx->Current();

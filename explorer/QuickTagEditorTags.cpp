@@ -18,7 +18,7 @@ const QString kPreference = QStringLiteral("MusicMatch_Preference");
 const QString kSituation = QStringLiteral("MusicMatch_Situation");
 const QString kTempo = QStringLiteral("MusicMatch_Tempo");
 // ID3v2 language codes are lower case.
-const QString kEnglish = QStringLiteral("eng");
+const QString kEnglishCode = QStringLiteral("eng");
 
 using F = TQuickTagField;
 
@@ -50,7 +50,7 @@ void setComment(TMP3Object& Tag, TCOMMFrame* Existing, const QString& Descriptio
   if (Text.isEmpty()) return;
   // Appended: the file's other comments stay (a new count would make every comment anew).
   Tag.ID3v2Tag->AddToList(kCOMM);
-  Tag.SetComment(Tag.GetCommentCount() - 1, kEnglish, Description, Text);
+  Tag.SetComment(Tag.GetCommentCount() - 1, kEnglishCode, Description, Text);
 }
 
 void setMusicMatch(TMP3Object& Tag, const QString& Description, const QString& Text) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr quint8 kNoGenre = 255;
-
 // The emptiness test of a text field in mode 1.
 bool v1TextEmpty(const QString& Text, bool Trim) { return (Trim ? Text.trimmed() : Text).isEmpty(); }
 
@@ -56,7 +54,7 @@ void TTagSyncLogic::CopyV1ToV2(TMP3Object& Object) const {
   }
   if (Options_.Copies(TTagSyncField::Genre) && (Overwrite || !Object.HasGenre())) {
     const QString Genre = Object.GetID3v1Genre();
-    if (!Genre.isEmpty() && Genres_.IndexOfGenre(Genre) != kNoGenre) Object.SetGenre(Genre);
+    if (!Genre.isEmpty() && Genres_.IndexOfGenre(Genre) != TGenreObject::NoGenre) Object.SetGenre(Genre);
   }
   if (Options_.Copies(TTagSyncField::Track) && (Overwrite || !Object.HasTrack())) {
     if (const int Track = Object.GetID3v1Track(); Track != 0) Object.SetTrackNumber(Track);

@@ -8,13 +8,13 @@
 #include <QRadioButton>
 
 #include "core/CacheHandler.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/VantorInterfaceUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 
 namespace {
-constexpr int kSynchronizingTags = 18;  // the progress window's "Synchronizing Tags" kind
 }
 
 TTagSyncToolBaseForm* TTagSyncToolBaseForm::Instance = nullptr;
@@ -117,7 +117,7 @@ void TTagSyncToolBaseForm::btnOKClick() {
     TTagSyncLogic Logic(O, Genres);
     TCacheHandler Handler(MainForm_);
     WaitCursor Cursor;
-    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, kSynchronizingTags,
+    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, ProgressKind::SynchronizingTags,
                            Files_.GetCount());
     for (int i = 0; i < Files_.GetCount(); ++i) {
       const QString File = Files_.GetFileName(i);

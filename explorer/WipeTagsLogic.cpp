@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tags/MP3Object.h"
+#include "tags/genre_class.h"
 #include "tags/id32_class.h"
 #include "tags/id32_error.h"
 
@@ -83,8 +84,6 @@ const QStringList kID31Fields{"Artist", "Title", "Album", "Year", "Track", "Genr
 const QStringList kL32Fields{"Lyrics/Text",   "Artist", "Album", "Title", "Lyrics Author", "Additional Information",
                              "Linked Images"};
 
-constexpr quint8 kNoGenre = 255;
-
 void removeID32Frame(TID32Object& Tag, const ID32Item& Item) {
   const QString ID = QString::fromLatin1(Item.FrameID);
   try {
@@ -105,7 +104,7 @@ void applyID31(TMP3Object& Object, const QStringList& Fields) {
   if (Fields.contains("Album")) Object.SetID3v1Album(QString());
   if (Fields.contains("Year")) Object.SetID3v1Year(0);
   if (Fields.contains("Track")) Object.SetID3v1TrackNumber(255, false);
-  if (Fields.contains("Genre")) Object.SetID3v1GenreIndex(kNoGenre);
+  if (Fields.contains("Genre")) Object.SetID3v1GenreIndex(TGenreObject::NoGenre);
   if (Fields.contains("Comment")) Object.SetID3v1Comment(QString());
 }
 

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 #include "core/CacheHandler.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/WipeTagFieldFrames.h"
 #include "tags/MP3Object.h"
 
 namespace {
-constexpr int kRemovingTags = 3;  // the progress window's "Removing tags" kind
 }
 
 TWipeTagsToolbaseForm* TWipeTagsToolbaseForm::Instance = nullptr;
@@ -157,7 +157,7 @@ void TWipeTagsToolbaseForm::Run() {
   TCacheHandler Settings(MainForm_);
   TMP3Object Object(MainForm_ && MainForm_->GetWriteID3v24(), false, Settings.OverrideReadOnly());
   WaitCursor Cursor;
-  ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, kRemovingTags, int(Files_.size()));
+  ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, ProgressKind::RemovingTags, int(Files_.size()));
   for (int i = 0; i < Files_.size(); ++i) {
     // A file that fails has been reported by the audio file object; the run goes on.
     if (!TWipeTagsLogic::WipeFile(Object, Files_[i], C)) Failed_ << Files_[i];

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Page { WelcomePage = 0, AdjustPage = 1, SavePage = 2 };
+enum AudioCDPage { CDWelcomePage = 0, CDAdjustPage = 1, CDSavePage = 2 };
 constexpr int FramesPerSecond = 75;
 
 }  // namespace
@@ -63,7 +63,7 @@ TAddAudioCDBaseForm::TAddAudioCDBaseForm(QWidget* AOwner, TVantorDataModule* Lib
   } catch (const platform::RegistryError&) {
   }
   AddAudioCDWelcomeFrame1->HideStartDialogCheckBox->setChecked(hideStartPage);
-  page_ = hideStartPage ? AdjustPage : WelcomePage;
+  page_ = hideStartPage ? CDAdjustPage : CDWelcomePage;
   ReadCD();
 }
 
@@ -132,24 +132,24 @@ void TAddAudioCDBaseForm::showEvent(QShowEvent* Event) {
 
 void TAddAudioCDBaseForm::ShowPage() {
   Pages->setCurrentIndex(page_);  // the pages were added in page order
-  NextButton->setText(page_ == AdjustPage ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
-  BackButton->setEnabled(page_ > WelcomePage && page_ < SavePage);
-  NextButton->setEnabled(page_ == WelcomePage);
-  if (page_ == AdjustPage) AddAudioCDAdjustFrame1->UpdateLibraryState();
-  if (page_ == SavePage) {
+  NextButton->setText(page_ == CDAdjustPage ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
+  BackButton->setEnabled(page_ > CDWelcomePage && page_ < CDSavePage);
+  NextButton->setEnabled(page_ == CDWelcomePage);
+  if (page_ == CDAdjustPage) AddAudioCDAdjustFrame1->UpdateLibraryState();
+  if (page_ == CDSavePage) {
     Save();
     done(done_ ? QDialog::Accepted : QDialog::Rejected);
   }
 }
 
 void TAddAudioCDBaseForm::BackButtonClick() {
-  if (Busy() || page_ <= WelcomePage || page_ >= SavePage) return;
+  if (Busy() || page_ <= CDWelcomePage || page_ >= CDSavePage) return;
   --page_;
   ShowPage();
 }
 
 void TAddAudioCDBaseForm::NextButtonClick() {
-  if (Busy() || page_ >= SavePage || !NextButton->isEnabled()) return;
+  if (Busy() || page_ >= CDSavePage || !NextButton->isEnabled()) return;
   ++page_;
   ShowPage();
 }
@@ -169,7 +169,7 @@ void TAddAudioCDBaseForm::FindAlbumButtonClick() {
   SetControlsEnabled(false);
   lookup_->Run();
   SetControlsEnabled(true);
-  BackButton->setEnabled(page_ > WelcomePage);
+  BackButton->setEnabled(page_ > CDWelcomePage);
   AddAudioCDAdjustFrame1->UpdateLibraryState();
 }
 

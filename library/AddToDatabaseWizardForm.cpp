@@ -21,7 +21,7 @@ namespace {
 
 const QString kAudioMasks = QStringLiteral("*.MP3;*.MP2;*.MPC;*.MP+;*.OGG");
 
-enum Page { WelcomePage = 0, FilesPage = 1, FinishPage = 2 };
+enum WizardPage { WelcomePage = 0, FilesPage = 1, FinishPage = 2 };
 
 }  // namespace
 

@@ -8,16 +8,11 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/VantorDataModule.h"
 #include "library/ReportFormControls.h"
 #include "platform/dialogs.h"
-
-namespace {
-
-constexpr int kReportProgressKind = 12;
-
-}  // namespace
 
 TAlbumListReportBaseForm* TAlbumListReportBaseForm::Instance = nullptr;
 
@@ -109,7 +104,7 @@ bool TAlbumListReportBaseForm::WriteReport(const QString& FileName) {
   QString Error;
   bool Written = false;
   {
-    ProgressScope Progress(GeneralModule, kReportProgressKind, ItemsCheckListBox->count());
+    ProgressScope Progress(GeneralModule, ProgressKind::CreatingReport, ItemsCheckListBox->count());
     Written = WriteAlbumReport(FileName, Chosen, ExportPicture,
                                [&Progress](int Index) { Progress.Update(Index, QStringLiteral("Generating report")); },
                                &Error);

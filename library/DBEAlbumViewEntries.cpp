@@ -29,9 +29,7 @@ void entryCondition(TAlbumViewMode Mode, const TDBPictureItem& Entry, QStringLis
 }
 
 platform::RowSet run(TVantorDataModule& Module, const QString& Sql, const QVariantList& Values) {
-  platform::Command command = Module.Database().prepare(Sql);
-  for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
-  return command.query();
+  return Module.Database().prepare(Sql).bindList(Values).query();
 }
 
 // The entry's picture: the one stored for its album (album mode: and artist); of several,
@@ -161,10 +159,10 @@ void RemoveAlbumEntry(TVantorDataModule& Module, TAlbumViewMode Mode, const TDBP
   QVariantList values;
   entryCondition(Mode, Entry, parts, values);
   platform::Savepoint all(Module.Database());
-  platform::Command remove =
-      Module.Database().prepare(QStringLiteral("DELETE FROM tblDetail WHERE %1").arg(parts.join(" AND ")));
-  for (qsizetype i = 0; i < values.size(); ++i) remove.bind(int(i + 1), values[i]);
-  remove.execute();
+  Module.Database()
+      .prepare(QStringLiteral("DELETE FROM tblDetail WHERE %1").arg(parts.join(" AND ")))
+      .bindList(values)
+      .execute();
   Module.DeleteOrphanMixes();
   // In artist mode other artists' tracks may keep the album (and its picture) in the volume.
   QStringList left;

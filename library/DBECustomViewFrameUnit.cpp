@@ -61,12 +61,6 @@ const QString JoinedTables = QStringLiteral(
     "(tblCollections INNER JOIN tblAliases ON tblCollections.collection_id = tblAliases.collection_id) "
     "INNER JOIN tblDetail ON tblAliases.alias_id = tblDetail.alias_id");
 
-platform::RowSet Run(platform::Connection& Db, const QString& Sql, const QVariantList& Values) {
-  platform::Command command = Db.prepare(Sql);
-  for (int i = 0; i < Values.size(); ++i) command.bind(i + 1, Values[i]);
-  return command.query();
-}
-
 void Append(TItemQuery& Query, const TItemQuery& More) {
   if (More.Condition.isEmpty()) return;
   Query.Condition += Query.Condition.isEmpty() ? More.Condition : QStringLiteral(" AND ") + More.Condition;
@@ -332,7 +326,7 @@ void TDBECustomViewFrame::BuildTree() {
                   .arg(column)
             : QStringLiteral("SELECT DISTINCT tblDetail.%1 FROM %2 WHERE %3 ORDER BY tblDetail.%1 COLLATE NOCASE_U")
                   .arg(column, JoinedTables, filter.Condition);
-    platform::RowSet rows = Run(Module_->Database(), sql, filter.Values);
+    platform::RowSet rows = Module_->Database().prepare(sql).bindList(filter.Values).query();
     while (rows.next()) rootValues_ << rows.value(0);
     SortTextValues(rootValues_);
   }
@@ -408,7 +402,7 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBECustomViewFrame::LoadChildren(TDB
   const QString sql =
       QStringLiteral("SELECT DISTINCT tblDetail.%1 FROM %2 WHERE %3 ORDER BY tblDetail.%1 COLLATE NOCASE_U")
           .arg(column, JoinedTables, conditions.Condition);
-  platform::RowSet rows = Run(Module_->Database(), sql, conditions.Values);
+  platform::RowSet rows = Module_->Database().prepare(sql).bindList(conditions.Values).query();
   QList<QVariant> values;
   while (rows.next()) values << rows.value(0);
   SortTextValues(values);

@@ -21,7 +21,6 @@ namespace {
 constexpr int AudioFileLibraryImage = 4;
 constexpr int AudioCDLibraryImage = 5;
 constexpr int AudioCDVolumeImage = 14;
-constexpr int VolumeImages[] = {7, 8, 9};
 }  // namespace
 
 TDBELibraryVolumeFrame::TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplorer* Explorer,
@@ -122,9 +121,7 @@ void TDBELibraryVolumeFrame::FillLibraries() {
     values << rmPanel1->LibraryType();
   }
   sql += QStringLiteral(" ORDER BY CollectionType, DisplayName COLLATE NOCASE_U");
-  platform::Command command = Module_->Database().prepare(sql);
-  for (int i = 0; i < values.size(); ++i) command.bind(i + 1, values[i]);
-  platform::RowSet rows = command.query();
+  platform::RowSet rows = Module_->Database().prepare(sql).bindList(values).query();
   while (rows.next()) {
     auto node = std::make_unique<TDBETreeNode>();
     node->ID = int(rows.integer(0));
@@ -156,8 +153,7 @@ std::vector<std::unique_ptr<TDBETreeNode>> TDBELibraryVolumeFrame::LoadChildren(
       child->Text = rows.text(1);
       child->Kind = 1;
       const qint64 icon = rows.integer(2);
-      child->ImageIndex = child->SelectedIndex =
-          audioFiles ? VolumeImages[icon >= 0 && icon < 3 ? icon : 0] : AudioCDVolumeImage;
+      child->ImageIndex = child->SelectedIndex = audioFiles ? TDBETreeModel::VolumeImage(icon) : AudioCDVolumeImage;
       child->HasChildren = audioFiles;
       children.push_back(std::move(child));
     }

@@ -75,6 +75,11 @@ QModelIndex TDBETreeModel::FindChild(const QModelIndex& Parent, const QString& T
   return {};
 }
 
+int TDBETreeModel::VolumeImage(qint64 VolumeType) {
+  constexpr int Images[] = {7, 8, 9};
+  return Images[VolumeType >= 0 && VolumeType < 3 ? VolumeType : 0];
+}
+
 QIcon TDBETreeModel::Image(int Index) {
   QStyle* style = QApplication::style();
   switch (Index) {

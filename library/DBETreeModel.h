@@ -61,6 +61,8 @@ class TDBETreeModel : public QAbstractItemModel {
 
   // A picture for the tree image numbers the frames use.
   static QIcon Image(int Index);
+  // The tree image number of an audio-file volume of the given type (0-2; any other reads as 0).
+  static int VolumeImage(qint64 VolumeType);
 
   QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
   QModelIndex parent(const QModelIndex& Index) const override;

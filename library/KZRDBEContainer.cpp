@@ -38,12 +38,6 @@ enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum, STrackID };
 
 QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
-platform::RowSet Run(platform::Connection& Db, const QString& Query, const QVariantList& Values) {
-  platform::Command command = Db.prepare(Query);
-  for (qsizetype i = 0; i < Values.size(); ++i) command.bind(int(i + 1), Values[i]);
-  return command.query();
-}
-
 // The tblMix columns that begin both the mix query and the mix entry search row.
 void FillEntryColumns(TKZRNodeData& d, const platform::RowSet& r) {
   d.TagsRead = true;
@@ -226,7 +220,7 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
   // for the files is what takes time in a long list. A long read can still be cancelled.
   std::vector<std::unique_ptr<TKZRNode>> nodes;
   {
-    platform::RowSet rows = Run(Db, Query, Values);
+    platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
     while (rows.next()) {
       if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel()) {
         Clear();
@@ -313,7 +307,7 @@ bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QStr
   const std::vector<TKZRNode*> selected = SelectedNodes();
   QHash<int, TKZRNode*> byID;
   for (TKZRNode* node : selected) byID.insert(node->Data.ID, node);
-  platform::RowSet rows = Run(Db, Query, Values);
+  platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
   while (rows.next()) {
     TKZRNode* node = byID.take(int(rows.integer(CID)));
     if (!node) continue;

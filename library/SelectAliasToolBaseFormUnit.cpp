@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int IdRole = Qt::UserRole;
-constexpr int VolumeImages[] = {7, 8, 9};
 
 bool IsVolume(const QTreeWidgetItem* Item) { return Item && Item->parent(); }
 
@@ -143,7 +142,7 @@ void TSelectAliasToolBaseForm::FillTree() {
       auto* volume = new QTreeWidgetItem(library, {volumes.text(0)});
       volume->setData(0, IdRole, volumes.integer(1));
       const qint64 icon = volumes.integer(2);
-      volume->setIcon(0, TDBETreeModel::Image(VolumeImages[icon >= 0 && icon < 3 ? icon : 0]));
+      volume->setIcon(0, TDBETreeModel::Image(TDBETreeModel::VolumeImage(icon)));
       if (libraryToSelect_ == libraries.integer(0) && volumeToSelect_ == volumes.integer(1)) toSelect = volume;
     }
     library->setExpanded(true);
@@ -233,5 +232,5 @@ void TSelectAliasToolBaseForm::ChangeVolumeType(int IconIndex) {
   if (!RunLibraryWrite(QStringLiteral("The volume's type"),
                        [&] { Module_->SetVolumeIcon(item->data(0, IdRole).toLongLong(), IconIndex); }))
     return;
-  item->setIcon(0, TDBETreeModel::Image(VolumeImages[IconIndex]));
+  item->setIcon(0, TDBETreeModel::Image(TDBETreeModel::VolumeImage(IconIndex)));
 }

@@ -42,16 +42,6 @@ QByteArray AttributeBytes(const QString& Text) {
   return Out;
 }
 
-bool IsNamed(xmlNode* Node, const char* Name) {
-  return Node->type == XML_ELEMENT_NODE && xmlStrcmp(Node->name, reinterpret_cast<const xmlChar*>(Name)) == 0;
-}
-
-xmlNode* FirstChildNamed(xmlNode* Parent, const char* Name) {
-  for (xmlNode* Child = Parent ? Parent->children : nullptr; Child; Child = Child->next)
-    if (IsNamed(Child, Name)) return Child;
-  return nullptr;
-}
-
 int CompareLabels(const QString& A, const QString& B) {
   bool NumberA = false, NumberB = false;
   const qint64 ValueA = A.toLongLong(&NumberA), ValueB = B.toLongLong(&NumberB);
@@ -133,12 +123,12 @@ QByteArray StatisticsRowsetBytes(const TStatisticsGroups& Groups) {
 std::optional<TStatisticsGroups> ReadStatisticsRowset(const QString& FileName) {
   platform::xml::Ptr<xmlDoc> Doc = platform::xml::loadUntrusted(FileName, nullptr);
   xmlNode* Root = Doc ? xmlDocGetRootElement(Doc.get()) : nullptr;
-  if (!Root || !IsNamed(Root, "xml")) return std::nullopt;
-  xmlNode* Data = FirstChildNamed(Root, "data");
+  if (!Root || !platform::xml::isElement(Root, "xml")) return std::nullopt;
+  xmlNode* Data = platform::xml::firstChildElement(Root, "data");
   if (!Data) return std::nullopt;
   TStatisticsGroups Groups;
   for (xmlNode* Row = Data->children; Row; Row = Row->next) {
-    if (!IsNamed(Row, "row")) continue;
+    if (!platform::xml::isElement(Row, "row")) continue;
     Groups.append({platform::xml::attribute(Row, "label"), platform::xml::attribute(Row, "num").toLongLong()});
   }
   return Groups;

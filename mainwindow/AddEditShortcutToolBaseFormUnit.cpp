@@ -11,7 +11,7 @@
 #include "controls/KZRSpeedButton.h"
 
 namespace {
-TAddEditShortcutToolBaseForm* instance = nullptr;
+TAddEditShortcutToolBaseForm* addEditShortcutForm = nullptr;
 }  // namespace
 
 TAddEditShortcutToolBaseForm::TAddEditShortcutToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
@@ -53,14 +53,14 @@ TAddEditShortcutToolBaseForm::TAddEditShortcutToolBaseForm(QWidget* AOwner) : TT
   connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddEditShortcutToolBaseForm::SpeedButton1Click);
   ChangeHandler();
 
-  if (!instance) instance = this;
+  if (!addEditShortcutForm) addEditShortcutForm = this;
 }
 
 TAddEditShortcutToolBaseForm::~TAddEditShortcutToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (addEditShortcutForm == this) addEditShortcutForm = nullptr;
 }
 
-TAddEditShortcutToolBaseForm* TAddEditShortcutToolBaseForm::Instance() { return instance; }
+TAddEditShortcutToolBaseForm* TAddEditShortcutToolBaseForm::Instance() { return addEditShortcutForm; }
 
 void TAddEditShortcutToolBaseForm::ChangeHandler() {
   OKButton->setEnabled(!DisplayNameEdit->text().isEmpty() && !PathEdit->text().isEmpty());

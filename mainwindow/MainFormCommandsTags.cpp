@@ -11,6 +11,7 @@
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -34,9 +35,6 @@ const QString kDeletingTags = QStringLiteral("Deleting tags...");
 const QString kRatingFiles = QStringLiteral("Rating files...");
 const QString kNotWritten = QStringLiteral("The tags of these files could not be written:");
 
-// Progress kinds of the shared progress window.
-constexpr int kRemovingTags = 3;
-constexpr int kUpdatingDatabase = 6;
 constexpr int kApplyingRating = 16;
 constexpr int kSwitchingTags = 17;
 
@@ -238,29 +236,29 @@ void TMainFormCommands::SwitchCommand(const QString& FieldA, const QString& Fiel
 // ---- The commands
 
 void TMainFormCommands::actClearID31Execute() {
-  RunTagCommand(false, true, kRemovingTags, true,
+  RunTagCommand(false, true, ProgressKind::RemovingTags, true,
                 [this](const QString& File) { return ClearTagsOfFile(File, false, true, true); });
 }
 
 void TMainFormCommands::actClearID32Execute() {
-  RunTagCommand(false, true, kRemovingTags, true,
+  RunTagCommand(false, true, ProgressKind::RemovingTags, true,
                 [this](const QString& File) { return ClearTagsOfFile(File, true, false, true); });
 }
 
 void TMainFormCommands::actClearL32Execute() {
-  RunTagCommand(false, true, kRemovingTags, true,
+  RunTagCommand(false, true, ProgressKind::RemovingTags, true,
                 [this](const QString& File) { return ClearTagsOfFile(File, true, true, false); });
 }
 
 void TMainFormCommands::actClearAllExecute() {
-  RunTagCommand(false, true, kRemovingTags, true, [this](const QString& File) {
+  RunTagCommand(false, true, ProgressKind::RemovingTags, true, [this](const QString& File) {
     return isOgg(File) ? ClearOggCommentsOfFile(File) : ClearTagsOfFile(File, false, false, false);
   });
 }
 
 void TMainFormCommands::actClearOggExecute() {
   // Other files are passed over; the progress still counts them.
-  RunTagCommand(true, false, kRemovingTags, true,
+  RunTagCommand(true, false, ProgressKind::RemovingTags, true,
                 [this](const QString& File) { return !isOgg(File) || ClearOggCommentsOfFile(File); });
 }
 
@@ -359,7 +357,7 @@ void TMainFormCommands::actRateFilesExecute() {
     }
     TVantorDataModule* Library = MainForm_->GetVantorDataModule();
     if (!IDs.isEmpty() && Library) {
-      ProgressScope Progress(MainForm_->GetGeneralDataModule(), kUpdatingDatabase, 1);
+      ProgressScope Progress(MainForm_->GetGeneralDataModule(), ProgressKind::UpdatingDatabase, 1);
       QString Error;
       if (!Library->UpdateRating(IDs, Rating, Written, &Error))
         platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);

@@ -42,7 +42,7 @@
 
 namespace {
 
-TPreferencesToolBaseForm* instance = nullptr;
+TPreferencesToolBaseForm* preferencesForm = nullptr;
 
 template <class W>
 W* named(W* w, const QString& name) {
@@ -139,14 +139,14 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
   };
   BindSettings();
-  if (!instance) instance = this;
+  if (!preferencesForm) preferencesForm = this;
 }
 
 TPreferencesToolBaseForm::~TPreferencesToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (preferencesForm == this) preferencesForm = nullptr;
 }
 
-TPreferencesToolBaseForm* TPreferencesToolBaseForm::Instance() { return instance; }
+TPreferencesToolBaseForm* TPreferencesToolBaseForm::Instance() { return preferencesForm; }
 
 TRegVantor& TPreferencesToolBaseForm::Store() const { return *StandardModule()->RegVantor; }
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 namespace {
-TSelectCDToolBaseForm* instance = nullptr;
+TSelectCDToolBaseForm* selectCDForm = nullptr;
 }  // namespace
 
 TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
@@ -30,17 +30,17 @@ TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AO
   btnOK->setDefault(true);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-  if (!instance) instance = this;
+  if (!selectCDForm) selectCDForm = this;
 }
 
 TSelectCDToolBaseForm::~TSelectCDToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (selectCDForm == this) selectCDForm = nullptr;
 }
 
-TSelectCDToolBaseForm* TSelectCDToolBaseForm::Instance() { return instance; }
+TSelectCDToolBaseForm* TSelectCDToolBaseForm::Instance() { return selectCDForm; }
 
 std::optional<QString> TSelectCDToolBaseForm::ChooseDrive(QWidget* Owner, const QStringList& Drives) {
-  if (instance || Drives.isEmpty()) return std::nullopt;
+  if (selectCDForm || Drives.isEmpty()) return std::nullopt;
   TSelectCDToolBaseForm form(Owner);
   form.CDComboBox->addItems(Drives);
   form.CDComboBox->setCurrentIndex(0);

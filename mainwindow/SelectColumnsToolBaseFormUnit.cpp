@@ -18,7 +18,7 @@
 #include "platform/registry.h"
 
 namespace {
-TSelectColumnsToolBaseForm* instance = nullptr;
+TSelectColumnsToolBaseForm* selectColumnsForm = nullptr;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -102,17 +102,17 @@ TSelectColumnsToolBaseForm::TSelectColumnsToolBaseForm(QWidget* AOwner) : TToolB
   connect(WidthSpin, &QLineEdit::textChanged, this, &TSelectColumnsToolBaseForm::WidthSpinChange);
   connect(AlignComboBox, &QComboBox::currentIndexChanged, this, &TSelectColumnsToolBaseForm::AlignComboBoxChange);
 
-  if (!instance) instance = this;
+  if (!selectColumnsForm) selectColumnsForm = this;
 }
 
 TSelectColumnsToolBaseForm::~TSelectColumnsToolBaseForm() {
   // The rows go before the form does, with no change handler left to run.
   updating_ = true;
   KZRDragTree1->clear();
-  if (instance == this) instance = nullptr;
+  if (selectColumnsForm == this) selectColumnsForm = nullptr;
 }
 
-TSelectColumnsToolBaseForm* TSelectColumnsToolBaseForm::Instance() { return instance; }
+TSelectColumnsToolBaseForm* TSelectColumnsToolBaseForm::Instance() { return selectColumnsForm; }
 
 void TSelectColumnsToolBaseForm::InitializeTool() {
   if (StandardModule()) SetStore(StandardModule()->RegVantor);

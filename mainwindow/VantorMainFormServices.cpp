@@ -36,9 +36,7 @@
 
 namespace {
 
-void Inform(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::MsgButton::OK);
-}
+using platform::infoBox;
 
 TMainFormFolderView* AsFolderView(TMainFormView* View) { return dynamic_cast<TMainFormFolderView*>(View); }
 
@@ -142,7 +140,7 @@ bool TVantorMainForm::CheckSelection(bool ShowNoFilesMessage, bool IncludeOgg, b
   TKZRContainer* container = GetActiveContainer();
   if (!container) {
     // No view open: no files loaded either.
-    if (ShowNoFilesMessage) Inform(QStringLiteral("No files loaded"));
+    if (ShowNoFilesMessage) infoBox(QStringLiteral("No files loaded"));
     return false;
   }
   return StandardDataModule_->CheckSelection(*container, ShowNoFilesMessage, IncludeOgg, IncludeMusepack);
@@ -151,7 +149,7 @@ bool TVantorMainForm::CheckSelection(bool ShowNoFilesMessage, bool IncludeOgg, b
 bool TVantorMainForm::ForEachFile(bool IncludeUnavailable, const TForEachFileCallback& Callback) {
   TKZRContainer* container = GetActiveContainer();
   if (!container || !Callback) {
-    Inform(MainFormTexts::NoMPEGFilesText());
+    infoBox(MainFormTexts::NoMPEGFilesText());
     return false;
   }
   return ForEachFileIn(*container, IncludeUnavailable, Callback);
@@ -172,11 +170,11 @@ bool TVantorMainForm::ForEachFileIn(TKZRContainer& Container, bool IncludeUnavai
     if (Callback(node->Data.FullPath(), id)) ++accepted;
   }
   if (unavailableSeen) {
-    Inform(accepted > 0 ? MainFormTexts::SomeFilesUnavailableText() : MainFormTexts::NoAvailableFilesText());
+    infoBox(accepted > 0 ? MainFormTexts::SomeFilesUnavailableText() : MainFormTexts::NoAvailableFilesText());
     return accepted > 0;
   }
   if (accepted == 0) {
-    Inform(MainFormTexts::NoMPEGFilesText());
+    infoBox(MainFormTexts::NoMPEGFilesText());
     return false;
   }
   return true;

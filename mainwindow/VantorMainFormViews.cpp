@@ -10,6 +10,7 @@
 #include <QToolBox>
 
 #include "core/CollapsiblePanel.h"
+#include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
 #include "mainwindow/DatabaseExplorerViewAdapter.h"
@@ -31,12 +32,6 @@ namespace {
 void EnableCommand(QAction* Action) {
   if (Action && Action->toolTip() != TMainFormCommands::NotAvailableText()) Action->setEnabled(true);
 }
-
-// The hourglass for the life of a view switch, also when it fails.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

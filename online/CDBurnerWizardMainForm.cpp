@@ -19,9 +19,7 @@
 
 namespace {
 
-void errorBox(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::MsgButton::OK);
-}
+using platform::errorBox;
 
 const QString NothingSelectedText =
     QStringLiteral("You must have at least one item selected for burning before proceeding.");

@@ -17,6 +17,7 @@
 #include "controls/KZRStringGrid.h"
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "online/CDDBDiscEditorForm.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int kMessageProgress = 2;  // the shared progress window without a cancel button
-
 struct StepText {
   const char* ToolName;
   const char* Description;
@@ -47,7 +46,7 @@ constexpr StepText StepTexts[] = {
     {"Vantor has found the following data for you", "You can edit the data before you apply it to the files"},
 };
 
-void Inform(const QString& Text) { platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK); }
+using platform::infoBox;
 
 QString NoMatchText() {
   return QStringLiteral(
@@ -235,23 +234,23 @@ void TCDDBW_BaseForm::RunQuery() {
       NextStep();
       return;
     case TCDDBHandler::crNotReady:
-      Inform(TCDDBHandler::NotReadyText());
+      infoBox(TCDDBHandler::NotReadyText());
       break;
     case TCDDBHandler::crNoCD:
-      Inform(TCDDBHandler::NoCDText());
+      infoBox(TCDDBHandler::NoCDText());
       break;
     case TCDDBHandler::crNoMatchCD:
       // The disc in the drive can be entered and submitted; declined, the user is told as for files.
-      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) Inform(NoMatchText());
+      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) infoBox(NoMatchText());
       break;
     case TCDDBHandler::crNoMatchFiles:
-      Inform(NoMatchText());
+      infoBox(NoMatchText());
       break;
     case TCDDBHandler::crError:
-      Inform(QStringLiteral("(CDDB) Internal Error."));
+      infoBox(QStringLiteral("(CDDB) Internal Error."));
       break;
     default:
-      Inform(platform::CddbClient::cancelledText());
+      infoBox(platform::CddbClient::cancelledText());
       break;
   }
   PreviousStep();
@@ -420,7 +419,7 @@ void TCDDBW_BaseForm::ApplyTags() {
   Job.MakeHandler = [Main] { return std::make_unique<TCacheHandler>(Main); };
   {
     WaitCursor Hourglass;
-    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, kMessageProgress,
+    ProgressScope Progress(MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr, ProgressKind::SavingTags,
                            Files.GetCount());
     Job.Progress = [&Progress](int Index, const QString& File) { Progress.Update(Index, File); };
     LastApply = ApplyCDDBRows(Job);

@@ -29,8 +29,9 @@ const QString DefaultNormal = QStringLiteral("#8D9DD8");
 // How many page numbers are tried before the page counts as unwritable.
 constexpr int PageTries = 100;
 
-QString withSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
-QString folderOf(const QString& File) { return withSlash(QFileInfo(File).absolutePath()); }
+// The folder with a trailing "/"; an empty one stands for the root.
+QString withSlashOrRoot(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
+QString folderOf(const QString& File) { return withSlashOrRoot(QFileInfo(File).absolutePath()); }
 
 QString html(const QString& Text) { return Text.toHtmlEscaped(); }
 
@@ -76,7 +77,7 @@ TDocRender::TDocRender(const QString& FileName, const QString& Encoding, const Q
       TemplateFile(TemplateFile),
       LanguageFile(LanguageFile),
       FileName(FileName),
-      WorkFolder(withSlash(WorkFolder)),
+      WorkFolder(withSlashOrRoot(WorkFolder)),
       PluginFolder(PluginFolder),
       FooterLight(DefaultLight),
       FooterDark(DefaultDark),
@@ -86,8 +87,8 @@ QString TDocRender::ProcessFolder() const {
   return WorkFolder + QStringLiteral("vt2-%1/").arg(QCoreApplication::applicationPid());
 }
 
-QString TDocRender::HelpIcon() const { return withSlash(PluginFolder) + QStringLiteral("oquin/info.gif"); }
-QString TDocRender::HelpPage() const { return withSlash(PluginFolder) + QStringLiteral("oquin/help/index.html"); }
+QString TDocRender::HelpIcon() const { return withSlashOrRoot(PluginFolder) + QStringLiteral("oquin/info.gif"); }
+QString TDocRender::HelpPage() const { return withSlashOrRoot(PluginFolder) + QStringLiteral("oquin/help/index.html"); }
 
 platform::xml::Ptr<xmlDoc> TDocRender::LoadDocument(const QString& File, const QString& Role) {
   platform::xml::LoadError E;
@@ -252,9 +253,9 @@ QString TDocRender::Render(const QString& OutputFolder, const QString& BaseName)
 
   // The template may read its own files (imports, document()) and nothing else; its page
   // may link to the web and to the renderer's own files only.
-  const TOquinLinkRules Links{folderOf(TransformFile), withSlash(OutputFolder),
-                              {withSlash(PluginFolder), folderOf(TemplateFile), folderOf(TransformFile), WorkFolder,
-                               withSlash(OutputFolder)}};
+  const TOquinLinkRules Links{folderOf(TransformFile), withSlashOrRoot(OutputFolder),
+                              {withSlashOrRoot(PluginFolder), folderOf(TemplateFile), folderOf(TransformFile), WorkFolder,
+                               withSlashOrRoot(OutputFolder)}};
   const auto Result = platform::xml::transform(std::move(Transform), Data.get(), folderOf(TransformFile),
                                                [&Links](xmlDoc* Page) { RestrictPageLinks(Page, Links); });
   if (!Result.ok) {
@@ -269,7 +270,7 @@ QString TDocRender::Render(const QString& OutputFolder, const QString& BaseName)
   const qsizetype Body = Page.indexOf(QLatin1String("</body>"), 0, Qt::CaseInsensitive);
   if (Body >= 0) Page.replace(Body, 7, Footer());
   Page.replace(QLatin1String("~templatedir~"), folderOf(TransformFile));
-  return WritePage(withSlash(OutputFolder), BaseName, Page.toUtf8());
+  return WritePage(withSlashOrRoot(OutputFolder), BaseName, Page.toUtf8());
 }
 
 void TDocRender::ReleasePages() {
@@ -345,8 +346,8 @@ QString TDocRender::RenderErrorPage(const QString& OutputFolder, const QString& 
       }
           .join(QStringLiteral("\r\n")) +
       QStringLiteral("\r\n");
-  const QString File = withSlash(OutputFolder) + BaseName;
-  makePrivateFolder(withSlash(OutputFolder));
+  const QString File = withSlashOrRoot(OutputFolder) + BaseName;
+  makePrivateFolder(withSlashOrRoot(OutputFolder));
   platform::safeReplaceFile(File, Page.toUtf8());
   return File;
 }

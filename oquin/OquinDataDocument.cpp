@@ -101,18 +101,40 @@ QString dump(xmlDoc* Doc, xmlNode* Node) {
 // The mix-tag document with its values as typed: the tag's own escape (an angle bracket
 // stored as "&lt;" inside the text) is undone in every text, so the page shows the title the
 // user typed, as text.
+// Whether a name can be written in every encoding the document is offered in. A character
+// reference stands for a character the encoding lacks in text, never in a name.
+bool asciiName(const xmlChar* Name) {
+  for (const xmlChar* C = Name; C && *C; ++C)
+    if (*C >= 0x80) return false;
+  return true;
+}
+bool writableName(const xmlNode* N) { return asciiName(N->name) && (!N->ns || asciiName(N->ns->prefix)); }
+
 QString mixDocument(xmlDoc* Doc, xmlNode* Root) {
+  if (!writableName(Root)) return {};
   std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> Copy(xmlDocCopyNode(Root, Doc, 1), xmlFreeNode);
   if (!Copy) return {};
+  // Elements and attributes whose names are not ASCII are no part of a mix tag; they go,
+  // so the document stays well-formed in any encoding.
   const std::function<void(xmlNode*)> Unescape = [&](xmlNode* N) {
-    for (xmlNode* C = N->children; C; C = C->next) {
+    for (xmlAttr* A = N->properties; A;) {
+      xmlAttr* Next = A->next;
+      if (!asciiName(A->name) || (A->ns && !asciiName(A->ns->prefix))) xmlRemoveProp(A);
+      A = Next;
+    }
+    for (xmlNode* C = N->children; C;) {
+      xmlNode* Next = C->next;
       if (C->type == XML_TEXT_NODE || C->type == XML_CDATA_SECTION_NODE) {
         // A text node takes its content as it stands (no entity parsing).
         const QByteArray Value = MixTagValue(platform::xml::text(C)).toUtf8();
         xmlNodeSetContent(C, reinterpret_cast<const xmlChar*>(Value.constData()));
+      } else if (C->type == XML_ELEMENT_NODE && !writableName(C)) {
+        xmlUnlinkNode(C);
+        xmlFreeNode(C);
       } else if (C->type == XML_ELEMENT_NODE) {
         Unescape(C);
       }
+      C = Next;
     }
   };
   Unescape(Copy.get());

@@ -19,12 +19,9 @@
 #include "oquin/OquinPreferencesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xml.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
-
-QString withSlash(const QString& Folder) {
-  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
 
 int indexOfCaseBlind(const QStringList& List, const QString& Value) {
   for (int i = 0; i < List.size(); ++i)
@@ -170,7 +167,7 @@ void TPellamPreferencesForm::ListLanguages() {
   for (const QString& Name : Names) {
     if (!Name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) continue;
     QString Description;
-    if (ReadDocumentDescription(withSlash(LanguageRoot_) + Name, QStringLiteral("OquinLanguageDoc"), "//FIELDS",
+    if (ReadDocumentDescription(FolderWithSlash(LanguageRoot_) + Name, QStringLiteral("OquinLanguageDoc"), "//FIELDS",
                                 Description)) {
       LanguageComboBox->addItem(Description);
       LanguageFiles << Name;
@@ -186,7 +183,7 @@ void TPellamPreferencesForm::ListTemplates() {
   const QStringList Names = Root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QString& Name : Names) {
     if (Name.startsWith(u'.')) continue;
-    const QString Index = withSlash(TemplatesRoot_) + Name + QStringLiteral("/oquin_index.xml");
+    const QString Index = FolderWithSlash(TemplatesRoot_) + Name + QStringLiteral("/oquin_index.xml");
     QString Description;
     if (QFileInfo(Index).isFile() &&
         ReadDocumentDescription(Index, QStringLiteral("OquinTemplate"), "//TEMPLATE", Description)) {
@@ -231,7 +228,7 @@ bool TPellamPreferencesForm::ChooseFolder(QLineEdit* Edit) {
     platform::dialogs().MessageDlg(QString::fromUtf8(e.what()), platform::MsgType::Error, platform::OK);
   }
   if (!Chosen || KZRFolderDialog->Folder().isEmpty()) return false;
-  Edit->setText(withSlash(KZRFolderDialog->Folder()));
+  Edit->setText(FolderWithSlash(KZRFolderDialog->Folder()));
   return true;
 }
 
@@ -250,7 +247,7 @@ void TPellamPreferencesForm::LanguageRootSpeedButtonClick() {
 }
 
 void TPellamPreferencesForm::TemporaryRootSpeedButtonClick() {
-  TemporaryEdit->setText(withSlash(TemporaryEdit->text()));
+  TemporaryEdit->setText(FolderWithSlash(TemporaryEdit->text()));
   ChooseFolder(TemporaryEdit);
 }
 

@@ -462,6 +462,11 @@ Command& Command::bindAll(std::initializer_list<QVariant> values) {
   return *this;
 }
 
+Command& Command::bindList(const QVariantList& values) {
+  for (qsizetype i = 0; i < values.size(); ++i) bind(int(i + 1), values[i]);
+  return *this;
+}
+
 Command& Command::clearBindings() {
   sqlite3_clear_bindings(stmt_.get());
   return *this;

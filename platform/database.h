@@ -67,6 +67,7 @@ class Command {
   // Named parameter, written with its prefix as in the SQL text (":name").
   Command& bind(const QString& name, const QVariant& value);
   Command& bindAll(std::initializer_list<QVariant> values);  // positions 1, 2, ...
+  Command& bindList(const QVariantList& values);             // the same, values gathered at run time
   Command& clearBindings();
 
   // Runs a statement that returns no rows; returns the number of rows it changed.

@@ -31,6 +31,9 @@ QString withLineFeeds(const QString& text) {
 
 Dialogs& dialogs() { return *g_current; }
 
+void errorBox(const QString& text) { dialogs().MessageDlg(text, MsgType::Error, OK); }
+void infoBox(const QString& text) { dialogs().MessageDlg(text, MsgType::Information, OK); }
+
 Dialogs* setDialogs(Dialogs* d) {
   Dialogs* previous = g_current == &g_console ? nullptr : g_current;
   g_current = d ? d : &g_console;

@@ -63,6 +63,10 @@ class Dialogs {
 // text shows it as a space.
 QString withLineFeeds(const QString& text);
 
+// A message that only reports, in an error or an information box with an OK button.
+void errorBox(const QString& text);
+void infoBox(const QString& text);
+
 // The installed implementation. Until one is installed, a non-interactive one writes
 // messages to the standard error stream and answers every question negatively.
 Dialogs& dialogs();

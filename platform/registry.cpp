@@ -22,19 +22,6 @@ std::function<void()>& beforeReplaceHook() {
   return hook;
 }
 
-// Identifies one version of the file: a replaced file has a new inode.
-struct FileStamp {
-  bool exists = false;
-  qint64 inode = 0, size = 0, mtimeSec = 0, mtimeNsec = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& file) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
-  return {true, qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
-}
-
 constexpr int kLockTimeoutMs = 10000;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
@@ -123,6 +110,20 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
 using RegEdit = std::function<bool(RegKey&)>;
 
 struct Registry::Store {
+  // Identifies one version of the file: a replaced file has a new inode. A member type, so
+  // that the store (a type the header names) holds no type of this file's unnamed namespace.
+  struct FileStamp {
+    bool exists = false;
+    qint64 inode = 0, size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  static FileStamp stampOf(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+    return {true, qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+  }
+
   QString file;
   QString rootName;
   RegKey tree;

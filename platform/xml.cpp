@@ -98,6 +98,16 @@ QString text(xmlNode* node) {
   return fromXml(content.get());
 }
 
+bool isElement(xmlNode* node, const char* name) {
+  return node && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, xmlName(name));
+}
+
+xmlNode* firstChildElement(xmlNode* parent, const char* name) {
+  for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+    if (isElement(child, name)) return child;
+  return nullptr;
+}
+
 QString escaped(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   Ptr<xmlChar> out(xmlEncodeSpecialChars(nullptr, xmlName(utf8.constData())));

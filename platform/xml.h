@@ -52,6 +52,11 @@ bool hasAttribute(xmlNode* node, const char* name);
 // The text an element holds (all its text, entity references resolved).
 QString text(xmlNode* node);
 
+// Whether `node` is an element of that name (false for nullptr).
+bool isElement(xmlNode* node, const char* name);
+// The first child element of `parent` with that name; nullptr when there is none or no parent.
+xmlNode* firstChildElement(xmlNode* parent, const char* name);
+
 // Text for an attribute value or element content: markup characters become entity
 // references once, so any XML reader gets back exactly the original text.
 QString escaped(const QString& text);

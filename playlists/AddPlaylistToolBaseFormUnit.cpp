@@ -13,9 +13,9 @@
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TAddPlaylistToolBaseForm* instance = nullptr;
+TAddPlaylistToolBaseForm* addPlaylistForm = nullptr;
 
-const QString kPictureFilter = QStringLiteral(
+const QString kPlaylistPictureFilter = QStringLiteral(
     "All Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP files (*.bmp)|*.bmp|JPEG files "
     "(*.jpg;*.jpeg)|*.jpg;*.jpeg");
 }  // namespace
@@ -50,14 +50,14 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
   connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddPlaylistToolBaseForm::KZRSpeedButton1Click);
   TitleComboChange();
 
-  if (!instance) instance = this;
+  if (!addPlaylistForm) addPlaylistForm = this;
 }
 
 TAddPlaylistToolBaseForm::~TAddPlaylistToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (addPlaylistForm == this) addPlaylistForm = nullptr;
 }
 
-TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return instance; }
+TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return addPlaylistForm; }
 
 void TAddPlaylistToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 
@@ -79,8 +79,8 @@ void TAddPlaylistToolBaseForm::TitleComboChange() {
 
 void TAddPlaylistToolBaseForm::KZRSpeedButton1Click() {
   QString file = FilenameEdit->text();
-  if (platform::dialogs().OpenFileName(QStringLiteral("Select A Picture To Attach To The Playlist"), kPictureFilter,
-                                       file))
+  if (platform::dialogs().OpenFileName(QStringLiteral("Select A Picture To Attach To The Playlist"),
+                                       kPlaylistPictureFilter, file))
     FilenameEdit->setText(file);
 }
 

@@ -20,7 +20,7 @@
 #include "playback/PlaylistExportWriter.h"
 
 namespace {
-TExportPLSToolBaseForm* instance = nullptr;
+TExportPLSToolBaseForm* exportPLSForm = nullptr;
 
 const QStringList kTypes{QStringLiteral("M3U"), QStringLiteral("PLS"), QStringLiteral("BPL")};
 
@@ -119,14 +119,14 @@ TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   });
   TypeComboBoxChange();
 
-  if (!instance) instance = this;
+  if (!exportPLSForm) exportPLSForm = this;
 }
 
 TExportPLSToolBaseForm::~TExportPLSToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (exportPLSForm == this) exportPLSForm = nullptr;
 }
 
-TExportPLSToolBaseForm* TExportPLSToolBaseForm::Instance() { return instance; }
+TExportPLSToolBaseForm* TExportPLSToolBaseForm::Instance() { return exportPLSForm; }
 
 void TExportPLSToolBaseForm::ShowFolder(const QString& Folder) {
   const QString path = QDir::cleanPath(Folder);

@@ -14,11 +14,11 @@
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TImportPLSToolBaseForm* instance = nullptr;
+TImportPLSToolBaseForm* importPLSForm = nullptr;
 
 const QString kPlaylistFilter = QStringLiteral(
     "Playlists (*.m3u;*.pls;*.bpl)|*.m3u;*.pls;*.bpl|M3U Playlists|*.m3u|PLS Playlists|*.pls|Winamp 3 Playlists|*.bpl");
-const QString kPictureFilter =
+const QString kImportPictureFilter =
     QStringLiteral("All Supported Pictures (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG-files (*.jpg)|*.jpg|BMP-files (*.bmp)|*.bmp");
 
 }  // namespace
@@ -60,14 +60,14 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
           &TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick);
   TitleComboChange();
 
-  if (!instance) instance = this;
+  if (!importPLSForm) importPLSForm = this;
 }
 
 TImportPLSToolBaseForm::~TImportPLSToolBaseForm() {
-  if (instance == this) instance = nullptr;
+  if (importPLSForm == this) importPLSForm = nullptr;
 }
 
-TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return instance; }
+TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return importPLSForm; }
 
 void TImportPLSToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 
@@ -97,7 +97,7 @@ void TImportPLSToolBaseForm::KZRSpeedButton1Click() {
 
 void TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick() {
   QString file = PictureEdit->text();
-  if (platform::dialogs().OpenFileName(QStringLiteral("Select Picture"), kPictureFilter, file))
+  if (platform::dialogs().OpenFileName(QStringLiteral("Select Picture"), kImportPictureFilter, file))
     PictureEdit->setText(file);
 }
 

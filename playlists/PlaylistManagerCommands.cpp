@@ -8,6 +8,7 @@
 
 #include "core/GeneralDataModule.h"
 #include "core/OpenDialog.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kAddFilesProgressKind = 0;
 constexpr int kEntriesPerCancelCheck = 32;
 const QString kPlaylistMasks = QStringLiteral("*.M3U;*.PLS;*.BPL");
 
@@ -122,7 +122,7 @@ void TPlaylistManagerPlaylistFrame::AddFilesToSelected(const QStringList& Files)
   if (id == -1 || Files.isEmpty()) return;
   {
     WaitCursor cursor;
-    ProgressScope progress(General(), kAddFilesProgressKind, int(Files.size()), true);
+    ProgressScope progress(General(), ProgressKind::ScanningFolders, int(Files.size()), true);
     for (int i = 0; i < Files.size(); ++i) {
       if (progress.Cancelled()) break;  // what was added stays
       if (Files[i].isEmpty()) continue;
@@ -183,7 +183,7 @@ int TPlaylistManagerPlaylistFrame::ImportMultiplePlaylists(const QString& Folder
   int created = 0;
   {
     WaitCursor cursor;
-    ProgressScope progress(general, kAddFilesProgressKind, int(files.size()), true);
+    ProgressScope progress(general, ProgressKind::ScanningFolders, int(files.size()), true);
     for (int i = 0; i < files.size(); ++i) {
       if (progress.Cancelled()) break;
       progress.Update(i + 1, files[i]);
@@ -234,7 +234,7 @@ void TPlaylistManagerPlaylistFrame::actImportPlaylistExecute() {
   model_->AppendCard(id);
   {
     WaitCursor cursor;
-    ProgressScope progress(General(), kAddFilesProgressKind, 1, true);
+    ProgressScope progress(General(), ProgressKind::ScanningFolders, 1, true);
     progress.Update(1, file);
     ReadPlaylistFileInto(id, file, &progress);
   }

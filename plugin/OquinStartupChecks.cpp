@@ -16,9 +16,7 @@ namespace {
 
 const char* const ParserAddress = "https://gitlab.gnome.org/GNOME/libxml2";
 
-void Inform(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
-}
+using platform::infoBox;
 
 }  // namespace
 
@@ -34,19 +32,19 @@ bool CheckLibrary(const QString& Name) {
     ::dlclose(Handle);
     return false;
   }
-  Inform(QStringLiteral("The Dynamic Link Library (DLL)\r\r\t%1\r\rcould not be located and loaded.\r\r"
-                        "Make sure that the file is available on your computer\r"
-                        "with a directory that exists in your environment settings.\r\r"
-                        "Oquin is disabled until this problem has been resolved.")
-             .arg(Name));
+  infoBox(QStringLiteral("The Dynamic Link Library (DLL)\r\r\t%1\r\rcould not be located and loaded.\r\r"
+                         "Make sure that the file is available on your computer\r"
+                         "with a directory that exists in your environment settings.\r\r"
+                         "Oquin is disabled until this problem has been resolved.")
+              .arg(Name));
   return true;
 }
 
 bool XmlVersionsTooOld(int ParserInUse, int ParserBuilt, int ProcessorInUse, int ProcessorBuilt) {
   if (ParserInUse >= ParserBuilt && ProcessorInUse >= ProcessorBuilt) return false;
-  Inform(QStringLiteral("The version of MXSML is to old.\r\rPlease download and install an updated version from:"
-                        "\r\r\t%1\r\rOquin is disabled until this problem has been resolved.")
-             .arg(QLatin1String(ParserAddress)));
+  infoBox(QStringLiteral("The version of MXSML is to old.\r\rPlease download and install an updated version from:"
+                         "\r\r\t%1\r\rOquin is disabled until this problem has been resolved.")
+              .arg(QLatin1String(ParserAddress)));
   return true;
 }
 
@@ -61,11 +59,11 @@ bool CheckXmlParser() {
   const bool Works = Data && Sheet &&
                      platform::xml::transform(std::move(Sheet), Data.get(), QString()).output.trimmed() == "ok";
   if (Works) return false;
-  Inform(QStringLiteral("Error initializing MSXML\r\rOquin could not successfully initialize MSXML.\r"
-                        "Please make sure that you have an up-to-date version\rof MSXML (v4.0+) installed on your "
-                        "system.\r\rThe most recent version of MSXML can be downloaded at: \r\t%1"
-                        "\r\rOquin is disabled until this problem has been resolved.")
-             .arg(QLatin1String(ParserAddress)));
+  infoBox(QStringLiteral("Error initializing MSXML\r\rOquin could not successfully initialize MSXML.\r"
+                         "Please make sure that you have an up-to-date version\rof MSXML (v4.0+) installed on your "
+                         "system.\r\rThe most recent version of MSXML can be downloaded at: \r\t%1"
+                         "\r\rOquin is disabled until this problem has been resolved.")
+              .arg(QLatin1String(ParserAddress)));
   return true;
 }
 

@@ -45,6 +45,10 @@ QString Trim(const QString& Text) {
   return Text.mid(first, last - first);
 }
 
+QString FolderWithSlash(const QString& Folder) {
+  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
+}
+
 QString UpperExtension(const QString& FileName) {
   const QString name = FileName.mid(FileName.lastIndexOf(u'/') + 1);
   const qsizetype dot = name.lastIndexOf(u'.');

@@ -26,6 +26,8 @@ QString Trim(const QString& Text);
 
 // The file name's extension with its dot, upper-cased; empty when it has none.
 QString UpperExtension(const QString& FileName);
+// The folder with a trailing "/"; an empty text stays empty (it names no folder, not the root).
+QString FolderWithSlash(const QString& Folder);
 // The extension, in any letter case, is .MP3, .MP2, .MP+, .MPC or .OGG.
 bool IsAudioFile(const QString& FileName);
 // The extension, in any letter case, is .OGG: the file takes the Ogg Vorbis path.

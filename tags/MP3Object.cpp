@@ -33,8 +33,8 @@ constexpr qint64 MaxID3v2Size = (qint64(1) << 28) + 2 * ID3v2HeaderSize;
 
 TMP3Object::FreeSpaceProbe freeSpaceProbe = nullptr;
 
-void errorBox(const QString& Text) { dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK); }
-void infoBox(const QString& Text) { dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK); }
+using platform::errorBox;
+using platform::infoBox;
 
 std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
   switch (Kind) {
@@ -46,7 +46,6 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
       return std::make_unique<TMPEGAudioType>();
   }
 }
-
 
 // The first bytes of an ID3v2 tag as a commit needs them.
 struct TagHead {

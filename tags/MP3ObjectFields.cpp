@@ -45,9 +45,7 @@ QString shownValues(const QString& Stored) {
   return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
 }
 
-void errorBox(const QString& Text) {
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
-}
+using platform::errorBox;
 
 }  // namespace
 

@@ -37,20 +37,6 @@ struct TPlaylistListItem {
   QString PictureFile;
 };
 
-// One album of the library's album view.
-struct TDBPictureItem {
-  int PictureID = -1;  // -1: the album has no picture
-  QImage Thumbnail;
-  QString Album;
-  QString Artist;
-  QString Library;
-  QString Volume;
-  int AliasID = 0;      // volume id, selects the album's files
-  int NumFiles = 0;     // number of tracks
-  int Reserved = 0;
-  int TotalLength = 0;  // seconds
-};
-
 // One node of the library's custom tree view.
 struct TNodeStruct {
   int ID = -1;

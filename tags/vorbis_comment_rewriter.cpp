@@ -8,7 +8,7 @@
 
 namespace {
 
-VorbisRewrite fail(VorbisRewrite kind, QString* error, const QString& text) {
+VorbisRewrite rewriteFailed(VorbisRewrite kind, QString* error, const QString& text) {
   if (error) *error = text;
   return kind;
 }
@@ -56,20 +56,20 @@ bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 si
 
 VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error) {
   QFile in(fileName);
-  if (!in.open(QIODevice::ReadOnly)) return fail(VorbisRewrite::OpenFailed, error, in.errorString());
+  if (!in.open(QIODevice::ReadOnly)) return rewriteFailed(VorbisRewrite::OpenFailed, error, in.errorString());
   VorbisHeaders headers;
   QString why;
   // Whatever precedes the first page (an ID3v2 tag of any size) is copied as it is.
-  if (!readVorbisHeaders(in, 0, headers, &why, -1)) return fail(VorbisRewrite::OpenFailed, error, why);
-  if (headers.sharedHeaderPages) return fail(VorbisRewrite::OpenFailed, error, QStringLiteral("audio data shares the header pages"));
+  if (!readVorbisHeaders(in, 0, headers, &why, -1)) return rewriteFailed(VorbisRewrite::OpenFailed, error, why);
+  if (headers.sharedHeaderPages) return rewriteFailed(VorbisRewrite::OpenFailed, error, QStringLiteral("audio data shares the header pages"));
 
   const QByteArray commentPacket = buildVorbisCommentPacket(headers.vendor, edit(headers.comments));
 
   platform::SafeWriter out(fileName);
-  if (!out.open()) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
-  if (!copyRange(out, in, 0, headers.firstPageOffset)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  if (!out.open()) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
+  if (!copyRange(out, in, 0, headers.firstPageOffset)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   const int newPages = writeHeaderPages(out, headers, commentPacket);
-  if (newPages < 0) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+  if (newPages < 0) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   const qint64 shift = headers.firstPageNo + newPages - (headers.lastHeaderPageNo + 1);
 
   OggPageReader reader(in, headers.headerEnd);
@@ -78,14 +78,14 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
   bool ownStreamEnded = false;
   for (;;) {
     const bool more = reader.next(page, gapStart, gapSize);
-    if (!copyRange(out, in, gapStart, gapSize)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+    if (!copyRange(out, in, gapStart, gapSize)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
     if (!more) break;
     if (!ownStreamEnded && page.serial() == headers.serial) {
       if (shift != 0) page.renumber(page.pageNo() + shift);
       ownStreamEnded = page.eos();
     }
-    if (!out.write(page.header) || !out.write(page.body)) return fail(VorbisRewrite::WriteFailed, error, out.errorString());
+    if (!out.write(page.header) || !out.write(page.body)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   }
-  if (!out.commit()) return fail(VorbisRewrite::ReplaceFailed, error, out.errorString());
+  if (!out.commit()) return rewriteFailed(VorbisRewrite::ReplaceFailed, error, out.errorString());
   return VorbisRewrite::Done;
 }

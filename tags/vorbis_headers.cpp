@@ -33,7 +33,7 @@ class VorbisParse {
   vorbis_comment comment;
 };
 
-bool fail(QString* error, const char* text) {
+bool parseFailed(QString* error, const char* text) {
   if (error) *error = QString::fromLatin1(text);
   return false;
 }
@@ -53,7 +53,7 @@ bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QStr
   OggPage page;
   qint64 gapStart = 0, gapSize = 0;
   if (!reader.next(page, gapStart, gapSize) || !page.bos())
-    return fail(error, "no Ogg stream found");
+    return parseFailed(error, "no Ogg stream found");
   reader.setScanLimit(-1);
 
   out.serial = page.serial();
@@ -66,14 +66,14 @@ bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QStr
       out.sharedHeaderPages = true;
     } else {
       ogg_page view = page.view();
-      if (ogg_stream_pagein(&stream.state, &view) != 0) return fail(error, "damaged Ogg page");
+      if (ogg_stream_pagein(&stream.state, &view) != 0) return parseFailed(error, "damaged Ogg page");
       out.lastHeaderPageNo = page.pageNo();
       out.headerEnd = page.offset + page.size();
       ogg_packet packet;
       while (out.packetCount < 3) {
         const int result = ogg_stream_packetout(&stream.state, &packet);
         if (result == 0) break;
-        if (result < 0) return fail(error, "damaged Ogg page sequence");
+        if (result < 0) return parseFailed(error, "damaged Ogg page sequence");
         out.packets[out.packetCount++] =
             QByteArray(reinterpret_cast<const char*>(packet.packet), qsizetype(packet.bytes));
       }
@@ -83,7 +83,7 @@ bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QStr
     }
     if (out.packetCount < 3) more = reader.next(page, gapStart, gapSize);
   }
-  if (out.packetCount < 3) return fail(error, "the Vorbis headers are incomplete");
+  if (out.packetCount < 3) return parseFailed(error, "the Vorbis headers are incomplete");
 
   VorbisParse parse;
   for (int i = 0; i < 3; ++i) {
@@ -93,7 +93,7 @@ bool readVorbisHeaders(QIODevice& device, qint64 start, VorbisHeaders& out, QStr
     packet.b_o_s = i == 0;
     packet.packetno = i;
     if (vorbis_synthesis_headerin(&parse.info, &parse.comment, &packet) != 0)
-      return fail(error, "not a Vorbis stream");
+      return parseFailed(error, "not a Vorbis stream");
   }
   out.parsed = true;
   out.channels = parse.info.channels;

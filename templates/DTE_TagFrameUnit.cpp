@@ -17,17 +17,9 @@
 #include "core/CacheHandler.h"
 #include "core/VantorInterfaceUnit.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameFields.h"
-
-namespace {
-
-QString withSlash(const QString& Folder) {
-  if (Folder.isEmpty() || Folder.endsWith(u'/')) return Folder;
-  return Folder + u'/';
-}
-
-}  // namespace
 
 TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea(Parent), mainForm_(MainForm) {
   setObjectName(QStringLiteral("DTE_TagFrame"));
@@ -44,7 +36,7 @@ TDTE_TagFrame::TDTE_TagFrame(IMainForm* MainForm, QWidget* Parent) : QScrollArea
 
   if (MainForm) {
     module_ = MainForm->GetStandardDataModule();
-    TempFolder = withSlash(MainForm->GetTemporaryFolder());
+    TempFolder = FolderWithSlash(MainForm->GetTemporaryFolder());
     CacheFolder = TagCacheFolder(MainForm);
   }
 }

@@ -10,16 +10,6 @@
 
 namespace {
 
-bool named(xmlNode* Node, const char* Name) {
-  return Node && Node->type == XML_ELEMENT_NODE && xmlStrcmp(Node->name, BAD_CAST Name) == 0;
-}
-
-xmlNode* firstChild(xmlNode* Parent, const char* Name) {
-  for (xmlNode* n = Parent ? Parent->children : nullptr; n; n = n->next)
-    if (named(n, Name)) return n;
-  return nullptr;
-}
-
 // A file with a declaration is parsed as it declares itself; one without is text the old
 // writer left in the system's single-byte code page unless it is valid UTF-8.
 platform::xml::Ptr<xmlDoc> parseTemplateFile(const QByteArray& Bytes) {
@@ -29,18 +19,18 @@ platform::xml::Ptr<xmlDoc> parseTemplateFile(const QByteArray& Bytes) {
   return platform::xml::parseUntrustedText(platform::decodeText(Bytes));
 }
 
-QString attr(const char* Name, const QString& Value) {
+QString dteAttr(const char* Name, const QString& Value) {
   return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(Name), platform::xml::escaped(Value));
 }
 
-QStringList lines(const TDTETemplate& t) {
+QStringList dteTemplateLines(const TDTETemplate& t) {
   QStringList l;
   l << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  l << QStringLiteral("<template") + attr("id", QLatin1String(DTETemplateID)) + attr("description", t.Description) +
-           QStringLiteral(">");
+  l << QStringLiteral("<template") + dteAttr("id", QLatin1String(DTETemplateID)) +
+           dteAttr("description", t.Description) + QStringLiteral(">");
   l << QStringLiteral("  <options>");
   for (const TDTETemplateOption& o : t.Options)
-    l << QStringLiteral("    <option") + attr("name", o.Name) + QStringLiteral(">") +
+    l << QStringLiteral("    <option") + dteAttr("name", o.Name) + QStringLiteral(">") +
              (o.Checked ? QStringLiteral("Yes") : QStringLiteral("No")) + QStringLiteral("</option>");
   l << QStringLiteral("  </options>") << QStringLiteral("</template>");
   return l;
@@ -60,20 +50,21 @@ std::optional<TDTETemplate> ReadDTETemplate(const QString& FileName) {
   if (!File.open(QIODevice::ReadOnly)) return std::nullopt;
   const auto Document = parseTemplateFile(File.readAll());
   xmlNode* Root = Document ? xmlDocGetRootElement(Document.get()) : nullptr;
-  if (!named(Root, "template") || platform::xml::attribute(Root, "id") != QLatin1String(DTETemplateID))
+  if (!platform::xml::isElement(Root, "template") ||
+      platform::xml::attribute(Root, "id") != QLatin1String(DTETemplateID))
     return std::nullopt;
   TDTETemplate Template;
   Template.Description = platform::xml::attribute(Root, "description");
-  xmlNode* Options = firstChild(Root, "options");
+  xmlNode* Options = platform::xml::firstChildElement(Root, "options");
   for (xmlNode* n = Options ? Options->children : nullptr; n; n = n->next)
-    if (named(n, "option"))
+    if (platform::xml::isElement(n, "option"))
       Template.AddOption(platform::xml::attribute(n, "name"),
                          platform::xml::text(n).trimmed().compare(QStringLiteral("YES"), Qt::CaseInsensitive) == 0);
   return Template;
 }
 
 QByteArray DTETemplateBytes(const TDTETemplate& Template) {
-  return (lines(Template).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+  return (dteTemplateLines(Template).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 bool SaveDTETemplate(const QString& FileName, const TDTETemplate& Template, QString* Error) {

@@ -10,14 +10,11 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/DTE_TemplateAccessorUnit.h"
 #include "templates/RenameTemplateFile.h"
 
 namespace {
-
-QString withSlash(const QString& Folder) {
-  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
 
 // The typed name with its extension (if any) replaced by ".xml".
 QString templateFileName(const QString& Typed) {
@@ -86,7 +83,7 @@ TSelectTemplateToolForm::TSelectTemplateToolForm(QWidget* AOwner, int Mode, cons
 }
 
 void TSelectTemplateToolForm::ListTemplates(const QString& Folder) {
-  TemplateFolder = withSlash(Folder);
+  TemplateFolder = FolderWithSlash(Folder);
   TemplatesListView->clear();
   for (const TDTETemplateEntry& Entry : ListDTETemplates(TemplateFolder))
     new QTreeWidgetItem(TemplatesListView, {Entry.FileName, Entry.Description});

@@ -25,12 +25,14 @@
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/ListsUnit.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/ATEMiniPlayer.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "tags/CapitalizerUnit.h"
+#include "tags/LibraryHelpers.h"
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_PictureSlots.h"
 #include "templates/DTE_TagFrameUnit.h"
@@ -38,12 +40,6 @@
 #include "templates/DTE_WizardApply.h"
 
 namespace {
-
-constexpr int FinishProgressKind = 2;
-
-QString withSlash(const QString& Folder) {
-  return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
-}
 
 bool isCacheTagFile(const QString& Name) {
   for (const char* Ext : {".ID32", ".ID31", ".OGG"})
@@ -170,7 +166,7 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
 
   Progress = MainProgress();
   CacheFolder = TagCacheFolder(MainForm_);
-  if (MainForm_) TempFolder = withSlash(MainForm_->GetTemporaryFolder());
+  if (MainForm_) TempFolder = FolderWithSlash(MainForm_->GetTemporaryFolder());
   actAll->setEnabled(false);
   UpdateButtons();
 }
@@ -449,7 +445,7 @@ std::function<bool(int, int, const QString&)> TDTE_WizardMainForm::MainProgress(
   TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   return [this, Module](int Index, int Count, const QString& FileName) {
     StepDescLabel->setText(QStringLiteral("File %1 of %2").arg(Index + 1).arg(Count));
-    return !Module || Module->StepProgress(FinishProgressKind, Index, Count, FileName);
+    return !Module || Module->StepProgress(ProgressKind::SavingTags, Index, Count, FileName);
   };
 }
 

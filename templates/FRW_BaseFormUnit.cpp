@@ -11,6 +11,7 @@
 
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -20,8 +21,6 @@
 #include "templates/RenameWizardStepFrames.h"
 
 namespace {
-
-constexpr int RenamingProgressKind = 0;
 
 struct StepText {
   const char* ToolName;
@@ -201,7 +200,7 @@ TRenameProgress TFRW_BaseForm::MainProgress() {
   TGeneralDataModule* Module = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!Module) return {};
   return [Module](int Index, int Count, const QString& FileName) {
-    return Module->StepProgress(RenamingProgressKind, Index, Count, FileName);
+    return Module->StepProgress(ProgressKind::ScanningFolders, Index, Count, FileName);
   };
 }
 

@@ -97,7 +97,7 @@ QString TemplateFolder(IMainForm* Host) {
 
 }  // namespace
 
-void TDuplicates::Add(const QString& Key, const QString& Template) {
+void TRememberedTemplates::Add(const QString& Key, const QString& Template) {
   Keys << Key;
   Templates << Template;
   ++Count;

@@ -20,7 +20,7 @@ class IMainForm;
 
 // Template choices remembered for the life of one engine: the regular expression of a
 // template (the key) and the template the user chose for it.
-class TDuplicates {
+class TRememberedTemplates {
  public:
   int Count = 0;
   QStringList Keys;
@@ -77,7 +77,7 @@ class TFilenameToTagSubClass : public QObject {
 
   // The settings file's folder, with a trailing "/".
   QString SettingsFolder;
-  TDuplicates Duplicates;
+  TRememberedTemplates Duplicates;
   QString NameWithoutExtension;
   QString StrippedName;
 

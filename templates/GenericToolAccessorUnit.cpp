@@ -6,11 +6,9 @@
 
 namespace {
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+using platform::xml::isElement;
 
-bool IsElement(xmlNode* n, const char* name) {
-  return n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(name));
-}
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 void SetAttribute(xmlNode* node, const char* name, const QString& value) {
   xmlSetProp(node, X(name), X(value.toUtf8().constData()));
@@ -34,13 +32,13 @@ void TXMLOptionType::SetText(const QString& Text) {
 int TXMLOptionsType::GetCount() const {
   int count = 0;
   for (xmlNode* n = Node->children; n; n = n->next)
-    if (IsElement(n, "option")) ++count;
+    if (isElement(n, "option")) ++count;
   return count;
 }
 
 TXMLOptionType TXMLOptionsType::GetItem(int Index) const {
   for (xmlNode* n = Node->children; n; n = n->next)
-    if (IsElement(n, "option") && Index-- == 0) return TXMLOptionType(n);
+    if (isElement(n, "option") && Index-- == 0) return TXMLOptionType(n);
   return TXMLOptionType(nullptr);
 }
 
@@ -48,7 +46,7 @@ TXMLOptionType TXMLOptionsType::Add() { return TXMLOptionType(xmlAddChild(Node, 
 
 TXMLOptionType TXMLOptionsType::Insert(int Index) {
   for (xmlNode* n = Node->children; n; n = n->next)
-    if (IsElement(n, "option") && Index-- == 0) return TXMLOptionType(xmlAddPrevSibling(n, NewOption(Node)));
+    if (isElement(n, "option") && Index-- == 0) return TXMLOptionType(xmlAddPrevSibling(n, NewOption(Node)));
   return Add();
 }
 
@@ -65,6 +63,6 @@ void TXMLTemplateType::SetDescription(const QString& Description) { SetAttribute
 
 TXMLOptionsType TXMLTemplateType::GetOptions() {
   for (xmlNode* n = Node->children; n; n = n->next)
-    if (IsElement(n, "options")) return TXMLOptionsType(n);
+    if (isElement(n, "options")) return TXMLOptionsType(n);
   return TXMLOptionsType(xmlNewChild(Node, nullptr, X("options"), nullptr));
 }

@@ -6,6 +6,7 @@
 
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/TextHelpers.h"
 #include "platform/dialogs.h"
@@ -14,8 +15,6 @@
 namespace {
 
 const QString kOwnPrivateData = QStringLiteral("Tagged With Vantor2");
-// The kind of progress window that shows a message without a bar.
-constexpr int kMessageProgress = 2;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) 
   quint8 Result = CommitDone;
   {
     WaitCursor Hourglass;
-    if (Job.Progress) Job.Progress->ShowProgress(kMessageProgress, QStringLiteral("Saving Mix-Tag"));
+    if (Job.Progress) Job.Progress->ShowProgress(ProgressKind::SavingTags, QStringLiteral("Saving Mix-Tag"));
     const auto Close = qScopeGuard([&] {
       if (Job.Progress) Job.Progress->CloseProgress();
     });

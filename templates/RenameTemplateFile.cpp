@@ -16,32 +16,34 @@ QString attributeText(const QString& Value) {
   return Text;
 }
 
-QString attr(const char* Name, const QString& Value) {
+QString renameAttr(const char* Name, const QString& Value) {
   return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(Name), attributeText(Value));
 }
 
 QString option(const char* Name, const QString& Value) {
-  return QStringLiteral("<option") + attr("name", QLatin1String(Name)) + attr("value", Value) + QStringLiteral("/>");
+  return QStringLiteral("<option") + renameAttr("name", QLatin1String(Name)) + renameAttr("value", Value) +
+         QStringLiteral("/>");
 }
 
 QString flag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QStringList lines(const TRenameTemplate& t) {
+QStringList renameTemplateLines(const TRenameTemplate& t) {
   QStringList l;
   l << QStringLiteral("<?xml version=\"1.0\"?>");
-  l << QStringLiteral("<template") + attr("id", QLatin1String(RenameTemplateID)) + attr("name", t.Name) +
+  l << QStringLiteral("<template") + renameAttr("id", QLatin1String(RenameTemplateID)) + renameAttr("name", t.Name) +
            QStringLiteral(">");
   l << QStringLiteral("<fields>");
   for (const TRenameField& f : t.Fields)
-    l << QStringLiteral("<field") + attr("name", f.Name) + attr("prefix", f.Prefix) + attr("suffix", f.Suffix) +
-             attr("emptytext", f.EmptyText) + QStringLiteral("/>");
+    l << QStringLiteral("<field") + renameAttr("name", f.Name) + renameAttr("prefix", f.Prefix) +
+             renameAttr("suffix", f.Suffix) + renameAttr("emptytext", f.EmptyText) + QStringLiteral("/>");
   l << QStringLiteral("</fields>") << QStringLiteral("<options>");
   l << option("delete_illegal", flag(t.DeleteIllegal)) << option("padding", flag(t.Padding))
     << option("exclude_emptyfields", flag(t.ExcludeEmptyFields)) << option("empty_text", QString());
   l << QStringLiteral("</options>");
-  l << QStringLiteral("<foldergen") + attr("usefoldergen", flag(t.UseFolderGen)) + QStringLiteral(">");
+  l << QStringLiteral("<foldergen") + renameAttr("usefoldergen", flag(t.UseFolderGen)) + QStringLiteral(">");
   l << QStringLiteral("<fields>");
-  for (const QString& Level : t.Levels) l << QStringLiteral("<field") + attr("name", Level) + QStringLiteral("/>");
+  for (const QString& Level : t.Levels)
+    l << QStringLiteral("<field") + renameAttr("name", Level) + QStringLiteral("/>");
   l << QStringLiteral("</fields>") << QStringLiteral("<options>");
   l << option("EmptyText", t.EmptyText) << option("DestinationDir", t.DestinationDir)
     << option("CopyMethod", t.Copy ? QStringLiteral("copy") : QStringLiteral("move"));
@@ -66,14 +68,6 @@ std::vector<xmlNode*> elements(xmlNode* Parent) {
   return Result;
 }
 
-bool named(xmlNode* Node, const char* Name) { return Node && xmlStrcmp(Node->name, BAD_CAST Name) == 0; }
-
-xmlNode* firstNamed(xmlNode* Parent, const char* Name) {
-  for (xmlNode* n : elements(Parent))
-    if (named(n, Name)) return n;
-  return nullptr;
-}
-
 platform::xml::Ptr<xmlDoc> loadDocument(const QString& FileName) {
   platform::xml::LoadError Error;
   return platform::xml::loadUntrusted(FileName, &Error);
@@ -86,11 +80,11 @@ bool isTemplateRoot(xmlNode* Root) {
 }  // namespace
 
 QByteArray RenameTemplateBytes(const TRenameTemplate& Template) {
-  return (lines(Template).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+  return (renameTemplateLines(Template).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 bool SaveRenameTemplate(const QString& FileName, const TRenameTemplate& Template, QString* Error) {
-  const QStringList Lines = lines(Template);
+  const QStringList Lines = renameTemplateLines(Template);
   if (!platform::xml::isXmlText(Lines.join(QString()))) {
     if (Error) *Error = QStringLiteral("The template holds a character that cannot be saved.");
     return false;
@@ -116,20 +110,20 @@ void LoadRenameTemplate(const QString& FileName, TRenameTemplate& Template) {
   if (!Root) throw TRenameTemplateError("Error in template.");
   if (!isTemplateRoot(Root)) throw TRenameTemplateError("Invalid ID");
   Template.Name = read(Root, "name");
-  for (xmlNode* f : elements(firstNamed(Root, "fields"))) {
+  for (xmlNode* f : elements(platform::xml::firstChildElement(Root, "fields"))) {
     TRenameField Field{
         read(f, "name"), read(f, "prefix"), read(f, "suffix"),
         platform::xml::hasAttribute(f, "emptytext") ? read(f, "emptytext") : QStringLiteral("Empty Text")};
     if (!Field.Name.isEmpty()) Template.Fields.push_back(Field);
   }
-  for (xmlNode* o : elements(firstNamed(Root, "options"))) {
+  for (xmlNode* o : elements(platform::xml::firstChildElement(Root, "options"))) {
     const QString Name = read(o, "name");
     const bool On = read(o, "value") != u"0";
     if (Name == u"padding") Template.Padding = On;
     if (Name == u"exclude_emptyfields") Template.ExcludeEmptyFields = On;
     if (Name == u"delete_illegal") Template.DeleteIllegal = On;
   }
-  xmlNode* FolderGen = firstNamed(Root, "foldergen");
+  xmlNode* FolderGen = platform::xml::firstChildElement(Root, "foldergen");
   if (!FolderGen) return;
   Template.UseFolderGen = read(FolderGen, "usefoldergen") == u"1";
   const std::vector<xmlNode*> Parts = elements(FolderGen);

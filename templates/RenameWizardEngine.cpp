@@ -11,15 +11,11 @@
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/fileops.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "templates/RenameNameRules.h"
 
 namespace {
-
-QString withSlash(QString Folder) {
-  if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/'))) Folder += QLatin1Char('/');
-  return Folder;
-}
 
 QString extensionOf(const QString& FileName) {
   const QString Suffix = QFileInfo(FileName).suffix();
@@ -178,9 +174,9 @@ std::vector<TRenameRow> BuildPreview(const TToolFileList& Files, const TRenameTe
       Row.NewName = Name;
       Row.CurrentName = Current;
     } else {
-      Row.NewName = Generate
-                        ? withSlash(Settings.DestinationDir) + folderLevels(MP3, Settings) + QLatin1Char('/') + Name
-                        : Files.GetFolder(k) + Name;
+      Row.NewName = Generate ? FolderWithSlash(Settings.DestinationDir) + folderLevels(MP3, Settings) +
+                                   QLatin1Char('/') + Name
+                             : Files.GetFolder(k) + Name;
       Row.CurrentName = FileName;
     }
     Rows.push_back(Row);
@@ -196,8 +192,8 @@ QString Destination(const TToolFileList& Files, int Index, const TRenameRow& Row
   QString Path = Row.NewName;
   Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // A full path must stay below the folder it was generated in.
-  const QString Base =
-      Settings.UseFolderGen && !Settings.Levels.isEmpty() ? withSlash(Settings.DestinationDir) : Files.GetFolder(Index);
+  const QString Base = Settings.UseFolderGen && !Settings.Levels.isEmpty() ? FolderWithSlash(Settings.DestinationDir)
+                                                                             : Files.GetFolder(Index);
   if (!Path.startsWith(Base) || !CheckedRelativeName(Path.mid(Base.size()), &Relative)) return {};
   return Base + Relative;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-TTemplateSelectionForm* instance = nullptr;
+TTemplateSelectionForm* templateSelectionForm = nullptr;
 
 // A small round lamp: green when the typed template matches the name, red when it does not.
 QPixmap Lamp(const QColor& colour) {
@@ -135,14 +135,14 @@ TTemplateSelectionForm::TTemplateSelectionForm(QWidget* AOwner, IMainForm* host)
   connect(OkBtn, &QPushButton::clicked, this, &TTemplateSelectionForm::OkBtnClick);
   connect(AbortBtn, &QPushButton::clicked, this, &TTemplateSelectionForm::AbortBtnClick);
 
-  if (!instance) instance = this;
+  if (!templateSelectionForm) templateSelectionForm = this;
 }
 
 TTemplateSelectionForm::~TTemplateSelectionForm() {
-  if (instance == this) instance = nullptr;
+  if (templateSelectionForm == this) templateSelectionForm = nullptr;
 }
 
-TTemplateSelectionForm* TTemplateSelectionForm::Instance() { return instance; }
+TTemplateSelectionForm* TTemplateSelectionForm::Instance() { return templateSelectionForm; }
 
 void TTemplateSelectionForm::CreateEngine(bool UseFullPath) {
   Engine = std::make_unique<TFilenameToTagSubClass>(this, UseFullPath, Host);

@@ -12,10 +12,10 @@
 #include "support/peer_process.h"
 #include "support/project_version.h"
 #include "support/xdg_sandbox.h"
+#include "program_path.h"
 
 namespace {
 
-const QString kProgram = QStringLiteral(VANTOR_BINARY_DIR "/bin/Vantor2");
 const QString kInstaller = QStringLiteral(VANTOR_BINARY_DIR "/bin/vt2-install-settings");
 
 // The environment of a user without any display, in the sandbox's folders.

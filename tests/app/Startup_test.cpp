@@ -23,10 +23,10 @@
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
 #include "support/xdg_sandbox.h"
+#include "program_path.h"
 
 namespace {
 
-const QString kProgram = QStringLiteral(VANTOR_BINARY_DIR "/bin/Vantor2");
 const QString kSettingsTree = QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-settings.reg");
 
 // Counts the replacements of one file (a rename onto its name), as an observer outside

@@ -32,7 +32,7 @@ void script(TKZRFolderDialog& dialog, std::vector<std::function<void(QDialog*)>>
                    });
 }
 
-void click(QDialog* browser, const char* name) {
+void clickDialogButton(QDialog* browser, const char* name) {
   auto* button = browser->findChild<QPushButton*>(name);
   ASSERT_NE(button, nullptr) << name;
   QTest::mouseClick(button, Qt::LeftButton);
@@ -126,7 +126,7 @@ TEST(KZRFolderDialog, FilterComboAndRecurseOptions) {
     auto* model = qobject_cast<QFileSystemModel*>(tree->model());
     tree->setCurrentIndex(model->index(dir.path() + "/albums/live"));
     EXPECT_EQ(selectedPath(browser), TKZRFolderDialog::ShortenPath(dir.path() + "/albums/live"));
-    click(browser, "OKButton");
+    clickDialogButton(browser, "OKButton");
   }});
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.Folder(), dir.path() + "/albums/live");
@@ -142,7 +142,7 @@ TEST(KZRFolderDialog, CancelKeepsTheFolderAndAnswersFalse) {
   script(dialog, {[](QDialog* browser) {
     EXPECT_EQ(browser->findChild<QCheckBox*>("RecurseCheckBox"), nullptr) << "hidden unless asked for";
     EXPECT_EQ(browser->findChild<QLabel*>("TitleLabel")->text(), browser->windowTitle());
-    click(browser, "CancelButton");
+    clickDialogButton(browser, "CancelButton");
   }});
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.Folder(), dir.path());
@@ -178,11 +178,11 @@ TEST(KZRFolderDialog, NewFolderIsCreatedInsideTheSelectionAndSelected) {
                     auto* button = browser->findChild<QPushButton*>("NewFolderButton");
                     ASSERT_NE(button, nullptr);
                     EXPECT_EQ(button->text(), "Neuer Ordner");
-                    click(browser, "NewFolderButton");
+                    clickDialogButton(browser, "NewFolderButton");
                   },
                   [&](QDialog* browser) {
                     reopenedOn = selectedPath(browser);
-                    click(browser, "OKButton");
+                    clickDialogButton(browser, "OKButton");
                   }});
   EXPECT_TRUE(dialog.Execute());
   const QString created = dir.path() + "/Fresh Album";
@@ -202,7 +202,7 @@ TEST(KZRFolderDialog, HiddenNewFolderButtonAndEmptyAnswer) {
     EXPECT_FALSE(button->isVisibleTo(browser));
     QMetaObject::invokeMethod(button, "click");
     EXPECT_TRUE(browser->isVisible()) << "nothing to create: the browser stays";
-    click(browser, "OKButton");
+    clickDialogButton(browser, "OKButton");
   }});
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
@@ -217,7 +217,7 @@ TEST(KZRFolderDialog, NewFolderThatCannotBeCreatedEndsTheRunWithAnError) {
   dialogs.inputs = {"blocker/inside"};
   TKZRFolderDialog dialog;
   dialog.SetFolder(dir.path());
-  script(dialog, {[](QDialog* browser) { click(browser, "NewFolderButton"); }});
+  script(dialog, {[](QDialog* browser) { clickDialogButton(browser, "NewFolderButton"); }});
   EXPECT_THROW(dialog.Execute(), std::runtime_error);
   EXPECT_EQ(dialog.Browser(), nullptr);
 }
@@ -259,8 +259,8 @@ TEST(KZRFolderDialog, NewFolderBoxAsksForTheName) {
   TKZRFolderDialog dialog;
   dialog.SetFolder(dir.path());
   script(dialog, {[](QDialog* browser) {
-    click(browser, "NewFolderButton");
-    click(browser, "CancelButton");
+    clickDialogButton(browser, "NewFolderButton");
+    clickDialogButton(browser, "CancelButton");
   }});
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialogs.shown, QStringList{"Name of the new folder:"});

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kView = TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal");
-
 // "name=number" lines of one layout sub-key, as the settings file holds them now.
 QStringList fileValues(const QString& subKey) {
   QFile file(platform::registryFile(platform::RegRoot::CurrentUser));
@@ -17,7 +15,7 @@ QStringList fileValues(const QString& subKey) {
   QString error;
   const auto ops = platform::parseRegText(file.readAll(), &error);
   EXPECT_TRUE(ops.has_value()) << error.toStdString();
-  const QString path = "HKEY_CURRENT_USER\\" + kView + '\\' + subKey;
+  const QString path = "HKEY_CURRENT_USER\\" + kExplorerViewKey + '\\' + subKey;
   QStringList lines;
   for (const platform::RegOp& op : ops.value_or(std::vector<platform::RegOp>{}))
     if (op.kind == platform::RegOp::SetValue && op.path == path)
@@ -32,21 +30,22 @@ TEST_F(ColumnLayout, MovedAndSavedLayoutReadsBackFromTheSettingsFile) {
   // The chooser makes the four sub-keys when it first reads them.
   TKZRDragTree first;
   first.SetStore(&store);
-  first.SetRegKey(kView);
+  first.SetRegKey(kExplorerViewKey);
   first.LoadColumns();
   EXPECT_EQ(first.topLevelItemCount(), 0);
-  for (const char* sub : {"Order", "Width", "Visible", "Align"}) EXPECT_TRUE(reg.keyExists(kView + '\\' + sub)) << sub;
+  for (const char* sub : {"Order", "Width", "Visible", "Align"})
+    EXPECT_TRUE(reg.keyExists(kExplorerViewKey + '\\' + sub)) << sub;
 
-  ASSERT_TRUE(reg.setValue(kView + "\\Order", "Artist", platform::RegValue::dword(0)));
-  ASSERT_TRUE(reg.setValue(kView + "\\Order", "Title", platform::RegValue::dword(1)));
-  ASSERT_TRUE(reg.setValue(kView + "\\Order", "Album", platform::RegValue::dword(3)));
-  store.SaveColumnWidths({"Artist=100", "Title=150", "Album=80"}, kView);
-  store.SaveColumnVisibility({"Artist=1", "Title=1", "Album=0"}, kView);
-  store.SaveColumnAligns({"Title=1"}, kView);
+  ASSERT_TRUE(reg.setValue(kExplorerViewKey + "\\Order", "Artist", platform::RegValue::dword(0)));
+  ASSERT_TRUE(reg.setValue(kExplorerViewKey + "\\Order", "Title", platform::RegValue::dword(1)));
+  ASSERT_TRUE(reg.setValue(kExplorerViewKey + "\\Order", "Album", platform::RegValue::dword(3)));
+  store.SaveColumnWidths({"Artist=100", "Title=150", "Album=80"}, kExplorerViewKey);
+  store.SaveColumnVisibility({"Artist=1", "Title=1", "Album=0"}, kExplorerViewKey);
+  store.SaveColumnAligns({"Title=1"}, kExplorerViewKey);
 
   TKZRDragTree tree;
   tree.SetStore(&store);
-  tree.SetRegKey(kView);
+  tree.SetRegKey(kExplorerViewKey);
   tree.show();
   ASSERT_EQ(tree.topLevelItemCount(), 3);
   EXPECT_EQ(tree.GetItemName(2), "Album");
@@ -65,7 +64,7 @@ TEST_F(ColumnLayout, MovedAndSavedLayoutReadsBackFromTheSettingsFile) {
 
   TKZRDragTree again;
   again.SetStore(&store);
-  again.SetRegKey(kView);
+  again.SetRegKey(kExplorerViewKey);
   again.LoadColumns();
   EXPECT_EQ(again.GetItemName(0), "Title");
   EXPECT_EQ(again.topLevelItem(0)->text(TKZRDragTree::colAlign), "Right");
@@ -74,10 +73,10 @@ TEST_F(ColumnLayout, MovedAndSavedLayoutReadsBackFromTheSettingsFile) {
 
 TEST_F(ColumnLayout, ValuesThatAreNoNumbersAreLeftOut) {
   TRegVantor store;
-  ASSERT_TRUE(reg.createKey(kView + "\\Order"));
-  ASSERT_TRUE(reg.setValue(kView + "\\Order", "Title", platform::RegValue::dword(0)));
-  ASSERT_TRUE(reg.setValue(kView + "\\Order", "Broken", platform::RegValue::string("1")));
-  EXPECT_EQ(store.ReadColumnValues(kView, "Order"), QStringList{"Title=0"});
+  ASSERT_TRUE(reg.createKey(kExplorerViewKey + "\\Order"));
+  ASSERT_TRUE(reg.setValue(kExplorerViewKey + "\\Order", "Title", platform::RegValue::dword(0)));
+  ASSERT_TRUE(reg.setValue(kExplorerViewKey + "\\Order", "Broken", platform::RegValue::string("1")));
+  EXPECT_EQ(store.ReadColumnValues(kExplorerViewKey, "Order"), QStringList{"Title=0"});
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ namespace {
 
 using platform::RegValue;
 
-const QString kView = TRegVantor::RootKey() + QStringLiteral("\\Test\\View\\Normal");
+const QString kTestViewKey = TRegVantor::RootKey() + QStringLiteral("\\Test\\View\\Normal");
 
 void setLayout(platform::Registry& reg, const QString& sub, const std::vector<std::pair<QString, RegValue>>& values) {
-  ASSERT_TRUE(reg.createKey(kView + "\\" + sub));
-  ASSERT_TRUE(reg.replaceAllValues(kView + "\\" + sub, values));
+  ASSERT_TRUE(reg.createKey(kTestViewKey + "\\" + sub));
+  ASSERT_TRUE(reg.replaceAllValues(kTestViewKey + "\\" + sub, values));
 }
 
 RegValue dw(int v) { return RegValue::dword(quint32(v)); }
@@ -48,7 +48,7 @@ TEST_F(ListModelTest, ColumnsComeFromTheLayoutSettings) {
   setLayout(reg, "Align", {{"Track", dw(2)}});
   setLayout(reg, "Width", {{"Artist", dw(120)}, {"Title", dw(3)}, {"Track", RegValue::string("wide")}});
 
-  TestList list(nullptr, nullptr, kView, false, false);
+  TestList list(nullptr, nullptr, kTestViewKey, false, false);
   const TKZRListModel& m = *list.Model();
   EXPECT_EQ(captions(m), (QStringList{"Artist", "Title", "Year?", "Track"}));
   const auto& c = m.Columns();
@@ -68,7 +68,7 @@ TEST_F(ListModelTest, MissingLayoutGivesNoColumnsAndMissingColoursTheShippedOnes
   const QString colors = TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal\\Colors");
   ASSERT_TRUE(reg.createKey(colors));
   ASSERT_TRUE(reg.setValue(colors, "2", dw(0x00102030)));  // only one of eleven present
-  TestList list(nullptr, nullptr, kView, false, false);
+  TestList list(nullptr, nullptr, kTestViewKey, false, false);
   EXPECT_EQ(list.Model()->columnCount(), 0);
   EXPECT_EQ(list.Model()->Colors.Tag(2), QColor(0x30, 0x20, 0x10));
   EXPECT_EQ(list.Model()->Colors.Tag(0), TKZRTagColors::FromColorValue(TKZRTagColors::DefaultValue(0)));

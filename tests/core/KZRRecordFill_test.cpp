@@ -4,29 +4,10 @@
 
 #include "core/KZRContainer.h"
 #include "core/KZRRecordFill.h"
+#include "support/zone_scope.h"
 #include "tags/MP3Object.h"
 
 namespace {
-
-// Sets the process's time zone for one test and puts the earlier one back.
-class ZoneScope {
- public:
-  explicit ZoneScope(const QByteArray& Zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-    qputenv("TZ", Zone);
-    ::tzset();
-  }
-  ~ZoneScope() {
-    if (had_)
-      qputenv("TZ", old_);
-    else
-      qunsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  bool had_;
-  QByteArray old_;
-};
 
 QString qtLocalText(const QString& Mask, qint64 MSecs) {
   QString Text;

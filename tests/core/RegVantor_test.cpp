@@ -12,7 +12,6 @@ using platform::RegValue;
 namespace {
 const QString kPrefs = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
 const QString kPaths = TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths");
-const QString kView = TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal");
 }  // namespace
 
 TEST_F(SettingsTree, BooleanReadingRules) {
@@ -128,16 +127,16 @@ TEST_F(SettingsTree, LastUsedFoldersEndInASlash) {
 
 TEST_F(SettingsTree, ColumnLayouts) {
   TRegVantor store;
-  store.SaveColumnVisibility({"Artist=1", "Title=0", "Genre=x"}, kView);
-  store.SaveColumnWidths({"Genre=90", "Album=70"}, kView);
-  store.SaveColumnWidths({"Artist=120", "Title=", "Album=wide"}, kView);
-  store.SaveColumnOrder({"Title", "Artist", "Album"}, kView);
-  store.SaveColumnAligns({"Artist=2", "Title=centre"}, kView);
+  store.SaveColumnVisibility({"Artist=1", "Title=0", "Genre=x"}, kExplorerViewKey);
+  store.SaveColumnWidths({"Genre=90", "Album=70"}, kExplorerViewKey);
+  store.SaveColumnWidths({"Artist=120", "Title=", "Album=wide"}, kExplorerViewKey);
+  store.SaveColumnOrder({"Title", "Artist", "Album"}, kExplorerViewKey);
+  store.SaveColumnAligns({"Artist=2", "Title=centre"}, kExplorerViewKey);
 
   auto values = [this](const QString& sub) {
     QStringList out;
-    for (const QString& n : reg.valueNames(kView + u'\\' + sub))
-      out << n + u'=' + QString::number(qint32(reg.value(kView + u'\\' + sub, n)->toDWord()));
+    for (const QString& n : reg.valueNames(kExplorerViewKey + u'\\' + sub))
+      out << n + u'=' + QString::number(qint32(reg.value(kExplorerViewKey + u'\\' + sub, n)->toDWord()));
     return out;
   };
   // Genre lost its width because the key is emptied first; non-numbers become 50.
@@ -147,8 +146,8 @@ TEST_F(SettingsTree, ColumnLayouts) {
   EXPECT_EQ(values("Order"), QStringList({"Title=0", "Artist=1", "Album=2"}));
   EXPECT_EQ(values("Align"), QStringList({"Artist=2", "Title=0"}));
 
-  store.ClearColumnVisibility(kView);
-  EXPECT_TRUE(reg.valueNames(kView + QStringLiteral("\\Visible")).isEmpty());
+  store.ClearColumnVisibility(kExplorerViewKey);
+  EXPECT_TRUE(reg.valueNames(kExplorerViewKey + QStringLiteral("\\Visible")).isEmpty());
   EXPECT_EQ(values("Width").size(), 3);
 }
 

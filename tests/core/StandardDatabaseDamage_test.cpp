@@ -13,7 +13,9 @@
 
 namespace {
 
-const QString kFatalConnect = QStringLiteral("FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).");
+// The message's opening lines, the same whatever the failure was.
+const QString kFatalConnectOpening =
+    QStringLiteral("FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).");
 
 QStringList FilesIn(const QString& folder) {
   QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -62,7 +64,7 @@ TEST_F(StandardDatabase, AFileThatIsNotTheProgramsOwnIsRefusedUntouched) {
     const QStringList filesBefore = FilesIn(dataFolder);
     EXPECT_THROW(Start({QStringLiteral("-CLR_PLS")}), TStandardDatabaseFatalError);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].startsWith(kFatalConnect)) << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown[0].startsWith(kFatalConnectOpening)) << dialogs.shown[0].toStdString();
     EXPECT_TRUE(dialogs.shown[0].contains(DatabasePath())) << dialogs.shown[0].toStdString();
     EXPECT_TRUE(dialogs.shown[0].contains(c.reason)) << dialogs.shown[0].toStdString();
     EXPECT_EQ(readFileBytes(DatabasePath()), before);
@@ -76,7 +78,7 @@ TEST_F(StandardDatabase, ADamagedFileShowsSqlitesReason) {
   writeFile(DatabasePath(), QByteArray(4096, 'x'));
   EXPECT_THROW(Start(), TStandardDatabaseFatalError);
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith(kFatalConnect));
+  EXPECT_TRUE(dialogs.shown[0].startsWith(kFatalConnectOpening));
   EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("file is not a database"))) << dialogs.shown[0].toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "tags/MP3Object.h"
 #include "library_fixture.h"
 #include "support/mutagen_peer.h"
+#include "support/zone_scope.h"
 
 namespace {
 
@@ -254,27 +255,6 @@ TEST_F(TrackRecords, AProcessKilledMidAddLeavesNoneOfItsRows) {
 }
 
 namespace {
-
-// TZ set for the scope of one case, and put back as it was (the C library re-reads it).
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* Zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) { Set(Zone); }
-  ~ZoneScope() {
-    if (had_)
-      qputenv("TZ", old_);
-    else
-      qunsetenv("TZ");
-    ::tzset();
-  }
-  static void Set(const char* Zone) {
-    qputenv("TZ", Zone);
-    ::tzset();
-  }
-
- private:
-  bool had_;
-  QByteArray old_;
-};
 
 qint64 DosValue(int y, int mo, int d, int h, int mi, int s) {
   return (qint64(y - 1980) << 25) | (qint64(mo) << 21) | (qint64(d) << 16) | (qint64(h) << 11) | (qint64(mi) << 5) |

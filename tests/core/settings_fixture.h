@@ -9,6 +9,9 @@
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 
+// The explorer view's column settings, as the program keeps them in the settings tree.
+inline const QString kExplorerViewKey = TRegVantor::RootKey() + QStringLiteral("\\MP3E\\View\\Normal");
+
 class SettingsTree : public ::testing::Test {
  protected:
   XdgSandbox sandbox;

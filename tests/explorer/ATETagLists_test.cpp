@@ -49,10 +49,10 @@
 #include "support/stub_http_server.h"
 #include "tags/MP3Object.h"
 #include "tags/language_object.h"
+#include "sample_files.h"
 
 namespace {
 
-const QString kRich = QStringLiteral(VANTOR_TEST_DATA "/tagged/v23_rich.mp3");  // one of every list frame
 const QString kUtf8 = QStringLiteral(VANTOR_TEST_DATA "/tagged/v24_utf8.mp3");  // three pictures, a comment
 // A 1x1 GIF: Qt reads GIF but does not write it.
 const QByteArray kGif = QByteArray::fromHex(

@@ -30,17 +30,12 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "editor_main_form.h"
 
 namespace {
 
 // The key of the program's identification frame in the peer's view.
 const QString kOwnMark = QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2");
-
-class EditorMainForm : public FakeMainForm {
- public:
-  bool writeID3v24 = true;
-  bool GetWriteID3v24() override { return writeID3v24; }
-};
 
 class AdvancedTagEditorRoundTrip : public ::testing::Test {
  protected:

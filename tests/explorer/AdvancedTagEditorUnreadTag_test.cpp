@@ -19,10 +19,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 #include "tags/MP3Object.h"
+#include "sample_files.h"
+#include "editor_main_form.h"
 
 namespace {
-
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
 
 // Tags the file as another program would, then damages it as argv[2] says: "id" gives the
 // artist frame an id that is no frame id, "size" makes the artist frame run past the tag's
@@ -51,11 +51,6 @@ else:
 open(path, "wb").write(bytes(data))
 print("{}")
 )";
-
-class EditorMainForm : public FakeMainForm {
- public:
-  bool GetWriteID3v24() override { return true; }
-};
 
 class AdvancedTagEditorUnreadTag : public ::testing::Test {
  protected:

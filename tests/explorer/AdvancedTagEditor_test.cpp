@@ -55,15 +55,15 @@
 #include "support/xdg_sandbox.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
+#include "sample_files.h"
+#include "editor_main_form.h"
 
 namespace {
-
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
 
 // Tags a copy of the stream as another program would: the main texts, and frames the
 // editor's pages do not show, among them another program's private frame and an old
 // marker of this program that the editor replaces.
-const char* kTagScript = R"(
+const char* kForeignTagScript = R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, POPM, PCNT, UFID, SYLT, RVA2, GEOB, PRIV
 path, n = sys.argv[1], sys.argv[2]
@@ -109,13 +109,8 @@ print(json.dumps(out))
 )py";
 
 // The editor's main window: tags are written as ID3v2.4 unless a test says otherwise.
-class EditorMainForm : public FakeMainForm {
- public:
-  bool writeID3v24 = true;
-  bool GetWriteID3v24() override { return writeID3v24; }
-};
 
-QString text(const QJsonObject& frames, const QString& key) {
+QString frameText(const QJsonObject& frames, const QString& key) {
   if (!frames.contains(key)) return QStringLiteral("(absent)");
   const QJsonValue v = frames.value(key);
   if (v.isArray()) {
@@ -160,7 +155,7 @@ class AdvancedTagEditor : public ::testing::Test {
     for (const char* n : {"1", "2", "3"}) {
       const QString path = dir.filePath(QStringLiteral("song%1.mp3").arg(n));
       writeFile(path, readFileBytes(kStream));
-      ASSERT_TRUE(peer::runMutagen(kTagScript, {path, QString::fromLatin1(n)}));
+      ASSERT_TRUE(peer::runMutagen(kForeignTagScript, {path, QString::fromLatin1(n)}));
       files << path;
     }
   }
@@ -288,7 +283,7 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
       {"PRIV:Vantor12ID:Tagged With Vantor2", "Tagged With Vantor2"},
   };
   for (const auto& [key, value] : expected)
-    EXPECT_EQ(text(one, key), QString::fromLatin1(value) + (QByteArray(key).startsWith("APIC") ? QString::number(cover.size()) : QString())) << key << " in " << QStringList(one.keys()).join(' ').toStdString();
+    EXPECT_EQ(frameText(one, key), QString::fromLatin1(value) + (QByteArray(key).startsWith("APIC") ? QString::number(cover.size()) : QString())) << key << " in " << QStringList(one.keys()).join(' ').toStdString();
   for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "RVA2:track",
                           "GEOB:blob"})
     EXPECT_TRUE(one.contains(key)) << key << " was lost";
@@ -300,15 +295,15 @@ TEST_F(AdvancedTagEditor, EditsOnEveryPageReachEachFileAndUnshownFramesStay) {
   EXPECT_EQ(v1.track, 7);
 
   const QJsonObject two = dump(files[1]);
-  EXPECT_EQ(text(two, "TIT2"), "Second");
-  EXPECT_EQ(text(two, "TALB"), "Shared Album");
-  EXPECT_EQ(text(two, "TPE1"), "(absent)");
-  EXPECT_EQ(text(two, "TBPM"), "(absent)") << "an empty tempo is no frame";
+  EXPECT_EQ(frameText(two, "TIT2"), "Second");
+  EXPECT_EQ(frameText(two, "TALB"), "Shared Album");
+  EXPECT_EQ(frameText(two, "TPE1"), "(absent)");
+  EXPECT_EQ(frameText(two, "TBPM"), "(absent)") << "an empty tempo is no frame";
   EXPECT_TRUE(two.contains("POPM:a@b.example"));
   // The third file was only passed through, but the locked album was meant for it too.
   const QJsonObject three = dump(files[2]);
-  EXPECT_EQ(text(three, "TALB"), "Shared Album");
-  EXPECT_EQ(text(three, "TIT2"), "Title 3");
+  EXPECT_EQ(frameText(three, "TALB"), "Shared Album");
+  EXPECT_EQ(frameText(three, "TIT2"), "Title 3");
   EXPECT_TRUE(three.contains("SYLT:sync:eng"));
   EXPECT_TRUE(QDir(form->CacheFolder).entryList({"*.ID3*"}, QDir::Files).isEmpty()) << "cache files left behind";
 }
@@ -347,7 +342,7 @@ print("{}")
       EXPECT_TRUE(bpm->Edit()->hasAcceptableInput()) << c.typed;
     }
     click("NextButton");  // Finish
-    EXPECT_EQ(text(dump(files[0]), "TBPM"), QString::fromLatin1(c.written)) << (c.stored ? c.stored : "(none)");
+    EXPECT_EQ(frameText(dump(files[0]), "TBPM"), QString::fromLatin1(c.written)) << (c.stored ? c.stored : "(none)");
   }
   // Only a number of up to three digits and two decimals can be typed.
   open({files[0]});
@@ -376,9 +371,9 @@ TEST_F(AdvancedTagEditor, AFileThatCannotBeWrittenKeepsItsEditsAndIsListedWhileT
   ASSERT_FALSE(dialogs.shown.isEmpty());
   EXPECT_TRUE(dialogs.shown.last().contains(files[1])) << dialogs.shown.last().toStdString();
   EXPECT_FALSE(dialogs.shown.last().contains(files[0]));
-  EXPECT_EQ(text(dump(files[0]), "TIT2"), "Edited 1");
-  EXPECT_EQ(text(dump(files[1]), "TIT2"), "Title 2");
-  EXPECT_EQ(text(dump(files[2]), "TIT2"), "Edited 3");
+  EXPECT_EQ(frameText(dump(files[0]), "TIT2"), "Edited 1");
+  EXPECT_EQ(frameText(dump(files[1]), "TIT2"), "Title 2");
+  EXPECT_EQ(frameText(dump(files[2]), "TIT2"), "Edited 3");
   EXPECT_TRUE(find<QPushButton>("NextButton")->isEnabled());
 
   // Exit now would lose the kept edits: it asks first, and No keeps the window.
@@ -389,7 +384,7 @@ TEST_F(AdvancedTagEditor, AFileThatCannotBeWrittenKeepsItsEditsAndIsListedWhileT
   // Once the file can be written, Finish writes what was kept.
   click("NextButton");
   EXPECT_EQ(form->result(), QDialog::Accepted);
-  EXPECT_EQ(text(dump(files[1]), "TIT2"), "Edited 2");
+  EXPECT_EQ(frameText(dump(files[1]), "TIT2"), "Edited 2");
 }
 
 TEST_F(AdvancedTagEditor, NextAndBackNeverLeaveTheListNorTheFileShown) {
@@ -443,7 +438,7 @@ TEST_F(AdvancedTagEditor, OneFileSavesWithSaveAndAsksBeforeExitDropsItsEdits) {
   EXPECT_NE(form->result(), QDialog::Accepted);
   click("BackButton");
   EXPECT_EQ(form->result(), QDialog::Accepted);
-  EXPECT_EQ(text(dump(files[0]), "TIT2"), "Only");
+  EXPECT_EQ(frameText(dump(files[0]), "TIT2"), "Only");
 }
 
 TEST_F(AdvancedTagEditor, AllGivesEveryRemainingFileTheLockedValuesAndTheNextTrackNumbers) {
@@ -457,9 +452,9 @@ TEST_F(AdvancedTagEditor, AllGivesEveryRemainingFileTheLockedValuesAndTheNextTra
   EXPECT_EQ(form->result(), QDialog::Accepted);
   for (int i = 0; i < 3; ++i) {
     const QJsonObject frames = dump(files[i]);
-    EXPECT_EQ(text(frames, "TRCK").section(u'/', 0, 0), QString::number(5 + i)) << i;
-    EXPECT_EQ(text(frames, "TCOM"), "Everyone's Composer") << i;
-    EXPECT_EQ(text(frames, "TIT2"), QStringLiteral("Title %1").arg(i + 1)) << i;
+    EXPECT_EQ(frameText(frames, "TRCK").section(u'/', 0, 0), QString::number(5 + i)) << i;
+    EXPECT_EQ(frameText(frames, "TCOM"), "Everyone's Composer") << i;
+    EXPECT_EQ(frameText(frames, "TIT2"), QStringLiteral("Title %1").arg(i + 1)) << i;
     EXPECT_TRUE(frames.contains("UFID:http://ids.example")) << i;
   }
 }
@@ -502,8 +497,8 @@ TEST_F(AdvancedTagEditor, WithTrueID3v23TheWrittenTagLacksWhatID3v23CannotCarryA
     click("BackButton");  // Save
     ASSERT_EQ(form->result(), QDialog::Accepted);
     const QJsonObject frames = dump(copy);
-    EXPECT_EQ(text(frames, "TSOP"), v23 ? "(absent)" : "Sorted, The");
-    EXPECT_EQ(text(frames, "TCOM"), "Kept Anyway");
+    EXPECT_EQ(frameText(frames, "TSOP"), v23 ? "(absent)" : "Sorted, The");
+    EXPECT_EQ(frameText(frames, "TCOM"), "Kept Anyway");
   }
 }
 
@@ -525,8 +520,8 @@ TEST_F(AdvancedTagEditor, AStoredTagExportedFromOneFileFillsTheNextFilesPages) {
   click("NextButton");  // Finish
   ASSERT_EQ(form->result(), QDialog::Accepted);
   const QJsonObject two = dump(files[1]);
-  EXPECT_EQ(text(two, "TIT2"), "Title 1");
-  EXPECT_EQ(text(two, "TCOM"), "Stored Composer");
+  EXPECT_EQ(frameText(two, "TIT2"), "Title 1");
+  EXPECT_EQ(frameText(two, "TCOM"), "Stored Composer");
   EXPECT_TRUE(two.contains("UFID:http://ids.example")) << "the file's own unshown frames stay";
 }
 
@@ -618,7 +613,7 @@ TEST_F(AdvancedTagEditor, AnID3v23SaveKeepsTheUnshownFramesToo) {
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->object()["version"].toInt(), 3);
   const QJsonObject frames = dump(files[0]);
-  EXPECT_EQ(text(frames, "TIT2"), "Old Style");
+  EXPECT_EQ(frameText(frames, "TIT2"), "Old Style");
   for (const char* key : {"POPM:a@b.example", "PCNT", "UFID:http://ids.example", "SYLT:sync:eng", "GEOB:blob"})
     EXPECT_TRUE(frames.contains(key)) << key << " was lost";
   EXPECT_EQ(frames.value("(own privs)").toArray(), QJsonArray{"Vantor12ID"});

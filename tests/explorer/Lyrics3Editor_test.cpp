@@ -25,11 +25,9 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "sample_files.h"
 
 namespace {
-
-const QString kLyrics = QStringLiteral(VANTOR_TEST_DATA "/tagged/lame_info_lyrics3.mp3");  // Lyrics3 + ID3v1
-const QString kPlain = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");      // no tag
 
 TEST(Lyrics3TimeStamps, AddPutsTheStampWhereTheLineSays) {
   struct Case {
@@ -122,7 +120,7 @@ class Lyrics3Editor : public ::testing::Test {
     one = dir.filePath("one.mp3");
     two = dir.filePath("two.mp3");
     writeFile(one, readFileBytes(kLyrics));
-    writeFile(two, readFileBytes(kPlain));
+    writeFile(two, readFileBytes(kStream));
     QString error;
     ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
     cache = TRegVantor().GetCachePath();
@@ -212,12 +210,12 @@ TEST_F(Lyrics3Editor, EditsReachTheFilesOnlyOnYesWithStampsAndImagesInTheirOrder
 
   const QByteArray twoAfter = readFileBytes(two);
   fields = lyrics3Fields(twoAfter, &start);
-  EXPECT_EQ(twoAfter.left(start), readFileBytes(kPlain));
+  EXPECT_EQ(twoAfter.left(start), readFileBytes(kStream));
   EXPECT_EQ(fields["LYR"], "[00:00:20]Hello\r\n");
   EXPECT_EQ(fields["IND"].left(2), "11");
 
   // mutagen still finds the same stream in both files.
-  for (const auto& [f, fixture] : {std::pair{one, kLyrics}, std::pair{two, kPlain}}) {
+  for (const auto& [f, fixture] : {std::pair{one, kLyrics}, std::pair{two, kStream}}) {
     const auto after = peer::runMutagen(mutagenCheck, {f});
     const auto before = peer::runMutagen(mutagenCheck, {fixture});
     ASSERT_TRUE(after && before);

@@ -23,13 +23,13 @@
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
+#include "sample_files.h"
 
 namespace {
 
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
 const QString kOggStream = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
 
-class EditorMainForm : public FakeMainForm {
+class FolderExplorerMainForm : public FakeMainForm {
  public:
   QString temporaryFolder;
   QString GetTemporaryFolder() override { return temporaryFolder; }
@@ -72,7 +72,7 @@ class QuickTagEditorKeeps : public StandardDatabase {
  protected:
   QTemporaryDir dir;
   ScriptedDialogs dialogs;
-  EditorMainForm main;
+  FolderExplorerMainForm main;
   std::unique_ptr<TStandardDatabaseDataModule> module;
   std::unique_ptr<TQuickTagEditorFrame> frame;
 

@@ -22,12 +22,9 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "sample_files.h"
 
 namespace {
-
-const QString kRich = QStringLiteral(VANTOR_TEST_DATA "/tagged/v23_rich.mp3");     // ID3v2.3 and ID3v1
-const QString kPlain = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");  // no tag at all
-const QString kLyrics = QStringLiteral(VANTOR_TEST_DATA "/tagged/lame_info_lyrics3.mp3");  // Lyrics3 and ID3v1
 
 // The ID3v2 frames as mutagen reads them, as JSON text; the ID3v1 tag is left out (mutagen
 // would otherwise fill frames the ID3v2 tag lacks from it).
@@ -104,7 +101,7 @@ TEST_F(StoredTags, ExportWritesOnlyTheKindsAFileHasAndTheBoxesAsk) {
     QStringList expected;
   } cases[] = {
       {"only an ID3v1 tag", kLyrics, true, true, {"s.mp3.TG1"}},
-      {"no tag", kPlain, true, true, {}},
+      {"no tag", kStream, true, true, {}},
       {"both boxes cleared", kRich, false, false, {}},
       {"ID3v2 only asked", kRich, false, true, {"s.mp3.TG2"}},
   };
@@ -121,7 +118,7 @@ TEST_F(StoredTags, ExportWritesOnlyTheKindsAFileHasAndTheBoxesAsk) {
 // was exported as an empty ".TG2" file and listed as written.
 TEST_F(StoredTags, ATagWithNothingToStoreWritesNoStoredFile) {
   const QString song = dir.filePath("s.mp3");
-  writeFile(song, readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/storedtags/bare-header.TG2")) + readFileBytes(kPlain));
+  writeFile(song, readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/storedtags/bare-header.TG2")) + readFileBytes(kStream));
   EXPECT_EQ(exportTags({song}, false, true), QStringList());
   EXPECT_EQ(storedFiles(), QStringList());
 }
@@ -168,9 +165,9 @@ class StoredTagImport : public StoredTags {
 
 TEST_F(StoredTagImport, ExportedTagsImportedIntoAnUntaggedCopyGiveTheSameTags) {
   const QString source = copy(kRich, "a.mp3");
-  const QString target = copy(kPlain, "b.mp3");
-  const QString untouched = copy(kPlain, "c.mp3");
-  const QByteArray audio = readFileBytes(kPlain);
+  const QString target = copy(kStream, "b.mp3");
+  const QString untouched = copy(kStream, "c.mp3");
+  const QByteArray audio = readFileBytes(kStream);
   exportTags({source});
   const QString tg1 = tags + "a.mp3.TG1", tg2 = tags + "a.mp3.TG2";
   EXPECT_EQ(importTags({{target, tg1, tg2}, {untouched, "", ""}}), std::vector<int>{0});
@@ -222,13 +219,13 @@ TEST_F(StoredTagImport, AStoredFileThatIsNoWholeTagIsReportedAndNotCommitted) {
   };
   for (const Case& c : cases) {
     dialogs.shown.clear();
-    const QString target = copy(kPlain, "b.mp3");
+    const QString target = copy(kStream, "b.mp3");
     const QString v1 = dir.filePath("bad.TG1"), v2 = dir.filePath("bad.TG2");
     QFile::remove(v1), QFile::remove(v2);
     if (!c.id3v1.isEmpty()) writeFile(v1, c.id3v1);
     if (!c.id3v2.isEmpty()) writeFile(v2, c.id3v2);
     EXPECT_TRUE(importTags({{target, c.id3v1.isEmpty() ? "" : v1, c.id3v2.isEmpty() ? "" : v2}}).empty()) << c.name;
-    EXPECT_EQ(readFileBytes(target), readFileBytes(kPlain)) << c.name;
+    EXPECT_EQ(readFileBytes(target), readFileBytes(kStream)) << c.name;
     ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
     EXPECT_TRUE(dialogs.shown[0].startsWith(BadStoredTagFilesText())) << c.name;
     EXPECT_TRUE(dialogs.shown[0].contains(QString::fromUtf8(c.problem))) << c.name << ": "

@@ -23,15 +23,14 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "sample_files.h"
 
 namespace {
-
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
 
 // Tags a copy of the stream. argv[2] is a JSON object: "v2" (frame id -> text, written as
 // ID3v2.3 when present), "v1" (title, artist, album, year, comment, track, genre; an
 // ID3v1.1 tag when present) and "lyrics3" (true: a Lyrics3 v2.00 tag before the ID3v1 tag).
-const char* kTagScript = R"(
+const char* kJsonTagScript = R"(
 import sys, json
 from mutagen.id3 import ID3, Frames
 path, wanted = sys.argv[1], json.loads(sys.argv[2])
@@ -70,7 +69,7 @@ QJsonObject v2Frames(const QString& file) {
   return doc ? doc->object().value("frames").toObject() : QJsonObject();
 }
 
-QString text(const QJsonObject& frames, const QString& id) {
+QString firstFrameText(const QJsonObject& frames, const QString& id) {
   return frames.value(id).toObject().value("text").toArray().first().toString();
 }
 
@@ -97,7 +96,7 @@ class TagTools : public ::testing::Test {
     QDir().mkpath(QFileInfo(target).path());
     EXPECT_TRUE(QFile::copy(kStream, target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_TRUE(peer::runMutagen(kTagScript, {target, QString::fromUtf8(QJsonDocument(wanted).toJson())}));
+    EXPECT_TRUE(peer::runMutagen(kJsonTagScript, {target, QString::fromUtf8(QJsonDocument(wanted).toJson())}));
     return target;
   }
 
@@ -158,8 +157,8 @@ TEST_F(TagTools, ChosenFieldsGoAndTheOthersSurvive) {
   const QJsonObject v2 = v2Frames(file);
   EXPECT_FALSE(v2.contains("TIT2"));
   EXPECT_FALSE(v2.contains("TCOM"));
-  EXPECT_EQ(text(v2, "TPE1"), "V2 Artist");
-  EXPECT_EQ(text(v2, "TALB"), "V2 Album");
+  EXPECT_EQ(firstFrameText(v2, "TPE1"), "V2 Artist");
+  EXPECT_EQ(firstFrameText(v2, "TALB"), "V2 Album");
   const QJsonObject v1 = v1Fields(file);
   EXPECT_FALSE(v1.contains("TIT2")) << v1.value("TIT2").toString().toStdString();
   EXPECT_FALSE(v1.contains("TDRC")) << v1.value("TDRC").toString().toStdString();
@@ -186,7 +185,7 @@ TEST_F(TagTools, ChosenLyrics3FieldsGoAndTheTagStays) {
   EXPECT_TRUE(after.contains("EAR00006Singer"));
   EXPECT_FALSE(after.contains("hello"));
   EXPECT_EQ(after.right(128), before.right(128));
-  EXPECT_EQ(text(v2Frames(file), "TCOM"), "Composer");
+  EXPECT_EQ(firstFrameText(v2Frames(file), "TCOM"), "Composer");
 }
 
 TEST_F(TagTools, CustomizeChoicesOfWholeTagsAndOfNothing) {
@@ -225,7 +224,7 @@ TEST_F(TagTools, CustomizeChoicesOfWholeTagsAndOfNothing) {
       EXPECT_EQ(after, before);
     }
     if (c.v2After) {
-      EXPECT_EQ(text(v2Frames(file), "TIT2"), "V2 Title");
+      EXPECT_EQ(firstFrameText(v2Frames(file), "TIT2"), "V2 Title");
     }
     EXPECT_EQ(v1Fields(file).value("TIT2").toString(), "V1 Title");
     EXPECT_TRUE(after.contains("LYRICS200"));
@@ -281,24 +280,24 @@ TEST_F(TagTools, SyncV1ToV2FillsWhatIsMissingOrOverwrites) {
 
   runSync({keep, nov1}, SyncRun{0, false, {}});
   QJsonObject t = v2Frames(keep);
-  EXPECT_EQ(text(t, "TIT2"), "V2 Title");  // kept
-  EXPECT_EQ(text(t, "TPE1"), "V1 Artist");
-  EXPECT_EQ(text(t, "TRCK").toInt(), 7);
-  EXPECT_EQ(text(t, "TCON"), "Rock");
-  EXPECT_EQ(text(t, "TYER").isEmpty() ? text(t, "TDRC") : text(t, "TYER"), "1999");
-  EXPECT_EQ(text(t, "TALB"), "V2 Album");
+  EXPECT_EQ(firstFrameText(t, "TIT2"), "V2 Title");  // kept
+  EXPECT_EQ(firstFrameText(t, "TPE1"), "V1 Artist");
+  EXPECT_EQ(firstFrameText(t, "TRCK").toInt(), 7);
+  EXPECT_EQ(firstFrameText(t, "TCON"), "Rock");
+  EXPECT_EQ(firstFrameText(t, "TYER").isEmpty() ? firstFrameText(t, "TDRC") : firstFrameText(t, "TYER"), "1999");
+  EXPECT_EQ(firstFrameText(t, "TALB"), "V2 Album");
   EXPECT_EQ(readFileBytes(nov1), nov1Before);  // no ID3v1 tag: not rewritten
 
   QJsonObject otherV1 = v1;
   otherV1["title"] = "Other Title";
   const QString twin = fixture("twin/song.mp3", QJsonObject{{"v2", QJsonObject{{"TIT2", "V2 Title"}}}, {"v1", otherV1}});
   runSync({over, twin}, SyncRun{0, true, {}});
-  EXPECT_EQ(text(v2Frames(twin), "TIT2"), "Other Title");
+  EXPECT_EQ(firstFrameText(v2Frames(twin), "TIT2"), "Other Title");
   t = v2Frames(over);
-  EXPECT_EQ(text(t, "TIT2"), "V1 Title");
+  EXPECT_EQ(firstFrameText(t, "TIT2"), "V1 Title");
   // The ID3v1 album is empty: an empty source never erases the target.
-  EXPECT_EQ(text(t, "TALB"), "V2 Album");
-  EXPECT_EQ(text(t, "TPE1"), "V1 Artist");
+  EXPECT_EQ(firstFrameText(t, "TALB"), "V2 Album");
+  EXPECT_EQ(firstFrameText(t, "TPE1"), "V1 Artist");
 }
 
 TEST_F(TagTools, SyncV2ToV1CopiesChosenFieldsAndKeepsTheRest) {

@@ -17,6 +17,7 @@
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ const QByteArray kHead =
     "<html><head><title>Vantor generated report</title><style type=\"text/css\">\rTD {\r"
     "  font-family: Verdana, Tahoma, Arial, Sans;\r  font-size: 8pt;\r  color: black;\r}\r"
     "</style></head><body bgcolor=\"white\">\r\n<table border=0>\r\n";
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class AlbumReport : public LibraryDatabase {
  protected:
@@ -70,7 +66,7 @@ TEST_F(AlbumReport, ListShowsEveryAlbumTicked) {
 TEST_F(AlbumReport, NoneTickedWritesTheFrameAndAnEmptyPictureFolder) {
   form->NoneKZRSpeedButton->Click();
   ASSERT_TRUE(Write("none.html"));
-  EXPECT_EQ(readAll(dir.filePath("none.html")), "\xEF\xBB\xBF" + kHead + "</body></html>\r\n");
+  EXPECT_EQ(readFileBytes(dir.filePath("none.html")), "\xEF\xBB\xBF" + kHead + "</body></html>\r\n");
   const QDir pictures(dir.filePath("none Images"));
   ASSERT_TRUE(pictures.exists());
   EXPECT_TRUE(pictures.isEmpty());
@@ -93,7 +89,7 @@ TEST_F(AlbumReport, TickedAlbumsShowEscapedNamesTheirCoverAndLength) {
                               "&nbsp;\r\n</td><td>\r\n"
                               "<b>Plain - &quot;Q&quot;</b><br>\r1 Tracks<br>Album Length: 00:01:05<br>\r\n"
                               "</td></tr>\r\n</body></html>\r\n";
-  EXPECT_EQ(readAll(dir.filePath("albums.html")), expected);
+  EXPECT_EQ(readFileBytes(dir.filePath("albums.html")), expected);
   // Writing again adds new covers beside the old ones.
   ASSERT_TRUE(Write("albums.html"));
   EXPECT_EQ(QDir(dir.filePath("albums Images")).entryList(QDir::Files).size(), 2);

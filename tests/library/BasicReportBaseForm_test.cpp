@@ -20,15 +20,11 @@
 #include "library/BasicReportBaseFormUnit.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 constexpr int kFolderExplorer = 0, kDatabaseExplorer = 2;
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class BasicReportForm : public SettingsTree {
  protected:
@@ -98,7 +94,7 @@ TEST_F(BasicReportForm, StoredChoicesComeBackAndFileRowsAloneAllowExclude) {
   dialogs.saveNames = {dir.filePath("empty.html")};
   f.Button1->click();
   EXPECT_TRUE(QFile::exists(dir.filePath("empty.html")));
-  EXPECT_EQ(readAll(dir.filePath("empty.html")), "");
+  EXPECT_EQ(readFileBytes(dir.filePath("empty.html")), "");
   form.reset();
   EXPECT_EQ(settings.GetBasicReportReportMode(), 2);  // left as it was
   EXPECT_TRUE(settings.GetBasicReportUseLibraries());
@@ -117,7 +113,7 @@ TEST_F(BasicReportForm, CreateReportWritesTheListLeavingOutDisabledElements) {
   EXPECT_EQ(dialogs.saveRequests[0].filter, "Text Files (*.txt)|*.txt|PDF Files (*.pdf)|*.pdf");
   // Libraries and volumes are ticked but disabled here: no rows of theirs; Exclude is
   // ticked but disabled (folders shown): the name column is written.
-  EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath("r.txt"))),
+  EXPECT_EQ(QString::fromUtf8(readFileBytes(dir.filePath("r.txt"))),
             "Name     ;Artist\r\n"
             "--------- ------\r\n"
             "  /m/    ;      \r\n"
@@ -136,8 +132,8 @@ TEST_F(BasicReportForm, PreviewReplacesItsOwnFileAndNeverFollowsALinkThere) {
   f.PreviewButton->click();
   EXPECT_EQ(opened, QStringList(2, dir.filePath("~brep.txt")));
   EXPECT_FALSE(QFileInfo(dir.filePath("~brep.txt")).isSymLink());
-  EXPECT_TRUE(readAll(dir.filePath("~brep.txt")).contains("a.mp3"));
-  EXPECT_EQ(readAll(victim), "");
+  EXPECT_TRUE(readFileBytes(dir.filePath("~brep.txt")).contains("a.mp3"));
+  EXPECT_EQ(readFileBytes(victim), "");
 }
 
 // The report is ordered by folder and file name; the list it came from keeps its own order.
@@ -153,7 +149,7 @@ TEST_F(BasicReportForm, AReportLeavesTheOrderOfTheListAlone) {
   dialogs.saveNames = {dir.filePath("r.txt")};
   f.Button1->click();
   EXPECT_EQ(paths(), before);
-  const QString text = QString::fromUtf8(readAll(dir.filePath("r.txt")));
+  const QString text = QString::fromUtf8(readFileBytes(dir.filePath("r.txt")));
   const qsizetype x = text.indexOf("x.mp3"), y = text.indexOf("y.mp3"), z = text.indexOf("z.mp3");
   EXPECT_TRUE(x >= 0 && x < y && y < z) << text.toStdString();
 }

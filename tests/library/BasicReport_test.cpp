@@ -12,6 +12,7 @@
 #include "support/pdf_page.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -137,11 +138,6 @@ TEST_F(BasicReportTest, ListWithoutLibrariesGivesOneEmptyLibraryAndVolume) {
   EXPECT_EQ(b.Items[0].Tags[rtRecYear], "1999");
 }
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST_F(BasicReportTest, FilesAreUtf8HtmlWithAMarkAndEmptyNamesAreRefused) {
   QTemporaryDir dir;
   const QStringList reportLines{"Größe", "<b>"};
@@ -153,7 +149,7 @@ TEST_F(BasicReportTest, FilesAreUtf8HtmlWithAMarkAndEmptyNamesAreRefused) {
                {"r.html", TReportFormat::HTML, "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e\r\n<b>\r\n"}};
   for (const auto& c : cases) {
     ASSERT_TRUE(SaveReportLines(dir.filePath(c.name), reportLines, c.format)) << c.name;
-    EXPECT_EQ(readAll(dir.filePath(c.name)), c.bytes) << c.name;
+    EXPECT_EQ(readFileBytes(dir.filePath(c.name)), c.bytes) << c.name;
   }
   QString error;
   EXPECT_FALSE(SaveReportLines("", reportLines, TReportFormat::Text, &error));

@@ -26,7 +26,7 @@
 
 namespace {
 
-class FakeExplorer : public IDatabaseExplorer {
+class RecordingExplorer : public IDatabaseExplorer {
  public:
   std::vector<TItemQuery> queries;
   int headerUpdates = 0, summaryClears = 0;
@@ -143,7 +143,7 @@ class AlbumView : public LibraryDatabase {
     return entries;
   }
 
-  FakeExplorer explorer;
+  RecordingExplorer explorer;
   StatusMainForm main;
   std::unique_ptr<TVantorDataModule> module;
   std::unique_ptr<TDBEAlbumViewFrame> frame;

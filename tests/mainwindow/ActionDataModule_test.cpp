@@ -55,7 +55,7 @@ namespace {
 
 // The main window as the module sees it: a current view with a selection that the walk
 // goes through as the real window does, and counters of what the module asked for.
-class MainWindow : public FakeMainForm {
+class ActionsMainForm : public FakeMainForm {
  public:
   struct Item {
     QString FileName;
@@ -162,7 +162,7 @@ class ActionDataModule : public StandardDatabase {
     return target;
   }
 
-  MainWindow main;
+  ActionsMainForm main;
   std::unique_ptr<TStandardDatabaseDataModule> standard;
   std::unique_ptr<TRegVantor> settings;
   std::unique_ptr<TVantorDataModule> library;
@@ -265,7 +265,7 @@ TEST_F(ActionDataModule, MPEGAnalyzerTakesOnlyMPEGFilesAndSaysWhatItLeftOut) {
   const struct Case {
     const char* what;
     bool selectionChecked;
-    std::vector<MainWindow::Item> selection;
+    std::vector<ActionsMainForm::Item> selection;
     QStringList messages;
     QStringList listed;  // the analyzer's rows; none when it is not shown
     bool shown;

@@ -328,7 +328,7 @@ TEST_F(AddAudioCD, WhileCDDBIsAskedClosingIsIgnoredAndCancelEndsTheLookUp) {
 
 namespace {
 
-class MainWindow : public FakeMainForm {
+class LibraryMainForm : public FakeMainForm {
  public:
   TVantorDataModule* library = nullptr;
   int selectedLibrary = -1, refreshes = 0;
@@ -340,7 +340,7 @@ class MainWindow : public FakeMainForm {
 }  // namespace
 
 TEST_F(AddAudioCD, TheCommandOpensTheAssistantOnlyForADisc) {
-  MainWindow main;
+  LibraryMainForm main;
   main.library = module.get();
   main.selectedLibrary = int(cds);
   TActionDataModule actions(&main);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
-
 class DatabaseExplorerEdits : public MainWindow {
  protected:
   void SetUp() override {

@@ -40,7 +40,7 @@
 
 namespace {
 
-const char* tagScript = R"(
+const char* artistTitleScript = R"(
 import sys
 from mutagen.id3 import ID3, TPE1, TIT2, APIC
 t = ID3()
@@ -129,7 +129,7 @@ class ExplorerView : public StandardDatabase {
     writeFile(at(name), readFileBytes(SoundFixture("tone.mp3")));
     QStringList args{at(name), artist, title};
     if (!cover.isEmpty()) args << QString(cover.toHex());
-    ASSERT_TRUE(peer::runMutagen(tagScript, args));
+    ASSERT_TRUE(peer::runMutagen(artistTitleScript, args));
   }
   void browse(const QString& folder) { ASSERT_TRUE(view->AudioExplorerTreeFrame1->BrowseTo(folder)); }
   TKZRMP3Container& list() { return *view->Container(); }

@@ -64,7 +64,7 @@ const QString kOggStream = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.o
 
 // Gives an MPEG file an ID3v2.3 tag, an ID3v1 tag and a Lyrics3 v2.00 tag between the
 // audio and the ID3v1 tag; an Ogg Vorbis file gets comments, one of them none of ours.
-const char* tagScript = R"(
+const char* foreignTagsScript = R"(
 import sys, json
 path, kind = sys.argv[1], sys.argv[2]
 if kind == "ogg":
@@ -96,7 +96,7 @@ QJsonObject id3Frames(const QString& file) {
   return doc ? doc->object().value("frames").toObject() : QJsonObject();
 }
 
-QString frameText(const QJsonObject& frames, const QString& key) {
+QString firstFrameText(const QJsonObject& frames, const QString& key) {
   return frames.value(key).toObject().value("text").toArray().first().toString();
 }
 
@@ -179,7 +179,7 @@ class MainFormCommands : public StandardDatabase {
     EXPECT_TRUE(QFile::copy(kind == "ogg" ? kOggStream : kStream, target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (kind != "plain") {
-      EXPECT_TRUE(peer::runMutagen(tagScript, {target, kind}));
+      EXPECT_TRUE(peer::runMutagen(foreignTagsScript, {target, kind}));
     }
     return target;
   }
@@ -279,8 +279,8 @@ TEST_F(MainFormCommands, EachClearCommandRemovesOnlyItsTagKind) {
     EXPECT_EQ(after.lyrics3, c.after.lyrics3);
     if (c.after.v2) {
       const QJsonObject frames = id3Frames(file);
-      EXPECT_EQ(frameText(frames, "TIT2"), "Song Title");
-      EXPECT_EQ(frameText(frames, "TXXX:Other"), "kept");
+      EXPECT_EQ(firstFrameText(frames, "TIT2"), "Song Title");
+      EXPECT_EQ(firstFrameText(frames, "TXXX:Other"), "kept");
     }
     EXPECT_EQ(readFileBytes(other), otherBytes) << "an unselected file changed";
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
@@ -354,10 +354,10 @@ TEST_F(MainFormCommands, SwitchArtistTitleInEveryTagTheFileHas) {
   action("actSwitchArtistTitle")->trigger();
 
   const QJsonObject frames = id3Frames(mp3);
-  EXPECT_EQ(frameText(frames, "TPE1"), "Song Title");
-  EXPECT_EQ(frameText(frames, "TIT2"), "Song Artist");
-  EXPECT_EQ(frameText(frames, "TALB"), "Song Album");
-  EXPECT_EQ(frameText(frames, "TXXX:Other"), "kept");
+  EXPECT_EQ(firstFrameText(frames, "TPE1"), "Song Title");
+  EXPECT_EQ(firstFrameText(frames, "TIT2"), "Song Artist");
+  EXPECT_EQ(firstFrameText(frames, "TALB"), "Song Album");
+  EXPECT_EQ(firstFrameText(frames, "TXXX:Other"), "kept");
   const QByteArray v1 = readFileBytes(mp3).right(128);
   EXPECT_TRUE(v1.mid(3, 30).startsWith("Song Artist")) << "ID3v1 title";
   EXPECT_TRUE(v1.mid(33, 30).startsWith("Song Title")) << "ID3v1 artist";
@@ -393,9 +393,9 @@ TEST_F(MainFormCommands, SwitchCustomAsksFirstThenSwitchesTheChosenFields) {
   action("actSwitchTagsCustom")->trigger();
   EXPECT_EQ(asked, 1);
   const QJsonObject frames = id3Frames(mp3);
-  EXPECT_EQ(frameText(frames, "TALB"), "Song Title");
-  EXPECT_EQ(frameText(frames, "TIT2"), "Song Album");
-  EXPECT_EQ(frameText(frames, "TPE1"), "Song Artist");
+  EXPECT_EQ(firstFrameText(frames, "TALB"), "Song Title");
+  EXPECT_EQ(firstFrameText(frames, "TIT2"), "Song Album");
+  EXPECT_EQ(firstFrameText(frames, "TPE1"), "Song Artist");
 
   // Cancel leaves the files alone.
   const QByteArray before = readFileBytes(mp3);
@@ -438,7 +438,7 @@ TEST_F(MainFormCommands, WipeAndSyncLaunchersHandTheSelectionToTheirTools) {
   action("actSyncTags")->trigger();
   const QByteArray v1 = readFileBytes(b).right(128);
   EXPECT_TRUE(v1.mid(3, 30).startsWith("Song Title")) << v1.mid(3, 30).toStdString();
-  EXPECT_EQ(frameText(id3Frames(b), "TIT2"), "Song Title");
+  EXPECT_EQ(firstFrameText(id3Frames(b), "TIT2"), "Song Title");
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
@@ -475,9 +475,9 @@ TEST_F(MainFormCommands, RatingTwiceKeepsOneFrameWithTheNewValue) {
       int ratingFrames = 0;
       for (const QString& k : frames.keys()) ratingFrames += k.startsWith("TXXX:#Vantor2 Rating");
       EXPECT_EQ(ratingFrames, 1) << f.toStdString();
-      EXPECT_EQ(frameText(frames, "TXXX:#Vantor2 Rating"), QString::number(rating));
+      EXPECT_EQ(firstFrameText(frames, "TXXX:#Vantor2 Rating"), QString::number(rating));
     }
-    EXPECT_EQ(frameText(id3Frames(file), "TXXX:Other"), "kept");
+    EXPECT_EQ(firstFrameText(id3Frames(file), "TXXX:Other"), "kept");
   }
   EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
@@ -833,7 +833,7 @@ TEST_F(DatabaseViewCommands, RatingWritesTheFilesOnlyWhenTheSettingSaysSo) {
       EXPECT_EQ(readFileBytes(a), original) << "the file was written";
     }
   }
-  EXPECT_EQ(frameText(id3Frames(b), "TXXX:#Vantor2 Rating"), "5");
+  EXPECT_EQ(firstFrameText(id3Frames(b), "TXXX:#Vantor2 Rating"), "5");
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
@@ -895,8 +895,8 @@ TEST_F(MainFormCommands, ExportedStoredTagsImportBackThroughTheLaunchers) {
   action("actImportTags")->trigger();
   EXPECT_EQ(main.refreshes, refreshes + 1);
   const QJsonObject imported = id3Frames(b);
-  EXPECT_EQ(frameText(imported, "TIT2"), "Song Title");
-  EXPECT_EQ(frameText(imported, "TXXX:Other"), "kept");
+  EXPECT_EQ(firstFrameText(imported, "TIT2"), "Song Title");
+  EXPECT_EQ(firstFrameText(imported, "TXXX:Other"), "kept");
   EXPECT_EQ(readFileBytes(b).right(128), readFileBytes(a).right(128));
   EXPECT_TRUE(QFileInfo::exists(at("tags/a.mp3.TG2"))) << "the import deleted a stored tag file";
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();

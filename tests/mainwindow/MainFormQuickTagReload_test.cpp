@@ -19,9 +19,7 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
-
-QString frameText(const QString& file, const QString& key) {
+QString frameTextInFile(const QString& file, const QString& key) {
   const auto doc = peer::runMutagen(peer::frameDumpScript, {file});
   const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
   if (!frames.contains(key)) return QStringLiteral("(absent)");
@@ -62,7 +60,7 @@ print("{}")
   album->ChangeText(QStringLiteral("Typed Album"));
 
   form->Commands->actSwitchArtistTitle->trigger();
-  ASSERT_EQ(frameText(song, "TIT2"), QStringLiteral("Song Artist")) << "the command switched the fields";
+  ASSERT_EQ(frameTextInFile(song, "TIT2"), QStringLiteral("Song Artist")) << "the command switched the fields";
   EXPECT_EQ(title->currentText(), QStringLiteral("Song Artist"));
   EXPECT_EQ(artist->currentText(), QStringLiteral("Song Title"));
   EXPECT_FALSE(title->State());
@@ -70,9 +68,9 @@ print("{}")
   EXPECT_TRUE(editor->IsModified());
 
   editor->actApply->trigger();
-  EXPECT_EQ(frameText(song, "TALB"), QStringLiteral("Typed Album"));
-  EXPECT_EQ(frameText(song, "TIT2"), QStringLiteral("Song Artist")) << "no stale title written back";
-  EXPECT_EQ(frameText(song, "TPE1"), QStringLiteral("Song Title"));
+  EXPECT_EQ(frameTextInFile(song, "TALB"), QStringLiteral("Typed Album"));
+  EXPECT_EQ(frameTextInFile(song, "TIT2"), QStringLiteral("Song Artist")) << "no stale title written back";
+  EXPECT_EQ(frameTextInFile(song, "TPE1"), QStringLiteral("Song Title"));
 }
 
 }  // namespace

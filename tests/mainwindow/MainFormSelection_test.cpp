@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
-const QString kMp2 = QStringLiteral(VANTOR_TEST_DATA "/streams/mpeg1_l2.mp2");
 const QString kOgg1 = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
 const QString kOgg2 = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_mono22.ogg");
 const QString kMpc = QStringLiteral(VANTOR_TEST_DATA "/streams/musepack_sv7.mpc");

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
-const QString kMp2 = QStringLiteral(VANTOR_TEST_DATA "/streams/mpeg1_l2.mp2");
 const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
 
 using Kind = platform::ShellEvent::Kind;

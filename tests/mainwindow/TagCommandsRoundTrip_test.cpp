@@ -18,7 +18,7 @@
 
 namespace {
 
-class CommandsMainForm : public FakeMainForm {
+class TemporaryFolderMainForm : public FakeMainForm {
  public:
   QString temporaryFolder;
   QString GetTemporaryFolder() override { return temporaryFolder; }
@@ -27,7 +27,7 @@ class CommandsMainForm : public FakeMainForm {
 class TagCommandsRoundTrip : public StandardDatabase {
  protected:
   QTemporaryDir dir;
-  CommandsMainForm main;
+  TemporaryFolderMainForm main;
   std::unique_ptr<TStandardDatabaseDataModule> module;
   TMainFormCommands* commands = nullptr;  // owned by main
 

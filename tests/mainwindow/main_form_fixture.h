@@ -13,6 +13,10 @@
 #include "mainwindow/VantorMainFormUnit.h"
 #include "core/standard_database_fixture.h"
 
+// The sample streams the window's tests copy into its folders.
+inline const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
+inline const QString kMp2 = QStringLiteral(VANTOR_TEST_DATA "/streams/mpeg1_l2.mp2");
+
 class MainWindow : public StandardDatabase {
  protected:
   // The folder tree's home root is the sandbox: nothing of the real home is read.

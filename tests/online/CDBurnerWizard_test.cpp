@@ -24,10 +24,9 @@
 #include "online/CDBurnerWorkFrame.h"
 #include "support/burn_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "burn_sizes.h"
 
 namespace {
-
-constexpr qint64 MB = 1024 * 1024;
 
 class CDBurnerWizard : public ::testing::Test {
  protected:

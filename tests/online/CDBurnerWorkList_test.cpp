@@ -8,10 +8,9 @@
 #include "online/CDBurnerUnit.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "burn_sizes.h"
 
 namespace {
-
-constexpr qint64 MB = 1024 * 1024;
 
 TCDBurnerWorkList listOf(std::initializer_list<qint64> SizesMB, int Capacity = 701) {
   TCDBurnerWorkList List;

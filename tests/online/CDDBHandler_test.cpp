@@ -35,11 +35,11 @@ QString WriteMpegFile(const QString& Folder, const QString& Name, double Seconds
   return f.fileName();
 }
 
-struct Rig : CddbRig {
+struct HandlerRig : CddbRig {
   QTemporaryDir Dir;
   QStringList Files;
 
-  Rig() {
+  HandlerRig() {
     Files << WriteMpegFile(Dir.path(), QStringLiteral("01 - First.mp3"), 200)
           << WriteMpegFile(Dir.path(), QStringLiteral("02 - Second.mp3"), 125);
     Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"First", "Second"});
@@ -56,7 +56,7 @@ struct Rig : CddbRig {
 };
 
 TEST(CDDBHandler, FileLengthsGiveTheQueryOfTheirTableOfContents) {
-  Rig rig;
+  HandlerRig rig;
   rig.Server.Query = "202 No match found\r\n";
   auto h = rig.Handler(1, rig.Files);
   EXPECT_EQ(h->Execute(true), TCDDBHandler::crNoMatchFiles);
@@ -108,7 +108,7 @@ TEST(CDDBHandler, OutcomesOfALookUp) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    HandlerRig rig;
     QTemporaryDir cd;
     rig.Server.Query = c.query;
     if (c.query == "403" || c.query == "stall") {
@@ -148,7 +148,7 @@ TEST(CDDBHandler, OutcomesOfALookUp) {
 }
 
 TEST(CDDBHandler, TheCDsTableOfContentsIsAsked) {
-  Rig rig;
+  HandlerRig rig;
   QTemporaryDir cd;
   rig.Server.Query = "202 No match found\r\n";
   auto h = rig.Handler(0, {});
@@ -158,7 +158,7 @@ TEST(CDDBHandler, TheCDsTableOfContentsIsAsked) {
 }
 
 TEST(CDDBHandler, TheProxyOfThePreferencesCarriesTheLookUp) {
-  Rig rig;
+  HandlerRig rig;
   rig.Server.Query = "202 No match found\r\n";
   rig.Sandbox.SetPreference(QStringLiteral("CDDB Server"), QStringLiteral("http://cddb.invalid/~cddb/cddb.cgi"));
   rig.Sandbox.Settings.SetUseProxy(true);
@@ -171,7 +171,7 @@ TEST(CDDBHandler, TheProxyOfThePreferencesCarriesTheLookUp) {
 }
 
 TEST(CDDBHandler, UnreadableCDAsksToRetryAndCancelEnds) {
-  Rig rig;
+  HandlerRig rig;
   rig.Dialogs.answers = {platform::Retry, platform::Cancel};
   auto h = rig.Handler(0, {});
   EXPECT_EQ(h->Execute(true), TCDDBHandler::crNoCD);
@@ -180,7 +180,7 @@ TEST(CDDBHandler, UnreadableCDAsksToRetryAndCancelEnds) {
 }
 
 TEST(CDDBHandler, WithoutAServerNothingIsAsked) {
-  Rig rig;
+  HandlerRig rig;
   rig.Sandbox.SetPreference(QStringLiteral("CDDB Server"), QString());
   auto h = rig.Handler(1, rig.Files);
   EXPECT_EQ(h->Execute(true), TCDDBHandler::crNotReady);
@@ -189,7 +189,7 @@ TEST(CDDBHandler, WithoutAServerNothingIsAsked) {
 }
 
 TEST(CDDBHandler, CancelEndsTheRunningRequest) {
-  Rig rig;
+  HandlerRig rig;
   rig.Server.Http.handler = [](const StubHttpServer::Request&) {
     StubHttpServer::Response r;
     r.stall = true;
@@ -208,7 +208,7 @@ TEST(CDDBHandler, CancelEndsTheRunningRequest) {
 }
 
 TEST(CDDBHandler, MoreTracksThanFilesWarnsAndKeepsEveryTrack) {
-  Rig rig;
+  HandlerRig rig;
   rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
   rig.Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"A", "B", "C"});
   auto h = rig.Handler(1, rig.Files);
@@ -221,7 +221,7 @@ TEST(CDDBHandler, MoreTracksThanFilesWarnsAndKeepsEveryTrack) {
 }
 
 TEST(CDDBHandler, EachFileIsLookedUpByItsOwnTableOfContents) {
-  Rig rig;
+  HandlerRig rig;
   rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
   // One file carries the disc's table and its track number, the other has no table.
   WriteDiscTable(rig.Files[1], 2);
@@ -256,7 +256,7 @@ TEST(CDDBHandler, AFileWithoutTrackNumberIsMatchedToATrack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    HandlerRig rig;
     rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
     const QString file = WriteMpegFile(rig.Dir.path(), QString::fromLatin1(c.file), 3);
     WriteDiscTable(file, 0, c.title);

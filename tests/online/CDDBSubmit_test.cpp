@@ -38,12 +38,12 @@ const QByteArray kDiscId = "06014402";
 QString Cell(QTableWidget* Grid, int Row, int Column) { return Grid->item(Row, Column)->text(); }
 void SetCell(QTableWidget* Grid, int Row, int Column, const QString& Text) { Grid->item(Row, Column)->setText(Text); }
 
-struct Rig : CddbRig {
+struct SubmitRig : CddbRig {
   FakeMainForm Main;
   QTemporaryDir Dir;
   QString Image;
 
-  Rig() {
+  SubmitRig() {
     Sandbox.SetPreference(QStringLiteral("CDDB Submit Address"), Server.SubmitUrl());
     Sandbox.SetPreference(QStringLiteral("CDDB Email"), QStringLiteral("listener@example.org"));
     Image = WriteSilentCdImage(Dir.path(), kTrackSeconds);
@@ -86,7 +86,7 @@ const QByteArray kKnownEntry = "# xmcd\n#\n# Revision: 3\n#\nDISCID=06014402\nDT
 }  // namespace
 
 TEST(CDDBSubmit, TheEntryAndHeadersAreWhatTheProtocolWants) {
-  Rig rig;
+  SubmitRig rig;
   ASSERT_EQ(platform::tocOffsets(*platform::openCdToc(rig.Image)), kOffsets);
   platform::CddbDisc disc;
   disc.Category = QStringLiteral("rock");
@@ -174,7 +174,7 @@ TEST(CDDBSubmit, AFailureIsSaidAndTheEditorStaysOpen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    SubmitRig rig;
     if (c.address == QLatin1String("-")) rig.Sandbox.SetPreference(QStringLiteral("CDDB Submit Address"), {});
     const int status = c.status;
     const QByteArray answer = c.answer;
@@ -212,7 +212,7 @@ TEST(CDDBSubmit, AFailureIsSaidAndTheEditorStaysOpen) {
 // A disc the server does not know: the wizard offers to enter it, the editor lays out the
 // image's tracks, and Submit sends what was typed.
 TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
-  Rig rig;
+  SubmitRig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
   rig.ChooseTheAudioCD(wizard);
@@ -253,7 +253,7 @@ TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
 }
 
 TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
-  Rig rig;
+  SubmitRig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
   rig.ChooseTheAudioCD(wizard);
@@ -268,7 +268,7 @@ TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
 // A disc the server knows: "Edit CDDB Content" opens its entry under its category, and the
 // correction goes out as the next revision.
 TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDisc) {
-  Rig rig;
+  SubmitRig rig;
   rig.Server.Entries[QStringLiteral("rock 06014402")] = kKnownEntry;
   rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
@@ -302,7 +302,7 @@ TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDisc) {
 
 // A disc made up from the files' lengths is no real disc: it cannot be submitted.
 TEST(CDDBSubmit, EditCDDBContentIsOffOutsideTheAudioCDMode) {
-  Rig rig;
+  SubmitRig rig;
   rig.Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", {"Song 1", "Song 2"});
   rig.Server.Query = "200 rock 05014302 Band / Album\r\n";
   TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);

@@ -96,11 +96,11 @@ W* Find(QWidget& Root, const char* Name) {
   return w;
 }
 
-struct Rig : CddbRig {
+struct WizardRig : CddbRig {
   FakeMainForm Main;
   QTemporaryDir Dir;
 
-  Rig() {
+  WizardRig() {
     EXPECT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
     Server.Query = "200 rock 05014302 Band / Album\r\n";
   }
@@ -141,7 +141,7 @@ void Finish(TCDDBW_BaseForm& w) {
 }
 
 TEST(CDDBWizard, BackFromTheResultsReturnsToTheTOCPage) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(2);
   auto w = rig.AtResults(rig.Copies(2));
   EXPECT_TRUE(w->TagToolBar->isVisibleTo(w.get()));
@@ -158,7 +158,7 @@ TEST(CDDBWizard, BackFromTheResultsReturnsToTheTOCPage) {
 }
 
 TEST(CDDBWizard, FilesBeyondTheDiscStayUnchangedAndAreListed) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(10);
   const QStringList files = rig.Copies(12);
   auto w = rig.AtResults(files);
@@ -210,7 +210,7 @@ TEST(CDDBWizard, GridCellsBecomeFrames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    WizardRig rig;
     rig.Disc(1);
     const QStringList files = rig.Copies(1);
     auto w = rig.AtResults(files);
@@ -233,7 +233,7 @@ TEST(CDDBWizard, GridCellsBecomeFrames) {
 TEST(CDDBWizard, MergeKeepsTheFilesOwnFramesAndOffDropsThem) {
   for (const bool merge : {true, false}) {
     SCOPED_TRACE(merge ? "merge" : "from the grid");
-    Rig rig;
+    WizardRig rig;
     rig.Disc(1);
     const QStringList files = rig.Copies(1);
     ASSERT_TRUE(peer::runMutagen(ForeignTagScript, {files[0]}));
@@ -259,7 +259,7 @@ TEST(CDDBWizard, MergeKeepsTheFilesOwnFramesAndOffDropsThem) {
 }
 
 TEST(CDDBWizard, OggVorbisFilesGetComments) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(1);
   const QStringList files = rig.Copies(1, "tone.ogg");
   auto w = rig.AtResults(files);
@@ -276,7 +276,7 @@ TEST(CDDBWizard, OggVorbisFilesGetComments) {
 }
 
 TEST(CDDBWizard, ClosingIsIgnoredWhileTheServerIsAskedAndCancelEndsIt) {
-  Rig rig;
+  WizardRig rig;
   const QStringList files = rig.Copies(2);
   auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);
   for (const QString& f : files) w->AddFile(f, -1);
@@ -314,7 +314,7 @@ TEST(CDDBWizard, ClosingIsIgnoredWhileTheServerIsAskedAndCancelEndsIt) {
 
 TEST(CDDBWizard, CancelOnTheResultsAsksBeforeClosing) {
   for (const auto answer : {platform::No, platform::Yes}) {
-    Rig rig;
+    WizardRig rig;
     rig.Disc(1);
     const QStringList files = rig.Copies(1);
     const QByteArray original = readFileBytes(files[0]);
@@ -335,7 +335,7 @@ TEST(CDDBWizard, CancelOnTheResultsAsksBeforeClosing) {
 TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
   for (const bool edited : {false, true}) {
     SCOPED_TRACE(edited ? "edited" : "left as it was");
-    Rig rig;
+    WizardRig rig;
     rig.Disc(2);
     const QStringList files = rig.Copies(2);
     WriteDiscTable(files[0], 2);
@@ -368,7 +368,7 @@ TEST(CDDBWizard, AFileWithoutDataIsWrittenOnlyWhenItsRowWasEdited) {
 }
 
 TEST(CDDBWizard, EachRowIsHeadedByTheFileItIsWrittenInto) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(3);
   const QStringList files = rig.Copies(3);
   auto w = rig.AtResults(files);
@@ -388,7 +388,7 @@ TEST(CDDBWizard, EachRowIsHeadedByTheFileItIsWrittenInto) {
 TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrdered) {
   for (const auto answer : {platform::Cancel, platform::No, platform::Yes}) {
     SCOPED_TRACE(answer == platform::Yes ? "Yes" : answer == platform::No ? "No" : "Cancel");
-    Rig rig;
+    WizardRig rig;
     rig.Disc(3);
     const QStringList files = rig.Copies(3);
     const int own[] = {3, 1, 2};
@@ -431,7 +431,7 @@ TEST(CDDBWizard, FilesWhoseTrackNumbersDisagreeWithTheirRowsAreNamedAndCanBeOrde
 }
 
 TEST(CDDBWizard, TheOrderButtonOrdersTheFilesByTheirTrackNumbers) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(3);
   const QStringList files = rig.Copies(3);
   const int own[] = {2, 3, 1};
@@ -454,7 +454,7 @@ TEST(CDDBWizard, TheOrderButtonOrdersTheFilesByTheirTrackNumbers) {
 // A comment, lyrics or another program's comment frame that the grid does not set keeps
 // its language, its description (an empty one stays empty) and its text.
 TEST(CDDBWizard, CommentsAndLyricsTheGridDoesNotSetStayAsTheyWere) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(1);
   const QStringList files = rig.Copies(1);
   ASSERT_TRUE(peer::runMutagen(R"(
@@ -488,7 +488,7 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
   const QString own = QStringLiteral("Created by Vantor\u00B2 CDDB Wizard");
   for (const QString& fixture : roundtrip::soundFixtures()) {
     SCOPED_TRACE(fixture.toStdString());
-    Rig rig;
+    WizardRig rig;
     rig.Disc(1);
     // The ID3v2 version written is the user's preference: the fixture's own here.
     rig.Main.writeID3v24 = fixture == roundtrip::v24Many;
@@ -520,7 +520,7 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
 // sees the title changed and every other comment as it was (both artists, the full date,
 // the fields the grid has no column for, other programs' names).
 TEST(CDDBWizard, AnOggTitleEditKeepsEveryOtherComment) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(1);
   const QString file = roundtrip::copyFixture(roundtrip::vorbisMany, rig.Dir.path());
   const QJsonObject before = roundtrip::peerView(file);
@@ -542,7 +542,7 @@ TEST(CDDBWizard, AnOggTitleEditKeepsEveryOtherComment) {
 // empty, emptied by the user or given by no disc, loses its comments as an MPEG file's tag
 // loses the frame; the fields the grid has no column for, and other programs' names, stay.
 TEST(CDDBWizard, AnOggFileOverwrittenLosesTheCommentsOfEmptyCellsAndKeepsTheOthers) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(1);
   const QString file = roundtrip::copyFixture(roundtrip::vorbisMany, rig.Dir.path());
   const QJsonObject before = roundtrip::peerView(file);
@@ -566,7 +566,7 @@ TEST(CDDBWizard, AnOggFileOverwrittenLosesTheCommentsOfEmptyCellsAndKeepsTheOthe
 }
 
 TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
-  Rig rig;
+  WizardRig rig;
   {
     TCDDBW_BaseForm w(nullptr, 1, &rig.Main);
     // The shipped defaults.
@@ -597,7 +597,7 @@ TEST(CDDBWizard, ChoicesAreKeptInTheSettingsAndTheWelcomeCanBeSkipped) {
 TEST(CDDBWizard, TheProxyDialogWritesItsValuesOnlyOnOK) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    Rig rig;
+    WizardRig rig;
     TCDDBProxyToolBaseForm dialog;
     Find<QCheckBox>(dialog, "ProxyCheckBox")->setChecked(true);
     Find<QLineEdit>(dialog, "PSAdressEdit")->setText(QStringLiteral(" proxy.example "));
@@ -617,7 +617,7 @@ TEST(CDDBWizard, TheProxyDialogWritesItsValuesOnlyOnOK) {
 }
 
 TEST(CDDBWizard, EveryPageIsLaidOut) {
-  Rig rig;
+  WizardRig rig;
   rig.Disc(3);
   const QStringList files = rig.Copies(3);
   auto w = std::make_unique<TCDDBW_BaseForm>(nullptr, 1, &rig.Main);

@@ -432,6 +432,8 @@ TEST(CaseFolding, NoCharacterFoldsIntoAnASCIIDigitBlankOrSign) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     const char32_t folded = QChar::toCaseFolded(c);
     const bool asciiLetter = (folded | 0x20) >= 'a' && (folded | 0x20) <= 'z';
-    if (folded < 0x80 && !asciiLetter) EXPECT_EQ(folded, c) << "U+" << std::hex << unsigned(c);
+    if (folded < 0x80 && !asciiLetter) {
+      EXPECT_EQ(folded, c) << "U+" << std::hex << unsigned(c);
+    }
   }
 }

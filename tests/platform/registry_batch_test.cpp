@@ -14,14 +14,13 @@
 #include "support/file_size_limit.h"
 #include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
+#include "registry_test_key.h"
 
 using platform::Registry;
 using platform::RegistryBatch;
 using platform::RegValue;
 
 namespace {
-
-const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
 
 // Counts the replacements of a settings file while it lives.
 class ReplacementCounter {

@@ -15,13 +15,13 @@
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "support/xdg_sandbox.h"
+#include "registry_test_key.h"
 
 using platform::Registry;
 using platform::RegValue;
 
 namespace {
 
-const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
 const QString kContentionKey = QStringLiteral("Software\\Quorvel Design\\Contention");
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\n\n";
 

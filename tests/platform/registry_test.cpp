@@ -12,14 +12,13 @@
 
 #include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
+#include "registry_test_key.h"
 
 using platform::RegMerge;
 using platform::Registry;
 using platform::RegValue;
 
 namespace {
-
-const QString kKey = QStringLiteral("Software\\Quorvel Design\\Test");
 
 // The values of kKey as the file on disk holds them, in file order.
 std::vector<std::pair<QString, RegValue>> valuesOnDisk() {

@@ -206,7 +206,9 @@ TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
   ASSERT_TRUE(decoder) << error.toStdString();
   // Read before the flag: when the flag still says "not exact", the total read was the first one.
   const qint64 first = decoder->totalFrames();
-  if (!decoder->totalFramesExact()) EXPECT_EQ(first, 1000 * 1152);
+  if (!decoder->totalFramesExact()) {
+    EXPECT_EQ(first, 1000 * 1152);
+  }
   QDeadlineTimer deadline(60000);  // a guard against a scan that never ends
   while (!decoder->totalFramesExact() && !deadline.hasExpired()) QThread::msleep(20);
   const auto frames = peer::countFramesWithFfprobe(file);

@@ -20,7 +20,7 @@ using namespace mp3test;
 
 namespace {
 
-const QString kAudio = QStringLiteral("cbr_mpeg1_l3.mp3");
+const QString kAudioFixture = QStringLiteral("cbr_mpeg1_l3.mp3");
 
 QString searchFixture(const QString& name) { return QStringLiteral(VANTOR_TEST_DATA "/search/") + name; }
 
@@ -47,11 +47,11 @@ class SavePath : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   ScriptedDialogs dialogs;
-  QByteArray audio = readAll(streamFixture(kAudio));
+  QByteArray audio = readAll(streamFixture(kAudioFixture));
 
   // A copy of the audio with an ID3v2 title, an ID3v1 tag and a Lyrics3 tag of file A.
   QString fileA() {
-    const QString path = copyFixture(dir, kAudio, QStringLiteral("a.mp3"));
+    const QString path = copyFixture(dir, kAudioFixture, QStringLiteral("a.mp3"));
     TMP3Object a(true);
     EXPECT_TRUE(a.LoadWithAudioData(path));
     a.SetTitle(QStringLiteral("Title of A"));
@@ -67,7 +67,7 @@ class SavePath : public ::testing::Test {
 // whichever load is used.
 TEST_F(SavePath, ALoadResetsEverythingOfThePreviousFile) {
   const QString a = fileA();
-  const QString b = copyFixture(dir, kAudio, QStringLiteral("b.mp3"));
+  const QString b = copyFixture(dir, kAudioFixture, QStringLiteral("b.mp3"));
   const QByteArray bytesOfB = readAll(b);
   using Load = bool (TMP3Object::*)(const QString&, bool, bool, bool, bool);
   for (const Load load : {Load(&TMP3Object::LoadFromFile), Load(&TMP3Object::QuickLoadFromFile)}) {
@@ -99,7 +99,7 @@ TEST_F(SavePath, ALoadResetsEverythingOfThePreviousFile) {
 // A Lyrics3 tag that cannot be written (a lyrics line grows past the 99,999 bytes a field
 // holds) fails the save and the wipe, and the file keeps the tag it has.
 TEST_F(SavePath, UnwritableLyrics3FailsTheRewriteAndKeepsTheFile) {
-  const QString path = copyFixture(dir, kAudio, QStringLiteral("song.mp3"));
+  const QString path = copyFixture(dir, kAudioFixture, QStringLiteral("song.mp3"));
   // A stored lyrics body of 99,999 bytes without a line end: written back, every line ends
   // in a line break, two bytes more than a field holds.
   const QByteArray body(99999, 'a');
@@ -148,7 +148,7 @@ TEST_F(SavePath, FileWithoutAudioSaysSo) {
 // Files with a second tag, junk or an ID3v2.2 tag before the audio: sample rate, bit rate
 // and duration are what ffprobe finds, and the first frame is where the audio starts.
 TEST(StreamSearch, FindsTheAudioWhereFfprobeDoes) {
-  const QByteArray audio = readAll(streamFixture(kAudio));
+  const QByteArray audio = readAll(streamFixture(kAudioFixture));
   for (const char* name : {"two_tags.mp3", "junk_before_audio.mp3", "v22_long_tag.mp3"}) {
     SCOPED_TRACE(name);
     const QString path = searchFixture(QLatin1String(name));
@@ -171,7 +171,7 @@ TEST(StreamSearch, FindsTheAudioWhereFfprobeDoes) {
 // header: the tag's last ten bytes, though they look like a frame with empty side
 // information, are not taken for the first frame.
 TEST(StreamSearch, StartsBehindTheWholeTag) {
-  const QByteArray audio = readAll(streamFixture(kAudio));
+  const QByteArray audio = readAll(streamFixture(kAudioFixture));
   const QByteArray fakeFrame = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(6, '\0');
   QByteArray bytes = QByteArray(20, 'T') + fakeFrame + audio;
   QBuffer buffer(&bytes);

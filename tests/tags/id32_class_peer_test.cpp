@@ -44,7 +44,7 @@ t.save(sys.argv[1], v2_version=int(sys.argv[2]))
 print("{}")
 )";
 
-const QByteArray audio = QByteArray("\xff\xfb\x90\x00", 4) + QByteArray(400, '\0');
+using id32test::kMpegAudio;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir.filePath(name);
@@ -66,7 +66,7 @@ std::unique_ptr<TID32Object> loadFile(const QString& path) {
   return tag;
 }
 
-QJsonObject mutagenFrames(const QString& path, int expectedVersion) {
+QJsonObject mutagenId3Frames(const QString& path, int expectedVersion) {
   const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
   if (!doc) return {};
   EXPECT_EQ(doc->object()["version"].toInt(), expectedVersion);
@@ -139,8 +139,8 @@ TEST(Id32ObjectPeer, TagsWrittenHereReadThere) {
   QTemporaryDir dir;
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
-    const QString path = writeFile(dir, v24 ? "v24.mp3" : "v23.mp3", saved(tag, v24) + audio);
-    EXPECT_EQ(mutagenFrames(path, v24 ? 4 : 3), expected);
+    const QString path = writeFile(dir, v24 ? "v24.mp3" : "v23.mp3", saved(tag, v24) + kMpegAudio);
+    EXPECT_EQ(mutagenId3Frames(path, v24 ? 4 : 3), expected);
   }
 }
 
@@ -149,7 +149,7 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
   QTemporaryDir dir;
   for (const int version : {3, 4}) {
     SCOPED_TRACE(version == 4 ? "ID3v2.4 (UTF-8)" : "ID3v2.3 (UTF-16)");
-    const QString original = writeFile(dir, QStringLiteral("mutagen%1.mp3").arg(version), audio);
+    const QString original = writeFile(dir, QStringLiteral("mutagen%1.mp3").arg(version), kMpegAudio);
     ASSERT_TRUE(peer::runMutagen(writeScript, {original, QString::number(version)}));
 
     const auto tag = loadFile(original);
@@ -178,12 +178,12 @@ TEST(Id32ObjectPeer, TagsWrittenThereLoadHereAndSurviveASave) {
     EXPECT_TRUE(kept.contains("TCMP") && kept.contains("TSO2")) << kept.join(' ').toStdString();
 
     // mutagen shows a tag of either version in ID3v2.4 terms, so both versions compare.
-    const QJsonObject before = mutagenFrames(original, version);
+    const QJsonObject before = mutagenId3Frames(original, version);
     for (const bool v24 : {false, true}) {
       SCOPED_TRACE(v24 ? "saved as ID3v2.4" : "saved as ID3v2.3");
       const QString name = QStringLiteral("resaved%1%2.mp3").arg(version).arg(v24);
-      const QString resaved = writeFile(dir, name, saved(*tag, v24) + audio);
-      EXPECT_EQ(mutagenFrames(resaved, v24 ? 4 : 3), before);
+      const QString resaved = writeFile(dir, name, saved(*tag, v24) + kMpegAudio);
+      EXPECT_EQ(mutagenId3Frames(resaved, v24 ? 4 : 3), before);
     }
   }
 }
@@ -197,16 +197,16 @@ TEST(Id32ObjectPeer, AwkwardID3v23FramesKeepTheirValuesInEitherVersion) {
                                     frame("TYER", latin1("2004"), false) + frame("TDAT", latin1("1705"), false) +
                                     frame("TIT2", latin1("Song"), false));
   QTemporaryDir dir;
-  const QString original = writeFile(dir, "v23.mp3", v23 + audio);
+  const QString original = writeFile(dir, "v23.mp3", v23 + kMpegAudio);
   const auto tag = loadFile(original);
   const auto* date = tag->FrameAs<TDateFrameExt>("TDRC");
   EXPECT_EQ(date->Year + date->Month + date->Day, "20040517");
-  const QJsonObject before = mutagenFrames(original, 3);
+  const QJsonObject before = mutagenId3Frames(original, 3);
   EXPECT_EQ(before["TIT3"].toObject()["text"].toArray().first().toString(), "Squeezed subtitle");
   EXPECT_EQ(before["TDRC"].toObject()["text"].toArray().first().toString(), "2004-05-17");
   for (const bool v24 : {false, true}) {
     SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
-    EXPECT_EQ(mutagenFrames(writeFile(dir, "out.mp3", saved(*tag, v24) + audio), v24 ? 4 : 3), before);
+    EXPECT_EQ(mutagenId3Frames(writeFile(dir, "out.mp3", saved(*tag, v24) + kMpegAudio), v24 ? 4 : 3), before);
   }
 }
 
@@ -240,11 +240,11 @@ TEST(Id32ObjectPeer, RepeatedRecordingTimesKeepTheValuesMutagenSees) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int version = c.tag[3];
-    const QString original = writeFile(dir, "original.mp3", c.tag + audio);
-    const QJsonObject before = mutagenFrames(original, version);
+    const QString original = writeFile(dir, "original.mp3", c.tag + kMpegAudio);
+    const QJsonObject before = mutagenId3Frames(original, version);
     const auto tag = loadFile(original);
-    EXPECT_EQ(mutagenFrames(writeFile(dir, "same.mp3", saved(*tag, version == 4) + audio), version), before);
-    const QJsonObject other = mutagenFrames(writeFile(dir, "other.mp3", saved(*tag, version != 4) + audio), 7 - version);
+    EXPECT_EQ(mutagenId3Frames(writeFile(dir, "same.mp3", saved(*tag, version == 4) + kMpegAudio), version), before);
+    const QJsonObject other = mutagenId3Frames(writeFile(dir, "other.mp3", saved(*tag, version != 4) + kMpegAudio), 7 - version);
     QStringList years;
     for (const QJsonValue& v : other["TDRC"].toObject()["text"].toArray()) years << v.toString();
     EXPECT_EQ(years, c.otherVersion);

@@ -27,7 +27,7 @@ QStringList keptIDs(const TID32Object& tag) {
   return ids;
 }
 
-const QString longTitle = QString(200, 'x');
+const QString longPlainTitle = QString(200, 'x');
 
 TEST(Id32Object, ReadsTagsOfEveryShape) {
   const QByteArray title = frame("TIT2", latin1("Song"), false);
@@ -46,18 +46,18 @@ TEST(Id32Object, ReadsTagsOfEveryShape) {
   const Case cases[] = {
       {"stops at zero padding", tag(3, title, 200), {{"TIT2", "Song"}}},
       {"padding with bytes after its start", tag(3, title + QByteArray(11, '\0') + "TALB junk"), {{"TIT2", "Song"}}},
-      {"ID3v2.3 sizes are plain", tag(3, frame("TIT2", latin1(longTitle), false) + album3),
-       {{"TIT2", longTitle}, {"TALB", "Album"}}},
-      {"ID3v2.4 sizes are sync-safe", tag(4, frame("TIT2", latin1(longTitle), true) + album4),
-       {{"TIT2", longTitle}, {"TALB", "Album"}}},
+      {"ID3v2.3 sizes are plain", tag(3, frame("TIT2", latin1(longPlainTitle), false) + album3),
+       {{"TIT2", longPlainTitle}, {"TALB", "Album"}}},
+      {"ID3v2.4 sizes are sync-safe", tag(4, frame("TIT2", latin1(longPlainTitle), true) + album4),
+       {{"TIT2", longPlainTitle}, {"TALB", "Album"}}},
       {"ID3v2.4 with the plain-size marker first",
-       tag(4, frame("PRIV", QByteArray("VantorID\0x", 10), false) + frame("TIT2", latin1(longTitle), false) +
+       tag(4, frame("PRIV", QByteArray("VantorID\0x", 10), false) + frame("TIT2", latin1(longPlainTitle), false) +
                   frame("TALB", latin1("Album"), false)),
-       {{"TIT2", longTitle}, {"TALB", "Album"}}},
+       {{"TIT2", longPlainTitle}, {"TALB", "Album"}}},
       {"ID3v2.4 with the marker after another private frame",
        tag(4, frame("PRIV", QByteArray("other\0x", 7), true) + frame("PRIV", QByteArray("VantorID\0x", 10), true) +
-                  frame("TIT2", latin1(longTitle), true)),
-       {{"TIT2", longTitle}}},
+                  frame("TIT2", latin1(longPlainTitle), true)),
+       {{"TIT2", longPlainTitle}}},
       {"ID3v2.3 whole-tag unsynchronisation",
        tag(3, QByteArray("TIT2") + sizeBytes(3, false) + QByteArray::fromHex("0000" "00ff00e3") + album3, 0, 0x80),
        {{"TIT2", QString::fromLatin1("\xff\xe3")}, {"TALB", "Album"}}},
@@ -196,10 +196,10 @@ TEST(Id32Object, WritesHeaderAndFrameSizesOfEitherVersion) {
                                      QByteArray::fromHex("00000005000000") + "Song"},
       {"ID3v2.4", "Song", true, QByteArray::fromHex("4944330400000000000f") + "TIT2" +
                                     QByteArray::fromHex("00000005000000") + "Song"},
-      {"ID3v2.3 long", longTitle, false, QByteArray::fromHex("49443303000000000153") + "TIT2" +
-                                             QByteArray::fromHex("000000c9000000") + longTitle.toLatin1()},
-      {"ID3v2.4 long", longTitle, true, QByteArray::fromHex("49443304000000000153") + "TIT2" +
-                                            QByteArray::fromHex("00000149000000") + longTitle.toLatin1()},
+      {"ID3v2.3 long", longPlainTitle, false, QByteArray::fromHex("49443303000000000153") + "TIT2" +
+                                             QByteArray::fromHex("000000c9000000") + longPlainTitle.toLatin1()},
+      {"ID3v2.4 long", longPlainTitle, true, QByteArray::fromHex("49443304000000000153") + "TIT2" +
+                                            QByteArray::fromHex("00000149000000") + longPlainTitle.toLatin1()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,10 +261,10 @@ TEST(Id32Object, SizeMarkerIsNeverWrittenBesideSyncSafeSizes) {
   marker.Owner = TPRIVFrame::PlainSizesOwner;
   marker.SetDataFromText("1");
   marker.Present = true;
-  setText(tag, "TIT2", longTitle);
+  setText(tag, "TIT2", longPlainTitle);
   const auto v24 = load(save(tag, true));
   EXPECT_TRUE(v24->List("PRIV").empty());
-  EXPECT_EQ(text(*v24, "TIT2"), longTitle);
+  EXPECT_EQ(text(*v24, "TIT2"), longPlainTitle);
   EXPECT_EQ(load(save(tag, false))->List("PRIV").size(), 1u);
 }
 

@@ -17,10 +17,11 @@
 #include "tags/id32_textframe.h"
 #include "tags/id32_unsynchronisedlyrics.h"
 #include "tests/support/mutagen_peer.h"
+#include "id32_frame_testing.h"
 
 namespace {
 
-const QString kCyrillic = QString::fromUtf8("\u0416\u0443\u043a");
+using frametest::kCyrillic;
 
 std::vector<std::unique_ptr<TID32BaseFrame>> sampleFrames() {
   std::vector<std::unique_ptr<TID32BaseFrame>> frames;

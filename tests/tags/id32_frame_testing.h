@@ -9,6 +9,9 @@
 
 namespace frametest {
 
+// A text beyond ISO-8859-1: only the Unicode encodings carry it.
+inline const QString kCyrillic = QString::fromUtf8("\u0416\u0443\u043a");
+
 // The frame header (plain size, flag bytes as given) followed by Body and Trailing.
 inline QByteArray frameImage(const char* Id, const QByteArray& Body, const QByteArray& Trailing = {},
                              const QByteArray& Flags = QByteArray(2, '\0')) {

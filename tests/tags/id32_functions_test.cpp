@@ -8,7 +8,7 @@ using namespace id32;
 
 namespace {
 
-QByteArray written(const std::function<void(QIODevice&)>& write) {
+QByteArray writtenBy(const std::function<void(QIODevice&)>& write) {
   QByteArray out;
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
@@ -145,13 +145,13 @@ TEST(Id32Functions, ZeroTerminatedWritesMatchTheirSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    const QByteArray out = written([&](QIODevice& s) { WriteZText(s, c.text); });
+    const QByteArray out = writtenBy([&](QIODevice& s) { WriteZText(s, c.text); });
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(TextSizeWithNul(c.text), out.size());
   }
-  EXPECT_EQ(written([](QIODevice& s) { WriteChars(s, QString::fromUtf8("Né 5 €")); }), QByteArray("N\xE9 5 ?"));
-  EXPECT_EQ(written([](QIODevice& s) { WriteChars(s, ""); }), QByteArray());
-  EXPECT_EQ(written([](QIODevice& s) {
+  EXPECT_EQ(writtenBy([](QIODevice& s) { WriteChars(s, QString::fromUtf8("Né 5 €")); }), QByteArray("N\xE9 5 ?"));
+  EXPECT_EQ(writtenBy([](QIODevice& s) { WriteChars(s, ""); }), QByteArray());
+  EXPECT_EQ(writtenBy([](QIODevice& s) {
               WriteByte(s, 0xFF);
               WriteBytes(s, QByteArray("\0\1", 2));
             }),

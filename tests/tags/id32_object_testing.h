@@ -11,6 +11,9 @@
 
 namespace id32test {
 
+// What follows the tag in the tests' files: an MPEG frame header and silence.
+inline const QByteArray kMpegAudio = QByteArray("\xff\xfb\x90\x00", 4) + QByteArray(400, '\0');
+
 inline std::unique_ptr<TID32Object> load(const QByteArray& bytes, bool quick = false) {
   auto tag = std::make_unique<TID32Object>();
   QBuffer buffer;

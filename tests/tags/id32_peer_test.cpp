@@ -32,7 +32,7 @@ bool haveMutagen() {
 }
 
 // A title longer than 127 bytes, so sync-safe and plain frame sizes differ.
-const QString longTitle = QString(200, 'a') + QString::fromUtf8("é");
+const QString longAccentedTitle = QString(200, 'a') + QString::fromUtf8("é");
 
 QByteArray latin1Body(const QString& text) { return QByteArray(1, '\0') + text.toLatin1(); }
 
@@ -50,7 +50,7 @@ TEST(Id32Peer, TagsFramedHereReadThere) {
     QByteArray frames;
     QBuffer framesBuffer(&frames);
     framesBuffer.open(QIODevice::WriteOnly);
-    writeFrame(framesBuffer, "TIT2", latin1Body(longTitle), v24);
+    writeFrame(framesBuffer, "TIT2", latin1Body(longAccentedTitle), v24);
     writeFrame(framesBuffer, "TPE1", latin1Body("Artist"), v24);
 
     QTemporaryDir dir;
@@ -72,7 +72,7 @@ TEST(Id32Peer, TagsFramedHereReadThere) {
     EXPECT_EQ(fields[0], v24 ? "4" : "3");
     EXPECT_EQ(fields[1].toLongLong(), header.GetTotalSize());
     EXPECT_EQ(fields[2], "Artist");
-    EXPECT_EQ(fields[3], longTitle);
+    EXPECT_EQ(fields[3], longAccentedTitle);
   }
 }
 
@@ -86,7 +86,7 @@ TEST(Id32Peer, TagsWrittenThereWalkHere) {
     ASSERT_TRUE(runMutagen(QString("import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1\nt = ID3()\n"
                                    "t.add(TIT2(encoding=0, text=['%1']))\nt.add(TPE1(encoding=0, text=['Artist']))\n"
                                    "t.save(sys.argv[1], v2_version=%2)")
-                               .arg(longTitle, v24 ? "4" : "3"),
+                               .arg(longAccentedTitle, v24 ? "4" : "3"),
                            path, &ignored));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -108,7 +108,7 @@ TEST(Id32Peer, TagsWrittenThereWalkHere) {
     }
     EXPECT_EQ(bodies.keys(), QStringList({"TIT2", "TPE1"}));
     // mutagen ends each text with a NUL.
-    EXPECT_EQ(bodies["TIT2"], latin1Body(longTitle) + '\0');
+    EXPECT_EQ(bodies["TIT2"], latin1Body(longAccentedTitle) + '\0');
     EXPECT_EQ(bodies["TPE1"], latin1Body("Artist") + '\0');
   }
 }

@@ -11,7 +11,7 @@ using namespace id32;
 namespace {
 
 const QString kEAcute = QString::fromUtf8("Caf\u00e9");     // fits ISO-8859-1
-const QString kCyrillic = QString::fromUtf8("\u0416\u0443\u043a");  // does not
+using frametest::kCyrillic;  // does not
 
 TEST(Id32TextEncoding, TitleReadInEachEncoding) {
   struct Case {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QByteArray audio = QByteArray("\xff\xfb\x90\x00", 4) + QByteArray(400, '\0');
+using id32test::kMpegAudio;
 
 // An ID3v2.4 text frame in encoding 0; "|" separates values.
 QByteArray text24(const char* id, const char* text) {
@@ -105,7 +105,7 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
     {
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(v23 + audio);
+      file.write(v23 + kMpegAudio);
     }
     const QJsonObject view = roundtrip::peerView(path);
     EXPECT_EQ(view.value("(version)").toInt(), 3);

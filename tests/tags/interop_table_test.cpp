@@ -144,12 +144,12 @@ bool rewriteComments(const QString& path, bool writeV24, bool setTitle) {
   return file.OggReader()->WriteComments(path);
 }
 
-struct SavePath {
+struct SaveRoute {
   const char* name;
   Format format;  // the files it saves
   bool (*save)(const QString& path, bool writeV24, bool setTitle);
 };
-const SavePath savePaths[] = {{"whole-file rewrite", Format::ID3v2, rewriteFile},
+const SaveRoute savePaths[] = {{"whole-file rewrite", Format::ID3v2, rewriteFile},
                               {"tag cache commit", Format::ID3v2, commitThroughCache},
                               {"comment rewrite", Format::Ogg, rewriteComments}};
 
@@ -168,7 +168,7 @@ TEST(InteropTable, OtherProgramsTagsSurviveEverySave) {
     const QStringList listed = checkID3lib ? id3libFrames(fixture) : QStringList();
     const QString titleKey = row.format == Format::Ogg ? QStringLiteral("TITLE") : QStringLiteral("TIT2");
 
-    for (const SavePath& savePath : savePaths) {
+    for (const SaveRoute& savePath : savePaths) {
       if (savePath.format != row.format) continue;
       for (const bool setTitle : {false, true}) {
         SCOPED_TRACE(savePath.name);

@@ -17,7 +17,7 @@ QByteArray field(const char* id, const QByteArray& body) {
   return id + QByteArray::number(body.size()).rightJustified(5, '0') + body;
 }
 
-const QByteArray kAudio(300, '\xAA');
+const QByteArray kAudioBytes(300, '\xAA');
 const QByteArray kId3v1 = "TAG" + QByteArray(125, '\0');
 
 // Detects and reads the tag of `file`, as the audio file object does.
@@ -34,7 +34,7 @@ ReadResult detectAndRead(TLyrics3Object& l3, QByteArray file, qint64 trailing = 
   return r;
 }
 
-QByteArray written(TLyrics3Object& l3, bool* ok = nullptr) {
+QByteArray writtenLyrics3(TLyrics3Object& l3, bool* ok = nullptr) {
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
@@ -49,21 +49,21 @@ TEST(Lyrics3Detect, FindsTagBeforeIdv1OrAtEndAndStopsAtItsStart) {
   ASSERT_TRUE(tag.endsWith("000123LYRICS200"));
 
   TLyrics3Object l3;
-  QByteArray plain = kAudio + tag;
+  QByteArray plain = kAudioBytes + tag;
   QBuffer buf(&plain);
   buf.open(QIODevice::ReadOnly);
   EXPECT_TRUE(l3.Detect(buf, 0));
   EXPECT_EQ(l3.TagSize, 138);
   EXPECT_TRUE(l3.Found);
-  EXPECT_EQ(buf.pos(), kAudio.size());
+  EXPECT_EQ(buf.pos(), kAudioBytes.size());
 
-  QByteArray withId3v1 = kAudio + tag + kId3v1;
+  QByteArray withId3v1 = kAudioBytes + tag + kId3v1;
   QBuffer buf1(&withId3v1);
   buf1.open(QIODevice::ReadOnly);
   EXPECT_FALSE(l3.Detect(buf1, 0));
   EXPECT_TRUE(l3.DetectError().isEmpty()) << "no trailer there at all";
   EXPECT_TRUE(l3.Detect(buf1, 128));
-  EXPECT_EQ(buf1.pos(), kAudio.size());
+  EXPECT_EQ(buf1.pos(), kAudioBytes.size());
 }
 
 TEST(Lyrics3Detect, UnsoundTrailersMeanNoTag) {
@@ -77,14 +77,14 @@ TEST(Lyrics3Detect, UnsoundTrailersMeanNoTag) {
       {"empty file", QByteArray(), false},
       {"shorter than a trailer", "LYRICS200", false},
       {"bare trailer", "000000LYRICS200", true},
-      {"size with a letter", kAudio + "LYRICSBEGININD0000210" + "0000a1LYRICS200", true},
-      {"size with a sign", kAudio + "LYRICSBEGIN" + "-00011LYRICS200", true},
-      {"size with a blank", kAudio + "LYRICSBEGIN" + " 00011LYRICS200", true},
-      {"size larger than the file", kAudio + "LYRICSBEGIN" + "999999LYRICS200", true},
+      {"size with a letter", kAudioBytes + "LYRICSBEGININD0000210" + "0000a1LYRICS200", true},
+      {"size with a sign", kAudioBytes + "LYRICSBEGIN" + "-00011LYRICS200", true},
+      {"size with a blank", kAudioBytes + "LYRICSBEGIN" + " 00011LYRICS200", true},
+      {"size larger than the file", kAudioBytes + "LYRICSBEGIN" + "999999LYRICS200", true},
       {"size one past the file", "LYRICSBEGIN" + QByteArray("000012LYRICS200"), true},
-      {"LYRICSBEGIN missing", kAudio + QByteArray(11, 'x') + "IND0000210AUT00001X" + "000030LYRICS200", true},
-      {"size pointing inside the tag", kAudio + good.left(30) + "000020LYRICS200", true},
-      {"trailer shifted by one", kAudio + good.left(good.size() - 15) + "00030LYRICS200 ", true},
+      {"LYRICSBEGIN missing", kAudioBytes + QByteArray(11, 'x') + "IND0000210AUT00001X" + "000030LYRICS200", true},
+      {"size pointing inside the tag", kAudioBytes + good.left(30) + "000020LYRICS200", true},
+      {"trailer shifted by one", kAudioBytes + good.left(good.size() - 15) + "00030LYRICS200 ", true},
   };
   for (const Case& c : cases) {
     TLyrics3Object l3;
@@ -110,7 +110,7 @@ TEST(Lyrics3Read, DecodesEveryField) {
                             field("EAR", "Artist") + field("ETT", "Title") +
                             field("IMG", "a.jpg||Cover||00:00\r\nb.jpg||Back\r\nsolo");
   ASSERT_TRUE(fields.startsWith("IND0000311xLYR00012"));
-  const ReadResult r = detectAndRead(l3, kAudio + wrapTag(fields) + kId3v1, 128);
+  const ReadResult r = detectAndRead(l3, kAudioBytes + wrapTag(fields) + kId3v1, 128);
   ASSERT_TRUE(r.detected);
   EXPECT_TRUE(r.read);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
@@ -140,7 +140,7 @@ TEST(Lyrics3Read, UnsoundFieldsAreReportedAndKeepWhatCameBefore) {
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
     TLyrics3Object l3;
-    const ReadResult r = detectAndRead(l3, kAudio + wrapTag(c.fields));
+    const ReadResult r = detectAndRead(l3, kAudioBytes + wrapTag(c.fields));
     ASSERT_TRUE(r.detected) << c.name;
     EXPECT_FALSE(r.read) << c.name;
     EXPECT_TRUE(l3.Found) << c.name;
@@ -153,8 +153,8 @@ TEST(Lyrics3Read, UnsoundFieldsAreReportedAndKeepWhatCameBefore) {
 
 TEST(Lyrics3Read, ForgetsFieldsOfAnEarlierTag) {
   TLyrics3Object l3;
-  ASSERT_TRUE(detectAndRead(l3, kAudio + wrapTag("IND0000210AUT00001XLYR00003abc")).read);
-  ASSERT_TRUE(detectAndRead(l3, kAudio + wrapTag("IND0000200ETT00001T")).read);
+  ASSERT_TRUE(detectAndRead(l3, kAudioBytes + wrapTag("IND0000210AUT00001XLYR00003abc")).read);
+  ASSERT_TRUE(detectAndRead(l3, kAudioBytes + wrapTag("IND0000200ETT00001T")).read);
   EXPECT_EQ(l3.Author, "");
   EXPECT_TRUE(l3.LyricsLines.isEmpty());
   EXPECT_EQ(l3.Title, "T");
@@ -163,7 +163,7 @@ TEST(Lyrics3Read, ForgetsFieldsOfAnEarlierTag) {
 TEST(Lyrics3Write, LaysOutFieldsInOrderWithSizes) {
   TLyrics3Object author;
   author.Author = "X";
-  const QByteArray onlyAuthor = written(author);
+  const QByteArray onlyAuthor = writtenLyrics3(author);
   EXPECT_EQ(onlyAuthor, QByteArray("LYRICSBEGININD0000200AUT00001X000030LYRICS200"));
   EXPECT_EQ(onlyAuthor.size(), 45);
 
@@ -173,7 +173,7 @@ TEST(Lyrics3Write, LaysOutFieldsInOrderWithSizes) {
   full.LyricsLines = {"one", "two"};
   full.InfoLines = {"info  ", "", ""};
   full.AddImageLine("c.jpg||Cover||00:01");
-  EXPECT_EQ(written(full), wrapTag("IND0000211"
+  EXPECT_EQ(writtenLyrics3(full), wrapTag("IND0000211"
                                    "ETT00006Caf\xE9 ?"
                                    "LYR00010one\r\ntwo\r\n"
                                    "INF00004info"
@@ -183,7 +183,7 @@ TEST(Lyrics3Write, LaysOutFieldsInOrderWithSizes) {
   TLyrics3Object empty;
   empty.TimeStamps = true;
   bool ok = false;
-  EXPECT_TRUE(written(empty, &ok).isEmpty());
+  EXPECT_TRUE(writtenLyrics3(empty, &ok).isEmpty());
   EXPECT_TRUE(ok);
 }
 
@@ -191,12 +191,12 @@ TEST(Lyrics3Write, ReadTagWritesBackByteForByteAndDetectsAgain) {
   const QByteArray tag = wrapTag("IND0000211" + field("LYR", "Line1\r\nLine2\r\n") +
                                    field("IMG", "a.jpg||Cover||00:00\r\nb.jpg||Back||00:09"));
   TLyrics3Object l3;
-  ASSERT_TRUE(detectAndRead(l3, kAudio + tag).read);
-  const QByteArray again = written(l3);
+  ASSERT_TRUE(detectAndRead(l3, kAudioBytes + tag).read);
+  const QByteArray again = writtenLyrics3(l3);
   EXPECT_EQ(again, tag);
 
   TLyrics3Object reread;
-  ASSERT_TRUE(detectAndRead(reread, kAudio + again + kId3v1, 128).detected);
+  ASSERT_TRUE(detectAndRead(reread, kAudioBytes + again + kId3v1, 128).detected);
   EXPECT_EQ(reread.TagSize, tag.size());
 }
 
@@ -206,13 +206,13 @@ TEST(Lyrics3Write, RefusesFieldsTheSizeDigitsCannotHold) {
   l3.Author = "A";
   l3.LyricsLines = {QString(99998, 'x')};  // 99,998 + CR LF = 100,000 bytes
   bool ok = true;
-  EXPECT_TRUE(written(l3, &ok).isEmpty());
+  EXPECT_TRUE(writtenLyrics3(l3, &ok).isEmpty());
   EXPECT_FALSE(ok);
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown.first().contains("LYR"));
 
   l3.LyricsLines = {QString(99997, 'x')};  // exactly 99,999 bytes
-  const QByteArray fits = written(l3, &ok);
+  const QByteArray fits = writtenLyrics3(l3, &ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(fits.contains("LYR99999"));
   EXPECT_EQ(dialogs.shown.size(), 1);

@@ -9,17 +9,12 @@
 
 namespace {
 
-TMPCAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 = false) {
+TMPCAudioType readMusepack(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 = false) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   TMPCAudioType reader;
   EXPECT_EQ(reader.ReadFromStream(buffer, id3v2Size, hasID3v1, QString()), -1);
   return reader;
-}
-
-QByteArray fixtureBytes(const char* name) {
-  QFile f(streamFixture(QString::fromLatin1(name)));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The hand-built SV7 fixtures: 38 frames, profile byte 160, joint stereo, 5028 bytes of stream.
@@ -35,7 +30,7 @@ TEST(MPCAudioType, StreamVersion7Fixtures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const TMPCAudioType r = readBytes(fixtureBytes(c.file), c.id3v2Size, c.hasID3v1);
+    const TMPCAudioType r = readMusepack(streamFixtureBytes(c.file), c.id3v2Size, c.hasID3v1);
     ASSERT_TRUE(r.IsValid());
     EXPECT_EQ(r.GetStreamVersion(), 7);
     EXPECT_EQ(r.GetSampleRate(), 44100);
@@ -61,7 +56,7 @@ QByteArray oldHeader(int versionCode, int bitRate, quint32 frames, bool joint) {
 }
 
 TEST(MPCAudioType, HeaderVariants) {
-  QByteArray sv7 = fixtureBytes("musepack_sv7.mpc");
+  QByteArray sv7 = streamFixtureBytes("musepack_sv7.mpc");
   QByteArray sv7Stereo = sv7;
   sv7Stereo[11] = 0;
   QByteArray sv7Braindead = sv7;
@@ -87,7 +82,7 @@ TEST(MPCAudioType, HeaderVariants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TMPCAudioType r = readBytes(c.bytes);
+    const TMPCAudioType r = readMusepack(c.bytes);
     EXPECT_EQ(r.GetStreamVersion(), c.version);
     EXPECT_EQ(r.GetBitRate(), c.bitRate);
     EXPECT_EQ(r.GetChannelMode(), c.mode);
@@ -98,22 +93,22 @@ TEST(MPCAudioType, HeaderVariants) {
 
 TEST(MPCAudioType, SizesNeverGoNegative) {
   // A header whose claimed ID3v1 tag is bigger than the stream behind the header.
-  const QByteArray tiny = fixtureBytes("musepack_sv7.mpc").left(28);
-  const TMPCAudioType r = readBytes(tiny, 0, true);
+  const QByteArray tiny = streamFixtureBytes("musepack_sv7.mpc").left(28);
+  const TMPCAudioType r = readMusepack(tiny, 0, true);
   EXPECT_TRUE(r.IsValid());
   EXPECT_EQ(r.GetBitRate(), 0);
   // A tag size that points past the end of the file reads nothing.
-  EXPECT_FALSE(readBytes(tiny, 1000).IsValid());
+  EXPECT_FALSE(readMusepack(tiny, 1000).IsValid());
   // A negative tag size counts as no tag.
-  EXPECT_TRUE(readBytes(tiny, -20).IsValid());
+  EXPECT_TRUE(readMusepack(tiny, -20).IsValid());
   // Frame counts near the top of the range keep a correct duration.
-  QByteArray many = fixtureBytes("musepack_sv7.mpc");
+  QByteArray many = streamFixtureBytes("musepack_sv7.mpc");
   qToLittleEndian<quint32>(0xFFFFFFFFu, reinterpret_cast<uchar*>(many.data()) + 4);
-  EXPECT_DOUBLE_EQ(readBytes(many).GetDuration(), 4294967295.0 * 1152 / 44100);
+  EXPECT_DOUBLE_EQ(readMusepack(many).GetDuration(), 4294967295.0 * 1152 / 44100);
 }
 
 TEST(MPCAudioType, AssignToCopiesEverything) {
-  const TMPCAudioType source = readBytes(fixtureBytes("musepack_sv7_id3v1.mpc"), 0, true);
+  const TMPCAudioType source = readMusepack(streamFixtureBytes("musepack_sv7_id3v1.mpc"), 0, true);
   TMPCAudioType copy;
   source.AssignTo(copy);
   EXPECT_EQ(copy.GetBitRate(), source.GetBitRate());

@@ -8,12 +8,7 @@
 
 namespace {
 
-QByteArray fixtureBytes(const QString& name) {
-  QFile f(streamFixture(name));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-TMPEGAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 = false) {
+TMPEGAudioType readMpegAudio(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 = false) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   TMPEGAudioType reader;
@@ -21,7 +16,7 @@ TMPEGAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0, bool hasID3v1 =
   return reader;
 }
 
-TMPEGAudioType readFixture(const QString& name) { return readBytes(fixtureBytes(name)); }
+TMPEGAudioType readFixture(const QString& name) { return readMpegAudio(streamFixtureBytes(name)); }
 
 struct Expected {
   const char* file;
@@ -85,7 +80,7 @@ TEST(MPEGAudioType, FrameDetailsOfFixtures) {
   const TMPEGAudioType mono = readFixture(QStringLiteral("vbr_mpeg2_l3_mono_xing.mp3"));
   ASSERT_TRUE(mono.StreamData().VBR.Found);
   EXPECT_EQ(mono.StreamData().VBR.ID, QLatin1String("Xing"));
-  EXPECT_EQ(fixtureBytes(QStringLiteral("vbr_mpeg2_l3_mono_xing.mp3")).mid(13, 4), "Xing");
+  EXPECT_EQ(streamFixtureBytes(QStringLiteral("vbr_mpeg2_l3_mono_xing.mp3")).mid(13, 4), "Xing");
 
   const TMPEGAudioType vbri = readFixture(QStringLiteral("vbri_mpeg1_l3.mp3"));
   EXPECT_EQ(vbri.StreamData().VBR.ID, QLatin1String("VBRI"));
@@ -95,7 +90,7 @@ TEST(MPEGAudioType, FrameDetailsOfFixtures) {
 
 // The Xing header of the LAME fixture with its nine-character vendor text replaced.
 QByteArray withXingVendor(QByteArray vendor) {
-  QByteArray bytes = fixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3"));
+  QByteArray bytes = streamFixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3"));
   const qsizetype lame = bytes.indexOf("LAME");
   vendor = vendor.leftJustified(9, '\0', true);
   if (lame >= 0) bytes.replace(lame, vendor.size(), vendor);
@@ -117,19 +112,19 @@ TEST(MPEGAudioType, EncoderFromXingVendor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vendor.constData());
-    EXPECT_EQ(readBytes(withXingVendor(c.vendor)).GetEncoder(), QLatin1String(c.encoder));
+    EXPECT_EQ(readMpegAudio(withXingVendor(c.vendor)).GetEncoder(), QLatin1String(c.encoder));
   }
 }
 
 TEST(MPEGAudioType, VBRFieldsFollowTheirFlags) {
   // A Xing header that carries the frame count only: the bytes come from the stream.
-  QByteArray bytes = fixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3"));
+  QByteArray bytes = streamFixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3"));
   const qsizetype xing = bytes.indexOf("Xing");
   ASSERT_GT(xing, 0);
   const quint32 frames = quint32(uchar(bytes[xing + 8])) << 24 | quint32(uchar(bytes[xing + 9])) << 16 |
                          quint32(uchar(bytes[xing + 10])) << 8 | uchar(bytes[xing + 11]);
   bytes[xing + 7] = 0x01;
-  const TMPEGAudioType r = readBytes(bytes);
+  const TMPEGAudioType r = readMpegAudio(bytes);
   EXPECT_EQ(r.StreamData().VBR.Frames, frames);
   EXPECT_EQ(r.StreamData().VBR.Bytes, 0u);
   EXPECT_GT(r.GetBitRate(), 0);
@@ -137,23 +132,23 @@ TEST(MPEGAudioType, VBRFieldsFollowTheirFlags) {
 }
 
 TEST(MPEGAudioType, FramePositionIsAbsolute) {
-  const QByteArray cbr = fixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
+  const QByteArray cbr = streamFixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
   // Behind a 300-byte tag and a run of zero bytes.
   const QByteArray tagged = QByteArray(300, 'T') + QByteArray(70000, '\0') + cbr;
-  const TMPEGAudioType behindTag = readBytes(tagged, 300);
+  const TMPEGAudioType behindTag = readMpegAudio(tagged, 300);
   EXPECT_EQ(behindTag.GetFirstFramePosition(), 70300);
   EXPECT_NEAR(behindTag.GetDuration(), cbr.size() * 8.0 / 128000, 1e-9);
 
   // Junk filling the whole first window: the search goes on and finds the first frame.
   const QByteArray junk(TMPEGStreamData::kWindowSize, 'U');
-  const TMPEGAudioType behindJunk = readBytes(junk + cbr);
+  const TMPEGAudioType behindJunk = readMpegAudio(junk + cbr);
   EXPECT_EQ(behindJunk.GetFirstFramePosition(), junk.size());
   EXPECT_EQ(behindJunk.GetBitRate(), 128);
 
   // Junk longer than the search goes: the frame is found half-way through the file.
   const QByteArray garbage(TMPEGStreamData::kSearchSpan + TMPEGStreamData::kJunkSpan + 1000, 'U');
   const QByteArray longAudio = cbr.repeated(8);
-  const TMPEGAudioType middle = readBytes(garbage + longAudio);
+  const TMPEGAudioType middle = readMpegAudio(garbage + longAudio);
   ASSERT_TRUE(middle.StreamData().Frame.Found);
   const qint64 position = middle.GetFirstFramePosition();
   EXPECT_GT(position, garbage.size());
@@ -162,7 +157,7 @@ TEST(MPEGAudioType, FramePositionIsAbsolute) {
 }
 
 TEST(MPEGAudioType, MalformedInputsEndCleanly) {
-  const QByteArray cbr = fixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
+  const QByteArray cbr = streamFixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
   QByteArray noise(20000, '\0');
   for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
   const QByteArray lonelyHeader = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(5000, '\x11');
@@ -184,7 +179,7 @@ TEST(MPEGAudioType, MalformedInputsEndCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TMPEGAudioType r = readBytes(c.bytes, c.id3v2Size, true);
+    const TMPEGAudioType r = readMpegAudio(c.bytes, c.id3v2Size, true);
     if (!r.StreamData().Frame.Found) {
       EXPECT_EQ(r.GetBitRate(), 0);
       EXPECT_EQ(r.GetSampleRate(), 0);
@@ -197,9 +192,9 @@ TEST(MPEGAudioType, MalformedInputsEndCleanly) {
     }
   }
   // A first frame followed by six zero bytes is accepted without a second header.
-  const QByteArray xingAlone = fixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3")).left(400);
-  EXPECT_TRUE(readBytes(xingAlone).StreamData().Frame.EmptySideInfo);
-  EXPECT_TRUE(readBytes(xingAlone).IsVBR());
+  const QByteArray xingAlone = streamFixtureBytes(QStringLiteral("vbr_mpeg1_l3_xing.mp3")).left(400);
+  EXPECT_TRUE(readMpegAudio(xingAlone).StreamData().Frame.EmptySideInfo);
+  EXPECT_TRUE(readMpegAudio(xingAlone).IsVBR());
 }
 
 TEST(MPEGAudioType, AssignToCopiesStreamInformation) {
@@ -269,7 +264,7 @@ TEST(MPEGAudioType, InfoHeaderNamesTheEncoderWithoutMakingTheStreamVBR) {
       for (qsizetype at = b.indexOf("LAME", vendorAt + 4); at >= 0; at = b.indexOf("LAME", at + 4))
         b.replace(at, 4, "XXXX");
     }
-    const TMPEGAudioType r = readBytes(b);
+    const TMPEGAudioType r = readMpegAudio(b);
     EXPECT_FALSE(r.IsVBR());
     EXPECT_EQ(r.GetBitRate(), 128);
     EXPECT_EQ(r.GetEncoder(), QLatin1String(c.encoder));

@@ -1,7 +1,6 @@
 // A stream without a VBR header may name its encoder in its last frames; the signature
 // nearest to the end of the file is the one taken.
 #include <QBuffer>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "stream_peer.h"
@@ -10,9 +9,7 @@
 namespace {
 
 TEST(MPEGEndSignature, TheSignatureNearestTheEndNamesTheEncoder) {
-  QFile f(streamFixture(QStringLiteral("mpeg1_l2.mp2")));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray audio = f.readAll();
+  const QByteArray audio = streamFixtureBytes(QStringLiteral("mpeg1_l2.mp2"));
   ASSERT_GT(audio.size(), 1000);
   const struct {
     const char* name;

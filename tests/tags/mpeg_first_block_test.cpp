@@ -2,18 +2,12 @@
 // stream from it alone; everything else reads the whole search window. Whatever settles it,
 // the frame found and its VBR header must be the ones the whole window gives.
 #include <QBuffer>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "stream_peer.h"
 #include "tags/mpeg_stream_data.h"
 
 namespace {
-
-QByteArray firstBlockStream(const char* name) {
-  QFile f(streamFixture(QString::fromLatin1(name)));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What the search gives for `bytes` read through a device, as the loads read files.
 TMPEGStreamData searchedThroughDevice(QByteArray bytes) {
@@ -32,7 +26,7 @@ TEST(MPEGFirstBlock, SettlesTheSearchAsTheWholeWindowDoes) {
                            "mpeg2_l2.mp2", "vbri_mpeg1_l3.mp3"};
   int settledEarly = 0, settledLate = 0;
   for (const char* name : streams) {
-    const QByteArray audio = firstBlockStream(name);
+    const QByteArray audio = streamFixtureBytes(QString::fromLatin1(name));
     ASSERT_FALSE(audio.isEmpty()) << name;
     for (const int junk : junkSizes) {
       SCOPED_TRACE(std::string(name) + " behind " + std::to_string(junk) + " bytes of junk");
@@ -67,7 +61,7 @@ TEST(MPEGFirstBlock, SettlesTheSearchAsTheWholeWindowDoes) {
 // A false sync in the first block whose confirming header lies beyond it must not be taken
 // or refused on a guess: the whole window decides, as for a stream read in one piece.
 TEST(MPEGFirstBlock, ACandidateConfirmedBeyondTheBlockIsJudgedOnTheWholeWindow) {
-  const QByteArray audio = firstBlockStream("cbr_mpeg1_l3.mp3");
+  const QByteArray audio = streamFixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
   ASSERT_FALSE(audio.isEmpty());
   // A 320 kbit/s MPEG-1 header (a 1044-byte frame) near the end of the block, its side
   // information not empty, then junk up to the real stream.

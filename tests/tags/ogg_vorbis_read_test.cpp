@@ -9,12 +9,7 @@
 
 namespace {
 
-QByteArray fixtureBytes(const char* name) {
-  QFile f(streamFixture(QString::fromLatin1(name)));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-TOggVorbisAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0) {
+TOggVorbisAudioType readOggVorbis(QByteArray bytes, qint64 id3v2Size = 0) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   TOggVorbisAudioType reader;
@@ -25,7 +20,7 @@ TOggVorbisAudioType readBytes(QByteArray bytes, qint64 id3v2Size = 0) {
 TEST(OggVorbisAudioType, FixturesAgreeWithMutagen) {
   for (const char* file : {"vorbis_q0.ogg", "vorbis_mono22.ogg"}) {
     SCOPED_TRACE(file);
-    const TOggVorbisAudioType r = readBytes(fixtureBytes(file));
+    const TOggVorbisAudioType r = readOggVorbis(streamFixtureBytes(file));
     ASSERT_TRUE(r.IsValid());
     EXPECT_EQ(r.GetFormatText(), QLatin1String("Ogg Vorbis"));
     EXPECT_EQ(r.GetEncoder(), QLatin1String("Xiph.Org libVorbis I 20200704 (Reducing Environment)"));
@@ -42,7 +37,7 @@ TEST(OggVorbisAudioType, FixturesAgreeWithMutagen) {
 }
 
 TEST(OggVorbisAudioType, ReadsTheElevenFields) {
-  const TOggVorbisAudioType r = readBytes(fixtureBytes("vorbis_q0.ogg"));
+  const TOggVorbisAudioType r = readOggVorbis(streamFixtureBytes("vorbis_q0.ogg"));
   EXPECT_TRUE(r.GetHasComments());
   EXPECT_EQ(r.Fields.Title, QLatin1String("Sine Song"));  // stored as "title"
   EXPECT_EQ(r.Fields.Artist, QLatin1String("Tester"));
@@ -52,7 +47,7 @@ TEST(OggVorbisAudioType, ReadsTheElevenFields) {
   EXPECT_EQ(r.Fields.Genre, QLatin1String("Test"));
   EXPECT_EQ(r.Fields.Comment, QString::fromUtf8("ünïcode ✓"));
   EXPECT_TRUE(r.Fields.Version.isEmpty());
-  EXPECT_FALSE(readBytes(fixtureBytes("vorbis_mono22.ogg")).GetHasComments());
+  EXPECT_FALSE(readOggVorbis(streamFixtureBytes("vorbis_mono22.ogg")).GetHasComments());
 }
 
 TEST(OggVorbisAudioType, FieldsFromComments) {
@@ -100,26 +95,26 @@ QByteArray withSampleRate(QByteArray bytes, quint32 rate) {
 }
 
 TEST(OggVorbisAudioType, DurationSources) {
-  const QByteArray ogg = fixtureBytes("vorbis_q0.ogg");
+  const QByteArray ogg = streamFixtureBytes("vorbis_q0.ogg");
   // A 96 kHz stream keeps its rate, and its duration follows from it.
-  const TOggVorbisAudioType fast = readBytes(withSampleRate(ogg, 96000));
+  const TOggVorbisAudioType fast = readOggVorbis(withSampleRate(ogg, 96000));
   EXPECT_EQ(fast.GetSampleRate(), 96000);
   EXPECT_NEAR(fast.GetDuration(), 22050.0 / 96000, 1e-9);
 
   // Without a page in the last 12 kB the nominal bit rate gives the duration.
   const QByteArray padded = ogg + QByteArray(13000, 'x');
-  const TOggVorbisAudioType noTail = readBytes(padded);
+  const TOggVorbisAudioType noTail = readOggVorbis(padded);
   EXPECT_EQ(noTail.GetSamples(), 0);
   EXPECT_NEAR(noTail.GetDuration(), padded.size() / 64.0 / 2 / 125 * 2, 1e-9);
 
   // Behind an ID3v2 tag the stream starts at the tag's size field + 10.
-  const TOggVorbisAudioType tagged = readBytes(QByteArray(30, 'I') + ogg, 20);
+  const TOggVorbisAudioType tagged = readOggVorbis(QByteArray(30, 'I') + ogg, 20);
   EXPECT_TRUE(tagged.IsValid());
   EXPECT_NEAR(tagged.GetDuration(), 0.5, 1e-9);
 }
 
 TEST(OggVorbisAudioType, MalformedInputsEndCleanly) {
-  const QByteArray ogg = fixtureBytes("vorbis_q0.ogg");
+  const QByteArray ogg = streamFixtureBytes("vorbis_q0.ogg");
   QByteArray badFirstChecksum = ogg;
   badFirstChecksum[22] = char(badFirstChecksum[22] ^ 0x55);
   QByteArray badSecondPage = ogg;
@@ -149,7 +144,7 @@ TEST(OggVorbisAudioType, MalformedInputsEndCleanly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TOggVorbisAudioType r = readBytes(c.bytes);
+    const TOggVorbisAudioType r = readOggVorbis(c.bytes);
     EXPECT_EQ(r.IsValid(), c.valid);
     EXPECT_GE(r.GetDuration(), 0);
     if (!r.IsValid()) {

@@ -49,3 +49,8 @@ std::optional<PeerStreamInfo> probeWithFfprobe(const QString& path) {
 }
 
 QString streamFixture(const QString& name) { return QStringLiteral(VANTOR_TEST_DATA "/streams/") + name; }
+
+QByteArray streamFixtureBytes(const QString& name) {
+  QFile f(streamFixture(name));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

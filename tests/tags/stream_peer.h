@@ -2,6 +2,7 @@
 // Asks independent readers (mutagen through Debian's Python, ffprobe) what they make of an
 // audio file, so the stream readers can be checked against them.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -27,3 +28,5 @@ struct ToolRun {
 std::optional<ToolRun> runTool(const QString& program, const QStringList& arguments);
 
 QString streamFixture(const QString& name);
+// The bytes of a stream fixture; empty when it cannot be read.
+QByteArray streamFixtureBytes(const QString& name);

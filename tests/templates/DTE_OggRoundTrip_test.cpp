@@ -15,9 +15,8 @@
 
 namespace {
 
+using dte::combo;
 using dte::PageRig;
-
-TDTEPageField combo(const char* caption, const char* id) { return {QLatin1String(caption), 0, QLatin1String(id)}; }
 
 // The wizard's finish: what the page saved into its cache applied to the files.
 TDTEApplyReport ApplyThePage(PageRig& rig) {

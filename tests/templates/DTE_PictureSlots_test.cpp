@@ -23,14 +23,15 @@
 #include "support/scripted_dialogs.h"
 #include "tags/MP3Object.h"
 #include "templates/DTE_PictureSlots.h"
+#include "dte_page_fixture.h"
 
 namespace {
 
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
+using dte::kStream;
 
 // Tags a copy of the stream with the pictures given as "type:description:file" arguments
 // (mime from the file's extension), besides a title and another program's private frame.
-const char* kTagScript = R"(
+const char* kPictureTagScript = R"(
 import sys
 from mutagen.id3 import ID3, TIT2, PRIV, APIC
 path = sys.argv[1]
@@ -47,7 +48,7 @@ print("{}")
 )";
 
 // Every picture in file order as "type|description|mime|md5 of the data"; the other frames' keys.
-const char* kDumpScript = R"(
+const char* kPictureDumpScript = R"(
 import sys, json, hashlib
 from mutagen.id3 import ID3
 t = ID3(sys.argv[1])
@@ -90,13 +91,13 @@ class DTEPictureSlots : public ::testing::Test {
     writeFile(path, readFileBytes(kStream));
     QStringList args{path};
     for (const QString& p : pictures) args << p.section(u':', 0, 1) + u':' + dir.filePath(p.section(u':', 2));
-    EXPECT_TRUE(peer::runMutagen(kTagScript, args));
+    EXPECT_TRUE(peer::runMutagen(kPictureTagScript, args));
     return path;
   }
 
   // The song's pictures as mutagen reads them, with the test's names for known data.
   QStringList pictures(const QString& path, QStringList* others = nullptr) {
-    const auto doc = peer::runMutagen(kDumpScript, {path});
+    const auto doc = peer::runMutagen(kPictureDumpScript, {path});
     if (!doc) return {QStringLiteral("(unreadable)")};
     QStringList out;
     for (const QJsonValue& v : doc->object().value("pictures").toArray()) {

@@ -20,6 +20,7 @@
 
 namespace {
 
+using dte::combo;
 using dte::PageRig;
 
 // A file with everything the page must not lose: three comments (the first one is what the
@@ -34,8 +35,6 @@ const QString kRichFile = QStringLiteral(
     " ['PRIV', {'owner': 'Other Program', 'data': '00ff10'}],"
     " ['PRIV', {'owner': 'Vantor12ID', 'data': '4f6c64'}],"
     " ['POPM', {'email': 'someone@example.org', 'rating': 196, 'count': 3}]]");
-
-TDTEPageField combo(const char* caption, const char* id) { return {QLatin1String(caption), 0, QLatin1String(id)}; }
 
 const QString kMarker = QStringLiteral("Vantor12ID|Tagged by Vantor2, Dynamic Tag Editor");
 const QString kForeignPriv = QStringLiteral("Other Program|00ff10");

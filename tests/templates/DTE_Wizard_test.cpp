@@ -42,15 +42,16 @@
 #include "core/CacheHandler.h"
 #include "templates/DTE_WizardApply.h"
 #include "templates/DTE_WizardMainFormUnit.h"
+#include "dte_page_fixture.h"
 
 namespace {
 
-const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
+using dte::kStream;
 const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
 
 // The first file as another program tagged it: two front covers, a leaflet, the library's
 // own comment, a German comment, a foreign private frame and a popularimeter.
-const char* kTagScript = R"(
+const char* kForeignTagScript = R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, APIC, COMM, PRIV, POPM
 t = ID3()
@@ -71,7 +72,7 @@ print("{}")
 )";
 
 // Every frame as mutagen reads it: key -> repr, and the pictures as type/desc/sha1 in order.
-const char* kDumpScript = R"py(
+const char* kFrameDumpScript = R"py(
 import sys, json, hashlib
 from mutagen.id3 import ID3
 t = ID3(sys.argv[1])
@@ -145,7 +146,8 @@ class DTEWizard : public ::testing::Test {
     blue = PictureBytes("PNG", QSize(8, 6), Qt::blue);
     full = dir.filePath("full.mp3");
     writeFile(full, readFileBytes(kStream));
-    ASSERT_TRUE(peer::runMutagen(kTagScript, {full, QString::fromLatin1(red.toHex()), QString::fromLatin1(blue.toHex())}));
+    ASSERT_TRUE(peer::runMutagen(kForeignTagScript,
+                                 {full, QString::fromLatin1(red.toHex()), QString::fromLatin1(blue.toHex())}));
     v1only = dir.filePath("v1only.mp3");
     writeFile(v1only, readFileBytes(kStream) + id3v1Tag("V1 Title", "V1 Album", 4));
     ogg = dir.filePath("song.ogg");
@@ -200,7 +202,7 @@ class DTEWizard : public ::testing::Test {
   void back() { wizard->BackButton->click(); }
 
   QJsonObject dump(const QString& path) {
-    const auto doc = peer::runMutagen(kDumpScript, {path});
+    const auto doc = peer::runMutagen(kFrameDumpScript, {path});
     return doc ? doc->object() : QJsonObject();
   }
 

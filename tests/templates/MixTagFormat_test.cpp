@@ -3,10 +3,9 @@
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "templates/MixTagFormat.h"
+#include "mix_tag_xml.h"
 
 namespace {
-
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 TMixTrack FirstSong() {
   TMixTrack t;

@@ -26,15 +26,15 @@
 #include "templates/MixTagSave.h"
 #include "templates/MixTaggerFrameUnit.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
+#include "mix_tag_xml.h"
 
 namespace {
 
 const QString kMixKey = QStringLiteral("TXXX:#Vantor2 MixTag");
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 // Tags the file the way another program would, with an older mix tag and private frames
 // of its own and of this program.
-const char* const kTagScript = R"(
+const char* const kOlderMixTagScript = R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, APIC, PRIV, TXXX, COMM
 t = ID3()
@@ -64,7 +64,7 @@ class MixTagger : public SettingsTree {
   }
 
   void TagWithMix(const QString& mixTag) {
-    ASSERT_TRUE(peer::runMutagen(QString::fromLatin1(kTagScript), {mix, mixTag}));
+    ASSERT_TRUE(peer::runMutagen(QString::fromLatin1(kOlderMixTagScript), {mix, mixTag}));
   }
 
   QJsonObject Frames() {

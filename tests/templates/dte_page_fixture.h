@@ -74,6 +74,11 @@ inline QStringList strings(const QJsonValue& v) {
   return out;
 }
 
+// A combo field of the page: the caption and the frame id it edits.
+inline TDTEPageField combo(const char* caption, const char* id) {
+  return {QLatin1String(caption), 0, QLatin1String(id)};
+}
+
 // The page with the fields given, in a temporary folder; files are tagged copies.
 class PageRig {
  public:
