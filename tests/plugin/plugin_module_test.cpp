@@ -1,6 +1,7 @@
 // The built library as a file: what it exports, and what a host made of Qt alone sees
 // when it loads it.
 #include <QProcessEnvironment>
+#include <algorithm>
 
 #include "plugin_fixture.h"
 #include "support/peer_process.h"
@@ -29,6 +30,25 @@ TEST(BuiltPluginFile, ExportsTheEntryPointAlone) {
   }
   ASSERT_EQ(Lines.size(), 1) << R.out.toStdString();
   EXPECT_TRUE(Lines[0].endsWith(QLatin1String(" T " OQUIN_PLUGIN_ENTRY))) << Lines[0].toStdString();
+}
+
+// The plug-in is loaded into another program: it brings the libraries its renderer and
+// tag reading need, and none of those behind the main program's sound, disc, database and
+// network parts.
+TEST(BuiltPluginFile, NeedsOnlyTheLibrariesOfItsRendererAndTagReading) {
+  const PeerResult R = runProgram(QStringLiteral("/usr/bin/readelf"), {QStringLiteral("-d"), BuiltPluginLibrary()});
+  ASSERT_TRUE(R.ran && R.exitCode == 0) << "readelf (binutils) must read the library: " << R.err.toStdString();
+  const QStringList Allowed = {"libvorbis", "libogg", "libxml2", "libxslt", "libexslt", "libQt6Core", "libQt6Gui",
+                               "libQt6Widgets", "libstdc++", "libm.", "libgcc_s", "libc.", "ld-linux"};
+  int Needed = 0;
+  for (const QString& Line : R.out.split(u'\n')) {
+    if (!Line.contains(QLatin1String("(NEEDED)"))) continue;
+    ++Needed;
+    const QString Name = Line.section(u'[', 1).section(u']', 0, 0);
+    const bool Known = std::any_of(Allowed.begin(), Allowed.end(), [&](const QString& A) { return Name.startsWith(A); });
+    EXPECT_TRUE(Known) << "the plug-in needs " << Name.toStdString();
+  }
+  EXPECT_GT(Needed, 0) << R.out.toStdString();
 }
 
 TEST(BuiltPluginFile, AHostOfQtAloneLoadsItWithEverySymbolResolved) {
