@@ -1111,6 +1111,13 @@ bool TID32Object::SaveToStream(QIODevice& Stream, bool WriteV24) {
                       .arg(FileName));
     const QByteArray Frames = BuildFrames(WriteV24);
     if (Frames.isEmpty()) return true;
+    // Readers take ID3v2.4 frame sizes as plain numbers when a walk so meets more frames
+    // (see PlainSizesFit). Frames kept as stored whose bodies hold frame-like bytes can tip
+    // that choice; such a tag would read back as other frames, here and elsewhere.
+    if (WriteV24 && PlainSizesFit(Frames))
+      throw EID32(QStringLiteral("frames kept from %1 hold bytes that read as frames of their own, so the tag "
+                                 "would not read back as written; the file was left unchanged.")
+                      .arg(FileName));
     Header.SetForWrite(Frames.size(), WriteV24);
     QBuffer Whole;
     Whole.open(QIODevice::WriteOnly);
