@@ -59,7 +59,7 @@ TEST(MPEGFirstBlock, SettlesTheSearchAsTheWholeWindowDoes) {
 }
 
 // A false sync in the first block whose confirming header lies beyond it must not be taken
-// or refused on a guess: the whole window decides, as for a stream read in one piece.
+// or refused on a guess: the whole window decides, as for a stream read all at once.
 TEST(MPEGFirstBlock, ACandidateConfirmedBeyondTheBlockIsJudgedOnTheWholeWindow) {
   const QByteArray audio = streamFixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
   ASSERT_FALSE(audio.isEmpty());
