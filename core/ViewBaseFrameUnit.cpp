@@ -111,12 +111,14 @@ void TViewBaseFrame::ResizeToolBars() {
   }
 }
 
+TRegVantor* TViewBaseFrame::SettingsStore() const { return standardModule_ ? standardModule_->RegVantor : nullptr; }
+
 int TViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const {
-  return ReadViewSetting(standardModule_ ? standardModule_->RegVantor : nullptr, Get, Default);
+  return ReadViewSetting(SettingsStore(), Get, Default);
 }
 
 void TViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
-  WriteViewSetting(standardModule_ ? standardModule_->RegVantor : nullptr, Set);
+  WriteViewSetting(SettingsStore(), Set);
 }
 
 void TViewBaseFrame::showEvent(QShowEvent* Event) {
@@ -124,8 +126,10 @@ void TViewBaseFrame::showEvent(QShowEvent* Event) {
   Pane_.ApplyOnce();
 }
 
-void TViewBaseFrame::RestorePaneSizes(int Width, int OquinHeight) {
-  Pane_.SetStoredSizes(Width, OquinHeight);
+void TViewBaseFrame::RestorePaneSizes(const std::function<int(TRegVantor&)>& Width,
+                                      const std::function<int(TRegVantor&)>& OquinHeight) {
+  Pane_.SetStoredSizes(ReadSetting(Width, TViewSidePane::DefaultWidth),
+                       ReadSetting(OquinHeight, TViewSidePane::DefaultOquinHeight));
   Pane_.Apply();
 }
 

@@ -92,14 +92,18 @@ class TViewBaseFrame : public QFrame {
 
   // The side pane's sizes once the view has its size (its first show).
   void showEvent(QShowEvent* Event) override;
-  // The stored sizes of the side pane and the renderer panel, applied at once.
-  void RestorePaneSizes(int Width, int OquinHeight);
+  // The side pane's width and the renderer panel's height as the view stores them (the
+  // defaults where none is stored), applied at once.
+  void RestorePaneSizes(const std::function<int(TRegVantor&)>& Width,
+                        const std::function<int(TRegVantor&)>& OquinHeight);
   // After the side pane opened, closed or was dragged: the view's toggles follow.
   virtual void SplitterrmPanelResize() {}
 
   TViewSidePane Pane_;
 
   TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
+  // Where the view's settings are kept: the standard module's store; none without it.
+  virtual TRegVantor* SettingsStore() const;
   // A setting of the view; Default when there is no settings store or the value is damaged.
   int ReadSetting(const std::function<int(TRegVantor&)>& Get, int Default) const;
   // Stores a setting of the view; a store that cannot be written loses it quietly (a pane

@@ -384,10 +384,7 @@ void TMP3ExplorerViewBaseFrame::ReadViewOptions() {
 
 void TMP3ExplorerViewBaseFrame::ReadSettings() {
   ReadViewOptions();
-  const int Width = ReadSetting([](TRegVantor& R) { return R.GetMP3EWidth(); }, TViewSidePane::DefaultWidth);
-  const int Height = ReadSetting([](TRegVantor& R) { return R.GetMP3EOquinHeight(); },
-                                 TViewSidePane::DefaultOquinHeight);
-  RestorePaneSizes(Width, Height);
+  RestorePaneSizes([](TRegVantor& R) { return R.GetMP3EWidth(); }, [](TRegVantor& R) { return R.GetMP3EOquinHeight(); });
 }
 
 // ---- Panes -------------------------------------------------------------------------------

@@ -31,11 +31,11 @@ void TDBEViewBaseFrame::actSaveDBQueryExecute() {
   QString Name;
   if (!platform::dialogs().InputQuery(QStringLiteral("Select a name for the query"), QStringLiteral("Name: "), Name))
     return;
-  CustomQueryFrame1->SaveQuery(QueryFolder(Settings()), Name);
+  CustomQueryFrame1->SaveQuery(QueryFolder(SettingsStore()), Name);
 }
 
 void TDBEViewBaseFrame::actLoadDBQueryExecute() {
-  CustomQueryFrame1->LoadQuery(QueryFolder(Settings()));
+  CustomQueryFrame1->LoadQuery(QueryFolder(SettingsStore()));
   ConditionComboBox->setCurrentIndex(CustomQueryFrame1->Operator == QLatin1String("AND") ? 0 : 1);
 }
 

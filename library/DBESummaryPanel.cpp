@@ -106,8 +106,8 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
         SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
         SummaryFrame->SelectedFile = FullPath;
         SummaryFrame->LoadCoverPictures(
-            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType1(); }, 3)),
-            quint8(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+            quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+            quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
       } else {
         SummaryFrame->ClearPictures();
       }

@@ -83,8 +83,8 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   Editor_ = MainForm_ ? MainForm_->GetQuickTagEditorFrame() : nullptr;
   BuildActions();
   BuildUi();
-  const bool Underline = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetUnderline()); }, 1) != 0;
-  const bool Italic = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetItalicize()); }, 1) != 0;
+  const bool Underline = ReadSetting([](TRegVantor& R) { return int(R.GetUnderline()); }, 1) != 0;
+  const bool Italic = ReadSetting([](TRegVantor& R) { return int(R.GetItalicize()); }, 1) != 0;
   Container_ = std::make_unique<TKZRDBEContainer>(this, DBEListView, DatabaseViewKey(), Underline, Italic);
   if (LibraryModule) Container_->Database = &LibraryModule->Database();
   connect(Container_->Selection(), &QItemSelectionModel::selectionChanged, this, &TDBEViewBaseFrame::DBEListViewChange);
@@ -98,7 +98,7 @@ TDBEViewBaseFrame::TDBEViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWid
   ReadSettings();
   SummaryFrame->ShowNoSelection();
   ApplyCommandStates();
-  SwitchSubView(StartMode(ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBELastPage(); }, 0)));
+  SwitchSubView(StartMode(ReadSetting([](TRegVantor& R) { return R.GetDBELastPage(); }, 0)));
 }
 
 TDBEViewBaseFrame::~TDBEViewBaseFrame() {
@@ -107,9 +107,9 @@ TDBEViewBaseFrame::~TDBEViewBaseFrame() {
   DBECustomViewFrame1->ClearTree();
   const int Height = OquinHeight();
   const int Mode = ViewMode_;
-  WriteViewSetting(Settings(), [Height](TRegVantor& R) { R.SetDBEOquinHeight(Height); });
+  WriteSetting([Height](TRegVantor& R) { R.SetDBEOquinHeight(Height); });
   SaveSplitterWidth();
-  WriteViewSetting(Settings(), [Mode](TRegVantor& R) { R.SetDBELastPage(Mode); });
+  WriteSetting([Mode](TRegVantor& R) { R.SetDBELastPage(Mode); });
   if (Container_ && Container_->ColumnsChanged()) {
     try {
       Container_->SaveColumns();
@@ -121,7 +121,7 @@ TDBEViewBaseFrame::~TDBEViewBaseFrame() {
   Container_.reset();
 }
 
-TRegVantor* TDBEViewBaseFrame::Settings() const {
+TRegVantor* TDBEViewBaseFrame::SettingsStore() const {
   if (StandardModule() && StandardModule()->RegVantor) return StandardModule()->RegVantor;
   return LibraryModule() ? LibraryModule()->Settings : nullptr;
 }
@@ -349,7 +349,7 @@ void TDBEViewBaseFrame::BuildSubViews() {
   AlbumViewToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   AlbumViewToolBar->addActions({DBEAlbumViewFrame1->actDBEAlbumView, DBEAlbumViewFrame1->actDBEArtistView});
   QWidget* CustomPage = page("CustomViewPage", CustomViewToolBar, "CustomViewToolBar");
-  DBECustomViewFrame1 = new TDBECustomViewFrame(CustomPage, this, LibraryModule(), Settings(), MainForm_);
+  DBECustomViewFrame1 = new TDBECustomViewFrame(CustomPage, this, LibraryModule(), SettingsStore(), MainForm_);
   DBECustomViewFrame1->setObjectName(QStringLiteral("DBECustomViewFrame1"));
   CustomPage->layout()->addWidget(DBECustomViewFrame1);
   CustomViewToolBar->addAction(DBECustomViewFrame1->actCustomizeDBView);
@@ -362,7 +362,7 @@ void TDBEViewBaseFrame::BuildSubViews() {
   CustomQueryFrame1->SetGenres(TGenreObject().genreNames());
   SearchPage->layout()->addWidget(CustomQueryFrame1);
   QWidget* AdvancedPage = page("AdvancedViewPage", AdvancedViewToolBar, "AdvancedViewToolBar");
-  DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), Settings(), MainForm_);
+  DBELibraryVolumeFrame1 = new TDBELibraryVolumeFrame(AdvancedPage, this, LibraryModule(), SettingsStore(), MainForm_);
   DBELibraryVolumeFrame1->setObjectName(QStringLiteral("DBELibraryVolumeFrame1"));
   AdvancedPage->layout()->addWidget(DBELibraryVolumeFrame1);
   QuickTagEditorPage = page("QuickTagEditorPage", QTEToolBar, "QTEToolBar");
@@ -455,25 +455,21 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
 // ---- Settings and panes ----------------------------------------------------------------------
 
 void TDBEViewBaseFrame::ReadViewOptions() {
-  DblClickAction = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEAction(); }, 0);
-  ActiveField = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
+  DblClickAction = ReadSetting([](TRegVantor& R) { return R.GetDBEAction(); }, 0);
+  ActiveField = ReadViewText(SettingsStore(), [](TRegVantor& R) { return R.GetDBEActiveField(); }, QStringLiteral("Artist"));
   DBELibraryVolumeFrame1->SetActiveField(ActiveField);
   DBEAlbumViewFrame1->CachingEnabled =
-      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
+      ReadSetting([](TRegVantor& R) { return int(R.GetDBECacheAlbumView()); }, 0) != 0;
   DBEAlbumViewFrame1->ShowSummary =
-      ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
-  const bool Lines = ReadViewSetting(Settings(), [](TRegVantor& R) { return int(R.GetShowTreeLines()); }, 1) != 0;
+      ReadSetting([](TRegVantor& R) { return int(R.GetDBEAlbumViewSummary()); }, 1) != 0;
+  const bool Lines = ReadSetting([](TRegVantor& R) { return int(R.GetShowTreeLines()); }, 1) != 0;
   ShowTreeLines(DBECustomViewFrame1->VSTCustom, Lines);
   ShowTreeLines(DBELibraryVolumeFrame1->LibraryVolumeTree, Lines);
 }
 
 void TDBEViewBaseFrame::ReadSettings() {
   ReadViewOptions();
-  const int Width = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEWidth(); },
-                                    TViewSidePane::DefaultWidth);
-  const int Height = ReadViewSetting(Settings(), [](TRegVantor& R) { return R.GetDBEOquinHeight(); },
-                                     TViewSidePane::DefaultOquinHeight);
-  RestorePaneSizes(Width, Height);
+  RestorePaneSizes([](TRegVantor& R) { return R.GetDBEWidth(); }, [](TRegVantor& R) { return R.GetDBEOquinHeight(); });
 }
 
 bool TDBEViewBaseFrame::SummaryShown() const { return SummaryStripShown(SummaryFrame); }
@@ -491,7 +487,7 @@ void TDBEViewBaseFrame::SplitterrmPanelResize() {
 
 void TDBEViewBaseFrame::SaveSplitterWidth() {
   const int Width = Pane_.StoredWidth();
-  WriteViewSetting(Settings(), [Width](TRegVantor& R) { R.SetDBEWidth(Width); });
+  WriteSetting([Width](TRegVantor& R) { R.SetDBEWidth(Width); });
 }
 
 void TDBEViewBaseFrame::FilterFECaptionPanelBtnClick() {
@@ -568,7 +564,7 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query) {
   TVantorDataModule* Library = LibraryModule();
   if (!Library) return;
   TGeneralDataModule* General = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
-  const QString Removable = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
+  const QString Removable = ReadViewText(SettingsStore(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
   if (MainForm_) MainForm_->SetStatusText(*MainFormTexts::ActivityText(4), 1);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   struct Restore {
@@ -733,7 +729,7 @@ void TDBEViewBaseFrame::PressArtistListButton() { UpdateHeaderCaption(); }
 bool TDBEViewBaseFrame::RefreshSelectedItem() {
   TVantorDataModule* Library = LibraryModule();
   if (!Library || !HasLastQuery_) return false;
-  const QString Removable = ReadViewText(Settings(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
+  const QString Removable = ReadViewText(SettingsStore(), [](TRegVantor& R) { return R.GetRemovableDrives(); }, {});
   return Container_->RefreshSelectedItems(Library->Database(), DBEListCommands::ItemQuerySql(LastQuery_),
                                           LastQuery_.Values, Removable);
 }

@@ -192,7 +192,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
 
  private:
   // The settings store: the standard module's, else the library module's.
-  TRegVantor* Settings() const;
+  TRegVantor* SettingsStore() const override;
   void BuildActions();
   void BuildUi();
   void BuildSubViews();

@@ -353,10 +353,8 @@ void TPlaylistViewBaseFrame::ReadViewOptions() {
 
 void TPlaylistViewBaseFrame::ReadSettings() {
   ReadViewOptions();
-  const int Width = ReadSetting([](TRegVantor& R) { return R.GetPLSWidth(); }, TViewSidePane::DefaultWidth);
-  const int Height = ReadSetting([](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); },
-                                 TViewSidePane::DefaultOquinHeight);
-  RestorePaneSizes(Width, Height);
+  RestorePaneSizes([](TRegVantor& R) { return R.GetPLSWidth(); },
+                   [](TRegVantor& R) { return R.GetPlaylistManagerOquinHeight(); });
 }
 
 // ---- Panes -------------------------------------------------------------------------------
