@@ -26,6 +26,7 @@
 #include "controls/KZRTrack.h"
 #include "core/AdvancedTagEditorFiles.h"
 #include "core/CacheHandler.h"
+#include "core/FirstInstance.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
@@ -48,7 +49,6 @@
 
 namespace {
 
-TAdvancedTagEditorForm* advancedTagEditorForm = nullptr;
 
 // An option action and the setting that keeps its checked state.
 struct TOptionSetting {
@@ -124,7 +124,7 @@ TAdvancedTagEditorForm::TAdvancedTagEditorForm(QWidget* AOwner) : TToolBaseForm(
 
   MakeCacheHandler = [this] { return std::make_unique<TCacheHandler>(MainForm); };
   RunFieldDialog = [](QDialog& Dialog) { return Dialog.exec(); };
-  if (!advancedTagEditorForm) advancedTagEditorForm = this;
+  TFirstInstance<TAdvancedTagEditorForm>::Register(this);
 }
 
 TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
@@ -135,10 +135,10 @@ TAdvancedTagEditorForm::~TAdvancedTagEditorForm() {
       QFile::remove(FileList.GetID32FileName(CacheFolder, i));
       QFile::remove(FileList.GetID31FileName(CacheFolder, i));
     }
-  if (advancedTagEditorForm == this) advancedTagEditorForm = nullptr;
+  TFirstInstance<TAdvancedTagEditorForm>::Unregister(this);
 }
 
-TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return advancedTagEditorForm; }
+TAdvancedTagEditorForm* TAdvancedTagEditorForm::Instance() { return TFirstInstance<TAdvancedTagEditorForm>::Get(); }
 
 // ---- Creation and set-up
 

@@ -8,13 +8,10 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/FirstInstance.h"
 #include "core/ProgressKinds.h"
 #include "explorer/StoredTagFiles.h"
 #include "core/ProgressScope.h"
-
-namespace {
-TExportTagsToolBaseForm* exportTagsForm = nullptr;
-}  // namespace
 
 TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("ExportTagsToolBaseForm"));
@@ -63,14 +60,14 @@ TExportTagsToolBaseForm::TExportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(SpeedButton1, &TKZRSpeedButton::OnClick, this, &TExportTagsToolBaseForm::SpeedButton1Click);
 
-  if (!exportTagsForm) exportTagsForm = this;
+  TFirstInstance<TExportTagsToolBaseForm>::Register(this);
 }
 
 TExportTagsToolBaseForm::~TExportTagsToolBaseForm() {
-  if (exportTagsForm == this) exportTagsForm = nullptr;
+  TFirstInstance<TExportTagsToolBaseForm>::Unregister(this);
 }
 
-TExportTagsToolBaseForm* TExportTagsToolBaseForm::Instance() { return exportTagsForm; }
+TExportTagsToolBaseForm* TExportTagsToolBaseForm::Instance() { return TFirstInstance<TExportTagsToolBaseForm>::Get(); }
 
 void TExportTagsToolBaseForm::SpeedButton1Click() {
   QString Folder;

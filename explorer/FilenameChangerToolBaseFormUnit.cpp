@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRFlatSpinEdit.h"
+#include "core/FirstInstance.h"
 #include "core/OpenDialog.h"
 #include "core/RegVantor.h"
 #include "platform/registry.h"
 
 namespace {
-TFilenameChangerToolBaseForm* filenameChangerForm = nullptr;
 
 QLineEdit* namedEdit(const QString& Name, QWidget* Parent) {
   auto* Edit = new QLineEdit(Parent);
@@ -128,14 +128,14 @@ TFilenameChangerToolBaseForm::TFilenameChangerToolBaseForm(QWidget* AOwner) : TT
   };
   OKCheck();
 
-  if (!filenameChangerForm) filenameChangerForm = this;
+  TFirstInstance<TFilenameChangerToolBaseForm>::Register(this);
 }
 
 TFilenameChangerToolBaseForm::~TFilenameChangerToolBaseForm() {
-  if (filenameChangerForm == this) filenameChangerForm = nullptr;
+  TFirstInstance<TFilenameChangerToolBaseForm>::Unregister(this);
 }
 
-TFilenameChangerToolBaseForm* TFilenameChangerToolBaseForm::Instance() { return filenameChangerForm; }
+TFilenameChangerToolBaseForm* TFilenameChangerToolBaseForm::Instance() { return TFirstInstance<TFilenameChangerToolBaseForm>::Get(); }
 
 bool TFilenameChangerToolBaseForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::FocusIn) {

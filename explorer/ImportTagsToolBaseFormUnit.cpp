@@ -1,6 +1,4 @@
 #include "explorer/ImportTagsToolBaseFormUnit.h"
-#include "core/ProgressKinds.h"
-#include "platform/dialogs.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -12,11 +10,13 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/CacheHandler.h"
+#include "core/FirstInstance.h"
+#include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "explorer/StoredTagFiles.h"
+#include "platform/dialogs.h"
 
 namespace {
-TImportTagsToolBaseForm* importTagsForm = nullptr;
 
 // Columns of the file list: the audio file, then its stored ID3v1 and ID3v2 files.
 constexpr int kID31Column = 1;
@@ -86,14 +86,14 @@ TImportTagsToolBaseForm::TImportTagsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   connect(SpeedButton2, &TKZRSpeedButton::OnClick, this, &TImportTagsToolBaseForm::SpeedButton2Click);
   FileListViewSelectItem();
 
-  if (!importTagsForm) importTagsForm = this;
+  TFirstInstance<TImportTagsToolBaseForm>::Register(this);
 }
 
 TImportTagsToolBaseForm::~TImportTagsToolBaseForm() {
-  if (importTagsForm == this) importTagsForm = nullptr;
+  TFirstInstance<TImportTagsToolBaseForm>::Unregister(this);
 }
 
-TImportTagsToolBaseForm* TImportTagsToolBaseForm::Instance() { return importTagsForm; }
+TImportTagsToolBaseForm* TImportTagsToolBaseForm::Instance() { return TFirstInstance<TImportTagsToolBaseForm>::Get(); }
 
 void TImportTagsToolBaseForm::FillFileList() {
   for (const QString& File : Files_) new QTreeWidgetItem(FileListView, {File, QString(), QString()});

@@ -1,4 +1,3 @@
-#include "platform/dialogs.h"
 #include "explorer/LinkedImageToolBaseFormUnit.h"
 
 #include <QCheckBox>
@@ -11,9 +10,10 @@
 #include <QRegularExpressionValidator>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/FirstInstance.h"
+#include "platform/dialogs.h"
 
 namespace {
-TLinkedImageToolBaseForm* linkedImageForm = nullptr;
 
 QString audioFolder(const QString& AudioFileName) { return QFileInfo(AudioFileName).absolutePath(); }
 }  // namespace
@@ -68,14 +68,14 @@ TLinkedImageToolBaseForm::TLinkedImageToolBaseForm(QWidget* AOwner) : TToolBaseF
   connect(RelativePathCheckBox, &QCheckBox::clicked, this, &TLinkedImageToolBaseForm::RelativePathCheckBoxClick);
   ChangeHandler();
 
-  if (!linkedImageForm) linkedImageForm = this;
+  TFirstInstance<TLinkedImageToolBaseForm>::Register(this);
 }
 
 TLinkedImageToolBaseForm::~TLinkedImageToolBaseForm() {
-  if (linkedImageForm == this) linkedImageForm = nullptr;
+  TFirstInstance<TLinkedImageToolBaseForm>::Unregister(this);
 }
 
-TLinkedImageToolBaseForm* TLinkedImageToolBaseForm::Instance() { return linkedImageForm; }
+TLinkedImageToolBaseForm* TLinkedImageToolBaseForm::Instance() { return TFirstInstance<TLinkedImageToolBaseForm>::Get(); }
 
 QString TLinkedImageToolBaseForm::RelativePicturePath(const QString& AudioFileName, const QString& Picture) {
   if (QDir::isRelativePath(Picture)) return Picture;

@@ -20,6 +20,7 @@
 
 #include "controls/KZREdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/FirstInstance.h"
 #include "core/MiniPlayerFormUnit.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
@@ -34,7 +35,6 @@
 #include "tags/CapitalizerUnit.h"
 
 namespace {
-TLyrics3ToolBaseForm* lyrics3Form = nullptr;
 
 constexpr int kDescriptionColumn = 1;
 constexpr int kTimeStampColumn = 2;
@@ -103,15 +103,15 @@ TLyrics3ToolBaseForm::TLyrics3ToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwn
   PositionText = [this] { return MiniPlayer_ ? MiniPlayer_->GetPositionText() : QStringLiteral("00:00:00"); };
   Session.SetCacheFolder(TempTagFolder());
 
-  if (!lyrics3Form) lyrics3Form = this;
+  TFirstInstance<TLyrics3ToolBaseForm>::Register(this);
 }
 
 TLyrics3ToolBaseForm::~TLyrics3ToolBaseForm() {
   delete MiniPlayer_;
-  if (lyrics3Form == this) lyrics3Form = nullptr;
+  TFirstInstance<TLyrics3ToolBaseForm>::Unregister(this);
 }
 
-TLyrics3ToolBaseForm* TLyrics3ToolBaseForm::Instance() { return lyrics3Form; }
+TLyrics3ToolBaseForm* TLyrics3ToolBaseForm::Instance() { return TFirstInstance<TLyrics3ToolBaseForm>::Get(); }
 
 QString TLyrics3ToolBaseForm::TempTagFolder() {
   try {

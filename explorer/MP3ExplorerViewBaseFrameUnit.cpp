@@ -1,5 +1,4 @@
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
-#include "controls/TreeLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/TreeLines.h"
 #include "core/CommandLineSwitch.h"
 #include "core/KZRFolderScan.h"
 #include "core/RegVantor.h"

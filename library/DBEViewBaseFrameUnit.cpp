@@ -1,5 +1,4 @@
 #include "library/DBEViewBaseFrameUnit.h"
-#include "controls/TreeLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/TreeLines.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
 #include "core/ProgressScope.h"

@@ -9,10 +9,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
-
-namespace {
-TAddEditShortcutToolBaseForm* addEditShortcutForm = nullptr;
-}  // namespace
+#include "core/FirstInstance.h"
 
 TAddEditShortcutToolBaseForm::TAddEditShortcutToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("AddEditShortcutToolBaseForm"));
@@ -53,14 +50,14 @@ TAddEditShortcutToolBaseForm::TAddEditShortcutToolBaseForm(QWidget* AOwner) : TT
   connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddEditShortcutToolBaseForm::SpeedButton1Click);
   ChangeHandler();
 
-  if (!addEditShortcutForm) addEditShortcutForm = this;
+  TFirstInstance<TAddEditShortcutToolBaseForm>::Register(this);
 }
 
 TAddEditShortcutToolBaseForm::~TAddEditShortcutToolBaseForm() {
-  if (addEditShortcutForm == this) addEditShortcutForm = nullptr;
+  TFirstInstance<TAddEditShortcutToolBaseForm>::Unregister(this);
 }
 
-TAddEditShortcutToolBaseForm* TAddEditShortcutToolBaseForm::Instance() { return addEditShortcutForm; }
+TAddEditShortcutToolBaseForm* TAddEditShortcutToolBaseForm::Instance() { return TFirstInstance<TAddEditShortcutToolBaseForm>::Get(); }
 
 void TAddEditShortcutToolBaseForm::ChangeHandler() {
   OKButton->setEnabled(!DisplayNameEdit->text().isEmpty() && !PathEdit->text().isEmpty());

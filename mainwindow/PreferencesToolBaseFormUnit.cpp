@@ -29,6 +29,7 @@
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/CommandLineSwitch.h"
+#include "core/FirstInstance.h"
 #include "core/LogClassUnit.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-TPreferencesToolBaseForm* preferencesForm = nullptr;
 
 template <class W>
 W* named(W* w, const QString& name) {
@@ -139,14 +139,14 @@ TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseF
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
   };
   BindSettings();
-  if (!preferencesForm) preferencesForm = this;
+  TFirstInstance<TPreferencesToolBaseForm>::Register(this);
 }
 
 TPreferencesToolBaseForm::~TPreferencesToolBaseForm() {
-  if (preferencesForm == this) preferencesForm = nullptr;
+  TFirstInstance<TPreferencesToolBaseForm>::Unregister(this);
 }
 
-TPreferencesToolBaseForm* TPreferencesToolBaseForm::Instance() { return preferencesForm; }
+TPreferencesToolBaseForm* TPreferencesToolBaseForm::Instance() { return TFirstInstance<TPreferencesToolBaseForm>::Get(); }
 
 TRegVantor& TPreferencesToolBaseForm::Store() const { return *StandardModule()->RegVantor; }
 

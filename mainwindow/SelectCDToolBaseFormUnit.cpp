@@ -6,9 +6,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-TSelectCDToolBaseForm* selectCDForm = nullptr;
-}  // namespace
+#include "core/FirstInstance.h"
 
 TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("SelectCDToolBaseForm"));
@@ -30,17 +28,17 @@ TSelectCDToolBaseForm::TSelectCDToolBaseForm(QWidget* AOwner) : TToolBaseForm(AO
   btnOK->setDefault(true);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-  if (!selectCDForm) selectCDForm = this;
+  TFirstInstance<TSelectCDToolBaseForm>::Register(this);
 }
 
 TSelectCDToolBaseForm::~TSelectCDToolBaseForm() {
-  if (selectCDForm == this) selectCDForm = nullptr;
+  TFirstInstance<TSelectCDToolBaseForm>::Unregister(this);
 }
 
-TSelectCDToolBaseForm* TSelectCDToolBaseForm::Instance() { return selectCDForm; }
+TSelectCDToolBaseForm* TSelectCDToolBaseForm::Instance() { return TFirstInstance<TSelectCDToolBaseForm>::Get(); }
 
 std::optional<QString> TSelectCDToolBaseForm::ChooseDrive(QWidget* Owner, const QStringList& Drives) {
-  if (selectCDForm || Drives.isEmpty()) return std::nullopt;
+  if (Instance() || Drives.isEmpty()) return std::nullopt;
   TSelectCDToolBaseForm form(Owner);
   form.CDComboBox->addItems(Drives);
   form.CDComboBox->setCurrentIndex(0);

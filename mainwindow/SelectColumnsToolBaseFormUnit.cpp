@@ -12,13 +12,13 @@
 
 #include "controls/KZRDragTree.h"
 #include "controls/KZRFlatSpinEdit.h"
+#include "core/FirstInstance.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
 namespace {
-TSelectColumnsToolBaseForm* selectColumnsForm = nullptr;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -102,17 +102,17 @@ TSelectColumnsToolBaseForm::TSelectColumnsToolBaseForm(QWidget* AOwner) : TToolB
   connect(WidthSpin, &QLineEdit::textChanged, this, &TSelectColumnsToolBaseForm::WidthSpinChange);
   connect(AlignComboBox, &QComboBox::currentIndexChanged, this, &TSelectColumnsToolBaseForm::AlignComboBoxChange);
 
-  if (!selectColumnsForm) selectColumnsForm = this;
+  TFirstInstance<TSelectColumnsToolBaseForm>::Register(this);
 }
 
 TSelectColumnsToolBaseForm::~TSelectColumnsToolBaseForm() {
   // The rows go before the form does, with no change handler left to run.
   updating_ = true;
   KZRDragTree1->clear();
-  if (selectColumnsForm == this) selectColumnsForm = nullptr;
+  TFirstInstance<TSelectColumnsToolBaseForm>::Unregister(this);
 }
 
-TSelectColumnsToolBaseForm* TSelectColumnsToolBaseForm::Instance() { return selectColumnsForm; }
+TSelectColumnsToolBaseForm* TSelectColumnsToolBaseForm::Instance() { return TFirstInstance<TSelectColumnsToolBaseForm>::Get(); }
 
 void TSelectColumnsToolBaseForm::InitializeTool() {
   if (StandardModule()) SetStore(StandardModule()->RegVantor);

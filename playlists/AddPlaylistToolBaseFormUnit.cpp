@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/FirstInstance.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playlists/PlaylistManagerStore.h"
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TAddPlaylistToolBaseForm* addPlaylistForm = nullptr;
 
 const QString kPlaylistPictureFilter = QStringLiteral(
     "All Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP files (*.bmp)|*.bmp|JPEG files "
@@ -50,14 +50,14 @@ TAddPlaylistToolBaseForm::TAddPlaylistToolBaseForm(QWidget* AOwner) : TToolBaseF
   connect(KZRSpeedButton1, &TKZRSpeedButton::OnClick, this, &TAddPlaylistToolBaseForm::KZRSpeedButton1Click);
   TitleComboChange();
 
-  if (!addPlaylistForm) addPlaylistForm = this;
+  TFirstInstance<TAddPlaylistToolBaseForm>::Register(this);
 }
 
 TAddPlaylistToolBaseForm::~TAddPlaylistToolBaseForm() {
-  if (addPlaylistForm == this) addPlaylistForm = nullptr;
+  TFirstInstance<TAddPlaylistToolBaseForm>::Unregister(this);
 }
 
-TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return addPlaylistForm; }
+TAddPlaylistToolBaseForm* TAddPlaylistToolBaseForm::Instance() { return TFirstInstance<TAddPlaylistToolBaseForm>::Get(); }
 
 void TAddPlaylistToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 

@@ -13,6 +13,7 @@
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 
+#include "core/FirstInstance.h"
 #include "core/RegVantor.h"
 #include "core/SafeFileName.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -20,7 +21,6 @@
 #include "playback/PlaylistExportWriter.h"
 
 namespace {
-TExportPLSToolBaseForm* exportPLSForm = nullptr;
 
 const QStringList kTypes{QStringLiteral("M3U"), QStringLiteral("PLS"), QStringLiteral("BPL")};
 
@@ -119,14 +119,14 @@ TExportPLSToolBaseForm::TExportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
   });
   TypeComboBoxChange();
 
-  if (!exportPLSForm) exportPLSForm = this;
+  TFirstInstance<TExportPLSToolBaseForm>::Register(this);
 }
 
 TExportPLSToolBaseForm::~TExportPLSToolBaseForm() {
-  if (exportPLSForm == this) exportPLSForm = nullptr;
+  TFirstInstance<TExportPLSToolBaseForm>::Unregister(this);
 }
 
-TExportPLSToolBaseForm* TExportPLSToolBaseForm::Instance() { return exportPLSForm; }
+TExportPLSToolBaseForm* TExportPLSToolBaseForm::Instance() { return TFirstInstance<TExportPLSToolBaseForm>::Get(); }
 
 void TExportPLSToolBaseForm::ShowFolder(const QString& Folder) {
   const QString path = QDir::cleanPath(Folder);

@@ -8,13 +8,13 @@
 #include <QPushButton>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/FirstInstance.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
 #include "playlists/PlaylistManagerStore.h"
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
-TImportPLSToolBaseForm* importPLSForm = nullptr;
 
 const QString kPlaylistFilter = QStringLiteral(
     "Playlists (*.m3u;*.pls;*.bpl)|*.m3u;*.pls;*.bpl|M3U Playlists|*.m3u|PLS Playlists|*.pls|Winamp 3 Playlists|*.bpl");
@@ -60,14 +60,14 @@ TImportPLSToolBaseForm::TImportPLSToolBaseForm(QWidget* AOwner) : TToolBaseForm(
           &TImportPLSToolBaseForm::SelectPictureKZRSpeedButtonClick);
   TitleComboChange();
 
-  if (!importPLSForm) importPLSForm = this;
+  TFirstInstance<TImportPLSToolBaseForm>::Register(this);
 }
 
 TImportPLSToolBaseForm::~TImportPLSToolBaseForm() {
-  if (importPLSForm == this) importPLSForm = nullptr;
+  TFirstInstance<TImportPLSToolBaseForm>::Unregister(this);
 }
 
-TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return importPLSForm; }
+TImportPLSToolBaseForm* TImportPLSToolBaseForm::Instance() { return TFirstInstance<TImportPLSToolBaseForm>::Get(); }
 
 void TImportPLSToolBaseForm::InitializeTool() { LoadPlaylistNames(); }
 

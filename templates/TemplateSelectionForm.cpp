@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/FirstInstance.h"
 #include "platform/dialogs.h"
 #include "templates/FilenameToTagSubUnit.h"
 
 namespace {
 
-TTemplateSelectionForm* templateSelectionForm = nullptr;
 
 // A small round lamp: green when the typed template matches the name, red when it does not.
 QPixmap Lamp(const QColor& colour) {
@@ -135,14 +135,14 @@ TTemplateSelectionForm::TTemplateSelectionForm(QWidget* AOwner, IMainForm* host)
   connect(OkBtn, &QPushButton::clicked, this, &TTemplateSelectionForm::OkBtnClick);
   connect(AbortBtn, &QPushButton::clicked, this, &TTemplateSelectionForm::AbortBtnClick);
 
-  if (!templateSelectionForm) templateSelectionForm = this;
+  TFirstInstance<TTemplateSelectionForm>::Register(this);
 }
 
 TTemplateSelectionForm::~TTemplateSelectionForm() {
-  if (templateSelectionForm == this) templateSelectionForm = nullptr;
+  TFirstInstance<TTemplateSelectionForm>::Unregister(this);
 }
 
-TTemplateSelectionForm* TTemplateSelectionForm::Instance() { return templateSelectionForm; }
+TTemplateSelectionForm* TTemplateSelectionForm::Instance() { return TFirstInstance<TTemplateSelectionForm>::Get(); }
 
 void TTemplateSelectionForm::CreateEngine(bool UseFullPath) {
   Engine = std::make_unique<TFilenameToTagSubClass>(this, UseFullPath, Host);
