@@ -155,6 +155,15 @@ qint64 ReadFile::readFrom(qint64 offset, char* data, qint64 maxSize) {
   return n;
 }
 
+QByteArrayView ReadFile::heldAt(qint64 offset) const {
+  if (fd_ < 0) return {};
+  for (const Block& block : blocks_) {
+    const qint64 at = offset - block.Start;
+    if (at >= 0 && at < block.Bytes.size()) return QByteArrayView(block.Bytes).sliced(at);
+  }
+  return {};
+}
+
 bool ReadFile::seek(qint64 pos) {
   if (fd_ < 0 || pos < 0 || !QIODevice::seek(pos)) return false;
   offset_ = pos;

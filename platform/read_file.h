@@ -65,6 +65,10 @@ class ReadFile : public QIODevice {
   // the device's position; -1 on an error. For readers walking a file in many small steps:
   // QIODevice::read adds more work per call than a small read itself costs.
   qint64 readFrom(qint64 offset, char* data, qint64 maxSize);
+  // The bytes from offset on that a block of earlier reads holds (up to the block's end),
+  // without a call to the system or a copy; empty when no block holds offset. Valid until
+  // the next read, open or close.
+  QByteArrayView heldAt(qint64 offset) const;
   // Whether this user may write the file, as access() answers for its path, asked of the
   // open file without walking the path again.
   bool writable() const;

@@ -5,7 +5,8 @@
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 
-TID32BaseFrame::TID32BaseFrame(const QString& FrameID) : FrameID(id32::UpperFrameID(FrameID)), Header(FrameID) {}
+TID32BaseFrame::TID32BaseFrame(const QString& FrameID)
+    : FrameID(id32::UpperFrameID(FrameID)), Header(TID32FrameHeader::UpperCaseID{this->FrameID}) {}
 
 qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Position, bool SyncSafe) {
   this->SyncSafe = SyncSafe;

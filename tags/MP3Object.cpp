@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cstring>
 #include <new>
 
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "platform/read_file.h"
 #include "platform/safe_write.h"
-#include "tags/LibraryHelpers.h"
 #include "tags/MPCAudioTypeUnit.h"
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
@@ -182,10 +182,21 @@ void TMP3Object::ShowLoadErrors() const {
 }
 
 int TMP3Object::FileKindOf(const QString& FileName) {
-  const QString Ext = UpperExtension(FileName).mid(1);
-  if (Ext == QLatin1String("MP+") || Ext == QLatin1String("MPC")) return KindMusepack;
-  if (Ext == QLatin1String("OGG")) return KindOggVorbis;
-  if (Ext == QLatin1String("MP3") || Ext == QLatin1String("MP2") || Ext == QLatin1String("MP1")) return KindMPEG;
+  // The extension of the name (a dot in a folder's name is none), in upper case. Asked for
+  // every file of a list, so taken in place; every kind's extension is three ASCII
+  // characters, and no other character becomes one of them in upper case.
+  const qsizetype Dot = FileName.lastIndexOf(u'.');
+  if (Dot < 0 || Dot < FileName.lastIndexOf(u'/') || FileName.size() - Dot != 4) return -1;
+  char Ext[3];
+  for (int i = 0; i < 3; ++i) {
+    const char16_t C = FileName[Dot + 1 + i].unicode();
+    if (C >= 0x80) return -1;
+    Ext[i] = C >= u'a' && C <= u'z' ? char(C - u'a' + u'A') : char(C);
+  }
+  const auto is = [&Ext](const char* Kind) { return std::memcmp(Ext, Kind, 3) == 0; };
+  if (is("MP+") || is("MPC")) return KindMusepack;
+  if (is("OGG")) return KindOggVorbis;
+  if (is("MP3") || is("MP2") || is("MP1")) return KindMPEG;
   return -1;
 }
 

@@ -235,7 +235,7 @@ QString frameIDText(QByteArrayView Bytes) {
 
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
 void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
-  TID32FrameHeader Plain(Target.FrameID);
+  TID32FrameHeader Plain(TID32FrameHeader::UpperCaseID{Target.FrameID});
   Plain.Size = Body.size();
   Plain.TagData = Body;
   Plain.Decoded = true;
@@ -319,8 +319,12 @@ void TID32Object::Reset() {
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
-  std::unique_ptr<TID32BaseFrame>& Single = Singles[Slot];
-  if (!Single) Single = createFrame(*sharedIDs().Sorted[Slot].second);
+  return SingleAt(Slot);
+}
+
+TID32BaseFrame* TID32Object::SingleAt(qsizetype Slot) const {
+  std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
+  if (!Single) Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
   return Single.get();
 }
 
@@ -496,11 +500,11 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
 }
 
-// The frames of a tag for the quick load, read frame by frame from the stream: picture
-// bodies are skipped on the stream, never read, and stand in the result as empty frames so
-// that they are still counted. Whatever the walk cannot be sure of (a size that does not
-// fit, a size that is not sync-safe, the marker of plain ID3v2.4 sizes) makes it read the
-// whole tag instead, as the full load does.
+// The frames of a tag for the quick load, read from the stream as the walk over their
+// headers needs them: picture bodies are skipped on the stream, never read, and stand in
+// the result as empty frames so that they are still counted. Whatever the walk cannot be
+// sure of (a size that does not fit, a size that is not sync-safe, the marker of plain
+// ID3v2.4 sizes) makes it read the whole tag instead, as the full load does.
 QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   const qint64 Start = Stream.pos();
   const bool V24 = Header.MajorVersion == 4;
@@ -508,39 +512,45 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
     return ReadStreamBytes(Stream, Size);
   };
-  // Frames are read straight onto the end of the area: the walk meets many small frames.
-  // From an open file they are read where they lie, past the device's own read and its
-  // work per call; the device is left where the walk ended, as reading through it would.
+  // From an open file the bytes are taken where they lie: what its blocks hold already is
+  // copied at once (the frames are many and small), the rest read past the device's own
+  // read and its work per call. The device is left where the walk ended.
   auto* const File = dynamic_cast<platform::ReadFile*>(&Stream);
-  qint64 Next = Start;  // where in the stream the walk goes on
-  QByteArray Area;
-  Area.reserve(std::min<qint64>(Size, 4096));
-  const auto append = [&](qint64 Count) {
-    const qsizetype At = Area.size();
-    Area.resize(At + Count);
-    const qint64 Got = File ? File->readFrom(Next, Area.data() + At, Count) : Stream.read(Area.data() + At, Count);
-    if (Got != Count) throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Count));
-    Next += Count;
-    return QByteArrayView(Area).sliced(At);
+  QByteArray Area;  // the frames walked, then what was read ahead of the walk
+  qsizetype Walked = 0;
+  qint64 Next = Start;  // where in the stream the bytes after the area's end lie
+  const auto streamAt = [&](qsizetype AreaOffset) { return Next - (Area.size() - AreaOffset); };
+  // Makes the area hold at least Count bytes after the walk's place.
+  const auto fill = [&](qint64 Count) {
+    const qint64 Missing = Count - (Area.size() - Walked);
+    if (Missing <= 0) return;
+    const QByteArrayView Held = File ? File->heldAt(Next) : QByteArrayView();
+    qint64 Taken = Missing;
+    if (Held.size() >= Missing) {
+      // All the block holds of the tag: the frames after this one are mostly in it too.
+      Taken = std::max(Missing, std::min<qint64>(Held.size(), Start + Size - Next));
+      Area.append(Held.first(Taken));
+    } else {
+      const qsizetype At = Area.size();
+      Area.resize(At + Missing);
+      const qint64 Got =
+          File ? File->readFrom(Next, Area.data() + At, Missing) : Stream.read(Area.data() + At, Missing);
+      if (Got != Missing) throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Missing));
+    }
+    Next += Taken;
   };
-  const auto leave = [&] {
-    if (File && !Stream.seek(Next)) throw EID32(QStringLiteral("Cannot seek past the tag's frames"));
+  const auto leave = [&](qint64 At) {
+    if (File && !Stream.seek(At)) throw EID32(QStringLiteral("Cannot seek past the tag's frames"));
+    Area.truncate(Walked);
     return Area;
   };
-  // A frame's body is read together with the header that follows it: one read per frame.
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
-  qint64 Position = 0;
-  bool HeaderRead = false;  // the next frame's header ends the area already
+  qint64 Position = 0;  // how far into the tag the walk is
   while (Size - Position >= HeaderSize) {
-    if (!HeaderRead) append(HeaderSize);
-    HeaderRead = false;
-    const qsizetype HeaderAt = Area.size() - HeaderSize;
-    const QByteArrayView FrameHeader = QByteArrayView(Area).sliced(HeaderAt, HeaderSize);
+    fill(HeaderSize);
+    const QByteArrayView FrameHeader = QByteArrayView(Area).sliced(Walked, HeaderSize);
     Position += HeaderSize;
-    if (isAllZero(FrameHeader.first(4))) {  // padding
-      Area.truncate(HeaderAt);
-      return leave();
-    }
+    if (isAllZero(FrameHeader.first(4))) return leave(streamAt(Walked) + HeaderSize);  // padding
     // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
     if (!isValidFrameID(FrameHeader.first(4))) return whole();
     qint64 BodySize = 0;
@@ -552,18 +562,24 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     if (BodySize > Size - Position) return whole();
     Position += BodySize;
     if (FrameHeader.startsWith("APIC")) {
-      Next += BodySize;
+      // The header stays, its size zero; what was read of the body goes.
+      const qint64 After = streamAt(Walked) + HeaderSize + BodySize;
+      std::fill_n(Area.data() + Walked + 4, 4, '\0');
+      Walked += HeaderSize;
+      Area.truncate(Walked);
+      Next = After;
       if (!File && !Stream.seek(Next)) return whole();
-      std::fill_n(Area.data() + HeaderAt + 4, 4, '\0');
       continue;
     }
     const bool Private = FrameHeader.startsWith("PRIV");
-    HeaderRead = Size - Position >= HeaderSize;
-    const QByteArrayView Body = append(BodySize + (HeaderRead ? HeaderSize : 0)).first(BodySize);
+    // A frame's body is read together with the header that follows it: one read per frame.
+    fill(HeaderSize + BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
+    const QByteArrayView Body = QByteArrayView(Area).sliced(Walked + HeaderSize, BodySize);
+    Walked += HeaderSize + BodySize;
     if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
       return whole();
   }
-  return leave();
+  return leave(streamAt(Walked));
 }
 
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
@@ -601,6 +617,9 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
   struct Walk {
     int Frames = 0;
     qint64 Overrun = 0;  // how far the walk ended past the area's end; <= 0 inside
+    // Every size it read had its first three bytes zero, so that both readings of it are
+    // the same number (the usual tag, of short frames and a picture kept empty).
+    bool SizesAgree = true;
   };
   const auto walk = [&](bool SyncSafe) {
     Walk W;
@@ -613,6 +632,7 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
       const QByteArrayView ID = Area.sliced(Position, 4);
       // Only the size counts here: read as the frame header reads it, id and flags aside.
       qint64 At = Position + 4;
+      if (Area[At] != 0 || Area[At + 1] != 0 || Area[At + 2] != 0) W.SizesAgree = false;
       const qint64 Size = SyncSafe ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
       Position = At + 2 + Size;
       if (isValidFrameID(ID)) ++W.Frames;
@@ -621,6 +641,8 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
     return W;
   };
   const Walk AsSyncSafe = walk(true);
+  // Where both readings agree on every size, the plain walk would take the same steps.
+  if (AsSyncSafe.SizesAgree) return AsSyncSafe.Overrun == 1;
   const Walk AsPlain = walk(false);
   return AsPlain.Frames > AsSyncSafe.Frames ||
          (AsPlain.Frames == AsSyncSafe.Frames && AsSyncSafe.Overrun >= 1 && AsPlain.Overrun <= 1);
@@ -865,10 +887,13 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
                               bool Quick) {
   // Ids compared as numbers: every frame of every file passes here.
   static const quint64 YearKey = idKey(YearID), DayMonthKey = idKey(DayMonthID), TimeKey = idKey(TimeID);
+  static const qsizetype YearSlotIndex = slotOf(YearSlot);
   static const Registration* const YearSlotRegistration = registration(YearSlot);
   const quint64 Key = idKey(ID);
   const bool IsYear = Key == YearKey;
-  const Registration* R = registration(IsYear ? YearSlot : ID);
+  // The slot is looked up once: the frame and the list are taken from it.
+  const qsizetype Slot = IsYear ? YearSlotIndex : sharedIDs().find(Key);
+  const Registration* R = Slot < 0 ? nullptr : sharedIDs().Sorted[size_t(Slot)].second;
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (Key == DayMonthKey || Key == TimeKey)
     (Key == DayMonthKey ? V23DayMonths : V23Times)
@@ -899,7 +924,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     Body = Transformed;
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
-  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : Frame(idOf(*R));
+  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : SingleAt(Slot);
   // A text frame met twice (two TPE1 frames for two artists, two TCON frames, two TYER
   // frames) keeps both values, as one text of several values: the frame is decoded again
   // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
@@ -934,7 +959,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
-  if (NewItem) List(idOf(*R)).push_back(std::move(NewItem));
+  if (NewItem) Lists[size_t(Slot)].push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {

@@ -193,6 +193,8 @@ class TID32Object {
   // single frame is made when it is first asked for (Frame), since most of them are never
   // met, and then lives as long as the tag object.
   mutable SingleSlots Singles;
+  // The single frame of a slot, made when first asked for.
+  TID32BaseFrame* SingleAt(qsizetype Slot) const;
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)

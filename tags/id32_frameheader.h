@@ -14,6 +14,12 @@ class TID32FrameHeader {
 
   // FrameID is upper-cased.
   explicit TID32FrameHeader(const QString& FrameID = QString());
+  // An id that is upper case already (a frame's own), taken as it is: every frame made and
+  // decoded makes a header.
+  struct UpperCaseID {
+    const QString& ID;
+  };
+  explicit TID32FrameHeader(UpperCaseID FrameID) : FrameID(FrameID.ID) {}
 
   bool Decoded = false;  // true once Decode has run
   QString FrameID;

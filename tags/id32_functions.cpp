@@ -3,8 +3,10 @@
 namespace id32 {
 
 QString UpperFrameID(const QString& ID) {
-  for (const QChar C : ID)
-    if (C.unicode() >= 0x80 || (C >= QLatin1Char('a') && C <= QLatin1Char('z'))) return ID.toUpper();
+  // Every frame made passes here, its id nearly always in upper case already.
+  const char16_t* const Units = QStringView(ID).utf16();
+  for (qsizetype i = 0; i < ID.size(); ++i)
+    if (Units[i] >= 0x80 || char16_t(Units[i] - u'a') < 26) return ID.toUpper();
   return ID;
 }
 

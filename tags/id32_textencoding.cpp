@@ -1,5 +1,7 @@
 #include "tags/id32_textencoding.h"
 
+#include <QtEndian>
+
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 
@@ -16,15 +18,26 @@ int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUt
 
 namespace {
 
+// Copies Count code units stored in the given byte order to Out.
+void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Out) {
+  if (BigEndian)
+    qFromBigEndian<char16_t>(Stored, Count, Out);
+  else
+    qFromLittleEndian<char16_t>(Stored, Count, Out);
+}
+
 QString fromUtf16(QByteArrayView Bytes, bool BigEndian) {
   const qsizetype Units = Bytes.size() / 2;
   QString Text(Units, Qt::Uninitialized);
-  for (qsizetype i = 0; i < Units; ++i) {
-    const auto a = quint8(Bytes[2 * i]);
-    const auto b = quint8(Bytes[2 * i + 1]);
-    Text[i] = QChar(BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
-  }
+  copyUnits(Bytes.data(), Units, BigEndian, reinterpret_cast<char16_t*>(Text.data()));
   return Text;
+}
+
+// Where the value starting at byte At ends: just past its NUL code unit, or at End.
+qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
+  for (; At < End; At += 2)
+    if (Data[At] == 0 && Data[At + 1] == 0) return At + 2;
+  return End;
 }
 
 }  // namespace
@@ -44,24 +57,25 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
       // the characters U+FEFF or U+FFFE of the text itself. A text without a mark (which
       // the format does not allow) is taken as little-endian, the order of the programs
       // that leave the mark out.
-      // Written straight into a text of the longest length it can have, cut at the end.
+      // Written straight into a text of the longest length it can have, cut at the end;
+      // value by value, each copied at once.
       QString Text(Bytes.size() / 2, Qt::Uninitialized);
       char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
       qsizetype Length = 0;
       bool BigEndian = false;
-      bool ValueStart = true;
-      for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
-        const auto a = quint8(Bytes[i]);
-        const auto b = quint8(Bytes[i + 1]);
-        const bool Mark = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
-        if (ValueStart && Mark) {
+      const char* const Data = Bytes.data();
+      const qsizetype End = Bytes.size() & ~qsizetype(1);
+      for (qsizetype At = 0; At < End;) {
+        const auto a = quint8(Data[At]);
+        const auto b = quint8(Data[At + 1]);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
           BigEndian = a == 0xFE;
-          ValueStart = false;
-          continue;
+          At += 2;
         }
-        const char16_t Unit = BigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
-        Out[Length++] = Unit;
-        ValueStart = Unit == 0;
+        const qsizetype Next = valueEnd(Data, At, End);
+        copyUnits(Data + At, (Next - At) / 2, BigEndian, Out + Length);
+        Length += (Next - At) / 2;
+        At = Next;
       }
       Text.truncate(Length);
       return Text;

@@ -11,6 +11,7 @@
 #include "platform/read_file.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
+#include "support/process_io.h"
 #include "support/read_only.h"
 
 namespace {
@@ -88,15 +89,6 @@ TEST_F(ReadFileTest, HintsLeaveTheReadsAsTheyWere) {
       EXPECT_EQ(file.readAll(), bytes);
     }
   }
-}
-
-// The bytes this process has read so far, as the system counts them.
-qint64 bytesReadByThisProcess() {
-  QFile io(QStringLiteral("/proc/self/io"));
-  if (!io.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-  return -1;
 }
 
 // A guess (mayNeed) only fetches: a small read inside it reads one block, where a promise

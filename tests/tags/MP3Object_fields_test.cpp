@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "id32_tag_builder.h"
 #include "mp3object_testing.h"
 #include "support/mutagen_peer.h"
+#include "support/process_io.h"
 #include "support/scripted_dialogs.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/id32_textframe.h"
@@ -356,6 +358,96 @@ TEST(MP3ObjectFields, QuickLoadSkipsPictureData) {
     EXPECT_EQ(quick.FrameAs<TTextFrame>(QStringLiteral("TPE1"))->Text, QStringLiteral("Artist"));
     EXPECT_LT(in.bytesRead, 4096) << "picture data was read";
     EXPECT_TRUE(quick.LoadErrors.isEmpty()) << quick.LoadErrors.join("\n").toStdString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MP3ObjectFields, FileKindComesFromTheExtensionInAnyCase) {
+  const std::pair<const char*, int> cases[] = {
+      {"/m/a.mp3", TMP3Object::KindMPEG},       {"/m/a.MP2", TMP3Object::KindMPEG},
+      {"/m/a.Mp1", TMP3Object::KindMPEG},       {"/m/a.mpc", TMP3Object::KindMusepack},
+      {"/m/a.MP+", TMP3Object::KindMusepack},   {"/m/a.oGg", TMP3Object::KindOggVorbis},
+      {"/m/.mp3", TMP3Object::KindMPEG},        {"a.mp3", TMP3Object::KindMPEG},
+      {"/m.mp3/a", -1},                         {"/m/a.mp33", -1},
+      {"/m/a.mp", -1},                          {"/m/a", -1},
+      {"/m/a.mp3.bak", -1},                     {"/m/a.mp\u0663", -1},  // an Arabic-Indic three
+      {"/m/a.\uff4dp3", -1},                    // a fullwidth m
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(TMP3Object::FileKindOf(QString::fromUtf8(name)), kind) << name;
+}
+
+// The quick load takes the frames from the blocks the file was read in, skipping the
+// pictures: frames crossing a block's end, pictures between them, files of other layouts
+// read in turn by one object -- each read as a full load of it reads.
+TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
+  using tagbuild::frame;
+  // A text frame in UTF-16 with a little-endian mark, as most taggers write them.
+  const auto text = [](const char* id, const QString& value, bool v24) {
+    QByteArray body("\x01\xff\xfe", 3);
+    for (const QChar c : value) body += char(c.unicode() & 0xFF), body += char(c.unicode() >> 8);
+    return frame(id, body, v24);
+  };
+  const auto picture = [](int size, bool v24) {
+    return frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + QByteArray(size, 'p'), v24);
+  };
+  const QByteArray audio = streamFixtureBytes("cbr_mpeg1_l3.mp3");
+  QTemporaryDir dir;
+  struct Layout {
+    const char* name;
+    bool v24;
+    int padding;
+    QString longText;
+    int pictures[2];
+  };
+  const Layout layouts[] = {
+      {"long text crossing the first block", false, 300, QString(1500, u'\u00e9'), {5000, 100}},
+      {"v2.4, small pictures, no padding", true, 0, QStringLiteral("short"), {10, 2000}},
+      {"pictures only after the texts", true, 4000, QString(900, u'x'), {0, 0}},
+      {"a picture first", false, 20, QStringLiteral("gain"), {3000, 0}},
+  };
+  TMP3Object reused;
+  reused.SetFolderRun(true);
+  for (int round = 0; round < 2; ++round) {
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(l.name);
+      QByteArray frames;
+      if (QByteArrayView(l.name).startsWith("a picture")) frames += picture(l.pictures[0], l.v24);
+      frames += text("TIT2", QStringLiteral("Title ") + l.name, l.v24);
+      frames += frame("TXXX", QByteArray("\x03Gain\0", 6) + l.longText.toUtf8(), l.v24);
+      if (!QByteArrayView(l.name).startsWith("a picture") && l.pictures[0] > 0) frames += picture(l.pictures[0], l.v24);
+      frames += text("TPE1", QStringLiteral("Artist"), l.v24);
+      if (l.pictures[1] > 0) frames += picture(l.pictures[1], l.v24);
+      frames += text("TALB", QString(300, u'a'), l.v24);
+      const QString path = dir.filePath(QStringLiteral("%1.mp3").arg(&l - layouts));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(tagbuild::tag(l.v24 ? 4 : 3, frames, l.padding) + audio);
+      file.close();
+
+      TMP3Object full;
+      qint64 before = bytesReadByThisProcess();
+      ASSERT_TRUE(full.LoadFromFile(path));
+      const qint64 fullRead = bytesReadByThisProcess() - before;
+      before = bytesReadByThisProcess();
+      ASSERT_TRUE(reused.QuickLoadFromFile(path));
+      const qint64 quickRead = bytesReadByThisProcess() - before;
+      // Less by the pictures, but for what the block that ends the texts read of them.
+      const int pictures = l.pictures[0] + l.pictures[1];
+      if (pictures > 2048) EXPECT_LE(quickRead, fullRead - (pictures - 2048)) << "the pictures were read";
+      EXPECT_TRUE(reused.ID3v2Tag->LoadErrors.isEmpty()) << reused.ID3v2Tag->LoadErrors.join("\n").toStdString();
+      EXPECT_EQ(reused.GetUnifiedTitle(), full.GetUnifiedTitle());
+      EXPECT_EQ(reused.GetUnifiedArtist(), QStringLiteral("Artist"));
+      EXPECT_EQ(reused.GetUnifiedAlbum(), QString(300, u'a'));
+      const int gain = reused.ID3v2Tag->FindTXXX(QStringLiteral("Gain"));
+      ASSERT_GE(gain, 0);
+      EXPECT_EQ(reused.ID3v2Tag->ListItem<TTXXXWXXXFrame>("TXXX", gain)->Value, l.longText);
+      EXPECT_EQ(reused.ID3v2Tag->PictureCount, full.ID3v2Tag->PictureCount);
+      EXPECT_EQ(reused.GetBitrate(), full.GetBitrate());
+      EXPECT_EQ(reused.StreamReader->GetFirstFramePosition(), full.StreamReader->GetFirstFramePosition());
+    }
   }
 }
 
