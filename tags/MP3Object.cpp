@@ -55,7 +55,7 @@ struct TagHead {
   qint64 Total = -1;     // header, body and footer
 };
 
-TagHead readTagHead(const QByteArray& Bytes) {
+TagHead readTagHead(QByteArrayView Bytes) {
   TagHead Head;
   if (Bytes.size() < ID3v2HeaderSize || !Bytes.startsWith("ID3")) return Head;
   qint64 Size = 0;
@@ -272,7 +272,8 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // ID3v2
   if (ID3v2Tag->HasID3Marker(File)) {
     if (File.seek(0)) {
-      const TagHead Head = readTagHead(File.read(ID3v2HeaderSize));
+      char HeadBytes[ID3v2HeaderSize];
+      const TagHead Head = readTagHead(QByteArrayView(HeadBytes, std::max<qint64>(0, File.read(HeadBytes, ID3v2HeaderSize))));
       if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
       File.seek(3);
     }

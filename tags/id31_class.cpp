@@ -46,7 +46,8 @@ TID31Object::TID31Object() { Clear(); }
 bool TID31Object::HasTag(QIODevice& stream) {
   const qint64 size = stream.size();
   if (size < TagSize || !stream.seek(size - TagSize)) return false;
-  return stream.read(3) == "TAG";
+  char marker[3];
+  return stream.read(marker, 3) == 3 && QByteArrayView(marker, 3) == "TAG";
 }
 
 void TID31Object::Clear() {

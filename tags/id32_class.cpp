@@ -116,6 +116,15 @@ quint64 idKey(QByteArrayView ID) {
   return Key;
 }
 
+// The registry's ids in UTF-16, for texts that refer to them rather than own a copy. Never
+// freed (the ids outlive every frame, static ones included).
+char16_t RegistryIDUnits[std::size(Registry)][4];
+constexpr bool fourCharacterIDs() {
+  return std::all_of(std::begin(Registry), std::end(Registry),
+                     [](const Registration& R) { return std::char_traits<char>::length(R.ID) == 4; });
+}
+static_assert(fourCharacterIDs(), "every registered id is four characters");
+
 struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
@@ -126,8 +135,12 @@ struct SharedIDs {
   std::array<qint16, 1 << TableBits> Table;
   static size_t home(quint64 Key) { return size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - TableBits)); }
   SharedIDs() {
+    // Texts on the units themselves: every frame copies its id twice and a copy of such a
+    // text counts no references, which each frame of each file would pay for.
     for (const Registration& R : Registry) {
-      Known << QString::fromLatin1(R.ID);
+      char16_t* const Units = RegistryIDUnits[&R - Registry];
+      std::copy_n(R.ID, 4, Units);
+      Known << QString::fromRawData(reinterpret_cast<const QChar*>(Units), 4);
       Sorted.emplace_back(Known.back(), &R);
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -226,7 +239,8 @@ const QString TimeID = QStringLiteral("TIME");
 // the shared text itself, so that the frames of a tag make no text of their own.
 QString frameIDText(QByteArrayView Bytes) {
   if (const quint64 Key = idKey(Bytes)) {
-    if (const qsizetype Slot = sharedIDs().find(Key); Slot >= 0) return sharedIDs().Sorted[size_t(Slot)].first;
+    const SharedIDs& IDs = sharedIDs();
+    if (const qsizetype Slot = IDs.find(Key); Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
     for (const QString* Dated : {&YearID, &DayMonthID, &TimeID})
       if (idKey(*Dated) == Key) return *Dated;
   }
@@ -353,7 +367,8 @@ TID32BaseFrame& TID32Object::AddToList(const QString& FrameID) {
 }
 
 bool TID32Object::HasID3Marker(QIODevice& Stream) {
-  HasTag = Stream.read(3) == "ID3";
+  char Marker[3];
+  HasTag = Stream.read(Marker, 3) == 3 && QByteArrayView(Marker, 3) == "ID3";
   return HasTag;
 }
 
@@ -892,8 +907,9 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   const quint64 Key = idKey(ID);
   const bool IsYear = Key == YearKey;
   // The slot is looked up once: the frame and the list are taken from it.
-  const qsizetype Slot = IsYear ? YearSlotIndex : sharedIDs().find(Key);
-  const Registration* R = Slot < 0 ? nullptr : sharedIDs().Sorted[size_t(Slot)].second;
+  const SharedIDs& IDs = sharedIDs();
+  const qsizetype Slot = IsYear ? YearSlotIndex : IDs.find(Key);
+  const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (Key == DayMonthKey || Key == TimeKey)
     (Key == DayMonthKey ? V23DayMonths : V23Times)

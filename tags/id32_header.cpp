@@ -8,7 +8,9 @@ using namespace id32;
 
 void TID32Header::ReadFromStream(QIODevice& Stream) {
   // Major version, revision, flags and the 4 size bytes follow the marker.
-  const DynamicArray Bytes = ReadStreamBytes(Stream, HeaderSize - 3);
+  char Read[HeaderSize - 3];
+  if (Stream.read(Read, sizeof Read) != qint64(sizeof Read)) throw EID32(QStringLiteral("Stream ended within the tag header"));
+  const QByteArrayView Bytes(Read, sizeof Read);
   qint64 Position = 0;
   const quint8 Major = ReadByte(Bytes, Position);
   const quint8 Rev = ReadByte(Bytes, Position);

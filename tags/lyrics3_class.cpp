@@ -15,7 +15,7 @@ constexpr qint64 kMaxFieldBody = 99999;
 constexpr qint64 kMaxTagContent = 999999;
 
 // The value of `digits` when every byte is an ASCII digit; -1 otherwise.
-qint64 digitValue(const QByteArray& digits) {
+qint64 digitValue(QByteArrayView digits) {
   if (digits.isEmpty()) return -1;
   qint64 value = 0;
   for (char c : digits) {
@@ -81,14 +81,17 @@ bool TLyrics3Object::Detect(QIODevice& stream, qint64 trailingSize) {
   const qint64 end = stream.size() - trailingSize;
   if (trailingSize < 0 || end < kTrailerSize) return false;
   if (!stream.seek(end - kTrailerSize)) return false;
-  const QByteArray trailer = stream.read(kTrailerSize);
-  if (trailer.size() != kTrailerSize || !trailer.contains(kEnd)) return false;
+  // Read into place: every file of a list is asked.
+  char trailerBytes[kTrailerSize];
+  if (stream.read(trailerBytes, kTrailerSize) != kTrailerSize) return false;
+  const QByteArrayView trailer(trailerBytes, kTrailerSize);
+  if (!trailer.contains(kEnd)) return false;
 
   if (!trailer.endsWith(kEnd)) {
     detectError_ = QStringLiteral("\"LYRICS200\" does not end the tag");
     return false;
   }
-  const qint64 contentSize = digitValue(trailer.left(6));
+  const qint64 contentSize = digitValue(trailer.first(6));
   if (contentSize < 0) {
     detectError_ = QStringLiteral("the tag size is not six digits");
     return false;

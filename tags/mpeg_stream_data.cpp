@@ -37,10 +37,10 @@ bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
 // The version field is nine characters wide; versions from 3.100 on fill all nine
 // ("LAME3.100"), older ones eight ("LAME3.99" and a release letter).
 QString lameSignature(const QByteArray& data, qint64 offset) {
-  QByteArray signature = data.mid(offset, 8);
-  const char ninth = offset + 8 < data.size() ? data[offset + 8] : '\0';
-  if (ninth >= '0' && ninth <= '9') signature += ninth;
-  return QString::fromLatin1(signature);
+  if (offset < 0 || offset >= data.size()) return {};
+  const QByteArrayView from = QByteArrayView(data).sliced(offset);
+  const char ninth = from.size() > 8 ? from[8] : '\0';
+  return QString::fromLatin1(from.first(std::min<qsizetype>(from.size(), ninth >= '0' && ninth <= '9' ? 9 : 8)));
 }
 
 // Reads `size` bytes at `offset`, padding with zero bytes what lies past the end.
@@ -159,10 +159,12 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
     if (flags & 2) { xing.Bytes = bigEndian32(window, cursor); cursor += 4; }
     if (flags & 4) cursor += 100;
     if (flags & 8) { xing.Scale = byteAt(window, cursor + 3); cursor += 4; }
-    const QByteArray vendor = window.mid(cursor, 8);
+    const QByteArrayView vendor =
+        cursor < window.size() ? QByteArrayView(window).sliced(cursor).first(std::min<qsizetype>(8, window.size() - cursor))
+                               : QByteArrayView();
     xing.VendorID = vendor.startsWith("LAME")
                         ? lameSignature(window, cursor)
-                        : QString::fromLatin1(vendor.left(vendor.indexOf('\0') < 0 ? 8 : vendor.indexOf('\0')));
+                        : QString::fromLatin1(vendor.indexOf('\0') < 0 ? vendor : vendor.first(vendor.indexOf('\0')));
     if (!info) {
       VBR = xing;
     } else if (vendor.size() == 8 && vendor.startsWith("LAME")) {
