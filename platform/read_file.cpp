@@ -219,8 +219,8 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     return done + n;
   }
   // A block that would run past the end of the file ends there instead, so the small reads
-  // at the end (ID3v1, Lyrics3, encoder signature) share one; they need no more than the
-  // last TailBlockSize bytes. Inside an announced range the block reaches to the range's end.
+  // at the end (ID3v1, Lyrics3) share one of the last TailBlockSize bytes. Inside an
+  // announced range the block reaches to the range's end.
   const qint64 span = offset_ >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
   const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - span));
   qint64 end = start + span;

@@ -86,8 +86,10 @@ class ReadFile : public QIODevice {
   // The blocks of small reads: each holds the bytes from its Start on. A new block takes
   // the place of the one filled earlier.
   static constexpr qint64 BlockSize = 2048;
-  // The block of the small reads at the very end of a file.
-  static constexpr qint64 TailBlockSize = 2048;
+  // The block of the small reads at the very end of a file: the ID3v1 tag and the Lyrics3
+  // trailer before it. (The few files whose encoder is looked for at the end read the bytes
+  // before these in a block of their own.)
+  static constexpr qint64 TailBlockSize = 256;
   // How far an announced range may stretch one block.
   static constexpr qint64 LargestBlock = 65536;
   struct Block {

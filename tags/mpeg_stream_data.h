@@ -45,10 +45,11 @@ struct TMPEGStreamData {
   static constexpr int kSearchSpan = 1730;
   static constexpr int kWindowSize = kSearchSpan + mpeg::kMaxFrameLength + 4;
   // The first block read at the audio start: enough for a first frame of up to about
-  // 2 KB, its VBR header and the header after it -- the usual stream, found without
-  // reading the whole search window. Where the block cannot settle the search (a longer
-  // frame, junk or zeros before the audio), the rest of the window is read.
-  static constexpr int kFirstBlock = 2048;
+  // 1.5 KB (any layer III frame: 1441 bytes at 320 kbit/s and 32 kHz), its VBR header and
+  // the header after it -- the usual stream, found without reading the whole search window.
+  // Where the block cannot settle the search (a longer frame, junk or zeros before the
+  // audio), the rest of the window is read. What the system copies is much of a load's cost.
+  static constexpr int kFirstBlock = 1536;
   // How far behind a frame's start its VBR header (Xing, Info, VBRI and the encoder's tag
   // after them) may reach.
   static constexpr int kVBRHeaderReach = 176;

@@ -436,7 +436,9 @@ TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
       const qint64 quickRead = bytesReadByThisProcess() - before;
       // Less by the pictures, but for what the block that ends the texts read of them.
       const int pictures = l.pictures[0] + l.pictures[1];
-      if (pictures > 2048) EXPECT_LE(quickRead, fullRead - (pictures - 2048)) << "the pictures were read";
+      if (pictures > 2048) {
+        EXPECT_LE(quickRead, fullRead - (pictures - 2048)) << "the pictures were read";
+      }
       EXPECT_TRUE(reused.ID3v2Tag->LoadErrors.isEmpty()) << reused.ID3v2Tag->LoadErrors.join("\n").toStdString();
       EXPECT_EQ(reused.GetUnifiedTitle(), full.GetUnifiedTitle());
       EXPECT_EQ(reused.GetUnifiedArtist(), QStringLiteral("Artist"));
