@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
 parallel=${2:-3}
 shift $(( $# > 2 ? 2 : $# ))
-all=(id3v2 id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml mixtag backupindex cdimage renderdata
+all=(id3v2 quickload id3v1 lyrics3 mpeg musepack ogg m3u pls bpl registry xmcd xml mixtag backupindex cdimage renderdata
      cddb lookup templates storedtags wordlists savedqueries)
 targets=("${@:-${all[@]}}")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
@@ -42,6 +42,11 @@ seeds() {
     id3v2)  # tags of the fixtures, without their "ID3"
       while IFS= read -r -d '' f; do
         if head -c 3 "$f" | cmp -s - <(printf ID3); then tail -c +4 "$f" | head -c 65536 > "$out/data-$(basename "$f")"; fi
+      done < <(find "$root/tests/data" -type f \( -iname '*.mp?' -o -iname '*.mpc' \) -print0) ;;
+    quickload)  # whole files of the fixtures with a tag, without their "ID3"; the tag seeds
+      cp -n "$root/tests/fuzz/seeds/id3v2"/* "$out"/
+      while IFS= read -r -d '' f; do
+        if head -c 3 "$f" | cmp -s - <(printf ID3); then tail -c +4 "$f" | head -c 262144 > "$out/data-$(basename "$f")"; fi
       done < <(find "$root/tests/data" -type f \( -iname '*.mp?' -o -iname '*.mpc' \) -print0) ;;
     id3v1)
       while IFS= read -r -d '' f; do
