@@ -36,6 +36,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 #include "tags/ColorShades.h"
+#include "tags/LibraryHelpers.h"
 
 using platform::dialogs;
 
@@ -50,8 +51,6 @@ QAction* action(QObject* Owner, const char* Name, const QString& Caption, const 
 
 // The explorer's file list, whose files a drag onto the tree may carry.
 QString ListViewName() { return QStringLiteral("MP3ExplorerListView"); }
-
-QString withSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
 // A folder name typed by the user: one path part, never "." or "..".
 bool plainName(const QString& Name) {
@@ -189,9 +188,9 @@ void TAudioExplorerTreeFrame::RefreshHeader() {
 QString TAudioExplorerTreeFrame::FolderToLoad() const {
   const QModelIndex Index = AFEShellTree->currentIndex();
   if (!Index.isValid()) return {};
-  if (Model_->IsRecycle(Index)) return withSlash(RecycleFolder_);
+  if (Model_->IsRecycle(Index)) return FolderWithSlash(RecycleFolder_);
   const QString Path = Model_->PathOf(Index);
-  return QFileInfo(Path).isDir() ? withSlash(Path) : QString();
+  return QFileInfo(Path).isDir() ? FolderWithSlash(Path) : QString();
 }
 
 void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
@@ -385,9 +384,9 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
   Gatherer->ClearFiles();
   Gatherer->FileMask = QStringLiteral("*.MP3;*.MP2;*.MPC;*.MP+;*.OGG");
   if (Recursive)
-    Gatherer->AddFilesOfTreeByMasks(withSlash(Path));
+    Gatherer->AddFilesOfTreeByMasks(FolderWithSlash(Path));
   else
-    Gatherer->AddFilesOfFolderByMasks(withSlash(Path));
+    Gatherer->AddFilesOfFolderByMasks(FolderWithSlash(Path));
   const QStringList Files = Gatherer->FileList;
   Gatherer->ClearFiles();
   if (!Files.isEmpty()) {
@@ -419,7 +418,7 @@ void TAudioExplorerTreeFrame::actDownloadCoverExecute() {
   TGetInternetCoverBaseForm Form(this, MainForm_);
   Form.ArtistEdit->setText(Index.isValid() ? Index.data().toString() : QString());
   Form.AlbumEdit->clear();
-  if (!Path.isEmpty() && QFileInfo(Path).isDir()) Form.SetTargetFolder(withSlash(Path));
+  if (!Path.isEmpty() && QFileInfo(Path).isDir()) Form.SetTargetFolder(FolderWithSlash(Path));
   Form.exec();
 }
 

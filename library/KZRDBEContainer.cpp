@@ -7,6 +7,7 @@
 #include "core/TrackRecord.h"
 #include "platform/cd_toc.h"
 #include "platform/database.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 
@@ -35,8 +36,6 @@ const QString kMixQuery = QStringLiteral("SELECT ") + kEntryColumns +
 
 // Where the track of a mix entry search row lives, after the entry columns.
 enum SearchCol { SLibrary = 20, SVolume, SPath, SFileName, SAlbum, STrackID };
-
-QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
 // The tblMix columns that begin both the mix query and the mix entry search row.
 void FillEntryColumns(TKZRNodeData& d, const platform::RowSet& r) {
@@ -134,7 +133,7 @@ void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& 
   d.TagsRead = true;  // the from-database mark: the row is complete as it stands
   d.Library = r.text(CLibrary);
   d.Volume = r.text(CVolume);
-  d.Path = r.text(CPath).isEmpty() ? QString() : WithSlash(r.text(CPath));
+  d.Path = r.text(CPath).isEmpty() ? QString() : FolderWithSlash(r.text(CPath));
   d.FileName = r.text(CFileName);
   d.Artist = r.text(CArtist);
   d.Title = r.text(CTitle);
@@ -198,7 +197,7 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.Library = r.text(SLibrary);
   d.Volume = r.text(SVolume);
   d.Album = r.text(SAlbum);
-  d.Path = r.text(SPath).isEmpty() ? QString() : WithSlash(r.text(SPath));
+  d.Path = r.text(SPath).isEmpty() ? QString() : FolderWithSlash(r.text(SPath));
   d.FileName = r.text(SFileName);
   // The row stands for its track in every database command, never for the mix entry.
   d.ID = int(r.integer(STrackID));
@@ -334,7 +333,7 @@ void TKZRDBEContainer::UpdateSelectedTagMasks(platform::Connection& Db) {
 }
 
 void TKZRDBEContainer::SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName) {
-  Data.Path = WithSlash(Folder);
+  Data.Path = FolderWithSlash(Folder);
   Data.FileName = FileName;
   Data.Available = QFileInfo(Data.FullPath()).isFile();
 }

@@ -14,6 +14,7 @@
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 
 TSynchronizeVolumeBaseForm* TSynchronizeVolumeBaseForm::Instance = nullptr;
 
@@ -80,7 +81,7 @@ void TSynchronizeVolumeBaseForm::FormShow() {
   QStringList folders;
   Module->GetVolumeFolders(VolumeID, folders);
   DirListBox->clear();
-  for (const QString& folder : folders) DirListBox->addItem(folder.endsWith(u'/') ? folder : folder + u'/');
+  for (const QString& folder : folders) DirListBox->addItem(FolderWithSlash(folder));
   QGuiApplication::restoreOverrideCursor();
 }
 

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "tags/LibraryHelpers.h"
+
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
@@ -11,10 +13,6 @@ constexpr qint64 GiB = 1024 * MiB;
 
 const QStringList AudioExtensions = {QStringLiteral(".mp2"), QStringLiteral(".mp3"), QStringLiteral(".mpc"),
                                      QStringLiteral(".mp+"), QStringLiteral(".ogg")};
-
-QString withSlash(const QString& Folder) {
-  return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
-}
 
 QString sizeText(qint64 Size, qint64 Unit, const char* UnitName, int Decimals) {
   const qint64 Whole = Size / Unit;
@@ -26,7 +24,7 @@ QString sizeText(qint64 Size, qint64 Unit, const char* UnitName, int Decimals) {
 }  // namespace
 
 void TDirectories::Add(const QString& Folder, qint64 Size) {
-  Names << withSlash(Folder);
+  Names << FolderWithSlash(Folder);
   Sizes << Size;
   Total += Size;
 }
@@ -60,7 +58,7 @@ QStringList TCDBurner::ListSubfolders(const QString& Folder) {
   QStringList Result;
   const QDir Dir(Folder);
   for (const QString& Name : Dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-    Result << withSlash(Folder) + Name + QLatin1Char('/');
+    Result << FolderWithSlash(Folder) + Name + QLatin1Char('/');
   return Result;
 }
 

@@ -12,14 +12,15 @@ namespace platform::xml {
 
 namespace {
 const xmlChar* xmlName(const char* name) { return reinterpret_cast<const xmlChar*>(name); }
-// A value's text. QString::fromUtf8 drops a U+FEFF at the start as a byte order mark; in a
-// value it is a character of the value.
+}  // namespace
+
+// QString::fromUtf8 drops a U+FEFF at the start as a byte order mark; in a value it is a
+// character of the value.
 QString fromXml(const xmlChar* s) {
   if (!s) return QString();
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   return utf8(reinterpret_cast<const char*>(s));
 }
-}  // namespace
 
 namespace {
 

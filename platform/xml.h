@@ -51,6 +51,8 @@ QString attribute(xmlNode* node, const char* name);
 bool hasAttribute(xmlNode* node, const char* name);
 // The text an element holds (all its text, entity references resolved).
 QString text(xmlNode* node);
+// A string of libxml2 (UTF-8) as text, every character kept; empty for nullptr.
+QString fromXml(const xmlChar* s);
 
 // Whether `node` is an element of that name (false for nullptr).
 bool isElement(xmlNode* node, const char* name);

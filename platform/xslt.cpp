@@ -29,9 +29,6 @@ struct Guard {
   QStringList errors;  // every error libxslt reported for this transform
 };
 
-// A URI reference's text, for messages.
-QString uriText(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
-
 // The canonical path of `path`; for a file that does not exist, its cleaned absolute path
 // below its folder's canonical path.
 QString resolved(const QString& path) {
@@ -88,7 +85,7 @@ bool checkImports(xmlDoc* doc, xmlNode* node, const QString& root, QSet<QString>
       Ptr<xmlChar> uri(href ? xmlBuildURI(href.get(), base.get()) : nullptr);
       const QString path = uri ? localPath(uri.get()) : QString();
       if (path.isEmpty() || !isBelow(path, root)) {
-        error = QStringLiteral("Reading refused: %1").arg(uriText(href.get()));
+        error = QStringLiteral("Reading refused: %1").arg(fromXml(href.get()));
         return false;
       }
       if (depth > 16) {

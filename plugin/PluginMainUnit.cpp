@@ -11,6 +11,7 @@
 #include "platform/safe_write.h"
 #include "platform/xdg_folders.h"
 #include "plugin/STNDwinamp20.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ bool IsAudioExtension(const QString& File) {
   return Dot >= 0 && Known.contains(Name.mid(Dot).toUpper());
 }
 
-QString WithSlash(const QString& Folder) { return Folder.endsWith(u'/') ? Folder : Folder + u'/'; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void TfrmMain::LoadRendererSettings() {
   LanguageTemplate = Prefs.LanguageTemplate();
   LanguageRoot = Prefs.LanguageRoot();
   // An empty folder means the renderer's own.
-  Temporary = WithSlash(Prefs.Temporary().isEmpty() ? platform::defaultOquinFolder() : Prefs.Temporary());
+  Temporary = FolderWithSlash(Prefs.Temporary().isEmpty() ? platform::defaultOquinFolder() : Prefs.Temporary());
   Template = Prefs.Template();
   Encoding = Prefs.Encoding();
   Enabled = Prefs.Enabled();
