@@ -1,5 +1,6 @@
 #include "core/ToolBaseFormUnit.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,4 +66,14 @@ QPushButton* TToolBaseForm::AddBottomButton(const QString& Name, const QString& 
   button->setObjectName(Name);
   BottomToolBar->addWidget(button);
   return button;
+}
+
+void TToolBaseForm::SetBottomButtonVisible(QWidget* Button, bool Visible) {
+  // A tool bar shows or hides its widgets through their actions only.
+  for (QAction* Action : BottomToolBar->actions())
+    if (BottomToolBar->widgetForAction(Action) == Button) {
+      Action->setVisible(Visible);
+      return;
+    }
+  Button->setVisible(Visible);
 }

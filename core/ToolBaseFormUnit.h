@@ -47,6 +47,9 @@ class TToolBaseForm : public QDialog {
   void AddToolContent(QWidget* content, int stretch = 1);
   // A button at the right end of the bottom tool bar, after those added before.
   QPushButton* AddBottomButton(const QString& Name, const QString& Caption);
+  // Shows or hides a widget of the bottom tool bar (setVisible on the widget itself does
+  // nothing there).
+  void SetBottomButtonVisible(QWidget* Button, bool Visible);
 
  private:
   QVBoxLayout* layout_;

@@ -283,8 +283,8 @@ void TLyrics3ToolBaseForm::Start(TCapitalizerObject* Capitalizer) {
   const bool Several = Session.Count() > 1;
   progressFileCounter->setVisible(Several);
   lblProgressMessage->setVisible(Several);
-  BackButton->setVisible(Several);
-  NextButton->setVisible(Several);
+  SetBottomButtonVisible(BackButton, Several);
+  SetBottomButtonVisible(NextButton, Several);
   if (Several) progressFileCounter->setRange(1, Session.Count());
   for (int i = 0; i < Session.Count(); ++i) Session.SetModified(i, false);
   Capitalizer_ = Capitalizer;
@@ -321,7 +321,9 @@ void TLyrics3ToolBaseForm::LoadPage() {
   LengthSeconds = Page.LengthSeconds;
   ShowPage(Page);
   if (actAutoPlay->isChecked()) actPlay->trigger();
-  if (actAutoCopy->isChecked()) CopyID3SpeedButtonClick();
+  // What the automatic copy fills in is shown as loaded: it reaches the file with the
+  // user's first edit of the page, and a page nobody edits is not written.
+  if (actAutoCopy->isChecked()) CopyID3(false);
   LoadedLyrics_ = LyricsMemo->toPlainText();
   LoadedInfo_ = AddInfoMemo->toPlainText();
 }
@@ -456,13 +458,20 @@ void TLyrics3ToolBaseForm::TextConvert(TKZREdit* Panel) {
   Panel->SetEditText(Capitalizer_->Capitalize(Panel->EditText(), true));
 }
 
-void TLyrics3ToolBaseForm::CopyID3SpeedButtonClick() {
+void TLyrics3ToolBaseForm::CopyID3SpeedButtonClick() { CopyID3(true); }
+
+void TLyrics3ToolBaseForm::CopyID3(bool AsEdit) {
   TLyrics3Page Page = PageFromControls();
   const TLyrics3Page Before = Page;
   Session.CopyFromID3(Position, Page);
-  // Only empty fields are filled, each through its panel so that the change counts.
-  const auto fill = [](TKZREdit* Panel, const QString& Old, const QString& New) {
-    if (Old != New) Panel->SetEditText(New);
+  // Only empty fields are filled, each through its panel: as the user's edit, so that the
+  // change counts, or as loaded.
+  const auto fill = [AsEdit](TKZREdit* Panel, const QString& Old, const QString& New) {
+    if (Old == New) return;
+    if (AsEdit)
+      Panel->SetEditText(New);
+    else
+      Panel->LoadEditText(New);
   };
   fill(TitleKZREdit, Before.Title, Page.Title);
   fill(AlbumKZREdit, Before.Album, Page.Album);

@@ -112,6 +112,8 @@ class TLyrics3ToolBaseForm : public TToolBaseForm, public IMiniPlayerHost {
   TLyrics3Page PageFromControls() const;
   void ShowProgress();
   void MarkModified() { Session.SetModified(Position, true); }
+  // Fills the empty fields from the file's ID3 tags, as the user's edit or as loaded.
+  void CopyID3(bool AsEdit);
   bool EditImage(TLyrics3Image& Image, bool Existing);
   void MoveImage(int Step);
   static QString TempTagFolder();

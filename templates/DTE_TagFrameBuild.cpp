@@ -210,6 +210,9 @@ void TDTE_TagFrame::AddYearField(const QString& FieldId, const QString& Caption,
   S->SetMinValue(0);
   S->SetMaxValue(9999);
   S->SetMaxLength(4);
+  // The panel starts switched off; the page's years are edited as soon as the save toggle
+  // is down, like its date field.
+  S->SetcEnabled(true);
   S->show();
   Top += kRow;
 }

@@ -105,11 +105,10 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
         return;
       }
     for (const TSortPair& P : kSortPairs) {
+      // An empty sort order is filled when the page is saved, from the name the user saves
+      // (FillID3v2Tag), never from the name as it was loaded.
       if (Id == QLatin1String(P.NameId)) {
-        const QString Value = (Source.*P.Unified)();
-        C->LoadEditText(Value);
-        TKZRCombo* Sort = ComboField(QLatin1String(P.SortId));
-        if (Options.AutoSortOrder && Sort && (Source.*P.SortOrder)().isEmpty()) Sort->SetEditText(Value);
+        C->LoadEditText((Source.*P.Unified)());
         return;
       }
       if (Id == QLatin1String(P.SortId)) {
@@ -124,11 +123,13 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
     } else if (Id == QLatin1String("TRAT")) {
       C->LoadItemIndex(Source.HasRating() ? qBound(0, Source.GetRating(), C->Items().size() - 1) : 0);
     } else if (Id == QLatin1String("TOFN")) {
-      if (Options.UseFileNameForTOFN) {
+      // The option names a file that has no original name yet; one it has stays.
+      const QString Original = Source.GetOriginalFileName();
+      if (Original.isEmpty() && Options.UseFileNameForTOFN) {
         C->LoadEditText(QFileInfo(FileName).fileName());
         C->SetState(true);
       } else {
-        C->LoadEditText(Source.GetOriginalFileName());
+        C->LoadEditText(Original);
       }
     }
     return;
@@ -152,25 +153,27 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
   }
   if (auto* D = qobject_cast<TKZRSpeedButtonDateEdit*>(W)) {
     if (Id != QLatin1String("TENCD")) return;
-    if (Options.UseFileDateForTENCD) {
+    if (Source.HasEncodingDate()) {
+      // The file's own encoding date is shown as loaded, to be written as it is: only an
+      // edit of the user's (or a lock) changes it. The option's file date is for files
+      // without one.
       if (D->Locked()) {
-        D->SetState(true);
-      } else {
-        D->LoadDate(GetFileDateTime(FileName));
         D->SetSaveField(true);
         D->SetState(true);
+        return;
       }
-    } else if (Source.HasEncodingDate()) {
-      if (D->Locked()) {
-        D->SetState(true);
-      } else {
-        // A date no calendar has leaves the field as the reset left it.
-        try {
-          D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
-        } catch (const EID32&) {
-        }
+      // A date no calendar has leaves the field as the reset left it, and the frame alone.
+      try {
+        D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
+        D->LoadSaveField(true);
+      } catch (const EID32&) {
       }
-      D->SetSaveField(true);
+    } else if (Options.UseFileDateForTENCD) {
+      if (!D->Locked()) {
+        D->LoadDate(GetFileDateTime(FileName));
+        D->SetSaveField(true);
+      }
+      D->SetState(true);
     }
     return;
   }

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -94,6 +97,19 @@ std::map<std::string, QByteArray> lyrics3Fields(const QByteArray& file, qint64* 
   return fields;
 }
 
+// The fields of the Lyrics3 block that took the place of the block in `before`; whatever
+// lies before the block (an ID3v2 tag, the audio) and the ID3v1 tag behind it are as they
+// were.
+std::map<std::string, QByteArray> replacedLyrics3Fields(const QByteArray& before, const QByteArray& after) {
+  qint64 oldStart = 0, start = 0;
+  lyrics3Fields(before, &oldStart);
+  auto fields = lyrics3Fields(after, &start);
+  EXPECT_EQ(start, oldStart);
+  EXPECT_EQ(after.left(start), before.left(oldStart)) << "what lies before the block changed";
+  EXPECT_EQ(after.right(128), before.right(128)) << "the ID3v1 tag changed";
+  return fields;
+}
+
 const char* mutagenCheck = R"(
 import sys, json
 from mutagen.mp3 import MP3
@@ -127,11 +143,14 @@ class Lyrics3Editor : public ::testing::Test {
     // Another run's cache file: never this run's to delete.
     foreign = cache + "~other00000.L3";
     writeFile(foreign, "LYRICSBEGININD00002" "10" "000019LYRICS200");
-    form = std::make_unique<TLyrics3ToolBaseForm>();
-    form->PositionText = [this] { return position; };
-    ASSERT_TRUE(form->AddFile(one));
-    ASSERT_TRUE(form->AddFile(two));
+    open({one, two});
     EXPECT_FALSE(form->AddFile(dir.filePath("x.ogg")));
+  }
+  // The editor as the command opens it: the files of the selection, then the run's start.
+  void open(const QStringList& files) {
+    form = TToolBaseForm::CreateTool<TLyrics3ToolBaseForm>(nullptr, nullptr, nullptr);
+    form->PositionText = [this] { return position; };
+    for (const QString& f : files) EXPECT_TRUE(form->AddFile(f));
     form->Start(nullptr);
   }
   void caretAt(int line, int column) {
@@ -158,8 +177,6 @@ class Lyrics3Editor : public ::testing::Test {
 
 TEST_F(Lyrics3Editor, EditsReachTheFilesOnlyOnYesWithStampsAndImagesInTheirOrder) {
   const QByteArray oneBefore = readFileBytes(one);
-  qint64 oldStart = 0;
-  lyrics3Fields(oneBefore, &oldStart);
   EXPECT_EQ(form->lblProgressMessage->text(), "Editing file 1 of 2");
   EXPECT_EQ(form->LyricsMemo->toPlainText(), "[00:01]Line one\n[00:02]Line two");
   EXPECT_EQ(form->TitleKZREdit->EditText(), "Lyrics Title");  // not replaced by the ID3v1 title
@@ -195,12 +212,7 @@ TEST_F(Lyrics3Editor, EditsReachTheFilesOnlyOnYesWithStampsAndImagesInTheirOrder
   form->done(QDialog::Accepted);
   EXPECT_EQ(dialogs.shown, QStringList{"Apply changes to the modified files/items?"});
 
-  const QByteArray oneAfter = readFileBytes(one);
-  qint64 start = 0;
-  auto fields = lyrics3Fields(oneAfter, &start);
-  EXPECT_EQ(start, oldStart);
-  EXPECT_EQ(oneAfter.left(start), oneBefore.left(oldStart)) << "the audio changed";
-  EXPECT_EQ(oneAfter.right(128), oneBefore.right(128)) << "the ID3v1 tag changed";
+  auto fields = replacedLyrics3Fields(oneBefore, readFileBytes(one));
   // The writer ends every lyrics line with CR LF.
   EXPECT_EQ(fields["LYR"], "[00:01]Line one\r\n[00:02][00:00:15]Line two\r\n");
   EXPECT_EQ(fields["ETT"], "New Title");
@@ -209,6 +221,7 @@ TEST_F(Lyrics3Editor, EditsReachTheFilesOnlyOnYesWithStampsAndImagesInTheirOrder
   EXPECT_EQ(fields["IND"].left(2), "11");
 
   const QByteArray twoAfter = readFileBytes(two);
+  qint64 start = 0;
   fields = lyrics3Fields(twoAfter, &start);
   EXPECT_EQ(twoAfter.left(start), readFileBytes(kStream));
   EXPECT_EQ(fields["LYR"], "[00:00:20]Hello\r\n");
@@ -254,6 +267,70 @@ TEST_F(Lyrics3Editor, UnchangedPagesCloseWithoutAQuestion) {
   form->actBack->trigger();
   form->done(QDialog::Rejected);
   EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(ownCacheFiles(), QStringList{});
+}
+
+// One file whose Lyrics3 tag has a title and lyrics but no artist or album, while its ID3
+// tags (python3-mutagen's) have both: the automatic copy shows them, yet Exit without an
+// edit asks nothing and leaves the file byte for byte; the copy reaches the file only with
+// an edit the user saves. With one file Back and Next are hidden.
+TEST_F(Lyrics3Editor, TheCopyFromTheID3TagsReachesTheFileOnlyWithAnEdit) {
+  const char* tagScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB
+t = ID3()
+t.add(TIT2(encoding=0, text=["Tag Title"]))
+t.add(TPE1(encoding=0, text=["Tag Artist"]))
+t.add(TALB(encoding=0, text=["Tag Album"]))
+t.save(sys.argv[1], v2_version=3, v1=2)
+print("{}")
+)";
+  const QByteArray fields = "IND00002" "10" "ETT00010Lyric Song" "LYR00014Line1\r\nLine2\r\n";
+  const QByteArray block = "LYRICSBEGIN" + fields;
+  const QString song = dir.filePath("lyrics and id3.mp3");
+  writeFile(song, readFileBytes(kStream) + block + QByteArray::number(block.size()).rightJustified(6, '0') + "LYRICS200");
+  ASSERT_TRUE(peer::runMutagen(tagScript, {song}));
+  const QByteArray made = readFileBytes(song);
+  ASSERT_EQ(lyrics3Fields(made)["EAL"], "");
+  TRegVantor().SetLyrics3AutoCopyID3(true);
+
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "lyrics edited" : "nothing edited");
+    dialogs.shown.clear();
+    open({song});
+    form->show();
+    EXPECT_FALSE(form->BackButton->isVisible());
+    EXPECT_FALSE(form->NextButton->isVisible());
+    EXPECT_FALSE(form->progressFileCounter->isVisible());
+    EXPECT_TRUE(form->ExitButton->isVisible());
+    EXPECT_EQ(form->TitleKZREdit->EditText(), "Lyric Song");
+    EXPECT_EQ(form->ArtistKZREdit->EditText(), "Tag Artist");
+    EXPECT_EQ(form->AlbumKZREdit->EditText(), "Tag Album");
+    if (edit) {
+      QTextCursor end = form->LyricsMemo->textCursor();
+      end.movePosition(QTextCursor::End);
+      form->LyricsMemo->setTextCursor(end);
+      form->LyricsMemo->setFocus();
+      QTest::keyClick(form->LyricsMemo, Qt::Key_Return);
+      QTest::keyClicks(form->LyricsMemo, "Line3");
+      dialogs.answers = {platform::Yes};
+    }
+    QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    form->DeleteCacheFiles();
+    if (!edit) {
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+      EXPECT_EQ(readFileBytes(song), made);
+      continue;
+    }
+    EXPECT_EQ(dialogs.shown, QStringList{"Apply changes to the modified files/items?"});
+    const std::map<std::string, QByteArray> expected{
+        {"IND", "10"}, {"EAR", "Tag Artist"}, {"EAL", "Tag Album"}, {"ETT", "Lyric Song"}, {"LYR", "Line1\r\nLine2\r\nLine3\r\n"}};
+    EXPECT_EQ(replacedLyrics3Fields(made, readFileBytes(song)), expected);
+    const auto peer = peer::runMutagen(mutagenCheck, {song});
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->object()["v1title"].toString(), "Tag Title");
+  }
   EXPECT_EQ(ownCacheFiles(), QStringList{});
 }
 

@@ -910,6 +910,10 @@ TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheF
     EXPECT_NE(editor, nullptr);
     if (!editor) return int(QDialog::Rejected);
     EXPECT_EQ(editor->Session.Count(), 1);
+    editor->show();
+    EXPECT_FALSE(editor->BackButton->isVisible()) << "one file: no Back and Next";
+    EXPECT_FALSE(editor->NextButton->isVisible());
+    EXPECT_TRUE(editor->ExitButton->isVisible());
     editor->LyricsMemo->setPlainText("Hello");
     dialogs.answers = {platform::Yes};
     editor->actNext->trigger();  // the last file: saves its page and closes with the question

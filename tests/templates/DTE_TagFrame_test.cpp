@@ -18,6 +18,7 @@
 #include "core/SettingsInstaller.h"
 #include "dte_page_fixture.h"
 #include "online/CDDBHandlerUnit.h"
+#include "support/fake_main_form.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/xdg_sandbox.h"
@@ -143,10 +144,14 @@ TEST(DTETagFrame, ALockedAlbumGoesOntoTheNextFile) {
 }
 
 // Values that need more than a text: the rating's item, the tempo with its save toggle,
-// the years with theirs, the sort order taken from the name; the counter's tempo.
+// the years with theirs, the sort order taken from the name as it is saved; the counter's
+// tempo.
 TEST(DTETagFrame, LoadingFillsEveryKindFromTheFile) {
+  FakeMainForm main;
+  main.writeID3v24 = true;  // so that the sort order is a frame of its own
   PageRig rig({{"Rating", 0, "TRAT"}, {"BPM", 7, "TBPM"}, {"Year", 9, "TRECY"}, {"Rel. Year", 9, "TRELY"},
-               {"Org. Year", 9, "TORGY"}, {"Album", 0, "TALB"}, {"Album Sort Order", 0, "TASO"}});
+               {"Org. Year", 9, "TORGY"}, {"Album", 0, "TALB"}, {"Album Sort Order", 0, "TASO"}},
+              &main);
   const QString a = rig.Song("a.mp3", QStringLiteral(
       "[['TXXX', {'encoding': 0, 'desc': '#Vantor2 Rating', 'text': ['4']}],"
       " ['TBPM', {'encoding': 0, 'text': ['98']}], ['TDRC', {'encoding': 0, 'text': ['1987']}],"
@@ -161,8 +166,8 @@ TEST(DTETagFrame, LoadingFillsEveryKindFromTheFile) {
   EXPECT_EQ(rig.page->YearField("TRELY")->Value(), 0);
   EXPECT_EQ(rig.page->GetYearValue("ctrl_moedityear_zzTRELY"), -1) << "not to be written";
   EXPECT_EQ(rig.page->YearField("TORGY")->Value(), 2002) << "the reset value stays";
-  EXPECT_EQ(rig.Combo("TASO")->EditText(), "An Album");
-  EXPECT_TRUE(rig.Combo("TASO")->State());
+  EXPECT_EQ(rig.Combo("TASO")->EditText(), "") << "filled when the page is saved";
+  EXPECT_FALSE(rig.Combo("TASO")->State());
 
   rig.page->RunBPMCounter = [](QString& text) {
     text = QStringLiteral("126") + QLocale().decimalPoint() + QStringLiteral("40");
@@ -171,6 +176,13 @@ TEST(DTETagFrame, LoadingFillsEveryKindFromTheFile) {
   find<TKZRSpeedButton>(rig, "ctrl_bpmbtn_zzTBPM")->Click();
   EXPECT_EQ(rig.page->BPMField()->EditMaskText(), QStringLiteral("126") + QLocale().decimalPoint() + "40");
   EXPECT_TRUE(rig.page->BPMField()->SaveField());
+
+  // The album renamed before the save: its sort order is the new name, not the loaded one.
+  rig.Combo("TALB")->SetEditText("Renamed Album");
+  ASSERT_TRUE(rig.page->SavePage(false));
+  EXPECT_EQ(rig.Combo("TASO")->EditText(), "Renamed Album");
+  ASSERT_EQ(rig.Commit(a), CommitDone);
+  EXPECT_EQ(dte::Dump(a).Text("TSOA"), "Renamed Album");
 }
 
 // The file has no table of contents of its own: the look-up's row says that nothing was

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,13 +23,16 @@
 
 #include "controls/KZRCombo.h"
 #include "controls/KZRDragTree.h"
+#include "controls/KZRFlatSpinEdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/peer_process.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -89,12 +93,23 @@ QString sha8(const QByteArray& b) { return QString::fromLatin1(QCryptographicHas
 struct ID3v1 {
   QString title, album;
   int track = -1;
+  QString year;
 };
 ID3v1 readID3v1(const QString& path) {
   const QByteArray tag = readFileBytes(path).right(128);
   if (!tag.startsWith("TAG")) return {};
   const auto field = [&](int at, int size) { return QString::fromLatin1(tag.mid(at, size)).section(QChar(0), 0, 0).trimmed(); };
-  return {field(3, 30), field(63, 30), tag[125] == 0 ? quint8(tag[126]) : -1};
+  return {field(3, 30), field(63, 30), tag[125] == 0 ? quint8(tag[126]) : -1, field(93, 4)};
+}
+
+// The value of one frame as `id3v2 -l` (id3lib) lists it, e.g. "TYER (Year): 2005".
+QString id3libFrame(const QString& path, const QString& id) {
+  const PeerResult r = runProgram(QStringLiteral("/usr/bin/id3v2"), {QStringLiteral("-l"), path});
+  EXPECT_TRUE(r.ran && r.exitCode == 0) << "id3v2 is needed (scripts/setup.sh): " << r.err.toStdString();
+  // (id3lib sometimes leaves out the line break between two frames.)
+  const QRegularExpression frame(id + QStringLiteral(R"( \([^)]*\): (.*?)(?=[A-Z][A-Z0-9]{3} \(|\n|$))"));
+  const QRegularExpressionMatch m = frame.match(r.out);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 QByteArray id3v1Tag(const char* title, const char* album, int track) {
   QByteArray t("TAG");
@@ -364,6 +379,68 @@ TEST_F(DTEWizard, EditedValuesReachTheFilesExactlyAndEveryOtherFrameStays) {
   EXPECT_EQ(vorbis.value("COMMENT"), oggComment) << "an unlocked field shows the file's own value";
   EXPECT_TRUE(runFiles().filter(QRegularExpression("\\.(ID32|ID31|OGG)$", QRegularExpression::CaseInsensitiveOption)).isEmpty())
       << runFiles().join(' ').toStdString();
+}
+
+// The year is typed into the page like any field and is the year of the file: over a year
+// the file has (ID3v2.3 TYER, ID3v2.4 TDRC), and, where it has none, once the field's save
+// toggle is pressed. The tag is written in the version it was read in.
+TEST_F(DTEWizard, TheYearTypedOnThePageIsTheYearOfTheFile) {
+  const struct {
+    const char* name;
+    const char* frames;  // as dte::kTagScript takes them
+    int version;
+    bool hasYear;
+  } cases[] = {
+      {"ID3v2.3 TYER", "[['TIT2', {'encoding': 0, 'text': ['Song']}], ['TYER', {'encoding': 0, 'text': ['1999']}]]", 3,
+       true},
+      {"ID3v2.4 TDRC", "[['TIT2', {'encoding': 0, 'text': ['Song']}], ['TDRC', {'encoding': 0, 'text': ['1999-04-05']}]]",
+       4, true},
+      {"no year", "[['TIT2', {'encoding': 0, 'text': ['Song']}]]", 3, false},
+  };
+  setSkips(true, true);
+  QStringList visible{"Title=1", "Year=1"};
+  for (const char* f : {"Album", "Track", "Comment", "Mood", "Rating", "Pictures", "Artist", "Genre"})
+    visible << QString::fromLatin1(f) + "=0";
+  TRegVantor().SaveColumnVisibility(visible, TDTE_FieldListFrame::FieldListKey());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString song = dir.filePath(QStringLiteral("year v2.%1 %2.mp3").arg(c.version).arg(c.hasYear));
+    writeFile(song, readFileBytes(kStream));
+    const PeerResult made = runPython(dte::kTagScript, {song, QString::fromLatin1(c.frames), QString::number(c.version)});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    main.writeID3v24 = c.version == 4;
+    open({song});
+    ASSERT_EQ(wizard->Step, 2);
+    auto* year = find<TKZRSpeedButtonSpin>(QStringLiteral("ctrl_moedityear_zzTRECY"));
+    ASSERT_NE(year, nullptr);
+    TKZRFlatSpinEdit* spin = year->Spin();
+    if (c.hasYear) {
+      EXPECT_EQ(year->Value(), 1999);
+      EXPECT_TRUE(year->SaveField());
+    } else {
+      EXPECT_FALSE(spin->isEnabled()) << "no year to write until the save toggle is pressed";
+      QTest::mouseClick(year->Button(), Qt::LeftButton);
+      EXPECT_TRUE(year->SaveField());
+    }
+    EXPECT_TRUE(spin->isEnabled());
+    EXPECT_TRUE(year->CheckBox()->isEnabled());
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, "2005");
+    EXPECT_EQ(year->Value(), 2005);
+    EXPECT_TRUE(year->State());
+    next();  // Finish
+    ASSERT_TRUE(wizard->Finished);
+    EXPECT_TRUE(wizard->LastReport.NotWritten.isEmpty()) << wizard->LastReport.Text().toStdString();
+    const QJsonObject t = dump(song)["(texts)"].toObject();
+    EXPECT_EQ(t["TDRC"].toString(), "2005");
+    EXPECT_EQ(t["TIT2"].toString(), "Song");
+    if (c.version == 3) {
+      EXPECT_EQ(id3libFrame(song, "TYER"), "2005");
+    }
+    EXPECT_EQ(readID3v1(song).year, "2005");
+    wizard.reset();
+  }
 }
 
 TEST_F(DTEWizard, CancelOnAPageAsksAndAYesLeavesEveryFileAndNoFileOfTheRun) {

@@ -20,6 +20,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "support/editor_roundtrip.h"
+#include "support/peer_process.h"
 #include "support/fake_main_form.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -28,6 +29,7 @@
 #include "templates/DTE_FieldListFrame.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
+#include "dte_page_fixture.h"
 
 namespace {
 
@@ -96,13 +98,16 @@ class SaveRoundTrip : public ::testing::Test {
   }
 
   // What a save may change besides the title the user changed: the ID3v1 tag that "Save
-  // ID3 v1.1" writes, the program's own private frame and the tagging time, and the empty
-  // fields the wizard's options (as installed) fill: sort orders, the original file name and
-  // the encoding date taken from the file (in an ID3v2.3 tag as that version's user texts).
-  static QStringList titleChange(const QString& file, const QJsonObject& after) {
+  // ID3 v1.1" writes, the program's own private frame and the tagging time, and the fields
+  // the wizard's options (as installed) fill where the file has none: sort orders, the
+  // original file name and the encoding date taken from the file (in an ID3v2.3 tag as that
+  // version's user texts). A value the file has is never filled over.
+  static QStringList titleChange(const QString& file, const QJsonObject& before, const QJsonObject& after) {
     if (isOgg(file)) return {"TITLE"};
-    QStringList changed{"TIT2", "(id3v1)", "TDTG", "TSOA", "TSOP", "TSOT", "TOFN", "TDEN",
-                        "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT", "TXXX:ENCODINGTIME"};
+    QStringList changed{"TIT2", "(id3v1)", "TDTG"};
+    for (const char* filled : {"TSOA", "TSOP", "TSOT", "TOFN", "TDEN", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT",
+                               "TXXX:TITLESORT", "TXXX:ENCODINGTIME"})
+      if (!before.contains(QLatin1String(filled))) changed << QLatin1String(filled);
     for (const QString& key : after.keys())
       if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
     return changed;
@@ -125,9 +130,65 @@ TEST_F(SaveRoundTrip, DynamicTagEditorChangesTheTitleAndKeepsEveryOtherField) {
           fields);
       const QJsonObject after = peerView(file);
       EXPECT_EQ(firstText(after, isOgg(file) ? "TITLE" : "TIT2"), "New Title");
-      expectKeptExcept(before, after, titleChange(file, after), "dynamic tag editor, " + fixture);
+      expectKeptExcept(before, after, titleChange(file, before, after), "dynamic tag editor, " + fixture);
       EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     }
+}
+
+// Every field on the page, the wizard's options as installed, the title typed anew: an
+// encoding date, an original file name and a sort order the file has stay as they are; the
+// fill-ins fill only what the file leaves empty, the title's sort order from the title saved.
+TEST_F(SaveRoundTrip, DynamicTagEditorFillsOnlyWhatTheFileLeavesEmptyFromTheValuesSaved) {
+  const QDateTime fileDate(QDate(2011, 3, 4), QTime(5, 6, 7));
+  const struct {
+    const char* name;
+    const char* frames;  // as dte::kTagScript takes them
+    QStringList filled;  // what the options fill in
+  } cases[] = {
+      {"own encoding date, file name and album sort order",
+       "[['TIT2', {'encoding': 0, 'text': ['T']}], ['TALB', {'encoding': 0, 'text': ['Album']}],"
+       " ['TDEN', {'encoding': 0, 'text': ['2009-07-08T09:10:11']}],"
+       " ['TOFN', {'encoding': 0, 'text': ['orig_take3.wav']}], ['TSOA', {'encoding': 0, 'text': ['Own Sort']}]]",
+       {}},
+      {"none of them", "[['TIT2', {'encoding': 0, 'text': ['T']}], ['TALB', {'encoding': 0, 'text': ['Album']}]]",
+       {"TDEN", "TOFN", "TSOA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QStringLiteral("take %1.mp3").arg(c.filled.size()));
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(dte::kStream, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const PeerResult made = runPython(dte::kTagScript, {file, QString::fromLatin1(c.frames), "4"});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(fileDate, QFileDevice::FileModificationTime));
+    }
+    const QJsonObject before = peerView(file);
+    runWizard(file, true, [](TDTE_WizardMainForm& wizard) {
+      TKZRCombo* title = titleField(wizard);
+      ASSERT_NE(title, nullptr);
+      QLineEdit* edit = title->Combo()->lineEdit();
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, "New");
+    });
+    const QJsonObject after = peerView(file);
+    EXPECT_EQ(firstText(after, "TIT2"), "New");
+    EXPECT_EQ(firstText(after, "TSOT"), "New") << "the sort order of the title saved";
+    QStringList changed{"TIT2", "TSOT", "TDTG", "(id3v1)"};
+    for (const QString& key : after.keys())
+      if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
+    expectKeptExcept(before, after, changed + c.filled, QStringLiteral("dynamic tag editor, ") + c.name);
+    if (!c.filled.isEmpty()) {
+      EXPECT_EQ(firstText(after, "TDEN"), "2011-03-04") << "the file's date";
+      EXPECT_EQ(firstText(after, "TOFN"), QFileInfo(file).fileName());
+      EXPECT_EQ(firstText(after, "TSOA"), "Album");
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+  }
 }
 
 // Filename-to-tag with the template "%tit" typed by hand and "Overwrite Existing Tag Data"
@@ -152,7 +213,7 @@ TEST_F(SaveRoundTrip, FilenameToTagChangesTheTitleAndKeepsEveryOtherField) {
     });
     const QJsonObject after = peerView(file);
     EXPECT_EQ(firstText(after, isOgg(file) ? "TITLE" : "TIT2"), "Title From Name");
-    expectKeptExcept(before, after, titleChange(file, after), "filename-to-tag, " + fixture);
+    expectKeptExcept(before, after, titleChange(file, before, after), "filename-to-tag, " + fixture);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     QFile::remove(file);
   }

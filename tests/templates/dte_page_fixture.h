@@ -30,7 +30,8 @@ inline const QString kStream = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpe
 inline const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/sound/tone.ogg");
 
 // Tags argv[1] (a copy of the stream) from the Python literal in argv[2]: a list of
-// [frame class, keyword arguments] pairs; bytes are given as hex under "data".
+// [frame class, keyword arguments] pairs; bytes are given as hex under "data". The tag is
+// an ID3v2.3 tag, or of the minor version in argv[3].
 inline const char* const kTagScript = R"(
 import sys, ast
 import mutagen.id3 as id3
@@ -38,7 +39,7 @@ t = id3.ID3()
 for name, kw in ast.literal_eval(sys.argv[2]):
     if "data" in kw: kw["data"] = bytes.fromhex(kw["data"])
     t.add(getattr(id3, name)(**kw))
-t.save(sys.argv[1], v2_version=3, v1=0)
+t.save(sys.argv[1], v2_version=int(sys.argv[3]) if len(sys.argv) > 3 else 3, v1=0)
 print("{}")
 )";
 
