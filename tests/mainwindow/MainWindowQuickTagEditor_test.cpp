@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -190,6 +192,98 @@ TEST_F(QuickTagEditorInWindow, AFieldOnlyVisitedOrRevertedIsNoChange) {
       << listed.toStdString();
   EXPECT_TRUE(readFileBytes(two) == bytes[1]);
   EXPECT_TRUE(readFileBytes(three) == bytes[2]);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// The file-name changer renames the edited file, then the program moves it: the editor
+// follows it each time, and an edit typed after the rename, or typed before the move and
+// applied after it, is written into the file where it is now.
+TEST_F(QuickTagEditorInWindow, AnEditAfterARenameOrAMoveReachesTheFile) {
+  Song(QStringLiteral("1 one.mp3"), QStringLiteral("First"));
+  const QString other = Song(QStringLiteral("2 two.mp3"), QStringLiteral("Second"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+
+  form->Commands->RunModal = [](QDialog& d) {
+    auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
+    if (!tool) return int(QDialog::Rejected);
+    tool->AddRadioButton->setChecked(true);
+    tool->AddComboBox->setCurrentIndex(1);  // "After"
+    tool->AddEdit->setText(QStringLiteral(" (live)"));
+    tool->OKButton->click();
+    return tool->result();
+  };
+  form->Commands->actFilenameChanger->trigger();
+  Settle();
+  const QString renamed = folder + QStringLiteral("/1 one (live).mp3");
+  ASSERT_TRUE(QFileInfo::exists(renamed));
+  EXPECT_EQ(editor->GetFileName(), renamed);
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("After The Rename")));
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(renamed, "TIT2"), QStringLiteral("After The Rename"));
+  EXPECT_TRUE(Id3v2List(renamed).contains(QStringLiteral("Title  : After The Rename")));
+
+  // Typed, the file moved to another folder (as a drop onto the tree does), then applied:
+  // the change goes into the moved file.
+  const QString away = home + QStringLiteral("/Elsewhere");
+  ASSERT_TRUE(QDir().mkpath(away));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Before The Move")));
+  form->PutFilesIntoFolder(form->GetActiveContainer(), {renamed}, away, false);
+  Settle();
+  const QString moved = away + QStringLiteral("/1 one (live).mp3");
+  ASSERT_TRUE(QFileInfo::exists(moved));
+  ASSERT_FALSE(QFileInfo::exists(renamed));
+  // The editor still shows the file, at its new place, with the change pending.
+  EXPECT_EQ(editor->GetFileName(), moved);
+  EXPECT_TRUE(editor->IsModified());
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(moved, "TIT2"), QStringLiteral("Before The Move"));
+  EXPECT_EQ(Mutagen(other, "TIT2"), QStringLiteral("Second"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// A file renamed behind the program's back: the apply writes nothing, and says why.
+TEST_F(QuickTagEditorInWindow, AnApplyThatCannotWriteSaysWhy) {
+  const QString song = Song(QStringLiteral("1 one.mp3"), QStringLiteral("First"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Lost")));
+  ASSERT_TRUE(editor->IsModified());
+  // Gone just before the apply (the folder's watch has not told the window yet).
+  const QString elsewhere = home + QStringLiteral("/hidden away.mp3");
+  ASSERT_TRUE(QFile::rename(song, elsewhere));
+  const QByteArray bytes = readFileBytes(elsewhere);
+  editor->actButtonApply->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(dialogs.shown.first().contains(song)) << dialogs.shown.first().toStdString();
+  EXPECT_TRUE(dialogs.shown.first().contains(QStringLiteral("not written"))) << dialogs.shown.first().toStdString();
+  EXPECT_FALSE(editor->Applied());
+  EXPECT_TRUE(readFileBytes(elsewhere) == bytes);
+  EXPECT_FALSE(QFileInfo::exists(song));
+}
+
+// Filename to tag with the capitalizer on: the artist and the title a file name gives are
+// capitalized as typed ones are, and written so.
+TEST_F(QuickTagEditorInWindow, FilenameToTagCapitalizesWhatTheNameGives) {
+  const QString song = Song(QStringLiteral("los lobos del sur - cielito lindo.mp3"), QStringLiteral("old"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("los lobos del sur - cielito lindo.mp3")));
+  TCapitalizerObject* capitalizer = form->GetCapitalizer();
+  const QString artist = capitalizer->Capitalize(QStringLiteral("los lobos del sur"), true);
+  const QString songTitle = capitalizer->Capitalize(QStringLiteral("cielito lindo"), true);
+  ASSERT_NE(artist, QStringLiteral("los lobos del sur")) << "the capitalizer leaves the name as it is";
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actFN2T));
+  EXPECT_EQ(Named<TKZRComboBoxEx>(*editor, "ArtistCombobox")->currentText(), artist);
+  EXPECT_EQ(title->currentText(), songTitle);
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(song, "TPE1"), artist);
+  EXPECT_EQ(Mutagen(song, "TIT2"), songTitle);
+
+  // Off, the name's own case is kept.
+  editor->actUseCapitalizer->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actFN2T));
+  EXPECT_EQ(title->currentText(), QStringLiteral("cielito lindo"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
