@@ -534,6 +534,11 @@ void TQuickTagEditorFrame::RereadLibraryRecord() {
 
 void TQuickTagEditorFrame::actButtonApplyExecute() {
   Applied_ = false;
+  // The button pressed with nothing to write: the status bar says why nothing happens.
+  if (MainForm_ && (!Loaded_ || !IsModified()))
+    MainForm_->SetStatusText(Loaded_ ? QStringLiteral("Nothing to apply: no field was changed.")
+                                     : QStringLiteral("Nothing to apply: no file is selected."),
+                             2);
   actApplyExecute();
 }
 

@@ -171,6 +171,7 @@ TEST_F(QuickTagEditorInWindow, AFieldOnlyVisitedOrRevertedIsNoChange) {
   // A visit, the Apply button, another row; then back and forth with visits only.
   ASSERT_NO_FATAL_FAILURE(ClickIntoTitle());
   ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(form->StatusPanels[2]->text(), QStringLiteral("Nothing to apply: no field was changed."));
   ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
   for (const char* name : {"2 two.mp3", "3 three.mp3", "1 one.mp3"}) {
     ASSERT_NO_FATAL_FAILURE(ClickIntoTitle());
