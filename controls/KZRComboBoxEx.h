@@ -19,6 +19,8 @@ class TKZRComboBoxEx : public QComboBox {
 
   bool State() const { return state_; }
   void SetState(bool value) { state_ = value; }
+  // The text differs from the one loaded last: the user typed (or a command put in) another.
+  bool Edited() const { return currentText() != loadedText_; }
   bool cEnabled() const { return cEnabled_; }
   void SetcEnabled(bool value);
 

@@ -23,6 +23,9 @@ class TKZRFieldPanel : public QFrame {
   ~TKZRFieldPanel() override;
 
   bool State() const { return state_; }
+  // The editor's value differs from the one loaded last (a locked field that only keeps its
+  // value is not edited, though its State says it is to be written).
+  bool Edited() const { return Modified(); }
   bool Locked() const;
   void SetLocked(bool value);
   QColor LockedColor() const { return lockedColor_; }

@@ -143,6 +143,13 @@ void TKZRGenre::LoadGenreText(const QString& text) {
   state_ = false;
 }
 
+bool TKZRGenre::Edited() const {
+  if (StandardChosen())
+    return loadedCustom_ || genreCombo_->currentIndex() != loadedGenre_ ||
+           subGenreCombo_->currentIndex() != loadedSubGenre_;
+  return !loadedCustom_ || customCombo_->currentText() != loadedCustomText_;
+}
+
 void TKZRGenre::SetCustomGenres(const QStringList& list) {
   setting_ = true;
   const QString text = customCombo_->currentText();

@@ -30,6 +30,9 @@ class TKZRGenre : public QFrame {
 
   bool State() const { return state_; }
   void SetState(bool value) { state_ = value; }
+  // The genre shown differs from the one loaded last (the choice between standard and
+  // custom, the genre and sub-genre, or the custom text).
+  bool Edited() const;
   bool Locked() const;
   void SetLocked(bool value);
   bool cEnabled() const { return cEnabled_; }

@@ -81,7 +81,7 @@ QDateTime GetFileDateTime(const QString& FileName) {
 }
 
 bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool NoConfirmation, bool Silent,
-                          bool SimpleProgress, const QString& Source, const QString& Target) {
+                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made) {
   Q_UNUSED(NoConfirmation);
   Q_UNUSED(Silent);
   Q_UNUSED(SimpleProgress);
@@ -101,11 +101,15 @@ bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool
       const QString wanted = QFileInfo(target).isDir() ? target + u'/' + source.fileName() : target;
       const std::optional<QString> to = freeTarget(wanted, RenameOnCollision);
       if (!to) return false;
-      return operation == QLatin1String("COPY") ? fo::copy(from, *to) : fo::move(from, *to);
+      if (!(operation == QLatin1String("COPY") ? fo::copy(from, *to) : fo::move(from, *to))) return false;
+      if (Made) *Made = *to;
+      return true;
     }
     if (operation == QLatin1String("RENAME")) {
       const std::optional<QString> to = freeTarget(target, RenameOnCollision);
-      return to && fo::rename(from, *to);
+      if (!to || !fo::rename(from, *to)) return false;
+      if (Made) *Made = *to;
+      return true;
     }
     return false;
   } catch (...) {

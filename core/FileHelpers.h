@@ -27,6 +27,7 @@ std::optional<QString> GetDataFolder();
 // RenameOnCollision the new entry gets the first free name "name(n)", without it the
 // operation is refused. Nothing is asked or shown (NoConfirmation, Silent and
 // SimpleProgress change nothing, as no question ever arises). Returns true on success and
-// never raises.
+// never raises. Made, when given, receives the full path of the copy, the moved folder or
+// the renamed one.
 bool ShellFolderOperation(const QString& Operation, bool RenameOnCollision, bool NoConfirmation, bool Silent,
-                          bool SimpleProgress, const QString& Source, const QString& Target);
+                          bool SimpleProgress, const QString& Source, const QString& Target, QString* Made = nullptr);

@@ -123,6 +123,13 @@ class IMainForm : public IPlayerHost {
   virtual void EnableShellNotifications() = 0;
   virtual void RefreshDatabaseSubView() = 0;
   virtual bool IsQuickTagEditorShown() = 0;
+  // The program renamed or moved OldPath to NewPath (a file, or a folder with whatever it
+  // holds): the open quick tag editor follows its file to the new path. Every command,
+  // tool and wizard that renames or moves files or folders says so here.
+  virtual void FileRenamed(const QString& OldPath, const QString& NewPath) {
+    Q_UNUSED(OldPath);
+    Q_UNUSED(NewPath);
+  }
   virtual bool GetSharedFlag() = 0;
   virtual void SetSharedFlag(bool Value) = 0;
   virtual void SetRecurseSubDirs(bool Value) = 0;

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QSplitter>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRWrapToolBar.h"
 #include "core/ViewMenuBuilder.h"
 
 void TViewSidePane::Build(QWidget* View, QAction* PageAction, const char* PageButtonName, const QString& PageHint,
@@ -40,7 +40,7 @@ void TViewSidePane::Build(QWidget* View, QAction* PageAction, const char* PageBu
   }
   ViewsBar->addStretch();
   LeftLayout->addLayout(ViewsBar);
-  QTEToolBar = new QToolBar(SplitterrmPanel);
+  QTEToolBar = new TKZRWrapToolBar(SplitterrmPanel);
   QTEToolBar->setObjectName(QStringLiteral("QTEToolBar"));
   LeftLayout->addWidget(QTEToolBar);
   LeftSplitter = new QSplitter(Qt::Vertical, SplitterrmPanel);
@@ -110,6 +110,15 @@ void TViewSidePane::ApplyOnce() {
   if (applied_) return;
   applied_ = true;
   Apply();
+}
+
+void TViewSidePane::FillEditorBar(TKZRWrapToolBar* Bar, QAction* Revert, QAction* Apply, QAction* FilenameToTag,
+                                  QMenu* Settings, QMenu* Capitalizer) {
+  Bar->AddCommand(Revert, QStringLiteral("RevertToolButton"));
+  Bar->AddCommand(Apply, QStringLiteral("ApplyToolButton"));
+  Bar->AddCommand(FilenameToTag, QStringLiteral("FilenameToTagToolButton"));
+  Bar->AddMenu(Settings, QStringLiteral("Settings"), QStringLiteral("QTEToolsToolButton"));
+  Bar->AddMenu(Capitalizer, QStringLiteral("Capitalizer"), QStringLiteral("QTECapitalizerToolButton"));
 }
 
 void TViewSidePane::TakeEditor(QWidget* Editor, QWidget* Page) {

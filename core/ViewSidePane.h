@@ -9,10 +9,12 @@
 #include <QWidget>
 
 class QAction;
+class QMenu;
 class QSplitter;
 class QString;
 class QToolBar;
 class TKZRSpeedButton;
+class TKZRWrapToolBar;
 
 class TViewSidePane {
  public:
@@ -29,7 +31,7 @@ class TViewSidePane {
   QWidget* SplitterrmPanel = nullptr;
   TKZRSpeedButton* PageButton = nullptr;
   TKZRSpeedButton* QuickTagViewKZRSpeedButton = nullptr;
-  QToolBar* QTEToolBar = nullptr;
+  TKZRWrapToolBar* QTEToolBar = nullptr;
   QSplitter* LeftSplitter = nullptr;
   QWidget* LeftPagesPanel = nullptr;
   QWidget* OquinrmPanel = nullptr;
@@ -59,6 +61,12 @@ class TViewSidePane {
   // the view has its size).
   void Apply();
   void ApplyOnce();
+
+  // The quick tag editor's commands (revert, apply, filename to tag) and its two menus as
+  // buttons of Bar, each with its caption: the bar wraps them onto further rows in a narrow
+  // pane, so all stay at hand.
+  static void FillEditorBar(TKZRWrapToolBar* Bar, QAction* Revert, QAction* Apply, QAction* FilenameToTag,
+                            QMenu* Settings, QMenu* Capitalizer);
 
   // Puts the main window's quick tag editor into Page (the pages panel when not given),
   // remembering where it lived before.

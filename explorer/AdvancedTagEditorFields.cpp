@@ -24,6 +24,7 @@
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
+#include "controls/KZRTypedCapitalizer.h"
 #include "core/AdvancedTagEditorFiles.h"
 #include "core/FileHelpers.h"
 #include "core/ProgressScope.h"
@@ -757,17 +758,7 @@ void TAdvancedTagEditorForm::actDeleteAllExecute() {
 // ---- Capitalizer and value lists
 
 void TAdvancedTagEditorForm::TextConvert(QWidget* Sender) {
-  if (!actUseCapitalizer->isChecked() || !Capitalizer) return;
-  if (Sender == fldGenre) {
-    const QString Text = fldGenre->GetGenreText();
-    if (!Text.isEmpty()) fldGenre->SetGenreText(Capitalizer->Capitalize(Text, true));
-  } else if (auto* Combo = qobject_cast<TKZRCombo*>(Sender)) {
-    const QString Text = Combo->EditText();
-    if (!Text.isEmpty()) Combo->SetEditText(Capitalizer->Capitalize(Text, true));
-  } else if (auto* Edit = qobject_cast<TKZREdit*>(Sender)) {
-    const QString Text = Edit->EditText();
-    if (!Text.isEmpty()) Edit->SetEditText(Capitalizer->Capitalize(Text, true));
-  }
+  if (actUseCapitalizer->isChecked() && Capitalizer) CapitalizeTypedField(Sender, *Capitalizer);
 }
 
 namespace {

@@ -329,9 +329,13 @@ void TAudioExplorerTreeFrame::PutFolder(const QString& Operation, const QString&
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target);
+  QString Made;
+  const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target, &Made);
   QApplication::restoreOverrideCursor();
   if (!Done) dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
+  // The files of a moved folder are elsewhere now: an open editor follows its file.
+  else if (MainForm_ && Operation.compare(QLatin1String("MOVE"), Qt::CaseInsensitive) == 0)
+    MainForm_->FileRenamed(Source, Made);
 }
 
 void TAudioExplorerTreeFrame::actNewShortCutExecute() {
@@ -353,8 +357,11 @@ void TAudioExplorerTreeFrame::actRenameFolderExecute() {
       Name == QFileInfo(Old).fileName())
     return;
   QString Error;
-  if (!plainName(Name) || !platform::fileops::rename(Old, QFileInfo(Old).dir().filePath(Name), &Error))
+  const QString New = QFileInfo(Old).dir().filePath(Name);
+  if (!plainName(Name) || !platform::fileops::rename(Old, New, &Error))
     dialogs().ShowMessage(QStringLiteral("The folder %1 could not be renamed.\r%2").arg(Old, Error));
+  else if (MainForm_)
+    MainForm_->FileRenamed(Old, New);
 }
 
 void TAudioExplorerTreeFrame::actDeleteFolderExecute() {

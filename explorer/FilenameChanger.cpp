@@ -74,7 +74,8 @@ TFilenameChangeResult RenameFiles(const QStringList& Files, const TFilenameChang
     const QString New = Change.Apply(Old);
     // Such names are refused, as is every existing target.
     const bool Refused = IsRefusedName(Old, New);
-    if (!Refused && platform::fileops::rename(Path, Folder + New)) {
+    const bool Unchanged = !Refused && New == Old;
+    if (!Refused && !Unchanged && platform::fileops::rename(Path, Folder + New)) {
       Result.NewNames << New;
       Result.OldNames << Old;
       Result.Folders << Folder;
@@ -83,6 +84,12 @@ TFilenameChangeResult RenameFiles(const QStringList& Files, const TFilenameChang
     Result.NewNames << QString();
     Result.OldNames << QString();
     Result.Folders << QString();
+    // A name the operation leaves as it is needs no rename: the file stays, and that is no
+    // failure.
+    if (Unchanged) {
+      ++Result.Unchanged;
+      continue;
+    }
     platform::dialogs().MessageDlg(UnableToRenameText(Path, Folder + New), platform::MsgType::Information,
                                    platform::OK);
   }

@@ -24,16 +24,18 @@ struct TFilenameChange {
   bool IsComplete() const;
 };
 
-// What a run did: entry i belongs to file i; a failed rename leaves three empty texts.
+// What a run did: entry i belongs to file i; a failed rename, and a file whose name the
+// operation leaves as it is, leave three empty texts.
 struct TFilenameChangeResult {
   QStringList NewNames;
   QStringList OldNames;
   QStringList Folders;  // with a trailing "/"
+  int Unchanged = 0;    // files whose names the operation did not change (nothing said)
 };
 
 // "Unable to rename file\r\r%s\r\rto\r\r%s" with the old and the new full path.
 QString UnableToRenameText(const QString& OldPath, const QString& NewPath);
 
 // Renames each of Files by Change; every failure is reported with UnableToRenameText and
-// the run goes on.
+// the run goes on. A name Change leaves as it is is no rename and no failure.
 TFilenameChangeResult RenameFiles(const QStringList& Files, const TFilenameChange& Change);

@@ -20,6 +20,7 @@
 
 #include "controls/KZREdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRTypedCapitalizer.h"
 #include "core/FirstInstance.h"
 #include "core/MiniPlayerFormUnit.h"
 #include "core/ProgressKinds.h"
@@ -454,8 +455,7 @@ void TLyrics3ToolBaseForm::actDeleteTSExecute() {
 // ---- Fields
 
 void TLyrics3ToolBaseForm::TextConvert(TKZREdit* Panel) {
-  if (!actUseCapitalizer->isChecked() || !Capitalizer_ || Panel->EditText().isEmpty()) return;
-  Panel->SetEditText(Capitalizer_->Capitalize(Panel->EditText(), true));
+  if (actUseCapitalizer->isChecked() && Capitalizer_) CapitalizeTypedField(Panel, *Capitalizer_);
 }
 
 void TLyrics3ToolBaseForm::CopyID3SpeedButtonClick() { CopyID3(true); }

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRWrapToolBar.h"
 #include "controls/TreeLines.h"
 #include "core/CommandLineSwitch.h"
 #include "core/KZRFolderScan.h"
@@ -363,16 +364,9 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
     PlayerToolBar->addWidget(Add);
   }
   // The quick tag editor's own commands and its two menus.
-  if (Editor_) {
-    QTEToolBar->addActions({Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T});
-    for (QMenu* M : {Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu}) {
-      auto* B = new QToolButton(QTEToolBar);
-      B->setText(M == Editor_->QTESettingsPopupMenu ? QStringLiteral("Settings") : QStringLiteral("Capitalizer"));
-      B->setMenu(M);
-      B->setPopupMode(QToolButton::InstantPopup);
-      QTEToolBar->addWidget(B);
-    }
-  }
+  if (Editor_)
+    TViewSidePane::FillEditorBar(QTEToolBar, Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T,
+                                 Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu);
   RebuildPlaylistMenus();
 }
 

@@ -26,6 +26,7 @@ class QToolButton;
 class TAudioExplorerTreeFrame;
 class TKZRMP3Container;
 class TKZRSpeedButton;
+class TKZRWrapToolBar;
 class TQuickTagEditorFrame;
 class TRegVantor;
 class TSummaryFrame;
@@ -106,7 +107,7 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   QWidget* OquinrmPanel;
   QWidget* FilterFECaptionPanel;
   QComboBox* FilterComboBox;
-  QToolBar* QTEToolBar;
+  TKZRWrapToolBar* QTEToolBar;
   TKZRSpeedButton* FolderViewKZRSpeedButton;
   TKZRSpeedButton* QuickTagViewKZRSpeedButton;
   TKZRSpeedButton* SummarySpeedButton;

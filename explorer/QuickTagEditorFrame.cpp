@@ -16,9 +16,11 @@
 #include <algorithm>
 
 #include "controls/KZRComboBoxEx.h"
+#include "controls/KZRElidedLabel.h"
 #include "controls/KZRGenreEx.h"
 #include "controls/KZRSpinEditEx.h"
 #include "controls/KZRTrackEx.h"
+#include "controls/KZRTypedCapitalizer.h"
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
@@ -96,6 +98,11 @@ class NumbersFollowWidth : public QObject {
   }
 };
 
+QString FileGoneText(const QString& FileName) {
+  return QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, renamed "
+                        "or deleted).").arg(FileName);
+}
+
 void changeIfFilled(TKZRComboBoxEx* Field, const QString& Text) {
   if (!Text.isEmpty()) Field->ChangeText(Text);
 }
@@ -107,7 +114,7 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   setObjectName(QStringLiteral("QuickTagEditorFrame1"));
   auto* Outer = new QVBoxLayout(this);
   Outer->setContentsMargins(2, 2, 2, 2);
-  FilenameLabel = new QLabel(QStringLiteral("No file selected"), this);
+  FilenameLabel = new TKZRElidedLabel(QStringLiteral("No file selected"), this);
   FilenameLabel->setObjectName(QStringLiteral("FilenameLabel"));
   Outer->addWidget(FilenameLabel);
   // The fields keep their heights and scroll when the pane is shorter than all of them.
@@ -400,7 +407,7 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   ID_ = ID;
   FileName_ = FileName;
   Loaded_ = true;
-  FilenameLabel->setText(QFileInfo(FileName).fileName());
+  FilenameLabel->SetText(QFileInfo(FileName).fileName());
   TMP3Object File;
   File.LoadFromFile(FileName, true, true, false, true);
   Ogg_ = File.FileKind == TMP3Object::KindOggVorbis;
@@ -422,7 +429,15 @@ void TQuickTagEditorFrame::ReloadFile() {
 
 void TQuickTagEditorFrame::SetFileName(const QString& FileName) {
   FileName_ = FileName;
-  FilenameLabel->setText(QFileInfo(FileName).fileName());
+  FilenameLabel->SetText(QFileInfo(FileName).fileName());
+}
+
+void TQuickTagEditorFrame::FollowRename(const QString& OldPath, const QString& NewPath) {
+  if (FileName_.isEmpty() || OldPath.isEmpty() || NewPath.isEmpty()) return;
+  const QString Edited = QDir::cleanPath(FileName_);
+  const QString Old = QDir::cleanPath(OldPath);
+  if (Edited == Old) SetFileName(QDir::cleanPath(NewPath));
+  else if (Edited.startsWith(Old + u'/')) SetFileName(QDir::cleanPath(NewPath) + Edited.mid(Old.size()));
 }
 
 void TQuickTagEditorFrame::CloseFile() {
@@ -434,19 +449,12 @@ void TQuickTagEditorFrame::CloseFile() {
   ClearFields();
   LoadedValues_ = Values();
   ID_ = -1;
-  FilenameLabel->setText(QStringLiteral("No file selected"));
+  FilenameLabel->SetText(QStringLiteral("No file selected"));
 }
 
 void TQuickTagEditorFrame::TextConvert(QWidget* Field) {
   if (!actUseCapitalizer->isChecked() || !MainForm_ || !MainForm_->GetCapitalizer()) return;
-  TCapitalizerObject* Capitalizer = MainForm_->GetCapitalizer();
-  if (Field == Genre) {
-    const QString Text = Genre->GetGenreText();
-    if (!Text.isEmpty()) Genre->SetGenreText(Capitalizer->Capitalize(Text, true));
-  } else if (auto* Combo = qobject_cast<TKZRComboBoxEx*>(Field)) {
-    const QString Text = Combo->currentText();
-    if (!Text.isEmpty()) Combo->ChangeText(Capitalizer->Capitalize(Text, true));
-  }
+  CapitalizeTypedField(Field, *MainForm_->GetCapitalizer());
 }
 
 QString TQuickTagEditorFrame::CacheBase() const {
@@ -474,6 +482,12 @@ void TQuickTagEditorFrame::actApplyExecute() {
     Applied_ = true;
     return;
   }
+  // A file that is gone gets nothing, and the user hears why: the changes stay in the
+  // fields, unapplied.
+  if (!QFileInfo(FileName_).isFile()) {
+    platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+    return;
+  }
   TQuickTagWrite Options;
   Options.MergeWithOld = actMergeWithOld->isChecked();
   Options.SaveID3v1 = actSaveID31->isChecked();
@@ -484,8 +498,13 @@ void TQuickTagEditorFrame::actApplyExecute() {
   const TQuickTagValues Now = Values();
   const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler);
   QGuiApplication::restoreOverrideCursor();
-  // A failed write stays unapplied, so that the user can try again.
-  if (!Written) return;
+  // A failed write stays unapplied, so that the user can try again. The write says what
+  // went wrong, except that the file went away meanwhile.
+  if (!Written) {
+    if (!QFileInfo(FileName_).isFile())
+      platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+    return;
+  }
   // Applied before the views refresh: a refreshed row may load the file again, and must
   // find nothing left to write.
   AppliedValues_ = Now;
@@ -515,19 +534,30 @@ void TQuickTagEditorFrame::RereadLibraryRecord() {
 
 void TQuickTagEditorFrame::actButtonApplyExecute() {
   Applied_ = false;
+  // The button pressed with nothing to write: the status bar says why nothing happens.
+  if (MainForm_ && (!Loaded_ || !IsModified()))
+    MainForm_->SetStatusText(Loaded_ ? QStringLiteral("Nothing to apply: no field was changed.")
+                                     : QStringLiteral("Nothing to apply: no file is selected."),
+                             2);
   actApplyExecute();
 }
 
 void TQuickTagEditorFrame::actRevertExecute() { LoadFile(FileName_, Node_, ID_); }
 
 void TQuickTagEditorFrame::ApplyFilenameFields(const TFilenameFields& F) {
-  changeIfFilled(ArtistCombobox, F.Artist);
-  changeIfFilled(AlbumComboBox, F.Album);
-  changeIfFilled(FeatArtistComboBox, F.FeatArtist);
-  changeIfFilled(TitleComboBox, F.Title);
-  changeIfFilled(SubTitleComboBox, F.Subtitle);
-  changeIfFilled(RemixComboBox, F.Remix);
-  changeIfFilled(CommentComboBox, F.Comment);
+  // The texts a file name gives pass the capitalizer as typed ones do.
+  TCapitalizerObject* Capitalizer =
+      actUseCapitalizer->isChecked() && MainForm_ ? MainForm_->GetCapitalizer() : nullptr;
+  const auto fill = [Capitalizer](TKZRComboBoxEx* Field, const QString& Text) {
+    changeIfFilled(Field, Capitalizer && !Text.isEmpty() ? Capitalizer->Capitalize(Text, true) : Text);
+  };
+  fill(ArtistCombobox, F.Artist);
+  fill(AlbumComboBox, F.Album);
+  fill(FeatArtistComboBox, F.FeatArtist);
+  fill(TitleComboBox, F.Title);
+  fill(SubTitleComboBox, F.Subtitle);
+  fill(RemixComboBox, F.Remix);
+  fill(CommentComboBox, F.Comment);
   if (!F.Track.isEmpty()) TrackKZRTrackEx->ChangeCurrent(F.Track.toInt());
   if (!F.TrackCount.isEmpty()) TrackKZRTrackEx->ChangeTotal(F.TrackCount.toInt());
   if (!F.CD.isEmpty()) CDKZRTrackEx->ChangeCurrent(F.CD.toInt());

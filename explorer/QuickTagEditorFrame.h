@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class TKZRComboBoxEx;
+class TKZRElidedLabel;
 class TKZRContainer;
 class TKZRGenreEx;
 class TKZRSpinEditEx;
@@ -48,6 +49,10 @@ class TQuickTagEditorFrame : public QWidget {
   // is shown (none selected: the editor empties).
   void FollowSelection(TKZRContainer& List);
   void SetFileName(const QString& FileName);
+  // The program renamed or moved OldPath (a file, or a folder with the file somewhere
+  // inside) to NewPath: when it is the edited file, the editor takes its new path, so that
+  // the next apply writes into the file where it is now.
+  void FollowRename(const QString& OldPath, const QString& NewPath);
   QString GetFileName() const { return FileName_; }
   void CloseFile();
   // The file was saved by another tool or editor: the fields show what it holds now, and
@@ -110,6 +115,7 @@ class TQuickTagEditorFrame : public QWidget {
   TKZRGenreEx* Genre;
   TKZRSpinEditEx *RecYearSpinEdit, *RelYearSpinEdit;
   TKZRTrackEx *TrackKZRTrackEx, *CDKZRTrackEx;
-  QLabel* FilenameLabel;
+  // The name only: a long name is shortened, never widening the pane.
+  TKZRElidedLabel* FilenameLabel;
   class QFormLayout* Form_;
 };

@@ -17,8 +17,10 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRWrapToolBar.h"
 #include "controls/TreeLines.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
@@ -28,6 +30,7 @@
 #include "core/SummaryFrameUnit.h"
 #include "core/VantorDataModule.h"
 #include "core/ViewFrameSupport.h"
+#include "core/ViewSidePane.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/CustomQueryFrameUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
@@ -328,15 +331,16 @@ void TDBEViewBaseFrame::BuildUi() {
 
 void TDBEViewBaseFrame::BuildSubViews() {
   // Each sub-view sits on its own page of the stack with its tool bar above it.
-  auto page = [this](const char* Name, QToolBar*& Bar, const char* BarName) {
+  auto page = [this](const char* Name, auto*& Bar, const char* BarName) {
     auto* Page = new QWidget(SubViewStack);
     Page->setObjectName(QLatin1String(Name));
     auto* Layout = new QVBoxLayout(Page);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(1);
-    Bar = new QToolBar(Page);
+    using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(Bar)>>;
+    Bar = new Kind(Page);
     Bar->setObjectName(QLatin1String(BarName));
-    Bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if constexpr (std::is_same_v<Kind, QToolBar>) Bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Layout->addWidget(Bar);
     SubViewStack->addWidget(Page);
     return Page;
@@ -378,26 +382,9 @@ void TDBEViewBaseFrame::BuildSubViews() {
                                    actSynchronizeVolume, actReadAliasContents, actDelete});
 
   // The quick tag editor's own commands and its two menus.
-  if (Editor_) {
-    for (auto [Action, Name] : {std::pair{Editor_->actFN2T, "FilenameToTagToolButton"},
-                                std::pair{Editor_->actButtonApply, "ApplyToolButton"},
-                                std::pair{Editor_->actRevert, "RevertToolButton"}}) {
-      auto* B = new QToolButton(QTEToolBar);
-      B->setObjectName(QLatin1String(Name));
-      B->setDefaultAction(Action);
-      QTEToolBar->addWidget(B);
-    }
-    for (auto [Menu, Name, Caption] :
-         {std::tuple{Editor_->QTESettingsPopupMenu, "QTEToolsToolButton", "Settings"},
-          std::tuple{Editor_->QTECapitalizerPopupMenu, "QTECapitalizerToolButton", "Capitalizer"}}) {
-      auto* B = new QToolButton(QTEToolBar);
-      B->setObjectName(QLatin1String(Name));
-      B->setText(QLatin1String(Caption));
-      B->setMenu(Menu);
-      B->setPopupMode(QToolButton::InstantPopup);
-      QTEToolBar->addWidget(B);
-    }
-  }
+  if (Editor_)
+    TViewSidePane::FillEditorBar(QTEToolBar, Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T,
+                                 Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu);
 }
 
 void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {

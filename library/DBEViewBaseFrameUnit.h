@@ -38,6 +38,7 @@ class TDBECustomViewFrame;
 class TDBELibraryVolumeFrame;
 class TKZRDBEContainer;
 class TKZRSpeedButton;
+class TKZRWrapToolBar;
 class TQuickTagEditorFrame;
 class TRegVantor;
 class TSummaryFrame;
@@ -141,7 +142,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   TDBECustomViewFrame* DBECustomViewFrame1;
   TCustomQueryFrame* CustomQueryFrame1;
   TDBELibraryVolumeFrame* DBELibraryVolumeFrame1;
-  QToolBar *AlbumViewToolBar, *CustomViewToolBar, *CustomQueryToolBar, *AdvancedViewToolBar, *QTEToolBar;
+  QToolBar *AlbumViewToolBar, *CustomViewToolBar, *CustomQueryToolBar, *AdvancedViewToolBar;
+  TKZRWrapToolBar* QTEToolBar;
   TKZRSpeedButton *AlbumViewKZRSpeedButton, *CustomViewKZRSpeedButton, *SearchKZRSpeedButton,
       *AdvancedViewKZRSpeedButton, *QuickTaggerViewKZRSpeedButton;
   TKZRSpeedButton *SummarySpeedButton, *ShortCutSpeedButton, *FoldersSpeedButton, *QFilterSpeedButton;

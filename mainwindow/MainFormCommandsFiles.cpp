@@ -162,6 +162,7 @@ QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const std::ve
     QString Error;
     if (fo::move(Item.Path, Target, &Error)) {
       NewPaths << Target;
+      MainForm_->FileRenamed(Item.Path, Target);
     } else {
       NewPaths << QString();
       Failed << failure(Item.Path, Error);

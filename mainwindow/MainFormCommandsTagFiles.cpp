@@ -59,9 +59,10 @@ void TMainFormCommands::actFilenameChangerExecute() {
       MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
   for (int i = 0; i < Result.NewNames.size(); ++i) {
     if (Result.NewNames[i].isEmpty()) continue;
+    const QString NewPath = Result.Folders[i] + Result.NewNames[i];
+    MainForm_->FileRenamed(Result.Folders[i] + Result.OldNames[i], NewPath);
     TKZRNode* Node = Container->FindItem(Result.Folders[i] + Result.OldNames[i]);
     if (!Node) continue;
-    const QString NewPath = Result.Folders[i] + Result.NewNames[i];
     Container->RenameItem(Result.Folders[i] + Result.OldNames[i], NewPath);
     QString Error;
     if (Library && Node->Data.ID >= 0 && !Library->UpdateFileName(Node->Data.ID, NewPath, &Error))

@@ -251,6 +251,12 @@ bool TVantorMainForm::IsQuickTagEditorShown() {
   return view && view->SidePaneShowsQuickTagEditor();
 }
 
+void TVantorMainForm::FileRenamed(const QString& OldPath, const QString& NewPath) {
+  // Shown or not: the editor keeps its file until the next load, and its pending changes
+  // must reach the file where it is now.
+  if (QuickTagEditorFrame1) QuickTagEditorFrame1->FollowRename(OldPath, NewPath);
+}
+
 void TVantorMainForm::RebuildPlaylistMenus() {
   for (int index : {ViewIndex::FolderExplorer, ViewIndex::DatabaseExplorer})
     if (TMainFormView* view = View(index))

@@ -160,6 +160,7 @@ class TVantorMainForm : public QMainWindow,
   void EnableShellNotifications() override;
   void RefreshDatabaseSubView() override;
   bool IsQuickTagEditorShown() override;
+  void FileRenamed(const QString& OldPath, const QString& NewPath) override;
   bool GetSharedFlag() override;
   void SetSharedFlag(bool Value) override;
   void SetRecurseSubDirs(bool Value) override;

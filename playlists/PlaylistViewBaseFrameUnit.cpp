@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRWrapToolBar.h"
 #include "core/CommandLineSwitch.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -335,14 +336,8 @@ void TPlaylistViewBaseFrame::BuildMenus() {
   Wipe->setPopupMode(QToolButton::MenuButtonPopup);
   ToolsToolBar->insertWidget(ToolsToolBar->actions().value(3), Wipe);
   if (Editor_) {
-    QTEToolBar->addActions({Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T});
-    for (QMenu* M : {Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu}) {
-      auto* B = new QToolButton(QTEToolBar);
-      B->setText(M == Editor_->QTESettingsPopupMenu ? QStringLiteral("Settings") : QStringLiteral("Capitalizer"));
-      B->setMenu(M);
-      B->setPopupMode(QToolButton::InstantPopup);
-      QTEToolBar->addWidget(B);
-    }
+    TViewSidePane::FillEditorBar(QTEToolBar, Editor_->actRevert, Editor_->actButtonApply, Editor_->actFN2T,
+                                 Editor_->QTESettingsPopupMenu, Editor_->QTECapitalizerPopupMenu);
   }
 }
 

@@ -27,6 +27,7 @@ class QSplitter;
 class QTreeView;
 class TKZRPLSContainer;
 class TKZRSpeedButton;
+class TKZRWrapToolBar;
 class TPlaylistEx;
 class TPlaylistManagerPlaylistFrame;
 class TQuickTagEditorFrame;
@@ -106,7 +107,7 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   QWidget* SplitterrmPanel;
   QWidget* LeftPagesPanel;
   QWidget* OquinrmPanel;
-  QToolBar* QTEToolBar;
+  TKZRWrapToolBar* QTEToolBar;
   TPlaylistManagerPlaylistFrame* PlaylistManagerPlaylistFrame1;
   TKZRSpeedButton* PlaylistsKZRSpeedButton;
   TKZRSpeedButton* QuickTagViewKZRSpeedButton;

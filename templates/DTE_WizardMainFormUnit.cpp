@@ -22,6 +22,7 @@
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
+#include "controls/KZRTypedCapitalizer.h"
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/ListsUnit.h"
@@ -562,13 +563,7 @@ void TDTE_WizardMainForm::FieldExit(QWidget* Field) {
   if (!actUseCapitalizer->isChecked() || !MainForm_) return;
   TCapitalizerObject* Capitalizer = MainForm_->GetCapitalizer();
   if (!Capitalizer) return;
-  if (auto* Combo = qobject_cast<TKZRCombo*>(Field)) {
-    if (!Combo->EditText().isEmpty()) Combo->SetEditText(Capitalizer->Capitalize(Combo->EditText(), true));
-  } else if (auto* Edit = qobject_cast<TKZREdit*>(Field)) {
-    if (!Edit->EditText().isEmpty()) Edit->SetEditText(Capitalizer->Capitalize(Edit->EditText(), true));
-  } else if (auto* Genre = qobject_cast<TKZRGenre*>(Field)) {
-    if (!Genre->GetGenreText().isEmpty()) Genre->SetGenreText(Capitalizer->Capitalize(Genre->GetGenreText(), true));
-  }
+  CapitalizeTypedField(Field, *Capitalizer);
 }
 
 // ---- The page's fields as the filename-to-tag panel sees them

@@ -238,6 +238,9 @@ void TFRW_BaseForm::Perform() {
   FinishProgress();
   Performed = true;
   if (MainForm_) {
+    // Renamed or moved (not copied): an open editor follows its file to its new name.
+    if (!Settings.Copy)
+      for (const TRenameMove& Move : LastReport.Done) MainForm_->FileRenamed(Move.Source, Move.Destination);
     MainForm_->DisableShellNotifications();
     UpdateViewList(LastReport, Settings);
     MainForm_->EnableShellNotifications();

@@ -12,6 +12,7 @@
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
+#include "controls/KZRTypedCapitalizer.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/TextHelpers.h"
 #include "explorer/BPMCounterToolBaseFormUnit.h"
@@ -128,10 +129,7 @@ TMixTaggerFrame::TMixTaggerFrame(QWidget* Parent) : QWidget(Parent) {
     TKZRCombo* Combo = this->*C.Panel;
     connect(Combo, &TKZRCombo::OnComboExit, this, [this, Combo] { Capitalize(Combo); });
   }
-  connect(fldGenre, &TKZRGenre::OnEditExit, this, [this] {
-    const QString Text = fldGenre->GetGenreText();
-    if (UseCapitalizer && Capitalizer && !Text.isEmpty()) fldGenre->SetGenreText(Capitalizer->Capitalize(Text, true));
-  });
+  connect(fldGenre, &TKZRGenre::OnEditExit, this, [this] { Capitalize(fldGenre); });
   connect(fldBPM, &TKZRSaveFieldPanel::OnButtonClick, this, &TMixTaggerFrame::BPMButtonClick);
   connect(fldProductionCreditsList, &TKZRSaveFieldPanel::OnButtonClick, this,
           [this] { CreditsButtonClick(fldProductionCreditsList, false); });
@@ -216,9 +214,8 @@ void TMixTaggerFrame::SetPanelsEnabled(bool Enabled) {
 
 void TMixTaggerFrame::SetSongLength(int Seconds) { SongLengthMaskEdit->setText(SecondsToTimeText(Seconds, true)); }
 
-void TMixTaggerFrame::Capitalize(TKZRCombo* Combo) {
-  const QString Text = Combo->EditText();
-  if (UseCapitalizer && Capitalizer && !Text.isEmpty()) Combo->SetEditText(Capitalizer->Capitalize(Text, true));
+void TMixTaggerFrame::Capitalize(QWidget* Field) {
+  if (UseCapitalizer && Capitalizer) CapitalizeTypedField(Field, *Capitalizer);
 }
 
 void TMixTaggerFrame::BPMButtonClick() {

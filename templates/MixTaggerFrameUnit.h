@@ -67,7 +67,7 @@ class TMixTaggerFrame : public QWidget {
   void SetSongLength(int Seconds);
 
  private:
-  void Capitalize(TKZRCombo* Combo);
+  void Capitalize(QWidget* Field);
   void BPMButtonClick();
   void CreditsButtonClick(TKZRSpeedButtonEdit* Field, bool Musicians);
 };

@@ -189,4 +189,27 @@ TEST_F(FilenameChangerForm, ChangeWorksOnTheNameOnly) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// A name the operation leaves as it is needs no rename: nothing is said for it, it counts
+// as unchanged and the file stays as it was (names without the text to change, a case-only
+// change is a change).
+TEST_F(FilenameChangerForm, ANameTheRuleDoesNotChangeIsLeftAloneWithoutAWord) {
+  const QString live = file("Song (live).mp3", "live");
+  const QString plain = file("Other Song.mp3", "plain");
+  const QString lower = file("studio take.mp3", "lower");
+  for (const QString& f : {live, plain, lower}) form.AddFile(f);
+  form.ChangeRadioButton->setChecked(true);
+  form.OrgEdit->setText("(live)");
+  form.NewEdit->setText("(Live)");
+  ASSERT_TRUE(form.OKButton->isEnabled());
+  form.OKButton->click();
+
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  EXPECT_EQ(names(), (QStringList{"Other Song.mp3", "Song (Live).mp3", "studio take.mp3"}));
+  EXPECT_EQ(readFileBytes(plain), "plain");
+  EXPECT_EQ(readFileBytes(lower), "lower");
+  EXPECT_EQ(form.Result.NewNames, (QStringList{"Song (Live).mp3", "", ""}));
+  EXPECT_EQ(form.Result.OldNames, (QStringList{"Song (live).mp3", "", ""}));
+  EXPECT_EQ(form.Result.Unchanged, 2);
+}
+
 }  // namespace

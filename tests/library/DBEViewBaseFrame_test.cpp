@@ -205,13 +205,13 @@ TEST_F(DBEView, ViewButtonsSwitchTheSubViewWithExactlyItsToolBar) {
     // A new sub-view starts with an empty list.
     EXPECT_EQ(view->Container()->GetCount(), 0) << C.Button;
     for (const QString& Bar : Bars)
-      EXPECT_EQ(Find<QToolBar>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String(C.ToolBar))
+      EXPECT_EQ(Find<QWidget>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String(C.ToolBar))
           << C.Button << " " << Bar.toStdString();
   }
   QTest::mouseClick(Find<TKZRSpeedButton>("SearchKZRSpeedButton"), Qt::LeftButton);
   EXPECT_EQ(view->GetViewMode(), 3);
   for (const QString& Bar : Bars)
-    EXPECT_EQ(Find<QToolBar>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String("CustomQueryToolBar"))
+    EXPECT_EQ(Find<QWidget>(Bar.toLatin1().constData())->isVisible(), Bar == QLatin1String("CustomQueryToolBar"))
         << Bar.toStdString();
 }
 
@@ -224,7 +224,7 @@ TEST_F(DBEView, QuickTagEditorPageTakesTheWindowsEditorAndGivesItBack) {
   Open();
   EXPECT_EQ(view->GetViewMode(), 5);
   EXPECT_EQ(Editor->parentWidget(), view->QuickTagEditorPage);
-  EXPECT_TRUE(Find<QToolBar>("QTEToolBar")->isVisible());
+  EXPECT_TRUE(Find<QWidget>("QTEToolBar")->isVisible());
   EXPECT_NE(Find<QWidget>("ApplyToolButton"), nullptr);
   EXPECT_EQ(main.header, "");
   // The list keeps its rows in this mode; a selected row goes into the editor.

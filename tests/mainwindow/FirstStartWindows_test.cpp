@@ -30,10 +30,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QHeaderView>
 
 #include "controls/KZRFlatSpinEdit.h"
 #include "controls/KZRGenreEx.h"
 #include "controls/KZRTrackEx.h"
+#include "controls/KZRWrapToolBar.h"
 #include "mainwindow/ControlBar.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
@@ -267,16 +269,75 @@ TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
   scroll->ensureWidgetVisible(Named<QWidget>(*editor, "CDKZRTrackEx"));
   Settle();
   Shoot(*form, "quick_tag_editor_numbers");
-  // The view's tool bar shows the editor's commands with a caption and a picture.
-  auto* toolBar = Named<QToolBar>(*form, "QTEToolBar");
+  // The view's tool bar shows the editor's commands with a caption and a picture, and its
+  // two menus, all whole inside the narrow pane (none behind an overflow button).
+  auto* toolBar = Named<TKZRWrapToolBar>(*form, "QTEToolBar");
   ASSERT_NE(toolBar, nullptr);
+  QWidget* pane = toolBar->parentWidget();
+  ASSERT_EQ(pane->objectName(), QStringLiteral("SplitterrmPanel"));
+  auto expectWholeCaptioned = [&](QToolButton* button) {
+    const std::string name = button->objectName().toStdString();
+    EXPECT_TRUE(button->isVisible()) << name;
+    EXPECT_TRUE(WhollyInside(button, pane)) << name << " reaches past the pane";
+    EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name << " shows no caption";
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name << " cuts its caption";
+  };
   for (QAction* command : {editor->actRevert, editor->actButtonApply, editor->actFN2T}) {
     EXPECT_FALSE(command->text().isEmpty()) << command->objectName().toStdString();
     EXPECT_FALSE(command->icon().isNull()) << command->objectName().toStdString();
-    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(command));
+    QToolButton* button = toolBar->widgetForAction(command);
     ASSERT_NE(button, nullptr) << command->objectName().toStdString();
-    EXPECT_TRUE(button->isVisible()) << command->objectName().toStdString();
+    expectWholeCaptioned(button);
   }
+  for (auto [name, menu] : {std::pair{"QTEToolsToolButton", editor->QTESettingsPopupMenu},
+                            std::pair{"QTECapitalizerToolButton", editor->QTECapitalizerPopupMenu}}) {
+    auto* button = Named<QToolButton>(*toolBar, name);
+    ASSERT_NE(button, nullptr);
+    expectWholeCaptioned(button);
+    EXPECT_EQ(button->menu(), menu) << name;
+    // A click opens the menu (closed again from inside its own event loop).
+    bool opened = false;
+    QTimer::singleShot(0, menu, [&opened, menu] {
+      opened = menu->isVisible();
+      menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(opened) << name << " opens nothing";
+  }
+}
+
+// The side pane keeps the width it has, whatever the name of the file the editor shows:
+// the list's columns stay where they are from row to row.
+TEST_F(FirstStart, TheQuickTagEditorsPaneKeepsItsWidthFromFileToFile) {
+  const QString folder = home + QStringLiteral("/Names");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QStringList names{QStringLiteral("a.mp3"), QStringLiteral("Los Lobos del Sur - Cielito Lindo (Live).mp3"),
+                          QStringLiteral("b.mp3"),
+                          QStringLiteral("A very long name that no narrow pane could ever show whole.mp3")};
+  for (const QString& name : names) ASSERT_TRUE(QFile::copy(kMp3, folder + u'/' + name));
+  auto form = OpenShown();
+  Named<QAction>(*form, "miView2")->trigger();
+  Settle();
+  auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
+  auto* list = Named<QTreeView>(*form, "MP3ExplorerListView");
+  QWidget* pane = Named<QWidget>(*form, "QTEToolBar")->parentWidget();
+  ASSERT_TRUE(tree && list && pane);
+  ASSERT_TRUE(tree->BrowseTo(folder));
+  Settle();
+  ASSERT_EQ(list->model()->rowCount(), names.size());
+  const int width = pane->width();
+  const int firstColumn = list->header()->sectionViewportPosition(1);
+  TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+  for (int row = 0; row < names.size(); ++row) {
+    const QModelIndex at = list->model()->index(row, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    Settle();
+    EXPECT_TRUE(editor->GetFileName().endsWith(at.data().toString())) << editor->GetFileName().toStdString();
+    EXPECT_EQ(pane->width(), width) << "row " << row;
+    EXPECT_EQ(list->header()->sectionViewportPosition(1), firstColumn) << "row " << row;
+  }
+  Shoot(*form, "quick_tag_editor_long_name");
 }
 
 TEST_F(FirstStart, TheDatabaseExplorerFirstOpensWithItsNavigationPane) {

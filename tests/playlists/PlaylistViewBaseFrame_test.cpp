@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRWrapToolBar.h"
 #include "core/RegVantor.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/standard_database_fixture.h"

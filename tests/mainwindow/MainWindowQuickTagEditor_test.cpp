@@ -1,0 +1,291 @@
+// The quick tag editor beside the folder explorer's list in the real main window, driven as
+// a user drives it: rows clicked in the list, clicks into the fields, typing, the pane's
+// Revert and Apply buttons, renames by the program's own commands. The files are tagged by
+// python3-mutagen (ID3v2.3 and ID3v1) and read back by mutagen and id3v2; a file the user
+// did not type into stays byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "controls/KZRComboBoxEx.h"
+#include "controls/KZRWrapToolBar.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/FilenameChangerToolBaseFormUnit.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "main_form_fixture.h"
+#include "mainwindow/MainFormCommands.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/peer_process.h"
+#include "support/qstring_print.h"
+#include "tags/CapitalizerUnit.h"
+
+namespace {
+
+const char* tagScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB
+t = ID3()
+t.add(TIT2(encoding=0, text=sys.argv[2]))
+t.add(TPE1(encoding=0, text="Edith Piaf"))
+t.add(TALB(encoding=0, text="Chansons"))
+t.save(sys.argv[1], v1=2, v2_version=3)
+print("{}")
+)";
+
+class QuickTagEditorInWindow : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+    folder = home + QStringLiteral("/Songs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+  }
+
+  // A song tagged by mutagen with Title in ID3v2.3 and ID3v1.
+  QString Song(const QString& Name, const QString& Title) {
+    const QString path = folder + u'/' + Name;
+    EXPECT_TRUE(QFile::copy(kMp3, path));
+    EXPECT_TRUE(peer::runMutagen(tagScript, {path, Title}));
+    return path;
+  }
+
+  // The window shown and active, its folder explorer on the songs' folder with the quick
+  // tag editor in its side pane, the editor's capitalizer on.
+  void OpenEditor() {
+    form = Open();
+    form->show();
+    Named<QAction>(*form, "miView2")->trigger();
+    Settle();
+    auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
+    list = Named<QTreeView>(*form, "MP3ExplorerListView");
+    ASSERT_TRUE(tree && list);
+    ASSERT_TRUE(tree->BrowseTo(folder));
+    Settle();
+    // Active once the folder's progress window has gone, as for the user.
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    editor = form->GetQuickTagEditorFrame();
+    ASSERT_TRUE(editor->isVisible());
+    editor->actUseCapitalizer->setChecked(true);
+    title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
+    ASSERT_NE(title, nullptr);
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  // Clicks the row whose file name is Name; the editor then shows that file.
+  void ClickRow(const QString& Name) {
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      const QModelIndex at = list->model()->index(row, 1);
+      if (at.data().toString() != Name) continue;
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+      Settle();
+      ASSERT_EQ(QFileInfo(editor->GetFileName()).fileName(), Name);
+      return;
+    }
+    FAIL() << "no row " << Name.toStdString();
+  }
+
+  // A click into the title field: it takes the focus, nothing is typed.
+  void ClickIntoTitle() {
+    QTest::mouseClick(title->lineEdit(), Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(title->hasFocus() || title->lineEdit()->hasFocus()) << "the title field did not take the focus";
+  }
+
+  void TypeTitle(const QString& Text) {
+    ClickIntoTitle();
+    title->lineEdit()->selectAll();
+    QTest::keyClicks(title->lineEdit(), Text);
+    Settle();
+  }
+
+  void ClickPaneButton(QAction* Command) {
+    QToolButton* button = Named<TKZRWrapToolBar>(*form, "QTEToolBar")->widgetForAction(Command);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+  }
+
+  static QString Mutagen(const QString& File, const char* Key) {
+    const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
+    const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
+    return frames.value(Key).toObject().value("text").toArray().first().toString();
+  }
+
+  // What id3v2 lists for the file (both tags).
+  static QString Id3v2List(const QString& File) {
+    const PeerResult listed = runProgram(QStringLiteral("/usr/bin/id3v2"), {QStringLiteral("-l"), File});
+    EXPECT_TRUE(listed.ran && listed.exitCode == 0) << "id3v2 is needed (scripts/setup.sh): " << listed.err.toStdString();
+    return listed.out;
+  }
+
+  QString folder;
+  std::unique_ptr<TVantorMainForm> form;
+  QTreeView* list = nullptr;
+  TQuickTagEditorFrame* editor = nullptr;
+  TKZRComboBoxEx* title = nullptr;
+};
+
+// Visits, a revert and the Apply button with nothing typed write nothing; what is typed
+// passes the capitalizer and is written, into both tags.
+TEST_F(QuickTagEditorInWindow, AFieldOnlyVisitedOrRevertedIsNoChange) {
+  const QString original = QStringLiteral("Non, je ne regrette rien");
+  const QString one = Song(QStringLiteral("1 one.mp3"), original);
+  const QString two = Song(QStringLiteral("2 two.mp3"), original);
+  const QString three = Song(QStringLiteral("3 three.mp3"), original);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NE(form->GetCapitalizer()->Capitalize(original, true), original)
+      << "the capitalizer would leave the title as it is: the test shows nothing";
+  const QByteArray bytes[] = {readFileBytes(one), readFileBytes(two), readFileBytes(three)};
+
+  // A visit, then another row.
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  ASSERT_NO_FATAL_FAILURE(ClickIntoTitle());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("2 two.mp3")));
+  EXPECT_TRUE(readFileBytes(one) == bytes[0]) << "a visited field was written";
+
+  // Typed, reverted (the field shows the file's title again), another row.
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("something else")));
+  ASSERT_TRUE(editor->IsModified());
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actRevert));
+  EXPECT_EQ(title->currentText(), original);
+  EXPECT_FALSE(editor->IsModified());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("3 three.mp3")));
+  EXPECT_TRUE(readFileBytes(two) == bytes[1]) << "a reverted field was written";
+
+  // A visit, the Apply button, another row; then back and forth with visits only.
+  ASSERT_NO_FATAL_FAILURE(ClickIntoTitle());
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(form->StatusPanels[2]->text(), QStringLiteral("Nothing to apply: no field was changed."));
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  for (const char* name : {"2 two.mp3", "3 three.mp3", "1 one.mp3"}) {
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTitle());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QLatin1String(name)));
+  }
+  EXPECT_TRUE(readFileBytes(one) == bytes[0]);
+  EXPECT_TRUE(readFileBytes(two) == bytes[1]);
+  EXPECT_TRUE(readFileBytes(three) == bytes[2]);
+
+  // Typed: capitalized on leaving, written on the row change, in ID3v2 and ID3v1.
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("la vie en rose")));
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("2 two.mp3")));
+  const QString typed = form->GetCapitalizer()->Capitalize(QStringLiteral("la vie en rose"), true);
+  EXPECT_EQ(Mutagen(one, "TIT2"), typed);
+  EXPECT_EQ(Mutagen(one, "TPE1"), QStringLiteral("Edith Piaf"));
+  const QString listed = Id3v2List(one);
+  EXPECT_TRUE(listed.contains(QStringLiteral("Title  : ") + typed)) << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("TIT2 (Title/songname/content description): ") + typed))
+      << listed.toStdString();
+  EXPECT_TRUE(readFileBytes(two) == bytes[1]);
+  EXPECT_TRUE(readFileBytes(three) == bytes[2]);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// The file-name changer renames the edited file, then the program moves it: the editor
+// follows it each time, and an edit typed after the rename, or typed before the move and
+// applied after it, is written into the file where it is now.
+TEST_F(QuickTagEditorInWindow, AnEditAfterARenameOrAMoveReachesTheFile) {
+  Song(QStringLiteral("1 one.mp3"), QStringLiteral("First"));
+  const QString other = Song(QStringLiteral("2 two.mp3"), QStringLiteral("Second"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+
+  form->Commands->RunModal = [](QDialog& d) {
+    auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
+    if (!tool) return int(QDialog::Rejected);
+    tool->AddRadioButton->setChecked(true);
+    tool->AddComboBox->setCurrentIndex(1);  // "After"
+    tool->AddEdit->setText(QStringLiteral(" (live)"));
+    tool->OKButton->click();
+    return tool->result();
+  };
+  form->Commands->actFilenameChanger->trigger();
+  Settle();
+  const QString renamed = folder + QStringLiteral("/1 one (live).mp3");
+  ASSERT_TRUE(QFileInfo::exists(renamed));
+  EXPECT_EQ(editor->GetFileName(), renamed);
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("After The Rename")));
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(renamed, "TIT2"), QStringLiteral("After The Rename"));
+  EXPECT_TRUE(Id3v2List(renamed).contains(QStringLiteral("Title  : After The Rename")));
+
+  // Typed, the file moved to another folder (as a drop onto the tree does), then applied:
+  // the change goes into the moved file.
+  const QString away = home + QStringLiteral("/Elsewhere");
+  ASSERT_TRUE(QDir().mkpath(away));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Before The Move")));
+  form->PutFilesIntoFolder(form->GetActiveContainer(), {renamed}, away, false);
+  Settle();
+  const QString moved = away + QStringLiteral("/1 one (live).mp3");
+  ASSERT_TRUE(QFileInfo::exists(moved));
+  ASSERT_FALSE(QFileInfo::exists(renamed));
+  // The editor still shows the file, at its new place, with the change pending.
+  EXPECT_EQ(editor->GetFileName(), moved);
+  EXPECT_TRUE(editor->IsModified());
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(moved, "TIT2"), QStringLiteral("Before The Move"));
+  EXPECT_EQ(Mutagen(other, "TIT2"), QStringLiteral("Second"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// A file renamed behind the program's back: the apply writes nothing, and says why.
+TEST_F(QuickTagEditorInWindow, AnApplyThatCannotWriteSaysWhy) {
+  const QString song = Song(QStringLiteral("1 one.mp3"), QStringLiteral("First"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Lost")));
+  ASSERT_TRUE(editor->IsModified());
+  // Gone just before the apply (the folder's watch has not told the window yet).
+  const QString elsewhere = home + QStringLiteral("/hidden away.mp3");
+  ASSERT_TRUE(QFile::rename(song, elsewhere));
+  const QByteArray bytes = readFileBytes(elsewhere);
+  editor->actButtonApply->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(dialogs.shown.first().contains(song)) << dialogs.shown.first().toStdString();
+  EXPECT_TRUE(dialogs.shown.first().contains(QStringLiteral("not written"))) << dialogs.shown.first().toStdString();
+  EXPECT_FALSE(editor->Applied());
+  EXPECT_TRUE(readFileBytes(elsewhere) == bytes);
+  EXPECT_FALSE(QFileInfo::exists(song));
+}
+
+// Filename to tag with the capitalizer on: the artist and the title a file name gives are
+// capitalized as typed ones are, and written so.
+TEST_F(QuickTagEditorInWindow, FilenameToTagCapitalizesWhatTheNameGives) {
+  const QString song = Song(QStringLiteral("los lobos del sur - cielito lindo.mp3"), QStringLiteral("old"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("los lobos del sur - cielito lindo.mp3")));
+  TCapitalizerObject* capitalizer = form->GetCapitalizer();
+  const QString artist = capitalizer->Capitalize(QStringLiteral("los lobos del sur"), true);
+  const QString songTitle = capitalizer->Capitalize(QStringLiteral("cielito lindo"), true);
+  ASSERT_NE(artist, QStringLiteral("los lobos del sur")) << "the capitalizer leaves the name as it is";
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actFN2T));
+  EXPECT_EQ(Named<TKZRComboBoxEx>(*editor, "ArtistCombobox")->currentText(), artist);
+  EXPECT_EQ(title->currentText(), songTitle);
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  EXPECT_EQ(Mutagen(song, "TPE1"), artist);
+  EXPECT_EQ(Mutagen(song, "TIT2"), songTitle);
+
+  // Off, the name's own case is kept.
+  editor->actUseCapitalizer->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actFN2T));
+  EXPECT_EQ(title->currentText(), QStringLiteral("cielito lindo"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+}  // namespace
