@@ -28,6 +28,10 @@ QString PlayerStatusPanelText(const QString& Word, const QString& FileName) {
   return QStringLiteral("%1: %2").arg(Word, ShortenTextLeft(FileName, 75));
 }
 
+QString CDAudioDriveText(const QString& Drive) {
+  return QStringLiteral("CD-Audio drive: %1").arg(ShortenTextLeft(Drive, 75));
+}
+
 QString NotAvailableText() { return QStringLiteral("Not available in this version yet"); }
 
 QString SilentPlayingWord() { return QStringLiteral("Playing (no sound)"); }

@@ -32,6 +32,10 @@ QString NoAudioOutputText(const QString& FileName);
 // The player label's hint: state, folder, file name, length, bit rate and tags.
 QString PlayerStatusHint(const QString& Word, const TPlayingFileInfo& Info);
 
+// The status panel's word on the CD-audio drive the preferences have just set: "CD-Audio
+// drive: " and the drive's path, cut as the player's path is.
+QString CDAudioDriveText(const QString& Drive);
+
 // The hint of a command this version does not offer yet; windows below the main window
 // compare an action's hint with it to keep such a command disabled.
 QString NotAvailableText();

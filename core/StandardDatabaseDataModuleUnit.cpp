@@ -71,9 +71,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   Log.Log(QStringLiteral("General"), QStringLiteral("Detect CD Drives"));
   if (RegVantor->GetRemovableDrives().isEmpty()) RegVantor->SetRemovableDrives(drives);
   CDDrives = drives;
-  CDAudioDrive = RegVantor->GetCDAudioDrive();
-  if (CDAudioDrive.isEmpty()) CDAudioDrive = kDefaultCDAudioDrive;
-  Player->CDDevice = CDAudioDrive;
+  ReadCDAudioDrive();
 
   Splash(QStringLiteral("Connecting Standard Database"));
   Connect();
@@ -275,6 +273,16 @@ void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
   }
   Drives.clear();
   for (const QString& drive : found) Drives += drive + u',';
+}
+
+bool TStandardDatabaseDataModule::ReadCDAudioDrive() {
+  QString Drive = RegVantor->GetCDAudioDrive();
+  if (!Drive.isEmpty()) CDDriveNotice.clear();
+  if (Drive.isEmpty()) Drive = kDefaultCDAudioDrive;
+  const bool Changed = Drive != CDAudioDrive;
+  CDAudioDrive = Drive;
+  Player->CDDevice = Drive;
+  return Changed;
 }
 
 // Playlists

@@ -168,6 +168,10 @@ class TStandardDatabaseDataModule : public QObject {
   void UpgradeStandardDatabase();
   bool CheckSelection(ISelectableList& Container, bool ShowNoFilesMessage, bool IncludeOgg, bool IncludeMusepack);
   void DetectCDDrives(QString& Drives);
+  // Takes the CD-audio drive from the settings again, as the preferences leave it: the player
+  // plays CD tracks from it at once and every tool opened afterwards reads it. A drive set
+  // ends the no-drive notice. True when the drive changed.
+  bool ReadCDAudioDrive();
   // Hands the replacement words, in row order, with the capitalizer settings to Capitalizer.
   void LoadReplaceWords(TCapitalizerObject& Capitalizer);
 

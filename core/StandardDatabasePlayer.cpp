@@ -119,7 +119,8 @@ void TStandardDatabaseDataModule::actPlayExecute() {
   Log.Log(Section, QStringLiteral("Player update position"));
   const QString Name = List->GetFocusedFile();
   Log.Log(Section, QStringLiteral("Will play: ") + Name);
-  if (!Name.isEmpty() && QFileInfo(Name).isFile())
+  // An audio-CD track of the library is no file: the player checks the disc in the drive.
+  if (!Name.isEmpty() && (QFileInfo(Name).isFile() || TFMODClass::IsAudioCDTrack(Name)))
     PlayFile(Name, false);
   else
     Main->SetPlayerStatus(NothingToPlay, QString());

@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QToolBox>
 
 #include "core/CollapsiblePanel.h"
 #include "core/FileHelpers.h"
 #include "core/KZRContainer.h"
+#include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -137,6 +139,16 @@ void TVantorMainForm::ApplyPreferences() {
   }
   // 6
   if (StandardDataModule_->Player) StandardDataModule_->Player->NoEnqueue = Settings.GetNoEnqueue();
+  // The CD-audio drive: the player, the CD tools and the library's new CD tracks take it now,
+  // not at the next start; the status bar says which drive it is, unless the player speaks.
+  const QString DriveNotice = StandardDataModule_->CDDriveNotice;
+  const QString OldDriveText = MainFormTexts::CDAudioDriveText(StandardDataModule_->CDAudioDrive);
+  if (StandardDataModule_->ReadCDAudioDrive()) {
+    if (VantorDataModule_) VantorDataModule_->CDDriveLetter = StandardDataModule_->CDAudioDrive;
+    const QString Shown = StatusPanels[2]->text();
+    if (Shown.isEmpty() || Shown == DriveNotice || Shown == OldDriveText)
+      StatusPanels[2]->setText(MainFormTexts::CDAudioDriveText(StandardDataModule_->CDAudioDrive));
+  }
   PlayerDIBImageContainer->UpdateMixerProgram();
   UpdateOquinView();
   OutlookBar->LoadShortcuts();

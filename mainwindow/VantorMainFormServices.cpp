@@ -27,6 +27,7 @@
 #include "mainwindow/DatabaseExplorerViewAdapter.h"
 #include "oquin/OquinRenderCall.h"
 #include "oquin/OquinViewFrameUnit.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "playback/CUEPointsHandlerUnit.h"
@@ -291,7 +292,25 @@ int TVantorMainForm::GetSelectedVolumeID() {
   TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
   return dbe ? dbe->GetTreeVolumeID() : -1;
 }
-int TVantorMainForm::GetCurrentCDID() { return -1; }
+int TVantorMainForm::GetCurrentCDID() {
+  TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
+  if (!dbe || !VantorDataModule_) return -1;
+  // The item the player is starting (the list's current one after Play, Next or Previous);
+  // without one, the first selected item.
+  const TKZRDBEContainer* list = dbe->Container();
+  const TKZRNode* item = list->Current() ? list->Current() : list->GetFirstSelected();
+  if (!item) return -1;
+  try {
+    platform::RowSet rows = VantorDataModule_->Database().query(
+        QStringLiteral("SELECT tblAliases.CDID AS CDID FROM tblAliases INNER JOIN tblDetail ON tblAliases.alias_id = "
+                       "tblDetail.alias_id WHERE (tblDetail.id=?)"),
+        {item->Data.ID});
+    // Stored as the disc id's signed 32-bit value.
+    return rows.next() ? int(quint32(rows.integer(0))) : -1;
+  } catch (const platform::DatabaseError&) {
+    return -1;
+  }
+}
 void TVantorMainForm::UpdateDatabaseTagMasks() {
   TDBEViewBaseFrame* dbe = CurrentDatabaseView(View(ActiveView_), ActiveView_);
   if (dbe && VantorDataModule_) dbe->Container()->UpdateSelectedTagMasks(VantorDataModule_->Database());

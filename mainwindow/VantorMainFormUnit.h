@@ -90,8 +90,8 @@ class TVantorMainForm : public QMainWindow,
   // The player's time label; mode 0 remaining/total, 1 elapsed/total, 2 elapsed/remaining.
   int PlayerTimeMode() const;
   void SetPlayerTimeMode(int Mode);
-  // Runs after the preferences dialog closed with OK: the views, tray, player and
-  // shortcuts take the new settings.
+  // Runs after the preferences dialog closed with OK: the views, tray, player, CD-audio
+  // drive and shortcuts take the new settings.
   void ApplyPreferences();
   // Shell change notifications as the watcher delivers them.
   void HandleShellEvent(const platform::ShellEvent& Event);

@@ -6,6 +6,7 @@
 
 #include "platform/diagnostics.h"
 
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 
 #include <fcntl.h>
@@ -41,11 +42,27 @@ quint64 BigEndian(const QByteArray& Bytes, qsizetype At, int Size) {
   return Value;
 }
 
+// The CD-TEXT packs of a "CDTX" chunk, decoded by the library's own decoder: the NRG parser
+// frees the decoded text twice when the decoder refuses the packs (no size information,
+// double-byte characters, a field too long, an empty chunk), so such a chunk is not let
+// through to it.
+bool CdTextDecodes(const QByteArray& Packs) {
+  constexpr qsizetype PackSize = 18;
+  if (Packs.isEmpty() || Packs.size() % PackSize != 0) return false;
+  cdtext_t* Text = cdtext_init();
+  if (!Text) return false;
+  QByteArray Copy = Packs;  // the decoder takes writable bytes
+  const bool Decoded = cdtext_data_init(Text, reinterpret_cast<uint8_t*>(Copy.data()), size_t(Copy.size())) == 0;
+  cdtext_destroy(Text);
+  return Decoded;
+}
+
 // libcdio's NRG parser trusts the footer and the chunk lengths it reads (a 4-byte file or a
 // chunk longer than the footer area makes it fail an assertion and read past its buffer):
 // the image is checked here first. The footer ("NERO" with a 32-bit offset, or "NER5" with
 // a 64-bit one) points at most 4096 bytes before the end to a chain of chunks (4-letter
-// name, 32-bit length) that must end with "END!" inside that area.
+// name, 32-bit length) that must end with "END!" inside that area; a CD-TEXT chunk must hold
+// packs that decode.
 bool IsNrgImage(QFile& File) {
   const qint64 Size = File.size();
   if (Size < 16 || !File.seek(Size - 12)) return false;
@@ -79,6 +96,7 @@ bool IsNrgImage(QFile& File) {
     if (Length > quint64(Area.size() - At - 8)) return false;
     for (const auto& T : Tables)
       if (Name == T.Name && (Length == 0 || Length % T.Entry != 0)) return false;
+    if (Name == "CDTX" && !CdTextDecodes(Area.mid(At + 8, qsizetype(Length)))) return false;
     At += 8 + qsizetype(Length);
   }
   return false;

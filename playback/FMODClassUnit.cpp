@@ -15,8 +15,6 @@ namespace {
 // Stereo separation of MOD and S3M modules, whose channels are panned hard left and right.
 constexpr int kNarrowSeparationPercent = 15;
 
-bool IsAudioCDTrackName(const QString& FileName) { return FileName.endsWith(QStringLiteral(".cda"), Qt::CaseInsensitive); }
-
 qint32 ClampToInt32(qint64 Value) { return qint32(std::clamp<qint64>(Value, 0, INT32_MAX)); }
 
 }  // namespace
@@ -94,6 +92,8 @@ bool TFMODClass::StartPlayback() {
   return true;
 }
 
+bool TFMODClass::IsAudioCDTrack(const QString& File) { return File.endsWith(QStringLiteral(".cda"), Qt::CaseInsensitive); }
+
 int TFMODClass::CDTrackNumber(const QString& File) {
   const QString Upper = File.toUpper();
   const qsizetype At = Upper.indexOf(QStringLiteral("TRACK"));
@@ -141,7 +141,7 @@ bool TFMODClass::PlayCDTrack(const QString& File) {
 bool TFMODClass::Play(const QString& File, bool, int) {
   if (!Ready) return false;
   // Audio-CD tracks have no files of their own here: the name only picks the track.
-  if (IsAudioCDTrackName(File)) return PlayCDTrack(File);
+  if (IsAudioCDTrack(File)) return PlayCDTrack(File);
   // A missing file plays nothing; the caller learns it from the result.
   if (!QFileInfo(File).isFile()) return false;
   CDMode = false;

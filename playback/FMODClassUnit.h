@@ -59,6 +59,9 @@ class TFMODClass : public TPlayerBaseClass {
   void StartEndTimer() override;
 
   void SetTotalSeconds(int Seconds) { TotalSeconds = Seconds; }
+  // Whether a name stands for an audio-CD track (it ends in ".cda", in any case): such names
+  // are no files here.
+  static bool IsAudioCDTrack(const QString& FileName);
   // The number after the first "TRACK" of a ".cda" name (two digits), 1 when there is none.
   static int CDTrackNumber(const QString& FileName);
   // The sound engine; tests drive its output.

@@ -10,6 +10,7 @@
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "platform/database.h"
+#include "playback/FMODClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
 #include "tags/DateClass.h"
 #include "fake_list.h"
@@ -345,6 +346,34 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
   }
 }
 
+
+// The preferences change the drive while the program runs: the module and its player take it
+// when asked, and a drive set ends the no-drive notice.
+TEST_F(StandardDatabase, TheCDAudioDriveIsReadAgainWhenTheSettingChanges) {
+  reg.deleteValue(Key("Preferences"), "CDAudioDrive");
+  drives = {};
+  auto m = Start();
+  ASSERT_TRUE(m->CDDriveNotice.startsWith("No CD-Audio drive was found."));
+  const struct {
+    const char* what;
+    QString setting;
+    bool changed;
+    QString drive;
+    bool notice;
+  } steps[] = {
+      {"nothing set yet", "", false, "/dev/cdrom", true},
+      {"an image typed in", "/discs/album.cue", true, "/discs/album.cue", false},
+      {"the same again", "/discs/album.cue", false, "/discs/album.cue", false},
+      {"emptied", "", true, "/dev/cdrom", false},
+  };
+  for (const auto& s : steps) {
+    m->RegVantor->SetCDAudioDrive(s.setting);
+    EXPECT_EQ(m->ReadCDAudioDrive(), s.changed) << s.what;
+    EXPECT_EQ(m->CDAudioDrive, s.drive) << s.what;
+    EXPECT_EQ(m->Player->CDDevice, s.drive) << s.what;
+    EXPECT_EQ(!m->CDDriveNotice.isEmpty(), s.notice) << s.what;
+  }
+}
 
 TEST_F(StandardDatabase, CheckSelectionAsksAndTakesAClosedQuestionForNo) {
   auto m = Start();

@@ -70,13 +70,7 @@ print("{}")
     const qint64 volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")),
                                              QStringLiteral("Disc"), 0);
     EXPECT_TRUE(library->AddFilesToVolume(volume, files, false));
-    form.actCreateDBExplorerView->trigger();
-    auto* view = Named<TDBEViewBaseFrame>(form, "DBEViewBaseFrame");
-    if (!view) return nullptr;
-    QTreeView* albums = Named<QTreeView>(form, "AlbumList");
-    albums->setCurrentIndex(albums->model()->index(0, 0));
-    QCoreApplication::processEvents();
-    return view;
+    return OpenDatabaseViewOnFirstAlbum(form);
   }
 
   // The library's record as python's sqlite3 reads it from the library file.
@@ -107,20 +101,6 @@ sys.stdout.write(row[0] if row else '(no record)')
     for (int row = 0; row < list.GetCount(); ++row)
       if (list.Model()->Node(row)->Data.ID == id) return list.Model()->index(row, column).data().toString();
     return QStringLiteral("(no row)");
-  }
-
-  static int RowOf(TKZRDBEContainer& list, const QString& fileName) {
-    for (int row = 0; row < list.GetCount(); ++row)
-      if (list.Model()->Node(row)->Data.FileName == fileName) return row;
-    return -1;
-  }
-
-  // A row of the list made the current, selected one; the ID of its record.
-  static int SelectRow(TKZRDBEContainer& list, int row) {
-    const int id = list.Model()->Node(row)->Data.ID;
-    list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    return id;
   }
 
   // A command of the action module run as the menu runs it, then the events it queued.

@@ -3,13 +3,19 @@
 // in it as start-up would; the player plays into a pulled output and no drive is probed.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QTest>
 #include <memory>
 
 #include "core/RegVantor.h"
+#include "core/KZRContainer.h"
+#include "core/KZRListModel.h"
 #include "core/SettingsInstaller.h"
+#include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "core/standard_database_fixture.h"
 
@@ -66,5 +72,32 @@ class MainWindow : public StandardDatabase {
     T* found = form.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+  }
+
+  // The database explorer made the current view, its list showing the first album of the
+  // album view; nullptr when the view is not there.
+  static TDBEViewBaseFrame* OpenDatabaseViewOnFirstAlbum(TVantorMainForm& form) {
+    form.actCreateDBExplorerView->trigger();
+    auto* view = Named<TDBEViewBaseFrame>(form, "DBEViewBaseFrame");
+    if (!view) return nullptr;
+    QTreeView* albums = Named<QTreeView>(form, "AlbumList");
+    albums->setCurrentIndex(albums->model()->index(0, 0));
+    QCoreApplication::processEvents();
+    return view;
+  }
+
+  // The row of a file name in a list; -1 when none has it.
+  static int RowOf(TKZRContainer& list, const QString& fileName) {
+    for (int row = 0; row < list.GetCount(); ++row)
+      if (list.Model()->Node(row)->Data.FileName == fileName) return row;
+    return -1;
+  }
+
+  // A row of a list made the current, selected one, as a click makes it; its record's ID.
+  static int SelectRow(TKZRContainer& list, int row) {
+    const int id = list.Model()->Node(row)->Data.ID;
+    list.Selection()->setCurrentIndex(list.Model()->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return id;
   }
 };

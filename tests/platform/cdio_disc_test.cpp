@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/cd_toc.h"
 #include "platform/cdio_disc.h"
+#include "platform/sound.h"
 #include "support/cd_image.h"
+#include "support/file_bytes.h"
+
+#include <cdio/cdtext.h>
 
 namespace {
 
@@ -70,6 +75,8 @@ TEST(CdioDisc, AFileThatIsNoDiscImageIsSaidToBeNoneAndNothingElse) {
       {"chunk-longer-than-the-file.nrg",
        body + "CUEX" + be(0xFFFFFFF0, 4) + QByteArray(16, '\0') + "END!" + be(0, 4) + "NER5" + be(100, 8)},
       {"chunk-without-end.nrg", body + "DAOX" + be(8, 4) + QByteArray(8, '\0') + "NER5" + be(100, 8)},
+      {"cdtext-without-size-information.nrg", NrgImageWithMalformedCdText()},
+      {"cdtext-without-size-information.cue", NrgImageWithMalformedCdText()},
       {"table-of-broken-entries.nrg",
        body + "ETN2" + be(33, 4) + QByteArray(33, '\0') + "END!" + be(0, 4) + "NER5" + be(100, 8)},
       {"words.cue", "just some words\n"},
@@ -93,6 +100,44 @@ TEST(CdioDisc, AFileThatIsNoDiscImageIsSaidToBeNoneAndNothingElse) {
   platform::cdio_detail::CdioDisc disc(image);
   EXPECT_TRUE(disc.isOpen()) << disc.Error.toStdString();
   EXPECT_EQ(disc.Count, 2);
+}
+
+TEST(CdioDisc, AnNrgImageWhoseCdTextDecodesStillOpensWithItsText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("album.nrg"));
+  writeFile(path, NrgImageWithCdText());
+  platform::cdio_detail::CdioDisc disc(path);
+  ASSERT_TRUE(disc.isOpen()) << disc.Error.toStdString();
+  EXPECT_EQ(disc.Count, 1);
+  cdtext_t* text = cdio_get_cdtext(disc.Handle);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0), "Album");
+  EXPECT_STREQ(cdtext_get_const(text, CDTEXT_FIELD_TITLE, 1), "Song");
+}
+
+// Every way the program opens the audio-CD drive meets the image with a malformed CD-TEXT
+// chunk as no disc image, and the process goes on (it used to end in a double free).
+TEST(CdioDisc, EveryOpenerRefusesAnImageWithMalformedCdText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("broken.nrg"));
+  const QByteArray bytes = NrgImageWithMalformedCdText();
+  ASSERT_EQ(bytes.size(), 62);
+  writeFile(path, bytes);
+  const QString said = path + QStringLiteral(" is not a disc image.");
+
+  const std::unique_ptr<platform::CdToc> toc = platform::openCdToc(path);  // CD commands, tag editor, library
+  EXPECT_FALSE(toc->isOpen());
+  EXPECT_EQ(toc->errorString(), said);
+  EXPECT_EQ(platform::discId(path), 0u);
+  EXPECT_FALSE(DriveHasDisc(path));  // the add-audio-CD command and the media watcher
+
+  platform::Sound sound(std::make_unique<platform::PulledSoundOutput>());  // the player's CD decoder
+  EXPECT_EQ(sound.cdDiscId(path), 0u);
+  EXPECT_TRUE(sound.lastError().contains(said)) << sound.lastError().toStdString();
+  EXPECT_FALSE(sound.openCdTrack(path, 1));
+  EXPECT_TRUE(sound.lastError().contains(said)) << sound.lastError().toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <initializer_list>
+#include <tuple>
 
 inline QString WriteAudioCdImage(const QString& Folder, int Tracks, int Seconds) {
   const int framesPerTrack = 44100 * Seconds;
@@ -51,4 +53,50 @@ inline QString WriteSilentCdImage(const QString& Folder, const QList<int>& Track
   if (!b.open(QIODevice::WriteOnly) || !b.resize(start * 44100 * 4) || !c.open(QIODevice::WriteOnly)) return {};
   c.write(cue);
   return c.fileName();
+}
+
+// NRG images: sectors, then chunks (a 4-letter name and a big-endian 32-bit length each)
+// ending with "END!", then the footer that points at the first chunk.
+namespace nrg_detail {
+inline QByteArray BigEndian32(qint64 value) {
+  char bytes[4];
+  qToBigEndian(quint32(value), bytes);
+  return QByteArray(bytes, 4);
+}
+inline QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (int v : values) bytes += char(v);
+  return bytes;
+}
+inline QByteArray Chunk(const char* name, const QByteArray& body) { return name + BigEndian32(body.size()) + body; }
+// One CD-TEXT pack: kind, track, sequence number, block 0; 12 bytes of text; no CRC.
+inline QByteArray CdTextPack(int kind, int track, int seq, const QByteArray& text) {
+  return Bytes({kind, track, seq, 0}) + text.leftJustified(12, '\0') + QByteArray(2, '\0');
+}
+}  // namespace nrg_detail
+
+// A one-track audio image of two sectors whose CD-TEXT (album "Album", track 1 "Song" and the
+// three size packs) the CD library decodes.
+inline QByteArray NrgImageWithCdText() {
+  using namespace nrg_detail;
+  const QByteArray sectors(2352 * 2, '\0');
+  // The lead-in, track 1's index 0 and 1, the lead-out: (type, track, index, 0, LBA).
+  QByteArray cues;
+  for (const auto& [track, index, lba] : {std::tuple{0x00, 0, -150}, {0x01, 0, -150}, {0x01, 1, 0}, {0xAA, 1, 2}})
+    cues += Bytes({1, track, index, 0}) + BigEndian32(lba);
+  const QByteArray text = CdTextPack(0x80, 0, 0, QByteArray("Album\0Song\0", 11)) +
+                          CdTextPack(0x8F, 0, 1, QByteArray("\0\1\1\0\2", 5)) +
+                          CdTextPack(0x8F, 1, 2, QByteArray("\0\0\0\0\0\0\0\3\3", 9)) +
+                          CdTextPack(0x8F, 2, 3, QByteArray("\0\0\0\0\x09", 5));
+  return sectors + Chunk("CUEX", cues) + Chunk("CDTX", text) + Chunk("END!", {}) + "NER5" +
+         QByteArray(4, '\0') + BigEndian32(sectors.size());
+}
+
+// 62 bytes: 16 zero bytes, a CD-TEXT chunk of one pack of zeros (no size information), "END!"
+// and the old footer ("NERO", 32-bit offset 16). The CD library used to free its decoded text
+// twice on such a chunk and end the program.
+inline QByteArray NrgImageWithMalformedCdText() {
+  using namespace nrg_detail;
+  return QByteArray(16, '\0') + Chunk("CDTX", QByteArray(18, '\0')) + Chunk("END!", {}) + QByteArray(4, '\0') +
+         "NERO" + BigEndian32(16);
 }

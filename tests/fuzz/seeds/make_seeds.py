@@ -108,6 +108,23 @@ put("cdimage", "small.nrg", b"\0" * 2352 * 2 + b"CUEX" + struct.pack(">I", 32) +
     struct.pack(">i", 2) + b"\x01\xaa\x01\x00" + struct.pack(">i", 2) + b"END!" + struct.pack(">I", 0) +
     b"NER5" + struct.pack(">Q", 2352 * 2))
 
+
+def cd_text_pack(kind, track, seq, text):
+    return bytes([kind, track, seq, 0]) + text.ljust(12, b"\0") + b"\0\0"
+
+
+# A one-track image of two sectors with CD-TEXT (an album and a track title, then the three size packs), and an
+# image whose CD-TEXT chunk is one pack of zeros (no size information), which the CD library
+# once freed twice.
+cd_text = (cd_text_pack(0x80, 0, 0, b"Album\0Song\0") + cd_text_pack(0x8F, 0, 1, b"\0\1\1\0\2") +
+           cd_text_pack(0x8F, 1, 2, b"\0\0\0\0\0\0\0\3\3") + cd_text_pack(0x8F, 2, 3, b"\0\0\0\0\x09"))
+put("cdimage", "small-cdtext.nrg", b"\0" * 2352 * 2 + b"CUEX" + struct.pack(">I", 32) + b"\x01\x00\x00\x00" +
+    struct.pack(">i", -150) + b"\x01\x01\x00\x00" + struct.pack(">i", -150) + b"\x01\x01\x01\x00" +
+    struct.pack(">i", 0) + b"\x01\xaa\x01\x00" + struct.pack(">i", 2) + b"CDTX" + struct.pack(">I", len(cd_text)) +
+    cd_text + b"END!" + struct.pack(">I", 0) + b"NER5" + struct.pack(">Q", 2352 * 2))
+put("cdimage", "cdtext-without-sizes.nrg", b"\0" * 16 + b"CDTX" + struct.pack(">I", 18) + b"\0" * 18 + b"END!" +
+    struct.pack(">I", 0) + b"\0" * 4 + b"NERO" + struct.pack(">I", 16))
+
 # A tag export with markup and a script address in its values, a lyric break and a mix tag.
 put("renderdata", "exp.xml", b'<?xml version="1.0" encoding="ISO-8859-1"?>\r\n<xml>\r\n<ID3V2>\r\n<TITLE>&lt;script&gt;x&lt;/script&gt;</TITLE>\r\n<ARTIST>A&#32;&amp;&#32;B</ARTIST>\r\n<USERWEBLINK SRC="javascript:x">link</USERWEBLINK>\r\n<UNSYNCHRONIZEDLYRICS DESCRIPTION="d">one<br/>\r\ntwo</UNSYNCHRONIZEDLYRICS>\r\n<VANTOR2MIX><Tracks><Track><Title>a&amp;lt;b</Title></Track></Tracks></VANTOR2MIX>\r\n</ID3V2>\r\n<MPEG>\r\n<BITRATE>128&#32;kBps</BITRATE>\r\n</MPEG>\r\n</xml>')
 

@@ -1,0 +1,280 @@
+// The audio-CD drive as the user meets it in the real main window: a CD image typed into
+// the preferences reaches the player, the CD tools and the status bar at once; the library's
+// CD tracks play from the drive holding their disc; an image whose CD-TEXT is malformed is
+// no disc wherever the program opens it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/MainFormTexts.h"
+#include "core/VantorDataModule.h"
+#include "explorer/ATEMCDIList.h"
+#include "explorer/ATETagLists.h"
+#include "explorer/AdvancedTagEditorForm.h"
+#include "library/AddAudioCDAdjustFrame.h"
+#include "library/AddAudioCDBaseFormUnit.h"
+#include "library/KZRDBEContainer.h"
+#include "main_form_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
+#include "mainwindow/PreferencesToolBaseFormUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "online/CDDBWizardForm.h"
+#include "online/CddbStubServer.h"
+#include "platform/cd_toc.h"
+#include "platform/sound.h"
+#include "playback/FMODClassUnit.h"
+#include "support/cd_image.h"
+#include "support/file_bytes.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+using C = TCDDBTrackItem;
+
+const QString kWrongDisc = QStringLiteral(
+    "The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor is using the CD's disc ID to check\rthat the "
+    "correct CD is inserted when you will\rplay your CD tracks.\r\rPlease insert the correct CD, and try again.");
+
+class AudioCDDrive : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    // No drive chosen and none found: the start says so in the status bar.
+    Stored()->SetCDAudioDrive(QString());
+    for (const char* folder : {"album", "other"}) ASSERT_TRUE(QDir(sandbox.path()).mkpath(QLatin1String(folder)));
+    album = WriteAudioCdImage(QDir(sandbox.path()).filePath(QStringLiteral("album")), 3, 2);
+    other = WriteSilentCdImage(QDir(sandbox.path()).filePath(QStringLiteral("other")), {5, 6});
+    ASSERT_FALSE(album.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_NE(platform::discId(album), platform::discId(other));
+    music = home + QStringLiteral("/music/");
+    ASSERT_TRUE(QDir().mkpath(music));
+    ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("one.mp3")));
+    TRegVantor().SetCDDBServer(server.Url());
+    server.Query = "202 No match for disc ID.\r\n";
+  }
+
+  // "General Settings...", the drive typed into "Audio-CD drive", OK.
+  static void SetDriveInPreferences(TVantorMainForm& form, const QString& drive) {
+    bool shown = false;
+    form.Commands->RunModal = [&](QDialog& dialog) {
+      auto* preferences = qobject_cast<TPreferencesToolBaseForm*>(&dialog);
+      if (!preferences) return int(QDialog::Rejected);
+      shown = true;
+      preferences->AudioCDComboBoxEx->lineEdit()->selectAll();
+      QTest::keyClicks(preferences->AudioCDComboBoxEx->lineEdit(), drive);
+      preferences->OKButton->click();
+      return preferences->result();
+    };
+    Named<QAction>(form, "actPreferences")->trigger();
+    EXPECT_TRUE(shown);
+  }
+
+  // The folder explorer on the music folder with its one file selected.
+  void SelectTheMusicFile(TVantorMainForm& form) {
+    auto* folder = dynamic_cast<TMainFormFolderView*>(form.View(ViewIndex::FolderExplorer));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
+    TKZRContainer* list = form.GetActiveContainer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, 60000));
+    list->SelectAll();
+  }
+
+  // The disc in the drive catalogued through "Add Audio-CD's To Database...": a volume of its
+  // tracks, album "Album", in a library of audio CDs.
+  void CatalogueTheDisc(TVantorMainForm& form) {
+    const qint64 cds = form.GetVantorDataModule()->AddAudioCDLibrary(QStringLiteral("CDs"));
+    bool saved = false;
+    form.ActionDataModule->RunModal = [&](QDialog& tool) {
+      auto* assistant = dynamic_cast<TAddAudioCDBaseForm*>(&tool);
+      if (!assistant) return int(QDialog::Rejected);
+      assistant->show();
+      assistant->NextButton->click();
+      TAddAudioCDAdjustFrame* page = assistant->AddAudioCDAdjustFrame1;
+      page->SetLibrary(cds);
+      page->VolumeNameEdit->setText(QStringLiteral("Disc"));
+      for (int row = 0; row < page->KZRStringGrid->rowCount(); ++row) {
+        page->SetCellText(row, C::Album, QStringLiteral("Album"));
+        page->SetCellText(row, C::Title, QStringLiteral("Song %1").arg(row + 1));
+      }
+      assistant->NextButton->click();  // Finish
+      saved = assistant->Done();
+      return assistant->result();
+    };
+    form.ActionDataModule->actAddCDAssistant->trigger();
+    ASSERT_TRUE(saved) << dialogs.shown.join(u'|').toStdString();
+  }
+
+  TFMODClass& Player(TVantorMainForm& form) { return *form.GetStandardDataModule()->Player; }
+
+  static void Click(TVantorMainForm& form, const char* button) {
+    Named<QToolButton>(form, button)->click();
+    QCoreApplication::processEvents();
+  }
+
+  QString album, other, music;
+  CddbServer server;
+};
+
+TEST_F(AudioCDDrive, TheImageTypedIntoThePreferencesIsUsedEverywhereAtOnce) {
+  auto form = Open();
+  EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("No CD-Audio drive was found.")))
+      << form->StatusPanels[2]->text().toStdString();
+
+  SetDriveInPreferences(*form, album);
+
+  EXPECT_EQ(form->StatusPanels[2]->text(), MainFormTexts::CDAudioDriveText(album));
+  EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("CD-Audio drive: ")));
+  EXPECT_TRUE(form->StatusPanels[2]->text().endsWith(QStringLiteral("/album/disc.cue")));
+  EXPECT_EQ(form->GetStandardDataModule()->CDAudioDrive, album);
+  EXPECT_EQ(Player(*form).CDDevice, album);
+
+  // The CDDB wizard's audio-CD mode looks the disc in the image up.
+  SelectTheMusicFile(*form);
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TCDDBW_BaseForm&>(tool);
+    if (wizard.Step == TCDDBW_BaseForm::stWelcome) wizard.NextButton->click();
+    wizard.findChild<QRadioButton*>(QStringLiteral("AudioCDRadioButton"))->setChecked(true);
+    wizard.NextButton->click();  // the query
+    return int(QDialog::Rejected);
+  };
+  form->ActionDataModule->actCDDBWizard->trigger();
+  const QString id = QString::number(platform::discId(album), 16).rightJustified(8, QLatin1Char('0'));
+  ASSERT_EQ(server.Commands.size(), 1) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(server.Commands[0].startsWith(QStringLiteral("cddb query %1 3 150 ").arg(id))) << server.Commands[0].toStdString();
+
+  // The advanced tag editor's "Get" reads the image's three tracks.
+  dialogs.shown.clear();
+  int rows = -1;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    editor.Lists->MCDI->actGetMCDI->trigger();
+    rows = editor.Lists->MCDI->RowCount();
+    return int(QDialog::Rejected);
+  };
+  form->ActionDataModule->actATE->trigger();
+  EXPECT_EQ(rows, 3);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+
+  // A disc catalogued now keeps the image as its tracks' drive.
+  CatalogueTheDisc(*form);
+  EXPECT_EQ(form->GetVantorDataModule()->Database().scalar("SELECT DISTINCT path FROM tblDetail").toString(),
+            album + u':');
+}
+
+TEST_F(AudioCDDrive, TheLibrarysCDTracksPlayFromTheDriveHoldingTheirDisc) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  CatalogueTheDisc(*form);
+  TDBEViewBaseFrame* view = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(view, nullptr);
+  TKZRDBEContainer& list = *view->Container();
+  ASSERT_EQ(list.GetCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(list.Model()->Node(row)->Data.FileName, QStringLiteral("track%1.cda").arg(row + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_TRUE(list.Model()->Node(row)->Data.Available) << "the drive holds the disc";
+  }
+  SelectRow(list, 0);
+  EXPECT_EQ(quint32(form->GetCurrentCDID()), platform::discId(album));
+
+  const struct {
+    const char* button;
+    int track;
+  } steps[] = {{"PlayDIBButton", 1}, {"NextDIBButton", 2}, {"PrevDIBButton", 1}, {"NextDIBButton", 2},
+               {"NextDIBButton", 3}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.button);
+    Click(*form, s.button);
+    EXPECT_TRUE(Player(*form).IsAudioCD());
+    EXPECT_TRUE(Player(*form).Playing);
+    EXPECT_EQ(Player(*form).CDTrack, s.track);
+    EXPECT_EQ(Player(*form).GetSound().kind(), platform::Sound::Kind::CDTrack);
+    const QString track = album + QStringLiteral(":/track%1.cda").arg(s.track, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(Player(*form).GetFileName(), track);
+    EXPECT_EQ(form->StatusPanels[2]->text(), MainFormTexts::PlayerStatusPanelText(QStringLiteral("Playing"), track));
+    EXPECT_EQ(Player(*form).TotalSeconds, 2) << "the track's length from the library";
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+
+  // Another disc in the drive: the tracks are refused with the message, and nothing plays.
+  Click(*form, "StopDIBButton");
+  SetDriveInPreferences(*form, other);
+  SelectRow(list, 0);
+  for (const char* button : {"PlayDIBButton", "NextDIBButton", "PrevDIBButton"}) {
+    SCOPED_TRACE(button);
+    dialogs.shown.clear();
+    Click(*form, button);
+    EXPECT_EQ(dialogs.shown, QStringList{kWrongDisc});
+    EXPECT_NE(Player(*form).GetSound().kind(), platform::Sound::Kind::CDTrack);
+    EXPECT_FALSE(form->StatusPanels[2]->text().startsWith(QStringLiteral("Playing")));
+  }
+}
+
+// The catalogued disc's image damaged, and a 62-byte image with a malformed CD-TEXT chunk
+// typed in as the drive: the library's availability check, the player's CD decoder, the
+// add-audio-CD command, the CDDB wizard and the tag editor meet no disc, and the program goes on.
+TEST_F(AudioCDDrive, AnImageWithMalformedCdTextIsNoDiscWhereverItIsOpened) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  CatalogueTheDisc(*form);
+  writeFile(album, NrgImageWithMalformedCdText());
+  const QString broken = QDir(sandbox.path()).filePath(QStringLiteral("broken.nrg"));
+  writeFile(broken, NrgImageWithMalformedCdText());
+  SetDriveInPreferences(*form, broken);
+  EXPECT_EQ(form->StatusPanels[2]->text(), MainFormTexts::CDAudioDriveText(broken));
+
+  TDBEViewBaseFrame* view = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(view, nullptr);
+  TKZRDBEContainer& list = *view->Container();
+  ASSERT_EQ(list.GetCount(), 3);
+  for (int row = 0; row < 3; ++row) EXPECT_FALSE(list.Model()->Node(row)->Data.Available) << row;
+
+  dialogs.shown.clear();
+  SelectRow(list, 0);
+  Click(*form, "PlayDIBButton");
+  EXPECT_EQ(dialogs.shown, QStringList{broken + QStringLiteral(" is not a disc image.")});
+  EXPECT_FALSE(Player(*form).IsAudioCD());
+
+  dialogs.shown.clear();
+  form->ActionDataModule->actAddCDAssistant->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("There is no Audio-CD inserted into drive ") + broken));
+
+  form->actCreateMP3ExplorerView->trigger();
+  SelectTheMusicFile(*form);
+  dialogs.shown.clear();
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    if (auto* wizard = dynamic_cast<TCDDBW_BaseForm*>(&tool)) {
+      if (wizard->Step == TCDDBW_BaseForm::stWelcome) wizard->NextButton->click();
+      wizard->findChild<QRadioButton*>(QStringLiteral("AudioCDRadioButton"))->setChecked(true);
+      wizard->NextButton->click();
+    } else if (auto* editor = dynamic_cast<TAdvancedTagEditorForm*>(&tool)) {
+      editor->Lists->MCDI->actGetMCDI->trigger();
+    }
+    return int(QDialog::Rejected);
+  };
+  form->ActionDataModule->actCDDBWizard->trigger();
+  form->ActionDataModule->actATE->trigger();
+  EXPECT_TRUE(server.Commands.isEmpty()) << "no disc to look up";
+  // The wizard offers a retry (not taken) and gives up; the editor's CD reader says it cannot
+  // open the drive, then that no table of contents was read.
+  ASSERT_EQ(dialogs.shown.size(), 4) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("unable to read the CD-TOC")));
+  EXPECT_EQ(dialogs.shown[1], QStringLiteral("No CD-Disc inserted. Operation aborted."));
+  EXPECT_EQ(dialogs.shown[2], QStringLiteral("Error opening MCI"));
+  EXPECT_TRUE(dialogs.shown[3].startsWith(QStringLiteral("The CD-TOC could not be correctly read.")));
+}
+
+}  // namespace
