@@ -50,7 +50,7 @@ std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText
     if (Note >= 0) {
       int Stop = Text.FindStart(u"br", Note + 1, {}, Before);
       if (Stop < 0) Stop = Before;
-      if (const int Close = Text.FindEnd(Text.At(Note).name, Note + 1, Stop); Close >= 0) Stop = Close;
+      if (const int Close = Text.FindEnd(Text.At(Note).name(), Note + 1, Stop); Close >= 0) Stop = Close;
       const QString Extra = Text.Text(Note + 1, Stop, QStringLiteral(" ")).trimmed();
       if (!Extra.isEmpty()) Hit.Title += QStringLiteral(" - ") + Extra;
     }
