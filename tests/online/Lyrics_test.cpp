@@ -8,16 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 #include "JobRunner.h"
 #include "LookupSandbox.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
-#include "online/OffThreadWork.h"
 #include "platform/http.h"
+#include "support/off_thread_gate.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
 
@@ -105,53 +101,6 @@ struct LyricsSite {
     };
   }
 };
-
-// Holds every off-thread job at its start until released, and notes the thread
-// it was held on. Releases and removes itself when it goes.
-class WorkGate {
- public:
-  WorkGate() {
-    SetOffThreadWorkGate([this] {
-      std::unique_lock lock(mutex_);
-      if (QThread::currentThread() == QCoreApplication::instance()->thread()) onWindowThread_ = true;
-      ++held_;
-      open_.wait(lock, [this] { return released_; });
-    });
-  }
-  ~WorkGate() {
-    Release();
-    SetOffThreadWorkGate({});
-  }
-  int Held() {
-    std::lock_guard lock(mutex_);
-    return held_;
-  }
-  bool OnWindowThread() {
-    std::lock_guard lock(mutex_);
-    return onWindowThread_;
-  }
-  void Release() {
-    {
-      std::lock_guard lock(mutex_);
-      released_ = true;
-    }
-    open_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable open_;
-  int held_ = 0;
-  bool released_ = false;
-  bool onWindowThread_ = false;
-};
-
-// True when an event posted now is handled within a bounded wait: the thread is free.
-bool AnswersEvents() {
-  bool handled = false;
-  QTimer::singleShot(0, [&handled] { handled = true; });
-  return QTest::qWaitFor([&handled] { return handled; }, 5000);
-}
 
 struct Hit {
   QString title, link;
@@ -266,7 +215,7 @@ TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
 // hit arrives on the window's thread.
 TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
   LyricsSite site;
-  WorkGate gate;
+  OffThreadGate gate;
   QObject owner;
   auto* job = new TGetLyricsThread(0, site.server.base(), QStringLiteral("ads.test"), {}, &owner);
   job->URL = site.server.base() + QStringLiteral("/index.php?search=cap");
@@ -278,7 +227,7 @@ TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
   });
   QSignalSpy done(job, &TAbstractHttpThread::OnTerminate);
   job->Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 20000));
+  ASSERT_TRUE(gate.WaitHeld(1));
   EXPECT_FALSE(gate.OnWindowThread());
   EXPECT_TRUE(AnswersEvents());
   EXPECT_EQ(hits, 0);
@@ -303,10 +252,10 @@ TEST(GetLyricsForm, APageAtTheCapListsEveryHit) {
 // when the read ends.
 TEST(GetLyricsForm, ClosedWhileItsResultPageIsReadNothingArrivesLater) {
   LyricsFixture f;
-  WorkGate gate;
+  OffThreadGate gate;
   f.form->SearchEdit->setText(QStringLiteral("rain"));
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 10000));
+  ASSERT_TRUE(gate.WaitHeld(1));
   EXPECT_TRUE(f.form->Busy());
   EXPECT_TRUE(AnswersEvents());
   f.form->close();
