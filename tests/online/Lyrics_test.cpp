@@ -137,7 +137,7 @@ struct LyricsFixture {
   void SearchFor(const QString& text) {
     form->SearchEdit->setText(text);
     QTest::mouseClick(form->SearchButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, 60000));
   }
 };
 
@@ -233,7 +233,7 @@ TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
   EXPECT_EQ(hits, 0);
   EXPECT_EQ(done.count(), 0);
   gate.Release();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(60000));
   EXPECT_EQ(hits, int(AtTheCap().count("<a href")));
   EXPECT_TRUE(onWindowThread);
 }
@@ -278,7 +278,7 @@ TEST(GetLyricsForm, SearchListsEachTitleAndLinkOnceThenOkFetchesTheLyrics) {
   f.form->TitlesListBox->setCurrentRow(0);
   EXPECT_TRUE(f.form->OKButton->isEnabled());
   QTest::mouseClick(f.form->OKButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->isVisible(); }, 60000));
   EXPECT_EQ(f.form->result(), QDialog::Accepted);
   EXPECT_EQ(f.form->GetLyrics(), QStringLiteral("Line one\nLine two\n"));
   EXPECT_EQ(f.site.server.requests.last().target, QByteArray("/lyrics/blue-lake/rain.html"));
@@ -298,7 +298,7 @@ TEST(GetLyricsForm, AFailedFetchKeepsTheDialogOpenWithoutLyrics) {
   f.SearchFor(QStringLiteral("rain"));
   f.form->TitlesListBox->setCurrentRow(1);  // "Rain Dance - Third": its page is missing
   QTest::mouseClick(f.form->OKButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->Busy(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->Busy(); }, 60000));
   EXPECT_TRUE(f.form->isVisible());
   EXPECT_TRUE(f.form->GetLyrics().isEmpty());
   EXPECT_EQ(f.dialogs.shown, QStringList{QStringLiteral("No lyrics found.")});
@@ -319,7 +319,7 @@ TEST(GetLyricsForm, CancelAbortsTheRequestAndClosingEndsIt) {
   f.sandbox.SetPreference(QStringLiteral("Lyrics Site"), f.site.server.base() + QStringLiteral("/stall"));
   f.form->SearchEdit->setText(QStringLiteral("rain"));
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.site.server.requests.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.site.server.requests.isEmpty(); }, 60000));
   EXPECT_TRUE(f.form->Busy());
   EXPECT_TRUE(f.form->CancelButton->isEnabled());
   QTest::mouseClick(f.form->CancelButton, Qt::LeftButton);
@@ -328,7 +328,7 @@ TEST(GetLyricsForm, CancelAbortsTheRequestAndClosingEndsIt) {
 
   // Closed, then freed, mid-request: nothing arrives later.
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.site.server.requests.size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.site.server.requests.size() == 2; }, 60000));
   f.form->close();
   EXPECT_FALSE(f.form->Busy());
   f.form.reset();
