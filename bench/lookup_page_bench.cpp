@@ -41,7 +41,7 @@ BENCHMARK(BM_LyricsResultPage)
 // The tokenizer alone, on the same pages.
 void BM_Tokenize(benchmark::State& state) {
   const QString page = ResultPage(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(platform::html::tokenize(page).size());
+  for (auto _ : state) benchmark::DoNotOptimize(platform::html::Tokens(page).size());
 }
 BENCHMARK(BM_Tokenize)
     ->RangeMultiplier(4)

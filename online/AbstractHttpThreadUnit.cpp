@@ -17,6 +17,7 @@ const QString kFileUnavailable = QStringLiteral(
 
 TAbstractHttpThread::TAbstractHttpThread(const QString& URL, QObject* Owner)
     : QObject(Owner), URL(URL), Request(new platform::HttpRequest(this)) {
+  if (!URL.isEmpty()) Sites << URL;
   connect(Request, &platform::HttpRequest::progress, this, [this](qint64 received, qint64 total) {
     ExpectedBytes = total < 0 ? 0 : total;
     Work(received, ExpectedBytes);
@@ -68,10 +69,31 @@ QString TAbstractHttpThread::WorkStatus(qint64 Received, qint64 Expected) const 
   return QStringLiteral("Receiving data %1/%2 bytes").arg(Received).arg(Expected);
 }
 
+bool TAbstractHttpThread::OnOwnSite(const QUrl& Address) const {
+  const auto port = [](const QUrl& Url) { return Url.port(Url.scheme().compare(u"https", Qt::CaseInsensitive) ? 80 : 443); };
+  for (const QString& Site : Sites) {
+    const QUrl Own(Site);
+    if (Own.scheme().compare(Address.scheme(), Qt::CaseInsensitive) == 0 &&
+        Own.host().compare(Address.host(), Qt::CaseInsensitive) == 0 && port(Own) == port(Address))
+      return true;
+  }
+  return Sites.isEmpty();
+}
+
 void TAbstractHttpThread::Get(const QUrl& Address, platform::HttpRequest::Kind Kind,
                               std::function<void(const platform::HttpResult&)> Then) {
   then_ = std::move(Then);
-  Request->get(Address, Kind);
+  if (OnOwnSite(Address)) {
+    Request->get(Address, Kind);
+    return;
+  }
+  const QUrl Site(Sites.first());
+  Request->follow(Site, PageAddress.isEmpty() ? Site : PageAddress, Address, Kind);
+}
+
+QString TAbstractHttpThread::OnPage(const QString& Link) const {
+  const QUrl Page = PageAddress.isEmpty() ? QUrl(URL) : PageAddress;
+  return Page.resolved(QUrl(Link)).toString();
 }
 
 void TAbstractHttpThread::FetchPage(TDone Done) {
@@ -86,6 +108,7 @@ void TAbstractHttpThread::FetchPage(TDone Done) {
       return;
     }
     Content = platform::decodeText(r.body, r.contentType);
+    PageAddress = r.finalUrl;
     Done(true);
   });
 }
@@ -133,15 +156,18 @@ QString TGetPicHttpThread::CoverPictureFromPage(const QString& Page, const QStri
 
 void TGetPicHttpThread::Execute() {
   if (!CoverSite.isEmpty() && URL.contains(CoverSite + QStringLiteral("/view.php?uid="))) {
+    Sites << CoverSite;
     FetchPage([this](bool ok) {
-      const QString picture = ok ? CoverPictureFromPage(Content, CoverSite) : QString();
-      if (picture.isEmpty()) {
-        if (ok) ErrorText = QStringLiteral("The cover page does not name a picture.");
-        Fail();
-        return;
-      }
-      URL = picture;
-      Download();
+      if (!ok) return Fail();
+      ReadPage<QString>([Site = CoverSite](const QString& Page) { return CoverPictureFromPage(Page, Site); },
+                        [this](const QString& Picture) {
+                          if (Picture.isEmpty()) {
+                            ErrorText = QStringLiteral("The cover page does not name a picture.");
+                            return Fail();
+                          }
+                          URL = Picture;
+                          Download();
+                        });
     });
     return;
   }

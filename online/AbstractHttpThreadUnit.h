@@ -12,8 +12,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <functional>
 
+#include "online/OffThreadWork.h"
 #include "platform/http.h"
 
 class TAbstractHttpThread : public QObject {
@@ -29,6 +32,12 @@ class TAbstractHttpThread : public QObject {
   QString StatusText;
   int Pass = 1;
   int PassCount = 1;
+  // The look-up's own sites, the one it asks first at the head (by default URL's). An
+  // address on one of them (same scheme, host and port) is asked as it is; any other is an
+  // address a page chose, held to the rule for redirects from that page.
+  QStringList Sites;
+  // Where the last page came from, after redirects: the page its links were found on.
+  QUrl PageAddress;
   qint64 ExpectedBytes = 0;
   bool FileDownload = false;
 
@@ -49,6 +58,19 @@ class TAbstractHttpThread : public QObject {
   virtual void Execute() = 0;
   // GETs URL as text into Content; Content is emptied first unless KeepContentOnFailure.
   virtual void FetchPage(TDone Done);
+  // Reads the page just fetched (a copy of Content) with Read on a thread of Qt's pool and
+  // hands what it found to Then on this job's thread; never after abort() or the job's
+  // end. Read must touch nothing but the page it is given.
+  template <typename Result>
+  void ReadPage(std::function<Result(const QString& Page)> Read, std::function<void(const Result&)> Then) {
+    RunOffThread<Result>(
+        this, [Page = Content, Read = std::move(Read)] { return Read(Page); },
+        [this, Then = std::move(Then)](const Result& Found) {
+          if (!Terminated()) Then(Found);
+        });
+  }
+  // A link or picture path as written on the last page, read against that page's address.
+  QString OnPage(const QString& Link) const;
   // GETs Address as a picture and writes it as Folder/Stem + its real extension (Stem made
   // one safe name); on success DownloadedFile names the file. A 404 reply gives the fixed
   // text for an unavailable file.
@@ -75,6 +97,7 @@ class TAbstractHttpThread : public QObject {
  private:
   void Get(const QUrl& Address, platform::HttpRequest::Kind Kind,
            std::function<void(const platform::HttpResult&)> Then);
+  bool OnOwnSite(const QUrl& Address) const;
 
   std::function<void(const platform::HttpResult&)> then_;
   bool terminated_ = false;

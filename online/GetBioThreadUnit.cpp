@@ -64,17 +64,20 @@ void TGetBioThread::Execute() {
     }
     SendStatus(QStringLiteral("Processing"));
     Biography.clear();
-    const QString artistPage = ArtistPageFromSearch(Content, URL);
-    if (artistPage.isEmpty()) {
-      Finish();
-      return;
-    }
-    URL = artistPage;
-    Pass = 2;
-    FetchPage([this](bool found) {
-      if (found) Biography = ParseBiography(Content);
-      Finish();
-    });
+    ReadPage<QString>([Address = PageAddress.toString()](const QString& Page) { return ArtistPageFromSearch(Page, Address); },
+                      [this](const QString& ArtistPage) {
+                        if (ArtistPage.isEmpty()) return Finish();
+                        // The address the search page chose: asked only where the site may lead.
+                        URL = ArtistPage;
+                        Pass = 2;
+                        FetchPage([this](bool found) {
+                          if (!found) return Finish();
+                          ReadPage<QString>(&TGetBioThread::ParseBiography, [this](const QString& Text) {
+                            Biography = Text;
+                            Finish();
+                          });
+                        });
+                      });
   });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Fetches an artist's biography from the biography site: the artist search page, the
 // first result's artist page, and the text after its "Artist(Band):" heading. Biography
-// is empty when none was found or a page could not be fetched.
+// is empty when none was found or a page could not be fetched. The pages are read off the
+// window's thread, and the artist page the search page links to is asked only where the
+// site may lead (see AbstractHttpThreadUnit.h).
 
 #include "online/AbstractHttpThreadUnit.h"
 
@@ -18,6 +20,7 @@ class TGetBioThread : public TAbstractHttpThread {
 
   QString Biography;
 
+  // The page readers; they touch nothing but the page (they run off the window's thread).
   // The biography in an artist page; empty when the page has none.
   static QString ParseBiography(const QString& Page);
   // The artist page address in a search page (its first link after "Search Result:",

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include "online/OffThreadWork.h"
 #include "online/PageText.h"
 
 namespace {
@@ -12,6 +11,7 @@ const QString kNested = QStringLiteral("index.php?search");
 TGetLyricsThread::TGetLyricsThread(int Mode, const QString& Site, const QString& AdHost,
                                    const platform::HttpProxy& Proxy, QObject* Owner)
     : TAbstractHttpThread(QString(), Owner), Mode(Mode), site_(Site), adHost_(AdHost) {
+  Sites << Site;
   SetProxy(Proxy);
 }
 
@@ -50,7 +50,7 @@ std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText
     if (Note >= 0) {
       int Stop = Text.FindStart(u"br", Note + 1, {}, Before);
       if (Stop < 0) Stop = Before;
-      if (const int Close = Text.FindEnd(Text.At(Note).name, Note + 1, Stop); Close >= 0) Stop = Close;
+      if (const int Close = Text.FindEnd(Text.At(Note).name(), Note + 1, Stop); Close >= 0) Stop = Close;
       const QString Extra = Text.Text(Note + 1, Stop, QStringLiteral(" ")).trimmed();
       if (!Extra.isEmpty()) Hit.Title += QStringLiteral(" - ") + Extra;
     }
@@ -62,26 +62,19 @@ std::vector<TGetLyricsThread::THit> TGetLyricsThread::ResultHits(const TPageText
 void TGetLyricsThread::Execute() {
   FetchPage([this](bool ok) {
     if (!ok) return Terminate();
-    // A page of megabytes takes a while to read: the window's thread stays free meanwhile.
-    const QString Page = Content;
     if (Mode == 1) {
-      return RunOffThread<QString>(
-          this, [Page] { return ParseLyrics(Page); },
-          [this](const QString& Lyrics) {
-            if (Terminated()) return;
-            if (!Lyrics.isEmpty()) Deliver(Lyrics, QString());
-            Done();
-          });
+      return ReadPage<QString>(&TGetLyricsThread::ParseLyrics, [this](const QString& Lyrics) {
+        if (!Lyrics.isEmpty()) Deliver(Lyrics, QString());
+        Done();
+      });
     }
     SendStatus(QStringLiteral("Processing."));
-    RunOffThread<std::vector<THit>>(
-        this, [Page] { return ResultHits(Page); },
-        [this](const std::vector<THit>& Hits) {
-          if (Terminated()) return;
-          hits_ = Hits;
-          next_ = 0;
-          ContinueList();
-        });
+    ReadPage<std::vector<THit>>(qOverload<const QString&>(&TGetLyricsThread::ResultHits),
+                                [this](const std::vector<THit>& Hits) {
+                                  hits_ = Hits;
+                                  next_ = 0;
+                                  ContinueList();
+                                });
   });
 }
 
@@ -105,16 +98,13 @@ void TGetLyricsThread::ContinueList() {
     URL = site_ + u'/' + hit.Link;
     return FetchPage([this](bool ok) {
       if (!ok) return Terminate();
-      const QString Page = Content;
-      RunOffThread<std::vector<THit>>(
-          this, [Page] { return ResultHits(Page); },
-          [this](const std::vector<THit>& Hits) {
-            if (Terminated()) return;
-            // A nested page's own nested links are skipped.
-            for (const THit& hit : Hits)
-              if (!hit.Link.contains(kNested)) Deliver(hit.Title, hit.Link);
-            ContinueList();
-          });
+      ReadPage<std::vector<THit>>(qOverload<const QString&>(&TGetLyricsThread::ResultHits),
+                                  [this](const std::vector<THit>& Hits) {
+                                    // A nested page's own nested links are skipped.
+                                    for (const THit& hit : Hits)
+                                      if (!hit.Link.contains(kNested)) Deliver(hit.Title, hit.Link);
+                                    ContinueList();
+                                  });
     });
   }
   Done();

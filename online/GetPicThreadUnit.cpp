@@ -1,6 +1,5 @@
 #include "online/GetPicThreadUnit.h"
 
-
 #include <QUrl>
 
 #include "core/RegVantor.h"
@@ -16,6 +15,7 @@ TGetPicThread::TGetPicThread(int Mode, const QString& SearchSite, const QString&
   this->TargetFolder = TargetFolder;
   PassCount = Mode == 1 ? 5 : 3;
   KeepContentOnFailure = true;
+  Sites << BaseSite;
   SetProxy(Proxy);
 }
 
@@ -47,10 +47,52 @@ QString TGetPicThread::PictureStem(const QString& Path) {
   return name;
 }
 
+namespace {
+const QStringList kArtistPictures = {QStringLiteral("/music/lyric.nsf/SingerPicUnid"),
+                                     QStringLiteral("/music/lyric.nsf/singerPicUnid")};
+const QStringList kAlbumCovers = {QStringLiteral("/music/lyric.nsf/CoverPicUnid")};
+}  // namespace
+
+QString TGetPicThread::ArtistLink(const QString& SearchPage) {
+  const TPageText Text(SearchPage);
+  const int Result = Text.FindText(QStringLiteral("Search Result:"));
+  if (Result < 0) return QString();
+  int End = Text.FindStart(u"form", Result, TPageText::AttributeContains("name", QStringLiteral("form1")));
+  if (End < 0) End = Text.Count();
+  if (PageSaysNoRecord(Text.Text(Result, End))) return QString();
+  for (const TPageText::TLink& Link : Text.Links(Result, End))
+    if (Link.Href.contains(QStringLiteral("SingerUnid"))) return Link.Href;
+  return QString();
+}
+
+QString TGetPicThread::PictureSource(const QString& Page, const QStringList& Markers) {
+  const TPageText Text(Page);
+  const int Image = Text.FindStart(u"img", 0, [&Markers](const TPageText::Token& T) {
+    const QString Source = T.attribute(u"src");
+    for (const QString& Marker : Markers)
+      if (Source.contains(Marker)) return true;
+    return false;
+  });
+  return Image < 0 ? QString() : Text.At(Image).attribute(u"src").trimmed();
+}
+
+QString TGetPicThread::AlbumListLink(const QString& ArtistPage) {
+  for (const TPageText::TLink& Link : TPageText(ArtistPage).Links())
+    if (Link.Href.contains(QStringLiteral("/music/lyric.nsf/singerAllAlbums/"))) return Link.Href;
+  return QString();
+}
+
+QString TGetPicThread::AlbumLink(const QString& AlbumList, const QString& Album) {
+  for (const TPageText::TLink& Link : TPageText(AlbumList).Links())
+    if (Link.Text.contains(Album, Qt::CaseInsensitive) || Link.Href.contains(Album, Qt::CaseInsensitive))
+      return Link.Href;
+  return QString();
+}
+
 QString TGetPicThread::SiteAddress(const QString& Link) const {
   // Paths from the site's root are the site's; anything else is read as the page means it.
   if (Link.startsWith(u'/') && !Link.startsWith(QStringLiteral("//"))) return baseSite_ + Link;
-  return QUrl(URL).resolved(QUrl(Link)).toString();
+  return OnPage(Link);
 }
 
 void TGetPicThread::Execute() {
@@ -59,18 +101,15 @@ void TGetPicThread::Execute() {
       Terminate();
       return;
     }
-    const TPageText Text(Content);
-    const int Result = Text.FindText(QStringLiteral("Search Result:"));
-    if (Result < 0) return Finish();
-    int End = Text.FindStart(u"form", Result, TPageText::AttributeContains("name", QStringLiteral("form1")));
-    if (End < 0) End = Text.Count();
-    if (PageSaysNoRecord(Text.Text(Result, End))) return Finish();
-    // The artist link is taken as the page gives it, resolved against the search page.
-    for (const TPageText::TLink& Link : Text.Links(Result, End)) {
-      if (!Link.Href.contains(QStringLiteral("SingerUnid"))) continue;
-      return Next(QUrl(URL).resolved(QUrl(Link.Href)).toString(), &TGetPicThread::ArtistPageArrived);
-    }
-    Finish();
+    ReadAndGoOn(&TGetPicThread::ArtistLink, &TGetPicThread::ArtistLinkFound);
+  });
+}
+
+void TGetPicThread::ReadAndGoOn(std::function<QString(const QString& Page)> Find,
+                                void (TGetPicThread::*Then)(const QString&)) {
+  ReadPage<QString>(std::move(Find), [this, Then](const QString& Found) {
+    if (Found.isEmpty()) return Finish();
+    (this->*Then)(Found);
   });
 }
 
@@ -83,41 +122,31 @@ void TGetPicThread::Next(const QString& Address, void (TGetPicThread::*Step)()) 
   });
 }
 
-QString TGetPicThread::PictureSource(const QStringList& Markers) const {
-  const TPageText Text(Content);
-  const int Image = Text.FindStart(u"img", 0, [&Markers](const TPageText::Token& T) {
-    const QString Source = T.attribute(u"src");
-    for (const QString& Marker : Markers)
-      if (Source.contains(Marker)) return true;
-    return false;
-  });
-  return Image < 0 ? QString() : Text.At(Image).attribute(u"src").trimmed();
-}
+// The artist link is taken as the page gives it, read against the search page.
+void TGetPicThread::ArtistLinkFound(const QString& Link) { Next(OnPage(Link), &TGetPicThread::ArtistPageArrived); }
 
 void TGetPicThread::ArtistPageArrived() {
   if (Mode == 0) {
-    return DownloadPicture(PictureSource(
-        {QStringLiteral("/music/lyric.nsf/SingerPicUnid"), QStringLiteral("/music/lyric.nsf/singerPicUnid")}));
+    return ReadAndGoOn([](const QString& Page) { return PictureSource(Page, kArtistPictures); },
+                       &TGetPicThread::DownloadPicture);
   }
-  for (const TPageText::TLink& Link : TPageText(Content).Links()) {
-    if (!Link.Href.contains(QStringLiteral("/music/lyric.nsf/singerAllAlbums/"))) continue;
-    return Next(SiteAddress(Link.Href), &TGetPicThread::AlbumListArrived);
-  }
-  Finish();
+  ReadAndGoOn(&TGetPicThread::AlbumListLink, &TGetPicThread::AlbumListLinkFound);
+}
+
+void TGetPicThread::AlbumListLinkFound(const QString& Link) {
+  Next(SiteAddress(Link), &TGetPicThread::AlbumListArrived);
 }
 
 void TGetPicThread::AlbumListArrived() {
   const QString album = Album.trimmed();
   if (album.isEmpty()) return Finish();
-  for (const TPageText::TLink& Link : TPageText(Content).Links()) {
-    if (!Link.Text.contains(album, Qt::CaseInsensitive) && !Link.Href.contains(album, Qt::CaseInsensitive)) continue;
-    return Next(SiteAddress(Link.Href), &TGetPicThread::AlbumPageArrived);
-  }
-  Finish();
+  ReadAndGoOn([album](const QString& Page) { return AlbumLink(Page, album); }, &TGetPicThread::AlbumLinkFound);
 }
 
+void TGetPicThread::AlbumLinkFound(const QString& Link) { Next(SiteAddress(Link), &TGetPicThread::AlbumPageArrived); }
+
 void TGetPicThread::AlbumPageArrived() {
-  DownloadPicture(PictureSource({QStringLiteral("/music/lyric.nsf/CoverPicUnid")}));
+  ReadAndGoOn([](const QString& Page) { return PictureSource(Page, kAlbumCovers); }, &TGetPicThread::DownloadPicture);
 }
 
 void TGetPicThread::DownloadPicture(const QString& Source) {

@@ -4,7 +4,9 @@
 // album list and the album page, then the picture. PictureFile names the file written,
 // empty when none was found; the name comes from the picture path's "$file/" part,
 // prefixed with "~", made one safe file-name component and given the picture's real
-// extension.
+// extension. The pages are read off the window's thread, and every address a page names
+// (artist page, album list, album, picture) is asked only where the site may lead (see
+// AbstractHttpThreadUnit.h).
 
 #include "online/AbstractHttpThreadUnit.h"
 
@@ -30,17 +32,34 @@ class TGetPicThread : public TAbstractHttpThread {
   // dropped, "+" read as a blank; empty when the path has no "$file/".
   static QString PictureStem(const QString& Path);
 
+  // The readers of the site's pages, each giving a link or picture path as the page writes
+  // it, empty when the page has none. They touch nothing but the page (they run off the
+  // window's thread).
+  // The artist link of a search page: its first link to a "SingerUnid" after "Search
+  // Result:" (before the search form); none when the page says it has no record.
+  static QString ArtistLink(const QString& SearchPage);
+  // The src of the page's first <img> whose src contains one of Markers.
+  static QString PictureSource(const QString& Page, const QStringList& Markers);
+  // The first link to the artist's album list on an artist page.
+  static QString AlbumListLink(const QString& ArtistPage);
+  // The first link of an album list whose text or address names Album (any case).
+  static QString AlbumLink(const QString& AlbumList, const QString& Album);
+
  protected:
   void Execute() override;
   QString WorkStatus(qint64 Received, qint64 Expected) const override;
 
  private:
+  // Reads the page just fetched with Find and goes on with Then on what it found; an empty
+  // find ends the run.
+  void ReadAndGoOn(std::function<QString(const QString& Page)> Find, void (TGetPicThread::*Then)(const QString&));
   void Next(const QString& Address, void (TGetPicThread::*Step)());
+  void ArtistLinkFound(const QString& Link);
   void ArtistPageArrived();
+  void AlbumListLinkFound(const QString& Link);
   void AlbumListArrived();
+  void AlbumLinkFound(const QString& Link);
   void AlbumPageArrived();
-  // The src of the page's first <img> whose src contains one of Markers; empty for none.
-  QString PictureSource(const QStringList& Markers) const;
   // The address of a link or picture path found on the site's pages.
   QString SiteAddress(const QString& Link) const;
   void DownloadPicture(const QString& Source);

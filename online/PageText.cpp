@@ -2,18 +2,18 @@
 
 using Kind = platform::html::Token::Kind;
 
-TPageText::TPageText(const QString& Page) : Tokens_(platform::html::tokenize(Page)) {}
+TPageText::TPageText(const QString& Page) : Tokens_(Page) {}
 
 int TPageText::FindText(const QString& Marker, int From, int To, Qt::CaseSensitivity cs) const {
   for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_)
-    if (At(i).kind == Kind::Text && At(i).text.contains(Marker, cs)) return i;
+    if (const Token T = At(i); T.kind() == Kind::Text && T.text().contains(Marker, cs)) return i;
   return -1;
 }
 
 int TPageText::FindStart(QStringView Element, int From, const TMatch& Match, int To) const {
   for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
-    const Token& T = At(i);
-    if (T.kind == Kind::Start && (Element.isEmpty() || T.name == Element) && (!Match || Match(T))) return i;
+    const Token T = At(i);
+    if (T.kind() == Kind::Start && (Element.isEmpty() || T.hasName(Element)) && (!Match || Match(T))) return i;
   }
   return -1;
 }
@@ -25,11 +25,12 @@ int TPageText::FindEnd(QStringView Element, int From, int To) const {
 }
 
 int TPageText::ElementEnd(int Start) const {
-  const QString& Name = At(Start).name;
+  const QString Name = At(Start).name();
   int Depth = 0;
   for (int i = Start + 1; i < Count(); ++i, ++Visited_) {
-    if (At(i).isStart(Name)) ++Depth;
-    else if (At(i).isEnd(Name) && Depth-- == 0) return i;
+    const Token T = At(i);
+    if (T.isStart(Name)) ++Depth;
+    else if (T.isEnd(Name) && Depth-- == 0) return i;
   }
   return Count();
 }
@@ -38,7 +39,7 @@ std::vector<TPageText::TLink> TPageText::Links(int From, int To) const {
   std::vector<TLink> Out;
   bool Open = false;
   for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
-    const Token& T = At(i);
+    const Token T = At(i);
     if (T.isStart(u"a") && T.hasAttribute(u"href")) {
       if (Open) Out.back().End = i;
       Out.push_back({i, end, T.attribute(u"href").trimmed(), QString()});
@@ -62,13 +63,13 @@ QString TPageText::Text(int From, int To, const QString& LineBreak) const {
     Blank = false;
   };
   for (int i = qMax(0, From), end = Limit(To); i < end; ++i, ++Visited_) {
-    const Token& T = At(i);
-    if (T.kind != Kind::Text) {
+    const Token T = At(i);
+    if (T.kind() != Kind::Text) {
       if (T.isStart(u"br")) Break();
-      else if ((T.name == u"p") && !LineStart) Break();
+      else if (T.hasName(u"p") && !LineStart) Break();
       continue;
     }
-    for (const QChar C : T.text) {
+    for (const QChar C : T.text()) {
       if (C.isSpace() && C != QChar(0xA0)) {
         Blank = true;
         continue;

@@ -28,8 +28,8 @@ class TPageText {
 
   explicit TPageText(const QString& Page);
 
-  int Count() const { return int(Tokens_.size()); }
-  const Token& At(int Index) const { return Tokens_[size_t(Index)]; }
+  int Count() const { return Tokens_.size(); }
+  Token At(int Index) const { return Tokens_.at(Index); }
 
   // Searches in [From, To) (To -1: the page's end); each gives -1 when nothing is found.
   // The first text that contains Marker.
@@ -59,7 +59,7 @@ class TPageText {
  private:
   int Limit(int To) const { return To < 0 || To > Count() ? Count() : To; }
 
-  std::vector<Token> Tokens_;
+  platform::html::Tokens Tokens_;
   mutable qint64 Visited_ = 0;
 };
 

@@ -2,8 +2,6 @@
 
 #include <libxml/HTMLparser.h>
 
-#include <QHash>
-#include <utility>
 
 namespace platform::html {
 
@@ -42,54 +40,82 @@ void appendCodePoint(QString& out, char32_t value) {
   out.append(QString::fromUcs4(&value, 1));
 }
 
-class Tokenizer {
- public:
-  explicit Tokenizer(QStringView page) : s_(page), n_(page.size()) {}
+// A name compared with a name given in lower case.
+bool sameLower(QStringView raw, QStringView lower) {
+  if (raw.size() != lower.size()) return false;
+  for (qsizetype i = 0; i < raw.size(); ++i)
+    if (raw[i].toLower() != lower[i]) return false;
+  return true;
+}
 
-  std::vector<Token> run() {
-    // At most a text before every tag and one after the last: reserved once, so the list
-    // is never moved while it grows (memory not used is never touched).
-    out_.reserve(size_t(s_.count(u'<')) * 2 + 1);
+void skipSpaces(QStringView s, qsizetype& j) {
+  while (j < s.size() && isSpace(s[j])) ++j;
+}
+
+// Walks the attributes of a start tag from j (just past its name) and hands each one's raw
+// name and value to each(name, value), which returns false to stop. Gives the index just
+// past the tag's ">", or -1 when the tag runs to the end of s (no ">", or a quote never
+// closed); when each stops the walk, the index reached.
+template <class Each>
+qsizetype walkAttributes(QStringView s, qsizetype j, Each&& each) {
+  const qsizetype n = s.size();
+  for (;;) {
+    while (j < n && (isSpace(s[j]) || s[j] == u'/')) ++j;
+    if (j >= n) return -1;
+    if (s[j] == u'>') return j + 1;
+    qsizetype k = j + 1;  // an attribute name may start with "="
+    while (k < n && !isSpace(s[k]) && s[k] != u'/' && s[k] != u'>' && s[k] != u'=') ++k;
+    const QStringView name = s.sliced(j, k - j);
+    j = k;
+    skipSpaces(s, j);
+    QStringView value;
+    if (j < n && s[j] == u'=') {
+      ++j;
+      skipSpaces(s, j);
+      if (j < n && (s[j] == u'"' || s[j] == u'\'')) {
+        const qsizetype close = s.indexOf(s[j], j + 1);
+        if (close < 0) return -1;
+        value = s.sliced(j + 1, close - j - 1);
+        j = close + 1;
+      } else {
+        k = j;
+        while (k < n && !isSpace(s[k]) && s[k] != u'>') ++k;
+        value = s.sliced(j, k - j);
+        j = k;
+      }
+    }
+    if (!each(name, value)) return j;
+  }
+}
+
+// One pass over s from a given index: each run of text goes to sink.text(from, to) (a "<"
+// that begins no markup is a run of its own), each tag to sink.tag(kind, lt, end) with the
+// index of its "<" and the index just past its ">". Comments, declarations and processing
+// instructions go nowhere, nor does the content of script and style elements. Tokenizing a
+// page and reading a text token back are this same pass.
+template <class Sink>
+class Scanner {
+ public:
+  Scanner(QStringView s, Sink& sink) : s_(s), n_(s.size()), sink_(sink) {}
+
+  void run(qsizetype from) {
+    i_ = from;
     while (i_ < n_) {
       const qsizetype lt = s_.indexOf(u'<', i_);
       if (lt < 0) {
-        text_.append(s_.mid(i_));
+        sink_.text(i_, n_);
         break;
       }
-      text_.append(s_.mid(i_, lt - i_));
+      sink_.text(i_, lt);
       i_ = lt;
       if (!markup()) {
-        text_.append(u'<');
+        sink_.text(lt, lt + 1);
         i_ = lt + 1;
       }
     }
-    flushText();
-    return std::move(out_);
   }
 
  private:
-  void flushText() {
-    if (text_.isEmpty()) return;
-    Token token;
-    // Most text holds no reference: it is taken as it is, without a second copy.
-    if (text_.contains(u'&')) {
-      token.text = decodeReferences(text_);
-      text_.clear();
-    } else {
-      token.text = std::exchange(text_, QString());
-    }
-    out_.push_back(std::move(token));
-  }
-
-  // One name string for every token of the same element or attribute.
-  QString intern(QStringView raw) {
-    const QString name = raw.toString().toLower();
-    const auto it = names_.constFind(name);
-    if (it != names_.constEnd()) return *it;
-    names_.insert(name, name);
-    return name;
-  }
-
   void skipTo(qsizetype at, qsizetype past) { i_ = at < 0 ? n_ : at + past; }
 
   // At a "<": reads a comment, declaration, end tag or start tag; false when the "<" begins
@@ -110,17 +136,12 @@ class Tokenizer {
       if (at + 1 >= n_ || !isAsciiLetter(s_[at + 1])) return false;
       qsizetype j = at + 1;
       while (j < n_ && isNameChar(s_[j])) ++j;
-      const QString name = intern(s_.mid(at + 1, j - at - 1));
       const qsizetype gt = s_.indexOf(u'>', j);
       if (gt < 0) {
         i_ = n_;  // a tag cut off by the page's end
         return true;
       }
-      flushText();
-      Token token;
-      token.kind = Token::Kind::End;
-      token.name = name;
-      out_.push_back(std::move(token));
+      sink_.tag(Token::Kind::End, i_, gt + 1);
       i_ = gt + 1;
       return true;
     }
@@ -129,87 +150,141 @@ class Tokenizer {
     return true;
   }
 
-  void skipSpaces(qsizetype& j) const {
-    while (j < n_ && isSpace(s_[j])) ++j;
-  }
-
   void startTag() {
     qsizetype j = i_ + 1;
     while (j < n_ && isNameChar(s_[j])) ++j;
-    Token token;
-    token.kind = Token::Kind::Start;
-    token.name = intern(s_.mid(i_ + 1, j - i_ - 1));
-    for (;;) {
-      while (j < n_ && (isSpace(s_[j]) || s_[j] == u'/')) ++j;
-      if (j >= n_) {
-        i_ = n_;
-        return;
-      }
-      if (s_[j] == u'>') {
-        ++j;
-        break;
-      }
-      qsizetype k = j + 1;  // an attribute name may start with "="
-      while (k < n_ && !isSpace(s_[k]) && s_[k] != u'/' && s_[k] != u'>' && s_[k] != u'=') ++k;
-      const QString name = intern(s_.mid(j, k - j));
-      j = k;
-      skipSpaces(j);
-      QStringView value;
-      if (j < n_ && s_[j] == u'=') {
-        ++j;
-        skipSpaces(j);
-        if (j < n_ && (s_[j] == u'"' || s_[j] == u'\'')) {
-          const qsizetype close = s_.indexOf(s_[j], j + 1);
-          if (close < 0) {
-            i_ = n_;  // an unclosed quote runs to the page's end: no tag
-            return;
-          }
-          value = s_.mid(j + 1, close - j - 1);
-          j = close + 1;
-        } else {
-          k = j;
-          while (k < n_ && !isSpace(s_[k]) && s_[k] != u'>') ++k;
-          value = s_.mid(j, k - j);
-          j = k;
-        }
-      }
-      token.attributes.append(qMakePair(name, decodeReferences(value)));
+    const QStringView name = s_.sliced(i_ + 1, j - i_ - 1);
+    const qsizetype end = walkAttributes(s_, j, [](QStringView, QStringView) { return true; });
+    if (end < 0) {
+      i_ = n_;  // an unclosed quote, or no ">", runs to the page's end: no tag
+      return;
     }
-    flushText();
-    const QString name = token.name;
-    out_.push_back(std::move(token));
-    i_ = j;
+    sink_.tag(Token::Kind::Start, i_, end);
+    i_ = end;
     // Script and style hold no page text: everything up to their end tag is passed over.
-    if (name == u"script" || name == u"style")
-      i_ = [&] {
-        const qsizetype end = s_.indexOf(QStringLiteral("</") + name, j, Qt::CaseInsensitive);
-        return end < 0 ? n_ : end;
-      }();
+    for (const QStringView endTag : {QStringView(u"</script"), QStringView(u"</style")}) {
+      if (!sameLower(name, endTag.sliced(2))) continue;
+      const qsizetype close = s_.indexOf(endTag, end, Qt::CaseInsensitive);
+      i_ = close < 0 ? n_ : close;
+    }
   }
 
   QStringView s_;
   qsizetype n_;
   qsizetype i_ = 0;
-  QString text_;
-  std::vector<Token> out_;
-  QHash<QString, QString> names_;
+  Sink& sink_;
 };
 
 }  // namespace
 
+// Collects the tokens' places: runs of text next to each other (a comment between them
+// does not part them) become one text token.
+struct Tokens::Builder {
+  std::deque<Place>& places;
+  qsizetype textBegin = -1;
+  qsizetype textEnd = -1;
+
+  void push(qsizetype begin, qsizetype end, Token::Kind kind) {
+    places.push_back(Place{quint32(begin), quint32(end - begin), quint32(kind)});
+  }
+  void text(qsizetype from, qsizetype to) {
+    if (from >= to) return;
+    if (textBegin < 0) textBegin = from;
+    textEnd = to;
+  }
+  void tag(Token::Kind kind, qsizetype lt, qsizetype end) {
+    flush();
+    push(lt, end, kind);
+  }
+  void flush() {
+    if (textBegin >= 0) push(textBegin, textEnd, Token::Kind::Text);
+    textBegin = -1;
+  }
+};
+
+Tokens::Tokens(const QString& page) : page_(page) {
+  constexpr qsizetype kMaxLength = (qsizetype(1) << 30) - 1;
+  Builder builder{places_};
+  Scanner<Builder>(QStringView(page_).first(qMin(page_.size(), kMaxLength)), builder).run(0);
+  builder.flush();
+}
+
+Token Tokens::at(int index) const {
+  const Place& place = places_[size_t(index)];
+  return Token(page_, place.begin, qsizetype(place.begin) + place.length, Token::Kind(place.kind));
+}
+
+QStringView Token::rawName() const {
+  if (kind_ == Kind::Text) return {};
+  const qsizetype from = begin_ + (kind_ == Kind::End ? 2 : 1);
+  qsizetype j = from;
+  while (j < end_ && isNameChar(page_[j])) ++j;
+  return page_.sliced(from, j - from);
+}
+
+QString Token::name() const { return rawName().toString().toLower(); }
+
+bool Token::hasName(QStringView element) const {
+  if (kind_ == Kind::Text) return false;
+  // Only as far into the name as the element's length: a name of megabytes is not read
+  // for every comparison.
+  const qsizetype at = begin_ + (kind_ == Kind::End ? 2 : 1);
+  const qsizetype n = element.size();
+  if (at + n > end_ || !sameLower(page_.sliced(at, n), element)) return false;
+  return at + n == end_ || !isNameChar(page_[at + n]);
+}
+
+QString Token::text() const {
+  if (kind_ != Kind::Text) return QString();
+  const QStringView raw = page_.sliced(begin_, end_ - begin_);
+  QString out;
+  if (!raw.contains(u'<')) {
+    out = raw.toString();
+  } else {
+    // A comment inside the text, or a "<" that begins no tag: the runs are read again.
+    struct Runs {
+      QStringView page;
+      QString& out;
+      void text(qsizetype from, qsizetype to) { out.append(page.sliced(from, to - from)); }
+      void tag(Kind, qsizetype, qsizetype) {}
+    } runs{page_, out};
+    Scanner<Runs>(page_.first(end_), runs).run(begin_);
+  }
+  return out.contains(u'&') ? decodeReferences(out) : out;
+}
+
+qsizetype Token::attributesFrom() const { return begin_ + 1 + rawName().size(); }
+
 QString Token::attribute(QStringView attributeName) const {
-  for (const auto& [key, value] : attributes)
-    if (key == attributeName) return value;
-  return QString();
+  QString found;
+  if (kind_ != Kind::Start) return found;
+  walkAttributes(page_.first(end_), attributesFrom(), [&](QStringView name, QStringView value) {
+    if (!sameLower(name, attributeName)) return true;
+    found = decodeReferences(value);
+    return false;
+  });
+  return found;
 }
 
 bool Token::hasAttribute(QStringView attributeName) const {
-  for (const auto& attribute : attributes)
-    if (attribute.first == attributeName) return true;
-  return false;
+  bool found = false;
+  if (kind_ != Kind::Start) return found;
+  walkAttributes(page_.first(end_), attributesFrom(), [&](QStringView name, QStringView) {
+    found = sameLower(name, attributeName);
+    return !found;
+  });
+  return found;
 }
 
-std::vector<Token> tokenize(QStringView page) { return Tokenizer(page).run(); }
+QList<QPair<QString, QString>> Token::attributes() const {
+  QList<QPair<QString, QString>> out;
+  if (kind_ != Kind::Start) return out;
+  walkAttributes(page_.first(end_), attributesFrom(), [&](QStringView name, QStringView value) {
+    out.append(qMakePair(name.toString().toLower(), decodeReferences(value)));
+    return true;
+  });
+  return out;
+}
 
 QString decodeReferences(QStringView text) {
   if (!text.contains(u'&')) return text.toString();

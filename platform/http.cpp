@@ -42,6 +42,8 @@ bool sameService(const QUrl& a, const QUrl& b) {
          effectivePort(b) == webPort(b);
 }
 
+const QString kWebAddressesOnly = QStringLiteral("only web addresses are followed, and never from https to http");
+
 QString siteName(const QUrl& url) {
   return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
       .toDisplayString();
@@ -136,6 +138,11 @@ QString HttpRequest::redirectRefusal(const Host& site, const Host& from, const H
   return QString();
 }
 
+QString HttpRequest::hopRefusal(const Host& site, const Host& from, const Host& to) {
+  if (!isAllowedRedirect(from.url, to.url)) return kWebAddressesOnly;
+  return redirectRefusal(site, from, to);
+}
+
 HttpRequest::HttpRequest(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
       timeoutMs_(gDefaultTimeoutMs) {
@@ -182,7 +189,33 @@ void HttpRequest::post(const QUrl& url, const QByteArray& body, const QList<QPai
   start(url, Kind::Page);
 }
 
-void HttpRequest::start(const QUrl& url, Kind kind) {
+void HttpRequest::follow(const QUrl& site, const QUrl& from, const QUrl& to, Kind kind) {
+  posting_ = false;
+  postBody_.clear();
+  postHeaders_.clear();
+  prepare(kind);
+  site_ = site;
+  timer_->start(timeoutMs_);
+  // Judged from the event loop, as every refusal finishes: the caller hears of it only
+  // after this call has returned.
+  pendingFinish_ = true;
+  QTimer::singleShot(0, this, [this, generation = generation_, from, to] {
+    if (generation != generation_ || !pendingFinish_) return;
+    pendingFinish_ = false;
+    if (aborted_) {
+      HttpResult result;
+      result.aborted = true;
+      result.error = QStringLiteral("Cancelled.");
+      finish(std::move(result));
+      return;
+    }
+    hop(from, to, Hop::Link);
+  });
+}
+
+void HttpRequest::prepare(Kind kind) {
+  ++generation_;
+  pendingFinish_ = false;
   dropReply();
   body_.clear();
   tooLarge_.clear();
@@ -195,6 +228,10 @@ void HttpRequest::start(const QUrl& url, Kind kind) {
   } else {
     manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
   }
+}
+
+void HttpRequest::start(const QUrl& url, Kind kind) {
+  prepare(kind);
   if (!isAllowedUrl(url)) {
     finishQueued(QStringLiteral("The address %1 is not a web address.").arg(url.toDisplayString()));
     return;
@@ -270,12 +307,12 @@ void HttpRequest::onReplyFinished() {
                          .arg(siteName(site_), target.toDisplayString(QUrl::RemoveUserInfo));
     } else if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
-    } else if (location.isEmpty() || !isAllowedRedirect(r->url(), target)) {
-      refuse(target, QStringLiteral("only web addresses are followed, and never from https to http"));
+    } else if (location.isEmpty()) {
+      refuse(target, kWebAddressesOnly, Hop::Redirect);
       return;
     } else {
       body_.clear();
-      followRedirect(r->url(), target);
+      hop(r->url(), target, Hop::Redirect);
       return;
     }
   } else if (r->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
@@ -325,24 +362,27 @@ void HttpRequest::resolve(const QUrl& url, std::function<void(Host)> done) {
   });
 }
 
-void HttpRequest::followRedirect(const QUrl& from, const QUrl& to) {
-  resolve(site_, [this, from, to](Host siteHost) {
-    resolve(from, [this, siteHost, to](Host fromHost) {
-      resolve(to, [this, siteHost, fromHost](Host toHost) {
-        const QString refusal = redirectRefusal(siteHost, fromHost, toHost);
-        if (!refusal.isEmpty()) return refuse(toHost.url, refusal);
+void HttpRequest::hop(const QUrl& from, const QUrl& to, Hop how) {
+  // What is no web address is refused before its host is looked up.
+  if (!isAllowedRedirect(from, to)) return refuse(to, kWebAddressesOnly, how);
+  resolve(site_, [this, from, to, how](Host siteHost) {
+    resolve(from, [this, siteHost, to, how](Host fromHost) {
+      resolve(to, [this, siteHost, fromHost, how](Host toHost) {
+        const QString refusal = hopRefusal(siteHost, fromHost, toHost);
+        if (!refusal.isEmpty()) return refuse(toHost.url, refusal, how);
         send(toHost.url);
       });
     });
   });
 }
 
-void HttpRequest::refuse(const QUrl& to, const QString& reason) {
+void HttpRequest::refuse(const QUrl& to, const QString& reason, Hop how) {
   HttpResult result;
   result.refused = true;
   result.finalUrl = to;
-  result.error = QStringLiteral("The site %1 sent the request on to %2, which is not followed: %3.")
-                     .arg(siteName(site_), to.toDisplayString(QUrl::RemoveUserInfo), reason);
+  const QString what = how == Hop::Link ? QStringLiteral("The site %1 links to %2, which is not followed: %3.")
+                                        : QStringLiteral("The site %1 sent the request on to %2, which is not followed: %3.");
+  result.error = what.arg(siteName(site_), to.toDisplayString(QUrl::RemoveUserInfo), reason);
   body_.clear();
   finish(std::move(result));
 }
@@ -355,8 +395,8 @@ void HttpRequest::finish(HttpResult result) {
 
 void HttpRequest::finishQueued(const QString& error) {
   pendingFinish_ = true;
-  QTimer::singleShot(0, this, [this, error] {
-    if (!pendingFinish_) return;
+  QTimer::singleShot(0, this, [this, error, generation = generation_] {
+    if (generation != generation_ || !pendingFinish_) return;
     HttpResult result;
     result.error = error;
     result.aborted = aborted_;

@@ -3,7 +3,9 @@
 // asynchronous network replies. It only speaks http and https, follows at most five
 // redirects, never from https down to http, never to a more private address than the
 // site's (a public site cannot send the request to this machine, the local network or a
-// link-local address) and never to another port of the same host. It ends a transfer that
+// link-local address) and never to another port of the same host. An address a page
+// chose (a link the look-up follows, a picture it names) is held to the same rule as a
+// redirect from that page. It ends a transfer that
 // takes longer than its time-out, refuses a body larger than its cap (pages 4 MB,
 // pictures 20 MB) and uses a proxy only when one is given: without it no proxy at all,
 // not even the environment's.
@@ -65,6 +67,12 @@ class HttpRequest : public QObject {
   // Starts a GET; `finished` follows exactly once, unless the object is destroyed first.
   // A refused address finishes at once (queued) without sending anything.
   void get(const QUrl& url, Kind kind);
+  // Starts a GET of an address a page chose: `to`, found on the page at `from` (its address
+  // after redirects), on the way from the look-up's `site`. It goes only where a redirect
+  // from that page could go (hopRefusal); otherwise it finishes, never at once but from the
+  // event loop, with `refused` set and a message that names the site. Its own redirects
+  // are judged against `site` too.
+  void follow(const QUrl& site, const QUrl& from, const QUrl& to, Kind kind);
   // Starts a POST of `body` with the given headers (a form or a submission). A redirect is
   // not followed: the body would have to be sent again to an address the user did not set,
   // so it finishes with an error that names where the server pointed.
@@ -93,18 +101,26 @@ class HttpRequest : public QObject {
   // another port of the site's or the redirecting host (http's and https's own ports
   // count as one service).
   static QString redirectRefusal(const Host& site, const Host& from, const Host& to);
+  // The whole rule for a hop from the page at `from` to `to`, by a redirect or by a link
+  // the page chose, on the way from `site`: a web address, never from https down to http,
+  // and redirectRefusal. Why it is refused; empty when it may be taken.
+  static QString hopRefusal(const Host& site, const Host& from, const Host& to);
 
  signals:
   void progress(qint64 received, qint64 total);
   void finished(const platform::HttpResult& result);
 
  private:
+  enum class Hop { Redirect, Link };
+
+  void prepare(Kind kind);
   void start(const QUrl& url, Kind kind);
   void send(const QUrl& url);
-  void followRedirect(const QUrl& from, const QUrl& to);
+  // Judges a hop by hopRefusal (resolving the hosts first) and sends it or refuses it.
+  void hop(const QUrl& from, const QUrl& to, Hop how);
   // Resolves the host of url (at once for an address or a "localhost" name) and calls done.
   void resolve(const QUrl& url, std::function<void(Host)> done);
-  void refuse(const QUrl& to, const QString& reason);
+  void refuse(const QUrl& to, const QString& reason, Hop how);
   void onReadyRead();
   void onReplyFinished();
   void finish(HttpResult result);
@@ -121,6 +137,7 @@ class HttpRequest : public QObject {
   qint64 maxBytes_ = kMaxPageBytes;
   int redirects_ = 0;
   bool pendingFinish_ = false;
+  int generation_ = 0;  // counts requests, so that a queued step of an earlier one is dropped
   bool timedOut_ = false;
   bool aborted_ = false;
   QString tooLarge_;

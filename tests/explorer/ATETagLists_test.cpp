@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtEndian>
@@ -43,6 +44,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/off_thread_gate.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
@@ -789,6 +791,39 @@ TEST_F(ATELookups, ABiographyIsTakenOnlyForTheFileItWasAskedFor) {
     EXPECT_EQ(site.requests.size(), c.requests) << c.name;
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << "a dropped answer says nothing";
+}
+
+// The artist page is read off the window's thread, and a window that moves to another file,
+// or goes away, while it is read hears nothing of it: the read ends on its own copy of the
+// page, and nothing reaches the pages or says a word.
+TEST_F(ATELookups, ABiographyPageStillBeingReadWhenTheWindowMovesOnOrGoesIsDropped) {
+  for (const bool goes : {false, true}) {
+    SCOPED_TRACE(goes ? "the window goes" : "the window moves to another file");
+    editor.file = "a.mp3";
+    editor.biography = "old";
+    OffThreadGate gate;
+    Find<QAction>(editor, "actGetMMJBBio")->trigger();
+    ASSERT_TRUE(gate.WaitHeld(1));  // the search page
+    gate.ReleaseOne();
+    ASSERT_TRUE(gate.WaitHeld(2));  // the artist page, being read now
+    EXPECT_FALSE(gate.OnWindowThread());
+    EXPECT_TRUE(AnswersEvents());
+    EXPECT_TRUE(lookups->Busy());
+    if (goes) {
+      delete lookups;  // as the window's going away frees its look-ups
+      lookups = nullptr;
+    } else {
+      editor.file = "b.mp3";
+      lookups->CurrentFileChanged();
+      EXPECT_FALSE(lookups->Busy());
+    }
+    gate.Release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QTest::qWait(200);
+    EXPECT_EQ(editor.biography, "old");
+    EXPECT_EQ(editor.modifiedMarks, 0);
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // The main window's progress window says the Internet is being asked while the job runs.

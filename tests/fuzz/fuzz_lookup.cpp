@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)TGetBioThread::ParseBiography(page);
   (void)TGetBioThread::ArtistPageFromSearch(page, site + QStringLiteral("/search.php"));
   (void)TGetPicThread::PictureStem(page);
+  (void)TGetPicThread::ArtistLink(page);
+  (void)TGetPicThread::PictureSource(page, {QStringLiteral("/music/lyric.nsf/SingerPicUnid")});
+  (void)TGetPicThread::AlbumListLink(page);
+  (void)TGetPicThread::AlbumLink(page, QStringLiteral("Album"));
   const QString cover = TGetPicHttpThread::CoverPictureFromPage(page, site);
   if (!cover.isEmpty() && !cover.startsWith(site + QStringLiteral("/cover/audio/")))
     fuzz::fault("lookup: a cover picture outside the cover site's picture folder");

@@ -1,6 +1,12 @@
 // The biography and picture look-ups against a stub site whose pages follow the shapes
 // the look-ups read: a search page, an artist page, an album list and an album page.
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include "JobRunner.h"
 #include "LookupSandbox.h"
@@ -259,4 +265,136 @@ TEST(ArtistLookups, ARedirectToAnotherServiceIsRefusedAndTheSiteNamed) {
   EXPECT_TRUE(other.requests.isEmpty());
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown[0].contains(site.base())) << dialogs.shown[0].toStdString();
+}
+
+// The addresses the site's pages choose (the artist page a search page links to, the album
+// list, the album, the picture) are followed only where a redirect from that page could go.
+// The site is on this machine here, so the rule shows as "no other port of the same host"
+// (under any of its names) and "web addresses only": the other service, which would
+// answer every request with what the look-up wants, hears nothing, no result comes from
+// it, and the user is told which site linked where.
+TEST(ArtistLookups, ALinkToAnotherPortOfTheSameHostOrToNoWebAddressIsNotFollowed) {
+  LookupSandbox sandbox;
+  StubHttpServer other;
+  other.handler = [](const StubHttpServer::Request& request) {
+    StubHttpServer::Response r;
+    const bool picture = request.path.contains("$file/");
+    r.body = picture ? PictureBytes("JPG") : QByteArray(kArtistPage) + "<a href=/music/lyric.nsf/albums/nightfall>Nightfall</a>"
+                                                                         "<IMG src=/music/lyric.nsf/CoverPicUnid/9/$file/c.png>";
+    r.headers.append(qMakePair(QByteArray("Content-Type"), picture ? QByteArray("image/jpeg") : QByteArray("text/html")));
+    return r;
+  };
+  const QByteArray elsewhere = "127.0.0.1:" + QByteArray::number(other.port());
+  const QByteArray localhost = "localhost:" + QByteArray::number(other.port());
+  enum Job { Bio, ArtistPicture, AlbumCover };
+  const struct {
+    const char* name;
+    Job job;
+    QByteArray path, page;  // the site's page that links elsewhere
+  } cases[] = {
+      {"search page to an artist page", Bio, "/search.php",
+       "<b>Search Result:</b><a href=http://" + elsewhere + "/artist?SingerUnid=7>Blue Lake</a>"},
+      {"search page, no scheme, another name", Bio, "/search.php",
+       "<b>Search Result:</b><a href=//" + localhost + "/artist?SingerUnid=7>Blue Lake</a>"},
+      {"search page to a file", Bio, "/search.php", "<b>Search Result:</b><a href=file:///etc/passwd>Blue Lake</a>"},
+      {"search page to ftp", ArtistPicture, "/search.php",
+       "<b>Search Result:</b><a href=ftp://" + elsewhere + "/artist?SingerUnid=7>Blue Lake</a>"},
+      {"artist page to a picture", ArtistPicture, "/artist/blue-lake",
+       "<IMG src=http://" + elsewhere + "/music/lyric.nsf/SingerPicUnid/7/$file/pic.jpg>"},
+      {"artist page to an album list", AlbumCover, "/artist/blue-lake",
+       "<A href=http://" + localhost + "/music/lyric.nsf/singerAllAlbums/7>All albums</A>"},
+      {"album list to an album", AlbumCover, "/music/lyric.nsf/singerAllAlbums/7",
+       "<a href=http://" + elsewhere + "/music/lyric.nsf/albums/nightfall>Nightfall</a>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtistSite site;
+    site.server.page(c.path, "<html>" + c.page + "</html>");
+    ScriptedDialogs dialogs;
+    const QString folder = sandbox.Folder(QStringLiteral("pics"));
+    QObject owner;
+    QString result = QStringLiteral("unset");
+    if (c.job == Bio) {
+      auto* job = new TGetBioThread(QStringLiteral("Blue Lake"), site.base(), {}, &owner);
+      ASSERT_TRUE(RunJob(job));
+      result = job->Biography;
+    } else {
+      auto* job = new TGetPicThread(c.job == AlbumCover ? 1 : 0, site.base(), site.base(), {}, folder,
+                                    QStringLiteral("nightfall"), QStringLiteral("Blue Lake"), &owner);
+      ASSERT_TRUE(RunJob(job));
+      result = job->PictureFile;
+    }
+    EXPECT_TRUE(result.isEmpty()) << result.toStdString();
+    EXPECT_TRUE(FilesIn(folder).isEmpty());
+    EXPECT_TRUE(other.requests.isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith(QStringLiteral("The site ") + site.base() + QStringLiteral(" links to ")))
+        << dialogs.shown[0].toStdString();
+  }
+}
+
+// Pages at the download cap (a 4 MB search page, artist page, album list and album page) are
+// read off the window's thread, one after the other: while each is read, the window's
+// thread answers events and the look-up waits for the read before it asks for anything
+// more. The look-ups still find what the pages hold.
+TEST(ArtistLookups, PagesAtTheCapAreReadWhileTheWindowsThreadStaysFree) {
+  LookupSandbox sandbox;
+  ArtistSite site;
+  site.server.page("/search.php", AtTheDownloadCap("<b>Search Result:</b><br>\n<a href=/artist/blue-lake?SingerUnid=7>Blue Lake</a>"));
+  site.server.page("/artist/blue-lake", AtTheDownloadCap(kArtistPage));
+  site.server.page("/music/lyric.nsf/singerAllAlbums/7",
+                   AtTheDownloadCap("<a href=/music/lyric.nsf/albums/nightfall?OpenDocument>Nightfall</a>"));
+  site.server.page("/music/lyric.nsf/albums/nightfall",
+                   AtTheDownloadCap("<IMG src=/music/lyric.nsf/CoverPicUnid/9/$file/cover.png border=0>"));
+  const QString folder = sandbox.Folder(QStringLiteral("pics"));
+  QObject owner;
+
+  auto* bio = new TGetBioThread(QStringLiteral("Blue Lake"), site.base(), {}, &owner);
+  ExpectEachPageReadOffTheWindowsThread(bio, site.server, 2);
+  EXPECT_EQ(bio->Biography, QStringLiteral("Line one & two\r\nLine \"three\" <live>"));
+
+  auto* cover = new TGetPicThread(1, site.base(), site.base(), {}, folder, QStringLiteral("nightfall"),
+                                  QStringLiteral("Blue Lake"), &owner);
+  ExpectEachPageReadOffTheWindowsThread(cover, site.server, 4);
+  EXPECT_EQ(cover->PictureFile, folder + QStringLiteral("/~cover.png"));
+}
+
+// A job dropped while one of its pages is being read (the editor drops its look-up when it
+// moves to another file or goes away) or freed with its window hears nothing later: no
+// result, no status, no further request; the read ends on its own copy of the page.
+TEST(ArtistLookups, AJobDroppedOrFreedWhileItsPageIsReadHearsNothingLater) {
+  LookupSandbox sandbox;
+  ArtistSite site;
+  ScriptedDialogs dialogs;
+  const QString folder = sandbox.Folder(QStringLiteral("pics"));
+  for (const bool freeTheWindow : {false, true}) {
+    for (const int mode : {-1, 0, 1}) {  // -1: the biography
+      SCOPED_TRACE(std::string(freeTheWindow ? "window freed, " : "job dropped, ") + std::to_string(mode));
+      OffThreadGate gate;
+      auto window = std::make_unique<QWidget>();
+      QPointer<TAbstractHttpThread> job;
+      if (mode < 0) job = new TGetBioThread(QStringLiteral("Blue Lake"), site.base(), {}, window.get());
+      else job = new TGetPicThread(mode, site.base(), site.base(), {}, folder, QStringLiteral("nightfall"),
+                                   QStringLiteral("Blue Lake"), window.get());
+      int heard = 0;
+      QObject::connect(job, &TAbstractHttpThread::OnStatus, [&heard](QObject*, const QString&) { ++heard; });
+      QObject::connect(job, &TAbstractHttpThread::OnTerminate, [&heard](QObject*) { ++heard; });
+      job->Start();
+      ASSERT_TRUE(gate.WaitHeld(1));  // the search page
+      gate.ReleaseOne();
+      ASSERT_TRUE(gate.WaitHeld(2));  // the artist page, being read now
+      const qsizetype requests = site.server.requests.size();
+      heard = 0;
+      if (freeTheWindow) window.reset();
+      else DiscardJob(job);
+      gate.Release();
+      ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+      Settle();
+      EXPECT_EQ(heard, 0);
+      EXPECT_EQ(site.server.requests.size(), requests);
+      EXPECT_TRUE(job.isNull());
+    }
+  }
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }

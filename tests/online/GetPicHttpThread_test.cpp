@@ -1,5 +1,7 @@
 // The cover picture download: only a real picture is written, under a new GUID name and
 // its real extension, inside the target folder; every failure leaves no file.
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,23 @@ TEST(GetPicHttpThread, ViewerPageNamesThePicture) {
   EXPECT_EQ(server.targets(), (QList<QByteArray>{"/view.php?uid=12", "/cover/audio/12/front.jpg"}));
   EXPECT_EQ(run.Files.size(), 1);
   EXPECT_FALSE(run.FileName.isEmpty());
+}
+
+// A viewer page at the download cap is read off the window's thread: while it is read the
+// window's thread answers events and the picture is not asked for yet.
+TEST(GetPicHttpThread, AViewerPageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
+  LookupSandbox sandbox;
+  StubHttpServer server;
+  server.page("/view.php", AtTheDownloadCap("<img src=\"/cover/audio/12/front.jpg\" width=300>"));
+  server.page("/cover/audio/12/front.jpg", PictureBytes("JPG"), "image/jpeg");
+  const QString folder = sandbox.Folder(QStringLiteral("pics"));
+  QObject owner;
+  auto* job = new TGetPicHttpThread(server.url(QStringLiteral("/view.php?uid=12")).toString(), &owner);
+  job->TargetFolder = folder;
+  job->CoverSite = server.base();
+  ExpectEachPageReadOffTheWindowsThread(job, server, 1);
+  EXPECT_EQ(server.targets(), (QList<QByteArray>{"/view.php?uid=12", "/cover/audio/12/front.jpg"}));
+  EXPECT_EQ(QFileInfo(job->FileName).dir(), QDir(folder));
 }
 
 TEST(GetPicHttpThread, ViewerPageWithoutTheMarkerEndsAfterOneRequest) {

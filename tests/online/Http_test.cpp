@@ -28,6 +28,25 @@ HttpResult Fetch(const QUrl& url, HttpRequest::Kind kind = HttpRequest::Kind::Pa
   return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
 }
 
+// A host as the rule sees it: its address and that address's class.
+HttpRequest::Host HostAt(const char* url, const char* address) {
+  HttpRequest::Host h;
+  h.url = QUrl(QString::fromLatin1(url));
+  if (*address) h.addresses = {QHostAddress(QString::fromLatin1(address))};
+  if (!h.addresses.isEmpty()) h.addressClass = HttpRequest::addressClass(h.addresses.first());
+  return h;
+}
+
+HttpResult Follow(const QUrl& site, const QUrl& from, const QUrl& to) {
+  HttpRequest request;
+  QSignalSpy spy(&request, &HttpRequest::finished);
+  request.follow(site, from, to, HttpRequest::Kind::Page);
+  EXPECT_EQ(spy.count(), 0) << "finished before follow() returned";
+  EXPECT_TRUE(spy.wait(60000));
+  EXPECT_EQ(spy.count(), 1);
+  return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
+}
+
 StubHttpServer::Response Body(qint64 size, bool withLength) {
   StubHttpServer::Response r;
   r.body = QByteArray(size, 'x');
@@ -151,13 +170,7 @@ TEST(HttpRequest, AddressClasses) {
 }
 
 TEST(HttpRequest, ARedirectNeverMovesToAMorePrivateAddressNorToAnotherPort) {
-  const auto host = [](const char* url, const char* address) {
-    HttpRequest::Host h;
-    h.url = QUrl(QString::fromLatin1(url));
-    h.addresses = {QHostAddress(QString::fromLatin1(address))};
-    h.addressClass = HttpRequest::addressClass(h.addresses.first());
-    return h;
-  };
+  const auto host = HostAt;
   const struct {
     HttpRequest::Host site, to;
     bool allowed;
@@ -179,6 +192,76 @@ TEST(HttpRequest, ARedirectNeverMovesToAMorePrivateAddressNorToAnotherPort) {
   for (const auto& c : cases)
     EXPECT_EQ(HttpRequest::redirectRefusal(c.site, c.site, c.to).isEmpty(), c.allowed)
         << c.site.url.toString().toStdString() << " -> " << c.to.url.toString().toStdString();
+}
+
+// An address a page chose (a link, a picture) is held to the whole rule for redirects from
+// that page: from a public site, nothing leads to this machine, the local network or a
+// link-local address, under any name; an address of the same class does; only web
+// addresses, never from https down to http, never another port of the site's host.
+TEST(HttpRequest, ALinkAPageChoseIsHeldToTheRuleForRedirects) {
+  const auto site = HostAt("http://bio.test/search.php?searchstr=x", "93.184.216.34");
+  const auto page = HostAt("http://bio.test/artist/7", "93.184.216.34");
+  const auto securePage = HostAt("https://bio.test/artist/7", "93.184.216.34");
+  const auto nas = HostAt("http://nas.lan/search.php", "192.168.1.5");
+  const auto mirror = HostAt("http://mirror.test/artist/7", "93.184.216.40");
+  const struct {
+    const HttpRequest::Host &site, &from;
+    HttpRequest::Host to;
+    bool followed;
+  } cases[] = {
+      {site, page, HostAt("http://127.0.0.1:9999/admin", "127.0.0.1"), false},
+      {site, page, HostAt("http://localhost.test/x", "127.0.0.1"), false},
+      {site, page, HostAt("http://[::1]/x", "::1"), false},
+      {site, page, HostAt("http://10.1.2.3/x", "10.1.2.3"), false},
+      {site, page, HostAt("http://router.test/", "192.168.1.1"), false},
+      {site, page, HostAt("http://intranet.test/", "172.16.5.5"), false},
+      {site, page, HostAt("http://169.254.169.254/latest/meta-data", "169.254.169.254"), false},
+      {site, page, HostAt("http://[fe80::1]/x", "fe80::1"), false},
+      {site, page, HostAt("http://bio.test:8080/x", "93.184.216.34"), false},
+      {site, mirror, HostAt("http://bio.test:8080/x", "93.184.216.34"), false},
+      {site, page, HostAt("http://cdn.test/pic.jpg", "151.101.1.1"), true},
+      {site, page, HostAt("https://cdn.test/pic.jpg", "151.101.1.1"), true},
+      {site, page, HostAt("http://bio.test/music/7", "93.184.216.34"), true},
+      {site, page, HostAt("ftp://cdn.test/pic.jpg", "151.101.1.1"), false},
+      {site, page, HostAt("file:///etc/passwd", ""), false},
+      {site, page, HostAt("javascript:alert(1)", ""), false},
+      {site, securePage, HostAt("http://cdn.test/pic.jpg", "151.101.1.1"), false},
+      {nas, nas, HostAt("http://other.lan/y", "192.168.1.6"), true},
+      {nas, nas, HostAt("http://10.0.0.1/y", "10.0.0.1"), true},
+      {nas, nas, HostAt("http://localhost/y", "127.0.0.1"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HttpRequest::hopRefusal(c.site, c.from, c.to).isEmpty(), c.followed)
+        << c.from.url.toString().toStdString() << " -> " << c.to.url.toString().toStdString();
+}
+
+// follow(): with the site on this machine, a link to another of its ports is refused before
+// anything is sent, with a message that names the site; a link on the site's own port is
+// asked, and a redirect it meets is judged against the site too.
+TEST(HttpRequest, AFollowedLinkIsAskedOnlyWhereTheSitesPageMayLead) {
+  StubHttpServer site, other;
+  other.page("/secret", "secret");
+  site.page("/artist", "artist");
+  site.redirect("/moved", "http://localhost:" + QByteArray::number(other.port()) + "/secret");
+  const QUrl search = site.url("/search.php?searchstr=x");
+
+  const HttpResult refused = Follow(search, search, other.url("/secret"));
+  EXPECT_TRUE(refused.refused);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.body.isEmpty());
+  EXPECT_TRUE(refused.error.startsWith(QStringLiteral("The site ") + site.base() + QStringLiteral(" links to ") +
+                                       other.base()))
+      << refused.error.toStdString();
+  EXPECT_TRUE(refused.error.contains(QStringLiteral("another port of the same host")));
+
+  const HttpResult asked = Follow(search, search, site.url("/artist"));
+  EXPECT_TRUE(asked.ok) << asked.error.toStdString();
+  EXPECT_EQ(asked.body, QByteArray("artist"));
+
+  const HttpResult redirected = Follow(search, site.url("/page"), site.url("/moved"));
+  EXPECT_TRUE(redirected.refused);
+  EXPECT_TRUE(redirected.error.contains(site.base())) << redirected.error.toStdString();
+  EXPECT_TRUE(other.requests.isEmpty());
 }
 
 TEST(HttpRequest, AStalledServerTimesOut) {

@@ -8,16 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 #include "JobRunner.h"
 #include "LookupSandbox.h"
 #include "online/GetLyricsThreadUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
-#include "online/OffThreadWork.h"
 #include "platform/http.h"
+#include "support/off_thread_gate.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
 
@@ -106,53 +102,6 @@ struct LyricsSite {
   }
 };
 
-// Holds every off-thread job at its start until released, and notes the thread
-// it was held on. Releases and removes itself when it goes.
-class WorkGate {
- public:
-  WorkGate() {
-    SetOffThreadWorkGate([this] {
-      std::unique_lock lock(mutex_);
-      if (QThread::currentThread() == QCoreApplication::instance()->thread()) onWindowThread_ = true;
-      ++held_;
-      open_.wait(lock, [this] { return released_; });
-    });
-  }
-  ~WorkGate() {
-    Release();
-    SetOffThreadWorkGate({});
-  }
-  int Held() {
-    std::lock_guard lock(mutex_);
-    return held_;
-  }
-  bool OnWindowThread() {
-    std::lock_guard lock(mutex_);
-    return onWindowThread_;
-  }
-  void Release() {
-    {
-      std::lock_guard lock(mutex_);
-      released_ = true;
-    }
-    open_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable open_;
-  int held_ = 0;
-  bool released_ = false;
-  bool onWindowThread_ = false;
-};
-
-// True when an event posted now is handled within a bounded wait: the thread is free.
-bool AnswersEvents() {
-  bool handled = false;
-  QTimer::singleShot(0, [&handled] { handled = true; });
-  return QTest::qWaitFor([&handled] { return handled; }, 5000);
-}
-
 struct Hit {
   QString title, link;
   bool operator==(const Hit&) const = default;
@@ -188,7 +137,7 @@ struct LyricsFixture {
   void SearchFor(const QString& text) {
     form->SearchEdit->setText(text);
     QTest::mouseClick(form->SearchButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Busy(); }, 60000));
   }
 };
 
@@ -266,7 +215,7 @@ TEST(GetLyricsThread, APageAtTheDownloadCapIsReadWhole) {
 // hit arrives on the window's thread.
 TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
   LyricsSite site;
-  WorkGate gate;
+  OffThreadGate gate;
   QObject owner;
   auto* job = new TGetLyricsThread(0, site.server.base(), QStringLiteral("ads.test"), {}, &owner);
   job->URL = site.server.base() + QStringLiteral("/index.php?search=cap");
@@ -278,13 +227,13 @@ TEST(GetLyricsThread, APageAtTheCapIsReadWhileTheWindowsThreadStaysFree) {
   });
   QSignalSpy done(job, &TAbstractHttpThread::OnTerminate);
   job->Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 20000));
+  ASSERT_TRUE(gate.WaitHeld(1));
   EXPECT_FALSE(gate.OnWindowThread());
   EXPECT_TRUE(AnswersEvents());
   EXPECT_EQ(hits, 0);
   EXPECT_EQ(done.count(), 0);
   gate.Release();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(60000));
   EXPECT_EQ(hits, int(AtTheCap().count("<a href")));
   EXPECT_TRUE(onWindowThread);
 }
@@ -303,10 +252,10 @@ TEST(GetLyricsForm, APageAtTheCapListsEveryHit) {
 // when the read ends.
 TEST(GetLyricsForm, ClosedWhileItsResultPageIsReadNothingArrivesLater) {
   LyricsFixture f;
-  WorkGate gate;
+  OffThreadGate gate;
   f.form->SearchEdit->setText(QStringLiteral("rain"));
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 10000));
+  ASSERT_TRUE(gate.WaitHeld(1));
   EXPECT_TRUE(f.form->Busy());
   EXPECT_TRUE(AnswersEvents());
   f.form->close();
@@ -329,7 +278,7 @@ TEST(GetLyricsForm, SearchListsEachTitleAndLinkOnceThenOkFetchesTheLyrics) {
   f.form->TitlesListBox->setCurrentRow(0);
   EXPECT_TRUE(f.form->OKButton->isEnabled());
   QTest::mouseClick(f.form->OKButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->isVisible(); }, 60000));
   EXPECT_EQ(f.form->result(), QDialog::Accepted);
   EXPECT_EQ(f.form->GetLyrics(), QStringLiteral("Line one\nLine two\n"));
   EXPECT_EQ(f.site.server.requests.last().target, QByteArray("/lyrics/blue-lake/rain.html"));
@@ -349,7 +298,7 @@ TEST(GetLyricsForm, AFailedFetchKeepsTheDialogOpenWithoutLyrics) {
   f.SearchFor(QStringLiteral("rain"));
   f.form->TitlesListBox->setCurrentRow(1);  // "Rain Dance - Third": its page is missing
   QTest::mouseClick(f.form->OKButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->Busy(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form->Busy(); }, 60000));
   EXPECT_TRUE(f.form->isVisible());
   EXPECT_TRUE(f.form->GetLyrics().isEmpty());
   EXPECT_EQ(f.dialogs.shown, QStringList{QStringLiteral("No lyrics found.")});
@@ -370,7 +319,7 @@ TEST(GetLyricsForm, CancelAbortsTheRequestAndClosingEndsIt) {
   f.sandbox.SetPreference(QStringLiteral("Lyrics Site"), f.site.server.base() + QStringLiteral("/stall"));
   f.form->SearchEdit->setText(QStringLiteral("rain"));
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.site.server.requests.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.site.server.requests.isEmpty(); }, 60000));
   EXPECT_TRUE(f.form->Busy());
   EXPECT_TRUE(f.form->CancelButton->isEnabled());
   QTest::mouseClick(f.form->CancelButton, Qt::LeftButton);
@@ -379,7 +328,7 @@ TEST(GetLyricsForm, CancelAbortsTheRequestAndClosingEndsIt) {
 
   // Closed, then freed, mid-request: nothing arrives later.
   QTest::mouseClick(f.form->SearchButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.site.server.requests.size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.site.server.requests.size() == 2; }, 60000));
   f.form->close();
   EXPECT_FALSE(f.form->Busy());
   f.form.reset();

@@ -13,14 +13,16 @@ namespace {
 // The tokens as one line each: "<a href=x>", "</a>", "'text'".
 QStringList Show(const QString& page) {
   QStringList out;
-  for (const Token& t : platform::html::tokenize(page)) {
-    if (t.kind == Token::Kind::Text) {
-      out << u'\'' + t.text + u'\'';
-    } else if (t.kind == Token::Kind::End) {
-      out << QStringLiteral("</%1>").arg(t.name);
+  const platform::html::Tokens tokens(page);
+  for (int i = 0; i < tokens.size(); ++i) {
+    const Token t = tokens.at(i);
+    if (t.kind() == Token::Kind::Text) {
+      out << u'\'' + t.text() + u'\'';
+    } else if (t.kind() == Token::Kind::End) {
+      out << QStringLiteral("</%1>").arg(t.name());
     } else {
-      QString tag = u'<' + t.name;
-      for (const auto& [name, value] : t.attributes) tag += u' ' + name + u'=' + value;
+      QString tag = u'<' + t.name();
+      for (const auto& [name, value] : t.attributes()) tag += u' ' + name + u'=' + value;
       out << tag + u'>';
     }
   }
@@ -53,6 +55,9 @@ TEST(HtmlTokens, AttributesAndTextAsThePageMeansThem) {
        {"'A'", "<script>", "</script>", "<style>", "</style>", "'B'"}},
       {"stray end tags stay", QStringLiteral("x</FONT></font>y"), {"'x'", "</font>", "</font>", "'y'"}},
       {"a lone < is text", QStringLiteral("1 < 2 <3 <> </ >"), {"'1 < 2 <3 <> </ >'"}},
+      {"text around comments and declarations is one text",
+       QStringLiteral("<p>A<!-- <b> -->B &am<!-- -->p; C<!x>D < E<?y?></p>"),
+       {"<p>", "'AB & CD < E'", "</p>"}},
       {"an unclosed quote ends the page", QStringLiteral("<a href=\"a\">A</a><a href=\"b>B</a>"),
        {"<a href=a>", "'A'", "</a>"}},
       {"a tag cut off by the end", QStringLiteral("text<a href=x"), {"'text'"}},
@@ -79,7 +84,7 @@ TEST(HtmlTokens, PagesAtTheDownloadCapAreReadWhole) {
   for (const auto& c : cases) {
     const int units = int(cap / c.unit.size());
     const QString page = c.unit.repeated(units);
-    const auto tokens = platform::html::tokenize(page);
+    const platform::html::Tokens tokens(page);
     EXPECT_EQ(qsizetype(tokens.size()), c.tokensPerUnit ? qsizetype(units) * c.tokensPerUnit : 1) << c.name;
   }
 }
