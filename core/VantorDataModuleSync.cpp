@@ -146,8 +146,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
         QStringLiteral("The records of %1 changed files could not be updated from the files:").arg(unread.size()),
         unread);
   if (!UnreadFiles.isEmpty())
-    sections << FileListText(
-        QStringLiteral("%1 new files could not be read and were not added:").arg(UnreadFiles.size()), UnreadFiles);
+    sections << FileListText(QStringLiteral("These new files could not be read and were not added:"), UnreadFiles);
   if (!sections.isEmpty())
     platform::dialogs().MessageDlg(sections.join(QStringLiteral("\r\r")), platform::MsgType::Error,
                                    platform::MsgButton::OK);

@@ -131,8 +131,7 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
   if (OnProgress) OnProgress(QStringLiteral("Commiting database changes. Please wait."), -1);
   if (!UnreadFiles.isEmpty())
     platform::dialogs().MessageDlg(
-        FileListText(QStringLiteral("%1 files could not be read and were not added:").arg(UnreadFiles.size()),
-                     UnreadFiles),
+        FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles),
         platform::MsgType::Warning, platform::MsgButton::OK);
   return InsertedCount > 0;
 }

@@ -183,7 +183,7 @@ TEST_F(TrackRecords, AnUnreadableFileIsNamedAndLeftOutAndAnSV8FileKeepsItsSize) 
   EXPECT_EQ(Column(IDOf(taggedSv8), "title").toString(), "Tagged SV8");
   EXPECT_EQ(Column(IDOf(good), "filesize").toLongLong(), QFileInfo(good).size());
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("3 files could not be read and were not added:")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].startsWith("These files could not be read and were not added:")) << dialogs.shown[0].toStdString();
   for (const QString& file : junk) EXPECT_TRUE(dialogs.shown[0].contains(file)) << file.toStdString();
 
   // Nothing readable: nothing added, and said so.
