@@ -40,6 +40,17 @@ class BasicReportForm : public SettingsTree {
     form->show();
     return *form;
   }
+  // The form opened for a view kind, previewing in text or HTML with no desktop program to
+  // open the file: the program's own preview window, or nullptr.
+  TReportPreviewForm* PreviewHere(int viewKind, bool html) {
+    TBasicReportBaseForm& f = Open(viewKind);
+    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
+    f.OpenFile = [](const QString&) { return false; };
+    f.PreviewButton->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) return qobject_cast<TReportPreviewForm*>(w);
+    return nullptr;
+  }
   QStringList Ticked() const {
     QStringList out;
     for (const TReportColumn& c : form->Columns())
@@ -182,13 +193,7 @@ TEST_F(BasicReportForm, PreviewWithoutADesktopOpenerShowsTheReportHere) {
   list.Add([](TKZRNodeData& d) { d.Path = "/m/"; d.FileName = "a.mp3"; d.Artist = "Ann"; });
   for (const bool html : {false, true}) {
     SCOPED_TRACE(html ? "HTML" : "text");
-    TBasicReportBaseForm& f = Open(kFolderExplorer);
-    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
-    f.OpenFile = [](const QString&) { return false; };
-    f.PreviewButton->click();
-    QDialog* preview = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) preview = qobject_cast<QDialog*>(w);
+    TReportPreviewForm* preview = PreviewHere(kFolderExplorer, html);
     ASSERT_NE(preview, nullptr);
     const QString shown = preview->findChild<QTextBrowser*>("PreviewBrowser")->toPlainText();
     EXPECT_TRUE(shown.contains("a.mp3") && shown.contains("Ann")) << shown.toStdString();
@@ -219,13 +224,7 @@ TEST_F(BasicReportForm, ThePreviewKeepsEveryWordWhole) {
     });
   for (const bool html : {false, true}) {
     SCOPED_TRACE(html ? "HTML" : "text");
-    TBasicReportBaseForm& f = Open(kDatabaseExplorer);
-    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
-    f.OpenFile = [](const QString&) { return false; };
-    f.PreviewButton->click();
-    TReportPreviewForm* preview = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) preview = qobject_cast<TReportPreviewForm*>(w);
+    TReportPreviewForm* preview = PreviewHere(kDatabaseExplorer, html);
     ASSERT_NE(preview, nullptr);
     preview->resize(1220, 700);
     QApplication::processEvents();
