@@ -48,6 +48,12 @@ TTrackValues TagColumnValues(const TMP3Object& File, const TMediaObject& Media, 
 // type and time stamp (local time through Zone); then the tag mask, the size and the
 // picture count.
 TTrackValues StreamColumnValues(const TMP3Object& File, const platform::LocalZone& Zone);
+// The size is the file's own, also for a stream the reader does not decode.
 TTrackValues FileInfoColumnValues(const TMP3Object& File);
+// Why a file just loaded (Loaded: what the load returned) can make no track record: it
+// could not be opened, or it holds neither a tag nor an audio stream of its kind (random
+// bytes under an audio name). Empty for a file that can. A Musepack SV8 stream is known by
+// its mark although its details are not read.
+QString UnreadableReason(const TMP3Object& File, bool Loaded);
 // The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
 QDateTime DosDateTimeToDateTime(qint64 Value);

@@ -99,6 +99,9 @@ class TVantorDataModule : public QObject {
   // Asked after every file of an add; true cancels the add, which then keeps nothing.
   std::function<bool()> OnQueryCancel;
   QString CurrentFileName;
+  // "file: reason" of every file the last add or synchronisation could not read (and so
+  // left out); the runs name them in one box when they end.
+  QStringList UnreadFiles;
   bool CompactOnExit = false;
   // The open library file cannot be written (said once when it is opened; never compacted).
   bool ReadOnly = false;
@@ -140,10 +143,12 @@ class TVantorDataModule : public QObject {
 
   // ---- Track records
   // Adds the files as one transaction (a savepoint inside a caller's transaction); an
-  // error is shown ("DBInsert: ...") and keeps nothing. True when a row was added.
+  // error is shown ("DBInsert: ...") and keeps nothing. Files that cannot be read are left
+  // out and named in one box at the end. True when a row was added.
   bool AddFilesToVolume(qint64 VolumeID, const QStringList& Files, bool AvoidDuplicates);
   // Adds one row per file (each file read first, its row and mix entries in one savepoint),
-  // skipping ExcludedFiles and repeats within Files. Errors and a cancel reach the caller.
+  // skipping ExcludedFiles and repeats within Files; a file that cannot be read is noted in
+  // UnreadFiles instead. Errors and a cancel reach the caller.
   void InsertFileRecords(const QStringList& Files, qint64 VolumeID, const QStringList* ExcludedFiles = nullptr);
   // The same rows in one transaction, reporting progress as a batch would.
   void AddFilesBatch(const QStringList& Files, qint64 VolumeID,
@@ -226,6 +231,8 @@ class TVantorDataModule : public QObject {
   // adds or re-reads starts, never once per row.
   platform::LocalZone Zone;
   void StepAndCheckCancel();
+  // Heading, then the first entries of a list of files, one a line.
+  static QString FileListText(const QString& Heading, const QStringList& Entries);
 
   QObject* OwnerForm;
   QString PictureExportFolder;  // told to the user once the upgrade that filled it is kept

@@ -24,17 +24,6 @@ void NotifyProgress(const std::function<void(int, const QString&)>& Progress, in
   if (Progress) Progress(Index, Text);
 }
 
-// One box for all records the run could not re-read, so that a medium full of bad files does
-// not ask for a click per file; the rest of the run goes on.
-void ReportUnreadRecords(const QStringList& Unread) {
-  constexpr int kListed = 10;
-  QString text = QStringLiteral("The records of %1 changed files could not be updated from the files:\r\r")
-                     .arg(Unread.size());
-  text += Unread.mid(0, kListed).join(u'\r');
-  if (Unread.size() > kListed) text += QStringLiteral("\r... and %1 more").arg(Unread.size() - kListed);
-  platform::dialogs().MessageDlg(text, platform::MsgType::Error, platform::MsgButton::OK);
-}
-
 }  // namespace
 
 void TVantorDataModule::SyncPostStep() {
@@ -59,6 +48,7 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
   QSet<QString> known;
   QList<qint64> missing;
   QStringList unread;  // "file: reason" of every record that could not be re-read
+  UnreadFiles.clear();
   bool stopped = false;
   for (int i = 0; i < int(rows.size()); ++i) {
     NotifyProgress(OnProgressIndex, i, QString());
@@ -85,8 +75,6 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
       break;
     }
   }
-
-  if (!unread.isEmpty()) ReportUnreadRecords(unread);
 
   // Every file of the volume gone at once is more likely a medium not mounted than a
   // volume deleted: the user decides.
@@ -150,6 +138,18 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
     }
   }
   OnStep = nullptr;
+  // One box for every file the run could not read, changed and new alike; the rest of the
+  // run went on without them.
+  QStringList sections;
+  if (!unread.isEmpty())
+    sections << FileListText(
+        QStringLiteral("The records of %1 changed files could not be updated from the files:").arg(unread.size()),
+        unread);
+  if (!UnreadFiles.isEmpty())
+    sections << FileListText(QStringLiteral("These new files could not be read and were not added:"), UnreadFiles);
+  if (!sections.isEmpty())
+    platform::dialogs().MessageDlg(sections.join(QStringLiteral("\r\r")), platform::MsgType::Error,
+                                   platform::MsgButton::OK);
   Connection->execute(QStringLiteral("UPDATE tblAliases SET sync_timestamp = ? WHERE alias_id = ?"),
                       {TDateClass::GetTodayInt(), VolumeID});
 }

@@ -27,12 +27,21 @@ QString JoinPath(const QString& Folder, const QString& Name) {
   return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
 }
 
-void LoadForRecord(TMP3Object& File, const QString& FileName) {
+// Loads a file for its record: empty, or why it can make none.
+QString LoadForRecord(TMP3Object& File, const QString& FileName) {
   File.Clear();
-  File.LoadFromFile(FileName, true, true, false, true);
+  return UnreadableReason(File, File.LoadFromFile(FileName, true, true, false, true));
 }
 
 }  // namespace
+
+QString TVantorDataModule::FileListText(const QString& Heading, const QStringList& Entries) {
+  // A medium full of bad files gives one box of readable length, not a page per file.
+  constexpr int kListed = 10;
+  QString text = Heading + QStringLiteral("\r\r") + Entries.mid(0, kListed).join(u'\r');
+  if (Entries.size() > kListed) text += QStringLiteral("\r... and %1 more").arg(Entries.size() - kListed);
+  return text;
+}
 
 void TVantorDataModule::StepAndCheckCancel() {
   if (OnQueryCancel && OnQueryCancel()) throw TVantorAddCancelled();
@@ -83,9 +92,13 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
     skip.insert(name);
     CurrentFileName = name;
     // The file is read before anything is written; its row and mix entries go in together.
-    LoadForRecord(file, name);
-    InsertTrackRecord(VolumeID, name, file);
-    ++InsertedCount;
+    // A file that cannot be read makes no blank record: the run names it instead.
+    if (const QString reason = LoadForRecord(file, name); !reason.isEmpty()) {
+      UnreadFiles << name + QStringLiteral(": ") + reason;
+    } else {
+      InsertTrackRecord(VolumeID, name, file);
+      ++InsertedCount;
+    }
     StepAndCheckCancel();
   }
 }
@@ -93,6 +106,7 @@ void TVantorDataModule::InsertFileRecords(const QStringList& Files, qint64 Volum
 bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Files, bool AvoidDuplicates) {
   if (Files.isEmpty()) return false;
   InsertedCount = 0;
+  UnreadFiles.clear();
   Zone = platform::LocalZone();
   try {
     QStringList known;
@@ -115,6 +129,10 @@ bool TVantorDataModule::AddFilesToVolume(qint64 VolumeID, const QStringList& Fil
     return false;
   }
   if (OnProgress) OnProgress(QStringLiteral("Commiting database changes. Please wait."), -1);
+  if (!UnreadFiles.isEmpty())
+    platform::dialogs().MessageDlg(
+        FileListText(QStringLiteral("These files could not be read and were not added:"), UnreadFiles),
+        platform::MsgType::Warning, platform::MsgButton::OK);
   return InsertedCount > 0;
 }
 
@@ -122,10 +140,13 @@ void TVantorDataModule::AddFilesBatch(const QStringList& Files, qint64 VolumeID,
                                       const std::function<void(const QString& Status, int Position)>& Progress) {
   TMP3Object file(true, true, false);
   Zone = platform::LocalZone();
+  UnreadFiles.clear();
   platform::Transaction whole(*Connection);
   for (qsizetype i = 0; i < Files.size(); ++i) {
-    LoadForRecord(file, Files[i]);
-    InsertTrackRow(VolumeID, Files[i], file, false);
+    if (const QString reason = LoadForRecord(file, Files[i]); !reason.isEmpty())
+      UnreadFiles << Files[i] + QStringLiteral(": ") + reason;
+    else
+      InsertTrackRow(VolumeID, Files[i], file, false);
     if (OnStep) OnStep();
     if (Progress && i % 20 == 0)
       Progress(QStringLiteral("Processing file %1/%2").arg(i + 1).arg(Files.size()), int(i));
@@ -140,6 +161,11 @@ void TVantorDataModule::UpdateRecordFromFile(qint64 ID, const QString& FileName,
   file.Clear();
   if (!QFileInfo(FileName).isFile() || !file.LoadFromFile(FileName, true, true, false, true))
     throw platform::DatabaseError(QStringLiteral("Cannot read the file %1").arg(FileName));
+  // The audio file itself must be one: its record is not blanked from random bytes. (A file of
+  // tags alone, an editor's, may hold no tag at all when every field was cleared.)
+  if (WithFileInfo)
+    if (const QString reason = UnreadableReason(file, true); !reason.isEmpty())
+      throw platform::DatabaseError(QStringLiteral("Cannot read the file %1: %2").arg(FileName, reason));
   TTrackValues row = TagColumnValues(file, media, TTrackRoute::Reread);
   if (WithFileInfo) {
     row.Append(FileInfoColumnValues(file));

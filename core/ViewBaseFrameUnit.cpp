@@ -11,6 +11,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewMenuBuilder.h"
+#include "core/VantorInterfaceUnit.h"
 
 namespace {
 QToolBar* makeToolBar(QWidget* parent, const char* name) {
@@ -201,4 +202,10 @@ bool TViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return QFrame::eventFilter(Watched, Event);
+}
+
+void TViewBaseFrame::SetHeaderText(IMainForm* MainForm, const QString& Text) {
+  if (!MainForm) return;
+  const TViewBaseFrame* shown = MainForm->GetActiveView();
+  if (!shown || shown == this) MainForm->SetHeaderText(Text);
 }

@@ -11,6 +11,7 @@
 
 #include "core/ViewSidePane.h"
 
+class IMainForm;
 class QAction;
 class QMenu;
 class QTreeView;
@@ -89,6 +90,10 @@ class TViewBaseFrame : public QFrame {
   // module's "actPlay"), n runs the main window's command Commands[n]; any other value does
   // nothing.
   void RunDoubleClickCommand(int Action, std::initializer_list<const char*> Commands) const;
+  // The main window's header names the view that is shown: a view whose list changes while
+  // another is shown (a file moved away, the preferences applied) leaves the header alone.
+  // Before any view is shown every view may set it.
+  void SetHeaderText(IMainForm* MainForm, const QString& Text);
 
   // The side pane's sizes once the view has its size (its first show).
   void showEvent(QShowEvent* Event) override;

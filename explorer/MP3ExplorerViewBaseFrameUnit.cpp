@@ -476,7 +476,7 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
     SubFolderHint->move(8, 8);
   }
   SubFolderHint->setVisible(FilesBelow);
-  if (MainForm_) MainForm_->SetHeaderText(Text);
+  SetHeaderText(MainForm_, Text);
 }
 
 void TMP3ExplorerViewBaseFrame::RefreshSummary() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -128,18 +129,37 @@ void TDBELibraryVolumeFrame::AddFilesToFocusedVolume(const QStringList& Files) {
   Module_->AddFilesToVolume(node->ID, Files, false);
 }
 
+namespace {
+
+// Where the add dialogs open: the folder of the last import while it is there, else the
+// user's home folder. The unset setting reads as "/", which nobody chose.
+QString ImportStartFolder(TRegVantor* Settings) {
+  QString folder = Settings ? Settings->GetDBELastImportPath() : QString();
+  while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+  if (folder.isEmpty() || folder == QStringLiteral("/") || !QFileInfo(folder).isDir()) return QDir::homePath();
+  return folder;
+}
+
+}  // namespace
+
+void TDBELibraryVolumeFrame::ShowAddedFiles() {
+  if (!Explorer_) return;
+  Explorer_->SetSkipQueryRefresh(true);
+  Explorer_->Refresh();
+  // The rebuilt tree keeps its place quietly: the volume is listed again, with its new files,
+  // its totals and the header that counts them.
+  Activate();
+}
+
 void TDBELibraryVolumeFrame::actAddFilesExecute() {
   TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!general || !general->AddFilesOpenDialog) return;
   TOpenDialog* dialog = general->AddFilesOpenDialog;
   general->SetAudioFileFilters();
-  if (Settings_) dialog->InitialDir = Settings_->GetDBELastImportPath();
+  dialog->InitialDir = ImportStartFolder(Settings_);
   if (!dialog->Execute(this)) return;
   AddFilesToFocusedVolume(dialog->Files);
-  if (Explorer_) {
-    Explorer_->SetSkipQueryRefresh(true);
-    Explorer_->Refresh();
-  }
+  ShowAddedFiles();
   if (Settings_ && !dialog->Files.isEmpty()) Settings_->SetDBELastImportPath(QFileInfo(dialog->Files.first()).path());
 }
 
@@ -147,26 +167,40 @@ void TDBELibraryVolumeFrame::actAddDirectoriesExecute() {
   TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!general || !general->FolderDialog) return;
   TKZRFolderDialog* dialog = general->FolderDialog;
+  // The dialog is shared: another window may have left its own filters in it.
+  general->SetAudioFileFilters();
   general->SetFolderDialogForFiles();
-  if (Settings_) dialog->SetFolder(Settings_->GetDBELastImportPath());
+  dialog->SetFolder(ImportStartFolder(Settings_));
   if (!dialog->Execute() || dialog->Folder().isEmpty()) return;
+  const QString folder = TGeneralDataModule::IncludeBackslash(dialog->Folder());
   general->ClearFiles();
   general->FileMask = dialog->Filter();
   {
     WaitCursor wait;
     if (MainForm_) MainForm_->SetStatusText(QStringLiteral("Adding items..."), 1);
-    const QString folder = TGeneralDataModule::IncludeBackslash(dialog->Folder());
-    if (dialog->Recurse())
-      general->AddFilesOfTreeByMasks(folder);
-    else
-      general->AddFilesOfFolderByMasks(folder);
+    // Several masks are searched one after the other; a filter of one mask is the mask.
+    const bool severalMasks = general->FileMask.contains(u';');
+    if (dialog->Recurse()) {
+      if (severalMasks)
+        general->AddFilesOfTreeByMasks(folder);
+      else
+        general->AddFilesOfTree(folder);
+    } else {
+      if (severalMasks)
+        general->AddFilesOfFolderByMasks(folder);
+      else
+        general->AddFilesOfFolder(folder);
+    }
     AddFilesToFocusedVolume(general->FileList);
     if (MainForm_) MainForm_->SetStatusText(QString(), 1);
   }
-  if (Explorer_) {
-    Explorer_->SetSkipQueryRefresh(true);
-    Explorer_->Refresh();
-  }
+  if (general->FileList.isEmpty())
+    platform::dialogs().MessageDlg(QStringLiteral("No audio files were found in %1%2.")
+                                       .arg(dialog->Folder(), dialog->Recurse() ? QStringLiteral(" or its sub-folders")
+                                                                               : QString()),
+                                   platform::MsgType::Information, platform::MsgButton::OK);
+  general->ClearFiles();
+  ShowAddedFiles();
   if (Settings_) Settings_->SetDBELastImportPath(dialog->Folder());
 }
 

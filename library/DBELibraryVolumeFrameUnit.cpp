@@ -241,6 +241,11 @@ int TDBELibraryVolumeFrame::GetFocusedNodeType() const {
   return node ? node->Kind : -1;
 }
 
+int TDBELibraryVolumeFrame::GetSelectedNodeType() const {
+  const TDBETreeNode* node = FirstSelectedNode();
+  return node ? node->Kind : -1;
+}
+
 QString TDBELibraryVolumeFrame::GetSelectedNodeText() const {
   const TDBETreeNode* node = FirstSelectedNode();
   return node ? node->Text : QString();
@@ -298,6 +303,9 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
   // The explorer's list query may rebuild this tree; the index follows or goes invalid.
   const QPersistentModelIndex index(Model->IndexOf(Node));
   previous_ = index;
+  // A node made current without being chosen (the tree taking the focus) is chosen before its
+  // list and header are made, so they speak of the node that shows chosen.
+  SelectQuietly(index);
   Explorer_->ClearSummary();
   for (QAction* a : {actAddFiles, actAddDirectories, actNewVolume, actClearContents}) a->setEnabled(false);
   const TDBETreeNode* library = LibraryOf(Node);

@@ -61,12 +61,16 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   int GetFocusedVolumeID() const;
   int GetFocusedLibraryType() const;
   int GetFocusedNodeType() const;
+  // The type and text of the first chosen node: -1 and empty when none is chosen.
+  int GetSelectedNodeType() const;
   QString GetSelectedNodeText() const;
   void UpdateAssistantActions();
 
   // Adds audio files to the first selected node's volume with the progress window (what
   // "Files..." and "Directories..." do once the files are chosen).
   void AddFilesToFocusedVolume(const QStringList& Files);
+  // After an add: the explorer refreshes and the volume's list shows what it holds now.
+  void ShowAddedFiles();
 
   // The drop of result-list rows on a tree node: only drag data of the result list is taken,
   // only on a volume, and only rows of another volume change. True when the drop was taken.

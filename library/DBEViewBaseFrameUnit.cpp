@@ -642,10 +642,11 @@ void TDBEViewBaseFrame::UpdateHeaderCaption() {
     if (!Container_->Model()->Node(Row)->Hidden) ++Facts.Rows;
   Facts.ArtistList = DBEAlbumViewFrame1->Mode() == TAlbumViewMode::Artists;
   Facts.Entries = DBEAlbumViewFrame1->Model()->Count();
-  Facts.NodeType = ViewMode_ == ModeAdvanced ? GetSelectedNodeType() : -1;
+  // The type and the text of one node, the chosen one.
+  Facts.NodeType = ViewMode_ == ModeAdvanced ? DBELibraryVolumeFrame1->GetSelectedNodeType() : -1;
   Facts.NodeText = GetSelectedNodeText();
   if (ViewMode_ == ModeCustom) Facts.SelectedValue = Facts.NodeText;
-  MainForm_->SetHeaderText(HeaderCaption(ViewMode_, Facts));
+  SetHeaderText(MainForm_, HeaderCaption(ViewMode_, Facts));
 }
 
 void TDBEViewBaseFrame::Refresh() { actRefresh->trigger(); }

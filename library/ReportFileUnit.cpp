@@ -52,17 +52,7 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
   const QString PdfName = Folder.filePath(QStringLiteral("report.pdf"));
   {
     TReportDocument Document;
-    if (Format == TReportFormat::HTML) {
-      // Neighbouring cells of a report table keep a little room between their texts.
-      Document.setDefaultStyleSheet(QStringLiteral("td { padding-left: 2px; padding-right: 2px; }"));
-      Document.setHtml(Content);
-    } else {
-      Document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-      QTextOption Lines = Document.defaultTextOption();
-      Lines.setWrapMode(QTextOption::NoWrap);  // a report line is a row: it stays one line
-      Document.setDefaultTextOption(Lines);
-      Document.setPlainText(Content);
-    }
+    SetReportContent(Document, Content, Format);
     // Laid out without limit first, the report shows the width it needs.
     Document.setTextWidth(1e7);
     const qreal NaturalWidth = std::ceil(Document.idealWidth() + 2 * Document.documentMargin());
@@ -81,6 +71,20 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
 }
 
 }  // namespace
+
+void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format) {
+  if (Format == TReportFormat::HTML) {
+    // Neighbouring cells of a report table keep a little room between their texts.
+    Document.setDefaultStyleSheet(QStringLiteral("td { padding-left: 2px; padding-right: 2px; }"));
+    Document.setHtml(Content);
+  } else {
+    Document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QTextOption Lines = Document.defaultTextOption();
+    Lines.setWrapMode(QTextOption::NoWrap);  // a report line is a row: it stays one line
+    Document.setDefaultTextOption(Lines);
+    Document.setPlainText(Content);
+  }
+}
 
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error,
                      TReportTarget Target) {

@@ -3,10 +3,11 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "library/ReportFileUnit.h"
 
 TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName, bool HTML) : QDialog(Parent) {
   setObjectName(QStringLiteral("ReportPreviewForm"));
@@ -25,13 +26,11 @@ TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName,
   QFile File(FileName);
   QString Content = File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : File.errorString();
   if (Content.startsWith(QChar(0xFEFF))) Content.remove(0, 1);
-  if (HTML) {
-    PreviewBrowser->setHtml(Content);
-  } else {
-    PreviewBrowser->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    PreviewBrowser->setLineWrapMode(QTextEdit::NoWrap);
-    PreviewBrowser->setPlainText(Content);
-  }
+  // Laid out as the PDF is: a report row is never wrapped, so the page is as wide as the
+  // report needs and scrolls, rather than cutting its words to the window's width.
+  PreviewBrowser->setLineWrapMode(QTextEdit::NoWrap);
+  SetReportContent(*PreviewBrowser->document(), Content, HTML ? TReportFormat::HTML : TReportFormat::Text);
+  PreviewBrowser->moveCursor(QTextCursor::Start);  // shown from its first line and column
   resize(760, 520);
 }
 

@@ -111,6 +111,13 @@ TStatisticsToolBaseForm::TStatisticsToolBaseForm(QWidget* AOwner) : TToolBaseFor
   SummaryListView->setHeaderLabels({QStringLiteral("Caption"), QStringLiteral("Value")});
   SummaryListView->setRootIsDecorated(false);
   SummaryListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The list is never narrower than its captions and values, whatever they hold: the chart
+  // gives way. (Its last column keeps its own width, so a wider list does not widen it.)
+  SummaryListView->header()->setStretchLastSection(false);
+  connect(SummaryListView->header(), &QHeaderView::sectionResized, this, [this] {
+    SummaryListView->setMinimumWidth(SummaryListView->header()->length() + 2 * SummaryListView->frameWidth() +
+                                     SummaryListView->verticalScrollBar()->sizeHint().width());
+  });
   Content->addWidget(SummaryListView);
   Content->addWidget(BuildChartPanel());
   Content->setStretchFactor(1, 1);

@@ -147,6 +147,8 @@ class TMainFormCommands : public QObject {
   // NewPaths[i] is where Items[i] went, empty when it stayed where it was.
   void ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
   void ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
+  // The header of the view shown counts the rows its list holds after a command.
+  void UpdateShownHeader(TKZRContainer& Container);
   QString RecycleFolder() const;
   QString TagCacheFolder() const;
 

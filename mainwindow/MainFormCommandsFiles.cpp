@@ -16,6 +16,7 @@
 #include "core/ViewBaseFrameUnit.h"
 #include "explorer/KZRMP3Container.h"
 #include "mainwindow/MainFormCommands.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
 
@@ -187,8 +188,7 @@ void TMainFormCommands::ApplyMovedItems(TKZRContainer& Container, const std::vec
       else Gone << Items[i].Path;
     }
     for (const QString& Path : Gone) Container.DeleteItem(Path);
-    if (auto* View = dynamic_cast<IAudioExplorer*>(MainForm_->GetActiveView()))
-      View->UpdateHeaderCaption(Explorer && Explorer->Recursive);
+    UpdateShownHeader(Container);
     return;
   }
   // The library and the playlists point at each moved file's true new place.
@@ -241,8 +241,17 @@ void TMainFormCommands::ApplyDeletedItems(TKZRContainer& Container, const std::v
     if (Library && Items[i].Node->Data.ID >= 0) Library->DeleteTrack(Items[i].Node->Data.ID);
     Container.DeleteItem(Items[i].Path);
   }
-  if (auto* View = dynamic_cast<IAudioExplorer*>(MainForm_->GetActiveView())) {
+  UpdateShownHeader(Container);
+}
+
+void TMainFormCommands::UpdateShownHeader(TKZRContainer& Container) {
+  TViewBaseFrame* Shown = MainForm_->GetActiveView();
+  if (auto* Folders = dynamic_cast<IAudioExplorer*>(Shown)) {
     auto* Explorer = qobject_cast<TKZRMP3Container*>(&Container);
-    View->UpdateHeaderCaption(Explorer && Explorer->Recursive);
+    Folders->UpdateHeaderCaption(Explorer && Explorer->Recursive);
+  } else if (auto* Database = dynamic_cast<IDatabaseExplorer*>(Shown)) {
+    Database->UpdateHeaderCaption();
+  } else if (auto* Playlists = dynamic_cast<TPlaylistViewBaseFrame*>(Shown)) {
+    Playlists->UpdateHeaderCaption();
   }
 }

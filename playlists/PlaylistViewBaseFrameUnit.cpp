@@ -445,10 +445,11 @@ void TPlaylistViewBaseFrame::ShowPlaylist(qint32 ID) {
 void TPlaylistViewBaseFrame::UpdateHeaderCaption() {
   if (!MainForm_) return;
   if (!Shown_)
-    MainForm_->SetHeaderText(QStringLiteral("Playlist Manager - No files - (No playlist selected)"));
+    SetHeaderText(MainForm_, QStringLiteral("Playlist Manager - No files - (No playlist selected)"));
   else
-    MainForm_->SetHeaderText(
-        QStringLiteral("Playlist Manager - %1 files - (%2)").arg(Container_->GetCount()).arg(Shown_->DisplayName));
+    SetHeaderText(MainForm_, QStringLiteral("Playlist Manager - %1 files - (%2)")
+                                 .arg(Container_->GetCount())
+                                 .arg(Shown_->DisplayName));
 }
 
 void TPlaylistViewBaseFrame::ClearCurrentItem() { Container_->ClearCurrent(); }

@@ -21,6 +21,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
   libdiscid-dev
+  # the stream fixtures' Musepack SV8 encoder (tests/data/streams/make_fixtures.sh)
+  musepack-tools
   # the burner's peers: isoinfo reads the volume, bsdtar extracts the image
   genisoimage libarchive-tools
   xvfb xauth

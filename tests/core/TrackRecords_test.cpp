@@ -11,6 +11,7 @@
 #include "core/TrackRecord.h"
 #include "tags/MP3Object.h"
 #include "library_fixture.h"
+#include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/zone_scope.h"
 
@@ -157,6 +158,44 @@ TEST_F(TrackRecords, AFailedOrCancelledAddKeepsNoneOfItsRows) {
   EXPECT_FALSE(module->AddFilesToVolume(volume, files, false));
   for (const char* table : {"tblDetail", "tblMix", "tblDetail_mix"})
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(table).toLatin1()), 0) << table;
+}
+
+// Files that cannot be read (random bytes under the audio names) make no blank records and
+// are named in one box when the add ends; a Musepack SV8 stream, whose details are not read,
+// is added with the size the file system gives, tagged by mutagen or not.
+TEST_F(TrackRecords, AnUnreadableFileIsNamedAndLeftOutAndAnSV8FileKeepsItsSize) {
+  QStringList junk;
+  for (const char* name : {"noise.mp3", "noise.ogg", "noise.mpc"}) {
+    junk << music + "/" + name;
+    writeFile(junk.last(), noiseBytes(6000));
+  }
+  const QString good = Tagged("good.mp3", {{"TIT2", "Good"}});
+  const QString sv8 = Tagged("plain.mpc", {}, "musepack_sv8.mpc");
+  const QString taggedSv8 = Tagged("tagged.mpc", {{"TIT2", "Tagged SV8"}}, "musepack_sv8.mpc");
+  ASSERT_TRUE(module->AddFilesToVolume(volume, QStringList{junk[0], good, junk[1], sv8, taggedSv8, junk[2]}, false));
+  EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 3);
+  for (const QString& file : junk) EXPECT_EQ(IDOf(file), 0) << file.toStdString();
+  for (const QString& file : {sv8, taggedSv8}) {
+    ASSERT_NE(IDOf(file), 0) << file.toStdString();
+    EXPECT_EQ(Column(IDOf(file), "filesize").toLongLong(), QFileInfo(file).size()) << file.toStdString();
+    EXPECT_EQ(Column(IDOf(file), "ItemType").toInt(), 5);
+  }
+  EXPECT_EQ(Column(IDOf(taggedSv8), "title").toString(), "Tagged SV8");
+  EXPECT_EQ(Column(IDOf(good), "filesize").toLongLong(), QFileInfo(good).size());
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].startsWith("These files could not be read and were not added:")) << dialogs.shown[0].toStdString();
+  for (const QString& file : junk) EXPECT_TRUE(dialogs.shown[0].contains(file)) << file.toStdString();
+
+  // Nothing readable: nothing added, and said so.
+  dialogs.shown.clear();
+  EXPECT_FALSE(module->AddFilesToVolume(volume, junk, false));
+  EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 3);
+  ASSERT_EQ(dialogs.shown.size(), 1);
+
+  // A catalogued file that turned into noise is not re-read into a blank record.
+  writeFile(good, noiseBytes(6000));
+  EXPECT_THROW(module->UpdateRecordFromFile(IDOf(good), good, true), platform::DatabaseError);
+  EXPECT_EQ(Column(IDOf(good), "title").toString(), "Good");
 }
 
 TEST_F(TrackRecords, AReReadFollowsTheFileAndAMissingFileChangesNothing) {

@@ -9,7 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,9 +22,11 @@
 #include "core/settings_fixture.h"
 #include "core/list_fixture.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "library/ReportPreviewForm.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/file_bytes.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -34,6 +40,17 @@ class BasicReportForm : public SettingsTree {
     form->show();
     return *form;
   }
+  // The form opened for a view kind, previewing in text or HTML with no desktop program to
+  // open the file: the program's own preview window, or nullptr.
+  TReportPreviewForm* PreviewHere(int viewKind, bool html) {
+    TBasicReportBaseForm& f = Open(viewKind);
+    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
+    f.OpenFile = [](const QString&) { return false; };
+    f.PreviewButton->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) return qobject_cast<TReportPreviewForm*>(w);
+    return nullptr;
+  }
   QStringList Ticked() const {
     QStringList out;
     for (const TReportColumn& c : form->Columns())
@@ -46,6 +63,23 @@ class BasicReportForm : public SettingsTree {
   QTemporaryDir dir;
   std::unique_ptr<TBasicReportBaseForm> form;
 };
+
+// The words a laid-out document cuts in two: where one of its lines ends between two letters
+// or digits of a block's text.
+QStringList SplitWords(QTextDocument& document) {
+  document.documentLayout()->documentSize();  // laid out to the end
+  QStringList split;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    const QTextLayout* layout = block.layout();
+    for (int i = 1; layout && i < layout->lineCount(); ++i) {
+      const int at = layout->lineAt(i).textStart();
+      if (at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() && text[at].isLetterOrNumber())
+        split << text.left(at) + QStringLiteral("|") + text.mid(at);
+    }
+  }
+  return split;
+}
 
 TEST_F(BasicReportForm, ShowsTheDefaultsAndKeepsTheChoicesWhenFreed) {
   TBasicReportBaseForm& f = Open(kDatabaseExplorer);
@@ -159,18 +193,48 @@ TEST_F(BasicReportForm, PreviewWithoutADesktopOpenerShowsTheReportHere) {
   list.Add([](TKZRNodeData& d) { d.Path = "/m/"; d.FileName = "a.mp3"; d.Artist = "Ann"; });
   for (const bool html : {false, true}) {
     SCOPED_TRACE(html ? "HTML" : "text");
-    TBasicReportBaseForm& f = Open(kFolderExplorer);
-    (html ? f.HTMLRadioButton : f.TextRadioButton)->click();
-    f.OpenFile = [](const QString&) { return false; };
-    f.PreviewButton->click();
-    QDialog* preview = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "ReportPreviewForm" && w->isVisible()) preview = qobject_cast<QDialog*>(w);
+    TReportPreviewForm* preview = PreviewHere(kFolderExplorer, html);
     ASSERT_NE(preview, nullptr);
     const QString shown = preview->findChild<QTextBrowser*>("PreviewBrowser")->toPlainText();
     EXPECT_TRUE(shown.contains("a.mp3") && shown.contains("Ann")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("<TD")) << "HTML is shown as a page";
     preview->findChild<QPushButton*>("CloseButton")->click();
+    form.reset();
+  }
+}
+
+// The report shown in the program's own preview at a usual window size, with the default
+// columns: every word stays whole (the table is as wide as it needs and scrolls), in both
+// formats.
+TEST_F(BasicReportForm, ThePreviewKeepsEveryWordWhole) {
+  for (int i = 0; i < 12; ++i)
+    list.Add([i](TKZRNodeData& d) {
+      d.Library = "Library";
+      d.Volume = "Volume";
+      d.Path = "/music/collection/";
+      d.FileName = QString("track-number-%1.mp3").arg(i, 2, 10, QChar('0'));
+      d.Artist = "Unbroken Artistname";
+      d.Title = "Afternoon";
+      d.Album = "Afternoon Sessions";
+      d.Composer = "Composername";
+      d.Genre = "Electronic";
+      d.BPM = "120";
+      d.FileSize = 4321987;
+      d.LengthSeconds = 245;
+    });
+  for (const bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML" : "text");
+    TReportPreviewForm* preview = PreviewHere(kDatabaseExplorer, html);
+    ASSERT_NE(preview, nullptr);
+    preview->resize(1220, 700);
+    QApplication::processEvents();
+    QTextDocument* document = preview->PreviewBrowser->document();
+    ASSERT_TRUE(document->toPlainText().contains("Afternoon"));
+    EXPECT_EQ(SplitWords(*document), QStringList()) << "no word is cut between two lines";
+    EXPECT_EQ(preview->PreviewBrowser->horizontalScrollBar()->value(), 0) << "the report is shown from its start";
+    SaveShot(preview, html ? "report_preview_html" : "report_preview_text");
+    preview->close();
+    QApplication::processEvents();
     form.reset();
   }
 }

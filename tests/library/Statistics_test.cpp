@@ -2,6 +2,7 @@
 // travels through (checked by xmllint), the summary, the paged chart and its print.
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@
 #include "support/pdf_page.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -319,6 +323,37 @@ TEST_F(Statistics, TheWindowKeepsTheSpellingOfNamesAndShowsSizesReadably) {
   ASSERT_GE(summary->topLevelItemCount(), 4);
   EXPECT_EQ(summary->topLevelItem(3)->text(0), "Total size");
   EXPECT_EQ(summary->topLevelItem(3)->text(1), "2.94 MB");
+}
+
+// At the size the window opens with, the summary shows every caption and every value whole:
+// each text is narrower than its column, and the columns lie inside the list's view.
+TEST_F(Statistics, AtItsDefaultSizeTheSummaryShowsEveryValueWhole) {
+  for (int i = 0; i < 120; ++i)
+    module->Database().execute("INSERT INTO tblDetail (alias_id, artist, filesize, songlength, bitrate) "
+                               "VALUES (?, 'Artist', 3345678901, 35999, 320)",
+                               {volV});
+  module->FieldQueryFormat = WholeDatabaseQueryFormat();
+  auto form = TToolBaseForm::CreateTool<TStatisticsToolBaseForm>(nullptr, nullptr, module.get());
+  form->actCalcGraphExecute();
+  form->FillSummary();
+  form->show();
+  QApplication::processEvents();
+  auto* summary = form->findChild<QTreeWidget*>("SummaryListView");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_EQ(summary->topLevelItemCount(), 8);
+  const int viewWidth = summary->viewport()->width();
+  const int margin = 2 * (summary->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, summary) + 1);
+  for (int column = 0; column < 2; ++column) {
+    EXPECT_LE(summary->header()->sectionViewportPosition(column) + summary->columnWidth(column), viewWidth)
+        << "column " << column << " lies inside the view";
+    for (int row = 0; row < summary->topLevelItemCount(); ++row) {
+      const QString text = summary->topLevelItem(row)->text(column);
+      EXPECT_LE(summary->fontMetrics().horizontalAdvance(text) + margin, summary->columnWidth(column))
+          << text.toStdString();
+    }
+  }
+  EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
+  SaveShot(form.get(), "statistics_default_size");
 }
 
 TEST_F(Statistics, TheColumnMenuRecalculatesAndMarksShowShares) {

@@ -15,30 +15,7 @@
 #include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "core/library_fixture.h"
 #include "tags/DateClass.h"
-
-namespace {
-
-// What the user sees whenever the program gets to handle its events during a run: a timer
-// that is due at every turn of the event loop records the progress window and the cursor.
-struct RunWatcher {
-  RunWatcher() {
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      ++turns;
-      if (QGuiApplication::overrideCursor()) cursors.insert(QGuiApplication::overrideCursor()->shape());
-      if (!ProgressFormEx) return;
-      headers.insert(ProgressFormEx->HeaderLabel->text());
-      texts.insert(ProgressFormEx->FilenameLabel->text());
-    });
-    timer.start();
-  }
-  int turns = 0;
-  QSet<int> cursors;
-  QSet<QString> headers, texts;
-  QTimer timer;
-};
-
-}  // namespace
+#include "support/run_watcher.h"
 
 TEST_F(LibraryDatabase, TheSyncDialogListsTheVolumesFoldersAndRunsTheSync) {
   auto module = Start();

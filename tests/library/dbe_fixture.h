@@ -18,6 +18,8 @@
 #include "library/KZRDBEContainer.h"
 #include "core/library_fixture.h"
 #include "support/fake_main_form.h"
+#include "support/screenshot.h"
+#include "support/tree_walk.h"
 
 // The explorer view as its sub-views see it: item queries fill the result list.
 class FakeExplorer : public IDatabaseExplorer {
@@ -77,39 +79,6 @@ class FakeExplorer : public IDatabaseExplorer {
   std::function<void()> onQuery;  // after a query filled the list, where the header is written
   int summaryClears = 0, reloads = 0, headerUpdates = 0, resets = 0;
 };
-
-// Opens a tree's entries as the user would and finds them by their texts.
-struct TreeWalk {
-  QTreeView* tree = nullptr;
-
-  QAbstractItemModel* model() const { return tree->model(); }
-  QStringList Texts(const QModelIndex& parent) const {
-    if (parent.isValid()) tree->expand(parent);
-    QCoreApplication::processEvents();
-    QStringList texts;
-    for (int i = 0; i < model()->rowCount(parent); ++i) texts << model()->index(i, 0, parent).data().toString();
-    return texts;
-  }
-  QModelIndex Find(const QStringList& path) const {
-    QModelIndex at;
-    for (const QString& text : path) {
-      const int row = int(Texts(at).indexOf(text));
-      EXPECT_GE(row, 0) << text.toStdString() << " not under " << at.data().toString().toStdString();
-      at = row < 0 ? QModelIndex() : model()->index(row, 0, at);
-    }
-    return at;
-  }
-};
-
-// A picture of a window in the build folder's screenshots, for looking at it.
-inline void SaveShot(QWidget* Window, const QString& Name) {
-  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/") + Name + QStringLiteral(".png");
-  QDir().mkpath(QFileInfo(shot).path());
-  QApplication::processEvents();
-  const QImage image = Window->grab().toImage();
-  EXPECT_TRUE(image.save(shot)) << Name.toStdString();
-  EXPECT_GT(image.width(), 100) << Name.toStdString();
-}
 
 // Texts that must stay data wherever they go.
 inline const QStringList& HostileTexts() {

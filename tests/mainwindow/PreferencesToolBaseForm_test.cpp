@@ -32,6 +32,7 @@
 #include "platform/secret.h"
 #include "oquin/PellamPreferencesFormUnit.h"
 #include "core/standard_database_fixture.h"
+#include "support/folder_browser.h"
 #include "support/file_bytes.h"
 #include "support/read_only.h"
 #include "support/settings_file.h"
@@ -527,23 +528,6 @@ TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
 }  // namespace
 
 namespace {
-
-// Once the folder browser is open: chooses `folder` in it and presses its OK button.
-void ChooseInFolderBrowser(const QString& folder) {
-  QTimer::singleShot(0, [folder] {
-    QDialog* browser = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "FolderBrowser" && w->isVisible()) browser = qobject_cast<QDialog*>(w);
-    if (!browser) return ChooseInFolderBrowser(folder);  // not open yet
-    // The browser selects its starting folder first, in its own loop.
-    QTimer::singleShot(0, browser, [browser, folder] {
-      auto* tree = browser->findChild<QTreeView*>("FolderTree");
-      auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-      tree->setCurrentIndex(model->index(folder));
-      QTest::mouseClick(browser->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
-    });
-  });
-}
 
 TEST_F(Preferences, BrowsedFolderIsPutInItsEditWithATrailingSlash) {
   const QString chosen = sandbox.path() + "/templates";

@@ -21,3 +21,15 @@ inline void writeFile(const QString& path, const QByteArray& data) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
   f.write(data);
 }
+
+// Size bytes of noise, the same for the same seed, with no 0xFF among them: no audio
+// frame can start in them, whatever name the file carries.
+inline QByteArray noiseBytes(int size, quint32 seed = 52) {
+  QByteArray bytes(size, '\0');
+  quint32 state = seed;
+  for (char& b : bytes) {
+    state = state * 1664525u + 1013904223u;
+    b = char((state >> 24) % 255);
+  }
+  return bytes;
+}

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the small stream fixtures used by the tag library tests.
 # The outputs are committed, so the tests never need these encoders.
-# Needs: ffmpeg, lame, twolame, oggenc, vorbiscomment, python3.
+# Needs: ffmpeg, lame, twolame, oggenc, vorbiscomment, mpcenc (musepack-tools), python3.
 set -eu
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -36,6 +36,8 @@ oggenc --quiet -q 0 -o vorbis_q0.ogg \
   -c "DATE=2024" -c "GENRE=Test" -c "COMMENT=ünïcode ✓" \
   -c "REPLAYGAIN_TRACK_GAIN=-3.50 dB" -c "REPLAYGAIN_TRACK_PEAK=0.9" "$tmp/s44.wav"
 oggenc --quiet -q 0 -o vorbis_mono22.ogg "$tmp/m22.wav"
+# Musepack stream version 8 (its details are not read; the file is known by its mark).
+mpcenc --silent --radio "$tmp/s44.wav" musepack_sv8.mpc
 
 # Hand-built byte fixtures: a Musepack SV7 header and a VBRI frame.
 python3 make_byte_fixtures.py

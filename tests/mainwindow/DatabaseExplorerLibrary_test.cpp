@@ -1,0 +1,370 @@
+// The library as the user fills it in the real main window: the libraries and volumes tree's
+// "Directories..." and "Synchronize Volume...", on files written by lame, oggenc and
+// python3-mutagen, the library file read back by python's sqlite3; the header over the view
+// that is shown; the statistics window as its command opens it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "core/KZRContainer.h"
+#include "core/RegVantor.h"
+#include "core/VantorDataModule.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
+#include "main_form_fixture.h"
+#include "platform/shell_watcher.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/KZRPLSContainer.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/file_bytes.h"
+#include "support/folder_browser.h"
+#include "support/mutagen_peer.h"
+#include "support/peer_process.h"
+#include "support/run_watcher.h"
+#include "support/screenshot.h"
+#include "support/tree_walk.h"
+
+namespace {
+
+// Titles written by mutagen: ID3v2 into MPEG and Musepack files, Vorbis comments into Ogg.
+const char* kTitleScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2
+from mutagen.oggvorbis import OggVorbis
+for path, title in zip(sys.argv[1::2], sys.argv[2::2]):
+    if path.endswith('.ogg'):
+        f = OggVorbis(path)
+        f['title'] = [title]
+        f.save()
+    else:
+        t = ID3()
+        t.add(TIT2(encoding=3, text=title))
+        t.save(path, v2_version=3)
+print('{}')
+)";
+
+class DatabaseExplorerLibrary : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+    music = home + "/music";
+    ASSERT_TRUE(QDir().mkpath(music + "/sub"));
+  }
+  void TearDown() override {
+    form.reset();
+    MainWindow::TearDown();
+  }
+
+  // Copies of the stream fixtures (made by lame, oggenc and mpcenc) at music/<name>, each
+  // titled by mutagen when a title is given.
+  QString Song(const QString& name, const char* source, const QString& title = {}) {
+    const QString path = music + "/" + name;
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_DATA "/streams/") + source, path)) << source;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!title.isEmpty()) {
+      EXPECT_TRUE(peer::runMutagen(kTitleScript, {path, title}).has_value());
+    }
+    return path;
+  }
+
+  // The window with the database explorer on its advanced view, the volume "Disc" of the
+  // library "Records" chosen in the tree.
+  void OpenOnVolume() {
+    form = Open();
+    form->show();
+    TVantorDataModule* library = form->GetVantorDataModule();
+    volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+    form->actCreateDBExplorerView->trigger();
+    view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+    ASSERT_NE(view, nullptr);
+    view->actLibraryVolumeView->trigger();
+    tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+    tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
+    QApplication::processEvents();
+    ASSERT_TRUE(TreeAction("actAddDirectories")->isEnabled());
+  }
+
+  QAction* TreeAction(const char* name) { return Named<QAction>(*view->DBELibraryVolumeFrame1, name); }
+
+  // The volume's records as python's sqlite3 reads them from the library file: file name
+  // -> {title, filesize}.
+  QJsonObject Stored() const {
+    const PeerResult r = runPython(R"(
+import json, sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+rows = db.execute('select path, filename, title, filesize from tblDetail where alias_id = ?', (int(sys.argv[2]),))
+print(json.dumps({p + '/' + f: {'title': t, 'filesize': s} for p, f, t, s in rows}))
+)",
+                                   {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(volume)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+  }
+
+  QString Header() const { return form->HeaderTopLabel->text(); }
+
+  QString music;
+  std::unique_ptr<TVantorMainForm> form;
+  TDBEViewBaseFrame* view = nullptr;
+  QTreeView* tree = nullptr;
+  qint64 volume = 0;
+};
+
+// "Directories..." on a volume, recursing as the dialog offers: the folder's audio files are
+// added under the add's progress, a file of noise is named and left out, a Musepack SV8 file
+// keeps its size; a folder without audio files says so. The browser opens in the home
+// folder first and in the folder of the last import after it.
+TEST_F(DatabaseExplorerLibrary, DirectoriesAddsTheAudioFilesOfAFolderAndItsSubFolders) {
+  const QString mp3 = Song("a.mp3", "cbr_mpeg1_l3.mp3", "Alpha");
+  const QString ogg = Song("sub/b.ogg", "vorbis_q0.ogg", "Beta");
+  const QString sv8 = Song("sub/c.mpc", "musepack_sv8.mpc");
+  const QString noise = music + "/sub/noise.mp3";
+  writeFile(noise, noiseBytes(8000));
+  writeFile(music + "/notes.txt", "not audio");
+  ASSERT_TRUE(QDir().mkpath(home + "/empty/deeper"));
+  writeFile(home + "/empty/deeper/notes.txt", "not audio");
+  OpenOnVolume();
+
+  QString startedIn;
+  ChooseInFolderBrowser(music, &startedIn);
+  RunWatcher watch;
+  TreeAction("actAddDirectories")->trigger();
+  watch.timer.stop();
+  EXPECT_EQ(startedIn, home) << "the browser opens in the home folder, not at the top of the file system";
+
+  const QJsonObject stored = Stored();
+  EXPECT_EQ(stored.keys(), (QStringList{mp3, ogg, sv8}));
+  EXPECT_EQ(stored[mp3].toObject()["title"].toString(), "Alpha");
+  EXPECT_EQ(stored[ogg].toObject()["title"].toString(), "Beta");
+  EXPECT_EQ(stored[sv8].toObject()["filesize"].toInteger(), QFileInfo(sv8).size());
+  EXPECT_TRUE(watch.texts.contains("Reading Items 1 of 4")) << QStringList(watch.texts.values()).join("|").toStdString();
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(dialogs.shown[0].startsWith("These files could not be read and were not added:"));
+  EXPECT_TRUE(dialogs.shown[0].contains(noise));
+  EXPECT_EQ(view->GetContainer()->GetCount(), 3);
+  EXPECT_EQ(Header(), "Database Explorer - 3 files - (Disc)");
+
+  dialogs.shown.clear();
+  ChooseInFolderBrowser(home + "/empty", &startedIn);
+  TreeAction("actAddDirectories")->trigger();
+  EXPECT_EQ(startedIn, music) << "the folder of the last import";
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(dialogs.shown[0], "No audio files were found in " + home + "/empty or its sub-folders.");
+  EXPECT_EQ(Stored().size(), 3);
+}
+
+// "Files..." opens in the home folder too while no import has been made.
+TEST_F(DatabaseExplorerLibrary, FilesOpensInTheHomeFolder) {
+  OpenOnVolume();
+  QString shownIn;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->isVisible()) {
+        shownIn = chooser->directory().absolutePath();
+        chooser->reject();
+      }
+  });
+  poll.start();
+  TreeAction("actAddFiles")->trigger();
+  poll.stop();
+  EXPECT_EQ(shownIn, home);
+  EXPECT_TRUE(Stored().isEmpty());
+}
+
+// "Synchronize Volume..." as the dialog runs it: a new file is added and a Musepack SV8 file
+// with its size; a new file of noise and a catalogued file that turned into noise are named
+// in the run's one box, the first not added, the second's record kept. The dialog's own
+// folder browser opens in the home folder.
+TEST_F(DatabaseExplorerLibrary, SynchronisingNamesTheFilesItCannotReadAndAddsTheRest) {
+  const QString kept = Song("kept.mp3", "cbr_mpeg1_l3.mp3", "Kept");
+  const QString spoilt = Song("spoilt.mp3", "cbr_mpeg1_l3.mp3", "Spoilt");
+  OpenOnVolume();
+  ASSERT_TRUE(form->GetVantorDataModule()->AddFilesToVolume(volume, {kept, spoilt}, false));
+  writeFile(spoilt, noiseBytes(9000));
+  {
+    QFile f(spoilt);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+  }
+  const QString added = Song("sub/new.mp3", "cbr_mpeg1_l3.mp3", "New");
+  const QString sv8 = Song("sub/c.mpc", "musepack_sv8.mpc", "Musepack");
+  const QString noise = music + "/sub/noise.mp3";
+  writeFile(noise, noiseBytes(7000, 7));
+
+  QString startedIn = "(not opened)";
+  int runs = 0;
+  view->RunModal = [&](QDialog& dialog) {
+    ++runs;
+    dialog.show();
+    auto* folders = dialog.findChild<QListWidget*>("DirListBox");
+    EXPECT_EQ(folders->count(), 1);  // the volume's folder
+    ChooseInFolderBrowser(QString(), &startedIn);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("ScanButton"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    return dialog.result();
+  };
+  view->actSynchronizeVolume->trigger();
+  ASSERT_EQ(runs, 1);
+  EXPECT_EQ(startedIn, home);
+
+  const QJsonObject stored = Stored();
+  EXPECT_EQ(stored.keys(), (QStringList{kept, spoilt, sv8, added}));
+  EXPECT_EQ(stored[spoilt].toObject()["title"].toString(), "Spoilt") << "the record was not blanked";
+  EXPECT_EQ(stored[added].toObject()["title"].toString(), "New");
+  EXPECT_EQ(stored[sv8].toObject()["title"].toString(), "Musepack");
+  EXPECT_EQ(stored[sv8].toObject()["filesize"].toInteger(), QFileInfo(sv8).size());
+  ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(spoilt)) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].contains(noise)) << dialogs.shown[0].toStdString();
+}
+
+// The header names the view that is shown: the playlist view keeps its own header when the
+// folder explorer's list loses a moved or deleted file and when the preferences are applied,
+// and counts the rows it lists after them. An empty library's advanced view shows the title
+// alone.
+TEST_F(DatabaseExplorerLibrary, TheHeaderNamesTheViewThatIsShown) {
+  form = Open();
+  form->show();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+  form->actCreateDBExplorerView->trigger();
+  view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(view, nullptr);
+  view->actLibraryVolumeView->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Header(), "Database Explorer");
+  // An entry made current without being chosen (as when the tree takes the focus) is chosen
+  // and named: the header never shows a count of nothing.
+  tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  const QModelIndex disc = TreeWalk{tree}.Find({"Records", "Disc"});
+  tree->selectionModel()->setCurrentIndex(disc, QItemSelectionModel::NoUpdate);
+  QApplication::processEvents();
+  EXPECT_EQ(Header(), "Database Explorer - 0 files - (Disc)");
+  EXPECT_TRUE(tree->selectionModel()->isSelected(disc));
+  tree->selectionModel()->clear();
+  tree->selectionModel()->setCurrentIndex(TreeWalk{tree}.Find({"Records"}), QItemSelectionModel::NoUpdate);
+  view->Refresh();
+  EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
+
+  const QStringList files{Song("one.mp3", "cbr_mpeg1_l3.mp3"), Song("two.mp3", "cbr_mpeg1_l3.mp3"),
+                          Song("three.mp3", "cbr_mpeg1_l3.mp3")};
+  form->actCreateMP3ExplorerView->trigger();
+  auto* folderView = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folderView, nullptr);
+  ASSERT_TRUE(folderView->TreeFrame()->BrowseTo(music));
+  ASSERT_EQ(form->GetContainer(ViewIndex::FolderExplorer)->GetCount(), 3);
+
+  form->actCreatePlaylistExplorerView->trigger();
+  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  ASSERT_NE(playlists, nullptr);
+  const TPlaylistEx* playlist = form->GetStandardDataModule()->GetPlaylist(0);
+  ASSERT_NE(playlist, nullptr);
+  const QString name = playlist->DisplayName;
+  form->SelectPlaylist(playlist->ID);
+  playlists->DropFiles(files);
+  playlists->UpdateHeaderCaption();
+  TKZRContainer* rows = playlists->Container();
+  ASSERT_EQ(rows->GetCount(), 3);
+  EXPECT_EQ(Header(), "Playlist Manager - 3 files - (" + name + ")");
+
+  const auto selectRow = [&](const QString& file) {
+    for (int row = 0; row < rows->GetCount(); ++row)
+      if (rows->Model()->Node(row)->Data.FullPath() == file)
+        rows->Selection()->setCurrentIndex(rows->Model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  // What the disk reports meanwhile (the recycle folder or a target folder made): the folder
+  // explorer takes it in behind the view that is shown.
+  const auto folderMade = [&](const QString& folder) {
+    platform::ShellEvent made;
+    made.kind = platform::ShellEvent::Kind::Created;
+    made.isFolder = true;
+    made.path = folder;
+    form->ShellWatcher()->Inject(made);
+    QApplication::processEvents();
+  };
+
+  selectRow(files[0]);
+  form->findChild<QAction*>("actDeleteFiles")->trigger();
+  EXPECT_FALSE(QFile::exists(files[0]));
+  folderMade(home + "/recycled");
+  EXPECT_EQ(Header(), "Playlist Manager - 2 files - (" + name + ")");
+
+  ASSERT_TRUE(QDir().mkpath(home + "/elsewhere"));
+  selectRow(files[1]);
+  ChooseInFolderBrowser(home + "/elsewhere");
+  form->findChild<QAction*>("actMoveFiles")->trigger();
+  EXPECT_TRUE(QFile::exists(home + "/elsewhere/two.mp3"));
+  folderMade(home + "/elsewhere");
+  EXPECT_EQ(Header(), "Playlist Manager - 2 files - (" + name + ")");
+
+  emit form->Commands->preferencesApplied();
+  QApplication::processEvents();
+  EXPECT_EQ(Header(), "Playlist Manager - 2 files - (" + name + ")");
+  SaveShot(form.get(), "playlist_view_header");
+
+  // Each view sets its own header again when it is shown.
+  form->actCreateMP3ExplorerView->trigger();
+  EXPECT_TRUE(Header().startsWith("Audio File Explorer - ")) << Header().toStdString();
+  form->actCreateDBExplorerView->trigger();
+  EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
+}
+
+// The statistics window as its command opens it, at the size it opens with: every value of
+// its summary is shown whole.
+TEST_F(DatabaseExplorerLibrary, TheStatisticsSummaryShowsItsValuesWhole) {
+  OpenOnVolume();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  for (int i = 0; i < 40; ++i)
+    library->Database().execute("INSERT INTO tblDetail (alias_id, artist, filesize, songlength, bitrate) "
+                                "VALUES (?, 'Artist', 3345678901, 35999, 320)",
+                                {volume});
+  int runs = 0;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    ++runs;
+    tool.show();
+    QApplication::processEvents();
+    auto* summary = tool.findChild<QTreeWidget*>("SummaryListView");
+    EXPECT_NE(summary, nullptr);
+    if (!summary) return int(QDialog::Rejected);
+    EXPECT_GT(summary->topLevelItemCount(), 3);
+    const int margin = 2 * (summary->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, summary) + 1);
+    for (int row = 0; row < summary->topLevelItemCount(); ++row) {
+      const QString value = summary->topLevelItem(row)->text(1);
+      EXPECT_LE(summary->fontMetrics().horizontalAdvance(value) + margin, summary->columnWidth(1)) << value.toStdString();
+    }
+    EXPECT_LE(summary->header()->sectionViewportPosition(1) + summary->columnWidth(1), summary->viewport()->width());
+    EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0);
+    SaveShot(&tool, "statistics_of_a_volume");
+    return int(QDialog::Rejected);
+  };
+  form->ActionDataModule->findChild<QAction*>("actDBStatistics")->trigger();
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
