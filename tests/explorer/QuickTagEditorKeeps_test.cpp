@@ -13,6 +13,7 @@
 
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRGenreEx.h"
+#include "controls/KZRTrackEx.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/standard_database_fixture.h"
@@ -172,12 +173,31 @@ TEST_F(QuickTagEditorKeeps, AnOggTitleEditKeepsEveryOtherComment) {
                              "TRACKNUMBER=3/12",   "COMMENT=note"};
   setVorbisComments(ogg, comments);
   frame->LoadFile(ogg);
+  // A track of a total reads as its track.
+  auto* track = frame->findChild<TKZRTrackEx*>(QStringLiteral("TrackKZRTrackEx"));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->Current(), 3);
+  EXPECT_EQ(track->Total(), 12);
   combo("TitleComboBox")->ChangeText(QStringLiteral("New"));
   apply();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
   QStringList expected = comments;
   expected[0] = QStringLiteral("TITLE=New");
   EXPECT_EQ(vorbisComments(ogg), expected);
+}
+
+// Another track in an Ogg Vorbis file whose TRACKNUMBER holds a total keeps the total.
+TEST_F(QuickTagEditorKeeps, AnOggTrackEditKeepsTheTotal) {
+  const QString ogg = copyOf(kOggStream, "song.ogg");
+  setVorbisComments(ogg, {"TITLE=Old", "TRACKNUMBER=05/12"});
+  frame->LoadFile(ogg);
+  auto* track = frame->findChild<TKZRTrackEx*>(QStringLiteral("TrackKZRTrackEx"));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->Current(), 5);
+  track->ChangeCurrent(6);
+  apply();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+  EXPECT_EQ(vorbisComments(ogg), (QStringList{"TITLE=Old", "TRACKNUMBER=6/12"}));
 }
 
 // "Override Readonly" decides for an Ogg Vorbis file as for an MPEG file, and the owner's
