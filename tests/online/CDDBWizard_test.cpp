@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,6 +34,7 @@
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
+#include "support/vorbiscomment_peer.h"
 #include "tags/MP3Object.h"
 #include "tags/shared_records.h"
 
@@ -267,11 +267,7 @@ TEST(CDDBWizard, OggVorbisFilesGetComments) {
   auto w = rig.AtResults(files);
   Finish(*w);
   EXPECT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
-  QProcess peer;
-  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), files[0]});
-  ASSERT_TRUE(peer.waitForFinished(60000)) << "vorbiscomment (package vorbis-tools) is needed";
-  ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-  const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n');
+  const QStringList lines = peer::vorbisCommentLines(files[0]);
   for (const char* expected : {"TITLE=Song 1", "ARTIST=Band", "ALBUM=Album", "DATE=1999", "TRACKNUMBER=1/1"})
     EXPECT_TRUE(lines.contains(QLatin1String(expected), Qt::CaseInsensitive))
         << expected << " in " << lines.join(u'|').toStdString();
@@ -664,17 +660,6 @@ f.save()
 print("{}")
 )";
 
-// vorbiscomment's list of the file's comments, one "NAME=value" a line.
-QStringList VorbisComments(const QString& File) {
-  QProcess peer;
-  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), File});
-  if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
-    ADD_FAILURE() << "vorbiscomment (package vorbis-tools) is needed: " << peer.readAllStandardError().toStdString();
-    return {};
-  }
-  return QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // The year the wizard shows goes into the recording time (TDRC, which readers show as the
 // year) and into ID3v1 alike: mutagen's ID3v2 and ID3v1 readers see one year. A full date
 // of another year keeps its month and day; an emptied cell in a merge keeps both as they
@@ -793,8 +778,8 @@ TEST(CDDBWizard, ReadOnlyFilesAreWrittenAlikeUnderOverrideReadonly) {
     if (override) {
       EXPECT_EQ(w->LastApply.Written, 2) << w->LastApply.NotWritten.join(u'|').toStdString();
       EXPECT_EQ(Text(Frames(files[0]), "TIT2"), QStringLiteral("Song 1"));
-      EXPECT_TRUE(VorbisComments(files[1]).contains(QStringLiteral("Title=Song 2"), Qt::CaseInsensitive))
-          << VorbisComments(files[1]).join(u'|').toStdString();
+      EXPECT_TRUE(peer::vorbisCommentLines(files[1]).contains(QStringLiteral("Title=Song 2"), Qt::CaseInsensitive))
+          << peer::vorbisCommentLines(files[1]).join(u'|').toStdString();
     } else {
       EXPECT_EQ(w->LastApply.Written, 0);
       for (int i = 0; i < 2; ++i) {
@@ -827,7 +812,7 @@ TEST(CDDBWizard, OggFilesAreOrderedByATrackNumberWithATotal) {
   ASSERT_EQ(w->LastApply.Written, 3) << w->LastApply.NotWritten.join(u'|').toStdString();
   const char* titles[] = {"Title=Song 2", "Title=Song 3", "Title=Song 1"};
   for (int i = 0; i < 3; ++i) {
-    const QStringList comments = VorbisComments(files[i]);
+    const QStringList comments = peer::vorbisCommentLines(files[i]);
     EXPECT_TRUE(comments.contains(QLatin1String(titles[i]), Qt::CaseInsensitive)) << comments.join(u'|').toStdString();
     EXPECT_TRUE(comments.contains(QLatin1String(own[i]))) << comments.join(u'|').toStdString();
   }
@@ -852,7 +837,7 @@ TEST(CDDBWizard, AnOggTrackWithATotalStaysWhenAnotherFieldIsEdited) {
     grid->item(0, Col::Title)->setText(QStringLiteral("New Title"));
     Finish(*w);
     ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
-    const QStringList comments = VorbisComments(files[0]);
+    const QStringList comments = peer::vorbisCommentLines(files[0]);
     EXPECT_TRUE(comments.contains(QStringLiteral("TRACKNUMBER=5/12"))) << comments.join(u'|').toStdString();
     EXPECT_TRUE(comments.contains(QStringLiteral("TITLE=New Title"))) << comments.join(u'|').toStdString();
   }
