@@ -122,7 +122,7 @@ QString valueProblem(const QString& name, const QString& value, int cap, bool ex
         .arg(value.size())
         .arg(cap);
   if (const qsizetype at = forbiddenControl(value, extended); at >= 0)
-    return QStringLiteral("%1 holds a control character (0x%2), which a CDDB entry cannot carry. Remove it and "
+    return QStringLiteral("%1 holds a control character (0x%2), which a CDDB submission cannot carry. Remove it and "
                           "submit again.")
         .arg(name)
         .arg(QString::number(value[at].unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));

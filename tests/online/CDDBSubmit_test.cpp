@@ -283,7 +283,8 @@ TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDiscAsItsNextRevision) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SubmitRig rig;
-    rig.Server.Entries[QStringLiteral("rock 06014402")] = "# xmcd\n#\n" + c.revisionLine + kKnownEntry.mid(kKnownEntry.indexOf("#\nDISCID"));
+    const QByteArray fields = kKnownEntry.mid(kKnownEntry.indexOf("#\nDISCID"));
+    rig.Server.Entries[QStringLiteral("rock 06014402")] = "# xmcd\n#\n" + c.revisionLine + fields;
     rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
     TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
     rig.ChooseTheAudioCD(wizard);
@@ -320,7 +321,7 @@ TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDiscAsItsNextRevision) {
 // editor stays open with what was typed. Line breaks and tabs of extended data are no
 // such characters: the entry escapes them.
 TEST(CDDBSubmit, ControlCharactersAndOverlongValuesAreRefusedNamingTheValue) {
-  const QString control = QStringLiteral(", which a CDDB entry cannot carry. Remove it and submit again.");
+  const QString control = QStringLiteral(", which a CDDB submission cannot carry. Remove it and submit again.");
   const struct {
     const char* name;
     QString email;  // the setting; empty: the rig's
@@ -349,7 +350,8 @@ TEST(CDDBSubmit, ControlCharactersAndOverlongValuesAreRefusedNamingTheValue) {
       {"ESC in a track title", {},
        [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 1, 2, QStringLiteral("\x1B[31mRed")); },
        "The Title of track 2 holds a control character (0x1B)" + control},
-      {"a tab in a track title", {}, [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 2, QStringLiteral("A\tB")); },
+      {"a tab in a track title", {},
+       [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 2, QStringLiteral("A\tB")); },
        "The Title of track 1 holds a control character (0x09)" + control},
       {"0x01 in extended data", {},
        [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 3, QStringLiteral("note\x01")); },
