@@ -89,10 +89,24 @@ void SetID3v1FromRow(TMP3Object& Tag, const QStringList& Row, int Track, bool Me
   put(Col::Artist, &TMP3Object::SetID3v1Artist);
   put(Col::Album, &TMP3Object::SetID3v1Album);
   put(Col::Comment, &TMP3Object::SetID3v1Comment);
-  if (!Merge || !Row.value(Col::RelYear).isEmpty()) Tag.SetID3v1Year(Number(Row.value(Col::RelYear)));
+  // The one year of ID3v1 is the ID3v2 tag's recording year, which the row has just set (or
+  // a merge kept): readers that show either tag show the same year.
+  if (Tag.HasRecordingTime())
+    Tag.SetID3v1Year(Tag.GetRecordingYearValue());
+  else if (!Merge || !Row.value(Col::RelYear).isEmpty())
+    Tag.SetID3v1Year(0);
   if (!Merge || Track != 0) Tag.SetID3v1TrackNumber(quint8(qBound(0, Track, 255)), true);
   if (!Merge || !Row.value(Col::Genre).isEmpty())
     Tag.SetID3v1GenreIndex(TGenreObject().IndexOfGenre(Row.value(Col::Genre)));
+}
+
+// The grid shows a date by its year: another year replaces the year of a full recording
+// date and keeps its month and day, as the editors do.
+void SetRecordingYearOnly(TMP3Object& Tag, int Year) {
+  const int Month = Number(Tag.GetRecordingMonth());
+  const int Day = Number(Tag.GetRecordingDay());
+  Tag.SetRecordingYear(Year, true);
+  if (Month != 0 && Day != 0) Tag.SetRecordingDate(Month, Day, true);
 }
 
 // An Ogg Vorbis file's own comments stand in for the tag a merge starts from.
@@ -109,7 +123,10 @@ void SeedFromOggComments(TMP3Object& Tag) {
   seed(Tag.GetUnifiedGenre(), &TMP3Object::SetGenre);
   seed(Tag.GetUnifiedStudio(), &TMP3Object::SetStudio);
   if (const int Year = Tag.GetUnifiedYearValue(); Year != 0) Tag.SetReleaseYear(Year, true);
-  if (const int Track = Tag.GetUnifiedTrackNumber(); Track != 0) Tag.SetTrackNumber(Track);
+  if (const int Track = Tag.GetUnifiedTrackNumber(); Track != 0) {
+    Tag.SetTrackNumber(Track);
+    if (const int Total = Tag.GetUnifiedTrackCount(); Total != 0) Tag.SetTrackCount(Total);
+  }
   if (const QString Comment = Tag.GetUnifiedComment(); !Comment.isEmpty())
     Tag.SetCommentByDescription(kLanguage, QString(), Comment);
 }
@@ -148,7 +165,8 @@ const QStringList& CDDBWizardCommentDescriptions() {
 
 QString CDDBWizardLyricsDescription() { return CDDBWizardCommentDescriptions().first(); }
 
-bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options) {
+bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options,
+                   const QStringList& Suggested) {
   Tag.Clear();
   const bool Merge = Options.Merge;
   if (Merge) {
@@ -172,23 +190,33 @@ bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& 
     if (CD.Second != 0) Tag.SetCDCount(CD.Second);
   }
   Tag.SetMediaType(QStringLiteral("CD"));
+  // A sort order the file has ("Band, The") outweighs the one the look-up suggests (the
+  // name itself, "The Band"): only a cell the user changed replaces it.
+  const auto putSortOrder = [&](Col Cell, QString (TMP3Object::*Getter)() const,
+                                void (TMP3Object::*Setter)(const QString&)) {
+    const bool Suggestion = Cell < Suggested.size() && Row.value(Cell) == Suggested[Cell].trimmed();
+    if (Merge && Suggestion && !(Tag.*Getter)().isEmpty()) return;
+    put(Cell, Setter);
+  };
   put(Col::Album, &TMP3Object::SetAlbum);
-  put(Col::AlbumSortOrder, &TMP3Object::SetAlbumSortOrder);
+  putSortOrder(Col::AlbumSortOrder, &TMP3Object::GetAlbumSortOrder, &TMP3Object::SetAlbumSortOrder);
   put(Col::AlbumSubtitle, &TMP3Object::SetSetSubtitle);
   put(Col::Artist, &TMP3Object::SetArtist);
-  put(Col::ArtistSortOrder, &TMP3Object::SetArtistSortOrder);
+  putSortOrder(Col::ArtistSortOrder, &TMP3Object::GetArtistSortOrder, &TMP3Object::SetArtistSortOrder);
   put(Col::FeatArtist, &TMP3Object::SetFeaturedArtist);
   put(Col::Title, &TMP3Object::SetTitle);
-  put(Col::TitleSortOrder, &TMP3Object::SetTitleSortOrder);
+  putSortOrder(Col::TitleSortOrder, &TMP3Object::GetTitleSortOrder, &TMP3Object::SetTitleSortOrder);
   put(Col::Subtitle, &TMP3Object::SetSubtitle);
   put(Col::Remix, &TMP3Object::SetRemix);
+  // The year the grid shows is the year of every tag: the release time, the recording time
+  // that readers show as the year (and Vorbis comments take as their date) and ID3v1's year.
   if (const int Year = Number(Row.value(Col::RelYear)); Year != 0) {
     Tag.SetReleaseYear(Year, true);
-    // Vorbis comments carry one date, which their writer takes from the recording time.
-    if (IsOggFile(FileName)) Tag.SetRecordingYear(Year, true);
-  }
-  else if (!Merge || !Row.value(Col::RelYear).isEmpty())
+    SetRecordingYearOnly(Tag, Year);
+  } else if (!Merge || !Row.value(Col::RelYear).isEmpty()) {
     Tag.SetReleaseYear(0, false);
+    Tag.SetRecordingYear(0, false);
+  }
   put(Col::Genre, &TMP3Object::SetGenre);
   put(Col::Mood, &TMP3Object::SetMood);
   put(Col::Language, &TMP3Object::SetLanguage);
@@ -222,7 +250,8 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
     }
     const QString File = Files.GetFileName(i);
     TMP3Object Tag(Job.Options.WriteID3v24);
-    if (!BuildCDDBTags(Tag, File, *Row, Job.Options)) {
+    const QStringList Suggested = i < int(Job.Suggested.size()) ? Job.Suggested[size_t(i)] : QStringList();
+    if (!BuildCDDBTags(Tag, File, *Row, Job.Options, Suggested)) {
       notWritten(i, QStringLiteral("the file could not be read"));
       continue;
     }
@@ -236,11 +265,14 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
     else Files.SetModified(i, true);
   }
 
-  // Ogg Vorbis files take the tag as their comments; the tag cache is for ID3 tags.
+  // Ogg Vorbis files take the tag as their comments; the tag cache is for ID3 tags. The
+  // read-only mark ("Override Readonly") is the tag cache's rule here too.
+  const std::unique_ptr<TCacheHandler> Access = Ogg.empty() || !Job.MakeHandler ? nullptr : Job.MakeHandler();
+  const bool OverrideReadOnly = Access && Access->OverrideReadOnly();
   for (int i : Ogg) {
     const QString File = Files.GetFileName(i);
     if (Job.Progress) Job.Progress(i, File);
-    TMP3Object Stream;
+    TMP3Object Stream(false, false, OverrideReadOnly);
     if (!Stream.LoadStreamInfo(File) ||
         !Stream.SaveOggComments(File, Files.GetID32FileName(Job.CacheFolder, i), Files.GetOggFileName(Job.CacheFolder, i))) {
       notWritten(i, QStringLiteral("the Ogg Vorbis comments could not be written"));

@@ -31,14 +31,20 @@ const QStringList& CDDBWizardCommentDescriptions();
 QString CDDBWizardLyricsDescription();
 
 // Fills Tag (ID3v2 and ID3v1) for FileName from Row (the 26 cells of a result row). With
-// Merge the file's tags are read first. False when a file to merge with cannot be read.
-bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options);
+// Merge the file's tags are read first, and a sort order the file has stays unless its cell
+// differs from Suggested (the cells as the look-up filled them: the user changed it).
+// False when a file to merge with cannot be read.
+bool BuildCDDBTags(TMP3Object& Tag, const QString& FileName, const QStringList& Row, const TCDDBApplyOptions& Options,
+                   const QStringList& Suggested = {});
 
 struct TCDDBApplyJob {
   TToolFileList* Files = nullptr;
   // One entry per file in list order; a file without an entry or with an empty one is
   // not written.
   std::vector<std::optional<QStringList>> Rows;
+  // The cells each row was filled with by the look-up, before the user's edits (see
+  // BuildCDDBTags); none: every cell counts as the user's.
+  std::vector<QStringList> Suggested;
   QString CacheFolder;  // with its trailing "/"
   TCDDBApplyOptions Options;
   // The library whose records of the written files are refreshed (the database view).

@@ -410,6 +410,9 @@ void TCDDBW_BaseForm::ApplyTags() {
   TCDDBApplyJob Job;
   Job.Files = &Files;
   for (int i = 0; i < Files.GetCount(); ++i) Job.Rows.push_back(RowToWrite(i));
+  // What the look-up put into each row: a sort order the user left as suggested does not
+  // replace the file's own.
+  Job.Suggested = Filled_;
   Job.CacheFolder = TagCacheFolder(MainForm_);
   Job.Options.Merge = ResultsFrame->actMergeWithExisting->isChecked();
   Job.Options.SaveID3v1 = ResultsFrame->actSaveID31->isChecked();

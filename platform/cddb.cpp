@@ -102,7 +102,55 @@ void appendField(QByteArray& entry, const QString& key, const QString& value) {
   } while (at < escaped.size());
 }
 
+// Where the first control character of `value` stands that an entry cannot carry; -1 when
+// there is none. Extended data keeps its line breaks and tabs (escaped in the entry).
+qsizetype forbiddenControl(const QString& value, bool extended) {
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c.category() != QChar::Other_Control) continue;
+    if (extended && (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r'))) continue;
+    return i;
+  }
+  return -1;
+}
+
+// What is wrong with one value named `name`; empty when nothing.
+QString valueProblem(const QString& name, const QString& value, int cap, bool extended = false) {
+  if (value.size() > cap)
+    return QStringLiteral("%1 is %2 characters long; a CDDB server takes at most %3. Shorten it and submit again.")
+        .arg(name)
+        .arg(value.size())
+        .arg(cap);
+  if (const qsizetype at = forbiddenControl(value, extended); at >= 0)
+    return QStringLiteral("%1 holds a control character (0x%2), which a CDDB submission cannot carry. Remove it and "
+                          "submit again.")
+        .arg(name)
+        .arg(QString::number(value[at].unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+  return {};
+}
+
 }  // namespace
+
+QString cddbSubmissionProblem(const CddbDisc& disc, int tracks, const QString& email) {
+  QString problem = valueProblem(QStringLiteral("The e-mail address"), email.trimmed(), kCddbMaxEmail);
+  const auto check = [&problem](const QString& name, const QString& value, int cap, bool extended = false) {
+    if (problem.isEmpty()) problem = valueProblem(name, value, cap, extended);
+  };
+  check(QStringLiteral("The disc's Artist"), disc.Artist.trimmed(), kCddbMaxName);
+  check(QStringLiteral("The disc's Title"), disc.Title.trimmed(), kCddbMaxName);
+  check(QStringLiteral("The disc's Year"), disc.Year.trimmed(), kCddbMaxYear);
+  check(QStringLiteral("The disc's Genre"), disc.Genre.trimmed(), kCddbMaxName);
+  check(QStringLiteral("The disc's Extended Data"), disc.Extended, kCddbMaxExtended, true);
+  for (int t = 0; t < tracks; ++t) {
+    const QString track = QString::number(t + 1);
+    if (disc.VariousArtists)
+      check(QStringLiteral("The Artist of track %1").arg(track), disc.TrackArtists.value(t).trimmed(), kCddbMaxName);
+    check(QStringLiteral("The Title of track %1").arg(track), disc.TrackTitles.value(t).trimmed(), kCddbMaxName);
+    check(QStringLiteral("The Extended Data of track %1").arg(track), disc.TrackExtended.value(t), kCddbMaxExtended,
+          true);
+  }
+  return problem;
+}
 
 QStringList cddbCategories() {
   return {QStringLiteral("blues"), QStringLiteral("classical"), QStringLiteral("country"), QStringLiteral("data"),
@@ -154,7 +202,8 @@ CddbDisc parseXmcd(const QString& text, const QString& category) {
   // Values in the order their keys first appear; a repeated key continues its value.
   QMap<QString, QString> values;
   int maxTrack = -1;
-  int revision = -1;
+  // An entry without a "# Revision:" line is at revision 0.
+  int revision = 0;
   static const QRegularExpression revisionLine(QStringLiteral("^#\\s*Revision:\\s*([0-9]+)\\s*$"),
                                                QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression trackKey(QStringLiteral("^(TTITLE|EXTT)([0-9]+)$"));
@@ -316,6 +365,12 @@ bool CddbClient::submit(const CddbDisc& disc, const QVector<int>& offsets, const
   const QUrl url(submission.Address.trimmed());
   if (!HttpRequest::isAllowedUrl(url)) {
     error = QStringLiteral("The CDDB submission address \"%1\" is not a web address.").arg(submission.Address);
+    return false;
+  }
+  // Nothing is sent while a value cannot go into the entry or the header as it stands.
+  const QString problem = cddbSubmissionProblem(disc, int(qMax<qsizetype>(0, offsets.size() - 1)), submission.Email);
+  if (!problem.isEmpty()) {
+    error = problem;
     return false;
   }
   static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));

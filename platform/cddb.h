@@ -40,7 +40,9 @@ struct CddbDisc {
   QStringList TrackTitles;    // TTITLEn, without the artist on a various-artists disc
   QStringList TrackArtists;   // on a various-artists disc only
   QStringList TrackExtended;  // EXTTn
-  int Revision = -1;          // the entry's "# Revision:" comment; -1 for a disc the server does not know
+  // The entry's "# Revision:" comment (0 for an entry without one); -1 for a disc the
+  // server does not know.
+  int Revision = -1;
 };
 
 // The categories a CDDB server files discs under.
@@ -59,6 +61,21 @@ struct CddbSubmission {
   QString Email;    // where the server sends its answer about the entry
   bool Test = false;  // "Submit-Mode: test": the server checks the entry and files nothing
 };
+
+// The longest values a submission sends: an e-mail address (the longest that mail takes),
+// a name (artist, title, genre), a year and extended data. Longer names and extended data
+// go over several xmcd lines of the same key; these caps keep an entry within what a
+// server files.
+constexpr int kCddbMaxEmail = 254;
+constexpr int kCddbMaxName = 256;
+constexpr int kCddbMaxYear = 4;
+constexpr int kCddbMaxExtended = 4096;
+
+// Why `disc` (its first `tracks` tracks) cannot go to a server with `email` as the address
+// it answers to: a value holding a control character (extended data may hold line breaks
+// and tabs, which the entry escapes) or longer than its cap, the value named as the disc
+// editor names it. Empty when nothing is in the way.
+QString cddbSubmissionProblem(const CddbDisc& disc, int tracks, const QString& email);
 
 // "cddb query <id> <tracks> <offsets...> <seconds>" of tocOffsets()-style offsets (track
 // starts, then the lead-out); empty for fewer than two offsets.

@@ -783,8 +783,17 @@ QString TMP3Object::ID3v1TrackTwoDigits() const {
   return Text.size() == 1 ? QLatin1Char('0') + Text : Text;
 }
 
+namespace {
+// An Ogg Vorbis file's track as its TRACKNUMBER gives it: "5", or "5/12" with a total.
+QString OggTrackText(const TOggVorbisFields& Fields) {
+  QString Text = QString::number(Fields.TrackNumber);
+  if (Fields.TrackNumber != 0 && Fields.TrackTotal != 0) Text += QLatin1Char('/') + QString::number(Fields.TrackTotal);
+  return EmptyIfNoDisc(Text);
+}
+}  // namespace
+
 QString TMP3Object::GetUnifiedTrack() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return EmptyIfNoDisc(QString::number(Ogg->Fields.TrackNumber));
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
   QString Text;
   if (HasID3v2Tag())
     Text = ID3TrackText();
@@ -793,7 +802,7 @@ QString TMP3Object::GetUnifiedTrack() const {
   return EmptyIfNoDisc(Text);
 }
 QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return EmptyIfNoDisc(QString::number(Ogg->Fields.TrackNumber));
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
   FromID3v1 = false;
   QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
   if (Text.isEmpty()) {
@@ -808,7 +817,7 @@ int TMP3Object::GetUnifiedTrackNumber() const {
   return Track != 0 ? Track : GetID3v1Track();
 }
 int TMP3Object::GetUnifiedTrackCount() const {
-  if (OggReader()) return 0;
+  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber != 0 ? Ogg->Fields.TrackTotal : 0;
   return HasID3v2Tag() ? GetTotalTracks() : 0;
 }
 

@@ -322,7 +322,7 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
       {"DATE", &F.Date}};
   for (const auto& [Name, Field] : Named)
     if (Emptied.contains(QLatin1String(Name))) Field->clear();
-  if (Emptied.contains(QLatin1String("TRACKNUMBER"))) F.TrackNumber = 0;
+  if (Emptied.contains(QLatin1String("TRACKNUMBER"))) F.TrackNumber = F.TrackTotal = 0;
   const auto take = [](QString& Field, const QString& Cached) {
     if (!Cached.isEmpty()) Field = Cached;
   };
@@ -335,7 +335,13 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   take(F.Genre, Tag.GetGenre());
   take(F.Location, Tag.GetStudio());
   take(F.Copyright, Tag.GetCopyright());
-  if (const int Track = qBound(0, Tag.GetCurrentTrack(), 255); Track != 0) F.TrackNumber = quint8(Track);
+  // Another track brings its own total; the same track keeps the file's total ("5/12")
+  // unless the tag gives one.
+  if (const int Track = qBound(0, Tag.GetCurrentTrack(), 255); Track != 0) {
+    const quint8 Total = quint8(qBound(0, Tag.GetTotalTracks(), 255));
+    if (Track != F.TrackNumber || Total != 0) F.TrackTotal = Total;
+    F.TrackNumber = quint8(Track);
+  }
   // The editors show a date by its year: another year replaces the year only.
   if (const int Year = Tag.GetUnifiedYearValue(); Year != 0 && Year != TOggVorbisAudioType::YearOfDate(F.Date))
     F.Date = TOggVorbisAudioType::DateWithYear(F.Date, Year);

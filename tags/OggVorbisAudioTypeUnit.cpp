@@ -27,8 +27,18 @@ const FieldName kFields[] = {
 };
 
 QString fieldText(const TOggVorbisFields& fields, const FieldName& field) {
-  if (!field.text) return fields.TrackNumber ? QString::number(fields.TrackNumber) : QString();
-  return fields.*field.text;
+  if (field.text) return fields.*field.text;
+  if (fields.TrackNumber == 0) return {};
+  QString text = QString::number(fields.TrackNumber);
+  if (fields.TrackTotal != 0) text += QLatin1Char('/') + QString::number(fields.TrackTotal);
+  return text;
+}
+
+// A number of a track or of a total: 0 to 255, else 0.
+quint8 trackNumber(const QString& text) {
+  bool ok = false;
+  const int number = text.trimmed().toInt(&ok);
+  return ok && number >= 0 && number <= 255 ? quint8(number) : 0;
 }
 
 const FieldName* fieldNamed(const QString& name) {
@@ -68,9 +78,10 @@ TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>
     if (field->text) {
       fields.*field->text = comment.Value;
     } else {
-      bool ok = false;
-      const int number = comment.Value.toInt(&ok);
-      fields.TrackNumber = ok && number >= 0 && number <= 255 ? quint8(number) : 0;
+      // "5/12", as many taggers store a track of a disc: track 5 of 12.
+      const qsizetype slash = comment.Value.indexOf(QLatin1Char('/'));
+      fields.TrackNumber = trackNumber(slash < 0 ? comment.Value : comment.Value.left(slash));
+      fields.TrackTotal = slash < 0 || fields.TrackNumber == 0 ? 0 : trackNumber(comment.Value.mid(slash + 1));
     }
   }
   return fields;

@@ -6,7 +6,10 @@
 // The comments the editors show, by the names they are stored under.
 struct TOggVorbisFields {
   QString Version, Organization, Location, Copyright, Title, Artist, Album;
+  // TRACKNUMBER: the track, and the total that a value "5/12" carries after its slash (0
+  // without one). Both are written back as one value, "5/12" or "5".
   quint8 TrackNumber = 0;
+  quint8 TrackTotal = 0;
   QString Date, Genre, Comment;
 
   bool operator==(const TOggVorbisFields&) const = default;
@@ -39,8 +42,10 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   // Writes `oggFileName` with no comments at all.
   bool WipeComments(const QString& oggFileName, QString* error = nullptr);
 
-  // The fields as a list of comments would set them: names compared upper-cased, a later
-  // comment of a name overwriting an earlier one, TRACKNUMBER 0 when it is not a number.
+  // The fields as a list of comments would set them: names compared upper-cased, the first
+  // comment of a name counting; TRACKNUMBER "n" or "n/m" gives the track n (0 when it is
+  // not a number from 0 to 255) and the total m (0 without a track, without one or when it
+  // is no such number).
   static TOggVorbisFields FieldsFromComments(const QList<QByteArray>& comments);
   // The year a DATE comment gives: the number it is, or the year a full date starts with
   // ("2010-05-06" gives 2010); 0 when it gives neither.

@@ -13,6 +13,7 @@
 
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRGenreEx.h"
+#include "controls/KZRTrackEx.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/standard_database_fixture.h"
@@ -23,6 +24,7 @@
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
+#include "support/vorbiscomment_peer.h"
 #include "sample_files.h"
 
 namespace {
@@ -49,17 +51,6 @@ QString textOf(const QJsonObject& frames, const QString& key) {
   QStringList parts;
   for (const QJsonValue& v : frames.value(key).toObject().value("text").toArray()) parts << v.toString();
   return parts.join(u'|');
-}
-
-// vorbiscomment's list of the file's comments, one "NAME=value" a line.
-QStringList vorbisComments(const QString& file) {
-  QProcess peer;
-  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), file});
-  if (!peer.waitForFinished(30000) || peer.exitCode() != 0) {
-    ADD_FAILURE() << "vorbiscomment (vorbis-tools) is needed: " << peer.readAllStandardError().toStdString();
-    return {};
-  }
-  return QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void setVorbisComments(const QString& file, const QStringList& comments) {
@@ -172,12 +163,31 @@ TEST_F(QuickTagEditorKeeps, AnOggTitleEditKeepsEveryOtherComment) {
                              "TRACKNUMBER=3/12",   "COMMENT=note"};
   setVorbisComments(ogg, comments);
   frame->LoadFile(ogg);
+  // A track of a total reads as its track.
+  auto* track = frame->findChild<TKZRTrackEx*>(QStringLiteral("TrackKZRTrackEx"));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->Current(), 3);
+  EXPECT_EQ(track->Total(), 12);
   combo("TitleComboBox")->ChangeText(QStringLiteral("New"));
   apply();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
   QStringList expected = comments;
   expected[0] = QStringLiteral("TITLE=New");
-  EXPECT_EQ(vorbisComments(ogg), expected);
+  EXPECT_EQ(peer::vorbisCommentLines(ogg), expected);
+}
+
+// Another track in an Ogg Vorbis file whose TRACKNUMBER holds a total keeps the total.
+TEST_F(QuickTagEditorKeeps, AnOggTrackEditKeepsTheTotal) {
+  const QString ogg = copyOf(kOggStream, "song.ogg");
+  setVorbisComments(ogg, {"TITLE=Old", "TRACKNUMBER=05/12"});
+  frame->LoadFile(ogg);
+  auto* track = frame->findChild<TKZRTrackEx*>(QStringLiteral("TrackKZRTrackEx"));
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->Current(), 5);
+  track->ChangeCurrent(6);
+  apply();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+  EXPECT_EQ(peer::vorbisCommentLines(ogg), (QStringList{"TITLE=Old", "TRACKNUMBER=6/12"}));
 }
 
 // "Override Readonly" decides for an Ogg Vorbis file as for an MPEG file, and the owner's
@@ -202,7 +212,7 @@ TEST_F(QuickTagEditorKeeps, AReadOnlyOggFileIsWrittenOnlyWithTheOverrideAndStays
   combo("TitleComboBox")->ChangeText(QStringLiteral("Allowed"));
   apply();
   EXPECT_TRUE(frame->Applied());
-  EXPECT_EQ(vorbisComments(ogg), QStringList{"TITLE=Allowed"});
+  EXPECT_EQ(peer::vorbisCommentLines(ogg), QStringList{"TITLE=Allowed"});
   EXPECT_EQ(modeOf(ogg), 0444u) << "the file is read-only again";
 }
 

@@ -55,15 +55,6 @@ open(path, "wb").write(data + tail)
 print("{}")
 )";
 
-// The ID3v1 tag as mutagen's own ID3v1 parser reads it: frame id -> first text.
-const char* kV1DumpScript = R"(
-import sys, json
-from mutagen.id3._id3v1 import ParseID3v1
-f = open(sys.argv[1], "rb"); f.seek(-128, 2)
-frames = ParseID3v1(f.read(128)) or {}
-print(json.dumps({k: str(v.text[0]) if hasattr(v, "text") and v.text else "" for k, v in frames.items()}))
-)";
-
 QJsonObject v2Frames(const QString& file) {
   const auto doc = peer::runMutagen(peer::frameDumpScript, {file});
   return doc ? doc->object().value("frames").toObject() : QJsonObject();
@@ -74,7 +65,7 @@ QString firstFrameText(const QJsonObject& frames, const QString& id) {
 }
 
 QJsonObject v1Fields(const QString& file) {
-  const auto doc = peer::runMutagen(kV1DumpScript, {file});
+  const auto doc = peer::runMutagen(peer::id3v1DumpScript, {file});
   return doc ? doc->object() : QJsonObject();
 }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CddbRig.h"
 #include "DiscEditorScript.h"
 #include "online/CDDBDiscEditorForm.h"
@@ -266,38 +268,134 @@ TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
 }
 
 // A disc the server knows: "Edit CDDB Content" opens its entry under its category, and the
-// correction goes out as the next revision.
-TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDisc) {
-  SubmitRig rig;
-  rig.Server.Entries[QStringLiteral("rock 06014402")] = kKnownEntry;
-  rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
-  TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  rig.ChooseTheAudioCD(wizard);
-  wizard.NextButton->click();
-  ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
-  QPushButton* edit = wizard.ResultsFrame->EditContentButton;
-  ASSERT_TRUE(edit->isEnabled());
-  rig.Dialogs.answers = {platform::OK};
-  DiscEditorScript script;
-  script.Check = [&](TCDDBDiscEditorForm& e) {
-    EXPECT_EQ(e.CategoryComboBox->currentText(), QStringLiteral("rock"));
-    EXPECT_FALSE(e.CategoryComboBox->isEnabled());
-    EXPECT_EQ(e.DiscArtistEdit->text(), QStringLiteral("Band"));
-    EXPECT_EQ(e.DiscTitleEdit->text(), QStringLiteral("Album"));
-    EXPECT_EQ(e.YearEdit->text(), QStringLiteral("1999"));
-    EXPECT_EQ(Cell(e.TracksGrid, 1, 2), QStringLiteral("Song 2"));
-    EXPECT_TRUE(e.TracksGrid->isColumnHidden(1));
-    SetCell(e.TracksGrid, 1, 2, QStringLiteral("Song Two"));
-    e.SubmitButton->click();
+// correction goes out as the next revision. An entry without a "# Revision:" line is at
+// revision 0, so its correction is revision 1.
+TEST(CDDBSubmit, EditCDDBContentCorrectsAKnownDiscAsItsNextRevision) {
+  const struct {
+    const char* name;
+    QByteArray revisionLine;
+    QByteArray sent;
+  } cases[] = {
+      {"revision 3", "# Revision: 3\n", "# Revision: 4\n"},
+      {"revision 0", "# Revision: 0\n", "# Revision: 1\n"},
+      {"no revision line", "", "# Revision: 1\n"},
   };
-  edit->click();
-  EXPECT_TRUE(script.Shown);
-  ASSERT_EQ(rig.Server.Submissions.size(), 1);
-  const QByteArray& body = rig.Server.Submissions[0].body;
-  EXPECT_TRUE(body.contains("# Revision: 4\n")) << body.constData();
-  EXPECT_TRUE(body.contains("DTITLE=Band / Album\nDYEAR=1999\nDGENRE=Rock\nTTITLE0=Song 1\nTTITLE1=Song Two\n"))
-      << body.constData();
-  EXPECT_EQ(rig.Dialogs.shown, QStringList{TCDDBDiscEditorForm::SubmittedText()});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubmitRig rig;
+    const QByteArray fields = kKnownEntry.mid(kKnownEntry.indexOf("#\nDISCID"));
+    rig.Server.Entries[QStringLiteral("rock 06014402")] = "# xmcd\n#\n" + c.revisionLine + fields;
+    rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
+    TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
+    rig.ChooseTheAudioCD(wizard);
+    wizard.NextButton->click();
+    ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
+    QPushButton* edit = wizard.ResultsFrame->EditContentButton;
+    ASSERT_TRUE(edit->isEnabled());
+    rig.Dialogs.answers = {platform::OK};
+    DiscEditorScript script;
+    script.Check = [&](TCDDBDiscEditorForm& e) {
+      EXPECT_EQ(e.CategoryComboBox->currentText(), QStringLiteral("rock"));
+      EXPECT_FALSE(e.CategoryComboBox->isEnabled()) << "a known entry stays under its category";
+      EXPECT_EQ(e.DiscArtistEdit->text(), QStringLiteral("Band"));
+      EXPECT_EQ(e.DiscTitleEdit->text(), QStringLiteral("Album"));
+      EXPECT_EQ(e.YearEdit->text(), QStringLiteral("1999"));
+      EXPECT_EQ(Cell(e.TracksGrid, 1, 2), QStringLiteral("Song 2"));
+      EXPECT_TRUE(e.TracksGrid->isColumnHidden(1));
+      SetCell(e.TracksGrid, 1, 2, QStringLiteral("Song Two"));
+      e.SubmitButton->click();
+    };
+    edit->click();
+    EXPECT_TRUE(script.Shown);
+    ASSERT_EQ(rig.Server.Submissions.size(), 1);
+    const QByteArray& body = rig.Server.Submissions[0].body;
+    EXPECT_TRUE(body.contains(c.sent)) << body.constData();
+    EXPECT_TRUE(body.contains("DTITLE=Band / Album\nDYEAR=1999\nDGENRE=Rock\nTTITLE0=Song 1\nTTITLE1=Song Two\n"))
+        << body.constData();
+    EXPECT_EQ(rig.Dialogs.shown, QStringList{TCDDBDiscEditorForm::SubmittedText()});
+  }
+}
+
+// A control character in the e-mail setting or in a typed value, or a value longer than a
+// server takes, is refused with a message that names the value; nothing is sent and the
+// editor stays open with what was typed. Line breaks and tabs of extended data are no
+// such characters: the entry escapes them.
+TEST(CDDBSubmit, ControlCharactersAndOverlongValuesAreRefusedNamingTheValue) {
+  const QString control = QStringLiteral(", which a CDDB submission cannot carry. Remove it and submit again.");
+  const struct {
+    const char* name;
+    QString email;  // the setting; empty: the rig's
+    std::function<void(TCDDBDiscEditorForm&)> type;
+    QString message;  // empty: sent
+  } cases[] = {
+      // The settings store ends a text at a NUL (as the registry does): typed, it gets here.
+      {"NUL in the typed e-mail", {},
+       [](TCDDBDiscEditorForm& e) { e.EmailEdit->setText(QStringLiteral("me%1@example.org").arg(QChar(0))); },
+       "The e-mail address holds a control character (0x00)" + control},
+      {"0x01 in the e-mail setting", QStringLiteral("me\x01@example.org"), {},
+       "The e-mail address holds a control character (0x01)" + control},
+      {"0x1F in the e-mail setting", QStringLiteral("me@exa\x1Fmple.org"), {},
+       "The e-mail address holds a control character (0x1F)" + control},
+      {"DEL in the e-mail setting", QStringLiteral("me@example.org\x7F"), {},
+       "The e-mail address holds a control character (0x7F)" + control},
+      {"an e-mail setting of a megabyte", QString(1 << 20, u'm') + QStringLiteral("@example.org"), {},
+       // The editor's line takes the first 32767 characters of it.
+       QStringLiteral("The e-mail address is 32767 characters long; a CDDB server takes at most 254. Shorten it and "
+                      "submit again.")},
+      {"NUL in the disc title", {},
+       [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QStringLiteral("Al%1bum").arg(QChar(0))); },
+       "The disc's Title holds a control character (0x00)" + control},
+      {"0x01 in the artist", {}, [](TCDDBDiscEditorForm& e) { e.DiscArtistEdit->setText(QStringLiteral("Ba\x01nd")); },
+       "The disc's Artist holds a control character (0x01)" + control},
+      {"ESC in a track title", {},
+       [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 1, 2, QStringLiteral("\x1B[31mRed")); },
+       "The Title of track 2 holds a control character (0x1B)" + control},
+      {"a tab in a track title", {},
+       [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 2, QStringLiteral("A\tB")); },
+       "The Title of track 1 holds a control character (0x09)" + control},
+      {"0x01 in extended data", {},
+       [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 3, QStringLiteral("note\x01")); },
+       "The Extended Data of track 1 holds a control character (0x01)" + control},
+      {"a title too long", {}, [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QString(257, u't')); },
+       QStringLiteral("The disc's Title is 257 characters long; a CDDB server takes at most 256. Shorten it and submit "
+                      "again.")},
+      {"extended data too long", {}, [](TCDDBDiscEditorForm& e) { e.ExtendedEdit->setText(QString(4097, u'x')); },
+       QStringLiteral("The disc's Extended Data is 4097 characters long; a CDDB server takes at most 4096. Shorten it "
+                      "and submit again.")},
+      {"line breaks and tabs in extended data", {},
+       [](TCDDBDiscEditorForm& e) { SetCell(e.TracksGrid, 0, 3, QStringLiteral("line\none\ttab")); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubmitRig rig;
+    if (!c.email.isEmpty()) rig.Sandbox.SetPreference(QStringLiteral("CDDB Email"), c.email);
+    rig.Server.Entries[QStringLiteral("rock 06014402")] = kKnownEntry;
+    rig.Server.Query = "200 rock 06014402 Band / Album\r\n";
+    TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
+    rig.ChooseTheAudioCD(wizard);
+    wizard.NextButton->click();
+    ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
+    rig.Dialogs.answers = {platform::OK};
+    bool stayedOpen = false;
+    DiscEditorScript script;
+    script.Check = [&](TCDDBDiscEditorForm& e) {
+      if (c.type) c.type(e);
+      e.SubmitButton->click();
+      stayedOpen = e.isVisible();
+    };
+    wizard.ResultsFrame->EditContentButton->click();
+    ASSERT_TRUE(script.Shown);
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(rig.Dialogs.shown, QStringList{TCDDBDiscEditorForm::SubmittedText()});
+      ASSERT_EQ(rig.Server.Submissions.size(), 1);
+      EXPECT_TRUE(rig.Server.Submissions[0].body.contains("EXTT0=line\\none\\ttab\n"))
+          << rig.Server.Submissions[0].body.constData();
+      continue;
+    }
+    EXPECT_EQ(rig.Dialogs.shown, QStringList{c.message});
+    EXPECT_TRUE(rig.Server.Submissions.isEmpty()) << "nothing is sent";
+    EXPECT_TRUE(stayedOpen);
+  }
 }
 
 // A disc made up from the files' lengths is no real disc: it cannot be submitted.

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -23,16 +22,19 @@
 #include "CddbRig.h"
 #include "controls/KZRStringGrid.h"
 #include "core/RegVantor.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "online/CDDBWizardForm.h"
 #include "online/CDDBWizardPages.h"
 #include "online/CDDBWizardProxyDialog.h"
 #include "support/editor_roundtrip.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
+#include "support/file_mode.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
+#include "support/vorbiscomment_peer.h"
 #include "tags/MP3Object.h"
 #include "tags/shared_records.h"
 
@@ -104,11 +106,11 @@ struct WizardRig : CddbRig {
     EXPECT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
     Server.Query = "200 rock 05014302 Band / Album\r\n";
   }
-  // An album of Tracks titles "Song n".
-  void Disc(int Tracks) {
+  // An album of Tracks titles "Song n" (the disc's year is 1999).
+  void Disc(int Tracks, const QByteArray& ArtistAndTitle = "Band / Album") {
     QList<QByteArray> titles;
     for (int i = 1; i <= Tracks; ++i) titles << "Song " + QByteArray::number(i);
-    Server.Entries[QStringLiteral("rock 05014302")] = Xmcd("Band / Album", titles);
+    Server.Entries[QStringLiteral("rock 05014302")] = Xmcd(ArtistAndTitle, titles);
   }
   QStringList Copies(int Count, const char* Fixture = "tone.mp3") {
     QStringList files;
@@ -265,12 +267,8 @@ TEST(CDDBWizard, OggVorbisFilesGetComments) {
   auto w = rig.AtResults(files);
   Finish(*w);
   EXPECT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
-  QProcess peer;
-  peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), files[0]});
-  ASSERT_TRUE(peer.waitForFinished(60000)) << "vorbiscomment (package vorbis-tools) is needed";
-  ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-  const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n');
-  for (const char* expected : {"TITLE=Song 1", "ARTIST=Band", "ALBUM=Album", "DATE=1999", "TRACKNUMBER=1"})
+  const QStringList lines = peer::vorbisCommentLines(files[0]);
+  for (const char* expected : {"TITLE=Song 1", "ARTIST=Band", "ALBUM=Album", "DATE=1999", "TRACKNUMBER=1/1"})
     EXPECT_TRUE(lines.contains(QLatin1String(expected), Qt::CaseInsensitive))
         << expected << " in " << lines.join(u'|').toStdString();
 }
@@ -644,6 +642,205 @@ TEST(CDDBWizard, EveryPageIsLaidOut) {
   w->NextButton->click();
   ASSERT_EQ(w->Pages->currentWidget(), w->ResultsFrame);
   shot(*w, "results");
+}
+
+// Gives an Ogg Vorbis file these comments ("NAME=value" each) with python3-mutagen.
+const char* const OggCommentScript = R"(
+import sys
+from mutagen.oggvorbis import OggVorbis
+f = OggVorbis(sys.argv[1])
+values = {}
+for c in sys.argv[2:]:
+    k, v = c.split("=", 1)
+    values.setdefault(k, []).append(v)
+f.tags.clear()
+for k, v in values.items():
+    f.tags[k] = v
+f.save()
+print("{}")
+)";
+
+// The year the wizard shows goes into the recording time (TDRC, which readers show as the
+// year) and into ID3v1 alike: mutagen's ID3v2 and ID3v1 readers see one year. A full date
+// of another year keeps its month and day; an emptied cell in a merge keeps both as they
+// agreed before.
+TEST(CDDBWizard, ID3v1AndID3v2CarryTheYearTheWizardShows) {
+  const struct {
+    const char* name;
+    const char* fileDate;  // TDRC written by mutagen (ID3v1 from it)
+    bool v24;
+    const char* cell;      // nullptr: the disc's year as shown (1999)
+    const char* tdrc;      // TDRC mutagen reads afterwards
+    const char* id3v1;     // ID3v1 year
+  } cases[] = {
+      {"the disc's year, ID3v2.4", "2015", true, nullptr, "1999", "1999"},
+      {"a typed year, ID3v2.3", "2015", false, "2016", "2016", "2016"},
+      {"a typed year, ID3v2.4", "2015", true, "2016", "2016", "2016"},
+      {"a full date of another year", "2015-03-02", true, "2016", "2016-03-02", "2016"},
+      {"an emptied cell keeps the year", "2015", true, "", "2015", "2015"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardRig rig;
+    rig.Disc(1);
+    rig.Main.writeID3v24 = c.v24;
+    const QStringList files = rig.Copies(1);
+    ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TDRC, TIT2
+t = ID3()
+t.add(TIT2(encoding=3, text=["Old"]))
+t.add(TDRC(encoding=3, text=[sys.argv[2]]))
+t.save(sys.argv[1], v1=2, v2_version=int(sys.argv[3]))
+print("{}")
+)", {files[0], QString::fromLatin1(c.fileDate), c.v24 ? "4" : "3"}));
+    auto w = rig.AtResults(files);
+    if (c.cell) w->ResultsFrame->KZRStringGrid->item(0, Col::RelYear)->setText(QString::fromLatin1(c.cell));
+    Finish(*w);
+    ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    EXPECT_EQ(Text(Frames(files[0]), "TDRC"), QLatin1String(c.tdrc));
+    const auto v1 = peer::runMutagen(peer::id3v1DumpScript, {files[0]});
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->object().value(QStringLiteral("TDRC")).toString(), QLatin1String(c.id3v1));
+  }
+}
+
+// With the defaults (merge, automatic sort order) a sort order the file has stays: the
+// suggestion made from the name does not replace it; one the user typed does, and so does
+// an apply that does not merge. A file without one gets the suggestion.
+TEST(CDDBWizard, ASortOrderTheFileHasStaysUnlessTheUserEditsIt) {
+  const struct {
+    const char* name;
+    bool merge;
+    const char* typed;  // into Artist Sort Order; nullptr: left as suggested
+    const char* tsop;
+  } cases[] = {
+      {"left as suggested", true, nullptr, "Band, The"},
+      {"typed", true, "Band (The)", "Band (The)"},
+      {"not merging", false, nullptr, "The Band"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardRig rig;
+    rig.Disc(1, "The Band / Album");
+    rig.Main.writeID3v24 = true;
+    const QStringList files = rig.Copies(1);
+    ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TPE1, TSOP
+t = ID3()
+t.add(TPE1(encoding=3, text=["The Band"]))
+t.add(TSOP(encoding=3, text=["Band, The"]))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)", {files[0]}));
+    auto w = rig.AtResults(files);
+    EXPECT_TRUE(Find<QCheckBox>(*w, "AutoSortCheckBox")->isChecked()) << "the shipped default";
+    EXPECT_TRUE(w->ResultsFrame->actMergeWithExisting->isChecked()) << "the shipped default";
+    TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+    EXPECT_EQ(grid->item(0, Col::ArtistSortOrder)->text(), QStringLiteral("The Band"));
+    w->ResultsFrame->actMergeWithExisting->setChecked(c.merge);
+    if (c.typed) grid->item(0, Col::ArtistSortOrder)->setText(QString::fromLatin1(c.typed));
+    Finish(*w);
+    ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    const QJsonObject frames = Frames(files[0]);
+    EXPECT_EQ(Text(frames, "TSOP"), QLatin1String(c.tsop));
+    // The file had no title or album sort order: the suggestions are written.
+    EXPECT_EQ(Text(frames, "TSOT"), QStringLiteral("Song 1"));
+    EXPECT_EQ(Text(frames, "TSOA"), QStringLiteral("Album"));
+  }
+}
+
+// "Override Readonly" decides for an Ogg Vorbis file as for an MPEG file: on, both
+// read-only files are written and stay read-only; off, neither is touched and both are
+// listed.
+TEST(CDDBWizard, ReadOnlyFilesAreWrittenAlikeUnderOverrideReadonly) {
+  for (const bool override : {true, false}) {
+    SCOPED_TRACE(override ? "override" : "no override");
+    WizardRig rig;
+    rig.Disc(2);
+    TStandardDatabaseStartup startup;
+    startup.Arguments = {QStringLiteral("Vantor2")};
+    startup.ProbeCDDrives = [] { return QStringList(); };
+    startup.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    TStandardDatabaseDataModule module(nullptr, startup);
+    ASSERT_NE(module.RegVantor, nullptr);
+    module.RegVantor->SetCacheOverrideReadonly(override);
+    rig.Main.standardDataModule = &module;
+    const QStringList files{rig.Copies(1, "tone.mp3")[0], rig.Copies(2, "tone.ogg")[1]};
+    QList<QByteArray> before;
+    for (const QString& f : files) {
+      ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+      before << readFileBytes(f);
+    }
+    auto w = rig.AtResults(files);
+    Finish(*w);
+    if (override) {
+      EXPECT_EQ(w->LastApply.Written, 2) << w->LastApply.NotWritten.join(u'|').toStdString();
+      EXPECT_EQ(Text(Frames(files[0]), "TIT2"), QStringLiteral("Song 1"));
+      EXPECT_TRUE(peer::vorbisCommentLines(files[1]).contains(QStringLiteral("Title=Song 2"), Qt::CaseInsensitive))
+          << peer::vorbisCommentLines(files[1]).join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(w->LastApply.Written, 0);
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(readFileBytes(files[i]), before[i]) << files[i].toStdString();
+        EXPECT_TRUE(w->LastApply.NotWritten.join(u'|').contains(files[i])) << files[i].toStdString();
+      }
+    }
+    for (const QString& f : files) EXPECT_EQ(modeOf(f), 0444u) << f.toStdString() << " stays read-only";
+    rig.Main.standardDataModule = nullptr;
+  }
+}
+
+// Ogg Vorbis files whose TRACKNUMBER holds a total ("2/3") read as their track: the wizard
+// sees they are out of the disc's order and orders them by it; the comment of a track that
+// stays is written back as it was.
+TEST(CDDBWizard, OggFilesAreOrderedByATrackNumberWithATotal) {
+  WizardRig rig;
+  rig.Disc(3);
+  const QStringList files = rig.Copies(3, "tone.ogg");
+  const char* own[] = {"TRACKNUMBER=2/3", "TRACKNUMBER=3/3", "TRACKNUMBER=01/3"};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(OggCommentScript, {files[i], QLatin1String(own[i])}));
+  auto w = rig.AtResults(files);
+  ASSERT_TRUE(w->ResultsFrame->OrderLabel->isVisibleTo(w.get()));
+  EXPECT_TRUE(w->ResultsFrame->OrderLabel->toolTip().contains(QStringLiteral("01.ogg: track 2, gets track 1")))
+      << w->ResultsFrame->OrderLabel->toolTip().toStdString();
+  w->ResultsFrame->OrderButton->click();
+  EXPECT_EQ(w->ResultsFrame->KZRStringGrid->verticalHeaderItem(0)->text(), QStringLiteral("03.ogg"));
+  Finish(*w);
+  EXPECT_TRUE(rig.Dialogs.shown.isEmpty()) << rig.Dialogs.shown.join(u'|').toStdString();
+  ASSERT_EQ(w->LastApply.Written, 3) << w->LastApply.NotWritten.join(u'|').toStdString();
+  const char* titles[] = {"Title=Song 2", "Title=Song 3", "Title=Song 1"};
+  for (int i = 0; i < 3; ++i) {
+    const QStringList comments = peer::vorbisCommentLines(files[i]);
+    EXPECT_TRUE(comments.contains(QLatin1String(titles[i]), Qt::CaseInsensitive)) << comments.join(u'|').toStdString();
+    EXPECT_TRUE(comments.contains(QLatin1String(own[i]))) << comments.join(u'|').toStdString();
+  }
+}
+
+// An edit of another field leaves "TRACKNUMBER=5/12" as it was, whether the Track cell was
+// emptied or holds the track the file has.
+TEST(CDDBWizard, AnOggTrackWithATotalStaysWhenAnotherFieldIsEdited) {
+  for (const char* trackCell : {"", "5"}) {
+    SCOPED_TRACE(trackCell);
+    WizardRig rig;
+    rig.Disc(1);
+    const QStringList files = rig.Copies(1, "tone.ogg");
+    ASSERT_TRUE(peer::runMutagen(OggCommentScript, {files[0], QStringLiteral("TRACKNUMBER=5/12"),
+                                                    QStringLiteral("TITLE=Old")}));
+    rig.Dialogs.answers = {platform::No};  // the file's track stays apart from the disc's
+    auto w = rig.AtResults(files);
+    EXPECT_TRUE(w->ResultsFrame->OrderLabel->toolTip().contains(QStringLiteral("01.ogg: track 5, gets track 1")))
+        << w->ResultsFrame->OrderLabel->toolTip().toStdString();
+    TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+    grid->item(0, Col::Track)->setText(QLatin1String(trackCell));
+    grid->item(0, Col::Title)->setText(QStringLiteral("New Title"));
+    Finish(*w);
+    ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+    const QStringList comments = peer::vorbisCommentLines(files[0]);
+    EXPECT_TRUE(comments.contains(QStringLiteral("TRACKNUMBER=5/12"))) << comments.join(u'|').toStdString();
+    EXPECT_TRUE(comments.contains(QStringLiteral("TITLE=New Title"))) << comments.join(u'|').toStdString();
+  }
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ for k, v in list.__iter__(t):
 print(json.dumps({"version": 0, "frames": frames}))
 )py";
 
+const char* const id3v1DumpScript = R"(
+import sys, json
+from mutagen.id3._id3v1 import ParseID3v1
+f = open(sys.argv[1], "rb"); f.seek(-128, 2)
+frames = ParseID3v1(f.read(128)) or {}
+print(json.dumps({k: str(v.text[0]) if hasattr(v, "text") and v.text else "" for k, v in frames.items()}))
+)";
+
 bool haveMutagen() {
   static const bool have = QProcess::execute(python, {"-c", "import mutagen.id3"}) == 0;
   return have;

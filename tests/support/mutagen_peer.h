@@ -19,6 +19,10 @@ extern const char* const frameDumpScript;
 // under "(vendor)".
 extern const char* const oggCommentDumpScript;
 
+// A script printing the ID3v1 tag of the file in argv[1] as mutagen's own ID3v1 parser
+// reads it: {frame id: first text} ({} without a tag).
+extern const char* const id3v1DumpScript;
+
 // Runs `script` with `args` as sys.argv[1:]; the script prints one JSON document.
 // A failed run or unparsable output adds a test failure and gives nullopt.
 std::optional<QJsonDocument> runMutagen(const QString& script, const QStringList& args);

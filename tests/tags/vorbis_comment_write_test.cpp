@@ -165,7 +165,7 @@ TEST_F(VorbisCommentWrite, ChangesOnlyTheEditedNames) {
 }
 
 TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
-  // Comments set by another tool: two artists, a track "7/12" that reads as 0, a ReplayGain value.
+  // Comments set by another tool: two artists, a track "7/12" (track 7 of 12), a ReplayGain value.
   const auto setup = runTool(QStringLiteral("vorbiscomment"),
                              {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("ARTIST=A"),
                               QStringLiteral("-t"), QStringLiteral("ARTIST=B"), QStringLiteral("-t"),
@@ -175,7 +175,8 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
 
   TOggVorbisAudioType ogg = readFile(path);
   EXPECT_EQ(ogg.Fields.Artist, QLatin1String("A")) << "the first of two values is shown, as other readers show it";
-  EXPECT_EQ(ogg.Fields.TrackNumber, 0);
+  EXPECT_EQ(ogg.Fields.TrackNumber, 7);
+  EXPECT_EQ(ogg.Fields.TrackTotal, 12);
   ogg.Fields.Title = QStringLiteral("New");
   ASSERT_TRUE(ogg.WriteComments(path));
   EXPECT_EQ(vorbiscommentList(path),
@@ -183,11 +184,12 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
                          QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New")}));
 
   // Editing a field replaces every entry of its name: the first keeps its place and name.
+  // Another track keeps the total.
   ogg.Fields.Artist = QStringLiteral("C");
   ogg.Fields.TrackNumber = 3;
   ASSERT_TRUE(ogg.WriteComments(path));
   EXPECT_EQ(vorbiscommentList(path),
-            QStringList({QStringLiteral("ARTIST=C"), QStringLiteral("TRACKNUMBER=3"),
+            QStringList({QStringLiteral("ARTIST=C"), QStringLiteral("TRACKNUMBER=3/12"),
                          QStringLiteral("REPLAYGAIN_ALBUM_GAIN=-1.00 dB"), QStringLiteral("Title=New")}));
   expectCleanStream(path);
 }

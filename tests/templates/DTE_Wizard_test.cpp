@@ -375,7 +375,7 @@ TEST_F(DTEWizard, EditedValuesReachTheFilesExactlyAndEveryOtherFrameStays) {
   // The Ogg file.
   const auto vorbis = vorbisComments(ogg);
   EXPECT_EQ(vorbis.value("ALBUM"), "Locked Album");
-  EXPECT_EQ(vorbis.value("TRACKNUMBER"), "7");
+  EXPECT_EQ(vorbis.value("TRACKNUMBER"), "7/9") << "the track and the total the page shows";
   EXPECT_EQ(vorbis.value("COMMENT"), oggComment) << "an unlocked field shows the file's own value";
   EXPECT_TRUE(runFiles().filter(QRegularExpression("\\.(ID32|ID31|OGG)$", QRegularExpression::CaseInsensitiveOption)).isEmpty())
       << runFiles().join(' ').toStdString();
