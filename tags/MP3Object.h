@@ -500,6 +500,8 @@ class TMP3Object {
   int GetID3v1YearValue() const;
   QString GetID3v1TrackText() const;
   int GetID3v1Track() const;
+  // The texts are cut to their field (30 characters, 28 for the comment). A value whose
+  // kept part ID3v1's character set cannot hold leaves the field as it is (FitsID3v1).
   void SetID3v1Title(const QString& Value);
   void SetID3v1Artist(const QString& Value);
   void SetID3v1Album(const QString& Value);
