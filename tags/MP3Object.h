@@ -561,7 +561,7 @@ class TMP3Object {
   QString GetUnifiedCommentEx(bool& FromID3v1) const;
 
   // Makes absent the frames ID3v2.3 does not know (the recording time is written in the
-  // ID3v2.3 form by every ID3v2.3 save).
+  // ID3v2.3 form by every ID3v2.3 save), except those the file's ID3v2.3 tag held, unchanged.
   void MakeID3v23Compatible();
 
   // ---- Fields by name, tag XML, tag masks, Ogg comments

@@ -882,8 +882,8 @@ QString TMP3Object::GetUnifiedMood() const {
 #undef OGG_FIELD
 
 void TMP3Object::MakeID3v23Compatible() {
-  // A field the file's ID3v2.3 tag held in that version's own form, unchanged, is no
-  // v2.4-only field: it goes back as it came.
+  // A field the file's ID3v2.3 tag held, unchanged (in that version's own form, or in the
+  // frame another program put there), is no v2.4-only field: it goes back as it came.
   for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
                          "TSST", "TFEA", "TSTU"})
     if (!ID3v2Tag->HoldsV23FormAsRead(QLatin1String(ID))) RemoveFrame(QLatin1String(ID));

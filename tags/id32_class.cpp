@@ -723,19 +723,18 @@ void TID32Object::TakeInV23Forms() {
     return Field.Present;
   };
   // The recording time a user text carries whole where the year frames could not: it
-  // replaces what they gave when it begins with their year (otherwise another program set
+  // replaces what they gave when its first year is theirs (otherwise another program set
   // the year since, and the user text stays what it is).
   auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  const auto firstYear = [](const QString& Stamps) {
+    const auto Parts = QStringView(Stamps).split(QChar(0), Qt::SkipEmptyParts);
+    return Parts.isEmpty() ? QString() : V23FormOfStamp(Parts.first()).Year;
+  };
   const auto takeInRecordingTime = [&](const TTXXXWXXXFrame& User) {
-    if (Recorded->Present) {
-      const QString Year = Recorded->GetStoredStamp().left(4);
-      if (Year.size() < 4 || !User.Value.startsWith(Year)) return false;
-    }
-    // ID3v2.3 has no list of values: several timestamps were joined by "/", which no
-    // timestamp holds.
-    const QString Stamps = QString(User.Value).replace(QLatin1Char('/'), QChar(0));
+    if (Recorded->Present && firstYear(User.Value) != firstYear(Recorded->GetStoredStamp())) return false;
     TDateFrameExt Trial(YearSlot);
-    if (!decodeText(Trial, User.TextEncoding, Stamps) || !takeIn(*Recorded, User.TextEncoding, Stamps)) return false;
+    if (!decodeText(Trial, User.TextEncoding, User.Value) || !takeIn(*Recorded, User.TextEncoding, User.Value))
+      return false;
     RecordingTimeID = RecordingTimeDescription;
     YearFrames.clear();
     return true;
@@ -808,12 +807,14 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     const auto* F = PeekFrameAs<TTextFrame>(ID);
     return F && F->IsWritten() ? F : nullptr;
   };
-  const auto userText = [&](const TTextFrame& Field, const QString& Description) {
+  // ID3v2.3 has no list of values; its readers split texts on "/". The recording time keeps
+  // the NULs between its timestamps: a text read as a timestamp may hold a "/" of its own,
+  // and readers split user texts on NULs as well.
+  const auto userText = [&](const TTextFrame& Field, const QString& Description, bool ListOfValues = true) {
     auto User = std::make_unique<TTXXXWXXXFrame>(QStringLiteral("TXXX"));
     User->TextEncoding = Field.TextEncoding;
     User->Description = Description;
-    // ID3v2.3 has no list of values; its readers split texts on "/".
-    User->Value = QString(Field.Text).replace(QChar(0), QLatin1Char('/'));
+    User->Value = ListOfValues ? QString(Field.Text).replace(QChar(0), QLatin1Char('/')) : Field.Text;
     User->Present = true;
     User->PrepareHeader(false);
     Made.push_back(std::move(User));
@@ -859,7 +860,7 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
       if (TimesPair) text(TimeID, Recorded->TextEncoding, Form.Time);
       Whole = Whole && Form.Whole && (DaysPair || Form.DayMonth.isEmpty()) && (TimesPair || Form.Time.isEmpty());
     }
-    if (!Whole) userText(*Recorded, RecordingTimeDescription);
+    if (!Whole) userText(*Recorded, RecordingTimeDescription, false);
   }
   QStringList Credits;
   quint8 Encoding = EncLatin1;

@@ -9,7 +9,9 @@
 // frames that cannot be decoded (compressed or encrypted) are kept as stored and written
 // back unchanged, so a load followed by a save never loses a frame. ID3v2.3's forms of
 // v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
-// and an ID3v2.3 tag is written with only the frames ID3v2.3 defines (id32_v23forms.h).
+// and an ID3v2.3 tag is written with the frames ID3v2.3 defines, the sort orders its
+// readers know, and the v2.4 frames another program put into the ID3v2.3 tag read
+// (id32_v23forms.h).
 
 #include <QByteArray>
 #include <QIODevice>

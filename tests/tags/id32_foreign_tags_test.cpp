@@ -222,7 +222,7 @@ TEST(Id32ForeignTags, RepeatedRecordingTimeFramesKeepEveryValue) {
       {"the first with its day", QByteArray("2004-05-17\0" "2005", 15),
        {v23("TYER", "2004"), v23("TYER", "2005"), v23("TDAT", "1705")}},
       {"the second with its day", QByteArray("1999\0" "2005-04-05", 15),
-       {v23("TYER", "1999"), v23("TYER", "2005"), frame("TXXX", QByteArray("\0RECORDINGTIME\0" "1999/2005-04-05", 30), false)}},
+       {v23("TYER", "1999"), v23("TYER", "2005"), frame("TXXX", QByteArray("\0RECORDINGTIME\0" "1999\0" "2005-04-05", 30), false)}},
   };
   for (const auto& c : converted) {
     SCOPED_TRACE(c.name);

@@ -35,6 +35,19 @@ QString fieldText(const TID32Object& tag, const char* id) {
   return QString(date ? date->GetStoredStamp() : f->Text).replace(QChar(0), QLatin1Char('|'));
 }
 
+// What mutagen sees of an ID3v2.3 tag written with MPEG audio into `path`; the tag must be
+// of version 2.3 and hold only frames that version defines or its readers know.
+QJsonObject v23PeerView(const QByteArray& v23, const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(v23 + kMpegAudio);
+  file.close();
+  const QJsonObject view = roundtrip::peerView(path);
+  EXPECT_EQ(view.value("(version)").toInt(), 3);
+  EXPECT_EQ(roundtrip::framesNotInID3v23(view), QStringList());
+  return view;
+}
+
 TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
   ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
   const struct Case {
@@ -104,14 +117,7 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
     auto tag = id32test::load(tagbuild::tag(4, c.frames));
     const QByteArray v23 = id32test::saved(*tag, false);
     const QString path = dir.filePath("v23.mp3");
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(v23 + kMpegAudio);
-    }
-    const QJsonObject view = roundtrip::peerView(path);
-    EXPECT_EQ(view.value("(version)").toInt(), 3);
-    EXPECT_EQ(roundtrip::framesNotInID3v23(view), QStringList());
+    const QJsonObject view = v23PeerView(v23, path);
     const QJsonObject seen = QJsonDocument::fromJson(c.seen).object();
     ASSERT_FALSE(seen.isEmpty());
     for (const QString& key : seen.keys())
@@ -159,14 +165,7 @@ TEST(Id32V23Forms, ARecordingTimeTheV23FramesCannotCarryKeepsItsWholeText) {
     auto tag = id32test::load(tagbuild::tag(4, text24("TDRC", c.stamp) + text24("TIT2", "Song")));
     const QByteArray v23 = id32test::saved(*tag, false);
     const QString path = dir.filePath("dated.mp3");
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(v23 + kMpegAudio);
-    }
-    const QJsonObject view = roundtrip::peerView(path);
-    EXPECT_EQ(view.value("(version)").toInt(), 3);
-    EXPECT_EQ(roundtrip::framesNotInID3v23(view), QStringList());
+    const QJsonObject view = v23PeerView(v23, path);
     EXPECT_EQ(roundtrip::firstText(view, "TYER"), QLatin1String(c.year));
     EXPECT_EQ(view.contains("TDAT") ? roundtrip::firstText(view, "TDAT") : QString("<none>"),
               c.dayMonth ? QLatin1String(c.dayMonth) : QLatin1String("<none>"));
@@ -243,5 +242,23 @@ TEST(Id32V23Forms, AnID3v23SaveKeepsEachFieldInTheFormTheTagHeldItIn) {
     for (const QByteArray& frame : c.written) EXPECT_TRUE(saved.contains(frame)) << frame.toStdString();
     for (const QByteArray& bytes : c.notWritten) EXPECT_FALSE(saved.contains(bytes)) << bytes.toStdString();
     EXPECT_EQ(id32test::saved(*id32test::load(saved), false), saved) << "a second save changes nothing";
+  }
+}
+
+// Found by fuzzing: a recording time whose text holds many stamps, empty ones and texts with
+// "/" among them. Saved as ID3v2.3, its years go into TYER frames and the whole text into the
+// user text; read back, the date is that text again, and every further save is the same.
+TEST(Id32V23Forms, ARecordingTimeOfManyStampsComesBackWhole) {
+  QFile fixture(QStringLiteral(VANTOR_TEST_DATA "/tagged/recording_time_of_many_stamps.id3"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  auto tag = id32test::load("ID3" + fixture.readAll());
+  const QString stamps = fieldText(*tag, "TDRC");
+  ASSERT_TRUE(stamps.contains('|') && stamps.contains('/')) << stamps.toStdString();
+  for (const bool v24 : {false, true}) {
+    SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
+    const QByteArray first = id32test::saved(*tag, v24);
+    const auto back = id32test::load(first);
+    EXPECT_EQ(fieldText(*back, "TDRC"), stamps);
+    EXPECT_EQ(id32test::saved(*back, v24), first);
   }
 }
