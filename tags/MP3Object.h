@@ -500,6 +500,8 @@ class TMP3Object {
   int GetID3v1YearValue() const;
   QString GetID3v1TrackText() const;
   int GetID3v1Track() const;
+  // The texts are cut to their field (30 characters, 28 for the comment). A value whose
+  // kept part ID3v1's character set cannot hold leaves the field as it is (FitsID3v1).
   void SetID3v1Title(const QString& Value);
   void SetID3v1Artist(const QString& Value);
   void SetID3v1Album(const QString& Value);
@@ -559,7 +561,7 @@ class TMP3Object {
   QString GetUnifiedCommentEx(bool& FromID3v1) const;
 
   // Makes absent the frames ID3v2.3 does not know (the recording time is written in the
-  // ID3v2.3 form by every ID3v2.3 save).
+  // ID3v2.3 form by every ID3v2.3 save), except those the file's ID3v2.3 tag held, unchanged.
   void MakeID3v23Compatible();
 
   // ---- Fields by name, tag XML, tag masks, Ogg comments

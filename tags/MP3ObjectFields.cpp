@@ -676,12 +676,18 @@ QString nulPadded(const QString& Value, int Keep, int Width) {
   QString Text = Value.left(Keep);
   return Text + QString(Width - Text.size(), QChar(0));
 }
+// ID3v1 holds ISO-8859-1 text. A value with a character it lacks (Cyrillic, a typographic
+// dash) is not written in part or with stand-ins: the field keeps what it holds, the file's
+// own ID3v1 value or nothing. A value is judged by the part the field keeps.
+void setID3v1Text(QString& Field, const QString& Value, int Keep, int Width) {
+  if (FitsID3v1(Value.left(Keep))) Field = nulPadded(Value, Keep, Width);
+}
 }  // namespace
 
-void TMP3Object::SetID3v1Title(const QString& Value) { ID3v1Tag->Title = nulPadded(Value, 30, 30); }
-void TMP3Object::SetID3v1Artist(const QString& Value) { ID3v1Tag->Artist = nulPadded(Value, 30, 30); }
-void TMP3Object::SetID3v1Album(const QString& Value) { ID3v1Tag->Album = nulPadded(Value, 30, 30); }
-void TMP3Object::SetID3v1Comment(const QString& Value) { ID3v1Tag->Comment = nulPadded(Value, 28, 30); }
+void TMP3Object::SetID3v1Title(const QString& Value) { setID3v1Text(ID3v1Tag->Title, Value, 30, 30); }
+void TMP3Object::SetID3v1Artist(const QString& Value) { setID3v1Text(ID3v1Tag->Artist, Value, 30, 30); }
+void TMP3Object::SetID3v1Album(const QString& Value) { setID3v1Text(ID3v1Tag->Album, Value, 30, 30); }
+void TMP3Object::SetID3v1Comment(const QString& Value) { setID3v1Text(ID3v1Tag->Comment, Value, 28, 30); }
 void TMP3Object::SetID3v1Year(int Year) { ID3v1Tag->Year = nulPadded(QString::number(Year), 4, 4); }
 void TMP3Object::SetID3v1TrackNumber(quint8 Track, bool Present) {
   ID3v1Tag->Track = Present ? Track : TID31Object::NoTrack;
@@ -885,8 +891,8 @@ QString TMP3Object::GetUnifiedMood() const {
 #undef OGG_FIELD
 
 void TMP3Object::MakeID3v23Compatible() {
-  // A field the file's ID3v2.3 tag held in that version's own form, unchanged, is no
-  // v2.4-only field: it goes back as it came.
+  // A field the file's ID3v2.3 tag held, unchanged (in that version's own form, or in the
+  // frame another program put there), is no v2.4-only field: it goes back as it came.
   for (const char* ID : {"TDEN", "TDOR", "TDRL", "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSOA", "TSOP", "TSOT",
                          "TSST", "TFEA", "TSTU"})
     if (!ID3v2Tag->HoldsV23FormAsRead(QLatin1String(ID))) RemoveFrame(QLatin1String(ID));

@@ -1,6 +1,7 @@
 #include "tags/id31_class.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 #include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
@@ -24,7 +25,10 @@ QString tidy(const QByteArray& bytes) { return Trim(CutAtNul(Trim(QString::fromL
 // a text cut to the field's width (or cut short for the no-track marker) does not end in
 // blanks or control characters that the next read would trim off.
 QByteArray fieldBytes(const QString& text, int width) {
-  QByteArray bytes = Trim(CutAtNul(text)).toLatin1().left(width);
+  const QString stored = Trim(CutAtNul(text));
+  // A character ISO-8859-1 lacks would become a '?': such a field stays empty.
+  if (!FitsID3v1(stored)) return {};
+  QByteArray bytes = stored.toLatin1().left(width);
   while (!bytes.isEmpty() && quint8(bytes.back()) <= 0x20) bytes.chop(1);
   return bytes;
 }
@@ -39,6 +43,10 @@ void put(QByteArray& block, int offset, int width, const QString& text) {
 QString CutAtNul(const QString& text) {
   const qsizetype nul = text.indexOf(QChar(0));
   return nul < 0 ? text : text.left(nul);
+}
+
+bool FitsID3v1(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 TID31Object::TID31Object() { Clear(); }

@@ -13,6 +13,10 @@ class QIODevice;
 // `text` up to, not including, its first NUL character.
 QString CutAtNul(const QString& text);
 
+// True when ID3v1's character set (ISO-8859-1) has every character of `text`. A text that
+// fails is never written into the tag, in part or with stand-ins for what it lacks.
+bool FitsID3v1(const QString& text);
+
 class TID31Object {
  public:
   static constexpr int TagSize = 128;

@@ -10,6 +10,7 @@
 #include "tags/id32_MCDI.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
+#include "tags/id32_definedids.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 #include "tags/id32_private.h"
@@ -418,6 +419,7 @@ void TID32Object::Clear() {
   KeptFrames.clear();
   YearFrames.clear();
   FromV23Forms.clear();
+  OwnFramesInV23.clear();
   RecordingTimeID.clear();
   ReadWhole = true;
 }
@@ -627,7 +629,8 @@ void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
 
 // Other taggers write ID3v2.4 frame sizes as plain numbers. Both readings walk the frames;
 // the plain one wins when it meets more frame ids, or as many while it ends on the tag's
-// end and the sync-safe one runs past it, as other readers decide.
+// end and the sync-safe one runs past it, as other readers decide. They count the ids they
+// know: an id no one defines, however well formed, is no frame to them.
 bool TID32Object::PlainSizesFit(QByteArrayView Area) {
   struct Walk {
     int Frames = 0;
@@ -636,7 +639,7 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
     // the same number (the usual tag, of short frames and a picture kept empty).
     bool SizesAgree = true;
   };
-  const auto walk = [&](bool SyncSafe) {
+  const auto walk = [&](bool SyncSafe, bool CountFrames) {
     Walk W;
     qint64 Position = 0;
     while (Position < Area.size() - TID32FrameHeader::HeaderSize) {
@@ -650,15 +653,16 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
       if (Area[At] != 0 || Area[At + 1] != 0 || Area[At + 2] != 0) W.SizesAgree = false;
       const qint64 Size = SyncSafe ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
       Position = At + 2 + Size;
-      if (isValidFrameID(ID)) ++W.Frames;
+      if (CountFrames && IsDefinedFrameID(ID)) ++W.Frames;
     }
     W.Overrun = Position - Area.size();
     return W;
   };
-  const Walk AsSyncSafe = walk(true);
-  // Where both readings agree on every size, the plain walk would take the same steps.
-  if (AsSyncSafe.SizesAgree) return AsSyncSafe.Overrun == 1;
-  const Walk AsPlain = walk(false);
+  // Where both readings agree on every size, the plain walk would take the same steps; the
+  // frames are counted only where they do not (a tag of every list walks here).
+  if (const Walk Agreeing = walk(true, false); Agreeing.SizesAgree) return Agreeing.Overrun == 1;
+  const Walk AsSyncSafe = walk(true, true);
+  const Walk AsPlain = walk(false, true);
   return AsPlain.Frames > AsSyncSafe.Frames ||
          (AsPlain.Frames == AsSyncSafe.Frames && AsSyncSafe.Overrun >= 1 && AsPlain.Overrun <= 1);
 }
@@ -705,30 +709,56 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
 // them as it should. A field the tag also holds in its own frame keeps that frame's value,
 // and the other form stays as it was read.
 void TID32Object::TakeInV23Forms() {
-  const auto takeIn = [&](TID32BaseFrame& Field, quint8 Encoding, const QString& Text) {
+  const auto decodeText = [&](TID32BaseFrame& Field, quint8 Encoding, const QString& Text) {
     try {
       decodeBody(Field, QByteArray(1, char(Encoding)) + EncodeText(Text, Encoding), SyncSafeFrameSizes);
     } catch (const EID32&) {
       Field.Present = false;
     }
-    if (Field.Present) FromV23Forms.emplace_back(Field.FrameID, static_cast<const TTextFrame&>(Field).Text);
     return Field.Present;
+  };
+  const auto takeIn = [&](TID32BaseFrame& Field, quint8 Encoding, const QString& Text) {
+    if (decodeText(Field, Encoding, Text))
+      FromV23Forms.emplace_back(Field.FrameID, static_cast<const TTextFrame&>(Field).Text);
+    return Field.Present;
+  };
+  // The recording time a user text carries whole where the year frames could not: it
+  // replaces what they gave when its first year is theirs (otherwise another program set
+  // the year since, and the user text stays what it is).
+  auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  const auto firstYear = [](const QString& Stamps) {
+    const auto Parts = QStringView(Stamps).split(QChar(0), Qt::SkipEmptyParts);
+    return Parts.isEmpty() ? QString() : V23FormOfStamp(Parts.first()).Year;
+  };
+  const auto takeInRecordingTime = [&](const TTXXXWXXXFrame& User) {
+    if (Recorded->Present && firstYear(User.Value) != firstYear(Recorded->GetStoredStamp())) return false;
+    TDateFrameExt Trial(YearSlot);
+    if (!decodeText(Trial, User.TextEncoding, User.Value) || !takeIn(*Recorded, User.TextEncoding, User.Value))
+      return false;
+    RecordingTimeID = RecordingTimeDescription;
+    YearFrames.clear();
+    return true;
   };
   FrameList& UserTexts = List(QStringLiteral("TXXX"));
   for (auto It = UserTexts.begin(); It != UserTexts.end();) {
     const auto& User = static_cast<const TTXXXWXXXFrame&>(**It);
-    const QString FieldID = V24FrameOfUserText(User.Description);
-    TID32BaseFrame* Field = FieldID.isEmpty() ? nullptr : Frame(FieldID);
-    if (Field && !Field->Present && takeIn(*Field, User.TextEncoding, User.Value))
-      It = UserTexts.erase(It);
-    else
-      ++It;
+    bool Taken = false;
+    if (User.Description == RecordingTimeDescription) {
+      Taken = takeInRecordingTime(User);
+    } else {
+      const QString FieldID = V24FrameOfUserText(User.Description);
+      TID32BaseFrame* Field = FieldID.isEmpty() ? nullptr : Frame(FieldID);
+      Taken = Field && !Field->Present && takeIn(*Field, User.TextEncoding, User.Value);
+    }
+    It = Taken ? UserTexts.erase(It) : It + 1;
   }
   // The original release year; a whole date in a user text wins over it, and the year
-  // that date begins with is no value of its own.
+  // that date begins with is no value of its own. Beside a date in its own frame it is a
+  // frame of its own.
   auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
   auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
-  if (OriginalYear->Present && Original->Present && OriginalYear->Text.trimmed() == Original->Year)
+  if (OriginalYear->Present && Original->Present && !ReadAsOwnInV23(OriginalReleaseID) &&
+      OriginalYear->Text.trimmed() == Original->Year)
     OriginalYear->Present = false;
   if (OriginalYear->Present && !Original->Present && takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
     OriginalYear->Present = false;
@@ -747,12 +777,28 @@ void TID32Object::TakeInV23Forms() {
 bool TID32Object::HoldsV23FormAsRead(const QString& FrameID) const {
   const auto* F = PeekFrameAs<TTextFrame>(FrameID);
   if (!F || !F->Present) return false;
-  for (const auto& [ID, Text] : FromV23Forms) {
-    if (ID != FrameID) continue;
-    const auto* Date = dynamic_cast<const TDateFrame*>(F);
-    return Date ? Date->UnchangedSinceRead() : F->Text == Text;
+  for (const auto* Read : {&FromV23Forms, &OwnFramesInV23}) {
+    for (const auto& [ID, Text] : *Read) {
+      if (ID != FrameID) continue;
+      const auto* Date = dynamic_cast<const TDateFrame*>(F);
+      return Date ? Date->UnchangedSinceRead() : F->Text == Text;
+    }
   }
   return false;
+}
+
+bool TID32Object::WritesOwnFrameInV23(const QString& FrameID) const {
+  return ReadAsOwnInV23(FrameID) || (V23ReadersKnow(FrameID) && !HoldsV23FormAsRead(FrameID));
+}
+
+bool TID32Object::ReadAsOwnInV23(const QString& FrameID) const {
+  return std::any_of(OwnFramesInV23.begin(), OwnFramesInV23.end(),
+                     [&](const auto& Own) { return Own.first == FrameID; });
+}
+
+bool TID32Object::RecordingTimeAsStoredInV23() const {
+  const auto* Recorded = PeekFrameAs<TDateFrameExt>(YearSlot);
+  return Recorded->Present && Recorded->UnchangedSinceRead() && RecordingTimeID == YearID && !YearFrames.empty();
 }
 
 std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const {
@@ -761,12 +807,14 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     const auto* F = PeekFrameAs<TTextFrame>(ID);
     return F && F->IsWritten() ? F : nullptr;
   };
-  const auto userText = [&](const TTextFrame& Field) {
+  // ID3v2.3 has no list of values; its readers split texts on "/". The recording time keeps
+  // the NULs between its timestamps: a text read as a timestamp may hold a "/" of its own,
+  // and readers split user texts on NULs as well.
+  const auto userText = [&](const TTextFrame& Field, const QString& Description, bool ListOfValues = true) {
     auto User = std::make_unique<TTXXXWXXXFrame>(QStringLiteral("TXXX"));
     User->TextEncoding = Field.TextEncoding;
-    User->Description = V23UserTextDescription(Field.FrameID);
-    // ID3v2.3 has no list of values; its readers split texts on "/".
-    User->Value = QString(Field.Text).replace(QChar(0), QLatin1Char('/'));
+    User->Description = Description;
+    User->Value = ListOfValues ? QString(Field.Text).replace(QChar(0), QLatin1Char('/')) : Field.Text;
     User->Present = true;
     User->PrepareHeader(false);
     Made.push_back(std::move(User));
@@ -779,23 +827,45 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     F->PrepareHeader(false);
     if (F->IsWritten()) Made.push_back(std::move(F));
   };
+  // A field written in its own frame needs no other form.
+  const auto converted = [&](const QString& ID) { return WritesOwnFrameInV23(ID) ? nullptr : written(ID); };
   for (const QString& ID : KnownFrameIDs) {
-    const TTextFrame* Field = written(ID);
-    if (!Field || ID == OriginalReleaseID || V23UserTextDescription(ID).isEmpty()) continue;
-    userText(*Field);
+    const TTextFrame* Field = converted(ID);
+    const QString Description = V23UserTextDescription(ID);
+    if (!Field || ID == OriginalReleaseID || Description.isEmpty()) continue;
+    userText(*Field, Description);
   }
-  if (const auto* Original = static_cast<const TDateFrame*>(written(OriginalReleaseID))) {
+  if (const auto* Original = static_cast<const TDateFrame*>(converted(OriginalReleaseID))) {
     // The year; a date that could not be read into parts goes as it came, and so does one
     // whose year is not as stored (a text that is no year reads as "0000").
     const bool AsStored = Original->UnchangedSinceRead() &&
                           (Original->Year.isEmpty() || !Original->GetStoredStamp().startsWith(Original->Year));
     text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
-    if (!AsStored && !Original->Month.isEmpty()) userText(*Original);
+    if (!AsStored && !Original->Month.isEmpty()) userText(*Original, V23UserTextDescription(OriginalReleaseID));
+  }
+  // The recording time: the year, day and time in their frames, as far as the timestamp
+  // holds real ones; one those cannot give back as it is (a month without its day, seconds,
+  // a day or time no calendar has) goes whole into a user text as well, never changed into
+  // another date. Readers pair the n-th TDAT and TIME with the n-th year, so a timestamp's
+  // day (or time) is written only when every one before it had one.
+  if (const TTextFrame* Recorded = written(YearSlot); Recorded && !RecordingTimeAsStoredInV23()) {
+    bool Whole = true, DaysPair = true, TimesPair = true;
+    // Prepared for the write, the text is the timestamp (several NUL-separated).
+    for (const QString& Stamp : Recorded->Text.split(QChar(0), Qt::SkipEmptyParts)) {
+      const V23DateForm Form = V23FormOfStamp(Stamp);
+      text(YearID, Recorded->TextEncoding, Form.Year);
+      DaysPair = DaysPair && !Form.DayMonth.isEmpty();
+      if (DaysPair) text(DayMonthID, Recorded->TextEncoding, Form.DayMonth);
+      TimesPair = TimesPair && DaysPair && !Form.Time.isEmpty();
+      if (TimesPair) text(TimeID, Recorded->TextEncoding, Form.Time);
+      Whole = Whole && Form.Whole && (DaysPair || Form.DayMonth.isEmpty()) && (TimesPair || Form.Time.isEmpty());
+    }
+    if (!Whole) userText(*Recorded, RecordingTimeDescription, false);
   }
   QStringList Credits;
   quint8 Encoding = EncLatin1;
   for (const QString& ID : {MusicianCreditsID, ProductionCreditsID}) {
-    if (const TTextFrame* F = written(ID)) {
+    if (const TTextFrame* F = converted(ID)) {
       Credits.prepend(F->Text);
       Encoding = F->TextEncoding;
     }
@@ -852,50 +922,6 @@ void TID32Object::MergeDayMonth() {
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
   Date->TakeStamps(Stamps.join(QChar(0)));
-}
-
-// The recording time as ID3v2.3 carries it: the year in TYER, the day and month in TDAT
-// and the hour and minute in TIME, each as far as the date holds them. An unchanged date
-// of several timestamps gives the frames of each; as readers pair the n-th TDAT and TIME
-// with the n-th year, a timestamp's day (or time) is written only when every one before
-// it had one.
-std::vector<std::unique_ptr<TTextFrame>> TID32Object::V23DateFrames(const TDateFrameExt& Date) {
-  std::vector<std::unique_ptr<TTextFrame>> Frames;
-  const auto add = [&](const QString& ID, const QString& Text) {
-    TTextFrame& F = *Frames.emplace_back(std::make_unique<TTextFrame>(ID));
-    F.TextEncoding = Date.TextEncoding;
-    F.Text = Text;
-    F.Present = true;
-    F.PrepareHeader(false);
-  };
-  bool DaysPair = true;
-  bool TimesPair = true;
-  const auto addStamp = [&](const TDateFrame& Stamp) {
-    // An unchanged date that is not a whole date (a year alone, a text no part could be
-    // read from, month and day alone) goes back as it came: its parts are what the reader
-    // made of the text (a year ":011" reads as "0000"), and written back they would change it.
-    if (Stamp.UnchangedSinceRead() && (Stamp.Year.isEmpty() || Stamp.Month.isEmpty())) {
-      add(YearID, Stamp.GetStoredStamp());
-      DaysPair = TimesPair = false;
-      return;
-    }
-    if (!Stamp.Year.isEmpty()) add(YearID, Stamp.Year);
-    DaysPair = DaysPair && !Stamp.Month.isEmpty() && !Stamp.Day.isEmpty();
-    if (DaysPair) add(DayMonthID, Stamp.Day + Stamp.Month);
-    TimesPair = TimesPair && DaysPair && Stamp.HasTime && !Stamp.Hour.isEmpty() && !Stamp.Minute.isEmpty();
-    if (TimesPair) add(TimeID, Stamp.Hour + Stamp.Minute);
-  };
-  const QStringList Stamps = Date.GetStoredStamp().split(QChar(0));
-  if (!Date.UnchangedSinceRead() || Stamps.size() < 2) {
-    addStamp(Date);
-    return Frames;
-  }
-  for (const QString& Text : Stamps) {
-    TDateFrameExt Stamp(YearSlot);
-    decodeBody(Stamp, QByteArray(1, char(EncUtf8)) + EncodeText(Text, EncUtf8), false);
-    if (Stamp.Present) addStamp(Stamp);
-  }
-  return Frames;
 }
 
 void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
@@ -970,6 +996,18 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }
+  // Another program's v2.4-only field in its own frame of an ID3v2.3 tag: an ID3v2.3 save
+  // writes it back there, where that program and the players it serves read it.
+  if (!Quick && FrameVersion == 3 && !RecordingTime && !R->Multi && (TextKind || DateKind) && Target->Present &&
+      IsV24OnlyFrame(ID)) {
+    const QString& Text = static_cast<const TTextFrame*>(Target)->Text;
+    const auto Own = std::find_if(OwnFramesInV23.begin(), OwnFramesInV23.end(),
+                                  [&](const auto& Entry) { return Entry.first == ID; });
+    if (Own == OwnFramesInV23.end())
+      OwnFramesInV23.emplace_back(ID, Text);
+    else
+      Own->second = Text;
+  }
   if (RecordingTime) {
     if (ID != RecordingTimeID || !IsYear) YearFrames.clear();
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
@@ -1041,8 +1079,7 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
   // An unchanged recording time read from ID3v2.3's frames goes back into an ID3v2.3 tag
   // as those frames were stored, so every reader pairs and reads them as before.
-  const bool DateAsStored = !WriteV24 && Recorded->Present && Recorded->UnchangedSinceRead() &&
-                            RecordingTimeID == YearID && !YearFrames.empty();
+  const bool DateAsStored = !WriteV24 && RecordingTimeAsStoredInV23();
   const auto isDatePart = [](const TID32KeptFrame& Kept) {
     return Kept.FrameID == DayMonthID || Kept.FrameID == TimeID;
   };
@@ -1072,10 +1109,11 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   };
   for (const QString& ID : Order) {
     if (!WriteV24 && ID != YearSlot) {
-      // The text ones go in their v2.3 forms. The binary ones have none: they are left out,
-      // unless they stood in the ID3v2.3 tag read, which kept them (another program's
-      // volume adjustment in its own v2.3 tag is not lost).
-      if (IsV24OnlyFrame(ID) && (Frame(ID) || FrameVersion != 3)) continue;
+      // The text ones go in their v2.3 forms, unless they are written in their own frames.
+      // The binary ones have none: they are left out, unless they stood in the ID3v2.3 tag
+      // read, which kept them (another program's volume adjustment in its own v2.3 tag is
+      // not lost).
+      if (IsV24OnlyFrame(ID) && (Frame(ID) ? !WritesOwnFrameInV23(ID) : FrameVersion != 3)) continue;
       if (ID == OriginalYearID && !madeAs(ID).empty()) {
         for (TID32BaseFrame* F : madeAs(ID)) write(*F);
         continue;
@@ -1092,11 +1130,8 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
       // made from the date before those kept, in the same order on every save.
       if (DateAsStored)
         for (const TID32KeptFrame& Year : YearFrames) WriteKept(Buffer, Year, WriteV24);
-      const auto Made = Recorded->Present && !DateAsStored ? V23DateFrames(*Recorded)
-                                                           : std::vector<std::unique_ptr<TTextFrame>>();
       for (const QString& PartID : {YearID, DayMonthID, TimeID}) {
-        for (const auto& F : Made)
-          if (F->FrameID == PartID) write(*F);
+        for (TID32BaseFrame* F : madeAs(PartID)) write(*F);
         for (const TID32KeptFrame& Kept : KeptFrames)
           if (Kept.FrameID == PartID && PartID != YearID && keepDatePart(Kept)) WriteKept(Buffer, Kept, WriteV24);
       }
@@ -1119,9 +1154,9 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
     if (isDatePart(Kept) && (!WriteV24 || !keepDatePart(Kept))) continue;
     WriteKept(Buffer, Kept, WriteV24);
   }
-  // The tagging time is an ID3v2.4 frame: an ID3v2.3 tag carries only frames that version
-  // defines.
-  if (WriteV24) writeID(QStringLiteral("TDTG"));
+  // The tagging time is an ID3v2.4 frame: an ID3v2.3 tag carries it only when the tag read
+  // held it so.
+  if (WriteV24 || WritesOwnFrameInV23(QStringLiteral("TDTG"))) writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
   return Frames;
 }

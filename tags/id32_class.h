@@ -9,7 +9,9 @@
 // frames that cannot be decoded (compressed or encrypted) are kept as stored and written
 // back unchanged, so a load followed by a save never loses a frame. ID3v2.3's forms of
 // v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
-// and an ID3v2.3 tag is written with only the frames ID3v2.3 defines (id32_v23forms.h).
+// and an ID3v2.3 tag is written with the frames ID3v2.3 defines, the sort orders its
+// readers know, and the v2.4 frames another program put into the ID3v2.3 tag read
+// (id32_v23forms.h).
 
 #include <QByteArray>
 #include <QIODevice>
@@ -24,7 +26,6 @@
 #include "tags/id32_header.h"
 
 class TTextFrame;
-class TDateFrameExt;
 
 // A frame the tag object has no slot for, or cannot decode, kept as it was stored.
 struct TID32KeptFrame {
@@ -140,9 +141,10 @@ class TID32Object {
   void ClearUSLT() { ClearList(QStringLiteral("USLT")); }
   void ClearWXXX() { ClearList(QStringLiteral("WXXX")); }
 
-  // True when the field holds what the ID3v2.3 tag read gave it in that version's form (a
-  // mood from a "MOOD" user text, the credits from an involved-people list), unchanged: the
-  // tag had it as ID3v2.3 frames, which a save in ID3v2.3 writes back.
+  // True when the field holds what the ID3v2.3 tag read gave it, unchanged: in that
+  // version's form (a mood from a "MOOD" user text, the credits from an involved-people
+  // list) or in the field's own frame another program put there (TMOO, TSOP). A save in
+  // ID3v2.3 writes it back as it came.
   bool HoldsV23FormAsRead(const QString& FrameID) const;
 
   // Index of the first TXXX or COMM frame whose description equals Description exactly
@@ -181,11 +183,19 @@ class TID32Object {
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
   QByteArray BuildFrames(bool WriteV24);
-  static std::vector<std::unique_ptr<TTextFrame>> V23DateFrames(const TDateFrameExt& Date);
   // The frames an ID3v2.3 tag carries for the v2.4-only fields (id32_v23forms.h), made from
   // the prepared frames; and the reverse, when an ID3v2.3 tag was read.
   std::vector<std::unique_ptr<TID32BaseFrame>> V23FormFrames() const;
   void TakeInV23Forms();
+  // An ID3v2.3 tag carries this v2.4-only field in its own frame: the ID3v2.3 tag read held
+  // it so, or ID3v2.3 readers know the frame (the sort orders) and the field does not hold
+  // the user text it was read from, unchanged.
+  bool WritesOwnFrameInV23(const QString& FrameID) const;
+  // The recording time is unchanged since it was read from ID3v2.3's year frames, which an
+  // ID3v2.3 save writes back as stored.
+  bool RecordingTimeAsStoredInV23() const;
+  // The ID3v2.3 tag read held this v2.4-only field in its own frame.
+  bool ReadAsOwnInV23(const QString& FrameID) const;
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
   // single-instance id (null for the others) and the list of a multi-instance id (unused
@@ -214,4 +224,7 @@ class TID32Object {
   std::vector<V23DatePart> V23Times;
   // The fields TakeInV23Forms filled, with their texts as read.
   std::vector<std::pair<QString, QString>> FromV23Forms;
+  // The v2.4-only fields the ID3v2.3 tag read held in their own frames (another program's
+  // TSOP, TMOO, TDRL), with their texts as read.
+  std::vector<std::pair<QString, QString>> OwnFramesInV23;
 };

@@ -104,6 +104,9 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
       // description, a track and disc without total, a CD identifier that does not parse;
       // no tagging time comes in.
       {roundtrip::v23Many, false, "fldTitle", "New Title", {"TIT2"}, "TIT2", "New Title"},
+      // ID3v2.3 holding frames of ID3v2.4 as other taggers write them there: each stays as
+      // it was; the tagging time the tag held is the program's own now.
+      {roundtrip::v23V24Frames, false, "fldTitle", "New Title", {"TIT2", "TDTG"}, "TIT2", "New Title"},
       // ID3v2.4: two artists in one frame, a mood without the other program's mood
       // comment, a recording time to the minute; the tagging time is the program's own.
       {roundtrip::v24Many, true, "fldTitle", "New Title", {"TIT2", "TDTG"}, "TIT2", "New Title"},
@@ -126,7 +129,8 @@ TEST_F(AdvancedTagEditorRoundTrip, OneChangedFieldLeavesEveryOtherFrameAsItWasRe
     const QJsonObject after = roundtrip::peerView(file);
     EXPECT_EQ(roundtrip::firstText(after, QLatin1String(c.key)), QLatin1String(c.text));
     EXPECT_TRUE(after.contains(kOwnMark));
-    EXPECT_EQ(after.contains("TDTG"), c.writeID3v24) << "the tagging time is an ID3v2.4 frame";
+    EXPECT_EQ(after.contains("TDTG"), c.writeID3v24 || before.contains("TDTG"))
+        << "the tagging time is an ID3v2.4 frame, in an ID3v2.3 tag only where the tag held it";
     roundtrip::expectKeptExcept(before, after, c.changed + QStringList{kOwnMark}, context);
   }
   // The editor edits MPEG files only: an Ogg Vorbis file is not taken into its list.

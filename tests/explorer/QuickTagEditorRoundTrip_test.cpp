@@ -39,6 +39,7 @@ TEST(QuickTagEditorRoundTrip, ATitleEditChangesTheTitleAlone) {
   const Row rows[] = {
       {roundtrip::v23Many, false, false}, {roundtrip::v24Many, false, false},
       {roundtrip::v23Many, true, false},  {roundtrip::v24Many, true, false},
+      {roundtrip::v23V24Frames, false, false},
       {roundtrip::v24Many, false, true},  {roundtrip::vorbisMany, true, false},
       {roundtrip::vorbisMany, false, true},
   };
@@ -153,6 +154,45 @@ TEST(QuickTagEditorRoundTrip, ATagThatCouldNotBeReadWholeIsNotWrittenOver) {
     EXPECT_EQ(readFileBytes(file), before);
     EXPECT_FALSE(frame.Applied()) << "the user can try again";
     EXPECT_FALSE(dialogs.shown.isEmpty()) << "the refusal is reported";
+  }
+}
+
+// "Save ID3 v1.1 tag" on a file whose ID3v2.4 tag is in Cyrillic, which ID3v1's character
+// set cannot hold: the ID3v1 tag gets no '?' in place of the texts. Without an ID3v1 tag, the
+// new one leaves those fields empty; the file's own ID3v1 tag keeps its values.
+TEST(QuickTagEditorRoundTrip, AnID3v1TagGetsNoStandInsForTextsItCannotHold) {
+  for (const QString& fixture : {roundtrip::v24Cyrillic, roundtrip::v24CyrillicID3v1}) {
+    SCOPED_TRACE(fixture.toStdString());
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RoundTripMainForm main;
+    main.temporaryFolder = dir.filePath("tmp") + "/";
+    main.writeID3v24 = true;
+    const QString file = roundtrip::copyFixture(fixture, dir.path());
+    const QJsonObject before = roundtrip::peerView(file);
+    {
+      TQuickTagEditorFrame frame(nullptr, &main);
+      frame.findChild<QAction*>("actSaveID31")->setChecked(true);
+      frame.LoadFile(file);
+      frame.findChild<TKZRComboBoxEx*>("TitleComboBox")->ChangeText(QString::fromUtf8("Новая песня"));
+      frame.actApply->trigger();
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+      EXPECT_TRUE(frame.Applied());
+    }
+    const QJsonObject after = roundtrip::peerView(file);
+    EXPECT_EQ(roundtrip::firstText(after, "TIT2"), QString::fromUtf8("Новая песня"));
+    roundtrip::expectKeptExcept(before, after, {"TIT2", "(id3v1)"}, QStringLiteral("quick tag editor, ") + fixture);
+    const QByteArray v1 = QByteArray::fromHex(after.value("(id3v1)").toString().toLatin1());
+    if (fixture == roundtrip::v24CyrillicID3v1) {
+      EXPECT_EQ(after.value("(id3v1)"), before.value("(id3v1)")) << "the file's ID3v1 values stay";
+      continue;
+    }
+    if (v1.isEmpty()) continue;  // no ID3v1 tag written: nothing to hold stand-ins
+    ASSERT_EQ(v1.size(), 128);
+    EXPECT_FALSE(v1.mid(3, 122).contains('?')) << v1.toHex(' ').toStdString();
+    for (const int at : {3, 33, 63}) EXPECT_EQ(v1.mid(at, 30), QByteArray(30, '\0')) << "field at " << at;
+    EXPECT_EQ(v1.mid(97, 28), QByteArray(28, '\0')) << "comment";
+    EXPECT_EQ(quint8(v1[126]), 3) << "the track, which ID3v1 holds";
   }
 }
 

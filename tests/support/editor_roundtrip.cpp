@@ -89,7 +89,7 @@ std::string show(const QJsonValue& v) {
 
 }  // namespace
 
-QStringList soundFixtures() { return {v23Many, v24Many, vorbisMany}; }
+QStringList soundFixtures() { return {v23Many, v24Many, v23V24Frames, vorbisMany}; }
 
 QString copyFixture(const QString& name, const QString& folder) {
   const QString target = QDir(folder).filePath(name);
@@ -122,7 +122,9 @@ QStringList framesNotInID3v23(const QJsonObject& view) {
       "AENC APIC COMM COMR ENCR EQUA ETCO GEOB GRID IPLS LINK MCDI MLLT OWNE PRIV PCNT POPM POSS RBUF RVAD RVRB "
       "SYLT SYTC TALB TBPM TCOM TCON TCOP TDAT TDLY TENC TEXT TFLT TIME TIT1 TIT2 TIT3 TKEY TLAN TLEN TMED TOAL "
       "TOFN TOLY TOPE TORY TOWN TPE1 TPE2 TPE3 TPE4 TPOS TPUB TRCK TRDA TRSN TRSO TSIZ TSRC TSSE TYER TXXX UFID "
-      "USER USLT WCOM WCOP WOAF WOAR WOAS WORS WPAY WPUB WXXX")
+      "USER USLT WCOM WCOP WOAF WOAR WOAS WORS WPAY WPUB WXXX "
+      // the sort orders, which ID3v2.3 readers know all the same
+      "TSOA TSOP TSOT")
                                      .split(' ');
   QStringList found;
   for (const QString& key : view.keys())

@@ -13,10 +13,16 @@
 
 namespace roundtrip {
 
-// The fixture files: ID3v2.3 and v2.4 tags with many frame kinds, two damaged ID3v2.3 tags
-// and an Ogg Vorbis file.
+// The fixture files: ID3v2.3 and v2.4 tags with many frame kinds, an ID3v2.3 tag holding
+// frames of ID3v2.4 as other taggers write them there, two damaged ID3v2.3 tags and an Ogg
+// Vorbis file.
 inline const QString v23Many = QStringLiteral("v23_many.mp3");
 inline const QString v24Many = QStringLiteral("v24_many.mp3");
+inline const QString v23V24Frames = QStringLiteral("v23_v24_frames.mp3");  // TSOP, TSOA, TSOT, TMOO, TDRL, ...
+// ID3v2.4 in Cyrillic, which ID3v1 cannot hold: without an ID3v1 tag, and with one of Latin
+// texts ("Old Title", "Old Artist", "Old Album", "Old comment", 1999, track 3, Rock).
+inline const QString v24Cyrillic = QStringLiteral("v24_cyrillic.mp3");
+inline const QString v24CyrillicID3v1 = QStringLiteral("v24_cyrillic_v1.mp3");
 inline const QString v23BadId = QStringLiteral("v23_bad_id.mp3");      // a frame id "T!T2"
 inline const QString v23Overrun = QStringLiteral("v23_overrun.mp3");  // TPE1 runs past the tag
 inline const QString vorbisMany = QStringLiteral("vorbis_many.ogg");
@@ -47,8 +53,8 @@ void expectKeptExcept(const QJsonObject& before, const QJsonObject& after, const
 // The first text value of a key in a view (an empty string when there is none).
 QString firstText(const QJsonObject& view, const QString& key);
 
-// The keys of an MPEG view whose frames ID3v2.3 does not define (frames mutagen could not
-// parse among them); empty when the tag holds only ID3v2.3 frames.
+// The keys of an MPEG view whose frames ID3v2.3 does not define, or its readers do not know
+// (frames mutagen could not parse among them); empty when the tag holds only such frames.
 QStringList framesNotInID3v23(const QJsonObject& view);
 
 // The v2.4 fixture's tag saved as ID3v2.3: adds one test failure per v2.4-only field not

@@ -454,3 +454,65 @@ TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// ID3v1 holds ISO-8859-1 text only. A value it cannot hold (wholly or in part, within the
+// part the field keeps) is never written with stand-ins: a new tag leaves the field empty,
+// a tag read from the file keeps its value. Values it can hold go in byte for byte.
+TEST(MP3ObjectFields, ID3v1FieldsTakeOnlyWhatItsCharacterSetHolds) {
+  const QString thirtyLatin = QStringLiteral("Symphony No. 5 in C minor, Op.");  // 30 characters
+  const struct Case {
+    const char* name;
+    QString value;
+    QByteArray written;  // the title field's bytes written into a new tag (NUL padding aside)
+  } cases[] = {
+      {"Cyrillic", QString::fromUtf8("Песня о нас"), ""},
+      {"Latin with Cyrillic", QString::fromUtf8("Café Москва"), ""},
+      {"a typographic dash", QString::fromUtf8("Live – 1999"), ""},
+      {"Latin-1 letters", QString::fromUtf8("Café Grüße"), QByteArray("Caf\xe9 Gr\xfc\xdf" "e")},
+      {"a dash past the kept part", thirtyLatin + QString::fromUtf8(" 67 – Allegro"), thirtyLatin.toLatin1()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "tag read from the file" : "new tag");
+      TMP3Object tag;
+      if (fromFile) {
+        tag.ID3v1Tag->Present = true;
+        for (QString* field : {&tag.ID3v1Tag->Title, &tag.ID3v1Tag->Artist, &tag.ID3v1Tag->Album})
+          *field = QStringLiteral("Old");
+        tag.ID3v1Tag->Comment = QStringLiteral("Old comment");
+      }
+      tag.SetID3v1Title(c.value);
+      tag.SetID3v1Artist(c.value);
+      tag.SetID3v1Album(c.value);
+      tag.SetID3v1Comment(c.value);
+      QBuffer out;
+      out.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(tag.ID3v1Tag->WriteToStream(out));
+      const QByteArray block = out.data();
+      const auto field = [&](int at, int width) {
+        QByteArray bytes = block.mid(at, width);
+        while (bytes.endsWith('\0')) bytes.chop(1);
+        return bytes;
+      };
+      const bool holds = !c.written.isEmpty();
+      const QByteArray old = fromFile ? QByteArray("Old") : QByteArray();
+      EXPECT_EQ(field(3, 30), holds ? c.written : old);
+      EXPECT_EQ(field(33, 30), holds ? c.written : old);
+      EXPECT_EQ(field(63, 30), holds ? c.written : old);
+      EXPECT_EQ(field(97, 28), holds ? c.written.left(28) : (fromFile ? QByteArray("Old comment") : QByteArray()));
+      EXPECT_FALSE(block.mid(3, 122).contains('?')) << block.toHex(' ').toStdString();
+    }
+  }
+  // The writer itself never puts a stand-in into the tag, whatever the field holds.
+  TID31Object direct;
+  direct.Title = QString::fromUtf8("Кино");
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(direct.WriteToStream(out));
+  EXPECT_EQ(out.data().mid(3, 30), QByteArray(30, '\0'));
+}
+
+}  // namespace

@@ -23,6 +23,10 @@ TEST(EditorFixtures, PeersSeeTheFramesTheRoundTripsCheck) {
   const FixtureRow rows[] = {
       {roundtrip::v23Many, shared + QStringList{"TIT2", "TPE1", "TYER", "TDAT", "IPLS"}},
       {roundtrip::v24Many, shared + QStringList{"TIT2", "TPE1", "TMOO", "TDRC", "TDTG"}},
+      {roundtrip::v23V24Frames, shared + QStringList{"TIT2", "TPE1", "TYER", "TSOP", "TSOA", "TSOT", "TMOO", "TDRL",
+                                                     "TDOR", "TORY", "TDEN", "TDTG", "TSST", "TPRO", "TIPL"}},
+      {roundtrip::v24Cyrillic, {"TIT2", "TPE1", "TALB", "TRCK", "COMM::eng"}},
+      {roundtrip::v24CyrillicID3v1, {"TIT2", "TPE1", "TALB", "TRCK", "COMM::eng"}},
       {roundtrip::v23BadId, {"TIT2", "TALB", "POPM:other@example.org"}},
       {roundtrip::v23Overrun, {"TIT2", "TALB", "POPM:other@example.org"}},
       {roundtrip::vorbisMany, {"TITLE", "ARTIST", "DATE", "ORGANIZATION", "LOCATION", "COPYRIGHT", "CUSTOMFIELD"}},
@@ -32,12 +36,13 @@ TEST(EditorFixtures, PeersSeeTheFramesTheRoundTripsCheck) {
     const QJsonObject view = roundtrip::peerView(roundtrip::copyFixture(row.file, dir.path()));
     for (const QString& key : row.keys)
       EXPECT_TRUE(view.contains(key)) << row.file.toStdString() << " lacks " << key.toStdString();
-    EXPECT_FALSE(view.contains("(id3v1)")) << row.file.toStdString();
+    EXPECT_EQ(view.contains("(id3v1)"), row.file == roundtrip::v24CyrillicID3v1) << row.file.toStdString();
   }
   const QJsonObject v24 = roundtrip::peerView(roundtrip::fixturePath(roundtrip::v24Many));
   EXPECT_EQ(v24.value("TPE1").toObject().value("text").toArray().size(), 2);
   EXPECT_EQ(roundtrip::firstText(v24, "TRCK"), "5");
-  EXPECT_EQ(roundtrip::peerView(roundtrip::fixturePath(roundtrip::v23Many)).value("(version)").toInt(), 3);
+  for (const QString& v23 : {roundtrip::v23Many, roundtrip::v23V24Frames})
+    EXPECT_EQ(roundtrip::peerView(roundtrip::fixturePath(v23)).value("(version)").toInt(), 3);
 }
 
 TEST(EditorFixtures, TheComparisonNamesWhatChanged) {

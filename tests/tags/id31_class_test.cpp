@@ -173,7 +173,8 @@ TEST(ID3v1Write, LaysOutBlockWithMarkerPaddingAndNormalisedYear) {
   v11.Comment = QString(40, 'c');
   v11.Track = 9;
   const QByteArray v11Bytes = writeTag(v11);
-  EXPECT_EQ(v11Bytes.mid(3, 30), "Caf\xE9 ? and a title that is far");
+  // A character ISO-8859-1 lacks is never written as a stand-in: the field stays empty.
+  EXPECT_EQ(v11Bytes.mid(3, 30), QByteArray(30, '\0'));
   EXPECT_EQ(v11Bytes.mid(97, 28), QByteArray(28, 'c'));
   EXPECT_EQ(v11Bytes.mid(125, 3), QByteArray("\x00\x09\xFF", 3));
 }

@@ -212,7 +212,8 @@ TEST(Id32ForeignTags, RepeatedRecordingTimeFramesKeepEveryValue) {
 
   // Several timestamps of an ID3v2.4 tag written as ID3v2.3: a day is written only where
   // every earlier year has one, so that readers pair each day with its own year; each id's
-  // frames stand together.
+  // frames stand together. A day that cannot be paired is kept with the whole text in a
+  // user text, which reads back as the timestamps.
   const struct {
     const char* name;
     QByteArray stamps;
@@ -220,12 +221,14 @@ TEST(Id32ForeignTags, RepeatedRecordingTimeFramesKeepEveryValue) {
   } converted[] = {
       {"the first with its day", QByteArray("2004-05-17\0" "2005", 15),
        {v23("TYER", "2004"), v23("TYER", "2005"), v23("TDAT", "1705")}},
-      {"the second with its day", QByteArray("1999\0" "2005-04-05", 15), {v23("TYER", "1999"), v23("TYER", "2005")}},
+      {"the second with its day", QByteArray("1999\0" "2005-04-05", 15),
+       {v23("TYER", "1999"), v23("TYER", "2005"), frame("TXXX", QByteArray("\0RECORDINGTIME\0" "1999\0" "2005-04-05", 30), false)}},
   };
   for (const auto& c : converted) {
     SCOPED_TRACE(c.name);
     const QByteArray asV23 = saved(*load(tagbuild::tag(4, frame("TDRC", latin1(c.stamps), true))), false);
     EXPECT_EQ(asV23, tagbuild::tag(3, c.inV23.join()));
+    EXPECT_EQ(load(asV23)->FrameAs<TDateFrameExt>("TDRC")->GetStoredStamp(), QString::fromLatin1(c.stamps));
   }
 }
 

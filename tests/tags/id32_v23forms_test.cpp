@@ -1,6 +1,7 @@
 // Tags read as ID3v2.4 and written as ID3v2.3: python3-mutagen, reading the frames as
-// stored, sees only frames ID3v2.3 defines, each v2.4-only field in the form that version
-// has; read back here, every field holds what it held before.
+// stored, sees only frames ID3v2.3 defines (and the sort orders, which its readers know),
+// each v2.4-only field in the form that version has; read back here, every field holds what
+// it held before.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 
 #include "id32_object_testing.h"
 #include "id32_tag_builder.h"
+#include "stream_peer.h"
 #include "support/editor_roundtrip.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
@@ -31,6 +33,19 @@ QString fieldText(const TID32Object& tag, const char* id) {
   if (!f || !f->Present) return QStringLiteral("<absent>");
   const auto* date = dynamic_cast<const TDateFrame*>(f);
   return QString(date ? date->GetStoredStamp() : f->Text).replace(QChar(0), QLatin1Char('|'));
+}
+
+// What mutagen sees of an ID3v2.3 tag written with MPEG audio into `path`; the tag must be
+// of version 2.3 and hold only frames that version defines or its readers know.
+QJsonObject v23PeerView(const QByteArray& v23, const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(v23 + kMpegAudio);
+  file.close();
+  const QJsonObject view = roundtrip::peerView(path);
+  EXPECT_EQ(view.value("(version)").toInt(), 3);
+  EXPECT_EQ(roundtrip::framesNotInID3v23(view), QStringList());
+  return view;
 }
 
 TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
@@ -71,9 +86,9 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
            text24("TSOT", "Title, A") + text24("TSST", "Side One") + text24("TPRO", "2010 Producer") +
            text24("TDRL", "2012-03-04") + text24("TDEN", "2010-01-02T03:04:05"),
        R"({"TXXX:MOOD": {"desc": "MOOD", "text": ["Calm"]},
-           "TXXX:ARTISTSORT": {"desc": "ARTISTSORT", "text": ["Artist, The"]},
-           "TXXX:ALBUMSORT": {"desc": "ALBUMSORT", "text": ["Album, An"]},
-           "TXXX:TITLESORT": {"desc": "TITLESORT", "text": ["Title, A"]},
+           "TSOP": {"text": ["Artist, The"]},
+           "TSOA": {"text": ["Album, An"]},
+           "TSOT": {"text": ["Title, A"]},
            "TXXX:SETSUBTITLE": {"desc": "SETSUBTITLE", "text": ["Side One"]},
            "TXXX:PRODUCEDNOTICE": {"desc": "PRODUCEDNOTICE", "text": ["2010 Producer"]},
            "TXXX:RELEASETIME": {"desc": "RELEASETIME", "text": ["2012-03-04"]},
@@ -102,14 +117,7 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
     auto tag = id32test::load(tagbuild::tag(4, c.frames));
     const QByteArray v23 = id32test::saved(*tag, false);
     const QString path = dir.filePath("v23.mp3");
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(v23 + kMpegAudio);
-    }
-    const QJsonObject view = roundtrip::peerView(path);
-    EXPECT_EQ(view.value("(version)").toInt(), 3);
-    EXPECT_EQ(roundtrip::framesNotInID3v23(view), QStringList());
+    const QJsonObject view = v23PeerView(v23, path);
     const QJsonObject seen = QJsonDocument::fromJson(c.seen).object();
     ASSERT_FALSE(seen.isEmpty());
     for (const QString& key : seen.keys())
@@ -126,3 +134,131 @@ TEST(Id32V23Forms, AnID3v23TagCarriesTheV24OnlyFieldsInThatVersionsForms) {
 }
 
 }  // namespace
+
+// A recording time ID3v2.3's frames cannot carry whole (a month without its day, a day or
+// time no calendar has, seconds) keeps its whole text in a user text beside the year, day and
+// time they can carry; nothing is clamped into another date. mutagen and id3lib see the
+// frames; read back, the date is the timestamp the ID3v2.4 tag held, and an ID3v2.4 save
+// writes it so.
+TEST(Id32V23Forms, ARecordingTimeTheV23FramesCannotCarryKeepsItsWholeText) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
+  const struct Case {
+    const char* stamp;     // TDRC of the ID3v2.4 tag
+    const char* year;      // TYER mutagen sees
+    const char* dayMonth;  // TDAT, or null for none
+    const char* time;      // TIME, or null for none
+    bool userText;         // TXXX "RECORDINGTIME" holds the stamp
+  } cases[] = {
+      {"2001-05", "2001", nullptr, nullptr, true},
+      {"2011-02-30", "2011", nullptr, nullptr, true},
+      {"2001-50-06", "2001", nullptr, nullptr, true},
+      {"2011-02-03T64:05", "2011", "0302", nullptr, true},
+      {"2011-02-03T04:05:06", "2011", "0302", "0405", true},
+      {"2011-02-29", "2011", nullptr, nullptr, true},
+      {"2012-02-29", "2012", "2902", nullptr, false},
+      {"2011-02-03T04:05", "2011", "0302", "0405", false},
+      {"2011", "2011", nullptr, nullptr, false},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    auto tag = id32test::load(tagbuild::tag(4, text24("TDRC", c.stamp) + text24("TIT2", "Song")));
+    const QByteArray v23 = id32test::saved(*tag, false);
+    const QString path = dir.filePath("dated.mp3");
+    const QJsonObject view = v23PeerView(v23, path);
+    EXPECT_EQ(roundtrip::firstText(view, "TYER"), QLatin1String(c.year));
+    EXPECT_EQ(view.contains("TDAT") ? roundtrip::firstText(view, "TDAT") : QString("<none>"),
+              c.dayMonth ? QLatin1String(c.dayMonth) : QLatin1String("<none>"));
+    EXPECT_EQ(view.contains("TIME") ? roundtrip::firstText(view, "TIME") : QString("<none>"),
+              c.time ? QLatin1String(c.time) : QLatin1String("<none>"));
+    EXPECT_EQ(roundtrip::firstText(view, "TXXX:RECORDINGTIME"), c.userText ? QLatin1String(c.stamp) : QString());
+    const QStringList listed = id3libFrames(path);
+    EXPECT_TRUE(listed.contains(QStringLiteral("TYER (Year): ") + QLatin1String(c.year))) << listed.join('\n').toStdString();
+    EXPECT_EQ(listed.filter(QStringLiteral("(RECORDINGTIME): ") + QLatin1String(c.stamp)).size(), c.userText ? 1 : 0)
+        << listed.join('\n').toStdString();
+
+    const auto back = id32test::load(v23);
+    EXPECT_EQ(fieldText(*back, "TDRC"), QLatin1String(c.stamp));
+    EXPECT_EQ(back->FindTXXX(QStringLiteral("RECORDINGTIME")), -1) << "the timestamp is a user text again";
+    EXPECT_TRUE(id32test::saved(*back, true).contains(text24("TDRC", c.stamp)));
+    EXPECT_EQ(id32test::saved(*back, false), v23) << "a second ID3v2.3 save changes nothing";
+  }
+}
+
+// A user text of the recording time goes back into the date only where it begins with the
+// year the year frame holds: another program that set the year since leaves the user text a
+// user text, and the year stands.
+TEST(Id32V23Forms, ARecordingTimeUserTextOfAnotherYearStaysAUserText) {
+  const auto v23 = [](const char* id, const QByteArray& body) { return tagbuild::frame(id, body, false); };
+  auto tag = id32test::load(tagbuild::tag(3, v23("TYER", QByteArray("\0" "2015", 5)) +
+                                                 v23("TXXX", QByteArray("\0RECORDINGTIME\0" "2001-05", 23))));
+  EXPECT_EQ(fieldText(*tag, "TDRC"), "2015");
+  EXPECT_EQ(tag->FindTXXX(QStringLiteral("RECORDINGTIME")), 0);
+}
+
+// An ID3v2.3 save keeps each v2.4 field in the form the ID3v2.3 tag read held it: another
+// program's own frame stays that frame, edited or not; a user text this program once wrote
+// for a sort order stays as it was until the sort order is changed, which then goes into
+// the frame ID3v2.3 readers look for. A field typed into the tag takes the v2.3 form.
+TEST(Id32V23Forms, AnID3v23SaveKeepsEachFieldInTheFormTheTagHeldItIn) {
+  const auto v23 = [](const char* id, const char* text) {
+    return tagbuild::frame(id, QByteArray(1, '\0') + QByteArray(text), false);
+  };
+  const auto user = [&](const char* description, const char* text) {
+    return tagbuild::frame("TXXX", QByteArray(1, '\0') + description + QByteArray(1, '\0') + text, false);
+  };
+  const struct Case {
+    const char* name;
+    QByteArray frames;                      // of the ID3v2.3 tag read
+    const char* field;                      // set to `value`, or null for a save without change
+    const char* value;
+    QByteArrayList written;                 // frames the ID3v2.3 save holds
+    QByteArrayList notWritten;              // byte strings it must not hold
+  } cases[] = {
+      {"another program's mood, unchanged", v23("TMOO", "Calm"), nullptr, nullptr, {v23("TMOO", "Calm")}, {"MOOD"}},
+      {"another program's mood, edited", v23("TMOO", "Calm"), "TMOO", "Happy", {v23("TMOO", "Happy")}, {"MOOD"}},
+      {"another program's release time", v23("TDRL", "2012-03-04"), nullptr, nullptr, {v23("TDRL", "2012-03-04")},
+       {"RELEASETIME"}},
+      {"another program's original release date beside its year", v23("TDOR", "1999-05-06") + v23("TORY", "1999"),
+       nullptr, nullptr, {v23("TDOR", "1999-05-06"), v23("TORY", "1999")}, {"ORIGINALRELEASETIME"}},
+      {"another program's tagging time", v23("TDTG", "2012-01-01T10:00:00"), nullptr, nullptr,
+       {v23("TDTG", "2012-01-01T10:00:00")}, {}},
+      {"a sort order this program wrote as a user text, unchanged", user("ARTISTSORT", "Artist, The"), nullptr, nullptr,
+       {user("ARTISTSORT", "Artist, The")}, {"TSOP"}},
+      {"a sort order this program wrote as a user text, edited", user("ARTISTSORT", "Artist, The"), "TSOP", "Other",
+       {v23("TSOP", "Other")}, {"ARTISTSORT"}},
+      {"a sort order typed in", v23("TIT2", "Song"), "TSOA", "Album, An", {v23("TSOA", "Album, An")}, {"ALBUMSORT"}},
+      {"a mood typed in", v23("TIT2", "Song"), "TMOO", "Calm", {user("MOOD", "Calm")}, {"TMOO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tag = id32test::load(tagbuild::tag(3, c.frames));
+    if (c.field) {
+      auto* field = tag->FrameAs<TTextFrame>(QLatin1String(c.field));
+      field->Text = QLatin1String(c.value);
+      field->Present = true;
+    }
+    const QByteArray saved = id32test::saved(*tag, false);
+    for (const QByteArray& frame : c.written) EXPECT_TRUE(saved.contains(frame)) << frame.toStdString();
+    for (const QByteArray& bytes : c.notWritten) EXPECT_FALSE(saved.contains(bytes)) << bytes.toStdString();
+    EXPECT_EQ(id32test::saved(*id32test::load(saved), false), saved) << "a second save changes nothing";
+  }
+}
+
+// Found by fuzzing: a recording time whose text holds many stamps, empty ones and texts with
+// "/" among them. Saved as ID3v2.3, its years go into TYER frames and the whole text into the
+// user text; read back, the date is that text again, and every further save is the same.
+TEST(Id32V23Forms, ARecordingTimeOfManyStampsComesBackWhole) {
+  QFile fixture(QStringLiteral(VANTOR_TEST_DATA "/tagged/recording_time_of_many_stamps.id3"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  auto tag = id32test::load("ID3" + fixture.readAll());
+  const QString stamps = fieldText(*tag, "TDRC");
+  ASSERT_TRUE(stamps.contains('|') && stamps.contains('/')) << stamps.toStdString();
+  for (const bool v24 : {false, true}) {
+    SCOPED_TRACE(v24 ? "ID3v2.4" : "ID3v2.3");
+    const QByteArray first = id32test::saved(*tag, v24);
+    const auto back = id32test::load(first);
+    EXPECT_EQ(fieldText(*back, "TDRC"), stamps);
+    EXPECT_EQ(id32test::saved(*back, v24), first);
+  }
+}

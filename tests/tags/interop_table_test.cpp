@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QtEndian>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "mp3object_testing.h"
@@ -48,6 +47,9 @@ const InteropRow rows[] = {
      "U+FEFF and U+FFFE inside UTF-16 text"},
     {"interop/v23_repeated_dates.mp3", Format::ID3v2, false,
      "ID3v2.3: TYER twice, each with its TDAT, the first with its TIME; a grouped TYER copy; TRDA twice"},
+    {"interop/v23_v24_frames.mp3", Format::ID3v2, false,
+     "ID3v2.3 by mutagen with frames of ID3v2.4, as taggers write them there: TSOP, TSOA, TSOT, TMOO, TDRL, TDOR "
+     "beside TORY, TDEN, TDTG, TSST, TPRO, TIPL"},
     {"search/two_tags.mp3", Format::ID3v2, false, "ID3v2.3, then a second ID3v2.4 tag before the audio"},
     {"search/junk_before_audio.mp3", Format::ID3v2, false, "ID3v2.3, then 10,000 bytes of junk before the audio"},
     {"search/v22_long_tag.mp3", Format::ID3v2, true, "ID3v2.2 whose picture puts the audio past 4,614 bytes"},
@@ -89,25 +91,6 @@ QJsonObject mutagenFrames(Format format, const QString& path) {
   const auto doc =
       peer::runMutagen(format == Format::Ogg ? peer::oggCommentDumpScript : peer::frameDumpScript, {path});
   return doc ? doc->object()["frames"].toObject() : QJsonObject();
-}
-
-// The frames `id3v2 -l` lists, one entry per frame (id3lib sometimes leaves out the line
-// break between two frames), sorted; the lines naming the file are left out.
-QStringList id3libFrames(const QString& path) {
-  const auto run = runTool(QStringLiteral("id3v2"), {QStringLiteral("-l"), path});
-  if (!run || run->exitCode != 0) {
-    ADD_FAILURE() << "id3v2 -l failed on " << path.toStdString();
-    return {};
-  }
-  QStringList frames;
-  static const QRegularExpression FrameStart(QStringLiteral("(?=[A-Z][A-Z0-9]{3} \\()"));
-  for (const QString& line : run->output.split(QLatin1Char('\n'))) {
-    if (line.contains(path)) continue;
-    for (const QString& part : line.split(FrameStart, Qt::SkipEmptyParts))
-      if (!part.trimmed().isEmpty()) frames << part.trimmed();
-  }
-  frames.sort();
-  return frames;
 }
 
 // Loads the file with its audio, sets the title when asked, and rewrites the whole file.

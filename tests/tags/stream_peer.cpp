@@ -5,7 +5,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 std::optional<ToolRun> runTool(const QString& program, const QStringList& arguments) {
   if (!program.startsWith(QLatin1Char('/')) && QStandardPaths::findExecutable(program).isEmpty()) return {};
@@ -53,4 +55,21 @@ QString streamFixture(const QString& name) { return QStringLiteral(VANTOR_TEST_D
 QByteArray streamFixtureBytes(const QString& name) {
   QFile f(streamFixture(name));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList id3libFrames(const QString& path) {
+  const auto run = runTool(QStringLiteral("id3v2"), {QStringLiteral("-l"), path});
+  if (!run || run->exitCode != 0) {
+    ADD_FAILURE() << "id3v2 -l failed on " << path.toStdString() << " (id3v2 is needed: scripts/setup.sh)";
+    return {};
+  }
+  QStringList frames;
+  static const QRegularExpression FrameStart(QStringLiteral("(?=[A-Z][A-Z0-9]{3} \\()"));
+  for (const QString& line : run->output.split(QLatin1Char('\n'))) {
+    if (line.contains(path)) continue;
+    for (const QString& part : line.split(FrameStart, Qt::SkipEmptyParts))
+      if (!part.trimmed().isEmpty()) frames << part.trimmed();
+  }
+  frames.sort();
+  return frames;
 }

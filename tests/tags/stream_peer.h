@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "support/qstring_print.h"
@@ -26,6 +27,11 @@ struct ToolRun {
   QString output;  // standard output and error together
 };
 std::optional<ToolRun> runTool(const QString& program, const QStringList& arguments);
+
+// The frames id3lib's `id3v2 -l` lists for an ID3v2.3 tag, one entry per frame (id3lib
+// sometimes leaves out the line break between two frames), sorted; the lines naming the file
+// are left out. A failed run adds a test failure and gives an empty list.
+QStringList id3libFrames(const QString& path);
 
 QString streamFixture(const QString& name);
 // The bytes of a stream fixture; empty when it cannot be read.

@@ -222,7 +222,7 @@ TEST_F(SaveRoundTrip, FilenameToTagChangesTheTitleAndKeepsEveryOtherField) {
 // The mix tagger stores its sub-tracks in its own user-text frame and marks the tag with its
 // own private frame and the tagging time; every other frame stays.
 TEST_F(SaveRoundTrip, MixTaggerChangesOnlyItsOwnFrames) {
-  for (const QString& fixture : {v23Many, v24Many}) {
+  for (const QString& fixture : {v23Many, v24Many, v23V24Frames}) {
     SCOPED_TRACE(fixture.toStdString());
     const QString file = copyFixture(fixture, dir.path());
     const QJsonObject before = peerView(file);

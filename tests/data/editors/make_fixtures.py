@@ -76,6 +76,14 @@ def main():
         TDTG(encoding=0, text="2012-01-01 10:00:00"),
     ] + common_frames())
 
+    # ID3v2.3 holding frames of ID3v2.4 as other taggers write them there (sort orders, mood,
+    # release time, ...): each save path must write them back as they were.
+    with_mutagen("v23_v24_frames.mp3", 3, [
+        TIT2(encoding=0, text="Old Title"),
+        TPE1(encoding=0, text="Artist Three"),
+        TYER(encoding=0, text="2011"),
+    ] + interop.v24_frames_in_v23() + common_frames())
+
     # ID3v2.3 with a frame whose id is not valid, followed by frames only other programs use
     # and an album.
     frames = (interop.frame("TIT2", interop.latin1("Damaged Id"), 3) +
@@ -95,6 +103,8 @@ def main():
     with open(os.path.join(HERE, "v23_overrun.mp3"), "wb") as f:
         f.write(interop.tag(3, frames, padding=0) + interop.audio())
 
+    write_cyrillic()
+
     # Ogg Vorbis with fields no editor page shows and a full date.
     ogg = os.path.join(HERE, "vorbis_many.ogg")
     shutil.copyfile(os.path.join(DATA, "streams", "vorbis_q0.ogg"), ogg)
@@ -104,6 +114,30 @@ def main():
                     "-t", "ORGANIZATION=Label", "-t", "LOCATION=Berlin", "-t", "COPYRIGHT=2010 Somebody",
                     "-t", "COMMENT=A comment", "-t", "MOOD=Calm", "-t", "REPLAYGAIN_TRACK_GAIN=-3.50 dB",
                     "-t", "CUSTOMFIELD=kept"], check=True)
+
+
+def id3v1(title, artist, album, year, comment, track, genre):
+    """A 128-byte ID3v1.1 tag of ISO-8859-1 texts."""
+    def field(text, width):
+        return text.encode("latin-1").ljust(width, b"\0")
+    return (b"TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4) +
+            field(comment, 28) + b"\0" + bytes([track, genre]))
+
+
+def write_cyrillic():
+    """ID3v2.4 in Cyrillic, whose texts ID3v1 cannot hold: without an ID3v1 tag, and with one
+    of Latin texts another program wrote."""
+    frames = [
+        TIT2(encoding=3, text="\u041f\u0435\u0441\u043d\u044f \u043e \u043d\u0430\u0441"),
+        TPE1(encoding=3, text="\u041a\u0438\u043d\u043e"),
+        TALB(encoding=3, text="\u0410\u043b\u044c\u0431\u043e\u043c"),
+        TRCK(encoding=0, text="3"),
+        COMM(encoding=3, lang="eng", desc="", text="\u041d\u0435\u0442"),
+    ]
+    with_mutagen("v24_cyrillic.mp3", 4, frames)
+    with_mutagen("v24_cyrillic_v1.mp3", 4, frames)
+    with open(os.path.join(HERE, "v24_cyrillic_v1.mp3"), "ab") as f:
+        f.write(id3v1("Old Title", "Old Artist", "Old Album", "1999", "Old comment", 3, 17))
 
 
 if __name__ == "__main__":

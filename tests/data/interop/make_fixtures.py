@@ -11,8 +11,9 @@ import struct
 import subprocess
 import sys
 
-from mutagen.id3 import (ID3, APIC, COMM, POPM, PRIV, TALB, TBPM, TCON, TDAT, TDRC, TIME, TIT2, TPE1, TPE2, TRCK,
-                         TXXX, TYER, USLT, WXXX)
+from mutagen.id3 import (ID3, APIC, COMM, POPM, PRIV, TALB, TBPM, TCON, TDAT, TDEN, TDOR, TDRC, TDRL, TDTG, TIME,
+                         TIPL, TIT2, TMOO, TORY, TPE1, TPE2, TPRO, TRCK, TSOA, TSOP, TSOT, TSST, TXXX, TYER, USLT,
+                         WXXX)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "streams", "cbr_mpeg1_l3.mp3")  # tag-free, 128 kbit/s
@@ -137,6 +138,36 @@ def main():
                                        frame("TIT2", bom_text, 4)) + audio())
 
     write_repeated_dates()
+    write_v24_frames_in_v23()
+
+
+def v24_frames_in_v23():
+    """Frames ID3v2.4 defines, as many taggers write them into ID3v2.3 and players read them
+    there: the sort orders, a mood, release, original release, encoding and tagging times, a
+    set subtitle, a production notice and credits; beside ID3v2.3's own original year."""
+    return [
+        TSOP(encoding=1, text="Artist \u00e9, The"),
+        TSOA(encoding=0, text="Album, An"),
+        TSOT(encoding=0, text="Song, Sorted"),
+        TMOO(encoding=0, text="Calm"),
+        TDRL(encoding=0, text="2012-03-04"),
+        TDOR(encoding=0, text="1999-05-06"),
+        TORY(encoding=0, text="1999"),
+        TDEN(encoding=0, text="2010-01-02 03:04:05"),
+        TDTG(encoding=0, text="2012-01-01 10:00:00"),
+        TSST(encoding=0, text="Side One"),
+        TPRO(encoding=0, text="2010 Producer"),
+        TIPL(encoding=0, people=[["producer", "P. Roducer"]]),
+    ]
+
+
+def write_v24_frames_in_v23():
+    with_mutagen("v23_v24_frames.mp3", 3, [
+        TIT2(encoding=0, text="Sorted Song"),
+        TPE1(encoding=1, text="The Artist \u00e9"),
+        TALB(encoding=0, text="An Album"),
+        TYER(encoding=0, text="2011"),
+    ] + v24_frames_in_v23())
 
 
 def write_repeated_dates():
