@@ -28,6 +28,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/LogClassUnit.h"
+#include "core/MainFormTexts.h"
 #include "core/MultInst.h"
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
@@ -391,7 +392,9 @@ void TVantorMainForm::FormCreate() {
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   CreateComponents();
-  StatusPanels[2]->setText(StandardDataModule_->CDDriveNotice);
+  StatusPanels[2]->setText(
+      MainFormTexts::StartNoticeText(StandardDataModule_->CDDriveNotice, MultInst::UnguardedReason()));
+  StatusPanels[2]->setToolTip(StatusPanels[2]->text());
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);

@@ -22,6 +22,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
+#include "support/other_user.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
 
@@ -261,20 +262,64 @@ TEST_F(ProgramStart, DataValueOfTheWrongTypeEndsTheStartAfterItsMessage) {
   EXPECT_FALSE(traceLines().contains(QStringLiteral("[Vantor2][Application]Created splash")));
 }
 
-// A fallback folder that another user could have made (here: one open to everybody)
-// is not used: the program starts without the guard, and the trace says why.
+// A fallback folder that another user could have made (one open to everybody) or did make
+// (one of another user's) is not used: the program starts without the guard, and the trace
+// says why once, naming the folder. Only root can give a folder to another user.
 TEST_F(ProgramStart, WithoutAPrivateFolderTheGuardStandsAsideAndTheTraceSaysSo) {
   const QString shared = tmpFolder() + QStringLiteral("/vantor2-%1").arg(::geteuid());
   ASSERT_TRUE(QDir().mkpath(shared));
-  ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                QFile::WriteOther | QFile::ExeOther));
-  auto program = start({QStringLiteral("-LOG_STARTUP")}, false);
-  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  const struct {
+    const char* what;
+    std::function<bool()> prepare;
+    QString reason;
+  } cases[] = {
+      {"open to others",
+       [&] { return QFile::setPermissions(shared, owner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther); },
+       QStringLiteral("open to other users")},
+      {"another user's",
+       [&] {
+         return QFile::setPermissions(shared, owner) &&
+                ::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
+       },
+       QStringLiteral("belongs to another user")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.reason.contains(QStringLiteral("another user")) && ::geteuid() != 0)
+      GTEST_SKIP() << "only root can give a folder to another user; the guard's own tests cover it without root";
+    ASSERT_TRUE(c.prepare());
+    QFile::remove(traceFile());
+    auto program = start({QStringLiteral("-LOG_STARTUP")}, false);
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(endProgram(*program), 0);
+    const QStringList trace = traceLines();
+    ASSERT_GE(trace.size(), 2);
+    EXPECT_TRUE(trace[1].startsWith(QStringLiteral("[Vantor2][MultInst]No private folder"))) << trace[1].toStdString();
+    EXPECT_TRUE(trace[1].contains(shared)) << trace[1].toStdString();
+    EXPECT_TRUE(trace[1].contains(c.reason)) << trace[1].toStdString();
+    EXPECT_EQ(trace.filter(QStringLiteral("[MultInst]")).size(), 1);
+  }
+}
+
+// A trace file that is a second name of another file of the user's (a hard link) is not
+// written, as a symbolic link is not: the other file keeps its contents.
+TEST_F(ProgramStart, TraceFileThatIsAHardLinkLeavesTheOtherFileAlone) {
+  const QString notes = sandbox.path() + QStringLiteral("/notes.txt");
+  {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("my notes\n");
+  }
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(traceFile()).path()));
+  ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(traceFile()).constData()), 0);
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  // The band is written after the trace's start and before the main window.
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(bandFile()); }));
   EXPECT_EQ(endProgram(*program), 0);
-  const QStringList trace = traceLines();
-  ASSERT_GE(trace.size(), 2);
-  EXPECT_TRUE(trace[1].startsWith(QStringLiteral("[Vantor2][MultInst]No private folder"))) << trace[1].toStdString();
-  EXPECT_TRUE(trace[1].contains(shared)) << trace[1].toStdString();
+  QFile file(notes);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("my notes\n"));
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
