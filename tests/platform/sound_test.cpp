@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/sound.h"
@@ -215,6 +217,93 @@ TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
   ASSERT_TRUE(frames);
   // ffprobe leaves the header's frame out; the decoder plays it as a frame of its own.
   EXPECT_NEAR(double(decoder->totalFrames()), double(*frames * 1152), 1152);
+}
+
+// A long stream, as whole encodings one after another, in `file`; its size.
+qint64 WriteLongStream(const QString& file, qint64 bytes) {
+  const auto part = peer::encodeToneWithFfmpeg(20, 128);
+  if (!part) return 0;
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return 0;
+  while (out.size() < bytes) out.write(*part);
+  return out.size();
+}
+
+// The decoder's length once the count beside it has answered (or given up: then the length
+// stops changing); a guard of a minute against a count that never ends.
+qint64 SettledLength(const platform::sound_detail::Decoder& decoder, const std::function<bool()>& countDone) {
+  QDeadlineTimer deadline(60000);
+  while (!countDone() && !deadline.hasExpired()) QThread::msleep(20);
+  return decoder.totalFrames();
+}
+
+struct CountReadHook {
+  explicit CountReadHook(std::function<void(qint64)> hook) {
+    platform::sound_detail::setMpegCountReadHook(std::move(hook));
+  }
+  ~CountReadHook() { platform::sound_detail::setMpegCountReadHook({}); }
+};
+
+// A file cut short while the frames are counted beside the player (another program trims
+// or rewrites it) gets the length of what remains, as ffprobe counts it afterwards, not the
+// length it had, nor that of the part read before the cut.
+TEST(SoundLargeMpeg, AFileCutShortWhileItsLengthIsCountedGetsTheLengthOfWhatRemains) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("cut.mp3"));
+  const qint64 size = WriteLongStream(file, 4 * 1024 * 1024);
+  ASSERT_GT(size, 0);
+  std::atomic<bool> cut{false};
+  CountReadHook hook([&](qint64 read) {
+    if (read > size * 3 / 4 && !cut.exchange(true)) ::truncate(QFile::encodeName(file).constData(), size / 8);
+  });
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  const qint64 frames = SettledLength(*decoder, [&] { return cut.load() && decoder->totalFramesExact(); });
+  ASSERT_TRUE(cut.load());
+  EXPECT_TRUE(decoder->totalFramesExact());
+  const auto remaining = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(remaining);
+  EXPECT_NEAR(double(frames), double(*remaining * 1152), 2 * 1152);
+}
+
+// A file that changes under every count (a download still being written, a tool that keeps
+// rewriting it) is given up after a few counts: its length is then the first estimate,
+// scaled to what the file holds now (as ffprobe counts it), never the length it had when
+// it was opened.
+TEST(SoundLargeMpeg, AFileThatKeepsChangingWhileItsLengthIsCountedFallsBackToAnEstimate) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("changing.mp3"));
+  const qint64 size = WriteLongStream(file, 2 * 1024 * 1024);
+  ASSERT_GT(size, 0);
+  // Only the counting thread runs the hook: its own state needs no guard.
+  std::atomic<int> cuts{0};
+  qint64 last = 0, current = size;
+  bool cutThisCount = false;
+  CountReadHook hook([&](qint64 read) {
+    if (read < last) cutThisCount = false;  // a new count
+    last = read;
+    if (!cutThisCount && read > current / 2) {  // halfway through each count, a tenth off the end
+      cutThisCount = true;
+      current = current * 9 / 10;
+      ::truncate(QFile::encodeName(file).constData(), current);
+      ++cuts;
+    }
+  });
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  const auto near = [&] {
+    const double remaining = double(peer::countFramesWithFfprobe(file).value_or(0) * 1152);
+    return std::abs(double(decoder->totalFrames()) - remaining) <= 0.02 * remaining;
+  };
+  QDeadlineTimer deadline(60000);
+  while (!(cuts.load() >= 2 && near()) && !deadline.hasExpired()) QThread::msleep(100);
+  EXPECT_GE(cuts.load(), 2);
+  EXPECT_TRUE(near()) << decoder->totalFrames();
+  EXPECT_FALSE(decoder->totalFramesExact());
 }
 
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {
