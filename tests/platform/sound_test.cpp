@@ -219,23 +219,20 @@ TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
   EXPECT_NEAR(double(decoder->totalFrames()), double(*frames * 1152), 1152);
 }
 
-// A long stream, as whole encodings one after another, in `file`; its size.
-qint64 WriteLongStream(const QString& file, qint64 bytes) {
-  const auto part = peer::encodeToneWithFfmpeg(20, 128);
-  if (!part) return 0;
-  QFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return 0;
-  while (out.size() < bytes) out.write(*part);
-  return out.size();
-}
-
-// The decoder's length once the count beside it has answered (or given up: then the length
-// stops changing); a guard of a minute against a count that never ends.
-qint64 SettledLength(const platform::sound_detail::Decoder& decoder, const std::function<bool()>& countDone) {
-  QDeadlineTimer deadline(60000);
-  while (!countDone() && !deadline.hasExpired()) QThread::msleep(20);
-  return decoder.totalFrames();
-}
+// A long stream in a file of its own: 128 kbit/s encodings one after another, to at least
+// `bytes`. size is 0 when it could not be made.
+struct LongStream {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("long.mp3"));
+  qint64 size = 0;
+  explicit LongStream(qint64 bytes) {
+    const auto part = peer::encodeToneWithFfmpeg(20, 128);
+    QFile out(file);
+    if (!part || !out.open(QIODevice::WriteOnly)) return;
+    while (out.size() < bytes) out.write(*part);
+    size = out.size();
+  }
+};
 
 struct CountReadHook {
   explicit CountReadHook(std::function<void(qint64)> hook) {
@@ -248,10 +245,9 @@ struct CountReadHook {
 // or rewrites it) gets the length of what remains, as ffprobe counts it afterwards, not the
 // length it had, nor that of the part read before the cut.
 TEST(SoundLargeMpeg, AFileCutShortWhileItsLengthIsCountedGetsTheLengthOfWhatRemains) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("cut.mp3"));
-  const qint64 size = WriteLongStream(file, 4 * 1024 * 1024);
+  const LongStream stream(4 * 1024 * 1024);
+  const QString& file = stream.file;
+  const qint64 size = stream.size;
   ASSERT_GT(size, 0);
   std::atomic<bool> cut{false};
   CountReadHook hook([&](qint64 read) {
@@ -260,7 +256,9 @@ TEST(SoundLargeMpeg, AFileCutShortWhileItsLengthIsCountedGetsTheLengthOfWhatRema
   QString error;
   const auto decoder = platform::sound_detail::openMpeg(file, error);
   ASSERT_TRUE(decoder) << error.toStdString();
-  const qint64 frames = SettledLength(*decoder, [&] { return cut.load() && decoder->totalFramesExact(); });
+  QDeadlineTimer deadline(60000);  // a guard against a count that never ends
+  while (!(cut.load() && decoder->totalFramesExact()) && !deadline.hasExpired()) QThread::msleep(20);
+  const qint64 frames = decoder->totalFrames();
   ASSERT_TRUE(cut.load());
   EXPECT_TRUE(decoder->totalFramesExact());
   const auto remaining = peer::countFramesWithFfprobe(file);
@@ -273,14 +271,12 @@ TEST(SoundLargeMpeg, AFileCutShortWhileItsLengthIsCountedGetsTheLengthOfWhatRema
 // scaled to what the file holds now (as ffprobe counts it), never the length it had when
 // it was opened.
 TEST(SoundLargeMpeg, AFileThatKeepsChangingWhileItsLengthIsCountedFallsBackToAnEstimate) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("changing.mp3"));
-  const qint64 size = WriteLongStream(file, 2 * 1024 * 1024);
-  ASSERT_GT(size, 0);
+  const LongStream stream(2 * 1024 * 1024);
+  const QString& file = stream.file;
+  ASSERT_GT(stream.size, 0);
   // Only the counting thread runs the hook: its own state needs no guard.
   std::atomic<int> cuts{0};
-  qint64 last = 0, current = size;
+  qint64 last = 0, current = stream.size;
   bool cutThisCount = false;
   CountReadHook hook([&](qint64 read) {
     if (read < last) cutThisCount = false;  // a new count
