@@ -380,6 +380,12 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
+  // A value set to what it holds already changes nothing: the file is not written for it
+  // (a start that stores what it found, an exit that stores an unchanged window).
+  if (const auto old = value(path, name); old && *old == v) {
+    error_.clear();
+    return true;
+  }
   return change(
       [parts = *parts, name, v](RegKey& tree) {
         RegKey* k = tree.find(parts);

@@ -352,7 +352,7 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
 // A settings file with a value of several megabytes: the start fills in its defaults (those
 // of the window's creation and of its first activation) and the end stores the window's
 // state and its parts' layouts with one replacement of the file each, not one per value or
-// per step.
+// per step; what is stored as it was already is not written again.
 TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceAtTheEnd) {
   const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
   const platform::RegValue large = platform::RegValue::string(QString(4 * 1024 * 1024, u'x'));
@@ -368,6 +368,25 @@ TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceAtTheEnd) {
   EXPECT_EQ(endProgram(*program), 0);
   // The window's state when it closes, the parts' layouts when they go: together.
   EXPECT_EQ(replacements.count() - atStart, 1);
+  EXPECT_TRUE(platform::Registry().value(key, QStringLiteral("Large")) == large);
+
+  // Later starts: a default read for the first time only now (the last playlist's, once
+  // there is a playlist) is written at the second start; once every default is in place, a
+  // start only reads the file. An end that finds the window as it was stored changes
+  // nothing and writes nothing.
+  const struct {
+    int atStart, atEnd;
+  } later[] = {{1, 0}, {0, 0}};
+  for (const auto& run : later) {
+    SCOPED_TRACE(run.atStart);
+    const int before = replacements.count();
+    markEarlierRun();
+    auto next = start({QStringLiteral("-LOG_STARTUP")});
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(replacements.count() - before, run.atStart);
+    EXPECT_EQ(endProgram(*next), 0);
+    EXPECT_EQ(replacements.count() - before, run.atStart + run.atEnd);
+  }
   EXPECT_TRUE(platform::Registry().value(key, QStringLiteral("Large")) == large);
 }
 

@@ -107,6 +107,23 @@ TEST_F(RegistryTest, ValuesLargerThanAPieceOfTheFileSurviveIt) {
   EXPECT_TRUE(SettingsFileBytes().contains("\"Unpaired\"=hex(1):"));
 }
 
+// Setting a value to what it holds already (its type and bytes) writes nothing; any
+// difference, of the type alone too, is written.
+TEST_F(RegistryTest, AValueSetToWhatItHoldsIsNotWrittenAgain) {
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue::dword(50)));
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("WIDTH"), RegValue::dword(50)));
+  EXPECT_EQ(replacements, 0);
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue::dword(51)));
+  EXPECT_EQ(replacements, 1);
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue{platform::RegBinary, RegValue::dword(51).data}));
+  EXPECT_EQ(replacements, 2);
+  platform::setRegistryBeforeReplaceHook({});
+  EXPECT_EQ(valuesOnDisk().front().first, QStringLiteral("Width"));
+  EXPECT_EQ(valuesOnDisk().front().second.type, quint32(platform::RegBinary));
+}
+
 TEST_F(RegistryTest, KeysAndValueNamesAreCaseBlindButKeepTheirSpelling) {
   ASSERT_TRUE(reg.createKey(kKey + QStringLiteral("\\View\\Normal")));
   EXPECT_TRUE(reg.keyExists(QStringLiteral("SOFTWARE\\quorvel design\\TEST\\view\\NORMAL")));
