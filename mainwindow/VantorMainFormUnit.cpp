@@ -28,6 +28,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/LogClassUnit.h"
+#include "core/MainFormTexts.h"
 #include "core/MultInst.h"
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
@@ -83,6 +84,7 @@ QString TVantorMainForm::MainCaption() { return ProgramCaption(); }
 
 TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
     : QMainWindow(parent), Startup_(std::move(Startup)) {
+  HeldSettingsWrites_ = std::make_unique<platform::RegistryBatch>();
   setObjectName(QStringLiteral("VantorMainForm"));
   resize(kDefaultWidth, kDefaultHeight);
   BuildActions();
@@ -103,10 +105,12 @@ TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
 
 TVantorMainForm::~TVantorMainForm() {
   MultInst::SetActivationHandler(nullptr);
-  // The parts store their layouts as they go: one write of the settings file for all.
-  platform::RegistryBatch settingsWrites;
+  // The parts store their layouts as they go: one write of the settings file for all of
+  // them and for what the close stored.
+  std::unique_ptr<platform::RegistryBatch> settingsWrites = std::move(HeldSettingsWrites_);
+  if (!settingsWrites) settingsWrites = std::make_unique<platform::RegistryBatch>();
   FormDestroy();
-  ReportSettingsWrites(settingsWrites);
+  ReportSettingsWrites(*settingsWrites);
 }
 
 void TVantorMainForm::ReportSettingsWrites(platform::RegistryBatch& Batch) {
@@ -391,7 +395,9 @@ void TVantorMainForm::FormCreate() {
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   CreateComponents();
-  StatusPanels[2]->setText(StandardDataModule_->CDDriveNotice);
+  StatusPanels[2]->setText(
+      MainFormTexts::StartNoticeText(StandardDataModule_->CDDriveNotice, MultInst::UnguardedReason()));
+  StatusPanels[2]->setToolTip(StatusPanels[2]->text());
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);
@@ -554,6 +560,11 @@ void TVantorMainForm::FirstActivation() {
   // 8
   SetUpTrayIcon();
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray init"));
+  // The defaults the start filled in, held since the window's creation, in one write.
+  if (HeldSettingsWrites_) {
+    ReportSettingsWrites(*HeldSettingsWrites_);
+    HeldSettingsWrites_.reset();
+  }
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray inited"));
 }
 
@@ -621,7 +632,10 @@ void TVantorMainForm::StoreWindowState() {
 
 void TVantorMainForm::FormClose() {
   Closing_ = true;
-  platform::RegistryBatch settingsWrites;
+  // Written with the layouts the parts store when the window goes (a closed window is
+  // only ever destroyed next), not on their own: a large settings file is written once.
+  // A start's writes still held (closed before its first activation) go with them.
+  if (!HeldSettingsWrites_) HeldSettingsWrites_ = std::make_unique<platform::RegistryBatch>();
   PlayerDIBImageContainer->SetClosing(true);
   if (TMainFormView* view = View(ActiveView_)) view->StoreSideWidth();
   StoreWindowState();
@@ -631,7 +645,6 @@ void TVantorMainForm::FormClose() {
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Saved playlists"));
   CleanUpSessionFiles();
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Cleaned up session files"));
-  ReportSettingsWrites(settingsWrites);
 }
 
 void TVantorMainForm::CleanUpSessionFiles() {

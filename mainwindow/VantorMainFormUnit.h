@@ -300,6 +300,11 @@ class TVantorMainForm : public QMainWindow,
   int ActiveView_ = ViewIndex::None;
   bool FirstActivation_ = true;
   bool Closing_ = false;
+  // Settings writes held back and written as one: the start's, from the window's creation
+  // to the end of its first activation (its parts fill in their missing defaults), and the
+  // exit's, from the close to the window's end (its state and the parts' layouts). A large
+  // settings file is so written once at the start and once at the exit.
+  std::unique_ptr<platform::RegistryBatch> HeldSettingsWrites_;
   bool MinimizedToTray_ = false;
   int OutlookGroup_ = 0;
   int MarkedOutlookItem_ = -1;  // the view group's marked item
