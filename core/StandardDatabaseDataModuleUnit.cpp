@@ -389,7 +389,7 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
       std::vector<TPlaylistItemEx> items;
       list->GetSelectedPlaylistItems(items);
       for (const TPlaylistItemEx& item : items)
-        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length);
+        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
     }
   }
   main->SelectPlaylist(ID);

@@ -241,15 +241,26 @@ TEST(Player, VolumeWithoutMixerIsTheMiddleAndSaysSoOnceWhenTouched) {
   EXPECT_EQ(dialogs.shown, QStringList{"Unable to initiate the software mixer."}) << "said once, at the first touch";
 }
 
-TEST(Player, VolumeReadsTheSystemMixer) {
+// The mixer's level maps linearly onto 0..255, rounded to the nearest step: a louder level
+// never shows a lower volume (averaging the level's two bytes showed 32767 as 191 and
+// 32768 as 64).
+TEST(Player, VolumeReadsTheSystemMixerLinearly) {
   const struct {
     int level, volume;
-  } cases[] = {{0x8080, 128}, {0xFFFF, 255}, {0, 0}, {200 * 257, 200}, {0x1234, (0x34 + 0x12) / 2},
-               {-1, 128}};  // a level that cannot be read: as without a mixer
+  } cases[] = {{0, 0},         {1, 0},          {255, 1},         {256, 1},     {0x4040, 64},
+               {32767, 127},   {32768, 128},    {0x8080, 128},    {65280, 254}, {65535, 255},
+               {200 * 257, 200}, {-1, 128}};  // a level that cannot be read: as without a mixer
   for (const auto& c : cases) {
     FakeMixerState mixer{c.level, {}};
     PlayerRig rig(&mixer);
     EXPECT_EQ(rig.Player->GetVolume(), c.volume) << c.level;
+  }
+  int previous = 0;
+  for (int level = 0; level <= 65535; ++level) {
+    const int volume = TFMODClass::VolumeOfLevel(level);
+    ASSERT_GE(volume, previous) << level;
+    ASSERT_LE(volume - previous, 1) << level;
+    previous = volume;
   }
 }
 
@@ -269,6 +280,12 @@ TEST(Player, VolumeOfCDTracksSetsTheMixerOtherFilesThePlayersOwn) {
   EXPECT_EQ(rig.Player->GetVolume(), 200);
   rig.Player->SetVolume(999);
   EXPECT_EQ(mixer.written.back(), 0xFFFF);
+  // Every volume the slider sets reads back as itself through the mixer.
+  for (int volume = 0; volume <= 255; ++volume) {
+    rig.Player->SetVolume(volume);
+    ASSERT_EQ(mixer.written.back(), volume * 65535 / 255) << volume;
+    ASSERT_EQ(rig.Player->GetVolume(), volume) << volume;
+  }
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
