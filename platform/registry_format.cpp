@@ -16,7 +16,8 @@ const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 // surrogates are kept as they are.
 QByteArray utf16z(QStringView text) {
   QByteArray out((text.size() + 1) * 2, Qt::Uninitialized);
-  qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
+  // An empty view may have no data at all: copying from it is undefined even for no units.
+  if (!text.isEmpty()) qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
   out[out.size() - 2] = '\0';
   out[out.size() - 1] = '\0';
   return out;
