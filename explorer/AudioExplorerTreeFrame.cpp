@@ -220,8 +220,9 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
     connect(List, &TKZRMP3Container::LoadFinished, this, &TAudioExplorerTreeFrame::FolderListed,
             Qt::UniqueConnection);
     if (std::exchange(FillInBackground_, false)) {
-      // The folder shown at start-up: its first rows are read now and the rest of a large
-      // folder while the window is already in use; choosing another folder stops it.
+      // The folder shown at start-up: its names are listed and its first rows read now,
+      // the rest of a large folder while the window is already in use; choosing another
+      // folder stops it.
       const WaitCursor Busy;
       Cancelled = List->ListFolder(Folder, Recursive || List->Recursive);
       if (Cancelled) List->CancelLoad();

@@ -54,9 +54,9 @@ class TKZRMP3Container : public TKZRContainer {
   // Builds the rows as FillList does, but reads only the first ones now (up to
   // ForegroundRows, or until ForegroundMs have passed: a screenful, which the window paints
   // as soon as this returns) and the rest from the event loop, in slices of SliceMs, so the
-  // window stays usable meanwhile: the
-  // list is not busy then, only loading. LoadFinished follows the last row (at once when
-  // all were read now). A new scan, or the list emptied, stops a background fill.
+  // window stays usable meanwhile: the list is not busy then, only loading. LoadFinished
+  // follows the last row (at once when all were read now). A new scan, or the list
+  // emptied, stops a background fill.
   void StartFill();
   bool IsLoading() const { return loading_; }
   void CancelLoad();
