@@ -16,11 +16,13 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/CapitalizerSettings.h"
 #include "core/CollapsiblePanel.h"
@@ -34,6 +36,7 @@
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/SelectAliasToolBaseFormUnit.h"
@@ -49,6 +52,7 @@
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
 #include "mainwindow/SplashForm.h"
+#include "mainwindow/StartupTimes.h"
 #include "mainwindow/TrayIconUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -84,6 +88,7 @@ QString TVantorMainForm::MainCaption() { return ProgramCaption(); }
 
 TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
     : QMainWindow(parent), Startup_(std::move(Startup)) {
+  StartupTimes::Mark("main window created");
   HeldSettingsWrites_ = std::make_unique<platform::RegistryBatch>();
   setObjectName(QStringLiteral("VantorMainForm"));
   resize(kDefaultWidth, kDefaultHeight);
@@ -507,6 +512,44 @@ void TVantorMainForm::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivation_) FirstActivation();
 }
 
+bool TVantorMainForm::event(QEvent* Event) {
+  const bool handled = QMainWindow::event(Event);
+  if (Event->type() == QEvent::Paint) {
+    if (!std::exchange(Painted_, true)) StartupTimes::Mark("first paint");
+    // The whole window is on screen once this paint is: the last folder is read next.
+    if (StartFolderPending_) QTimer::singleShot(0, this, &TVantorMainForm::LoadStartFolder);
+  }
+  return handled;
+}
+
+void TVantorMainForm::LoadStartFolderWhenPainted() {
+  StartFolderPending_ = true;
+  if (StartupTimes::Enabled())
+    if (TKZRContainer* list = GetContainer(ViewIndex::FolderExplorer)) {
+      StartupTimes::WatchFirstRows(list->Tree());
+      if (auto* files = dynamic_cast<TKZRMP3Container*>(list))
+        connect(files, &TKZRMP3Container::LoadFinished, this, [] { StartupTimes::Mark("every row read"); },
+                Qt::SingleShotConnection);
+    }
+  // A window that is not on screen has nothing to paint first.
+  if (!isVisible() || isMinimized()) {
+    LoadStartFolder();
+    return;
+  }
+  // The first activation changed what the window shows: the folder waits for a paint of
+  // the finished window. One that is never painted (out of sight) reads it all the same.
+  update();
+  QTimer::singleShot(kStartFolderPaintWaitMs, this, &TVantorMainForm::LoadStartFolder);
+}
+
+void TVantorMainForm::LoadStartFolder() {
+  if (!std::exchange(StartFolderPending_, false) || Closing_) return;
+  if (TMainFormFolderView* folder = FolderView()) {
+    StartupTimes::Mark("folder scan started");
+    folder->TreeFrame()->LoadStartFolder();
+  }
+}
+
 void TVantorMainForm::FirstActivation() {
   if (!FirstActivation_ || Closing_) return;
   FirstActivation_ = false;
@@ -541,8 +584,8 @@ void TVantorMainForm::FirstActivation() {
   } else {
     SplitterrmPanel->Expand();
   }
-  // 6: the folder tree goes to the folder last shown. Its list shows its first rows now and
-  // reads the rest of a large folder while the window is in use.
+  // 6: the folder tree goes to the folder last shown. The folder is read once the finished
+  // window is on screen (below): its names at once, its files while the window is in use.
   if (auto* folder = dynamic_cast<TMainFormFolderView*>(Views_[ViewIndex::FolderExplorer].get()))
     folder->InitializeTree(this);
   // 7: the last view.
@@ -566,6 +609,8 @@ void TVantorMainForm::FirstActivation() {
     HeldSettingsWrites_.reset();
   }
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray inited"));
+  FirstActivationDone_ = true;
+  LoadStartFolderWhenPainted();
 }
 
 void TVantorMainForm::RestoreWindowPlacement() {

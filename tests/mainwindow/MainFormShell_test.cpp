@@ -10,6 +10,7 @@
 #include "core/KZRContainer.h"
 #include "main_form_fixture.h"
 #include "platform/shell_watcher.h"
+#include "support/file_bytes.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -87,6 +88,30 @@ TEST_F(MainWindowExplorer, TheShownFolderIsWatchedSoRealChangesReachTheList) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, 10000));
   ASSERT_TRUE(QFile::remove(music + QStringLiteral("one.mp3")));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, 10000));
+}
+
+// A file copied into the shown folder is made empty first and filled a moment later, as any
+// copy does: its row, blank while the file is empty, shows the file once the copy has
+// written and closed it. The change watcher's own inotify events deliver both steps.
+TEST_F(MainWindowExplorer, AFileThatArrivesEmptyShowsOnceItIsFilled) {
+  const QString source = other + QStringLiteral("arriving.mp3");
+  WriteTaggedSong(source, QStringLiteral("Arriving"));
+  const QByteArray bytes = readFileBytes(source);
+  QFile copy(music + QStringLiteral("copy.mp3"));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 3; }, 60000)) << "the empty file has its row";
+  ASSERT_EQ(copy.write(bytes), bytes.size());
+  copy.close();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("copy.mp3")); }, 60000)) << "the row names the file";
+  const TKZRNodeData& filled = list->FindItem(music + QStringLiteral("copy.mp3"))->Data;
+  const TKZRNodeData& same = list->FindItem(music + QStringLiteral("one.mp3"))->Data;  // the same audio
+  EXPECT_EQ(filled.Title, QStringLiteral("Arriving"));
+  EXPECT_EQ(filled.FileSize, bytes.size());
+  EXPECT_EQ(filled.LengthText, same.LengthText);
+  EXPECT_FALSE(filled.LengthText.isEmpty());
+  EXPECT_EQ(filled.Bitrate, same.Bitrate);
+  EXPECT_EQ(list->GetCount(), 3) << "one row for the file";
 }
 
 TEST_F(MainWindowExplorer, IgnoresOtherFilesAndAnythingWhileNotificationsAreOff) {
