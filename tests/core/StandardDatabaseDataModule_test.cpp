@@ -18,6 +18,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "tags/CapitalizerUnit.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {
                 "  print(n+'='+repr(c))\n"
                 "print(db.execute('select content from tblAlbums').fetchone()[0])\n",
                 DatabasePath()});
-  ASSERT_TRUE(python.waitForFinished(30000));
+  ASSERT_TRUE(python.waitForFinished(kEventCeilingMs));
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
             "1.2\nAutocreated Playlist='/music/Ørjan.mp3|12\\r\\n'\nO'Brien=''\nMötley\n");

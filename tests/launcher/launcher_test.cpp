@@ -22,6 +22,7 @@
 #include "support/read_only.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class Launcher : public ::testing::Test {
     return Runs;
   }
   bool WaitForRuns(int Count) {
-    return QTest::qWaitFor([&] { return MarkerRuns().size() >= Count; }, 10000);
+    return QTest::qWaitFor([&] { return MarkerRuns().size() >= Count; }, kEventCeilingMs);
   }
   void MakeForm() { Form = std::make_unique<TMainFormForm>(nullptr, Folder); }
 
@@ -156,11 +157,11 @@ TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
   Button("VT2KZRSpeedButton")->Click();
   const QString Canonical = QDir(Folder).canonicalPath();
   EXPECT_EQ(MarkerRuns(), (QStringList{Canonical + QStringLiteral("|one"), Canonical + QStringLiteral("|two")}));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, 10000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, kEventCeilingMs))
       << Status[2]->text().toStdString();
   const QString Failure = QStringLiteral("\"Install Vantor2\" failed: its program ended with exit code 3.");
   EXPECT_EQ(Status[2]->toolTip(), Failure);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, kEventCeilingMs));
   EXPECT_EQ(Status[1]->text(), QStringLiteral("Done"));
   EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install Script engine\" has finished."));
   EXPECT_EQ(Dialogs.shown, QStringList{Failure});

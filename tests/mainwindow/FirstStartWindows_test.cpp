@@ -49,6 +49,7 @@
 #include "support/cd_image.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -430,7 +431,7 @@ TEST_F(FirstStart, ThePlayerSaysStoppedWhenTheFileHasEnded) {
   ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(SoundFixture("tone.mp3"), false));
   EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
   PullFrames(*sound, 22050 * 4);  // past the end of the 1.4-second file
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PlayerStatusLabel->text() == QStringLiteral("Stopped"); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PlayerStatusLabel->text() == QStringLiteral("Stopped"); }, kEventCeilingMs))
       << form->PlayerStatusLabel->text().toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/shell_watcher.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class MainWindowExplorer : public MainWindow {
     ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
     list = form->GetActiveContainer();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
   }
 
   bool Listed(const QString& name) { return list->FindItem(music + name) != nullptr; }
@@ -85,9 +86,9 @@ TEST_F(MainWindowExplorer, ShowsTheFolderAndFollowsCreatedDeletedAndRenamedFiles
 TEST_F(MainWindowExplorer, TheShownFolderIsWatchedSoRealChangesReachTheList) {
   EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(QDir::cleanPath(music)));
   ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("real.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, kEventCeilingMs));
   ASSERT_TRUE(QFile::remove(music + QStringLiteral("one.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, kEventCeilingMs));
 }
 
 // A file copied into the shown folder is made empty first and filled a moment later, as any
