@@ -17,6 +17,7 @@
 #include "launcher/LauncherSteps.h"
 #include "launcher/MainFormUnit.h"
 #include "library/ReportPreviewForm.h"
+#include "support/cut_text.h"
 #include "support/desktop_recorder.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
@@ -380,7 +381,11 @@ TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
     auto* B = Shown.findChild<TKZRSpeedButton*>(QLatin1String(Name));
     ASSERT_NE(B, nullptr) << Name;
     EXPECT_EQ(B->Caption(), Caption);
+    // The caption is drawn beside the button's picture, 24 pixels in.
+    EXPECT_LE(B->fontMetrics().horizontalAdvance(Caption) + 24, B->width()) << Name << " cuts its caption";
   }
+  // Every label shows its text whole.
+  EXPECT_EQ(cut_text::CutTexts(&Shown), QStringList());
   Shown.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
   EXPECT_FALSE(Shown.isVisible());
   EXPECT_EQ(Shown.result(), QDialog::Accepted);
