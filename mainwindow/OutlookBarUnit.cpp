@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,7 +53,8 @@ TOutlookBar::TOutlookBar(QWidget* Parent, TStandardDatabaseDataModule* StandardM
     addItem(Page, QString::fromLatin1(kGroupNames[Group]));
   }
   // A tab is a child of the box: the style of the box itself does not reach it.
-  auto* TabStyle = new TGroupTabStyle;
+  // Over the style the rest of the window is drawn in (the proxy owns its copy).
+  auto* TabStyle = new TGroupTabStyle(QStyleFactory::create(style()->name()));
   TabStyle->setParent(this);
   for (QAbstractButton* Tab : findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton")))
     Tab->setStyle(TabStyle);
