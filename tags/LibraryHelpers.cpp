@@ -18,6 +18,11 @@ QString SecondsToTimeText(int Seconds, bool WithHours) {
   return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
 }
 
+QString CountText(qint64 Count, const QString& Singular, const QString& Plural) {
+  const QString Noun = Count == 1 ? Singular : Plural.isEmpty() ? Singular + u's' : Plural;
+  return QStringLiteral("%1 %2").arg(Count).arg(Noun);
+}
+
 QString FixedTwoDecimalsText(double Value) {
   QString number = QString::number(Value, 'f', 2);
   number.replace(u'.', QLocale().decimalPoint());

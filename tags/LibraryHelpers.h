@@ -8,6 +8,10 @@
 // "hh:mm:ss" with hours; otherwise "mm:ss" with whole minutes, which may exceed 59.
 QString SecondsToTimeText(int Seconds, bool WithHours);
 
+// A count with its noun, in the singular for exactly one: "1 file", "0 files", "2 files".
+// The plural is the singular with an "s" unless given.
+QString CountText(qint64 Count, const QString& Singular, const QString& Plural = QString());
+
 // Value with two decimals and the locale's decimal separator (the "%f" of the size texts).
 QString FixedTwoDecimalsText(double Value);
 

@@ -384,7 +384,7 @@ bool TMP3Object::AllocateAudioData(qint64 Size) {
     FreeAudioData();
     errorBox(QStringLiteral("MP3Object: \r\n") +
              QStringLiteral("Ran out of memory while allocating buffer for MPEG data.\rSorry, but this error is "
-                            "FATAL, so you should close Vantor and restart your computer."));
+                            "FATAL, so you should close Vantor2 and restart your computer."));
     return false;
   }
   AudioDataSize = Size;

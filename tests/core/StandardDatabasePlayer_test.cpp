@@ -109,7 +109,7 @@ TEST_F(PlayerCommands, MusepackIsRefusedWithItsText) {
   module->actPlay->trigger();
   EXPECT_EQ(LastStatus().Kind, 2);
   EXPECT_EQ(LastStatus().Text,
-            QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor.").arg(mpc));
+            QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor2.").arg(mpc));
   EXPECT_TRUE(Player().GetFileName().isEmpty());
   EXPECT_TRUE(main.activePlayerLists.empty()) << "the player is not touched";
 }

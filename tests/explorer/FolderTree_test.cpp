@@ -125,7 +125,7 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   EXPECT_EQ(frame.CurrentFolder(), QDir::homePath() + "/") << "the first root is selected";
 
   // The recycle root lists the program's recycle folder.
-  const auto roots = frame.Model()->findItems("Vantor Recycle Bin");
+  const auto roots = frame.Model()->findItems("Vantor2 Recycle Bin");
   ASSERT_EQ(roots.size(), 1);
   tree->setCurrentIndex(roots[0]->index());
   EXPECT_EQ(frame.CurrentFolder(), recycle.path() + "/");

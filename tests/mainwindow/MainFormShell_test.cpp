@@ -5,6 +5,7 @@
 #include <QSplitter>
 
 #include "core/CollapsiblePanel.h"
+#include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/MainFormView.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "core/KZRContainer.h"
@@ -145,11 +146,13 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_FALSE(form->actHideShowOutlookPane->isChecked()) << "off in a fresh installation";
   EXPECT_TRUE(form->SplitterrmPanel->IsCollapsed());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
 
   form->actHideShowOutlookPane->trigger();
   QTest::qWait(0);
   EXPECT_FALSE(form->SplitterrmPanel->IsCollapsed());
   EXPECT_EQ(form->SplitterrmPanel->width(), TVantorMainForm::kShortcutPaneWidth);
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 
   // Dragged down to the strip: "Shortcuts" is off again.
   QList<int> sizes = form->MainSplitter->sizes();
@@ -158,6 +161,16 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   form->MainSplitter->setSizes(sizes);
   QTest::qWait(0);
   EXPECT_FALSE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
+
+  // Dragged open again: the bar is back.
+  sizes = form->MainSplitter->sizes();
+  sizes[1] -= 150 - sizes[0];
+  sizes[0] = 150;
+  form->MainSplitter->setSizes(sizes);
+  QTest::qWait(0);
+  EXPECT_TRUE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 }
 
 }  // namespace

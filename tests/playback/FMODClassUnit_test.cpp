@@ -224,7 +224,7 @@ TEST(Player, WithoutASoundDeviceTheUserIsTold) {
   TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
   EXPECT_FALSE(player.Ready);
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor"));
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor2"));
   EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
   EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
 }

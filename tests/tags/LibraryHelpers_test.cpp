@@ -20,6 +20,17 @@ TEST_F(LibraryHelpers, TimeTexts) {
   for (const Case& c : cases) EXPECT_EQ(SecondsToTimeText(c.seconds, c.hours), c.want) << c.seconds;
 }
 
+TEST_F(LibraryHelpers, CountsTakeTheSingularForOneOnly) {
+  struct Case { qint64 count; const char* singular; const char* plural; const char* want; };
+  const Case cases[] = {
+      {1, "file", "", "1 file"},         {0, "file", "", "0 files"},     {2, "album", "", "2 albums"},
+      {-1, "item", "", "-1 items"},      {1, "Item", "", "1 Item"},     {1, "entry", "entries", "1 entry"},
+      {12, "entry", "entries", "12 entries"}, {10000000000, "file", "", "10000000000 files"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CountText(c.count, c.singular, QString::fromLatin1(c.plural)), c.want) << c.count << " " << c.singular;
+}
+
 TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
   struct Case { quint64 bytes; const char* want; };
   const Case cases[] = {
