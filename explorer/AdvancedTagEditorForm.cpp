@@ -199,6 +199,9 @@ void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
   lblProgressMessage->setVisible(Several);
   SetBottomButtonVisible(AllButton, Several);
   SetBottomButtonVisible(NextButton, Several);
+  // Enter presses the button that ends the edit: Next (Finish) through several files, Save for one.
+  NextButton->setDefault(Several);
+  BackButton->setDefault(!Several);
   if (Several) {
     progressFileCounter->setRange(1, FileList.GetCount());
     progressFileCounter->setValue(1);

@@ -961,6 +961,8 @@ TEST_F(ActionDataModule, AdvancedTagEditorOnOneFileHidesAllAndNext) {
       EXPECT_EQ(editor.NextButton->isVisible(), c.navigation);
       EXPECT_TRUE(editor.BackButton->isVisible());
       EXPECT_EQ(editor.BackButton->text(), c.back);
+      EXPECT_EQ(editor.BackButton->isDefault(), !c.navigation) << "Enter saves the one file";
+      EXPECT_EQ(editor.NextButton->isDefault(), c.navigation);
       EXPECT_TRUE(editor.CancelButton->isVisible());
       checked = true;
       return int(QDialog::Rejected);
