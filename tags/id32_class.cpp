@@ -130,6 +130,10 @@ struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
   std::vector<quint64> Keys;                                    // idKey of Sorted's ids
+  // The place of each slot's list among the lists of the multi-instance ids (in slot
+  // order); -1 for a single-instance id.
+  std::vector<qint8> ListOf;
+  int ListCount = 0;
   // Every field of every listed file is looked up by its id: an open-addressed table of
   // the slots (-1 where free), far fewer steps than a search of the sorted keys.
   static constexpr int TableBits = 8;
@@ -145,8 +149,12 @@ struct SharedIDs {
       Sorted.emplace_back(Known.back(), &R);
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (const auto& Entry : Sorted) Keys.push_back(idKey(Entry.first));
+    for (const auto& Entry : Sorted) {
+      Keys.push_back(idKey(Entry.first));
+      ListOf.push_back(Entry.second->Multi ? qint8(ListCount++) : qint8(-1));
+    }
     static_assert(std::size(Registry) < (1 << TableBits) / 2, "the table must stay at most half full");
+    static_assert(std::size(Registry) <= 128, "a tag object marks its slots in 128 bits");
     Table.fill(-1);
     for (size_t Slot = 0; Slot < Keys.size(); ++Slot) {
       size_t At = home(Keys[Slot]);
@@ -314,9 +322,8 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 }  // namespace
 
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
-  const auto& Sorted = sharedIDs().Sorted;
-  Singles.resize(Sorted.size());
-  Lists.resize(Sorted.size());
+  Singles.resize(sharedIDs().Sorted.size());
+  Lists.resize(size_t(sharedIDs().ListCount));
 }
 
 TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists)
@@ -324,8 +331,15 @@ TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& Em
 
 TID32Object::~TID32Object() = default;
 
+template <class Visit>
+void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
+  for (size_t Word = 0; Word < MadeSingles.size(); ++Word)
+    for (quint64 Bits = MadeSingles[Word]; Bits != 0; Bits &= Bits - 1)
+      Visit_(Singles[Word * 64 + size_t(qCountTrailingZeroBits(Bits))]);
+}
+
 void TID32Object::Reset() {
-  for (auto& Single : Singles) Single.reset();
+  ForEachMadeSingle([](std::unique_ptr<TID32BaseFrame>& Single) { Single.reset(); });
   for (auto& List : Lists) List.clear();
   // Every other member takes the value a new object gives it.
   *this = TID32Object(std::move(Singles), std::move(Lists));
@@ -339,7 +353,10 @@ TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
 
 TID32BaseFrame* TID32Object::SingleAt(qsizetype Slot) const {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
-  if (!Single) Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+  if (!Single) {
+    Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+    MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
+  }
   return Single.get();
 }
 
@@ -354,7 +371,7 @@ TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)
     throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
-  return Lists[Slot];
+  return Lists[size_t(sharedIDs().ListOf[size_t(Slot)])];
 }
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
@@ -414,8 +431,7 @@ void TID32Object::Clear() {
   PictureCount = 0;
   QuickLoaded = false;  // an emptied tag holds nothing a save could lose
   for (auto& L : Lists) L.clear();
-  for (auto& F : Singles)
-    if (F) F->Present = false;
+  ForEachMadeSingle([](const std::unique_ptr<TID32BaseFrame>& Single) { Single->Present = false; });
   KeptFrames.clear();
   YearFrames.clear();
   FromV23Forms.clear();
@@ -1013,7 +1029,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
-  if (NewItem) Lists[size_t(Slot)].push_back(std::move(NewItem));
+  if (NewItem) Lists[size_t(IDs.ListOf[size_t(Slot)])].push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {

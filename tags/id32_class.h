@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -198,13 +199,18 @@ class TID32Object {
   bool ReadAsOwnInV23(const QString& FrameID) const;
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
-  // single-instance id (null for the others) and the list of a multi-instance id (unused
-  // for the others). Plain arrays, as every audio file object makes one tag object; a
-  // single frame is made when it is first asked for (Frame), since most of them are never
-  // met, and then lives as long as the tag object.
+  // single-instance id (null for the others). A plain array, as every audio file object
+  // makes one tag object; a single frame is made when it is first asked for (Frame), since
+  // most of them are never met, and then lives as long as the tag object.
   mutable SingleSlots Singles;
+  // The slots whose single frame was made (a bit per slot), so that emptying the tag
+  // visits only those.
+  mutable std::array<quint64, 2> MadeSingles{};
+  template <class Visit>
+  void ForEachMadeSingle(Visit&& Visit_) const;
   // The single frame of a slot, made when first asked for.
   TID32BaseFrame* SingleAt(qsizetype Slot) const;
+  // The lists of the multi-instance ids, in the order of their slots.
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)

@@ -80,11 +80,13 @@ void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
 
 void TDateFrame::ReadStamps() {
   const QString TextAsRead = Text;
-  TDateClass Date = TDateClass::System();
+  // The system's date format, kept by this thread for the dates it decodes: a copy of
+  // it for each of them would cost more than the decode.
+  thread_local TDateClass Date = TDateClass::System();
   // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
   // as its first; the others stay in the stored text and are written back with it.
   const qsizetype End = Text.indexOf(QChar(0));
-  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed().toString());
+  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed());
   Year = Date.Year;
   Month = Date.Month;
   Day = Date.Day;
@@ -282,14 +284,15 @@ void TTextTrackFrame::ResetContent() {
 void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   if (Text.isEmpty()) return;
-  const auto value = [](const QString& Part) {
+  const auto value = [](QStringView Part) {
     bool Ok = false;
     const int Value = Part.trimmed().toInt(&Ok);
     return Ok ? Value : 0;
   };
-  const qsizetype Slash = Text.indexOf(QLatin1Char('/'));
-  Number = value(Slash < 0 ? Text : Text.left(Slash));
-  Total = Slash < 0 ? 0 : value(Text.mid(Slash + 1));
+  const QStringView Stored(Text);
+  const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
+  Number = value(Slash < 0 ? Stored : Stored.first(Slash));
+  Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
   DecodedNumber = Number;
   DecodedTotal = Total;
 }
@@ -379,6 +382,14 @@ bool isGenreNumber(const QString& Value) {
 }  // namespace
 
 QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
+  // Most genres are one plain name ("Post-Rock"): no reference, no number, no second
+  // value, nothing to trim. Such a text shows as it stands.
+  if (!Stored.isEmpty()) {
+    const QChar First = Stored.front(), Last = Stored.back();
+    if (First != u'(' && !First.isDigit() && First.unicode() > 0x20 && !First.isSpace() && Last.unicode() > 0x20 &&
+        !Last.isSpace() && !Stored.contains(QChar(0)))
+      return Stored;
+  }
   // The files of an album, and often of a whole list, store the same genre text: the last
   // one read is remembered with what it shows (the genre list never changes).
   thread_local bool Known = false;
