@@ -83,11 +83,16 @@ void TID31Object::Clear() {
 }
 
 bool TID31Object::ReadFromStream(QIODevice& stream) {
-  Clear();
   char tag[TagSize];
-  if (stream.read(tag, TagSize) != TagSize) return false;
+  const qint64 read = stream.read(tag, TagSize);
+  return ReadFromBytes(QByteArrayView(tag, std::max<qint64>(0, read)));
+}
+
+bool TID31Object::ReadFromBytes(QByteArrayView tag) {
+  Clear();
+  if (tag.size() != TagSize) return false;
   const auto byte = [&tag](int i) { return quint8(tag[i]); };
-  const auto field = [&tag](int offset, int width) { return QByteArrayView(tag + offset, width); };
+  const auto field = [&tag](int offset, int width) { return tag.sliced(offset, width); };
 
   Title = tidy(field(kTitle, kTextWidth));
   Artist = tidy(field(kArtist, kTextWidth));
