@@ -78,8 +78,9 @@ const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
 QString TMP3Object::GetFrameText(const QString& ID) const {
   const TID32BaseFrame* F = FrameOf(ID);
   if (!F || !F->Present) return {};
-  if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
+  // Text frames first: nearly every field asked for is one.
   if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return shownValues(Text->Text);
+  if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
   return {};
 }
 

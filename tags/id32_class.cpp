@@ -906,9 +906,16 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
+  if (RecordingTimeID != YearID || V23DayMonths.empty()) return;
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
-  if (RecordingTimeID != YearID || !Date->Present || V23DayMonths.empty()) return;
-  QStringList Stamps = Date->GetStoredStamp().split(QChar(0));
+  if (!Date->Present) return;
+  // One year, the usual tag, is one stamp: no list of them is made.
+  const QString& Stored = Date->GetStoredStamp();
+  QStringList Stamps;
+  if (Stored.contains(QChar(0)))
+    Stamps = Stored.split(QChar(0));
+  else
+    Stamps.append(Stored);
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
   // time, or a time whose date has no day. (Both parts are two digits: checked first.)
@@ -937,7 +944,7 @@ void TID32Object::MergeDayMonth() {
   }
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
-  Date->TakeStamps(Stamps.join(QChar(0)));
+  Date->TakeStamps(Stamps.size() == 1 ? Stamps.first() : Stamps.join(QChar(0)));
 }
 
 void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,

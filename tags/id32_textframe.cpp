@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "tags/DateClass.h"
 #include "tags/genre_class.h"
@@ -126,23 +128,45 @@ QString TDateFrame::GetDisplayDate() const {
     return Shown;
   }
   // Digits hold no mark, so one pass over the pattern gives what the three replacements
-  // would: the marks are of different letters and cannot overlap.
-  QString Shown;
-  Shown.reserve(DisplayPattern.size() + 4);
-  const QStringView Pattern(DisplayPattern);
-  for (qsizetype i = 0; i < Pattern.size();) {
-    const QStringView Rest = Pattern.sliced(i);
-    if (Rest.startsWith(QLatin1String("YYYY"))) {
-      Shown += Year;
-      i += 4;
-    } else if (Rest.startsWith(QLatin1String("MM"))) {
-      Shown += Month;
-      i += 2;
-    } else if (Rest.startsWith(QLatin1String("DD"))) {
-      Shown += Day;
-      i += 2;
+  // would: the marks are of different letters and cannot overlap. The pattern is nearly
+  // always the system's, the same for every date: its marks are found once, and each date
+  // fills them in.
+  struct Piece {
+    qsizetype Literal;  // the pattern's character at this place, or -1 for a mark
+    const QString TDateFrame::*Part;
+  };
+  thread_local QString PatternRead;
+  thread_local std::vector<Piece> Pieces;
+  if (PatternRead.isNull() || DisplayPattern != PatternRead) {
+    Pieces.clear();
+    const QStringView Pattern(DisplayPattern);
+    for (qsizetype i = 0; i < Pattern.size();) {
+      const QStringView Rest = Pattern.sliced(i);
+      if (Rest.startsWith(QLatin1String("YYYY"))) {
+        Pieces.push_back({-1, &TDateFrame::Year});
+        i += 4;
+      } else if (Rest.startsWith(QLatin1String("MM"))) {
+        Pieces.push_back({-1, &TDateFrame::Month});
+        i += 2;
+      } else if (Rest.startsWith(QLatin1String("DD"))) {
+        Pieces.push_back({-1, &TDateFrame::Day});
+        i += 2;
+      } else {
+        Pieces.push_back({i++, nullptr});
+      }
+    }
+    PatternRead = DisplayPattern.isNull() ? QString(QLatin1String("")) : DisplayPattern;
+  }
+  qsizetype Length = 0;
+  for (const Piece& P : Pieces) Length += P.Part ? (this->*P.Part).size() : 1;
+  QString Shown(Length, Qt::Uninitialized);
+  QChar* Out = Shown.data();
+  for (const Piece& P : Pieces) {
+    if (!P.Part) {
+      *Out++ = PatternRead[P.Literal];
     } else {
-      Shown += Pattern[i++];
+      const QString& Part = this->*P.Part;
+      Out = std::copy(Part.cbegin(), Part.cend(), Out);
     }
   }
   return Shown;
