@@ -549,7 +549,15 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   // copied at once (the frames are many and small), the rest read past the device's own
   // read and its work per call. The device is left where the walk ended.
   auto* const File = dynamic_cast<platform::ReadFile*>(&Stream);
-  QByteArray Area;  // the frames walked, then what was read ahead of the walk
+  // The frames walked, then what was read ahead of the walk. The decode copies out what it
+  // keeps, so the thread's area serves load after load without being made anew (a load
+  // that begins while an earlier one still holds it gets one of its own: the bytes are
+  // shared, not overwritten).
+  thread_local QByteArray ThreadArea;
+  QByteArray& Area = ThreadArea;
+  // What a tag of long texts left behind is not kept for the tags that follow.
+  if (Area.capacity() > 65536) Area = QByteArray();
+  Area.truncate(0);
   qsizetype Walked = 0;
   qint64 Next = Start;  // where in the stream the bytes after the area's end lie
   const auto streamAt = [&](qsizetype AreaOffset) { return Next - (Area.size() - AreaOffset); };
@@ -740,13 +748,15 @@ void TID32Object::TakeInV23Forms() {
   };
   // The recording time a user text carries whole where the year frames could not: it
   // replaces what they gave when its first year is theirs (otherwise another program set
-  // the year since, and the user text stays what it is).
-  auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  // the year since, and the user text stays what it is). The fields' frames are taken
+  // only where there is something to take in: a tag without those forms makes none.
+  TDateFrameExt* Recorded = nullptr;
   const auto firstYear = [](const QString& Stamps) {
     const auto Parts = QStringView(Stamps).split(QChar(0), Qt::SkipEmptyParts);
     return Parts.isEmpty() ? QString() : V23FormOfStamp(Parts.first()).Year;
   };
   const auto takeInRecordingTime = [&](const TTXXXWXXXFrame& User) {
+    if (!Recorded) Recorded = FrameAs<TDateFrameExt>(YearSlot);
     if (Recorded->Present && firstYear(User.Value) != firstYear(Recorded->GetStoredStamp())) return false;
     TDateFrameExt Trial(YearSlot);
     if (!decodeText(Trial, User.TextEncoding, User.Value) || !takeIn(*Recorded, User.TextEncoding, User.Value))
@@ -771,15 +781,24 @@ void TID32Object::TakeInV23Forms() {
   // The original release year; a whole date in a user text wins over it, and the year
   // that date begins with is no value of its own. Beside a date in its own frame it is a
   // frame of its own.
-  auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
-  auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
-  if (OriginalYear->Present && Original->Present && !ReadAsOwnInV23(OriginalReleaseID) &&
-      OriginalYear->Text.trimmed() == Original->Year)
-    OriginalYear->Present = false;
-  if (OriginalYear->Present && !Original->Present && takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
-    OriginalYear->Present = false;
-  // The involved-people list: the production credits (the musicians, which ID3v2.3 lists
-  // with them, among them).
+  if (const auto* Peeked = PeekFrame(OriginalYearID); Peeked && Peeked->Present) {
+    auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
+    auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
+    if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) && OriginalYear->Text.trimmed() == Original->Year)
+      OriginalYear->Present = false;
+    if (OriginalYear->Present && !Original->Present &&
+        takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
+      OriginalYear->Present = false;
+  }
+  TakeInCredits();
+}
+
+// The involved-people list: the production credits (the musicians, which ID3v2.3 lists
+// with them, among them).
+void TID32Object::TakeInCredits() {
+  const bool Listed = std::any_of(KeptFrames.begin(), KeptFrames.end(),
+                                  [](const TID32KeptFrame& Kept) { return Kept.FrameID == InvolvedPeopleID; });
+  if (!Listed) return;
   TID32BaseFrame* Credits = Frame(ProductionCreditsID);
   for (auto It = KeptFrames.begin(); !Credits->Present && It != KeptFrames.end(); ++It) {
     if (It->FrameID != InvolvedPeopleID) continue;

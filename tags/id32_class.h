@@ -188,6 +188,7 @@ class TID32Object {
   // the prepared frames; and the reverse, when an ID3v2.3 tag was read.
   std::vector<std::unique_ptr<TID32BaseFrame>> V23FormFrames() const;
   void TakeInV23Forms();
+  void TakeInCredits();
   // An ID3v2.3 tag carries this v2.4-only field in its own frame: the ID3v2.3 tag read held
   // it so, or ID3v2.3 readers know the frame (the sort orders) and the field does not hold
   // the user text it was read from, unchanged.
