@@ -172,8 +172,13 @@ struct SharedIDs {
   }
 };
 
-const SharedIDs& sharedIDs() {
+// Made once; asked for by every look-up, so the asking is kept small enough to inline.
+[[gnu::noinline]] const SharedIDs& makeSharedIDs() {
   static const SharedIDs IDs;
+  return IDs;
+}
+inline const SharedIDs& sharedIDs() {
+  static const SharedIDs& IDs = makeSharedIDs();
   return IDs;
 }
 
@@ -244,15 +249,24 @@ const QString DayMonthID = QStringLiteral("TDAT");
 // ID3v2.3's hour and minute of the recording time, "HHMM".
 const QString TimeID = QStringLiteral("TIME");
 
+// ID3v2.3's date ids as numbers (idKey), and the slot its year is read into.
+struct DatedIDs {
+  quint64 Year = idKey(YearID), DayMonth = idKey(DayMonthID), Time = idKey(TimeID);
+  qsizetype YearSlotIndex = slotOf(YearSlot);
+};
+const DatedIDs& datedIDs() {
+  static const DatedIDs IDs;
+  return IDs;
+}
+
 // The id of a frame met in a tag, as text: for the registered ids and ID3v2.3's date ids
-// the shared text itself, so that the frames of a tag make no text of their own.
-QString frameIDText(QByteArrayView Bytes) {
-  if (const quint64 Key = idKey(Bytes)) {
-    const SharedIDs& IDs = sharedIDs();
-    if (const qsizetype Slot = IDs.find(Key); Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
-    for (const QString* Dated : {&YearID, &DayMonthID, &TimeID})
-      if (idKey(*Dated) == Key) return *Dated;
-  }
+// the shared text itself, so that the frames of a tag make no text of their own. Key and
+// Slot: the id as a number and its slot, -1 for an unregistered id.
+QString frameIDText(QByteArrayView Bytes, quint64 Key, qsizetype Slot, const SharedIDs& IDs, const DatedIDs& Dated) {
+  if (Key == Dated.Year) return YearID;
+  if (Key == Dated.DayMonth) return DayMonthID;
+  if (Key == Dated.Time) return TimeID;
+  if (Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
   return QString::fromLatin1(Bytes);
 }
 
@@ -692,6 +706,8 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
 }
 
 void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
+  const SharedIDs& IDs = sharedIDs();
+  const DatedIDs& Dated = datedIDs();
   PictureCount = 0;
   qint64 Position = 0;
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
@@ -722,7 +738,19 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
                                           .arg(Start));
       continue;
     }
-    DecodeFrame(frameIDText(IDBytes), Stored, Flags, TagUnsynchronised, Quick);
+    // The slot the frame is read into: ID3v2.3's year goes to the recording time's.
+    const quint64 Key = idKey(IDBytes);
+    const qsizetype Slot = Key == Dated.Year ? Dated.YearSlotIndex : IDs.find(Key);
+    // The quick load passes over the frames it does not read without making their ids;
+    // a picture is counted.
+    if (Quick && Key != Dated.DayMonth && Key != Dated.Time) {
+      const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
+      if (!R || !R->Quick) {
+        if (R && R->Class == Kind::Picture) ++PictureCount;
+        continue;
+      }
+    }
+    DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs, Dated), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
   MergeDayMonth();
   if (FrameVersion == 3) TakeInV23Forms();
@@ -966,17 +994,14 @@ void TID32Object::MergeDayMonth() {
   Date->TakeStamps(Stamps.size() == 1 ? Stamps.first() : Stamps.join(QChar(0)));
 }
 
-void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
-                              bool Quick) {
-  // Ids compared as numbers: every frame of every file passes here.
-  static const quint64 YearKey = idKey(YearID), DayMonthKey = idKey(DayMonthID), TimeKey = idKey(TimeID);
-  static const qsizetype YearSlotIndex = slotOf(YearSlot);
-  static const Registration* const YearSlotRegistration = registration(YearSlot);
-  const quint64 Key = idKey(ID);
+void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,
+                              bool TagUnsynchronised, bool Quick) {
+  // Ids compared as numbers (Key, Slot: the id as a number and the slot it is read into):
+  // every frame of every file passes here.
+  const DatedIDs& Dated = datedIDs();
+  const quint64 YearKey = Dated.Year, DayMonthKey = Dated.DayMonth, TimeKey = Dated.Time;
   const bool IsYear = Key == YearKey;
-  // The slot is looked up once: the frame and the list are taken from it.
   const SharedIDs& IDs = sharedIDs();
-  const qsizetype Slot = IsYear ? YearSlotIndex : IDs.find(Key);
   const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (Key == DayMonthKey || Key == TimeKey)
@@ -1014,7 +1039,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
   const bool TextKind = R->Class == Kind::Text || R->Class == Kind::Genre;
   const bool DateKind = R->Class == Kind::Date || R->Class == Kind::Timestamp;
-  const bool RecordingTime = R == YearSlotRegistration;
+  const bool RecordingTime = Slot == Dated.YearSlotIndex;
   auto* Repeated = (TextKind || DateKind) && Target->Present && (!RecordingTime || RecordingTimeID == ID)
                        ? static_cast<TTextFrame*>(Target)
                        : nullptr;

@@ -174,8 +174,9 @@ class TID32Object {
   void DecideFrameSizeForm(QByteArrayView Area);
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
-  void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
-                   bool Quick);
+  // Key and Slot: the id as a number and the slot it is read into, looked up by the caller.
+  void DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, id32::FrameFlags Flags,
+                   bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;

@@ -91,9 +91,10 @@ QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
 QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
   RequireTextEncoding(Encoding);
   QString Text = DecodeText(ViewBytes(Image, Position, Image.size() - Position), Encoding);
+  const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
-  while (Length > 0 && Text[Length - 1] == QChar(0)) --Length;
-  Text.truncate(Length);
+  while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;
+  if (Length < Text.size()) Text.truncate(Length);
   return Text;
 }
 
