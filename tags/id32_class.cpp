@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
@@ -293,8 +294,14 @@ bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSaf
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
-  return ID.size() == 4 &&
-         std::all_of(ID.begin(), ID.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  const auto valid = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  return ID.size() == 4 && valid(ID[0]) && valid(ID[1]) && valid(ID[2]) && valid(ID[3]);
+}
+
+// Whether the four bytes at ID are the id Expected: compared as one number, for the walk
+// over every frame of every listed file.
+bool isFrameID(QByteArrayView ID, const char (&Expected)[5]) {
+  return ID.size() >= 4 && std::memcmp(ID.data(), Expected, 4) == 0;
 }
 
 bool isAllZero(QByteArrayView Bytes) {
@@ -616,7 +623,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     }
     if (BodySize > Size - Position) return whole();
     Position += BodySize;
-    if (FrameHeader.startsWith("APIC")) {
+    if (isFrameID(FrameHeader, "APIC")) {
       // The header stays, its size zero; what was read of the body goes.
       const qint64 After = streamAt(Walked) + HeaderSize + BodySize;
       std::fill_n(Area.data() + Walked + 4, 4, '\0');
@@ -626,7 +633,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       if (!File && !Stream.seek(Next)) return whole();
       continue;
     }
-    const bool Private = FrameHeader.startsWith("PRIV");
+    const bool Private = isFrameID(FrameHeader, "PRIV");
     // A frame's body is read together with the header that follows it: one read per frame.
     fill(HeaderSize + BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
     const QByteArrayView Body = QByteArrayView(Area).sliced(Walked + HeaderSize, BodySize);
