@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/genre_class.h"
@@ -34,7 +35,7 @@ QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
 int numberOr0(const QString& Text) {
   bool Ok = false;
-  const int Value = Text.trimmed().toInt(&Ok);
+  const int Value = DecimalValue(QStringView(Text).trimmed(), &Ok);
   return Ok ? Value : 0;
 }
 

@@ -294,7 +294,13 @@ bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSaf
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
-  const auto valid = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  static constexpr auto Valid = [] {
+    std::array<bool, 256> Table{};
+    for (int c = 'A'; c <= 'Z'; ++c) Table[size_t(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) Table[size_t(c)] = true;
+    return Table;
+  }();
+  const auto valid = [](char c) { return Valid[quint8(c)]; };
   return ID.size() == 4 && valid(ID[0]) && valid(ID[1]) && valid(ID[2]) && valid(ID[3]);
 }
 

@@ -7,12 +7,7 @@
 
 namespace id32 {
 
-bool IsTextEncoding(quint8 Encoding) { return Encoding <= EncUtf8; }
-
-void RequireTextEncoding(quint8 Encoding) {
-  if (!IsTextEncoding(Encoding))
-    throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding));
-}
+void RefuseTextEncoding(quint8 Encoding) { throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding)); }
 
 int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tags/DateClass.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
@@ -310,7 +311,7 @@ void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   if (Text.isEmpty()) return;
   const auto value = [](QStringView Part) {
     bool Ok = false;
-    const int Value = Part.trimmed().toInt(&Ok);
+    const int Value = DecimalValue(Part.trimmed(), &Ok);
     return Ok ? Value : 0;
   };
   const QStringView Stored(Text);
