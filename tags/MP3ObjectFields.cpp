@@ -68,7 +68,7 @@ QString TwoDigitText(int Number) {
 // Plain frames
 
 TTextFrame* TMP3Object::TextFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
-const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TTextFrame>(ID); }
+const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekTextFrame(ID); }
 TDateFrame* TMP3Object::DateFrame(const QString& ID) { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
 const TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TDateFrame>(ID); }
 TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
@@ -77,10 +77,10 @@ const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
 }
 
 QString TMP3Object::GetFrameText(const QString& ID) const {
+  // Text frames first: nearly every field asked for is one.
+  if (const TTextFrame* Text = ID3v2Tag->PeekTextFrame(ID)) return Text->Present ? shownValues(Text->Text) : QString();
   const TID32BaseFrame* F = FrameOf(ID);
   if (!F || !F->Present) return {};
-  // Text frames first: nearly every field asked for is one.
-  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return shownValues(Text->Text);
   if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
   return {};
 }

@@ -394,6 +394,25 @@ const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
   return blankFrames()[Slot].get();
 }
 
+const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0) return nullptr;
+  switch (sharedIDs().Sorted[size_t(Slot)].second->Class) {
+    case Kind::Text:
+    case Kind::Tempo:
+    case Kind::Genre:
+    case Kind::Media:
+    case Kind::Number:
+    case Kind::Timestamp:
+    case Kind::Date: {
+      const TID32BaseFrame* F = Singles[size_t(Slot)] ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
+      return static_cast<const TTextFrame*>(F);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)

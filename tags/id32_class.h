@@ -82,6 +82,10 @@ class TID32Object {
   const T* PeekFrameAs(const QString& FrameID) const {
     return dynamic_cast<const T*>(PeekFrame(FrameID));
   }
+  // The same for a text id (a text frame or one of its kinds: dates, numbers, genre, ...);
+  // nullptr for any other id. Told by the registry, not by the frame's type: the fields a
+  // list shows are asked for file after file.
+  const TTextFrame* PeekTextFrame(const QString& FrameID) const;
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;
