@@ -115,7 +115,7 @@ qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
 QByteArray firstWindow(QIODevice& stream, qint64 offset, QByteArray&& head, bool* complete) {
   constexpr qint64 Size = TMPEGStreamData::kWindowSize;
   // Bytes a reader holds are copied before it reads on.
-  if (head.isDetached() == false) head = QByteArray(head.constData(), head.size());
+  if (!head.isDetached()) head = QByteArray(head.constData(), head.size());
   if (head.size() < Size && stream.seek(offset + head.size())) head += stream.read(Size - head.size());
   *complete = head.size() >= Size;
   // Cut in place: the block read is the window, not copied into one.
