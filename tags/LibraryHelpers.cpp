@@ -50,6 +50,25 @@ QString Trim(const QString& Text) {
   return Text.mid(first, last - first);
 }
 
+int DecimalValue(QStringView Text, bool* Ok) {
+  if (!Text.isEmpty() && Text.size() <= 9) {
+    int Value = 0;
+    bool Digits = true;
+    for (const QChar C : Text) {
+      if (C < u'0' || C > u'9') {
+        Digits = false;
+        break;
+      }
+      Value = Value * 10 + (C.unicode() - u'0');
+    }
+    if (Digits) {
+      if (Ok) *Ok = true;
+      return Value;
+    }
+  }
+  return Text.toInt(Ok);
+}
+
 QString FolderWithSlash(const QString& Folder) {
   return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }

@@ -28,6 +28,10 @@ QString PadLeft(const QString& Text, int Len);
 // up to U+0020), as padded tag fields and hand-edited lines carry them.
 QString Trim(const QString& Text);
 
+// Text as a decimal number, as QStringView::toInt(Ok) reads it; a text of plain digits
+// (nearly every number in a tag: a year, a track) is read at once.
+int DecimalValue(QStringView Text, bool* Ok);
+
 // The file name's extension with its dot, upper-cased; empty when it has none.
 QString UpperExtension(const QString& FileName);
 // The folder with a trailing "/"; an empty text stays empty (it names no folder, not the root).

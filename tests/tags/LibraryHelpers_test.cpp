@@ -47,6 +47,19 @@ TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
   EXPECT_EQ(BytesToSizeText(1572864), "1,50 MB");
 }
 
+// The numbers of tag texts read as the text conversion reads them, plain digits at once.
+TEST_F(LibraryHelpers, DecimalValueReadsAsToInt) {
+  const QString texts[] = {"0",  "007", "1999", "123456789", "1234567890", "2147483648", "99999999999",
+                           "-5", "+5",  " 5",   "5 ",        "",           "12a",        QString::fromUtf8("٣"),
+                           "٣٣", "1/2", "0x10"};
+  for (const QString& text : texts) {
+    bool ok = false, okAsToInt = false;
+    const int value = DecimalValue(text, &ok);
+    EXPECT_EQ(value, QStringView(text).toInt(&okAsToInt)) << text.toStdString();
+    EXPECT_EQ(ok, okAsToInt) << text.toStdString();
+  }
+}
+
 TEST_F(LibraryHelpers, Padding) {
   struct Case { const char* text; int len; const char* left; const char* right; };
   const Case cases[] = {
