@@ -509,6 +509,16 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
                           // the release time and sort names in an ID3v2.3 tag
                           "TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"};
     roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
+    if (fixture == roundtrip::v23V24Frames) {
+      // The ID3v2.3 tag's sort orders stay as the file has them (the defaults merge and
+      // suggest only where the file has none) and, like its release time, in their own
+      // frames: none turns into a user text.
+      for (const char* sort : {"TSOA", "TSOP", "TSOT"})
+        EXPECT_EQ(roundtrip::firstText(after, sort), roundtrip::firstText(before, sort)) << sort;
+      EXPECT_TRUE(after.contains("TDRL"));
+      for (const char* user : {"TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"})
+        EXPECT_FALSE(after.contains(user)) << user;
+    }
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
   }
