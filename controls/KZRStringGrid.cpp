@@ -99,14 +99,14 @@ QString TKZRStringGrid::GetEditMask(int Column) const {
   return QString();
 }
 
-QString TKZRStringGrid::CleanedText(int Column, const QString& Text) const {
+QString TKZRStringGrid::CleanedText(int Column, const QString& Text, bool Typed) const {
   const QString header = HeaderText(Column);
   QString text = Text;
   if (header == LengthHeader || header == BPMHeader) {
     text.replace(u' ', u'0').replace(u'_', u'0');
   } else if (header == YearHeader) {
     text.remove(u' ').remove(u'_');
-  } else if (capitalizer_) {
+  } else if (capitalizer_ && Typed) {
     text = capitalizer_->Capitalize(text, capitalize_);
   }
   return text;
@@ -115,7 +115,9 @@ QString TKZRStringGrid::CleanedText(int Column, const QString& Text) const {
 void TKZRStringGrid::CommitCell(int Row, int Column) {
   if (Row < 0 || Row >= rowCount() || Column < 0 || Column >= columnCount()) return;
   const QString text = CellText(Row, Column);
-  const QString cleaned = CleanedText(Column, text);
+  // A cell only visited (its editor opened and left, or passed on the way to another) keeps
+  // its text as it is.
+  const QString cleaned = CleanedText(Column, text, delegate_->TakeTyped(model()->index(Row, Column)));
   if (cleaned != text) SetCellText(Row, Column, cleaned);
 }
 

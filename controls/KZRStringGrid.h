@@ -1,8 +1,9 @@
 #pragma once
 // An editable text grid for a list of tracks: one row per track, one column per field, the
 // field names in the header. The "Length", "Rel. Year" and "BPM" columns get an input mask
-// and a clean-up of the typed value; every other column's text goes through the
-// capitalizer when the user leaves the cell. Rows are painted in alternating colours.
+// and a clean-up of the typed value; a text typed into any other column goes through the
+// capitalizer when the user leaves the cell (a cell only visited keeps its text). Rows are
+// painted in alternating colours.
 //
 // Rows are the table's rows: the header is not a row, so data row 0 is the first track.
 
@@ -34,9 +35,11 @@ class TKZRStringGrid : public QTableWidget {
   // The designed edit mask of a column ("99:99:99;1;_" style), empty for a free column.
   QString GetEditMask(int Column) const;
   const QString& BPMMask() const { return bpmMask_; }
-  // A cell's text as it is stored when the user leaves the cell.
-  QString CleanedText(int Column, const QString& Text) const;
-  // Cleans the text of one cell by its column's rule.
+  // A cell's text as it is stored when the user leaves the cell; Typed: the user typed it
+  // (the capitalizer acts on typed text only).
+  QString CleanedText(int Column, const QString& Text, bool Typed = true) const;
+  // Cleans the text of one cell by its column's rule; a text the user did not type into
+  // the cell's editor is not capitalized.
   void CommitCell(int Row, int Column);
 
  signals:

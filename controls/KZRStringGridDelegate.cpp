@@ -55,6 +55,13 @@ void TKZRStringGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* m
   // the displayed text keeps them for the column's clean-up to fill.
   auto* edit = static_cast<QLineEdit*>(editor);
   model->setData(index, edit->inputMask().isEmpty() ? edit->text() : edit->displayText(), Qt::EditRole);
+  typed_ = edit->isModified() ? QPersistentModelIndex(index) : QPersistentModelIndex();
+}
+
+bool TKZRStringGridDelegate::TakeTyped(const QModelIndex& Index) const {
+  if (!Index.isValid() || typed_ != Index) return false;
+  typed_ = QPersistentModelIndex();
+  return true;
 }
 
 void TKZRStringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -3,6 +3,7 @@
 // editor the row's background and the column's input mask.
 
 #include <QColor>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class TKZRStringGrid;
@@ -20,6 +21,9 @@ class TKZRStringGridDelegate : public QStyledItemDelegate {
 
   // Whether an in-place editor has been opened at least once.
   bool EditorCreated() const { return editorCreated_; }
+  // Whether the text stored last into Index came from an editor the user typed into; the
+  // mark is taken, so it answers once.
+  bool TakeTyped(const QModelIndex& Index) const;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
@@ -34,4 +38,5 @@ class TKZRStringGridDelegate : public QStyledItemDelegate {
  private:
   TKZRStringGrid* grid_;
   mutable bool editorCreated_ = false;
+  mutable QPersistentModelIndex typed_;
 };

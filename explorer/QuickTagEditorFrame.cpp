@@ -387,8 +387,17 @@ bool TQuickTagEditorFrame::IsModified() const {
          CDKZRTrackEx->State();
 }
 
+TQuickTagFields TQuickTagEditorFrame::PendingFields() const {
+  const TQuickTagValues Now = Values();
+  TQuickTagFields Pending = Applied_ ? TQuickTagFields() : QuickTagDifferences(LoadedValues_, Now);
+  if (AppliedValues_) Pending |= QuickTagDifferences(*AppliedValues_, Now);
+  return Ogg_ ? Pending & QuickTagOggFields() : Pending;
+}
+
 void TQuickTagEditorFrame::ApplyPending() {
-  if (IsModified()) actApply->trigger();
+  // A field set back to the file's first value after an apply is no longer in its changed
+  // state, yet the file holds the applied value.
+  if (IsModified() || PendingFields()) actApply->trigger();
 }
 
 void TQuickTagEditorFrame::FollowSelection(TKZRContainer& List) {
@@ -399,6 +408,7 @@ void TQuickTagEditorFrame::FollowSelection(TKZRContainer& List) {
 
 void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& Node, int ID) {
   Applied_ = false;
+  AppliedValues_.reset();
   if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
     CloseFile();
     return;
@@ -421,8 +431,7 @@ void TQuickTagEditorFrame::ReloadFile() {
   if (!Loaded_ || !QFileInfo::exists(FileName_)) return;
   // Typed and not applied: since the load, or since the last apply.
   const TQuickTagValues Typed = Values();
-  TQuickTagFields Pending = QuickTagDifferences(Applied_ ? AppliedValues_ : LoadedValues_, Typed);
-  if (Ogg_) Pending &= QuickTagOggFields();
+  const TQuickTagFields Pending = PendingFields();
   LoadFile(FileName_, Node_, ID_);
   ChangeValues(Typed, Pending);
 }
@@ -442,6 +451,7 @@ void TQuickTagEditorFrame::FollowRename(const QString& OldPath, const QString& N
 
 void TQuickTagEditorFrame::CloseFile() {
   Applied_ = false;
+  AppliedValues_.reset();
   FileName_.clear();
   Node_ = QPersistentModelIndex();
   Loaded_ = false;
@@ -467,7 +477,9 @@ QString TQuickTagEditorFrame::CacheBase() const {
 }
 
 void TQuickTagEditorFrame::actApplyExecute() {
-  if (!Loaded_ || Applied_ || !IsModified()) return;
+  // Applied once: applying again writes only what was changed since, so nothing is written
+  // twice and an edit made after an apply is not lost.
+  if (!Loaded_ || (!IsModified() && !PendingFields())) return;
   if (QWidget* Focus = QApplication::focusWidget()) {
     for (QWidget* W = Focus; W; W = W->parentWidget())
       if (qobject_cast<TKZRComboBoxEx*>(W) || W == Genre) {
@@ -477,8 +489,9 @@ void TQuickTagEditorFrame::actApplyExecute() {
   }
   // Only what the user changed is written; the file keeps everything else as it has it
   // now, also what another tool wrote since the load.
-  const TQuickTagFields Changed = ChangedFields();
+  const TQuickTagFields Changed = PendingFields();
   if (!Changed) {
+    AppliedValues_ = Values();
     Applied_ = true;
     return;
   }
@@ -535,7 +548,7 @@ void TQuickTagEditorFrame::RereadLibraryRecord() {
 void TQuickTagEditorFrame::actButtonApplyExecute() {
   Applied_ = false;
   // The button pressed with nothing to write: the status bar says why nothing happens.
-  if (MainForm_ && (!Loaded_ || !IsModified()))
+  if (MainForm_ && (!Loaded_ || (!IsModified() && !PendingFields())))
     MainForm_->SetStatusText(Loaded_ ? QStringLiteral("Nothing to apply: no field was changed.")
                                      : QStringLiteral("Nothing to apply: no file is selected."),
                              2);

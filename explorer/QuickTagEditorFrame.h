@@ -96,6 +96,10 @@ class TQuickTagEditorFrame : public QWidget {
   void ShowValues(const TQuickTagValues& V);
   void ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields);
   void ApplyFilenameFields(const TFilenameFields& F);
+  // The fields whose values are not yet in the file: those changed since the last apply
+  // (since the load when there was none); when the changes are to be applied again, also
+  // those changed since the load.
+  TQuickTagFields PendingFields() const;
   QString CacheBase() const;
 
   IMainForm* MainForm_;
@@ -104,8 +108,8 @@ class TQuickTagEditorFrame : public QWidget {
   bool Loaded_ = false;
   bool Applied_ = false;
   QString FileName_;
-  TQuickTagValues LoadedValues_;   // as the fields showed the file at its load
-  TQuickTagValues AppliedValues_;  // as the fields were at the last apply
+  TQuickTagValues LoadedValues_;                  // as the fields showed the file at its load
+  std::optional<TQuickTagValues> AppliedValues_;  // as the fields were at the last apply since the load
   bool Ogg_ = false;
   FilenameToTagSource FilenameSource_;
 

@@ -7,6 +7,7 @@
 
 #include "controls/KZRStringGrid.h"
 #include "controls/KZRStringGridDelegate.h"
+#include "support/qstring_print.h"
 #include "tags/CapitalizerUnit.h"
 
 namespace {
@@ -176,10 +177,25 @@ TEST_F(KZRStringGridEditing, FreeColumnsGoThroughTheCapitalizer) {
     grid.SetCapitalize(enabled);
     QLineEdit* editor = OpenEditor(grid, 2, 1);
     ASSERT_NE(editor, nullptr);
-    editor->setText(typed);
+    editor->clear();
+    Type(editor, 0, typed);
     PressEnter(editor);
     EXPECT_EQ(Cell(grid, 2, 1), enabled ? expected : typed);
   }
+  // A cell whose editor was opened and left without typing, or only passed on the way to
+  // another, keeps its text: the capitalizer acts on typed text alone.
+  grid.setItem(1, 1, new QTableWidgetItem(typed));
+  grid.setItem(3, 1, new QTableWidgetItem(typed));
+  QLineEdit* visited = OpenEditor(grid, 1, 1);
+  ASSERT_NE(visited, nullptr);
+  QTest::keyClick(visited, Qt::Key_Tab);
+  EXPECT_NE(grid.currentColumn(), 1);
+  grid.setCurrentCell(2, 1);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  PressEnter(OpenEditor(grid, 1, 1));
+  EXPECT_EQ(Cell(grid, 1, 1), typed);
+  EXPECT_EQ(Cell(grid, 3, 1), typed);
   // The header is never touched, nor are the masked columns.
   EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Title");
   grid.setItem(0, 3, new QTableWidgetItem("the end"));

@@ -3,6 +3,7 @@
 // python3-mutagen (and the raw ID3v1 bytes); the frames the pages do not show survive; the
 // commit that cannot write a file keeps its edits and says so; Next and Back never leave the
 // list or the file shown; library records show their own rating.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -601,6 +602,55 @@ TEST_F(AdvancedTagEditor, TheCapitalizerConvertsAFieldItLeavesOnlyWhileItIsOn) {
     form->TextConvert(find<TKZREdit>("fldFileOwner"));
     EXPECT_EQ(find<TKZREdit>("fldFileOwner")->EditText(), on ? "Owner Name" : "owner name");
   }
+}
+
+// The capitalizer on, fields clicked into and left with Tab, nothing typed: no field
+// changes, Exit asks nothing and the file stays byte for byte.
+TEST_F(AdvancedTagEditor, AFieldOnlyVisitedWithTheCapitalizerOnIsNoChange) {
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB
+t = ID3(sys.argv[1])
+t.add(TIT2(encoding=0, text=["non, je ne regrette rien"]))
+t.add(TPE1(encoding=0, text=["edith piaf"]))
+t.add(TALB(encoding=0, text=["chansons"]))
+t.save(sys.argv[1], v1=2, v2_version=4)
+print("{}")
+)", {files[0]}));
+  const QByteArray before = readFileBytes(files[0]);
+  TCapitalizerObject capitalizer;
+  capitalizer.LoadSettings({}, {}, TCapitalizerSettings{});
+  ASSERT_NE(capitalizer.Capitalize("non, je ne regrette rien", true), "non, je ne regrette rien");
+  form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
+  form->MainForm = &main;
+  form->MakeCacheHandler = [this] { return std::make_unique<TCacheHandler>(2048, false, main.writeID3v24, [] {}); };
+  ASSERT_TRUE(form->AddFile(files[0], -1));
+  form->Initialize(&capitalizer);
+  if (!find<QAction>("actUseCapitalizer")->isChecked()) find<QAction>("actUseCapitalizer")->trigger();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  auto* pages = find<QTabWidget>("PageControl");
+  const auto visit = [&](const char* name) {
+    TKZRCombo* field = combo(name);
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->widget(i)->isAncestorOf(field)) pages->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    QLineEdit* edit = field->Combo()->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus()) << name;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(edit->hasFocus()) << name;
+  };
+  for (const char* name : {"fldTitle", "fldLeadArtist", "fldAlbumTitle", "fldTitleSortName", "fldID31Title", "fldID31Artist", "fldID31Album"})
+    ASSERT_NO_FATAL_FAILURE(visit(name));
+  EXPECT_EQ(combo("fldTitle")->EditText(), "non, je ne regrette rien");
+  EXPECT_EQ(combo("fldID31Artist")->EditText(), "edith piaf");
+  EXPECT_FALSE(form->AnyFieldChanged());
+  form->reject();  // Exit
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  EXPECT_TRUE(readFileBytes(files[0]) == before);
 }
 
 TEST_F(AdvancedTagEditor, AnID3v23SaveKeepsTheUnshownFramesToo) {

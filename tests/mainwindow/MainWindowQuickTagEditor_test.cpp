@@ -100,19 +100,23 @@ class QuickTagEditorInWindow : public MainWindow {
     FAIL() << "no row " << Name.toStdString();
   }
 
-  // A click into the title field: it takes the focus, nothing is typed.
-  void ClickIntoTitle() {
-    QTest::mouseClick(title->lineEdit(), Qt::LeftButton);
+  // A click into a field: it takes the focus, nothing is typed.
+  static void ClickInto(TKZRComboBoxEx* Field) {
+    QTest::mouseClick(Field->lineEdit(), Qt::LeftButton);
     Settle();
-    ASSERT_TRUE(title->hasFocus() || title->lineEdit()->hasFocus()) << "the title field did not take the focus";
+    ASSERT_TRUE(Field->hasFocus() || Field->lineEdit()->hasFocus())
+        << Field->objectName().toStdString() << " did not take the focus";
   }
+  void ClickIntoTitle() { ClickInto(title); }
 
-  void TypeTitle(const QString& Text) {
-    ClickIntoTitle();
-    title->lineEdit()->selectAll();
-    QTest::keyClicks(title->lineEdit(), Text);
+  // Clicked into, its text selected and typed over.
+  static void Type(TKZRComboBoxEx* Field, const QString& Text) {
+    ASSERT_NO_FATAL_FAILURE(ClickInto(Field));
+    Field->lineEdit()->selectAll();
+    QTest::keyClicks(Field->lineEdit(), Text);
     Settle();
   }
+  void TypeTitle(const QString& Text) { Type(title, Text); }
 
   void ClickPaneButton(QAction* Command) {
     QToolButton* button = Named<TKZRWrapToolBar>(*form, "QTEToolBar")->widgetForAction(Command);
@@ -193,6 +197,47 @@ TEST_F(QuickTagEditorInWindow, AFieldOnlyVisitedOrRevertedIsNoChange) {
       << listed.toStdString();
   EXPECT_TRUE(readFileBytes(two) == bytes[1]);
   EXPECT_TRUE(readFileBytes(three) == bytes[2]);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// The Apply button, then more typing in the same file: what is typed after the apply is
+// written on the row change as well, also a title typed back to the one the file had at the
+// load. What was applied is not written twice.
+TEST_F(QuickTagEditorInWindow, AnEditTypedAfterAnApplyIsWrittenInItsTurn) {
+  const QString one = Song(QStringLiteral("1 one.mp3"), QStringLiteral("First"));
+  const QString two = Song(QStringLiteral("2 two.mp3"), QStringLiteral("Second"));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  const QByteArray untouched = readFileBytes(two);
+  auto* album = Named<TKZRComboBoxEx>(*editor, "AlbumComboBox");
+  ASSERT_NE(album, nullptr);
+
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Applied Title")));
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  ASSERT_EQ(Mutagen(one, "TIT2"), QStringLiteral("Applied Title"));
+  const QByteArray applied = readFileBytes(one);
+  // Applied, then nothing typed: another apply writes nothing.
+  editor->actApply->trigger();
+  Settle();
+  EXPECT_TRUE(readFileBytes(one) == applied) << "what was applied was written twice";
+
+  ASSERT_NO_FATAL_FAILURE(Type(album, QStringLiteral("Typed After")));
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("2 two.mp3")));
+  EXPECT_EQ(Mutagen(one, "TALB"), QStringLiteral("Typed After"));
+  EXPECT_EQ(Mutagen(one, "TIT2"), QStringLiteral("Applied Title"));
+  EXPECT_TRUE(Id3v2List(one).contains(QStringLiteral("Album  : Typed After")));
+
+  // Applied, then typed back to the title the file was loaded with.
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Changed Once")));
+  ASSERT_NO_FATAL_FAILURE(ClickPaneButton(editor->actButtonApply));
+  ASSERT_EQ(Mutagen(two, "TIT2"), QStringLiteral("Changed Once"));
+  ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Second")));
+  ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
+  EXPECT_EQ(Mutagen(two, "TIT2"), QStringLiteral("Second"));
+  EXPECT_EQ(Mutagen(two, "TPE1"), QStringLiteral("Edith Piaf"));
+  EXPECT_EQ(Mutagen(one, "TALB"), QStringLiteral("Typed After"));
+  EXPECT_FALSE(readFileBytes(two) == untouched) << "the file was written";
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 

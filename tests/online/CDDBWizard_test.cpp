@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
 #include "support/vorbiscomment_peer.h"
+#include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/shared_records.h"
 
@@ -98,8 +100,14 @@ W* Find(QWidget& Root, const char* Name) {
   return w;
 }
 
+// The main window; its capitalizer (none unless a test gives one) is the grid's.
+struct RigMainForm : FakeMainForm {
+  TCapitalizerObject* capitalizer = nullptr;
+  TCapitalizerObject* GetCapitalizer() override { return capitalizer; }
+};
+
 struct WizardRig : CddbRig {
-  FakeMainForm Main;
+  RigMainForm Main;
   QTemporaryDir Dir;
 
   WizardRig() {
@@ -509,6 +517,16 @@ TEST(CDDBWizard, ApplyChangesOnlyWhatTheDiscSuppliesAndKeepsEveryOtherFrame) {
                           // the release time and sort names in an ID3v2.3 tag
                           "TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"};
     roundtrip::expectKeptExcept(before, after, supplied, QStringLiteral("CDDB wizard"));
+    if (fixture == roundtrip::v23V24Frames) {
+      // The ID3v2.3 tag's sort orders stay as the file has them (the defaults merge and
+      // suggest only where the file has none) and, like its release time, in their own
+      // frames: none turns into a user text.
+      for (const char* sort : {"TSOA", "TSOP", "TSOT"})
+        EXPECT_EQ(roundtrip::firstText(after, sort), roundtrip::firstText(before, sort)) << sort;
+      EXPECT_TRUE(after.contains("TDRL"));
+      for (const char* user : {"TXXX:RELEASETIME", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT", "TXXX:TITLESORT"})
+        EXPECT_FALSE(after.contains(user)) << user;
+    }
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "TITLE" : "TIT2"), QStringLiteral("Song 1"));
     EXPECT_EQ(roundtrip::firstText(after, ogg ? "ALBUM" : "TALB"), QStringLiteral("Album"));
   }
@@ -749,6 +767,56 @@ print("{}")
     EXPECT_EQ(Text(frames, "TSOT"), QStringLiteral("Song 1"));
     EXPECT_EQ(Text(frames, "TSOA"), QStringLiteral("Album"));
   }
+}
+
+// The look-up's texts taken as they are ("Use Capitalizer" off on the TOC page), then the
+// results' "Use Capitalizer" turned on: cells the user only opens and leaves, or passes with
+// the arrow keys, keep those texts, so the file gets them and keeps its own sort order.
+TEST(CDDBWizard, CellsOnlyVisitedKeepTheirText) {
+  WizardRig rig;
+  TCapitalizerObject capitalizer;
+  capitalizer.LoadSettings({}, {}, TCapitalizerSettings{});
+  ASSERT_NE(capitalizer.Capitalize(QStringLiteral("the band"), true), QStringLiteral("the band"));
+  rig.Main.capitalizer = &capitalizer;
+  rig.Main.writeID3v24 = true;
+  TRegVantor().SetCDDBWizardUseCapitalizer(false);
+  rig.Disc(1, "the band / album");
+  const QStringList files = rig.Copies(1);
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TSOP
+t = ID3()
+t.add(TSOP(encoding=3, text=["Band, The"]))
+t.save(sys.argv[1], v2_version=4)
+print("{}")
+)", {files[0]}));
+  auto w = rig.AtResults(files);
+  TKZRStringGrid* grid = w->ResultsFrame->KZRStringGrid;
+  ASSERT_EQ(grid->item(0, Col::Artist)->text(), QStringLiteral("the band"));
+  ASSERT_FALSE(w->ResultsFrame->actUseCapitalizer->isChecked());
+  w->ResultsFrame->actUseCapitalizer->trigger();
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  // The sort order's editor opened with F2 and left with Tab; then the arrow keys along
+  // the row.
+  grid->setFocus();
+  grid->setCurrentCell(0, Col::ArtistSortOrder);
+  QTest::keyClick(grid, Qt::Key_F2);
+  QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "no editor opened";
+  EXPECT_EQ(editor->text(), QStringLiteral("the band"));
+  QTest::keyClick(editor, Qt::Key_Tab);
+  grid->setCurrentCell(0, Col::Artist);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Right);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Left);
+  EXPECT_EQ(grid->item(0, Col::ArtistSortOrder)->text(), QStringLiteral("the band"));
+  EXPECT_EQ(grid->item(0, Col::Artist)->text(), QStringLiteral("the band"));
+  Finish(*w);
+  ASSERT_EQ(w->LastApply.Written, 1) << w->LastApply.NotWritten.join(u'|').toStdString();
+  const QJsonObject frames = Frames(files[0]);
+  EXPECT_EQ(Text(frames, "TPE1"), QStringLiteral("the band"));
+  EXPECT_EQ(Text(frames, "TSOP"), QStringLiteral("Band, The"));
 }
 
 // "Override Readonly" decides for an Ogg Vorbis file as for an MPEG file: on, both

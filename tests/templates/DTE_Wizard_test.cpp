@@ -5,6 +5,7 @@
 // cancelled run leaves every file and no file of its own behind; a cancelled finish writes
 // only the files before the cancel and says which were not written.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -441,6 +442,62 @@ TEST_F(DTEWizard, TheYearTypedOnThePageIsTheYearOfTheFile) {
     EXPECT_EQ(readID3v1(song).year, "2005");
     wizard.reset();
   }
+}
+
+// The wizard's capitalizer on, the fields on the file's page clicked into and left with Tab,
+// nothing typed: Finish writes nothing of them, in ID3v2 or ID3v1.
+TEST_F(DTEWizard, AFieldOnlyVisitedWithTheCapitalizerOnIsSavedAsItWas) {
+  TCapitalizerObject capitalizer;
+  capitalizer.LoadSettings({}, {}, TCapitalizerSettings{});
+  ASSERT_NE(capitalizer.Capitalize("non, je ne regrette rien", true), "non, je ne regrette rien");
+  main.capitalizer = &capitalizer;
+  TRegVantor().SetDynamicWizardCapitalizer(true);
+  setSkips(true, true);
+  const QString song = dir.filePath("lower case.mp3");
+  writeFile(song, readFileBytes(kStream));
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TALB, COMM
+t = ID3()
+t.add(TIT2(encoding=0, text=["non, je ne regrette rien"]))
+t.add(TALB(encoding=0, text=["chansons"]))
+t.add(COMM(encoding=0, lang="eng", desc="", text=["une note"]))
+t.save(sys.argv[1], v1=2, v2_version=3)
+print("{}")
+)", {song}));
+  const QByteArray before = readFileBytes(song);
+  const QJsonObject dumpBefore = dump(song);
+  open({song});
+  ASSERT_EQ(wizard->Step, 2);
+  QApplication::setActiveWindow(wizard.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+  for (const char* id : {"TITL", "TALB", "TCOMM"}) {
+    SCOPED_TRACE(id);
+    TKZRCombo* field = combo(id);
+    ASSERT_NE(field, nullptr);
+    QLineEdit* edit = field->Combo()->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_FALSE(field->State());
+  }
+  EXPECT_EQ(combo("TITL")->EditText(), "non, je ne regrette rien");
+  next();  // Finish
+  ASSERT_TRUE(wizard->Finished);
+  EXPECT_TRUE(wizard->LastReport.NotWritten.isEmpty()) << wizard->LastReport.Text().toStdString();
+  const QJsonObject t = dump(song)["(texts)"].toObject();
+  EXPECT_EQ(t["TIT2"].toString(), "non, je ne regrette rien");
+  EXPECT_EQ(t["TALB"].toString(), "chansons");
+  EXPECT_EQ(readID3v1(song).title, "non, je ne regrette rien");
+  EXPECT_EQ(readID3v1(song).album, "chansons");
+  // Finish writes the page: only the program's own mark is new.
+  QJsonObject after = dump(song);
+  after.remove("PRIV:Vantor12ID:Tagged by Vantor2, Dynamic Tag Editor");
+  EXPECT_EQ(after, dumpBefore);
+  EXPECT_TRUE(readFileBytes(song).right(128) == before.right(128)) << "the ID3v1 tag was written";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
 TEST_F(DTEWizard, CancelOnAPageAsksAndAYesLeavesEveryFileAndNoFileOfTheRun) {

@@ -105,9 +105,14 @@ class SaveRoundTrip : public ::testing::Test {
   static QStringList titleChange(const QString& file, const QJsonObject& before, const QJsonObject& after) {
     if (isOgg(file)) return {"TITLE"};
     QStringList changed{"TIT2", "(id3v1)", "TDTG"};
-    for (const char* filled : {"TSOA", "TSOP", "TSOT", "TOFN", "TDEN", "TXXX:ALBUMSORT", "TXXX:ARTISTSORT",
-                               "TXXX:TITLESORT", "TXXX:ENCODINGTIME"})
-      if (!before.contains(QLatin1String(filled))) changed << QLatin1String(filled);
+    // Each fill-in in the frame or the user text its version carries it in; a file that has
+    // the field in either form gets neither.
+    const std::pair<const char*, const char*> filled[] = {
+        {"TSOA", "TXXX:ALBUMSORT"}, {"TSOP", "TXXX:ARTISTSORT"}, {"TSOT", "TXXX:TITLESORT"},
+        {"TDEN", "TXXX:ENCODINGTIME"}, {"TOFN", "TOFN"}};
+    for (const auto& [frame, userText] : filled)
+      if (!before.contains(QLatin1String(frame)) && !before.contains(QLatin1String(userText)))
+        changed << QLatin1String(frame) << QLatin1String(userText);
     for (const QString& key : after.keys())
       if (key.startsWith("PRIV:Vantor12ID:")) changed << key;
     return changed;
