@@ -17,6 +17,7 @@
 #include "core/SettingsInstaller.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
+#include "platform/sound.h"
 #include "core/standard_database_fixture.h"
 
 // The sample streams the window's tests copy into its folders.
@@ -48,7 +49,11 @@ class MainWindow : public StandardDatabase {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
     startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
-    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    startup.Standard.SoundOutput = [this] {
+      auto output = std::make_unique<platform::PulledSoundOutput>();
+      soundOutput = output.get();
+      return output;
+    };
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
     return std::make_unique<TVantorMainForm>(nullptr, startup);
@@ -66,6 +71,8 @@ class MainWindow : public StandardDatabase {
 
   QByteArray savedHome;
   QString home;
+  // The output the window's player plays into; the test pulls what a device would consume.
+  platform::PulledSoundOutput* soundOutput = nullptr;
 
   template <class T>
   static T* Named(QObject& form, const char* name) {
