@@ -74,6 +74,7 @@ class AudioCDDrive : public MainWindow {
       if (!preferences) return int(QDialog::Rejected);
       shown = true;
       preferences->AudioCDComboBoxEx->lineEdit()->selectAll();
+      QTest::keyClick(preferences->AudioCDComboBoxEx->lineEdit(), Qt::Key_Delete);
       QTest::keyClicks(preferences->AudioCDComboBoxEx->lineEdit(), drive);
       preferences->OKButton->click();
       return preferences->result();
@@ -321,6 +322,31 @@ TEST_F(AudioCDDrive, TheDiscPlaysToItsEndAndThePlayerRestsThere) {
   EXPECT_FALSE(player.PositionTimerActive());
   EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// The drive emptied in the preferences on a machine without one: no drive is stored, the
+// player no longer reads the image, and the status bar says again that there is no drive.
+TEST_F(AudioCDDrive, EmptyingTheDriveSaysThereIsNone) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  ASSERT_EQ(form->StatusPanels[2]->text(), MainFormTexts::CDAudioDriveText(album));
+
+  SetDriveInPreferences(*form, QString());
+  EXPECT_TRUE(Stored()->GetCDAudioDrive().isEmpty());
+  EXPECT_NE(Player(*form).CDDevice, album);
+  EXPECT_NE(form->GetStandardDataModule()->CDAudioDrive, album);
+  EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("No CD-Audio drive was found.")))
+      << form->StatusPanels[2]->text().toStdString();
+
+  // Opened again, the preferences show the drive as it is stored: none.
+  QString shown = QStringLiteral("(not opened)");
+  form->Commands->RunModal = [&](QDialog& dialog) {
+    if (auto* preferences = qobject_cast<TPreferencesToolBaseForm*>(&dialog))
+      shown = preferences->AudioCDComboBoxEx->currentText();
+    return int(QDialog::Rejected);
+  };
+  Named<QAction>(*form, "actPreferences")->trigger();
+  EXPECT_EQ(shown, QString());
 }
 
 }  // namespace
