@@ -259,15 +259,10 @@ void TStandardDatabaseDataModule::LoadReplaceWords(TCapitalizerObject& Capitaliz
 
 void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
   const QStringList found = Startup.ProbeCDDrives ? Startup.ProbeCDDrives() : ProbeOpticalDrives();
-  CDDriveNotice.clear();
   if (RegVantor->GetCDAudioDrive().isEmpty()) {
-    if (found.isEmpty()) {
-      // No box: on a machine without a CD drive it would stand over the splash at every start.
-      CDDriveNotice = QStringLiteral("No CD-Audio drive was found. You can define your CD-Audio drive in the "
-                                     "preferences.");
-    } else if (found.size() == 1) {
+    if (found.size() == 1) {
       RegVantor->SetCDAudioDrive(found.first());
-    } else {
+    } else if (found.size() > 1) {
       const std::optional<QString> chosen =
           Startup.ChooseCDDrive ? Startup.ChooseCDDrive(found) : std::optional<QString>(found.first());
       if (chosen && !chosen->isEmpty()) RegVantor->SetCDAudioDrive(*chosen);
@@ -279,8 +274,14 @@ void TStandardDatabaseDataModule::DetectCDDrives(QString& Drives) {
 
 bool TStandardDatabaseDataModule::ReadCDAudioDrive() {
   QString Drive = RegVantor->GetCDAudioDrive();
-  if (!Drive.isEmpty()) CDDriveNotice.clear();
-  if (Drive.isEmpty()) Drive = kDefaultCDAudioDrive;
+  CDDriveNotice.clear();
+  if (Drive.isEmpty()) {
+    // No box: on a machine without a CD drive it would stand over the splash at every start.
+    if (CDDrives.split(u',', Qt::SkipEmptyParts).isEmpty())
+      CDDriveNotice = QStringLiteral("No CD-Audio drive was found. You can define your CD-Audio drive in the "
+                                     "preferences.");
+    Drive = kDefaultCDAudioDrive;
+  }
   const bool Changed = Drive != CDAudioDrive;
   CDAudioDrive = Drive;
   Player->CDDevice = Drive;

@@ -170,7 +170,8 @@ class TStandardDatabaseDataModule : public QObject {
   void DetectCDDrives(QString& Drives);
   // Takes the CD-audio drive from the settings again, as the preferences leave it: the player
   // plays CD tracks from it at once and every tool opened afterwards reads it. A drive set
-  // ends the no-drive notice. True when the drive changed.
+  // ends the no-drive notice; none set while none was found brings it (back). True when the
+  // drive changed.
   bool ReadCDAudioDrive();
   // Hands the replacement words, in row order, with the capitalizer settings to Capitalizer.
   void LoadReplaceWords(TCapitalizerObject& Capitalizer);

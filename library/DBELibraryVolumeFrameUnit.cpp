@@ -324,7 +324,7 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
   } else if (Node->Kind == 1) {
     for (QAction* a : {actAddFiles, actAddDirectories, actClearContents}) a->setEnabled(true);
     Explorer_->EnableFileActions(audioFiles, 1, 0);
-    if (!Settings_ || Settings_->GetReadAliasInfo()) {
+    if (ListsTracks(Node)) {
       TItemQuery list = condition;
       list.OrderBy = QStringLiteral("tblDetail.artist");
       RunListQuery(list);
@@ -340,7 +340,17 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
   }
   UpdateAssistantActions();
   if (index.isValid()) SelectQuietly(index);
+  // An emptied list is counted too: the header names the node with what the list holds now.
+  Explorer_->UpdateHeaderCaption();
 }
+
+bool TDBELibraryVolumeFrame::ListsTracks(const TDBETreeNode* Node) const {
+  if (!Node) return false;
+  if (Node->Kind == 1 && Node->ImageIndex != AudioCDVolumeImage) return !Settings_ || Settings_->GetReadAliasInfo();
+  return Node->Kind == 1 || Node->Kind == 2;
+}
+
+bool TDBELibraryVolumeFrame::ChosenNodeListsTracks() const { return ListsTracks(FocusedNode()); }
 
 void TDBELibraryVolumeFrame::TypeComboBoxChange() {
   rmPanel1->ResetVolumes();

@@ -64,6 +64,10 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   // The type and text of the first chosen node: -1 and empty when none is chosen.
   int GetSelectedNodeType() const;
   QString GetSelectedNodeText() const;
+  // Whether the chosen node's list is a query of its tracks: a volume (an audio-file volume
+  // while "Read Alias Info" is on) or a field value. A library's list is empty, and so is the
+  // list when no node is chosen.
+  bool ChosenNodeListsTracks() const;
   void UpdateAssistantActions();
 
   // Adds audio files to the first selected node's volume with the progress window (what
@@ -116,6 +120,7 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   TDBETreeNode* FocusedNode() const;
   TDBETreeNode* FirstSelectedNode() const;
   static const TDBETreeNode* LibraryOf(const TDBETreeNode* Node);
+  bool ListsTracks(const TDBETreeNode* Node) const;
   bool IsTrackDrag(const QMimeData* Data, const QModelIndex& Target) const;
 
   IDatabaseExplorer* Explorer_;

@@ -655,7 +655,11 @@ void TDBEViewBaseFrame::actRefreshExecute() {
   switch (ViewMode_) {
     case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
     case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
-    case ModeAdvanced: DBELibraryVolumeFrame1->RefreshTree(); break;
+    case ModeAdvanced:
+      DBELibraryVolumeFrame1->RefreshTree();
+      // The last list query may be another node's: a library shows no tracks of its own.
+      if (!DBELibraryVolumeFrame1->ChosenNodeListsTracks()) SkipQueryRefresh_ = true;
+      break;
     // The search has just run afresh; running its track query again would drop its mix rows.
     case ModeSearch: actCustomSQL->trigger(); SkipQueryRefresh_ = true; break;
     default: break;
@@ -685,7 +689,7 @@ void TDBEViewBaseFrame::RefreshView() {
       Chosen = HadEntry && !DBECustomViewFrame1->GetSelectedValue().isEmpty();
     } else {
       DBELibraryVolumeFrame1->RefreshTree();
-      Chosen = DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0;
+      Chosen = DBELibraryVolumeFrame1->ChosenNodeListsTracks();
     }
     if (Chosen && HasLastQuery_) ExecuteQuery({}, true);
     UpdateHeaderCaption();

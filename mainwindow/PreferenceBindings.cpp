@@ -31,7 +31,8 @@ void TPreferenceBindings::Index(QComboBox* List, Getter<qint32> Get, Setter<qint
 }
 
 void TPreferenceBindings::Text(QComboBox* List, Getter<QString> Get, Setter<QString> Set) {
-  // A list that can be typed into shows and stores what it holds, listed or not.
+  // A list that can be typed into shows and stores what it holds, listed or not; emptied,
+  // it stores the empty text (no drive chosen, for the CD-audio drive).
   bindings_.append({List,
                     [=](TRegVantor& s) {
                       const QString value = (s.*Get)();
@@ -40,8 +41,7 @@ void TPreferenceBindings::Text(QComboBox* List, Getter<QString> Get, Setter<QStr
                     },
                     [=](TRegVantor& s) {
                       if (List->isEditable()) {
-                        const QString typed = List->currentText().trimmed();
-                        if (!typed.isEmpty()) (s.*Set)(typed);
+                        (s.*Set)(List->currentText().trimmed());
                       } else if (List->currentIndex() >= 0) {
                         (s.*Set)(List->currentText());
                       }

@@ -140,14 +140,17 @@ void TVantorMainForm::ApplyPreferences() {
   // 6
   if (StandardDataModule_->Player) StandardDataModule_->Player->NoEnqueue = Settings.GetNoEnqueue();
   // The CD-audio drive: the player, the CD tools and the library's new CD tracks take it now,
-  // not at the next start; the status bar says which drive it is, unless the player speaks.
+  // not at the next start; the status bar says which drive it is (or, emptied on a machine
+  // without a drive, that there is none), unless the player speaks.
   const QString DriveNotice = StandardDataModule_->CDDriveNotice;
   const QString OldDriveText = MainFormTexts::CDAudioDriveText(StandardDataModule_->CDAudioDrive);
   if (StandardDataModule_->ReadCDAudioDrive()) {
     if (VantorDataModule_) VantorDataModule_->CDDriveLetter = StandardDataModule_->CDAudioDrive;
     const QString Shown = StatusPanels[2]->text();
+    const QString Notice = StandardDataModule_->CDDriveNotice;
     if (Shown.isEmpty() || Shown == DriveNotice || Shown == OldDriveText)
-      StatusPanels[2]->setText(MainFormTexts::CDAudioDriveText(StandardDataModule_->CDAudioDrive));
+      StatusPanels[2]->setText(Notice.isEmpty() ? MainFormTexts::CDAudioDriveText(StandardDataModule_->CDAudioDrive)
+                                                : Notice);
   }
   PlayerDIBImageContainer->UpdateMixerProgram();
   UpdateOquinView();

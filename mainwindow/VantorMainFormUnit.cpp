@@ -595,8 +595,6 @@ void TVantorMainForm::FirstActivation() {
   if (last >= 0 && last < 3 && openers[last]->isEnabled()) {
     openers[last]->trigger();
     MarkOutlookItem(last);
-    const bool grid = last == 0 ? Settings.GetMP3EGrid() : last == 1 ? Settings.GetDBEGrid() : Settings.GetPlaylistManagerGrid();
-    if (TMainFormView* view = View(last)) view->SetGridLines(grid);
   }
   // The view's tool bars are in place now.
   WidenForToolBars();

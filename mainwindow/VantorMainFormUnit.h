@@ -276,6 +276,8 @@ class TVantorMainForm : public QMainWindow,
   // View switching (VantorMainFormViews.cpp).
   void SwitchToView(int Index);
   void CreateView(int Index);
+  // The "Show grid" setting of the view at Index.
+  bool ShowsGridLines(int Index) const;
   void CreatePlaylistView();
   // The playlist view once created, else nullptr.
   TPlaylistViewBaseFrame* PlaylistView() const;

@@ -47,16 +47,29 @@ void TVantorMainForm::CreateView(int Index) {
     ClientContainerPanel->addWidget(view.get());
     view->hide();
     Views_[Index] = std::make_unique<TDatabaseExplorerViewAdapter>(std::move(view));
-    return;
+  } else if (Index == ViewIndex::PlaylistView) {
+    CreatePlaylistView();
+  } else if (Index == ViewIndex::FolderExplorer) {
+    auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
+                                                            ToolsHostPanel, StandardDataModule_, VantorDataModule_,
+                                                            this, SHChangeNotify);
+    ClientContainerPanel->addWidget(view.get());
+    view->hide();
+    Views_[Index] = std::make_unique<TFolderExplorerViewAdapter>(std::move(view));
   }
-  if (Index == ViewIndex::PlaylistView) return CreatePlaylistView();
-  if (Index != ViewIndex::FolderExplorer) return;
-  auto view = std::make_unique<TMP3ExplorerViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
-                                                          ToolsHostPanel, StandardDataModule_, VantorDataModule_, this,
-                                                          SHChangeNotify);
-  ClientContainerPanel->addWidget(view.get());
-  view->hide();
-  Views_[Index] = std::make_unique<TFolderExplorerViewAdapter>(std::move(view));
+  // A view made after "Show grid" was set shows its grid lines from the start, as the
+  // preferences give them to the views that exist.
+  if (TMainFormView* view = View(Index)) view->SetGridLines(ShowsGridLines(Index));
+}
+
+bool TVantorMainForm::ShowsGridLines(int Index) const {
+  TRegVantor& Settings = *StandardDataModule_->RegVantor;
+  switch (Index) {
+    case ViewIndex::FolderExplorer: return Settings.GetMP3EGrid();
+    case ViewIndex::DatabaseExplorer: return Settings.GetDBEGrid();
+    case ViewIndex::PlaylistView: return Settings.GetPlaylistManagerGrid();
+    default: return false;
+  }
 }
 
 void TVantorMainForm::HideCurrentView() {

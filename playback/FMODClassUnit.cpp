@@ -269,6 +269,9 @@ void TFMODClass::PositionTimerTick() {
   if (CDMode && Sound->kind() == platform::Sound::Kind::CDTrack) {
     const qint64 TrackLength = Sound->trackLengthMilliseconds();
     if (TrackLength > 0 && Sound->trackMilliseconds() >= TrackLength) {
+      // The track has played out, and the poll ends with it: the next track starts its own.
+      // After the last one the player rests stopped instead of ending it again at every tick.
+      Stop();
       if (IPlayerHost* host = Host()) host->TrackEnded();
     }
   }

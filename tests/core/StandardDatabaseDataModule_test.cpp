@@ -349,7 +349,8 @@ TEST_F(StandardDatabase, CDAudioDriveIsChosenOnceAndStoredWhole) {
 
 
 // The preferences change the drive while the program runs: the module and its player take it
-// when asked, and a drive set ends the no-drive notice.
+// when asked; a drive set ends the no-drive notice, and emptying the setting on a machine
+// without a drive brings it back.
 TEST_F(StandardDatabase, TheCDAudioDriveIsReadAgainWhenTheSettingChanges) {
   reg.deleteValue(Key("Preferences"), "CDAudioDrive");
   drives = {};
@@ -365,7 +366,7 @@ TEST_F(StandardDatabase, TheCDAudioDriveIsReadAgainWhenTheSettingChanges) {
       {"nothing set yet", "", false, "/dev/cdrom", true},
       {"an image typed in", "/discs/album.cue", true, "/discs/album.cue", false},
       {"the same again", "/discs/album.cue", false, "/discs/album.cue", false},
-      {"emptied", "", true, "/dev/cdrom", false},
+      {"emptied", "", true, "/dev/cdrom", true},
   };
   for (const auto& s : steps) {
     m->RegVantor->SetCDAudioDrive(s.setting);

@@ -37,6 +37,7 @@
 #include "support/cd_image.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ class AudioCDDrive : public MainWindow {
       if (!preferences) return int(QDialog::Rejected);
       shown = true;
       preferences->AudioCDComboBoxEx->lineEdit()->selectAll();
+      QTest::keyClick(preferences->AudioCDComboBoxEx->lineEdit(), Qt::Key_Delete);
       QTest::keyClicks(preferences->AudioCDComboBoxEx->lineEdit(), drive);
       preferences->OKButton->click();
       return preferences->result();
@@ -275,6 +277,76 @@ TEST_F(AudioCDDrive, AnImageWithMalformedCdTextIsNoDiscWhereverItIsOpened) {
   EXPECT_EQ(dialogs.shown[1], QStringLiteral("No CD-Disc inserted. Operation aborted."));
   EXPECT_EQ(dialogs.shown[2], QStringLiteral("Error opening MCI"));
   EXPECT_TRUE(dialogs.shown[3].startsWith(QStringLiteral("The CD-TOC could not be correctly read.")));
+}
+
+// The disc played from its first track to the end of its last: each track follows the one
+// before, and after the last the player rests stopped. The status bar keeps what it is given
+// then (the drive the preferences set): the ended disc does not end again at every tick.
+// Next on the last track stops the disc there.
+TEST_F(AudioCDDrive, TheDiscPlaysToItsEndAndThePlayerRestsThere) {
+  auto form = Open();
+  ASSERT_NE(soundOutput, nullptr);
+  SetDriveInPreferences(*form, album);
+  CatalogueTheDisc(*form);
+  TDBEViewBaseFrame* view = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(view, nullptr);
+  SelectRow(*view->Container(), 0);
+  Click(*form, "PlayDIBButton");
+  TFMODClass& player = Player(*form);
+  ASSERT_TRUE(player.IsAudioCD());
+  ASSERT_EQ(player.CDTrack, 1);
+  for (int track = 1; track <= 3; ++track) {
+    SCOPED_TRACE(track);
+    PullFrames(*soundOutput, 44100 * 3);  // past the end of the two-second track
+    if (track < 3)
+      ASSERT_TRUE(QTest::qWaitFor([&] { return player.CDTrack == track + 1; }, 60000));
+    else
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !player.Playing; }, 60000));
+  }
+  EXPECT_EQ(player.CDTrack, 3);
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
+  EXPECT_FALSE(player.PositionTimerActive()) << "the ended disc is polled on";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+
+  SetDriveInPreferences(*form, other);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->StatusPanels[2]->text(), MainFormTexts::CDAudioDriveText(other));
+
+  SetDriveInPreferences(*form, album);
+  SelectRow(*view->Container(), 2);
+  Click(*form, "PlayDIBButton");
+  ASSERT_TRUE(player.Playing);
+  ASSERT_EQ(player.CDTrack, 3);
+  Click(*form, "NextDIBButton");
+  EXPECT_FALSE(player.Playing);
+  EXPECT_FALSE(player.PositionTimerActive());
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// The drive emptied in the preferences on a machine without one: no drive is stored, the
+// player no longer reads the image, and the status bar says again that there is no drive.
+TEST_F(AudioCDDrive, EmptyingTheDriveSaysThereIsNone) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  ASSERT_EQ(form->StatusPanels[2]->text(), MainFormTexts::CDAudioDriveText(album));
+
+  SetDriveInPreferences(*form, QString());
+  EXPECT_TRUE(Stored()->GetCDAudioDrive().isEmpty());
+  EXPECT_NE(Player(*form).CDDevice, album);
+  EXPECT_NE(form->GetStandardDataModule()->CDAudioDrive, album);
+  EXPECT_TRUE(form->StatusPanels[2]->text().startsWith(QStringLiteral("No CD-Audio drive was found.")))
+      << form->StatusPanels[2]->text().toStdString();
+
+  // Opened again, the preferences show the drive as it is stored: none.
+  QString shown = QStringLiteral("(not opened)");
+  form->Commands->RunModal = [&](QDialog& dialog) {
+    if (auto* preferences = qobject_cast<TPreferencesToolBaseForm*>(&dialog))
+      shown = preferences->AudioCDComboBoxEx->currentText();
+    return int(QDialog::Rejected);
+  };
+  Named<QAction>(*form, "actPreferences")->trigger();
+  EXPECT_EQ(shown, QString());
 }
 
 }  // namespace

@@ -335,6 +335,38 @@ TEST_F(DatabaseExplorerLibrary, TheHeaderNamesTheViewThatIsShown) {
   EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
 }
 
+// A library chosen after one of its volumes: the list is empty and the header says so. The
+// refresh the add commands end with, and the window's own Refresh (F5), leave it empty: the
+// volume's rows do not come back under the library's name.
+TEST_F(DatabaseExplorerLibrary, ALibraryChosenAfterAVolumeListsNoneOfItsRows) {
+  const QStringList files{Song("one.mp3", "cbr_mpeg1_l3.mp3", "One"), Song("two.mp3", "cbr_mpeg1_l3.mp3", "Two")};
+  OpenOnVolume();
+  ASSERT_TRUE(form->GetVantorDataModule()->AddFilesToVolume(volume, files, false));
+  const auto choose = [&](const QStringList& path) {
+    tree->setCurrentIndex(TreeWalk{tree}.Find(path));
+    QApplication::processEvents();
+  };
+  choose({"Records"});
+  choose({"Records", "Disc"});
+  ASSERT_EQ(view->GetContainer()->GetCount(), 2);
+  EXPECT_EQ(Header(), "Database Explorer - 2 files - (Disc)");
+
+  choose({"Records"});
+  EXPECT_EQ(view->GetContainer()->GetCount(), 0);
+  EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
+
+  form->RefreshDatabaseView();
+  EXPECT_EQ(view->GetContainer()->GetCount(), 0) << "the refresh after an add";
+  EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
+  form->actGenericRefresh->trigger();
+  EXPECT_EQ(view->GetContainer()->GetCount(), 0) << "Refresh";
+  EXPECT_EQ(Header(), "Database Explorer - No files - (Records)");
+
+  choose({"Records", "Disc"});
+  EXPECT_EQ(view->GetContainer()->GetCount(), 2);
+  EXPECT_EQ(Header(), "Database Explorer - 2 files - (Disc)");
+}
+
 // The statistics window as its command opens it, at the size it opens with: every value of
 // its summary is shown whole.
 TEST_F(DatabaseExplorerLibrary, TheStatisticsSummaryShowsItsValuesWhole) {

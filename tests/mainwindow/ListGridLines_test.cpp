@@ -16,13 +16,20 @@
 #include <QTreeView>
 
 #include "core/KZRTreeStyle.h"
+#include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/KZRDBEContainer.h"
 #include "main_form_fixture.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/PreferencesToolBaseFormUnit.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/KZRPLSContainer.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/mutagen_peer.h"
 #include "support/screenshot.h"
+#include "support/tree_walk.h"
 
 namespace {
 
@@ -42,6 +49,36 @@ class ListGridLines : public MainWindow {
     Named<QAction>(form, "actPreferences")->trigger();
     EXPECT_TRUE(asked);
     form.Commands->RunModal = nullptr;
+  }
+
+  // "General Settings...", every view's "Show grid" ticked, OK.
+  static void SetEveryGrid(TVantorMainForm& form) {
+    form.Commands->RunModal = [&](QDialog& dialog) {
+      auto* preferences = qobject_cast<TPreferencesToolBaseForm*>(&dialog);
+      if (!preferences) return int(QDialog::Rejected);
+      for (QCheckBox* box : {preferences->MP3EGridCheckBox, preferences->DBEGridCheckBox, preferences->PLMGridCheckBox})
+        box->setChecked(true);
+      preferences->OKButton->click();
+      return preferences->result();
+    };
+    Named<QAction>(form, "actPreferences")->trigger();
+    form.Commands->RunModal = nullptr;
+  }
+
+  // Every row of the list ends in the grid line (nothing selected or current).
+  void ExpectGridLineUnderEveryRow(TKZRContainer& list) {
+    QTreeView* tree = list.Tree();
+    ASSERT_NE(tree, nullptr);
+    list.Selection()->clearSelection();
+    list.Selection()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    const QImage image = tree->viewport()->grab().toImage();
+    const QColor line = tree->palette().color(GridLineRole);
+    ASSERT_GT(list.GetCount(), 0);
+    for (int row = 0; row < list.GetCount(); ++row) {
+      const QRect rect = tree->visualRect(list.Model()->index(row, 0));
+      const auto [same, all] = Matching(image, *tree, rect.bottom(), line, list.Model()->SortColumn());
+      EXPECT_GT(same * 10, all * 9) << "row " << row << ": " << same << " of " << all;
+    }
   }
 
   // How many of the pixels of Line (y) of the picture, within the columns other than the
@@ -121,6 +158,52 @@ print("{}")
     }
     EXPECT_EQ(kinds.size(), 2) << "a plain and a tagged file show two colours";
   }
+}
+
+// "Show grid" ticked while only the folder explorer exists: the database explorer and the
+// playlist view, opened afterwards, show their grid lines from the start.
+TEST_F(ListGridLines, ViewsOpenedLaterShowTheirGridLinesFromTheStart) {
+  const QString music = home + QStringLiteral("/music/");
+  ASSERT_TRUE(QDir().mkpath(music));
+  const QStringList files{music + QStringLiteral("one.mp3"), music + QStringLiteral("two.mp3")};
+  for (const QString& file : files) ASSERT_TRUE(QFile::copy(kMp3, file));
+
+  auto form = Create();
+  form->resize(1200, 800);
+  form->show();
+  form->FirstActivation();
+  ASSERT_EQ(form->View(ViewIndex::DatabaseExplorer), nullptr);
+  ASSERT_EQ(form->View(ViewIndex::PlaylistView), nullptr);
+  SetEveryGrid(*form);
+
+  form->actCreatePlaylistExplorerView->trigger();
+  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  ASSERT_NE(playlists, nullptr);
+  const TPlaylistEx* playlist = form->GetStandardDataModule()->GetPlaylist(0);
+  ASSERT_NE(playlist, nullptr);
+  form->SelectPlaylist(playlist->ID);
+  playlists->DropFiles(files);
+  ASSERT_EQ(playlists->Container()->GetCount(), 2);
+  SaveShot(playlists->Container()->Tree(), QStringLiteral("playlist_list_grid_on"));
+  {
+    SCOPED_TRACE("playlist view");
+    ExpectGridLineUnderEveryRow(*playlists->Container());
+  }
+
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, files, false));
+  form->actCreateDBExplorerView->trigger();
+  auto* database = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(database, nullptr);
+  database->actLibraryVolumeView->trigger();
+  QTreeView* tree = database->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(database->Container()->GetCount(), 2);
+  SaveShot(database->Container()->Tree(), QStringLiteral("database_list_grid_on"));
+  SCOPED_TRACE("database explorer");
+  ExpectGridLineUnderEveryRow(*database->Container());
 }
 
 }  // namespace

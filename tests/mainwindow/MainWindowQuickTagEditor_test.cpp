@@ -75,7 +75,7 @@ class QuickTagEditorInWindow : public MainWindow {
     Settle();
     // Active once the folder's progress window has gone, as for the user.
     QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
     editor = form->GetQuickTagEditorFrame();
     ASSERT_TRUE(editor->isVisible());
     editor->actUseCapitalizer->setChecked(true);

@@ -19,6 +19,7 @@
 #include "core/SettingsInstaller.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
+#include "platform/sound.h"
 #include "core/standard_database_fixture.h"
 #include "support/peer_process.h"
 
@@ -51,7 +52,11 @@ class MainWindow : public StandardDatabase {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
     startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
-    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    startup.Standard.SoundOutput = [this] {
+      auto output = std::make_unique<platform::PulledSoundOutput>();
+      soundOutput = output.get();
+      return output;
+    };
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
     return std::make_unique<TVantorMainForm>(nullptr, startup);
@@ -92,6 +97,8 @@ if sys.argv[3] == "1":
 
   QByteArray savedHome;
   QString home;
+  // The output the window's player plays into; the test pulls what a device would consume.
+  platform::PulledSoundOutput* soundOutput = nullptr;
 
   template <class T>
   static T* Named(QObject& form, const char* name) {
