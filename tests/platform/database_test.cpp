@@ -485,7 +485,9 @@ TEST_F(DatabaseTest, LikeAnswersAsSQLitesOwnLike) {
     const auto sqlite = sqliteOwnLike(r.text, r.pattern, r.escape);
     const auto ours = programLike(db, r.text, r.pattern, r.escape);
     EXPECT_EQ(sqlite.has_value(), ours.has_value());
-    if (sqlite && ours) EXPECT_EQ(ours->toLongLong(), sqlite->toLongLong());
+    if (sqlite && ours) {
+      EXPECT_EQ(ours->toLongLong(), sqlite->toLongLong());
+    }
   }
   EXPECT_EQ(db.scalar("SELECT like_any('%b', '\\', ?1, ?2)", {withNul("a\0b", 3), withNul("x\0b", 3)}).toLongLong(), 0);
 
