@@ -32,7 +32,7 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
   // a machine without one: the player's status says so while a file plays.
   if (!Ready) {
     platform::dialogs().MessageDlg(Sound->lastError() + QStringLiteral("\r\r") +
-                                       QStringLiteral("You might still be able to run Vantor\rbut sound replaying "
+                                       QStringLiteral("You might still be able to run Vantor2\rbut sound replaying "
                                                       "will not work.\r\r") +
                                        QStringLiteral("Please try to update your soundcard drivers and/or download "
                                                       "Direct-X"),

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <vector>
+#include "support/event_wait.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ class InstanceTest : public ::testing::Test {
   }
   static QByteArray firstLine(QProcess& p) {
     while (!p.canReadLine())
-      if (!p.waitForReadyRead(10000)) return "<no answer>";
+      if (!p.waitForReadyRead(kEventCeilingMs)) return "<no answer>";
     return p.readLine().trimmed();
   }
   static void stop(QProcess& p) {
     p.write("quit\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(kEventCeilingMs));
     EXPECT_EQ(p.exitCode(), 0);
   }
 
@@ -54,7 +55,7 @@ TEST_F(InstanceTest, SecondStartHandsOverAndExitsZero) {
   ASSERT_EQ(firstLine(*first), "first");
 
   auto second = launch();
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(kEventCeilingMs));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
@@ -71,7 +72,7 @@ TEST_F(InstanceTest, LockOfADeadInstanceIsTakenOver) {
   auto first = launch();
   ASSERT_EQ(firstLine(*first), "first");
   first->kill();
-  ASSERT_TRUE(first->waitForFinished(10000));
+  ASSERT_TRUE(first->waitForFinished(kEventCeilingMs));
 
   auto next = launch();
   EXPECT_EQ(firstLine(*next), "first");
@@ -90,7 +91,7 @@ TEST_F(InstanceTest, SimultaneousStartsMakeExactlyOneRunningInstance) {
       running = p.get();
     } else if (line == "second") {
       ++seconds;
-      ASSERT_TRUE(p->waitForFinished(10000));
+      ASSERT_TRUE(p->waitForFinished(kEventCeilingMs));
       EXPECT_EQ(p->exitCode(), 0);
     }
   }
@@ -109,7 +110,7 @@ TEST_F(InstanceTest, FallbackFolderIsPrivateToTheUser) {
   const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
   EXPECT_EQ(modeOf(folder), 0700u);
   auto second = launchWith(QString(), tmp.path());
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(kEventCeilingMs));
   EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
   stop(*first);
 }

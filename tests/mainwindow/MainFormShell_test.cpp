@@ -5,6 +5,7 @@
 #include <QSplitter>
 
 #include "core/CollapsiblePanel.h"
+#include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/MainFormView.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "core/KZRContainer.h"
@@ -12,6 +13,7 @@
 #include "platform/shell_watcher.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ class MainWindowExplorer : public MainWindow {
     ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
     list = form->GetActiveContainer();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
   }
 
   bool Listed(const QString& name) { return list->FindItem(music + name) != nullptr; }
@@ -85,9 +87,9 @@ TEST_F(MainWindowExplorer, ShowsTheFolderAndFollowsCreatedDeletedAndRenamedFiles
 TEST_F(MainWindowExplorer, TheShownFolderIsWatchedSoRealChangesReachTheList) {
   EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(QDir::cleanPath(music)));
   ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("real.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, kEventCeilingMs));
   ASSERT_TRUE(QFile::remove(music + QStringLiteral("one.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, kEventCeilingMs));
 }
 
 // A file copied into the shown folder is made empty first and filled a moment later, as any
@@ -144,11 +146,13 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_FALSE(form->actHideShowOutlookPane->isChecked()) << "off in a fresh installation";
   EXPECT_TRUE(form->SplitterrmPanel->IsCollapsed());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
 
   form->actHideShowOutlookPane->trigger();
   QTest::qWait(0);
   EXPECT_FALSE(form->SplitterrmPanel->IsCollapsed());
   EXPECT_EQ(form->SplitterrmPanel->width(), TVantorMainForm::kShortcutPaneWidth);
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 
   // Dragged down to the strip: "Shortcuts" is off again.
   QList<int> sizes = form->MainSplitter->sizes();
@@ -157,6 +161,16 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   form->MainSplitter->setSizes(sizes);
   QTest::qWait(0);
   EXPECT_FALSE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
+
+  // Dragged open again: the bar is back.
+  sizes = form->MainSplitter->sizes();
+  sizes[1] -= 150 - sizes[0];
+  sizes[0] = 150;
+  form->MainSplitter->setSizes(sizes);
+  QTest::qWait(0);
+  EXPECT_TRUE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(Player, WithoutASoundDeviceTheUserIsTold) {
   TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
   EXPECT_FALSE(player.Ready);
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor"));
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor2"));
   EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
   EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
 }
@@ -300,7 +301,7 @@ TEST(Player, StreamEndReachesTheMainWindowOnceAndTheEndTimerHandsItOn) {
   ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.ogg"), false, 0));
   for (int i = 0; i < 4; ++i) rig.Pull(22050);
   EXPECT_EQ(rig.Main.streamEndedCount, 0) << "the note is posted, not delivered on the audio thread";
-  QTRY_COMPARE(rig.Main.trackEndedCount, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Main.trackEndedCount == 1; }, kEventCeilingMs));
   EXPECT_EQ(rig.Main.streamEndedCount, 1);
   EXPECT_FALSE(rig.Player->EndTimerActive());
   EXPECT_TRUE(rig.Player->SkipNextTick);
