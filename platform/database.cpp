@@ -299,6 +299,14 @@ bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int l
   return matchLike(pattern.tokens, str.constData(), size_t(str.size()));
 }
 
+// The bytes of a text that LIKE reads: SQLite's own LIKE reads its pattern, text and escape
+// as C strings, so each ends at its first NUL.
+int likeBytes(sqlite3_value* v, const unsigned char* text) {
+  const int bytes = sqlite3_value_bytes(v);
+  const void* nul = text ? std::memchr(text, 0, size_t(bytes)) : nullptr;
+  return nul ? int(static_cast<const unsigned char*>(nul) - text) : bytes;
+}
+
 // The compiled pattern of a pattern text and escape text (nullptr: none), or nullptr after
 // setting the error of an escape that is not one character. The last pattern compiled is
 // kept with its texts: one search compares one pattern with many columns of many rows, and
@@ -314,10 +322,12 @@ const LikePattern* cachedLike(sqlite3_context* ctx, sqlite3_value* patternValue,
     bool valid = false;
   };
   thread_local LastPattern last;
-  const std::string_view pattern(reinterpret_cast<const char*>(patternText), size_t(sqlite3_value_bytes(patternValue)));
+  const std::string_view pattern(reinterpret_cast<const char*>(patternText),
+                                 size_t(likeBytes(patternValue, patternText)));
   const std::string_view escapeBytes =
-      escapeText ? std::string_view(reinterpret_cast<const char*>(escapeText), size_t(sqlite3_value_bytes(escapeValue)))
-                 : std::string_view();
+      escapeText
+          ? std::string_view(reinterpret_cast<const char*>(escapeText), size_t(likeBytes(escapeValue, escapeText)))
+          : std::string_view();
   if (last.valid && last.hasEscape == (escapeText != nullptr) && last.text.size() == pattern.size() &&
       last.escapeText.size() == escapeBytes.size() && sameBytes(last.text.data(), pattern.data(), pattern.size()) &&
       sameBytes(last.escapeText.data(), escapeBytes.data(), escapeBytes.size()))
@@ -359,7 +369,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   const LikePattern* pattern = cachedLike(ctx, argv[0], texts[0], argc == 3 ? argv[2] : nullptr, texts[2]);
   if (!pattern) return;
-  sqlite3_result_int(ctx, likeMatchText(*pattern, texts[1], sqlite3_value_bytes(argv[1])) ? 1 : 0);
+  sqlite3_result_int(ctx, likeMatchText(*pattern, texts[1], likeBytes(argv[1], texts[1])) ? 1 : 0);
 }
 
 // like_any(P, E, X1, ..., Xn) is "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P ESCAPE E)" in
@@ -383,7 +393,7 @@ void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       continue;
     }
     if (!pattern && !(pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText))) return;
-    if (likeMatchText(*pattern, text, sqlite3_value_bytes(argv[i]))) return sqlite3_result_int(ctx, 1);
+    if (likeMatchText(*pattern, text, likeBytes(argv[i], text))) return sqlite3_result_int(ctx, 1);
   }
   if (sawNull) return sqlite3_result_null(ctx);
   sqlite3_result_int(ctx, 0);

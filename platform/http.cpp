@@ -122,6 +122,7 @@ HttpRequest::AddressClass HttpRequest::addressClass(const QHostAddress& address)
 }
 
 QString HttpRequest::redirectRefusal(const Host& site, const Host& from, const Host& to) {
+  if (to.unresolved) return QStringLiteral("its name could not be looked up");
   if (to.addressClass > site.addressClass) {
     switch (to.addressClass) {
       case AddressClass::Loopback:
@@ -351,11 +352,14 @@ void HttpRequest::resolve(const QUrl& url, std::function<void(Host)> done) {
     host.addressClass = AddressClass::Loopback;
     return done(host);
   }
-  // A name that does not resolve here cannot be reached but through a proxy, which then
-  // decides where it leads: it counts as public.
+  // The connection reuses this answer (Qt keeps it for a while). A name that does not
+  // resolve now is not taken: the connection would ask again, and a name that answers
+  // nothing now and this machine a moment later would lead there. Through a proxy, which
+  // looks names up itself and decides where they lead, it counts as public.
   lookupId_ = QHostInfo::lookupHost(name, this, [this, host, done](const QHostInfo& info) mutable {
     lookupId_ = -1;
     host.addresses = info.addresses();
+    host.unresolved = host.addresses.isEmpty() && !proxy_.use;
     for (const QHostAddress& address : host.addresses)
       host.addressClass = std::max(host.addressClass, addressClass(address));
     done(host);

@@ -95,11 +95,14 @@ class HttpRequest : public QObject {
     QUrl url;
     AddressClass addressClass = AddressClass::Public;
     QList<QHostAddress> addresses;
+    // Its name did not resolve here and no proxy takes the request: the connection would
+    // look it up again and might get another answer.
+    bool unresolved = false;
   };
   // Why a redirect from `from` (on the way from `site`) to `to` is refused; empty when it
-  // may be followed: never to a more private address class than the site's, never to
-  // another port of the site's or the redirecting host (http's and https's own ports
-  // count as one service).
+  // may be followed: never to a name that did not resolve (unless a proxy takes it), never
+  // to a more private address class than the site's, never to another port of the site's
+  // or the redirecting host (http's and https's own ports count as one service).
   static QString redirectRefusal(const Host& site, const Host& from, const Host& to);
   // The whole rule for a hop from the page at `from` to `to`, by a redirect or by a link
   // the page chose, on the way from `site`: a web address, never from https down to http,

@@ -271,8 +271,9 @@ class MpegDecoder final : public Decoder {
   // On the scanner's own thread and handle: counts the frames of the whole file.
   // A count holds only while the file stays as it was: one that another program shortens,
   // extends or rewrites meanwhile has counted frames that are gone, or missed new ones. It
-  // is then made again, a few times; a file that changes under every count keeps the
-  // estimate, scaled to the file's size now.
+  // is then made again, a few times; a file that changes under every count, or that no
+  // longer holds a frame to count (cut to nothing), keeps the estimate, scaled to the
+  // file's size now.
   void Scan(const QString& fileName) {
     QString error;
     MpegFile* file = nullptr;
@@ -297,7 +298,7 @@ class MpegDecoder final : public Decoder {
       if (length > 0) Exact = qint64(length);
       counted = true;
     }
-    if (!counted && !Cancel && OpenedSize > 0) {
+    if (Exact.load() <= 0 && !Cancel && OpenedSize > 0) {
       const FileStamp now = stampOf(file->Fd);
       if (now.Size != OpenedSize) Estimate = qint64(double(Estimate.load()) * double(now.Size) / double(OpenedSize));
     }

@@ -23,8 +23,9 @@ constexpr auto DefinedKeys = [] {
       "TIT3", "TKEY", "TLAN", "TLEN", "TMCL", "TMED", "TMOO", "TOAL", "TOFN", "TOLY", "TOPE", "TOWN", "TPE1", "TPE2",
       "TPE3", "TPE4", "TPOS", "TPRO", "TPUB", "TRCK", "TRSN", "TRSO", "TSOA", "TSOP", "TSOT", "TSRC", "TSSE", "TSST",
       "TXXX", "UFID", "USER", "USLT", "WCOM", "WCOP", "WOAF", "WOAR", "WOAS", "WORS", "WPAY", "WPUB", "WXXX",
-      // ID3v2.3 alone
-      "EQUA", "IPLS", "RVAD", "TDAT", "TIME", "TORY", "TRDA", "TSIZ", "TYER",
+      // ID3v2.3 alone (its equalisation frame "EQUA" aside: not every reader knows it, and one
+      // that does not would count a copy of a header inside it where this count does not)
+      "IPLS", "RVAD", "TDAT", "TIME", "TORY", "TRDA", "TSIZ", "TYER",
       // chapters, and the additions of one player's library that readers know
       "CHAP", "CTOC", "GRP1", "MVIN", "MVNM", "PCST", "TCAT", "TCMP", "TDES", "TGID", "TKWD", "TSO2", "TSOC", "WFED"};
   std::array<quint32, std::size(IDs)> Keys{};

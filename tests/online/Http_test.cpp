@@ -38,8 +38,9 @@ HttpRequest::Host HostAt(const char* url, const char* address) {
   return h;
 }
 
-HttpResult Follow(const QUrl& site, const QUrl& from, const QUrl& to) {
+HttpResult Follow(const QUrl& site, const QUrl& from, const QUrl& to, const platform::HttpProxy& proxy = {}) {
   HttpRequest request;
+  request.setProxy(proxy);
   QSignalSpy spy(&request, &HttpRequest::finished);
   request.follow(site, from, to, HttpRequest::Kind::Page);
   EXPECT_EQ(spy.count(), 0) << "finished before follow() returned";
@@ -263,6 +264,44 @@ TEST(HttpRequest, AFollowedLinkIsAskedOnlyWhereTheSitesPageMayLead) {
   EXPECT_TRUE(redirected.refused);
   EXPECT_TRUE(redirected.error.contains(site.base())) << redirected.error.toStdString();
   EXPECT_TRUE(other.requests.isEmpty());
+}
+
+// A name that does not resolve when a hop is judged is not taken: the connection would look
+// it up again, and a name of the page's choosing may answer nothing to the first look-up and
+// this machine to the second. Refused, link or redirect, with the site named and nothing
+// sent; through a proxy, which looks names up itself, the same link is asked.
+TEST(HttpRequest, ANameThatDoesNotResolveIsTakenOnlyThroughAProxy) {
+  StubHttpServer site, proxy;
+  proxy.handler = [](const StubHttpServer::Request&) {
+    StubHttpServer::Response r;
+    r.body = "via proxy";
+    return r;
+  };
+  const QUrl nowhere(QStringLiteral("http://nowhere.invalid/artist"));
+  site.redirect("/moved", nowhere.toEncoded());
+  const QUrl search = site.url("/search.php?searchstr=x");
+
+  const HttpResult linked = Follow(search, search, nowhere);
+  EXPECT_TRUE(linked.refused);
+  EXPECT_TRUE(linked.error.startsWith(QStringLiteral("The site ") + site.base() + QStringLiteral(" links to ") +
+                                      nowhere.toString()))
+      << linked.error.toStdString();
+  EXPECT_TRUE(linked.error.contains(QStringLiteral("could not be looked up"))) << linked.error.toStdString();
+
+  const HttpResult redirected = Fetch(site.url("/moved"));
+  EXPECT_TRUE(redirected.refused);
+  EXPECT_TRUE(redirected.error.contains(QStringLiteral("could not be looked up"))) << redirected.error.toStdString();
+  EXPECT_TRUE(proxy.requests.isEmpty());
+
+  platform::HttpProxy viaProxy;
+  viaProxy.use = true;
+  viaProxy.host = QStringLiteral("127.0.0.1");
+  viaProxy.port = proxy.port();
+  const HttpResult proxied = Follow(search, search, nowhere, viaProxy);
+  EXPECT_TRUE(proxied.ok) << proxied.error.toStdString();
+  EXPECT_EQ(proxied.body, QByteArray("via proxy"));
+  ASSERT_EQ(proxy.requests.size(), 1);
+  EXPECT_EQ(proxy.requests[0].target, nowhere.toEncoded());
 }
 
 TEST(HttpRequest, AStalledServerTimesOut) {

@@ -77,6 +77,14 @@ TEST(CdioDisc, AFileThatIsNoDiscImageIsSaidToBeNoneAndNothingElse) {
       {"chunk-without-end.nrg", body + "DAOX" + be(8, 4) + QByteArray(8, '\0') + "NER5" + be(100, 8)},
       {"cdtext-without-size-information.nrg", NrgImageWithMalformedCdText()},
       {"cdtext-without-size-information.cue", NrgImageWithMalformedCdText()},
+      // CD-TEXT the CD library's decoder refuses, which the library then freed twice
+      {"cdtext-only-size-packs.nrg", NrgImageWithCdTextChunks({CdTextPacks().mid(18)})},
+      {"cdtext-second-chunk-of-zeros.nrg", NrgImageWithCdTextChunks({CdTextPacks(), QByteArray(18, '\0')})},
+      {"cdtext-in-block-7.nrg",
+       NrgImageWithCdTextChunks({nrg_detail::Bytes({0x80, 0, 0, 0x70}) + QByteArray("Album\0Song\0\0\0\0", 14) +
+                                 CdTextPacks().mid(18)})},
+      {"cdtext-empty-chunk.nrg", NrgImageWithCdTextChunks({QByteArray()})},
+      {"cdtext-cut-pack.nrg", NrgImageWithCdTextChunks({CdTextPacks().chopped(1)})},
       {"table-of-broken-entries.nrg",
        body + "ETN2" + be(33, 4) + QByteArray(33, '\0') + "END!" + be(0, 4) + "NER5" + be(100, 8)},
       {"words.cue", "just some words\n"},

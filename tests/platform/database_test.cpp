@@ -461,6 +461,36 @@ TEST_F(DatabaseTest, LikeAnswersAsSQLitesOwnLike) {
       EXPECT_EQ(ours->toLongLong(), sqlite->toLongLong());
     }
   }
+  // SQLite reads the pattern, the text and the escape as C strings: each ends at its first
+  // NUL, and so does the program's LIKE.
+  const auto withNul = [](const char* bytes, qsizetype size) { return QString::fromUtf8(bytes, size); };
+  const struct {
+    QString text, pattern;
+    std::optional<QString> escape;
+  } nulRows[] = {
+      {withNul("a\0b", 3), "a", none},
+      {withNul("a\0b", 3), "%b", none},
+      {withNul("a\0b", 3), "a_b", none},
+      {"a", withNul("a\0b", 3), none},
+      {"", withNul("\0a", 2), none},
+      {withNul("\0a", 2), "", none},
+      {withNul("ab\0", 3), "A%", "\\"},
+      {"a%", withNul("a\\%\0x", 5), "\\"},
+      {"a", withNul("a\\\0", 3), "\\"},
+      {"a%", "a!%", withNul("!\0x", 3)},
+      {"a", "a", withNul("\0", 1)},
+  };
+  for (const auto& r : nulRows) {
+    SCOPED_TRACE((r.text + " LIKE " + r.pattern).toUtf8().replace('\0', "<NUL>").toStdString());
+    const auto sqlite = sqliteOwnLike(r.text, r.pattern, r.escape);
+    const auto ours = programLike(db, r.text, r.pattern, r.escape);
+    EXPECT_EQ(sqlite.has_value(), ours.has_value());
+    if (sqlite && ours) {
+      EXPECT_EQ(ours->toLongLong(), sqlite->toLongLong());
+    }
+  }
+  EXPECT_EQ(db.scalar("SELECT like_any('%b', '\\', ?1, ?2)", {withNul("a\0b", 3), withNul("x\0b", 3)}).toLongLong(), 0);
+
   // An escape that is not one character is an error for both.
   EXPECT_FALSE(sqliteOwnLike("a", "a", QStringLiteral("ab")));
   EXPECT_FALSE(programLike(db, "a", "a", QStringLiteral("ab")));

@@ -302,6 +302,32 @@ TEST(SoundLargeMpeg, AFileThatKeepsChangingWhileItsLengthIsCountedFallsBackToAnE
   EXPECT_FALSE(decoder->totalFramesExact());
 }
 
+// A file cut to less than a frame while its length is counted (emptied by another program)
+// has no frame left to count: its length is then the first estimate scaled to what remains,
+// at most a frame's worth, never the length it had when it was opened.
+TEST(SoundLargeMpeg, AFileCutToLessThanAFrameWhileItsLengthIsCountedLosesItsOldLength) {
+  for (const qint64 left : {0, 100}) {
+    SCOPED_TRACE(left);
+    const LongStream stream(2 * 1024 * 1024);
+    ASSERT_GT(stream.size, 0);
+    std::atomic<bool> cut{false};
+    CountReadHook hook([&](qint64 read) {
+      if (read > stream.size * 3 / 4 && !cut.exchange(true))
+        ::truncate(QFile::encodeName(stream.file).constData(), left);
+    });
+    QString error;
+    const auto decoder = platform::sound_detail::openMpeg(stream.file, error);
+    ASSERT_TRUE(decoder) << error.toStdString();
+    const qint64 opened = decoder->totalFrames();
+    ASSERT_GT(opened, 1152 * 1000);
+    QDeadlineTimer deadline(60000);  // a guard against a count that never ends
+    while (!(cut.load() && decoder->totalFrames() <= 1152) && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_TRUE(cut.load());
+    EXPECT_LE(decoder->totalFrames(), 1152) << "opened with " << opened;
+    EXPECT_FALSE(decoder->totalFramesExact());
+  }
+}
+
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {
   PulledSound s;
   ASSERT_TRUE(s.Engine.open(Fixture("tone.mod"))) << s.Engine.lastError().toStdString();

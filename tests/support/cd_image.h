@@ -75,22 +75,29 @@ inline QByteArray CdTextPack(int kind, int track, int seq, const QByteArray& tex
 }
 }  // namespace nrg_detail
 
-// A one-track audio image of two sectors whose CD-TEXT (album "Album", track 1 "Song" and the
-// three size packs) the CD library decodes.
-inline QByteArray NrgImageWithCdText() {
+// The CD-TEXT packs the CD library decodes: album "Album", track 1 "Song" and the three size
+// packs.
+inline QByteArray CdTextPacks() {
+  using namespace nrg_detail;
+  return CdTextPack(0x80, 0, 0, QByteArray("Album\0Song\0", 11)) + CdTextPack(0x8F, 0, 1, QByteArray("\0\1\1\0\2", 5)) +
+         CdTextPack(0x8F, 1, 2, QByteArray("\0\0\0\0\0\0\0\3\3", 9)) + CdTextPack(0x8F, 2, 3, QByteArray("\0\0\0\0\x09", 5));
+}
+
+// A one-track audio image of two sectors with a CD-TEXT chunk of each of `texts`.
+inline QByteArray NrgImageWithCdTextChunks(const QList<QByteArray>& texts) {
   using namespace nrg_detail;
   const QByteArray sectors(2352 * 2, '\0');
   // The lead-in, track 1's index 0 and 1, the lead-out: (type, track, index, 0, LBA).
   QByteArray cues;
   for (const auto& [track, index, lba] : {std::tuple{0x00, 0, -150}, {0x01, 0, -150}, {0x01, 1, 0}, {0xAA, 1, 2}})
     cues += Bytes({1, track, index, 0}) + BigEndian32(lba);
-  const QByteArray text = CdTextPack(0x80, 0, 0, QByteArray("Album\0Song\0", 11)) +
-                          CdTextPack(0x8F, 0, 1, QByteArray("\0\1\1\0\2", 5)) +
-                          CdTextPack(0x8F, 1, 2, QByteArray("\0\0\0\0\0\0\0\3\3", 9)) +
-                          CdTextPack(0x8F, 2, 3, QByteArray("\0\0\0\0\x09", 5));
-  return sectors + Chunk("CUEX", cues) + Chunk("CDTX", text) + Chunk("END!", {}) + "NER5" +
-         QByteArray(4, '\0') + BigEndian32(sectors.size());
+  QByteArray chunks = Chunk("CUEX", cues);
+  for (const QByteArray& text : texts) chunks += Chunk("CDTX", text);
+  return sectors + chunks + Chunk("END!", {}) + "NER5" + QByteArray(4, '\0') + BigEndian32(sectors.size());
 }
+
+// The image with CD-TEXT the CD library decodes.
+inline QByteArray NrgImageWithCdText() { return NrgImageWithCdTextChunks({CdTextPacks()}); }
 
 // 62 bytes: 16 zero bytes, a CD-TEXT chunk of one pack of zeros (no size information), "END!"
 // and the old footer ("NERO", 32-bit offset 16). The CD library used to free its decoded text

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "mp3object_testing.h"
@@ -62,56 +64,60 @@ TEST(ID3AmbiguousSizes, CopiesOfFramesOfUndefinedIdsDoNotTipTheChoice) {
   EXPECT_EQ(id32test::saved(*again, false), v23);
 }
 
-// A frame of an id no one defines, kept as stored, whose body holds another frame's header
-// where a plain reading of the frame before it lands: readers count the ids they know, so
-// the unknown frame is no frame to them, and the copy inside it tips their choice. Given a
-// 200-byte title (sync-safe 00 00 01 48, plainly 328), the ID3v2.4 save would be read by
-// mutagen as a 328-byte title and an album that is not there: it is refused, and the file
-// stays as mutagen read it. As ID3v2.3, whose sizes are plain, the same tag is written and
-// mutagen reads exactly the title set.
+// A frame of an id no one defines ("ZZZZ"), or of one that not every reader knows (the
+// ID3v2.3 equalisation frame "EQUA", which mutagen does not), kept as stored, whose body
+// holds another frame's header where a plain reading of the frame before it lands: readers
+// count the ids they know, so the unknown frame is no frame to them, and the copy inside
+// it tips their choice. Given a 200-byte title (sync-safe 00 00 01 48, plainly 328), the
+// ID3v2.4 save would be read by mutagen as a 328-byte title and an album that is not
+// there: it is refused, and the file stays as mutagen read it. As ID3v2.3, whose sizes are
+// plain, the same tag is written and mutagen reads exactly the title set.
 TEST(ID3AmbiguousSizes, AnUnknownFrameHoldingAFrameHeaderDoesNotCountAsAFrame) {
   ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
   // 118 bytes into the unknown frame's body: an album frame ending with the body.
   const QByteArray inside = QByteArray(118, 'x') + tagbuild::frame("TALB", tagbuild::latin1("Album!"), false);
-  const QByteArray original =
-      tagbuild::tag(4, tagbuild::frame("TIT2", tagbuild::latin1("Song"), true) + tagbuild::frame("ZZZZ", inside, true));
   const QString longTitle(199, QLatin1Char('T'));
   const auto mutagenSees = [](const QString& path) {
     const auto doc = peer::runMutagen(peer::frameDumpScript, {path});
     return doc ? doc->object()["frames"].toObject() : QJsonObject();
   };
   QTemporaryDir dir;
-  for (const bool v24 : {true, false}) {
-    SCOPED_TRACE(v24 ? "saved as ID3v2.4" : "saved as ID3v2.3");
-    const QString path = dir.filePath("song.mp3");
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(original + id32test::kMpegAudio);
-    }
-    const QJsonObject before = mutagenSees(path);
-    ASSERT_EQ(before["TIT2"].toObject()["text"].toArray().at(0).toString(), QStringLiteral("Song"));
-    ASSERT_FALSE(before.contains("TALB"));
+  for (const char* unknown : {"ZZZZ", "EQUA"}) {
+    for (const bool v24 : {true, false}) {
+      SCOPED_TRACE(std::string(unknown) + (v24 ? ", saved as ID3v2.4" : ", saved as ID3v2.3"));
+      const QByteArray original = tagbuild::tag(
+          4, tagbuild::frame("TIT2", tagbuild::latin1("Song"), true) + tagbuild::frame(unknown, inside, true));
+      const QString path = dir.filePath("song.mp3");
+      {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original + id32test::kMpegAudio);
+      }
+      const QJsonObject before = mutagenSees(path);
+      ASSERT_EQ(before["TIT2"].toObject()["text"].toArray().at(0).toString(), QStringLiteral("Song"));
+      ASSERT_FALSE(before.contains("TALB"));
 
-    ScriptedDialogs dialogs;
-    TMP3Object file(v24);
-    file.LoadFromFile(path);
-    EXPECT_EQ(file.GetTitle(), QStringLiteral("Song"));
-    file.SetTitle(longTitle);
-    const QString cache = dir.filePath("song.ID32");
-    const bool saved = file.SaveID32(cache);
-    EXPECT_EQ(saved, !v24);
-    if (saved) {
-      TMP3Object commit(v24);
-      ASSERT_TRUE(commit.WriteLargerCachedTag(path, cache, commit.GetTagSizeOfFile(path),
-                                              commit.GetTagSizeOfFile(cache), 64));
-    } else {
-      ASSERT_EQ(dialogs.shown.size(), 1);
-      EXPECT_TRUE(dialogs.shown[0].contains(QLatin1String("would not read back as written"))) << dialogs.shown[0].toStdString();
+      ScriptedDialogs dialogs;
+      TMP3Object file(v24);
+      file.LoadFromFile(path);
+      EXPECT_EQ(file.GetTitle(), QStringLiteral("Song"));
+      file.SetTitle(longTitle);
+      const QString cache = dir.filePath("song.ID32");
+      const bool saved = file.SaveID32(cache);
+      EXPECT_EQ(saved, !v24);
+      if (saved) {
+        TMP3Object commit(v24);
+        ASSERT_TRUE(commit.WriteLargerCachedTag(path, cache, commit.GetTagSizeOfFile(path),
+                                                commit.GetTagSizeOfFile(cache), 64));
+      } else {
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.shown[0].contains(QLatin1String("would not read back as written")))
+            << dialogs.shown[0].toStdString();
+      }
+      const QJsonObject after = mutagenSees(path);
+      EXPECT_EQ(after["TIT2"].toObject()["text"].toArray().at(0).toString(), v24 ? QStringLiteral("Song") : longTitle);
+      EXPECT_FALSE(after.contains("TALB"));
     }
-    const QJsonObject after = mutagenSees(path);
-    EXPECT_EQ(after["TIT2"].toObject()["text"].toArray().at(0).toString(), v24 ? QStringLiteral("Song") : longTitle);
-    EXPECT_FALSE(after.contains("TALB"));
   }
 }
 
