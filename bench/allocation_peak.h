@@ -1,5 +1,5 @@
 #pragma once
-// The bytes a piece of code holds allocated at its worst, counted by the C allocator of
+// The bytes a stretch of code holds allocated at its worst, counted by the C allocator of
 // the benchmark that links allocation_peak.cpp: every malloc, calloc, realloc and aligned
 // allocation of the process (Qt's texts and lists, operator new) passes through it. Not
 // available in a sanitizer build, whose runtime owns the allocator (Counting() is false).

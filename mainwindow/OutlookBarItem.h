@@ -1,7 +1,7 @@
 #pragma once
 // One item of the outlook bar: a flat button with its picture and its caption, the caption
 // wrapped over as many lines as the bar's width needs, so that a narrow bar shows every
-// word of it rather than a cut piece. The views' items put a large picture above the
+// word of it rather than a cut fragment. The views' items put a large picture above the
 // caption, the other items a small one beside it. Its height follows its width.
 
 #include <QTextLayout>

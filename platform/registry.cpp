@@ -234,10 +234,10 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
 
   QSaveFile out(file);
   out.setDirectWriteFallback(false);
-  // Printed straight into the file a piece at a time: a large value is never copied whole.
-  const auto writePiece = [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); };
+  // Printed straight into the file a chunk at a time: a large value is never copied whole.
+  const auto writeChunk = [&out](QByteArrayView chunk) { return out.write(chunk.data(), chunk.size()) == chunk.size(); };
   bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            printRegText(tree, rootName, writePiece) && out.flush();
+            printRegText(tree, rootName, writeChunk) && out.flush();
   if (ok && beforeReplaceHook()) beforeReplaceHook()();
   ok = ok && out.commit();
   if (!ok) {

@@ -56,14 +56,14 @@ QStringView unitsOf(const QByteArray& data, QString& copy) {
 }
 
 // Where printed text goes: into one buffer that either keeps everything (the text is
-// wanted whole) or is handed on in pieces of about kPiece bytes each time it fills, so a
+// wanted whole) or is handed on in chunks of about kChunk bytes each time it fills, so a
 // value of tens of megabytes goes to its file through a small buffer that stays in the
 // cache instead of a copy of its own size.
 class TextOut {
  public:
-  static constexpr qsizetype kPiece = 1 << 20;
-  explicit TextOut(const std::function<bool(QByteArrayView)>* pieces = nullptr) : pieces_(pieces) {
-    if (pieces_) buf_.reserve(kPiece + kPiece / 4);
+  static constexpr qsizetype kChunk = 1 << 20;
+  explicit TextOut(const std::function<bool(QByteArrayView)>* chunks = nullptr) : chunks_(chunks) {
+    if (chunks_) buf_.reserve(kChunk + kChunk / 4);
   }
   // `n` more bytes at the end, to be filled by the caller.
   char* grow(qsizetype n) {
@@ -73,23 +73,23 @@ class TextOut {
   }
   void append(QByteArrayView bytes) { buf_.append(bytes); }
   void append(char c) { buf_.append(c); }
-  // Hands on what has gathered when it is a piece's worth.
+  // Hands on what has gathered when it is a chunk's worth.
   void pass() {
-    if (pieces_ && buf_.size() >= kPiece) flush();
+    if (chunks_ && buf_.size() >= kChunk) flush();
   }
-  // Hands on the rest; false when any piece could not be passed on.
+  // Hands on the rest; false when any chunk could not be passed on.
   bool finish() {
-    if (pieces_) flush();
+    if (chunks_) flush();
     return ok_;
   }
   QByteArray& whole() { return buf_; }
 
  private:
   void flush() {
-    if (ok_ && !buf_.isEmpty()) ok_ = (*pieces_)(buf_);
+    if (ok_ && !buf_.isEmpty()) ok_ = (*chunks_)(buf_);
     buf_.resize(0);
   }
-  const std::function<bool(QByteArrayView)>* pieces_;
+  const std::function<bool(QByteArrayView)>* chunks_;
   QByteArray buf_;
   bool ok_ = true;
 };
@@ -149,11 +149,11 @@ void writeEscaped(char* d, QStringView text) {
 }
 
 // Appends `text` in quotes; false, with nothing appended, when it cannot be quoted. A long
-// text is written a piece at a time (never between the two halves of a surrogate pair).
+// text is written a chunk at a time (never between the two halves of a surrogate pair).
 bool appendQuoted(TextOut& out, QStringView text) {
   if (!quotedSize(text)) return false;
   out.append('"');
-  constexpr qsizetype kUnits = TextOut::kPiece / 4;
+  constexpr qsizetype kUnits = TextOut::kChunk / 4;
   for (qsizetype at = 0; at < text.size();) {
     qsizetype end = std::min(text.size(), at + kUnits);
     if (end < text.size() && text[end - 1].isHighSurrogate()) --end;
@@ -166,11 +166,11 @@ bool appendQuoted(TextOut& out, QStringView text) {
   return true;
 }
 
-// "00,0a,ff": two lower-case digits per byte, written straight into the output a piece at
+// "00,0a,ff": two lower-case digits per byte, written straight into the output a chunk at
 // a time.
 void appendHexList(TextOut& out, const QByteArray& data) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  constexpr qsizetype kBytes = TextOut::kPiece / 3;
+  constexpr qsizetype kBytes = TextOut::kChunk / 3;
   for (qsizetype at = 0; at < data.size(); at += kBytes) {
     const qsizetype n = std::min(kBytes, data.size() - at);
     char* d = out.grow(n * 3 - (at + n == data.size() ? 1 : 0));

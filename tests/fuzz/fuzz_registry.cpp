@@ -1,5 +1,5 @@
 // Settings-file reader and writer: export text is parsed and applied to a tree, the tree
-// is written (whole, and in pieces as a file gets it: the same text), and the written text
+// is written (whole, and in chunks as a file gets it: the same text), and the written text
 // must parse and write to the same text again.
 #include <QStringList>
 
@@ -44,16 +44,16 @@ QByteArray print(const platform::RegKey& roots) {
   return text;
 }
 
-// The same text as a file gets it, handed on a piece at a time.
-QByteArray printInPieces(const platform::RegKey& roots) {
+// The same text as a file gets it, handed on a chunk at a time.
+QByteArray printInChunks(const platform::RegKey& roots) {
   QByteArray text;
   bool header = true;
-  const auto gather = [&text](QByteArrayView piece) {
-    text += piece;
+  const auto gather = [&text](QByteArrayView chunk) {
+    text += chunk;
     return true;
   };
   for (const auto& root : roots.subkeys) {
-    if (!platform::printRegText(*root, root->name, gather, header)) fuzz::fault("registry: a piece was refused");
+    if (!platform::printRegText(*root, root->name, gather, header)) fuzz::fault("registry: a chunk was refused");
     header = false;
   }
   return text;
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::RegKey roots;
   if (!apply(fuzz::bytes(data, size), roots)) return 0;
   const QByteArray first = print(roots);
-  fuzz::expectSameWrite("registry pieces", first, printInPieces(roots));
+  fuzz::expectSameWrite("registry chunks", first, printInChunks(roots));
   platform::RegKey again;
   if (!apply(first, again)) fuzz::fault("registry: written text does not parse again");
   fuzz::expectSameWrite("registry", first, print(again));

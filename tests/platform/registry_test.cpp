@@ -71,11 +71,11 @@ TEST_F(RegistryTest, EveryValueTypeSurvivesTheFile) {
   EXPECT_EQ(modeOf(platform::registryFile(platform::RegRoot::CurrentUser)), 0600u);
 }
 
-// Values of megabytes go to the file a piece at a time: a text whose escapes, letters of two
-// and three bytes and a character of two UTF-16 units fall on every side of a piece's end,
+// Values of megabytes go to the file a chunk at a time: a text whose escapes, letters of two
+// and three bytes and a character of two UTF-16 units fall on every side of a chunk's end,
 // one with an unpaired surrogate (kept in the hex form), and binary data and a list of texts
-// longer than a piece read back as they were written, the printable text as a quoted text.
-TEST_F(RegistryTest, ValuesLargerThanAPieceOfTheFileSurviveIt) {
+// longer than a chunk read back as they were written, the printable text as a quoted text.
+TEST_F(RegistryTest, ValuesLargerThanAChunkOfTheFileSurviveIt) {
   QString text;
   const QString pattern = QStringLiteral("C:\\Music\\\"é€") + QString::fromUcs4(U"\U0001D11E") + u'x';
   while (text.size() < 3 * 1024 * 1024 / 2) text += pattern;
@@ -85,7 +85,7 @@ TEST_F(RegistryTest, ValuesLargerThanAPieceOfTheFileSurviveIt) {
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
   const std::vector<std::pair<QString, RegValue>> cases = {
       {QStringLiteral("Large text"), RegValue::string(text)},
-      // A character of two units across the end of the first piece (a quarter of a
+      // A character of two units across the end of the first chunk (a quarter of a
       // megabyte of units).
       {QStringLiteral("Split pair"),
        RegValue::string(QString(256 * 1024 - 1, u'a') + QString::fromUcs4(U"\U0001D11E") + text)},
