@@ -2,14 +2,39 @@
 
 namespace initial_letter {
 
+namespace {
+
+// Whether canonical decomposition leaves the text as it is: no character of it decomposes
+// or has a combining class (so none is reordered), and none lies outside the basic plane.
+bool DecomposesToItself(const QString& Text) {
+  for (const QChar C : Text) {
+    if (C.unicode() < 0x80) continue;
+    if (C.isSurrogate() || C.decompositionTag() == QChar::Canonical || C.combiningClass() != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QString Folded(const QString& Text) {
   // Canonical decomposition splits an accented letter into its letter and its marks.
-  const QString Decomposed = Text.normalized(QString::NormalizationForm_D);
-  QString Bare;
-  Bare.reserve(Decomposed.size());
-  for (const QChar C : Decomposed)
-    if (C.category() != QChar::Mark_NonSpacing) Bare += C;
-  return Bare.toCaseFolded();
+  QString Bare = DecomposesToItself(Text) ? Text : Text.normalized(QString::NormalizationForm_D);
+  // The marks go; the rest moves up in place.
+  qsizetype Kept = 0;
+  for (qsizetype I = 0; I < Bare.size(); ++I) {
+    const QChar C = Bare.at(I);
+    if (C.category() == QChar::Mark_NonSpacing) continue;
+    if (Kept != I) Bare[Kept] = C;
+    ++Kept;
+  }
+  Bare.truncate(Kept);
+  return std::move(Bare).toCaseFolded();
+}
+
+int Compare(const QString& FoldedA, const QString& A, const QString& FoldedB, const QString& B) {
+  if (const int Order = FoldedA.compare(FoldedB); Order != 0) return Order;
+  if (const int Order = A.compare(B, Qt::CaseInsensitive); Order != 0) return Order;
+  return A.compare(B);
 }
 
 int KeyOf(const QString& Text) {
