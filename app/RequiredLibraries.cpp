@@ -44,15 +44,15 @@ QString RequiredLibraryMessage(const QString& Result) {
   if (Result == u"LPNG")
     return QStringLiteral(
         "The PNG library (libpng %1.x) is missing or of another version.\r\r"
-        "This library is installed with Vantor\rand its packages\r\r"
-        "You should try to uninstall and\rre-install Vantor")
+        "This library is installed with Vantor2\rand its packages\r\r"
+        "You should try to uninstall and\rre-install Vantor2")
         .arg(QString::fromLatin1(PNG_LIBPNG_VER_STRING).section(u'.', 0, 1));
   if (Result == u"XML")
     return QStringLiteral(
         "Could not initialize the XML parser (libxml2)\r\r"
         "A possible reason why you receive this message\ris that the installed libxml2\r"
-        "does not match the one Vantor was built with.\r\r"
+        "does not match the one Vantor2 was built with.\r\r"
         "You can try to install the Debian package libxml2 again\r\r"
-        "or try to re-install Vantor");
+        "or try to re-install Vantor2");
   return QString();
 }

@@ -34,7 +34,6 @@
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
-#include "platform/registry.h"
 
 namespace {
 
@@ -137,13 +136,8 @@ int main(int argc, char** argv) {
   if (!termination.Requested()) {
     try {
       // The window's parts read their settings and fill in every missing default: the
-      // settings file is written once for all of them, when the window stands.
-      platform::RegistryBatch settingsWrites;
+      // window writes the settings file once for all of them, after its first activation.
       mainForm = std::make_unique<TVantorMainForm>();
-      // As a single failed change would be, the failure is reported; the window stands.
-      if (!settingsWrites.commit())
-        platform::dialogs().MessageDlg(settingsWrites.errorString(), platform::MsgType::Error,
-                                       platform::MsgButton::OK);
       StartupLog.Log(QStringLiteral("Application"), QStringLiteral("Create main form"));
     } catch (const TStandardDatabaseFatalError& e) {
       // Its message has been shown already: the start ends with exit code 1.

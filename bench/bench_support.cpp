@@ -25,7 +25,7 @@ BenchFiles BenchFilesFromEnvironment(bool Recursive) {
   BenchFiles files = folder.isEmpty() ? BenchFiles() : BenchAudioFiles(folder, Recursive);
   if (files.q.isEmpty())
     std::fprintf(stderr, "Set VANTOR_BENCH_FOLDER to a folder of audio files (bench/make_bench_folder.sh, "
-                         "bench/make_shaped_folder.sh).\n");
+                         "bench/make_shaped_folder.sh, bench/make_layouts_folder.sh).\n");
   return files;
 }
 

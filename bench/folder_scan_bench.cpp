@@ -1,13 +1,17 @@
 // The explorer's whole folder scan -- listing, quick load of every file, filling the list
-// shown in a tree view -- beside TagLib's plain read of the same files, in one run, in
-// files per second by the clock; and how soon the first rows are in the list after the
-// scan starts. Progress and cancel are asked as the progress window asks them: the cancel
-// question lets the event loop run after every file. A warm pass follows an untimed
-// warm-up (every file read once, one pass); the machine load is printed beside every figure.
+// shown in a tree view -- beside TagLib's plain read of the same files, in files per second
+// by the clock; and how soon the first rows are in the list after the scan starts. Progress
+// and cancel are asked as the progress window asks them: the cancel question lets the event
+// loop run after every file.
+// The two are taken in turn, one pass each per round, every other round TagLib first, so a
+// change of the machine's load meets both alike; each pass is printed with the machine's
+// load, and the closing lines give each reader's rate over all its passes and the ratio. A
+// warm run starts with an untimed pass of each (every file read once).
 //
 //   VANTOR_BENCH_FOLDER=DIR folder_scan_bench [benchmark flags]
-//   VANTOR_BENCH_COLD=1 ...   empties the page cache before every pass (all caches as
-//                             root, else the folder's files)
+//   VANTOR_BENCH_ROUNDS=N ...  N rounds (default 4)
+//   VANTOR_BENCH_COLD=1 ...    empties the page cache before every pass (all caches as
+//                              root, else the folder's files)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTreeView>
@@ -18,80 +22,83 @@
 
 namespace {
 
-void BM_WholeScan(benchmark::State& state, const QString& folder, const BenchFiles* files, bool cold) {
+// The explorer's list in a shown tree view, as in the program, for every scan pass.
+struct ScanList {
   QTreeView tree;
-  tree.resize(800, 600);
-  tree.show();
-  TKZRMP3Container list(nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false);
-  list.Model()->SetColumns({{"Filename", 0, 120, FindColumnDef("Filename")},
-                            {"Artist", 0, 120, FindColumnDef("Artist")},
-                            {"Title", 0, 120, FindColumnDef("Title")},
-                            {"Bitrate", 2, 50, FindColumnDef("Bitrate")}});
-  // The window is on screen before the scan starts, as in the program.
-  QCoreApplication::processEvents();
+  TKZRMP3Container list{nullptr, &tree, TKZRContainer::ExplorerViewKey(), false, false};
   QElapsedTimer clock;
   qint64 firstRows = -1;
-  QObject::connect(list.Model(), &QAbstractItemModel::rowsInserted, [&] {
-    if (firstRows < 0) firstRows = clock.nsecsElapsed();
-  });
-  int statusCalls = 0;
-  list.OnStatus = [&](int, const QString&) { ++statusCalls; };
-  list.OnStart = [](int, int, const QString&) {};
-  list.OnCancel = [] {
-    QCoreApplication::processEvents();
-    return false;
-  };
 
-  if (!cold) {
-    // Warm-up: every file in the page cache and one untimed scan.
-    FillPageCache(*files);
-    list.LoadFolderRecursive(folder);
-    list.FillList();
+  ScanList() {
+    tree.resize(800, 600);
+    tree.show();
+    list.Model()->SetColumns({{"Filename", 0, 120, FindColumnDef("Filename")},
+                              {"Artist", 0, 120, FindColumnDef("Artist")},
+                              {"Title", 0, 120, FindColumnDef("Title")},
+                              {"Bitrate", 2, 50, FindColumnDef("Bitrate")}});
+    // The window is on screen before the scan starts, as in the program.
+    QCoreApplication::processEvents();
+    QObject::connect(list.Model(), &QAbstractItemModel::rowsInserted, [this] {
+      if (firstRows < 0) firstRows = clock.nsecsElapsed();
+    });
+    list.OnStatus = [](int, const QString&) {};
+    list.OnStart = [](int, int, const QString&) {};
+    list.OnCancel = [] {
+      QCoreApplication::processEvents();
+      return false;
+    };
   }
-  statusCalls = 0;
-  qint64 loaded = 0;
-  double firstRowsTotal = 0, firstRowsWorst = 0;
-  for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      EmptyPageCache(*files);
-      state.ResumeTiming();
-    }
+
+  // One whole scan; the files listed.
+  qint64 Pass(const QString& Folder) {
     firstRows = -1;
     clock.start();
-    list.LoadFolderRecursive(folder);
+    list.LoadFolderRecursive(Folder);
     list.FillList();
-    loaded += list.GetCount();
-    const double ms = double(firstRows) / 1e6;
-    firstRowsTotal += ms;
-    firstRowsWorst = std::max(firstRowsWorst, ms);
+    return list.GetCount();
   }
-  state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
-  state.counters["first_rows_ms"] = firstRowsTotal / double(state.iterations());
-  state.counters["first_rows_worst_ms"] = firstRowsWorst;
-  state.counters["status/scan"] = double(statusCalls) / double(state.iterations());
-}
+};
 
-void BM_TagLibPlainRead(benchmark::State& state, const BenchFiles* files, bool cold) {
+enum class Reader { WholeScan, TagLib };
+
+struct Scene {
+  QString folder;
+  BenchFiles files;
+  bool cold = false;
+  ScanList* scan = nullptr;
+  // Over all passes, by reader: seconds and files.
+  double seconds[2] = {};
+  double loaded[2] = {};
+};
+
+void BM_Pass(benchmark::State& state, Reader reader, Scene* scene) {
   BenchFields f;
   qint64 loaded = 0;
-  if (!cold) {
-    FillPageCache(*files);  // warm-up, as for the scan
-    for (const std::string& file : files->local) ReadWithTagLib(file, f);
-  }
+  double seconds = 0, firstRowsMs = 0;
   for (auto _ : state) {
-    if (cold) {
+    if (scene->cold) {
       state.PauseTiming();
-      EmptyPageCache(*files);
+      EmptyPageCache(scene->files);
       state.ResumeTiming();
     }
-    for (const std::string& file : files->local) {
-      ReadWithTagLib(file, f);
-      benchmark::DoNotOptimize(f);
-      ++loaded;
+    QElapsedTimer clock;
+    clock.start();
+    if (reader == Reader::WholeScan) {
+      loaded += scene->scan->Pass(scene->folder);
+      firstRowsMs = double(scene->scan->firstRows) / 1e6;
+    } else {
+      for (const std::string& file : scene->files.local) {
+        ReadWithTagLib(file, f);
+        benchmark::DoNotOptimize(f);
+        ++loaded;
+      }
     }
+    seconds += double(clock.nsecsElapsed()) / 1e9;
   }
+  scene->seconds[int(reader)] += seconds;
+  scene->loaded[int(reader)] += double(loaded);
   state.counters["files/s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
+  if (reader == Reader::WholeScan) state.counters["first_rows_ms"] = firstRowsMs;
 }
 
 }  // namespace
@@ -99,19 +106,46 @@ void BM_TagLibPlainRead(benchmark::State& state, const BenchFiles* files, bool c
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
-  const BenchFiles files = BenchFilesFromEnvironment(true);
-  if (files.q.isEmpty()) return 2;
-  const bool cold = BenchColdCache();
-  const std::string suffix = cold ? "/cold" : "/warm";
-  SetPassTiming(benchmark::RegisterBenchmark(("WholeScan" + suffix).c_str(), BM_WholeScan, folder, &files, cold), cold);
-  SetPassTiming(benchmark::RegisterBenchmark(("TagLib" + suffix).c_str(), BM_TagLibPlainRead, &files, cold), cold);
+  Scene scene;
+  scene.folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
+  scene.files = BenchFilesFromEnvironment(true);
+  if (scene.files.q.isEmpty()) return 2;
+  scene.cold = BenchColdCache();
+  ScanList scan;
+  scene.scan = &scan;
+  bool roundsSet = false;
+  int rounds = qEnvironmentVariableIntValue("VANTOR_BENCH_ROUNDS", &roundsSet);
+  if (!roundsSet || rounds < 1) rounds = 4;
+
+  const std::string cache = scene.cold ? "cold" : "warm";
+  for (int round = 1; round <= rounds; ++round) {
+    const Reader first = round % 2 ? Reader::WholeScan : Reader::TagLib;
+    for (const Reader reader : {first, first == Reader::WholeScan ? Reader::TagLib : Reader::WholeScan}) {
+      const std::string name = std::string(reader == Reader::WholeScan ? "WholeScan/" : "TagLib/") + cache +
+                               "/round:" + std::to_string(round);
+      benchmark::RegisterBenchmark(name.c_str(), BM_Pass, reader, &scene)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!scene.cold) {
+    // Warm-up: every file in the page cache, and one untimed pass of each reader.
+    FillPageCache(scene.files);
+    scan.Pass(scene.folder);
+    BenchFields f;
+    for (const std::string& file : scene.files.local) ReadWithTagLib(file, f);
+  }
+  RunBenchmarksWithLoad();
   benchmark::Shutdown();
-  std::printf("\n%lld files under %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
-              cold ? "cold" : "warm");
-  reporter.PrintRatios("TagLib" + suffix);
+
+  std::printf("\n%lld files under %s (%s cache), %d rounds of one pass each, taken in turn\n",
+              static_cast<long long>(scene.files.q.size()), qPrintable(scene.folder), cache.c_str(), rounds);
+  const double rate[2] = {scene.seconds[0] > 0 ? scene.loaded[0] / scene.seconds[0] : 0,
+                          scene.seconds[1] > 0 ? scene.loaded[1] / scene.seconds[1] : 0};
+  std::printf("  %-10s %8.0f files/s  %.2fx TagLib\n", "WholeScan", rate[0], rate[1] > 0 ? rate[0] / rate[1] : 0.0);
+  std::printf("  %-10s %8.0f files/s\n", "TagLib", rate[1]);
+  std::printf("  machine load at the end: %s\n", MachineLoad().c_str());
   return 0;
 }

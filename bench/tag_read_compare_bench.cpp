@@ -1,26 +1,37 @@
-// Reads the same folder four ways in one run -- the audio file object's quick load (a new
+// Reads the same folder five ways in one run -- the audio file object's quick load (a new
 // object per file, and one object for the whole folder as the explorer's list reads it),
-// its full load, and TagLib's FileRef as the peer to measure against -- each reading the same
-// fields (title, artist, album, year, track, genre, bit rate, sample rate, length), and
-// prints files per second, the ratios to TagLib, and per file the bytes read, the read
-// calls and the bytes the storage delivered, as /proc/self/io counts them. A warm pass
-// follows an untimed warm-up (every file read once, one pass of the reader); the machine
-// load is printed beside every figure.
+// its full load, TagLib's FileRef as the peer to measure against, and the quick load's
+// floor: the calls to the system that the quick load makes (open, status, the reads at the
+// same offsets and of the same sizes, close), recorded from it file by file and made again
+// with nothing done with the bytes -- each reading the same fields (title, artist, album,
+// year, track, genre, bit rate, sample rate, length), and prints files per second, the
+// ratios to TagLib, and per file the bytes read, the read calls and the bytes the storage
+// delivered, as /proc/self/io counts them. A warm pass follows an untimed warm-up (every
+// file read once, one pass of the reader); the machine load is printed beside every figure.
 //
 //   VANTOR_BENCH_FOLDER=DIR tag_read_compare_bench [benchmark flags]
 //   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
-//                                (all caches as root, else the folder's files)
+//                                (all caches as root, else the folder's files); the floor's
+//                                calls are then recorded from a cold load too
 //   --benchmark_filter=TagLib    runs one reader alone, for its peak memory (printed last)
 //   VANTOR_BENCH_ROUNDS=N        then N rounds of one pass per reader, taken in turn, and
 //                                the ratios of their total times (the figures to compare on a
-//                                machine whose load changes)
+//                                machine whose load changes), each with the mean machine load
+//                                over its passes
+//   VANTOR_BENCH_PASS=QuickLoad  only an untimed warm-up and one pass of that reader (no
+//                                benchmark), for counting instructions:
+//       valgrind --tool=callgrind --toggle-collect='*measuredPass*' build/bin/tag_read_compare_bench
+//     gives the instructions of that one pass (divide by the files for one load)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "bench/bench_support.h"
+#include "bench/read_call_recorder.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -41,21 +52,63 @@ void readWithObject(TMP3Object& obj, const QString& file, bool quick, BenchField
   f.length = int(obj.GetSongLength());
 }
 
-enum class Reader { Quick, QuickReused, Full, TagLib };
+enum class Reader { Quick, QuickReused, Full, TagLib, Floor };
+
+const std::pair<const char*, Reader> Readers[] = {{"QuickLoad", Reader::Quick},
+                                                  {"QuickLoadReused", Reader::QuickReused},
+                                                  {"FullLoad", Reader::Full},
+                                                  {"TagLib", Reader::TagLib},
+                                                  {"QuickLoadFloor", Reader::Floor}};
+constexpr int ReaderCount = int(std::size(Readers));
+constexpr int TagLibIndex = 3;
+constexpr int FloorIndex = 4;
+
+struct Folder {
+  BenchFiles files;
+  std::vector<ReadCalls> floor;  // per file, the calls of its quick load
+};
 
 // `reused` is the one object of the folder for QuickReused; the others make their own.
-void readFile(Reader reader, const BenchFiles& files, qsizetype i, TMP3Object& reused, BenchFields& f) {
-  if (reader == Reader::TagLib) {
-    ReadWithTagLib(files.local[size_t(i)], f);
-  } else if (reader == Reader::QuickReused) {
-    readWithObject(reused, files.q[i], true, f);
-  } else {
-    TMP3Object obj;
-    readWithObject(obj, files.q[i], reader == Reader::Quick, f);
+void readFile(Reader reader, const Folder& folder, qsizetype i, TMP3Object& reused, BenchFields& f) {
+  const BenchFiles& files = folder.files;
+  switch (reader) {
+    case Reader::TagLib:
+      ReadWithTagLib(files.local[size_t(i)], f);
+      break;
+    case Reader::QuickReused:
+      readWithObject(reused, files.q[i], true, f);
+      break;
+    case Reader::Floor:
+      f.length = int(ReplayReadCalls(files.local[size_t(i)], folder.floor[size_t(i)]));
+      break;
+    default: {
+      TMP3Object obj;
+      readWithObject(obj, files.q[i], reader == Reader::Quick, f);
+    }
   }
 }
 
-void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* files, bool cold) {
+// The calls of each file's quick load, a new object per file, in the state of the page
+// cache the passes will meet.
+std::vector<ReadCalls> recordFloor(const BenchFiles& files, bool cold) {
+  if (cold)
+    EmptyPageCache(files);
+  else
+    FillPageCache(files);
+  std::vector<ReadCalls> calls;
+  calls.reserve(files.local.size());
+  BenchFields f;
+  for (qsizetype i = 0; i < files.q.size(); ++i) {
+    calls.push_back(RecordReadCalls(files.local[size_t(i)], [&] {
+      TMP3Object obj;
+      readWithObject(obj, files.q[i], true, f);
+    }));
+  }
+  return calls;
+}
+
+void BM_ReadFolder(benchmark::State& state, Reader reader, const Folder* folder, bool cold) {
+  const BenchFiles& files = folder->files;
   BenchFields f;
   qint64 loaded = 0;
   double rchar = 0, syscr = 0, disk = 0;
@@ -64,18 +117,18 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
   if (!cold) {
     // Warm-up: every file in the page cache and one untimed pass of the reader, whatever
     // ran before (a cold run, another reader, another program).
-    FillPageCache(*files);
-    for (qsizetype i = 0; i < files->q.size(); ++i) readFile(reader, *files, i, reused, f);
+    FillPageCache(files);
+    for (qsizetype i = 0; i < files.q.size(); ++i) readFile(reader, *folder, i, reused, f);
   }
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
-      EmptyPageCache(*files);
+      EmptyPageCache(files);
       state.ResumeTiming();
     }
     auto before = ProcessIO();
-    for (qsizetype i = 0; i < files->q.size(); ++i) {
-      readFile(reader, *files, i, reused, f);
+    for (qsizetype i = 0; i < files.q.size(); ++i) {
+      readFile(reader, *folder, i, reused, f);
       benchmark::DoNotOptimize(f);
       ++loaded;
     }
@@ -91,66 +144,104 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const BenchFiles* fil
   state.counters["disk/file"] = loaded ? disk / double(loaded) : 0;
 }
 
+// The 1-minute load average.
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  in >> load;
+  return load;
+}
+
 // Passes of the readers taken in turn, round after round (each round in another order),
 // so that a change of the machine's load meets all of them alike: the ratios the shared
-// machine lets one compare. The total time of each reader's passes, and its ratio to TagLib.
-void PrintInterleaved(const BenchFiles& files, bool cold, int rounds) {
-  const std::pair<const char*, Reader> readers[] = {
-      {"QuickLoad", Reader::Quick}, {"QuickLoadReused", Reader::QuickReused}, {"FullLoad", Reader::Full},
-      {"TagLib", Reader::TagLib}};
-  constexpr int Count = int(std::size(readers));
-  double seconds[Count] = {};
+// machine lets one compare. The total time of each reader's passes, its ratio to TagLib
+// and to the floor, and the mean load average after its passes.
+void PrintInterleaved(const Folder& folder, bool cold, int rounds) {
+  const BenchFiles& files = folder.files;
+  double seconds[ReaderCount] = {};
+  double load[ReaderCount] = {};
   TMP3Object reused;
   reused.SetFolderRun(true);
   BenchFields f;
   if (!cold) FillPageCache(files);
   for (int round = 0; round < rounds; ++round) {
-    for (int k = 0; k < Count; ++k) {
-      const int r = (round + k) % Count;
+    for (int k = 0; k < ReaderCount; ++k) {
+      const int r = (round + k) % ReaderCount;
       if (cold) EmptyPageCache(files);
       QElapsedTimer clock;
       clock.start();
       for (qsizetype i = 0; i < files.q.size(); ++i) {
-        readFile(readers[r].second, files, i, reused, f);
+        readFile(Readers[r].second, folder, i, reused, f);
         benchmark::DoNotOptimize(f);
       }
       seconds[r] += clock.nsecsElapsed() / 1e9;
+      load[r] += loadAverage();
     }
   }
   std::printf("\nInterleaved: %d rounds of one pass per reader (%s cache), machine load %s\n", rounds,
               cold ? "cold" : "warm", MachineLoad().c_str());
   const double passed = double(files.q.size()) * rounds;
-  for (int r = 0; r < Count; ++r)
-    std::printf("  %-18s %8.0f files/s  %.2fx TagLib\n", readers[r].first, passed / seconds[r],
-                seconds[Count - 1] / seconds[r]);
+  for (int r = 0; r < ReaderCount; ++r)
+    std::printf("  %-18s %8.0f files/s  %.2fx TagLib  %3.0f%% of the floor  load %.2f\n", Readers[r].first,
+                passed / seconds[r], seconds[TagLibIndex] / seconds[r], 100 * seconds[FloorIndex] / seconds[r],
+                load[r] / rounds);
+}
+
+// One pass of one reader after an untimed one, for an instruction count: nothing else of
+// the run lies inside this function.
+[[gnu::noinline]] void measuredPass(Reader reader, const Folder& folder, TMP3Object& reused, BenchFields& f) {
+  for (qsizetype i = 0; i < folder.files.q.size(); ++i) {
+    readFile(reader, folder, i, reused, f);
+    benchmark::DoNotOptimize(f);
+  }
+}
+
+int OnePass(const Folder& folder, const QString& name) {
+  for (const auto& [readerName, reader] : Readers) {
+    if (name != QLatin1String(readerName)) continue;
+    TMP3Object reused;
+    reused.SetFolderRun(true);
+    BenchFields f;
+    FillPageCache(folder.files);
+    for (qsizetype i = 0; i < folder.files.q.size(); ++i) readFile(reader, folder, i, reused, f);
+    measuredPass(reader, folder, reused, f);
+    std::printf("one pass of %s over %lld files\n", readerName, static_cast<long long>(folder.files.q.size()));
+    return 0;
+  }
+  std::fprintf(stderr, "VANTOR_BENCH_PASS names no reader.\n");
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
-  const BenchFiles files = BenchFilesFromEnvironment(false);
-  if (files.q.isEmpty()) return 2;
+  const QString folderName = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
+  Folder folder;
+  folder.files = BenchFilesFromEnvironment(false);
+  if (folder.files.q.isEmpty()) return 2;
   const bool cold = BenchColdCache();
+  folder.floor = recordFloor(folder.files, cold);
+  if (qEnvironmentVariableIsSet("VANTOR_BENCH_PASS")) return OnePass(folder, qEnvironmentVariable("VANTOR_BENCH_PASS"));
+
   const char* suffix = cold ? "/cold" : "/warm";
-  for (const auto& [name, reader] :
-       {std::pair{"QuickLoad", Reader::Quick}, std::pair{"QuickLoadReused", Reader::QuickReused},
-        std::pair{"FullLoad", Reader::Full}, std::pair{"TagLib", Reader::TagLib}}) {
+  for (const auto& [name, reader] : Readers) {
     SetPassTiming(
-        benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &files, cold), cold);
+        benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), BM_ReadFolder, reader, &folder, cold),
+        cold);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%lld files in %s (%s cache)\n", static_cast<long long>(files.q.size()), qPrintable(folder),
-              cold ? "cold" : "warm");
+  std::printf("\n%lld files in %s (%s cache)\n", static_cast<long long>(folder.files.q.size()),
+              qPrintable(folderName), cold ? "cold" : "warm");
+  std::printf("  the quick load's calls (the floor): %s\n", DescribeReadCalls(folder.floor).c_str());
   reporter.PrintRatios(std::string("TagLib") + suffix);
   bool roundsSet = false;
   const int rounds = qEnvironmentVariableIntValue("VANTOR_BENCH_ROUNDS", &roundsSet);
-  if (roundsSet && rounds > 0) PrintInterleaved(files, cold, rounds);
+  if (roundsSet && rounds > 0) PrintInterleaved(folder, cold, rounds);
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("  peak memory of this run: %ld KiB\n", usage.ru_maxrss);

@@ -77,12 +77,12 @@ QString CannotModifyTagsText(const QString& FileName) {
                     "either selected or unselected.\r\nThis causes Windows to have a file handle created thru the "
                     "file,\r\nand no other programs can at that point access the file.\r\n\r\nIf this is the "
                     "reason, try closing the Explorer Window involved.\r\n\r\nAnother possible solution to this "
-                    "error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to "
+                    "error is that you\r\nlet Vantor2 stop the track. (If it's beeing played)\r\n\r\nPress Retry to "
                     "stop the track and try to save again.");
 }
 
 QString UnableToWriteTagText(const QString& FileName) {
-  const QString Head = QStringLiteral("Vantor was unable to write the tag for file: \r\r%1 \r\r").arg(FileName);
+  const QString Head = QStringLiteral("Vantor2 was unable to write the tag for file: \r\r%1 \r\r").arg(FileName);
   switch (ProblemOf(FileName)) {
     case AccessProblem::Folder:
       return Head + QStringLiteral("There is a folder of that name now: the file was moved or replaced since it was "
@@ -94,7 +94,7 @@ QString UnableToWriteTagText(const QString& FileName) {
       break;
   }
   return Head + QStringLiteral("A possible reason is that the file is either playing\ror that the file is in use "
-                               "outside Vantor.");
+                               "outside Vantor2.");
 }
 
 TCacheHandler::TCacheHandler(IMainForm* MainForm, bool DeleteCacheFiles) : DeleteCacheFiles_(DeleteCacheFiles) {

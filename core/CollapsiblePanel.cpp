@@ -21,7 +21,25 @@ void TCollapsiblePanel::Expand() {
 
 int TCollapsiblePanel::PaneWidth() const { return requested_ >= 0 ? requested_ : width(); }
 
+void TCollapsiblePanel::ShowContents(int Width) {
+  const bool Hide = Width <= CollapsedWidth;
+  if (Hide == contentsHidden_) return;
+  contentsHidden_ = Hide;
+  if (Hide) {
+    for (QWidget* Child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!Child->isHidden() && !Child->isWindow()) {
+        Child->hide();
+        hiddenContents_ << Child;
+      }
+  } else {
+    for (const QPointer<QWidget>& Child : std::as_const(hiddenContents_))
+      if (Child) Child->show();
+    hiddenContents_.clear();
+  }
+}
+
 void TCollapsiblePanel::ApplyWidth(int Width) {
+  ShowContents(Width);
   requested_ = Width;
   pending_ = true;
   QSplitter* splitter = Splitter();
@@ -61,6 +79,7 @@ bool TCollapsiblePanel::eventFilter(QObject* Watched, QEvent* Event) {
 void TCollapsiblePanel::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   const int w = Event->size().width();
+  ShowContents(w);
   if (pending_ || w == requested_ || !isVisible()) return;
   // Dragged by the user: a pane dragged down to the strip counts as collapsed.
   requested_ = w;

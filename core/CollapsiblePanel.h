@@ -1,8 +1,11 @@
 #pragma once
 // A pane of a QSplitter that collapses to a thin strip (6 pixels) and expands again to
 // the width it remembers. The user may also drag it to any width; every change of its
-// width is reported, so its owner can follow a pane dragged shut.
+// width is reported, so its owner can follow a pane dragged shut. The strip of a collapsed
+// pane is empty: its contents are hidden while it is collapsed (no sliver of them, cut to
+// the strip, is left to see) and come back as they were when it opens.
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,6 +38,8 @@ class TCollapsiblePanel : public QWidget {
 
  private:
   void ApplyWidth(int Width);
+  // Hides the contents at the strip's width, shows those it hid at any other.
+  void ShowContents(int Width);
   // Sets the splitter's sizes once it has its real width; before that the width waits.
   void ApplyPending();
   QSplitter* Splitter() const;
@@ -44,4 +49,6 @@ class TCollapsiblePanel : public QWidget {
   int requested_ = -1;
   bool pending_ = false;
   QPointer<QSplitter> watched_;
+  QList<QPointer<QWidget>> hiddenContents_;
+  bool contentsHidden_ = false;
 };

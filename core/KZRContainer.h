@@ -184,6 +184,9 @@ class TKZRContainer : public QObject, public ISelectableList {
  protected:
   // Fills a node's record again; the base has nothing to read from.
   virtual void InitItem(TKZRNode*) {}
+  // The title of a row's entry in an exported playlist: Parts filled from the row's fields
+  // (PlaylistTitle). A list whose rows may stand without their file's tags gives its own.
+  virtual QString ExportTitle(TKZRNode* Node, const QStringList& Parts);
   void SetRestoringSort(bool Value) { restoringSort_ = Value; }
   // Re-applies the current sort without flipping its direction.
   void RestoreSort();

@@ -351,8 +351,14 @@ void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const 
                                 ? QStringList{QStringLiteral("Track -"), QStringLiteral("Artist - "), QStringLiteral("Title")}
                                 : Template.split(QLatin1Char(';'));
   Playlist.Clear();
-  for (const TKZRNode* n : nodesToExport(SelectedOnly))
-    Playlist.AddEntry(n->Data.FullPath(), PlaylistTitle(n->Data, parts), n->Data.LengthSeconds);
+  for (TKZRNode* n : nodesToExport(SelectedOnly)) {
+    const QString title = ExportTitle(n, parts);  // first: it may fill the row
+    Playlist.AddEntry(n->Data.FullPath(), title, n->Data.LengthSeconds);
+  }
+}
+
+QString TKZRContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) {
+  return PlaylistTitle(Node->Data, Parts);
 }
 
 // ---- Moving rows

@@ -35,6 +35,9 @@ bool byName(const Entry& a, const Entry& b) {
   return c != 0 ? c < 0 : a.Name < b.Name;
 }
 
+// The kind and size of a file the list shows.
+bool listedKind(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size >= TKZRFolderScan::MinimumSize; }
+
 // A large folder asks whether to stop every so many entries, not only when it is entered.
 constexpr int EntriesPerPoll = 256;
 
@@ -42,6 +45,7 @@ struct Walk {
   std::function<bool()> cancelled;
   std::function<bool()> poll;  // asked inside large folders; true stops the walk
   std::function<void(const QStringList&)> folderDone;
+  bool namesOnly = false;
   QSet<QPair<quint64, quint64>> seen;  // device and inode of every folder entered
   QStringList mpFiles, oggFiles, mpFolders, oggFolders;
   bool stop = false;
@@ -77,11 +81,19 @@ struct Walk {
       const Pattern p = patternOf(name);
       const bool maybeFolder = e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
       if (p == Pattern::None && (!recursive || dotName || !maybeFolder)) continue;
+      if (namesOnly && e->d_type == DT_REG) {
+        if (p != Pattern::None) entries.push_back({name, false, p});
+        continue;
+      }
+      if (namesOnly && e->d_type == DT_DIR) {
+        if (recursive && !dotName) entries.push_back({name, true, Pattern::None});
+        continue;
+      }
       struct stat st {};
       if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;  // follows links
       if (S_ISDIR(st.st_mode)) {
         if (recursive && !dotName) entries.push_back({name, true, Pattern::None});
-      } else if (S_ISREG(st.st_mode) && p != Pattern::None && st.st_size >= TKZRFolderScan::MinimumSize) {
+      } else if (p != Pattern::None && listedKind(st)) {
         entries.push_back({name, false, p});
       }
     }
@@ -131,6 +143,7 @@ TKZRScanResult TKZRFolderScan::Scan(const QString& Folder, bool Recursive) {
   walk.cancelled = Cancelled;
   walk.poll = Cancelled;
   walk.folderDone = FolderDone;
+  walk.namesOnly = NamesOnly;
   const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
   walk.folder(folder, Recursive);
   TKZRScanResult result;
@@ -147,4 +160,9 @@ bool TKZRFolderScan::HoldsFilesBelow(const QString& Folder, int MaxFolders) {
   walk.stopAtFirstFile = true;
   walk.folder(Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/'), true);
   return !walk.mpFiles.isEmpty() || !walk.oggFiles.isEmpty();
+}
+
+bool TKZRFolderScan::IsListedFile(const QString& Path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(Path).constData(), &st) == 0 && listedKind(st);
 }

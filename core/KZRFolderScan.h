@@ -25,6 +25,11 @@ class TKZRFolderScan {
   // Told after each folder of a recursive walk, with the MPEG and Musepack files found so
   // far: they are the final list's first entries already, so a list can show them early.
   std::function<void(const QStringList& FirstFiles)> FolderDone;
+  // Only the names: files are taken by name and extension as the folder lists them, and
+  // their kind and size are left to the reader (IsListedFile), so a large folder is listed
+  // without reading every file's entry. A name whose kind the folder does not tell is
+  // still looked at (links, some file systems).
+  bool NamesOnly = false;
 
   // Without Recursive, Folder is the only folder listed, whether it holds files or not.
   TKZRScanResult Scan(const QString& Folder, bool Recursive);
@@ -33,4 +38,8 @@ class TKZRFolderScan {
   // walk stops at the first such file, and gives up (false) after MaxFolders folders, so
   // that asking about the top of a large tree stays quick.
   static bool HoldsFilesBelow(const QString& Folder, int MaxFolders = 500);
+
+  // The size and kind test of a listed file: a regular file (or a link to one) of at least
+  // MinimumSize bytes. The extension is the scan's to test.
+  static bool IsListedFile(const QString& Path);
 };

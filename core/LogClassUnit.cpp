@@ -29,14 +29,15 @@ QByteArray formatLine(const QString& section, const QString& text) {
   return QStringLiteral("[Vantor2][%1]%2\r\n").arg(section, text).toUtf8();
 }
 
-// Opens without following a symbolic link and refuses anything but a regular file, so the
-// trace can never be pointed at another file or block on a pipe.
+// Opens without following a symbolic link and refuses anything but a regular file of one
+// link, so the trace can never be pointed at another file (by a symbolic or a hard link:
+// the other name's file would be emptied and written) or block on a pipe.
 bool writeLine(const QString& path, int flags, const QByteArray& line) {
   const int fd = ::open(QFile::encodeName(path).constData(),
                         flags | O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
   if (ok && (flags & O_CREAT) && ::ftruncate(fd, 0) != 0) ok = false;
   qsizetype done = 0;
   while (ok && done < line.size()) {

@@ -137,7 +137,7 @@ TMPEGAnalyzerToolBaseForm::TMPEGAnalyzerToolBaseForm(QWidget* AOwner) : TToolBas
   SaveToolButton->setEnabled(false);
   DeleteToolButton = new QToolButton(BottomToolBar);
   DeleteToolButton->setObjectName(QStringLiteral("DeleteToolButton"));
-  DeleteToolButton->setToolTip(QStringLiteral("Send selected files to Vantor's recycle bin"));
+  DeleteToolButton->setToolTip(QStringLiteral("Send selected files to Vantor2's recycle bin"));
   DeleteToolButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
   DeleteToolButton->setEnabled(false);
   // Takes the room the buttons leave, so they keep to the right edge as the bar resizes.

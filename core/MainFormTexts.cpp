@@ -1,6 +1,7 @@
 #include "core/MainFormTexts.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "core/TextHelpers.h"
 
@@ -50,6 +51,13 @@ QString SomeFilesUnavailableText() {
   return QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.");
 }
 QString NoAvailableFilesText() { return QStringLiteral("The selection doesn't contain any\ravailable files."); }
+QString StartNoticeText(const QString& CDDriveNotice, const QString& UnguardedReason) {
+  QStringList notices;
+  for (const QString& notice : {UnguardedReason, CDDriveNotice})
+    if (!notice.isEmpty()) notices << notice;
+  return notices.join(QStringLiteral("  "));
+}
+
 QString NoMPEGFilesText() { return QStringLiteral("The selection does not containt any\rMPEG files."); }
 
 }  // namespace MainFormTexts

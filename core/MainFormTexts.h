@@ -40,6 +40,12 @@ QString CDAudioDriveText(const QString& Drive);
 // compare an action's hint with it to keep such a command disabled.
 QString NotAvailableText();
 
+// The notices of the start that the status bar's wide panel shows until the player writes
+// there: the CD-drive notice and why the single-instance guard stands aside (a user who
+// starts the program twice then gets two instances on one settings tree, and should
+// know). The non-empty ones, joined; empty when there is none.
+QString StartNoticeText(const QString& CDDriveNotice, const QString& UnguardedReason);
+
 // The selection walk's closing messages.
 QString SomeFilesUnavailableText();  // some files skipped, others taken
 QString NoAvailableFilesText();      // every file skipped as unavailable

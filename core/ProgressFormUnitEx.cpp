@@ -28,38 +28,39 @@ constexpr KindInfo kKinds[] = {
     {"IDI_PRG_INTERNET", "Searching on Internet",
      "Querying the Internet for information.\r\rThis may take a while, depending on your Internet connection "
      "and the traffic load on the server."},
-    {"IDI_PRG_DISCACTIVITY", "Saving tags", "Vantor is applying the tag modifications."},
-    {"IDI_PRG_DELETE", "Removing tags", "Vantor is removing the selected tags from the files."},
-    {"IDI_PRG_DELETE", "Removing files", "Vantor is removing the selected files."},
-    {"IDI_PRG_DB_OPERATION", "Reading Database contents", "Vantor is reading contents from the Database."},
-    {"IDI_PRG_DB_OPERATION", "Updating Database contents", "Vantor is updating contents in the Database."},
-    {"IDI_PRG_PLM_OPERATION", "Reading Playlists", "Vantor is reading Playlist contents."},
-    {"IDI_PRG_PLM_OPERATION", "Adding Playlist items", "Vantor is adding contents to the Playlists."},
+    {"IDI_PRG_DISCACTIVITY", "Saving tags", "Vantor2 is applying the tag modifications."},
+    {"IDI_PRG_DELETE", "Removing tags", "Vantor2 is removing the selected tags from the files."},
+    {"IDI_PRG_DELETE", "Removing files", "Vantor2 is removing the selected files."},
+    {"IDI_PRG_DB_OPERATION", "Reading Database contents", "Vantor2 is reading contents from the Database."},
+    {"IDI_PRG_DB_OPERATION", "Updating Database contents", "Vantor2 is updating contents in the Database."},
+    {"IDI_PRG_PLM_OPERATION", "Reading Playlists", "Vantor2 is reading Playlist contents."},
+    {"IDI_PRG_PLM_OPERATION", "Adding Playlist items", "Vantor2 is adding contents to the Playlists."},
     {"IDI_PRG_DISCACTIVITY", "Saving all playlists",
-     "Vantor is saving all playlists.\rThis operation might take a while, depending\ron how much data that needs "
-     "to be written.\r\rDo not turn off Vantor manually during this\rprocess, or you might get lost data."},
-    {"IDI_PRG_CD_GRAB", "Grabbing Audio-CD data", "Vantor is grabbing contents from the Audio-CD"},
+     "Vantor2 is saving all playlists.\rThis operation might take a while, depending\ron how much data that needs "
+     "to be written.\r\rDo not turn off Vantor2 manually during this\rprocess, or you might get lost data."},
+    {"IDI_PRG_CD_GRAB", "Grabbing Audio-CD data", "Vantor2 is grabbing contents from the Audio-CD"},
     {"IDI_PRG_CACHE", "Caching information",
-     "Vantor is caching the uncached items.\r\rAll data must be correctly cached before\rthe requested operation "
+     "Vantor2 is caching the uncached items.\r\rAll data must be correctly cached before\rthe requested operation "
      "can be fully\rcompleted."},
     {"IDI_PRG_REPORT", "Creating report",
-     "Vantor is creating your report.\r\rThis operation can take a little while\respecially if the data is "
+     "Vantor2 is creating your report.\r\rThis operation can take a little while\respecially if the data is "
      "complex."},
     {"IDI_PRG_DB_OPERATION", "Copying Database Items",
-     "Vantor is copying the selected items to the\r\rselected Volume."},
-    {"IDI_PRG_DB_OPERATION", "Moving Database Items", "Vantor is moving the selected items to the\r\rselected Volume."},
+     "Vantor2 is copying the selected items to the\r\rselected Volume."},
+    {"IDI_PRG_DB_OPERATION", "Moving Database Items",
+     "Vantor2 is moving the selected items to the\r\rselected Volume."},
     {"IDI_PRG_DB_OPERATION", "Synchronizing Database Items",
-     "Vantor is synchronizing the selected volume.\r\rThis operation can take some time to complete, \respecially "
+     "Vantor2 is synchronizing the selected volume.\r\rThis operation can take some time to complete, \respecially "
      "if there are many files that will be\rupdated/added and if you have choosen\rto scan many directories for new "
      "files."},
     {"IDI_PRG_RATING", "Applying Rating",
-     "Vantor is applying the selected rating the the\rselected files.\r\rThis operation can take some time to "
+     "Vantor2 is applying the selected rating the the\rselected files.\r\rThis operation can take some time to "
      "complete, \respecially if there are many files selected."},
     {"IDI_PRG_SWITCH", "Switching Tag Contents",
-     "Vantor is switching tag contents.\r\rThis operation can take some time to complete, \respecially if there "
+     "Vantor2 is switching tag contents.\r\rThis operation can take some time to complete, \respecially if there "
      "are many files selected."},
     {"IDI_PRG_SYNC_TAGS", "Synchronizing Tags",
-     "Vantor is synchronizing the tag contents.\r\rThis operation can take some time to complete, \respecially if "
+     "Vantor2 is synchronizing the tag contents.\r\rThis operation can take some time to complete, \respecially if "
      "there are many files selected."},
 };
 static_assert(std::size(kKinds) == ProgressKind::Count, "one layout for every progress kind");

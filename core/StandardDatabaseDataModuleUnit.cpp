@@ -25,6 +25,7 @@
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
 #include "tags/MP3Object.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -127,8 +128,8 @@ void TStandardDatabaseDataModule::Fatal(const QString& Message, const QString& T
 void TStandardDatabaseDataModule::Connect() {
   const QString message =
       QStringLiteral("FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor will now close down. "
-                     "If you have some application open\rthat accesses Vantor database, close it down and try to "
-                     "start Vantor again.")
+                     "If you have some application open\rthat accesses Vantor2 database, close it down and try to "
+                     "start Vantor2 again.")
           .arg(QStringLiteral("(Main Database)"));
   const QString failed = QStringLiteral("Connected to main DB - FAILED");
   const std::optional<QString> folder = GetDataFolder();
@@ -240,7 +241,8 @@ bool TStandardDatabaseDataModule::CheckSelection(ISelectableList& Container, boo
   if (Container.SelectedCount() > 0) return true;
   if (!RegVantor->GetAutoSelectItems()) {
     const platform::MsgButton answer =
-        platform::dialogs().MessageDlg(QStringLiteral("Select ALL %1 items?").arg(Container.ItemCount()),
+        platform::dialogs().MessageDlg(
+            QStringLiteral("Select ALL %1?").arg(CountText(Container.ItemCount(), QStringLiteral("item"))),
                                        platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No);
     // Closing the question without a button is a "No" as well.
     if (answer != platform::MsgButton::Yes) return false;
@@ -389,7 +391,7 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
       std::vector<TPlaylistItemEx> items;
       list->GetSelectedPlaylistItems(items);
       for (const TPlaylistItemEx& item : items)
-        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length);
+        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
     }
   }
   main->SelectPlaylist(ID);

@@ -69,7 +69,7 @@ bool TStandardDatabaseDataModule::PlayFile(const QString& FileName, bool FromLis
   if (IsMPEGPlusFile(FileName)) {
     Main->SetPlayerStatus(
         Refused,
-        QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor.").arg(FileName));
+        QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor2.").arg(FileName));
     return false;
   }
   Log.Log(Section, QStringLiteral("MPEG Plus check"));

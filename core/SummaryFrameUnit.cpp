@@ -18,6 +18,7 @@
 #include "core/VocabularyTables.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -196,7 +197,9 @@ void TSummaryFrame::ShowMultipleItems() {
 
 void TSummaryFrame::ShowDetailsLayout() { ShowMultipleItems(); }
 
-void TSummaryFrame::SetSelectedCount(int Count) { lbl(1)->setText(QStringLiteral("%1 Items Selected").arg(Count)); }
+void TSummaryFrame::SetSelectedCount(int Count) {
+  lbl(1)->setText(QStringLiteral("%1 Selected").arg(CountText(Count, QStringLiteral("Item"))));
+}
 
 void TSummaryFrame::SetTagState(quint8 Mask) { lbl(3)->setText(QStringLiteral("Tags: ") + NameAt(TagKindNames, Mask)); }
 

@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TToolBaseForm::TToolBaseForm(QWidget* AOwner) : QDialog(AOwner) {
   QFont formFont = font();
@@ -46,6 +48,22 @@ TToolBaseForm::TToolBaseForm(QWidget* AOwner) : QDialog(AOwner) {
   BottomToolBar->setObjectName(QStringLiteral("BottomToolBar"));
   BottomToolBar->setMovable(false);
   layout_->addWidget(BottomToolBar);
+}
+
+void TToolBaseForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (shown_) return;
+  shown_ = true;
+  // A window placed by its size hint is kept to two thirds of the screen's width, which
+  // can be narrower than the row of buttons at its foot.
+  const int Needed = BottomToolBar->sizeHint().width() + (width() - BottomToolBar->width());
+  if (width() >= Needed) return;
+  const QRect Now = geometry();
+  const QRect Screen = screen() ? screen()->availableGeometry() : QRect(Now.topLeft(), QSize(Needed, Now.height()));
+  const int Width = std::min(Needed, Screen.width());
+  // Widened about its middle, and kept on the screen.
+  const int Left = std::clamp(Now.left() - (Width - Now.width()) / 2, Screen.left(), Screen.right() + 1 - Width);
+  setGeometry(Left, Now.top(), Width, Now.height());
 }
 
 void TToolBaseForm::AddToolContent(QWidget* content, int stretch) {

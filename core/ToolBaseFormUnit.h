@@ -43,6 +43,9 @@ class TToolBaseForm : public QDialog {
   QToolBar* BottomToolBar;
 
  protected:
+  // The first show makes the window as wide as its bottom tool bar's buttons need, as far
+  // as the screen allows, so that none of them is put out of sight in the bar's overflow.
+  void showEvent(QShowEvent* Event) override;
   // Places a descendant's content between the header and the bottom tool bar.
   void AddToolContent(QWidget* content, int stretch = 1);
   // A button at the right end of the bottom tool bar, after those added before.
@@ -54,6 +57,7 @@ class TToolBaseForm : public QDialog {
  private:
   QVBoxLayout* layout_;
   bool bottomSpacer_ = false;
+  bool shown_ = false;
   TStandardDatabaseDataModule* standardModule_ = nullptr;
   TVantorDataModule* libraryModule_ = nullptr;
 };

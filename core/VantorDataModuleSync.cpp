@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "tags/DateClass.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
   if (!stopped && !missing.isEmpty() &&
       (!wholeVolume ||
        platform::dialogs().MessageDlg(
-           QStringLiteral("None of the %1 files of this volume can be found.\r\rRemove all their records?")
-               .arg(missing.size()),
+           QStringLiteral("None of the %1 of this volume can be found.\r\rRemove all their records?")
+               .arg(CountText(missing.size(), QStringLiteral("file"))),
            platform::MsgType::Confirmation, platform::MsgButton::Yes | platform::MsgButton::No) ==
            platform::MsgButton::Yes)) {
     platform::Transaction t(*Connection);
@@ -143,7 +144,8 @@ void TVantorDataModule::SynchronizeVolume(qint64 VolumeID, bool DeleteMissing, c
   QStringList sections;
   if (!unread.isEmpty())
     sections << FileListText(
-        QStringLiteral("The records of %1 changed files could not be updated from the files:").arg(unread.size()),
+        QStringLiteral("The records of %1 could not be updated from the files:")
+            .arg(CountText(unread.size(), QStringLiteral("changed file"))),
         unread);
   if (!UnreadFiles.isEmpty())
     sections << FileListText(QStringLiteral("These new files could not be read and were not added:"), UnreadFiles);

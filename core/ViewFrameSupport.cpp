@@ -124,7 +124,7 @@ QString RenameFailedText(const QString& Old) {
              "might be that you have a Windows \r\nExplorer window open with the file either selected or "
              "unselected.\r\nThis causes Windows to have a file handle created thru the file,\r\nand no other programs "
              "can at that point access the file.\r\n\r\nIf this is the reason, try closing the Explorer Window "
-             "involved.\r\n\r\nAnother possible solution to this error is that you\r\nlet Vantor stop the track. (If "
+             "involved.\r\n\r\nAnother possible solution to this error is that you\r\nlet Vantor2 stop the track. (If "
              "it's beeing played)\r\n\r\nPress Retry to stop the track and try to save again.")
       .arg(Old);
 }

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "tags/CDInfo.h"
 #include "tags/MP3Object.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -164,7 +165,9 @@ void TATEMCDIList::actCDDBVerifyExecute() {
   const int tracks = int(disc.size()) - 1;
   QString difference;
   if (rows != tracks) {
-    difference = QStringLiteral("The identifier lists %1 tracks; the disc has %2.").arg(rows).arg(tracks);
+    difference = QStringLiteral("The identifier lists %1; the disc has %2.")
+                     .arg(CountText(rows, QStringLiteral("track")))
+                     .arg(tracks);
   } else {
     for (int i = 0; i < rows && difference.isEmpty(); ++i) {
       bool number = false;

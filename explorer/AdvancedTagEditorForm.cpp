@@ -197,8 +197,11 @@ void TAdvancedTagEditorForm::Initialize(TCapitalizerObject* ACapitalizer) {
   const bool Several = FileList.GetCount() >= 2;
   progressFileCounter->setVisible(Several);
   lblProgressMessage->setVisible(Several);
-  AllButton->setVisible(Several);
-  NextButton->setVisible(Several);
+  SetBottomButtonVisible(AllButton, Several);
+  SetBottomButtonVisible(NextButton, Several);
+  // Enter presses the button that ends the edit: Next (Finish) through several files, Save for one.
+  NextButton->setDefault(Several);
+  BackButton->setDefault(!Several);
   if (Several) {
     progressFileCounter->setRange(1, FileList.GetCount());
     progressFileCounter->setValue(1);

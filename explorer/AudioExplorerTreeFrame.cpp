@@ -162,12 +162,21 @@ QString TAudioExplorerTreeFrame::LastPath() const {
   }
 }
 
-void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer) {
+void TAudioExplorerTreeFrame::Initialize(IMainForm* MainForm, IAudioExplorer* Explorer, bool DeferLoad) {
   MainForm_ = MainForm;
   Explorer_ = Explorer;
   const QString Last = LastPath();
-  FillInBackground_ = true;
+  SkipChange_ = true;
   if (Last.isEmpty() || !BrowseTo(Last)) AFEShellTree->setCurrentIndex(Model_->index(0, 0));
+  SkipChange_ = false;
+  StartFolderPending_ = true;
+  if (!DeferLoad) LoadStartFolder();
+}
+
+void TAudioExplorerTreeFrame::LoadStartFolder() {
+  if (!std::exchange(StartFolderPending_, false)) return;
+  FillInBackground_ = true;
+  AFEShellTreeChange();
   FillInBackground_ = false;
 }
 
@@ -211,10 +220,11 @@ void TAudioExplorerTreeFrame::Load(const QString& Folder, bool Recursive) {
     connect(List, &TKZRMP3Container::LoadFinished, this, &TAudioExplorerTreeFrame::FolderListed,
             Qt::UniqueConnection);
     if (std::exchange(FillInBackground_, false)) {
-      // The folder shown at start-up: its first rows are read now and the rest of a large
-      // folder while the window is already in use; choosing another folder stops it.
+      // The folder shown at start-up: its names are listed and its first rows read now,
+      // the rest of a large folder while the window is already in use; choosing another
+      // folder stops it.
       const WaitCursor Busy;
-      Cancelled = Recursive ? List->LoadFolderRecursive(Folder) : List->LoadFolder(Folder);
+      Cancelled = List->ListFolder(Folder, Recursive || List->Recursive);
       if (Cancelled) List->CancelLoad();
       else List->StartFill();
       Loading = List->IsLoading();
@@ -264,6 +274,7 @@ void TAudioExplorerTreeFrame::AFEShellTreeChange() {
     return;
   }
   Loading_ = true;
+  StartFolderPending_ = false;
   EnableFolderActions();
   Load(FolderToLoad(), false);
   if (Explorer_) Explorer_->DisableMoveActions();
@@ -274,6 +285,7 @@ void TAudioExplorerTreeFrame::actRecurseExecute() {
   if (Loading_ || !AFEShellTree->currentIndex().isValid()) return;
   if (Explorer_ && Explorer_->IsScanning()) return;
   Loading_ = true;
+  StartFolderPending_ = false;
   if (MainForm_) MainForm_->SetSharedFlag(true);
   Load(FolderToLoad(), true);
   if (MainForm_) MainForm_->SetSharedFlag(false);

@@ -26,8 +26,13 @@ class TAudioExplorerTreeFrame : public QWidget {
   ~TAudioExplorerTreeFrame() override;
 
   // Called on the main window's first activation: browses to the setting "LastPath" (under
-  // MP3E) or selects the first root.
-  void Initialize(IMainForm* MainForm, IAudioExplorer* Explorer);
+  // MP3E) or selects the first root, and reads that folder: its names at once, its files
+  // while the window is in use. With DeferLoad the folder is only selected, and
+  // LoadStartFolder reads it (the window does so once it is on screen).
+  void Initialize(IMainForm* MainForm, IAudioExplorer* Explorer, bool DeferLoad = false);
+  // Reads the folder Initialize selected. Nothing when it ran already, or when a folder has
+  // been loaded since.
+  void LoadStartFolder();
   void RefreshHeader();
   // The folder last loaded, with a trailing "/"; empty when none.
   QString CurrentFolder() const { return CurrentFolder_; }
@@ -99,6 +104,7 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool ChangedWhileLoading_ = false;  // another folder was selected during a load
   bool LoadedRecursive_ = false;      // how the current folder was loaded
   bool FillInBackground_ = false;     // the next load reads its rows while the window is in use
+  bool StartFolderPending_ = false;   // Initialize selected a folder that no load has read yet
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries

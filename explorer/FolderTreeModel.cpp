@@ -28,7 +28,7 @@ TFolderTreeModel::TFolderTreeModel(const QString& RecycleFolder, platform::Shell
   for (const QStorageInfo& Volume : QStorageInfo::mountedVolumes())
     if (Volume.isValid() && Volume.isReady() && Volume.rootPath() != u'/' && Volume.device().startsWith("/dev/"))
       AddRoot(Volume.displayName(), Volume.rootPath());
-  if (!RecycleFolder.isEmpty()) AddRoot(QStringLiteral("Vantor Recycle Bin"), RecycleFolder, true);
+  if (!RecycleFolder.isEmpty()) AddRoot(QStringLiteral("Vantor2 Recycle Bin"), RecycleFolder, true);
   if (Watcher_) connect(Watcher_, &platform::ShellWatcher::changed, this, &TFolderTreeModel::ShellChanged);
 }
 

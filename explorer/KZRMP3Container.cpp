@@ -39,24 +39,30 @@ bool TKZRMP3Container::cancelled() {
   return OnCancel();
 }
 
-bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
+bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnly) {
   stopLoading();
+  emit LoadStarted(Folder);
   SetBusy(true);
   cancelled_ = false;
   Clear();
   files_.clear();
   folders_.clear();
+  rejected_.clear();
+  unchecked_ = NamesOnly;
   fillCounter_ = 0;
-  loadErrors_.clear();
+  forgetLoadErrors();
   cancelClock_.invalidate();
   TKZRFolderScan scanner;
+  scanner.NamesOnly = NamesOnly;
   scanner.Cancelled = [this] { return cancelled(); };
   QElapsedTimer clock;
   clock.start();
-  scanner.FolderDone = [&](const QStringList& firstFiles) {
-    if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
-      appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), qsizetype(FirstBatch))));
-  };
+  // A names-only walk is quick: its rows wait for its end, when each file is tested.
+  if (!NamesOnly)
+    scanner.FolderDone = [&](const QStringList& firstFiles) {
+      if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
+        appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), qsizetype(FirstBatch))));
+    };
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
   files_ = std::move(result.Files);
   folders_ = std::move(result.Folders);
@@ -67,17 +73,19 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive) {
 
 bool TKZRMP3Container::LoadFolder(const QString& Folder) {
   if (OnStatus) OnStatus(-1, QStringLiteral("Scanning directories"));
-  return scan(Folder, Recursive);
+  return scan(Folder, Recursive, false);
 }
 
-bool TKZRMP3Container::LoadFolderRecursive(const QString& Folder) { return scan(Folder, true); }
+bool TKZRMP3Container::LoadFolderRecursive(const QString& Folder) { return scan(Folder, true, false); }
+
+bool TKZRMP3Container::ListFolder(const QString& Folder, bool Recursive) { return scan(Folder, Recursive, true); }
 
 void TKZRMP3Container::beginFill() {
   stopLoading();
   // Rows shown early by the scan are kept: they are the list's first files.
   if (model_->Count() == 0) {
     fillCounter_ = 0;
-    loadErrors_.clear();
+    forgetLoadErrors();
   }
   if (OnStart) OnStart(int(files_.size()), ProgressStep, QStringLiteral("File %d of %d"));
   SetBusy(true);
@@ -90,12 +98,15 @@ void TKZRMP3Container::beginFill() {
 void TKZRMP3Container::finishFill(bool Complete) {
   object_->SetFolderRun(false);
   loading_ = false;
+  fillEnd_ = 0;
   ++fillRun_;
   if (!Complete) {
     cancelled_ = true;
     files_.clear();
+    rejected_.clear();
     Clear();
   } else {
+    dropRejected();
     RestoreSort();
   }
   SetBusy(false);
@@ -105,7 +116,8 @@ void TKZRMP3Container::finishFill(bool Complete) {
 
 void TKZRMP3Container::FillList() {
   beginFill();
-  finishFill(appendRows(files_, model_->Count(), int(files_.size())) >= 0);
+  fillEnd_ = int(files_.size());
+  finishFill(appendRows(files_, model_->Count(), fillEnd_) >= 0);
 }
 
 void TKZRMP3Container::StartFill() {
@@ -141,9 +153,10 @@ void TKZRMP3Container::fillSlice() {
 void TKZRMP3Container::stopLoading() {
   if (!loading_) return;
   loading_ = false;
+  fillEnd_ = 0;
   ++fillRun_;
   object_->SetFolderRun(false);
-  loadErrors_.clear();
+  forgetLoadErrors();
 }
 
 int TKZRMP3Container::appendRows(const QStringList& Files, int From, int To, int BudgetMs, int MinRows) {
@@ -151,9 +164,13 @@ int TKZRMP3Container::appendRows(const QStringList& Files, int From, int To, int
   QElapsedTimer handedOver, spent;
   handedOver.start();
   spent.start();
-  int i = From;
-  for (; i < To; ++i) {
+  int i = fillNext_ = From;
+  for (; i < To; fillNext_ = ++i) {
     if (BudgetMs >= 0 && i - From >= std::max(MinRows, 1) && spent.elapsed() >= BudgetMs) break;
+    if (unchecked_ && !TKZRFolderScan::IsListedFile(Files[i])) {
+      rejected_.push_back(i);
+      continue;
+    }
     auto node = std::make_unique<TKZRNode>();
     node->Index = i;
     fillItem(node.get(), Files[i]);
@@ -173,6 +190,7 @@ int TKZRMP3Container::appendRows(const QStringList& Files, int From, int To, int
 void TKZRMP3Container::CancelLoad() {
   stopLoading();
   files_.clear();
+  rejected_.clear();
   Clear();
   SetBusy(false);
 }
@@ -191,11 +209,20 @@ void TKZRMP3Container::fillItem(TKZRNode* Node, const QString& File) {
 bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
   // The load starts by emptying the object: nothing of the previous file is shown for this one.
   const bool read = object_->QuickLoadFromFile(FullPath, true, true, false, true);
-  if (object_->HasLoadErrors()) loadErrors_ << object_->ID3v2Tag->LoadErrors;
+  // A damaged tag is told once per file in a run; its row shows what could be read.
+  if (object_->HasLoadErrors() && !warned_.contains(FullPath) && !loadErrorFiles_.contains(FullPath)) {
+    loadErrors_ << object_->ID3v2Tag->LoadErrors;
+    loadErrorFiles_ << FullPath;
+  }
   if (!read) return false;
   Node->Data = TKZRNodeData();
   FillRecordFromObject(Node->Data, *object_, FullPath, dateMask_);
   return true;
+}
+
+void TKZRMP3Container::forgetLoadErrors() {
+  loadErrors_.clear();
+  loadErrorFiles_.clear();
 }
 
 void TKZRMP3Container::reportLoadErrors() {
@@ -203,20 +230,65 @@ void TKZRMP3Container::reportLoadErrors() {
   QStringList shown = loadErrors_.mid(0, ListedErrors);
   if (loadErrors_.size() > ListedErrors)
     shown << QStringLiteral("... and %1 more").arg(loadErrors_.size() - ListedErrors);
+  for (const QString& file : std::as_const(loadErrorFiles_)) warned_.insert(file);
+  forgetLoadErrors();
   platform::dialogs().MessageDlg(shown.join(QLatin1Char('\n')), platform::MsgType::Warning, platform::OK);
-  loadErrors_.clear();
+}
+
+QString TKZRMP3Container::rowFile(const TKZRNode* Node) const {
+  if (Node->Data.FileName.isEmpty() && Node->Index >= 0 && Node->Index < files_.size()) return files_[Node->Index];
+  return Node->Data.FullPath();
+}
+
+TKZRNode* TKZRMP3Container::rowOf(const QString& FileName) const {
+  for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n))
+    if (rowFile(n) == FileName) return n;
+  return nullptr;
+}
+
+TKZRNode* TKZRMP3Container::rowOfIndex(qsizetype Index) const {
+  for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n))
+    if (n->Index == Index) return n;
+  return nullptr;
+}
+
+void TKZRMP3Container::dropRejected() {
+  if (!rejected_.empty()) {
+    std::sort(rejected_.begin(), rejected_.end());
+    for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n))
+      n->Index -= int(std::lower_bound(rejected_.begin(), rejected_.end(), n->Index) - rejected_.begin());
+    for (auto at = rejected_.rbegin(); at != rejected_.rend(); ++at) files_.removeAt(*at);
+    rejected_.clear();
+  }
+  unchecked_ = false;
 }
 
 void TKZRMP3Container::AddFile(const QString& FileName) {
-  if (files_.contains(FileName)) return;
-  files_ << FileName;
+  qsizetype at = files_.indexOf(FileName);
+  if (at >= 0 && (rowOfIndex(at) || (at >= fillNext_ && at < fillEnd_))) return;
   TKZRNode* node = model_->AppendOne();
-  node->Index = int(files_.size()) - 1;
+  if (at >= 0) {
+    // A file the list had lost, or one a names-only scan found too small when it was read.
+    rejected_.erase(std::remove(rejected_.begin(), rejected_.end(), int(at)), rejected_.end());
+  } else {
+    files_ << FileName;
+    at = files_.size() - 1;
+  }
+  node->Index = int(at);
   if (QFileInfo(FileName).size() != 0) {
     fillRecord(node, FileName);
     model_->Refresh(node);
   }
   reportLoadErrors();
+}
+
+void TKZRMP3Container::RefreshFile(const QString& FileName) {
+  if (TKZRNode* n = rowOf(FileName)) {
+    RefreshItem(n);
+    reportLoadErrors();
+  } else if (TKZRFolderScan::IsListedFile(FileName)) {
+    AddFile(FileName);
+  }
 }
 
 void TKZRMP3Container::SetSelectedFileName(const QString& FileName) {
@@ -228,7 +300,7 @@ void TKZRMP3Container::SetSelectedFileName(const QString& FileName) {
 
 void TKZRMP3Container::RefreshItem(TKZRNode* Node) {
   if (!Node || Node->Index < 0 || Node->Index >= files_.size()) return;
-  fillRecord(Node, Node->Data.FullPath());
+  fillRecord(Node, rowFile(Node));
   model_->Refresh(Node);
 }
 

@@ -5,6 +5,7 @@
 // stop when the cancel callback says so.
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -43,22 +44,33 @@ class TKZRMP3Container : public TKZRContainer {
   // a cancel.
   bool LoadFolder(const QString& Folder);
   bool LoadFolderRecursive(const QString& Folder);
+  // Scans as LoadFolder does (Recursive as given) but takes only the names: the fill then
+  // tests each file's kind and size as it reads it, and a file that fails gets no row. So
+  // a large folder is listed at once and the rest is read while the window is in use.
+  bool ListFolder(const QString& Folder, bool Recursive);
   // Builds the rows from the files found. Rows appear as they are filled, so the first
   // ones show at once; the quick-load errors of all files are shown once at the end.
   void FillList();
-  // Builds the rows as FillList does, but reads only the first ones now (the first rows
-  // handed to the view, then up to ForegroundRows or until ForegroundMs have passed) and the rest
-  // from the event loop, in slices of SliceMs, so the window stays usable meanwhile: the
-  // list is not busy then, only loading. LoadFinished follows the last row (at once when
-  // all were read now). A new scan, or the list emptied, stops a background fill.
+  // Builds the rows as FillList does, but reads only the first ones now (up to
+  // ForegroundRows, or until ForegroundMs have passed: a screenful, which the window paints
+  // as soon as this returns) and the rest from the event loop, in slices of SliceMs, so the
+  // window stays usable meanwhile: the list is not busy then, only loading. LoadFinished
+  // follows the last row (at once when all were read now). A new scan, or the list
+  // emptied, stops a background fill.
   void StartFill();
   bool IsLoading() const { return loading_; }
   void CancelLoad();
-  static constexpr int ForegroundRows = 256;
+  static constexpr int ForegroundRows = 32;
   static constexpr int ForegroundMs = 150;
   static constexpr int SliceMs = 25;
 
+  // A file that is listed already, or that the running fill has still to read, is left to
+  // them; a file the list lost (deleted and made again) gets its row back.
   void AddFile(const QString& FileName) override;
+  // A file of the list's folder was written: its row is read again, so a file that arrived
+  // empty and was filled since shows its data. A file without a row gets one when it is
+  // large enough to be listed now.
+  void RefreshFile(const QString& FileName);
   void SetSelectedFileName(const QString& FileName);
   void RefreshItem(TKZRNode* Node);
   void RefreshSelected() override;
@@ -70,6 +82,8 @@ class TKZRMP3Container : public TKZRContainer {
   const QStringList& FolderList() const { return folders_; }
 
  signals:
+  // A load begins: the folder is about to be scanned.
+  void LoadStarted(const QString& Folder);
   // The list holds a row for every file found (or the fill was cancelled and emptied it).
   void LoadFinished();
 
@@ -77,7 +91,7 @@ class TKZRMP3Container : public TKZRContainer {
   void InitItem(TKZRNode* Node) override;
 
  private:
-  bool scan(const QString& Folder, bool Recursive);
+  bool scan(const QString& Folder, bool Recursive, bool NamesOnly);
   bool cancelled();
   // Quick-loads FullPath into Node's record; false when the file could not be read.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
@@ -95,7 +109,16 @@ class TKZRMP3Container : public TKZRContainer {
   void scheduleSlice();
   void fillSlice();
   void stopLoading();
+  // Shows the tag errors gathered since the last report, once per file per run.
   void reportLoadErrors();
+  void forgetLoadErrors();
+  // The file a row stands for: its record's, or for a row never filled its entry.
+  QString rowFile(const TKZRNode* Node) const;
+  TKZRNode* rowOf(const QString& FileName) const;
+  TKZRNode* rowOfIndex(qsizetype Index) const;
+  // After a names-only scan: the files that failed the test leave the file list, and the
+  // rows' indexes follow.
+  void dropRejected();
 
   QStringList files_;
   QStringList folders_;
@@ -103,9 +126,16 @@ class TKZRMP3Container : public TKZRContainer {
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;
   QStringList loadErrors_;
+  QStringList loadErrorFiles_;  // the files of loadErrors_
+  QSet<QString> warned_;        // files whose tag errors were shown in this run
+  // The file list holds names not tested yet (ListFolder); the indexes of those that
+  // failed, ascending.
+  bool unchecked_ = false;
+  std::vector<int> rejected_;
   QElapsedTimer cancelClock_;
-  // The background fill: the next file to read, the end of the files it reads, and its
-  // number (a slice queued for an earlier fill does nothing).
+  // The fill: the next file to read and the end of the files it reads (nothing is pending
+  // outside a fill), and the background fill's number (a slice queued for an earlier fill
+  // does nothing).
   bool loading_ = false;
   int fillNext_ = 0;
   int fillEnd_ = 0;

@@ -457,13 +457,14 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
     Name = QStringLiteral("Apa");
   else if (Tree->IsRecycle(Selected) ||
            (!RecycleFolder_.isEmpty() && !Tree->PathOf(Selected).isEmpty() && Path == QDir::cleanPath(RecycleFolder_)))
-    Name = QStringLiteral("Vantor Recycle Bin");
+    Name = QStringLiteral("Vantor2 Recycle Bin");
   else if (Tree->PathOf(Selected).isEmpty())
     Name = Selected.data().toString();
   else
     Name = Path;
   const int Count = Container_->GetCount();
-  QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 files - (%2)").arg(Count).arg(Name)
+  QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 - (%2)")
+                                 .arg(CountText(Count, QStringLiteral("file")), Name)
                            : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
   if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
   // After a cancelled load the folder's own files are not listed either: no hint then.

@@ -153,7 +153,7 @@ bool writeOgg(const QString& FileName, const TQuickTagValues& Values, TQuickTagF
     Written = Ogg.WriteOggComments(FileName, &Error);
   }
   if (!Written) {
-    QString Text = QStringLiteral("Vantor was unable to write the comments of file: \r\r%1").arg(FileName);
+    QString Text = QStringLiteral("Vantor2 was unable to write the comments of file: \r\r%1").arg(FileName);
     if (!Error.isEmpty()) Text += QStringLiteral("\r\r") + Error;
     platform::dialogs().MessageDlg(Text, platform::MsgType::Error, platform::OK);
   }

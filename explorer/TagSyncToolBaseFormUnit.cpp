@@ -32,7 +32,7 @@ TTagSyncToolBaseForm::TTagSyncToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwn
   cmbSyncMode->setObjectName(QStringLiteral("cmbSyncMode"));
   cmbSyncMode->addItems({QStringLiteral("Copy ID3 v1.x to ID3 v2.x"), QStringLiteral("Copy ID3 v2.x to ID3 v1.x")});
   Label1->setBuddy(cmbSyncMode);
-  Label2 = new QLabel(QStringLiteral("&How should Vantor handle existing data in the tag?"), Content);
+  Label2 = new QLabel(QStringLiteral("&How should Vantor2 handle existing data in the tag?"), Content);
   Label2->setObjectName(QStringLiteral("Label2"));
   cmbExistingTags = new QComboBox(Content);
   cmbExistingTags->setObjectName(QStringLiteral("cmbExistingTags"));

@@ -7,6 +7,7 @@
 #include "core/ProgramVersion.h"
 #include "core/SettingsInstaller.h"
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   out << QStringLiteral("vt2-install-settings: installed the settings tree %1\n").arg(file)
-      << QStringLiteral("  into %1: %2 values added, %3 kept as they were\n")
-             .arg(report.settingsFile)
-             .arg(report.addedValues)
+      << QStringLiteral("  into %1: %2 added, %3 kept as they were\n")
+             .arg(report.settingsFile, CountText(report.addedValues, QStringLiteral("value")))
              .arg(report.keptValues)
       << QStringLiteral("  data folder: %1\n").arg(report.dataFolder);
   return 0;

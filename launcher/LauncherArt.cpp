@@ -57,7 +57,7 @@ QPixmap LauncherBanner(int Width, int Height) {
 QList<QPixmap> LauncherImages() {
   const QColor Ink(0x2E, 0x44, 0x94);
   return {
-      // 0: the script engine, a gear.
+      // 0: the package set-up, a gear.
       Icon([&](QPainter& P) {
         P.setPen(QPen(Ink, 2.5, Qt::SolidLine, Qt::RoundCap));
         for (int A = 0; A < 180; A += 45) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -78,26 +79,62 @@ TLauncherSteps::TCommand TLauncherSteps::Command(TStep Step) const {
   return C;
 }
 
-QString TLauncherSteps::Start(TStep Step, std::function<void(int ExitCode)> Ended) const {
+QStringList TLauncherSteps::LastLines(const QByteArray& Output) {
+  QStringList Lines;
+  const QString Text = QString::fromUtf8(Output);
+  for (const QString& Line : Text.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts)) {
+    const QString Shown = Line.trimmed();
+    if (Shown.isEmpty()) continue;
+    Lines << (Shown.size() > ErrorTailWidth ? Shown.left(ErrorTailWidth - 1) + QChar(0x2026) : Shown);
+  }
+  return Lines.mid(std::max<qsizetype>(0, Lines.size() - ErrorTailLines));
+}
+
+QString TLauncherSteps::Start(TStep Step, std::function<void(const TEnd& End)> Ended) const {
   const TCommand C = Command(Step);
   if (!C.Problem.isEmpty()) return C.Problem;
+  // The error output's file: private to the user, and left for the program when it
+  // outlives the launcher.
+  QTemporaryFile ErrorFile(QDir(QDir::tempPath()).filePath(QStringLiteral("vt2launcher-XXXXXX.err")));
+  ErrorFile.setAutoRemove(false);
+  if (!ErrorFile.open()) return CouldNotStart(C.Name, ErrorFile.errorString());
+  const QString ErrorName = ErrorFile.fileName();
+  ErrorFile.close();
   // No parent: the program goes on, and its process object with it, when the window closes.
   auto* Process = new QProcess;
   Process->setProgram(C.Program);
   Process->setArguments(C.Arguments);
   Process->setWorkingDirectory(Folder_);
   Process->setStandardInputFile(QProcess::nullDevice());
-  Process->setProcessChannelMode(QProcess::ForwardedChannels);
-  QObject::connect(Process, &QProcess::finished, Process, [Process, Ended](int ExitCode, QProcess::ExitStatus Status) {
-    if (Ended) Ended(Status == QProcess::NormalExit ? ExitCode : -1);
-    Process->deleteLater();
-  });
+  Process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  Process->setStandardErrorFile(ErrorName);
+  QObject::connect(Process, &QProcess::finished, Process,
+                   [Process, Ended, ErrorName](int ExitCode, QProcess::ExitStatus Status) {
+                     TEnd End;
+                     End.ExitCode = Status == QProcess::NormalExit ? ExitCode : -1;
+                     QFile Errors(ErrorName);
+                     if (Errors.open(QIODevice::ReadOnly)) {
+                       // The end of the output is enough for its last lines; a line cut by
+                       // the start of what is read is left out.
+                       const qint64 Keep = qint64(ErrorTailLines + 1) * ErrorTailWidth * 4;
+                       const bool Cut = Errors.size() > Keep;
+                       if (Cut) Errors.seek(Errors.size() - Keep);
+                       QByteArray Tail = Errors.readAll();
+                       if (Cut) Tail.remove(0, Tail.indexOf('\n') + 1);
+                       End.ErrorTail = LastLines(Tail);
+                       Errors.close();
+                     }
+                     QFile::remove(ErrorName);
+                     if (Ended) Ended(End);
+                     Process->deleteLater();
+                   });
   Process->start();
   if (!Process->waitForStarted(10000)) {
     const QString Reason = Process->errorString();
     Process->disconnect();
     Process->kill();
     Process->deleteLater();
+    QFile::remove(ErrorName);
     return CouldNotStart(C.Name, Reason);
   }
   return {};

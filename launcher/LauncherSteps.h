@@ -14,6 +14,10 @@
 // a line with /bin/sh, so a medium mounted without execute rights still works; any other
 // file must be executable and is started itself. Programs start in the launcher's folder,
 // with the list as it is: no shell ever reads it. They go on when the launcher closes.
+// What a program writes to its error output goes to a file of its own in the temporary
+// folder (a pipe would break under a program that outlives the launcher), so that the
+// last lines of it can be told when the program fails; the file is removed when the
+// program ends while the launcher runs.
 
 #include <QString>
 #include <QStringList>
@@ -42,10 +46,23 @@ class TLauncherSteps {
   // {"/usr/bin/env", "bash"}); empty when the file does not start with "#!".
   static QStringList Interpreter(const QString& File);
 
+  // How a started program ended: its exit code (-1 when it crashed) and the last lines it
+  // wrote to its error output (at most ErrorTailLines, each cut to ErrorTailWidth
+  // characters), oldest first.
+  struct TEnd {
+    int ExitCode = 0;
+    QStringList ErrorTail;
+  };
+  static constexpr int ErrorTailLines = 8;
+  static constexpr int ErrorTailWidth = 200;
+  // The last lines of Output as TEnd gives them: empty lines left out, invalid UTF-8
+  // replaced, carriage returns (progress bars) taken as line ends.
+  static QStringList LastLines(const QByteArray& Output);
+
   // Starts the step's file. Returns empty when it started, else the message to show: the
   // file is missing, not executable, or could not be started (with the reason). Ended
-  // follows once, when the started program ends: with its exit code, or -1 when it crashed.
-  QString Start(TStep Step, std::function<void(int ExitCode)> Ended = {}) const;
+  // follows once, when the started program ends.
+  QString Start(TStep Step, std::function<void(const TEnd& End)> Ended = {}) const;
   // The readme file's full path, or empty when there is none.
   QString Readme() const;
 

@@ -1,6 +1,7 @@
 #include "launcher/MainFormUnit.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "core/ShellOpen.h"
 #include "launcher/LauncherArt.h"
 #include "launcher/LauncherSteps.h"
+#include "library/ReportPreviewForm.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -42,7 +44,7 @@ void MakeBevel(QWidget* Parent, int Top) {
 }  // namespace
 
 TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
-    : QDialog(Parent, Qt::Tool), Images_(LauncherImages()), LauncherFolder_(Folder) {
+    : QDialog(Parent, Qt::Tool), OpenFile(ShellOpen), Images_(LauncherImages()), LauncherFolder_(Folder) {
   setObjectName(QStringLiteral("MainFormForm"));
   setWindowTitle(QStringLiteral("Vantor2 Setup Launcher"));
   setFixedSize(ClientWidth, ClientHeight);
@@ -62,12 +64,12 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
   Underlined.setUnderline(true);
   Label1->setFont(Underlined);
   Label2 = MakeLabel(this, "Label2",
-                     QStringLiteral("On the most systems you will need to install the script engine BEFORE you can "
-                                    "install Vantor2."),
+                     QStringLiteral("On the most systems you will need to install the required packages BEFORE you "
+                                    "can install Vantor2."),
                      QRect(8, 78, 376, 32), false, true);
   Label3 = MakeLabel(this, "Label3",
-                     QStringLiteral("If the script engine isn't installed and you try to install Vantor2, you will "
-                                    "most likely get an error message."),
+                     QStringLiteral("If the required packages aren't installed and you try to install Vantor2, you "
+                                    "will most likely get an error message."),
                      QRect(8, 112, 376, 32), false, true);
   MakeBevel(this, 150);
 
@@ -92,7 +94,7 @@ TMainFormForm::TMainFormForm(QWidget* Parent, const QString& Folder)
   };
   BackupKZRSpeedButton = Step("Label4", QStringLiteral("1."), "BackupKZRSpeedButton",
                               QStringLiteral("Backup old settings, databases and templates"), 4, 160);
-  ISSKZRSpeedButton = Step("Label5", QStringLiteral("2."), "ISSKZRSpeedButton", QStringLiteral("Install Script engine"), 0, 192);
+  ISSKZRSpeedButton = Step("Label5", QStringLiteral("2."), "ISSKZRSpeedButton", QStringLiteral("Install the required packages"), 0, 192);
   VT2KZRSpeedButton = Step("Label6", QStringLiteral("3."), "VT2KZRSpeedButton", QStringLiteral("Install Vantor2"), 1, 224);
   Label4 = findChild<QLabel*>(QStringLiteral("Label4"));
   Label5 = findChild<QLabel*>(QStringLiteral("Label5"));
@@ -129,10 +131,13 @@ void TMainFormForm::FormShow() {
   if (LauncherFolder_.isEmpty()) LauncherFolder_ = QCoreApplication::applicationDirPath() + u'/';
 }
 
-QString TMainFormForm::EndText(const QString& Step, int ExitCode) {
+QString TMainFormForm::EndText(const QString& Step, int ExitCode, const QStringList& ErrorTail) {
   if (ExitCode == 0) return QStringLiteral("\"%1\" has finished.").arg(Step);
-  if (ExitCode < 0) return QStringLiteral("\"%1\" failed: its program crashed.").arg(Step);
-  return QStringLiteral("\"%1\" failed: its program ended with exit code %2.").arg(Step).arg(ExitCode);
+  QString Text = ExitCode < 0 ? QStringLiteral("\"%1\" failed: its program crashed.").arg(Step)
+                              : QStringLiteral("\"%1\" failed: its program ended with exit code %2.").arg(Step).arg(ExitCode);
+  // What went wrong is usually in the last lines of the program's error output.
+  if (!ErrorTail.isEmpty()) Text += QStringLiteral("\r\rIts last error output:\r") + ErrorTail.join(u'\r');
+  return Text;
 }
 
 void TMainFormForm::RunStep(int Step) {
@@ -148,11 +153,11 @@ void TMainFormForm::RunStep(int Step) {
     Label->setStyleSheet(Failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
   };
   Show(QStringLiteral("Running"), QStringLiteral("\"%1\" is running.").arg(Name), false);
-  const auto Ended = [Show, Name](int ExitCode) {
-    const QString Text = EndText(Name, ExitCode);
-    Show(ExitCode == 0 ? QStringLiteral("Done") : QStringLiteral("Failed"), Text, ExitCode != 0);
+  const auto Ended = [Show, Name](const TLauncherSteps::TEnd& End) {
+    const QString Text = EndText(Name, End.ExitCode, End.ErrorTail);
+    Show(End.ExitCode == 0 ? QStringLiteral("Done") : QStringLiteral("Failed"), Text, End.ExitCode != 0);
     // A failed step is said in so many words: the next step may depend on it.
-    if (ExitCode != 0) platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
+    if (End.ExitCode != 0) platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::OK);
   };
   const QString Problem = TLauncherSteps(LauncherFolder_).Start(TLauncherSteps::TStep(Step), Ended);
   if (Problem.isEmpty()) return;
@@ -167,7 +172,15 @@ void TMainFormForm::VT2KZRSpeedButtonClick() { RunStep(TLauncherSteps::Install);
 void TMainFormForm::ReadMeKZRSpeedButtonClick() {
   FormShow();
   const QString Readme = TLauncherSteps(LauncherFolder_).Readme();
-  if (!Readme.isEmpty()) ShellOpen(Readme);
+  if (Readme.isEmpty() || (OpenFile && OpenFile(Readme))) return;
+  // The program's own viewer: an HTML readme as a page, any other as plain text.
+  const QString Suffix = QFileInfo(Readme).suffix().toLower();
+  auto* Viewer =
+      new TReportPreviewForm(this, Readme, Suffix == QLatin1String("htm") || Suffix == QLatin1String("html"));
+  Viewer->setObjectName(QStringLiteral("ReadmeViewer"));
+  Viewer->setWindowTitle(QStringLiteral("Readme - %1").arg(QFileInfo(Readme).fileName()));
+  Viewer->setAttribute(Qt::WA_DeleteOnClose);
+  Viewer->show();
 }
 
 void TMainFormForm::OKButtonClick() { accept(); }

@@ -2,11 +2,14 @@
 // "Vantor2 Setup Launcher": the one window of vt2launcher. It walks the user through the
 // set-up in three numbered steps, each a button that starts its program from the
 // launcher's folder (see TLauncherSteps) with a label that shows how it went, and opens
-// the readme.
+// the readme: on the desktop, or in the program's own viewer when the desktop has no
+// program to open it with.
 
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
+#include <QStringList>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -41,8 +44,13 @@ class TMainFormForm : public QDialog {
   QLabel* ISSStatusLabel;
   QLabel* VT2StatusLabel;
 
-  // The message for a step's program that ended with ExitCode (-1: it crashed).
-  static QString EndText(const QString& Step, int ExitCode);
+  // The message for a step's program that ended with ExitCode (-1: it crashed), followed
+  // for a failure by the last lines the program wrote to its error output.
+  static QString EndText(const QString& Step, int ExitCode, const QStringList& ErrorTail = {});
+
+  // Asks the desktop to open the readme; ShellOpen unless replaced. When it refuses (no
+  // program to open the file with), the readme is shown in the program's own viewer.
+  std::function<bool(const QString& Path)> OpenFile;
 
  public slots:
   void FormShow();

@@ -18,7 +18,7 @@ TAddAudioCDWelcomeFrame::TAddAudioCDWelcomeFrame(QWidget* AOwner) : QFrame(AOwne
       {"This assistant will help you to add new Audio-CDs to the database.", 0},
       {"In the next step will you be able to...", 0},
       {"Related Information", TUserInterface::BoldTag},
-      {"Vantor has full support for storing Audio-CDs in the database.", 0},
+      {"Vantor2 has full support for storing Audio-CDs in the database.", 0},
       {"Each Audio-CD is unique, and is therefore needed to be an own Volume.", 0},
   };
   for (const auto& l : labels) {

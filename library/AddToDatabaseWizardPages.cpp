@@ -47,7 +47,7 @@ TAddToDataBaseWelcomeFrame::TAddToDataBaseWelcomeFrame(QWidget* AOwner) : QFrame
                           "You will also be able to create new Libraries and Volumes."));
   addLabel(this, layout, QStringLiteral("Related Information"), TUserInterface::BoldTag);
   addLabel(this, layout,
-           QStringLiteral("Vantor has a database structure which consists of Libraries, Volumes and files.\n"
+           QStringLiteral("Vantor2 has a database structure which consists of Libraries, Volumes and files.\n"
                           "A Library is a container for Volumes, which can be seen as a harddisc.\n"
                           "Each Library can have zero or more Volumes, which can be seen as file-folders.\n"
                           "A Volume can for example contain files from a CD-R disc only, or you can mix files both "
@@ -133,7 +133,7 @@ void TAddToDatabaseAddFilesFrame::ShowTarget(qint64 LibraryID, qint64 VolumeID) 
 TAddToDatabaseFinilizeFrame::TAddToDatabaseFinilizeFrame(QWidget* AOwner) : QFrame(AOwner) {
   setObjectName(QStringLiteral("AddToDatabaseFinilizeFrame1"));
   auto* layout = new QVBoxLayout(this);
-  addLabel(this, layout, QStringLiteral("Vantor is now adding the selected files to the database."),
+  addLabel(this, layout, QStringLiteral("Vantor2 is now adding the selected files to the database."),
            TUserInterface::TitleTag);
   addLabel(this, layout,
            QStringLiteral("Please wait. This operation can take some time, depending on the amount of files to add."),

@@ -6,6 +6,7 @@
 
 #include "core/KZRContainer.h"
 #include "library/ReportFileUnit.h"
+#include "tags/LibraryHelpers.h"
 
 QString AlbumReportPictureFolder(const QString& FileName) {
   const QFileInfo Info(FileName);
@@ -17,7 +18,7 @@ QString AlbumReportPictureFolder(const QString& FileName) {
 QStringList AlbumReportLines(const QList<TAlbumReportItem>& Items, const QString& Folder,
                              const TAlbumPictureExport& ExportPicture, const std::function<void(int)>& Step) {
   const QString CR = QStringLiteral("\r");
-  QStringList Lines{QStringLiteral("<html><head><title>Vantor generated report</title><style type=\"text/css\">") +
+  QStringList Lines{QStringLiteral("<html><head><title>Vantor2 generated report</title><style type=\"text/css\">") +
                         CR + QStringLiteral("TD {") + CR +
                         QStringLiteral("  font-family: Verdana, Tahoma, Arial, Sans;") + CR +
                         QStringLiteral("  font-size: 8pt;") + CR + QStringLiteral("  color: black;") + CR +
@@ -34,8 +35,9 @@ QStringList AlbumReportLines(const QList<TAlbumReportItem>& Items, const QString
                                 : QStringLiteral("<img src=\"%1\">").arg(Cover.toHtmlEscaped()))
             << QStringLiteral("</td><td>")
             << QStringLiteral("<b>%1 - %2</b><br>").arg(Item.Album.toHtmlEscaped(), Item.Artist.toHtmlEscaped()) + CR +
-                   QStringLiteral("%1 Tracks<br>Album Length: %2<br>")
-                       .arg(QString::number(Item.TrackCount), TKZRContainer::SecondsToText(Item.TotalLength, true))
+                   QStringLiteral("%1<br>Album Length: %2<br>")
+                       .arg(CountText(Item.TrackCount, QStringLiteral("Track")),
+                            TKZRContainer::SecondsToText(Item.TotalLength, true))
             << QStringLiteral("</td></tr>");
     }
     if (Step) Step(i);

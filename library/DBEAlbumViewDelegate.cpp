@@ -28,7 +28,7 @@ QStringList TDBEAlbumViewDelegate::DescriptionLines(TAlbumViewMode Mode, bool Sh
   QStringList lines{albums ? QStringLiteral("%1 - %2").arg(album, artist) : QStringLiteral("%1 - %2").arg(artist, album)};
   if (!ShowSummary) return lines << location;
   const QString length = SecondsToTimeText(int(Entry.TotalLength), true);
-  return lines << QStringLiteral("%1 track(s)").arg(Entry.TrackCount)
+  return lines << CountText(Entry.TrackCount, QStringLiteral("track"))
                << (albums ? QStringLiteral("Album Length: %1") : QStringLiteral("Total Length: %1")).arg(length)
                << location;
 }

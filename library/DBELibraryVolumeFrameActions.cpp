@@ -28,6 +28,7 @@
 #include "library/NewVolumeFormUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 
 void TDBELibraryVolumeFrame::RenameNode(TDBETreeNode* Node, const QString& Text) {
   if (!Module_ || Node->Kind == 2 || Text.isEmpty()) return;
@@ -263,10 +264,11 @@ bool TDBELibraryVolumeFrame::eventFilter(QObject* Watched, QEvent* Event) {
         e->accept();
         TKZRContainer* container = Explorer_ ? Explorer_->GetContainer() : nullptr;
         if (MainForm_)
-          MainForm_->SetStatusText(QStringLiteral("%1 %2 items.")
-                                       .arg(copy ? QStringLiteral("Copy") : QStringLiteral("Move"))
-                                       .arg(container ? container->GetSelectedCount() : 0),
-                                   2);
+          MainForm_->SetStatusText(
+              QStringLiteral("%1 %2.").arg(copy ? QStringLiteral("Copy") : QStringLiteral("Move"),
+                                           CountText(container ? container->GetSelectedCount() : 0,
+                                                     QStringLiteral("item"))),
+              2);
       } else {
         // A drag that is not the result list's stays refused here, wherever it moves.
         e->ignore();

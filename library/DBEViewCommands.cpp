@@ -35,7 +35,7 @@ using namespace DBEViewState;
 
 namespace {
 
-const QString kDatabaseFilter = QStringLiteral("Vantor Databases (*.vdf)|*.vdf");
+const QString kDatabaseFilter = QStringLiteral("Vantor2 Databases (*.vdf)|*.vdf");
 
 // The tables every library file holds; a file without them is not a library.
 const QStringList kLibraryTables{QStringLiteral("tblCollections"), QStringLiteral("tblAliases"),
@@ -217,7 +217,7 @@ void TDBEViewBaseFrame::actConnectDatabaseExecute() {
   // Only a library file is taken, and the connection in use is left alone until it is.
   if (const QString Why = NotALibrary(File); !Why.isEmpty()) {
     platform::dialogs().MessageDlg(
-        QStringLiteral("%1 is not a Vantor database.\r\n\r\n%2").arg(QDir::toNativeSeparators(File), Why),
+        QStringLiteral("%1 is not a Vantor2 database.\r\n\r\n%2").arg(QDir::toNativeSeparators(File), Why),
         platform::MsgType::Error, platform::MsgButton::OK);
     return;
   }

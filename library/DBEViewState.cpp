@@ -1,6 +1,7 @@
 #include "library/DBEViewState.h"
 
 #include "core/ListsUnit.h"
+#include "tags/LibraryHelpers.h"
 
 namespace DBEViewState {
 
@@ -9,14 +10,15 @@ QString Title() { return QStringLiteral("Database Explorer"); }
 QString HeaderCaption(int Mode, const TDBECaptionFacts& F) {
   const QString T = Title();
   const auto files = [&](const QString& Name, bool ZeroAsNumber) {
-    return F.Rows > 0 || ZeroAsNumber ? QStringLiteral("%1 - %2 files - (%3)").arg(T).arg(F.Rows).arg(Name)
-                                      : QStringLiteral("%1 - No files - (%2)").arg(T, Name);
+    return F.Rows > 0 || ZeroAsNumber
+               ? QStringLiteral("%1 - %2 - (%3)").arg(T, CountText(F.Rows, QStringLiteral("file")), Name)
+               : QStringLiteral("%1 - No files - (%2)").arg(T, Name);
   };
   switch (Mode) {
     case ModeAlbums: {
-      const QString Kind = F.ArtistList ? QStringLiteral("artists") : QStringLiteral("albums");
-      return F.Entries > 0 ? QStringLiteral("%1 - %2 %3").arg(T).arg(F.Entries).arg(Kind)
-                           : QStringLiteral("%1 - No %2").arg(T, Kind);
+      const QString Kind = F.ArtistList ? QStringLiteral("artist") : QStringLiteral("album");
+      return F.Entries > 0 ? QStringLiteral("%1 - %2").arg(T, CountText(F.Entries, Kind))
+                           : QStringLiteral("%1 - No %2s").arg(T, Kind);
     }
     case ModeCustom:
       return F.SelectedValue.isEmpty() ? T : files(F.SelectedValue, true);

@@ -324,7 +324,7 @@ QString TKZRBasicReport::RowColor(int Level) const {
 void TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns) const {
   Lines = QStringList{QStringLiteral("<html>"),
                       QStringLiteral("<head>"),
-                      QStringLiteral("<title>Vantor Generated List</title>"),
+                      QStringLiteral("<title>Vantor2 Generated List</title>"),
                       QStringLiteral("<style type=\"text/css\">"),
                       QStringLiteral(".title{"),
                       QStringLiteral("font-weight: bold;"),

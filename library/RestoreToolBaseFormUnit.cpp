@@ -18,7 +18,7 @@ TRestoreToolBaseForm::TRestoreToolBaseForm(QWidget* AOwner)
   ToolNameLabel->setText(QStringLiteral("Restore Settings, Databases and Templates"));
   SubHeadingLabel->setText(QStringLiteral("Select the directory which you would like to restore from"));
   NoteLabel->setText(QStringLiteral(
-      "Select the root-folder in which you have your backup files. After the restore is done, Vantor will need to be "
+      "Select the root-folder in which you have your backup files. After the restore is done, Vantor2 will need to be "
       "restarted, so that all restored settings and files will become active again."));
   RestoreEdit = FolderEdit;
   EndProgram = [] { std::_Exit(0); };

@@ -25,7 +25,7 @@ void TActionDataModule::actAddCDAssistantExecute() {
   if (!platform::cdio_detail::DriveHasDisc(drive)) {
     platform::dialogs().MessageDlg(
         QStringLiteral("There is no Audio-CD inserted into drive %1.\r\rWhen adding Audio-CDs, you must have the "
-                       "Audio CD\rinserted into the drive, so that Vantor can\rcan scan the disc for its contents")
+                       "Audio CD\rinserted into the drive, so that Vantor2 can\rcan scan the disc for its contents")
             .arg(drive),
         platform::MsgType::Information, platform::MsgButton::OK);
     return;

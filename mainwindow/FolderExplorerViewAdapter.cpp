@@ -37,5 +37,5 @@ void TFolderExplorerViewAdapter::RefreshSummary() {
 }
 
 void TFolderExplorerViewAdapter::InitializeTree(IMainForm* MainForm) {
-  View_->AudioExplorerTreeFrame1->Initialize(MainForm, View_.get());
+  View_->AudioExplorerTreeFrame1->Initialize(MainForm, View_.get(), true);
 }

@@ -67,7 +67,7 @@ class TMainFormFolderView : public TMainFormView {
  public:
   virtual IAudioExplorer* Explorer() = 0;
   virtual TAudioExplorerTreeFrame* TreeFrame() = 0;
-  // Runs once, at the window's first activation: the folder tree browses to the folder
-  // last shown.
+  // Runs once, at the window's first activation: the folder tree selects the folder last
+  // shown; the window has it read (TreeFrame()->LoadStartFolder) once it is on screen.
   virtual void InitializeTree(IMainForm* MainForm) = 0;
 };

@@ -1,18 +1,22 @@
 #include "mainwindow/OutlookBarUnit.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/FolderTreeModel.h"
+#include "mainwindow/OutlookBarItem.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 
@@ -21,6 +25,17 @@ namespace {
 const char* const kGroupNames[] = {"Views", "Shortcuts", "Tasks"};
 
 void ShowDatabaseError(const platform::DatabaseError& Error) { platform::dialogs().ShowMessage(Error.message()); }
+
+// The groups' tabs keep the room of their captions narrow, so that a narrow bar shows the
+// group names whole (the common style keeps 15 pixels free at either end of a tab).
+class TGroupTabStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QRect subElementRect(SubElement Element, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Element == SE_ToolBoxTabContents) return Option->rect.adjusted(2, 0, -2, 0);
+    return QProxyStyle::subElementRect(Element, Option, Widget);
+  }
+};
 
 }  // namespace
 
@@ -37,6 +52,12 @@ TOutlookBar::TOutlookBar(QWidget* Parent, TStandardDatabaseDataModule* StandardM
     GroupLayouts[Group]->addStretch();
     addItem(Page, QString::fromLatin1(kGroupNames[Group]));
   }
+  // A tab is a child of the box: the style of the box itself does not reach it.
+  // Over the style the rest of the window is drawn in (the proxy owns its copy).
+  auto* TabStyle = new TGroupTabStyle(QStyleFactory::create(style()->name()));
+  TabStyle->setParent(this);
+  for (QAbstractButton* Tab : findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton")))
+    Tab->setStyle(TabStyle);
   connect(this, &QToolBox::currentChanged, this, [this](int Group) {
     if (Group == ViewsGroup) MarkViewItem(MarkedView);
     emit GroupChanged(Group);
@@ -44,16 +65,7 @@ TOutlookBar::TOutlookBar(QWidget* Parent, TStandardDatabaseDataModule* StandardM
 }
 
 QToolButton* TOutlookBar::AddItem(int Group, QAction* Action) {
-  auto* Item = new QToolButton(widget(Group));
-  Item->setAutoRaise(true);
-  Item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  if (Group == ViewsGroup) {
-    Item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Item->setIconSize(QSize(32, 32));
-  } else {
-    Item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Item->setIconSize(QSize(16, 16));
-  }
+  auto* Item = new TOutlookBarItem(Group == ViewsGroup, widget(Group));
   if (Action) {
     Item->setDefaultAction(Action);
     connect(Item, &QToolButton::clicked, this, [this, Item] { Select(Item); });

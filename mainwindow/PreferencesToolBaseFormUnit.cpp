@@ -106,7 +106,7 @@ const QStringList kActiveFields = {"Album", "Artist", "Band/Orchestra", "Conduct
 TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
   setObjectName(QStringLiteral("PreferencesToolBaseForm"));
   setWindowTitle(QStringLiteral("General Settings"));
-  ToolNameLabel->setText(QStringLiteral("Configure Vantor"));
+  ToolNameLabel->setText(QStringLiteral("Configure Vantor2"));
 
   PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
   PageControl1->setUsesScrollButtons(false);  // every page name in sight
@@ -245,7 +245,7 @@ QWidget* TPreferencesToolBaseForm::BuildVisualPage() {
   }
   grid->setColumnStretch(2, 1);
 
-  QGroupBox* show = group(w, QStringLiteral("Show Vantor In"));
+  QGroupBox* show = group(w, QStringLiteral("Show Vantor2 In"));
   SystrayGroup = new QButtonGroup(this);
   TaskbarRadioButton = addRadio(show, SystrayGroup, 0, QStringLiteral("TaskbarRadioButton"), QStringLiteral("Taskbar only"));
   SystemTrayRadioButton =

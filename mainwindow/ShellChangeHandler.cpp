@@ -47,6 +47,7 @@ void TShellChangeHandler::HandleEvent(const platform::ShellEvent& Event) {
       if (!Event.isFolder) ItemRenamed(Event.path, Event.newPath);
       break;
     case Kind::Changed:
+      if (!Event.isFolder) ItemChanged(Event.path);
       break;
   }
 }
@@ -62,6 +63,12 @@ void TShellChangeHandler::ItemDeleted(const QString& Path) {
   if (Target.GetQuickTagEditorFileName() == Path) Target.CloseQuickTagEditorFile();
   if (!Target.IsFolderExplorerCurrent()) return;
   if (ShowsFolderOf(Path)) Target.RemoveExplorerFile(Path);
+  Target.UpdateExplorerHeader();
+}
+
+void TShellChangeHandler::ItemChanged(const QString& Path) {
+  if (!Enabled || !IsMPEGName(Path) || !Target.IsFolderExplorerCurrent() || !ShowsFolderOf(Path)) return;
+  Target.RefreshExplorerFile(Path);
   Target.UpdateExplorerHeader();
 }
 

@@ -35,8 +35,10 @@ class IShellChangeTarget {
   // otherwise.
   virtual QString GetQuickTagEditorFileName() = 0;
   virtual void CloseQuickTagEditorFile() = 0;
-  // The explorer's list: add, remove or rename one file's item.
+  // The explorer's list: add, remove or rename one file's item, or read it again after the
+  // file was written.
   virtual void AddExplorerFile(const QString& FileName) = 0;
+  virtual void RefreshExplorerFile(const QString& FileName) = 0;
   virtual void RemoveExplorerFile(const QString& FileName) = 0;
   virtual void RenameExplorerFile(const QString& OldName, const QString& NewName) = 0;
   virtual void UpdateExplorerHeader() = 0;
@@ -63,6 +65,8 @@ class TShellChangeHandler : public QObject {
   void HandleEvent(const platform::ShellEvent& Event);
   void ItemCreated(const QString& Path);
   void ItemDeleted(const QString& Path);
+  // A file was written and closed: a copy that made it empty first has filled it now.
+  void ItemChanged(const QString& Path);
   void ItemRenamed(const QString& OldPath, const QString& NewPath);
   void FolderCreated(const QString& Path);
   void FolderRemoved(const QString& Path);

@@ -46,9 +46,9 @@ TTrayIconController::~TTrayIconController() {
   delete TrayPopupMenu;
 }
 
-QString TTrayIconController::MinimizeHint() { return QStringLiteral("Vantor 2 (Double click to minimize)"); }
+QString TTrayIconController::MinimizeHint() { return QStringLiteral("Vantor2 (Double click to minimize)"); }
 
-QString TTrayIconController::RestoreHint() { return QStringLiteral("Vantor 2 (Double click to restore)"); }
+QString TTrayIconController::RestoreHint() { return QStringLiteral("Vantor2 (Double click to restore)"); }
 
 void TTrayIconController::SetupTrayIcon(int SystrayMode) {
   if (SystrayMode < 0 || SystrayMode > 2) return;

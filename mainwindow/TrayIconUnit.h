@@ -39,8 +39,8 @@ class TTrayIconController : public QObject {
   QAction* miTrayMinimizeRestore;
   QAction* miTrayExit;
 
-  static QString MinimizeHint();  // "Vantor 2 (Double click to minimize)"
-  static QString RestoreHint();   // "Vantor 2 (Double click to restore)"
+  static QString MinimizeHint();  // "Vantor2 (Double click to minimize)"
+  static QString RestoreHint();   // "Vantor2 (Double click to restore)"
 
   void SetupTrayIcon(int SystrayMode);
   // The mode in effect: the one set up, with mode 1 taken as 0 when there is no tray.

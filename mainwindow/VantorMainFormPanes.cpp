@@ -185,6 +185,11 @@ void TVantorMainForm::AddExplorerFile(const QString& FileName) {
   if (folder && !folder->Container()->FindItem(FileName)) folder->Container()->AddFile(FileName);
 }
 
+void TVantorMainForm::RefreshExplorerFile(const QString& FileName) {
+  TMainFormFolderView* folder = FolderView();
+  if (auto* files = folder ? dynamic_cast<TKZRMP3Container*>(folder->Container()) : nullptr) files->RefreshFile(FileName);
+}
+
 void TVantorMainForm::RemoveExplorerFile(const QString& FileName) {
   if (TMainFormFolderView* folder = FolderView()) folder->Container()->DeleteItem(FileName);
 }

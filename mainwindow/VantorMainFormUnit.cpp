@@ -16,11 +16,13 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/CapitalizerSettings.h"
 #include "core/CollapsiblePanel.h"
@@ -28,11 +30,13 @@
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/LogClassUnit.h"
+#include "core/MainFormTexts.h"
 #include "core/MultInst.h"
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/SelectAliasToolBaseFormUnit.h"
@@ -48,6 +52,7 @@
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
 #include "mainwindow/SplashForm.h"
+#include "mainwindow/StartupTimes.h"
 #include "mainwindow/TrayIconUnit.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -83,6 +88,8 @@ QString TVantorMainForm::MainCaption() { return ProgramCaption(); }
 
 TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
     : QMainWindow(parent), Startup_(std::move(Startup)) {
+  StartupTimes::Mark("main window created");
+  HeldSettingsWrites_ = std::make_unique<platform::RegistryBatch>();
   setObjectName(QStringLiteral("VantorMainForm"));
   resize(kDefaultWidth, kDefaultHeight);
   BuildActions();
@@ -103,10 +110,12 @@ TVantorMainForm::TVantorMainForm(QWidget* parent, TMainFormStartup Startup)
 
 TVantorMainForm::~TVantorMainForm() {
   MultInst::SetActivationHandler(nullptr);
-  // The parts store their layouts as they go: one write of the settings file for all.
-  platform::RegistryBatch settingsWrites;
+  // The parts store their layouts as they go: one write of the settings file for all of
+  // them and for what the close stored.
+  std::unique_ptr<platform::RegistryBatch> settingsWrites = std::move(HeldSettingsWrites_);
+  if (!settingsWrites) settingsWrites = std::make_unique<platform::RegistryBatch>();
   FormDestroy();
-  ReportSettingsWrites(settingsWrites);
+  ReportSettingsWrites(*settingsWrites);
 }
 
 void TVantorMainForm::ReportSettingsWrites(platform::RegistryBatch& Batch) {
@@ -391,7 +400,9 @@ void TVantorMainForm::FormCreate() {
   StartupLog->Log(QStringLiteral("DataModule"), QStringLiteral("Connect check"));
   TRegVantor& Settings = *StandardDataModule_->RegVantor;
   CreateComponents();
-  StatusPanels[2]->setText(StandardDataModule_->CDDriveNotice);
+  StatusPanels[2]->setText(
+      MainFormTexts::StartNoticeText(StandardDataModule_->CDDriveNotice, MultInst::UnguardedReason()));
+  StatusPanels[2]->setToolTip(StatusPanels[2]->text());
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);
@@ -501,6 +512,44 @@ void TVantorMainForm::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivation_) FirstActivation();
 }
 
+bool TVantorMainForm::event(QEvent* Event) {
+  const bool handled = QMainWindow::event(Event);
+  if (Event->type() == QEvent::Paint) {
+    if (!std::exchange(Painted_, true)) StartupTimes::Mark("first paint");
+    // The whole window is on screen once this paint is: the last folder is read next.
+    if (StartFolderPending_) QTimer::singleShot(0, this, &TVantorMainForm::LoadStartFolder);
+  }
+  return handled;
+}
+
+void TVantorMainForm::LoadStartFolderWhenPainted() {
+  StartFolderPending_ = true;
+  if (StartupTimes::Enabled())
+    if (TKZRContainer* list = GetContainer(ViewIndex::FolderExplorer)) {
+      StartupTimes::WatchFirstRows(list->Tree());
+      if (auto* files = dynamic_cast<TKZRMP3Container*>(list))
+        connect(files, &TKZRMP3Container::LoadFinished, this, [] { StartupTimes::Mark("every row read"); },
+                Qt::SingleShotConnection);
+    }
+  // A window that is not on screen has nothing to paint first.
+  if (!isVisible() || isMinimized()) {
+    LoadStartFolder();
+    return;
+  }
+  // The first activation changed what the window shows: the folder waits for a paint of
+  // the finished window. One that is never painted (out of sight) reads it all the same.
+  update();
+  QTimer::singleShot(kStartFolderPaintWaitMs, this, &TVantorMainForm::LoadStartFolder);
+}
+
+void TVantorMainForm::LoadStartFolder() {
+  if (!std::exchange(StartFolderPending_, false) || Closing_) return;
+  if (TMainFormFolderView* folder = FolderView()) {
+    StartupTimes::Mark("folder scan started");
+    folder->TreeFrame()->LoadStartFolder();
+  }
+}
+
 void TVantorMainForm::FirstActivation() {
   if (!FirstActivation_ || Closing_) return;
   FirstActivation_ = false;
@@ -535,8 +584,8 @@ void TVantorMainForm::FirstActivation() {
   } else {
     SplitterrmPanel->Expand();
   }
-  // 6: the folder tree goes to the folder last shown. Its list shows its first rows now and
-  // reads the rest of a large folder while the window is in use.
+  // 6: the folder tree goes to the folder last shown. The folder is read once the finished
+  // window is on screen (below): its names at once, its files while the window is in use.
   if (auto* folder = dynamic_cast<TMainFormFolderView*>(Views_[ViewIndex::FolderExplorer].get()))
     folder->InitializeTree(this);
   // 7: the last view.
@@ -554,7 +603,14 @@ void TVantorMainForm::FirstActivation() {
   // 8
   SetUpTrayIcon();
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray init"));
+  // The defaults the start filled in, held since the window's creation, in one write.
+  if (HeldSettingsWrites_) {
+    ReportSettingsWrites(*HeldSettingsWrites_);
+    HeldSettingsWrites_.reset();
+  }
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray inited"));
+  FirstActivationDone_ = true;
+  LoadStartFolderWhenPainted();
 }
 
 void TVantorMainForm::RestoreWindowPlacement() {
@@ -621,7 +677,10 @@ void TVantorMainForm::StoreWindowState() {
 
 void TVantorMainForm::FormClose() {
   Closing_ = true;
-  platform::RegistryBatch settingsWrites;
+  // Written with the layouts the parts store when the window goes (a closed window is
+  // only ever destroyed next), not on their own: a large settings file is written once.
+  // A start's writes still held (closed before its first activation) go with them.
+  if (!HeldSettingsWrites_) HeldSettingsWrites_ = std::make_unique<platform::RegistryBatch>();
   PlayerDIBImageContainer->SetClosing(true);
   if (TMainFormView* view = View(ActiveView_)) view->StoreSideWidth();
   StoreWindowState();
@@ -631,7 +690,6 @@ void TVantorMainForm::FormClose() {
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Saved playlists"));
   CleanUpSessionFiles();
   StartupLog->Log(QStringLiteral("Close"), QStringLiteral("Cleaned up session files"));
-  ReportSettingsWrites(settingsWrites);
 }
 
 void TVantorMainForm::CleanUpSessionFiles() {

@@ -68,6 +68,9 @@ class TVantorMainForm : public QMainWindow,
   static constexpr int kDefaultHeight = 590;
   static constexpr int kShortcutPaneWidth = 121;
   static constexpr int kSummaryHeight = 128;
+  // A shown window that has not been painted this long after its first activation (out of
+  // sight) reads its last folder all the same.
+  static constexpr int kStartFolderPaintWaitMs = 5000;
 
   // The caption, which is also the application's title while the window exists.
   static QString MainCaption();  // "Vantor2 v1.21"
@@ -85,8 +88,12 @@ class TVantorMainForm : public QMainWindow,
   void SetActivityStatus(int Activity);
   // The size text: megabytes, or gigabytes from 1000 megabytes on (64-bit sizes).
   static QString FormatSize(qint64 Size);
-  // Runs the first activation now (normally on the window's first activation event).
+  // Runs the first activation now (normally on the window's first activation event). The
+  // folder explorer's last folder is read after it, once the window has been painted (at
+  // once when the window is not shown).
   void FirstActivation();
+  // The first activation has run to its end: the window shows its last view, whole.
+  bool FirstActivationDone() const { return FirstActivationDone_; }
   // The player's time label; mode 0 remaining/total, 1 elapsed/total, 2 elapsed/remaining.
   int PlayerTimeMode() const;
   void SetPlayerTimeMode(int Mode);
@@ -186,6 +193,7 @@ class TVantorMainForm : public QMainWindow,
   QString GetQuickTagEditorFileName() override;
   void CloseQuickTagEditorFile() override;
   void AddExplorerFile(const QString& FileName) override;
+  void RefreshExplorerFile(const QString& FileName) override;
   void RemoveExplorerFile(const QString& FileName) override;
   void RenameExplorerFile(const QString& OldName, const QString& NewName) override;
   void UpdateExplorerHeader() override;
@@ -243,6 +251,7 @@ class TVantorMainForm : public QMainWindow,
   void changeEvent(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  bool event(QEvent* Event) override;
 
  private:
   void BuildLayout();
@@ -258,6 +267,10 @@ class TVantorMainForm : public QMainWindow,
   void WidenForToolBars();
   void RestoreWindowPlacement();
   void StoreWindowState();
+  // The last folder is read after the next paint of the window (at once when the window is
+  // not on screen); LoadStartFolder reads it, once.
+  void LoadStartFolderWhenPainted();
+  void LoadStartFolder();
   void CleanUpSessionFiles();
 
   // View switching (VantorMainFormViews.cpp).
@@ -299,7 +312,15 @@ class TVantorMainForm : public QMainWindow,
   QString HelpFile_;
   int ActiveView_ = ViewIndex::None;
   bool FirstActivation_ = true;
+  bool FirstActivationDone_ = false;
+  bool Painted_ = false;             // the window has been painted at least once
+  bool StartFolderPending_ = false;  // the last folder waits for a paint of the window
   bool Closing_ = false;
+  // Settings writes held back and written as one: the start's, from the window's creation
+  // to the end of its first activation (its parts fill in their missing defaults), and the
+  // exit's, from the close to the window's end (its state and the parts' layouts). A large
+  // settings file is so written once at the start and once at the exit.
+  std::unique_ptr<platform::RegistryBatch> HeldSettingsWrites_;
   bool MinimizedToTray_ = false;
   int OutlookGroup_ = 0;
   int MarkedOutlookItem_ = -1;  // the view group's marked item

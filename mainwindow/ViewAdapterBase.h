@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/KZRContainer.h"
+#include "core/KZRTreeStyle.h"
 #include "mainwindow/MainFormView.h"
 
 template <class TView, class TInterface = TMainFormView>
@@ -43,12 +44,7 @@ class TViewAdapterBase : public TInterface {
   }
   void SetShortcutsButton(bool) override {}  // the view's button is bound to the window's action
   void FillTaskShortcuts() override { View_->SetupOutlookTasks(); }
-  void SetGridLines(bool Shown) override {
-    // Qt's tree view draws no row lines of its own: a thin line under every row stands in.
-    if (QTreeView* List = View_->Container()->Tree())
-      List->setStyleSheet(Shown ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }")
-                                : QString());
-  }
+  void SetGridLines(bool Shown) override { SetTreeGridLines(View_->Container()->Tree(), Shown); }
 
  protected:
   std::unique_ptr<TView> View_;

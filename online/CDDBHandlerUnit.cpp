@@ -6,6 +6,7 @@
 #include "platform/cd_toc.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
+#include "tags/LibraryHelpers.h"
 
 namespace {
 
@@ -237,10 +238,9 @@ void TCDDBHandler::FillDiscResults(bool Warn) {
   // Without files (an audio CD added to the library) there is nothing to truncate.
   if (Warn && !Files.isEmpty() && Files.size() != n)
     platform::dialogs().MessageDlg(
-        QStringLiteral("This album contains %1 songs.\r\nYou have selected %2 files.\r\n\r\nThe result list will be "
+        QStringLiteral("This album contains %1.\r\nYou have selected %2.\r\n\r\nThe result list will be "
                        "truncated")
-            .arg(n)
-            .arg(Files.size()),
+            .arg(CountText(n, QStringLiteral("song")), CountText(Files.size(), QStringLiteral("file"))),
         platform::MsgType::Information, platform::OK);
   NoteDisc();
   for (int t = 1; t <= n; ++t) AddResult() = BuildRow(Disc, t, PadNumbers, AutoSortOrder);

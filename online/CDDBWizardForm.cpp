@@ -42,8 +42,8 @@ constexpr StepText StepTexts[] = {
     {"Welcome to the CDDB Wizard", "The CDDB Wizard will help you to receive tags from the Internet"},
     {"Select how the audio data should be read",
      "Get Disc Information from Audio-CD will always return the best results"},
-    {"Please wait", "Vantor is querying the CDDB server for data"},
-    {"Vantor has found the following data for you", "You can edit the data before you apply it to the files"},
+    {"Please wait", "Vantor2 is querying the CDDB server for data"},
+    {"Vantor2 has found the following data for you", "You can edit the data before you apply it to the files"},
 };
 
 using platform::infoBox;

@@ -114,21 +114,31 @@ struct LikePattern {
   bool anchorHasLetter = false;
   bool anchorFoldsFromOthers = false;  // the run holds an "s" or a "k"
   bool matchesEmpty = true;  // only "%" tokens: the empty text matches
+  // The pattern ends in an escape with nothing after it: as in SQLite's own LIKE, no text
+  // matches it, the empty text included.
+  bool matchesNothing = false;
 };
 
+// The escape is recognised as SQLite recognises it: by the character itself, not by its
+// folded form (with the escape "A", an "a" of the pattern is a letter like any other), and
+// before "%" and "_" (an escape "%" makes "%" no wildcard). Literals are case-folded.
 LikePattern compileLike(const QString& pattern, std::optional<char32_t> escape) {
-  const QList<uint> pat = pattern.toCaseFolded().toUcs4();
+  const QList<uint> pat = pattern.toUcs4();
   LikePattern compiled{{}, escape, {}, true};
   for (qsizetype i = 0; i < pat.size(); ++i) {
     const char32_t c = pat[i];
-    if (escape && c == *escape && i + 1 < pat.size()) {
-      compiled.tokens.push_back({LikeToken::Literal, pat[++i]});
+    if (escape && c == *escape) {
+      if (i + 1 == pat.size()) {
+        compiled.matchesNothing = true;
+        break;
+      }
+      compiled.tokens.push_back({LikeToken::Literal, QChar::toCaseFolded(char32_t(pat[++i]))});
     } else if (c == U'%') {
       compiled.tokens.push_back({LikeToken::AnySequence, 0});
     } else if (c == U'_') {
       compiled.tokens.push_back({LikeToken::AnyOne, 0});
     } else {
-      compiled.tokens.push_back({LikeToken::Literal, c});
+      compiled.tokens.push_back({LikeToken::Literal, QChar::toCaseFolded(c)});
     }
   }
   std::string run;
@@ -295,6 +305,7 @@ bool mayHoldAnchor(const LikePattern& pattern, const unsigned char* bytes, size_
 }
 
 bool likeMatchText(const LikePattern& pattern, const unsigned char* bytes, int len) {
+  if (pattern.matchesNothing) return false;
   if (len <= 0) return pattern.matchesEmpty;
   if (!mayHoldAnchor(pattern, bytes, size_t(len))) return false;
   if (isAscii(bytes, len)) {
@@ -336,7 +347,7 @@ const LikePattern* cachedLike(sqlite3_context* ctx, sqlite3_value* patternValue,
     return &last.compiled;
   std::optional<char32_t> escape;
   if (escapeText) {
-    const QList<uint> e = QString::fromUtf8(escapeBytes.data(), qsizetype(escapeBytes.size())).toCaseFolded().toUcs4();
+    const QList<uint> e = QString::fromUtf8(escapeBytes.data(), qsizetype(escapeBytes.size())).toUcs4();
     if (e.size() != 1) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return nullptr;

@@ -20,6 +20,11 @@ namespace {
 constexpr char kRequest = '1';
 constexpr char kAnswer = '2';
 
+std::optional<uint>& folderOwnerForTests() {
+  static std::optional<uint> uid;
+  return uid;
+}
+
 // Why `folder` may not serve as the user's private folder; empty when it may. A symbolic
 // link, another owner or any access for group or others make it unusable: whoever could
 // create or enter it could take the name or answer in the program's place.
@@ -28,7 +33,8 @@ QString privateFolderProblem(const QString& folder) {
   if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
     return QStringLiteral("%1 cannot be used: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
   if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 is not a folder").arg(folder);
-  if (st.st_uid != ::geteuid()) return QStringLiteral("%1 belongs to another user").arg(folder);
+  if (st.st_uid != folderOwnerForTests().value_or(::geteuid()))
+    return QStringLiteral("%1 belongs to another user").arg(folder);
   if ((st.st_mode & 077) != 0) return QStringLiteral("%1 is open to other users").arg(folder);
   return QString();
 }
@@ -44,6 +50,8 @@ InstanceGuard::~InstanceGuard() {
   if (server_) server_->close();
   lock_.reset();
 }
+
+void InstanceGuard::setFolderOwnerForTests(std::optional<uint> uid) { folderOwnerForTests() = uid; }
 
 QString InstanceGuard::runtimeFolder(QString* why) {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

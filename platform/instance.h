@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -47,6 +48,10 @@ class InstanceGuard : public QObject {
   // The user's private folder for the lock and the socket; empty, with the reason in
   // *why, when there is none.
   static QString runtimeFolder(QString* why = nullptr);
+
+  // Test seam: the user a private folder must belong to, in place of the process's own, so
+  // that a test without root can meet a folder of "another user". Empty: the process's own.
+  static void setFolderOwnerForTests(std::optional<uint> uid);
 
  signals:
   // In the running instance: another start asked for it to come to the front.

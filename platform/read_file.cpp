@@ -1,6 +1,7 @@
 #include "platform/read_file.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -66,7 +67,12 @@ int ReadFile::openFile() {
 
 bool ReadFile::open(const QString& name) {
   close();
-  name_ = QFile::encodeName(name);
+  // As QFile::encodeName gives it, into the bytes the last name took: a reader of many
+  // files makes no name of its own for each.
+  QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+  name_.resize(encoder.requiredSpace(name.size()));
+  const char* const end = encoder.appendToBuffer(name_.data(), name);
+  name_.truncate(end - name_.constData());
   return open();
 }
 

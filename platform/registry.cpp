@@ -232,11 +232,12 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   if (!loadError.isEmpty()) return loadError;
   if (edit && !edit(tree)) return refused.isEmpty() ? QStringLiteral("The settings were not changed") : refused;
 
-  const QByteArray text = printRegText(tree, rootName);
   QSaveFile out(file);
   out.setDirectWriteFallback(false);
+  // Printed straight into the file a piece at a time: a large value is never copied whole.
+  const auto writePiece = [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); };
   bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            out.write(text) == text.size() && out.flush();
+            printRegText(tree, rootName, writePiece) && out.flush();
   if (ok && beforeReplaceHook()) beforeReplaceHook()();
   ok = ok && out.commit();
   if (!ok) {
@@ -378,6 +379,12 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
   if (!parts || !keyExists(path)) {
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
+  }
+  // A value set to what it holds already changes nothing: the file is not written for it
+  // (a start that stores what it found, an exit that stores an unchanged window).
+  if (const auto old = value(path, name); old && *old == v) {
+    error_.clear();
+    return true;
   }
   return change(
       [parts = *parts, name, v](RegKey& tree) {

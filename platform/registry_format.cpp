@@ -1,7 +1,9 @@
 #include "platform/registry_format.h"
 
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <optional>
 
 namespace platform {
@@ -14,7 +16,8 @@ const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 // surrogates are kept as they are.
 QByteArray utf16z(QStringView text) {
   QByteArray out((text.size() + 1) * 2, Qt::Uninitialized);
-  qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
+  // An empty view may have no data at all: copying from it is undefined even for no units.
+  if (!text.isEmpty()) qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data());
   out[out.size() - 2] = '\0';
   out[out.size() - 1] = '\0';
   return out;
@@ -39,77 +42,197 @@ bool hasControl(QStringView text) {
 // another name).
 bool unprintableName(QStringView text) { return hasControl(text) || !text.isValidUtf16(); }
 
-// Appends `text` in quotes, "\" and the quote escaped. Runs between escapes are copied whole.
-void appendQuoted(QString& out, QStringView text) {
-  out.append(u'"');
-  qsizetype run = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\\' && c != u'"') continue;
-    out.append(text.mid(run, i - run));
-    out.append(u'\\');
-    run = i;  // the escaped character starts the next run
+// The UTF-16 units of a value's data (UTF-16LE), viewed in place where the machine's own
+// order is little-endian and the bytes are aligned, else copied into `copy`. A value of
+// tens of megabytes is then printed without a copy of its own.
+QStringView unitsOf(const QByteArray& data, QString& copy) {
+  const qsizetype units = data.size() / 2;
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    if (quintptr(data.constData()) % alignof(char16_t) == 0)
+      return QStringView(reinterpret_cast<const char16_t*>(data.constData()), units);
   }
-  out.append(text.mid(run));
-  out.append(u'"');
+  copy = fromUtf16le(data.constData(), units * 2);
+  return copy;
 }
 
-// "00,0a,ff": two lower-case digits per byte, written straight into one buffer.
-void appendHexList(QString& out, const QByteArray& data) {
+// Where printed text goes: into one buffer that either keeps everything (the text is
+// wanted whole) or is handed on in pieces of about kPiece bytes each time it fills, so a
+// value of tens of megabytes goes to its file through a small buffer that stays in the
+// cache instead of a copy of its own size.
+class TextOut {
+ public:
+  static constexpr qsizetype kPiece = 1 << 20;
+  explicit TextOut(const std::function<bool(QByteArrayView)>* pieces = nullptr) : pieces_(pieces) {
+    if (pieces_) buf_.reserve(kPiece + kPiece / 4);
+  }
+  // `n` more bytes at the end, to be filled by the caller.
+  char* grow(qsizetype n) {
+    const qsizetype at = buf_.size();
+    buf_.resize(at + n);
+    return buf_.data() + at;
+  }
+  void append(QByteArrayView bytes) { buf_.append(bytes); }
+  void append(char c) { buf_.append(c); }
+  // Hands on what has gathered when it is a piece's worth.
+  void pass() {
+    if (pieces_ && buf_.size() >= kPiece) flush();
+  }
+  // Hands on the rest; false when any piece could not be passed on.
+  bool finish() {
+    if (pieces_) flush();
+    return ok_;
+  }
+  QByteArray& whole() { return buf_; }
+
+ private:
+  void flush() {
+    if (ok_ && !buf_.isEmpty()) ok_ = (*pieces_)(buf_);
+    buf_.resize(0);
+  }
+  const std::function<bool(QByteArrayView)>* pieces_;
+  QByteArray buf_;
+  bool ok_ = true;
+};
+
+// The bytes `text` takes as UTF-8 with "\" and the quote escaped; nullopt when the text
+// holds what a quoted text cannot carry: a control character (a null included) or an
+// unpaired surrogate, which UTF-8 has no form for.
+std::optional<qsizetype> quotedSize(QStringView text) {
+  qsizetype size = 0;
+  const char16_t* u = text.utf16();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = u[i];
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return std::nullopt;
+      size += (c == u'\\' || c == u'"') ? 2 : 1;
+    } else if (c < 0x800) {
+      size += 2;
+    } else if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= n || !QChar::isLowSurrogate(u[i + 1])) return std::nullopt;
+      size += 4;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return std::nullopt;
+    } else {
+      size += 3;
+    }
+  }
+  return size;
+}
+
+// Writes `text`, which quotedSize() took as `size` bytes, as UTF-8 with "\" and the quote
+// escaped.
+void writeEscaped(char* d, QStringView text) {
+  const char16_t* u = text.utf16();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = u[i];
+    if (c < 0x80) {
+      if (c == u'\\' || c == u'"') *d++ = '\\';
+      *d++ = char(c);
+    } else if (c < 0x800) {
+      *d++ = char(0xc0 | (c >> 6));
+      *d++ = char(0x80 | (c & 0x3f));
+    } else if (QChar::isHighSurrogate(c)) {
+      const char32_t code = QChar::surrogateToUcs4(c, u[++i]);
+      *d++ = char(0xf0 | (code >> 18));
+      *d++ = char(0x80 | ((code >> 12) & 0x3f));
+      *d++ = char(0x80 | ((code >> 6) & 0x3f));
+      *d++ = char(0x80 | (code & 0x3f));
+    } else {
+      *d++ = char(0xe0 | (c >> 12));
+      *d++ = char(0x80 | ((c >> 6) & 0x3f));
+      *d++ = char(0x80 | (c & 0x3f));
+    }
+  }
+}
+
+// Appends `text` in quotes; false, with nothing appended, when it cannot be quoted. A long
+// text is written a piece at a time (never between the two halves of a surrogate pair).
+bool appendQuoted(TextOut& out, QStringView text) {
+  if (!quotedSize(text)) return false;
+  out.append('"');
+  constexpr qsizetype kUnits = TextOut::kPiece / 4;
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype end = std::min(text.size(), at + kUnits);
+    if (end < text.size() && text[end - 1].isHighSurrogate()) --end;
+    const QStringView part = text.sliced(at, end - at);
+    writeEscaped(out.grow(*quotedSize(part)), part);
+    out.pass();
+    at = end;
+  }
+  out.append('"');
+  return true;
+}
+
+// "00,0a,ff": two lower-case digits per byte, written straight into the output a piece at
+// a time.
+void appendHexList(TextOut& out, const QByteArray& data) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  if (data.isEmpty()) return;
-  QByteArray hex(data.size() * 3 - 1, ',');
-  char* d = hex.data();
-  for (qsizetype i = 0; i < data.size(); ++i, d += 3) {
-    const quint8 b = quint8(data[i]);
-    d[0] = kDigits[b >> 4];
-    d[1] = kDigits[b & 15];
+  constexpr qsizetype kBytes = TextOut::kPiece / 3;
+  for (qsizetype at = 0; at < data.size(); at += kBytes) {
+    const qsizetype n = std::min(kBytes, data.size() - at);
+    char* d = out.grow(n * 3 - (at + n == data.size() ? 1 : 0));
+    for (qsizetype i = at; i < at + n; ++i, d += 3) {
+      const quint8 b = quint8(data[i]);
+      d[0] = kDigits[b >> 4];
+      d[1] = kDigits[b & 15];
+      if (i + 1 < data.size()) d[2] = ',';
+    }
+    out.pass();
   }
-  out.append(QLatin1StringView(hex));
 }
 
-// The text of a string value when it can be written as a quoted text and read back as the
-// same bytes: the units of one text, its terminating null last and no other null, nothing
-// that UTF-8 or a line cannot carry (control characters, unpaired surrogates).
-std::optional<QString> printableText(const RegValue& v) {
-  if (v.type != RegString || v.data.size() < 2 || v.data.size() % 2 != 0) return std::nullopt;
-  if (v.data[v.data.size() - 1] != '\0' || v.data[v.data.size() - 2] != '\0') return std::nullopt;
-  QString text = fromUtf16le(v.data.constData(), v.data.size() - 2);
-  if (text.contains(QChar(u'\0')) || hasControl(text) || !text.isValidUtf16()) return std::nullopt;
-  return text;
+// A string value that can be written as a quoted text and read back as the same bytes:
+// the units of one text, its terminating null last and no other null, nothing that UTF-8
+// or a line cannot carry. Appends it and answers true when it is one.
+bool appendPrintableText(TextOut& out, const RegValue& v) {
+  if (v.type != RegString || v.data.size() < 2 || v.data.size() % 2 != 0) return false;
+  if (v.data[v.data.size() - 1] != '\0' || v.data[v.data.size() - 2] != '\0') return false;
+  QString copy;
+  return appendQuoted(out, unitsOf(v.data, copy).chopped(1));
 }
 
-void appendValue(QString& out, const QString& name, const RegValue& v) {
+void appendValue(TextOut& out, const QString& name, const RegValue& v) {
   if (name.isEmpty())
-    out.append(u'@');
+    out.append('@');
   else
-    appendQuoted(out, name);
-  out.append(u'=');
+    appendQuoted(out, name);  // printable: every way a name comes in checks it
+  out.append('=');
   // A text UTF-8 cannot carry exactly (control characters, unpaired surrogates) is kept
   // byte for byte in the hex form.
-  if (const auto text = printableText(v)) {
-    appendQuoted(out, *text);
-  } else if (v.isDWord()) {
-    out.append(QStringLiteral("dword:%1").arg(v.toDWord(), 8, 16, QLatin1Char('0')));
+  if (appendPrintableText(out, v)) return;
+  if (v.isDWord()) {
+    out.append(QStringLiteral("dword:%1").arg(v.toDWord(), 8, 16, QLatin1Char('0')).toLatin1());
   } else if (v.type == RegBinary) {
-    out.append(QStringLiteral("hex:"));
+    out.append("hex:");
     appendHexList(out, v.data);
   } else {
-    out.append(QStringLiteral("hex(%1):").arg(v.type, 0, 16));
+    out.append(QStringLiteral("hex(%1):").arg(v.type, 0, 16).toLatin1());
     appendHexList(out, v.data);
   }
 }
 
-void printKey(const RegKey& key, const QString& path, QString& out) {
-  out.append(u'[');
-  out.append(path);
-  out.append(QStringLiteral("]\n"));
+void printKey(const RegKey& key, const QString& path, TextOut& out) {
+  out.append('[');
+  out.append(path.toUtf8());
+  out.append("]\n");
   for (const auto& [name, value] : key.values) {
     appendValue(out, name, value);
-    out.append(u'\n');
+    out.append('\n');
+    out.pass();
   }
-  out.append(u'\n');
+  out.append('\n');
   for (const auto& sub : key.subkeys) printKey(*sub, path + u'\\' + sub->name, out);
+}
+
+void printText(const RegKey& key, const QString& fullPath, bool header, TextOut& out) {
+  if (header) {
+    out.append(kHeader.toLatin1());
+    out.append("\n\n");
+  }
+  printKey(key, fullPath, out);
 }
 
 // Reads a quoted text starting at s[pos] == '"' straight into its stored form (UTF-16LE
@@ -427,10 +550,16 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString*
 }
 
 QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header) {
-  QString out;
-  if (header) out = kHeader + QStringLiteral("\n\n");
-  printKey(key, fullPath, out);
-  return out.toUtf8();
+  TextOut out;
+  printText(key, fullPath, header, out);
+  return std::move(out.whole());
+}
+
+bool printRegText(const RegKey& key, const QString& fullPath, const std::function<bool(QByteArrayView)>& write,
+                  bool header) {
+  TextOut out(&write);
+  printText(key, fullPath, header, out);
+  return out.finish();
 }
 
 }  // namespace platform

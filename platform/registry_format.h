@@ -5,8 +5,10 @@
 // created with; values and sub-keys keep their insertion order.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,5 +85,10 @@ std::optional<std::vector<RegOp>> parseRegText(const QByteArray& text, QString* 
 // Writes `key` and all below it as export sections; `fullPath` is the key's own path
 // including the root name. With `header`, the format's first line and a blank line lead.
 QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header = true);
+// The same text handed to `write` a piece at a time (about a megabyte each), for a file
+// of any size without a copy of it in memory. False when `write` refused a piece; the
+// pieces after it are not made.
+bool printRegText(const RegKey& key, const QString& fullPath, const std::function<bool(QByteArrayView)>& write,
+                  bool header = true);
 
 }  // namespace platform

@@ -94,11 +94,18 @@ class VorbisDecoder final : public Decoder {
 // Bytes read from MPEG files by each thread; see mpegBytesReadByThisThread().
 thread_local qint64 t_mpegBytesRead = 0;
 
+std::function<void(qint64)>& countReadHook() {
+  static std::function<void(qint64)> hook;
+  return hook;
+}
+
 // The file under a libmpg123 handle: read through our own calls, so that reads are counted
 // per thread and a scan running beside the player can be called off between two reads.
 struct MpegFile {
   int Fd = -1;
   const std::atomic<bool>* Cancel = nullptr;  // when set, reads fail and the scan ends
+  bool Counting = false;  // the handle of the background count
+  qint64 CountedBytes = 0;  // read by the count under way
 
   static mpg123_ssize_t read(void* handle, void* buffer, size_t bytes) {
     auto* file = static_cast<MpegFile*>(handle);
@@ -107,6 +114,7 @@ struct MpegFile {
     do got = ::read(file->Fd, buffer, bytes);
     while (got < 0 && errno == EINTR);
     if (got > 0) t_mpegBytesRead += got;
+    if (file->Counting && got > 0 && countReadHook()) countReadHook()(file->CountedBytes += got);
     return got;
   }
   static off_t seek(void* handle, off_t offset, int whence) {
@@ -122,7 +130,7 @@ struct MpegFile {
 // A libmpg123 handle on a regular file, giving signed 16-bit samples at `rate` and
 // `channels` (0: the first the stream offers, any of mono and stereo); null with `error`.
 mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, const std::atomic<bool>* cancel,
-                              QString& error) {
+                              QString& error, MpegFile** opened = nullptr) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { mpg123_init(); });
   int code = MPG123_OK;
@@ -152,12 +160,15 @@ mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, 
     return nullptr;
   }
   mpg123_replace_reader_handle(handle, &MpegFile::read, &MpegFile::seek, &MpegFile::cleanup);
-  if (mpg123_open_handle(handle, new MpegFile{fd, cancel}) != MPG123_OK) {
+  auto* file = new MpegFile{fd, cancel};
+  if (mpg123_open_handle(handle, file) != MPG123_OK) {
     error = QString::fromUtf8(mpg123_strerror(handle));
     mpg123_close(handle);  // closes the file through the clean-up
     mpg123_delete(handle);
     return nullptr;
   }
+  // Owned by the handle: valid until it is closed.
+  if (opened) *opened = file;
   return handle;
 }
 
@@ -203,8 +214,8 @@ void closeMpegHandle(mpg123_handle* handle) {
 
 class MpegDecoder final : public Decoder {
  public:
-  MpegDecoder(mpg123_handle* handle, const QString& fileName, int rate, int channels)
-      : Rate(rate), Channels(channels), Handle(handle) {
+  MpegDecoder(mpg123_handle* handle, const MpegFile& file, const QString& fileName, int rate, int channels)
+      : Rate(rate), Channels(channels), Handle(handle), OpenedSize(stampOf(file.Fd).Size) {
     // What the stream's Xing, Info or VBRI header says, else an estimate from the bit rate
     // and the size: enough to start with. The exact count needs every frame's header, which
     // a scan of the whole file beside the player gives.
@@ -242,7 +253,7 @@ class MpegDecoder final : public Decoder {
   qint64 totalFrames() const override {
     if (const qint64 exact = Exact.load(); exact > 0) return exact;
     if (const qint64 end = EndFrame.load(); end > 0) return end;
-    return Estimate;
+    return Estimate.load();
   }
   bool totalFramesExact() const override { return Exact.load() > 0 || EndFrame.load() > 0; }
   bool seekFrame(qint64 frame) override {
@@ -258,11 +269,22 @@ class MpegDecoder final : public Decoder {
 
  private:
   // On the scanner's own thread and handle: counts the frames of the whole file.
+  // A count holds only while the file stays as it was: one that another program shortens,
+  // extends or rewrites meanwhile has counted frames that are gone, or missed new ones. It
+  // is then made again, a few times; a file that changes under every count keeps the
+  // estimate, scaled to the file's size now.
   void Scan(const QString& fileName) {
     QString error;
-    mpg123_handle* handle = openMpegHandle(fileName, Rate, Channels, &Cancel, error);
+    MpegFile* file = nullptr;
+    mpg123_handle* handle = openMpegHandle(fileName, Rate, Channels, &Cancel, error, &file);
     if (!handle) return;
-    if (mpg123_scan(handle) == MPG123_OK && !Cancel) {
+    file->Counting = true;
+    bool counted = false;
+    for (int attempt = 0; attempt < kCountAttempts && !counted && !Cancel; ++attempt) {
+      const FileStamp before = stampOf(file->Fd);
+      file->CountedBytes = 0;
+      if (mpg123_scan(handle) != MPG123_OK || Cancel) break;
+      if (!(stampOf(file->Fd) == before)) continue;
       off_t* offsets = nullptr;
       off_t step = 0;
       size_t fill = 0;
@@ -273,14 +295,33 @@ class MpegDecoder final : public Decoder {
       }
       const off_t length = mpg123_length(handle);
       if (length > 0) Exact = qint64(length);
+      counted = true;
+    }
+    if (!counted && !Cancel && OpenedSize > 0) {
+      const FileStamp now = stampOf(file->Fd);
+      if (now.Size != OpenedSize) Estimate = qint64(double(Estimate.load()) * double(now.Size) / double(OpenedSize));
     }
     closeMpegHandle(handle);
   }
 
+  // What tells one version of the file from another: its size and the time of its last change.
+  struct FileStamp {
+    qint64 Size = -1;
+    qint64 Seconds = 0, Nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp stampOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+  }
+  static constexpr int kCountAttempts = 3;
+
   const int Rate;
   const int Channels;
   mpg123_handle* Handle;
-  qint64 Estimate = 0;
+  qint64 OpenedSize = 0;  // the file's size when it was opened, which the estimate is of
+  std::atomic<qint64> Estimate{0};
   std::atomic<qint64> Exact{0};
   std::atomic<qint64> EndFrame{0};
   std::atomic<bool> Cancel{false};
@@ -409,7 +450,8 @@ std::unique_ptr<Decoder> openVorbis(const QString& fileName, QString& error) {
 }
 
 std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
-  mpg123_handle* handle = openMpegHandle(fileName, 0, 0, nullptr, error);
+  MpegFile* file = nullptr;
+  mpg123_handle* handle = openMpegHandle(fileName, 0, 0, nullptr, error, &file);
   if (!handle) return nullptr;
   long rate = 0;
   int channels = 0, encoding = 0;
@@ -421,9 +463,11 @@ std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error) {
   // Signed 16-bit samples at the stream's own rate and channel count.
   mpg123_format_none(handle);
   mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16);
-  return std::make_unique<MpegDecoder>(handle, fileName, int(rate), channels);
+  return std::make_unique<MpegDecoder>(handle, *file, fileName, int(rate), channels);
 }
 
 qint64 mpegBytesReadByThisThread() { return t_mpegBytesRead; }
+
+void setMpegCountReadHook(std::function<void(qint64)> hook) { countReadHook() = std::move(hook); }
 
 }  // namespace platform::sound_detail

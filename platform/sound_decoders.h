@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 namespace platform::sound_detail {
@@ -46,6 +47,11 @@ std::unique_ptr<Decoder> openMpeg(const QString& fileName, QString& error);
 // The bytes of MPEG files read so far by the calling thread, so a test can see what an
 // opening costs the thread that opens.
 qint64 mpegBytesReadByThisThread();
+// Test seam: called on the thread of the background count after each read it makes, with
+// the bytes this count has read of the file so far (a new count of the file starts again
+// from 0). Set it before a file is opened and remove it (an empty function) once the file
+// is closed.
+void setMpegCountReadHook(std::function<void(qint64 bytesRead)> hook);
 // One audio track (1-based) of the disc in a CD drive or of a CD image (.cue, .toc, .nrg).
 std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error);
 // The disc identifier that CD databases compute from the table of contents; 0 with `error`

@@ -32,7 +32,7 @@ TFMODClass::TFMODClass(QObject* Owner, std::unique_ptr<platform::SoundOutput> Ou
   // a machine without one: the player's status says so while a file plays.
   if (!Ready) {
     platform::dialogs().MessageDlg(Sound->lastError() + QStringLiteral("\r\r") +
-                                       QStringLiteral("You might still be able to run Vantor\rbut sound replaying "
+                                       QStringLiteral("You might still be able to run Vantor2\rbut sound replaying "
                                                       "will not work.\r\r") +
                                        QStringLiteral("Please try to update your soundcard drivers and/or download "
                                                       "Direct-X"),
@@ -193,10 +193,20 @@ void TFMODClass::Close() {
   ReleaseFile();
 }
 
+int TFMODClass::VolumeOfLevel(int Level) {
+  const int level = std::clamp(Level, 0, platform::Mixer::kMaxLevel);
+  return (level * 255 + platform::Mixer::kMaxLevel / 2) / platform::Mixer::kMaxLevel;
+}
+
+int TFMODClass::LevelOfVolume(int Volume) {
+  // 65535 / 255 is exactly 257, so every volume lands on a level that reads back as itself.
+  return std::clamp(Volume, 0, 255) * (platform::Mixer::kMaxLevel / 255);
+}
+
 int TFMODClass::GetVolume() {
   const int level = Mixer ? Mixer->level() : -1;
   if (level < 0) return 128;
-  return ((level & 255) + ((level >> 8) & 255)) / 2;
+  return VolumeOfLevel(level);
 }
 
 void TFMODClass::SetVolume(int NewVolume) {
@@ -206,7 +216,7 @@ void TFMODClass::SetVolume(int NewVolume) {
                                    platform::MsgType::Information, platform::MsgButton::OK);
   }
   if (CDMode && Mixer) {
-    Mixer->setLevel(std::clamp(NewVolume, 0, 255) * 257);
+    Mixer->setLevel(LevelOfVolume(NewVolume));
     return;
   }
   // CD tracks play through the same output, so without a mixer the player's own volume

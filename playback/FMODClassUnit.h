@@ -44,9 +44,13 @@ class TFMODClass : public TPlayerBaseClass {
   void Pause() override;
   bool Play(const QString& FileName, bool FromList, int Flag) override;
   void Stop() override;
-  // The system mixer's level as 0..255 (a level written as x times 257 reads back as x); 128
-  // without a mixer.
+  // The system mixer's level (0..65535) scaled linearly to 0..255 and rounded to the nearest
+  // step, so a louder level never reads as a lower volume and a volume set reads back the
+  // same; 128 without a mixer.
   int GetVolume() override;
+  // The two directions of that scale.
+  static int VolumeOfLevel(int Level);
+  static int LevelOfVolume(int Volume);
   // The mixer's level for audio-CD tracks, the player's own volume for everything else (and
   // for CD tracks without a mixer). Without a mixer the first call says so, once.
   void SetVolume(int Volume) override;

@@ -59,7 +59,7 @@ bool TM3UClass::SaveToFile(const QString& fileName) {
                   : QLatin1String("#EXTM3U (VT2_PIC_FILENAME=\"") + CleanTitle(PictureFile) + QLatin1String("\")"));
   }
   for (const TPlaylistIOEntry& e : Entries) {
-    if (Extended) lines << QLatin1String("#EXTINF:") + QString::number(e.Length) + u',' + CleanTitle(e.Title);
+    if (Extended) lines << QLatin1String("#EXTINF:") + WrittenLength(e.Length) + u',' + CleanTitle(e.Title);
     lines << (RelativePaths ? RelativePath(e.Path, base) : e.Path);
   }
   return WriteText(fileName, lines);

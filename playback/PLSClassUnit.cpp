@@ -48,7 +48,7 @@ bool TPLSClass::SaveToFile(const QString& fileName) {
     lines << QLatin1String("File") + n + u'=' + (RelativePaths ? RelativePath(e.Path, base) : e.Path);
     if (Extended) {
       lines << QLatin1String("Title") + n + u'=' + CleanTitle(e.Title);
-      lines << QLatin1String("Length") + n + u'=' + QString::number(e.Length);
+      lines << QLatin1String("Length") + n + u'=' + WrittenLength(e.Length);
     }
   }
   lines << QStringLiteral("NumberOfEntries=%1").arg(Entries.size());

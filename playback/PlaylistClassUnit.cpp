@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "playback/PlaylistPath.h"
 #include "playback/PlaylistText.h"
 
 void ParsePlaylistLine(const QString& line, QString& fileName, qint32& length) {
@@ -17,6 +18,7 @@ void TPlaylistEx::LoadFromStrings(const QStringList& lines) {
   for (const QString& line : lines) {
     TPlaylistItemEx* item = AddNew();
     ParsePlaylistLine(line, item->FileName, item->Length);
+    item->FileName = CleanPlaylistPath(item->FileName);
   }
   UpdateTotalLength();
 }
@@ -37,15 +39,16 @@ TPlaylistItemEx* TPlaylistEx::GetItem(int position) const {
   return items_[static_cast<size_t>(position)].get();
 }
 
-void TPlaylistEx::Add(const QString& fileName, qint32 length) {
+void TPlaylistEx::Add(const QString& fileName, qint32 length, const QString& title) {
   TPlaylistItemEx* item = AddNew();
-  item->FileName = fileName;
+  item->FileName = CleanPlaylistPath(fileName);
   item->Length = length;
+  item->Title = title;
 }
 
-void TPlaylistEx::AddFromFile(const QString& fileName, const SongLengthReader& reader) {
+void TPlaylistEx::AddFromFile(const QString& fileName, const SongLengthReader& reader, const QString& title) {
   const qint64 seconds = reader ? reader(fileName) : 0;
-  Add(fileName, static_cast<qint32>(std::clamp<qint64>(seconds, 0, std::numeric_limits<qint32>::max())));
+  Add(fileName, static_cast<qint32>(std::clamp<qint64>(seconds, 0, std::numeric_limits<qint32>::max())), title);
 }
 
 TPlaylistItemEx* TPlaylistEx::AddNew() {

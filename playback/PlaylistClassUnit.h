@@ -15,6 +15,10 @@ class TPlaylistItemEx {
   QString FileName;  // full path of the audio file
   qint32 Index = 0;  // position tag; equals the position in the list after every renumbering
   qint32 Length = 0; // whole seconds, as known when added or last re-read
+  // The title a playlist file gave the entry when it was imported; empty when none. It
+  // serves exports where the file itself cannot be read. Kept while the program runs: the
+  // stored Contents text holds name and length only.
+  QString Title;
 };
 
 // Splits one Contents line into file name and length. The length is the text after the
@@ -45,9 +49,11 @@ class TPlaylistEx {
   int GetCount() const { return static_cast<int>(items_.size()); }
   TPlaylistItemEx* GetItem(int position) const;  // nullptr when out of range
 
-  void Add(const QString& fileName, qint32 length);
+  // Adding and loading keep every name in its clean form (CleanPlaylistPath): a name
+  // with "." or ".." steps, also one stored that way before, names the file as other lists do.
+  void Add(const QString& fileName, qint32 length, const QString& title = QString());
   // The file is not tested for existence; callers that need it test first.
-  void AddFromFile(const QString& fileName, const SongLengthReader& reader);
+  void AddFromFile(const QString& fileName, const SongLengthReader& reader, const QString& title = QString());
   TPlaylistItemEx* AddNew();
 
   TPlaylistItemEx* FindByIndex(qint32 index) const;

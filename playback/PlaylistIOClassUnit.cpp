@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "playback/PlaylistPath.h"
 #include "playback/PlaylistText.h"
 #include "platform/read_file.h"
 #include "platform/safe_write.h"
@@ -111,9 +112,13 @@ QString TPlaylistIOClass::CleanTitle(const QString& title) {
   return clean;
 }
 
+QString TPlaylistIOClass::WrittenLength(qint32 seconds) {
+  return seconds > 0 ? QString::number(seconds) : QStringLiteral("-1");
+}
+
 QString TPlaylistIOClass::WithPlaylistFolder(const QString& path, const QString& playlistFile) {
-  if (isAbsolute(path)) return path;
-  return QFileInfo(playlistFile).absolutePath() + u'/' + path;
+  if (isAbsolute(path)) return CleanPlaylistPath(path);
+  return CleanPlaylistPath(QFileInfo(playlistFile).absolutePath() + u'/' + path);
 }
 
 void TPlaylistIOClass::AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile) {

@@ -61,10 +61,14 @@ class TPlaylistIOClass {
   bool CheckEntryCount(const QString& fileName, qsizetype count);
   // A title with control characters turned into blanks, so it stays on its line.
   static QString CleanTitle(const QString& title);
+  // An entry's length as the text formats write it: the seconds, or -1 when the length is
+  // not known (0 or less), which players read as "unknown"; the readers read -1 back as 0.
+  static QString WrittenLength(qint32 seconds);
 
-  // Shared rules of the readers: a non-absolute path gets the playlist's
-  // folder in front of it (no further normalisation; a "file://" address is read as its
-  // local path); a path of an audio kind the program plays becomes an entry with the
+  // Shared rules of the readers: a non-absolute path gets the playlist's folder in front of
+  // it, and every path is cleaned of "." and ".." steps (CleanPlaylistPath), so an entry
+  // "../Music/x.mp3" names the file as every other list does; a "file://" address is read
+  // as its local path; a path of an audio kind the program plays becomes an entry with the
   // title and length the file gives, whether or not the file is there; any other path, or
   // one where something other than a regular file stands, goes into Skipped.
   void AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile);

@@ -287,7 +287,7 @@ bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx
   writer->PictureFile = Playlist.PictureFile;
   for (int i = 0; i < Playlist.GetCount(); ++i) {
     const TPlaylistItemEx* item = Playlist.GetItem(i);
-    writer->AddEntry(item->FileName, QString(), item->Length);
+    writer->AddEntry(item->FileName, item->Title, item->Length);
   }
   return SavePlaylistFileReported(*writer, options.TargetFileName);
 }

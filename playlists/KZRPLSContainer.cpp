@@ -12,6 +12,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "playback/PlaylistClassUnit.h"
+#include "playback/PlaylistPath.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -168,6 +169,17 @@ void TKZRPLSContainer::InitItem(TKZRNode* Node) {
   if (item) readItemTags(Node, item->FileName, item);
 }
 
+QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) {
+  const TPlaylistItemEx* item = playlist_ ? itemOf(Node) : nullptr;
+  if (!item) return TKZRContainer::ExportTitle(Node, Parts);
+  if (!Node->Data.TagsRead) {
+    readItemTags(Node, item->FileName, item);
+    model_->Refresh(Node);
+  }
+  const QString fromTags = Node->Data.Available ? TKZRContainer::ExportTitle(Node, Parts) : QString();
+  return fromTags.isEmpty() ? item->Title : fromTags;
+}
+
 void TKZRPLSContainer::RereadRow(TKZRNode* Node) {
   const TPlaylistItemEx* item = clearing_ || !playlist_ || !Node ? nullptr : itemOf(Node);
   if (!item) return;
@@ -245,11 +257,13 @@ void TKZRPLSContainer::announceChange() {
 
 void TKZRPLSContainer::AddFile(const QString& FileName) {
   if (!playlist_ || !TStandardDatabaseDataModule::IsStorablePlaylistFileName(FileName)) return;
+  // The row and the item name the file as the playlist keeps every name: without "..".
+  const QString clean = CleanPlaylistPath(FileName);
   TKZRNode* node = model_->AppendOne();
   node->Index = node->Row;
   TPlaylistItemEx* item = playlist_->AddNew();
-  readItemTags(node, FileName, item);
-  item->FileName = FileName;
+  readItemTags(node, clean, item);
+  item->FileName = clean;
   item->Length = node->Data.LengthSeconds;
   model_->Refresh(node);
 }

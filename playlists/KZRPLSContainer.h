@@ -83,6 +83,10 @@ class TKZRPLSContainer : public TKZRContainer {
  protected:
   // Reads the row's file again (after its tags were edited elsewhere).
   void InitItem(TKZRNode* Node) override;
+  // A row whose tags are not read yet is read first, so its "N/A" placeholders never become
+  // a title. A file that is missing, or whose tags give no title, keeps the title the
+  // playlist file gave its entry when it was imported (empty when none).
+  QString ExportTitle(TKZRNode* Node, const QStringList& Parts) override;
 
  private:
   // The row's playlist item; nullptr when it has none.

@@ -86,8 +86,8 @@ bool TPlaylistManagerPlaylistFrame::AppendEntries(qint32 PlaylistID, const std::
     // for them. Only names it could not store are left out.
     const TPlaylistIOEntry& entry = Entries[i];
     if (!TStandardDatabaseDataModule::IsStorablePlaylistFileName(entry.Path)) continue;
-    if (QFileInfo(entry.Path).isFile()) playlist->AddFromFile(entry.Path, module->SongLengthReader);
-    else playlist->Add(entry.Path, entry.Length);
+    if (QFileInfo(entry.Path).isFile()) playlist->AddFromFile(entry.Path, module->SongLengthReader, entry.Title);
+    else playlist->Add(entry.Path, entry.Length, entry.Title);
     TPlaylistItemEx* added = playlist->GetItem(playlist->GetCount() - 1);
     if (added->Length <= 0) added->Length = entry.Length;
   }

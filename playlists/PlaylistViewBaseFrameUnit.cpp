@@ -46,7 +46,7 @@ namespace {
 const QString kRenameFailed = QStringLiteral(
     "Cannot rename file: \r\n\r\n%1\r\n\r\nA possible reason why this error occurred is that\r\neither the file is "
     "playing or that the file is\r\nstored on a read-only media (eg. CD-R).\r\n\r\nAnother possible solution to this "
-    "error is that you\r\nlet Vantor stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the track and "
+    "error is that you\r\nlet Vantor2 stop the track. (If it's beeing played)\r\n\r\nPress Retry to stop the track and "
     "try to save again.");
 const QString kNotOneName = QStringLiteral(
     "\"%1\" is not a file name.\r\n\r\nThe new name must be one name in the file's folder: it cannot be empty, "
@@ -447,9 +447,8 @@ void TPlaylistViewBaseFrame::UpdateHeaderCaption() {
   if (!Shown_)
     SetHeaderText(MainForm_, QStringLiteral("Playlist Manager - No files - (No playlist selected)"));
   else
-    SetHeaderText(MainForm_, QStringLiteral("Playlist Manager - %1 files - (%2)")
-                                 .arg(Container_->GetCount())
-                                 .arg(Shown_->DisplayName));
+    SetHeaderText(MainForm_, QStringLiteral("Playlist Manager - %1 - (%2)")
+                                 .arg(CountText(Container_->GetCount(), QStringLiteral("file")), Shown_->DisplayName));
 }
 
 void TPlaylistViewBaseFrame::ClearCurrentItem() { Container_->ClearCurrent(); }

@@ -26,6 +26,8 @@ packages=(
   # the burner's peers: isoinfo reads the volume, bsdtar extracts the image
   genisoimage libarchive-tools
   xvfb xauth
+  # scripts/test-busy.sh: the suite on a machine kept busy on purpose
+  stress-ng
   # benchmarks only: the peer tag reader the loads are measured against
   libtag1-dev
 )

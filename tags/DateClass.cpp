@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -37,6 +38,32 @@ int lastDayOfMonth(int month, const QString& year) {
     default:
       return 31;
   }
+}
+
+// A part of a timestamp as a text of its own. The parts of dates are mostly two digits
+// or a year of the last centuries; those are made once and shared (every date frame of
+// every listed file is split into them), any other part is copied.
+QString partText(QStringView part) {
+  const auto digit = [&part](qsizetype i) { return isAsciiDigit(part[i]) ? part[i].unicode() - u'0' : -1; };
+  if (part.size() == 2 && digit(0) >= 0 && digit(1) >= 0) {
+    static const auto TwoDigits = [] {
+      std::array<QString, 100> texts;
+      for (int i = 0; i < 100; ++i) texts[size_t(i)] = QString::asprintf("%02d", i);
+      return texts;
+    }();
+    return TwoDigits[size_t(digit(0) * 10 + digit(1))];
+  }
+  constexpr int FirstYear = 1800, Years = 300;
+  if (part.size() == 4 && digit(0) >= 0 && digit(1) >= 0 && digit(2) >= 0 && digit(3) >= 0) {
+    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    if (year >= FirstYear && year < FirstYear + Years) {
+      thread_local std::array<QString, Years> YearTexts;
+      QString& text = YearTexts[size_t(year - FirstYear)];
+      if (text.isNull()) text = part.toString();
+      return text;
+    }
+  }
+  return part.toString();
 }
 
 }  // namespace
@@ -106,7 +133,7 @@ void TDateClass::setUpFormat(const QString& shortDateFormat) {
   m_editMask = QLatin1Char('!') + mask + QStringLiteral(";1;0");
 }
 
-void TDateClass::DecodeTimestamp(const QString& text) {
+void TDateClass::DecodeTimestamp(QStringView text) {
   Year.clear();
   Month.clear();
   Day.clear();
@@ -115,8 +142,8 @@ void TDateClass::DecodeTimestamp(const QString& text) {
   Second.clear();
 
   // Positions as in "yyyy-MM-ddTHH:mm:ss", counted from 0.
-  const auto part = [&text](int from, int count) { return text.mid(from, count); };
-  const int length = text.size();
+  const auto part = [&text](int from, int count) { return partText(text.mid(from, count)); };
+  const int length = int(text.size());
   if (length == 4) {
     Year = part(0, 4);
   } else if (length == 5) {  // "MM-DD"

@@ -25,7 +25,7 @@ class TDateClass {
 
   // Splits `text` by its length into the six parts below and normalises year, month and
   // day. A part the text does not hold is left empty, so a stored "1999" stays "1999".
-  void DecodeTimestamp(const QString& text);
+  void DecodeTimestamp(QStringView text);
 
   // The order letters joined by the date separator, e.g. "D/M/Y".
   QString GetDateOrder() const;

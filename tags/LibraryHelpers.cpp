@@ -18,6 +18,11 @@ QString SecondsToTimeText(int Seconds, bool WithHours) {
   return QString::asprintf("%.2d:%.2d", Seconds / 60, Seconds % 60);
 }
 
+QString CountText(qint64 Count, const QString& Singular, const QString& Plural) {
+  const QString Noun = Count == 1 ? Singular : Plural.isEmpty() ? Singular + u's' : Plural;
+  return QStringLiteral("%1 %2").arg(Count).arg(Noun);
+}
+
 QString FixedTwoDecimalsText(double Value) {
   QString number = QString::number(Value, 'f', 2);
   number.replace(u'.', QLocale().decimalPoint());
@@ -43,6 +48,25 @@ QString Trim(const QString& Text) {
   while (first < last && Text.at(first).unicode() <= 0x20) ++first;
   while (last > first && Text.at(last - 1).unicode() <= 0x20) --last;
   return Text.mid(first, last - first);
+}
+
+int DecimalValue(QStringView Text, bool* Ok) {
+  if (!Text.isEmpty() && Text.size() <= 9) {
+    int Value = 0;
+    bool Digits = true;
+    for (const QChar C : Text) {
+      if (C < u'0' || C > u'9') {
+        Digits = false;
+        break;
+      }
+      Value = Value * 10 + (C.unicode() - u'0');
+    }
+    if (Digits) {
+      if (Ok) *Ok = true;
+      return Value;
+    }
+  }
+  return Text.toInt(Ok);
 }
 
 QString FolderWithSlash(const QString& Folder) {

@@ -8,6 +8,10 @@
 // "hh:mm:ss" with hours; otherwise "mm:ss" with whole minutes, which may exceed 59.
 QString SecondsToTimeText(int Seconds, bool WithHours);
 
+// A count with its noun, in the singular for exactly one: "1 file", "0 files", "2 files".
+// The plural is the singular with an "s" unless given.
+QString CountText(qint64 Count, const QString& Singular, const QString& Plural = QString());
+
 // Value with two decimals and the locale's decimal separator (the "%f" of the size texts).
 QString FixedTwoDecimalsText(double Value);
 
@@ -23,6 +27,10 @@ QString PadLeft(const QString& Text, int Len);
 // Text without its leading and trailing blanks and control characters (every character
 // up to U+0020), as padded tag fields and hand-edited lines carry them.
 QString Trim(const QString& Text);
+
+// Text as a decimal number, as QStringView::toInt(Ok) reads it; a text of plain digits
+// (nearly every number in a tag: a year, a track) is read at once.
+int DecimalValue(QStringView Text, bool* Ok);
 
 // The file name's extension with its dot, upper-cased; empty when it has none.
 QString UpperExtension(const QString& FileName);

@@ -243,16 +243,27 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   AudioSize = 0;
 
   // Every reader below asks the file for its size; this one measures it once, together
-  // with the time, when it opens the file. The reader is the object's own, kept from load
-  // to load.
-  if (!Reader_) Reader_ = std::make_unique<platform::ReadFile>();
-  platform::ReadFile& File = *Reader_;
-  const bool Opened = File.open(Name);
-  // A load leaves no open file behind, however it ends.
+  // with the time, when it opens the file. An object that reads a folder keeps a reader of
+  // its own from load to load; any other borrows its thread's reader for the load, so that
+  // lists that make an object per file do not make a reader (and its buffers) per file.
+  // A load that starts while another one holds that reader (a message box's events) makes
+  // one of its own.
+  thread_local platform::ReadFile ThreadReader;
+  thread_local bool ThreadReaderBusy = false;
+  const bool Borrowing = !Reader_ && !ThreadReaderBusy;
+  if (!Reader_ && !Borrowing) Reader_ = std::make_unique<platform::ReadFile>();
+  platform::ReadFile& File = Borrowing ? ThreadReader : *Reader_;
+  if (Borrowing) ThreadReaderBusy = true;
+  // A load leaves no open file behind, however it ends, and gives back what it borrowed.
   const struct Closer {
     platform::ReadFile& File;
-    ~Closer() { File.close(); }
-  } Closing{File};
+    bool Borrowed;
+    ~Closer() {
+      File.close();
+      if (Borrowed) ThreadReaderBusy = false;
+    }
+  } Closing{File, Borrowing};
+  const bool Opened = File.open(Name);
   AttributeFile_ = Name;
   AttributeTextKnown_ = false;
   FileDateTime = Opened ? File.modificationStamp() : platform::fileops::modificationStamp(Name);
@@ -269,14 +280,14 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // the time of one block.
   File.mayNeed(0, 65536);
 
-  // ID3v2
-  if (ID3v2Tag->HasID3Marker(File)) {
-    if (File.seek(0)) {
-      char HeadBytes[ID3v2HeaderSize];
-      const TagHead Head = readTagHead(QByteArrayView(HeadBytes, std::max<qint64>(0, File.read(HeadBytes, ID3v2HeaderSize))));
-      if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
-      File.seek(3);
-    }
+  // ID3v2. The marker and the header are taken from the file's first bytes at once.
+  char HeadBytes[ID3v2HeaderSize];
+  const QByteArrayView FileHead(HeadBytes, std::max<qint64>(0, File.readFrom(0, HeadBytes, ID3v2HeaderSize)));
+  ID3v2Tag->HasTag = FileHead.startsWith("ID3");
+  if (ID3v2Tag->HasTag) {
+    const TagHead Head = readTagHead(FileHead);
+    if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
+    File.seek(3);
     if (WithAudio || (!InfoOnly && ReadID3v2)) {
       if (Mode == LoadMode::Quick)
         ID3v2Tag->QuickLoadFromStream(File, Name);
@@ -297,22 +308,32 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
     }
   }
 
+  // The end of the file: the ID3v1 tag, and before it the end of a Lyrics3 tag, are taken
+  // from its last bytes at once.
+  constexpr qint64 TailSize = ID3v1Size + TLyrics3Object::TrailerSize;
+  char TailBytes[TailSize];
+  const qint64 TailStart = std::max<qint64>(0, Size - TailSize);
+  const QByteArrayView Tail(TailBytes, std::max<qint64>(0, File.readFrom(TailStart, TailBytes, Size - TailStart)));
+  const bool TailWhole = Tail.size() == Size - TailStart;
+
   // ID3v1
   qint64 Trailing = 0;
-  if (TID31Object::HasTag(File)) {
+  if (TailWhole && Size >= ID3v1Size && Tail.last(ID3v1Size).startsWith("TAG")) {
     Trailing = ID3v1Size;
     TagBits += BitID3v1;
     if (WithAudio || (!InfoOnly && ReadID3v1)) {
-      File.seek(Size - ID3v1Size);
-      ID3v1Tag->ReadFromStream(File);
+      ID3v1Tag->ReadFromBytes(Tail.last(ID3v1Size));
       StreamEnd -= ID3v1Size;
     } else if (InfoOnly) {
       StreamEnd -= ID3v1Size;
     }
   }
 
-  // Lyrics3
-  if (Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
+  // Lyrics3. Nearly every file lacks the trailer's mark: those need no detection.
+  const qint64 TrailerEnd = Size - Trailing - TailStart;  // where the trailer would end in Tail
+  const bool MayHaveLyrics3 = !TailWhole || TrailerEnd < TLyrics3Object::TrailerSize ||
+                              Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize).contains("LYRICS200");
+  if (MayHaveLyrics3 && Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
     if (!InfoOnly) TagBits += BitLyrics3;
     if (WithAudio || (!InfoOnly && ReadLyrics3)) {
       Lyrics3Tag->ReadFromStream(File);
@@ -384,7 +405,7 @@ bool TMP3Object::AllocateAudioData(qint64 Size) {
     FreeAudioData();
     errorBox(QStringLiteral("MP3Object: \r\n") +
              QStringLiteral("Ran out of memory while allocating buffer for MPEG data.\rSorry, but this error is "
-                            "FATAL, so you should close Vantor and restart your computer."));
+                            "FATAL, so you should close Vantor2 and restart your computer."));
     return false;
   }
   AudioDataSize = Size;

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "platform/dialogs.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/genre_class.h"
@@ -34,7 +35,7 @@ QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
 int numberOr0(const QString& Text) {
   bool Ok = false;
-  const int Value = Text.trimmed().toInt(&Ok);
+  const int Value = DecimalValue(QStringView(Text).trimmed(), &Ok);
   return Ok ? Value : 0;
 }
 
@@ -67,7 +68,7 @@ QString TwoDigitText(int Number) {
 // Plain frames
 
 TTextFrame* TMP3Object::TextFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
-const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TTextFrame>(ID); }
+const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekTextFrame(ID); }
 TDateFrame* TMP3Object::DateFrame(const QString& ID) { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
 const TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TDateFrame>(ID); }
 TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
@@ -76,10 +77,11 @@ const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
 }
 
 QString TMP3Object::GetFrameText(const QString& ID) const {
+  // Text frames first: nearly every field asked for is one.
+  if (const TTextFrame* Text = ID3v2Tag->PeekTextFrame(ID)) return Text->Present ? shownValues(Text->Text) : QString();
   const TID32BaseFrame* F = FrameOf(ID);
   if (!F || !F->Present) return {};
   if (const auto* Web = dynamic_cast<const TWebFrame*>(F)) return Web->URL.trimmed();
-  if (const auto* Text = dynamic_cast<const TTextFrame*>(F)) return shownValues(Text->Text);
   return {};
 }
 

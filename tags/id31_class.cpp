@@ -18,8 +18,16 @@ const TGenreObject& genres() {
 }
 
 // Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
-// otherwise be written back as the field's end and read differently the next time.
-QString tidy(const QByteArray& bytes) { return Trim(CutAtNul(Trim(QString::fromLatin1(bytes)))); }
+// otherwise be written back as the field's end and read differently the next time. (Taken
+// on the bytes, which are ISO-8859-1 and so each one character: one text made per field.)
+QString tidy(QByteArrayView bytes) {
+  const auto blank = [](char c) { return quint8(c) <= 0x20; };
+  while (!bytes.isEmpty() && blank(bytes.front())) bytes = bytes.sliced(1);
+  while (!bytes.isEmpty() && blank(bytes.back())) bytes.chop(1);
+  if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
+  while (!bytes.isEmpty() && blank(bytes.back())) bytes.chop(1);
+  return QString::fromLatin1(bytes);
+}
 
 // The bytes a text field is written with: exactly what a read of the field gives back, so
 // a text cut to the field's width (or cut short for the no-track marker) does not end in
@@ -59,12 +67,15 @@ bool TID31Object::HasTag(QIODevice& stream) {
 }
 
 void TID31Object::Clear() {
+  // Every audio file object clears its tag before each load: the blank year is one text,
+  // shared.
+  static const QString NoYear(kYearWidth, QChar(0));
   Present = false;
   Title.clear();
   Artist.clear();
   Comment.clear();
   Album.clear();
-  Year = QString(kYearWidth, QChar(0));
+  Year = NoYear;
   Track = NoTrack;
   TrackText.clear();
   genre_ = genreByte_ = TGenreObject::NoGenre;
@@ -72,25 +83,31 @@ void TID31Object::Clear() {
 }
 
 bool TID31Object::ReadFromStream(QIODevice& stream) {
-  Clear();
-  const QByteArray tag = stream.read(TagSize);
-  if (tag.size() != TagSize) return false;
-  const auto byte = [&tag](int i) { return quint8(tag.at(i)); };
+  char tag[TagSize];
+  const qint64 read = stream.read(tag, TagSize);
+  return ReadFromBytes(QByteArrayView(tag, std::max<qint64>(0, read)));
+}
 
-  Title = tidy(tag.mid(kTitle, kTextWidth));
-  Artist = tidy(tag.mid(kArtist, kTextWidth));
-  Album = tidy(tag.mid(kAlbum, kTextWidth));
-  Year = tidy(tag.mid(kYear, kYearWidth));
+bool TID31Object::ReadFromBytes(QByteArrayView tag) {
+  Clear();
+  if (tag.size() != TagSize) return false;
+  const auto byte = [&tag](int i) { return quint8(tag[i]); };
+  const auto field = [&tag](int offset, int width) { return tag.sliced(offset, width); };
+
+  Title = tidy(field(kTitle, kTextWidth));
+  Artist = tidy(field(kArtist, kTextWidth));
+  Album = tidy(field(kAlbum, kTextWidth));
+  Year = tidy(field(kYear, kYearWidth));
   if (Year.isEmpty()) Year = QStringLiteral("0");
 
-  QByteArray comment = tag.mid(kComment, kCommentWidth);
+  int commentWidth = kCommentWidth;
   if (byte(kTrackFlag) == 0) {
     Track = byte(kTrackByte);
     TrackText = QString::number(Track);
   } else if (byte(kTrackFlag) != NoTrack) {
-    comment += tag.mid(kTrackFlag, 2);  // ID3v1.0: the comment runs on
+    commentWidth += 2;  // ID3v1.0: the comment runs on
   }
-  Comment = tidy(comment);
+  Comment = tidy(field(kComment, commentWidth));
 
   genreByte_ = byte(kGenre);
   genre_ = genreByte_ > genres().GetMaxIndex() ? TGenreObject::NoGenre : genreByte_;

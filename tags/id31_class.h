@@ -5,6 +5,7 @@
 // else: the 29th comment character of an ID3v1.0 tag), byte 126 (track, 0 after the
 // marker, or the 30th comment character) and the genre byte. Text is ISO-8859-1.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,6 +33,9 @@ class TID31Object {
   // Reads the 128 bytes at the stream's position (the caller checks HasTag and seeks).
   // False, with the fields cleared, when fewer bytes are there.
   bool ReadFromStream(QIODevice& stream);
+  // The same from the 128 bytes of a tag read already; false, with the fields cleared,
+  // for fewer bytes.
+  bool ReadFromBytes(QByteArrayView tag);
   // Writes the 128 bytes at the stream's position; false on a short write. A blank, "0"
   // or "0000" Year is normalised to four NUL characters first.
   bool WriteToStream(QIODevice& stream);

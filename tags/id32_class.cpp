@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
@@ -130,6 +131,10 @@ struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
   std::vector<quint64> Keys;                                    // idKey of Sorted's ids
+  // The place of each slot's list among the lists of the multi-instance ids (in slot
+  // order); -1 for a single-instance id.
+  std::vector<qint8> ListOf;
+  int ListCount = 0;
   // Every field of every listed file is looked up by its id: an open-addressed table of
   // the slots (-1 where free), far fewer steps than a search of the sorted keys.
   static constexpr int TableBits = 8;
@@ -145,8 +150,12 @@ struct SharedIDs {
       Sorted.emplace_back(Known.back(), &R);
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (const auto& Entry : Sorted) Keys.push_back(idKey(Entry.first));
+    for (const auto& Entry : Sorted) {
+      Keys.push_back(idKey(Entry.first));
+      ListOf.push_back(Entry.second->Multi ? qint8(ListCount++) : qint8(-1));
+    }
     static_assert(std::size(Registry) < (1 << TableBits) / 2, "the table must stay at most half full");
+    static_assert(std::size(Registry) <= 128, "a tag object marks its slots in 128 bits");
     Table.fill(-1);
     for (size_t Slot = 0; Slot < Keys.size(); ++Slot) {
       size_t At = home(Keys[Slot]);
@@ -164,8 +173,13 @@ struct SharedIDs {
   }
 };
 
-const SharedIDs& sharedIDs() {
+// Made once; asked for by every look-up, so the asking is kept small enough to inline.
+[[gnu::noinline]] const SharedIDs& makeSharedIDs() {
   static const SharedIDs IDs;
+  return IDs;
+}
+inline const SharedIDs& sharedIDs() {
+  static const SharedIDs& IDs = makeSharedIDs();
   return IDs;
 }
 
@@ -236,15 +250,24 @@ const QString DayMonthID = QStringLiteral("TDAT");
 // ID3v2.3's hour and minute of the recording time, "HHMM".
 const QString TimeID = QStringLiteral("TIME");
 
+// ID3v2.3's date ids as numbers (idKey), and the slot its year is read into.
+struct DatedIDs {
+  quint64 Year = idKey(YearID), DayMonth = idKey(DayMonthID), Time = idKey(TimeID);
+  qsizetype YearSlotIndex = slotOf(YearSlot);
+};
+const DatedIDs& datedIDs() {
+  static const DatedIDs IDs;
+  return IDs;
+}
+
 // The id of a frame met in a tag, as text: for the registered ids and ID3v2.3's date ids
-// the shared text itself, so that the frames of a tag make no text of their own.
-QString frameIDText(QByteArrayView Bytes) {
-  if (const quint64 Key = idKey(Bytes)) {
-    const SharedIDs& IDs = sharedIDs();
-    if (const qsizetype Slot = IDs.find(Key); Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
-    for (const QString* Dated : {&YearID, &DayMonthID, &TimeID})
-      if (idKey(*Dated) == Key) return *Dated;
-  }
+// the shared text itself, so that the frames of a tag make no text of their own. Key and
+// Slot: the id as a number and its slot, -1 for an unregistered id.
+QString frameIDText(QByteArrayView Bytes, quint64 Key, qsizetype Slot, const SharedIDs& IDs, const DatedIDs& Dated) {
+  if (Key == Dated.Year) return YearID;
+  if (Key == Dated.DayMonth) return DayMonthID;
+  if (Key == Dated.Time) return TimeID;
+  if (Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
   return QString::fromLatin1(Bytes);
 }
 
@@ -271,8 +294,20 @@ bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSaf
 
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
-  return ID.size() == 4 &&
-         std::all_of(ID.begin(), ID.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  static constexpr auto Valid = [] {
+    std::array<bool, 256> Table{};
+    for (int c = 'A'; c <= 'Z'; ++c) Table[size_t(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) Table[size_t(c)] = true;
+    return Table;
+  }();
+  const auto valid = [](char c) { return Valid[quint8(c)]; };
+  return ID.size() == 4 && valid(ID[0]) && valid(ID[1]) && valid(ID[2]) && valid(ID[3]);
+}
+
+// Whether the four bytes at ID are the id Expected: compared as one number, for the walk
+// over every frame of every listed file.
+bool isFrameID(QByteArrayView ID, const char (&Expected)[5]) {
+  return ID.size() >= 4 && std::memcmp(ID.data(), Expected, 4) == 0;
 }
 
 bool isAllZero(QByteArrayView Bytes) {
@@ -314,9 +349,8 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 }  // namespace
 
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
-  const auto& Sorted = sharedIDs().Sorted;
-  Singles.resize(Sorted.size());
-  Lists.resize(Sorted.size());
+  Singles.resize(sharedIDs().Sorted.size());
+  Lists.resize(size_t(sharedIDs().ListCount));
 }
 
 TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists)
@@ -324,8 +358,15 @@ TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& Em
 
 TID32Object::~TID32Object() = default;
 
+template <class Visit>
+void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
+  for (size_t Word = 0; Word < MadeSingles.size(); ++Word)
+    for (quint64 Bits = MadeSingles[Word]; Bits != 0; Bits &= Bits - 1)
+      Visit_(Singles[Word * 64 + size_t(qCountTrailingZeroBits(Bits))]);
+}
+
 void TID32Object::Reset() {
-  for (auto& Single : Singles) Single.reset();
+  ForEachMadeSingle([](std::unique_ptr<TID32BaseFrame>& Single) { Single.reset(); });
   for (auto& List : Lists) List.clear();
   // Every other member takes the value a new object gives it.
   *this = TID32Object(std::move(Singles), std::move(Lists));
@@ -339,7 +380,10 @@ TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
 
 TID32BaseFrame* TID32Object::SingleAt(qsizetype Slot) const {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
-  if (!Single) Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+  if (!Single) {
+    Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+    MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
+  }
   return Single.get();
 }
 
@@ -350,11 +394,30 @@ const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
   return blankFrames()[Slot].get();
 }
 
+const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0) return nullptr;
+  switch (sharedIDs().Sorted[size_t(Slot)].second->Class) {
+    case Kind::Text:
+    case Kind::Tempo:
+    case Kind::Genre:
+    case Kind::Media:
+    case Kind::Number:
+    case Kind::Timestamp:
+    case Kind::Date: {
+      const TID32BaseFrame* F = Singles[size_t(Slot)] ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
+      return static_cast<const TTextFrame*>(F);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)
     throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
-  return Lists[Slot];
+  return Lists[size_t(sharedIDs().ListOf[size_t(Slot)])];
 }
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
@@ -414,8 +477,7 @@ void TID32Object::Clear() {
   PictureCount = 0;
   QuickLoaded = false;  // an emptied tag holds nothing a save could lose
   for (auto& L : Lists) L.clear();
-  for (auto& F : Singles)
-    if (F) F->Present = false;
+  ForEachMadeSingle([](const std::unique_ptr<TID32BaseFrame>& Single) { Single->Present = false; });
   KeptFrames.clear();
   YearFrames.clear();
   FromV23Forms.clear();
@@ -533,7 +595,15 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   // copied at once (the frames are many and small), the rest read past the device's own
   // read and its work per call. The device is left where the walk ended.
   auto* const File = dynamic_cast<platform::ReadFile*>(&Stream);
-  QByteArray Area;  // the frames walked, then what was read ahead of the walk
+  // The frames walked, then what was read ahead of the walk. The decode copies out what it
+  // keeps, so the thread's area serves load after load without being made anew (a load
+  // that begins while an earlier one still holds it gets one of its own: the bytes are
+  // shared, not overwritten).
+  thread_local QByteArray ThreadArea;
+  QByteArray& Area = ThreadArea;
+  // What a tag of long texts left behind is not kept for the tags that follow.
+  if (Area.capacity() > 65536) Area = QByteArray();
+  Area.truncate(0);
   qsizetype Walked = 0;
   qint64 Next = Start;  // where in the stream the bytes after the area's end lie
   const auto streamAt = [&](qsizetype AreaOffset) { return Next - (Area.size() - AreaOffset); };
@@ -578,7 +648,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     }
     if (BodySize > Size - Position) return whole();
     Position += BodySize;
-    if (FrameHeader.startsWith("APIC")) {
+    if (isFrameID(FrameHeader, "APIC")) {
       // The header stays, its size zero; what was read of the body goes.
       const qint64 After = streamAt(Walked) + HeaderSize + BodySize;
       std::fill_n(Area.data() + Walked + 4, 4, '\0');
@@ -588,7 +658,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       if (!File && !Stream.seek(Next)) return whole();
       continue;
     }
-    const bool Private = FrameHeader.startsWith("PRIV");
+    const bool Private = isFrameID(FrameHeader, "PRIV");
     // A frame's body is read together with the header that follows it: one read per frame.
     fill(HeaderSize + BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
     const QByteArrayView Body = QByteArrayView(Area).sliced(Walked + HeaderSize, BodySize);
@@ -668,6 +738,8 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
 }
 
 void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
+  const SharedIDs& IDs = sharedIDs();
+  const DatedIDs& Dated = datedIDs();
   PictureCount = 0;
   qint64 Position = 0;
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
@@ -698,7 +770,19 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
                                           .arg(Start));
       continue;
     }
-    DecodeFrame(frameIDText(IDBytes), Stored, Flags, TagUnsynchronised, Quick);
+    // The slot the frame is read into: ID3v2.3's year goes to the recording time's.
+    const quint64 Key = idKey(IDBytes);
+    const qsizetype Slot = Key == Dated.Year ? Dated.YearSlotIndex : IDs.find(Key);
+    // The quick load passes over the frames it does not read without making their ids;
+    // a picture is counted.
+    if (Quick && Key != Dated.DayMonth && Key != Dated.Time) {
+      const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
+      if (!R || !R->Quick) {
+        if (R && R->Class == Kind::Picture) ++PictureCount;
+        continue;
+      }
+    }
+    DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs, Dated), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
   MergeDayMonth();
   if (FrameVersion == 3) TakeInV23Forms();
@@ -724,13 +808,15 @@ void TID32Object::TakeInV23Forms() {
   };
   // The recording time a user text carries whole where the year frames could not: it
   // replaces what they gave when its first year is theirs (otherwise another program set
-  // the year since, and the user text stays what it is).
-  auto* Recorded = FrameAs<TDateFrameExt>(YearSlot);
+  // the year since, and the user text stays what it is). The fields' frames are taken
+  // only where there is something to take in: a tag without those forms makes none.
+  TDateFrameExt* Recorded = nullptr;
   const auto firstYear = [](const QString& Stamps) {
     const auto Parts = QStringView(Stamps).split(QChar(0), Qt::SkipEmptyParts);
     return Parts.isEmpty() ? QString() : V23FormOfStamp(Parts.first()).Year;
   };
   const auto takeInRecordingTime = [&](const TTXXXWXXXFrame& User) {
+    if (!Recorded) Recorded = FrameAs<TDateFrameExt>(YearSlot);
     if (Recorded->Present && firstYear(User.Value) != firstYear(Recorded->GetStoredStamp())) return false;
     TDateFrameExt Trial(YearSlot);
     if (!decodeText(Trial, User.TextEncoding, User.Value) || !takeIn(*Recorded, User.TextEncoding, User.Value))
@@ -755,15 +841,24 @@ void TID32Object::TakeInV23Forms() {
   // The original release year; a whole date in a user text wins over it, and the year
   // that date begins with is no value of its own. Beside a date in its own frame it is a
   // frame of its own.
-  auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
-  auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
-  if (OriginalYear->Present && Original->Present && !ReadAsOwnInV23(OriginalReleaseID) &&
-      OriginalYear->Text.trimmed() == Original->Year)
-    OriginalYear->Present = false;
-  if (OriginalYear->Present && !Original->Present && takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
-    OriginalYear->Present = false;
-  // The involved-people list: the production credits (the musicians, which ID3v2.3 lists
-  // with them, among them).
+  if (const auto* Peeked = PeekFrame(OriginalYearID); Peeked && Peeked->Present) {
+    auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
+    auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
+    if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) && OriginalYear->Text.trimmed() == Original->Year)
+      OriginalYear->Present = false;
+    if (OriginalYear->Present && !Original->Present &&
+        takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
+      OriginalYear->Present = false;
+  }
+  TakeInCredits();
+}
+
+// The involved-people list: the production credits (the musicians, which ID3v2.3 lists
+// with them, among them).
+void TID32Object::TakeInCredits() {
+  const bool Listed = std::any_of(KeptFrames.begin(), KeptFrames.end(),
+                                  [](const TID32KeptFrame& Kept) { return Kept.FrameID == InvolvedPeopleID; });
+  if (!Listed) return;
   TID32BaseFrame* Credits = Frame(ProductionCreditsID);
   for (auto It = KeptFrames.begin(); !Credits->Present && It != KeptFrames.end(); ++It) {
     if (It->FrameID != InvolvedPeopleID) continue;
@@ -890,9 +985,16 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
+  if (RecordingTimeID != YearID || V23DayMonths.empty()) return;
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
-  if (RecordingTimeID != YearID || !Date->Present || V23DayMonths.empty()) return;
-  QStringList Stamps = Date->GetStoredStamp().split(QChar(0));
+  if (!Date->Present) return;
+  // One year, the usual tag, is one stamp: no list of them is made.
+  const QString& Stored = Date->GetStoredStamp();
+  QStringList Stamps;
+  if (Stored.contains(QChar(0)))
+    Stamps = Stored.split(QChar(0));
+  else
+    Stamps.append(Stored);
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
   // time, or a time whose date has no day. (Both parts are two digits: checked first.)
@@ -921,20 +1023,17 @@ void TID32Object::MergeDayMonth() {
   }
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
-  Date->TakeStamps(Stamps.join(QChar(0)));
+  Date->TakeStamps(Stamps.size() == 1 ? Stamps.first() : Stamps.join(QChar(0)));
 }
 
-void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised,
-                              bool Quick) {
-  // Ids compared as numbers: every frame of every file passes here.
-  static const quint64 YearKey = idKey(YearID), DayMonthKey = idKey(DayMonthID), TimeKey = idKey(TimeID);
-  static const qsizetype YearSlotIndex = slotOf(YearSlot);
-  static const Registration* const YearSlotRegistration = registration(YearSlot);
-  const quint64 Key = idKey(ID);
+void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,
+                              bool TagUnsynchronised, bool Quick) {
+  // Ids compared as numbers (Key, Slot: the id as a number and the slot it is read into):
+  // every frame of every file passes here.
+  const DatedIDs& Dated = datedIDs();
+  const quint64 YearKey = Dated.Year, DayMonthKey = Dated.DayMonth, TimeKey = Dated.Time;
   const bool IsYear = Key == YearKey;
-  // The slot is looked up once: the frame and the list are taken from it.
   const SharedIDs& IDs = sharedIDs();
-  const qsizetype Slot = IsYear ? YearSlotIndex : IDs.find(Key);
   const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
   if (R && R->Class == Kind::Picture) ++PictureCount;
   if (Key == DayMonthKey || Key == TimeKey)
@@ -972,7 +1071,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
   // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
   const bool TextKind = R->Class == Kind::Text || R->Class == Kind::Genre;
   const bool DateKind = R->Class == Kind::Date || R->Class == Kind::Timestamp;
-  const bool RecordingTime = R == YearSlotRegistration;
+  const bool RecordingTime = Slot == Dated.YearSlotIndex;
   auto* Repeated = (TextKind || DateKind) && Target->Present && (!RecordingTime || RecordingTimeID == ID)
                        ? static_cast<TTextFrame*>(Target)
                        : nullptr;
@@ -1013,7 +1112,7 @@ void TID32Object::DecodeFrame(const QString& ID, QByteArrayView Stored, FrameFla
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
-  if (NewItem) Lists[size_t(Slot)].push_back(std::move(NewItem));
+  if (NewItem) Lists[size_t(IDs.ListOf[size_t(Slot)])].push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {

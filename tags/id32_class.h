@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,10 @@ class TID32Object {
   const T* PeekFrameAs(const QString& FrameID) const {
     return dynamic_cast<const T*>(PeekFrame(FrameID));
   }
+  // The same for a text id (a text frame or one of its kinds: dates, numbers, genre, ...);
+  // nullptr for any other id. Told by the registry, not by the frame's type: the fields a
+  // list shows are asked for file after file.
+  const TTextFrame* PeekTextFrame(const QString& FrameID) const;
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;
@@ -173,8 +178,9 @@ class TID32Object {
   void DecideFrameSizeForm(QByteArrayView Area);
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
-  void DecodeFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised,
-                   bool Quick);
+  // Key and Slot: the id as a number and the slot it is read into, looked up by the caller.
+  void DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, id32::FrameFlags Flags,
+                   bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
@@ -187,6 +193,7 @@ class TID32Object {
   // the prepared frames; and the reverse, when an ID3v2.3 tag was read.
   std::vector<std::unique_ptr<TID32BaseFrame>> V23FormFrames() const;
   void TakeInV23Forms();
+  void TakeInCredits();
   // An ID3v2.3 tag carries this v2.4-only field in its own frame: the ID3v2.3 tag read held
   // it so, or ID3v2.3 readers know the frame (the sort orders) and the field does not hold
   // the user text it was read from, unchanged.
@@ -198,13 +205,18 @@ class TID32Object {
   bool ReadAsOwnInV23(const QString& FrameID) const;
 
   // One slot per registered id, in the order of the ids' texts: the frame object of a
-  // single-instance id (null for the others) and the list of a multi-instance id (unused
-  // for the others). Plain arrays, as every audio file object makes one tag object; a
-  // single frame is made when it is first asked for (Frame), since most of them are never
-  // met, and then lives as long as the tag object.
+  // single-instance id (null for the others). A plain array, as every audio file object
+  // makes one tag object; a single frame is made when it is first asked for (Frame), since
+  // most of them are never met, and then lives as long as the tag object.
   mutable SingleSlots Singles;
+  // The slots whose single frame was made (a bit per slot), so that emptying the tag
+  // visits only those.
+  mutable std::array<quint64, 2> MadeSingles{};
+  template <class Visit>
+  void ForEachMadeSingle(Visit&& Visit_) const;
   // The single frame of a slot, made when first asked for.
   TID32BaseFrame* SingleAt(qsizetype Slot) const;
+  // The lists of the multi-instance ids, in the order of their slots.
   std::vector<FrameList> Lists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)

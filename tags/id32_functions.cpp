@@ -12,22 +12,6 @@ QString UpperFrameID(const QString& ID) {
 
 namespace {
 
-// Refuses a read of Count bytes at Position unless it lies wholly inside the image.
-void requireBytes(QByteArrayView Image, qint64 Position, qint64 Count) {
-  if (Count < 0)
-    throw EID32(QStringLiteral("Negative byte count %1 at offset %2").arg(Count).arg(Position));
-  if (Position < 0 || Position > Image.size() || Count > Image.size() - Position)
-    throw EID32(QStringLiteral("Read of %1 bytes at offset %2 runs past the end of the tag data (%3 bytes)")
-                    .arg(Count)
-                    .arg(Position)
-                    .arg(Image.size()));
-}
-
-quint32 syncSafeAt(QByteArrayView Bytes, qint64 At) {
-  const auto b = [&](qint64 i) { return quint32(quint8(Bytes[At + i])); };
-  return (b(0) << 21) + (b(1) << 14) + (b(2) << 7) + b(3);
-}
-
 // Text up to (not including) its first NUL character.
 QStringView beforeNul(const QString& Text) {
   const qsizetype nul = Text.indexOf(QChar(0));
@@ -42,6 +26,15 @@ void writeAll(QIODevice& Stream, QByteArrayView Bytes) {
 
 }  // namespace
 
+void RefuseRead(QByteArrayView Image, qint64 Position, qint64 Count) {
+  if (Count < 0)
+    throw EID32(QStringLiteral("Negative byte count %1 at offset %2").arg(Count).arg(Position));
+  throw EID32(QStringLiteral("Read of %1 bytes at offset %2 runs past the end of the tag data (%3 bytes)")
+                  .arg(Count)
+                  .arg(Position)
+                  .arg(Image.size()));
+}
+
 std::array<bool, 8> ByteToBits(quint8 Value) {
   std::array<bool, 8> Bits{};
   for (int i = 0; i < 8; ++i) Bits[i] = (Value >> i) & 1;
@@ -52,13 +45,6 @@ qint64 TextSizeWithNul(const QString& Text) { return beforeNul(Text).size() + 1;
 
 DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
   return ViewBytes(Image, Position, Count).toByteArray();
-}
-
-QByteArrayView ViewBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
-  requireBytes(Image, Position, Count);
-  const QByteArrayView Bytes = Image.sliced(Position, Count);
-  Position += Count;
-  return Bytes;
 }
 
 DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count) {
@@ -74,26 +60,6 @@ DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count) {
   return Bytes;
 }
 
-quint32 ReadInt32BE(QByteArrayView Image, qint64& Position) {
-  requireBytes(Image, Position, 4);
-  quint32 Value = 0;
-  for (int i = 0; i < 4; ++i) Value = (Value << 8) | quint8(Image[Position + i]);
-  Position += 4;
-  return Value;
-}
-
-quint32 ReadSyncSafe(QByteArrayView Image, qint64& Position) {
-  requireBytes(Image, Position, 4);
-  const quint32 Value = syncSafeAt(Image, Position);
-  Position += 4;
-  return Value;
-}
-
-quint32 SyncSafeOfBytes(QByteArrayView Bytes) {
-  requireBytes(Bytes, 0, 4);
-  return syncSafeAt(Bytes, 0);
-}
-
 QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
   return ViewZBytes(Image, Position, NulWidth).toByteArray();
 }
@@ -101,7 +67,7 @@ QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
 QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth) {
   if (NulWidth != 1 && NulWidth != 2)
     throw EID32(QStringLiteral("Unsupported terminator width %1").arg(NulWidth));
-  requireBytes(Image, Position, 0);
+  RequireBytes(Image, Position, 0);
   for (qint64 at = Position; Image.size() - at >= NulWidth; at += NulWidth) {
     if (Image[at] == '\0' && (NulWidth == 1 || Image[at + 1] == '\0')) {
       const QByteArrayView Bytes = Image.sliced(Position, at - Position);
@@ -117,16 +83,12 @@ QString ReadZText(QByteArrayView Image, qint64& Position) {
 }
 
 QString ReadChars(QByteArrayView Image, qint64& Position, qint64 Count) {
-  requireBytes(Image, Position, Count);
+  RequireBytes(Image, Position, Count);
   const QString Text = QString::fromLatin1(Image.sliced(Position, Count));
   Position += Count;
   return Text;
 }
 
-quint8 ReadByte(QByteArrayView Image, qint64& Position) {
-  requireBytes(Image, Position, 1);
-  return quint8(Image[Position++]);
-}
 
 void WriteBytes(QIODevice& Stream, QByteArrayView Bytes) { writeAll(Stream, Bytes); }
 

@@ -43,25 +43,52 @@ std::array<bool, 8> ByteToBits(quint8 Value);
 // WriteZText writes exactly this many bytes.
 qint64 TextSizeWithNul(const QString& Text);
 
+// Raises EID32 for a read of Count bytes at Position that does not lie wholly inside the
+// image (or a negative Count).
+[[noreturn]] void RefuseRead(QByteArrayView Image, qint64 Position, qint64 Count);
+// The check of every read below; inline, as frames are read a few bytes at a time.
+inline void RequireBytes(QByteArrayView Image, qint64 Position, qint64 Count) {
+  if (Count < 0 || Position < 0 || Position > Image.size() || Count > Image.size() - Position)
+    RefuseRead(Image, Position, Count);
+}
+
 // The Count bytes at Position.
 DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count);
 // The same bytes where they lie in Image (checked alike, Position moved alike): for the
 // decoders that read them at once.
-QByteArrayView ViewBytes(QByteArrayView Image, qint64& Position, qint64 Count);
+inline QByteArrayView ViewBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
+  RequireBytes(Image, Position, Count);
+  const QByteArrayView Bytes = Image.sliced(Position, Count);
+  Position += Count;
+  return Bytes;
+}
 
 // Count bytes from the stream's current position; a short read raises EID32. Reads in
 // bounded chunks, so a huge Count from a damaged file never allocates more than exists.
 DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count);
 
 // Four bytes, big-endian, all 32 bits used (so never negative).
-quint32 ReadInt32BE(QByteArrayView Image, qint64& Position);
+inline quint32 ReadInt32BE(QByteArrayView Image, qint64& Position) {
+  RequireBytes(Image, Position, 4);
+  const auto* b = reinterpret_cast<const quint8*>(Image.data() + Position);
+  Position += 4;
+  return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
 
 // Four bytes b0..b3 as b0*2^21 + b1*2^14 + b2*2^7 + b3. Bit 7 of each byte is not masked
 // off: a damaged size reads as the sum above, which stays below 2^30.
-quint32 ReadSyncSafe(QByteArrayView Image, qint64& Position);
+inline quint32 ReadSyncSafe(QByteArrayView Image, qint64& Position) {
+  RequireBytes(Image, Position, 4);
+  const auto* b = reinterpret_cast<const quint8*>(Image.data() + Position);
+  Position += 4;
+  return (quint32(b[0]) << 21) + (quint32(b[1]) << 14) + (quint32(b[2]) << 7) + b[3];
+}
 
 // The same sum over the first four bytes of Bytes (which must hold at least four).
-quint32 SyncSafeOfBytes(QByteArrayView Bytes);
+inline quint32 SyncSafeOfBytes(QByteArrayView Bytes) {
+  qint64 Position = 0;
+  return ReadSyncSafe(Bytes, Position);
+}
 
 // The bytes from Position up to the first NUL run of NulWidth (1 or 2) bytes, without
 // the terminator; Position ends after it. With width 2 the terminator is looked for at
@@ -79,7 +106,10 @@ QString ReadZText(QByteArrayView Image, qint64& Position);
 QString ReadChars(QByteArrayView Image, qint64& Position, qint64 Count);
 
 // One byte.
-quint8 ReadByte(QByteArrayView Image, qint64& Position);
+inline quint8 ReadByte(QByteArrayView Image, qint64& Position) {
+  RequireBytes(Image, Position, 1);
+  return quint8(Image[Position++]);
+}
 
 // Every byte of the array.
 void WriteBytes(QIODevice& Stream, QByteArrayView Bytes);

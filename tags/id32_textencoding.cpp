@@ -7,12 +7,7 @@
 
 namespace id32 {
 
-bool IsTextEncoding(quint8 Encoding) { return Encoding <= EncUtf8; }
-
-void RequireTextEncoding(quint8 Encoding) {
-  if (!IsTextEncoding(Encoding))
-    throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding));
-}
+void RefuseTextEncoding(quint8 Encoding) { throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding)); }
 
 int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
 
@@ -91,9 +86,10 @@ QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
 QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
   RequireTextEncoding(Encoding);
   QString Text = DecodeText(ViewBytes(Image, Position, Image.size() - Position), Encoding);
+  const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
-  while (Length > 0 && Text[Length - 1] == QChar(0)) --Length;
-  Text.truncate(Length);
+  while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;
+  if (Length < Text.size()) Text.truncate(Length);
   return Text;
 }
 

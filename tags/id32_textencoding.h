@@ -25,10 +25,13 @@ enum TextEncodingByte : quint8 {
 };
 
 // True for 0 to 3.
-bool IsTextEncoding(quint8 Encoding);
+inline bool IsTextEncoding(quint8 Encoding) { return Encoding <= EncUtf8; }
 
 // Raises EID32 for a byte that is no text encoding.
-void RequireTextEncoding(quint8 Encoding);
+[[noreturn]] void RefuseTextEncoding(quint8 Encoding);
+inline void RequireTextEncoding(quint8 Encoding) {
+  if (!IsTextEncoding(Encoding)) RefuseTextEncoding(Encoding);
+}
 
 // The width of the terminator of a zero-terminated text: 2 for the UTF-16 forms, else 1.
 int NulWidth(quint8 Encoding);

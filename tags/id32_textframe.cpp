@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "tags/DateClass.h"
+#include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
@@ -80,11 +83,13 @@ void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
 
 void TDateFrame::ReadStamps() {
   const QString TextAsRead = Text;
-  TDateClass Date = TDateClass::System();
+  // The system's date format, kept by this thread for the dates it decodes: a copy of
+  // it for each of them would cost more than the decode.
+  thread_local TDateClass Date = TDateClass::System();
   // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
   // as its first; the others stay in the stored text and are written back with it.
   const qsizetype End = Text.indexOf(QChar(0));
-  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed().toString());
+  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed());
   Year = Date.Year;
   Month = Date.Month;
   Day = Date.Day;
@@ -124,23 +129,45 @@ QString TDateFrame::GetDisplayDate() const {
     return Shown;
   }
   // Digits hold no mark, so one pass over the pattern gives what the three replacements
-  // would: the marks are of different letters and cannot overlap.
-  QString Shown;
-  Shown.reserve(DisplayPattern.size() + 4);
-  const QStringView Pattern(DisplayPattern);
-  for (qsizetype i = 0; i < Pattern.size();) {
-    const QStringView Rest = Pattern.sliced(i);
-    if (Rest.startsWith(QLatin1String("YYYY"))) {
-      Shown += Year;
-      i += 4;
-    } else if (Rest.startsWith(QLatin1String("MM"))) {
-      Shown += Month;
-      i += 2;
-    } else if (Rest.startsWith(QLatin1String("DD"))) {
-      Shown += Day;
-      i += 2;
+  // would: the marks are of different letters and cannot overlap. The pattern is nearly
+  // always the system's, the same for every date: its marks are found once, and each date
+  // fills them in.
+  struct Piece {
+    qsizetype Literal;  // the pattern's character at this place, or -1 for a mark
+    const QString TDateFrame::*Part;
+  };
+  thread_local QString PatternRead;
+  thread_local std::vector<Piece> Pieces;
+  if (PatternRead.isNull() || DisplayPattern != PatternRead) {
+    Pieces.clear();
+    const QStringView Pattern(DisplayPattern);
+    for (qsizetype i = 0; i < Pattern.size();) {
+      const QStringView Rest = Pattern.sliced(i);
+      if (Rest.startsWith(QLatin1String("YYYY"))) {
+        Pieces.push_back({-1, &TDateFrame::Year});
+        i += 4;
+      } else if (Rest.startsWith(QLatin1String("MM"))) {
+        Pieces.push_back({-1, &TDateFrame::Month});
+        i += 2;
+      } else if (Rest.startsWith(QLatin1String("DD"))) {
+        Pieces.push_back({-1, &TDateFrame::Day});
+        i += 2;
+      } else {
+        Pieces.push_back({i++, nullptr});
+      }
+    }
+    PatternRead = DisplayPattern.isNull() ? QString(QLatin1String("")) : DisplayPattern;
+  }
+  qsizetype Length = 0;
+  for (const Piece& P : Pieces) Length += P.Part ? (this->*P.Part).size() : 1;
+  QString Shown(Length, Qt::Uninitialized);
+  QChar* Out = Shown.data();
+  for (const Piece& P : Pieces) {
+    if (!P.Part) {
+      *Out++ = PatternRead[P.Literal];
     } else {
-      Shown += Pattern[i++];
+      const QString& Part = this->*P.Part;
+      Out = std::copy(Part.cbegin(), Part.cend(), Out);
     }
   }
   return Shown;
@@ -282,14 +309,15 @@ void TTextTrackFrame::ResetContent() {
 void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   if (Text.isEmpty()) return;
-  const auto value = [](const QString& Part) {
+  const auto value = [](QStringView Part) {
     bool Ok = false;
-    const int Value = Part.trimmed().toInt(&Ok);
+    const int Value = DecimalValue(Part.trimmed(), &Ok);
     return Ok ? Value : 0;
   };
-  const qsizetype Slash = Text.indexOf(QLatin1Char('/'));
-  Number = value(Slash < 0 ? Text : Text.left(Slash));
-  Total = Slash < 0 ? 0 : value(Text.mid(Slash + 1));
+  const QStringView Stored(Text);
+  const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
+  Number = value(Slash < 0 ? Stored : Stored.first(Slash));
+  Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
   DecodedNumber = Number;
   DecodedTotal = Total;
 }
@@ -379,6 +407,14 @@ bool isGenreNumber(const QString& Value) {
 }  // namespace
 
 QString TTextGenreFrame::GenreTextOf(const QString& Stored) {
+  // Most genres are one plain name ("Post-Rock"): no reference, no number, no second
+  // value, nothing to trim. Such a text shows as it stands.
+  if (!Stored.isEmpty()) {
+    const QChar First = Stored.front(), Last = Stored.back();
+    if (First != u'(' && !First.isDigit() && First.unicode() > 0x20 && !First.isSpace() && Last.unicode() > 0x20 &&
+        !Last.isSpace() && !Stored.contains(QChar(0)))
+      return Stored;
+  }
   // The files of an album, and often of a whole list, store the same genre text: the last
   // one read is remembered with what it shows (the genre list never changes).
   thread_local bool Known = false;

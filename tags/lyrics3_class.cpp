@@ -9,7 +9,7 @@ namespace {
 const QByteArray kBegin = "LYRICSBEGIN";
 const QByteArray kEnd = "LYRICS200";
 constexpr int kBeginSize = 11;    // "LYRICSBEGIN"
-constexpr int kTrailerSize = 15;  // six size digits + "LYRICS200"
+constexpr int kTrailerSize = TLyrics3Object::TrailerSize;
 constexpr int kFieldHeaderSize = 8;
 constexpr qint64 kMaxFieldBody = 99999;
 constexpr qint64 kMaxTagContent = 999999;

@@ -15,6 +15,8 @@ class QIODevice;
 
 class TLyrics3Object {
  public:
+  // The six size digits and "LYRICS200" that end the tag.
+  static constexpr int TrailerSize = 15;
   TLyrics3Object() = default;
 
   // Looks for a tag ending `trailingSize` bytes before the end of `stream` (128 when the

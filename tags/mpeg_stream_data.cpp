@@ -1,5 +1,7 @@
 #include "tags/mpeg_stream_data.h"
 
+#include "platform/read_file.h"
+
 #include <QIODevice>
 #include <QtMath>
 #include <algorithm>
@@ -73,10 +75,25 @@ qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
 }
 
 // The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
-// `head` receives the bytes read from that offset on in the block that held it.
+// `head` receives the bytes read from that offset on in the block that held it. The first
+// block is looked at where a file's reader holds it already (nearly always: the tag's end
+// was read with the bytes after it); `head` then refers to the reader's bytes, valid until
+// the next read.
 qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
   qint64 blockSize = kFirstBlock;
+  if (const auto* file = dynamic_cast<const platform::ReadFile*>(&stream)) {
+    const QByteArrayView held = file->heldAt(pos);
+    if (held.size() >= blockSize || (!held.isEmpty() && pos + held.size() == stream.size())) {
+      const QByteArrayView block = held.first(std::min<qsizetype>(held.size(), blockSize));
+      const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
+      if (it != block.end()) {
+        const QByteArrayView rest = block.sliced(it - block.begin());
+        *head = QByteArray::fromRawData(rest.data(), rest.size());
+        return pos + (it - block.begin());
+      }
+    }
+  }
   while (stream.seek(pos)) {
     QByteArray block = stream.read(blockSize);
     if (block.isEmpty()) return -1;
@@ -97,6 +114,8 @@ qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
 // skip read) and, where they fall short, the bytes after them.
 QByteArray firstWindow(QIODevice& stream, qint64 offset, QByteArray&& head, bool* complete) {
   constexpr qint64 Size = TMPEGStreamData::kWindowSize;
+  // Bytes a reader holds are copied before it reads on.
+  if (!head.isDetached()) head = QByteArray(head.constData(), head.size());
   if (head.size() < Size && stream.seek(offset + head.size())) head += stream.read(Size - head.size());
   *complete = head.size() >= Size;
   // Cut in place: the block read is the window, not copied into one.

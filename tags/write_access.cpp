@@ -26,7 +26,7 @@ WriteAccess::WriteAccess(const QString& Name, bool Override, bool Quiet) : Name_
     Refused_ = true;
     if (Quiet) return;
     platform::dialogs().MessageDlg(
-        QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor couldn't override "
+        QStringLiteral("Couldn't save file:\r\r%1\r\rThe file is write protected, and Vantor2 couldn't override "
                        "that.\r\rPossible reasons for this is that the file might be placed on an CD-ROM")
             .arg(Name),
         platform::MsgType::Information, platform::OK);

@@ -26,7 +26,7 @@ TDTE_WelcomeFrame::TDTE_WelcomeFrame(QWidget* Parent) : QWidget(Parent) {
   addPicture("Image2", QStyle::SP_FileDialogDetailedView);
   addLabel(QStringLiteral("Overview"), TUserInterface::BoldTag);
   addLabel(QStringLiteral("The Dynamic Tag Editor will help you tag your files with only your own specified "
-                          "tagging-fields visible. You can either use one of Vantor's pre-defined templates, or you "
+                          "tagging-fields visible. You can either use one of Vantor2's pre-defined templates, or you "
                           "can create your own with just the fields you use the most."),
            TUserInterface::MessageTag);
   addPicture("Image3", QStyle::SP_FileDialogInfoView);

@@ -44,7 +44,7 @@ Widget* Named(const char* name, Args&&... args) {
 TTemplateSelectionForm::TTemplateSelectionForm(QWidget* AOwner, IMainForm* host) : TToolBaseForm(AOwner), Host(host) {
   setObjectName(QStringLiteral("TemplateSelectionForm"));
   setWindowTitle(QStringLiteral("Multiple templates found"));
-  ToolNameLabel->setText(QStringLiteral("Vantor found more than one matching template."));
+  ToolNameLabel->setText(QStringLiteral("Vantor2 found more than one matching template."));
 
   auto* content = new QWidget(this);
   auto* layout = new QVBoxLayout(content);

@@ -75,7 +75,7 @@ TWordReplacerToolBaseForm::TWordReplacerToolBaseForm(QWidget* AOwner) : TToolBas
   Instance = this;
   setSizeGripEnabled(true);
   setWindowTitle(QStringLiteral("Word Replacer/Capitalizer Settings"));
-  ToolNameLabel->setText(QStringLiteral("Configure Vantor's Word Replacer, Capitalizer and Filename To Tag"));
+  ToolNameLabel->setText(QStringLiteral("Configure Vantor2's Word Replacer, Capitalizer and Filename To Tag"));
   RunModal = [](QDialog& Dialog) { return Dialog.exec(); };
   ChooseImportFile = [] {
     QString FileName;
@@ -150,7 +150,7 @@ TWordReplacerToolBaseForm::TWordReplacerToolBaseForm(QWidget* AOwner) : TToolBas
                                                                "parsing.")),
                        QStringLiteral("Remove last list"));
   PageControl2->addTab(page(ReplaceListView, QString()), QStringLiteral("Replacelist"));
-  PageControl2->addTab(page(UserDefinedListView, QStringLiteral("The templates below will always override Vantor's "
+  PageControl2->addTab(page(UserDefinedListView, QStringLiteral("The templates below will always override Vantor2's "
                                                                 "internal Filename To Tag templates.")),
                        QStringLiteral("User-Defined templates"));
   PageControl1->addTab(PageControl2, QStringLiteral("Filename To Tag"));

@@ -126,7 +126,7 @@ TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
 TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {
   XdgSandbox sandbox;
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
-  const QRegularExpression counts(QStringLiteral("into (.+): (\\d+) values added, (\\d+) kept as they were\n"));
+  const QRegularExpression counts(QStringLiteral("into (.+): (\\d+) values? added, (\\d+) kept as they were\n"));
 
   const PeerResult first = runProgram(kInstaller, {});
   ASSERT_TRUE(first.ran);

@@ -22,6 +22,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
+#include "support/other_user.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
 
@@ -30,12 +31,15 @@ namespace {
 const QString kSettingsTree = QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-settings.reg");
 
 // Counts the replacements of one file (a rename onto its name), as an observer outside
-// the program sees them.
+// the program sees them. The renames' other halves (the temporary files moved away, each
+// of its own name) are watched too: the kernel folds an event into the one before it when
+// both are alike and unread, so renames onto one name watched alone would count as one.
 class ReplacementWatch {
  public:
   explicit ReplacementWatch(const QString& file) : name_(QFileInfo(file).fileName().toUtf8()) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0) ::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).path()).constData(), IN_MOVED_TO);
+    if (fd_ >= 0)
+      ::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).path()).constData(), IN_MOVED_FROM | IN_MOVED_TO);
   }
   ~ReplacementWatch() {
     if (fd_ >= 0) ::close(fd_);
@@ -48,7 +52,7 @@ class ReplacementWatch {
     while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && name_ == event->name) ++count_;
+        if ((event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name) ++count_;
         at += ssize_t(sizeof(inotify_event) + event->len);
       }
     return count_;
@@ -95,13 +99,13 @@ class ProgramStart : public ::testing::Test {
     env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
     process->setProcessEnvironment(env);
     process->start(kProgram, arguments);
-    EXPECT_TRUE(process->waitForStarted(10000));
+    EXPECT_TRUE(process->waitForStarted(60000));
     return process;
   }
 
   // Waits, bounded, until `done` holds; false when it never did.
   static bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(60000);
     while (!done()) {
       if (deadline.hasExpired()) return false;
       QTest::qWait(50);
@@ -144,7 +148,7 @@ class ProgramStart : public ::testing::Test {
   // Ends a started program the way a session end would and gives its exit code.
   static int endProgram(QProcess& process) {
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return process.exitCode();
   }
@@ -214,7 +218,7 @@ TEST_F(ProgramStart, MissingSettingsKeyIsNamedAndEndsTheStartBeforeAnyWindow) {
     ASSERT_TRUE(registry.deleteKey(c.path.isEmpty() ? TRegVantor::RootKey() : TRegVantor::RootKey() + u'\\' + c.path));
 
     auto program = start({QStringLiteral("-LOG_STARTUP")});
-    ASSERT_TRUE(program->waitForFinished(30000));
+    ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(program->readAllStandardError()).contains(c.message));
@@ -236,7 +240,7 @@ TEST_F(ProgramStart, DamagedSettingsFileNamesFileAndLineAndEndsTheStart) {
   settings.close();
 
   auto program = start({QStringLiteral("-LOG_STARTUP")});
-  ASSERT_TRUE(program->waitForFinished(30000));
+  ASSERT_TRUE(program->waitForFinished(60000));
   EXPECT_EQ(program->exitCode(), 1);
   const QString message = QString::fromLocal8Bit(program->readAllStandardError());
   EXPECT_TRUE(message.contains(file)) << message.toStdString();
@@ -252,7 +256,7 @@ TEST_F(ProgramStart, DataValueOfTheWrongTypeEndsTheStartAfterItsMessage) {
   ASSERT_TRUE(registry.setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences\\Paths"), QStringLiteral("Data"),
                                 platform::RegValue::dword(7)));
   auto program = start({QStringLiteral("-LOG_STARTUP")});
-  ASSERT_TRUE(program->waitForFinished(30000));
+  ASSERT_TRUE(program->waitForFinished(60000));
   EXPECT_EQ(program->exitCode(), 1);
   const QString message = QString::fromLocal8Bit(program->readAllStandardError());
   EXPECT_EQ(message.count(QStringLiteral("Error reading main registry key.")), 1) << message.toStdString();
@@ -261,20 +265,64 @@ TEST_F(ProgramStart, DataValueOfTheWrongTypeEndsTheStartAfterItsMessage) {
   EXPECT_FALSE(traceLines().contains(QStringLiteral("[Vantor2][Application]Created splash")));
 }
 
-// A fallback folder that another user could have made (here: one open to everybody)
-// is not used: the program starts without the guard, and the trace says why.
+// A fallback folder that another user could have made (one open to everybody) or did make
+// (one of another user's) is not used: the program starts without the guard, and the trace
+// says why once, naming the folder. Only root can give a folder to another user.
 TEST_F(ProgramStart, WithoutAPrivateFolderTheGuardStandsAsideAndTheTraceSaysSo) {
   const QString shared = tmpFolder() + QStringLiteral("/vantor2-%1").arg(::geteuid());
   ASSERT_TRUE(QDir().mkpath(shared));
-  ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                QFile::WriteOther | QFile::ExeOther));
-  auto program = start({QStringLiteral("-LOG_STARTUP")}, false);
-  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  const struct {
+    const char* what;
+    std::function<bool()> prepare;
+    QString reason;
+  } cases[] = {
+      {"open to others",
+       [&] { return QFile::setPermissions(shared, owner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther); },
+       QStringLiteral("open to other users")},
+      {"another user's",
+       [&] {
+         return QFile::setPermissions(shared, owner) &&
+                ::chown(QFile::encodeName(shared).constData(), kUnprivilegedId, kUnprivilegedId) == 0;
+       },
+       QStringLiteral("belongs to another user")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.reason.contains(QStringLiteral("another user")) && ::geteuid() != 0)
+      GTEST_SKIP() << "only root can give a folder to another user; the guard's own tests cover it without root";
+    ASSERT_TRUE(c.prepare());
+    QFile::remove(traceFile());
+    auto program = start({QStringLiteral("-LOG_STARTUP")}, false);
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(endProgram(*program), 0);
+    const QStringList trace = traceLines();
+    ASSERT_GE(trace.size(), 2);
+    EXPECT_TRUE(trace[1].startsWith(QStringLiteral("[Vantor2][MultInst]No private folder"))) << trace[1].toStdString();
+    EXPECT_TRUE(trace[1].contains(shared)) << trace[1].toStdString();
+    EXPECT_TRUE(trace[1].contains(c.reason)) << trace[1].toStdString();
+    EXPECT_EQ(trace.filter(QStringLiteral("[MultInst]")).size(), 1);
+  }
+}
+
+// A trace file that is a second name of another file of the user's (a hard link) is not
+// written, as a symbolic link is not: the other file keeps its contents.
+TEST_F(ProgramStart, TraceFileThatIsAHardLinkLeavesTheOtherFileAlone) {
+  const QString notes = sandbox.path() + QStringLiteral("/notes.txt");
+  {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("my notes\n");
+  }
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(traceFile()).path()));
+  ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(traceFile()).constData()), 0);
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  // The band is written after the trace's start and before the main window.
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(bandFile()); }));
   EXPECT_EQ(endProgram(*program), 0);
-  const QStringList trace = traceLines();
-  ASSERT_GE(trace.size(), 2);
-  EXPECT_TRUE(trace[1].startsWith(QStringLiteral("[Vantor2][MultInst]No private folder"))) << trace[1].toStdString();
-  EXPECT_TRUE(trace[1].contains(shared)) << trace[1].toStdString();
+  QFile file(notes);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("my notes\n"));
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
@@ -283,7 +331,7 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   const QStringList firstTrace = traceLines();
 
   auto second = start({QStringLiteral("-LOG_STARTUP")});
-  ASSERT_TRUE(second->waitForFinished(30000));
+  ASSERT_TRUE(second->waitForFinished(60000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   // The second start never reached its trace: the running instance's file is untouched.
@@ -301,9 +349,11 @@ TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   EXPECT_EQ(endProgram(*third), 0);
 }
 
-// A settings file with a value of several megabytes: the start fills in its defaults and the
-// end stores the window's state with one replacement of the file each, not one per value.
-TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceForEachStepOfTheEnd) {
+// A settings file with a value of several megabytes: the start fills in its defaults (those
+// of the window's creation and of its first activation) and the end stores the window's
+// state and its parts' layouts with one replacement of the file each, not one per value or
+// per step; what is stored as it was already is not written again.
+TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceAtTheEnd) {
   const QString key = TRegVantor::RootKey() + QStringLiteral("\\Preferences");
   const platform::RegValue large = platform::RegValue::string(QString(4 * 1024 * 1024, u'x'));
   ASSERT_TRUE(platform::Registry().setValue(key, QStringLiteral("Large"), large));
@@ -316,8 +366,27 @@ TEST_F(ProgramStart, LargeSettingsFileIsWrittenOnceAtTheStartAndOnceForEachStepO
   // The freshly installed tree lacks many defaults: one write puts them all in.
   EXPECT_EQ(atStart, 1);
   EXPECT_EQ(endProgram(*program), 0);
-  // The window's state when it closes, the parts' layouts when they go.
-  EXPECT_LE(replacements.count() - atStart, 2);
+  // The window's state when it closes, the parts' layouts when they go: together.
+  EXPECT_EQ(replacements.count() - atStart, 1);
+  EXPECT_TRUE(platform::Registry().value(key, QStringLiteral("Large")) == large);
+
+  // Later starts: a default read for the first time only now (the last playlist's, once
+  // there is a playlist) is written at the second start; once every default is in place, a
+  // start only reads the file. An end that finds the window as it was stored changes
+  // nothing and writes nothing.
+  const struct {
+    int atStart, atEnd;
+  } later[] = {{1, 0}, {0, 0}};
+  for (const auto& run : later) {
+    SCOPED_TRACE(run.atStart);
+    const int before = replacements.count();
+    markEarlierRun();
+    auto next = start({QStringLiteral("-LOG_STARTUP")});
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+    EXPECT_EQ(replacements.count() - before, run.atStart);
+    EXPECT_EQ(endProgram(*next), 0);
+    EXPECT_EQ(replacements.count() - before, run.atStart + run.atEnd);
+  }
   EXPECT_TRUE(platform::Registry().value(key, QStringLiteral("Large")) == large);
 }
 
@@ -339,7 +408,8 @@ TEST_F(ProgramStart, TerminationIsAnsweredAtEveryStepOfAStartWithALargeSettingsF
     auto program = start({QStringLiteral("-LOG_STARTUP")});
     ASSERT_TRUE(waitUntil(reached));
     program->terminate();
-    ASSERT_TRUE(program->waitForFinished(5000));
+    // A guard against a hang, not a measure: a busy machine may take its time.
+    ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     platform::Registry after;
@@ -358,7 +428,7 @@ TEST_F(ProgramStart, TerminationEndsAStartStuckInOneOfItsSteps) {
   auto program = start({QStringLiteral("-LOG_STARTUP")});
   ASSERT_TRUE(waitUntil([&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }));
   program->terminate();
-  ASSERT_TRUE(program->waitForFinished(5000));
+  ASSERT_TRUE(program->waitForFinished(60000));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0);
 }

@@ -18,6 +18,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "support/scripted_dialogs.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ TEST(KZRFolderDialog, PreselectedFolderIsScrolledIntoViewOnceItsFolderHasLoaded)
       // Loaded and sorted: every sibling listed in name order.
       ASSERT_TRUE(QTest::qWaitFor([&] {
         return model->rowCount(parent) == kSiblings && model->index(0, 0, parent).data().toString() == "d000";
-      }, 30000));
+      }, kEventCeilingMs));
       QTest::qWait(0);
       QCoreApplication::processEvents();
       const QModelIndex current = tree->currentIndex();

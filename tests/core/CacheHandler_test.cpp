@@ -218,7 +218,7 @@ TEST_F(CacheCommit, FileInUseRetryAfterReleaseOrCancel) {
   dialogs.answers = {platform::Cancel};
   EXPECT_EQ(handler(2048).Commit(song, v2cache, v1cache), CommitAccessCancelled);
   ASSERT_EQ(dialogs.shown.size(), 2);
-  EXPECT_TRUE(dialogs.shown[1].startsWith("Vantor was unable to write the tag for file: \r\r" + song));
+  EXPECT_TRUE(dialogs.shown[1].startsWith("Vantor2 was unable to write the tag for file: \r\r" + song));
   EXPECT_TRUE(QFileInfo::exists(v2cache));
   EXPECT_TRUE(QFileInfo::exists(v1cache));
   held.reset();

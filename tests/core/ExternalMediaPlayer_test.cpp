@@ -6,6 +6,7 @@
 
 #include "core/ExternalMediaPlayer.h"
 #include "settings_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(ExternalPlayer, FileIsHandedOverAsOneArgumentAndStartsThePlayer) {
   f.close();
   EXPECT_EQ(FindWinampWindow(), 0);
   EnqueueToWinamp(song);
-  QTRY_COMPARE(ArgumentsSeen(folder), (QStringList{"1", song}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ArgumentsSeen(folder) == (QStringList{"1", song}); }, kEventCeilingMs));
 
   QFile::remove(folder + "/args.txt");
   EnqueueToWinamp(sandbox.path() + "/missing.mp3");

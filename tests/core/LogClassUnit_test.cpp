@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/CommandLineSwitch.h"
 #include "core/LogClassUnit.h"
@@ -94,6 +95,32 @@ TEST_F(TraceTest, NeverFollowsASymbolicLink) {
   log.Start();
   log.Log("Application", "Initialize");
   EXPECT_EQ(readFileBytes(victim), QByteArray("keep me"));
+}
+
+// A trace file that is a second name of another file (a hard link) is refused as a
+// symbolic link is: the other file is neither emptied nor written, at the start or later.
+TEST_F(TraceTest, NeverWritesThroughAHardLink) {
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Vantor2"));
+  const QString victim = dir.path() + "/victim.txt";
+  const auto writeVictim = [&] {
+    QFile v(victim);
+    return v.open(QIODevice::WriteOnly) && v.write("keep me") == 7;
+  };
+  ASSERT_TRUE(writeVictim());
+  ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(path).constData()), 0);
+  TLogClass log(true);
+  log.Start();
+  log.Log("Application", "Initialize");
+  EXPECT_EQ(readFileBytes(victim), QByteArray("keep me"));
+
+  // Linked after the start: the lines stop there.
+  ASSERT_TRUE(QFile::remove(path));
+  log.Start();
+  EXPECT_EQ(readFileBytes(path), QByteArray("[Vantor2][General]Logfile created.\r\n"));
+  ASSERT_TRUE(QFile::remove(victim));
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(victim).constData()), 0);
+  log.Log("Application", "Initialize");
+  EXPECT_EQ(readFileBytes(victim), QByteArray("[Vantor2][General]Logfile created.\r\n"));
 }
 
 }  // namespace

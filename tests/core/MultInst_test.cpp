@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <vector>
+#include "support/event_wait.h"
 
 namespace {
 
@@ -22,25 +23,27 @@ class InstanceTest : public ::testing::Test {
 
   std::unique_ptr<QProcess> launch() { return launchWith(runtime.path()); }
   // With an empty runtime folder XDG_RUNTIME_DIR is unset; the temporary folder is `tmp`.
-  std::unique_ptr<QProcess> launchWith(const QString& runtimeFolder, const QString& tmp = QString()) {
+  // `arguments` go to the probe (see its "--folder-owner").
+  std::unique_ptr<QProcess> launchWith(const QString& runtimeFolder, const QString& tmp = QString(),
+                                       const QStringList& arguments = {}) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (runtimeFolder.isEmpty()) env.remove("XDG_RUNTIME_DIR");
     else env.insert("XDG_RUNTIME_DIR", runtimeFolder);
     if (!tmp.isEmpty()) env.insert("TMPDIR", tmp);
     p->setProcessEnvironment(env);
-    p->start(QStringLiteral(VANTOR_BINARY_DIR "/bin/instance_probe"), {});
+    p->start(QStringLiteral(VANTOR_BINARY_DIR "/bin/instance_probe"), arguments);
     return p;
   }
   static QByteArray firstLine(QProcess& p) {
     while (!p.canReadLine())
-      if (!p.waitForReadyRead(10000)) return "<no answer>";
+      if (!p.waitForReadyRead(kEventCeilingMs)) return "<no answer>";
     return p.readLine().trimmed();
   }
   static void stop(QProcess& p) {
     p.write("quit\n");
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(kEventCeilingMs));
     EXPECT_EQ(p.exitCode(), 0);
   }
 
@@ -52,7 +55,7 @@ TEST_F(InstanceTest, SecondStartHandsOverAndExitsZero) {
   ASSERT_EQ(firstLine(*first), "first");
 
   auto second = launch();
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(kEventCeilingMs));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
@@ -69,7 +72,7 @@ TEST_F(InstanceTest, LockOfADeadInstanceIsTakenOver) {
   auto first = launch();
   ASSERT_EQ(firstLine(*first), "first");
   first->kill();
-  ASSERT_TRUE(first->waitForFinished(10000));
+  ASSERT_TRUE(first->waitForFinished(kEventCeilingMs));
 
   auto next = launch();
   EXPECT_EQ(firstLine(*next), "first");
@@ -88,7 +91,7 @@ TEST_F(InstanceTest, SimultaneousStartsMakeExactlyOneRunningInstance) {
       running = p.get();
     } else if (line == "second") {
       ++seconds;
-      ASSERT_TRUE(p->waitForFinished(10000));
+      ASSERT_TRUE(p->waitForFinished(kEventCeilingMs));
       EXPECT_EQ(p->exitCode(), 0);
     }
   }
@@ -107,40 +110,45 @@ TEST_F(InstanceTest, FallbackFolderIsPrivateToTheUser) {
   const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
   EXPECT_EQ(modeOf(folder), 0700u);
   auto second = launchWith(QString(), tmp.path());
-  ASSERT_TRUE(second->waitForFinished(10000));
+  ASSERT_TRUE(second->waitForFinished(kEventCeilingMs));
   EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
   stop(*first);
 }
 
 // Another user who creates the fallback folder first (or a folder open to others) must
 // neither keep the program from starting nor decide which start runs: the guard stands
-// aside and says why.
+// aside and says why, naming the folder. Only root can give a folder away; without root
+// the probes are told that the folder's owner is another user.
 TEST_F(InstanceTest, FolderOfAnotherUserOrOpenToOthersIsNotUsed) {
   QTemporaryDir tmp;
   const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
   ASSERT_TRUE(QDir().mkdir(folder));
+  const bool root = ::geteuid() == 0;
   struct Case {
     const char* what;
     std::function<bool()> prepare;
     const char* reason;
+    QStringList arguments;
   };
   const std::vector<Case> cases = {
-      {"open to others", [&] { return setMode(folder, 0777); }, "open to other users"},
+      {"open to others", [&] { return setMode(folder, 0777); }, "open to other users", {}},
       {"another owner",
        [&] {
          return setMode(folder, 0700) &&
-                (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
+                (!root || ::chown(QFile::encodeName(folder).constData(), kUnprivilegedId, kUnprivilegedId) == 0);
        },
-       "another user"},
+       "belongs to another user",
+       root ? QStringList{} : QStringList{QStringLiteral("--folder-owner=%1").arg(::geteuid() + 1)}},
   };
   for (const Case& c : cases) {
-    if (::geteuid() != 0 && std::string(c.what) == "another owner") continue;  // only root can give a folder away
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.prepare());
-    auto one = launchWith(QString(), tmp.path());
-    auto two = launchWith(QString(), tmp.path());
+    auto one = launchWith(QString(), tmp.path(), c.arguments);
+    auto two = launchWith(QString(), tmp.path(), c.arguments);
     EXPECT_EQ(firstLine(*one), "unguarded");
-    EXPECT_TRUE(firstLine(*one).contains(c.reason));
+    const QByteArray reason = firstLine(*one);
+    EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QFile::encodeName(folder))) << reason.toStdString();
     EXPECT_EQ(firstLine(*two), "unguarded");
     stop(*one);
     stop(*two);

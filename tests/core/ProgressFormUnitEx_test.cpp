@@ -31,12 +31,12 @@ TEST(ProgressFormEx, KindsChoosePictureAndTexts) {
     const char* longText;
   } cases[] = {
       {0, "IDI_PRG_READFILES", "Scanning directory", "Scanning the selected folder(s) for audio files."},
-      {3, "IDI_PRG_DELETE", "Removing tags", "Vantor is removing the selected tags from the files."},
-      {4, "IDI_PRG_DELETE", "Removing files", "Vantor is removing the selected files."},
+      {3, "IDI_PRG_DELETE", "Removing tags", "Vantor2 is removing the selected tags from the files."},
+      {4, "IDI_PRG_DELETE", "Removing files", "Vantor2 is removing the selected files."},
       {13, "IDI_PRG_DB_OPERATION", "Copying Database Items",
-       "Vantor is copying the selected items to the\n\nselected Volume."},
+       "Vantor2 is copying the selected items to the\n\nselected Volume."},
       {18, "IDI_PRG_SYNC_TAGS", "Synchronizing Tags",
-       "Vantor is synchronizing the tag contents.\n\nThis operation can take some time to complete, \nespecially if "
+       "Vantor2 is synchronizing the tag contents.\n\nThis operation can take some time to complete, \nespecially if "
        "there are many files selected."},
       {19, "", "", ""},
       {-1, "", "", ""},

@@ -18,12 +18,13 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "tags/CapitalizerUnit.h"
+#include "support/event_wait.h"
 
 namespace {
 
 const QString kFatalConnect = QStringLiteral(
     "FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).\r\rVantor will now close down. If "
-    "you have some application open\rthat accesses Vantor database, close it down and try to start Vantor again.");
+    "you have some application open\rthat accesses Vantor2 database, close it down and try to start Vantor2 again.");
 
 const QStringList kHostileTexts{
     QStringLiteral("a'); DROP TABLE tblPlaylists;--"),
@@ -442,7 +443,7 @@ TEST_F(StandardDatabase, AnotherSqliteClientReadsWhatWasWritten) {
                 "  print(n+'='+repr(c))\n"
                 "print(db.execute('select content from tblAlbums').fetchone()[0])\n",
                 DatabasePath()});
-  ASSERT_TRUE(python.waitForFinished(30000));
+  ASSERT_TRUE(python.waitForFinished(kEventCeilingMs));
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
             "1.2\nAutocreated Playlist='/music/Ørjan.mp3|12\\r\\n'\nO'Brien=''\nMötley\n");

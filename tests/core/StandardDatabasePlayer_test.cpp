@@ -12,6 +12,7 @@
 #include "standard_database_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/sound_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(PlayerCommands, MusepackIsRefusedWithItsText) {
   module->actPlay->trigger();
   EXPECT_EQ(LastStatus().Kind, 2);
   EXPECT_EQ(LastStatus().Text,
-            QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor.").arg(mpc));
+            QStringLiteral("File \"%1\" is of type MPEG PLUS, which cannot be played from inside Vantor2.").arg(mpc));
   EXPECT_TRUE(Player().GetFileName().isEmpty());
   EXPECT_TRUE(main.activePlayerLists.empty()) << "the player is not touched";
 }
@@ -174,7 +175,7 @@ TEST_F(PlayerCommands, ContinuousPlayMovesToTheNextItemAtTheEndOfAStream) {
   module->actPlay->trigger();
   ASSERT_EQ(Player().GetFileName(), list.Files[0]);
   PullFrames(*soundOutput, 22050 * 2);  // past the end of the 1.4-second file
-  QTRY_COMPARE(Player().GetFileName(), list.Files[1]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Player().GetFileName() == list.Files[1]; }, kEventCeilingMs));
   EXPECT_EQ(main.streamEndedCount, 1);
   EXPECT_EQ(main.trackEndedCount, 1);
   EXPECT_EQ(LastStatus().Kind, 1);
@@ -186,7 +187,7 @@ TEST_F(PlayerCommands, WithoutContinuousPlayTheEndOnlyReachesTheMainWindow) {
   };
   module->actPlay->trigger();
   PullFrames(*soundOutput, 22050 * 2);
-  QTRY_COMPARE(main.streamEndedCount, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.streamEndedCount == 1; }, kEventCeilingMs));
   QTest::qWait(20);
   EXPECT_EQ(main.trackEndedCount, 0);
   EXPECT_EQ(Player().GetFileName(), list.Files[0]);

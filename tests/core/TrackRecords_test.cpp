@@ -14,6 +14,7 @@
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/zone_scope.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -280,12 +281,12 @@ TEST_F(TrackRecords, AProcessKilledMidAddLeavesNoneOfItsRows) {
   module.reset();  // the other process writes; this one only looks afterwards
   QProcess probe;
   probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/library_add_probe"), files);
-  ASSERT_TRUE(probe.waitForStarted());
+  ASSERT_TRUE(probe.waitForStarted(kEventCeilingMs));
   // Four rows are written inside the add's open transaction when it is killed.
-  ASSERT_TRUE(probe.waitForReadyRead(30000)) << probe.readAllStandardError().toStdString();
+  ASSERT_TRUE(probe.waitForReadyRead(kEventCeilingMs)) << probe.readAllStandardError().toStdString();
   EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "adding 4");
   probe.kill();
-  ASSERT_TRUE(probe.waitForFinished());
+  ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
   EXPECT_EQ(IntegrityCheck(DatabasePath()), "ok");
   EXPECT_EQ(Shell(DatabasePath(), "SELECT count(*) FROM tblDetail"), "0");
   module = Start();

@@ -40,6 +40,7 @@
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "online/GetLyricsToolBaseFormUnit.h"
 #include "online/GetPicThreadUnit.h"
+#include "support/event_wait.h"
 #include "support/cd_image.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
@@ -752,7 +753,7 @@ class ATELookups : public ATETagLists {
   }
   bool WaitForEnd() {
     QSignalSpy ended(lookups, &TATELookups::LookupEnded);
-    return ended.wait(20000);
+    return ended.wait(kEventCeilingMs);
   }
 };
 
@@ -781,7 +782,7 @@ TEST_F(ATELookups, ABiographyIsTakenOnlyForTheFileItWasAskedFor) {
     EXPECT_TRUE(lookups->Busy()) << c.name;
     c.meanwhile(editor, *lookups);
     if (ended.isEmpty()) {
-      ASSERT_TRUE(ended.wait(20000)) << c.name;
+      ASSERT_TRUE(ended.wait(kEventCeilingMs)) << c.name;
     }
     QTest::qWait(100);
     EXPECT_FALSE(lookups->Busy()) << c.name;
@@ -842,7 +843,7 @@ TEST_F(ATELookups, TheProgressWindowShowsWhileTheLookupRuns) {
   QSignalSpy ended(&withWindow, &TATELookups::LookupEnded);
   withWindow.actGetMMJBBio->trigger();
   EXPECT_TRUE(main.general.HasProgress());
-  ASSERT_TRUE(ended.wait(20000));
+  ASSERT_TRUE(ended.wait(kEventCeilingMs));
   EXPECT_FALSE(main.general.HasProgress());
   EXPECT_FALSE(statuses.isEmpty());
   EXPECT_EQ(editor.biography, "Line one");

@@ -341,7 +341,7 @@ print("{}")
       bpm->SetEditMaskText(QString::fromLatin1(c.typed));
       EXPECT_TRUE(bpm->Edit()->hasAcceptableInput()) << c.typed;
     }
-    click("NextButton");  // Finish
+    click("BackButton");  // "&Save": one file
     EXPECT_EQ(frameText(dump(files[0]), "TBPM"), QString::fromLatin1(c.written)) << (c.stored ? c.stored : "(none)");
   }
   // Only a number of up to three digits and two decimals can be typed.

@@ -28,6 +28,7 @@
 #include "support/desktop_recorder.h"
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -91,12 +92,12 @@ TEST_F(FolderTree, RealChangesOfAReadFolderReachTheTree) {
   QSignalSpy spy(&watcher, &platform::ShellWatcher::changed);
 
   ASSERT_TRUE(QDir(dir.path()).mkdir("New"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return childNames(root).contains("New"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return childNames(root).contains("New"); }, kEventCeilingMs));
   ASSERT_TRUE(QDir(dir.path()).rename("New", "Renamed"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return childNames(root).contains("Renamed"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return childNames(root).contains("Renamed"); }, kEventCeilingMs));
   EXPECT_FALSE(childNames(root).contains("New"));
   ASSERT_TRUE(QDir(dir.path()).rmdir("Renamed"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !childNames(root).contains("Renamed"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !childNames(root).contains("Renamed"); }, kEventCeilingMs));
 
   QStringList kinds;
   for (const auto& args : spy) {
@@ -124,7 +125,7 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   EXPECT_EQ(frame.CurrentFolder(), QDir::homePath() + "/") << "the first root is selected";
 
   // The recycle root lists the program's recycle folder.
-  const auto roots = frame.Model()->findItems("Vantor Recycle Bin");
+  const auto roots = frame.Model()->findItems("Vantor2 Recycle Bin");
   ASSERT_EQ(roots.size(), 1);
   tree->setCurrentIndex(roots[0]->index());
   EXPECT_EQ(frame.CurrentFolder(), recycle.path() + "/");
@@ -150,13 +151,13 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   dialogs.inputs = {"Omega"};
   frame.findChild<QAction*>("actRenameFolder")->trigger();
   EXPECT_TRUE(QFileInfo(at("Omega/Made")).isDir());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, kEventCeilingMs));
   ASSERT_TRUE(frame.BrowseTo(at("Omega")));
   dialogs.answers = {platform::Yes};
   frame.findChild<QAction*>("actDeleteFolder")->trigger();
   EXPECT_FALSE(QFileInfo::exists(at("Omega")));
   EXPECT_TRUE(QFileInfo(recycle.filePath("Omega/Made")).isDir());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Model()->ItemsOf(at("Omega")).isEmpty(); }, kEventCeilingMs));
 }
 
 // The folder commands follow the selected item: only an existing folder can be renamed,

@@ -327,6 +327,126 @@ TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {
   EXPECT_TRUE(dialogs.shown[0].contains("y.mp3"));
 }
 
+// Each file's tag errors are told once in a run: loading the folder again says nothing
+// more, and a new damaged file is told of alone.
+TEST_F(FolderScanTest, TagErrorsAreToldOncePerFileInARun) {
+  ScriptedDialogs dialogs;
+  QByteArray broken("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10);
+  broken += QByteArray(600, '\0');
+  writeFile(root() + "x.mp3", broken);
+  copy("cbr_mpeg1_l3.mp3", "z.mp3");
+  for (int visit = 0; visit < 3; ++visit) {
+    ASSERT_FALSE(list.LoadFolder(root()));
+    list.FillList();
+  }
+  list.SelectAll();
+  list.RefreshSelected();
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("x.mp3"));
+
+  writeFile(root() + "y.mp3", broken);
+  list.AddFile(root() + "y.mp3");
+  ASSERT_EQ(dialogs.shown.size(), 2);
+  EXPECT_TRUE(dialogs.shown[1].contains("y.mp3"));
+  EXPECT_FALSE(dialogs.shown[1].contains("x.mp3"));
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+// A listing of the names alone ends with the rows and the file list of a full scan: the
+// files that are too small, no files or gone are tested as they are read and left out,
+// and every row's entry in the file list is its own file.
+TEST_F(FolderScanTest, ANamesOnlyListingEndsWithTheRowsOfAFullScan) {
+  bytes("b.MP3", 418);
+  bytes("tiny.mp3", 417);
+  bytes("empty.mp3", 0);
+  bytes("video.MP4", 5000);
+  copy("musepack_sv7.mpc", "c.mp+");
+  copy("vorbis_q0.ogg", "A.Ogg");
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  copy("mpeg1_l2.mp2", ".hidden.mp2");
+  QDir().mkpath(root() + "folder.mp3");
+  ASSERT_TRUE(QFile::link(root() + "a.mp3", root() + "link.mp3"));
+  ASSERT_TRUE(QFile::link(root() + "nowhere.mp3", root() + "gone.mp3"));
+  for (int i = 0; i < 3; ++i) writeFile(root() + QStringLiteral("sub/%1.mp3").arg(i), SmallSong(i));
+  bytes("sub/small.mp3", 10);
+
+  for (const bool recursive : {false, true}) {
+    SCOPED_TRACE(recursive ? "recursive" : "one folder");
+    QTreeView otherTree;
+    TKZRMP3Container full{nullptr, &otherTree, TKZRContainer::ExplorerViewKey(), false, false};
+    ASSERT_FALSE(recursive ? full.LoadFolderRecursive(root()) : full.LoadFolder(root()));
+    full.FillList();
+
+    ASSERT_FALSE(list.ListFolder(root(), recursive));
+    list.StartFill();
+    for (QDeadlineTimer deadline(60000); list.IsLoading() && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(rows(list), rows(full));
+    EXPECT_EQ(list.FileList(), full.FileList());
+    EXPECT_EQ(list.FolderList(), full.FolderList());
+    for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n))
+      EXPECT_EQ(list.FileList().value(n->Index), n->Data.FullPath());
+  }
+}
+
+// A file the list has a row for is read again when it was written; one without a row gets
+// one once it is large enough to be listed; one the list lost comes back.
+TEST_F(FolderScanTest, AFileWrittenAfterItsRowWasMadeIsReadAgain) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  bytes("grows.mp3", 10);
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  ASSERT_EQ(names(), QStringList{"a.mp3"});
+
+  // Made empty, then filled: the blank row shows the file.
+  const QString arrived = bytes("arrived.mp3", 0);
+  list.AddFile(arrived);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Model()->Node(1)->Data.FileName, "");
+  writeFile(arrived, readFileBytes(kStreams + "cbr_mpeg1_l3.mp3"));
+  list.RefreshFile(arrived);
+  ASSERT_EQ(list.GetCount(), 2);
+  const TKZRNodeData& filled = list.Model()->Node(1)->Data;
+  EXPECT_EQ(filled.FileName, "arrived.mp3");
+  EXPECT_TRUE(filled.Available);
+  EXPECT_EQ(filled.LengthText, list.Model()->Node(0)->Data.LengthText);
+  EXPECT_EQ(filled.FileSize, QFileInfo(arrived).size());
+
+  // Too small to list while it stays small; listed once it has grown.
+  list.RefreshFile(root() + "grows.mp3");
+  EXPECT_EQ(list.GetCount(), 2);
+  writeFile(root() + "grows.mp3", SmallSong(7));
+  list.RefreshFile(root() + "grows.mp3");
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.Model()->Node(2)->Data.Title, "Song 7");
+
+  // Deleted and made again under its name: its row comes back.
+  list.DeleteItem(root() + "a.mp3");
+  ASSERT_EQ(list.GetCount(), 2);
+  list.AddFile(root() + "a.mp3");
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_TRUE(list.FindItem(root() + "a.mp3"));
+}
+
+// A file added while a names-only listing is still being read, and not read yet, is read
+// once, in its place.
+TEST_F(FolderScanTest, AFileAddedDuringABackgroundFillIsListedOnce) {
+  const int count = TKZRMP3Container::ForegroundRows * 8;
+  for (int i = 0; i < count; ++i) writeFile(root() + QStringLiteral("%1.mp3").arg(i, 4, 10, QChar(u'0')), SmallSong(i));
+  ASSERT_FALSE(list.ListFolder(root(), false));
+  list.StartFill();
+  ASSERT_TRUE(list.IsLoading());
+  const QString last = root() + QStringLiteral("%1.mp3").arg(count - 1, 4, 10, QChar(u'0'));
+  list.AddFile(last);
+  list.RefreshFile(last);
+  for (QDeadlineTimer deadline(60000); list.IsLoading() && !deadline.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(list.GetCount(), count);
+  EXPECT_EQ(names().last(), QFileInfo(last).fileName());
+}
+
 TEST_F(FolderScanTest, RefreshAndRenameOfSelectedItems) {
   copy("cbr_mpeg1_l3.mp3", "a.mp3");
   ASSERT_FALSE(list.LoadFolder(root()));

@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "support/scripted_dialogs.h"
 #include <QAction>
+#include "support/event_wait.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST(QuickTagEditorOgg, CommentsAreRewrittenAndWriteErrorsReported) {
   frame.findChild<QAction*>("actApply")->trigger();
   QProcess peer;
   peer.start(QStringLiteral("vorbiscomment"), {QStringLiteral("-l"), ogg});
-  ASSERT_TRUE(peer.waitForFinished(30000)) << "vorbiscomment (vorbis-tools) is needed";
+  ASSERT_TRUE(peer.waitForFinished(kEventCeilingMs)) << "vorbiscomment (vorbis-tools) is needed";
   EXPECT_EQ(peer.exitCode(), 0);
   const QString comments = QString::fromUtf8(peer.readAllStandardOutput());
   EXPECT_TRUE(comments.contains("title=Ogg title", Qt::CaseInsensitive)) << comments.toStdString();

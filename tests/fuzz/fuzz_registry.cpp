@@ -1,5 +1,6 @@
 // Settings-file reader and writer: export text is parsed and applied to a tree, the tree
-// is written, and the written text must parse and write to the same text again.
+// is written (whole, and in pieces as a file gets it: the same text), and the written text
+// must parse and write to the same text again.
 #include <QStringList>
 
 #include "fuzz_support.h"
@@ -43,6 +44,21 @@ QByteArray print(const platform::RegKey& roots) {
   return text;
 }
 
+// The same text as a file gets it, handed on a piece at a time.
+QByteArray printInPieces(const platform::RegKey& roots) {
+  QByteArray text;
+  bool header = true;
+  const auto gather = [&text](QByteArrayView piece) {
+    text += piece;
+    return true;
+  };
+  for (const auto& root : roots.subkeys) {
+    if (!platform::printRegText(*root, root->name, gather, header)) fuzz::fault("registry: a piece was refused");
+    header = false;
+  }
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::RegKey roots;
   if (!apply(fuzz::bytes(data, size), roots)) return 0;
   const QByteArray first = print(roots);
+  fuzz::expectSameWrite("registry pieces", first, printInPieces(roots));
   platform::RegKey again;
   if (!apply(first, again)) fuzz::fault("registry: written text does not parse again");
   fuzz::expectSameWrite("registry", first, print(again));

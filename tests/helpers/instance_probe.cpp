@@ -5,6 +5,9 @@
 // (the running instance did not answer), followed by the trace text on the next line for
 // the last two; then it keeps running until a line arrives on its standard input,
 // printing "activated" for every request another start makes.
+//
+// "--folder-owner=N" makes the guard take user N as the owner its private folder must
+// have, so that a test without root can meet a folder of another user.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -13,9 +16,13 @@
 #include <unistd.h>
 
 #include "core/MultInst.h"
+#include "platform/instance.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  for (const QString& argument : QCoreApplication::arguments())
+    if (argument.startsWith(QStringLiteral("--folder-owner=")))
+      platform::InstanceGuard::setFolderOwnerForTests(argument.section(u'=', 1).toUInt());
   auto say = [](const char* text) {
     std::fputs(text, stdout);
     std::fputc('\n', stdout);

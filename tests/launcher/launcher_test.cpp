@@ -9,12 +9,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "controls/KZRSpeedButton.h"
 #include "core/QtDialogs.h"
 #include "launcher/LauncherRun.h"
 #include "launcher/LauncherSteps.h"
 #include "launcher/MainFormUnit.h"
+#include "library/ReportPreviewForm.h"
+#include "support/cut_text.h"
 #include "support/desktop_recorder.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
@@ -22,6 +25,7 @@
 #include "support/read_only.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -38,7 +42,17 @@ class Launcher : public ::testing::Test {
     Folder = Dir.path() + QStringLiteral("/set up/");
     Marker = Out.path() + QStringLiteral("/marker.txt");
     QDir().mkpath(Folder);
+    // The steps' error output goes to files in a temporary folder of the test's own.
+    SavedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", Temp.path().toLocal8Bit());
   }
+  void TearDown() override {
+    if (SavedTemp.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", SavedTemp);
+  }
+  QStringList ErrorFiles() const { return QDir(Temp.path()).entryList(QDir::Files); }
   // A file in the launcher's folder with the given contents and mode.
   void Place(const QString& Name, const QByteArray& Contents, bool Executable) {
     writeFile(Folder + Name, Contents);
@@ -64,11 +78,12 @@ class Launcher : public ::testing::Test {
     return Runs;
   }
   bool WaitForRuns(int Count) {
-    return QTest::qWaitFor([&] { return MarkerRuns().size() >= Count; }, 10000);
+    return QTest::qWaitFor([&] { return MarkerRuns().size() >= Count; }, kEventCeilingMs);
   }
   void MakeForm() { Form = std::make_unique<TMainFormForm>(nullptr, Folder); }
 
-  QTemporaryDir Dir, Out;
+  QTemporaryDir Dir, Out, Temp;
+  QByteArray SavedTemp;
   QString Folder, Marker;
   ScriptedDialogs Dialogs;
   std::unique_ptr<TMainFormForm> Form;
@@ -156,13 +171,13 @@ TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
   Button("VT2KZRSpeedButton")->Click();
   const QString Canonical = QDir(Folder).canonicalPath();
   EXPECT_EQ(MarkerRuns(), (QStringList{Canonical + QStringLiteral("|one"), Canonical + QStringLiteral("|two")}));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, 10000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[2]->text() == QStringLiteral("Failed"); }, kEventCeilingMs))
       << Status[2]->text().toStdString();
   const QString Failure = QStringLiteral("\"Install Vantor2\" failed: its program ended with exit code 3.");
   EXPECT_EQ(Status[2]->toolTip(), Failure);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Status[0]->text() == QStringLiteral("Done"); }, kEventCeilingMs));
   EXPECT_EQ(Status[1]->text(), QStringLiteral("Done"));
-  EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install Script engine\" has finished."));
+  EXPECT_EQ(Status[1]->toolTip(), QStringLiteral("\"Install the required packages\" has finished."));
   EXPECT_EQ(Dialogs.shown, QStringList{Failure});
   Dialogs.shown.clear();
   Form->show();
@@ -174,6 +189,59 @@ TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
   ASSERT_EQ(Dialogs.shown.size(), 1);
   EXPECT_TRUE(Dialogs.shown[0].startsWith(QStringLiteral("setup.sh could not be started.\r"))) << Dialogs.shown[0].toStdString();
   EXPECT_EQ(Status[1]->text(), QStringLiteral("Failed"));
+}
+
+// A step whose program fails says how, with the last lines it wrote to its error output
+// (not what it wrote to its standard output), in the message and the status tip.
+TEST_F(Launcher, AFailedStepShowsTheLastLinesOfItsErrorOutput) {
+  QByteArray Script = "#!/bin/sh\necho 'Reading package lists...'\n";
+  for (int I = 1; I <= 12; ++I) Script += "echo 'W: warning " + QByteArray::number(I) + "' >&2\n";
+  Script += "printf 'E: Could not open lock file\\n\\nE: Unable to acquire the dpkg frontend lock\\n' >&2\nexit 100\n";
+  Place(QStringLiteral("setup.sh"), Script, false);
+  SetStep(QStringLiteral("ScriptEngine"), {QStringLiteral("setup.sh")});
+  MakeForm();
+  auto* Status = Form->findChild<QLabel*>(QStringLiteral("ISSStatusLabel"));
+  ASSERT_NE(Status, nullptr);
+  Button("ISSKZRSpeedButton")->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialogs.shown.isEmpty(); }, 60000)) << "the failure was not told";
+  const QString Expected = QStringLiteral(
+      "\"Install the required packages\" failed: its program ended with exit code 100.\r\r"
+      "Its last error output:\rW: warning 7\rW: warning 8\rW: warning 9\rW: warning 10\rW: warning 11\r"
+      "W: warning 12\rE: Could not open lock file\rE: Unable to acquire the dpkg frontend lock");
+  EXPECT_EQ(Dialogs.shown, QStringList{Expected});
+  EXPECT_EQ(Status->text(), QStringLiteral("Failed"));
+  EXPECT_EQ(Status->toolTip(), Expected);
+  // The error output's file is gone once the step has ended.
+  EXPECT_EQ(ErrorFiles(), QStringList());
+
+  // A program that writes nothing there fails with the exit code alone.
+  Dialogs.shown.clear();
+  Place(QStringLiteral("setup.sh"), "#!/bin/sh\necho only standard output\nexit 2\n", false);
+  Button("ISSKZRSpeedButton")->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialogs.shown.isEmpty(); }, 60000));
+  EXPECT_EQ(Dialogs.shown, QStringList{QStringLiteral(
+                               "\"Install the required packages\" failed: its program ended with exit code 2.")});
+}
+
+TEST(LauncherErrorOutput, TheLastLinesAreKeptWholeUpToTheirWidth) {
+  const QByteArray Long(300, 'x');
+  const struct {
+    QByteArray Output;
+    QStringList Lines;
+  } Cases[] = {
+      {"", {}},
+      {"\n\n  \n", {}},
+      {"one\r\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
+      {"50%\r100%\n", {QStringLiteral("50%"), QStringLiteral("100%")}},
+      {"caf\xc3\xa9 \xff\n", {QStringLiteral("caf\u00e9 \ufffd")}},
+      {Long, {QString(199, u'x') + QChar(0x2026)}},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+       {"3", "4", "5", "6", "7", "8", "9", "10"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Output.left(40).constData());
+    EXPECT_EQ(TLauncherSteps::LastLines(C.Output), C.Lines);
+  }
 }
 
 TEST(LauncherInterpreter, TheFirstLineAsTheSystemReadsIt) {
@@ -270,6 +338,34 @@ TEST_F(Launcher, TheReadmeOpensOnTheDesktopWhenItIsThere) {
   EXPECT_EQ(Dialogs.shown, QStringList());
 }
 
+// Without a program on the desktop to open it (no opener on the PATH), the readme shows in
+// the program's own viewer, whole; with one, the desktop opens it and no viewer comes up.
+TEST_F(Launcher, WithoutADesktopOpenerTheReadmeShowsInTheProgramsOwnViewer) {
+  Place(QStringLiteral("README.md"), "# Vantor2\n\nRead me first.\n", false);
+  QSettings(Folder + TLauncherSteps::IniName(), QSettings::IniFormat)
+      .setValue(QStringLiteral("Steps/Readme"), QStringLiteral("README.md"));
+  const QByteArray Path = qgetenv("PATH");
+  qputenv("PATH", Out.path().toLocal8Bit());  // an empty folder: no desktop opener anywhere
+  MakeForm();
+  Form->show();
+  Button("ReadMeKZRSpeedButton")->Click();
+  qputenv("PATH", Path);
+  auto* Viewer = Form->findChild<TReportPreviewForm*>(QStringLiteral("ReadmeViewer"));
+  ASSERT_NE(Viewer, nullptr) << "nothing showed the readme";
+  EXPECT_TRUE(Viewer->isVisible());
+  EXPECT_EQ(Viewer->windowTitle(), QStringLiteral("Readme - README.md"));
+  EXPECT_EQ(Viewer->PreviewBrowser->toPlainText(), QStringLiteral("# Vantor2\n\nRead me first.\n"));
+  EXPECT_EQ(Dialogs.shown, QStringList());
+  Viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The desktop takes it: no viewer of the program's own.
+  DesktopRecorder Desktop;
+  Button("ReadMeKZRSpeedButton")->Click();
+  EXPECT_EQ(Desktop.opened, QList<QUrl>{QUrl::fromLocalFile(Folder + QStringLiteral("README.md"))});
+  EXPECT_EQ(Form->findChild<TReportPreviewForm*>(QStringLiteral("ReadmeViewer")), nullptr);
+}
+
 TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
   TMainFormForm Shown;
   Shown.show();
@@ -278,7 +374,7 @@ TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
   EXPECT_EQ(Shown.size(), QSize(392, 313));
   const std::pair<const char*, QString> Buttons[] = {
       {"BackupKZRSpeedButton", QStringLiteral("Backup old settings, databases and templates")},
-      {"ISSKZRSpeedButton", QStringLiteral("Install Script engine")},
+      {"ISSKZRSpeedButton", QStringLiteral("Install the required packages")},
       {"VT2KZRSpeedButton", QStringLiteral("Install Vantor2")},
       {"ReadMeKZRSpeedButton", QStringLiteral("View Readme file")},
   };
@@ -286,7 +382,11 @@ TEST_F(Launcher, TheWindowIsAsDrawnAndItsFolderIsTheProgramsOwn) {
     auto* B = Shown.findChild<TKZRSpeedButton*>(QLatin1String(Name));
     ASSERT_NE(B, nullptr) << Name;
     EXPECT_EQ(B->Caption(), Caption);
+    // The caption is drawn beside the button's picture, 24 pixels in.
+    EXPECT_LE(B->fontMetrics().horizontalAdvance(Caption) + 24, B->width()) << Name << " cuts its caption";
   }
+  // Every label shows its text whole.
+  EXPECT_EQ(cut_text::CutTexts(&Shown), QStringList());
   Shown.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
   EXPECT_FALSE(Shown.isVisible());
   EXPECT_EQ(Shown.result(), QDialog::Accepted);

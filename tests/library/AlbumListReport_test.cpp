@@ -22,7 +22,7 @@
 namespace {
 
 const QByteArray kHead =
-    "<html><head><title>Vantor generated report</title><style type=\"text/css\">\rTD {\r"
+    "<html><head><title>Vantor2 generated report</title><style type=\"text/css\">\rTD {\r"
     "  font-family: Verdana, Tahoma, Arial, Sans;\r  font-size: 8pt;\r  color: black;\r}\r"
     "</style></head><body bgcolor=\"white\">\r\n<table border=0>\r\n";
 
@@ -87,7 +87,7 @@ TEST_F(AlbumReport, TickedAlbumsShowEscapedNamesTheirCoverAndLength) {
                               "</td></tr>\r\n"
                               "<tr><td colspan=2 bgcolor=\"silver\" height=\"1px\"></td></tr>\r\n<tr><td>\r\n"
                               "&nbsp;\r\n</td><td>\r\n"
-                              "<b>Plain - &quot;Q&quot;</b><br>\r1 Tracks<br>Album Length: 00:01:05<br>\r\n"
+                              "<b>Plain - &quot;Q&quot;</b><br>\r1 Track<br>Album Length: 00:01:05<br>\r\n"
                               "</td></tr>\r\n</body></html>\r\n";
   EXPECT_EQ(readFileBytes(dir.filePath("albums.html")), expected);
   // Writing again adds new covers beside the old ones.

@@ -78,7 +78,7 @@ TEST_F(BasicReportTest, HtmlWithExcludeAndHeadersEscapesEveryValue) {
   report.WriteHTML(lines, {{"Artist", true}, {"Bitrate", true}, {"Track", false}});
   ASSERT_EQ(lines.size(), 14 + 1 + 3 + 6 + 3);
   EXPECT_EQ(lines[0], "<html>");
-  EXPECT_EQ(lines[2], "<title>Vantor Generated List</title>");
+  EXPECT_EQ(lines[2], "<title>Vantor2 Generated List</title>");
   EXPECT_EQ(lines[13], "<body>");
   EXPECT_EQ(lines.mid(14),
             (QStringList{"<table border=1>", "<TR>",

@@ -158,25 +158,25 @@ TEST_F(AlbumView, ListsEachAlbumOncePerVolumeWithItsArtistSummaryAndTracks) {
   Frame().Reload();
   EXPECT_EQ(explorer.headerUpdates, 1);
   const std::map<QString, std::set<qint64>> albums = {
-      {"[Untitled Album] - D | 2 track(s) | Album Length: 00:00:30 | Database Location: L, V1", {6, 7}},
-      {"[Untitled Album] - E | 1 track(s) | Album Length: 00:00:05 | Database Location: L, V2", {9}},
-      {"Both - C | 2 track(s) | Album Length: 00:01:00 | Database Location: L, V1", {4, 5}},
-      {"Both - C | 1 track(s) | Album Length: 00:00:45 | Database Location: L, V2", {8}},
-      {"Mix - Various Artists | 3 track(s) | Album Length: 00:06:00 | Database Location: L, V1", {1, 2, 3}},
-      {"a'); DROP TABLE tblDetail;-- - O'Brien | 1 track(s) | Album Length: 00:00:07 | Database Location: L, V2", {10}},
+      {"[Untitled Album] - D | 2 tracks | Album Length: 00:00:30 | Database Location: L, V1", {6, 7}},
+      {"[Untitled Album] - E | 1 track | Album Length: 00:00:05 | Database Location: L, V2", {9}},
+      {"Both - C | 2 tracks | Album Length: 00:01:00 | Database Location: L, V1", {4, 5}},
+      {"Both - C | 1 track | Album Length: 00:00:45 | Database Location: L, V2", {8}},
+      {"Mix - Various Artists | 3 tracks | Album Length: 00:06:00 | Database Location: L, V1", {1, 2, 3}},
+      {"a'); DROP TABLE tblDetail;-- - O'Brien | 1 track | Album Length: 00:00:07 | Database Location: L, V2", {10}},
   };
   EXPECT_EQ(Entries(), albums);
 
   frame->actDBEArtistView->trigger();
   EXPECT_EQ(explorer.pressed, QStringList{"artist"});
   const std::map<QString, std::set<qint64>> artists = {
-      {"A - Mix | 2 track(s) | Total Length: 00:05:00 | Database Location: L, V1", {1, 2}},
-      {"B - Mix | 1 track(s) | Total Length: 00:01:00 | Database Location: L, V1", {3}},
-      {"C - Both | 2 track(s) | Total Length: 00:01:00 | Database Location: L, V1", {4, 5}},
-      {"C - Both | 1 track(s) | Total Length: 00:00:45 | Database Location: L, V2", {8}},
-      {"D - [Untitled Album] | 2 track(s) | Total Length: 00:00:30 | Database Location: L, V1", {6, 7}},
-      {"E - [Untitled Album] | 1 track(s) | Total Length: 00:00:05 | Database Location: L, V2", {9}},
-      {"O'Brien - a'); DROP TABLE tblDetail;-- | 1 track(s) | Total Length: 00:00:07 | Database Location: L, V2", {10}},
+      {"A - Mix | 2 tracks | Total Length: 00:05:00 | Database Location: L, V1", {1, 2}},
+      {"B - Mix | 1 track | Total Length: 00:01:00 | Database Location: L, V1", {3}},
+      {"C - Both | 2 tracks | Total Length: 00:01:00 | Database Location: L, V1", {4, 5}},
+      {"C - Both | 1 track | Total Length: 00:00:45 | Database Location: L, V2", {8}},
+      {"D - [Untitled Album] | 2 tracks | Total Length: 00:00:30 | Database Location: L, V1", {6, 7}},
+      {"E - [Untitled Album] | 1 track | Total Length: 00:00:05 | Database Location: L, V2", {9}},
+      {"O'Brien - a'); DROP TABLE tblDetail;-- | 1 track | Total Length: 00:00:07 | Database Location: L, V2", {10}},
   };
   EXPECT_EQ(Entries(), artists);
 

@@ -326,7 +326,7 @@ TEST_F(DBEView, FilterButtonsKeepTheMatchingRowsAcrossReuse) {
   view->Refresh();
   EXPECT_EQ(view->Container()->GetCount(), 6);
   EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "abc"}));
-  EXPECT_EQ(main.header, "Database Explorer - 1 albums");
+  EXPECT_EQ(main.header, "Database Explorer - 1 album");
   // Another field applies the pressed key to that field.
   Find<QComboBox>("FilterComboBox")->setCurrentText("Title");
   EXPECT_TRUE(VisibleArtists().isEmpty());
@@ -653,7 +653,7 @@ TEST_F(DBEView, MenusAndTasksHoldTheWindowsCommandsByName) {
   EXPECT_EQ(Database, (QStringList{"Create Database...", "New Library...", "New Volume...", "actAddToDatabaseAssistant",
                                    "Synchronize Volume...", "Open Database..."}));
   File[0]->menu()->actions().last()->trigger();  // "Open Database...": the chooser is asked
-  EXPECT_EQ(dialogs.openFilters, QStringList{"Vantor Databases (*.vdf)|*.vdf"});
+  EXPECT_EQ(dialogs.openFilters, QStringList{"Vantor2 Databases (*.vdf)|*.vdf"});
   // A row selected: the selection's commands come on, a later version's stays off.
   ListAll();
   ClickRow(0);
@@ -679,7 +679,7 @@ TEST_F(DBEView, ConnectTakesOnlyALibraryAndCreateNeverReplacesAFile) {
     const QByteArray Before = Hash(Refused);
     dialogs.openNames = {Refused};
     view->actConnectDatabase->trigger();
-    EXPECT_TRUE(dialogs.shown.last().contains("is not a Vantor database")) << Refused.toStdString();
+    EXPECT_TRUE(dialogs.shown.last().contains("is not a Vantor2 database")) << Refused.toStdString();
     EXPECT_EQ(Hash(Refused), Before);
     EXPECT_EQ(settings->GetRecentDatabasePath(), Original);
   }
@@ -811,7 +811,7 @@ TEST_F(DBEView, AlbumAndCustomViewsFillTheListAndTheHeader) {
   int N = 0;
   for (const char* Artist : {"Abba", "Abba", "Zoo"}) AddTrack(Artist, QStringLiteral("t%1.mp3").arg(N++));
   Open();
-  EXPECT_EQ(main.header, "Database Explorer - 1 albums");
+  EXPECT_EQ(main.header, "Database Explorer - 1 album");
   QTreeView* Albums = view->DBEAlbumViewFrame1->AlbumList;
   Albums->setCurrentIndex(Albums->model()->index(0, 0));
   QCoreApplication::processEvents();

@@ -937,6 +937,41 @@ TEST_F(ActionDataModule, Lyrics3EditorTakesMPEGFilesAndLeavesOnlyOtherRunsCacheF
   EXPECT_TRUE(bytes.contains("LYR00007Hello\r\n"));
 }
 
+// One file: the advanced tag editor shows "&Save" and Exit, never All and Next; several
+// files show All, Back and Next.
+TEST_F(ActionDataModule, AdvancedTagEditorOnOneFileHidesAllAndNext) {
+  const QString one = Copy("streams/cbr_mpeg1_l3.mp3", "one.mp3");
+  const QString two = Copy("streams/cbr_mpeg1_l3.mp3", "two.mp3");
+  const struct {
+    const char* what;
+    QStringList files;
+    bool navigation;
+    QString back;
+  } cases[] = {{"one file", {one}, false, "&Save"}, {"two files", {one, two}, true, "< &Back"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    main.selection.clear();
+    for (const QString& file : c.files) main.selection.push_back({file, -1});
+    bool checked = false;
+    answer = [&](QDialog& tool) {
+      auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+      editor.show();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(editor.AllButton->isVisible(), c.navigation);
+      EXPECT_EQ(editor.NextButton->isVisible(), c.navigation);
+      EXPECT_TRUE(editor.BackButton->isVisible());
+      EXPECT_EQ(editor.BackButton->text(), c.back);
+      EXPECT_EQ(editor.BackButton->isDefault(), !c.navigation) << "Enter saves the one file";
+      EXPECT_EQ(editor.NextButton->isDefault(), c.navigation);
+      EXPECT_TRUE(editor.CancelButton->isVisible());
+      checked = true;
+      return int(QDialog::Rejected);
+    };
+    Create().actATE->trigger();
+    EXPECT_TRUE(checked) << "the editor did not open";
+  }
+}
+
 TEST_F(ActionDataModule, BasicReportOpensOnTheCurrentViewAndPreviewsIntoTheCacheFolder) {
   QString opened;
   bool librariesEnabled = true;

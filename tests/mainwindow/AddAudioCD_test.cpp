@@ -368,7 +368,7 @@ TEST_F(AddAudioCD, TheCommandOpensTheAssistantOnlyForADisc) {
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("There is no Audio-CD inserted into drive %1.\r\rWhen adding "
                                                       "Audio-CDs, you must have the Audio CD\rinserted into the "
-                                                      "drive, so that Vantor can\rcan scan the disc for its contents")
+                                                      "drive, so that Vantor2 can\rcan scan the disc for its contents")
                                            .arg(missing)});
   EXPECT_EQ(main.refreshes, 0);
 

@@ -2,7 +2,8 @@
 // player bar, the quick tag editor beside the file list, the lists' context menus and the
 // start on a machine without a CD drive or sound device. Each window is rendered on the
 // offscreen platform at the size a fresh settings tree gives it, and checked for room:
-// fields of some size, captions as wide as their text, menus that open.
+// fields of some size, captions as wide as their text, no text cut anywhere, menus that
+// open, and counts of one in the singular.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,8 +42,13 @@
 #include "controls/KZRTrackEx.h"
 #include "controls/KZRWrapToolBar.h"
 #include "mainwindow/ControlBar.h"
+#include "mainwindow/OutlookBarItem.h"
+#include "mainwindow/OutlookBarUnit.h"
+#include "core/CollapsiblePanel.h"
+#include "oquin/OquinViewFrameUnit.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
+#include "library/SelectAliasToolBaseFormUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "core/KZRContainer.h"
@@ -47,8 +57,10 @@
 #include "platform/sound.h"
 #include "playback/FMODClassUnit.h"
 #include "support/cd_image.h"
+#include "support/cut_text.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -424,13 +436,184 @@ TEST_F(FirstStart, AFolderWithItsFilesInSubFoldersSaysSoAndOffersThem) {
   EXPECT_FALSE(form->HeaderTopLabel->text().contains(QStringLiteral("sub-folders")));
 }
 
+// The first start shows no text cut, in any of the three views.
+TEST_F(FirstStart, NoViewShowsATextCut) {
+  auto form = OpenShown();
+  for (QAction* opener : {form->actCreateMP3ExplorerView, form->actCreateDBExplorerView,
+                          form->actCreatePlaylistExplorerView, form->actCreateMP3ExplorerView}) {
+    opener->trigger();
+    Settle();
+    EXPECT_EQ(cut_text::CutTexts(form.get()), QStringList()) << opener->objectName().toStdString();
+  }
+}
+
+// A line break inside a word: the character before the break and the one after it are
+// both letters or digits.
+bool BreaksAWord(const QString& Text, int At) {
+  return At > 0 && At < Text.size() && Text.at(At - 1).isLetterOrNumber() && Text.at(At).isLetterOrNumber();
+}
+
+// Hidden, the shortcuts bar leaves nothing of itself at the window's left edge; shown at
+// the first-start size, every group's name and every item's caption is whole: a caption
+// too long for the bar's width goes on over more lines, broken between its words.
+TEST_F(FirstStart, TheShortcutsBarLeavesNoStripWhenHiddenAndShowsEveryCaptionWholeWhenShown) {
+  auto form = OpenShown();
+  ASSERT_FALSE(form->actHideShowOutlookPane->isChecked()) << "hidden in a fresh installation";
+  EXPECT_LE(form->SplitterrmPanel->width(), TCollapsiblePanel::CollapsedWidth);
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "a strip of the hidden bar is shown";
+  // The strip is the pane's own background, one colour, with nothing drawn on it.
+  const QImage strip = form->SplitterrmPanel->grab().toImage();
+  ASSERT_FALSE(strip.isNull());
+  int drawn = 0;
+  for (int y = 0; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x) drawn += strip.pixel(x, y) != strip.pixel(0, 0);
+  EXPECT_EQ(drawn, 0) << "pixels of the hidden bar show in its strip";
+  Shoot(*form, "shortcuts_hidden");
+
+  form->AddNavigateShortcut(QStringLiteral("Music of the Seventies and Eighties"), home);
+  form->actHideShowOutlookPane->trigger();
+  Settle();
+  ASSERT_TRUE(form->OutlookBar->isVisible());
+  ASSERT_GT(form->SplitterrmPanel->width(), TCollapsiblePanel::CollapsedWidth);
+  const auto ownCaptions = [](const QWidget* W) { return qobject_cast<const TOutlookBarItem*>(W) != nullptr; };
+  for (int group : {TOutlookBar::ViewsGroup, TOutlookBar::ShortcutsGroup, TOutlookBar::TasksGroup}) {
+    SCOPED_TRACE(group);
+    form->OutlookBar->setCurrentIndex(group);
+    Settle();
+    Shoot(*form, QStringLiteral("shortcuts_group_%1").arg(group).toLatin1().constData());
+    EXPECT_EQ(cut_text::CutTexts(form.get(), ownCaptions), QStringList());
+    const QList<QToolButton*> items = form->OutlookBar->Items(group);
+    ASSERT_FALSE(items.isEmpty());
+    for (QToolButton* button : items) {
+      auto* item = qobject_cast<TOutlookBarItem*>(button);
+      ASSERT_NE(item, nullptr);
+      const std::string name = item->text().toStdString();
+      // Whole inside the group's view: nothing of it scrolls out sideways.
+      QWidget* view = item->parentWidget()->parentWidget();
+      const QPoint at = item->mapTo(view, QPoint(0, 0));
+      EXPECT_GE(at.x(), 0) << name;
+      EXPECT_LE(at.x() + item->width(), view->width()) << name << " reaches past the bar";
+      // Every line of the caption fits the caption's room, breaks between words, and the
+      // lines together hold all of it.
+      const QRect room = item->CaptionRect();
+      const auto caption = TOutlookBarItem::LayoutCaption(item->text(), item->font(), room.width());
+      ASSERT_GT(caption->lineCount(), 0) << name;
+      qreal height = 0;
+      for (int i = 0; i < caption->lineCount(); ++i) {
+        const QTextLine line = caption->lineAt(i);
+        EXPECT_LE(line.naturalTextWidth(), room.width()) << name;
+        EXPECT_FALSE(BreaksAWord(item->text(), line.textStart() + line.textLength())) << name << " breaks a word";
+        height += line.height();
+      }
+      const QTextLine last = caption->lineAt(caption->lineCount() - 1);
+      EXPECT_EQ(last.textStart() + last.textLength(), item->text().size()) << name;
+      EXPECT_LE(room.top() + height, item->height()) << name << " is lower than its caption";
+    }
+  }
+
+  // Hidden again, nothing of it stays.
+  form->actHideShowOutlookPane->trigger();
+  Settle();
+  EXPECT_FALSE(form->OutlookBar->isVisible());
+}
+
+// The now-playing panel beside the folder tree shows the field names of the playing file
+// whole: none of them is broken inside a word ("Encodi" over "ng type").
+TEST_F(FirstStart, TheNowPlayingPanelShowsEveryFieldNameWhole) {
+  auto form = OpenShown();
+  ASSERT_TRUE(
+      form->GetStandardDataModule()->PlayFile(QStringLiteral(VANTOR_TEST_DATA "/interop/v24_mutagen.mp3"), false));
+  Settle();
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->isVisible());
+  Shoot(*form, "now_playing");
+  QTextDocument* page = view->OquinWebBrowser->document();
+  QStringList names;
+  for (QTextFrame* frame : page->rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    for (int row = 0; row < table->rows(); ++row) {
+      const QTextTableCell cell = table->cellAt(row, 0);
+      if (cell.columnSpan() > 1) continue;  // the table's heading
+      for (QTextBlock block = cell.firstCursorPosition().block();
+           block.isValid() && block.position() <= cell.lastCursorPosition().position(); block = block.next()) {
+        page->documentLayout()->blockBoundingRect(block);  // laid out
+        names << block.text();
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i + 1 < lines->lineCount(); ++i) {
+          const QTextLine line = lines->lineAt(i);
+          EXPECT_FALSE(BreaksAWord(block.text(), line.textStart() + line.textLength()))
+              << "\"" << block.text().toStdString() << "\" is broken inside a word";
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("Encoding type"))) << names.join(u'|').toStdString();
+  form->GetStandardDataModule()->Player->Stop();
+}
+
+// The chooser of a library and volume, as "Synchronize Volume..." opens it with no volume
+// chosen, shows all its commands whole, "Change Volume Type" among them.
+TEST_F(FirstStart, TheVolumeChooserShowsEveryCommandWhole) {
+  auto form = OpenShown();
+  form->actCreateDBExplorerView->trigger();
+  Settle();
+  auto* view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(view, nullptr);
+  bool seen = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TSelectAliasToolBaseForm* dialog = TSelectAliasToolBaseForm::Instance;
+    if (!dialog || !dialog->isVisible() || seen) return;
+    seen = true;
+    Settle();
+    Shoot(*dialog, "volume_chooser");
+    auto* overflow = dialog->BottomToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_FALSE(overflow && overflow->isVisible()) << "commands are put out of sight in the tool bar's overflow";
+    EXPECT_TRUE(dialog->ChangeTypeButton->isVisible());
+    EXPECT_EQ(dialog->ChangeTypeButton->text(), QStringLiteral("Change Volume Type"));
+    EXPECT_TRUE(WhollyInside(dialog->ChangeTypeButton, dialog));
+    EXPECT_TRUE(WhollyInside(dialog->CancelButton, dialog));
+    EXPECT_EQ(cut_text::CutTexts(dialog), QStringList());
+    dialog->reject();
+  });
+  watch.start();
+  view->actSynchronizeVolume->trigger();
+  watch.stop();
+  EXPECT_TRUE(seen) << "the chooser did not open";
+}
+
+// One file and one album are counted in the singular in the views' headers.
+TEST_F(FirstStart, OneFileAndOneAlbumAreCountedInTheSingular) {
+  const QString folder = home + QStringLiteral("/One");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::copy(kMp3, folder + QStringLiteral("/only.mp3")));
+  auto form = OpenShown();
+  auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
+  ASSERT_TRUE(tree && tree->BrowseTo(folder));
+  Settle();
+  EXPECT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Audio File Explorer - 1 file - (%1)").arg(folder));
+  Shoot(*form, "one_file");
+
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")),
+                                           QStringLiteral("Disc"), 0);
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {folder + QStringLiteral("/only.mp3")}, false));
+  form->actCreateDBExplorerView->trigger();
+  Settle();
+  EXPECT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Database Explorer - 1 album"));
+  Shoot(*form, "one_album");
+}
+
 TEST_F(FirstStart, ThePlayerSaysStoppedWhenTheFileHasEnded) {
   auto form = OpenShown();
   ASSERT_FALSE(form->GetStandardDataModule()->GetContinuous()) << "a fresh settings tree plays one file";
   ASSERT_TRUE(form->GetStandardDataModule()->PlayFile(SoundFixture("tone.mp3"), false));
   EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
   PullFrames(*sound, 22050 * 4);  // past the end of the 1.4-second file
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PlayerStatusLabel->text() == QStringLiteral("Stopped"); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PlayerStatusLabel->text() == QStringLiteral("Stopped"); }, kEventCeilingMs))
       << form->PlayerStatusLabel->text().toStdString();
 }
 

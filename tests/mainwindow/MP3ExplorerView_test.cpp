@@ -158,15 +158,15 @@ TEST_F(ExplorerView, AChosenFolderFillsTheListAndTheHeader) {
   EXPECT_EQ(names().size(), 5);
   EXPECT_EQ(main.headers.last(), header.arg("5 files", dir.path()) + "+") << "several folders scanned";
   browse(at("sub1"));
-  EXPECT_EQ(main.headers.last(), header.arg("1 files", at("sub1"))) << "one folder: no \"+\"";
+  EXPECT_EQ(main.headers.last(), header.arg("1 file", at("sub1"))) << "one folder: no \"+\"";
   browse(at("empty"));
   EXPECT_EQ(main.headers.last(), header.arg("No files", at("empty")));
 
   QTreeView* tree = view->AudioExplorerTreeFrame1->AFEShellTree;
-  const auto recycle = view->AudioExplorerTreeFrame1->Model()->findItems("Vantor Recycle Bin");
+  const auto recycle = view->AudioExplorerTreeFrame1->Model()->findItems("Vantor2 Recycle Bin");
   ASSERT_EQ(recycle.size(), 1);
   tree->setCurrentIndex(recycle[0]->index());
-  EXPECT_EQ(main.headers.last(), header.arg("No files", "Vantor Recycle Bin"));
+  EXPECT_EQ(main.headers.last(), header.arg("No files", "Vantor2 Recycle Bin"));
   tree->setCurrentIndex({});
   EXPECT_EQ(main.headers.last(), header.arg("No files", "Apa")) << "nothing selected in the folder pane";
 }

@@ -1049,7 +1049,8 @@ print("{}")
   ExportTo dialog(at("lists/"));
   dialog.extended = true;
   standard->ExportPlaylistDialog = &dialog;
-  const QRegularExpression jogaTitle(R"(^#EXTINF:\d+,Björk - Homogenic - 0?2(/0?6)? - Jóga$)");
+  // The fixture is shorter than a second: its length is written as -1, unknown.
+  const QRegularExpression jogaTitle(R"(^#EXTINF:(-1|[1-9]\d*),Björk - Homogenic - 0?2(/0?6)? - Jóga$)");
   const auto written = [&] {
     const PeerResult py = runPython("import sys\nprint(open(sys.argv[1], encoding='utf-8').read(), end='')",
                                     {at("lists/out.M3U")});

@@ -5,12 +5,15 @@
 #include <QSplitter>
 
 #include "core/CollapsiblePanel.h"
+#include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/MainFormView.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "core/KZRContainer.h"
 #include "main_form_fixture.h"
 #include "platform/shell_watcher.h"
+#include "support/file_bytes.h"
 #include "support/qstring_print.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ class MainWindowExplorer : public MainWindow {
     ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
     list = form->GetActiveContainer();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
   }
 
   bool Listed(const QString& name) { return list->FindItem(music + name) != nullptr; }
@@ -84,9 +87,33 @@ TEST_F(MainWindowExplorer, ShowsTheFolderAndFollowsCreatedDeletedAndRenamedFiles
 TEST_F(MainWindowExplorer, TheShownFolderIsWatchedSoRealChangesReachTheList) {
   EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(QDir::cleanPath(music)));
   ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("real.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("real.mp3")); }, kEventCeilingMs));
   ASSERT_TRUE(QFile::remove(music + QStringLiteral("one.mp3")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed(QStringLiteral("one.mp3")); }, kEventCeilingMs));
+}
+
+// A file copied into the shown folder is made empty first and filled a moment later, as any
+// copy does: its row, blank while the file is empty, shows the file once the copy has
+// written and closed it. The change watcher's own inotify events deliver both steps.
+TEST_F(MainWindowExplorer, AFileThatArrivesEmptyShowsOnceItIsFilled) {
+  const QString source = other + QStringLiteral("arriving.mp3");
+  WriteTaggedSong(source, QStringLiteral("Arriving"));
+  const QByteArray bytes = readFileBytes(source);
+  QFile copy(music + QStringLiteral("copy.mp3"));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 3; }, 60000)) << "the empty file has its row";
+  ASSERT_EQ(copy.write(bytes), bytes.size());
+  copy.close();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("copy.mp3")); }, 60000)) << "the row names the file";
+  const TKZRNodeData& filled = list->FindItem(music + QStringLiteral("copy.mp3"))->Data;
+  const TKZRNodeData& same = list->FindItem(music + QStringLiteral("one.mp3"))->Data;  // the same audio
+  EXPECT_EQ(filled.Title, QStringLiteral("Arriving"));
+  EXPECT_EQ(filled.FileSize, bytes.size());
+  EXPECT_EQ(filled.LengthText, same.LengthText);
+  EXPECT_FALSE(filled.LengthText.isEmpty());
+  EXPECT_EQ(filled.Bitrate, same.Bitrate);
+  EXPECT_EQ(list->GetCount(), 3) << "one row for the file";
 }
 
 TEST_F(MainWindowExplorer, IgnoresOtherFilesAndAnythingWhileNotificationsAreOff) {
@@ -119,11 +146,13 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_FALSE(form->actHideShowOutlookPane->isChecked()) << "off in a fresh installation";
   EXPECT_TRUE(form->SplitterrmPanel->IsCollapsed());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
 
   form->actHideShowOutlookPane->trigger();
   QTest::qWait(0);
   EXPECT_FALSE(form->SplitterrmPanel->IsCollapsed());
   EXPECT_EQ(form->SplitterrmPanel->width(), TVantorMainForm::kShortcutPaneWidth);
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 
   // Dragged down to the strip: "Shortcuts" is off again.
   QList<int> sizes = form->MainSplitter->sizes();
@@ -132,6 +161,16 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   form->MainSplitter->setSizes(sizes);
   QTest::qWait(0);
   EXPECT_FALSE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";
+
+  // Dragged open again: the bar is back.
+  sizes = form->MainSplitter->sizes();
+  sizes[1] -= 150 - sizes[0];
+  sizes[0] = 150;
+  form->MainSplitter->setSizes(sizes);
+  QTest::qWait(0);
+  EXPECT_TRUE(form->actHideShowOutlookPane->isChecked());
+  EXPECT_TRUE(form->OutlookBar->isVisible());
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
+#include <QToolBar>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
+#include "mainwindow/MainFormView.h"
 #include "main_form_fixture.h"
 #include "support/file_bytes.h"
+#include "support/scripted_dialogs.h"
 #include "support/small_song.h"
 
 namespace {
@@ -62,6 +68,145 @@ TEST_F(MainWindowStart, ALargeLastFolderIsReadWhileTheWindowIsInUse) {
   atOnce.FillList();
   EXPECT_EQ(rows(*list), rows(atOnce));
   // The header counts every file once the list is complete.
+  EXPECT_TRUE(form->HeaderTopLabel->text().contains(QStringLiteral("%1 files").arg(count)))
+      << form->HeaderTopLabel->text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// What a start shows in which order, in the real window, shown as the program shows it and
+// left to its event loop: the first paint of the finished window (after its first
+// activation: switching to the last view lets a paint of the half-built one through where
+// the window is exposed at once, as here), the start of the last folder's scan, and every
+// paint of the explorer's list with the rows it held then.
+class StartOrder : public QObject {
+ public:
+  StartOrder(TVantorMainForm& Form, TKZRMP3Container& List) : form_(Form), list_(List) {
+    Form.installEventFilter(this);
+    List.Tree()->viewport()->installEventFilter(this);
+    connect(&List, &TKZRMP3Container::LoadStarted, this, [this] { steps << QStringLiteral("scan"); });
+  }
+  QStringList steps;      // "paint" (the window's first), "scan"
+  QList<int> rowsPainted;  // the list's row count at each of its paints
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) {
+      if (Watched == &form_ && form_.FirstActivationDone() && !steps.contains(QStringLiteral("paint")))
+        steps << QStringLiteral("paint");
+      if (Watched == list_.Tree()->viewport()) rowsPainted << list_.GetCount();
+    }
+    return false;
+  }
+
+ private:
+  TVantorMainForm& form_;
+  TKZRMP3Container& list_;
+};
+
+// A damaged tag in the last folder: the start runs to its end and the whole window is on
+// screen before the user is told, and each file is told of once in a run, however often its
+// folder is shown again.
+TEST_F(MainWindowStart, ADamagedTagIsToldOnceTheWindowIsWholeAndOncePerFile) {
+  const QString music = home + QStringLiteral("/music/"), other = home + QStringLiteral("/other/");
+  WriteTaggedSong(music + QStringLiteral("good.mp3"), QStringLiteral("Good"));
+  WriteTaggedSong(music + QStringLiteral("broken.mp3"), QStringLiteral("Broken"), true);
+  WriteTaggedSong(other + QStringLiteral("fine.mp3"), QStringLiteral("Fine"));
+  Stored()->SetMP3ELastPath(music);
+  ScriptedDialogs dialogs;
+
+  auto form = Create();
+  auto* list = dynamic_cast<TKZRMP3Container*>(form->GetContainer(ViewIndex::FolderExplorer));
+  ASSERT_NE(list, nullptr);
+  StartOrder order(*form, *list);
+  // The window as the user sees it when each message comes.
+  struct Window {
+    bool activated, painted, listShown, toolBarShown;
+  };
+  std::vector<Window> seen;
+  dialogs.onShown = [&](const QString&) {
+    const QList<QToolBar*> bars = Named<QWidget>(*form, "ToolbarHostPanel")->findChildren<QToolBar*>();
+    seen.push_back({form->FirstActivationDone(), order.steps.contains(QStringLiteral("paint")),
+                    list->Tree()->isVisible(),
+                    std::any_of(bars.begin(), bars.end(), [](QToolBar* b) { return b->isVisible(); })});
+  };
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.steps.contains(QStringLiteral("scan")) && !list->IsLoading(); },
+                              60000));
+  ASSERT_EQ(list->GetCount(), 2) << "the damaged file is listed with what could be read";
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("broken.mp3")));
+  EXPECT_FALSE(dialogs.shown[0].contains(QStringLiteral("good.mp3")));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].activated) << "told before the start was done";
+  EXPECT_TRUE(seen[0].painted) << "told before the window was on screen";
+  EXPECT_TRUE(seen[0].listShown) << "told over a window without its list";
+  EXPECT_TRUE(seen[0].toolBarShown) << "told over a window without its tool bars";
+
+  // The folder shown again, after another, and refreshed: nothing more is said of it.
+  auto* folder = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folder, nullptr);
+  for (const QString& visit : {other, music}) {
+    ASSERT_TRUE(folder->TreeFrame()->BrowseTo(visit));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && form->GetCurrentFolder() == visit; }, 60000));
+  }
+  ASSERT_EQ(list->GetCount(), 2);
+  list->SelectAll();
+  list->RefreshSelected();
+  EXPECT_EQ(dialogs.shown.size(), 1);
+
+  // Another damaged file arriving in the folder is told of, alone.
+  WriteTaggedSong(music + QStringLiteral("late.mp3"), QStringLiteral("Late"), true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.shown.size() == 2; }, 60000));
+  EXPECT_TRUE(dialogs.shown[1].contains(QStringLiteral("late.mp3")));
+  EXPECT_FALSE(dialogs.shown[1].contains(QStringLiteral("broken.mp3")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*list, QStringLiteral("late.mp3")) >= 0; }, 60000));
+  QTest::qWait(100);  // the writes' last notifications
+  EXPECT_EQ(dialogs.shown.size(), 2);
+}
+
+TEST_F(MainWindowStart, TheWindowIsPaintedBeforeItsLastFolderIsReadAndItsRowsFollow) {
+  const QString folder = home + QStringLiteral("/music");
+  // More files than a few turns of the event loop read, so that the rows come in steps.
+  const int count = 4000;
+  for (int i = 0; i < count; ++i) writeFile(folder + QStringLiteral("/%1 - Song.mp3").arg(i, 4, 10, QChar(u'0')), SmallSong(i));
+  // A name the folder lists that is no audio file big enough: it gets no row.
+  writeFile(folder + QStringLiteral("/short.mp3"), QByteArray(100, 'x'));
+  Stored()->SetMP3ELastPath(folder);
+
+  auto form = Create();
+  auto* list = dynamic_cast<TKZRMP3Container*>(form->GetContainer(ViewIndex::FolderExplorer));
+  ASSERT_NE(list, nullptr);
+  StartOrder order(*form, *list);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.steps.contains(QStringLiteral("scan")) && !list->IsLoading(); },
+                              60000));
+  // The window was on screen before its folder was looked at.
+  EXPECT_EQ(order.steps, (QStringList{QStringLiteral("paint"), QStringLiteral("scan")}));
+  QTest::qWait(0);
+  // Rows showed while others were still being read, and more came after.
+  const bool partly = std::any_of(order.rowsPainted.begin(), order.rowsPainted.end(),
+                                  [&](int rows) { return rows > 0 && rows < count; });
+  QStringList painted;
+  for (int rows : order.rowsPainted) painted << QString::number(rows);
+  EXPECT_TRUE(partly) << "the list was painted with these row counts: " << painted.join(u' ').toStdString();
+
+  // Every file has its row, with its data; the short one has none.
+  ASSERT_EQ(list->GetCount(), count);
+  int row = 0;
+  for (TKZRNode* n = list->GetFirstItem(); n; n = list->GetNextItem(n), ++row) {
+    const TKZRNodeData& d = n->Data;
+    ASSERT_TRUE(d.TagsRead && d.Available) << row;
+    const int song = d.FileName.left(4).toInt();
+    EXPECT_EQ(d.FileName, QStringLiteral("%1 - Song.mp3").arg(song, 4, 10, QChar(u'0')));
+    EXPECT_EQ(d.Title, QStringLiteral("Song %1").arg(song)) << row;
+    EXPECT_FALSE(d.LengthText.isEmpty()) << row;
+    EXPECT_EQ(d.FileSize, SmallSong(song).size()) << row;
+  }
+  EXPECT_EQ(list->FileList().size(), count) << "the short file left the file list";
+  EXPECT_EQ(RowOf(*list, QStringLiteral("short.mp3")), -1);
   EXPECT_TRUE(form->HeaderTopLabel->text().contains(QStringLiteral("%1 files").arg(count)))
       << form->HeaderTopLabel->text().toStdString();
 }

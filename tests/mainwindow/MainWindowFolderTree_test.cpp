@@ -250,7 +250,7 @@ TEST_F(MainWindowFolderTree, ListFilesAreRefusedWhereNoFolderTakesThem) {
   ASSERT_TRUE(frame->BrowseTo(source));
   list->SelectWhere([](const TKZRNodeData&) { return true; });
   QTreeView* tree = frame->AFEShellTree;
-  const auto recycle = frame->Model()->findItems("Vantor Recycle Bin");
+  const auto recycle = frame->Model()->findItems("Vantor2 Recycle Bin");
   ASSERT_EQ(recycle.size(), 1);
   std::unique_ptr<QMimeData> data(listView()->model()->mimeData(listView()->selectionModel()->selectedIndexes()));
   ASSERT_EQ(data->urls().size(), 2);

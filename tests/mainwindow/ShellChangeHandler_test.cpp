@@ -29,6 +29,7 @@ class Target : public IShellChangeTarget, public IAudioCDNotify {
   QString GetQuickTagEditorFileName() override { return editedFile; }
   void CloseQuickTagEditorFile() override { ops << QStringLiteral("close editor"); }
   void AddExplorerFile(const QString& name) override { ops << QStringLiteral("add ") + name; }
+  void RefreshExplorerFile(const QString& name) override { ops << QStringLiteral("refresh ") + name; }
   void RemoveExplorerFile(const QString& name) override { ops << QStringLiteral("remove ") + name; }
   void RenameExplorerFile(const QString& from, const QString& to) override {
     ops << QStringLiteral("rename %1 -> %2").arg(from, to);
@@ -96,7 +97,11 @@ TEST(ShellChangeHandler, NotificationsBecomeExactlyTheDesignedOperations) {
       {"folder created, explorer not current", Event(Kind::Created, "/music/new", "", true), {"tree header"}, false},
       {"folder removed", Event(Kind::Deleted, "/music/shown/old", "", true), {"tree header"}},
       {"folder renamed", Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true), {}},
-      {"changed", Event(Kind::Changed, "/music/shown/a.mp3"), {}},
+      // A file written and closed (a copy filling the file it made empty) is read again.
+      {"changed", Event(Kind::Changed, "/music/shown/a.mp3"), {"refresh /music/shown/a.mp3", "header"}},
+      {"changed in another folder", Event(Kind::Changed, "/music/other/a.mp3"), {}},
+      {"changed, not MPEG", Event(Kind::Changed, "/music/shown/a.ogg"), {}},
+      {"changed, folder explorer not current", Event(Kind::Changed, "/music/shown/a.mp3"), {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +130,7 @@ TEST(ShellChangeHandler, DisabledMarkIgnoresAllButACreatedFolder) {
       Event(Kind::Created, "/music/shown/a.mp3"),
       Event(Kind::Deleted, "/music/shown/a.mp3"),
       Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"),
+      Event(Kind::Changed, "/music/shown/a.mp3"),
       Event(Kind::Deleted, "/music/shown/old", "", true),
       Event(Kind::Created, "/music/shown/new", "", true),
   };

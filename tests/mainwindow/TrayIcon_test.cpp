@@ -40,7 +40,7 @@ TEST_F(Tray, MenuIsBoundToThePlayerActionsByName) {
   EXPECT_EQ(tray->TrayIcon->objectName(), QStringLiteral("TrayIcon"));
   EXPECT_EQ(tray->TrayPopupMenu->objectName(), QStringLiteral("TrayPopupMenu"));
   EXPECT_EQ(tray->miTrayMinimizeRestore->text(), QStringLiteral("&Minimize"));
-  EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor 2 (Double click to minimize)"));
+  EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor2 (Double click to minimize)"));
 
   tray->miTrayExit->trigger();
   EXPECT_FALSE(window.isVisible()) << "Exit closes the window";
@@ -73,7 +73,7 @@ TEST_F(Tray, ModesDecideTheIconAndWhatMinimizingDoes) {
     EXPECT_TRUE(tray->IsMinimizedToTray());
     EXPECT_EQ(window.isVisible(), c.minimizedWindowVisible);
     EXPECT_EQ(tray->miTrayMinimizeRestore->text(), QStringLiteral("&Restore"));
-    EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor 2 (Double click to restore)"));
+    EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor2 (Double click to restore)"));
 
     tray->miTrayMinimizeRestore->trigger();
     Settle();
@@ -81,7 +81,7 @@ TEST_F(Tray, ModesDecideTheIconAndWhatMinimizingDoes) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
     EXPECT_EQ(tray->miTrayMinimizeRestore->text(), QStringLiteral("&Minimize"));
-    EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor 2 (Double click to minimize)"));
+    EXPECT_EQ(tray->TrayIcon->toolTip(), QStringLiteral("Vantor2 (Double click to minimize)"));
   }
 }
 

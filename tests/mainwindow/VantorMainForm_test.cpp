@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <unistd.h>
 
 #include "mainwindow/ControlBar.h"
 #include "mainwindow/MainFormView.h"
@@ -16,11 +20,14 @@
 #include "mainwindow/PlayerControlsUnit.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/KZRContainer.h"
+#include "core/MultInst.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "main_form_fixture.h"
+#include "platform/instance.h"
 #include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
 #include "oquin/OquinViewFrameUnit.h"
+#include "support/other_user.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -290,6 +297,54 @@ TEST_F(MainWindowLifeCycle, ClosingDeletesOnlyTheProgramsSessionFiles) {
   EXPECT_TRUE(QFile::exists(own + QStringLiteral("keep.txt")));
   EXPECT_TRUE(QFile::exists(chosen.filePath(QStringLiteral("~users.txt"))));
   EXPECT_TRUE(form->ShellNotificationsEnabled()) << "notifications resume after the clean-up";
+}
+
+// A single-instance guard that stood aside at the start (its fallback folder taken by
+// another user) is named in the status bar, folder and all: a second start would run beside
+// this one on the same settings. A start with a working guard shows no such notice. Only
+// root can give a folder away; without root the guard is told the folder's owner is another.
+TEST_F(MainWindowLifeCycle, AGuardThatStoodAsideIsNamedInTheStatusBar) {
+  QTemporaryDir tmp;
+  const QString folder = tmp.path() + QStringLiteral("/vantor2-%1").arg(::geteuid());
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  if (::geteuid() == 0)
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kUnprivilegedId, kUnprivilegedId), 0);
+  else
+    platform::InstanceGuard::setFolderOwnerForTests(::geteuid() + 1);
+  const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTmp = qgetenv("TMPDIR");
+  struct Restore {
+    QByteArray runtime, tmp;
+    ~Restore() {
+      MultInst::StopSingleInstanceGuard();
+      platform::InstanceGuard::setFolderOwnerForTests(std::nullopt);
+      if (runtime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+      else qputenv("XDG_RUNTIME_DIR", runtime);
+      if (tmp.isNull()) qunsetenv("TMPDIR");
+      else qputenv("TMPDIR", tmp);
+    }
+  } restore{savedRuntime, savedTmp};
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+
+  ASSERT_EQ(MultInst::StartSingleInstanceGuard(), MultInst::StartResult::Unguarded);
+  {
+    auto form = Open();
+    const QString notice = StatusPanel(*form, 2);
+    EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("belongs to another user"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("single-instance guard"))) << notice.toStdString();
+  }
+
+  // With a private runtime folder the guard works, and the bar has nothing to say of it.
+  MultInst::StopSingleInstanceGuard();
+  QTemporaryDir runtime;
+  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  platform::InstanceGuard::setFolderOwnerForTests(std::nullopt);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  ASSERT_EQ(MultInst::StartSingleInstanceGuard(), MultInst::StartResult::RunningInstance);
+  auto form = Open();
+  EXPECT_FALSE(StatusPanel(*form, 2).contains(QStringLiteral("single-instance guard"))) << StatusPanel(*form, 2).toStdString();
 }
 
 using MainWindowServices = MainWindow;

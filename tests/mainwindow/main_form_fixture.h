@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "core/standard_database_fixture.h"
+#include "support/peer_process.h"
 
 // The sample streams the window's tests copy into its folders.
 inline const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
@@ -59,6 +62,29 @@ class MainWindow : public StandardDatabase {
     auto form = Create();
     form->FirstActivation();
     return form;
+  }
+
+  // A copy of the lame-made sample with an ID3v2 title written by python3-mutagen; with
+  // Damaged the tag's header then claims far more bytes than the file holds, as a tag cut
+  // short by a broken copy does. Fails the test when mutagen cannot run.
+  static void WriteTaggedSong(const QString& Path, const QString& Title, bool Damaged = false) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile::remove(Path);
+    ASSERT_TRUE(QFile::copy(kMp3, Path)) << Path.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner));
+    const PeerResult r = runPython(R"(
+import sys
+from mutagen.id3 import ID3, TIT2
+tag = ID3()
+tag.add(TIT2(encoding=3, text=sys.argv[2]))
+tag.save(sys.argv[1])
+if sys.argv[3] == "1":
+    with open(sys.argv[1], "r+b") as f:
+        f.seek(6)
+        f.write(bytes([0x7f, 0x7f, 0x7f, 0x7f]))
+)",
+                                   {Path, Title, Damaged ? QStringLiteral("1") : QStringLiteral("0")});
+    ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
   }
 
   // The settings as a fresh store reads them (what the next start finds).

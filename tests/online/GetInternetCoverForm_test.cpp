@@ -15,6 +15,7 @@
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(GetInternetCoverForm, OkDownloadsTheChosenSideIntoTheTargetFolder) {
   f.Choose(0);
   QTest::mouseClick(f.form.OKButton, Qt::LeftButton);
   EXPECT_FALSE(f.form.CancelButton->isEnabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, kEventCeilingMs));
   EXPECT_EQ(f.form.result(), QDialog::Accepted);
   EXPECT_EQ(f.server.targets(), QList<QByteArray>{"/back.jpg"});
   EXPECT_TRUE(f.form.PictureFile.startsWith(folder + u'/'));
@@ -124,7 +125,7 @@ TEST(GetInternetCoverForm, EmptyTargetFolderMeansTheDownloadedPicturesFolder) {
   f.Search(QStringLiteral("Nordic"), QStringLiteral("Rain"));
   f.Choose(0);
   QTest::mouseClick(f.form.OKButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, kEventCeilingMs));
   EXPECT_EQ(FilesIn(dlpics).size(), 1);
   EXPECT_TRUE(f.form.PictureFile.startsWith(dlpics));
 }
@@ -137,11 +138,11 @@ TEST(GetInternetCoverForm, ProgressCancelAbortsTheDownload) {
   ASSERT_EQ(f.Rows(), QStringList{QStringLiteral("Nordic Rain Live")});
   f.Choose(0);
   QTest::mouseClick(f.form.OKButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.server.requests.isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.server.requests.isEmpty(); }, kEventCeilingMs));
   ASSERT_NE(ProgressFormEx, nullptr);
   ASSERT_TRUE(ProgressFormEx->CancelButton->isVisible());
   QTest::mouseClick(ProgressFormEx->CancelButton, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.form.isVisible(); }, kEventCeilingMs));
   EXPECT_FALSE(f.form.Busy());
   EXPECT_TRUE(f.form.PictureFile.isEmpty());
   EXPECT_TRUE(FilesIn(folder).isEmpty());

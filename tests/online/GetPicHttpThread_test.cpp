@@ -11,6 +11,7 @@
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
 #include "support/stub_http_server.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST(GetPicHttpThread, AbortMidBodyLeavesNoFileAndNothingArrivesLater) {
     if (text.startsWith(QStringLiteral("Receiving picture information"))) job->abort();
   });
   job->Start();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return job->Terminated(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return job->Terminated(); }, kEventCeilingMs));
   Settle();
   EXPECT_EQ(ended.count(), 0);
   EXPECT_TRUE(job->FileName.isEmpty());

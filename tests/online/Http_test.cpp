@@ -10,6 +10,7 @@
 #include "platform/secret.h"
 #include "support/peer_process.h"
 #include "support/stub_http_server.h"
+#include "support/event_wait.h"
 
 using platform::HttpRequest;
 using platform::HttpResult;
@@ -23,7 +24,7 @@ HttpResult Fetch(const QUrl& url, HttpRequest::Kind kind = HttpRequest::Kind::Pa
   request.setTimeoutMs(timeoutMs);
   QSignalSpy spy(&request, &HttpRequest::finished);
   request.get(url, kind);
-  EXPECT_TRUE(spy.wait(15000));
+  EXPECT_TRUE(spy.wait(kEventCeilingMs));
   EXPECT_EQ(spy.count(), 1);
   return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
 }
@@ -313,7 +314,7 @@ TEST(HttpRequest, AbortEndsTheTransferAndReportsIt) {
   QSignalSpy done(&request, &HttpRequest::finished);
   QObject::connect(&request, &HttpRequest::progress, &request, [&request] { request.abort(); });
   request.get(server.url("/half"), HttpRequest::Kind::Picture);
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(done.wait(kEventCeilingMs));
   const auto r = done.first().first().value<HttpResult>();
   EXPECT_TRUE(r.aborted);
   EXPECT_FALSE(r.ok);

@@ -12,6 +12,9 @@
 
 #include "platform/database.h"
 
+#include <optional>
+#include <sqlite3.h>
+
 using platform::Connection;
 using platform::DatabaseError;
 
@@ -346,6 +349,127 @@ TEST_F(DatabaseTest, LikeOnUnicodeTextFoldsLetterByLetter) {
   EXPECT_EQ(db.scalar("SELECT CAST(x'EFBBBF34323432' AS TEXT) LIKE '4242'").toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT '50% off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 1);
   EXPECT_EQ(db.scalar("SELECT '50 % off' LIKE ? ESCAPE '!'", {"%0!% o%"}).toLongLong(), 0);
+}
+
+// What SQLite's own LIKE answers, on a plain connection without the program's function:
+// NULL for NULL, else 0 or 1; nullopt for an error (a bad escape).
+std::optional<QVariant> sqliteOwnLike(const QString& text, const QString& pattern, const std::optional<QString>& escape) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "no plain SQLite connection";
+    return std::nullopt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql = escape ? "SELECT ?1 LIKE ?2 ESCAPE ?3" : "SELECT ?1 LIKE ?2";
+  std::optional<QVariant> result;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+    const QByteArray t = text.toUtf8(), p = pattern.toUtf8(), e = escape ? escape->toUtf8() : QByteArray();
+    sqlite3_bind_text(stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    if (escape) sqlite3_bind_text(stmt, 3, e.constData(), int(e.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      result = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? QVariant() : QVariant(qint64(sqlite3_column_int64(stmt, 0)));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return result;
+}
+
+// The same question to the program's LIKE, which every connection of the layer has.
+std::optional<QVariant> programLike(Connection& db, const QString& text, const QString& pattern,
+                                    const std::optional<QString>& escape) {
+  try {
+    return escape ? db.scalar("SELECT ?1 LIKE ?2 ESCAPE ?3", {text, pattern, *escape})
+                  : db.scalar("SELECT ?1 LIKE ?2", {text, pattern});
+  } catch (const DatabaseError&) {
+    return std::nullopt;
+  }
+}
+
+// The program replaces LIKE for every client of a library file, so it answers as SQLite's
+// own LIKE does: the escape (recognised as the character itself, before "%" and "_"), a
+// lone escape at the end of the pattern (no text matches it), "_" as one character, and
+// ASCII letters in either case. Beyond ASCII it is case-blind where SQLite is not, as the
+// rest of the library's text comparison is; those rows say so.
+TEST_F(DatabaseTest, LikeAnswersAsSQLitesOwnLike) {
+  Connection db = create();
+  const std::optional<QString> none;
+  const struct {
+    const char* text;
+    const char* pattern;
+    std::optional<QString> escape;
+    bool foldsBeyondAscii;  // the program matches a case SQLite tells apart
+  } rows[] = {
+      // A lone escape at the end, after a wildcard too, and as the whole pattern.
+      {"AA\\", "a%\\", "\\", false},
+      {"a\\", "a\\", "\\", false},
+      {"a", "a\\", "\\", false},
+      {"", "\\", "\\", false},
+      {"\\", "\\", "\\", false},
+      {"abc", "%\\", "\\", false},
+      {"abc%", "abc%!", "!", false},
+      // The escape before "%", "_", itself and a plain character.
+      {"50%", "50\\%", "\\", false},
+      {"505", "50\\%", "\\", false},
+      {"a_b", "a\\_b", "\\", false},
+      {"axb", "a\\_b", "\\", false},
+      {"a\\b", "a\\\\b", "\\", false},
+      {"a\\\\b", "a\\\\b", "\\", false},
+      {"ab", "\\ab", "\\", false},
+      {"AB", "\\ab", "\\", false},
+      {"abc", "%b\\c", "\\", false},
+      // A letter, "%" or "_" as the escape: the character itself escapes, its other case
+      // does not, and it is no wildcard then.
+      {"ab", "a%", "A", false},
+      {"xa", "a%", "A", false},
+      {"%", "A%", "A", false},
+      {"a", "A%", "A", false},
+      {"a%", "a%%", "%", false},
+      {"ab", "a%", "%", false},
+      {"a_b", "a%_b", "%", false},
+      {"a_", "a__", "_", false},
+      {"ab", "a_", "_", false},
+      {"éx", "é%", "É", false},
+      {"x", "É", "É", false},
+      // Without an escape: ASCII letters in either case, "_" one character, "%" any run.
+      {"ABC", "abc", none, false},
+      {"abc", "A_C", none, false},
+      {"abc", "a\\c", none, false},
+      {"a\\c", "a\\c", none, false},
+      {"", "%", none, false},
+      {"", "_", none, false},
+      {"日本語", "___", none, false},
+      {"日本語", "__", none, false},
+      {"Ωmega", "Ω%", none, false},
+      {"é", "é", none, false},
+      {"Straße", "STRAßE", none, false},
+      {"Straße", "strasse", none, false},
+      // Letters beyond ASCII: the program's LIKE is case-blind there too.
+      {"É", "é", none, true},
+      {"ΩMEGA", "ω%", none, true},
+      {"\xE2\x84\xAA", "k", none, true},  // the Kelvin sign
+      {"ÉCOLE", "%\\é%", "\\", true},
+  };
+  for (const auto& r : rows) {
+    const QString text = QString::fromUtf8(r.text), pattern = QString::fromUtf8(r.pattern);
+    SCOPED_TRACE(std::string(r.text) + " LIKE " + r.pattern + (r.escape ? " ESCAPE " + r.escape->toStdString() : ""));
+    const auto sqlite = sqliteOwnLike(text, pattern, r.escape);
+    const auto ours = programLike(db, text, pattern, r.escape);
+    ASSERT_TRUE(sqlite && ours);
+    if (r.foldsBeyondAscii) {
+      EXPECT_EQ(sqlite->toLongLong(), 0);
+      EXPECT_EQ(ours->toLongLong(), 1);
+    } else {
+      EXPECT_EQ(ours->toLongLong(), sqlite->toLongLong());
+    }
+  }
+  // An escape that is not one character is an error for both.
+  EXPECT_FALSE(sqliteOwnLike("a", "a", QStringLiteral("ab")));
+  EXPECT_FALSE(programLike(db, "a", "a", QStringLiteral("ab")));
+  EXPECT_FALSE(programLike(db, "a", "a", QString()));
+  // like_any answers the lone escape as LIKE does.
+  EXPECT_EQ(db.scalar("SELECT like_any('a%\\', '\\', 'AA\\', 'a')").toLongLong(), 0);
 }
 
 // like_any(P, E, X1, ..., Xn) answers what "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P

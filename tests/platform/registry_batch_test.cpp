@@ -15,6 +15,7 @@
 #include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
+#include "support/event_wait.h"
 
 using platform::Registry;
 using platform::RegistryBatch;
@@ -99,7 +100,7 @@ TEST_F(RegistryBatchTest, WhatAnotherProcessWroteDuringABatchIsKept) {
   QProcess writer;
   writer.setProcessEnvironment(QProcessEnvironment::systemEnvironment());  // the sandbox's XDG folders
   writer.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/settings_writer"), {QStringLiteral("Theirs"), QStringLiteral("2")});
-  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_TRUE(writer.waitForFinished(kEventCeilingMs));
   ASSERT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
   // Read at once, with the change this process holds back on top.
   EXPECT_EQ(reg.valueNames(key), QStringList({"Theirs0", "Theirs1", "Mine"}));

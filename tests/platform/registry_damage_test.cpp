@@ -16,6 +16,7 @@
 #include "support/other_user.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
+#include "support/event_wait.h"
 
 using platform::Registry;
 using platform::RegValue;
@@ -57,9 +58,9 @@ TEST(SettingsContention, TwoProcessesWritingAtOnceTakeTurns) {
   ASSERT_TRUE(Registry().createKey(kContentionKey));
   const QString stop = sandbox.path() + QStringLiteral("/stop");
   auto busy = startWriter({QStringLiteral("Busy"), QStringLiteral("20"), QStringLiteral("--until"), stop});
-  ASSERT_TRUE(busy->waitForStarted());
+  ASSERT_TRUE(busy->waitForStarted(kEventCeilingMs));
   auto other = startWriter({QStringLiteral("Other"), QStringLiteral("40"), QStringLiteral("--watch"), QStringLiteral("Busy")});
-  ASSERT_TRUE(other->waitForStarted());
+  ASSERT_TRUE(other->waitForStarted(kEventCeilingMs));
 
   ASSERT_TRUE(other->waitForFinished(60000));
   writeFile(stop, "stop");
@@ -202,7 +203,7 @@ TEST(SettingsDurability, FolderIsFlushedAfterTheRename) {
                                           QStringLiteral("trace=openat,rename,renameat,renameat2,fsync,fdatasync"),
                                           QStringLiteral(VANTOR_BINARY_DIR "/bin/settings_writer"),
                                           QStringLiteral("Value"), QStringLiteral("1")});
-  ASSERT_TRUE(strace.waitForStarted()) << "strace is needed (Debian package strace)";
+  ASSERT_TRUE(strace.waitForStarted(kEventCeilingMs)) << "strace is needed (Debian package strace)";
   ASSERT_TRUE(strace.waitForFinished(60000));
   ASSERT_EQ(strace.exitCode(), 0) << strace.readAllStandardError().constData();
 

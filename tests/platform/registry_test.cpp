@@ -71,6 +71,59 @@ TEST_F(RegistryTest, EveryValueTypeSurvivesTheFile) {
   EXPECT_EQ(modeOf(platform::registryFile(platform::RegRoot::CurrentUser)), 0600u);
 }
 
+// Values of megabytes go to the file a piece at a time: a text whose escapes, letters of two
+// and three bytes and a character of two UTF-16 units fall on every side of a piece's end,
+// one with an unpaired surrogate (kept in the hex form), and binary data and a list of texts
+// longer than a piece read back as they were written, the printable text as a quoted text.
+TEST_F(RegistryTest, ValuesLargerThanAPieceOfTheFileSurviveIt) {
+  QString text;
+  const QString pattern = QStringLiteral("C:\\Music\\\"é€") + QString::fromUcs4(U"\U0001D11E") + u'x';
+  while (text.size() < 3 * 1024 * 1024 / 2) text += pattern;
+  QString unpaired = text;
+  unpaired[unpaired.size() / 2] = QChar(0xD800);
+  QByteArray bytes(1024 * 1024 + 17, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  const std::vector<std::pair<QString, RegValue>> cases = {
+      {QStringLiteral("Large text"), RegValue::string(text)},
+      // A character of two units across the end of the first piece (a quarter of a
+      // megabyte of units).
+      {QStringLiteral("Split pair"),
+       RegValue::string(QString(256 * 1024 - 1, u'a') + QString::fromUcs4(U"\U0001D11E") + text)},
+      {QStringLiteral("Unpaired"), RegValue::string(unpaired)},
+      {QStringLiteral("Large bytes"), RegValue::binary(bytes)},
+      {QStringLiteral("Large list"), RegValue::multiString({text, QStringLiteral("z")})},
+  };
+  platform::RegistryBatch batch;
+  for (const auto& [name, value] : cases) ASSERT_TRUE(reg.setValue(kKey, name, value)) << name.toStdString();
+  ASSERT_TRUE(batch.commit()) << batch.errorString().toStdString();
+
+  const auto disk = valuesOnDisk();
+  ASSERT_EQ(disk.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(disk[i].first, cases[i].first);
+    EXPECT_TRUE(disk[i].second == cases[i].second) << cases[i].first.toStdString();
+  }
+  EXPECT_TRUE(SettingsFileBytes().contains("\"Large text\"=\"C:\\\\Music\\\\\\\"\xc3\xa9"));
+  EXPECT_TRUE(SettingsFileBytes().contains("\"Unpaired\"=hex(1):"));
+}
+
+// Setting a value to what it holds already (its type and bytes) writes nothing; any
+// difference, of the type alone too, is written.
+TEST_F(RegistryTest, AValueSetToWhatItHoldsIsNotWrittenAgain) {
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue::dword(50)));
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("WIDTH"), RegValue::dword(50)));
+  EXPECT_EQ(replacements, 0);
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue::dword(51)));
+  EXPECT_EQ(replacements, 1);
+  EXPECT_TRUE(reg.setValue(kKey, QStringLiteral("Width"), RegValue{platform::RegBinary, RegValue::dword(51).data}));
+  EXPECT_EQ(replacements, 2);
+  platform::setRegistryBeforeReplaceHook({});
+  EXPECT_EQ(valuesOnDisk().front().first, QStringLiteral("Width"));
+  EXPECT_EQ(valuesOnDisk().front().second.type, quint32(platform::RegBinary));
+}
+
 TEST_F(RegistryTest, KeysAndValueNamesAreCaseBlindButKeepTheirSpelling) {
   ASSERT_TRUE(reg.createKey(kKey + QStringLiteral("\\View\\Normal")));
   EXPECT_TRUE(reg.keyExists(QStringLiteral("SOFTWARE\\quorvel design\\TEST\\view\\NORMAL")));

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/sound.h"
@@ -215,6 +217,89 @@ TEST(SoundLargeMpeg, AVbriHeaderGivesTheFirstLength) {
   ASSERT_TRUE(frames);
   // ffprobe leaves the header's frame out; the decoder plays it as a frame of its own.
   EXPECT_NEAR(double(decoder->totalFrames()), double(*frames * 1152), 1152);
+}
+
+// A long stream in a file of its own: 128 kbit/s encodings one after another, to at least
+// `bytes`. size is 0 when it could not be made.
+struct LongStream {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("long.mp3"));
+  qint64 size = 0;
+  explicit LongStream(qint64 bytes) {
+    const auto part = peer::encodeToneWithFfmpeg(20, 128);
+    QFile out(file);
+    if (!part || !out.open(QIODevice::WriteOnly)) return;
+    while (out.size() < bytes) out.write(*part);
+    size = out.size();
+  }
+};
+
+struct CountReadHook {
+  explicit CountReadHook(std::function<void(qint64)> hook) {
+    platform::sound_detail::setMpegCountReadHook(std::move(hook));
+  }
+  ~CountReadHook() { platform::sound_detail::setMpegCountReadHook({}); }
+};
+
+// A file cut short while the frames are counted beside the player (another program trims
+// or rewrites it) gets the length of what remains, as ffprobe counts it afterwards, not the
+// length it had, nor that of the part read before the cut.
+TEST(SoundLargeMpeg, AFileCutShortWhileItsLengthIsCountedGetsTheLengthOfWhatRemains) {
+  const LongStream stream(4 * 1024 * 1024);
+  const QString& file = stream.file;
+  const qint64 size = stream.size;
+  ASSERT_GT(size, 0);
+  std::atomic<bool> cut{false};
+  CountReadHook hook([&](qint64 read) {
+    if (read > size * 3 / 4 && !cut.exchange(true)) ::truncate(QFile::encodeName(file).constData(), size / 8);
+  });
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  QDeadlineTimer deadline(60000);  // a guard against a count that never ends
+  while (!(cut.load() && decoder->totalFramesExact()) && !deadline.hasExpired()) QThread::msleep(20);
+  const qint64 frames = decoder->totalFrames();
+  ASSERT_TRUE(cut.load());
+  EXPECT_TRUE(decoder->totalFramesExact());
+  const auto remaining = peer::countFramesWithFfprobe(file);
+  ASSERT_TRUE(remaining);
+  EXPECT_NEAR(double(frames), double(*remaining * 1152), 2 * 1152);
+}
+
+// A file that changes under every count (a download still being written, a tool that keeps
+// rewriting it) is given up after a few counts: its length is then the first estimate,
+// scaled to what the file holds now (as ffprobe counts it), never the length it had when
+// it was opened.
+TEST(SoundLargeMpeg, AFileThatKeepsChangingWhileItsLengthIsCountedFallsBackToAnEstimate) {
+  const LongStream stream(2 * 1024 * 1024);
+  const QString& file = stream.file;
+  ASSERT_GT(stream.size, 0);
+  // Only the counting thread runs the hook: its own state needs no guard.
+  std::atomic<int> cuts{0};
+  qint64 last = 0, current = stream.size;
+  bool cutThisCount = false;
+  CountReadHook hook([&](qint64 read) {
+    if (read < last) cutThisCount = false;  // a new count
+    last = read;
+    if (!cutThisCount && read > current / 2) {  // halfway through each count, a tenth off the end
+      cutThisCount = true;
+      current = current * 9 / 10;
+      ::truncate(QFile::encodeName(file).constData(), current);
+      ++cuts;
+    }
+  });
+  QString error;
+  const auto decoder = platform::sound_detail::openMpeg(file, error);
+  ASSERT_TRUE(decoder) << error.toStdString();
+  const auto near = [&] {
+    const double remaining = double(peer::countFramesWithFfprobe(file).value_or(0) * 1152);
+    return std::abs(double(decoder->totalFrames()) - remaining) <= 0.02 * remaining;
+  };
+  QDeadlineTimer deadline(60000);
+  while (!(cuts.load() >= 2 && near()) && !deadline.hasExpired()) QThread::msleep(100);
+  EXPECT_GE(cuts.load(), 2);
+  EXPECT_TRUE(near()) << decoder->totalFrames();
+  EXPECT_FALSE(decoder->totalFramesExact());
 }
 
 TEST(Sound, ModuleOpensFirstAndCountsOrders) {

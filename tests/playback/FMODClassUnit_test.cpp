@@ -12,6 +12,7 @@
 #include "support/fake_main_form.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(Player, WithoutASoundDeviceTheUserIsTold) {
   TFMODClass player(&main, std::make_unique<StubOutput>(false, false));
   EXPECT_FALSE(player.Ready);
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor"));
+  EXPECT_TRUE(dialogs.shown[0].startsWith("no audio at all\r\rYou might still be able to run Vantor2"));
   EXPECT_FALSE(player.Play(SoundFixture("tone.mp3"), false, 0));
   EXPECT_EQ(dialogs.shown.size(), 1) << "not ready: nothing is shown";
 }
@@ -241,15 +242,26 @@ TEST(Player, VolumeWithoutMixerIsTheMiddleAndSaysSoOnceWhenTouched) {
   EXPECT_EQ(dialogs.shown, QStringList{"Unable to initiate the software mixer."}) << "said once, at the first touch";
 }
 
-TEST(Player, VolumeReadsTheSystemMixer) {
+// The mixer's level maps linearly onto 0..255, rounded to the nearest step: a louder level
+// never shows a lower volume (averaging the level's two bytes showed 32767 as 191 and
+// 32768 as 64).
+TEST(Player, VolumeReadsTheSystemMixerLinearly) {
   const struct {
     int level, volume;
-  } cases[] = {{0x8080, 128}, {0xFFFF, 255}, {0, 0}, {200 * 257, 200}, {0x1234, (0x34 + 0x12) / 2},
-               {-1, 128}};  // a level that cannot be read: as without a mixer
+  } cases[] = {{0, 0},         {1, 0},          {255, 1},         {256, 1},     {0x4040, 64},
+               {32767, 127},   {32768, 128},    {0x8080, 128},    {65280, 254}, {65535, 255},
+               {200 * 257, 200}, {-1, 128}};  // a level that cannot be read: as without a mixer
   for (const auto& c : cases) {
     FakeMixerState mixer{c.level, {}};
     PlayerRig rig(&mixer);
     EXPECT_EQ(rig.Player->GetVolume(), c.volume) << c.level;
+  }
+  int previous = 0;
+  for (int level = 0; level <= 65535; ++level) {
+    const int volume = TFMODClass::VolumeOfLevel(level);
+    ASSERT_GE(volume, previous) << level;
+    ASSERT_LE(volume - previous, 1) << level;
+    previous = volume;
   }
 }
 
@@ -269,6 +281,12 @@ TEST(Player, VolumeOfCDTracksSetsTheMixerOtherFilesThePlayersOwn) {
   EXPECT_EQ(rig.Player->GetVolume(), 200);
   rig.Player->SetVolume(999);
   EXPECT_EQ(mixer.written.back(), 0xFFFF);
+  // Every volume the slider sets reads back as itself through the mixer.
+  for (int volume = 0; volume <= 255; ++volume) {
+    rig.Player->SetVolume(volume);
+    ASSERT_EQ(mixer.written.back(), volume * 65535 / 255) << volume;
+    ASSERT_EQ(rig.Player->GetVolume(), volume) << volume;
+  }
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -283,7 +301,7 @@ TEST(Player, StreamEndReachesTheMainWindowOnceAndTheEndTimerHandsItOn) {
   ASSERT_TRUE(rig.Player->Play(SoundFixture("tone.ogg"), false, 0));
   for (int i = 0; i < 4; ++i) rig.Pull(22050);
   EXPECT_EQ(rig.Main.streamEndedCount, 0) << "the note is posted, not delivered on the audio thread";
-  QTRY_COMPARE(rig.Main.trackEndedCount, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Main.trackEndedCount == 1; }, kEventCeilingMs));
   EXPECT_EQ(rig.Main.streamEndedCount, 1);
   EXPECT_FALSE(rig.Player->EndTimerActive());
   EXPECT_TRUE(rig.Player->SkipNextTick);

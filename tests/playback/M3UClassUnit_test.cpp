@@ -72,7 +72,7 @@ TEST(M3UClass, HandWrittenFileResolvesPathsAndKeepsEveryPlayableEntry) {
                                                      .toUtf8());
   TM3UClass m3u;
   ASSERT_TRUE(m3u.LoadFromFile(file));
-  EXPECT_EQ(pathsOf(m3u), QStringList({a, f.path("lists/../shared/up.mp3"), abs, f.path("lists/c.ogg"),
+  EXPECT_EQ(pathsOf(m3u), QStringList({a, up, abs, f.path("lists/c.ogg"),
                                        f.path("lists/d.mpc"), f.path("lists/missing.mp3"),
                                        f.path("lists/\\rooted.mp3"), f.path("lists/c.ogg")}));
   // A folder named like a song is no file to play: it is named with the other skipped entries.
@@ -97,6 +97,26 @@ TEST(M3UClass, ExtendedInfoOfOtherProgramsIsRead) {
     EXPECT_EQ(m3u.Entries[i].Title, expected[i].first) << i;
     EXPECT_EQ(m3u.Entries[i].Length, expected[i].second) << i;
   }
+}
+
+// A known length is written as it is; one that is not known as -1, the "unknown" of
+// extended M3U (a 0 would claim an empty song). Reading gives the unknown back as 0.
+TEST(M3UClass, UnknownLengthsAreWrittenAsMinusOne) {
+  PlaylistFolder f;
+  TM3UClass m3u;
+  m3u.Extended = true;
+  m3u.AddEntry("/m/1.mp3", "Known", 215);
+  m3u.AddEntry("/m/2.mp3", "Ghost - Missing", 0);
+  m3u.AddEntry("/m/3.mp3", "", -4);
+  ASSERT_TRUE(m3u.SaveToFile(f.path("l.m3u"))) << qPrintable(m3u.ErrorText());
+  EXPECT_EQ(f.read("l.m3u"), "#EXTM3U\r\n#EXTINF:215,Known\r\n/m/1.mp3\r\n#EXTINF:-1,Ghost - Missing\r\n/m/2.mp3\r\n"
+                             "#EXTINF:-1,\r\n/m/3.mp3\r\n");
+  TM3UClass back;
+  ASSERT_TRUE(back.LoadFromFile(f.path("l.m3u")));
+  ASSERT_EQ(back.Entries.size(), 3u);
+  EXPECT_EQ(back.Entries[0].Length, 215);
+  EXPECT_EQ(back.Entries[1].Length, 0);
+  EXPECT_EQ(back.Entries[1].Title, "Ghost - Missing");
 }
 
 TEST(M3UClass, RelativeWritingAndReadingBack) {

@@ -48,7 +48,8 @@ print(json.dumps({'version': s['Version'], 'entries': [
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(entries[i].toArray()[0].toString(), pls.Entries[i].Path);
       EXPECT_EQ(entries[i].toArray()[1].toString(), pls.Entries[i].Title);
-      EXPECT_EQ(entries[i].toArray()[2].toInt(), pls.Entries[i].Length);
+      // A length that is not known (0) is written as -1, which players read as unknown.
+      EXPECT_EQ(entries[i].toArray()[2].toInt(), pls.Entries[i].Length > 0 ? pls.Entries[i].Length : -1);
     }
   }
 
@@ -73,13 +74,13 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     QStringList expected;
   } cases[] = {
       {"by hand", "[playlist]\nFile1=a.mp3\nTitle1=x\nFile2=../b.mp3\nFile3=c.ogg\nFile4=missing.mp3\nNumberOfEntries=4\n",
-       {a, f.path("lists/../b.mp3"), f.path("lists/c.ogg"), f.path("lists/missing.mp3")}},
+       {a, b, f.path("lists/c.ogg"), f.path("lists/missing.mp3")}},
       {"title naming a File", "[playlist]\nTitle1=My File=x.mp3\nFile1=a.mp3\n", {a}},
       {"lower-case keys", "[playlist]\nfile1=a.mp3\nnumberofentries=1\n", {}},
       {"no section", "File1=a.mp3\n", {a}},
       {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
       {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
-       {f.path("lists/../../../../../../../../../etc/hostname.mp3"), f.path("lists/./a.mp3")}},
+       {"/etc/hostname.mp3", a}},  // ".." stops at the root
       {"binary junk", QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), {}},
       {"empty", "", {}},
   };

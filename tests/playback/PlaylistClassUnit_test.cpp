@@ -85,13 +85,31 @@ TEST(PlaylistEx, AddingItems) {
   TPlaylistItemEx* fresh = list.AddNew();
   EXPECT_EQ(fresh->Index, 1);
   EXPECT_TRUE(fresh->FileName.isEmpty());
-  TPlaylistItemEx copy{"/m/b.mp3", 9, 60};
+  TPlaylistItemEx copy{"/m/b.mp3", 9, 60, "B"};
   list.SetItem(1, copy);
   EXPECT_EQ(asked, QStringList{"/m/a.mp3"});
   EXPECT_EQ(list.GetItem(0)->Length, 181);
   EXPECT_EQ(list.GetItem(1)->Index, 9);
+  EXPECT_EQ(list.GetItem(1)->Title, "B") << "a reorder carries the imported title";
   EXPECT_EQ(list.GetTotalLength(), 241);
   EXPECT_EQ(list.TotalLength, 241);
+}
+
+// Names come in clean from every side: added with ".." steps, or stored that way by an
+// earlier import (the entry then names the same file as the explorer's list does).
+TEST(PlaylistEx, NamesAreKeptWithoutDotSteps) {
+  TPlaylistEx list;
+  list.Add("/home/u/Playlists/../Music/a.mp3", 10, "Ghost - Missing");
+  list.AddFromFile("/home/u/Playlists/./b.mp3", [](const QString&) { return qint64(5); });
+  list.LoadFromStrings({"/home/u/Playlists/../Music/c.mp3|100", "/home/u/Music/d.mp3|7"});
+  QStringList names;
+  for (int i = 0; i < list.GetCount(); ++i) names << list.GetItem(i)->FileName;
+  EXPECT_EQ(names, (QStringList{"/home/u/Music/a.mp3", "/home/u/Playlists/b.mp3", "/home/u/Music/c.mp3",
+                                "/home/u/Music/d.mp3"}));
+  EXPECT_EQ(list.GetItem(0)->Title, "Ghost - Missing");
+  EXPECT_EQ(list.ContentsText(), "/home/u/Music/a.mp3|10\r\n/home/u/Playlists/b.mp3|5\r\n/home/u/Music/c.mp3|100\r\n"
+                                 "/home/u/Music/d.mp3|7\r\n")
+      << "the stored text holds name and length only";
 }
 
 TEST(PlaylistText, SplitsAtEveryLineEnd) {

@@ -1,8 +1,17 @@
 #include <QStorageInfo>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "playback/BPLClassUnit.h"
+#include "playback/M3UClassUnit.h"
+#include "playback/PLSClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
+#include "playback/PlaylistPath.h"
 #include "playlist_fixture.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -27,6 +36,70 @@ TEST(PlaylistRelativePath, KeepsFullPathOnAnotherFileSystem) {
   PlaylistFolder f;
   if (QStorageInfo(f.root()).rootPath() == QStorageInfo("/proc").rootPath()) GTEST_SKIP() << "one file system only";
   EXPECT_EQ(TPlaylistIOClass::RelativePath("/proc/music/a.mp3", f.root()), "/proc/music/a.mp3");
+}
+
+TEST(PlaylistPaths, CleanPathDropsDotStepsAndDoubledSlashes) {
+  const struct {
+    const char *path, *clean;
+  } cases[] = {
+      {"/home/u/Playlists/../Music/x.mp3", "/home/u/Music/x.mp3"},
+      {"/home/u/Playlists/./x.mp3", "/home/u/Playlists/x.mp3"},
+      {"/home/u/Playlists/a/b/../../../Music//x.mp3", "/home/u/Music/x.mp3"},
+      {"/../x.mp3", "/x.mp3"},
+      {"/home/u/Music/x.mp3", "/home/u/Music/x.mp3"},
+      {"/home/u/Music/..x.mp3", "/home/u/Music/..x.mp3"},  // a name that begins with dots is a name
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanPlaylistPath(c.path), c.clean) << c.path;
+}
+
+// What a user keeps beside the music: a playlist folder whose entries go up to the music
+// folder. Every format's reader gives the file's own path, as the explorer names it.
+TEST(PlaylistPaths, EveryReaderGivesTheCleanAbsolutePath) {
+  PlaylistFolder f;
+  const QString x = f.touch("Music/x.mp3");
+  const QString y = f.touch("Music/Live/y.mp3");
+  const QString missing = f.path("Music/gone.mp3");
+  // As the entries stand in the files: relative with "..", "." and doubled slashes,
+  // absolute with "..", and as a file address.
+  const QStringList written{"../Music/x.mp3", "./../Music/Live/../Live/y.mp3", f.path("Playlists/../Music//gone.mp3"),
+                            "file://" + f.path("Playlists/../Music/x.mp3")};
+  const QStringList expected{x, y, missing, x};
+  QByteArray m3u = "#EXTM3U\n", pls = "[playlist]\n",
+             bpl = "<?xml version=\"1.0\"?>\n<WinampXML><playlist num_entries=\"4\">\n";
+  for (int i = 0; i < written.size(); ++i) {
+    m3u += "#EXTINF:10,Song\n" + written[i].toUtf8() + "\n";
+    pls += "File" + QByteArray::number(i + 1) + "=" + written[i].toUtf8() + "\n";
+    bpl += "<entry Playstring=\"" + (written[i].startsWith("file:") ? written[i] : "file:" + written[i]).toUtf8() +
+           "\"/>\n";
+  }
+  bpl += "</playlist></WinampXML>\n";
+  ScriptedDialogs dialogs;
+  const std::pair<QString, std::unique_ptr<TPlaylistIOClass>> readers[] = {
+      {f.write("Playlists/mix.m3u", m3u), std::make_unique<TM3UClass>()},
+      {f.write("Playlists/mix.pls", pls), std::make_unique<TPLSClass>()},
+      {f.write("Playlists/mix.bpl", bpl), std::make_unique<TBPLClass>()},
+  };
+  for (const auto& [file, reader] : readers) {
+    ASSERT_TRUE(reader->LoadFromFile(file)) << qPrintable(file) << qPrintable(reader->ErrorText());
+    EXPECT_EQ(pathsOf(*reader), expected) << qPrintable(file);
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join('\n'));
+}
+
+// A ".." after a folder that is a link goes up from the link's target, as the file system
+// goes: the entry keeps naming the file it reaches.
+TEST(PlaylistPaths, AFolderLinkKeepsTheFileTheWrittenPathReaches) {
+  PlaylistFolder f;
+  const QString song = f.touch("disk/Music/x.mp3");
+  QDir().mkpath(f.path("disk/Playlists"));
+  ASSERT_TRUE(QFile::link(f.path("disk/Playlists"), f.path("Playlists")));
+  const QString file = f.write("Playlists/mix.m3u", "../Music/x.mp3\n");
+  TM3UClass m3u;
+  ASSERT_TRUE(m3u.LoadFromFile(file));
+  ASSERT_EQ(m3u.Entries.size(), 1u);
+  EXPECT_EQ(QFileInfo(m3u.Entries[0].Path).canonicalFilePath(), QFileInfo(song).canonicalFilePath());
+  EXPECT_FALSE(m3u.Entries[0].Path.contains("..")) << qPrintable(m3u.Entries[0].Path);
 }
 
 }  // namespace

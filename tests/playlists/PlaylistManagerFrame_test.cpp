@@ -32,6 +32,7 @@
 #include "tags/DateClass.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
+#include "support/when_shown.h"
 #include "playlist_manager_fixture.h"
 
 namespace {
@@ -321,16 +322,6 @@ TEST_F(PlaylistManager, CardsShowThePictureScaledOnceOrTheGreySquare) {
 
 namespace {
 
-// Runs Fill on the modal dialog a command opens, once it is shown.
-template <class Form>
-void WhenShown(std::function<void(Form&)> Fill) {
-  QTimer::singleShot(0, [Fill] {
-    Form* form = Form::Instance();
-    ASSERT_NE(form, nullptr);
-    Fill(*form);
-  });
-}
-
 TEST_F(PlaylistManager, NewEditAndImportWriteTheirRowsAtOnce) {
   frame->RefreshList();
   WhenShown<TAddPlaylistToolBaseForm>([](TAddPlaylistToolBaseForm& form) {
@@ -466,6 +457,66 @@ TEST_F(PlaylistManager, TheExternalPlayersPlaylistBecomesAStoredPlaylist) {
   EXPECT_EQ(Shown().last(), "Imported from External Player");
 }
 
+
+// A user's playlists kept beside the music ("Playlists/mix.m3u" naming "../Music/x.mp3"):
+// every way into a stored playlist stores the file's clean path, the one the explorer and
+// the library know, read back from the database file by python's sqlite3.
+TEST_F(PlaylistManager, EntriesThatGoUpAFolderAreStoredAsTheFilesCleanPath) {
+  const QString song = Audio("Music/x.mp3");
+  const QString ghost = folder.path("Music/Ghost.mp3");  // missing: kept, shown unavailable
+  const QStringList both{song, ghost};
+  folder.write("Playlists/mix.m3u", "#EXTM3U\n#EXTINF:100,X\n../Music/x.mp3\n#EXTINF:100,Ghost - Missing\n"
+                                    "./../Music//Ghost.mp3\n");
+  folder.write("Playlists/mix.pls", "[playlist]\nFile1=../Music/x.mp3\nFile2=../Playlists/../Music/Ghost.mp3\n"
+                                    "NumberOfEntries=2\n");
+  folder.write("Playlists/mix.bpl", ("<?xml version=\"1.0\"?>\n<WinampXML><playlist num_entries=\"2\">\n"
+                                     "<entry Playstring=\"file:../Music/x.mp3\"/>\n<entry Playstring=\"file:" +
+                                     folder.path("Playlists/../Music/Ghost.mp3") + "\"/>\n</playlist></WinampXML>\n")
+                                        .toUtf8());
+  frame->RefreshList();
+
+  // Import Playlist..., one file of each format.
+  for (const char* type : {"m3u", "pls", "bpl"}) {
+    const QString list = folder.path(QStringLiteral("Playlists/mix.") + type);
+    WhenShown<TImportPLSToolBaseForm>([list, type](TImportPLSToolBaseForm& form) {
+      form.SetPlaylistFile(list);
+      form.TitleComboBox->setEditText(QStringLiteral("Imported ") + type);
+      form.OKButton->click();
+    });
+    frame->actImportPlaylist->trigger();
+    EXPECT_EQ(StoredPaths(QStringLiteral("Imported ") + type), both) << type;
+  }
+
+  // Import Multiple Playlists... of the folder.
+  EXPECT_EQ(frame->ImportMultiplePlaylists(folder.path("Playlists"), false), 3);
+  for (const char* name : {"mix", "mix(1)", "mix(2)"}) EXPECT_EQ(StoredPaths(name), both) << name;
+
+  // Add Files...: a playlist file and a song named through the playlist folder.
+  const qint32 added = Add("Added");
+  frame->RefreshList();
+  Focus(added);
+  frame->AddFilesToSelected({folder.path("Playlists/mix.m3u"), folder.path("Playlists/../Music/x.mp3")});
+  EXPECT_EQ(StoredPaths("Added"), (QStringList{song, ghost, song}));
+
+  // Files dropped from the desktop onto a card.
+  const qint32 dropped = Add("Dropped");
+  frame->RefreshList();
+  frame->show();
+  QMimeData desktop;
+  desktop.setUrls({QUrl::fromLocalFile(folder.path("Playlists/../Music/x.mp3")),
+                   QUrl::fromLocalFile(folder.path("Playlists/mix.pls"))});
+  EXPECT_TRUE(SendDrag(frame->PlaylistList->viewport(), QEvent::Drop, CenterOf(dropped), &desktop));
+  EXPECT_EQ(StoredPaths("Dropped"), (QStringList{song, song, ghost}));
+
+  // The external player's playlist, which names its songs relative to its own folder.
+  const QString played = sandbox.path() + "/Music/played.mp3";
+  QDir().mkpath(sandbox.path() + "/Music");
+  QFile(played).open(QIODevice::WriteOnly);
+  InstallPlayer(sandbox.path() + "/player", "../Music/played.mp3");
+  frame->RefreshList();
+  frame->actEnqueueFromWinamp->trigger();
+  EXPECT_EQ(StoredPaths("Imported from External Player"), QStringList{played});
+}
 
 // What the program exports comes back whole through Import, Ogg Vorbis entries included,
 // and so do the M3U and PLS files other programs write by hand. An entry whose file is

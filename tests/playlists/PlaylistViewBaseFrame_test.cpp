@@ -26,6 +26,8 @@
 #include "playback/FMODClassUnit.h"
 #include "playlists/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
+#include "playlists/ExportPLSToolBaseFormUnit.h"
+#include "playlists/ImportPLSToolBaseFormUnit.h"
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/fake_main_form.h"
@@ -34,6 +36,7 @@
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
+#include "support/when_shown.h"
 
 namespace {
 
@@ -316,6 +319,100 @@ TEST_F(PlaylistView, SummaryTellsWhatIsKnownOfTheSelection) {
   select({});
   EXPECT_FALSE(view->actDeleteSelection->isEnabled());
   EXPECT_FALSE(view->actRemapFile->isEnabled());
+}
+
+// A playlist file kept beside the music, imported in the view's manager: its entries name
+// their files as the explorer does, so a move made elsewhere finds its row. Exporting the
+// list gives each entry the title it has: its file's tags (read at that moment when the
+// row was not read yet), else the title the imported file gave it, never "N/A"
+// placeholders; a length nobody knows is written as -1, a known one as it is.
+TEST_F(PlaylistView, ImportedEntriesFollowTheirFilesAndExportWithTheirTitles) {
+  writeFile(at("Playlists/mix.m3u"), "#EXTM3U\n#EXTINF:100,Alpha - From The List\n../a.mp3\n"
+                                     "#EXTINF:100,Ghost - Missing\n../Music/Ghost.mp3\n../Music/Nameless.mp3\n");
+  const QString ghost = at("Music/Ghost.mp3"), nameless = at("Music/Nameless.mp3");
+  view->Container()->SetReadTagsMode(1);  // rows are read when played: the export meets unread rows
+  WhenShown<TImportPLSToolBaseForm>([this](TImportPLSToolBaseForm& form) {
+    form.SetPlaylistFile(at("Playlists/mix.m3u"));
+    form.TitleComboBox->setEditText("Imported");
+    form.OKButton->click();
+  });
+  view->Manager()->actImportPlaylist->trigger();
+  qint32 id = -1;
+  for (int i = 0; i < module->GetPlaylistCount(); ++i)
+    if (module->GetPlaylist(i)->DisplayName == "Imported") id = module->GetPlaylist(i)->ID;
+  ASSERT_NE(id, -1);
+  EXPECT_EQ(stored(id), (QStringList{at("a.mp3"), ghost, nameless}));
+  view->ShowPlaylist(id);
+  ASSERT_EQ(list().GetCount(), 3);
+  EXPECT_FALSE(list().Model()->Node(0)->Data.TagsRead);
+
+  // The main window's Move Files tells the list of the file's new place; the row follows.
+  ASSERT_NE(list().FindItem(at("a.mp3")), nullptr);
+  QDir().mkpath(at("moved"));
+  ASSERT_TRUE(QFile::rename(at("a.mp3"), at("moved/a.mp3")));
+  list().RenameItem(at("a.mp3"), at("moved/a.mp3"));
+  EXPECT_EQ(stored(id), (QStringList{at("moved/a.mp3"), ghost, nameless}));
+
+  // "Export Playlist..." of the list, as the main window runs it, every row selected.
+  TExportPLSDialogRunner runner(view.get());
+  module->ExportPlaylistDialog = &runner;
+  QDir().mkpath(at("out"));
+  const auto exportAs = [this](const char* type, bool relative, const QString& folder) {
+    WhenShown<TExportPLSToolBaseForm>([=](TExportPLSToolBaseForm& form) {
+      form.TypeComboBox->setCurrentText(type);
+      form.ExtendedCheckBox->setChecked(true);
+      form.RelativePathCheckBox->setChecked(relative);
+      form.SetFolder(folder);
+      form.FilenameEdit->setText("list");
+      form.btnOK->click();
+    });
+  };
+  select({0, 1, 2});
+  exportAs("M3U", false, at("out"));
+  ASSERT_TRUE(module->ExportPlaylist(list(), "Imported"));
+  const TKZRNodeData& song = list().Model()->Node(0)->Data;
+  EXPECT_TRUE(song.TagsRead) << "the row was read for its title";
+  ASSERT_GT(song.LengthSeconds, 0);
+  EXPECT_EQ(QString::fromUtf8(readFileBytes(at("out/list.M3U"))),
+            "#EXTM3U\r\n#EXTINF:" + QString::number(song.LengthSeconds) + ",Alpha - First\r\n" + at("moved/a.mp3") +
+                "\r\n#EXTINF:100,Ghost - Missing\r\n" + ghost + "\r\n#EXTINF:-1,\r\n" + nameless + "\r\n");
+
+  // Relative paths are what the file must carry then; a real player (ffprobe reads an
+  // extended M3U as a playlist of segments) finds the song through them.
+  select({0});
+  exportAs("M3U", true, at("Playlists"));
+  ASSERT_TRUE(module->ExportPlaylist(list(), "Imported"));
+  EXPECT_EQ(QString::fromUtf8(readFileBytes(at("Playlists/list.M3U"))),
+            "#EXTM3U\r\n#EXTINF:" + QString::number(song.LengthSeconds) + ",Alpha - First\r\n../moved/a.mp3\r\n");
+  const PeerResult probe = runProgram("/usr/bin/ffprobe", {"-v", "error", "-f", "hls", "-show_entries",
+                                                           "stream=codec_name", "-of", "csv=p=0",
+                                                           at("Playlists/list.M3U")});
+  ASSERT_TRUE(probe.ran) << "ffprobe is needed (scripts/setup.sh installs ffmpeg)";
+  EXPECT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+  EXPECT_TRUE(probe.out.startsWith("mp3")) << probe.out.toStdString() << probe.err.toStdString();
+  module->ExportPlaylistDialog = nullptr;
+
+  // The manager's "Export Selected Playlist..." writes the stored playlist: the titles the
+  // imported file gave, read back by python's configparser.
+  ASSERT_TRUE(view->Manager()->SelectPlaylistID(id));
+  exportAs("PLS", false, at("out"));
+  view->Manager()->actExportSelectedPlaylist->trigger();
+  const PeerResult py = runPython(R"(
+import configparser, json, sys
+cp = configparser.ConfigParser(interpolation=None, delimiters=('=',))
+cp.read(sys.argv[1], encoding='utf-8')
+s = cp['playlist']
+print(json.dumps([[s['File%d' % i], s['Title%d' % i], int(s['Length%d' % i])]
+                  for i in range(1, int(s['NumberOfEntries']) + 1)]))
+)",
+                                  {at("out/list.PLS")});
+  ASSERT_TRUE(py.ran && py.exitCode == 0) << py.err.toStdString();
+  const qint32 songLength = module->FindPlaylist(id)->GetItem(0)->Length;
+  EXPECT_EQ(py.out.trimmed(), QString(R"([["%1", "Alpha - From The List", %2], ["%3", "Ghost - Missing", 100], )"
+                                      R"(["%4", "", -1]])")
+                                  .arg(at("moved/a.mp3"))
+                                  .arg(songLength > 0 ? songLength : -1)
+                                  .arg(ghost, nameless));
 }
 
 TEST_F(PlaylistView, PanesAndOptionsComeFromTheSettingsAndGoBack) {

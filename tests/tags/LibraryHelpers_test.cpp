@@ -20,6 +20,17 @@ TEST_F(LibraryHelpers, TimeTexts) {
   for (const Case& c : cases) EXPECT_EQ(SecondsToTimeText(c.seconds, c.hours), c.want) << c.seconds;
 }
 
+TEST_F(LibraryHelpers, CountsTakeTheSingularForOneOnly) {
+  struct Case { qint64 count; const char* singular; const char* plural; const char* want; };
+  const Case cases[] = {
+      {1, "file", "", "1 file"},         {0, "file", "", "0 files"},     {2, "album", "", "2 albums"},
+      {-1, "item", "", "-1 items"},      {1, "Item", "", "1 Item"},     {1, "entry", "entries", "1 entry"},
+      {12, "entry", "entries", "12 entries"}, {10000000000, "file", "", "10000000000 files"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CountText(c.count, c.singular, QString::fromLatin1(c.plural)), c.want) << c.count << " " << c.singular;
+}
+
 TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
   struct Case { quint64 bytes; const char* want; };
   const Case cases[] = {
@@ -34,6 +45,19 @@ TEST_F(LibraryHelpers, SizeTextsSwitchToGigabytesAtOneThousandMegabytes) {
 
   QLocale::setDefault(QLocale(QLocale::German));
   EXPECT_EQ(BytesToSizeText(1572864), "1,50 MB");
+}
+
+// The numbers of tag texts read as the text conversion reads them, plain digits at once.
+TEST_F(LibraryHelpers, DecimalValueReadsAsToInt) {
+  const QString texts[] = {"0",  "007", "1999", "123456789", "1234567890", "2147483648", "99999999999",
+                           "-5", "+5",  " 5",   "5 ",        "",           "12a",        QString::fromUtf8("٣"),
+                           "٣٣", "1/2", "0x10"};
+  for (const QString& text : texts) {
+    bool ok = false, okAsToInt = false;
+    const int value = DecimalValue(text, &ok);
+    EXPECT_EQ(value, QStringView(text).toInt(&okAsToInt)) << text.toStdString();
+    EXPECT_EQ(ok, okAsToInt) << text.toStdString();
+  }
 }
 
 TEST_F(LibraryHelpers, Padding) {

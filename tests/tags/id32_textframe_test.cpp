@@ -132,6 +132,11 @@ TEST(Id32TextFrame, GenreForms) {
       {"(17", "17"},
       {"(17)Rock(6)", "Rock, Rock(6)"},
       {QString("Rock") + QChar(0) + "Pop", "Rock, Pop"},
+      // Plain names: shown as stored, blanks before them dropped.
+      {" Trip-Hop", "Trip-Hop"},
+      {"\tPunk", "Punk"},
+      {"2 Tone", "2 Tone"},
+      {"Rock,", "Rock,"},
   };
   // Each text read twice running (as the files of one album are) and the list read both
   // ways round, so each text also follows a different one.

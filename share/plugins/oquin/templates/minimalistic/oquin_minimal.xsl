@@ -45,7 +45,7 @@
 
   <xsl:template match="*[@FLDNAME]">
     <tr>
-      <td class="name" valign="top" width="30%"><xsl:value-of select="@DISPLAYNAME"/></td>
+      <td class="name" valign="top"><xsl:value-of select="@DISPLAYNAME"/></td>
       <td class="value" valign="top"><xsl:apply-templates select="." mode="value"/></td>
     </tr>
   </xsl:template>
