@@ -349,7 +349,7 @@ void StartAndOpenExplorer(benchmark::State& state, bool Explorer) {
     state.SkipWithError(qPrintable(l.sandbox.error));
     return;
   }
-  // One round; when Clocked, the clocks run only during the timed part. False when the
+  // One round; when Clocked, the clocks run only while the timed step runs. False when the
   // main window has no command that opens the explorer.
   const auto round = [&](bool Clocked, double& Timed) {
     const auto clocks = [&](bool On) {

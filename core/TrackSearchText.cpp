@@ -9,17 +9,21 @@ namespace {
 const QString kView = QStringLiteral("tblSearchText");
 const QString kIndex = QStringLiteral("IX_tblDetail_search_text");
 
-// The texts of a row one after the other; NULL reads as empty, so no text hides the others.
-// A unit separator stands between two, so that bytes of two texts never make one
-// character; || keeps every byte of a text, a NUL among them. The folder comes first: the
-// tracks of one folder, added together, stand together in the index.
+// The texts of a row one after the other, each followed by a unit separator, so that bytes
+// of two texts never make one character; a NULL or empty text leaves nothing (most of a
+// track's eighteen are empty, and the index is read whole), and hides no other. || keeps
+// every byte of a text, a NUL among them. The folder comes first: the tracks of one folder,
+// added together, stand together in the index.
 QString Joined() {
   QStringList order{QStringLiteral("path"), QStringLiteral("filename")};
   for (const QString& column : Columns())
     if (!order.contains(column)) order << column;
-  QStringList parts;
-  for (const QString& column : order) parts << QStringLiteral("ifnull(%1, '')").arg(column);
-  return parts.join(QStringLiteral(" || x'1f' || "));
+  QStringList texts;
+  // Emptiness by the bytes: no comparison with a text, which would call for the column's
+  // collation in every program that reads the row, and no stop at a NUL.
+  for (const QString& column : order)
+    texts << QStringLiteral("CASE WHEN length(CAST(%1 AS BLOB)) THEN %1 || x'1f' ELSE '' END").arg(column);
+  return texts.join(QStringLiteral(" || "));
 }
 
 QString ColumnDefinition() {

@@ -37,6 +37,23 @@ int Compare(const QString& FoldedA, const QString& A, const QString& FoldedB, co
   return A.compare(B);
 }
 
+int CompareTexts(const QString& A, const QString& B) {
+  // Folding maps each character on its own, but for the marks that follow a letter (which
+  // decomposition may reorder, and which go). An ASCII character has no marks of its own
+  // and takes none from before it, so where both texts go on with one (or end) after the
+  // start they share, that start folds alike in both and decides nothing, as it decides
+  // nothing case-blind or as stored.
+  const qsizetype Common = std::min(A.size(), B.size());
+  qsizetype Shared = 0;
+  while (Shared < Common && A.at(Shared) == B.at(Shared)) ++Shared;
+  const auto GoesOnPlainly = [Shared](const QString& Text) {
+    return Shared == Text.size() || Text.at(Shared).unicode() < 0x80;
+  };
+  if (!GoesOnPlainly(A) || !GoesOnPlainly(B)) return Compare(Folded(A), A, Folded(B), B);
+  const QString RestA = A.mid(Shared), RestB = B.mid(Shared);
+  return Compare(Folded(RestA), RestA, Folded(RestB), RestB);
+}
+
 int KeyOf(const QString& Text) {
   const QString Bare = Folded(Text.left(4));  // a letter and a few of its marks
   if (Bare.isEmpty()) return KeyOther;

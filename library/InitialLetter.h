@@ -27,25 +27,25 @@ bool Matches(int Key, const QString& Text);
 // The views' order of two texts with their folded forms: by the folded texts, then
 // case-blind, then as stored. Negative when A comes first, 0 for equal texts.
 int Compare(const QString& FoldedA, const QString& A, const QString& FoldedB, const QString& B);
+// The same order of two texts, folding only what follows the start they share where it can.
+int CompareTexts(const QString& A, const QString& B);
 
 // Sorts Items into the views' order of the texts TextOf gives; equal texts keep their
 // order. Each text is folded once. Items that are in that order already (as the
-// database's case-blind order mostly gives them) are only looked through, keeping no more
-// than two folded texts at a time.
+// database's case-blind order mostly gives them) are only looked through, each next to
+// the one before it, folding little more than where the two differ.
 template <class List, class TextOfItem>
 void Sort(List& Items, TextOfItem TextOf) {
   {
-    QString Previous, PreviousFolded;
+    QString Previous;
     bool Ordered = true, First = true;
     for (const auto& Item : Items) {
       QString Text = TextOf(Item);
-      QString Bare = initial_letter::Folded(Text);
-      if (!First && Compare(PreviousFolded, Previous, Bare, Text) > 0) {
+      if (!First && CompareTexts(Previous, Text) > 0) {
         Ordered = false;
         break;
       }
       Previous = std::move(Text);
-      PreviousFolded = std::move(Bare);
       First = false;
     }
     if (Ordered) return;

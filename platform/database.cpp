@@ -416,8 +416,8 @@ void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // the other. When P begins and ends with "%", a text that matches P makes every longer text
 // that holds it match too, so J matches whenever one of them does: 0 from here means
 // like_any gives 0 (or NULL for a NULL text). The same decoding and folding must hold for
-// the parts as for the whole: it does for well-formed UTF-8, which maps each code point on
-// its own; anything else, and any other pattern, answers 1 and leaves it to like_any.
+// each text as for the joined whole: it does for well-formed UTF-8, which maps each code
+// point on its own; anything else, and any other pattern, answers 1 and leaves it to like_any.
 void likeWithinFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   bool patternNull = false, escapeNull = false, joinedNull = false;
   const unsigned char* patternText = textOrNull(argv[0], patternNull);
@@ -651,7 +651,9 @@ QByteArray RowSet::blob(int index) const {
 // --- Connection --------------------------------------------------------------------
 
 Connection::Connection(const QString& path, Mode mode) : path_(path) {
-  int flags = SQLITE_OPEN_READWRITE;
+  // A connection is used by one thread at a time, as its commands and rows are: SQLite's
+  // own lock around every call (each column of each row read) guards nothing then.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) {
     if (QFileInfo::exists(path))
       throw DatabaseError(QStringLiteral("Cannot create database %1: the file already exists").arg(path));

@@ -35,12 +35,19 @@ class SearchText : public LibraryDatabase {
     for (platform::RowSet r = Db.prepare(Sql).bindList(Values).query(); r.next();) ids << r.integer(0);
     return ids;
   }
+  // Whether the searches of this connection read the search text's index.
+  static bool ReadsTheIndex(platform::Connection& Db) {
+    return Db.scalar("SELECT sql FROM sqlite_temp_master WHERE name = 'tblSearchText'")
+        .toString()
+        .contains("INDEXED BY IX_tblDetail_search_text");
+  }
   QString Schema() {
     return Shell(DatabasePath(), "SELECT name FROM sqlite_master WHERE tbl_name = 'tblDetail' ORDER BY name");
   }
 
   // A library file as the program made it before the search text came, whose texts may be
-  // NULL (another program's rows), with tracks whose texts test the folding and escapes (the last lyricist is no UTF-8).
+  // NULL (another program's rows), with tracks whose texts test the folding and escapes (a
+  // NUL first in a tempo; the last lyricist no UTF-8).
   void MakeOlderLibrary() {
     QDir().mkpath(dataFolder);
     MakeLibraryFileWithNullableTracks(DatabasePath());
@@ -51,7 +58,7 @@ class SearchText : public LibraryDatabase {
         "INSERT INTO tblDetail (alias_id, path, filename, artist, title, tempo, org_lyricist) VALUES "
         "(1, '/m/ΣΟΦΟΣ', 'a.mp3', 'The Beatles', 'Help', NULL, ''),"
         "(1, '/m', 'b.mp3', 'x', 'Песня 4242', 120, 'Straße'),"
-        "(1, '/m', '50% off.mp3', NULL, NULL, NULL, NULL),"
+        "(1, '/m', '50% off.mp3', NULL, NULL, char(0) || 'nul', NULL),"
         "(1, '/m', 'c.mp3', 'Bach\\slash', 'a' || char(31) || 'b', '\u212A', 'ſ'),"
         "(1, '/m', 'd.mp3', 'ab', 'cd', 'STRAẞE', x'41C3');"));
   }
@@ -70,6 +77,7 @@ class SearchText : public LibraryDatabase {
         {"%STRASSE%", {}},       // no expansion to "ss"
         {"%12%", {2}},           // a number stored as a number
         {"%0\\% o%", {3}},       // an escaped %, in a file name
+        {"%nul%", {3}},          // after a NUL
         {"%\\\\%", {4}},         // an escaped backslash
         {"%k%", {4}},            // the Kelvin sign folds to k
         {"%s%", {1, 2, 4, 5}},
@@ -103,14 +111,13 @@ TEST_F(SearchText, AnOlderLibraryGetsItOnceAndFindsTheSameTracks) {
   {
     auto module = Start();
     module->CompactOnExit = false;
+    EXPECT_TRUE(ReadsTheIndex(module->Database()));
     ExpectTheSameTracks(module->Database());
-    // The folder and file name first, then the other texts in the search's order; a NULL
-    // as nothing.
-    QStringList texts{"/m", "b.mp3", "x", "", "Песня 4242"};
-    while (texts.size() < 14) texts << QString();
-    texts << "120" << QString() << QString() << "Straße";
+    // The folder and file name first, then the other texts in the search's order, each
+    // ended by the separator; NULL and empty texts leave nothing.
+    const QString s(QChar(0x1f));
     EXPECT_EQ(module->Database().scalar("SELECT search_text FROM tblDetail WHERE id = 2").toString(),
-              texts.join(QChar(0x1f)));
+              "/m" + s + "b.mp3" + s + "x" + s + "Песня 4242" + s + "120" + s + "Straße" + s);
   }
   const QString schema = Schema();
   EXPECT_TRUE(schema.contains("IX_tblDetail_search_text")) << schema.toStdString();
@@ -118,6 +125,7 @@ TEST_F(SearchText, AnOlderLibraryGetsItOnceAndFindsTheSameTracks) {
   {
     auto module = Start();
     module->CompactOnExit = false;
+    EXPECT_TRUE(ReadsTheIndex(module->Database()));
   }
   EXPECT_EQ(Schema(), schema);
 }
@@ -174,6 +182,7 @@ TEST_F(SearchText, AReadOnlyLibraryFindsTheSameTracksAndIsLeftAlone) {
       ASSERT_TRUE(readOnly.ok());
       auto module = Start();
       ASSERT_TRUE(module->ReadOnly);
+      EXPECT_EQ(ReadsTheIndex(module->Database()), upgraded);
       ExpectTheSameTracks(module->Database());
     }
     EXPECT_EQ(Hash(DatabasePath()), before) << upgraded;

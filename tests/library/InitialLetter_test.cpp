@@ -75,3 +75,23 @@ TEST(InitialLetter, SortGivesTheDefinitionsOrderAndKeepsEqualTextsInPlace) {
     }
   }
 }
+
+// Two texts compared from where they differ answer as the definition, whatever the start
+// they share holds: accents and marks before or after the difference, letters that decompose,
+// characters outside the basic plane, case, a text that is the start of the other.
+TEST(InitialLetter, CompareTextsAnswersAsTheDefinition) {
+  const QStringList starts{"", "アルバム ", "Émile ", "e\u0301", "a\u0308\u0301", "\U0001D165x", "ǅ", "ß"};
+  const QStringList ends{"", "1", "2", "a", "A", "b", "É", "e\u0301", "\u0301", "\u0327\u0301", "バ", "ハ", "s", "ſ",
+                         "\U0001D15E", "Ω", "ω", "%", " z"};
+  int differing = 0;
+  for (const QString& start : starts)
+    for (const QString& a : ends)
+      for (const QString& b : ends) {
+        const QString A = start + a, B = start + b;
+        const int order = initial_letter::CompareTexts(A, B);
+        const int expected = initial_letter_reference::Before(A, B) ? -1 : initial_letter_reference::Before(B, A) ? 1 : 0;
+        ASSERT_EQ((order > 0) - (order < 0), expected) << A.toStdString() << " " << B.toStdString();
+        differing += expected != 0;
+      }
+  EXPECT_GT(differing, 1000);
+}

@@ -606,12 +606,12 @@ bool ReferenceLike(const QString& Pattern, const QString& Text) {
 // ASCII ones (the long s, the Kelvin sign) and to bytes that differ from a letter only by
 // its case bit.
 QString RandomText(std::mt19937& Random) {
-  static const QStringList pieces{"a", "B", "e", "S", "k", "K", "s", "t", "l", "4", "2", " ", "@", "`", "[", "{",
-                                  "%", "_", "\\", "ſ", "\u212A", "é", "É", "ß", "ẞ", "σ", "Σ", "ς", "п", "П", "曲",
-                                  "𝄞", "\x1f", "0", "~", "Ä"};
+  static const QStringList bits{"a", "B", "e", "S", "k", "K", "s", "t", "l", "4", "2", " ", "@", "`", "[", "{",
+                                "%", "_", "\\", "ſ", "\u212A", "é", "É", "ß", "ẞ", "σ", "Σ", "ς", "п", "П", "曲",
+                                "𝄞", "\x1f", "0", "~", "Ä"};
   QString text;
   const int n = int(Random() % 28);
-  for (int i = 0; i < n; ++i) text += pieces[qsizetype(Random() % pieces.size())];
+  for (int i = 0; i < n; ++i) text += bits[qsizetype(Random() % bits.size())];
   return text;
 }
 
