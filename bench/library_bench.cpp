@@ -4,8 +4,8 @@
 //   and insert);
 // - look-ups by artist, album and genre (what the views ask most);
 // - one 20,000-track volume, and five volumes (100,000 tracks), into the result list;
-// - the "All" search as the search page runs it: one text against 18 columns with LIKE, a
-//   word and number, and a Latin word;
+// - the "All" search as the search page runs it: one text against 18 columns with LIKE
+//   (the tracks' search text read first), a word and number, and a Latin word;
 // - deleting a 20,000-track volume;
 // - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
 // - the program's start with that library, and the database explorer opening on it.
@@ -18,7 +18,7 @@
 // pass's row gives its wall time ("Time"), the CPU time of the thread that did the work
 // ("CPU", the thread's own clock, so other programs' load does not count) and the machine's
 // 1-minute load average at its end ("load"); the _min, _median and _max rows give the
-// spread. The temporary folder (the library alone is about 400 MB at a million tracks) goes
+// spread. The temporary folder (the library alone is about 0.6 GB at a million tracks) goes
 // when the run ends, after a failed benchmark too.
 #include <QAction>
 #include <QApplication>

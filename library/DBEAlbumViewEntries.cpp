@@ -76,7 +76,6 @@ QVariantList TAlbumLocationFilter::Values() const {
   return values;
 }
 
-
 TDBPictureItem TAlbumEntryList::Entry(int Row) const {
   const TDBAlbumItem& item = Item(Row);
   TDBPictureItem entry;
