@@ -4,8 +4,8 @@
 //   and insert);
 // - look-ups by artist, album and genre (what the views ask most);
 // - one 20,000-track volume, and five volumes (100,000 tracks), into the result list;
-// - the "All" search as the search page runs it: one text against 18 columns with LIKE, a
-//   word and number, and a Latin word;
+// - the "All" search as the search page runs it: one text against 18 columns with LIKE
+//   (the tracks' search text read first), a word and number, and a Latin word;
 // - deleting a 20,000-track volume;
 // - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
 // - the program's start with that library, and the database explorer opening on it.
@@ -13,9 +13,13 @@
 // < 2 s, search < 1 s, delete < 1 s, unchanged sync < 1 s, the start < 1 s beyond the
 // splash, the explorer's opening < 1 s.
 //
-// Every pass that is timed more than once runs once untimed first. The temporary folder
-// (the library alone is about 400 MB at a million tracks) goes when the run ends, after a
-// failed benchmark too.
+// Every pass that is timed more than once runs once untimed first. The add, the "All"
+// searches, the start and the explorer's opening run several times (repetitions): each
+// pass's row gives its wall time ("Time"), the CPU time of the thread that did the work
+// ("CPU", the thread's own clock, so other programs' load does not count) and the machine's
+// 1-minute load average at its end ("load"); the _min, _median and _max rows give the
+// spread. The temporary folder (the library alone is about 0.6 GB at a million tracks) goes
+// when the run ends, after a failed benchmark too.
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -24,7 +28,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
@@ -49,6 +55,29 @@ int TrackCount() {
   return ok && n >= kPerVolume ? n / kPerVolume * kPerVolume : 1000000;
 }
 int VolumeCount() { return TrackCount() / kPerVolume; }
+
+// Passes of the benchmarks whose spread is shown: the add rebuilds the whole library each
+// time, so it runs fewer.
+constexpr int kAddPasses = 3;
+constexpr int kPasses = 7;
+
+// The machine's 1-minute load average, the first figure of /proc/loadavg (-1 when unknown).
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
+}
+
+// The spread of a benchmark's passes: each pass's row, then the mean, median, standard
+// deviation, least and greatest of them (the load included).
+void WithSpread(benchmark::internal::Benchmark* Bench, int Passes) {
+  const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+  const auto greatest = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  Bench->Repetitions(Passes)->ComputeStatistics("min", least)->ComputeStatistics("max", greatest);
+}
+void Spread(benchmark::internal::Benchmark* Bench) { WithSpread(Bench, kPasses); }
+void AddSpread(benchmark::internal::Benchmark* Bench) { WithSpread(Bench, kAddPasses); }
 
 const QStringList kGenres{"Электроника", "ロック", "Jazz", "Ελληνικά", "Hip-Hop", "民谣", "Klassik", "Ambient"};
 
@@ -125,15 +154,21 @@ Library& Shared() {
   return *l;
 }
 
+// Each pass builds the library anew; the last one built serves the benchmarks after it.
+// The clocks run only while the tracks are added.
 void BM_AddTracksFromTagData(benchmark::State& state) {
   for (auto _ : state) {
+    state.PauseTiming();
     SharedSlot().reset();
-    Library& l = Shared();
-    state.SetIterationTime(l.addSeconds);
+    SharedSlot() = std::make_unique<Library>();
+    state.ResumeTiming();
+    SharedSlot()->AddAll();
+    state.SetIterationTime(SharedSlot()->addSeconds);
   }
   state.SetItemsProcessed(state.iterations() * TrackCount());
+  state.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_AddTracksFromTagData)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AddTracksFromTagData)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond)->Apply(AddSpread);
 
 void LookUp(benchmark::State& state, const char* column, const QString& value) {
   platform::Connection& db = Shared().module->Database();
@@ -192,17 +227,23 @@ void AllSearch(benchmark::State& state, const QString& text) {
   list.OnStartProgress = [&counted](int Max, int, const QString&) { counted = Max; };
   list.OnProgress = [](int, const QString&) {};
   list.OnQueryCancel = [] { return false; };
-  list.LoadRows(l.module->Database(), sql, query.Values, QString());  // warm-up
+  // The first pass warms up.
+  static QStringList warm;
+  if (!warm.contains(text)) {
+    list.LoadRows(l.module->Database(), sql, query.Values, QString());
+    warm << text;
+  }
   for (auto _ : state) list.LoadRows(l.module->Database(), sql, query.Values, QString());
   state.counters["found"] = list.GetCount();
   state.counters["counted"] = counted;
+  state.counters["load"] = LoadAverage();
 }
 // A title's word and number: the digits and blank refuse most texts unread.
 void BM_AllSearch(benchmark::State& s) { AllSearch(s, QStringLiteral("песня 4242")); }
 // A word in Latin letters that no track holds.
 void BM_AllSearchLatinWord(benchmark::State& s) { AllSearch(s, QStringLiteral("beatles")); }
-BENCHMARK(BM_AllSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllSearchLatinWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSearch)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
+BENCHMARK(BM_AllSearchLatinWord)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
 
 // The first one's statement stepped through alone: one pass over the table.
 void BM_AllSearchStatement(benchmark::State& state) {
@@ -300,44 +341,64 @@ double SettleSeconds(TVantorMainForm& form, const QElapsedTimer& clock) {
 }
 
 // The start (constructor to a settled first activation), then the database explorer's
-// opening from its menu command, both timed; the first round warms up.
+// opening from its menu command; one of them is timed (the clocks are paused for the
+// rest), and the first pass warms up with an untimed round.
 void StartAndOpenExplorer(benchmark::State& state, bool Explorer) {
   Library& l = Shared();
   if (!l.sandbox.error.isEmpty()) {
     state.SkipWithError(qPrintable(l.sandbox.error));
     return;
   }
-  const auto round = [&](double& start, double& open) {
+  // One round; when Clocked, the clocks run only while the timed step runs. False when the
+  // main window has no command that opens the explorer.
+  const auto round = [&](bool Clocked, double& Timed) {
+    const auto clocks = [&](bool On) {
+      if (!Clocked) return;
+      if (On)
+        state.ResumeTiming();
+      else
+        state.PauseTiming();
+    };
+    if (Explorer) clocks(false);
     QElapsedTimer clock;
     clock.start();
     auto form = std::make_unique<TVantorMainForm>();
     form->show();
-    start = SettleSeconds(*form, clock);
+    const double start = SettleSeconds(*form, clock);
+    clocks(Explorer);
     auto* command = form->findChild<QAction*>(QStringLiteral("actCreateDBExplorerView"));
-    if (!command) return false;
-    clock.restart();
-    command->trigger();
-    open = SettleSeconds(*form, clock);
+    double open = 0;
+    if (command) {
+      clock.restart();
+      command->trigger();
+      open = SettleSeconds(*form, clock);
+    }
+    if (Explorer) clocks(false);
     // The compaction on exit would rewrite the whole file under the shared module.
     if (TVantorDataModule* module = form->GetVantorDataModule()) module->CompactOnExit = false;
     form.reset();
     QCoreApplication::processEvents();
-    return true;
+    clocks(true);
+    Timed = Explorer ? open : start;
+    return command != nullptr;
   };
-  double start = 0, open = 0;
-  if (!round(start, open)) {
+  double timed = 0;
+  static bool warm = false;
+  if (!warm && !round(false, timed)) {
     state.SkipWithError("the main window has no command actCreateDBExplorerView");
     return;
   }
+  warm = true;
   for (auto _ : state) {
-    round(start, open);
-    state.SetIterationTime(Explorer ? open : start);
+    round(true, timed);
+    state.SetIterationTime(timed);
   }
+  state.counters["load"] = LoadAverage();
 }
 void BM_ProgramStart(benchmark::State& s) { StartAndOpenExplorer(s, false); }
 void BM_DatabaseExplorerOpen(benchmark::State& s) { StartAndOpenExplorer(s, true); }
-BENCHMARK(BM_ProgramStart)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatabaseExplorerOpen)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
+BENCHMARK(BM_DatabaseExplorerOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "core/VantorDataModule.h"
+#include "core/TrackSearchText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,6 +165,11 @@ bool TVantorDataModule::Connect(const QString& FileName) {
     return false;
   }
   if (!ReadOnly) AddAlbumListIndex();
+  try {
+    TrackSearchText::Ensure(*Connection, !ReadOnly);
+  } catch (const platform::DatabaseError& e) {
+    Log.Log(QStringLiteral("DataModule"), QStringLiteral("Search text - FAILED - ") + e.message());
+  }
   return true;
 }
 

@@ -55,6 +55,8 @@ struct TDBAlbumItem {
   QString Volume;
   qint64 VolumeID = 0;
 };
+// Moved as bytes: a long list grows in place instead of being copied item by item.
+Q_DECLARE_TYPEINFO(TDBAlbumItem, Q_RELOCATABLE_TYPE);
 
 // What start-up hands the module besides its owner.
 struct TVantorDataModuleStartup {
@@ -93,7 +95,7 @@ class TVantorDataModule : public QObject {
   int PostTotal = 0;
   int PostedCount = 0;
   int InsertedCount = 0;
-  std::vector<TDBAlbumItem> AlbumItems;
+  QList<TDBAlbumItem> AlbumItems;
   std::function<void(const QString& Text, int Count)> OnProgress;
   std::function<void()> OnStep;
   // Asked after every file of an add; true cancels the add, which then keeps nothing.

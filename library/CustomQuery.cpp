@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+#include "core/TrackSearchText.h"
+
 namespace {
 
 using K = TCriterionKind;
@@ -93,12 +95,19 @@ TItemQuery Build(const TCustomQuery& Query, bool Mix) {
     if (Mix) {
       for (const char* Column : kMixAllColumns) Columns << QLatin1String(Column);
     } else {
-      for (const TCriterionDef& D : kCriteria)
-        if (D.Kind == K::Text) Columns << QLatin1String(D.DetailColumn);
+      for (const QString& Column : TrackSearchText::Columns()) Columns << QStringLiteral("tblDetail.") + Column;
     }
+    const QString Pattern = CustomQuery::LikePattern(Query.All, !Mix);
     TItemQuery Result;
     Result.Condition = QStringLiteral("like_any(?, '\\', %1)").arg(Columns.join(QStringLiteral(", ")));
-    Result.Values = {CustomQuery::LikePattern(Query.All, !Mix)};
+    Result.Values = {Pattern};
+    if (!Mix) {
+      // The tracks' search text tells first which tracks may hold the text anywhere; only
+      // their own columns are tested.
+      Result.Condition =
+          QStringLiteral("tblDetail.id IN (%1) AND ").arg(TrackSearchText::CandidateQuery()) + Result.Condition;
+      Result.Values.prepend(Pattern);
+    }
     Result.SubTrackSearch = Mix;
     return Result;
   }

@@ -74,6 +74,6 @@ void TDBEAlbumViewDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
 QSize TDBEAlbumViewDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   // Only what has been read: asking for a size never reads an entry.
   const int height =
-      Index.isValid() && Index.row() < model_->Count() ? model_->Entry(Index.row()).Height() : TDBPictureItem::DefaultHeight;
+      Index.isValid() && Index.row() < model_->Count() ? model_->Height(Index.row()) : TDBPictureItem::DefaultHeight;
   return {Index.column() == 0 ? 80 : qMax(196, Option.rect.width()), height};
 }

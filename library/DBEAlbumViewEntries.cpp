@@ -1,6 +1,7 @@
 #include "library/DBEAlbumViewEntries.h"
 
-#include <QSet>
+#include <QHashFunctions>
+#include <unordered_set>
 
 #include "core/VantorDataModule.h"
 #include "library/InitialLetter.h"
@@ -75,34 +76,59 @@ QVariantList TAlbumLocationFilter::Values() const {
   return values;
 }
 
+TDBPictureItem TAlbumEntryList::Entry(int Row) const {
+  const TDBAlbumItem& item = Item(Row);
+  TDBPictureItem entry;
+  entry.Album = item.Album;
+  entry.Artist = item.Artist;
+  entry.Library = item.Library;
+  entry.Volume = item.Volume;
+  entry.VolumeID = item.VolumeID;
+  return entry;
+}
 
-std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode,
-                                             const TAlbumLocationFilter& Location, int InitialTag) {
+TAlbumEntryList LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode, const TAlbumLocationFilter& Location,
+                                 int InitialTag) {
   if (Mode == TAlbumViewMode::Albums)
     Module.LoadAlbumList(Location.Condition(), Location.Values());
   else
     Module.LoadArtistAlbumList(Location.Condition(), Location.Values());
-  std::vector<TDBPictureItem> entries;
-  QSet<QString> seen;
-  for (const TDBAlbumItem& item : Module.AlbumItems) {
-    if (!initial_letter::Matches(InitialTag, Mode == TAlbumViewMode::Albums ? item.Album : item.Artist)) continue;
-    // NULL and empty read as the same text: one entry for both.
-    const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(item.Album, item.Artist).arg(item.VolumeID);
-    if (seen.contains(key)) continue;
-    seen.insert(key);
-    TDBPictureItem entry;
-    entry.Album = item.Album;
-    entry.Artist = item.Artist;
-    entry.Library = item.Library;
-    entry.Volume = item.Volume;
-    entry.VolumeID = item.VolumeID;
-    entries.push_back(std::move(entry));
-  }
+  TAlbumEntryList list;
+  list.Items = std::move(Module.AlbumItems);
+  Module.AlbumItems.clear();
+  const QList<TDBAlbumItem>& items = list.Items;
+  const auto nameOf = [&items, Mode](int I) -> const QString& {
+    return Mode == TAlbumViewMode::Albums ? items[I].Album : items[I].Artist;
+  };
+  list.Order.reserve(std::size_t(items.size()));
+  for (int i = 0; i < int(items.size()); ++i)
+    if (initial_letter::Matches(InitialTag, nameOf(i))) list.Order.push_back(i);
   // In the order of the letters the entries are grouped by (accents and case aside).
-  initial_letter::Sort(entries, [Mode](const TDBPictureItem& Entry) {
-    return Mode == TAlbumViewMode::Albums ? Entry.Album : Entry.Artist;
-  });
-  return entries;
+  initial_letter::Sort(list.Order, nameOf);
+  // NULL and empty read as the same text: one entry for both, the first item's. Equal items
+  // have equal names, so they stand together in that order; only such runs are looked into.
+  const auto sameEntry = [&items](int A, int B) {
+    return items[A].VolumeID == items[B].VolumeID && items[A].Album == items[B].Album &&
+           items[A].Artist == items[B].Artist;
+  };
+  const auto entryHash = [&items](int I) {
+    return std::size_t(qHashMulti(0, items[I].Album, items[I].Artist, items[I].VolumeID));
+  };
+  std::unordered_set<int, decltype(entryHash), decltype(sameEntry)> run(8, entryHash, sameEntry);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.Order.size(); ++i) {
+    const int item = list.Order[i];
+    if (i == 0 || nameOf(item) != nameOf(list.Order[i - 1])) {
+      if (!run.empty()) run.clear();
+    } else {
+      // The second item of a run or later: the run's first was kept.
+      if (run.empty()) run.insert(list.Order[i - 1]);
+      if (!run.insert(item).second) continue;
+    }
+    list.Order[kept++] = item;
+  }
+  list.Order.resize(kept);
+  return list;
 }
 
 void InitializeAlbumEntry(TVantorDataModule& Module, TAlbumViewMode Mode, bool WithSummary, TDBPictureItem& Entry) {

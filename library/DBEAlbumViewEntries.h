@@ -7,13 +7,13 @@
 // empty albums; the same holds for an unnamed artist. Every value is a bound parameter.
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <vector>
 
+#include "core/VantorDataModule.h"
 #include "library/ItemQuery.h"
-
-class TVantorDataModule;
 
 enum class TAlbumViewMode { Albums = 0, Artists = 1 };
 
@@ -46,12 +46,25 @@ struct TAlbumLocationFilter {
   QVariantList Values() const;
 };
 
+// The entries of a list before any is read: the items of the library module's album list
+// that make entries, and their order (row n shows Items[Order[n]]). A large library has
+// tens of thousands of albums; an entry is made from its item only when it is needed.
+struct TAlbumEntryList {
+  QList<TDBAlbumItem> Items;
+  std::vector<int> Order;
+
+  int Count() const { return int(Order.size()); }
+  const TDBAlbumItem& Item(int Row) const { return Items[Order.at(std::size_t(Row))]; }
+  // The row's entry as the list gives it, not initialised.
+  TDBPictureItem Entry(int Row) const;
+};
+
 // Loads the entries of the mode with the filters, one per album (and artist) and volume;
 // NULL and empty names meet in one entry. The tool bar's first-character filter takes the
 // entries whose name is under InitialTag's key (initial_letter::Matches; 0 for every
-// entry), in the letters' order. The entries are not initialised.
-std::vector<TDBPictureItem> LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode,
-                                             const TAlbumLocationFilter& Location, int InitialTag);
+// entry), in the letters' order. The module's album list is taken over (it is left empty).
+TAlbumEntryList LoadAlbumEntries(TVantorDataModule& Module, TAlbumViewMode Mode, const TAlbumLocationFilter& Location,
+                                 int InitialTag);
 
 // Reads an entry's artist (album mode: the one artist of the album in its volume, or
 // "Various Artists"), its summary when WithSummary, its picture and thumbnail.

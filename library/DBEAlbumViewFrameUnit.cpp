@@ -241,7 +241,7 @@ TAlbumLocationFilter TDBEAlbumViewFrame::LocationFilter() const {
 }
 
 void TDBEAlbumViewFrame::LoadList() {
-  std::vector<TDBPictureItem> entries;
+  TAlbumEntryList entries;
   try {
     entries = LoadAlbumEntries(*module_, mode_, LocationFilter(), filterTag_);
   } catch (const platform::DatabaseError& Error) {

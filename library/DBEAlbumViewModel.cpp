@@ -2,13 +2,30 @@
 
 TDBEAlbumViewModel::TDBEAlbumViewModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
-void TDBEAlbumViewModel::SetEntries(std::vector<TDBPictureItem> Entries) {
+void TDBEAlbumViewModel::SetEntries(TAlbumEntryList Entries) {
   beginResetModel();
-  entries_ = std::move(Entries);
+  list_ = std::move(Entries);
+  entries_.clear();
+  entries_.resize(std::size_t(list_.Count()));
   endResetModel();
 }
 
 void TDBEAlbumViewModel::Clear() { SetEntries({}); }
+
+const TDBPictureItem& TDBEAlbumViewModel::Entry(int Row) const {
+  std::unique_ptr<TDBPictureItem>& entry = entries_.at(std::size_t(Row));
+  if (!entry) entry = std::make_unique<TDBPictureItem>(list_.Entry(Row));
+  return *entry;
+}
+
+TDBPictureItem& TDBEAlbumViewModel::Entry(int Row) {
+  return const_cast<TDBPictureItem&>(std::as_const(*this).Entry(Row));
+}
+
+int TDBEAlbumViewModel::Height(int Row) const {
+  const std::unique_ptr<TDBPictureItem>& entry = entries_.at(std::size_t(Row));
+  return entry ? entry->Height() : TDBPictureItem::DefaultHeight;
+}
 
 TDBPictureItem& TDBEAlbumViewModel::EnsureInitialized(int Row) {
   TDBPictureItem& entry = Entry(Row);
@@ -41,6 +58,7 @@ void TDBEAlbumViewModel::Reinitialize(int Row) {
 void TDBEAlbumViewModel::RemoveEntry(int Row) {
   if (Row < 0 || Row >= Count()) return;
   beginRemoveRows({}, Row, Row);
+  list_.Order.erase(list_.Order.begin() + Row);
   entries_.erase(entries_.begin() + Row);
   endRemoveRows();
 }
@@ -52,7 +70,7 @@ int TDBEAlbumViewModel::columnCount(const QModelIndex& Parent) const { return Pa
 QVariant TDBEAlbumViewModel::data(const QModelIndex& Index, int Role) const {
   // The delegate paints; the plain text is the album, for accessibility and searches.
   if (!Index.isValid() || Role != Qt::DisplayRole || Index.column() != 1) return {};
-  return Entry(Index.row()).Album;
+  return list_.Item(Index.row()).Album;
 }
 
 QVariant TDBEAlbumViewModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {

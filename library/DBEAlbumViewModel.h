@@ -1,10 +1,12 @@
 #pragma once
 // The list model of the album and artist view: two columns ("Picture", "Description") over
-// the view's entries. An entry is read from the library only when it is painted
-// (EnsureInitialized) or by the idle caching; asking for its size never reads it.
+// the view's entries. An entry is made from the list's item when it is first asked for,
+// and read from the library only when it is painted (EnsureInitialized) or by the idle
+// caching; asking for its size or its text does neither.
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "library/DBEAlbumViewEntries.h"
@@ -17,11 +19,13 @@ class TDBEAlbumViewModel : public QAbstractTableModel {
   // Reads an entry on first need.
   std::function<void(TDBPictureItem& Entry)> Initialize;
 
-  void SetEntries(std::vector<TDBPictureItem> Entries);
+  void SetEntries(TAlbumEntryList Entries);
   void Clear();
-  int Count() const { return int(entries_.size()); }
-  const TDBPictureItem& Entry(int Row) const { return entries_.at(size_t(Row)); }
-  TDBPictureItem& Entry(int Row) { return entries_.at(size_t(Row)); }
+  int Count() const { return list_.Count(); }
+  const TDBPictureItem& Entry(int Row) const;
+  TDBPictureItem& Entry(int Row);
+  // The row's height: the entry's when it has been made, else the default.
+  int Height(int Row) const;
   // Reads the entry when it has not been read yet.
   TDBPictureItem& EnsureInitialized(int Row);
   // Forgets what was read of the entry and reads it again.
@@ -34,5 +38,7 @@ class TDBEAlbumViewModel : public QAbstractTableModel {
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
 
  private:
-  std::vector<TDBPictureItem> entries_;
+  TAlbumEntryList list_;
+  // By row; empty until the row's entry is first asked for.
+  mutable std::vector<std::unique_ptr<TDBPictureItem>> entries_;
 };

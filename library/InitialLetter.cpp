@@ -2,14 +2,56 @@
 
 namespace initial_letter {
 
+namespace {
+
+// Whether canonical decomposition leaves the text as it is: no character of it decomposes
+// or has a combining class (so none is reordered), and none lies outside the basic plane.
+bool DecomposesToItself(const QString& Text) {
+  for (const QChar C : Text) {
+    if (C.unicode() < 0x80) continue;
+    if (C.isSurrogate() || C.decompositionTag() == QChar::Canonical || C.combiningClass() != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QString Folded(const QString& Text) {
   // Canonical decomposition splits an accented letter into its letter and its marks.
-  const QString Decomposed = Text.normalized(QString::NormalizationForm_D);
-  QString Bare;
-  Bare.reserve(Decomposed.size());
-  for (const QChar C : Decomposed)
-    if (C.category() != QChar::Mark_NonSpacing) Bare += C;
-  return Bare.toCaseFolded();
+  QString Bare = DecomposesToItself(Text) ? Text : Text.normalized(QString::NormalizationForm_D);
+  // The marks go; the rest moves up in place.
+  qsizetype Kept = 0;
+  for (qsizetype I = 0; I < Bare.size(); ++I) {
+    const QChar C = Bare.at(I);
+    if (C.category() == QChar::Mark_NonSpacing) continue;
+    if (Kept != I) Bare[Kept] = C;
+    ++Kept;
+  }
+  Bare.truncate(Kept);
+  return std::move(Bare).toCaseFolded();
+}
+
+int Compare(const QString& FoldedA, const QString& A, const QString& FoldedB, const QString& B) {
+  if (const int Order = FoldedA.compare(FoldedB); Order != 0) return Order;
+  if (const int Order = A.compare(B, Qt::CaseInsensitive); Order != 0) return Order;
+  return A.compare(B);
+}
+
+int CompareTexts(const QString& A, const QString& B) {
+  // Folding maps each character on its own, but for the marks that follow a letter (which
+  // decomposition may reorder, and which go). An ASCII character has no marks of its own
+  // and takes none from before it, so where both texts go on with one (or end) after the
+  // start they share, that start folds alike in both and decides nothing, as it decides
+  // nothing case-blind or as stored.
+  const qsizetype Common = std::min(A.size(), B.size());
+  qsizetype Shared = 0;
+  while (Shared < Common && A.at(Shared) == B.at(Shared)) ++Shared;
+  const auto GoesOnPlainly = [Shared](const QString& Text) {
+    return Shared == Text.size() || Text.at(Shared).unicode() < 0x80;
+  };
+  if (!GoesOnPlainly(A) || !GoesOnPlainly(B)) return Compare(Folded(A), A, Folded(B), B);
+  const QString RestA = A.mid(Shared), RestB = B.mid(Shared);
+  return Compare(Folded(RestA), RestA, Folded(RestB), RestB);
 }
 
 int KeyOf(const QString& Text) {

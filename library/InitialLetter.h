@@ -24,29 +24,52 @@ QString Folded(const QString& Text);
 int KeyOf(const QString& Text);
 // Whether a text is listed under Key; every text is under KeyAll (and under an unknown key).
 bool Matches(int Key, const QString& Text);
-// Sorts Items into the views' order of the texts TextOf gives: by the folded texts, then
-// case-blind, then as stored; equal texts keep their order. Each text is folded once.
+// The views' order of two texts with their folded forms: by the folded texts, then
+// case-blind, then as stored. Negative when A comes first, 0 for equal texts.
+int Compare(const QString& FoldedA, const QString& A, const QString& FoldedB, const QString& B);
+// The same order of two texts, folding only what follows the start they share where it can.
+int CompareTexts(const QString& A, const QString& B);
+
+// Sorts Items into the views' order of the texts TextOf gives; equal texts keep their
+// order. Each text is folded once. Items that are in that order already (as the
+// database's case-blind order mostly gives them) are only looked through, each next to
+// the one before it, folding little more than where the two differ.
 template <class List, class TextOfItem>
 void Sort(List& Items, TextOfItem TextOf) {
+  {
+    QString Previous;
+    bool Ordered = true, First = true;
+    for (const auto& Item : Items) {
+      QString Text = TextOf(Item);
+      if (!First && CompareTexts(Previous, Text) > 0) {
+        Ordered = false;
+        break;
+      }
+      Previous = std::move(Text);
+      First = false;
+    }
+    if (Ordered) return;
+  }
   struct Key {
     QString Folded, Text;
-    std::ptrdiff_t Index;
   };
   std::vector<Key> Keys;
   Keys.reserve(std::size_t(Items.size()));
-  std::ptrdiff_t Index = 0;
   for (const auto& Item : Items) {
-    const QString Text = TextOf(Item);
-    Keys.push_back({initial_letter::Folded(Text), Text, Index++});
+    QString Text = TextOf(Item);
+    QString Bare = initial_letter::Folded(Text);
+    Keys.push_back({std::move(Bare), std::move(Text)});
   }
-  std::stable_sort(Keys.begin(), Keys.end(), [](const Key& A, const Key& B) {
-    if (const int Order = A.Folded.compare(B.Folded); Order != 0) return Order < 0;
-    if (const int Order = A.Text.compare(B.Text, Qt::CaseInsensitive); Order != 0) return Order < 0;
-    return A.Text < B.Text;
+  // A total order (the position breaks ties), so the unstable sort keeps equal texts in order.
+  std::vector<std::size_t> Order(Keys.size());
+  for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  std::sort(Order.begin(), Order.end(), [&Keys](std::size_t A, std::size_t B) {
+    const int Texts = Compare(Keys[A].Folded, Keys[A].Text, Keys[B].Folded, Keys[B].Text);
+    return Texts != 0 ? Texts < 0 : A < B;
   });
   List Sorted;
   Sorted.reserve(Items.size());
-  for (const Key& K : Keys) Sorted.push_back(std::move(*(Items.begin() + K.Index)));
+  for (const std::size_t I : Order) Sorted.push_back(std::move(*(Items.begin() + std::ptrdiff_t(I))));
   Items = std::move(Sorted);
 }
 

@@ -219,6 +219,8 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
   // for the files is what takes time in a long list. A long read can still be cancelled.
   std::vector<std::unique_ptr<TKZRNode>> nodes;
   {
+    // A list's rows are read once; a search reads the search text of every track.
+    const platform::OnePassRead scan(Db);
     platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
     while (rows.next()) {
       if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel()) {

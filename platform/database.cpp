@@ -17,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/safe_write.h"
 
@@ -237,47 +240,67 @@ bool sameBytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
-// Whether the bytes hold the run: the first byte looked for, the rest compared there. Far
-// cheaper than a general search for the short texts and runs of a library.
-bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run) {
-  if (run.size() > len) return false;
-  const unsigned char* const last = bytes + (len - run.size());
-  for (const unsigned char* p = bytes; p <= last; ++p) {
-    p = static_cast<const unsigned char*>(std::memchr(p, run[0], size_t(last - p) + 1));
-    if (!p) return false;
-    if (sameBytes(reinterpret_cast<const char*>(p) + 1, run.data() + 1, run.size() - 1)) return true;
+// Calls Verify(position) for every position from which the byte pair (First, Second)
+// may start, ORing each byte with Mask first (0x20 finds an ASCII letter in either case,
+// among a few other bytes), until Verify answers true; whether one did. Sixteen positions
+// are looked at a time: the texts are short, and most hold no such pair at all.
+template <class Verify>
+bool anyPairStart(const unsigned char* bytes, size_t len, unsigned char First, unsigned char Second,
+                  unsigned char Mask, Verify verify) {
+  if (len < 2) return false;
+  const size_t last = len - 2;  // the last position a pair may start at
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i mask = _mm_set1_epi8(char(Mask));
+  const __m128i first = _mm_set1_epi8(char(First | Mask));
+  const __m128i second = _mm_set1_epi8(char(Second | Mask));
+  for (; i + 16 <= last + 1; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), mask);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1)), mask);
+    unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    while (hits) {
+      if (verify(i + size_t(__builtin_ctz(hits)))) return true;
+      hits &= hits - 1;
+    }
   }
+#endif
+  for (; i <= last; ++i)
+    if ((bytes[i] | Mask) == (First | Mask) && (bytes[i + 1] | Mask) == (Second | Mask) && verify(i)) return true;
   return false;
 }
 
-// The same for a run with letters (folded to lower case), found in either case.
-bool holdsRunAnyCase(const unsigned char* bytes, size_t len, const std::string& run) {
+// Whether the bytes hold the run: exactly, or (AnyCase) with its letters, folded to lower
+// case, in either case.
+bool holdsRun(const unsigned char* bytes, size_t len, const std::string& run, bool AnyCase) {
   if (run.size() > len) return false;
-  const unsigned char* const last = bytes + (len - run.size());
-  for (const unsigned char* p = bytes; p <= last; ++p) {
-    if (asciiFold(*p) != static_cast<unsigned char>(run[0])) continue;
-    size_t i = 1;
-    while (i < run.size() && asciiFold(p[i]) == static_cast<unsigned char>(run[i])) ++i;
-    if (i == run.size()) return true;
+  const auto* r = reinterpret_cast<const unsigned char*>(run.data());
+  if (run.size() == 1) {
+    for (size_t i = 0; i < len; ++i)
+      if ((AnyCase ? asciiFold(bytes[i]) : bytes[i]) == r[0]) return true;
+    return false;
   }
-  return false;
+  const size_t lastStart = len - run.size();
+  return anyPairStart(bytes, len, r[0], r[1], AnyCase ? 0x20 : 0x00, [&](size_t p) {
+    if (p > lastStart) return false;
+    if (!AnyCase) return sameBytes(reinterpret_cast<const char*>(bytes + p), run.data(), run.size());
+    for (size_t k = 0; k < run.size(); ++k)
+      if (asciiFold(bytes[p + k]) != r[k]) return false;
+    return true;
+  });
 }
 
-// Whether the text holds the long s (U+017F) or the Kelvin sign (U+212A), the only
-// characters outside ASCII that fold into an ASCII letter ("s" and "k").
+// Whether the text holds the long s (U+017F, C5 BF) or the Kelvin sign (U+212A, E2 84 AA),
+// the only characters outside ASCII that fold into an ASCII letter ("s" and "k").
 bool holdsLetterFoldingIntoAscii(const unsigned char* bytes, size_t len) {
-  for (size_t i = 0; i + 1 < len; ++i) {
-    if (bytes[i] == 0xC5 && bytes[i + 1] == 0xBF) return true;
-    if (bytes[i] == 0xE2 && i + 2 < len && bytes[i + 1] == 0x84 && bytes[i + 2] == 0xAA) return true;
-  }
-  return false;
+  return anyPairStart(bytes, len, 0xC5, 0xBF, 0x00, [](size_t) { return true; }) ||
+         anyPairStart(bytes, len, 0xE2, 0x84, 0x00, [&](size_t p) { return p + 2 < len && bytes[p + 2] == 0xAA; });
 }
 
 // Whether the text may match, judged from its bytes: false when it lacks the pattern's run.
 bool mayHoldAnchor(const LikePattern& pattern, const unsigned char* bytes, size_t len) {
   if (pattern.anchor.empty()) return true;
-  if (!pattern.anchorHasLetter) return holdsRun(bytes, len, pattern.anchor);
-  if (holdsRunAnyCase(bytes, len, pattern.anchor)) return true;
+  if (!pattern.anchorHasLetter) return holdsRun(bytes, len, pattern.anchor, false);
+  if (holdsRun(bytes, len, pattern.anchor, true)) return true;
   return pattern.anchorFoldsFromOthers && holdsLetterFoldingIntoAscii(bytes, len);
 }
 
@@ -397,6 +420,32 @@ void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   if (sawNull) return sqlite3_result_null(ctx);
   sqlite3_result_int(ctx, 0);
+}
+
+// like_within(P, E, J): J holds the texts X1..Xn of like_any(P, E, X1, ..., Xn) one after
+// the other. When P begins and ends with "%", a text that matches P makes every longer text
+// that holds it match too, so J matches whenever one of them does: 0 from here means
+// like_any gives 0 (or NULL for a NULL text). The same decoding and folding must hold for
+// each text as for the joined whole: it does for well-formed UTF-8, which maps each code
+// point on its own; anything else, and any other pattern, answers 1 and leaves it to like_any.
+void likeWithinFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  bool patternNull = false, escapeNull = false, joinedNull = false;
+  const unsigned char* patternText = textOrNull(argv[0], patternNull);
+  const unsigned char* escapeText = textOrNull(argv[1], escapeNull);
+  if (patternNull || escapeNull) return sqlite3_result_null(ctx);
+  const unsigned char* joined = textOrNull(argv[2], joinedNull);
+  if (joinedNull) return sqlite3_result_int(ctx, 1);
+  const LikePattern* pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText);
+  if (!pattern) return;
+  const std::vector<LikeToken>& tokens = pattern->tokens;
+  if (tokens.empty() || tokens.front().kind != LikeToken::AnySequence || tokens.back().kind != LikeToken::AnySequence)
+    return sqlite3_result_int(ctx, 1);
+  const int len = sqlite3_value_bytes(argv[2]);
+  if (isAscii(joined, len)) return sqlite3_result_int(ctx, likeMatchText(*pattern, joined, len) ? 1 : 0);
+  if (!mayHoldAnchor(*pattern, joined, size_t(len))) return sqlite3_result_int(ctx, 0);
+  thread_local std::u32string decoded;
+  if (!foldUtf8(joined, len, decoded)) return sqlite3_result_int(ctx, 1);
+  sqlite3_result_int(ctx, matchLike(tokens, decoded.data(), decoded.size()) ? 1 : 0);
 }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -612,7 +661,9 @@ QByteArray RowSet::blob(int index) const {
 // --- Connection --------------------------------------------------------------------
 
 Connection::Connection(const QString& path, Mode mode) : path_(path) {
-  int flags = SQLITE_OPEN_READWRITE;
+  // A connection is used by one thread at a time, as its commands and rows are: SQLite's
+  // own lock around every call (each column of each row read) guards nothing then.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) {
     if (QFileInfo::exists(path))
       throw DatabaseError(QStringLiteral("Cannot create database %1: the file already exists").arg(path));
@@ -669,6 +720,8 @@ int registerTextFunctions(sqlite3* db) {
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 2, text, nullptr, likeFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like", 3, text, nullptr, likeFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "like_any", -1, text, nullptr, likeAnyFunction, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, "like_within", 3, text, nullptr, likeWithinFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "upper", 1, text, nullptr, upperFunction, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "lower", 1, text, nullptr, lowerFunction, nullptr, nullptr);
   return rc;
@@ -846,6 +899,20 @@ void Connection::compact(const QString& path) {
   } catch (...) {
     QFile::remove(copy);
     throw;
+  }
+}
+
+// --- OnePassRead --------------------------------------------------------------------
+
+OnePassRead::OnePassRead(Connection& db) : db_(db) {
+  saved_ = db_.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+  db_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-kCacheKiB));
+}
+
+OnePassRead::~OnePassRead() {
+  try {
+    db_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(saved_));
+  } catch (...) {
   }
 }
 

@@ -17,6 +17,11 @@
 //     "%" and "_" wildcards and the optional ESCAPE character.
 //   - like_any(pattern, escape, text1, ..., textN): the LIKEs of one pattern over many
 //     texts joined with OR, in one call (NULL as OR gives it): a search of every column.
+//   - like_within(pattern, escape, joined): a quick test before like_any, for a pattern
+//     that begins and ends with "%": "joined" holds the texts like_any would get, one after
+//     the other with anything between them. 0 only when no one of them can match; 1 when
+//     one may (a match that spans two texts, or a text it cannot vouch for, counts as may).
+//     NULL for a NULL pattern or escape, as like_any gives.
 //   - upper() and lower(): Unicode-aware.
 //
 // Errors: every failure throws platform::DatabaseError carrying SQLite's own message.
@@ -49,7 +54,7 @@ class DatabaseError : public std::runtime_error {
 
 class RowSet;
 
-// Registers NOCASE_U, like(), like_any(), upper() and lower() on a raw SQLite handle, as every
+// Registers NOCASE_U, like(), like_any(), like_within(), upper() and lower() on a raw SQLite handle, as every
 // Connection does; SQLite's result code. Also what lets other SQLite clients (the sqlite3
 // shell, through a loadable extension) read the program's files.
 int registerTextFunctions(sqlite3* db);
@@ -189,6 +194,25 @@ class Connection {
 
   sqlite3* db_ = nullptr;
   QString path_;
+};
+
+// While it lives, the connection keeps only a few pages of the database in its cache. A
+// statement that reads a large table or index once (a search over every track, the list of
+// every album) gains nothing from keeping the pages it has passed, and growing the cache
+// for them costs fresh memory page by page. The connection's own cache size comes back
+// when the scope ends; pages cached before it may be dropped.
+class OnePassRead {
+ public:
+  explicit OnePassRead(Connection& db);
+  ~OnePassRead();
+  OnePassRead(const OnePassRead&) = delete;
+  OnePassRead& operator=(const OnePassRead&) = delete;
+
+  static constexpr int kCacheKiB = 2048;
+
+ private:
+  Connection& db_;
+  qint64 saved_ = 0;
 };
 
 // BEGIN ... COMMIT as a scope: commit() must be called; leaving the scope otherwise

@@ -89,7 +89,7 @@ TEST_F(LibraryDatabase, HostileTextsAreStoredAndFoundVerbatim) {
     m->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, artist, album) VALUES (?, ?, ?, ?, ?)",
                           {vol, "/m/" + name, name + ".mp3", name, name});
     m->LoadAlbumList("tblDetail.album = ?", {name});
-    ASSERT_EQ(m->AlbumItems.size(), 1u);
+    ASSERT_EQ(m->AlbumItems.size(), 1);
     EXPECT_EQ(m->AlbumItems[0].Album, name);
     EXPECT_EQ(m->AlbumItems[0].Library, name);
     EXPECT_TRUE(m->DeleteTracksByField("artist", name, vol));

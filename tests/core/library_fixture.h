@@ -44,6 +44,24 @@ class LibraryDatabase : public SettingsTree {
     if (!changes.isEmpty()) db.executeScript(changes);
   }
 
+  // A library file whose tracks' texts may be NULL, as a file another program wrote may
+  // hold them: the shipped script with the tracks' NOT NULL constraints left out.
+  void MakeLibraryFileWithNullableTracks(const QString& path) {
+    QFile script(QStringLiteral(VANTOR_BINARY_DIR "/bin/") + TVantorDataModule::SchemaScriptName());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QString sql = QString::fromUtf8(script.readAll());
+    const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE tblDetail ("));
+    const qsizetype to = sql.indexOf(QStringLiteral(");"), from);
+    ASSERT_TRUE(from >= 0 && to > from);
+    QString tracks = sql.mid(from, to - from);
+    tracks.replace(QStringLiteral("alias_id INTEGER NOT NULL"), QStringLiteral("alias_id INTEGER KEEP"));
+    tracks.remove(QStringLiteral(" NOT NULL"));
+    tracks.replace(QStringLiteral("alias_id INTEGER KEEP"), QStringLiteral("alias_id INTEGER NOT NULL"));
+    sql.replace(from, to - from, tracks);
+    platform::Connection db(path, platform::Connection::Mode::CreateNew);
+    db.executeScript(sql);
+  }
+
   // The same file as its last version before the version table came.
   static QString OldShape() {
     return QStringLiteral(

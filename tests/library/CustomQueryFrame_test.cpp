@@ -104,8 +104,8 @@ TEST_F(QueryFrame, TypedCriteriaBecomeTheQuery) {
 TEST_F(QueryFrame, AllFindsUnderscoreAndPercentAsTyped) {
   Type("AllEdit", "a_b%*");
   const TItemQuery Q = frame->BuildDetailQuery();
-  EXPECT_EQ(Q.Values, QVariantList{"%a\\_b\\%%%"});
-  EXPECT_TRUE(Q.Condition.startsWith("like_any(?, '\\', ")) << Q.Condition.toStdString();
+  EXPECT_EQ(Q.Values, (QVariantList{"%a\\_b\\%%%", "%a\\_b\\%%%"}));
+  EXPECT_TRUE(Q.Condition.contains(" AND like_any(?, '\\', ")) << Q.Condition.toStdString();
   EXPECT_TRUE(Q.Condition.contains(", tblDetail.title, ")) << Q.Condition.toStdString();
 }
 

@@ -66,6 +66,12 @@ struct Case {
 QString Alternatives(const QStringList& Columns) {
   return QStringLiteral("like_any(?, '\\', %1)").arg(Columns.join(QStringLiteral(", ")));
 }
+// The tracks' "All" condition: the tracks whose search text may hold the pattern, then the
+// same call over their columns; the pattern is bound to both.
+QString TrackAlternatives(const QStringList& Columns) {
+  return QStringLiteral("tblDetail.id IN (SELECT id FROM tblSearchText WHERE like_within(?, '\\', t)) AND ") +
+         Alternatives(Columns);
+}
 
 const QStringList kDetailText{"artist",     "featured_artist", "title",     "subtitle",   "remix",    "album",
                               "composer",   "lyricist",        "genre",     "mood",       "preference", "situation",
@@ -172,7 +178,7 @@ TCustomQuery Untouched() {
 }  // namespace
 
 TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOverAllRowsSelects) {
-  const QString AllDetail = Alternatives(Qualified("tblDetail", kDetailText));
+  const QString AllDetail = TrackAlternatives(Qualified("tblDetail", kDetailText));
   const QString AllMix = Alternatives(Qualified("tblMix", kMixText));
   const std::vector<Case> Cases{
       {"ab*c with OR",
@@ -224,7 +230,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "like(r['artist'], r'%100\\% p_re%') and like(r['title'], r'%under\\_s%')"},
       {"All: a typed _ finds an underscore, not every track",
        [](TCustomQuery& Q) { Q.All = "_"; },
-       AllDetail, {"%\\_%"}, AllMix, {"\\_"},
+       AllDetail, {"%\\_%", "%\\_%"}, AllMix, {"\\_"},
        "any(like(r[c], r'%\\_%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -232,7 +238,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"All: a typed % and a backslash are themselves",
        [](TCustomQuery& Q) { Q.All = "0%\\"; },
-       AllDetail, {"%0\\%\\\\%"}, AllMix, {"0\\%\\\\"},
+       AllDetail, {"%0\\%\\\\%", "%0\\%\\\\%"}, AllMix, {"0\\%\\\\"},
        "any(like(r[c], r'%0\\%\\\\%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -256,7 +262,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
          Q["library"].Text = "nothing like it";
          Q["recyear"].Operator = "=";
        },
-       AllDetail, {"%o'b%%"}, AllMix, {"o'b%"},
+       AllDetail, {"%o'b%%", "%o'b%%"}, AllMix, {"o'b%"},
        "any(like(r[c], \"%o'b%%\") for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -264,7 +270,7 @@ TEST_F(CustomQueryLibrary, CriteriaBecomeBoundConditionsThatSelectWhatAFilterOve
        "'mood', 'preference', 'situation', 'tempo', 'lyricist', 'composer', 'band_orch', 'conductor'])"},
       {"the mix All matches the whole value",
        [](TCustomQuery& Q) { Q.All = "AB"; },
-       AllDetail, {"%AB%"}, AllMix, {"AB"},
+       AllDetail, {"%AB%", "%AB%"}, AllMix, {"AB"},
        "any(like(r[c], '%AB%') for c in ['artist', 'featured_artist', 'title', 'subtitle', 'remix', 'album', "
        "'composer', 'lyricist', 'genre', 'mood', 'preference', 'situation', 'tempo', 'path', 'filename', "
        "'org_artist', 'org_title', 'org_lyricist'])",
@@ -365,7 +371,8 @@ TEST_F(CustomQueryLibrary, AllSelectsTheRowsOfTheLikesOfItsColumnsJoinedWithOr) 
     Q.All = QString::fromUtf8(Text);
     const TItemQuery Detail = CustomQuery::BuildDetailQuery(Q);
     const TItemQuery Mix = CustomQuery::BuildMixQuery(Q);
-    ASSERT_EQ(Detail.Values.size(), 1) << Text;
+    ASSERT_EQ(Detail.Values.size(), 2) << Text;
+    ASSERT_EQ(Detail.Values[0], Detail.Values[1]) << Text;
     const QJsonArray Found = Run(Detail);
     EXPECT_EQ(Found, Run({DetailOr, Repeated(Detail.Values[0], kDetailText.size()), {}, false})) << Text;
     const QJsonArray FoundSongs = Run(Mix);

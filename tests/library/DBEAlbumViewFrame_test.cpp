@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <random>
 #include <set>
 
 #include "core/GeneralDataModule.h"
@@ -20,6 +21,7 @@
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
 #include "core/library_fixture.h"
+#include "initial_letter_reference.h"
 #include "support/fake_main_form.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
@@ -241,6 +243,65 @@ TEST_F(AlbumView, AlbumEntriesAreEachAlbumAndVolumeOnceInTheLettersOrder) {
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].first, expected[i].first) << "at " << i;
     EXPECT_EQ(got[i].second, expected[i].second) << expected[i].first.toStdString();
+  }
+}
+
+// A large library written by another program (albums NULL as well as empty), filled out of
+// order: the list shows one entry per album (case-blind) and volume, NULL and empty meeting
+// in one, in the letters' order, exactly as the list of every distinct album in album order,
+// taken whole, then sorted by letter, gives them; entries made only as they are needed.
+TEST_F(AlbumView, AGeneratedLibraryListsWhatTheDistinctAlbumsSortedByLetterGive) {
+  module.reset();
+  QFile::remove(DatabasePath());
+  MakeLibraryFileWithNullableTracks(DatabasePath());
+  module = Start();
+  const qint64 other = module->AddAudioFileLibrary("M");
+  const std::vector<qint64> volumes{module->AddVolume(other, "W1", 0), module->AddVolume(other, "W2", 0),
+                                    module->AddVolume(other, "W3", 0)};
+  const QVariantList albums{QVariant(), "", "Émile", "emile", "EMILE", "Ärger", "ärger", "Arger", "Zebra", "zebra",
+                            "アルバム 1", "アルハム 1", "バ", "한국", "Ω", "ω", "%1 hits", "Best %1", "1", "@", "ſ",
+                            "s", "Straße", "STRASSE", "a'); DROP TABLE tblDetail;--"};
+  std::mt19937 random(99);
+  platform::Command insert = module->Database().prepare(
+      "INSERT INTO tblDetail (alias_id, path, filename, album, artist) VALUES (?, '/m', ?, ?, 'A')");
+  platform::Transaction all(module->Database());
+  for (int i = 0; i < 1500; ++i) {
+    const QVariant album = albums[qsizetype(random() % albums.size())];
+    insert.bindAll({volumes[random() % volumes.size()], QStringLiteral("g%1.mp3").arg(i), album}).execute();
+  }
+  all.commit();
+  // The definition: every distinct album per volume in album order, the first of NULL and
+  // empty kept, then a stable sort by letter.
+  struct Row {
+    QString album, library, volume;
+    qint64 id;
+  };
+  std::vector<Row> expected;
+  platform::RowSet rows = module->Database().query(
+      "SELECT tblCollections.DisplayName, tblAliases.DisplayName, tblDetail.album, tblDetail.alias_id FROM "
+      "(tblCollections INNER JOIN tblAliases ON tblCollections.collection_id = tblAliases.collection_id) INNER JOIN "
+      "(SELECT album, alias_id, min(id) AS first_id FROM tblDetail GROUP BY album, alias_id) AS tblDetail ON "
+      "tblAliases.alias_id = tblDetail.alias_id ORDER BY tblDetail.album COLLATE NOCASE_U, tblDetail.first_id");
+  QSet<QString> seen;
+  while (rows.next()) {
+    const QString key = rows.text(2) + u'\x1f' + QString::number(rows.integer(3));
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    expected.push_back({rows.text(2), rows.text(0), rows.text(1), rows.integer(3)});
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Row& A, const Row& B) { return initial_letter_reference::Before(A.album, B.album); });
+  ASSERT_GE(expected.size(), 50u);
+
+  Frame().Reload();
+  ASSERT_EQ(Model().Count(), int(expected.size()));
+  for (int row = 0; row < Model().Count(); ++row) {
+    EXPECT_EQ(Model().data(Model().index(row, 1), Qt::DisplayRole).toString(), expected[size_t(row)].album) << row;
+    const TDBPictureItem& entry = Model().Entry(row);
+    EXPECT_EQ(entry.Album, expected[size_t(row)].album) << row;
+    EXPECT_EQ(entry.Library, expected[size_t(row)].library) << row;
+    EXPECT_EQ(entry.Volume, expected[size_t(row)].volume) << row;
+    EXPECT_EQ(entry.VolumeID, expected[size_t(row)].id) << row;
   }
 }
 

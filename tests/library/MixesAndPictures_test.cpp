@@ -124,12 +124,12 @@ TEST_F(MixesAndPictures, AlbumListsJoinLibraryAndVolume) {
   module->Database().execute("INSERT INTO tblDetail (alias_id, album, artist) VALUES (?, 'Al', 'Z'), (?, 'Be', 'A')",
                              {volume, volume});
   module->LoadAlbumList();
-  ASSERT_EQ(module->AlbumItems.size(), 2u);
+  ASSERT_EQ(module->AlbumItems.size(), 2);
   EXPECT_EQ(module->AlbumItems[0].Album, "Al");
   EXPECT_EQ(module->AlbumItems[0].Volume, "V");
   EXPECT_EQ(module->AlbumItems[0].VolumeID, volume);
   module->LoadArtistAlbumList("tblDetail.artist <> ?", {""});
-  ASSERT_EQ(module->AlbumItems.size(), 2u);
+  ASSERT_EQ(module->AlbumItems.size(), 2);
   EXPECT_EQ(module->AlbumItems[0].Artist, "A");
   EXPECT_EQ(module->AlbumItems[0].Album, "Be");
   EXPECT_EQ(module->AlbumItems[0].Library, "L");

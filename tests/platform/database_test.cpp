@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/database.h"
 
 #include <optional>
@@ -590,4 +593,163 @@ TEST(CaseFolding, NoCharacterFoldsIntoAnASCIIDigitBlankOrSign) {
       EXPECT_EQ(folded, c) << "U+" << std::hex << unsigned(c);
     }
   }
+}
+
+namespace {
+
+// LIKE as written down plainly: both sides case-folded code point by code point, "%" any
+// run, "_" any one, "\" makes the next pattern character itself.
+bool ReferenceLike(const QString& Pattern, const QString& Text) {
+  const QList<uint> p = Pattern.toCaseFolded().toUcs4();
+  const QList<uint> t = Text.toCaseFolded().toUcs4();
+  struct Token {
+    int kind;  // 0 literal, 1 any one, 2 any run
+    uint ch;
+  };
+  std::vector<Token> tokens;
+  for (qsizetype i = 0; i < p.size(); ++i) {
+    if (p[i] == '\\' && i + 1 < p.size())
+      tokens.push_back({0, p[++i]});
+    else if (p[i] == '%')
+      tokens.push_back({2, 0});
+    else if (p[i] == '_')
+      tokens.push_back({1, 0});
+    else
+      tokens.push_back({0, p[i]});
+  }
+  // can[i][j]: tokens from i match the text from j.
+  std::vector<std::vector<char>> can(tokens.size() + 1, std::vector<char>(size_t(t.size()) + 1, 0));
+  can[tokens.size()][size_t(t.size())] = 1;
+  for (size_t i = tokens.size(); i-- > 0;)
+    for (size_t j = size_t(t.size()) + 1; j-- > 0;) {
+      const Token& k = tokens[i];
+      if (k.kind == 2)
+        can[i][j] = can[i + 1][j] || (j < size_t(t.size()) && can[i][j + 1]);
+      else
+        can[i][j] = j < size_t(t.size()) && (k.kind == 1 || k.ch == t[qsizetype(j)]) && can[i + 1][j + 1];
+    }
+  return can[0][0];
+}
+
+// Texts of every length up to 40 bytes and more, ASCII and not, with the letters a search
+// looks for at every place, in either case, next to letters outside ASCII that fold into
+// ASCII ones (the long s, the Kelvin sign) and to bytes that differ from a letter only by
+// its case bit.
+QString RandomText(std::mt19937& Random) {
+  static const QStringList bits{"a", "B", "e", "S", "k", "K", "s", "t", "l", "4", "2", " ", "@", "`", "[", "{",
+                                "%", "_", "\\", "ſ", "\u212A", "é", "É", "ß", "ẞ", "σ", "Σ", "ς", "п", "П", "曲",
+                                "𝄞", "\x1f", "0", "~", "Ä"};
+  QString text;
+  const int n = int(Random() % 28);
+  for (int i = 0; i < n; ++i) text += bits[qsizetype(Random() % bits.size())];
+  return text;
+}
+
+// A pattern that looks for a run of Text (or of another text) anywhere, its characters in
+// another case now and then, some of them wildcards or escaped.
+QString RandomPattern(std::mt19937& Random, const QString& Text) {
+  const QList<uint> chars = Text.toUcs4();
+  QString run;
+  if (!chars.isEmpty()) {
+    const qsizetype from = qsizetype(Random() % chars.size());
+    const qsizetype length = 1 + qsizetype(Random() % qMin<qsizetype>(8, chars.size() - from));
+    for (qsizetype i = from; i < from + length; ++i) {
+      const char32_t c = chars[i];
+      QString one = QString::fromUcs4(&c, 1);
+      switch (Random() % 8) {
+        case 0: one = one.toUpper(); break;
+        case 1: one = one.toLower(); break;
+        case 2: one = QStringLiteral("_"); break;
+        default: break;
+      }
+      if (one == u"%" || one == u"\\" || (one == u"_" && c == U'_')) one.prepend(u'\\');
+      run += one;
+    }
+  }
+  return Random() % 4 == 0 ? run : QStringLiteral("%") + run + QStringLiteral("%");
+}
+
+}  // namespace
+
+// The quick tests before a text is decoded (the runs of ASCII a pattern holds, looked for
+// sixteen bytes at a time) never change an answer: like() answers as LIKE written down
+// plainly does, for texts and patterns of every shape.
+TEST_F(DatabaseTest, LikeAnswersAsThePlainDefinitionForTextsOfEveryShape) {
+  Connection db = create();
+  std::mt19937 random(4242);
+  platform::Command like = db.prepare("SELECT ?1 LIKE ?2 ESCAPE '\\'");
+  int matches = 0, total = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const QString text = RandomText(random);
+    const QString pattern = RandomPattern(random, random() % 3 ? text : RandomText(random));
+    const bool ours = like.bind(1, text).bind(2, pattern).scalar().toLongLong() == 1;
+    ASSERT_EQ(ours, ReferenceLike(pattern, text)) << text.toStdString() << " LIKE " << pattern.toStdString();
+    matches += ours;
+    ++total;
+  }
+  EXPECT_GT(matches, total / 10);
+  EXPECT_LT(matches, total * 9 / 10);
+}
+
+// like_within(P, E, J), J the texts of a row one after the other with a separator: 0 only
+// where like_any(P, E, texts...) cannot be 1, over NULL, empty and malformed texts, a NUL
+// or the separator inside a text, case folding beyond ASCII, wildcards and escapes; and it
+// refuses most rows, or it would be of no use.
+TEST_F(DatabaseTest, LikeWithinNeverRefusesARowThatLikeAnyMatches) {
+  Connection db = create();
+  db.executeScript("CREATE TABLE s (id INTEGER PRIMARY KEY, a, b, c, d);");
+  std::mt19937 random(1234);
+  const auto value = [&]() -> QVariant {
+    switch (random() % 10) {
+      case 0: return QVariant();
+      case 1: return QByteArray::fromHex("d0");      // a cut sequence
+      case 2: return QByteArray::fromHex("b078");    // a continuation byte first
+      case 3: return QByteArray::fromHex("efbbbf34");  // a byte order mark first
+      case 4: return RandomText(random) + QChar(u'\0') + RandomText(random);
+      default: return RandomText(random);
+    }
+  };
+  for (int i = 0; i < 600; ++i) db.execute("INSERT INTO s (a, b, c, d) VALUES (?, ?, ?, ?)", {value(), value(), value(), value()});
+  const QString joined = "ifnull(a, '') || x'1f' || ifnull(b, '') || x'1f' || ifnull(c, '') || x'1f' || ifnull(d, '')";
+  platform::Command missed = db.prepare("SELECT count(*) FROM s WHERE like_any(?1, '\\', a, b, c, d) AND NOT like_within(?1, '\\', " +
+                                        joined + ")");
+  platform::Command refused = db.prepare("SELECT count(*) FROM s WHERE NOT like_within(?1, '\\', " + joined + ")");
+  platform::Command found = db.prepare("SELECT count(*) FROM s WHERE like_any(?1, '\\', a, b, c, d)");
+  qint64 refusedRows = 0, foundRows = 0;
+  QStringList patterns{"%\uFFFD%", "%\u0430%", "%_x%", "%4%", "%%", "%\\%%", "%\x1f%", "%\\\\%"};
+  for (int i = 0; i < 400; ++i) patterns << RandomPattern(random, RandomText(random));
+  for (const QString& pattern : patterns) {
+    if (!pattern.startsWith(u'%') || !pattern.endsWith(u'%') || pattern.endsWith(QStringLiteral("\\%"))) continue;
+    EXPECT_EQ(missed.bind(1, pattern).scalar().toLongLong(), 0) << pattern.toStdString();
+    refusedRows += refused.bind(1, pattern).scalar().toLongLong();
+    foundRows += found.bind(1, pattern).scalar().toLongLong();
+  }
+  EXPECT_GT(foundRows, 0);
+  EXPECT_GT(refusedRows, 100 * 600 / 2) << "most rows are refused unread";
+  // NULL as like_any gives it; a pattern not open at both ends proves nothing.
+  EXPECT_TRUE(db.scalar("SELECT like_within(NULL, '\\', 'abc')").isNull());
+  EXPECT_TRUE(db.scalar("SELECT like_within('%a%', NULL, 'abc')").isNull());
+  EXPECT_EQ(db.scalar("SELECT like_within('x%', '\\', 'abc')").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT like_within('%x', '\\', 'abc')").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT like_within('%x\\%', '\\', 'abc')").toLongLong(), 1);
+  EXPECT_EQ(db.scalar("SELECT like_within('%x%', '\\', 'abc')").toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT like_within('%X%', '\\', 'abx')").toLongLong(), 1);
+}
+
+// A one-pass read holds the connection's cache to a few pages and gives the connection
+// its own size back, also when the scope is left by an error.
+TEST_F(DatabaseTest, OnePassReadHoldsTheCacheSmallAndGivesItsSizeBack) {
+  Connection db = create();
+  db.execute("PRAGMA cache_size = -65536");
+  {
+    const platform::OnePassRead scan(db);
+    EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -platform::OnePassRead::kCacheKiB);
+  }
+  EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -65536);
+  try {
+    const platform::OnePassRead scan(db);
+    db.query("SELECT * FROM missing");
+  } catch (const DatabaseError&) {
+  }
+  EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -65536);
 }
