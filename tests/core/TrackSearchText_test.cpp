@@ -77,7 +77,7 @@ class SearchText : public LibraryDatabase {
         {"%STRASSE%", {}},       // no expansion to "ss"
         {"%12%", {2}},           // a number stored as a number
         {"%0\\% o%", {3}},       // an escaped %, in a file name
-        {"%nul%", {3}},          // after a NUL
+        {"%nul%", {}},           // after a NUL: unseen, as SQLite's LIKE stops at it
         {"%\\\\%", {4}},         // an escaped backslash
         {"%k%", {4}},            // the Kelvin sign folds to k
         {"%s%", {1, 2, 4, 5}},
