@@ -132,42 +132,42 @@ QString TDateFrame::GetDisplayDate() const {
   // would: the marks are of different letters and cannot overlap. The pattern is nearly
   // always the system's, the same for every date: its marks are found once, and each date
   // fills them in.
-  struct Piece {
+  struct PatternStep {
     qsizetype Literal;  // the pattern's character at this place, or -1 for a mark
-    const QString TDateFrame::*Part;
+    const QString TDateFrame::*Field;
   };
   thread_local QString PatternRead;
-  thread_local std::vector<Piece> Pieces;
+  thread_local std::vector<PatternStep> Steps;
   if (PatternRead.isNull() || DisplayPattern != PatternRead) {
-    Pieces.clear();
+    Steps.clear();
     const QStringView Pattern(DisplayPattern);
     for (qsizetype i = 0; i < Pattern.size();) {
       const QStringView Rest = Pattern.sliced(i);
       if (Rest.startsWith(QLatin1String("YYYY"))) {
-        Pieces.push_back({-1, &TDateFrame::Year});
+        Steps.push_back({-1, &TDateFrame::Year});
         i += 4;
       } else if (Rest.startsWith(QLatin1String("MM"))) {
-        Pieces.push_back({-1, &TDateFrame::Month});
+        Steps.push_back({-1, &TDateFrame::Month});
         i += 2;
       } else if (Rest.startsWith(QLatin1String("DD"))) {
-        Pieces.push_back({-1, &TDateFrame::Day});
+        Steps.push_back({-1, &TDateFrame::Day});
         i += 2;
       } else {
-        Pieces.push_back({i++, nullptr});
+        Steps.push_back({i++, nullptr});
       }
     }
     PatternRead = DisplayPattern.isNull() ? QString(QLatin1String("")) : DisplayPattern;
   }
   qsizetype Length = 0;
-  for (const Piece& P : Pieces) Length += P.Part ? (this->*P.Part).size() : 1;
+  for (const PatternStep& P : Steps) Length += P.Field ? (this->*P.Field).size() : 1;
   QString Shown(Length, Qt::Uninitialized);
   QChar* Out = Shown.data();
-  for (const Piece& P : Pieces) {
-    if (!P.Part) {
+  for (const PatternStep& P : Steps) {
+    if (!P.Field) {
       *Out++ = PatternRead[P.Literal];
     } else {
-      const QString& Part = this->*P.Part;
-      Out = std::copy(Part.cbegin(), Part.cend(), Out);
+      const QString& Value = this->*P.Field;
+      Out = std::copy(Value.cbegin(), Value.cend(), Out);
     }
   }
   return Shown;
