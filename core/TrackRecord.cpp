@@ -10,7 +10,7 @@
 #include "tags/genre_class.h"
 
 void TTrackValues::Add(const char* Column, const QVariant& Value) {
-  Columns << QString::fromLatin1(Column);
+  Columns << QLatin1StringView(Column);
   Values << Value;
 }
 
@@ -19,10 +19,19 @@ void TTrackValues::Append(const TTrackValues& Other) {
   Values << Other.Values;
 }
 
+void TTrackValues::Reserve() {
+  constexpr qsizetype kTrackColumns = 52;  // tblDetail's
+  Columns.reserve(kTrackColumns);
+  Values.reserve(kTrackColumns);
+}
+
 QString InsertStatement(const TTrackValues& Row) {
-  QStringList marks;
-  for (qsizetype i = 0; i < Row.Columns.size(); ++i) marks << QStringLiteral("?");
-  return QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(Row.Columns.join(u','), marks.join(u','));
+  QStringList columns, marks;
+  for (const QLatin1StringView column : Row.Columns) {
+    columns << column;
+    marks << QStringLiteral("?");
+  }
+  return QStringLiteral("INSERT INTO tblDetail (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
 }
 
 QString CleanTagText(const QString& Text) {
@@ -83,6 +92,7 @@ TTrackValues TagColumnValues(const TMP3Object& F, const TMediaObject& Media, TTr
   const int release = F.GetReleaseYearValue();
   const int rating = F.GetRating();
   TTrackValues v;
+  v.Reserve();
   v.Add("artist", artist);
   v.Add("title", title);
   v.Add("album", album);

@@ -12,12 +12,15 @@ class LocalZone;
 class TMP3Object;
 class TMediaObject;
 
-// Column names (fixed here, never from outside) with their values, in step.
+// Column names (fixed here, never from outside) with their values, in step. A name is a
+// string literal, used where it stands: a large add makes its columns for every file.
 struct TTrackValues {
-  QStringList Columns;
+  QList<QLatin1StringView> Columns;
   QVariantList Values;
   void Add(const char* Column, const QVariant& Value);
   void Append(const TTrackValues& Other);
+  // Room for every column of a track record, made once.
+  void Reserve();
 };
 
 // "INSERT INTO tblDetail (columns) VALUES (?, ...)" for the row's columns.

@@ -51,6 +51,7 @@ qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileNam
   static const TMediaObject media;
   const QFileInfo info(FileName);
   TTrackValues row;
+  row.Reserve();
   row.Add("alias_id", VolumeID);
   row.Add("path", FolderOf(info));
   row.Add("filename", info.fileName());
@@ -172,7 +173,7 @@ void TVantorDataModule::UpdateRecordFromFile(qint64 ID, const QString& FileName,
     row.Append(StreamColumnValues(file, Zone));
   }
   QStringList sets;
-  for (const QString& column : row.Columns) sets << column + QStringLiteral(" = ?");
+  for (const QLatin1StringView column : row.Columns) sets << column + QStringLiteral(" = ?");
   platform::Savepoint one(*Connection);
   platform::Command update =
       Connection->prepare(QStringLiteral("UPDATE tblDetail SET %1 WHERE id = ?").arg(sets.join(u',')));

@@ -479,14 +479,18 @@ Command& Command::bind(int position, const QVariant& value) {
   } else {
     switch (value.typeId()) {
       case QMetaType::QString: {
-        const QString text = value.toString();
+        const QString& text = *static_cast<const QString*>(value.constData());
+        // A null pointer would bind NULL; an empty text stays an empty text. Most of a
+        // track's texts are empty: they need no conversion and no copy of their own.
+        if (text.isEmpty()) {
+          rc = sqlite3_bind_text(s, position, "", 0, SQLITE_STATIC);
+          break;
+        }
         // UTF-8 has no form for it: the conversion would store "?" in its place.
         if (!text.isValidUtf16())
           throw DatabaseError(QStringLiteral("Parameter %1 holds an unpaired UTF-16 surrogate").arg(position));
         const QByteArray utf8 = text.toUtf8();
-        // A null pointer would bind NULL; an empty text stays an empty text.
-        rc = sqlite3_bind_text(s, position, utf8.isEmpty() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
-                               SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(s, position, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         break;
       }
       case QMetaType::Int:

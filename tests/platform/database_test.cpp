@@ -53,6 +53,23 @@ TEST_F(DatabaseTest, BoundTextRoundTripsVerbatim) {
   EXPECT_FALSE(rows.next());
 }
 
+// A command run again and again (as an add of many files runs its insert) keeps each row's
+// own text in each place: an empty text after a long one, and a long one after an empty one.
+TEST_F(DatabaseTest, ReusedCommandStoresEachRowsTextEmptyOrNot) {
+  Connection db = create();
+  const QStringList texts{QStringLiteral("Ærøskøbing – 日本語"), QString(), QStringLiteral(""), QStringLiteral("x")};
+  platform::Command insert = db.prepare("INSERT INTO t (name) VALUES (?)");
+  for (const QString& text : texts) insert.bind(1, text).execute();
+  platform::RowSet rows = db.query("SELECT name, typeof(name), length(CAST(name AS BLOB)) FROM t ORDER BY id");
+  for (const QString& expected : texts) {
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text(0), expected);
+    EXPECT_EQ(rows.text(1), QStringLiteral("text"));
+    EXPECT_EQ(rows.value(2).toInt(), expected.toUtf8().size());
+  }
+  EXPECT_FALSE(rows.next());
+}
+
 TEST_F(DatabaseTest, TypedValuesNamedParametersAndCounters) {
   Connection db = create();
   platform::Command insert = db.prepare("INSERT INTO t (name, n, r, b) VALUES (:name, :n, :r, :b)");
