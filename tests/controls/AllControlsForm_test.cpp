@@ -24,6 +24,7 @@
 #include "controls/KZRStringGrid.h"
 #include "controls/KZRTrack.h"
 #include "controls/KZRTrackEx.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ QWidget* buildForm() {
 TEST(AllControlsForm, EveryControlShowsInItsOwnPlace) {
   std::unique_ptr<QWidget> form(buildForm());
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
   const QStringList names = {"TitlePanel", "CommentPanel", "ArtistPanel", "BPMPanel",  "DatePanel",
                              "YearPanel",  "DayMonthPanel", "TrackPanel", "TrackExPanel", "AlbumCombo",
                              "YearSpin",   "SpinEdit",     "Radio1",     "Radio2",    "SpeedButton",

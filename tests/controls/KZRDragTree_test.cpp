@@ -5,6 +5,7 @@
 
 #include "controls/KZRColumnLayoutStore.h"
 #include "controls/KZRDragTree.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(KZRDragTree, DoubleClickOnARowTogglesItsColumn) {
   tree.resize(300, 200);
   tree.LoadFromList({"Title=1", "Artist=0"});
   tree.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, kEventCeilingMs));
   const QRect name = tree.visualItemRect(tree.topLevelItem(1)).adjusted(tree.columnWidth(0) + 5, 0, 0, 0);
   const QPoint at = name.topLeft() + QPoint(5, 3);
   for (const bool checked : {true, false}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRFlatRadioButton.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST(KZRFlatRadioButton, HotTrackingFollowsTheMouse) {
   auto* b = radio(&panel, "Button");
   panel.show();
   QApplication::setActiveWindow(&panel);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel, kEventCeilingMs));
   QTest::mouseMove(b, QPoint(5, 5));
   EXPECT_TRUE(b->MouseInside());
   EXPECT_TRUE(TKZRFlatRadioButton::HotTrackTimer()->isActive());

@@ -9,6 +9,7 @@
 #include "controls/KZRFlatSpinEdit.h"
 #include "controls/KZRSpinButton.h"
 #include "controls/KZRTimerSpeedButton.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST(KZRFlatSpinEdit, ArrowsStayRightAndValueWholeAtAnySize) {
       edit.setGeometry(QRect(QPoint(10, 10), c.before));
       form.resize(200, 100);
       form.show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kEventCeilingMs));
       edit.resize(size);
       QApplication::processEvents();
       edit.setFocus();

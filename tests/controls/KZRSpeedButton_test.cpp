@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRSpeedButton.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST(KZRSpeedButton, CaptionMnemonicClicks) {
   b->SetCaption("&Play");
   QSignalSpy clicks(b, &TKZRSpeedButton::OnClick);
   QApplication::setActiveWindow(&bar.window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&bar.window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&bar.window, kEventCeilingMs));
   QTest::keyClick(&bar.window, Qt::Key_P, Qt::AltModifier);
   EXPECT_EQ(clicks.count(), 1);
   b->setEnabled(false);

@@ -12,6 +12,7 @@
 #include "core/RegVantor.h"
 #include "core/KZRColumnLayout.h"
 #include "list_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ TEST_F(ListModelTest, ClickingAHeaderSortsTheView) {
   list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "b"; });
   list.Add([](TKZRNodeData& d) { d.Artist = d.ArtistSortOrder = "a"; });
   tree.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, kEventCeilingMs));
   const int artist = list.Model()->ColumnOf("Artist");
   ASSERT_GE(artist, 0);
   QHeaderView* header = tree.header();

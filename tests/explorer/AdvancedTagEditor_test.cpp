@@ -58,6 +58,7 @@
 #include "tags/MP3Object.h"
 #include "sample_files.h"
 #include "editor_main_form.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -629,7 +630,7 @@ print("{}")
   if (!find<QAction>("actUseCapitalizer")->isChecked()) find<QAction>("actUseCapitalizer")->trigger();
   form->show();
   QApplication::setActiveWindow(form.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventCeilingMs));
   auto* pages = find<QTabWidget>("PageControl");
   const auto visit = [&](const char* name) {
     TKZRCombo* field = combo(name);

@@ -143,7 +143,7 @@ TEST_F(MainWindowPanes, TheShortcutPaneCollapsesExpandsAndFollowsADragToItsStrip
   // name: the window is wide enough for it and the pane's whole width.
   form->resize(1280, form->height());
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
   ASSERT_FALSE(form->actHideShowOutlookPane->isChecked()) << "off in a fresh installation";
   EXPECT_TRUE(form->SplitterrmPanel->IsCollapsed());
   EXPECT_FALSE(form->OutlookBar->isVisible()) << "the strip shows a sliver of the bar";

@@ -30,6 +30,7 @@
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "tags/CapitalizerUnit.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class QuickTagEditorInWindow : public MainWindow {
     Settle();
     // Active once the folder's progress window has gone, as for the user.
     QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventCeilingMs));
     editor = form->GetQuickTagEditorFrame();
     ASSERT_TRUE(editor->isVisible());
     editor->actUseCapitalizer->setChecked(true);

@@ -36,6 +36,7 @@
 #include "support/file_bytes.h"
 #include "support/read_only.h"
 #include "support/settings_file.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -502,7 +503,7 @@ TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
   auto form = Open();
   form->resize(form->sizeHint().expandedTo(QSize(560, 0)));
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
   const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
                              ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
                              : QStringLiteral(VANTOR_BINARY_DIR);

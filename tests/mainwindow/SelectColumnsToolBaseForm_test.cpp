@@ -10,6 +10,7 @@
 #include "controls/KZRFlatSpinEdit.h"
 #include "core/settings_fixture.h"
 #include "support/settings_file.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ namespace {
 // for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
 TEST_F(SelectColumns, ControlsLieInsideTheWindow) {
   auto form = Open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
   for (QWidget* w : std::initializer_list<QWidget*>{form->KZRDragTree1, form->WidthSpin, form->AlignComboBox, form->Button1,
                                                     form->Button3, form->Button4, form->Button5, form->OKButton, form->Button2}) {
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();

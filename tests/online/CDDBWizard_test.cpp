@@ -39,6 +39,7 @@
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/shared_records.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -797,7 +798,7 @@ print("{}")
   w->ResultsFrame->actUseCapitalizer->trigger();
   w->show();
   QApplication::setActiveWindow(w.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kEventCeilingMs));
   // The sort order's editor opened with F2 and left with Tab; then the arrow keys along
   // the row.
   grid->setFocus();

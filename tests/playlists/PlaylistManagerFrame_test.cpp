@@ -34,6 +34,7 @@
 #include "support/sound_fixture.h"
 #include "support/when_shown.h"
 #include "playlist_manager_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
   module->InsertPlaylist("A name much too long to fit on the card of the playlist manager", "Long comment", "");
   frame->RefreshList();
   frame->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), kEventCeilingMs));
   for (QWidget* w : std::initializer_list<QWidget*>{frame->ToolBar1, static_cast<QWidget*>(frame->PlaylistListHeader), frame->PlaylistList})
     EXPECT_TRUE(w->isVisible()) << qPrintable(w->objectName());
   EXPECT_TRUE(frame->grab().save(folderOut + "/playlist_manager_cards.png"));
@@ -394,7 +395,7 @@ TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
                      "playlist_export_multiple_dialog.png");
   for (auto& [form, file] : forms) {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
     for (QPushButton* button : form->findChildren<QPushButton*>())
       EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())))
           << file << " " << qPrintable(button->objectName());

@@ -48,6 +48,7 @@
 #include "templates/DTE_WizardApply.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 #include "dte_page_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -470,7 +471,7 @@ print("{}")
   open({song});
   ASSERT_EQ(wizard->Step, 2);
   QApplication::setActiveWindow(wizard.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get(), kEventCeilingMs));
   for (const char* id : {"TITL", "TALB", "TCOMM"}) {
     SCOPED_TRACE(id);
     TKZRCombo* field = combo(id);
