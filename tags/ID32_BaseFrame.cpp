@@ -36,6 +36,29 @@ qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Positi
   return End;
 }
 
+void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
+  this->SyncSafe = SyncSafe;
+  Position = 0;
+  Header.Decoded = true;
+  Header.TagData = {};
+  Header.Size = Body.size();
+  ResetHeader();
+  Present = false;
+  ResetContent();
+  TagData = Body;
+  try {
+    Present = true;
+    DecodeBody(Body, 0);
+  } catch (...) {
+    Present = false;
+    ResetContent();
+    TagData = {};
+    throw;
+  }
+  TagData = {};
+  Position = Body.size();
+}
+
 void TID32BaseFrame::ResetHeader() {
   Header.FrameID = FrameID;
   Header.TagAlterPreservation = false;

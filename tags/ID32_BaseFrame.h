@@ -38,6 +38,10 @@ class TID32BaseFrame {
   // into FrameHeader, whose TagData is the tag image). Returns the position after the
   // body. Earlier content is emptied first, so nothing of a previous decode survives.
   qint64 Decode(const TID32FrameHeader& FrameHeader, qint64 Position, bool SyncSafe);
+  // The same for a body on its own, its flags handled already: the header becomes this
+  // frame's own id with Body's size and no flags. Every frame of every listed file is
+  // decoded so; no header is made for it.
+  void DecodeData(QByteArrayView Body, bool SyncSafe);
 
   // Sets Header.Size from the content as it would be written in the given version and
   // resets the header's id and flags. Text frames without text become absent here.

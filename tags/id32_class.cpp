@@ -54,6 +54,24 @@ struct Registration {
   bool Quick;  // decoded by the quick load
 };
 
+// A frame of these kinds holds nothing a decode does not set anew (its content, header and
+// presence): one done with can be decoded into as it is, and ends the same as a new one.
+// The texts a list of files reads from every file are such frames.
+constexpr bool decodesAfresh(const Registration& R) {
+  switch (R.Class) {
+    case Kind::Text:
+    case Kind::Tempo:
+    case Kind::Genre:
+    case Kind::Media:
+    case Kind::Number:
+    case Kind::UserText:
+    case Kind::Comment:
+      return R.Quick;
+    default:
+      return false;
+  }
+}
+
 // In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
 constexpr Registration Registry[] = {
     {"AENC", Kind::Raw, true, false},        {"ASPI", Kind::Raw, true, false},
@@ -135,6 +153,8 @@ struct SharedIDs {
   // order); -1 for a single-instance id.
   std::vector<qint8> ListOf;
   int ListCount = 0;
+  std::vector<bool> ListDecodesAfresh;  // per list: decodesAfresh of its id
+  std::vector<bool> SlotDecodesAfresh;  // per slot: decodesAfresh of its id
   // Every field of every listed file is looked up by its id: an open-addressed table of
   // the slots (-1 where free), far fewer steps than a search of the sorted keys.
   static constexpr int TableBits = 8;
@@ -153,9 +173,12 @@ struct SharedIDs {
     for (const auto& Entry : Sorted) {
       Keys.push_back(idKey(Entry.first));
       ListOf.push_back(Entry.second->Multi ? qint8(ListCount++) : qint8(-1));
+      if (Entry.second->Multi) ListDecodesAfresh.push_back(decodesAfresh(*Entry.second));
+      SlotDecodesAfresh.push_back(decodesAfresh(*Entry.second));
     }
     static_assert(std::size(Registry) < (1 << TableBits) / 2, "the table must stay at most half full");
     static_assert(std::size(Registry) <= 128, "a tag object marks its slots in 128 bits");
+    Q_ASSERT(ListCount <= 64);  // and its lists in 64
     Table.fill(-1);
     for (size_t Slot = 0; Slot < Keys.size(); ++Slot) {
       size_t At = home(Keys[Slot]);
@@ -272,13 +295,7 @@ QString frameIDText(QByteArrayView Bytes, quint64 Key, qsizetype Slot, const Sha
 }
 
 // Decodes a frame from its data alone: flags already handled, the size that of Body.
-void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) {
-  TID32FrameHeader Plain(TID32FrameHeader::UpperCaseID{Target.FrameID});
-  Plain.Size = Body.size();
-  Plain.TagData = Body;
-  Plain.Decoded = true;
-  Target.Decode(Plain, 0, SyncSafe);
-}
+void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) { Target.DecodeData(Body, SyncSafe); }
 
 // Decodes a frame kept as stored into Target; false when its body cannot be read.
 bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSafe) {
@@ -348,15 +365,58 @@ bool hasFooter(QIODevice& Stream, const TID32Header& Header) {
 
 }  // namespace
 
+namespace {
+
+// The frames of the last tag object this thread ended, for the next one it makes: lists
+// of many files make a tag object per file, and each would otherwise make and free the
+// frames of its file's texts.
+struct ThreadSpares {
+  std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
+  std::vector<TID32Object::FrameList> Lists;
+  bool Held = false;
+  // Tag objects ended after the thread's own objects (statics) keep their frames.
+  static inline thread_local bool Gone = false;
+  ~ThreadSpares() { Gone = true; }
+};
+ThreadSpares* threadSpares() {
+  if (ThreadSpares::Gone) return nullptr;
+  thread_local ThreadSpares Spares;
+  return &Spares;
+}
+
+// A tag of many comments leaves no lasting store behind: a few of each list are kept.
+constexpr size_t SparesPerList = 8;
+
+}  // namespace
+
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
-  Singles.resize(sharedIDs().Sorted.size());
+  if (ThreadSpares* const Spares = threadSpares(); Spares && Spares->Held) {
+    Singles = std::move(Spares->Singles);
+    SpareLists = std::move(Spares->Lists);
+    Spares->Held = false;
+  } else {
+    Singles.resize(sharedIDs().Sorted.size());
+    SpareLists.resize(size_t(sharedIDs().ListCount));
+  }
   Lists.resize(size_t(sharedIDs().ListCount));
 }
 
-TID32Object::TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists)
-    : KnownFrameIDs(sharedIDs().Known), Singles(std::move(EmptySingles)), Lists(std::move(EmptyLists)) {}
+TID32Object::TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& EmptyLists,
+                         std::vector<FrameList>&& Spares)
+    : KnownFrameIDs(sharedIDs().Known),
+      Singles(std::move(SpareSingles)),
+      Lists(std::move(EmptyLists)),
+      SpareLists(std::move(Spares)) {}
 
-TID32Object::~TID32Object() = default;
+TID32Object::~TID32Object() {
+  ThreadSpares* const Spares = threadSpares();
+  if (!Spares || Spares->Held || Singles.empty()) return;
+  SpareSingles();
+  SpareListItems();
+  Spares->Singles = std::move(Singles);
+  Spares->Lists = std::move(SpareLists);
+  Spares->Held = true;
+}
 
 template <class Visit>
 void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
@@ -365,11 +425,37 @@ void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
       Visit_(Singles[Word * 64 + size_t(qCountTrailingZeroBits(Bits))]);
 }
 
+bool TID32Object::IsMade(qsizetype Slot) const { return (MadeSingles[size_t(Slot) / 64] >> (Slot % 64)) & 1; }
+
+void TID32Object::SpareSingles() {
+  const SharedIDs& IDs = sharedIDs();
+  ForEachMadeSingle([&](std::unique_ptr<TID32BaseFrame>& Single) {
+    if (!IDs.SlotDecodesAfresh[size_t(&Single - Singles.data())]) Single.reset();
+  });
+  MadeSingles = {};
+}
+
+void TID32Object::SpareListItems() {
+  const SharedIDs& IDs = sharedIDs();
+  for (quint64 Used = ListsUsed; Used != 0; Used &= Used - 1) {
+    const size_t i = size_t(qCountTrailingZeroBits(Used));
+    FrameList& L = Lists[i];
+    if (IDs.ListDecodesAfresh[i])
+      for (auto& Item : L) {
+        if (SpareLists[i].size() >= SparesPerList) break;
+        SpareLists[i].push_back(std::move(Item));
+      }
+    L.clear();
+  }
+  ListsUsed = 0;
+}
+
 void TID32Object::Reset() {
-  ForEachMadeSingle([](std::unique_ptr<TID32BaseFrame>& Single) { Single.reset(); });
-  for (auto& List : Lists) List.clear();
+  // The text frames made stay as spares for the next load's decode.
+  SpareSingles();
+  SpareListItems();
   // Every other member takes the value a new object gives it.
-  *this = TID32Object(std::move(Singles), std::move(Lists));
+  *this = TID32Object(std::move(Singles), std::move(Lists), std::move(SpareLists));
 }
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -380,17 +466,40 @@ TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
 
 TID32BaseFrame* TID32Object::SingleAt(qsizetype Slot) const {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
-  if (!Single) {
-    Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+  if (!IsMade(Slot)) {
+    Single = createFrame(*sharedIDs().Sorted[size_t(Slot)].second);  // a spare is not new: it goes
     MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
   }
   return Single.get();
 }
 
+TID32Object::FrameList& TID32Object::ListOfSlot(qsizetype Slot) const {
+  const auto List = size_t(sharedIDs().ListOf[size_t(Slot)]);
+  ListsUsed |= quint64(1) << List;
+  return Lists[List];
+}
+
+TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
+  std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
+  if (IsMade(Slot) || !Single) return SingleAt(Slot);
+  MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
+  Single->Present = false;  // what it held is no value of this tag; the decode sets every part
+  return Single.get();
+}
+
+std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
+  FrameList& Spare = SpareLists[size_t(sharedIDs().ListOf[size_t(Slot)])];
+  if (Spare.empty()) return createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
+  std::unique_ptr<TID32BaseFrame> Item = std::move(Spare.back());
+  Spare.pop_back();
+  Item->Present = false;
+  return Item;
+}
+
 const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || sharedIDs().Sorted[Slot].second->Multi) return nullptr;
-  if (const auto& Single = Singles[Slot]) return Single.get();
+  if (IsMade(Slot)) return Singles[size_t(Slot)].get();
   return blankFrames()[Slot].get();
 }
 
@@ -405,7 +514,7 @@ const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
     case Kind::Number:
     case Kind::Timestamp:
     case Kind::Date: {
-      const TID32BaseFrame* F = Singles[size_t(Slot)] ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
+      const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
       return static_cast<const TTextFrame*>(F);
     }
     default:
@@ -417,7 +526,7 @@ TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
   const qsizetype Slot = slotOf(FrameID);
   if (Slot < 0 || !sharedIDs().Sorted[Slot].second->Multi)
     throw EID32(QStringLiteral("%1 is not a frame list").arg(FrameID));
-  return Lists[size_t(sharedIDs().ListOf[size_t(Slot)])];
+  return ListOfSlot(Slot);
 }
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
@@ -476,7 +585,7 @@ void TID32Object::Clear() {
   HasFooter = false;
   PictureCount = 0;
   QuickLoaded = false;  // an emptied tag holds nothing a save could lose
-  for (auto& L : Lists) L.clear();
+  SpareListItems();
   ForEachMadeSingle([](const std::unique_ptr<TID32BaseFrame>& Single) { Single->Present = false; });
   KeptFrames.clear();
   YearFrames.clear();
@@ -781,6 +890,21 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
         if (R && R->Class == Kind::Picture) ++PictureCount;
         continue;
       }
+      // The usual text of a listed file: its first frame of that id, stored as it is. It is
+      // decoded straight into its frame (what DecodeFrame does for it, without the steps
+      // for repeated, transformed or dated frames).
+      if (IDs.SlotDecodesAfresh[size_t(Slot)] && Flags.Format == 0 && !(TagUnsynchronised && FrameVersion == 4) &&
+          (R->Multi || !IsMade(Slot))) {
+        std::unique_ptr<TID32BaseFrame> Item = R->Multi ? ListItemForDecode(Slot) : nullptr;
+        try {
+          (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);
+          if (Item) ListOfSlot(Slot).push_back(std::move(Item));
+        } catch (const EID32& Error) {
+          LoadErrors << DecodingErrorText(
+              QStringLiteral("Frame %1: %2").arg(frameIDText(IDBytes, Key, Slot, IDs, Dated), Error.Message()));
+        }
+        continue;
+      }
     }
     DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs, Dated), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
@@ -1065,7 +1189,7 @@ void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QB
     Body = Transformed;
   }
   std::unique_ptr<TID32BaseFrame> NewItem;
-  TID32BaseFrame* Target = R->Multi ? (NewItem = createFrame(*R)).get() : SingleAt(Slot);
+  TID32BaseFrame* Target = R->Multi ? (NewItem = ListItemForDecode(Slot)).get() : SingleForDecode(Slot);
   // A text frame met twice (two TPE1 frames for two artists, two TCON frames, two TYER
   // frames) keeps both values, as one text of several values: the frame is decoded again
   // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
@@ -1112,7 +1236,7 @@ void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QB
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
-  if (NewItem) Lists[size_t(IDs.ListOf[size_t(Slot)])].push_back(std::move(NewItem));
+  if (NewItem) ListOfSlot(Slot).push_back(std::move(NewItem));
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
@@ -1141,8 +1265,9 @@ void TID32Object::KeepFrame(const QString& ID, QByteArrayView Stored, FrameFlags
 void TID32Object::PrepareAllFrames(bool WriteV24) {
   for (auto& L : Lists)
     for (auto& F : L) F->PrepareHeader(WriteV24);
-  for (auto& F : Singles)
-    if (F && F->Present) F->PrepareHeader(WriteV24);
+  ForEachMadeSingle([&](const std::unique_ptr<TID32BaseFrame>& F) {
+    if (F->Present) F->PrepareHeader(WriteV24);
+  });
 }
 
 qint64 TID32Object::GetFramesSize(bool WriteV24) { return BuildFrames(WriteV24).size(); }

@@ -170,7 +170,7 @@ class TID32Object {
  private:
   // A new tag object on slot arrays that are already empty (Reset).
   using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
-  TID32Object(SingleSlots&& EmptySingles, std::vector<FrameList>&& EmptyLists);
+  TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& EmptyLists, std::vector<FrameList>&& Spares);
   TID32Object& operator=(TID32Object&&) = default;
 
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
@@ -207,7 +207,9 @@ class TID32Object {
   // One slot per registered id, in the order of the ids' texts: the frame object of a
   // single-instance id (null for the others). A plain array, as every audio file object
   // makes one tag object; a single frame is made when it is first asked for (Frame), since
-  // most of them are never met, and then lives as long as the tag object.
+  // most of them are never met, and then lives as long as the tag object. A slot whose bit
+  // in MadeSingles is clear holds no frame of this tag, at most a text frame an earlier
+  // load left (Reset): the next decode of that id decodes into it (SingleForDecode).
   mutable SingleSlots Singles;
   // The slots whose single frame was made (a bit per slot), so that emptying the tag
   // visits only those.
@@ -216,8 +218,22 @@ class TID32Object {
   void ForEachMadeSingle(Visit&& Visit_) const;
   // The single frame of a slot, made when first asked for.
   TID32BaseFrame* SingleAt(qsizetype Slot) const;
+  bool IsMade(qsizetype Slot) const;
+  // The frame of a slot or a new item of its list, to be decoded into at once: the frame an
+  // earlier load left where there is one (absent until the decode sets it).
+  TID32BaseFrame* SingleForDecode(qsizetype Slot);
+  std::unique_ptr<TID32BaseFrame> ListItemForDecode(qsizetype Slot);
+  // Keeps the text frames of this load as spares for the next (the others are freed).
+  void SpareSingles();
+  void SpareListItems();
   // The lists of the multi-instance ids, in the order of their slots.
-  std::vector<FrameList> Lists;
+  mutable std::vector<FrameList> Lists;
+  // The lists handed out since they were last emptied (a bit per list): only those can hold
+  // frames, and emptying visits only those.
+  mutable quint64 ListsUsed = 0;
+  FrameList& ListOfSlot(qsizetype Slot) const;
+  // Per list, text frames earlier loads left, decoded into by the next ones.
+  std::vector<FrameList> SpareLists;
   bool QuickLoaded = false;
   int FrameVersion = 0;  // the version the frames of the loaded tag are read in (2.2 as 2.3)
   QString LoadingName;  // the file name the running load gives, for its error texts
