@@ -372,7 +372,8 @@ namespace {
 // frames of its file's texts.
 struct ThreadSpares {
   std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
-  std::vector<TID32Object::FrameList> Lists;
+  std::vector<TID32Object::FrameList> Lists;  // emptied
+  std::vector<TID32Object::FrameList> SpareLists;
   bool Held = false;
   // Tag objects ended after the thread's own objects (statics) keep their frames.
   static inline thread_local bool Gone = false;
@@ -392,13 +393,14 @@ constexpr size_t SparesPerList = 8;
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
   if (ThreadSpares* const Spares = threadSpares(); Spares && Spares->Held) {
     Singles = std::move(Spares->Singles);
-    SpareLists = std::move(Spares->Lists);
+    Lists = std::move(Spares->Lists);
+    SpareLists = std::move(Spares->SpareLists);
     Spares->Held = false;
   } else {
     Singles.resize(sharedIDs().Sorted.size());
+    Lists.resize(size_t(sharedIDs().ListCount));
     SpareLists.resize(size_t(sharedIDs().ListCount));
   }
-  Lists.resize(size_t(sharedIDs().ListCount));
 }
 
 TID32Object::TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& EmptyLists,
@@ -414,7 +416,8 @@ TID32Object::~TID32Object() {
   SpareSingles();
   SpareListItems();
   Spares->Singles = std::move(Singles);
-  Spares->Lists = std::move(SpareLists);
+  Spares->Lists = std::move(Lists);
+  Spares->SpareLists = std::move(SpareLists);
   Spares->Held = true;
 }
 
