@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,6 +16,52 @@
 #include "platform/fileops.h"
 
 namespace platform {
+
+// The system's encoding of file names is UTF-8 here, as QFile::encodeName takes it. Every
+// file of a list is opened by name, so well-formed names are encoded here in one pass,
+// ASCII eight characters at a time where the processor can, rather than through the
+// general converter.
+bool encodeUtf8(QStringView name, QByteArray& out) {
+  // At most three bytes for each UTF-16 unit (four for a pair of two).
+  out.resize(name.size() * 3);
+  char* p = out.data();
+  const char16_t* const s = name.utf16();
+  const qsizetype n = name.size();
+  qsizetype i = 0;
+  while (i < n) {
+#ifdef __SSE2__
+    for (; i + 8 <= n; i += 8, p += 8) {
+      // Eight units at once: adding 0x7F80 (saturating) sets the top bit of exactly the units
+      // over 0x7F; the others are narrowed to their bytes.
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+    }
+    if (i == n) break;
+#endif
+    const char16_t c = s[i++];
+    if (c < 0x80) {
+      *p++ = char(c);
+    } else if (c < 0x800) {
+      *p++ = char(0xC0 | c >> 6);
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (!QChar::isSurrogate(c)) {
+      *p++ = char(0xE0 | c >> 12);
+      *p++ = char(0x80 | (c >> 6 & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
+      const char32_t u = QChar::surrogateToUcs4(c, s[i++]);
+      *p++ = char(0xF0 | u >> 18);
+      *p++ = char(0x80 | (u >> 12 & 0x3F));
+      *p++ = char(0x80 | (u >> 6 & 0x3F));
+      *p++ = char(0x80 | (u & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  out.truncate(p - out.constData());
+  return true;
+}
 
 ReadFile::ReadFile(const QString& name) : name_(QFile::encodeName(name)) {}
 
@@ -38,7 +87,8 @@ void ReadFile::setFolderReuse(bool on) {
 // nothing (a read that would block all the same is retried without it).
 int ReadFile::openFile() {
   constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const qsizetype slash = name_.lastIndexOf('/');
+  const auto* const last = static_cast<const char*>(::memrchr(name_.constData(), '/', size_t(name_.size())));
+  const qsizetype slash = last ? last - name_.constData() : -1;
   if (!folderReuse_ || slash <= 0 || slash + 1 == name_.size()) {
     closeFolder();
     folder_.clear();
@@ -69,10 +119,12 @@ bool ReadFile::open(const QString& name) {
   close();
   // As QFile::encodeName gives it, into the bytes the last name took: a reader of many
   // files makes no name of its own for each.
-  QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
-  name_.resize(encoder.requiredSpace(name.size()));
-  const char* const end = encoder.appendToBuffer(name_.data(), name);
-  name_.truncate(end - name_.constData());
+  if (!encodeUtf8(name, name_)) {
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    name_.resize(encoder.requiredSpace(name.size()));
+    const char* const end = encoder.appendToBuffer(name_.data(), name);
+    name_.truncate(end - name_.constData());
+  }
   return open();
 }
 

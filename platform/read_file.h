@@ -27,6 +27,11 @@
 
 namespace platform {
 
+// `name` in UTF-8, the file names' encoding, into `out` (its memory reused): the bytes
+// QFile::encodeName gives. False, with `out` undefined, for a name with a lone surrogate,
+// which only the general converter takes.
+bool encodeUtf8(QStringView name, QByteArray& out);
+
 class ReadFile : public QIODevice {
  public:
   explicit ReadFile(const QString& name = {});
