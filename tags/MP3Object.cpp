@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
@@ -36,7 +37,13 @@ TMP3Object::FreeSpaceProbe freeSpaceProbe = nullptr;
 using platform::errorBox;
 using platform::infoBox;
 
-std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
+// The reader of the file's kind. The reader of the load before serves again when it is
+// of that kind, reset: a list's object loads file after file of one kind.
+std::unique_ptr<TAbstractAudioType> makeReader(int Kind, std::unique_ptr<TAbstractAudioType> Kept) {
+  if (Kind == TMP3Object::KindMPEG && Kept && typeid(*Kept) == typeid(TMPEGAudioType)) {
+    static_cast<TMPEGAudioType&>(*Kept).Reset();
+    return Kept;
+  }
   switch (Kind) {
     case TMP3Object::KindMusepack:
       return std::make_unique<TMPCAudioType>();
@@ -137,8 +144,7 @@ bool writeInPlace(const QString& Name, qint64 Offset, const QByteArray& Bytes, Q
 // Life
 
 TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOnly)
-    : Languages(std::make_unique<TLANObject>()),
-      ID3v2Tag(std::make_unique<TID32Object>()),
+    : ID3v2Tag(std::make_unique<TID32Object>()),
       ID3v1Tag(std::make_unique<TID31Object>()),
       Lyrics3Tag(std::make_unique<TLyrics3Object>()) {
   this->WriteID3v24 = WriteID3v24;
@@ -149,9 +155,10 @@ TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOn
 TMP3Object::~TMP3Object() = default;
 
 void TMP3Object::Clear() {
+  // In place: each tag is reset to exactly what a new one holds.
   ID3v2Tag->Reset();
-  *ID3v1Tag = TID31Object();
-  *Lyrics3Tag = TLyrics3Object();
+  ID3v1Tag->Clear();
+  Lyrics3Tag->Clear();
   StreamReader.reset();
 }
 
@@ -184,9 +191,11 @@ void TMP3Object::ShowLoadErrors() const {
 int TMP3Object::FileKindOf(const QString& FileName) {
   // The extension of the name (a dot in a folder's name is none), in upper case. Asked for
   // every file of a list, so taken in place; every kind's extension is three ASCII
-  // characters, and no other character becomes one of them in upper case.
-  const qsizetype Dot = FileName.lastIndexOf(u'.');
-  if (Dot < 0 || Dot < FileName.lastIndexOf(u'/') || FileName.size() - Dot != 4) return -1;
+  // characters, and no other character becomes one of them in upper case. So only a name
+  // with a dot four from its end can have one: three characters that hold a dot or a slash
+  // name no kind, and no search through the name for its last dot or slash is needed.
+  const qsizetype Dot = FileName.size() - 4;
+  if (Dot < 0 || FileName[Dot] != u'.') return -1;
   char Ext[3];
   for (int i = 0; i < 3; ++i) {
     const char16_t C = FileName[Dot + 1 + i].unicode();
@@ -232,11 +241,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (Mode == LoadMode::Full || Mode == LoadMode::Quick) FileName = Name;
   // A load starts from nothing: no tag field, load error or audio of a file loaded
   // earlier may be shown for this one or written into it.
+  std::unique_ptr<TAbstractAudioType> KeptReader = std::move(StreamReader);
   Clear();
   FreeAudioData();
   ID3v2Tag->FileName = Name;
   if (const int Kind = FileKindOf(Name); Kind >= 0) FileKind = Kind;
-  StreamReader = makeReader(FileKind);
+  StreamReader = makeReader(FileKind, std::move(KeptReader));
   TagBits = 0;
   AudioStart = 0;
   StreamEnd = 0;
