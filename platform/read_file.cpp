@@ -276,22 +276,37 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     offset_ += n;
     return done + n;
   }
+  if (!fillBlock(offset_)) return done > 0 ? done : -1;
+  return done + fromBlocks(data + done, maxSize - done);
+}
+
+bool ReadFile::fillBlock(qint64 offset) {
   // A block that would run past the end of the file ends there instead, so the small reads
   // at the end (ID3v1, Lyrics3) share one of the last TailBlockSize bytes. Inside an
   // announced range the block reaches to the range's end.
-  const qint64 span = offset_ >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
-  const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - span));
+  const qint64 span = offset >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
+  const qint64 start = std::max<qint64>(0, std::min(offset, size_ - span));
   qint64 end = start + span;
   for (const auto& [from, to] : announced_)
-    if (offset_ >= from && offset_ < to) end = std::max(end, std::min(to, offset_ + LargestBlock));
+    if (offset >= from && offset < to) end = std::max(end, std::min(to, offset + LargestBlock));
   end = std::min(end, size_);
   Block& block = newBlock();
   block.Start = start;
   block.Bytes.resize(end - start);
   const qint64 n = readAt(block.Bytes.data(), end - start, start);
   block.Bytes.resize(std::max<qint64>(n, 0));
-  if (n < 0) return done > 0 ? done : -1;
-  return done + fromBlocks(data + done, maxSize - done);
+  return n >= 0;
+}
+
+QByteArrayView ReadFile::viewAt(qint64 offset, qint64 want) {
+  if (fd_ < 0 || offset < 0 || offset >= size_) return {};
+  const QByteArrayView held = heldAt(offset);
+  if (held.size() >= std::min(want, size_ - offset)) return held;
+  if (!fillBlock(offset)) return {};
+  // The new block, not an older one that holds fewer bytes from offset on.
+  const Block& block = blocks_[newest_];
+  const qint64 at = offset - block.Start;
+  return at >= 0 && at < block.Bytes.size() ? QByteArrayView(block.Bytes).sliced(at) : QByteArrayView();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <typeinfo>
 
 #include "platform/dialogs.h"
@@ -54,6 +55,18 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind, std::unique_ptr<TAbstra
   }
 }
 
+// Whether Bytes begins with the N - 1 characters of Mark, and whether they hold Mark
+// anywhere: compared in place, as every load asks of every file's first and last bytes.
+template <qsizetype N>
+bool beginsWith(QByteArrayView Bytes, const char (&Mark)[N]) {
+  return Bytes.size() >= N - 1 && std::memcmp(Bytes.data(), Mark, N - 1) == 0;
+}
+template <qsizetype N>
+bool holds(QByteArrayView Bytes, const char (&Mark)[N]) {
+  return std::string_view(Bytes.data(), size_t(Bytes.size())).find(std::string_view(Mark, N - 1)) !=
+         std::string_view::npos;
+}
+
 // The first bytes of an ID3v2 tag as a commit needs them.
 struct TagHead {
   bool Found = false;    // "ID3" and a sound header
@@ -64,7 +77,7 @@ struct TagHead {
 
 TagHead readTagHead(QByteArrayView Bytes) {
   TagHead Head;
-  if (Bytes.size() < ID3v2HeaderSize || !Bytes.startsWith("ID3")) return Head;
+  if (Bytes.size() < ID3v2HeaderSize || !beginsWith(Bytes, "ID3")) return Head;
   qint64 Size = 0;
   for (int i = 6; i < 10; ++i) {
     const auto b = quint8(Bytes[i]);
@@ -293,7 +306,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // ID3v2. The marker and the header are taken from the file's first bytes at once.
   char HeadBytes[ID3v2HeaderSize];
   const QByteArrayView FileHead(HeadBytes, std::max<qint64>(0, File.readFrom(0, HeadBytes, ID3v2HeaderSize)));
-  ID3v2Tag->HasTag = FileHead.startsWith("ID3");
+  ID3v2Tag->HasTag = beginsWith(FileHead, "ID3");
   if (ID3v2Tag->HasTag) {
     const TagHead Head = readTagHead(FileHead);
     if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
@@ -328,7 +341,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
 
   // ID3v1
   qint64 Trailing = 0;
-  if (TailWhole && Size >= ID3v1Size && Tail.last(ID3v1Size).startsWith("TAG")) {
+  if (TailWhole && Size >= ID3v1Size && beginsWith(Tail.last(ID3v1Size), "TAG")) {
     Trailing = ID3v1Size;
     TagBits += BitID3v1;
     if (WithAudio || (!InfoOnly && ReadID3v1)) {
@@ -342,7 +355,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // Lyrics3. Nearly every file lacks the trailer's mark: those need no detection.
   const qint64 TrailerEnd = Size - Trailing - TailStart;  // where the trailer would end in Tail
   const bool MayHaveLyrics3 = !TailWhole || TrailerEnd < TLyrics3Object::TrailerSize ||
-                              Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize).contains("LYRICS200");
+                              holds(Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize), "LYRICS200");
   if (MayHaveLyrics3 && Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
     if (!InfoOnly) TagBits += BitLyrics3;
     if (WithAudio || (!InfoOnly && ReadLyrics3)) {

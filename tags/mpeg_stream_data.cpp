@@ -100,17 +100,17 @@ qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
 }
 
 // The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
-// `head` receives the bytes read from that offset on in the block that held it. The first
-// block is looked at where a file's reader holds it already (nearly always: the tag's end
-// was read with the bytes after it); `head` then refers to the reader's bytes, valid until
-// the next read.
+// `head` receives the bytes read from that offset on in the block that held it. A file's
+// reader is asked for the first block in place (it nearly always holds it already: the
+// tag's end was read with the bytes after it); `head` then refers to the reader's bytes,
+// valid until the next read.
 qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
   qint64 blockSize = kFirstBlock;
   // Asked by the type itself (a cast that searches the class tree costs more than the
   // look here saves), so a reader derived from ReadFile reads as any device does.
   if (typeid(stream) == typeid(platform::ReadFile)) {
-    const QByteArrayView held = static_cast<const platform::ReadFile&>(stream).heldAt(pos);
+    const QByteArrayView held = static_cast<platform::ReadFile&>(stream).viewAt(pos, blockSize);
     if (held.size() >= blockSize || (!held.isEmpty() && pos + held.size() == stream.size())) {
       const QByteArrayView block = held.first(std::min<qsizetype>(held.size(), blockSize));
       const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });

@@ -121,8 +121,8 @@ TEST_F(ReadFileTest, AGuessFetchesButLeavesTheBlocksSmall) {
 }
 
 // Announced ranges stretch the blocks and two blocks are kept: however the hints and the
-// reads fall -- inside, across and outside the ranges, back and forth, through the device or
-// at a place of their own -- every read returns what the file holds there.
+// reads fall -- inside, across and outside the ranges, back and forth, through the device, at
+// a place of their own or in place -- every read returns what the file holds there.
 TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
   auto* random = QRandomGenerator::global();
   for (int round = 0; round < 200; ++round) {
@@ -141,6 +141,13 @@ TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
       QByteArray bytes(count, '\0');
       const qint64 got = file.readFrom(elsewhere, bytes.data(), count);
       ASSERT_EQ(bytes.left(got), content.mid(elsewhere, count)) << elsewhere << " " << count;
+      // So does a look in place: the bytes from there on, as many as asked (up to a small
+      // read's block) or the rest of the file, whichever blocks held what before.
+      const qint64 look = random->bounded(0, 20001);
+      const qint64 want = random->bounded(1, 2049);
+      const QByteArrayView view = file.viewAt(look, want);
+      ASSERT_GE(view.size(), std::min<qint64>(want, content.size() - look)) << look << " " << want;
+      ASSERT_EQ(view, QByteArrayView(content).sliced(look, view.size())) << look << " " << want;
       const qint64 position = file.pos();
       ASSERT_EQ(position, std::min<qint64>(at + count, content.size()));
       ASSERT_EQ(file.read(1), content.mid(position, 1));
