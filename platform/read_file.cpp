@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,6 +16,52 @@
 #include "platform/fileops.h"
 
 namespace platform {
+
+// The system's encoding of file names is UTF-8 here, as QFile::encodeName takes it. Every
+// file of a list is opened by name, so well-formed names are encoded here in one pass,
+// ASCII eight characters at a time where the processor can, rather than through the
+// general converter.
+bool encodeUtf8(QStringView name, QByteArray& out) {
+  // At most three bytes for each UTF-16 unit (four for a pair of two).
+  out.resize(name.size() * 3);
+  char* p = out.data();
+  const char16_t* const s = name.utf16();
+  const qsizetype n = name.size();
+  qsizetype i = 0;
+  while (i < n) {
+#ifdef __SSE2__
+    for (; i + 8 <= n; i += 8, p += 8) {
+      // Eight units at once: adding 0x7F80 (saturating) sets the top bit of exactly the units
+      // over 0x7F; the others are narrowed to their bytes.
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+    }
+    if (i == n) break;
+#endif
+    const char16_t c = s[i++];
+    if (c < 0x80) {
+      *p++ = char(c);
+    } else if (c < 0x800) {
+      *p++ = char(0xC0 | c >> 6);
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (!QChar::isSurrogate(c)) {
+      *p++ = char(0xE0 | c >> 12);
+      *p++ = char(0x80 | (c >> 6 & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
+      const char32_t u = QChar::surrogateToUcs4(c, s[i++]);
+      *p++ = char(0xF0 | u >> 18);
+      *p++ = char(0x80 | (u >> 12 & 0x3F));
+      *p++ = char(0x80 | (u >> 6 & 0x3F));
+      *p++ = char(0x80 | (u & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  out.truncate(p - out.constData());
+  return true;
+}
 
 ReadFile::ReadFile(const QString& name) : name_(QFile::encodeName(name)) {}
 
@@ -38,7 +87,8 @@ void ReadFile::setFolderReuse(bool on) {
 // nothing (a read that would block all the same is retried without it).
 int ReadFile::openFile() {
   constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const qsizetype slash = name_.lastIndexOf('/');
+  const auto* const last = static_cast<const char*>(::memrchr(name_.constData(), '/', size_t(name_.size())));
+  const qsizetype slash = last ? last - name_.constData() : -1;
   if (!folderReuse_ || slash <= 0 || slash + 1 == name_.size()) {
     closeFolder();
     folder_.clear();
@@ -69,10 +119,12 @@ bool ReadFile::open(const QString& name) {
   close();
   // As QFile::encodeName gives it, into the bytes the last name took: a reader of many
   // files makes no name of its own for each.
-  QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
-  name_.resize(encoder.requiredSpace(name.size()));
-  const char* const end = encoder.appendToBuffer(name_.data(), name);
-  name_.truncate(end - name_.constData());
+  if (!encodeUtf8(name, name_)) {
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    name_.resize(encoder.requiredSpace(name.size()));
+    const char* const end = encoder.appendToBuffer(name_.data(), name);
+    name_.truncate(end - name_.constData());
+  }
   return open();
 }
 
@@ -224,22 +276,37 @@ qint64 ReadFile::readData(char* data, qint64 maxSize) {
     offset_ += n;
     return done + n;
   }
+  if (!fillBlock(offset_)) return done > 0 ? done : -1;
+  return done + fromBlocks(data + done, maxSize - done);
+}
+
+bool ReadFile::fillBlock(qint64 offset) {
   // A block that would run past the end of the file ends there instead, so the small reads
   // at the end (ID3v1, Lyrics3) share one of the last TailBlockSize bytes. Inside an
   // announced range the block reaches to the range's end.
-  const qint64 span = offset_ >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
-  const qint64 start = std::max<qint64>(0, std::min(offset_, size_ - span));
+  const qint64 span = offset >= size_ - TailBlockSize ? TailBlockSize : BlockSize;
+  const qint64 start = std::max<qint64>(0, std::min(offset, size_ - span));
   qint64 end = start + span;
   for (const auto& [from, to] : announced_)
-    if (offset_ >= from && offset_ < to) end = std::max(end, std::min(to, offset_ + LargestBlock));
+    if (offset >= from && offset < to) end = std::max(end, std::min(to, offset + LargestBlock));
   end = std::min(end, size_);
   Block& block = newBlock();
   block.Start = start;
   block.Bytes.resize(end - start);
   const qint64 n = readAt(block.Bytes.data(), end - start, start);
   block.Bytes.resize(std::max<qint64>(n, 0));
-  if (n < 0) return done > 0 ? done : -1;
-  return done + fromBlocks(data + done, maxSize - done);
+  return n >= 0;
+}
+
+QByteArrayView ReadFile::viewAt(qint64 offset, qint64 want) {
+  if (fd_ < 0 || offset < 0 || offset >= size_) return {};
+  const QByteArrayView held = heldAt(offset);
+  if (held.size() >= std::min(want, size_ - offset)) return held;
+  if (!fillBlock(offset)) return {};
+  // The new block, not an older one that holds fewer bytes from offset on.
+  const Block& block = blocks_[newest_];
+  const qint64 at = offset - block.Start;
+  return at >= 0 && at < block.Bytes.size() ? QByteArrayView(block.Bytes).sliced(at) : QByteArrayView();
 }
 
 }  // namespace platform

@@ -27,6 +27,11 @@
 
 namespace platform {
 
+// `name` in UTF-8, the file names' encoding, into `out` (its memory reused): the bytes
+// QFile::encodeName gives. False, with `out` undefined, for a name with a lone surrogate,
+// which only the general converter takes.
+bool encodeUtf8(QStringView name, QByteArray& out);
+
 class ReadFile : public QIODevice {
  public:
   explicit ReadFile(const QString& name = {});
@@ -69,6 +74,11 @@ class ReadFile : public QIODevice {
   // without a call to the system or a copy; empty when no block holds offset. Valid until
   // the next read, open or close.
   QByteArrayView heldAt(qint64 offset) const;
+  // The same, reading when no block holds `want` bytes from offset on (or the rest of the
+  // file, if shorter): then the block a small read at offset would read, which holds them
+  // for a `want` up to 2 KB. Empty on an error or at the end of the file. For readers that
+  // look at the bytes in place rather than copy them out.
+  QByteArrayView viewAt(qint64 offset, qint64 want);
   // Whether this user may write the file, as access() answers for its path, asked of the
   // open file without walking the path again.
   bool writable() const;
@@ -110,6 +120,8 @@ class ReadFile : public QIODevice {
   bool folderReuse_ = false;
   QElapsedTimer folderClock_;
   Block& newBlock();
+  // Reads the block a small read at offset takes its bytes from; false on an error.
+  bool fillBlock(qint64 offset);
   qint64 fromBlocks(char* data, qint64 maxSize);
   qint64 readAt(char* data, qint64 maxSize, qint64 offset);
 };

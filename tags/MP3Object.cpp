@@ -8,6 +8,8 @@
 #include <QStorageInfo>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <typeinfo>
 
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
@@ -36,7 +38,13 @@ TMP3Object::FreeSpaceProbe freeSpaceProbe = nullptr;
 using platform::errorBox;
 using platform::infoBox;
 
-std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
+// The reader of the file's kind. The reader of the load before serves again when it is
+// of that kind, reset: a list's object loads file after file of one kind.
+std::unique_ptr<TAbstractAudioType> makeReader(int Kind, std::unique_ptr<TAbstractAudioType> Kept) {
+  if (Kind == TMP3Object::KindMPEG && Kept && typeid(*Kept) == typeid(TMPEGAudioType)) {
+    static_cast<TMPEGAudioType&>(*Kept).Reset();
+    return Kept;
+  }
   switch (Kind) {
     case TMP3Object::KindMusepack:
       return std::make_unique<TMPCAudioType>();
@@ -45,6 +53,18 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind) {
     default:
       return std::make_unique<TMPEGAudioType>();
   }
+}
+
+// Whether Bytes begins with the N - 1 characters of Mark, and whether they hold Mark
+// anywhere: compared in place, as every load asks of every file's first and last bytes.
+template <qsizetype N>
+bool beginsWith(QByteArrayView Bytes, const char (&Mark)[N]) {
+  return Bytes.size() >= N - 1 && std::memcmp(Bytes.data(), Mark, N - 1) == 0;
+}
+template <qsizetype N>
+bool holds(QByteArrayView Bytes, const char (&Mark)[N]) {
+  return std::string_view(Bytes.data(), size_t(Bytes.size())).find(std::string_view(Mark, N - 1)) !=
+         std::string_view::npos;
 }
 
 // The first bytes of an ID3v2 tag as a commit needs them.
@@ -57,7 +77,7 @@ struct TagHead {
 
 TagHead readTagHead(QByteArrayView Bytes) {
   TagHead Head;
-  if (Bytes.size() < ID3v2HeaderSize || !Bytes.startsWith("ID3")) return Head;
+  if (Bytes.size() < ID3v2HeaderSize || !beginsWith(Bytes, "ID3")) return Head;
   qint64 Size = 0;
   for (int i = 6; i < 10; ++i) {
     const auto b = quint8(Bytes[i]);
@@ -137,8 +157,7 @@ bool writeInPlace(const QString& Name, qint64 Offset, const QByteArray& Bytes, Q
 // Life
 
 TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOnly)
-    : Languages(std::make_unique<TLANObject>()),
-      ID3v2Tag(std::make_unique<TID32Object>()),
+    : ID3v2Tag(std::make_unique<TID32Object>()),
       ID3v1Tag(std::make_unique<TID31Object>()),
       Lyrics3Tag(std::make_unique<TLyrics3Object>()) {
   this->WriteID3v24 = WriteID3v24;
@@ -149,9 +168,10 @@ TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOn
 TMP3Object::~TMP3Object() = default;
 
 void TMP3Object::Clear() {
+  // In place: each tag is reset to exactly what a new one holds.
   ID3v2Tag->Reset();
-  *ID3v1Tag = TID31Object();
-  *Lyrics3Tag = TLyrics3Object();
+  ID3v1Tag->Clear();
+  Lyrics3Tag->Clear();
   StreamReader.reset();
 }
 
@@ -184,9 +204,11 @@ void TMP3Object::ShowLoadErrors() const {
 int TMP3Object::FileKindOf(const QString& FileName) {
   // The extension of the name (a dot in a folder's name is none), in upper case. Asked for
   // every file of a list, so taken in place; every kind's extension is three ASCII
-  // characters, and no other character becomes one of them in upper case.
-  const qsizetype Dot = FileName.lastIndexOf(u'.');
-  if (Dot < 0 || Dot < FileName.lastIndexOf(u'/') || FileName.size() - Dot != 4) return -1;
+  // characters, and no other character becomes one of them in upper case. So only a name
+  // with a dot four from its end can have one: three characters that hold a dot or a slash
+  // name no kind, and no search through the name for its last dot or slash is needed.
+  const qsizetype Dot = FileName.size() - 4;
+  if (Dot < 0 || FileName[Dot] != u'.') return -1;
   char Ext[3];
   for (int i = 0; i < 3; ++i) {
     const char16_t C = FileName[Dot + 1 + i].unicode();
@@ -232,11 +254,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (Mode == LoadMode::Full || Mode == LoadMode::Quick) FileName = Name;
   // A load starts from nothing: no tag field, load error or audio of a file loaded
   // earlier may be shown for this one or written into it.
+  std::unique_ptr<TAbstractAudioType> KeptReader = std::move(StreamReader);
   Clear();
   FreeAudioData();
   ID3v2Tag->FileName = Name;
   if (const int Kind = FileKindOf(Name); Kind >= 0) FileKind = Kind;
-  StreamReader = makeReader(FileKind);
+  StreamReader = makeReader(FileKind, std::move(KeptReader));
   TagBits = 0;
   AudioStart = 0;
   StreamEnd = 0;
@@ -283,7 +306,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // ID3v2. The marker and the header are taken from the file's first bytes at once.
   char HeadBytes[ID3v2HeaderSize];
   const QByteArrayView FileHead(HeadBytes, std::max<qint64>(0, File.readFrom(0, HeadBytes, ID3v2HeaderSize)));
-  ID3v2Tag->HasTag = FileHead.startsWith("ID3");
+  ID3v2Tag->HasTag = beginsWith(FileHead, "ID3");
   if (ID3v2Tag->HasTag) {
     const TagHead Head = readTagHead(FileHead);
     if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
@@ -318,7 +341,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
 
   // ID3v1
   qint64 Trailing = 0;
-  if (TailWhole && Size >= ID3v1Size && Tail.last(ID3v1Size).startsWith("TAG")) {
+  if (TailWhole && Size >= ID3v1Size && beginsWith(Tail.last(ID3v1Size), "TAG")) {
     Trailing = ID3v1Size;
     TagBits += BitID3v1;
     if (WithAudio || (!InfoOnly && ReadID3v1)) {
@@ -332,7 +355,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // Lyrics3. Nearly every file lacks the trailer's mark: those need no detection.
   const qint64 TrailerEnd = Size - Trailing - TailStart;  // where the trailer would end in Tail
   const bool MayHaveLyrics3 = !TailWhole || TrailerEnd < TLyrics3Object::TrailerSize ||
-                              Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize).contains("LYRICS200");
+                              holds(Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize), "LYRICS200");
   if (MayHaveLyrics3 && Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
     if (!InfoOnly) TagBits += BitLyrics3;
     if (WithAudio || (!InfoOnly && ReadLyrics3)) {

@@ -1,8 +1,8 @@
 #pragma once
 // The audio file object: the one object through which the rest of the program reads and
 // writes an MPEG, Musepack or Ogg Vorbis file. It owns the file's ID3v2, ID3v1 and
-// Lyrics3 tags, a language list and the stream-information reader, loads them from the
-// file, offers every tag field through accessors, writes single tags into tag-only cache
+// Lyrics3 tags and the stream-information reader (and reads the shared language list),
+// loads them from the file, offers every tag field through accessors, writes single tags into tag-only cache
 // files, and commits cached tags into the media file.
 //
 // Writes into the media file are of two kinds. A tag region that keeps its size (an
@@ -65,7 +65,7 @@ class TMP3Object {
   std::unique_ptr<TAbstractAudioType> StreamReader;
   int FileKind = KindMPEG;
   quint8 TagBits = 0;
-  std::unique_ptr<TLANObject> Languages;
+  const TLANObject* Languages = &TLANObject::Shared();  // the one list all objects read
   std::unique_ptr<TID32Object> ID3v2Tag;
   std::unique_ptr<TID31Object> ID3v1Tag;
   std::unique_ptr<TLyrics3Object> Lyrics3Tag;

@@ -1,8 +1,36 @@
 #include "tags/MPEGAudioTypeUnit.h"
 
+#include <array>
+
+namespace {
+
+QString formatText(quint8 version, quint8 layer) {
+  return mpeg::VersionName(version) + QStringLiteral(" (") + mpeg::LayerName(layer) + QLatin1Char(')');
+}
+
+}  // namespace
+
+// A list asks for these of every file: the texts of the header's two-bit fields are made
+// once and shared.
 QString TMPEGAudioType::GetFormatText() const {
-  return mpeg::VersionName(Data.Frame.VersionID) + QStringLiteral(" (") + mpeg::LayerName(Data.Frame.LayerID) +
-         QLatin1Char(')');
+  static const auto texts = [] {
+    std::array<QString, 16> all;
+    for (quint8 version = 0; version < 4; ++version)
+      for (quint8 layer = 0; layer < 4; ++layer) all[version * 4 + layer] = formatText(version, layer);
+    return all;
+  }();
+  const quint8 version = Data.Frame.VersionID, layer = Data.Frame.LayerID;
+  return version < 4 && layer < 4 ? texts[version * 4 + layer] : formatText(version, layer);
+}
+
+QString TMPEGAudioType::GetChannelModeText() const {
+  static const auto texts = [] {
+    std::array<QString, 5> all;
+    for (quint8 mode = 0; mode < all.size(); ++mode) all[mode] = mpeg::ChannelModeName(mode);
+    return all;
+  }();
+  const quint8 mode = Data.Frame.ModeID;
+  return mode < texts.size() ? texts[mode] : mpeg::ChannelModeName(mode);
 }
 
 int TMPEGAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString&) {

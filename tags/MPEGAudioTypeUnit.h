@@ -7,13 +7,15 @@
 class TMPEGAudioType final : public TAbstractAudioType {
  public:
   TMPEGAudioType() = default;
+  // Back to what a new reader holds.
+  void Reset() { Data.Reset(); }
 
   bool IsVBR() const override { return Data.VBR.Found; }
   QString GetEncoder() const override { return Data.EncoderText(); }
   QString GetFormatText() const override;
   int GetBitRate() const override { return Data.BitRate(); }
   int GetSampleRate() const override { return mpeg::SampleRate(Data.Frame); }
-  QString GetChannelModeText() const override { return mpeg::ChannelModeName(Data.Frame.ModeID); }
+  QString GetChannelModeText() const override;
   int GetChannelMode() const override { return Data.Frame.ModeID; }
   double GetDuration() const override { return Data.Duration(); }
   qint64 GetFirstFramePosition() const override { return Data.Frame.Position; }

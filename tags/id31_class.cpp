@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
@@ -20,13 +22,32 @@ const TGenreObject& genres() {
 // Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
 // otherwise be written back as the field's end and read differently the next time. (Taken
 // on the bytes, which are ISO-8859-1 and so each one character: one text made per field.)
+// The same in one walk: past the leading blanks (NULs among them), up to the first NUL
+// after them, back over the blanks before it -- what lies between that NUL and the last
+// character before the padding is blank, so trimming the padding first changes nothing.
 QString tidy(QByteArrayView bytes) {
   const auto blank = [](char c) { return quint8(c) <= 0x20; };
-  while (!bytes.isEmpty() && blank(bytes.front())) bytes = bytes.sliced(1);
-  while (!bytes.isEmpty() && blank(bytes.back())) bytes.chop(1);
-  if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
-  while (!bytes.isEmpty() && blank(bytes.back())) bytes.chop(1);
-  return QString::fromLatin1(bytes);
+  const char* begin = bytes.data();
+  const char* end = begin + bytes.size();
+  // An unused field is all NULs: those are passed eight at a time.
+  for (quint64 word = 0; end - begin >= 8; begin += 8) {
+    std::memcpy(&word, begin, sizeof word);
+    if (word != 0) break;
+  }
+  while (begin != end && blank(*begin)) ++begin;
+  if (const void* nul = std::memchr(begin, 0, size_t(end - begin))) end = static_cast<const char*>(nul);
+  while (end != begin && blank(end[-1])) --end;
+  return QString::fromLatin1(QByteArrayView(begin, end - begin));
+}
+
+// The track numbers' texts, made once: every tag of a folder names one.
+const QString& trackText(quint8 track) {
+  static const auto texts = [] {
+    std::array<QString, 256> all;
+    for (int i = 0; i < 256; ++i) all[size_t(i)] = QString::number(i);
+    return all;
+  }();
+  return texts[track];
 }
 
 // The bytes a text field is written with: exactly what a read of the field gives back, so
@@ -75,7 +96,7 @@ void TID31Object::Clear() {
   Artist.clear();
   Comment.clear();
   Album.clear();
-  Year = NoYear;
+  if (!Year.isSharedWith(NoYear)) Year = NoYear;
   Track = NoTrack;
   TrackText.clear();
   genre_ = genreByte_ = TGenreObject::NoGenre;
@@ -103,7 +124,7 @@ bool TID31Object::ReadFromBytes(QByteArrayView tag) {
   int commentWidth = kCommentWidth;
   if (byte(kTrackFlag) == 0) {
     Track = byte(kTrackByte);
-    TrackText = QString::number(Track);
+    TrackText = trackText(Track);
   } else if (byte(kTrackFlag) != NoTrack) {
     commentWidth += 2;  // ID3v1.0: the comment runs on
   }

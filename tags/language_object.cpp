@@ -469,6 +469,11 @@ const SharedTable& sharedTable() {
 
 TLANObject::TLANObject() : codes_(sharedTable().codes), names_(sharedTable().names) {}
 
+const TLANObject& TLANObject::Shared() {
+  static const TLANObject shared;
+  return shared;
+}
+
 QString TLANObject::CodeToName(const QString& code) const {
   const qsizetype i = indexOfCaseBlind(codes_, code);
   return i < 0 ? QString() : names_.at(i);

@@ -12,6 +12,9 @@
 class TLANObject {
  public:
   TLANObject();
+  // One list for every reader that only looks things up (every audio file object): the
+  // lists never change once made.
+  static const TLANObject& Shared();
 
   // The name of the first entry with `code` (case-blind); empty when unknown.
   QString CodeToName(const QString& code) const;

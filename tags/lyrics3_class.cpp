@@ -111,6 +111,13 @@ bool TLyrics3Object::Detect(QIODevice& stream, qint64 trailingSize) {
   return true;
 }
 
+void TLyrics3Object::Clear() {
+  Found = false;
+  TagSize = -1;
+  ResetFields();
+  detectError_.clear();
+}
+
 void TLyrics3Object::ResetFields() {
   LyricsPresent = false;
   TimeStamps = false;

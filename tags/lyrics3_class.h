@@ -18,6 +18,8 @@ class TLyrics3Object {
   // The six size digits and "LYRICS200" that end the tag.
   static constexpr int TrailerSize = 15;
   TLyrics3Object() = default;
+  // Back to what a new object holds, keeping the memory of its lists.
+  void Clear();
 
   // Looks for a tag ending `trailingSize` bytes before the end of `stream` (128 when the
   // file has an ID3v1 tag, else 0). A tag counts only when its size field is six digits,

@@ -5,8 +5,10 @@
 #include <QIODevice>
 #include <QtMath>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -35,14 +37,37 @@ bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
   return offset >= 0 && offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
 }
 
+// The text of a few Latin-1 bytes, handed out again (shared, not made anew) while the
+// same bytes come: the files of a folder mostly come from one encoder, and each names it.
+class RecentText {
+ public:
+  QString operator()(QByteArrayView bytes) {
+    // An empty text keeps what the view says about nullness; it costs nothing to make.
+    if (bytes.isEmpty() || bytes.size() > Capacity) return QString::fromLatin1(bytes);
+    if (bytes.size() != size_ || std::memcmp(bytes.data(), bytes_, size_t(size_)) != 0) {
+      text_ = QString::fromLatin1(bytes);
+      std::memcpy(bytes_, bytes.data(), size_t(bytes.size()));
+      size_ = bytes.size();
+    }
+    return text_;
+  }
+
+ private:
+  static constexpr qsizetype Capacity = 16;
+  char bytes_[Capacity] = {};
+  qsizetype size_ = 0;
+  QString text_;
+};
+
 // The encoder's signature at `offset`: "LAME" and its version as the encoder wrote it.
 // The version field is nine characters wide; versions from 3.100 on fill all nine
 // ("LAME3.100"), older ones eight ("LAME3.99" and a release letter).
-QString lameSignature(const QByteArray& data, qint64 offset) {
+QString lameSignature(QByteArrayView data, qint64 offset) {
   if (offset < 0 || offset >= data.size()) return {};
-  const QByteArrayView from = QByteArrayView(data).sliced(offset);
+  const QByteArrayView from = data.sliced(offset);
   const char ninth = from.size() > 8 ? from[8] : '\0';
-  return QString::fromLatin1(from.first(std::min<qsizetype>(from.size(), ninth >= '0' && ninth <= '9' ? 9 : 8)));
+  thread_local RecentText signatures;
+  return signatures(from.first(std::min<qsizetype>(from.size(), ninth >= '0' && ninth <= '9' ? 9 : 8)));
 }
 
 // Reads `size` bytes at `offset`, padding with zero bytes what lies past the end.
@@ -75,15 +100,17 @@ qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
 }
 
 // The first offset at or after `from` holding a non-zero byte; -1 when only zeros follow.
-// `head` receives the bytes read from that offset on in the block that held it. The first
-// block is looked at where a file's reader holds it already (nearly always: the tag's end
-// was read with the bytes after it); `head` then refers to the reader's bytes, valid until
-// the next read.
+// `head` receives the bytes read from that offset on in the block that held it. A file's
+// reader is asked for the first block in place (it nearly always holds it already: the
+// tag's end was read with the bytes after it); `head` then refers to the reader's bytes,
+// valid until the next read.
 qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
   qint64 blockSize = kFirstBlock;
-  if (const auto* file = dynamic_cast<const platform::ReadFile*>(&stream)) {
-    const QByteArrayView held = file->heldAt(pos);
+  // Asked by the type itself (a cast that searches the class tree costs more than the
+  // look here saves), so a reader derived from ReadFile reads as any device does.
+  if (typeid(stream) == typeid(platform::ReadFile)) {
+    const QByteArrayView held = static_cast<platform::ReadFile&>(stream).viewAt(pos, blockSize);
     if (held.size() >= blockSize || (!held.isEmpty() && pos + held.size() == stream.size())) {
       const QByteArrayView block = held.first(std::min<qsizetype>(held.size(), blockSize));
       const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
@@ -181,11 +208,12 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
     const QByteArrayView vendor =
         cursor < window.size() ? QByteArrayView(window).sliced(cursor).first(std::min<qsizetype>(8, window.size() - cursor))
                                : QByteArrayView();
-    xing.VendorID = vendor.startsWith("LAME")
-                        ? lameSignature(window, cursor)
-                        : QString::fromLatin1(vendor.indexOf('\0') < 0 ? vendor : vendor.first(vendor.indexOf('\0')));
     if (!info) {
-      VBR = xing;
+      thread_local RecentText vendors;
+      xing.VendorID = vendor.startsWith("LAME")
+                          ? lameSignature(window, cursor)
+                          : vendors(vendor.indexOf('\0') < 0 ? vendor : vendor.first(vendor.indexOf('\0')));
+      VBR = std::move(xing);
     } else if (vendor.size() == 8 && vendor.startsWith("LAME")) {
       EncoderID = lameSignature(window, cursor);
     } else if (vendor.startsWith("GOGO")) {
@@ -213,7 +241,8 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   const qint64 wanted = std::min<qint64>(kTailSize, 2 * qint64(Frame.Size) + 4);
   const qint64 start = std::max<qint64>(0, end - wanted);
   if (!stream.seek(start)) return;
-  const QByteArray block = stream.read(end - start);
+  char bytes[kTailSize];
+  const QByteArrayView block(bytes, std::max<qint64>(0, stream.read(bytes, end - start)));
   const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
   if (positions <= 0) return;
   // The signature nearest to the end wins. Each is looked for with the C library's search
@@ -283,7 +312,7 @@ int TMPEGStreamData::EncoderCode() const {
   if (!Frame.Found) return 0;
   if (VBR.Found) {
     if (VBR.ID == QLatin1String("VBRI")) return 2;
-    const QString vendor = VBR.VendorID.left(4);
+    const QStringView vendor = QStringView(VBR.VendorID).left(4);
     if (vendor == QLatin1String("GOGO") || vendor == QLatin1String("MPGE")) return 5;
     if (vendor == QLatin1String("LAME")) return 3;
     return 1;
@@ -304,15 +333,26 @@ int TMPEGStreamData::EncoderCode() const {
 QString TMPEGStreamData::EncoderText() const {
   const int code = EncoderCode();
   if (code == 3) {
-    const QString vendor = EncoderID.isEmpty() ? VBR.VendorID : EncoderID;
+    const QString& vendor = EncoderID.isEmpty() ? VBR.VendorID : EncoderID;
+    // A list asks for every file's encoder, and a folder's files mostly name one: the
+    // text made for the signature before is handed out again.
+    thread_local QString lastVendor, lastText;
+    if (!vendor.isEmpty() && vendor == lastVendor) return lastText;
     if (vendor.size() > 7 && vendor[4].isDigit() && vendor[5] == QLatin1Char('.') && vendor[6].isDigit() &&
         vendor[7].isDigit()) {
       // The version as stored: a third digit after the point belongs to it ("3.100").
       const bool third = vendor.size() > 8 && vendor[8].isDigit();
-      return QStringLiteral("LAME ") + vendor.mid(4, third ? 5 : 4);
+      lastVendor = vendor;
+      lastText = QStringLiteral("LAME ") + vendor.mid(4, third ? 5 : 4);
+      return lastText;
     }
   }
-  return mpeg::EncoderName(code);
+  static const auto names = [] {
+    std::array<QString, 7> all;
+    for (int i = 0; i < int(all.size()); ++i) all[size_t(i)] = mpeg::EncoderName(i);
+    return all;
+  }();
+  return code >= 0 && code < int(names.size()) ? names[size_t(code)] : mpeg::EncoderName(code);
 }
 
 int TMPEGStreamData::BitRate() const {

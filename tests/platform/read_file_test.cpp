@@ -121,8 +121,8 @@ TEST_F(ReadFileTest, AGuessFetchesButLeavesTheBlocksSmall) {
 }
 
 // Announced ranges stretch the blocks and two blocks are kept: however the hints and the
-// reads fall -- inside, across and outside the ranges, back and forth, through the device or
-// at a place of their own -- every read returns what the file holds there.
+// reads fall -- inside, across and outside the ranges, back and forth, through the device, at
+// a place of their own or in place -- every read returns what the file holds there.
 TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
   auto* random = QRandomGenerator::global();
   for (int round = 0; round < 200; ++round) {
@@ -141,6 +141,13 @@ TEST_F(ReadFileTest, AnnouncedRangesAndTwoBlocksReadWhatTheFileHolds) {
       QByteArray bytes(count, '\0');
       const qint64 got = file.readFrom(elsewhere, bytes.data(), count);
       ASSERT_EQ(bytes.left(got), content.mid(elsewhere, count)) << elsewhere << " " << count;
+      // So does a look in place: the bytes from there on, as many as asked (up to a small
+      // read's block) or the rest of the file, whichever blocks held what before.
+      const qint64 look = random->bounded(0, 20001);
+      const qint64 want = random->bounded(1, 2049);
+      const QByteArrayView view = file.viewAt(look, want);
+      ASSERT_GE(view.size(), std::min<qint64>(want, content.size() - look)) << look << " " << want;
+      ASSERT_EQ(view, QByteArrayView(content).sliced(look, view.size())) << look << " " << want;
       const qint64 position = file.pos();
       ASSERT_EQ(position, std::min<qint64>(at + count, content.size()));
       ASSERT_EQ(file.read(1), content.mid(position, 1));
@@ -219,6 +226,52 @@ TEST_F(ReadFileTest, OneReaderReadsFileAfterFile) {
     EXPECT_TRUE(readsAs(c, bytes('C', 6000)));
     ASSERT_TRUE(QDir(other).removeRecursively() && QDir(other + QStringLiteral("-old")).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(other));
+  }
+}
+
+// A name reaches the system as the bytes QFile::encodeName makes of it: the one-pass
+// encoding agrees with it on every well-formed name and leaves a lone surrogate to the
+// general converter. One reader opens file after file under such names, each written by
+// QFile, and reads each one's own bytes.
+TEST_F(ReadFileTest, NamesReachTheSystemAsQFileEncodesThem) {
+  const auto units = [](std::initializer_list<char16_t> list) {
+    return QString(reinterpret_cast<const QChar*>(list.begin()), qsizetype(list.size()));
+  };
+  const struct {
+    QString name;
+    bool wellFormed;
+  } cases[] = {
+      {QString(), true},
+      {QStringLiteral("a"), true},
+      {QStringLiteral("track.mp3"), true},
+      {QStringLiteral("01 Sigur Rós - Ágætis byrjun.mp3"), true},
+      {QStringLiteral("Дельфин - Трек.mp3"), true},
+      {QStringLiteral("坂本龍一 - 戦場のメリークリスマス.mp3"), true},
+      {QStringLiteral("x\U0001F3B5y \U0010FFFF.mp3"), true},
+      {units({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, u'a', u'b', u'c', u'd', 0xE9}), true},
+      // One unit over 0x7FFF among ASCII ones, where the name is taken eight units at once.
+      {QStringLiteral("0123456\uAC00 Track.mp3"), true},
+      {units({u'a', u'b', u'c', u'd', u'e', u'f', u'g', 0xFFFD, u'h'}), true},
+      {units({u'a', u'b', u'c', u'd', u'e', 0xDFFF, u'g', u'h', u'i'}), false},
+      {units({u'a', u'b', u'c', 0xD800}), false},
+      {units({u'a', 0xDC00, u'b', u'c', u'd', u'e'}), false},
+      {units({0xD83C, u'x', u'.', u'm', u'p', u'3'}), false},
+  };
+  platform::ReadFile file;
+  file.setFolderReuse(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdU16String().size());
+    QByteArray bytes("left over from a longer name before this one, left over");
+    EXPECT_EQ(platform::encodeUtf8(c.name, bytes), c.wellFormed);
+    if (c.wellFormed) {
+      EXPECT_EQ(bytes, QFile::encodeName(c.name));
+    }
+    if (c.name.isEmpty() || !c.wellFormed) continue;
+    const QString path = dir.filePath(c.name);
+    const QByteArray body = QFile::encodeName(c.name).repeated(40);
+    writeFile(path, body);
+    ASSERT_TRUE(file.open(path)) << qPrintable(file.errorString());
+    EXPECT_EQ(file.readAll(), body);
   }
 }
 

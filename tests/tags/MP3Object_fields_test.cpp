@@ -375,6 +375,9 @@ TEST(MP3ObjectFields, FileKindComesFromTheExtensionInAnyCase) {
       {"/m/a.mp", -1},                          {"/m/a", -1},
       {"/m/a.mp3.bak", -1},                     {"/m/a.mp\u0663", -1},  // an Arabic-Indic three
       {"/m/a.\uff4dp3", -1},                    // a fullwidth m
+      {"/m/a.m/3", -1},                         {"/m/a.m.3", -1},
+      {"/m/a.mp/", -1},                         {"mp3", -1},
+      {"", -1},                                 {"/m/a..mP3", TMP3Object::KindMPEG},
   };
   for (const auto& [name, kind] : cases) EXPECT_EQ(TMP3Object::FileKindOf(QString::fromUtf8(name)), kind) << name;
 }

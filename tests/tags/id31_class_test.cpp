@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/safe_write.h"
+#include "stream_peer.h"
+#include "tags/MP3Object.h"
 #include "tags/id31_class.h"
 
 namespace {
@@ -285,6 +287,86 @@ TEST(ID3v1Interop, MutagenReadsWhatWeWrite) {
     EXPECT_EQ(m["COMM"].toString(), "A comment");
     EXPECT_EQ(m["TCON"].toString(), "Rock");
     EXPECT_EQ(m["TRCK"].toString(), c.trck);
+  }
+}
+
+// Writes an ID3v1 tag with mutagen from ID3v2 frames ("TIT2=..." arguments) behind tag-free
+// audio, then takes the ID3v2 tag away again: a file with an ID3v1 tag only, as another
+// program lays it out.
+void writeV1WithMutagen(const QString& path, const QStringList& frames) {
+  const char* script =
+      "import sys, mutagen.id3 as i\n"
+      "t = i.ID3()\n"
+      "for a in sys.argv[2:]:\n"
+      "    k, v = a.split('=', 1)\n"
+      "    t.add(getattr(i, k)(encoding=3, text=[v]))\n"
+      "t.save(sys.argv[1], v1=2)\n"
+      "i.delete(sys.argv[1], delete_v1=False, delete_v2=True)\n";
+  QProcess py;
+  py.start("/usr/bin/python3", QStringList{"-c", script, path} + frames);
+  ASSERT_TRUE(py.waitForFinished(60000) && py.exitCode() == 0) << py.readAllStandardError().toStdString();
+}
+
+// The ID3v1 fields as the quick and the full load give them, and the unified getters that
+// fall back to them (the files have no ID3v2 tag).
+QStringList v1Fields(const QString& path, bool quick) {
+  TMP3Object o;
+  EXPECT_TRUE(quick ? o.QuickLoadFromFile(path) : o.LoadFromFile(path));
+  const TID31Object& v1 = *o.ID3v1Tag;
+  return {QString::number(v1.Present), v1.Title,   v1.Artist,     v1.Album,
+          v1.Year,                     v1.Comment, v1.TrackText,  QString::number(v1.Track),
+          QString::number(v1.Genre()), v1.GenreName(), o.GetUnifiedTitle(), o.GetUnifiedGenre()};
+}
+
+// Every file of a list passes through the ID3v1 reader's tidying: fields padded with blanks
+// or NULs, bytes left behind a NUL, leading NULs, control characters, ISO-8859-1 letters,
+// every kind of track byte and genre byte, read alike by the quick and the full load, as
+// written by mutagen and byte by byte.
+TEST(ID3v1Read, QuickAndFullLoadsTidyEveryFieldAlike) {
+  if (!QFile::exists("/usr/bin/python3")) FAIL() << "no python3" << " (scripts/setup.sh installs it)";
+  QTemporaryDir dir;
+  const QByteArray audio = streamFixtureBytes(QStringLiteral("cbr_mpeg1_l3.mp3"));
+  ASSERT_FALSE(audio.isEmpty());
+  struct Case {
+    QByteArray tag;        // written as it stands; empty: written by mutagen from `frames`
+    QStringList frames;
+    QStringList expected;  // as v1Fields lists them
+  };
+  const QString cafe = QString::fromUtf8("Caf\xc3\xa9 \xc3\x9e\xc3\xbf");
+  const QString xs(30, QLatin1Char('x'));
+  const QString high = QString::fromLatin1("\xA0\xFF");
+  const QString control = QString::fromLatin1("Tab\x1f\x7f");
+  const Case cases[] = {
+      {{},
+       {"TIT2=Title   ", "TPE1=  Artist", "TALB=" + cafe, "TDRC=1999", "TRCK=7", "TCON=Rock"},
+       {"1", "Title", "Artist", cafe, "1999", "", "7", "7", "17", "Rock", "Title", "Rock"}},
+      {{}, {"TIT2=" + xs + "yz", "TRCK=255", "TCON=Not a genre"}, {"1", xs, "", "", "0", "", "255", "255", "255", "", xs, ""}},
+      {makeTag(QByteArray("Abc \0junk", 9), "    ", QByteArray("\0\0lead", 6), 0, 0, 0),
+       {},
+       {"1", "Abc", "Artist", "Album", "0", "lead", "0", "0", "0", "Blues", "Abc", "Blues"}},
+      {makeTag("\x01\t Tab\x1f\x7f", QByteArray("2\0x9", 4), QByteArray(28, ' '), 0xFF, 0x00, 147),
+       {},
+       {"1", control, "Artist", "Album", "2", "", "", "255", "147", "Synthpop", control, "Synthpop"}},
+      {makeTag(QByteArray(30, '\0'), QByteArray(4, '\0'), kComment28, 0x41, 0xE9, 148),
+       {},
+       {"1", "", "Artist", "Album", "0", QString::fromLatin1(kComment28 + "A\xE9"), "", "255", "255", "", "", ""}},
+      {makeTag("\xA0\xFF", "1234", QByteArray(27, '\0') + 'z', 0x00, 0xFF, 255),
+       {},
+       {"1", high, "Artist", "Album", "1234", "z", "255", "255", "255", "", high, ""}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("v1_%1.mp3").arg(++number));
+    SCOPED_TRACE(path.toStdString());
+    if (c.tag.isEmpty()) {
+      ASSERT_TRUE(platform::safeWriteFile(path, audio));
+      writeV1WithMutagen(path, c.frames);
+    } else {
+      ASSERT_TRUE(platform::safeWriteFile(path, audio + c.tag));
+    }
+    const QStringList quick = v1Fields(path, true);
+    EXPECT_EQ(quick, v1Fields(path, false));
+    EXPECT_EQ(quick, c.expected);
   }
 }
 
