@@ -988,13 +988,6 @@ void TID32Object::MergeDayMonth() {
   if (RecordingTimeID != YearID || V23DayMonths.empty()) return;
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
   if (!Date->Present) return;
-  // One year, the usual tag, is one stamp: no list of them is made.
-  const QString& Stored = Date->GetStoredStamp();
-  QStringList Stamps;
-  if (Stored.contains(QChar(0)))
-    Stamps = Stored.split(QChar(0));
-  else
-    Stamps.append(Stored);
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
   // time, or a time whose date has no day. (Both parts are two digits: checked first.)
@@ -1005,25 +998,39 @@ void TID32Object::MergeDayMonth() {
   const auto absorb = [&](const V23DatePart& Part) {
     if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
   };
+  // The stamps are joined into one text as they are walked: "yyyy" grows by "-MM-dd" and
+  // "THH:mm", so the text is made once at the size it can reach.
+  const QString& Stored = Date->GetStoredStamp();
+  QString Stamps;
+  Stamps.reserve(Stored.size() + qsizetype(V23DayMonths.size()) * 12);
   bool Joined = false;
-  for (qsizetype i = 0; i < Stamps.size() && i < qsizetype(V23DayMonths.size()); ++i) {
+  for (qsizetype i = 0, From = 0;; ++i) {
+    const qsizetype Nul = Stored.indexOf(QChar(0), From);
+    const QStringView Stamp = QStringView(Stored).sliced(From, (Nul < 0 ? Stored.size() : Nul) - From);
+    if (i > 0) Stamps.append(QChar(0));
+    Stamps.append(Stamp);
     // "DDMM", and "HHMM" for the time: two pairs of digits.
-    const QStringView Day = V23DayMonths[i].Text;
-    if (!IsDigits(Stamps[i], 4) || !IsDigits(Day, 4) || !inRange(Day.first(2), 1, 31) || !inRange(Day.sliced(2, 2), 1, 12))
-      continue;
-    Stamps[i].append(u'-').append(Day.sliced(2, 2)).append(u'-').append(Day.first(2));
-    absorb(V23DayMonths[i]);
-    Joined = true;
-    if (i >= qsizetype(V23Times.size())) continue;
-    if (const QStringView Time = V23Times[i].Text;
-        IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
-      Stamps[i].append(u'T').append(Time.first(2)).append(u':').append(Time.sliced(2, 2));
-      absorb(V23Times[i]);
+    if (i < qsizetype(V23DayMonths.size())) {
+      const QStringView Day = V23DayMonths[i].Text;
+      if (IsDigits(Stamp, 4) && IsDigits(Day, 4) && inRange(Day.first(2), 1, 31) && inRange(Day.sliced(2, 2), 1, 12)) {
+        Stamps.append(u'-').append(Day.sliced(2, 2)).append(u'-').append(Day.first(2));
+        absorb(V23DayMonths[i]);
+        Joined = true;
+        if (i < qsizetype(V23Times.size())) {
+          if (const QStringView Time = V23Times[i].Text;
+              IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
+            Stamps.append(u'T').append(Time.first(2)).append(u':').append(Time.sliced(2, 2));
+            absorb(V23Times[i]);
+          }
+        }
+      }
     }
+    if (Nul < 0) break;
+    From = Nul + 1;
   }
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
-  Date->TakeStamps(Stamps.size() == 1 ? Stamps.first() : Stamps.join(QChar(0)));
+  Date->TakeStamps(std::move(Stamps));
 }
 
 void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,
