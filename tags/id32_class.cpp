@@ -985,7 +985,7 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
-  if (RecordingTimeID != YearID || V23DayMonths.empty()) return;
+  if (V23DayMonths.empty() || RecordingTimeID != YearID) return;
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
   if (!Date->Present) return;
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
@@ -1009,20 +1009,24 @@ void TID32Object::MergeDayMonth() {
     const QStringView Stamp = QStringView(Stored).sliced(From, (Nul < 0 ? Stored.size() : Nul) - From);
     if (i > 0) Stamps.append(QChar(0));
     Stamps.append(Stamp);
-    // "DDMM", and "HHMM" for the time: two pairs of digits.
+    // "DDMM" joins as "-MM-dd", and "HHMM" for the time as "THH:mm": two pairs of digits each.
     if (i < qsizetype(V23DayMonths.size())) {
       const QStringView Day = V23DayMonths[i].Text;
       if (IsDigits(Stamp, 4) && IsDigits(Day, 4) && inRange(Day.first(2), 1, 31) && inRange(Day.sliced(2, 2), 1, 12)) {
-        Stamps.append(u'-').append(Day.sliced(2, 2)).append(u'-').append(Day.first(2));
+        QChar Tail[12] = {u'-', Day[2], Day[3], u'-', Day[0], Day[1]};
+        qsizetype Length = 6;
         absorb(V23DayMonths[i]);
         Joined = true;
         if (i < qsizetype(V23Times.size())) {
           if (const QStringView Time = V23Times[i].Text;
               IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
-            Stamps.append(u'T').append(Time.first(2)).append(u':').append(Time.sliced(2, 2));
+            const QChar TimeJoin[] = {u'T', Time[0], Time[1], u':', Time[2], Time[3]};
+            std::copy(std::begin(TimeJoin), std::end(TimeJoin), Tail + Length);
+            Length += 6;
             absorb(V23Times[i]);
           }
         }
+        Stamps.append(Tail, Length);
       }
     }
     if (Nul < 0) break;
