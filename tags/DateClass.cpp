@@ -25,11 +25,12 @@ bool isLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int lastDayOfMonth(int month, const QString& year) {
+// `february29` when the year is a leap year, or unknown: without a year any February 29th
+// may be right, so it is kept.
+int lastDayOfMonth(int month, bool february29) {
   switch (month) {
     case 2:
-      // Without a year any February 29th may be right, so it is kept.
-      return (year.isEmpty() || isLeapYear(partValue(year))) ? 29 : 28;
+      return february29 ? 29 : 28;
     case 4:
     case 6:
     case 9:
@@ -40,30 +41,43 @@ int lastDayOfMonth(int month, const QString& year) {
   }
 }
 
-// A part of a timestamp as a text of its own. The parts of dates are mostly two digits
-// or a year of the last centuries; those are made once and shared (every date frame of
-// every listed file is split into them), any other part is copied.
-QString partText(QStringView part) {
-  const auto digit = [&part](qsizetype i) { return isAsciiDigit(part[i]) ? part[i].unicode() - u'0' : -1; };
-  if (part.size() == 2 && digit(0) >= 0 && digit(1) >= 0) {
-    static const auto TwoDigits = [] {
-      std::array<QString, 100> texts;
-      for (int i = 0; i < 100; ++i) texts[size_t(i)] = QString::asprintf("%02d", i);
-      return texts;
-    }();
-    return TwoDigits[size_t(digit(0) * 10 + digit(1))];
-  }
+// The parts of dates are mostly two digits or a year of the last centuries: those texts
+// are made once and shared (every date frame of every listed file is split into them).
+const QString& twoDigitText(int value) {  // 0 .. 99
+  static const auto Texts = [] {
+    std::array<QString, 100> texts;
+    for (int i = 0; i < 100; ++i) texts[size_t(i)] = QString::asprintf("%02d", i);
+    return texts;
+  }();
+  return Texts[size_t(value)];
+}
+
+const QString* yearText(int year) {  // null for a year outside the table
   constexpr int FirstYear = 1800, Years = 300;
-  if (part.size() == 4 && digit(0) >= 0 && digit(1) >= 0 && digit(2) >= 0 && digit(3) >= 0) {
-    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
-    if (year >= FirstYear && year < FirstYear + Years) {
-      thread_local std::array<QString, Years> YearTexts;
-      QString& text = YearTexts[size_t(year - FirstYear)];
-      if (text.isNull()) text = part.toString();
-      return text;
-    }
-  }
-  return part.toString();
+  if (year < FirstYear || year >= FirstYear + Years) return nullptr;
+  static const auto Texts = [] {
+    std::array<QString, Years> texts;
+    for (int i = 0; i < Years; ++i) texts[size_t(i)] = QString::number(FirstYear + i);
+    return texts;
+  }();
+  return &Texts[size_t(year - FirstYear)];
+}
+
+// The shared text of a part, or null.
+const QString* sharedPartText(QStringView part) {
+  const auto digit = [&part](qsizetype i) { return isAsciiDigit(part[i]) ? part[i].unicode() - u'0' : -1; };
+  if (part.size() == 2 && digit(0) >= 0 && digit(1) >= 0) return &twoDigitText(digit(0) * 10 + digit(1));
+  if (part.size() == 4 && digit(0) >= 0 && digit(1) >= 0 && digit(2) >= 0 && digit(3) >= 0)
+    return yearText(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+  return nullptr;
+}
+
+// A part of a timestamp as a text of its own.
+void setPart(QString& target, QStringView part) {
+  if (const QString* shared = sharedPartText(part))
+    target = *shared;
+  else
+    target = part.toString();
 }
 
 }  // namespace
@@ -142,25 +156,56 @@ void TDateClass::DecodeTimestamp(QStringView text) {
   Second.clear();
 
   // Positions as in "yyyy-MM-ddTHH:mm:ss", counted from 0.
-  const auto part = [&text](int from, int count) { return partText(text.mid(from, count)); };
+  const auto part = [&text](QString& target, int from, int count) { setPart(target, text.mid(from, count)); };
   const int length = int(text.size());
   if (length == 4) {
-    Year = part(0, 4);
+    part(Year, 0, 4);
   } else if (length == 5) {  // "MM-DD"
-    Month = part(0, 2);
-    Day = part(3, 2);
+    part(Month, 0, 2);
+    part(Day, 3, 2);
   } else if (length >= 7 && length <= 19) {
-    Year = part(0, 4);
-    Month = part(5, 2);
-    if (length >= 10) Day = part(8, 2);
-    if (length >= 13) Hour = part(11, 2);
-    if (length >= 16) Minute = part(14, 2);
-    if (length == 19) Second = part(17, 2);
+    part(Year, 0, 4);
+    part(Month, 5, 2);
+    if (length >= 10) part(Day, 8, 2);
+    if (length >= 13) part(Hour, 11, 2);
+    if (length >= 16) part(Minute, 14, 2);
+    if (length == 19) part(Second, 17, 2);
   }
 
   ClampYear();
   ClampMonth();
   ClampDay();
+}
+
+bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {
+  // The stamp ends after one of its parts; 'd' marks a digit's place.
+  static constexpr char16_t Layout[] = u"dddd-dd-ddTdd:dd:dd";
+  const qsizetype length = text.size();
+  if (length != 4 && length != 7 && length != 10 && length != 13 && length != 16 && length != 19) return false;
+  for (qsizetype i = 0; i < length; ++i) {
+    const QChar c = text[i];
+    if (Layout[i] == u'd' ? !isAsciiDigit(c) : c != QChar(Layout[i])) return false;
+  }
+  const auto twoDigits = [&text](qsizetype at) { return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0'); };
+  const int year = twoDigits(0) * 100 + twoDigits(2);
+  const int month = length >= 7 ? twoDigits(5) : 0;
+  const int day = length >= 10 ? twoDigits(8) : 0;
+  // A month or day out of range is brought into it by DecodeTimestamp.
+  if (length >= 7 && (month < 1 || month > 12)) return false;
+  if (length >= 10 && (day < 1 || day > lastDayOfMonth(month, isLeapYear(year)))) return false;
+  if (const QString* shared = yearText(year))
+    parts.Year = *shared;
+  else
+    parts.Year = text.first(4).toString();
+  // The other parts are two digits each, at 5, 8, 11, 14 and 17.
+  QString* const TwoDigitParts[] = {&parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second};
+  for (qsizetype i = 0, at = 5; i < 5; ++i, at += 3) {
+    if (at < length)
+      *TwoDigitParts[i] = twoDigitText(twoDigits(at));
+    else
+      TwoDigitParts[i]->clear();
+  }
+  return true;
 }
 
 void TDateClass::ClampYear() {
@@ -185,7 +230,7 @@ void TDateClass::ClampMonth() {
 
 void TDateClass::ClampDay() {
   if (Day.isEmpty()) return;
-  const int last = lastDayOfMonth(partValue(Month), Year);
+  const int last = lastDayOfMonth(partValue(Month), Year.isEmpty() || isLeapYear(partValue(Year)));
   const int value = qBound(1, partValue(Day), last);
   // Two digits of that value already are what the padding would give.
   if (Day.size() == 2 && isAsciiDigit(Day[0]) && isAsciiDigit(Day[1]) && partValue(Day) == value) return;

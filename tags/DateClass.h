@@ -27,6 +27,23 @@ class TDateClass {
   // day. A part the text does not hold is left empty, so a stored "1999" stays "1999".
   void DecodeTimestamp(QStringView text);
 
+  // Where a caller keeps the six parts of a timestamp.
+  struct PartRefs {
+    QString& Year;
+    QString& Month;
+    QString& Day;
+    QString& Hour;
+    QString& Minute;
+    QString& Second;
+  };
+  // The usual timestamps split at once: "yyyy", "yyyy-MM", "yyyy-MM-dd", "yyyy-MM-ddTHH",
+  // "yyyy-MM-ddTHH:mm" and "yyyy-MM-ddTHH:mm:ss", ASCII digits between those separators,
+  // month and day within the calendar. Every date frame of every listed file is split, and
+  // nearly all are such stamps: they need neither the clamping nor a text of their own for
+  // each part. The parts are those DecodeTimestamp gives; a part the stamp does not hold
+  // is empty. Any other text returns false and changes nothing.
+  static bool SplitUsualTimestamp(QStringView text, const PartRefs& parts);
+
   // The order letters joined by the date separator, e.g. "D/M/Y".
   QString GetDateOrder() const;
   // A date stored as the integer yyyymmdd, written in DisplayPattern; empty for a value

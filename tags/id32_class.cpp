@@ -1112,16 +1112,9 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
-  if (RecordingTimeID != YearID || V23DayMonths.empty()) return;
+  if (V23DayMonths.empty() || RecordingTimeID != YearID) return;
   auto* Date = FrameAs<TDateFrameExt>(YearSlot);
   if (!Date->Present) return;
-  // One year, the usual tag, is one stamp: no list of them is made.
-  const QString& Stored = Date->GetStoredStamp();
-  QStringList Stamps;
-  if (Stored.contains(QChar(0)))
-    Stamps = Stored.split(QChar(0));
-  else
-    Stamps.append(Stored);
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
   // time, or a time whose date has no day. (Both parts are two digits: checked first.)
@@ -1132,25 +1125,43 @@ void TID32Object::MergeDayMonth() {
   const auto absorb = [&](const V23DatePart& Part) {
     if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
   };
+  // The stamps are joined into one text as they are walked: "yyyy" grows by "-MM-dd" and
+  // "THH:mm", so the text is made once at the size it can reach.
+  const QString& Stored = Date->GetStoredStamp();
+  QString Stamps;
+  Stamps.reserve(Stored.size() + qsizetype(V23DayMonths.size()) * 12);
   bool Joined = false;
-  for (qsizetype i = 0; i < Stamps.size() && i < qsizetype(V23DayMonths.size()); ++i) {
-    // "DDMM", and "HHMM" for the time: two pairs of digits.
-    const QStringView Day = V23DayMonths[i].Text;
-    if (!IsDigits(Stamps[i], 4) || !IsDigits(Day, 4) || !inRange(Day.first(2), 1, 31) || !inRange(Day.sliced(2, 2), 1, 12))
-      continue;
-    Stamps[i].append(u'-').append(Day.sliced(2, 2)).append(u'-').append(Day.first(2));
-    absorb(V23DayMonths[i]);
-    Joined = true;
-    if (i >= qsizetype(V23Times.size())) continue;
-    if (const QStringView Time = V23Times[i].Text;
-        IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
-      Stamps[i].append(u'T').append(Time.first(2)).append(u':').append(Time.sliced(2, 2));
-      absorb(V23Times[i]);
+  for (qsizetype i = 0, From = 0;; ++i) {
+    const qsizetype Nul = Stored.indexOf(QChar(0), From);
+    const QStringView Stamp = QStringView(Stored).sliced(From, (Nul < 0 ? Stored.size() : Nul) - From);
+    if (i > 0) Stamps.append(QChar(0));
+    Stamps.append(Stamp);
+    // "DDMM" joins as "-MM-dd", and "HHMM" for the time as "THH:mm": two pairs of digits each.
+    if (i < qsizetype(V23DayMonths.size())) {
+      const QStringView Day = V23DayMonths[i].Text;
+      if (IsDigits(Stamp, 4) && IsDigits(Day, 4) && inRange(Day.first(2), 1, 31) && inRange(Day.sliced(2, 2), 1, 12)) {
+        QChar Tail[12] = {u'-', Day[2], Day[3], u'-', Day[0], Day[1]};
+        qsizetype Length = 6;
+        absorb(V23DayMonths[i]);
+        Joined = true;
+        if (i < qsizetype(V23Times.size())) {
+          if (const QStringView Time = V23Times[i].Text;
+              IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
+            const QChar TimeJoin[] = {u'T', Time[0], Time[1], u':', Time[2], Time[3]};
+            std::copy(std::begin(TimeJoin), std::end(TimeJoin), Tail + Length);
+            Length += 6;
+            absorb(V23Times[i]);
+          }
+        }
+        Stamps.append(Tail, Length);
+      }
     }
+    if (Nul < 0) break;
+    From = Nul + 1;
   }
   if (!Joined) return;
   // In the year's own encoding, so a tag written from it reads back the same.
-  Date->TakeStamps(Stamps.size() == 1 ? Stamps.first() : Stamps.join(QChar(0)));
+  Date->TakeStamps(std::move(Stamps));
 }
 
 void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,

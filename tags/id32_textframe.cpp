@@ -63,12 +63,17 @@ void TDateFrame::ResetContent() {
   Second.clear();
   HasMonthDay = false;
   StoredStamp.clear();
-  PartsAsRead = {};
 }
 
-TDateFrame::PartList TDateFrame::Parts() const { return {Year, Month, Day, Hour, Minute, Second}; }
-
-bool TDateFrame::UnchangedSinceRead() const { return !StoredStamp.isEmpty() && Parts() == PartsAsRead; }
+bool TDateFrame::UnchangedSinceRead() const {
+  if (StoredStamp.isEmpty()) return false;
+  // The parts read are split again from the stored stamp when asked (when a tag is
+  // written), rather than kept from every read.
+  std::array<QString, 6> Read;
+  SplitFirstStamp(StoredStamp, {Read[0], Read[1], Read[2], Read[3], Read[4], Read[5]});
+  return Year == Read[0] && Month == Read[1] && Day == Read[2] && Hour == Read[3] && Minute == Read[4] &&
+         Second == Read[5];
+}
 
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   DecodeStamp(Body, At);
@@ -81,68 +86,53 @@ void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
   ReadStamps();
 }
 
-void TDateFrame::ReadStamps() {
-  const QString TextAsRead = Text;
-  // The system's date format, kept by this thread for the dates it decodes: a copy of
-  // it for each of them would cost more than the decode.
+void TDateFrame::SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts) {
+  // The usual text is one stamp and nothing around it: split as it stands. A frame of
+  // several timestamps (NUL-separated, or two frames met in one tag) is edited as its
+  // first; the others stay in the stored text and are written back with it.
+  if (TDateClass::SplitUsualTimestamp(Stamps, Parts)) return;
+  const qsizetype End = Stamps.indexOf(QChar(0));
+  const QStringView First = QStringView(Stamps).first(End < 0 ? Stamps.size() : End).trimmed();
+  if (TDateClass::SplitUsualTimestamp(First, Parts)) return;
+  // Any other text is read by its length, its parts brought into range. The parser is kept
+  // by this thread for the dates it decodes.
   thread_local TDateClass Date = TDateClass::System();
-  // A frame of several timestamps (NUL-separated, or two frames met in one tag) is edited
-  // as its first; the others stay in the stored text and are written back with it.
-  const qsizetype End = Text.indexOf(QChar(0));
-  Date.DecodeTimestamp(QStringView(Text).first(End < 0 ? Text.size() : End).trimmed());
-  Year = Date.Year;
-  Month = Date.Month;
-  Day = Date.Day;
-  Hour = Date.Hour;
-  Minute = Date.Minute;
-  Second = Date.Second;
+  Date.DecodeTimestamp(First);
+  Parts.Year = Date.Year;
+  Parts.Month = Date.Month;
+  Parts.Day = Date.Day;
+  Parts.Hour = Date.Hour;
+  Parts.Minute = Date.Minute;
+  Parts.Second = Date.Second;
   // A time part that is not two digits ends the time there: the date stays, and what is
   // written reads back the same.
-  QString* const Time[] = {&Hour, &Minute, &Second};
+  QString* const Time[] = {&Parts.Hour, &Parts.Minute, &Parts.Second};
   for (int i = 0; i < 3; ++i)
     if (!Time[i]->isEmpty() && !IsDigits(*Time[i], 2))
       for (int j = i; j < 3; ++j) Time[j]->clear();
-  DisplayPattern = Date.DisplayPattern();
-  HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
-  if (Present) {
-    StoredStamp = TextAsRead;  // even a text no part could be read from is kept
-    PartsAsRead = Parts();
-  }
 }
 
-QString TDateFrame::GetDisplayDate() const {
-  if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
-    QStringList Parts;
-    for (const QString& Part : {Year, Month, Day})
-      if (!Part.isEmpty()) Parts << Part;
-    return Parts.join(QLatin1Char('-'));
-  }
-  const bool AllDigits =
-      IsDigits(Year, int(Year.size())) && IsDigits(Month, int(Month.size())) && IsDigits(Day, int(Day.size()));
-  if (!AllDigits) {
-    // A part holding letters could itself hold a later mark ("MM" in a year): replaced one
-    // mark after the other, as it always was.
-    QString Shown = DisplayPattern;
-    Shown.replace(QLatin1String("YYYY"), Year);
-    Shown.replace(QLatin1String("MM"), Month);
-    Shown.replace(QLatin1String("DD"), Day);
-    return Shown;
-  }
-  // Digits hold no mark, so one pass over the pattern gives what the three replacements
-  // would: the marks are of different letters and cannot overlap. The pattern is nearly
-  // always the system's, the same for every date: its marks are found once, and each date
-  // fills them in.
-  struct PatternStep {
-    qsizetype Literal;  // the pattern's character at this place, or -1 for a mark
-    const QString TDateFrame::*Field;
-  };
-  thread_local QString PatternRead;
-  thread_local std::vector<PatternStep> Steps;
-  if (PatternRead.isNull() || DisplayPattern != PatternRead) {
-    Steps.clear();
-    const QStringView Pattern(DisplayPattern);
-    for (qsizetype i = 0; i < Pattern.size();) {
-      const QStringView Rest = Pattern.sliced(i);
+void TDateFrame::ReadStamps() {
+  SplitFirstStamp(Text, {Year, Month, Day, Hour, Minute, Second});
+  if (const QString& Pattern = TDateClass::System().DisplayPattern(); !DisplayPattern.isSharedWith(Pattern))
+    DisplayPattern = Pattern;
+  HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
+  if (Present) StoredStamp = Text;  // even a text no part could be read from is kept
+}
+
+namespace {
+
+bool allDigits(QStringView Text) {
+  return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+}
+
+// The marks of a date pattern in order, each a part of the date or one literal character.
+class DatePatternSteps {
+ public:
+  explicit DatePatternSteps(const QString& Pattern) : Pattern(Pattern) {
+    const QStringView View(Pattern);
+    for (qsizetype i = 0; i < View.size();) {
+      const QStringView Rest = View.sliced(i);
       if (Rest.startsWith(QLatin1String("YYYY"))) {
         Steps.push_back({-1, &TDateFrame::Year});
         i += 4;
@@ -156,20 +146,63 @@ QString TDateFrame::GetDisplayDate() const {
         Steps.push_back({i++, nullptr});
       }
     }
-    PatternRead = DisplayPattern.isNull() ? QString(QLatin1String("")) : DisplayPattern;
   }
-  qsizetype Length = 0;
-  for (const PatternStep& P : Steps) Length += P.Field ? (this->*P.Field).size() : 1;
-  QString Shown(Length, Qt::Uninitialized);
-  QChar* Out = Shown.data();
-  for (const PatternStep& P : Steps) {
-    if (!P.Field) {
-      *Out++ = PatternRead[P.Literal];
-    } else {
-      const QString& Value = this->*P.Field;
-      Out = std::copy(Value.cbegin(), Value.cend(), Out);
+
+  // The pattern with the frame's parts in its marks.
+  QString Fill(const TDateFrame& Date) const {
+    qsizetype Length = 0;
+    for (const Step& S : Steps) Length += S.Field ? (Date.*S.Field).size() : 1;
+    QString Shown(Length, Qt::Uninitialized);
+    QChar* Out = Shown.data();
+    for (const Step& S : Steps) {
+      if (!S.Field) {
+        *Out++ = Pattern[S.Literal];
+      } else {
+        const QString& Value = Date.*S.Field;
+        Out = std::copy(Value.cbegin(), Value.cend(), Out);
+      }
     }
+    return Shown;
   }
+
+ private:
+  struct Step {
+    qsizetype Literal;  // the pattern's character at this place, or -1 for a mark
+    const QString TDateFrame::*Field;
+  };
+  QString Pattern;
+  std::vector<Step> Steps;
+};
+
+}  // namespace
+
+QString TDateFrame::GetDisplayDate() const {
+  if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
+    // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
+    QString Shown;
+    for (const QString* Part : {&Year, &Month, &Day}) {
+      if (Part->isEmpty()) continue;
+      if (Shown.isEmpty())
+        Shown = *Part;
+      else
+        Shown += QLatin1Char('-') + *Part;
+    }
+    return Shown;
+  }
+  const QString& SystemPattern = TDateClass::System().DisplayPattern();
+  if (allDigits(Year) && allDigits(Month) && allDigits(Day) && DisplayPattern == SystemPattern) {
+    // Digits hold no mark, so one pass over the pattern gives what the replacements below
+    // would: the marks are of different letters and cannot overlap. The pattern is nearly
+    // always the system's, the same for every date: its marks are found once.
+    static const DatePatternSteps SystemSteps(SystemPattern);
+    return SystemSteps.Fill(*this);
+  }
+  // A part holding letters could itself hold a later mark ("MM" in a year): replaced one
+  // mark after the other, as it always was.
+  QString Shown = DisplayPattern;
+  Shown.replace(QLatin1String("YYYY"), Year);
+  Shown.replace(QLatin1String("MM"), Month);
+  Shown.replace(QLatin1String("DD"), Day);
   return Shown;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 
+#include "tags/DateClass.h"
 #include "tags/ID32_BaseFrame.h"
 
 class TTextFrame : public TID32BaseFrame {
@@ -73,10 +74,10 @@ class TDateFrame : public TTextFrame {
   void ReadStamps();
 
  private:
-  using PartList = std::array<QString, 6>;
-  PartList Parts() const;
+  // The parts of the first of Stamps, as a read of them gives them.
+  static void SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts);
+  // The parts read are not kept beside the stored stamp: they are what it splits into.
   QString StoredStamp;  // the timestamp as read
-  PartList PartsAsRead; // Year to Second right after the decode
 };
 
 // TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): dates; a time part

@@ -1,7 +1,10 @@
 #include <QDate>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
+#include <string_view>
 
+#include "support/qstring_print.h"
 #include "tags/DateClass.h"
 
 namespace {
@@ -55,6 +58,88 @@ TEST(DateClass, DecodeTimestampSplitsByLengthAndClamps) {
     EXPECT_EQ(date.Hour, s(c.hour));
     EXPECT_EQ(date.Minute, s(c.minute));
     EXPECT_EQ(date.Second, s(c.second));
+  }
+}
+
+// The usual stamps are split without the general decode; whatever that split takes, it
+// must give exactly the parts the general decode gives, and anything it leaves must reach
+// the general decode untouched.
+TEST(DateClass, UsualTimestampsSplitAsTheGeneralDecodeSplitsThem) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::u16string_view text;
+    bool usual;  // split without the general decode
+  } cases[] = {
+      {u"1999"sv, true},
+      {u"0000"sv, true},
+      {u"9999"sv, true},
+      {u"1799"sv, true},  // years outside the shared texts
+      {u"2100"sv, true},
+      {u"2004-05"sv, true},
+      {u"2004-05-17"sv, true},
+      {u"2004-05-17T08"sv, true},
+      {u"2004-05-17T08:30"sv, true},
+      {u"2004-05-17T08:30:15"sv, true},
+      {u"0000-01-02"sv, true},
+      // The 29th of February is in range in leap years only (0000 is one).
+      {u"2004-02-29"sv, true},
+      {u"2000-02-29"sv, true},
+      {u"1900-02-29"sv, false},
+      {u"2003-02-29"sv, false},
+      {u"0000-02-29"sv, true},
+      {u"2004-04-30"sv, true},
+      {u"2004-04-31"sv, false},
+      {u"2004-12-31"sv, true},
+      // Months and days out of range are brought into range by the general decode.
+      {u"2004-00"sv, false},
+      {u"2004-13"sv, false},
+      {u"2004-00-10"sv, false},
+      {u"2004-05-00"sv, false},
+      {u"2004-05-32"sv, false},
+      {u"2004-13-45"sv, false},
+      // Times are taken as they stand, as long as they are digits.
+      {u"2004-05-17T24:61:99"sv, true},
+      {u"2004-05-17T00:00:00"sv, true},
+      {u"2004-05-17T8:30"sv, false},
+      {u"2004-05-17Tab:cd"sv, false},
+      {u"2004-05-17T08:3x"sv, false},
+      {u"2004-05-17T08:30:1"sv, false},
+      {u"2004-05-17T08:30:15Z"sv, false},
+      // Other separators, other lengths, other characters.
+      {u"2004-05-17 08:30"sv, false},
+      {u"2004/05/17"sv, false},
+      {u"2004.05"sv, false},
+      {u"2004-5-17"sv, false},
+      {u"2004-05-1"sv, false},
+      {u"12-24"sv, false},
+      {u"02-30"sv, false},
+      {u"200"sv, false},
+      {u""sv, false},
+      {u" 1999"sv, false},
+      {u"1999 "sv, false},
+      {u"1999\n"sv, false},
+      {u"abcd"sv, false},
+      {u"+999"sv, false},
+      {u"-999"sv, false},
+      {u"2004-xx-yy"sv, false},
+      {u"\u0661\u0669\u0669\u0669"sv, false},  // digits, but not ASCII ones
+      {u"\uff11\uff19\uff19\uff19-01-02"sv, false},
+      {u"1999\0" u"2005"sv, false},  // the frame cuts out the first of several stamps
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text.data(), qsizetype(c.text.size()));
+    SCOPED_TRACE(QString(text).replace(QChar(0), QLatin1String("\\0")).toStdString());
+    TDateClass general(s("dd.MM.yyyy"));
+    general.DecodeTimestamp(text);
+    const QString untouched = s("untouched");
+    std::array<QString, 6> parts;
+    parts.fill(untouched);
+    const bool split = TDateClass::SplitUsualTimestamp(text, {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
+    EXPECT_EQ(split, c.usual);
+    const std::array<QString, 6> expected =
+        split ? std::array<QString, 6>{general.Year, general.Month, general.Day, general.Hour, general.Minute, general.Second}
+              : std::array<QString, 6>{untouched, untouched, untouched, untouched, untouched, untouched};
+    EXPECT_EQ(parts, expected);
   }
 }
 

@@ -1,17 +1,51 @@
-// An ID3v2.3 year joined with its day and time is taken into the date frame directly, not by
-// encoding the joined text and decoding it again: the frame must end up exactly as that
-// decode leaves it, in every text encoding.
+// How a date frame reads its timestamps: the usual stamps are split without the general
+// decode, and must read exactly as it reads them; an ID3v2.3 year joined with its day and
+// time is taken into the date frame directly, not by encoding the joined text and decoding
+// it again, and must end up exactly as that decode leaves it, in every text encoding.
+#include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 
+#include "mp3object_testing.h"
 #include "support/qstring_print.h"
+#include "tags/DateClass.h"
+#include "tags/MP3Object.h"
+#include "tags/id32_class.h"
 #include "tags/id32_frameheader.h"
 #include "tags/id32_textencoding.h"
 #include "tags/id32_textframe.h"
 
 namespace {
 
+using Parts = std::array<QString, 6>;  // year, month, day, hour, minute, second
+
+Parts partsOf(const TDateFrame& Frame) {
+  return {Frame.Year, Frame.Month, Frame.Day, Frame.Hour, Frame.Minute, Frame.Second};
+}
+
+// The date of the first stamp of Stamps as the general decode reads it, and as the
+// frame shows it in the system's date pattern.
+struct GeneralRead {
+  QString Year, Month, Day, Shown;
+};
+GeneralRead generalRead(const QString& Stamps) {
+  TDateClass General(QStringLiteral("dd.MM.yyyy"));
+  General.DecodeTimestamp(QStringView(Stamps).first(Stamps.contains(QChar(0)) ? Stamps.indexOf(QChar(0)) : Stamps.size()).trimmed());
+  QString Shown;
+  if (General.Year.isEmpty() || General.Month.isEmpty() || General.Day.isEmpty()) {
+    QStringList Held;
+    for (const QString& Part : {General.Year, General.Month, General.Day})
+      if (!Part.isEmpty()) Held << Part;
+    Shown = Held.join(QLatin1Char('-'));
+  } else {
+    Shown = TDateClass::System().DisplayPattern();
+    Shown.replace(QLatin1String("YYYY"), General.Year).replace(QLatin1String("MM"), General.Month).replace(QLatin1String("DD"), General.Day);
+  }
+  return {General.Year, General.Month, General.Day, Shown};
+}
+
 // The frame decoded from Stamps stored in Encoding, as a tag holding it would be read.
-void decodeStoredStamps(TDateFrameExt& Frame, const QString& Stamps, quint8 Encoding) {
+void decodeStoredStamps(TDateFrame& Frame, const QString& Stamps, quint8 Encoding) {
   const QByteArray Body = QByteArray(1, char(Encoding)) + id32::EncodeText(Stamps, Encoding);
   TID32FrameHeader Header(Frame.FrameID);
   Header.Size = Body.size();
@@ -35,6 +69,12 @@ TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
       {"a year with blanks", QStringLiteral(" 1987 "), QStringLiteral(" 1987 -01-02")},
       {"no digits", QStringLiteral("abcd"), QStringLiteral("abcd-01-02")},
       {"Latin-1 letters", QStringLiteral("Été"), QStringLiteral("Été-01-02")},
+      {"a day the month does not have", QStringLiteral("2003"), QStringLiteral("2003-02-29")},
+      {"a leap day", QStringLiteral("2004"), QStringLiteral("2004-02-29T12:00")},
+      {"a day past the month's last", QStringLiteral("1999"), QStringLiteral("1999-04-31T00:00")},
+      {"a line feed after the year", QStringLiteral("1999\n"), QStringLiteral("1999\n-05-06")},
+      {"two stamps, both joined", QStringLiteral("1999") + QChar(0) + QStringLiteral("2005"),
+       QStringLiteral("1999-02-03T04:05") + QChar(0) + QStringLiteral("2005-04-05")},
   };
   for (const quint8 encoding : {id32::EncLatin1, id32::EncUtf16, id32::EncUtf16BE, id32::EncUtf8}) {
     for (const auto& c : cases) {
@@ -59,6 +99,150 @@ TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
       taken.PrepareHeader(false);
       decoded.PrepareHeader(false);
       EXPECT_EQ(taken.Header.Size, decoded.Header.Size);
+    }
+  }
+}
+
+// Each stored text read into the date, the usual stamps beside those that need the general
+// decode: the parts, the date shown, and an unchanged frame written back as stored.
+TEST(ID3DateStamps, AFrameReadsItsFirstStampAsTheGeneralDecodeReadsIt) {
+  const QChar Nul(0);
+  const struct {
+    const char* name;
+    QString stored;
+    Parts parts;
+  } cases[] = {
+      {"a year", "1999", {"1999"}},
+      {"a year of noughts", "0000", {"0000"}},
+      {"a year before the usual ones", "1066", {"1066"}},
+      {"a year and a month", "2004-05", {"2004", "05"}},
+      {"a date", "2004-05-17", {"2004", "05", "17"}},
+      {"a date and an hour", "2004-05-17T08", {"2004", "05", "17", "08"}},
+      {"to the minute", "2004-05-17T08:30", {"2004", "05", "17", "08", "30"}},
+      {"to the second", "2004-05-17T08:30:15", {"2004", "05", "17", "08", "30", "15"}},
+      {"a leap day", "2004-02-29", {"2004", "02", "29"}},
+      {"month and day alone", "12-24", {"", "12", "24"}},
+      // Partial and out-of-range dates.
+      {"a month of 00", "2004-00", {"2004", "01"}},
+      {"a month of 13", "2004-13-45", {"2004", "12", "31"}},
+      {"a day of 00", "2004-05-00", {"2004", "05", "01"}},
+      {"no leap day", "2003-02-29", {"2003", "02", "28"}},
+      {"no leap day in 1900", "1900-02-29", {"1900", "02", "28"}},
+      {"the 31st of April", "2004-04-31", {"2004", "04", "30"}},
+      {"a day of one digit", "2004-05-7", {"2004", "05"}},
+      {"a month of one digit", "2004-5-17", {"2004", "01"}},
+      // Times with odd parts: digits stand, anything else ends the time there.
+      {"a time no clock shows", "2004-05-17T24:61:99", {"2004", "05", "17", "24", "61", "99"}},
+      {"an hour of one digit", "2004-05-17T8:30", {"2004", "05", "17"}},
+      {"a minute with a letter", "2004-05-17T08:3x", {"2004", "05", "17", "08"}},
+      {"a second of one digit", "2004-05-17T08:30:1", {"2004", "05", "17", "08", "30"}},
+      {"a blank for the T", "2004-05-17 08:30", {"2004", "05", "17", "08", "30"}},
+      {"a zone after the time", "2004-05-17T08:30:15Z", {}},
+      // Other characters, blanks around the stamp, several stamps.
+      {"slashes", "2004/05/17", {"2004", "05", "17"}},
+      {"letters", "abcd", {"0000"}},
+      {"a signed year", "+999", {"+999"}},
+      {"digits that are not ASCII", QString::fromUtf8("\uff11\uff19\uff19\uff19"), {"0000"}},
+      {"blanks around", "  2004-05-17T08:30  ", {"2004", "05", "17", "08", "30"}},
+      {"a line feed after", "1999\n", {"1999"}},
+      {"two stamps", "1999" + QString(Nul) + "2005-04-05", {"1999"}},
+      {"two stamps, the first a date", "2004-05-17" + QString(Nul) + "2005", {"2004", "05", "17"}},
+      {"two stamps, the first with blanks", " 2004-05-17 " + QString(Nul) + "2005", {"2004", "05", "17"}},
+      {"an empty first stamp", Nul + QString("2005"), {}},
+      {"three stamps, odd ones after", "2004-05-17T08:30" + QString(Nul) + "x" + Nul + "12-24",
+       {"2004", "05", "17", "08", "30"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool ext : {true, false}) {
+      SCOPED_TRACE(ext ? "TDRC" : "TDEN");
+      std::unique_ptr<TDateFrame> frame =
+          ext ? std::make_unique<TDateFrameExt>("TDRC") : std::make_unique<TDateFrame>("TDEN");
+      const QByteArray body = QByteArray(1, char(id32::EncUtf8)) + id32::EncodeText(c.stored, id32::EncUtf8);
+      decodeStoredStamps(*frame, c.stored, id32::EncUtf8);
+      EXPECT_TRUE(frame->Present);
+      EXPECT_EQ(partsOf(*frame), c.parts);
+      const GeneralRead general = generalRead(c.stored);
+      EXPECT_EQ((Parts{frame->Year, frame->Month, frame->Day}), (Parts{general.Year, general.Month, general.Day}));
+      EXPECT_EQ(frame->GetDisplayDate(), general.Shown);
+      EXPECT_EQ(frame->HasMonthDay, !c.parts[1].isEmpty() && !c.parts[2].isEmpty());
+      if (ext) {
+        EXPECT_EQ(frame->Text, general.Shown);
+      }
+      EXPECT_EQ(frame->GetStoredStamp(), c.stored);
+      // Unchanged, it is written as stored; any part changed, it is not.
+      EXPECT_TRUE(frame->UnchangedSinceRead());
+      frame->PrepareHeader(true);
+      EXPECT_EQ(frame->Header.Size, body.size());
+      for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
+                                        &TDateFrame::Minute, &TDateFrame::Second}) {
+        const QString read = (*frame).*part;
+        (*frame).*part = read + QLatin1Char('1');
+        EXPECT_FALSE(frame->UnchangedSinceRead());
+        (*frame).*part = read;
+        EXPECT_TRUE(frame->UnchangedSinceRead());
+      }
+    }
+  }
+}
+
+// ID3v2.3 keeps the recording date in three frames, as id3lib's tool writes them; the
+// quick and the full load join them alike, into the date the general decode reads from
+// the joined stamp. A day, month or time no calendar has is not joined.
+TEST(ID3DateStamps, TheYearDayAndTimeFramesJoinAlikeInTheQuickAndTheFullLoad) {
+  ASSERT_TRUE(runTool(QStringLiteral("id3v2"), {QStringLiteral("--version")})) << "id3v2 is needed (scripts/setup.sh)";
+  const struct {
+    const char* name;
+    const char* year;  // TYER, TDAT, TIME as written; null for a frame left out
+    const char* dayMonth;
+    const char* time;
+    const char* stamp;  // the recording time's stored stamp after the load
+    Parts parts;
+  } cases[] = {
+      {"year, day and time", "1999", "0302", "0405", "1999-02-03T04:05", {"1999", "02", "03", "04", "05"}},
+      {"year and day", "2011", "3112", nullptr, "2011-12-31", {"2011", "12", "31"}},
+      {"year alone", "2011", nullptr, nullptr, "2011", {"2011"}},
+      {"a month of 00", "1999", "0600", "0405", "1999", {"1999"}},
+      {"a month of 13", "1999", "0113", nullptr, "1999", {"1999"}},
+      {"a day of 00", "1999", "0003", nullptr, "1999", {"1999"}},
+      {"an hour of 24", "1999", "0302", "2460", "1999-02-03", {"1999", "02", "03"}},
+      {"a minute of 60", "1999", "0302", "1260", "1999-02-03", {"1999", "02", "03"}},
+      {"midnight", "1999", "0302", "0000", "1999-02-03T00:00", {"1999", "02", "03", "00", "00"}},
+      {"a time without a day", "1999", nullptr, "0405", "1999", {"1999"}},
+      {"the 29th of February of no leap year", "2003", "2902", "1200", "2003-02-29T12:00",
+       {"2003", "02", "28", "12", "00"}},
+      {"the 29th of February of a leap year", "2004", "2902", nullptr, "2004-02-29", {"2004", "02", "29"}},
+      {"the 31st of April", "1999", "3104", nullptr, "1999-04-31", {"1999", "04", "30"}},
+      {"a year with a blank", " 1999", "0302", nullptr, " 1999", {"1999"}},
+      {"a year of three digits", "999", "0302", nullptr, "999", {}},
+      {"a day of three digits", "1999", "302", nullptr, "1999", {"1999"}},
+      {"a time of three digits", "1999", "0302", "405", "1999-02-03", {"1999", "02", "03"}},
+      {"letters for the day", "1999", "03xx", "0405", "1999", {"1999"}},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = mp3test::copyFixture(dir, QStringLiteral("cbr_mpeg1_l3.mp3"), QStringLiteral("date.mp3"));
+    QStringList arguments{QStringLiteral("--id3v2-only"), QStringLiteral("--TYER"), QString::fromLatin1(c.year)};
+    if (c.dayMonth) arguments << QStringLiteral("--TDAT") << QString::fromLatin1(c.dayMonth);
+    if (c.time) arguments << QStringLiteral("--TIME") << QString::fromLatin1(c.time);
+    const auto written = runTool(QStringLiteral("id3v2"), arguments << path);
+    ASSERT_TRUE(written && written->exitCode == 0) << (written ? written->output.toStdString() : "id3v2 did not run");
+    for (const bool quick : {true, false}) {
+      SCOPED_TRACE(quick ? "quick" : "full");
+      TMP3Object file;
+      ASSERT_TRUE(quick ? file.QuickLoadFromFile(path) : file.LoadFromFile(path));
+      ASSERT_EQ(file.GetID3v2Version(), QStringLiteral("2.3.0"));
+      const auto* date = file.ID3v2Tag->FrameAs<TDateFrameExt>(QStringLiteral("TDRC"));
+      EXPECT_EQ(date->GetStoredStamp(), QString::fromLatin1(c.stamp));
+      EXPECT_EQ(partsOf(*date), c.parts);
+      const GeneralRead general = generalRead(date->GetStoredStamp());
+      EXPECT_EQ((Parts{date->Year, date->Month, date->Day}), (Parts{general.Year, general.Month, general.Day}));
+      EXPECT_EQ(date->Text, general.Shown);
+      EXPECT_EQ(date->HasTime, !c.parts[3].isEmpty());
+      EXPECT_EQ(file.GetRecordingYear(), c.parts[0].trimmed());
+      EXPECT_EQ(file.GetRecordingMonth(), c.parts[1]);
+      EXPECT_EQ(file.GetRecordingDay(), c.parts[2]);
     }
   }
 }
