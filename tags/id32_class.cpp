@@ -66,6 +66,8 @@ constexpr bool decodesAfresh(const Registration& R) {
     case Kind::Number:
     case Kind::UserText:
     case Kind::Comment:
+    case Kind::Timestamp:
+    case Kind::Date:
       return R.Quick;
     default:
       return false;
@@ -896,8 +898,8 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
       // The usual text of a listed file: its first frame of that id, stored as it is. It is
       // decoded straight into its frame (what DecodeFrame does for it, without the steps
       // for repeated, transformed or dated frames).
-      if (IDs.SlotDecodesAfresh[size_t(Slot)] && Flags.Format == 0 && !(TagUnsynchronised && FrameVersion == 4) &&
-          (R->Multi || !IsMade(Slot))) {
+      if (IDs.SlotDecodesAfresh[size_t(Slot)] && Slot != Dated.YearSlotIndex && Flags.Format == 0 &&
+          !(TagUnsynchronised && FrameVersion == 4) && (R->Multi || !IsMade(Slot))) {
         std::unique_ptr<TID32BaseFrame> Item = R->Multi ? ListItemForDecode(Slot) : nullptr;
         try {
           (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);

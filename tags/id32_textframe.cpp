@@ -55,6 +55,10 @@ TDateFrame::TDateFrame(const QString& FrameID) : TTextFrame(FrameID) {
 
 void TDateFrame::ResetContent() {
   TTextFrame::ResetContent();
+  // As a new frame has them: a decode that fails keeps nothing an earlier one or an edit set.
+  HasTime = true;
+  if (const QString& Pattern = TDateClass::System().DisplayPattern(); !DisplayPattern.isSharedWith(Pattern))
+    DisplayPattern = Pattern;
   Year.clear();
   Month.clear();
   Day.clear();
@@ -263,6 +267,11 @@ void TDateFrame::PrepareHeader(bool WriteV24) {
 // ---- TDateFrameExt
 
 TDateFrameExt::TDateFrameExt(const QString& FrameID) : TDateFrame(FrameID) { HasTime = false; }
+
+void TDateFrameExt::ResetContent() {
+  TDateFrame::ResetContent();
+  HasTime = false;
+}
 
 void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
   DecodeStamp(Body, At);

@@ -93,6 +93,7 @@ class TDateFrameExt : public TDateFrame {
   void TakeStamps(QString Stamps);
 
  protected:
+  void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
 
  private:

@@ -42,9 +42,10 @@ print("{}")
 // Fewer frames, in ID3v2.3, some of the same ids with other values.
 const char* const sparseScript = R"(
 import sys
-from mutagen.id3 import ID3, COMM, TCON, TIT2, TRCK, TXXX, Encoding
+from mutagen.id3 import ID3, COMM, TCON, TDRC, TIT2, TRCK, TXXX, Encoding
 t = ID3()
 t.add(TIT2(encoding=Encoding.LATIN1, text="Sparse"))
+t.add(TDRC(encoding=Encoding.LATIN1, text="1999"))
 t.add(TRCK(encoding=Encoding.LATIN1, text="7"))
 t.add(TCON(encoding=Encoding.UTF16, text="Ambient"))
 t.add(TXXX(encoding=Encoding.LATIN1, desc="MOOD", text="Dark"))
@@ -63,7 +64,8 @@ QByteArray shownOf(TMP3Object& o, const QString& file, const QString& folder) {
     shown += ("\nCOMM " + o.GetCommentLanguage(i) + "/" + o.GetCommentDescription(i) + "=" + o.GetCommentText(i)).toUtf8();
   shown += ("\n" + o.GetUnifiedTitle() + "|" + o.GetUnifiedArtist() + "|" + o.GetUnifiedAlbum() + "|" +
             o.GetUnifiedGenre() + "|" + QString::number(o.GetUnifiedTrackNumber()) + "|" + o.GetBPM() + "|" +
-            o.GetMediaType() + "|" + o.GetCD() + "|" + o.GetUnifiedMood())
+            o.GetMediaType() + "|" + o.GetCD() + "|" + o.GetUnifiedMood() + "|" + o.GetRecordingYear() + "-" + o.GetRecordingMonthDay() + "|" +
+            QString::number(o.GetUnifiedYearValue()))
                .toUtf8();
   return shown;
 }
@@ -154,7 +156,7 @@ TEST_F(FrameReuse, SaveWritesOnlyTheNextFilesFrames) {
   const auto dump = peer::runMutagen(peer::frameDumpScript, {byReused});
   ASSERT_TRUE(dump);
   const QJsonObject frames = dump->object()["frames"].toObject();
-  EXPECT_EQ(frames.keys(), (QStringList{"COMM::eng", "TALB", "TCON", "TIT2", "TRCK", "TXXX:MOOD"}));
+  EXPECT_EQ(frames.keys(), (QStringList{"COMM::eng", "TALB", "TCON", "TDRC", "TIT2", "TRCK", "TXXX:MOOD"}));
   EXPECT_EQ(frames["TALB"].toObject()["text"].toArray().first().toString(), QStringLiteral("Edited album"));
 }
 
