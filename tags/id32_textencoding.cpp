@@ -52,14 +52,19 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
       // the characters U+FEFF or U+FFFE of the text itself. A text without a mark (which
       // the format does not allow) is taken as little-endian, the order of the programs
       // that leave the mark out.
+      const char* const Data = Bytes.data();
+      const qsizetype End = Bytes.size() & ~qsizetype(1);
+      // The usual text: one value behind its mark. Made at its length and copied at once.
+      if (End >= 2 && valueEnd(Data, 2, End) == End) {
+        const auto a = quint8(Data[0]), b = quint8(Data[1]);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE);
+      }
       // Written straight into a text of the longest length it can have, cut at the end;
       // value by value, each copied at once.
       QString Text(Bytes.size() / 2, Qt::Uninitialized);
       char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
       qsizetype Length = 0;
       bool BigEndian = false;
-      const char* const Data = Bytes.data();
-      const qsizetype End = Bytes.size() & ~qsizetype(1);
       for (qsizetype At = 0; At < End;) {
         const auto a = quint8(Data[At]);
         const auto b = quint8(Data[At + 1]);
@@ -85,7 +90,20 @@ QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
 
 QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
   RequireTextEncoding(Encoding);
-  QString Text = DecodeText(ViewBytes(Image, Position, Image.size() - Position), Encoding);
+  QByteArrayView Bytes = ViewBytes(Image, Position, Image.size() - Position);
+  // The terminators at the end are left out of the bytes where that is certain to give the
+  // same text (most texts end in one), so that the text is made at its length at once:
+  // NUL code units of the two-byte forms (the odd last byte is no unit), NUL bytes of the
+  // one-byte forms unless a UTF-8 sequence could end in front of them.
+  if (NulWidth(Encoding) == 2) {
+    Bytes.truncate(Bytes.size() & ~qsizetype(1));
+    while (Bytes.size() >= 2 && Bytes[Bytes.size() - 1] == 0 && Bytes[Bytes.size() - 2] == 0) Bytes.chop(2);
+  } else {
+    qsizetype Kept = Bytes.size();
+    while (Kept > 0 && Bytes[Kept - 1] == 0) --Kept;
+    if (Encoding == EncLatin1 || Kept == 0 || quint8(Bytes[Kept - 1]) < 0x80) Bytes.truncate(Kept);
+  }
+  QString Text = DecodeText(Bytes, Encoding);
   const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
   while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;

@@ -48,6 +48,77 @@ TEST(Id32TextEncoding, TitleReadInEachEncoding) {
   }
 }
 
+// The text of a frame's last value is made at its length where its terminators can be
+// left out of the bytes first. Against the plain reading -- the whole bytes decoded (a
+// mark counting at the start and after each NUL unit, an odd last byte dropped), then the
+// NULs at the end of the text cut -- every shape of bytes around that shortcut must read
+// alike, emptiness and nullness included.
+TEST(Id32TextEncoding, TextsToTheEndReadAsThePlainReadingGivesThem) {
+  const auto plain = [](QByteArrayView bytes, quint8 encoding) {
+    QString text;
+    if (encoding == EncLatin1) {
+      text = QString::fromLatin1(bytes);
+    } else if (encoding == EncUtf8) {
+      text = QString::fromUtf8(bytes);
+    } else {
+      text = QString(bytes.size() / 2, Qt::Uninitialized);
+      qsizetype length = 0;
+      bool bigEndian = encoding == EncUtf16BE;
+      bool valueStart = true;  // a mark counts only where a value starts
+      for (qsizetype at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto a = quint8(bytes[at]), b = quint8(bytes[at + 1]);
+        if (encoding == EncUtf16 && valueStart && ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))) {
+          bigEndian = a == 0xFE;
+          valueStart = false;
+          continue;
+        }
+        const char16_t unit = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+        text[length++] = QChar(unit);
+        valueStart = unit == 0;
+      }
+      text.truncate(length);
+    }
+    while (!text.isEmpty() && text.back() == QChar(0)) text.chop(1);
+    return text;
+  };
+  const QByteArray oneByte[] = {
+      QByteArray(),           QByteArray("", 1),        QByteArray("\0\0\0", 3),
+      QByteArray("Plain"),    QByteArray("Two\0\0", 5), QByteArray("Two\0values\0", 11),
+      QByteArray("Caf\xe9\0", 5), QByteArray("Caf\xc3\xa9\0", 6), QByteArray("Cut \xc3\0\0", 7),
+      QByteArray("\xe2\x82\0", 3), QByteArray("\xef\xbb\xbfMarked\0", 10),
+  };
+  const QByteArray twoByte[] = {
+      QByteArray(),
+      QByteArray("\0", 1),
+      QByteArray("\0\0", 2),
+      QByteArray("\xff\xfe", 2),
+      QByteArray("\xff\xfe\0\0", 4),
+      QByteArray("\xff\xfe" "A\0b\0", 6),
+      QByteArray("\xff\xfe" "A\0b\0\0\0", 8),
+      QByteArray("\xff\xfe" "A\0\0", 5),
+      QByteArray("\xfe\xff\0A\0b\0\0", 8),
+      QByteArray("A\0b\0", 4),
+      QByteArray("\xff\xfe" "A\0\0\0\xfe\xff\0B\0\0", 12),
+      QByteArray("\xff\xfe" "A\0\0\0\xff\xfe\0\0", 10),
+      QByteArray("\xff\xfe" "A\0\xff\xfe" "B\0", 8),
+      QByteArray("\xff\xfe\xff\xfe" "A\0", 6),
+      QByteArray("\xff\xfe" "A\0\0\0\0\0\0", 9),
+  };
+  const auto check = [&](const QByteArray& bytes, quint8 encoding) {
+    SCOPED_TRACE(QStringLiteral("encoding %1, bytes %2").arg(encoding).arg(bytes.toHex(' ')).toStdString());
+    qint64 at = 0;
+    const QString read = ReadEncodedToEnd(bytes, at, encoding);
+    const QString expected = plain(bytes, encoding);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read.isNull(), expected.isNull());
+    EXPECT_EQ(at, bytes.size());
+  };
+  for (const QByteArray& bytes : oneByte)
+    for (const quint8 encoding : {quint8(EncLatin1), quint8(EncUtf8)}) check(bytes, encoding);
+  for (const QByteArray& bytes : twoByte)
+    for (const quint8 encoding : {quint8(EncUtf16), quint8(EncUtf16BE)}) check(bytes, encoding);
+}
+
 TEST(Id32TextEncoding, UnknownEncodingIsMalformedAndLeavesFrameEmpty) {
   TTextFrame frame("TIT2");
   ASSERT_EQ(frametest::decodeBody(frame, "TIT2", QByteArray("\0Old", 4)).end, 14);
