@@ -20,19 +20,8 @@ qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Positi
     throw EID32(QStringLiteral("Frame %1 runs past the end of the tag").arg(FrameHeader.FrameID));
   }
   const qint64 End = Position + FrameHeader.Size;
-  TagData = Image.first(End);
   Header.TagData = {};
-  try {
-    Present = true;
-    DecodeBody(TagData, Position);
-  } catch (...) {
-    Present = false;
-    ResetContent();
-    TagData = {};
-    throw;
-  }
-  TagData = {};
-  this->Position = End;
+  DecodeBodyOf(Image.first(End), Position);
   return End;
 }
 
@@ -45,10 +34,14 @@ void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
   ResetHeader();
   Present = false;
   ResetContent();
-  TagData = Body;
+  DecodeBodyOf(Body, 0);
+}
+
+void TID32BaseFrame::DecodeBodyOf(QByteArrayView Image, qint64 BodyStart) {
+  TagData = Image;
   try {
     Present = true;
-    DecodeBody(Body, 0);
+    DecodeBody(Image, BodyStart);
   } catch (...) {
     Present = false;
     ResetContent();
@@ -56,7 +49,7 @@ void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
     throw;
   }
   TagData = {};
-  Position = Body.size();
+  Position = Image.size();
 }
 
 void TID32BaseFrame::ResetHeader() {

@@ -75,4 +75,9 @@ class TID32BaseFrame {
 
   // The header fields PrepareHeader resets: the id and the six flags.
   void ResetHeader();
+
+ private:
+  // Reads the body from BodyStart to Image's end, content emptied beforehand; Position
+  // ends at Image's end.
+  void DecodeBodyOf(QByteArrayView Image, qint64 BodyStart);
 };
