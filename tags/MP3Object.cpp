@@ -156,16 +156,59 @@ bool writeInPlace(const QString& Name, qint64 Offset, const QByteArray& Bytes, Q
 // ---------------------------------------------------------------------------------------
 // Life
 
-TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOnly)
-    : ID3v2Tag(std::make_unique<TID32Object>()),
-      ID3v1Tag(std::make_unique<TID31Object>()),
-      Lyrics3Tag(std::make_unique<TLyrics3Object>()) {
+namespace {
+
+// The tags of the last audio file object this thread ended, emptied as new ones are, and
+// its MPEG reader, for the next object the thread makes: lists make an object per file.
+struct SpareParts {
+  std::unique_ptr<TID32Object> ID3v2;
+  std::unique_ptr<TID31Object> ID3v1;
+  std::unique_ptr<TLyrics3Object> Lyrics3;
+  std::unique_ptr<TAbstractAudioType> Reader;
+  // Objects ended after the thread's own objects (statics) keep their parts.
+  static inline thread_local bool Gone = false;
+  ~SpareParts() { Gone = true; }
+};
+SpareParts* spareParts() {
+  if (SpareParts::Gone) return nullptr;
+  thread_local SpareParts Parts;
+  return &Parts;
+}
+
+}  // namespace
+
+TMP3Object::TMP3Object(bool WriteID3v24, bool ShowTagErrors, bool OverrideReadOnly) {
+  if (SpareParts* const Parts = spareParts(); Parts && Parts->ID3v2) {
+    ID3v2Tag = std::move(Parts->ID3v2);
+    ID3v1Tag = std::move(Parts->ID3v1);
+    Lyrics3Tag = std::move(Parts->Lyrics3);
+    SpareReader_ = std::move(Parts->Reader);
+  } else {
+    ID3v2Tag = std::make_unique<TID32Object>();
+    ID3v1Tag = std::make_unique<TID31Object>();
+    Lyrics3Tag = std::make_unique<TLyrics3Object>();
+  }
   this->WriteID3v24 = WriteID3v24;
   this->ShowTagErrors = ShowTagErrors;
   this->OverrideReadOnly = OverrideReadOnly;
 }
 
-TMP3Object::~TMP3Object() = default;
+TMP3Object::~TMP3Object() {
+  SpareParts* const Parts = spareParts();
+  if (!Parts || Parts->ID3v2 || !ID3v2Tag || !ID3v1Tag || !Lyrics3Tag) return;
+  try {
+    ID3v2Tag->Reset();
+    ID3v1Tag->Clear();
+    Lyrics3Tag->Clear();
+  } catch (...) {
+    return;  // what could not be emptied is freed, not kept
+  }
+  Parts->ID3v2 = std::move(ID3v2Tag);
+  Parts->ID3v1 = std::move(ID3v1Tag);
+  Parts->Lyrics3 = std::move(Lyrics3Tag);
+  std::unique_ptr<TAbstractAudioType>& Kept = StreamReader ? StreamReader : SpareReader_;
+  if (Kept && typeid(*Kept) == typeid(TMPEGAudioType)) Parts->Reader = std::move(Kept);
+}
 
 void TMP3Object::Clear() {
   // In place: each tag is reset to exactly what a new one holds.
@@ -254,7 +297,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (Mode == LoadMode::Full || Mode == LoadMode::Quick) FileName = Name;
   // A load starts from nothing: no tag field, load error or audio of a file loaded
   // earlier may be shown for this one or written into it.
-  std::unique_ptr<TAbstractAudioType> KeptReader = std::move(StreamReader);
+  std::unique_ptr<TAbstractAudioType> KeptReader = std::move(StreamReader ? StreamReader : SpareReader_);
   Clear();
   FreeAudioData();
   ID3v2Tag->FileName = Name;

@@ -630,6 +630,9 @@ class TMP3Object {
 
   // The reader of every load, kept so that its buffers and its folder serve the next one.
   std::unique_ptr<platform::ReadFile> Reader_;
+  // An MPEG stream reader an earlier object of this thread left, for the first load to use
+  // instead of making one (it holds nothing of that object: a load resets it).
+  std::unique_ptr<TAbstractAudioType> SpareReader_;
   QString AttributeFile_;  // the file AttributeText describes
   mutable QString AttributeText_;
   mutable bool AttributeTextKnown_ = false;

@@ -35,7 +35,7 @@ for desc, value in [("MOOD", "Calm"), ("replaygain_track_gain", "-6.5 dB"), ("Ri
     t.add(TXXX(encoding=Encoding.UTF16, desc=desc, text=value))
 t.add(COMM(encoding=Encoding.UTF16, lang="eng", desc="", text="Rich comment"))
 t.add(COMM(encoding=Encoding.LATIN1, lang="deu", desc="Notiz", text="Zweiter"))
-t.save(sys.argv[1], v2_version=4, v1=0)
+t.save(sys.argv[1], v2_version=4, v1=2)
 print("{}")
 )";
 
@@ -125,6 +125,30 @@ TEST_F(FrameReuse, NextFileShowsOnlyItsOwnFields) {
         EXPECT_EQ(reused, alone);
         EXPECT_EQ(afterEnded, alone);
       }
+}
+
+TEST_F(FrameReuse, ANewObjectAfterAnEndedOneHoldsNothing) {
+  // Before any load of its own, an object made after a loaded one ended shows what an
+  // object of a fresh thread shows: no tag, no stream.
+  const auto blank = [&](TMP3Object& o) {
+    return shownOf(o, rich, dir.path()) + QByteArray::number(o.GetBitrate()) + QByteArray::number(o.TagBits) +
+           QByteArray::number(o.GetSongLength()) + o.GetFormat().toUtf8() + QByteArray::number(o.HasID3v2Tag());
+  };
+  const QByteArray fresh = inOwnThread([&] {
+    TMP3Object o;
+    return blank(o);
+  });
+  for (const bool quick : {true, false}) {
+    const QByteArray afterEnded = inOwnThread([&] {
+      {
+        TMP3Object ended;
+        EXPECT_TRUE(quick ? ended.QuickLoadFromFile(rich) : ended.LoadFromFile(rich));
+      }
+      TMP3Object made;
+      return blank(made);
+    });
+    EXPECT_EQ(afterEnded, fresh) << (quick ? "quick" : "full");
+  }
 }
 
 TEST_F(FrameReuse, SaveWritesOnlyTheNextFilesFrames) {
