@@ -833,7 +833,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
           Crossing = true;
           break;
         }
-        SizesShort = SizesShort && Step.ShortSize;
+        SizesShort &= Step.ShortSize;
         if (V24 && isFrameID(QByteArrayView(Bytes + Position, 4), "PRIV") &&
             startsWithSizeMarker(QByteArrayView(Bytes + Position + HeaderSize, Step.BodySize)))
           return whole();
@@ -872,7 +872,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       if (!File && !Stream.seek(Next)) return whole();
       continue;
     }
-    SizesShort = SizesShort && Step.ShortSize;
+    SizesShort &= Step.ShortSize;
     const bool Private = isFrameID(QByteArrayView(Area).sliced(Walked), "PRIV");
     // A frame's body is read together with the header that follows it: one read per frame.
     fill(HeaderSize + Step.BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
