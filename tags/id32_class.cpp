@@ -810,17 +810,17 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     };
     for (;;) {
       const qint64 InView = std::min<qint64>(ViewStart + View.size(), Size);
-      const char* const Bytes = View.data() - ViewStart;  // the view by offsets into the tag
+      const auto at = [&](qint64 TagOffset) { return View.data() + (TagOffset - ViewStart); };
       bool Crossing = false;
       while (InView - Position >= HeaderSize) {
-        const QuickStep Step = quickStep(Bytes + Position, V24);
+        const QuickStep Step = quickStep(at(Position), V24);
         if (Step.What == QuickStep::Padding) {
           keep();
           Walked = Area.size();
           return leave(Start + Position + HeaderSize);
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
-        if (isFrameID(QByteArrayView(Bytes + Position, 4), "APIC")) {
+        if (isFrameID(QByteArrayView(at(Position), 4), "APIC")) {
           // The header stays, its size zero; the body is passed over.
           Position += HeaderSize;
           keep();
@@ -834,8 +834,8 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
           break;
         }
         SizesShort &= Step.ShortSize;
-        if (V24 && isFrameID(QByteArrayView(Bytes + Position, 4), "PRIV") &&
-            startsWithSizeMarker(QByteArrayView(Bytes + Position + HeaderSize, Step.BodySize)))
+        if (V24 && isFrameID(QByteArrayView(at(Position), 4), "PRIV") &&
+            startsWithSizeMarker(QByteArrayView(at(Position + HeaderSize), Step.BodySize)))
           return whole();
         Position += HeaderSize + Step.BodySize;
       }
