@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
@@ -693,12 +695,54 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
 }
 
+namespace {
+
+// One frame header as the quick walk takes it: padding, a header the walk cannot trust (an
+// id that is none, or an ID3v2.4 size byte with its top bit set: the walk lost its way, or
+// the sizes are plain numbers), or a frame with its body's size. The checks are made in one
+// place because every header of every listed file passes here.
+struct QuickStep {
+  enum Kind { Padding, Lost, Frame } What = Lost;
+  qint64 BodySize = 0;
+  // The first three size bytes are zero: the size reads the same as a plain number.
+  bool ShortSize = false;
+};
+
+inline QuickStep quickStep(const char* Header, bool V24) {
+  if (qFromUnaligned<quint32>(Header) == 0) return {QuickStep::Padding};
+  if (!isValidFrameID(QByteArrayView(Header, 4))) return {};
+  const quint32 Stored = qFromBigEndian<quint32>(Header + 4);
+  if (!V24) return {QuickStep::Frame, Stored, Stored < 0x100};
+  if (Stored & 0x80808080) return {};
+  const quint32 SyncSafe =
+      (Stored & 0x7F) | (Stored >> 1 & 0x3F80) | (Stored >> 2 & 0x1FC000) | (Stored >> 3 & 0xFE00000);
+  return {QuickStep::Frame, SyncSafe, Stored < 0x100};
+}
+
+// The body of a private frame that marks plain ID3v2.4 frame sizes: its owner and the NUL.
+bool startsWithSizeMarker(QByteArrayView Body) {
+  static const QByteArray Marker = TPRIVFrame::PlainSizesOwner.toLatin1() + '\0';
+  return Body.startsWith(Marker);
+}
+
+// What the quick walk learnt of the ID3v2.4 frames it handed to the decode, for the choice
+// of their size form that follows on the same bytes (see DecideFrameSizeForm).
+struct QuickAreaNote {
+  const char* Data = nullptr;
+  qsizetype Size = -1;
+  bool SizesShort = false;  // every size it handed on is below 128, and no marker was met
+};
+thread_local QuickAreaNote LastQuickArea;
+
+}  // namespace
+
 // The frames of a tag for the quick load, read from the stream as the walk over their
 // headers needs them: picture bodies are skipped on the stream, never read, and stand in
 // the result as empty frames so that they are still counted. Whatever the walk cannot be
 // sure of (a size that does not fit, a size that is not sync-safe, the marker of plain
 // ID3v2.4 sizes) makes it read the whole tag instead, as the full load does.
 QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
+  LastQuickArea = {};
   const qint64 Start = Stream.pos();
   const bool V24 = Header.MajorVersion == 4;
   const auto whole = [&] {
@@ -706,9 +750,11 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
     return ReadStreamBytes(Stream, Size);
   };
   // From an open file the bytes are taken where they lie: what its blocks hold already is
-  // copied at once (the frames are many and small), the rest read past the device's own
-  // read and its work per call. The device is left where the walk ended.
-  auto* const File = dynamic_cast<platform::ReadFile*>(&Stream);
+  // walked in place and copied once (the frames are many and small), the rest read past the
+  // device's own read and its work per call. The device is left where the walk ended. (The
+  // exact type is asked first: a full cast costs more than the walk over a small tag.)
+  auto* const File = typeid(Stream) == typeid(platform::ReadFile) ? static_cast<platform::ReadFile*>(&Stream)
+                                                                  : dynamic_cast<platform::ReadFile*>(&Stream);
   // The frames walked, then what was read ahead of the walk. The decode copies out what it
   // keeps, so the thread's area serves load after load without being made anew (a load
   // that begins while an earlier one still holds it gets one of its own: the bytes are
@@ -720,6 +766,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   Area.truncate(0);
   qsizetype Walked = 0;
   qint64 Next = Start;  // where in the stream the bytes after the area's end lie
+  bool SizesShort = true;
   const auto streamAt = [&](qsizetype AreaOffset) { return Next - (Area.size() - AreaOffset); };
   // Makes the area hold at least Count bytes after the walk's place.
   const auto fill = [&](qint64 Count) {
@@ -742,29 +789,82 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   };
   const auto leave = [&](qint64 At) {
     if (File && !Stream.seek(At)) throw EID32(QStringLiteral("Cannot seek past the tag's frames"));
-    Area.truncate(Walked);
+    if (Area.size() != Walked) Area.truncate(Walked);
+    if (V24) LastQuickArea = {Area.constData(), Area.size(), SizesShort};
     return Area;
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
   qint64 Position = 0;  // how far into the tag the walk is
+  if (File) {
+    // The frames the blocks read already hold are walked where they lie; the area gets them
+    // in one copy per block, a picture's body cut out. After a picture the next header is
+    // read into a block of its own (the block the read below would read), and the walk goes
+    // on there. Where a frame goes on past its block, the walk below takes over at that
+    // frame's start.
+    QByteArrayView View = File->heldAt(Start);
+    qint64 ViewStart = 0;  // where in the tag the view begins
+    qint64 Kept = 0;       // the walked bytes up to here are in the area
+    const auto keep = [&] {
+      if (Position > Kept) Area.append(View.data() + (Kept - ViewStart), Position - Kept);
+      Kept = Position;
+    };
+    for (;;) {
+      const qint64 InView = std::min<qint64>(ViewStart + View.size(), Size);
+      const auto at = [&](qint64 TagOffset) { return View.data() + (TagOffset - ViewStart); };
+      bool Crossing = false;
+      while (InView - Position >= HeaderSize) {
+        const QuickStep Step = quickStep(at(Position), V24);
+        if (Step.What == QuickStep::Padding) {
+          keep();
+          Walked = Area.size();
+          return leave(Start + Position + HeaderSize);
+        }
+        if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
+        if (isFrameID(QByteArrayView(at(Position), 4), "APIC")) {
+          // The header stays, its size zero; the body is passed over.
+          Position += HeaderSize;
+          keep();
+          std::fill_n(Area.data() + Area.size() - 6, 4, '\0');
+          Position += Step.BodySize;
+          Kept = Position;
+          continue;
+        }
+        if (Step.BodySize > InView - Position - HeaderSize) {
+          Crossing = true;
+          break;
+        }
+        SizesShort &= Step.ShortSize;
+        if (V24 && isFrameID(QByteArrayView(at(Position), 4), "PRIV") &&
+            startsWithSizeMarker(QByteArrayView(at(Position + HeaderSize), Step.BodySize)))
+          return whole();
+        Position += HeaderSize + Step.BodySize;
+      }
+      keep();  // before a read: it may take the view's block
+      if (Crossing || Size - Position < HeaderSize) break;
+      QByteArrayView Following = File->heldAt(Start + Position);
+      if (Following.empty()) {
+        Following = File->viewAt(Start + Position, HeaderSize);
+        if (Following.size() < HeaderSize)
+          throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(HeaderSize));
+      } else if (Following.size() < HeaderSize) {
+        break;
+      }
+      View = Following;
+      ViewStart = Position;
+    }
+    Walked = Area.size();
+    Next = Start + Position;
+  }
   while (Size - Position >= HeaderSize) {
     fill(HeaderSize);
-    const QByteArrayView FrameHeader = QByteArrayView(Area).sliced(Walked, HeaderSize);
+    const QuickStep Step = quickStep(Area.constData() + Walked, V24);
     Position += HeaderSize;
-    if (isAllZero(FrameHeader.first(4))) return leave(streamAt(Walked) + HeaderSize);  // padding
-    // An id that is not one means the walk lost its way (plain sizes read as sync-safe).
-    if (!isValidFrameID(FrameHeader.first(4))) return whole();
-    qint64 BodySize = 0;
-    for (int i = 4; i < 8; ++i) {
-      const auto b = quint8(FrameHeader[i]);
-      if (V24 && (b & 0x80)) return whole();
-      BodySize = V24 ? (BodySize << 7) | b : (BodySize << 8) | b;
-    }
-    if (BodySize > Size - Position) return whole();
-    Position += BodySize;
-    if (isFrameID(FrameHeader, "APIC")) {
+    if (Step.What == QuickStep::Padding) return leave(streamAt(Walked) + HeaderSize);
+    if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position) return whole();
+    Position += Step.BodySize;
+    if (isFrameID(QByteArrayView(Area).sliced(Walked), "APIC")) {
       // The header stays, its size zero; what was read of the body goes.
-      const qint64 After = streamAt(Walked) + HeaderSize + BodySize;
+      const qint64 After = streamAt(Walked) + HeaderSize + Step.BodySize;
       std::fill_n(Area.data() + Walked + 4, 4, '\0');
       Walked += HeaderSize;
       Area.truncate(Walked);
@@ -772,13 +872,13 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
       if (!File && !Stream.seek(Next)) return whole();
       continue;
     }
-    const bool Private = isFrameID(FrameHeader, "PRIV");
+    SizesShort &= Step.ShortSize;
+    const bool Private = isFrameID(QByteArrayView(Area).sliced(Walked), "PRIV");
     // A frame's body is read together with the header that follows it: one read per frame.
-    fill(HeaderSize + BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
-    const QByteArrayView Body = QByteArrayView(Area).sliced(Walked + HeaderSize, BodySize);
-    Walked += HeaderSize + BodySize;
-    if (V24 && Private && Body.startsWith(QByteArray(TPRIVFrame::PlainSizesOwner.toLatin1() + '\0')))
-      return whole();
+    fill(HeaderSize + Step.BodySize + (Size - Position >= HeaderSize ? HeaderSize : 0));
+    const QByteArrayView Body = QByteArrayView(Area).sliced(Walked + HeaderSize, Step.BodySize);
+    Walked += HeaderSize + Step.BodySize;
+    if (V24 && Private && startsWithSizeMarker(Body)) return whole();
   }
   return leave(streamAt(Walked));
 }
@@ -786,8 +886,17 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
 // frame sizes, as this program once wrote them. The walk reads sizes as plain numbers.
 void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
+  const QuickAreaNote Walked = std::exchange(LastQuickArea, {});
   SyncSafeFrameSizes = false;
   if (FrameVersion != 4) return;
+  // The quick walk handed on these very bytes: frames one after the other, of valid ids and
+  // sizes below 128 (which read the same either way), with no marker. Both readings then
+  // take the same steps and end on a frame's end, so the plain one cannot win, and the
+  // walk below would meet no marker: the sizes are sync-safe. Every listed file asks this.
+  if (Walked.SizesShort && Walked.Data == Area.data() && Walked.Size == Area.size()) {
+    SyncSafeFrameSizes = true;
+    return;
+  }
   SyncSafeFrameSizes = !PlainSizesFit(Area);
   if (!SyncSafeFrameSizes) return;
   qint64 Position = 0;
