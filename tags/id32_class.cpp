@@ -74,6 +74,22 @@ constexpr bool decodesAfresh(const Registration& R) {
   }
 }
 
+// The id's frames are text frames (TTextFrame or one of its kinds).
+constexpr bool holdsText(const Registration& R) {
+  switch (R.Class) {
+    case Kind::Text:
+    case Kind::Tempo:
+    case Kind::Genre:
+    case Kind::Media:
+    case Kind::Number:
+    case Kind::Timestamp:
+    case Kind::Date:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
 constexpr Registration Registry[] = {
     {"AENC", Kind::Raw, true, false},        {"ASPI", Kind::Raw, true, false},
@@ -211,7 +227,7 @@ inline const SharedIDs& sharedIDs() {
 const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
 
 // The slot of a registered id (its place among the sorted ids); -1 for any other id.
-qsizetype slotOf(const QString& ID) { return sharedIDs().find(idKey(ID)); }
+qsizetype slotOf(QStringView ID) { return sharedIDs().find(idKey(ID)); }
 
 const Registration* registration(const QString& ID) {
   const qsizetype Slot = slotOf(ID);
@@ -510,21 +526,27 @@ const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
 
 const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
-  if (Slot < 0) return nullptr;
-  switch (sharedIDs().Sorted[size_t(Slot)].second->Class) {
-    case Kind::Text:
-    case Kind::Tempo:
-    case Kind::Genre:
-    case Kind::Media:
-    case Kind::Number:
-    case Kind::Timestamp:
-    case Kind::Date: {
-      const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
-      return static_cast<const TTextFrame*>(F);
-    }
-    default:
-      return nullptr;
+  if (Slot < 0 || !holdsText(*sharedIDs().Sorted[size_t(Slot)].second)) return nullptr;
+  const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
+  return static_cast<const TTextFrame*>(F);
+}
+
+const TTextFrame* TID32Object::PeekTextFrame(const TID32FrameSlot& Slot) const {
+  return Slot.HoldsText() ? static_cast<const TTextFrame*>(PeekFrame(Slot)) : nullptr;
+}
+
+TID32FrameSlot::TID32FrameSlot(QStringView FrameID) {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0) {
+    IDText = FrameID.toString();
+    return;
   }
+  const auto& [ID, Registered] = sharedIDs().Sorted[size_t(Slot)];
+  IDText = ID;
+  if (Registered->Multi) return;
+  Index = Slot;
+  Blank = blankFrames()[size_t(Slot)].get();
+  Text = holdsText(*Registered);
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
