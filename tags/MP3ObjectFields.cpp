@@ -62,6 +62,14 @@ char* twoDigitChars(char* At, int Number) {
   return std::to_chars(At, At + 11, Number).ptr;
 }
 
+// printf's "%.2d" of Number, written at At: at least two digits, a minus before them.
+char* atLeastTwoDigits(char* At, int Number) {
+  if (Number < 0) *At++ = '-';
+  const quint64 Magnitude = Number < 0 ? 0 - quint64(Number) : quint64(Number);
+  if (Magnitude < 10) *At++ = '0';
+  return std::to_chars(At, At + 20, Magnitude).ptr;
+}
+
 // The texts that stand for no disc or track.
 bool isNoDisc(QStringView Text) {
   return Text == u"0/0" || Text == u"/0" || Text == u"00/0" || Text == u"0" || Text == u"00" || Text == u"00/00" ||
@@ -71,6 +79,17 @@ bool isNoDisc(QStringView Text) {
 // The texts that stand for no year.
 bool isNoYear(QStringView Text) {
   return Text == u"0000" || Text == u"0" || Text == u"1" || Text == u"-1";
+}
+
+// The comments, by their slot: a list reads the first comment and the MusicMatch ones of
+// every file.
+const TID32FrameSlot& comments() { return FrameSlot<"COMM">(); }
+
+// The item of a list at Index; nullptr past its ends. Every item of a list is made as its
+// id's registered class, here T.
+template <class T>
+const T* itemOf(const TID32Object::FrameList& List, qsizetype Index) {
+  return Index >= 0 && Index < qsizetype(List.size()) ? static_cast<const T*>(List[size_t(Index)].get()) : nullptr;
 }
 
 using platform::errorBox;
@@ -343,8 +362,14 @@ int TMP3Object::GetTotalCDs() const {
 }
 QString TMP3Object::GetCD() const {
   if (!HasCD()) return {};
-  const QString Text = QString::asprintf("%.2d/%.2d", GetCurrentCD(), GetTotalCDs());
-  return Text == QLatin1String("00/00") ? QString() : Text;
+  // "00/00", no disc, is the text of these two only.
+  const int Number = GetCurrentCD(), Total = GetTotalCDs();
+  if (Number == 0 && Total == 0) return {};
+  char Text[48];
+  char* End = atLeastTwoDigits(Text, Number);
+  *End++ = '/';
+  End = atLeastTwoDigits(End, Total);
+  return QString::fromLatin1(Text, End - Text);
 }
 void TMP3Object::SetTrackNumber(int Value) {
   TrackFrame(QStringLiteral("TRCK"))->Number = Value;
@@ -445,7 +470,7 @@ void TMP3Object::SetTXXX(int Index, const QString& Description, const QString& V
   }
 }
 
-int TMP3Object::GetCommentCount() const { return int(ID3v2Tag->List(kCOMM).size()); }
+int TMP3Object::GetCommentCount() const { return int(ID3v2Tag->List(comments()).size()); }
 QString TMP3Object::GetCommentLanguage(int Index) const {
   const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
   if (!F) return {};
@@ -458,7 +483,7 @@ QString TMP3Object::GetCommentDescription(int Index) const {
   return F->Description.isEmpty() ? QStringLiteral("No description") : F->Description;
 }
 QString TMP3Object::GetCommentText(int Index) const {
-  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), Index);
   return F && !F->IsMusicMatch ? F->Text : QString();
 }
 QString TMP3Object::GetCommentByDescription(const QString& Description) const {
@@ -485,7 +510,7 @@ void TMP3Object::SetCommentByDescription(const QString& Language, const QString&
 }
 
 int TMP3Object::MusicMatchIndex(const QString& Description) const {
-  const auto& L = ID3v2Tag->List(kCOMM);
+  const auto& L = ID3v2Tag->List(comments());
   for (size_t i = 0; i < L.size(); ++i) {
     const auto& F = static_cast<const TCOMMFrame&>(*L[i]);
     if (F.IsMusicMatch && F.Description == Description) return int(i);
@@ -494,7 +519,7 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, MusicMatchIndex(Description));
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
   return F ? F->Text : QString();
 }
 

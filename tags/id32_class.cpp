@@ -543,8 +543,9 @@ TID32FrameSlot::TID32FrameSlot(QStringView FrameID) {
   }
   const auto& [ID, Registered] = sharedIDs().Sorted[size_t(Slot)];
   IDText = ID;
-  if (Registered->Multi) return;
   Index = Slot;
+  Multi = Registered->Multi;
+  if (Multi) return;
   Blank = blankFrames()[size_t(Slot)].get();
   Text = holdsText(*Registered);
 }
@@ -558,6 +559,11 @@ TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
   return const_cast<TID32Object*>(this)->List(FrameID);
+}
+
+const TID32Object::FrameList& TID32Object::List(const TID32FrameSlot& Slot) const {
+  if (!Slot.Multi) throw EID32(QStringLiteral("%1 is not a frame list").arg(Slot.ID()));
+  return ListOfSlot(Slot.Index);
 }
 
 TID32BaseFrame& TID32Object::AddToList(const QString& FrameID) {

@@ -49,7 +49,7 @@ struct TID32IDName {
 
 // The slot of a frame id, found once. The fields a list shows are asked for file after
 // file by fixed ids, so a getter keeps its id's slot (FrameSlot) rather than looking the
-// id's text up again on every call. An id without a single-instance slot has none.
+// id's text up again on every call.
 class TID32FrameSlot {
  public:
   explicit TID32FrameSlot(QStringView FrameID);
@@ -60,8 +60,9 @@ class TID32FrameSlot {
  protected:
   friend class TID32Object;
   QString IDText;
-  qsizetype Index = -1;                   // -1: no single-instance id
-  const TID32BaseFrame* Blank = nullptr;  // what the slot reads as while the tag lacks the frame
+  qsizetype Index = -1;                   // -1: no registered id
+  bool Multi = false;                     // a multi-instance id: its slot holds a list
+  const TID32BaseFrame* Blank = nullptr;  // a single frame's look while the tag lacks it; else null
   bool Text = false;
 };
 
@@ -136,7 +137,7 @@ class TID32Object {
   const TTextFrame* PeekTextFrame(const QString& FrameID) const;
   // The same by a slot found before.
   const TID32BaseFrame* PeekFrame(const TID32FrameSlot& Slot) const {
-    if (Slot.Index < 0) return nullptr;
+    if (!Slot.Blank) return nullptr;
     const bool Made = (MadeSingles[size_t(Slot.Index) / 64] >> (Slot.Index % 64)) & 1;
     return Made ? Singles[size_t(Slot.Index)].get() : Slot.Blank;
   }
@@ -148,6 +149,7 @@ class TID32Object {
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;
+  const FrameList& List(const TID32FrameSlot& Slot) const;
   template <class T>
   T* ListItem(const QString& FrameID, qsizetype Index) const {
     const FrameList& L = List(FrameID);
