@@ -54,26 +54,6 @@ struct Registration {
   bool Quick;  // decoded by the quick load
 };
 
-// A frame of these kinds holds nothing a decode does not set anew (its content, header and
-// presence): one done with can be decoded into as it is, and ends the same as a new one.
-// The texts a list of files reads from every file are such frames.
-constexpr bool decodesAfresh(const Registration& R) {
-  switch (R.Class) {
-    case Kind::Text:
-    case Kind::Tempo:
-    case Kind::Genre:
-    case Kind::Media:
-    case Kind::Number:
-    case Kind::UserText:
-    case Kind::Comment:
-    case Kind::Timestamp:
-    case Kind::Date:
-      return R.Quick;
-    default:
-      return false;
-  }
-}
-
 // The id's frames are text frames (TTextFrame or one of its kinds).
 constexpr bool holdsText(const Registration& R) {
   switch (R.Class) {
@@ -88,6 +68,13 @@ constexpr bool holdsText(const Registration& R) {
     default:
       return false;
   }
+}
+
+// A frame of these kinds holds nothing a decode does not set anew (its content, header and
+// presence): one done with can be decoded into as it is, and ends the same as a new one.
+// The texts a list of files reads from every file are such frames.
+constexpr bool decodesAfresh(const Registration& R) {
+  return (holdsText(R) || R.Class == Kind::UserText || R.Class == Kind::Comment) && R.Quick;
 }
 
 // In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
