@@ -139,171 +139,171 @@ class TMP3Object {
 
   // ---- Plain text and URL frames: get (trimmed, empty when absent), set (empty makes
   // the frame absent), has, remove.
-  QString GetArtist() const { return GetFrameText(QStringLiteral("TPE1")); }
+  QString GetArtist() const { return GetFrameText(FrameSlot<"TPE1">()); }
   void SetArtist(const QString& Value) { SetFrameText(QStringLiteral("TPE1"), Value); }
-  bool HasArtist() const { return HasFrame(QStringLiteral("TPE1")); }
+  bool HasArtist() const { return HasFrame(FrameSlot<"TPE1">()); }
   void RemoveArtist() { RemoveFrame(QStringLiteral("TPE1")); }
-  QString GetFeaturedArtist() const { return GetFrameText(QStringLiteral("TFEA")); }
+  QString GetFeaturedArtist() const { return GetFrameText(FrameSlot<"TFEA">()); }
   void SetFeaturedArtist(const QString& Value) { SetFrameText(QStringLiteral("TFEA"), Value); }
-  bool HasFeaturedArtist() const { return HasFrame(QStringLiteral("TFEA")); }
+  bool HasFeaturedArtist() const { return HasFrame(FrameSlot<"TFEA">()); }
   void RemoveFeaturedArtist() { RemoveFrame(QStringLiteral("TFEA")); }
-  QString GetBand() const { return GetFrameText(QStringLiteral("TPE2")); }
+  QString GetBand() const { return GetFrameText(FrameSlot<"TPE2">()); }
   void SetBand(const QString& Value) { SetFrameText(QStringLiteral("TPE2"), Value); }
-  bool HasBand() const { return HasFrame(QStringLiteral("TPE2")); }
+  bool HasBand() const { return HasFrame(FrameSlot<"TPE2">()); }
   void RemoveBand() { RemoveFrame(QStringLiteral("TPE2")); }
-  QString GetConductor() const { return GetFrameText(QStringLiteral("TPE3")); }
+  QString GetConductor() const { return GetFrameText(FrameSlot<"TPE3">()); }
   void SetConductor(const QString& Value) { SetFrameText(QStringLiteral("TPE3"), Value); }
-  bool HasConductor() const { return HasFrame(QStringLiteral("TPE3")); }
+  bool HasConductor() const { return HasFrame(FrameSlot<"TPE3">()); }
   void RemoveConductor() { RemoveFrame(QStringLiteral("TPE3")); }
-  QString GetRemix() const { return GetFrameText(QStringLiteral("TPE4")); }
+  QString GetRemix() const { return GetFrameText(FrameSlot<"TPE4">()); }
   void SetRemix(const QString& Value) { SetFrameText(QStringLiteral("TPE4"), Value); }
-  bool HasRemix() const { return HasFrame(QStringLiteral("TPE4")); }
+  bool HasRemix() const { return HasFrame(FrameSlot<"TPE4">()); }
   void RemoveRemix() { RemoveFrame(QStringLiteral("TPE4")); }
-  QString GetArtistSortOrder() const { return GetFrameText(QStringLiteral("TSOP")); }
+  QString GetArtistSortOrder() const { return GetFrameText(FrameSlot<"TSOP">()); }
   void SetArtistSortOrder(const QString& Value) { SetFrameText(QStringLiteral("TSOP"), Value); }
-  bool HasArtistSortOrder() const { return HasFrame(QStringLiteral("TSOP")); }
+  bool HasArtistSortOrder() const { return HasFrame(FrameSlot<"TSOP">()); }
   void RemoveArtistSortOrder() { RemoveFrame(QStringLiteral("TSOP")); }
-  QString GetContentGroup() const { return GetFrameText(QStringLiteral("TIT1")); }
+  QString GetContentGroup() const { return GetFrameText(FrameSlot<"TIT1">()); }
   void SetContentGroup(const QString& Value) { SetFrameText(QStringLiteral("TIT1"), Value); }
-  bool HasContentGroup() const { return HasFrame(QStringLiteral("TIT1")); }
+  bool HasContentGroup() const { return HasFrame(FrameSlot<"TIT1">()); }
   void RemoveContentGroup() { RemoveFrame(QStringLiteral("TIT1")); }
-  QString GetTitle() const { return GetFrameText(QStringLiteral("TIT2")); }
+  QString GetTitle() const { return GetFrameText(FrameSlot<"TIT2">()); }
   void SetTitle(const QString& Value) { SetFrameText(QStringLiteral("TIT2"), Value); }
-  bool HasTitle() const { return HasFrame(QStringLiteral("TIT2")); }
+  bool HasTitle() const { return HasFrame(FrameSlot<"TIT2">()); }
   void RemoveTitle() { RemoveFrame(QStringLiteral("TIT2")); }
-  QString GetSubtitle() const { return GetFrameText(QStringLiteral("TIT3")); }
+  QString GetSubtitle() const { return GetFrameText(FrameSlot<"TIT3">()); }
   void SetSubtitle(const QString& Value) { SetFrameText(QStringLiteral("TIT3"), Value); }
-  bool HasSubtitle() const { return HasFrame(QStringLiteral("TIT3")); }
+  bool HasSubtitle() const { return HasFrame(FrameSlot<"TIT3">()); }
   void RemoveSubtitle() { RemoveFrame(QStringLiteral("TIT3")); }
-  QString GetTitleSortOrder() const { return GetFrameText(QStringLiteral("TSOT")); }
+  QString GetTitleSortOrder() const { return GetFrameText(FrameSlot<"TSOT">()); }
   void SetTitleSortOrder(const QString& Value) { SetFrameText(QStringLiteral("TSOT"), Value); }
-  bool HasTitleSortOrder() const { return HasFrame(QStringLiteral("TSOT")); }
+  bool HasTitleSortOrder() const { return HasFrame(FrameSlot<"TSOT">()); }
   void RemoveTitleSortOrder() { RemoveFrame(QStringLiteral("TSOT")); }
-  QString GetLyricist() const { return GetFrameText(QStringLiteral("TEXT")); }
+  QString GetLyricist() const { return GetFrameText(FrameSlot<"TEXT">()); }
   void SetLyricist(const QString& Value) { SetFrameText(QStringLiteral("TEXT"), Value); }
-  bool HasLyricist() const { return HasFrame(QStringLiteral("TEXT")); }
+  bool HasLyricist() const { return HasFrame(FrameSlot<"TEXT">()); }
   void RemoveLyricist() { RemoveFrame(QStringLiteral("TEXT")); }
-  QString GetComposer() const { return GetFrameText(QStringLiteral("TCOM")); }
+  QString GetComposer() const { return GetFrameText(FrameSlot<"TCOM">()); }
   void SetComposer(const QString& Value) { SetFrameText(QStringLiteral("TCOM"), Value); }
-  bool HasComposer() const { return HasFrame(QStringLiteral("TCOM")); }
+  bool HasComposer() const { return HasFrame(FrameSlot<"TCOM">()); }
   void RemoveComposer() { RemoveFrame(QStringLiteral("TCOM")); }
-  QString GetCopyright() const { return GetFrameText(QStringLiteral("TCOP")); }
+  QString GetCopyright() const { return GetFrameText(FrameSlot<"TCOP">()); }
   void SetCopyright(const QString& Value) { SetFrameText(QStringLiteral("TCOP"), Value); }
-  bool HasCopyright() const { return HasFrame(QStringLiteral("TCOP")); }
+  bool HasCopyright() const { return HasFrame(FrameSlot<"TCOP">()); }
   void RemoveCopyright() { RemoveFrame(QStringLiteral("TCOP")); }
-  QString GetPublisher() const { return GetFrameText(QStringLiteral("TPUB")); }
+  QString GetPublisher() const { return GetFrameText(FrameSlot<"TPUB">()); }
   void SetPublisher(const QString& Value) { SetFrameText(QStringLiteral("TPUB"), Value); }
-  bool HasPublisher() const { return HasFrame(QStringLiteral("TPUB")); }
+  bool HasPublisher() const { return HasFrame(FrameSlot<"TPUB">()); }
   void RemovePublisher() { RemoveFrame(QStringLiteral("TPUB")); }
-  QString GetAlbum() const { return GetFrameText(QStringLiteral("TALB")); }
+  QString GetAlbum() const { return GetFrameText(FrameSlot<"TALB">()); }
   void SetAlbum(const QString& Value) { SetFrameText(QStringLiteral("TALB"), Value); }
-  bool HasAlbum() const { return HasFrame(QStringLiteral("TALB")); }
+  bool HasAlbum() const { return HasFrame(FrameSlot<"TALB">()); }
   void RemoveAlbum() { RemoveFrame(QStringLiteral("TALB")); }
-  QString GetAlbumSortOrder() const { return GetFrameText(QStringLiteral("TSOA")); }
+  QString GetAlbumSortOrder() const { return GetFrameText(FrameSlot<"TSOA">()); }
   void SetAlbumSortOrder(const QString& Value) { SetFrameText(QStringLiteral("TSOA"), Value); }
-  bool HasAlbumSortOrder() const { return HasFrame(QStringLiteral("TSOA")); }
+  bool HasAlbumSortOrder() const { return HasFrame(FrameSlot<"TSOA">()); }
   void RemoveAlbumSortOrder() { RemoveFrame(QStringLiteral("TSOA")); }
-  QString GetSetSubtitle() const { return GetFrameText(QStringLiteral("TSST")); }
+  QString GetSetSubtitle() const { return GetFrameText(FrameSlot<"TSST">()); }
   void SetSetSubtitle(const QString& Value) { SetFrameText(QStringLiteral("TSST"), Value); }
-  bool HasSetSubtitle() const { return HasFrame(QStringLiteral("TSST")); }
+  bool HasSetSubtitle() const { return HasFrame(FrameSlot<"TSST">()); }
   void RemoveSetSubtitle() { RemoveFrame(QStringLiteral("TSST")); }
-  QString GetOriginalAlbum() const { return GetFrameText(QStringLiteral("TOAL")); }
+  QString GetOriginalAlbum() const { return GetFrameText(FrameSlot<"TOAL">()); }
   void SetOriginalAlbum(const QString& Value) { SetFrameText(QStringLiteral("TOAL"), Value); }
-  bool HasOriginalAlbum() const { return HasFrame(QStringLiteral("TOAL")); }
+  bool HasOriginalAlbum() const { return HasFrame(FrameSlot<"TOAL">()); }
   void RemoveOriginalAlbum() { RemoveFrame(QStringLiteral("TOAL")); }
-  QString GetOriginalArtist() const { return GetFrameText(QStringLiteral("TOPE")); }
+  QString GetOriginalArtist() const { return GetFrameText(FrameSlot<"TOPE">()); }
   void SetOriginalArtist(const QString& Value) { SetFrameText(QStringLiteral("TOPE"), Value); }
-  bool HasOriginalArtist() const { return HasFrame(QStringLiteral("TOPE")); }
+  bool HasOriginalArtist() const { return HasFrame(FrameSlot<"TOPE">()); }
   void RemoveOriginalArtist() { RemoveFrame(QStringLiteral("TOPE")); }
-  QString GetOriginalLyricist() const { return GetFrameText(QStringLiteral("TOLY")); }
+  QString GetOriginalLyricist() const { return GetFrameText(FrameSlot<"TOLY">()); }
   void SetOriginalLyricist(const QString& Value) { SetFrameText(QStringLiteral("TOLY"), Value); }
-  bool HasOriginalLyricist() const { return HasFrame(QStringLiteral("TOLY")); }
+  bool HasOriginalLyricist() const { return HasFrame(FrameSlot<"TOLY">()); }
   void RemoveOriginalLyricist() { RemoveFrame(QStringLiteral("TOLY")); }
-  QString GetInitialKey() const { return GetFrameText(QStringLiteral("TKEY")); }
+  QString GetInitialKey() const { return GetFrameText(FrameSlot<"TKEY">()); }
   void SetInitialKey(const QString& Value) { SetFrameText(QStringLiteral("TKEY"), Value); }
-  bool HasInitialKey() const { return HasFrame(QStringLiteral("TKEY")); }
+  bool HasInitialKey() const { return HasFrame(FrameSlot<"TKEY">()); }
   void RemoveInitialKey() { RemoveFrame(QStringLiteral("TKEY")); }
-  QString GetLanguage() const { return GetFrameText(QStringLiteral("TLAN")); }
+  QString GetLanguage() const { return GetFrameText(FrameSlot<"TLAN">()); }
   void SetLanguage(const QString& Value) { SetFrameText(QStringLiteral("TLAN"), Value); }
-  bool HasLanguage() const { return HasFrame(QStringLiteral("TLAN")); }
+  bool HasLanguage() const { return HasFrame(FrameSlot<"TLAN">()); }
   void RemoveLanguage() { RemoveFrame(QStringLiteral("TLAN")); }
-  QString GetMood() const { return GetFrameText(QStringLiteral("TMOO")); }
+  QString GetMood() const { return GetFrameText(FrameSlot<"TMOO">()); }
   void SetMood(const QString& Value) { SetFrameText(QStringLiteral("TMOO"), Value); }
-  bool HasMood() const { return HasFrame(QStringLiteral("TMOO")); }
+  bool HasMood() const { return HasFrame(FrameSlot<"TMOO">()); }
   void RemoveMood() { RemoveFrame(QStringLiteral("TMOO")); }
-  QString GetProducedNote() const { return GetFrameText(QStringLiteral("TPRO")); }
+  QString GetProducedNote() const { return GetFrameText(FrameSlot<"TPRO">()); }
   void SetProducedNote(const QString& Value) { SetFrameText(QStringLiteral("TPRO"), Value); }
-  bool HasProducedNote() const { return HasFrame(QStringLiteral("TPRO")); }
+  bool HasProducedNote() const { return HasFrame(FrameSlot<"TPRO">()); }
   void RemoveProducedNote() { RemoveFrame(QStringLiteral("TPRO")); }
-  QString GetStudio() const { return GetFrameText(QStringLiteral("TSTU")); }
+  QString GetStudio() const { return GetFrameText(FrameSlot<"TSTU">()); }
   void SetStudio(const QString& Value) { SetFrameText(QStringLiteral("TSTU"), Value); }
-  bool HasStudio() const { return HasFrame(QStringLiteral("TSTU")); }
+  bool HasStudio() const { return HasFrame(FrameSlot<"TSTU">()); }
   void RemoveStudio() { RemoveFrame(QStringLiteral("TSTU")); }
-  QString GetMusicianCreditsList() const { return GetFrameText(QStringLiteral("TMCL")); }
+  QString GetMusicianCreditsList() const { return GetFrameText(FrameSlot<"TMCL">()); }
   void SetMusicianCreditsList(const QString& Value) { SetFrameText(QStringLiteral("TMCL"), Value); }
-  bool HasMusicianCreditsList() const { return HasFrame(QStringLiteral("TMCL")); }
+  bool HasMusicianCreditsList() const { return HasFrame(FrameSlot<"TMCL">()); }
   void RemoveMusicianCreditsList() { RemoveFrame(QStringLiteral("TMCL")); }
-  QString GetProductionCreditsList() const { return GetFrameText(QStringLiteral("TIPL")); }
+  QString GetProductionCreditsList() const { return GetFrameText(FrameSlot<"TIPL">()); }
   void SetProductionCreditsList(const QString& Value) { SetFrameText(QStringLiteral("TIPL"), Value); }
-  bool HasProductionCreditsList() const { return HasFrame(QStringLiteral("TIPL")); }
+  bool HasProductionCreditsList() const { return HasFrame(FrameSlot<"TIPL">()); }
   void RemoveProductionCreditsList() { RemoveFrame(QStringLiteral("TIPL")); }
-  QString GetEncodedBy() const { return GetFrameText(QStringLiteral("TENC")); }
+  QString GetEncodedBy() const { return GetFrameText(FrameSlot<"TENC">()); }
   void SetEncodedBy(const QString& Value) { SetFrameText(QStringLiteral("TENC"), Value); }
-  bool HasEncodedBy() const { return HasFrame(QStringLiteral("TENC")); }
+  bool HasEncodedBy() const { return HasFrame(FrameSlot<"TENC">()); }
   void RemoveEncodedBy() { RemoveFrame(QStringLiteral("TENC")); }
-  QString GetFileOwner() const { return GetFrameText(QStringLiteral("TOWN")); }
+  QString GetFileOwner() const { return GetFrameText(FrameSlot<"TOWN">()); }
   void SetFileOwner(const QString& Value) { SetFrameText(QStringLiteral("TOWN"), Value); }
-  bool HasFileOwner() const { return HasFrame(QStringLiteral("TOWN")); }
+  bool HasFileOwner() const { return HasFrame(FrameSlot<"TOWN">()); }
   void RemoveFileOwner() { RemoveFrame(QStringLiteral("TOWN")); }
-  QString GetOriginalFileName() const { return GetFrameText(QStringLiteral("TOFN")); }
+  QString GetOriginalFileName() const { return GetFrameText(FrameSlot<"TOFN">()); }
   void SetOriginalFileName(const QString& Value) { SetFrameText(QStringLiteral("TOFN"), Value); }
-  bool HasOriginalFileName() const { return HasFrame(QStringLiteral("TOFN")); }
+  bool HasOriginalFileName() const { return HasFrame(FrameSlot<"TOFN">()); }
   void RemoveOriginalFileName() { RemoveFrame(QStringLiteral("TOFN")); }
-  QString GetSoftwareSettings() const { return GetFrameText(QStringLiteral("TSSE")); }
+  QString GetSoftwareSettings() const { return GetFrameText(FrameSlot<"TSSE">()); }
   void SetSoftwareSettings(const QString& Value) { SetFrameText(QStringLiteral("TSSE"), Value); }
-  bool HasSoftwareSettings() const { return HasFrame(QStringLiteral("TSSE")); }
+  bool HasSoftwareSettings() const { return HasFrame(FrameSlot<"TSSE">()); }
   void RemoveSoftwareSettings() { RemoveFrame(QStringLiteral("TSSE")); }
-  QString GetArtistWebPage() const { return GetFrameText(QStringLiteral("WOAR")); }
+  QString GetArtistWebPage() const { return GetFrameText(FrameSlot<"WOAR">()); }
   void SetArtistWebPage(const QString& Value) { SetFrameText(QStringLiteral("WOAR"), Value); }
-  bool HasArtistWebPage() const { return HasFrame(QStringLiteral("WOAR")); }
+  bool HasArtistWebPage() const { return HasFrame(FrameSlot<"WOAR">()); }
   void RemoveArtistWebPage() { RemoveFrame(QStringLiteral("WOAR")); }
-  QString GetPublisherWebPage() const { return GetFrameText(QStringLiteral("WPUB")); }
+  QString GetPublisherWebPage() const { return GetFrameText(FrameSlot<"WPUB">()); }
   void SetPublisherWebPage(const QString& Value) { SetFrameText(QStringLiteral("WPUB"), Value); }
-  bool HasPublisherWebPage() const { return HasFrame(QStringLiteral("WPUB")); }
+  bool HasPublisherWebPage() const { return HasFrame(FrameSlot<"WPUB">()); }
   void RemovePublisherWebPage() { RemoveFrame(QStringLiteral("WPUB")); }
-  QString GetRadioStation() const { return GetFrameText(QStringLiteral("TRSN")); }
-  bool HasRadioStation() const { return HasFrame(QStringLiteral("TRSN")); }
+  QString GetRadioStation() const { return GetFrameText(FrameSlot<"TRSN">()); }
+  bool HasRadioStation() const { return HasFrame(FrameSlot<"TRSN">()); }
   void RemoveRadioStation() { RemoveFrame(QStringLiteral("TRSN")); }
-  QString GetAudioSourceURL() const { return GetFrameText(QStringLiteral("WOAS")); }
-  bool HasAudioSourceURL() const { return HasFrame(QStringLiteral("WOAS")); }
+  QString GetAudioSourceURL() const { return GetFrameText(FrameSlot<"WOAS">()); }
+  bool HasAudioSourceURL() const { return HasFrame(FrameSlot<"WOAS">()); }
   void RemoveAudioSourceURL() { RemoveFrame(QStringLiteral("WOAS")); }
-  QString GetOfficialAudioFileURL() const { return GetFrameText(QStringLiteral("WOAF")); }
-  bool HasOfficialAudioFileURL() const { return HasFrame(QStringLiteral("WOAF")); }
+  QString GetOfficialAudioFileURL() const { return GetFrameText(FrameSlot<"WOAF">()); }
+  bool HasOfficialAudioFileURL() const { return HasFrame(FrameSlot<"WOAF">()); }
   void RemoveOfficialAudioFileURL() { RemoveFrame(QStringLiteral("WOAF")); }
   void RemoveRadioStationOwner() { RemoveFrame(QStringLiteral("TRSO")); }
   void RemoveRadioStationWebPage() { RemoveFrame(QStringLiteral("WORS")); }
   void RemoveCommercialInfoURL() { RemoveFrame(QStringLiteral("WCOM")); }
   void RemovePaymentURL() { RemoveFrame(QStringLiteral("WPAY")); }
   void RemoveCopyrightURL() { RemoveFrame(QStringLiteral("WCOP")); }
-  bool HasMCDI() const { return HasFrame(QStringLiteral("MCDI")); }
+  bool HasMCDI() const { return HasFrame(FrameSlot<"MCDI">()); }
   void RemoveMCDI() { RemoveFrame(QStringLiteral("MCDI")); }
-  bool HasTrack() const { return HasFrame(QStringLiteral("TRCK")); }
+  bool HasTrack() const { return HasFrame(FrameSlot<"TRCK">()); }
   void RemoveTrack() { RemoveFrame(QStringLiteral("TRCK")); }
-  bool HasCD() const { return HasFrame(QStringLiteral("TPOS")); }
+  bool HasCD() const { return HasFrame(FrameSlot<"TPOS">()); }
   void RemoveCD() { RemoveFrame(QStringLiteral("TPOS")); }
-  bool HasRecordingTime() const { return HasFrame(QStringLiteral("TDRC")); }
+  bool HasRecordingTime() const { return HasFrame(FrameSlot<"TDRC">()); }
   void RemoveRecordingTime() { RemoveFrame(QStringLiteral("TDRC")); }
-  bool HasReleaseTime() const { return HasFrame(QStringLiteral("TDRL")); }
+  bool HasReleaseTime() const { return HasFrame(FrameSlot<"TDRL">()); }
   void RemoveReleaseTime() { RemoveFrame(QStringLiteral("TDRL")); }
-  bool HasOriginalReleaseTime() const { return HasFrame(QStringLiteral("TDOR")); }
+  bool HasOriginalReleaseTime() const { return HasFrame(FrameSlot<"TDOR">()); }
   void RemoveOriginalReleaseTime() { RemoveFrame(QStringLiteral("TDOR")); }
-  bool HasEncodingDate() const { return HasFrame(QStringLiteral("TDEN")); }
+  bool HasEncodingDate() const { return HasFrame(FrameSlot<"TDEN">()); }
   void RemoveEncodingDate() { RemoveFrame(QStringLiteral("TDEN")); }
-  bool HasGenre() const { return HasFrame(QStringLiteral("TCON")); }
+  bool HasGenre() const { return HasFrame(FrameSlot<"TCON">()); }
   void RemoveGenre() { RemoveFrame(QStringLiteral("TCON")); }
-  bool HasMedia() const { return HasFrame(QStringLiteral("TMED")); }
+  bool HasMedia() const { return HasFrame(FrameSlot<"TMED">()); }
   void RemoveMedia() { RemoveFrame(QStringLiteral("TMED")); }
-  bool HasBPM() const { return HasFrame(QStringLiteral("TBPM")); }
+  bool HasBPM() const { return HasFrame(FrameSlot<"TBPM">()); }
   void RemoveBPM() { RemoveFrame(QStringLiteral("TBPM")); }
 
   // ---- Tag presence and ID3v2 header
@@ -622,8 +622,17 @@ class TMP3Object {
   void SetFrameText(const QString& ID, const QString& Value);
   bool HasFrame(const QString& ID) const;
   void RemoveFrame(const QString& ID);
-  QString DateYear(const QString& ID, bool EvenWhenAbsent) const;
-  QString DatePart(const QString& ID, int Part) const;
+  // The same by the slot of a fixed id (FrameSlot): the getters a list reads for every
+  // file take these.
+  QString GetFrameText(const TID32FrameSlot& Slot) const;
+  bool HasFrame(const TID32FrameSlot& Slot) const;
+  const TDateFrame* DateFrame(const TID32FrameSlotOf<TDateFrame>& Slot) const;
+  const TTextTrackFrame* TrackFrame(const TID32FrameSlotOf<TTextTrackFrame>& Slot) const;
+  // The trimmed year of a date frame, as text and as a number (0 when it is none); empty
+  // when the frame is absent, unless EvenWhenAbsent.
+  QString DateYear(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const;
+  int DateYearValue(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const;
+  QString DatePart(const TID32FrameSlotOf<TDateFrame>& Slot, int Part) const;
   void SetDateYear(const QString& ID, int Year, bool Present, bool OneAsZero);
   void SetDateMonthDay(const QString& ID, int Month, int Day, bool Present);
   void ResizeList(const QString& ID, int Count);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <charconv>
 
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
@@ -33,35 +34,75 @@ const QString kAPIC = QStringLiteral("APIC");
 QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
 QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
-int numberOr0(const QString& Text) {
+int numberOr0(QStringView Text) {
   bool Ok = false;
-  const int Value = DecimalValue(QStringView(Text).trimmed(), &Ok);
+  const int Value = DecimalValue(Text.trimmed(), &Ok);
   return Ok ? Value : 0;
+}
+
+// Text.trimmed(). The text of a field seldom has blanks at its ends, and every field of
+// every listed file passes here: such a text is handed on as it is, without the call.
+QString trimmedText(const QString& Text) {
+  if (Text.isEmpty() || (!Text.front().isSpace() && !Text.back().isSpace())) return Text;
+  return Text.trimmed();
 }
 
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  if (!Stored.contains(QChar(0))) return Stored.trimmed();  // one value, the usual case
+  if (!Stored.contains(QChar(0))) return trimmedText(Stored);  // one value, the usual case
   return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+}
+
+// TwoDigitText's characters, written at At; the end of what was written. Track texts are
+// made for every listed file, so they are written into one buffer rather than joined from
+// texts made one by one.
+char* twoDigitChars(char* At, int Number) {
+  if (Number >= 0 && Number <= 9) *At++ = '0';
+  return std::to_chars(At, At + 11, Number).ptr;
+}
+
+// printf's "%.2d" of Number, written at At: at least two digits, a minus before them.
+char* atLeastTwoDigits(char* At, int Number) {
+  if (Number < 0) *At++ = '-';
+  const quint64 Magnitude = Number < 0 ? 0 - quint64(Number) : quint64(Number);
+  if (Magnitude < 10) *At++ = '0';
+  return std::to_chars(At, At + 20, Magnitude).ptr;
+}
+
+// The texts that stand for no disc or track.
+bool isNoDisc(QStringView Text) {
+  return Text == u"0/0" || Text == u"/0" || Text == u"00/0" || Text == u"0" || Text == u"00" || Text == u"00/00" ||
+         Text == u"-1" || Text == u"0-1";
+}
+
+// The texts that stand for no year.
+bool isNoYear(QStringView Text) {
+  return Text == u"0000" || Text == u"0" || Text == u"1" || Text == u"-1";
+}
+
+// The comments, by their slot: a list reads the first comment and the MusicMatch ones of
+// every file.
+const TID32FrameSlot& comments() { return FrameSlot<"COMM">(); }
+
+// The item of a list at Index; nullptr past its ends. Every item of a list is made as its
+// id's registered class, here T.
+template <class T>
+const T* itemOf(const TID32Object::FrameList& List, qsizetype Index) {
+  return Index >= 0 && Index < qsizetype(List.size()) ? static_cast<const T*>(List[size_t(Index)].get()) : nullptr;
 }
 
 using platform::errorBox;
 
 }  // namespace
 
-QString EmptyIfNoYear(const QString& Text) {
-  static const QStringList None{QStringLiteral("0000"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-1")};
-  return None.contains(Text) ? QString() : Text;
-}
+QString EmptyIfNoYear(const QString& Text) { return isNoYear(Text) ? QString() : Text; }
 
-QString EmptyIfNoDisc(const QString& Text) {
-  static const QStringList None{"0/0", "/0", "00/0", "0", "00", "00/00", "-1", "0-1"};
-  return None.contains(Text) ? QString() : Text;
-}
+QString EmptyIfNoDisc(const QString& Text) { return isNoDisc(Text) ? QString() : Text; }
 
 QString TwoDigitText(int Number) {
-  return Number <= 9 && Number >= 0 ? QLatin1Char('0') + QString::number(Number) : QString::number(Number);
+  char Text[12];
+  return QString::fromLatin1(Text, twoDigitChars(Text, Number) - Text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -74,6 +115,23 @@ const TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2T
 TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
 const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
   return ID3v2Tag->PeekFrameAs<TTextTrackFrame>(ID);
+}
+
+QString TMP3Object::GetFrameText(const TID32FrameSlot& Slot) const {
+  if (const TTextFrame* Text = ID3v2Tag->PeekTextFrame(Slot)) return Text->Present ? shownValues(Text->Text) : QString();
+  return GetFrameText(Slot.ID());
+}
+
+bool TMP3Object::HasFrame(const TID32FrameSlot& Slot) const {
+  const TID32BaseFrame* F = ID3v2Tag->PeekFrame(Slot);
+  return F && F->Present;
+}
+
+const TDateFrame* TMP3Object::DateFrame(const TID32FrameSlotOf<TDateFrame>& Slot) const {
+  return ID3v2Tag->PeekFrameAs(Slot);
+}
+const TTextTrackFrame* TMP3Object::TrackFrame(const TID32FrameSlotOf<TTextTrackFrame>& Slot) const {
+  return ID3v2Tag->PeekFrameAs(Slot);
 }
 
 QString TMP3Object::GetFrameText(const QString& ID) const {
@@ -146,16 +204,31 @@ QString TMP3Object::GetFileSizeInfo() const { return QStringLiteral("Filesize: "
 // ---------------------------------------------------------------------------------------
 // Dates
 
-QString TMP3Object::DateYear(const QString& ID, bool EvenWhenAbsent) const {
-  const TDateFrame* F = DateFrame(ID);
+namespace {
+const TID32FrameSlotOf<TDateFrame>& recordingTime() { return FrameSlotOf<TDateFrame, "TDRC">(); }
+const TID32FrameSlotOf<TDateFrame>& releaseTime() { return FrameSlotOf<TDateFrame, "TDRL">(); }
+const TID32FrameSlotOf<TDateFrame>& originalReleaseTime() { return FrameSlotOf<TDateFrame, "TDOR">(); }
+const TID32FrameSlotOf<TTextTrackFrame>& trackNumber() { return FrameSlotOf<TTextTrackFrame, "TRCK">(); }
+const TID32FrameSlotOf<TTextTrackFrame>& discNumber() { return FrameSlotOf<TTextTrackFrame, "TPOS">(); }
+}  // namespace
+
+QString TMP3Object::DateYear(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const {
+  const TDateFrame* F = DateFrame(Slot);
   if (!F || (!F->Present && !EvenWhenAbsent)) return {};
-  return F->Year.trimmed();
+  return trimmedText(F->Year);
+}
+
+// The number of DateYear's text, read from the year as stored: no text is made for it.
+int TMP3Object::DateYearValue(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const {
+  const TDateFrame* F = DateFrame(Slot);
+  if (!F || (!F->Present && !EvenWhenAbsent)) return 0;
+  return numberOr0(F->Year);
 }
 
 // Part 0 month, 1 day, 2 month-day.
-QString TMP3Object::DatePart(const QString& ID, int Part) const {
-  const TDateFrame* F = DateFrame(ID);
-  if (!F || (!F->Present && ID != QLatin1String("TDOR"))) return {};
+QString TMP3Object::DatePart(const TID32FrameSlotOf<TDateFrame>& Slot, int Part) const {
+  const TDateFrame* F = DateFrame(Slot);
+  if (!F || (!F->Present && Slot.ID() != QLatin1String("TDOR"))) return {};
   switch (Part) {
     case 0: return F->Month;
     case 1: return F->Day;
@@ -198,40 +271,40 @@ void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Pre
   F->Text = F->GetDisplayText();
 }
 
-QString TMP3Object::GetRecordingYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDRC"), false)); }
-int TMP3Object::GetRecordingYearValue() const { return numberOr0(DateYear(QStringLiteral("TDRC"), false)); }
-QString TMP3Object::GetRecordingMonth() const { return DatePart(QStringLiteral("TDRC"), 0); }
-QString TMP3Object::GetRecordingDay() const { return DatePart(QStringLiteral("TDRC"), 1); }
-QString TMP3Object::GetRecordingMonthDay() const { return DatePart(QStringLiteral("TDRC"), 2); }
-bool TMP3Object::HasRecordingMonthDay() const { return DateFrame(QStringLiteral("TDRC"))->HasMonthDay; }
+QString TMP3Object::GetRecordingYear() const { return EmptyIfNoYear(DateYear(recordingTime(), false)); }
+int TMP3Object::GetRecordingYearValue() const { return DateYearValue(recordingTime(), false); }
+QString TMP3Object::GetRecordingMonth() const { return DatePart(recordingTime(), 0); }
+QString TMP3Object::GetRecordingDay() const { return DatePart(recordingTime(), 1); }
+QString TMP3Object::GetRecordingMonthDay() const { return DatePart(recordingTime(), 2); }
+bool TMP3Object::HasRecordingMonthDay() const { return DateFrame(recordingTime())->HasMonthDay; }
 void TMP3Object::SetRecordingYear(int Year, bool Present) { SetDateYear(QStringLiteral("TDRC"), Year, Present, false); }
 void TMP3Object::SetRecordingDate(int Month, int Day, bool Present) {
   SetDateMonthDay(QStringLiteral("TDRC"), Month, Day, Present);
 }
 
-QString TMP3Object::GetReleaseYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDRL"), false)); }
+QString TMP3Object::GetReleaseYear() const { return EmptyIfNoYear(DateYear(releaseTime(), false)); }
 int TMP3Object::GetReleaseYearValue() const {
-  const int Value = numberOr0(DateYear(QStringLiteral("TDRL"), false));
+  const int Value = DateYearValue(releaseTime(), false);
   return Value == 1 || Value == -1 ? 0 : Value;
 }
-QString TMP3Object::GetReleaseMonth() const { return DatePart(QStringLiteral("TDRL"), 0); }
-QString TMP3Object::GetReleaseDay() const { return DatePart(QStringLiteral("TDRL"), 1); }
-QString TMP3Object::GetReleaseMonthDay() const { return DatePart(QStringLiteral("TDRL"), 2); }
-bool TMP3Object::HasReleaseMonthDay() const { return DateFrame(QStringLiteral("TDRL"))->HasMonthDay; }
+QString TMP3Object::GetReleaseMonth() const { return DatePart(releaseTime(), 0); }
+QString TMP3Object::GetReleaseDay() const { return DatePart(releaseTime(), 1); }
+QString TMP3Object::GetReleaseMonthDay() const { return DatePart(releaseTime(), 2); }
+bool TMP3Object::HasReleaseMonthDay() const { return DateFrame(releaseTime())->HasMonthDay; }
 void TMP3Object::SetReleaseYear(int Year, bool Present) { SetDateYear(QStringLiteral("TDRL"), Year, Present, true); }
 void TMP3Object::SetReleaseDate(int Month, int Day, bool Present) {
   SetDateMonthDay(QStringLiteral("TDRL"), Month, Day, Present);
 }
 
-QString TMP3Object::GetOriginalReleaseYear() const { return EmptyIfNoYear(DateYear(QStringLiteral("TDOR"), true)); }
+QString TMP3Object::GetOriginalReleaseYear() const { return EmptyIfNoYear(DateYear(originalReleaseTime(), true)); }
 int TMP3Object::GetOriginalReleaseYearValue() const {
-  const int Value = numberOr0(DateYear(QStringLiteral("TDOR"), true));
+  const int Value = DateYearValue(originalReleaseTime(), true);
   return Value == 1 || Value == -1 ? 0 : Value;
 }
-QString TMP3Object::GetOriginalReleaseMonth() const { return DatePart(QStringLiteral("TDOR"), 0); }
-QString TMP3Object::GetOriginalReleaseDay() const { return DatePart(QStringLiteral("TDOR"), 1); }
-QString TMP3Object::GetOriginalReleaseMonthDay() const { return DatePart(QStringLiteral("TDOR"), 2); }
-bool TMP3Object::HasOriginalReleaseMonthDay() const { return DateFrame(QStringLiteral("TDOR"))->HasMonthDay; }
+QString TMP3Object::GetOriginalReleaseMonth() const { return DatePart(originalReleaseTime(), 0); }
+QString TMP3Object::GetOriginalReleaseDay() const { return DatePart(originalReleaseTime(), 1); }
+QString TMP3Object::GetOriginalReleaseMonthDay() const { return DatePart(originalReleaseTime(), 2); }
+bool TMP3Object::HasOriginalReleaseMonthDay() const { return DateFrame(originalReleaseTime())->HasMonthDay; }
 void TMP3Object::SetOriginalReleaseYear(int Year, bool Present) {
   SetDateYear(QStringLiteral("TDOR"), Year, Present, true);
 }
@@ -239,7 +312,7 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
   SetDateMonthDay(QStringLiteral("TDOR"), Month, Day, Present);
 }
 
-QString TMP3Object::GetEncodedDateText() const { return GetFrameText(QStringLiteral("TDEN")); }
+QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
 
 QDate TMP3Object::GetEncodedDate() const {
   const TDateFrame* F = DateFrame(QStringLiteral("TDEN"));
@@ -260,7 +333,7 @@ void TMP3Object::SetEncodingDate(bool Present, const QDate& Date) {
   F->Text = F->GetDisplayText();
 }
 
-QString TMP3Object::GetTaggingTime() const { return GetFrameText(QStringLiteral("TDTG")); }
+QString TMP3Object::GetTaggingTime() const { return GetFrameText(FrameSlot<"TDTG">()); }
 
 void TMP3Object::SetTaggingTimeToNow() {
   TDateFrame* F = DateFrame(QStringLiteral("TDTG"));
@@ -272,25 +345,31 @@ void TMP3Object::SetTaggingTimeToNow() {
 // Numbers, genre, tempo, media
 
 int TMP3Object::GetCurrentTrack() const {
-  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TRCK"));
+  const TTextTrackFrame* F = TrackFrame(trackNumber());
   return F->Present ? F->Number : 0;
 }
 int TMP3Object::GetTotalTracks() const {
-  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TRCK"));
+  const TTextTrackFrame* F = TrackFrame(trackNumber());
   return F->Present ? F->Total : 0;
 }
 int TMP3Object::GetCurrentCD() const {
-  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TPOS"));
+  const TTextTrackFrame* F = TrackFrame(discNumber());
   return F->Present ? F->Number : 0;
 }
 int TMP3Object::GetTotalCDs() const {
-  const TTextTrackFrame* F = TrackFrame(QStringLiteral("TPOS"));
+  const TTextTrackFrame* F = TrackFrame(discNumber());
   return F->Present ? F->Total : 0;
 }
 QString TMP3Object::GetCD() const {
   if (!HasCD()) return {};
-  const QString Text = QString::asprintf("%.2d/%.2d", GetCurrentCD(), GetTotalCDs());
-  return Text == QLatin1String("00/00") ? QString() : Text;
+  // "00/00", no disc, is the text of these two only.
+  const int Number = GetCurrentCD(), Total = GetTotalCDs();
+  if (Number == 0 && Total == 0) return {};
+  char Text[48];
+  char* End = atLeastTwoDigits(Text, Number);
+  *End++ = '/';
+  End = atLeastTwoDigits(End, Total);
+  return QString::fromLatin1(Text, End - Text);
 }
 void TMP3Object::SetTrackNumber(int Value) {
   TrackFrame(QStringLiteral("TRCK"))->Number = Value;
@@ -310,8 +389,8 @@ void TMP3Object::SetCDCount(int Value) {
 }
 
 QString TMP3Object::GetGenre() const {
-  const auto* F = ID3v2Tag->PeekFrameAs<TTextGenreFrame>(QStringLiteral("TCON"));
-  return F->Present ? F->GenreText.trimmed() : QString();
+  const auto* F = ID3v2Tag->PeekFrameAs(FrameSlotOf<TTextGenreFrame, "TCON">());
+  return F->Present ? trimmedText(F->GenreText) : QString();
 }
 
 void TMP3Object::SetGenre(const QString& Text) {
@@ -322,7 +401,7 @@ void TMP3Object::SetGenre(const QString& Text) {
 }
 
 QString TMP3Object::GetBPM() const {
-  const TTextFrame* F = TextFrame(QStringLiteral("TBPM"));
+  const TTextFrame* F = ID3v2Tag->PeekTextFrame(FrameSlot<"TBPM">());
   return F->Present ? F->Text : QString();
 }
 
@@ -338,12 +417,12 @@ void TMP3Object::SetBPM(const QString& MaskedText) {
 }
 
 QString TMP3Object::GetMediaType() const {
-  const auto* F = ID3v2Tag->PeekFrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  const auto* F = ID3v2Tag->PeekFrameAs(FrameSlotOf<TTextMediaFrame, "TMED">());
   return F->Present ? F->MediaName : QString();
 }
 
 int TMP3Object::GetMediaTypeIndex() const {
-  const auto* F = ID3v2Tag->PeekFrameAs<TTextMediaFrame>(QStringLiteral("TMED"));
+  const auto* F = ID3v2Tag->PeekFrameAs(FrameSlotOf<TTextMediaFrame, "TMED">());
   return F->Present ? F->MediaIndex : -1;
 }
 
@@ -391,7 +470,7 @@ void TMP3Object::SetTXXX(int Index, const QString& Description, const QString& V
   }
 }
 
-int TMP3Object::GetCommentCount() const { return int(ID3v2Tag->List(kCOMM).size()); }
+int TMP3Object::GetCommentCount() const { return int(ID3v2Tag->List(comments()).size()); }
 QString TMP3Object::GetCommentLanguage(int Index) const {
   const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
   if (!F) return {};
@@ -404,7 +483,7 @@ QString TMP3Object::GetCommentDescription(int Index) const {
   return F->Description.isEmpty() ? QStringLiteral("No description") : F->Description;
 }
 QString TMP3Object::GetCommentText(int Index) const {
-  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, Index);
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), Index);
   return F && !F->IsMusicMatch ? F->Text : QString();
 }
 QString TMP3Object::GetCommentByDescription(const QString& Description) const {
@@ -431,7 +510,7 @@ void TMP3Object::SetCommentByDescription(const QString& Language, const QString&
 }
 
 int TMP3Object::MusicMatchIndex(const QString& Description) const {
-  const auto& L = ID3v2Tag->List(kCOMM);
+  const auto& L = ID3v2Tag->List(comments());
   for (size_t i = 0; i < L.size(); ++i) {
     const auto& F = static_cast<const TCOMMFrame&>(*L[i]);
     if (F.IsMusicMatch && F.Description == Description) return int(i);
@@ -440,7 +519,7 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  const auto* F = ID3v2Tag->ListItem<TCOMMFrame>(kCOMM, MusicMatchIndex(Description));
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
   return F ? F->Text : QString();
 }
 
@@ -771,19 +850,22 @@ int TMP3Object::GetUnifiedYearValue() const {
 }
 int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
   if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
-  FromID3v1 = false;
-  QString Text = GetRecordingYear();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Year();
-    FromID3v1 = true;
-  }
-  return numberOr0(EmptyIfNoYear(Text));
+  // The recording year as GetRecordingYear's text gives it, read without making the text.
+  const TDateFrame* Recorded = DateFrame(recordingTime());
+  const QStringView Year = Recorded && Recorded->Present ? QStringView(Recorded->Year).trimmed() : QStringView();
+  FromID3v1 = Year.isEmpty() || isNoYear(Year);
+  if (!FromID3v1) return numberOr0(Year);
+  return numberOr0(EmptyIfNoYear(GetID3v1Year()));
 }
 
 QString TMP3Object::ID3TrackText() const {
-  QString Text = TwoDigitText(GetCurrentTrack());
-  if (GetTotalTracks() != 0) Text += QLatin1Char('/') + TwoDigitText(GetTotalTracks());
-  return Text;
+  char Text[24];
+  char* End = twoDigitChars(Text, GetCurrentTrack());
+  if (const int Total = GetTotalTracks(); Total != 0) {
+    *End++ = '/';
+    End = twoDigitChars(End, Total);
+  }
+  return QString::fromLatin1(Text, End - Text);
 }
 
 QString TMP3Object::ID3v1TrackTwoDigits() const {

@@ -56,24 +56,27 @@ struct Registration {
   bool Quick;  // decoded by the quick load
 };
 
-// A frame of these kinds holds nothing a decode does not set anew (its content, header and
-// presence): one done with can be decoded into as it is, and ends the same as a new one.
-// The texts a list of files reads from every file are such frames.
-constexpr bool decodesAfresh(const Registration& R) {
+// The id's frames are text frames (TTextFrame or one of its kinds).
+constexpr bool holdsText(const Registration& R) {
   switch (R.Class) {
     case Kind::Text:
     case Kind::Tempo:
     case Kind::Genre:
     case Kind::Media:
     case Kind::Number:
-    case Kind::UserText:
-    case Kind::Comment:
     case Kind::Timestamp:
     case Kind::Date:
-      return R.Quick;
+      return true;
     default:
       return false;
   }
+}
+
+// A frame of these kinds holds nothing a decode does not set anew (its content, header and
+// presence): one done with can be decoded into as it is, and ends the same as a new one.
+// The texts a list of files reads from every file are such frames.
+constexpr bool decodesAfresh(const Registration& R) {
+  return (holdsText(R) || R.Class == Kind::UserText || R.Class == Kind::Comment) && R.Quick;
 }
 
 // In KnownFrameIDs order. RVA2 may occur once per channel set, so it is a list.
@@ -213,7 +216,7 @@ inline const SharedIDs& sharedIDs() {
 const QString& idOf(const Registration& R) { return sharedIDs().Known.at(&R - Registry); }
 
 // The slot of a registered id (its place among the sorted ids); -1 for any other id.
-qsizetype slotOf(const QString& ID) { return sharedIDs().find(idKey(ID)); }
+qsizetype slotOf(QStringView ID) { return sharedIDs().find(idKey(ID)); }
 
 const Registration* registration(const QString& ID) {
   const qsizetype Slot = slotOf(ID);
@@ -512,21 +515,28 @@ const TID32BaseFrame* TID32Object::PeekFrame(const QString& FrameID) const {
 
 const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);
-  if (Slot < 0) return nullptr;
-  switch (sharedIDs().Sorted[size_t(Slot)].second->Class) {
-    case Kind::Text:
-    case Kind::Tempo:
-    case Kind::Genre:
-    case Kind::Media:
-    case Kind::Number:
-    case Kind::Timestamp:
-    case Kind::Date: {
-      const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
-      return static_cast<const TTextFrame*>(F);
-    }
-    default:
-      return nullptr;
+  if (Slot < 0 || !holdsText(*sharedIDs().Sorted[size_t(Slot)].second)) return nullptr;
+  const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
+  return static_cast<const TTextFrame*>(F);
+}
+
+const TTextFrame* TID32Object::PeekTextFrame(const TID32FrameSlot& Slot) const {
+  return Slot.HoldsText() ? static_cast<const TTextFrame*>(PeekFrame(Slot)) : nullptr;
+}
+
+TID32FrameSlot::TID32FrameSlot(QStringView FrameID) {
+  const qsizetype Slot = slotOf(FrameID);
+  if (Slot < 0) {
+    IDText = FrameID.toString();
+    return;
   }
+  const auto& [ID, Registered] = sharedIDs().Sorted[size_t(Slot)];
+  IDText = ID;
+  Index = Slot;
+  Multi = Registered->Multi;
+  if (Multi) return;
+  Blank = blankFrames()[size_t(Slot)].get();
+  Text = holdsText(*Registered);
 }
 
 TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
@@ -538,6 +548,11 @@ TID32Object::FrameList& TID32Object::List(const QString& FrameID) {
 
 const TID32Object::FrameList& TID32Object::List(const QString& FrameID) const {
   return const_cast<TID32Object*>(this)->List(FrameID);
+}
+
+const TID32Object::FrameList& TID32Object::List(const TID32FrameSlot& Slot) const {
+  if (!Slot.Multi) throw EID32(QStringLiteral("%1 is not a frame list").arg(Slot.ID()));
+  return ListOfSlot(Slot.Index);
 }
 
 TID32BaseFrame& TID32Object::AddToList(const QString& FrameID) {

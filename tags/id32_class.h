@@ -39,6 +39,55 @@ struct TID32KeptFrame {
   bool InRecordingTime = false;
 };
 
+// A frame id as a template argument: FrameSlot<"TPE1">().
+struct TID32IDName {
+  char16_t Units[4]{};
+  consteval TID32IDName(const char (&Text)[5]) {
+    for (int i = 0; i < 4; ++i) Units[i] = char16_t(quint8(Text[i]));
+  }
+};
+
+// The slot of a frame id, found once. The fields a list shows are asked for file after
+// file by fixed ids, so a getter keeps its id's slot (FrameSlot) rather than looking the
+// id's text up again on every call.
+class TID32FrameSlot {
+ public:
+  explicit TID32FrameSlot(QStringView FrameID);
+  const QString& ID() const { return IDText; }
+  // The registry holds the id's frames as text frames (TTextFrame or one of its kinds).
+  bool HoldsText() const { return Text; }
+
+ protected:
+  friend class TID32Object;
+  QString IDText;
+  qsizetype Index = -1;                   // -1: no registered id
+  bool Multi = false;                     // a multi-instance id: its slot holds a list
+  const TID32BaseFrame* Blank = nullptr;  // a single frame's look while the tag lacks it; else null
+  bool Text = false;
+};
+
+// The same for frames of one class: whether the slot's frames are a T is settled once, as
+// every frame of a slot is made as its id's registered class.
+template <class T>
+class TID32FrameSlotOf : public TID32FrameSlot {
+ public:
+  explicit TID32FrameSlotOf(QStringView FrameID)
+      : TID32FrameSlot(FrameID), HoldsT(dynamic_cast<const T*>(Blank) != nullptr) {}
+  const bool HoldsT;
+};
+
+// The slot of an id, found on the first call.
+template <TID32IDName ID>
+const TID32FrameSlot& FrameSlot() {
+  static const TID32FrameSlot Slot(QStringView(ID.Units, 4));
+  return Slot;
+}
+template <class T, TID32IDName ID>
+const TID32FrameSlotOf<T>& FrameSlotOf() {
+  static const TID32FrameSlotOf<T> Slot(QStringView(ID.Units, 4));
+  return Slot;
+}
+
 class TID32Object {
  public:
   using FrameList = std::vector<std::unique_ptr<TID32BaseFrame>>;
@@ -86,9 +135,21 @@ class TID32Object {
   // nullptr for any other id. Told by the registry, not by the frame's type: the fields a
   // list shows are asked for file after file.
   const TTextFrame* PeekTextFrame(const QString& FrameID) const;
+  // The same by a slot found before.
+  const TID32BaseFrame* PeekFrame(const TID32FrameSlot& Slot) const {
+    if (!Slot.Blank) return nullptr;
+    const bool Made = (MadeSingles[size_t(Slot.Index) / 64] >> (Slot.Index % 64)) & 1;
+    return Made ? Singles[size_t(Slot.Index)].get() : Slot.Blank;
+  }
+  template <class T>
+  const T* PeekFrameAs(const TID32FrameSlotOf<T>& Slot) const {
+    return Slot.HoldsT ? static_cast<const T*>(PeekFrame(Slot)) : nullptr;
+  }
+  const TTextFrame* PeekTextFrame(const TID32FrameSlot& Slot) const;
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;
+  const FrameList& List(const TID32FrameSlot& Slot) const;
   template <class T>
   T* ListItem(const QString& FrameID, qsizetype Index) const {
     const FrameList& L = List(FrameID);

@@ -4,6 +4,7 @@
 // back as other frames. Such a save is refused and says why; a save whose tag reads back is
 // written as before.
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
