@@ -17,6 +17,7 @@
 #include "platform/safe_write.h"
 #include "tags/MPCAudioTypeUnit.h"
 #include "tags/MPEGAudioTypeUnit.h"
+#include "tags/thread_spare.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/genre_class.h"
 #include "tags/id31_class.h"
@@ -165,15 +166,8 @@ struct SpareParts {
   std::unique_ptr<TID31Object> ID3v1;
   std::unique_ptr<TLyrics3Object> Lyrics3;
   std::unique_ptr<TAbstractAudioType> Reader;
-  // Objects ended after the thread's own objects (statics) keep their parts.
-  static inline thread_local bool Gone = false;
-  ~SpareParts() { Gone = true; }
 };
-SpareParts* spareParts() {
-  if (SpareParts::Gone) return nullptr;
-  thread_local SpareParts Parts;
-  return &Parts;
-}
+SpareParts* spareParts() { return ThreadSpare<SpareParts>::get(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
 #include "tags/id32_MCDI.h"
+#include "tags/thread_spare.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
 #include "tags/id32_definedids.h"
@@ -377,20 +378,13 @@ namespace {
 // The frames of the last tag object this thread ended, for the next one it makes: lists
 // of many files make a tag object per file, and each would otherwise make and free the
 // frames of its file's texts.
-struct ThreadSpares {
+struct SpareFrames {
   std::vector<std::unique_ptr<TID32BaseFrame>> Singles;
   std::vector<TID32Object::FrameList> Lists;  // emptied
   std::vector<TID32Object::FrameList> SpareLists;
   bool Held = false;
-  // Tag objects ended after the thread's own objects (statics) keep their frames.
-  static inline thread_local bool Gone = false;
-  ~ThreadSpares() { Gone = true; }
 };
-ThreadSpares* threadSpares() {
-  if (ThreadSpares::Gone) return nullptr;
-  thread_local ThreadSpares Spares;
-  return &Spares;
-}
+SpareFrames* threadSpares() { return ThreadSpare<SpareFrames>::get(); }
 
 // A tag of many comments leaves no lasting store behind: a few of each list are kept.
 constexpr size_t SparesPerList = 8;
@@ -398,7 +392,7 @@ constexpr size_t SparesPerList = 8;
 }  // namespace
 
 TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
-  if (ThreadSpares* const Spares = threadSpares(); Spares && Spares->Held) {
+  if (SpareFrames* const Spares = threadSpares(); Spares && Spares->Held) {
     Singles = std::move(Spares->Singles);
     Lists = std::move(Spares->Lists);
     SpareLists = std::move(Spares->SpareLists);
@@ -418,7 +412,7 @@ TID32Object::TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& Em
       SpareLists(std::move(Spares)) {}
 
 TID32Object::~TID32Object() {
-  ThreadSpares* const Spares = threadSpares();
+  SpareFrames* const Spares = threadSpares();
   if (!Spares || Spares->Held || Singles.empty()) return;
   SpareSingles();
   SpareListItems();
