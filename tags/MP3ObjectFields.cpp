@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
+
+#include <algorithm>
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/genre_class.h"
 #include "tags/id32_MCDI.h"
@@ -50,7 +52,10 @@ QString trimmedText(const QString& Text) {
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  if (!Stored.contains(QChar(0))) return trimmedText(Stored);  // one value, the usual case
+  // One value, the usual case. Looked for unit by unit: the texts are short, and every field
+  // of every listed file asks.
+  const char16_t* const Units = reinterpret_cast<const char16_t*>(Stored.constData());
+  if (std::find(Units, Units + Stored.size(), u'\0') == Units + Stored.size()) return trimmedText(Stored);
   return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
 }
 

@@ -161,8 +161,8 @@ struct SharedIDs {
   // order); -1 for a single-instance id.
   std::vector<qint8> ListOf;
   int ListCount = 0;
-  std::vector<bool> ListDecodesAfresh;  // per list: decodesAfresh of its id
-  std::vector<bool> SlotDecodesAfresh;  // per slot: decodesAfresh of its id
+  std::vector<char> ListDecodesAfresh;  // per list: decodesAfresh of its id
+  std::vector<char> SlotDecodesAfresh;  // per slot: decodesAfresh of its id
   // Every field of every listed file is looked up by its id: an open-addressed table of
   // the slots (-1 where free), far fewer steps than a search of the sorted keys.
   static constexpr int TableBits = 8;

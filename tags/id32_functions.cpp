@@ -1,5 +1,7 @@
 #include "tags/id32_functions.h"
 
+#include <cstring>
+
 namespace id32 {
 
 QString UpperFrameID(const QString& ID) {
@@ -68,12 +70,24 @@ QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth) 
   if (NulWidth != 1 && NulWidth != 2)
     throw EID32(QStringLiteral("Unsupported terminator width %1").arg(NulWidth));
   RequireBytes(Image, Position, 0);
-  for (qint64 at = Position; Image.size() - at >= NulWidth; at += NulWidth) {
-    if (Image[at] == '\0' && (NulWidth == 1 || Image[at + 1] == '\0')) {
-      const QByteArrayView Bytes = Image.sliced(Position, at - Position);
-      Position = at + NulWidth;
-      return Bytes;
-    }
+  // Every user text and comment of every listed file passes here: the terminator is found
+  // by the C library's search for a byte, or by a step over two-byte units.
+  const char* const Data = Image.data();
+  qint64 At = -1;
+  if (NulWidth == 1) {
+    if (const void* Found = Image.size() > Position ? std::memchr(Data + Position, 0, size_t(Image.size() - Position)) : nullptr)
+      At = static_cast<const char*>(Found) - Data;
+  } else {
+    for (qint64 at = Position; Image.size() - at >= 2; at += 2)
+      if (Data[at] == '\0' && Data[at + 1] == '\0') {
+        At = at;
+        break;
+      }
+  }
+  if (At >= 0) {
+    const QByteArrayView Bytes = Image.sliced(Position, At - Position);
+    Position = At + NulWidth;
+    return Bytes;
   }
   throw EID32(QStringLiteral("Text at offset %1 has no terminating NUL").arg(Position));
 }

@@ -13,16 +13,17 @@ const char* const V24Only[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN", "
 const char* const KnownToV23Readers[] = {"TSOA", "TSOP", "TSOT"};
 
 struct UserTextForm {
-  const char* FrameID;
-  const char* Description;
+  QLatin1StringView FrameID;
+  QLatin1StringView Description;  // with its length: most user texts are told apart by it
 };
 
 // Descriptions in the upper-case, one-word style other taggers use for such user texts. The
 // sort orders' are read only: earlier versions of the program wrote them so.
+using namespace Qt::Literals::StringLiterals;
 constexpr UserTextForm UserTextForms[] = {
-    {"TMOO", "MOOD"},           {"TSOA", "ALBUMSORT"},          {"TSOP", "ARTISTSORT"},
-    {"TSOT", "TITLESORT"},      {"TSST", "SETSUBTITLE"},        {"TPRO", "PRODUCEDNOTICE"},
-    {"TDRL", "RELEASETIME"},    {"TDEN", "ENCODINGTIME"},       {"TDOR", "ORIGINALRELEASETIME"},
+    {"TMOO"_L1, "MOOD"_L1},          {"TSOA"_L1, "ALBUMSORT"_L1},      {"TSOP"_L1, "ARTISTSORT"_L1},
+    {"TSOT"_L1, "TITLESORT"_L1},     {"TSST"_L1, "SETSUBTITLE"_L1},    {"TPRO"_L1, "PRODUCEDNOTICE"_L1},
+    {"TDRL"_L1, "RELEASETIME"_L1},   {"TDEN"_L1, "ENCODINGTIME"_L1},   {"TDOR"_L1, "ORIGINALRELEASETIME"_L1},
 };
 
 bool listed(QStringView FrameID, const char* const* Begin, const char* const* End) {
@@ -60,13 +61,14 @@ bool V23ReadersKnow(QStringView FrameID) {
 
 QString V23UserTextDescription(QStringView FrameID) {
   for (const UserTextForm& Form : UserTextForms)
-    if (FrameID == QLatin1String(Form.FrameID)) return QString::fromLatin1(Form.Description);
+    if (FrameID == Form.FrameID) return QString(Form.Description);
   return {};
 }
 
 QString V24FrameOfUserText(QStringView Description) {
   for (const UserTextForm& Form : UserTextForms)
-    if (Description == QLatin1String(Form.Description)) return QString::fromLatin1(Form.FrameID);
+    if (Description.size() == Form.Description.size() && Description == Form.Description)
+      return QString(Form.FrameID);
   return {};
 }
 
