@@ -1149,9 +1149,9 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     const auto* F = PeekFrameAs<TTextFrame>(ID);
     return F && F->IsWritten() ? F : nullptr;
   };
-  // ID3v2.3 has no list of values; its readers split texts on "/". The recording time keeps
-  // the NULs between its timestamps: a text read as a timestamp may hold a "/" of its own,
-  // and readers split user texts on NULs as well.
+  // ID3v2.3 has no list of values; its readers split texts on "/". The recording and original
+  // release times keep the NULs between their timestamps: a text read as a timestamp may
+  // hold a "/" of its own, and readers split user texts on NULs as well.
   const auto userText = [&](const TTextFrame& Field, const QString& Description, bool ListOfValues = true) {
     auto User = std::make_unique<TTXXXWXXXFrame>(QStringLiteral("TXXX"));
     User->TextEncoding = Field.TextEncoding;
@@ -1183,7 +1183,10 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
     const bool AsStored = Original->UnchangedSinceRead() &&
                           (Original->Year.isEmpty() || !Original->GetStoredStamp().startsWith(Original->Year));
     text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
-    if (!AsStored && !Original->Month.isEmpty()) userText(*Original, V23UserTextDescription(OriginalReleaseID));
+    // Its stamps stay apart as the recording time's do: joined by "/", the text would read
+    // back as one stamp, not a date, and the next save would keep its year alone.
+    if (!AsStored && !Original->Month.isEmpty())
+      userText(*Original, V23UserTextDescription(OriginalReleaseID), false);
   }
   // The recording time: the year, day and time in their frames, as far as the timestamp
   // holds real ones; one those cannot give back as it is (a month without its day, seconds,

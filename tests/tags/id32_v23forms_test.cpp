@@ -245,6 +245,22 @@ TEST(Id32V23Forms, AnID3v23SaveKeepsEachFieldInTheFormTheTagHeldItIn) {
   }
 }
 
+// Found by fuzzing: an original release time of several stamps, the first a whole date
+// (another program's list, or bytes after the date). Saved as ID3v2.3, its user text keeps
+// the stamps apart as the recording time's does; read back, the date is that text again,
+// and a second save writes the same bytes (it once lost all but the year).
+TEST(Id32V23Forms, AnOriginalReleaseTimeOfSeveralStampsComesBackWhole) {
+  for (const char* stamps : {"1999-05-06|2001", "1999-05-06|TDRL junk/", "1999-05|2000-01-02"}) {
+    SCOPED_TRACE(stamps);
+    auto tag = id32test::load(tagbuild::tag(4, text24("TIT2", "Song") + text24("TDOR", stamps)));
+    ASSERT_EQ(fieldText(*tag, "TDOR"), QLatin1String(stamps));
+    const QByteArray first = id32test::saved(*tag, false);
+    const auto back = id32test::load(first);
+    EXPECT_EQ(fieldText(*back, "TDOR"), QLatin1String(stamps));
+    EXPECT_EQ(id32test::saved(*back, false), first);
+  }
+}
+
 // Found by fuzzing: a recording time whose text holds many stamps, empty ones and texts with
 // "/" among them. Saved as ID3v2.3, its years go into TYER frames and the whole text into the
 // user text; read back, the date is that text again, and every further save is the same.
