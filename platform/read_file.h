@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <typeinfo>
 #include <QString>
 #include <utility>
 
@@ -32,8 +33,15 @@ namespace platform {
 // which only the general converter takes.
 bool encodeUtf8(QStringView name, QByteArray& out);
 
-class ReadFile : public QIODevice {
+class ReadFile final : public QIODevice {
  public:
+  // The device as a file reader when it is one (the class has no kinds of its own, so its
+  // exact type tells, without a cast that searches the class tree): the readers of every
+  // listed file take their bytes from its blocks in place.
+  static ReadFile* of(QIODevice& device) {
+    return typeid(device) == typeid(ReadFile) ? static_cast<ReadFile*>(&device) : nullptr;
+  }
+
   explicit ReadFile(const QString& name = {});
   ~ReadFile() override;
   ReadFile(const ReadFile&) = delete;

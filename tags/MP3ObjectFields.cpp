@@ -5,13 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
-
-#include <algorithm>
 #include "tags/OggVorbisAudioTypeUnit.h"
 #include "tags/genre_class.h"
 #include "tags/id32_MCDI.h"

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
 #include "tags/id32_MCDI.h"
-#include "tags/thread_spare.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
 #include "tags/id32_definedids.h"
@@ -26,6 +24,7 @@
 #include "tags/id32_v22frames.h"
 #include "tags/id32_v23forms.h"
 #include "tags/id32_webframe.h"
+#include "tags/thread_spare.h"
 
 using namespace id32;
 
@@ -302,15 +301,12 @@ QString frameIDText(QByteArrayView Bytes, quint64 Key, qsizetype Slot, const Sha
   return QString::fromLatin1(Bytes);
 }
 
-// Decodes a frame from its data alone: flags already handled, the size that of Body.
-void decodeBody(TID32BaseFrame& Target, QByteArrayView Body, bool SyncSafe) { Target.DecodeData(Body, SyncSafe); }
-
 // Decodes a frame kept as stored into Target; false when its body cannot be read.
 bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSafe) {
   try {
     const auto Body = DecodableBody(Kept.Stored.Body, Kept.Stored.Flags, Kept.MajorVersion, Kept.TagUnsynchronised);
     if (!Body) return false;
-    decodeBody(Target, *Body, SyncSafe);
+    Target.DecodeData(*Body, SyncSafe);
   } catch (const EID32&) {
     Target.Present = false;
   }
@@ -638,6 +634,10 @@ QString TID32Object::DecodingErrorText(const QString& Message) const {
       .arg(Message, LoadingName);
 }
 
+void TID32Object::NoteFrameError(const QString& ID, const EID32& Error) {
+  LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+}
+
 void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   SyncSafeFrameSizes = true;
   LoadErrors.clear();
@@ -649,6 +649,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
   LoadingName = FileName;
   HasTag = true;
   QByteArray Tag;
+  bool WalkedShortSizes = false;  // the quick walk handed on the tag's frames, all of short sizes
   try {
     try {
       ReadHeader(Stream);
@@ -668,7 +669,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     try {
       const bool WholeTagTransformed =
           (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
-      Tag = Quick && !WholeTagTransformed ? ReadQuickArea(Stream, Header.Size) : ReadStreamBytes(Stream, Header.Size);
+      Tag = Quick && !WholeTagTransformed ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes)
+                                          : ReadStreamBytes(Stream, Header.Size);
       // ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included; ID3v2.4
       // does it frame by frame, so frame sizes count the bytes as stored.
       if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
@@ -700,7 +702,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
       LoadErrors << DecodingErrorText(QStringLiteral("An ID3v2.2 frame declares more bytes than the tag holds."));
     }
   }
-  DecideFrameSizeForm(Tag);
+  DecideFrameSizeForm(Tag, WalkedShortSizes);
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
 }
 
@@ -734,15 +736,6 @@ bool startsWithSizeMarker(QByteArrayView Body) {
   return Body.startsWith(Marker);
 }
 
-// What the quick walk learnt of the ID3v2.4 frames it handed to the decode, for the choice
-// of their size form that follows on the same bytes (see DecideFrameSizeForm).
-struct QuickAreaNote {
-  const char* Data = nullptr;
-  qsizetype Size = -1;
-  bool SizesShort = false;  // every size it handed on is below 128, and no marker was met
-};
-thread_local QuickAreaNote LastQuickArea;
-
 }  // namespace
 
 // The frames of a tag for the quick load, read from the stream as the walk over their
@@ -750,8 +743,8 @@ thread_local QuickAreaNote LastQuickArea;
 // the result as empty frames so that they are still counted. Whatever the walk cannot be
 // sure of (a size that does not fit, a size that is not sync-safe, the marker of plain
 // ID3v2.4 sizes) makes it read the whole tag instead, as the full load does.
-QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
-  LastQuickArea = {};
+QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes) {
+  ShortSizes = false;
   const qint64 Start = Stream.pos();
   const bool V24 = Header.MajorVersion == 4;
   const auto whole = [&] {
@@ -760,10 +753,8 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   };
   // From an open file the bytes are taken where they lie: what its blocks hold already is
   // walked in place and copied once (the frames are many and small), the rest read past the
-  // device's own read and its work per call. The device is left where the walk ended. (The
-  // exact type is asked first: a full cast costs more than the walk over a small tag.)
-  auto* const File = typeid(Stream) == typeid(platform::ReadFile) ? static_cast<platform::ReadFile*>(&Stream)
-                                                                  : dynamic_cast<platform::ReadFile*>(&Stream);
+  // device's own read and its work per call. The device is left where the walk ended.
+  auto* const File = platform::ReadFile::of(Stream);
   // The frames walked, then what was read ahead of the walk. The decode copies out what it
   // keeps, so the thread's area serves load after load without being made anew (a load
   // that begins while an earlier one still holds it gets one of its own: the bytes are
@@ -799,7 +790,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
   const auto leave = [&](qint64 At) {
     if (File && !Stream.seek(At)) throw EID32(QStringLiteral("Cannot seek past the tag's frames"));
     if (Area.size() != Walked) Area.truncate(Walked);
-    if (V24) LastQuickArea = {Area.constData(), Area.size(), SizesShort};
+    ShortSizes = V24 && SizesShort;
     return Area;
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
@@ -894,15 +885,14 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size) {
 
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
 // frame sizes, as this program once wrote them. The walk reads sizes as plain numbers.
-void TID32Object::DecideFrameSizeForm(QByteArrayView Area) {
-  const QuickAreaNote Walked = std::exchange(LastQuickArea, {});
+void TID32Object::DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes) {
   SyncSafeFrameSizes = false;
   if (FrameVersion != 4) return;
   // The quick walk handed on these very bytes: frames one after the other, of valid ids and
   // sizes below 128 (which read the same either way), with no marker. Both readings then
   // take the same steps and end on a frame's end, so the plain one cannot win, and the
   // walk below would meet no marker: the sizes are sync-safe. Every listed file asks this.
-  if (Walked.SizesShort && Walked.Data == Area.data() && Walked.Size == Area.size()) {
+  if (WalkedShortSizes) {
     SyncSafeFrameSizes = true;
     return;
   }
@@ -1023,8 +1013,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
           (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);
           if (Item) ListOfSlot(Slot).push_back(std::move(Item));
         } catch (const EID32& Error) {
-          LoadErrors << DecodingErrorText(
-              QStringLiteral("Frame %1: %2").arg(frameIDText(IDBytes, Key, Slot, IDs, Dated), Error.Message()));
+          NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs, Dated), Error);
         }
         continue;
       }
@@ -1042,7 +1031,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
 void TID32Object::TakeInV23Forms() {
   const auto decodeText = [&](TID32BaseFrame& Field, quint8 Encoding, const QString& Text) {
     try {
-      decodeBody(Field, QByteArray(1, char(Encoding)) + EncodeText(Text, Encoding), SyncSafeFrameSizes);
+      Field.DecodeData(QByteArray(1, char(Encoding)) + EncodeText(Text, Encoding), SyncSafeFrameSizes);
     } catch (const EID32&) {
       Field.Present = false;
     }
@@ -1319,7 +1308,7 @@ void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QB
       }
       Transformed = *Decodable;
     } catch (const EID32& Error) {
-      LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+      NoteFrameError(ID, Error);
       if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
       return;
     }
@@ -1344,15 +1333,15 @@ void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QB
   const quint8 EarlierEncoding = Repeated ? Repeated->TextEncoding : quint8(EncLatin1);
   const auto decodeJoined = [&](const QString& Joined) {
     const quint8 Encoding = EarlierEncoding == EncLatin1 && !FitsLatin1(Joined) ? quint8(EncUtf16) : EarlierEncoding;
-    decodeBody(*Target, QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
+    Target->DecodeData(QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
   };
   try {
-    decodeBody(*Target, Body, SyncSafeFrameSizes);
+    Target->DecodeData(Body, SyncSafeFrameSizes);
     if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + readText(Repeated) : Earlier);
   } catch (const EID32& Error) {
     if (Repeated) decodeJoined(Earlier);  // the earlier value stays; the broken repeat is kept as stored
     // Kept as stored, so the frame is written back although it could not be read.
-    LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+    NoteFrameError(ID, Error);
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
   }

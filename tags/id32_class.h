@@ -26,6 +26,7 @@
 #include "tags/id32_frameflags.h"
 #include "tags/id32_header.h"
 
+class EID32;
 class TTextFrame;
 
 // A frame the tag object has no slot for, or cannot decode, kept as it was stored.
@@ -235,8 +236,10 @@ class TID32Object {
   TID32Object& operator=(TID32Object&&) = default;
 
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
-  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size);
-  void DecideFrameSizeForm(QByteArrayView Area);
+  // ShortSizes: an ID3v2.4 tag whose frames it handed on all have sizes below 128, and no
+  // marker of plain sizes was met (DecideFrameSizeForm then knows the answer).
+  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes);
+  void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   // Key and Slot: the id as a number and the slot it is read into, looked up by the caller.
@@ -249,6 +252,8 @@ class TID32Object {
                         bool TagUnsynchronised) const;
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   QString DecodingErrorText(const QString& Message) const;
+  // A frame that could not be decoded, told in the load's errors.
+  void NoteFrameError(const QString& ID, const EID32& Error);
   QByteArray BuildFrames(bool WriteV24);
   // The frames an ID3v2.3 tag carries for the v2.4-only fields (id32_v23forms.h), made from
   // the prepared frames; and the reverse, when an ID3v2.3 tag was read.

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -107,10 +106,8 @@ qint64 id3v2TagAt(QIODevice& stream, qint64 offset) {
 qint64 skipZeros(QIODevice& stream, qint64 from, QByteArray* head) {
   qint64 pos = from;
   qint64 blockSize = kFirstBlock;
-  // Asked by the type itself (a cast that searches the class tree costs more than the
-  // look here saves), so a reader derived from ReadFile reads as any device does.
-  if (typeid(stream) == typeid(platform::ReadFile)) {
-    const QByteArrayView held = static_cast<platform::ReadFile&>(stream).viewAt(pos, blockSize);
+  if (auto* const file = platform::ReadFile::of(stream)) {
+    const QByteArrayView held = file->viewAt(pos, blockSize);
     if (held.size() >= blockSize || (!held.isEmpty() && pos + held.size() == stream.size())) {
       const QByteArrayView block = held.first(std::min<qsizetype>(held.size(), blockSize));
       const auto it = std::find_if(block.begin(), block.end(), [](char c) { return c != 0; });
