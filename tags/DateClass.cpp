@@ -193,10 +193,7 @@ bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {
   // A month or day out of range is brought into it by DecodeTimestamp.
   if (length >= 7 && (month < 1 || month > 12)) return false;
   if (length >= 10 && (day < 1 || day > lastDayOfMonth(month, isLeapYear(year)))) return false;
-  if (const QString* shared = yearText(year))
-    parts.Year = *shared;
-  else
-    parts.Year = text.first(4).toString();
+  setPart(parts.Year, text.first(4));
   // The other parts are two digits each, at 5, 8, 11, 14 and 17.
   QString* const TwoDigitParts[] = {&parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second};
   for (qsizetype i = 0, at = 5; i < 5; ++i, at += 3) {

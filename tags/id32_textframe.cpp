@@ -117,9 +117,8 @@ void TDateFrame::SplitFirstStamp(const QString& Stamps, const TDateClass::PartRe
 }
 
 void TDateFrame::ReadStamps() {
+  // (The display pattern is the system's: ResetContent, before every read, set it.)
   SplitFirstStamp(Text, {Year, Month, Day, Hour, Minute, Second});
-  if (const QString& Pattern = TDateClass::System().DisplayPattern(); !DisplayPattern.isSharedWith(Pattern))
-    DisplayPattern = Pattern;
   HasMonthDay = !Month.isEmpty() && !Day.isEmpty();
   if (Present) StoredStamp = Text;  // even a text no part could be read from is kept
 }
