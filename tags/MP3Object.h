@@ -613,11 +613,8 @@ class TMP3Object {
   TID32BaseFrame* FrameOf(const QString& ID) { return ID3v2Tag->Frame(ID); }
   const TID32BaseFrame* FrameOf(const QString& ID) const { return ID3v2Tag->PeekFrame(ID); }
   TTextFrame* TextFrame(const QString& ID);
-  const TTextFrame* TextFrame(const QString& ID) const;
   TDateFrame* DateFrame(const QString& ID);
-  const TDateFrame* DateFrame(const QString& ID) const;
   TTextTrackFrame* TrackFrame(const QString& ID);
-  const TTextTrackFrame* TrackFrame(const QString& ID) const;
   QString GetFrameText(const QString& ID) const;
   void SetFrameText(const QString& ID, const QString& Value);
   bool HasFrame(const QString& ID) const;

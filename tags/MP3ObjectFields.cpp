@@ -113,13 +113,8 @@ QString TwoDigitText(int Number) {
 // Plain frames
 
 TTextFrame* TMP3Object::TextFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextFrame>(ID); }
-const TTextFrame* TMP3Object::TextFrame(const QString& ID) const { return ID3v2Tag->PeekTextFrame(ID); }
 TDateFrame* TMP3Object::DateFrame(const QString& ID) { return ID3v2Tag->FrameAs<TDateFrame>(ID); }
-const TDateFrame* TMP3Object::DateFrame(const QString& ID) const { return ID3v2Tag->PeekFrameAs<TDateFrame>(ID); }
 TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) { return ID3v2Tag->FrameAs<TTextTrackFrame>(ID); }
-const TTextTrackFrame* TMP3Object::TrackFrame(const QString& ID) const {
-  return ID3v2Tag->PeekFrameAs<TTextTrackFrame>(ID);
-}
 
 QString TMP3Object::GetFrameText(const TID32FrameSlot& Slot) const {
   if (const TTextFrame* Text = ID3v2Tag->PeekTextFrame(Slot)) return Text->Present ? shownValues(Text->Text) : QString();
@@ -319,7 +314,7 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
 QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
 
 QDate TMP3Object::GetEncodedDate() const {
-  const TDateFrame* F = DateFrame(QStringLiteral("TDEN"));
+  const TDateFrame* F = DateFrame(FrameSlotOf<TDateFrame, "TDEN">());
   if (!F->Present) throw EID32(QStringLiteral("The file has no encoding date"));
   return F->GetDate();
 }
