@@ -21,49 +21,67 @@ namespace platform {
 // file of a list is opened by name, so well-formed names are encoded here in one pass,
 // ASCII eight characters at a time where the processor can, rather than through the
 // general converter.
+char* encodeUtf8(QStringView name, char* p) {
+  const char16_t* s = name.utf16();
+  const char16_t* const end = s + name.size();
+  while (s < end) {
+#ifdef __SSE2__
+    // Eight units at once: adding 0x7F80 (saturating) sets the top bit of exactly the units
+    // over 0x7F; the others are narrowed to their bytes. Of a chunk with such a unit, the
+    // ASCII ones before it are kept. (The eight bytes stored always fit: every unit left
+    // has room for three.)
+    while (end - s >= 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+      const int over = _mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA;
+      if (over) {
+        const int ascii = __builtin_ctz(unsigned(over)) >> 1;
+        s += ascii;
+        p += ascii;
+        break;
+      }
+      s += 8;
+      p += 8;
+    }
+#endif
+    // One by one up to the next ASCII unit: the letters of a word outside ASCII mostly come
+    // together.
+    while (s < end) {
+      const char16_t c = *s++;
+      if (c < 0x80) {
+        *p++ = char(c);
+        break;
+      }
+      if (c < 0x800) {
+        *p++ = char(0xC0 | c >> 6);
+        *p++ = char(0x80 | (c & 0x3F));
+      } else if (!QChar::isSurrogate(c)) {
+        *p++ = char(0xE0 | c >> 12);
+        *p++ = char(0x80 | (c >> 6 & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
+      } else if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+        const char32_t u = QChar::surrogateToUcs4(c, *s++);
+        *p++ = char(0xF0 | u >> 18);
+        *p++ = char(0x80 | (u >> 12 & 0x3F));
+        *p++ = char(0x80 | (u >> 6 & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
+      } else {
+        return nullptr;
+      }
+    }
+  }
+  return p;
+}
+
 bool encodeUtf8(QStringView name, QByteArray& out) {
   // At most three bytes for each UTF-16 unit (four for a pair of two).
   out.resize(name.size() * 3);
-  char* p = out.data();
-  const char16_t* const s = name.utf16();
-  const qsizetype n = name.size();
-  qsizetype i = 0;
-  while (i < n) {
-#ifdef __SSE2__
-    for (; i + 8 <= n; i += 8, p += 8) {
-      // Eight units at once: adding 0x7F80 (saturating) sets the top bit of exactly the units
-      // over 0x7F; the others are narrowed to their bytes.
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      if (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) break;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
-    }
-    if (i == n) break;
-#endif
-    const char16_t c = s[i++];
-    if (c < 0x80) {
-      *p++ = char(c);
-    } else if (c < 0x800) {
-      *p++ = char(0xC0 | c >> 6);
-      *p++ = char(0x80 | (c & 0x3F));
-    } else if (!QChar::isSurrogate(c)) {
-      *p++ = char(0xE0 | c >> 12);
-      *p++ = char(0x80 | (c >> 6 & 0x3F));
-      *p++ = char(0x80 | (c & 0x3F));
-    } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
-      const char32_t u = QChar::surrogateToUcs4(c, s[i++]);
-      *p++ = char(0xF0 | u >> 18);
-      *p++ = char(0x80 | (u >> 12 & 0x3F));
-      *p++ = char(0x80 | (u >> 6 & 0x3F));
-      *p++ = char(0x80 | (u & 0x3F));
-    } else {
-      return false;
-    }
-  }
-  out.truncate(p - out.constData());
-  return true;
+  const char* const end = encodeUtf8(name, out.data());
+  if (end) out.truncate(end - out.constData());
+  return end != nullptr;
 }
 
-ReadFile::ReadFile(const QString& name) : name_(QFile::encodeName(name)) {}
+ReadFile::ReadFile(const QString& name) { setName(name); }
 
 ReadFile::~ReadFile() {
   close();
@@ -87,14 +105,17 @@ void ReadFile::setFolderReuse(bool on) {
 // nothing (a read that would block all the same is retried without it).
 int ReadFile::openFile() {
   constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const auto* const last = static_cast<const char*>(::memrchr(name_.constData(), '/', size_t(name_.size())));
-  const qsizetype slash = last ? last - name_.constData() : -1;
-  if (!folderReuse_ || slash <= 0 || slash + 1 == name_.size()) {
+  const char* const name = name_.Data.get();
+  // Without reuse no folder is held (setFolderReuse let it go).
+  if (!folderReuse_) return ::open(name, Flags);
+  const auto* const last = static_cast<const char*>(::memrchr(name, '/', size_t(name_.Size)));
+  const qsizetype slash = last ? last - name : -1;
+  if (slash <= 0 || slash + 1 == name_.Size) {
     closeFolder();
     folder_.clear();
-    return ::open(name_.constData(), Flags);
+    return ::open(name, Flags);
   }
-  const QByteArrayView folder = QByteArrayView(name_).first(slash);
+  const QByteArrayView folder = name_.view().first(slash);
   const bool sameFolder = QByteArrayView(folder_) == folder;
   const bool fresh = sameFolder && folderFd_ >= 0 && folderClock_.elapsed() < FolderReuseMs;
   if (!fresh) {
@@ -105,26 +126,31 @@ int ReadFile::openFile() {
       folderFd_ = ::open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       folderClock_.start();
     }
-    if (folderFd_ < 0) return ::open(name_.constData(), Flags);
+    if (folderFd_ < 0) return ::open(name, Flags);
   }
-  const int fd = ::openat(folderFd_, name_.constData() + slash + 1, Flags);
+  const int fd = ::openat(folderFd_, name + slash + 1, Flags);
   if (fd >= 0 || !fresh) return fd;
   // Gone from the folder held (or the folder itself went): the path decides.
   closeFolder();
   folder_.clear();
-  return ::open(name_.constData(), Flags);
+  return ::open(name, Flags);
+}
+
+// As QFile::encodeName gives it, into the memory the last name took: a reader of many
+// files makes no name of its own for each.
+void ReadFile::setName(QStringView name) {
+  char* const start = name_.reserve(name.size() * 3 + 1);
+  char* end = encodeUtf8(name, start);
+  if (!end) {
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    end = encoder.appendToBuffer(name_.reserve(encoder.requiredSpace(name.size()) + 1), name);
+  }
+  *end = 0;
+  name_.Size = end - name_.Data.get();
 }
 
 bool ReadFile::open(const QString& name) {
-  close();
-  // As QFile::encodeName gives it, into the bytes the last name took: a reader of many
-  // files makes no name of its own for each.
-  if (!encodeUtf8(name, name_)) {
-    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
-    name_.resize(encoder.requiredSpace(name.size()));
-    const char* const end = encoder.appendToBuffer(name_.data(), name);
-    name_.truncate(end - name_.constData());
-  }
+  setName(name);
   return open();
 }
 
@@ -146,7 +172,7 @@ bool ReadFile::open() {
   offset_ = 0;
   // The blocks keep their memory for the next file.
   for (Block& block : blocks_) {
-    block.Bytes.resize(0);
+    block.Bytes.Size = 0;
     block.Start = 0;
   }
   for (auto& range : announced_) range = {0, 0};
@@ -155,8 +181,13 @@ bool ReadFile::open() {
 }
 
 void ReadFile::close() {
-  if (isOpen()) QIODevice::close();
-  if (fd_ >= 0) ::close(fd_);
+  // The device is open while a file is (or when opened as a bare device, with nothing to read).
+  if (fd_ < 0) {
+    if (isOpen()) QIODevice::close();
+    return;
+  }
+  QIODevice::close();
+  ::close(fd_);
   fd_ = -1;
 }
 
@@ -179,15 +210,13 @@ bool ReadFile::headInMemory() {
   const qint64 want = std::min(BlockSize, size_);
   Block& block = newBlock();
   block.Start = 0;
-  block.Bytes.resize(want);
-  iovec part{block.Bytes.data(), size_t(want)};
+  iovec part{block.Bytes.reserve(std::max(want, BlockSize)), size_t(want)};
   ssize_t n = 0;
   do {
     n = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
   } while (n < 0 && errno == EINTR);
-  if (n == want) return true;
-  block.Bytes.resize(0);
-  return false;
+  block.Bytes.Size = n == want ? want : 0;
+  return n == want;
 }
 
 ReadFile::Block& ReadFile::newBlock() {
@@ -201,7 +230,7 @@ bool ReadFile::writable() const {
     // An older kernel cannot ask an open file; anything else is the answer.
     if (errno != EINVAL && errno != ENOSYS) return false;
   }
-  return ::access(name_.constData(), W_OK) == 0;
+  return name_.Data && ::access(name_.Data.get(), W_OK) == 0;
 }
 
 qint64 ReadFile::readFrom(qint64 offset, char* data, qint64 maxSize) {
@@ -217,13 +246,20 @@ QByteArrayView ReadFile::heldAt(qint64 offset) const {
   if (fd_ < 0) return {};
   for (const Block& block : blocks_) {
     const qint64 at = offset - block.Start;
-    if (at >= 0 && at < block.Bytes.size()) return QByteArrayView(block.Bytes).sliced(at);
+    if (at >= 0 && at < block.Bytes.Size) return block.Bytes.view().sliced(at);
   }
   return {};
 }
 
 bool ReadFile::seek(qint64 pos) {
-  if (fd_ < 0 || pos < 0 || !QIODevice::seek(pos)) return false;
+  if (fd_ < 0 || pos < 0) return false;
+  // The tag readers often seek to where they are (after a header read, to its end): the
+  // device's own seek would change nothing then but costs more than a small read.
+  if (pos == QIODevice::pos()) {
+    offset_ = pos;
+    return true;
+  }
+  if (!QIODevice::seek(pos)) return false;
   offset_ = pos;
   return true;
 }
@@ -235,9 +271,9 @@ qint64 ReadFile::fromBlocks(char* data, qint64 maxSize) {
     found = false;
     for (const Block& block : blocks_) {
       const qint64 at = offset_ - block.Start;
-      if (at < 0 || at >= block.Bytes.size()) continue;
-      const qint64 n = std::min(maxSize - done, qint64(block.Bytes.size()) - at);
-      std::memcpy(data + done, block.Bytes.constData() + at, size_t(n));
+      if (at < 0 || at >= block.Bytes.Size) continue;
+      const qint64 n = std::min(maxSize - done, block.Bytes.Size - at);
+      std::memcpy(data + done, block.Bytes.Data.get() + at, size_t(n));
       offset_ += n;
       done += n;
       found = true;
@@ -292,9 +328,8 @@ bool ReadFile::fillBlock(qint64 offset) {
   end = std::min(end, size_);
   Block& block = newBlock();
   block.Start = start;
-  block.Bytes.resize(end - start);
-  const qint64 n = readAt(block.Bytes.data(), end - start, start);
-  block.Bytes.resize(std::max<qint64>(n, 0));
+  const qint64 n = readAt(block.Bytes.reserve(std::max(end - start, BlockSize)), end - start, start);
+  block.Bytes.Size = std::max<qint64>(n, 0);
   return n >= 0;
 }
 
@@ -306,7 +341,7 @@ QByteArrayView ReadFile::viewAt(qint64 offset, qint64 want) {
   // The new block, not an older one that holds fewer bytes from offset on.
   const Block& block = blocks_[newest_];
   const qint64 at = offset - block.Start;
-  return at >= 0 && at < block.Bytes.size() ? QByteArrayView(block.Bytes).sliced(at) : QByteArrayView();
+  return at >= 0 && at < block.Bytes.Size ? block.Bytes.view().sliced(at) : QByteArrayView();
 }
 
 }  // namespace platform

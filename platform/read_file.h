@@ -24,6 +24,7 @@
 #include <QIODevice>
 #include <typeinfo>
 #include <QString>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -32,6 +33,9 @@ namespace platform {
 // QFile::encodeName gives. False, with `out` undefined, for a name with a lone surrogate,
 // which only the general converter takes.
 bool encodeUtf8(QStringView name, QByteArray& out);
+// The same into memory with room for three bytes per unit of `name`; the end of the bytes
+// written, or null for a name with a lone surrogate.
+char* encodeUtf8(QStringView name, char* out);
 
 class ReadFile final : public QIODevice {
  public:
@@ -96,7 +100,25 @@ class ReadFile final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QByteArray name_;
+  // Memory that stays from file to file, its bytes set anew for each: growing it keeps
+  // nothing of what it held. (A byte array's size changes are calls into the library,
+  // several for every file.)
+  struct Memory {
+    std::unique_ptr<char[]> Data;
+    qint64 Size = 0;
+    qint64 Capacity = 0;
+    char* reserve(qint64 n) {
+      if (n > Capacity) {
+        Data.reset(new char[size_t(n)]);
+        Capacity = n;
+      }
+      return Data.get();
+    }
+    QByteArrayView view() const { return {Data.get(), Size}; }
+  };
+  // The name in the system's encoding, ended by a zero byte.
+  Memory name_;
+  void setName(QStringView name);
   int fd_ = -1;
   qint64 size_ = 0;
   qint64 stamp_ = -1;
@@ -111,7 +133,7 @@ class ReadFile final : public QIODevice {
   // How far an announced range may stretch one block.
   static constexpr qint64 LargestBlock = 65536;
   struct Block {
-    QByteArray Bytes;
+    Memory Bytes;
     qint64 Start = 0;
   };
   Block blocks_[2];
