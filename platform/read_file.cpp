@@ -159,12 +159,14 @@ bool ReadFile::open() {
   fd_ = openFile();
   if (fd_ < 0) {
     setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    errorSet_ = true;
     return false;
   }
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
     close();
     setErrorString(QStringLiteral("It is not a regular file (a folder, a device or a pipe)."));
+    errorSet_ = true;
     return false;
   }
   size_ = status.st_size;
@@ -177,7 +179,15 @@ bool ReadFile::open() {
   }
   for (auto& range : announced_) range = {0, 0};
   cached_ = Cached::Unknown;
-  return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  // The device is closed here, so at position 0 with no buffered bytes (its close saw to
+  // that): opening it is only setting the mode and forgetting an earlier error. The base
+  // class's open would also empty its buffers anew, work that every file of a list paid.
+  if (errorSet_) {
+    setErrorString(QString());
+    errorSet_ = false;
+  }
+  setOpenMode(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  return true;
 }
 
 void ReadFile::close() {
@@ -242,13 +252,17 @@ qint64 ReadFile::readFrom(qint64 offset, char* data, qint64 maxSize) {
   return n;
 }
 
+// The block that holds the byte at offset (the first one, when both do); null when none
+// does.
+inline const ReadFile::Block* ReadFile::blockAt(qint64 offset) const {
+  for (const Block& block : blocks_)
+    if (quint64(offset - block.Start) < quint64(block.Bytes.Size)) return &block;
+  return nullptr;
+}
+
 QByteArrayView ReadFile::heldAt(qint64 offset) const {
-  if (fd_ < 0) return {};
-  for (const Block& block : blocks_) {
-    const qint64 at = offset - block.Start;
-    if (at >= 0 && at < block.Bytes.Size) return block.Bytes.view().sliced(at);
-  }
-  return {};
+  const Block* const block = fd_ >= 0 ? blockAt(offset) : nullptr;
+  return block ? block->Bytes.view().sliced(offset - block->Start) : QByteArrayView();
 }
 
 bool ReadFile::seek(qint64 pos) {
@@ -265,20 +279,16 @@ bool ReadFile::seek(qint64 pos) {
 }
 
 // Copies what the blocks hold at offset_ on; the bytes copied.
-qint64 ReadFile::fromBlocks(char* data, qint64 maxSize) {
+inline qint64 ReadFile::fromBlocks(char* data, qint64 maxSize) {
   qint64 done = 0;
-  for (bool found = true; found && done < maxSize;) {
-    found = false;
-    for (const Block& block : blocks_) {
-      const qint64 at = offset_ - block.Start;
-      if (at < 0 || at >= block.Bytes.Size) continue;
-      const qint64 n = std::min(maxSize - done, block.Bytes.Size - at);
-      std::memcpy(data + done, block.Bytes.Data.get() + at, size_t(n));
-      offset_ += n;
-      done += n;
-      found = true;
-      break;
-    }
+  while (done < maxSize) {
+    const Block* const block = blockAt(offset_);
+    if (!block) break;
+    const qint64 at = offset_ - block->Start;
+    const qint64 n = std::min(maxSize - done, block->Bytes.Size - at);
+    std::memcpy(data + done, block->Bytes.Data.get() + at, size_t(n));
+    offset_ += n;
+    done += n;
   }
   return done;
 }

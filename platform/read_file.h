@@ -120,6 +120,8 @@ class ReadFile final : public QIODevice {
   Memory name_;
   void setName(QStringView name);
   int fd_ = -1;
+  // Whether errorString() tells of an open that failed (a successful one forgets it).
+  bool errorSet_ = false;
   qint64 size_ = 0;
   qint64 stamp_ = -1;
   qint64 offset_ = 0;
@@ -150,6 +152,7 @@ class ReadFile final : public QIODevice {
   bool folderReuse_ = false;
   QElapsedTimer folderClock_;
   Block& newBlock();
+  const Block* blockAt(qint64 offset) const;
   // Reads the block a small read at offset takes its bytes from; false on an error.
   bool fillBlock(qint64 offset);
   qint64 fromBlocks(char* data, qint64 maxSize);
