@@ -251,6 +251,8 @@ TEST_F(ReadFileTest, NamesReachTheSystemAsQFileEncodesThem) {
       {units({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, u'a', u'b', u'c', u'd', 0xE9}), true},
       // One unit over 0x7FFF among ASCII ones, where the name is taken eight units at once.
       {QStringLiteral("0123456\uAC00 Track.mp3"), true},
+      // ASCII in whole chunks, a long word outside ASCII, ASCII again, one letter in the tail.
+      {QStringLiteral("abcdefghijДельфинТрекМузыка 0123456789abcdef é.mp3"), true},
       {units({u'a', u'b', u'c', u'd', u'e', u'f', u'g', 0xFFFD, u'h'}), true},
       {units({u'a', u'b', u'c', u'd', u'e', 0xDFFF, u'g', u'h', u'i'}), false},
       {units({u'a', u'b', u'c', 0xD800}), false},
@@ -273,6 +275,46 @@ TEST_F(ReadFileTest, NamesReachTheSystemAsQFileEncodesThem) {
     ASSERT_TRUE(file.open(path)) << qPrintable(file.errorString());
     EXPECT_EQ(file.readAll(), body);
   }
+}
+
+// A reader opened again starts as a new one would: at the start of the new file, nothing of
+// the last file left over (not even a byte put back), and an earlier failure forgotten.
+TEST_F(ReadFileTest, ReopenedReaderStartsAfresh) {
+  const QString other = dir.filePath(QStringLiteral("other.mp3"));
+  writeFile(other, QByteArray("0123456789"));
+  platform::ReadFile fresh(path);
+  ASSERT_TRUE(fresh.open());
+  platform::ReadFile file;
+  ASSERT_TRUE(file.open(path));
+  ASSERT_TRUE(file.seek(100));
+  char c = 0;
+  ASSERT_TRUE(file.getChar(&c));
+  file.ungetChar('x');
+  EXPECT_FALSE(file.open(dir.filePath(QStringLiteral("missing.mp3"))));
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(file.pos(), 0);
+  EXPECT_NE(file.errorString(), fresh.errorString());
+  for (const QString& name : {other, path, other}) {
+    SCOPED_TRACE(name.size());
+    const QByteArray expected = name == path ? content : QByteArray("0123456789");
+    ASSERT_TRUE(file.open(name));
+    EXPECT_EQ(file.errorString(), fresh.errorString());
+    EXPECT_EQ(file.openMode(), fresh.openMode());
+    EXPECT_EQ(file.readChannelCount(), fresh.readChannelCount());
+    EXPECT_EQ(file.pos(), 0);
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_EQ(file.bytesAvailable(), expected.size());
+    EXPECT_EQ(file.read(4), expected.left(4));
+    ASSERT_TRUE(file.seek(2));
+    EXPECT_EQ(file.peek(3), expected.mid(2, 3));
+    EXPECT_EQ(file.readAll(), expected.mid(2));
+    EXPECT_TRUE(file.atEnd());
+    file.ungetChar('y');
+  }
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(file.pos(), 0);
+  EXPECT_EQ(file.read(1), QByteArray());
 }
 
 TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {
