@@ -568,6 +568,17 @@ bool TID32Object::HasID3Marker(QIODevice& Stream) {
 }
 
 void TID32Object::ReadHeader(QIODevice& Stream) {
+  // Every listed file's header: from a file reader's blocks, which hold the file's start
+  // already, where they lie, the reader left where the read would leave it.
+  if (auto* const File = platform::ReadFile::of(Stream)) {
+    constexpr qint64 AfterMarker = 3;
+    if (const QByteArrayView Held = File->heldAt(AfterMarker);
+        Held.size() >= TID32Header::HeaderSize - AfterMarker && File->seek(TID32Header::HeaderSize)) {
+      Header.ReadFromBytes(Held.first(TID32Header::HeaderSize - AfterMarker));
+      TagSize = Header.Size;
+      return;
+    }
+  }
   if (!Stream.seek(3)) throw EID32(QStringLiteral("Cannot seek to the tag header"));
   Header.ReadFromStream(Stream);
   TagSize = Header.Size;
@@ -675,7 +686,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
-    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
+    // The header's read left the stream there, unless the footer's flag was looked at.
+    if (Stream.pos() != TID32Header::HeaderSize && !Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
     try {
       const bool WholeTagTransformed =
           (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
