@@ -1099,7 +1099,9 @@ void TID32Object::TakeInV23Forms() {
     YearFrames.clear();
     return true;
   };
-  FrameList& UserTexts = List(QStringLiteral("TXXX"));
+  // Every ID3v2.3 tag of a list passes here: the slots are found once.
+  static const qsizetype UserTextSlot = slotOf(u"TXXX");
+  FrameList& UserTexts = ListOfSlot(UserTextSlot);
   for (auto It = UserTexts.begin(); It != UserTexts.end();) {
     const auto& User = static_cast<const TTXXXWXXXFrame&>(**It);
     bool Taken = false;
@@ -1115,7 +1117,8 @@ void TID32Object::TakeInV23Forms() {
   // The original release year; a whole date in a user text wins over it, and the year
   // that date begins with is no value of its own. Beside a date in its own frame it is a
   // frame of its own.
-  if (const auto* Peeked = PeekFrame(OriginalYearID); Peeked && Peeked->Present) {
+  static const TID32FrameSlot OriginalYearSlot(OriginalYearID);
+  if (const auto* Peeked = PeekFrame(OriginalYearSlot); Peeked && Peeked->Present) {
     auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
     auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
     if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) && OriginalYear->Text.trimmed() == Original->Year)
