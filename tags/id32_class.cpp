@@ -172,9 +172,13 @@ struct SharedIDs {
   // by its id: an open-addressed table of the ids as numbers (idKey) and their slots,
   // far fewer steps than a search of the sorted ids. A free place holds the key 0 (no
   // id's) and the slot -1, so a look-up of 0 ends at once on "none".
+  // With the slot, what the walk over a tag's frames asks of its registration, so that
+  // one look-up answers all.
+  enum Trait : quint8 { QuickTrait = 1, PictureTrait = 2, AfreshTrait = 4, MultiTrait = 8 };
   struct Place {
     quint32 Key = 0;
-    qint32 Slot = -1;
+    qint16 Slot = -1;
+    quint8 Traits = 0;
   };
   static constexpr int TableBits = 8;
   std::array<Place, 1 << TableBits> Table{};
@@ -201,15 +205,20 @@ struct SharedIDs {
       const quint32 Key = idKey(Sorted[Slot].first);
       size_t At = home(Key);
       while (Table[At].Slot >= 0) At = (At + 1) % Table.size();
-      Table[At] = {Key, qint32(Slot)};
+      const Registration& R = *Sorted[Slot].second;
+      Table[At] = {Key, qint16(Slot),
+                   quint8((R.Quick ? QuickTrait : 0) | (R.Class == Kind::Picture ? PictureTrait : 0) |
+                          (decodesAfresh(R) ? AfreshTrait : 0) | (R.Multi ? MultiTrait : 0))};
     }
   }
-  qsizetype find(quint32 Key) const {
+  // The place of an id's key; a free one (slot -1, no traits) for any other key.
+  const Place& place(quint32 Key) const {
     for (size_t At = home(Key);; At = (At + 1) % Table.size()) {
       const Place& P = Table[At];
-      if (P.Key == Key || P.Slot < 0) return P.Slot;
+      if (P.Key == Key || P.Slot < 0) return P;
     }
   }
+  qsizetype find(quint32 Key) const { return place(Key).Slot; }
 };
 
 // Made once; asked for by every look-up, so the asking is kept small enough to inline.
@@ -489,7 +498,7 @@ TID32Object::FrameList& TID32Object::ListOfSlot(qsizetype Slot) const {
   return Lists[List];
 }
 
-TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
+inline TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
   if (IsMade(Slot) || !Single) return SingleAt(Slot);
   MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
@@ -497,7 +506,7 @@ TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   return Single.get();
 }
 
-std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
+inline std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
   FrameList& Spare = SpareLists[size_t(sharedIDs().ListOf[size_t(Slot)])];
   if (Spare.empty()) return createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
   std::unique_ptr<TID32BaseFrame> Item = std::move(Spare.back());
@@ -1018,7 +1027,9 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     // Whatever a frame reads, the next one starts at this frame's declared end.
     Position += Size;
     // The slot the frame is read into: ID3v2.3's year goes to the recording time's.
-    qsizetype Slot = IDs.find(Key);
+    const SharedIDs::Place& Found = IDs.place(Key);
+    qsizetype Slot = Found.Slot;
+    const quint8 Traits = Found.Traits;
     bool DatePart = false;  // ID3v2.3's day or time of the recording date
     if (Slot < 0) {
       if (!isValidFrameID(IDBytes)) {
@@ -1034,19 +1045,18 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
         DatePart = Key == DatedIDs::DayMonth || Key == DatedIDs::Time;
     }
     // The quick load passes over the frames it does not read without making their ids;
-    // a picture is counted.
-    if (Quick && !DatePart) {
-      const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
-      if (!R || !R->Quick) {
-        if (R && R->Class == Kind::Picture) ++PictureCount;
+    // a picture is counted. (The year read into the recording time's slot is read.)
+    if (Quick && !DatePart && Slot != YearSlotIndex) {
+      if (!(Traits & SharedIDs::QuickTrait)) {
+        if (Traits & SharedIDs::PictureTrait) ++PictureCount;
         continue;
       }
       // The usual text of a listed file: its first frame of that id, stored as it is. It is
       // decoded straight into its frame (what DecodeFrame does for it, without the steps
       // for repeated, transformed or dated frames).
-      if (IDs.SlotDecodesAfresh[size_t(Slot)] && Slot != YearSlotIndex && Flags.Format == 0 && PlainBodies &&
-          (R->Multi || !IsMade(Slot))) {
-        std::unique_ptr<TID32BaseFrame> Item = R->Multi ? ListItemForDecode(Slot) : nullptr;
+      const bool Multi = Traits & SharedIDs::MultiTrait;
+      if ((Traits & SharedIDs::AfreshTrait) && Flags.Format == 0 && PlainBodies && (Multi || !IsMade(Slot))) {
+        std::unique_ptr<TID32BaseFrame> Item = Multi ? ListItemForDecode(Slot) : nullptr;
         try {
           (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);
           if (Item) ListOfSlot(Slot).push_back(std::move(Item));
