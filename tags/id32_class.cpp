@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
@@ -1418,10 +1419,17 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
   try {
-    const auto Body = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
-    if (!Body || Body->isEmpty()) return {};
+    // As DecodeFrame, a body whose flags change nothing (nearly all) is read where it lies.
+    std::optional<QByteArray> Transformed;
+    QByteArrayView Body = Stored;
+    if (Flags.Format != 0 || (TagUnsynchronised && FrameVersion == 4)) {
+      Transformed = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
+      if (!Transformed) return {};
+      Body = *Transformed;
+    }
+    if (Body.isEmpty()) return {};
     qint64 At = 1;
-    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0)));
+    return ReadEncodedToEnd(Body, At, quint8(Body[0]));
   } catch (const EID32&) {
     return {};
   }
