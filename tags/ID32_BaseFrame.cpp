@@ -8,6 +8,34 @@
 TID32BaseFrame::TID32BaseFrame(const QString& FrameID)
     : FrameID(id32::UpperFrameID(FrameID)), Header(TID32FrameHeader::UpperCaseID{this->FrameID}) {}
 
+// Taken into its callers: every frame of every listed file is decoded through here.
+[[gnu::always_inline]] inline void TID32BaseFrame::DecodeBodyOf(QByteArrayView Image, qint64 BodyStart) {
+  TagData = Image;
+  try {
+    Present = true;
+    DecodeBody(Image, BodyStart);
+  } catch (...) {
+    Present = false;
+    ResetContent();
+    TagData = {};
+    throw;
+  }
+  TagData = {};
+  Position = Image.size();
+}
+
+void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
+  this->SyncSafe = SyncSafe;
+  Position = 0;
+  Header.Decoded = true;
+  Header.TagData = {};
+  Header.Size = Body.size();
+  ResetHeader();
+  Present = false;
+  ResetContent();
+  DecodeBodyOf(Body, 0);
+}
+
 qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Position, bool SyncSafe) {
   this->SyncSafe = SyncSafe;
   this->Position = Position;
@@ -25,35 +53,12 @@ qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Positi
   return End;
 }
 
-void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
-  this->SyncSafe = SyncSafe;
-  Position = 0;
-  Header.Decoded = true;
-  Header.TagData = {};
-  Header.Size = Body.size();
-  ResetHeader();
-  Present = false;
-  ResetContent();
-  DecodeBodyOf(Body, 0);
-}
-
-void TID32BaseFrame::DecodeBodyOf(QByteArrayView Image, qint64 BodyStart) {
-  TagData = Image;
-  try {
-    Present = true;
-    DecodeBody(Image, BodyStart);
-  } catch (...) {
-    Present = false;
-    ResetContent();
-    TagData = {};
-    throw;
-  }
-  TagData = {};
-  Position = Image.size();
-}
-
 void TID32BaseFrame::ResetHeader() {
-  Header.FrameID = FrameID;
+  // A frame decoded again (the frames of every listed file are) holds its own id in its
+  // header already: the text is the same one, and taking it again would change nothing.
+  if (Header.FrameID.data_ptr().d_ptr() != FrameID.data_ptr().d_ptr() ||
+      Header.FrameID.constData() != FrameID.constData() || Header.FrameID.size() != FrameID.size())
+    Header.FrameID = FrameID;
   Header.TagAlterPreservation = false;
   Header.FileAlterPreservation = false;
   Header.ReadOnly = false;

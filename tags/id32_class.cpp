@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/read_file.h"
 #include "tags/DateClass.h"
@@ -128,20 +129,20 @@ constexpr Registration Registry[] = {
 
 // The registry's ids as texts, made once and shared: every audio file object has a tag
 // object keyed by them, and lists of many files create one per file.
-// A four-character id as one number, ordered as the texts are; 0 for any other text.
-quint64 idKey(QStringView ID) {
+// A four-character id as one number, ordered as the texts are: its characters as the four
+// bytes of a big-endian number, as a tag stores them. 0 for any other text (one of another
+// length, or with a character beyond ISO-8859-1, which no stored id can match).
+quint32 idKey(QStringView ID) {
   if (ID.size() != 4) return 0;
-  quint64 Key = 0;
-  for (const QChar C : ID) Key = (Key << 16) | C.unicode();
+  quint32 Key = 0;
+  for (const QChar C : ID) {
+    if (C.unicode() > 0xFF) return 0;
+    Key = (Key << 8) | C.unicode();
+  }
   return Key;
 }
-// The same of an id as stored in a tag (ISO-8859-1 bytes).
-quint64 idKey(QByteArrayView ID) {
-  if (ID.size() != 4) return 0;
-  quint64 Key = 0;
-  for (const char C : ID) Key = (Key << 16) | quint8(C);
-  return Key;
-}
+// The same of an id as stored in a tag: its four bytes read as one number.
+inline quint32 idKey(const char* Stored) { return qFromBigEndian<quint32>(Stored); }
 
 // The registry's ids in UTF-16, for texts that refer to them rather than own a copy. Never
 // freed (the ids outlive every frame, static ones included).
@@ -151,22 +152,38 @@ constexpr bool fourCharacterIDs() {
                      [](const Registration& R) { return std::char_traits<char>::length(R.ID) == 4; });
 }
 static_assert(fourCharacterIDs(), "every registered id is four characters");
+// The walk over a tag's frames takes an id it finds registered as valid without a check.
+constexpr bool validRegisteredIDs() {
+  return std::all_of(std::begin(Registry), std::end(Registry), [](const Registration& R) {
+    return std::all_of(R.ID, R.ID + 4, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  });
+}
+static_assert(validRegisteredIDs(), "every registered id is a valid frame id");
 
 struct SharedIDs {
   QStringList Known;  // in registry order
   std::vector<std::pair<QString, const Registration*>> Sorted;  // by id, for look-ups
-  std::vector<quint64> Keys;                                    // idKey of Sorted's ids
   // The place of each slot's list among the lists of the multi-instance ids (in slot
   // order); -1 for a single-instance id.
   std::vector<qint8> ListOf;
   int ListCount = 0;
   std::vector<char> ListDecodesAfresh;  // per list: decodesAfresh of its id
   std::vector<char> SlotDecodesAfresh;  // per slot: decodesAfresh of its id
-  // Every field of every listed file is looked up by its id: an open-addressed table of
-  // the slots (-1 where free), far fewer steps than a search of the sorted keys.
+  // Every frame of every listed file, and every field of every listed file, is looked up
+  // by its id: an open-addressed table of the ids as numbers (idKey) and their slots,
+  // far fewer steps than a search of the sorted ids. A free place holds the key 0 (no
+  // id's) and the slot -1, so a look-up of 0 ends at once on "none".
+  // With the slot, what the walk over a tag's frames asks of its registration, so that
+  // one look-up answers all.
+  enum Trait : quint8 { QuickTrait = 1, PictureTrait = 2, AfreshTrait = 4, MultiTrait = 8 };
+  struct Place {
+    quint32 Key = 0;
+    qint16 Slot = -1;
+    quint8 Traits = 0;
+  };
   static constexpr int TableBits = 8;
-  std::array<qint16, 1 << TableBits> Table;
-  static size_t home(quint64 Key) { return size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - TableBits)); }
+  std::array<Place, 1 << TableBits> Table{};
+  static size_t home(quint32 Key) { return size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - TableBits)); }
   SharedIDs() {
     // Texts on the units themselves: every frame copies its id twice and a copy of such a
     // text counts no references, which each frame of each file would pay for.
@@ -178,7 +195,6 @@ struct SharedIDs {
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (const auto& Entry : Sorted) {
-      Keys.push_back(idKey(Entry.first));
       ListOf.push_back(Entry.second->Multi ? qint8(ListCount++) : qint8(-1));
       if (Entry.second->Multi) ListDecodesAfresh.push_back(decodesAfresh(*Entry.second));
       SlotDecodesAfresh.push_back(decodesAfresh(*Entry.second));
@@ -186,21 +202,24 @@ struct SharedIDs {
     static_assert(std::size(Registry) < (1 << TableBits) / 2, "the table must stay at most half full");
     static_assert(std::size(Registry) <= 128, "a tag object marks its slots in 128 bits");
     Q_ASSERT(ListCount <= 64);  // and its lists in 64
-    Table.fill(-1);
-    for (size_t Slot = 0; Slot < Keys.size(); ++Slot) {
-      size_t At = home(Keys[Slot]);
-      while (Table[At] >= 0) At = (At + 1) % Table.size();
-      Table[At] = qint16(Slot);
+    for (size_t Slot = 0; Slot < Sorted.size(); ++Slot) {
+      const quint32 Key = idKey(Sorted[Slot].first);
+      size_t At = home(Key);
+      while (Table[At].Slot >= 0) At = (At + 1) % Table.size();
+      const Registration& R = *Sorted[Slot].second;
+      Table[At] = {Key, qint16(Slot),
+                   quint8((R.Quick ? QuickTrait : 0) | (R.Class == Kind::Picture ? PictureTrait : 0) |
+                          (decodesAfresh(R) ? AfreshTrait : 0) | (R.Multi ? MultiTrait : 0))};
     }
   }
-  qsizetype find(quint64 Key) const {
-    if (Key == 0) return -1;
+  // The place of an id's key; a free one (slot -1, no traits) for any other key.
+  const Place& place(quint32 Key) const {
     for (size_t At = home(Key);; At = (At + 1) % Table.size()) {
-      const qint16 Slot = Table[At];
-      if (Slot < 0) return -1;
-      if (Keys[size_t(Slot)] == Key) return Slot;
+      const Place& P = Table[At];
+      if (P.Key == Key || P.Slot < 0) return P;
     }
   }
+  qsizetype find(quint32 Key) const { return place(Key).Slot; }
 };
 
 // Made once; asked for by every look-up, so the asking is kept small enough to inline.
@@ -281,8 +300,11 @@ const QString DayMonthID = QStringLiteral("TDAT");
 const QString TimeID = QStringLiteral("TIME");
 
 // ID3v2.3's date ids as numbers (idKey), and the slot its year is read into.
+constexpr quint32 keyOf(const char (&ID)[5]) {
+  return quint32(quint8(ID[0])) << 24 | quint32(quint8(ID[1])) << 16 | quint32(quint8(ID[2])) << 8 | quint8(ID[3]);
+}
 struct DatedIDs {
-  quint64 Year = idKey(YearID), DayMonth = idKey(DayMonthID), Time = idKey(TimeID);
+  static constexpr quint32 Year = keyOf("TYER"), DayMonth = keyOf("TDAT"), Time = keyOf("TIME");
   qsizetype YearSlotIndex = slotOf(YearSlot);
 };
 const DatedIDs& datedIDs() {
@@ -293,10 +315,10 @@ const DatedIDs& datedIDs() {
 // The id of a frame met in a tag, as text: for the registered ids and ID3v2.3's date ids
 // the shared text itself, so that the frames of a tag make no text of their own. Key and
 // Slot: the id as a number and its slot, -1 for an unregistered id.
-QString frameIDText(QByteArrayView Bytes, quint64 Key, qsizetype Slot, const SharedIDs& IDs, const DatedIDs& Dated) {
-  if (Key == Dated.Year) return YearID;
-  if (Key == Dated.DayMonth) return DayMonthID;
-  if (Key == Dated.Time) return TimeID;
+QString frameIDText(QByteArrayView Bytes, quint32 Key, qsizetype Slot, const SharedIDs& IDs) {
+  if (Key == DatedIDs::Year) return YearID;
+  if (Key == DatedIDs::DayMonth) return DayMonthID;
+  if (Key == DatedIDs::Time) return TimeID;
   if (Slot >= 0) return IDs.Sorted[size_t(Slot)].first;
   return QString::fromLatin1(Bytes);
 }
@@ -425,8 +447,6 @@ void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
       Visit_(Singles[Word * 64 + size_t(qCountTrailingZeroBits(Bits))]);
 }
 
-bool TID32Object::IsMade(qsizetype Slot) const { return (MadeSingles[size_t(Slot) / 64] >> (Slot % 64)) & 1; }
-
 void TID32Object::SpareSingles() {
   const SharedIDs& IDs = sharedIDs();
   ForEachMadeSingle([&](std::unique_ptr<TID32BaseFrame>& Single) {
@@ -479,7 +499,7 @@ TID32Object::FrameList& TID32Object::ListOfSlot(qsizetype Slot) const {
   return Lists[List];
 }
 
-TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
+inline TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
   if (IsMade(Slot) || !Single) return SingleAt(Slot);
   MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
@@ -487,7 +507,7 @@ TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   return Single.get();
 }
 
-std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
+inline std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
   FrameList& Spare = SpareLists[size_t(sharedIDs().ListOf[size_t(Slot)])];
   if (Spare.empty()) return createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
   std::unique_ptr<TID32BaseFrame> Item = std::move(Spare.back());
@@ -558,6 +578,17 @@ bool TID32Object::HasID3Marker(QIODevice& Stream) {
 }
 
 void TID32Object::ReadHeader(QIODevice& Stream) {
+  // Every listed file's header: from a file reader's blocks, which hold the file's start
+  // already, where they lie, the reader left where the read would leave it.
+  if (auto* const File = platform::ReadFile::of(Stream)) {
+    constexpr qint64 AfterMarker = 3;
+    if (const QByteArrayView Held = File->heldAt(AfterMarker);
+        Held.size() >= TID32Header::HeaderSize - AfterMarker && File->seek(TID32Header::HeaderSize)) {
+      Header.ReadFromBytes(Held.first(TID32Header::HeaderSize - AfterMarker));
+      TagSize = Header.Size;
+      return;
+    }
+  }
   if (!Stream.seek(3)) throw EID32(QStringLiteral("Cannot seek to the tag header"));
   Header.ReadFromStream(Stream);
   TagSize = Header.Size;
@@ -665,7 +696,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
-    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
+    // The header's read left the stream there, unless the footer's flag was looked at.
+    if (Stream.pos() != TID32Header::HeaderSize && !Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
     try {
       const bool WholeTagTransformed =
           (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
@@ -960,18 +992,28 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
 }
 
 void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
+  // Every frame of every listed file passes here: the id is taken as one number, which
+  // finds its slot in one look-up and tells a registered (so valid) id at once; only the
+  // others are checked character by character.
   const SharedIDs& IDs = sharedIDs();
-  const DatedIDs& Dated = datedIDs();
+  const qsizetype YearSlotIndex = datedIDs().YearSlotIndex;
+  // Bodies decoded where they lie unless the frame's flags say otherwise.
+  const bool PlainBodies = !(TagUnsynchronised && FrameVersion == 4);
   PictureCount = 0;
+  const char* const Data = Area.data();
   qint64 Position = 0;
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const qint64 Start = Position;
-    const QByteArrayView IDBytes = Area.sliced(Start, 4);
-    if (isAllZero(IDBytes)) break;  // padding
     // The header: id, size and flags (the loop's condition keeps all ten bytes inside).
-    qint64 At = Start + 4;
-    const qint64 Size = SyncSafeFrameSizes ? ReadSyncSafe(Area, At) : ReadInt32BE(Area, At);
-    const FrameFlags Flags{quint8(Area[Start + 8]), quint8(Area[Start + 9])};
+    const char* const FrameHeader = Data + Start;
+    const quint32 Key = idKey(FrameHeader);
+    if (Key == 0) break;  // padding
+    const auto* const SizeBytes = reinterpret_cast<const quint8*>(FrameHeader + 4);
+    const qint64 Size = SyncSafeFrameSizes ? qint64((quint32(SizeBytes[0]) << 21) + (quint32(SizeBytes[1]) << 14) +
+                                                    (quint32(SizeBytes[2]) << 7) + SizeBytes[3])
+                                           : qint64(qFromBigEndian<quint32>(SizeBytes));
+    const FrameFlags Flags{quint8(FrameHeader[8]), quint8(FrameHeader[9])};
+    const QByteArrayView IDBytes(FrameHeader, 4);
     Position = Start + TID32FrameHeader::HeaderSize;
     if (Size > Area.size() - Position) {
       ReadWhole = false;
@@ -982,43 +1024,50 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
               .arg(Size));
       break;
     }
-    const QByteArrayView Stored = Area.sliced(Position, Size);
+    const QByteArrayView Stored(Data + Position, Size);
     // Whatever a frame reads, the next one starts at this frame's declared end.
     Position += Size;
-    if (!isValidFrameID(IDBytes)) {
-      ReadWhole = false;
-      LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
-                                          .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
-                                          .arg(Start));
-      continue;
-    }
     // The slot the frame is read into: ID3v2.3's year goes to the recording time's.
-    const quint64 Key = idKey(IDBytes);
-    const qsizetype Slot = Key == Dated.Year ? Dated.YearSlotIndex : IDs.find(Key);
+    const SharedIDs::Place& Found = IDs.place(Key);
+    qsizetype Slot = Found.Slot;
+    const quint8 Traits = Found.Traits;
+    bool DatePart = false;  // ID3v2.3's day or time of the recording date
+    if (Slot < 0) {
+      if (!isValidFrameID(IDBytes)) {
+        ReadWhole = false;
+        LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
+                                            .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+                                            .arg(Start));
+        continue;
+      }
+      if (Key == DatedIDs::Year)
+        Slot = YearSlotIndex;
+      else
+        DatePart = Key == DatedIDs::DayMonth || Key == DatedIDs::Time;
+    }
     // The quick load passes over the frames it does not read without making their ids;
-    // a picture is counted.
-    if (Quick && Key != Dated.DayMonth && Key != Dated.Time) {
-      const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
-      if (!R || !R->Quick) {
-        if (R && R->Class == Kind::Picture) ++PictureCount;
+    // a picture is counted. (The year read into the recording time's slot is read.)
+    if (Quick && !DatePart && Slot != YearSlotIndex) {
+      if (!(Traits & SharedIDs::QuickTrait)) {
+        if (Traits & SharedIDs::PictureTrait) ++PictureCount;
         continue;
       }
       // The usual text of a listed file: its first frame of that id, stored as it is. It is
       // decoded straight into its frame (what DecodeFrame does for it, without the steps
       // for repeated, transformed or dated frames).
-      if (IDs.SlotDecodesAfresh[size_t(Slot)] && Slot != Dated.YearSlotIndex && Flags.Format == 0 &&
-          !(TagUnsynchronised && FrameVersion == 4) && (R->Multi || !IsMade(Slot))) {
-        std::unique_ptr<TID32BaseFrame> Item = R->Multi ? ListItemForDecode(Slot) : nullptr;
+      const bool Multi = Traits & SharedIDs::MultiTrait;
+      if ((Traits & SharedIDs::AfreshTrait) && Flags.Format == 0 && PlainBodies && (Multi || !IsMade(Slot))) {
+        std::unique_ptr<TID32BaseFrame> Item = Multi ? ListItemForDecode(Slot) : nullptr;
         try {
           (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);
           if (Item) ListOfSlot(Slot).push_back(std::move(Item));
         } catch (const EID32& Error) {
-          NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs, Dated), Error);
+          NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs), Error);
         }
         continue;
       }
     }
-    DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs, Dated), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
+    DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
   MergeDayMonth();
   if (FrameVersion == 3) TakeInV23Forms();
@@ -1061,7 +1110,9 @@ void TID32Object::TakeInV23Forms() {
     YearFrames.clear();
     return true;
   };
-  FrameList& UserTexts = List(QStringLiteral("TXXX"));
+  // Every ID3v2.3 tag of a list passes here: the slots are found once.
+  static const qsizetype UserTextSlot = slotOf(u"TXXX");
+  FrameList& UserTexts = ListOfSlot(UserTextSlot);
   for (auto It = UserTexts.begin(); It != UserTexts.end();) {
     const auto& User = static_cast<const TTXXXWXXXFrame&>(**It);
     bool Taken = false;
@@ -1077,7 +1128,8 @@ void TID32Object::TakeInV23Forms() {
   // The original release year; a whole date in a user text wins over it, and the year
   // that date begins with is no value of its own. Beside a date in its own frame it is a
   // frame of its own.
-  if (const auto* Peeked = PeekFrame(OriginalYearID); Peeked && Peeked->Present) {
+  static const TID32FrameSlot OriginalYearSlot(OriginalYearID);
+  if (const auto* Peeked = PeekFrame(OriginalYearSlot); Peeked && Peeked->Present) {
     auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
     auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
     if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) && OriginalYear->Text.trimmed() == Original->Year)
@@ -1276,12 +1328,12 @@ void TID32Object::MergeDayMonth() {
   Date->TakeStamps(std::move(Stamps));
 }
 
-void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,
+void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QByteArrayView Stored, FrameFlags Flags,
                               bool TagUnsynchronised, bool Quick) {
   // Ids compared as numbers (Key, Slot: the id as a number and the slot it is read into):
   // every frame of every file passes here.
   const DatedIDs& Dated = datedIDs();
-  const quint64 YearKey = Dated.Year, DayMonthKey = Dated.DayMonth, TimeKey = Dated.Time;
+  const quint32 YearKey = Dated.Year, DayMonthKey = Dated.DayMonth, TimeKey = Dated.Time;
   const bool IsYear = Key == YearKey;
   const SharedIDs& IDs = sharedIDs();
   const Registration* R = Slot < 0 ? nullptr : IDs.Sorted[size_t(Slot)].second;
@@ -1367,10 +1419,17 @@ void TID32Object::DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QB
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
   try {
-    const auto Body = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
-    if (!Body || Body->isEmpty()) return {};
+    // As DecodeFrame, a body whose flags change nothing (nearly all) is read where it lies.
+    std::optional<QByteArray> Transformed;
+    QByteArrayView Body = Stored;
+    if (Flags.Format != 0 || (TagUnsynchronised && FrameVersion == 4)) {
+      Transformed = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
+      if (!Transformed) return {};
+      Body = *Transformed;
+    }
+    if (Body.isEmpty()) return {};
     qint64 At = 1;
-    return ReadEncodedToEnd(*Body, At, quint8(Body->at(0)));
+    return ReadEncodedToEnd(Body, At, quint8(Body[0]));
   } catch (const EID32&) {
     return {};
   }

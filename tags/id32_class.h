@@ -243,7 +243,7 @@ class TID32Object {
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
   // Key and Slot: the id as a number and the slot it is read into, looked up by the caller.
-  void DecodeFrame(const QString& ID, quint64 Key, qsizetype Slot, QByteArrayView Stored, id32::FrameFlags Flags,
+  void DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QByteArrayView Stored, id32::FrameFlags Flags,
                    bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
@@ -284,7 +284,7 @@ class TID32Object {
   void ForEachMadeSingle(Visit&& Visit_) const;
   // The single frame of a slot, made when first asked for.
   TID32BaseFrame* SingleAt(qsizetype Slot) const;
-  bool IsMade(qsizetype Slot) const;
+  bool IsMade(qsizetype Slot) const { return (MadeSingles[size_t(Slot) / 64] >> (Slot % 64)) & 1; }
   // The frame of a slot or a new item of its list, to be decoded into at once: the frame an
   // earlier load left where there is one (absent until the decode sets it).
   TID32BaseFrame* SingleForDecode(qsizetype Slot);

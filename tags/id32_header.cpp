@@ -10,19 +10,22 @@ void TID32Header::ReadFromStream(QIODevice& Stream) {
   // Major version, revision, flags and the 4 size bytes follow the marker.
   char Read[HeaderSize - 3];
   if (Stream.read(Read, sizeof Read) != qint64(sizeof Read)) throw EID32(QStringLiteral("Stream ended within the tag header"));
-  const QByteArrayView Bytes(Read, sizeof Read);
+  ReadFromBytes(QByteArrayView(Read, sizeof Read));
+}
+
+void TID32Header::ReadFromBytes(QByteArrayView Bytes) {
   qint64 Position = 0;
   const quint8 Major = ReadByte(Bytes, Position);
   const quint8 Rev = ReadByte(Bytes, Position);
-  const auto Flags = ByteToBits(ReadByte(Bytes, Position));
+  const quint8 Flags = ReadByte(Bytes, Position);
   const quint32 TagSize = ReadSyncSafe(Bytes, Position);
 
   MajorVersion = Major;
   Revision = Rev;
-  Unsynchronisation = Flags[7];
-  ExtendedHeader = Flags[6];
-  Experimental = Flags[5];
-  OtherFlags = Flags[4] || Flags[3] || Flags[2] || Flags[1] || Flags[0];
+  Unsynchronisation = Flags & 0x80;
+  ExtendedHeader = Flags & 0x40;
+  Experimental = Flags & 0x20;
+  OtherFlags = Flags & 0x1F;
   Size = TagSize;
 }
 

@@ -2,6 +2,7 @@
 // The 10-byte ID3v2 tag header: "ID3", major version, revision, flag byte, and the size
 // of the tag after the header in sync-safe form.
 
+#include <QByteArrayView>
 #include <QIODevice>
 
 class TID32Header {
@@ -22,6 +23,9 @@ class TID32Header {
   // Reads the header from a stream positioned just after the three marker bytes "ID3".
   // A truncated header raises EID32 and leaves every field as it was.
   void ReadFromStream(QIODevice& Stream);
+  // The same from the seven bytes after the marker, wherever they lie; fewer raise EID32
+  // and change nothing.
+  void ReadFromBytes(QByteArrayView Bytes);
 
   bool IsSupportedVersion() const { return MajorVersion == 3 || MajorVersion == 4; }
   bool IsVersion22() const { return MajorVersion == 2; }

@@ -148,6 +148,26 @@ std::vector<Case> cases() {
   add("v2.4 with an invalid id after the texts", 4, words4 + frame("tit2", latin1("x"), true), 20, GaveUp);
   add("v2.4 with an invalid id after a picture", 4, words4 + picture(3000, true) + frame("tit2", latin1("x"), true), 20,
       GaveUp);
+  // Ids the walk takes as one number: registered ones, and the others it must still check
+  // byte by byte (and tell apart from padding) as the full load does.
+  add("v2.4 with an id no one registered", 4, words4 + text("ZZZZ", QStringLiteral("z"), true) + more4, 20,
+      AfterPadding);
+  add("v2.4 with an id of a byte beyond ASCII", 4, words4 + frame("TIT\xB2", latin1("x"), true) + more4, 20, GaveUp);
+  add("v2.4 with an id beginning with a NUL", 4,
+      words4 + QByteArray("\0IT2", 4) + tagbuild::sizeBytes(2, true) + QByteArray(2, '\0') + latin1("x") + more4, 20,
+      GaveUp);
+  add("v2.3 with the year, day and time of the recording", 3,
+      text("TYER", QStringLiteral("2001"), false) + text("TDAT", QStringLiteral("0304"), false) +
+          text("TIME", QStringLiteral("1122"), false) + words3,
+      20, AfterPadding);
+  add("v2.3 with two titles and two years", 3,
+      words3 + text("TYER", QStringLiteral("1999"), false) + text("TIT2", QStringLiteral("Other"), false) +
+          text("TYER", QStringLiteral("2001"), false),
+      20, AfterPadding);
+  // The header's flags, read where the file's blocks hold them and from a stream.
+  add("v2.3 flagged as experimental", 3, words3, 20, AfterPadding, 0x20);
+  add("v2.4 flagged as followed by a footer", 4, words4, 20, AfterPadding, 0x10);
+  add("v2.4 flagging an extended header it lacks", 4, words4, 20, GaveUp, 0x40);
   add("v2.3 with a picture between the texts", 3,
       text("TCOM", QStringLiteral("Composer"), false) + picture(3000, false) + words3, 1000, AfterPadding);
   add("v2.3 with a text crossing the block's end", 3,
