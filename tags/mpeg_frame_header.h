@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 struct TMPEGFrame {
   bool Found = false;
@@ -46,12 +47,25 @@ inline constexpr int kBitRates[2][3][16] = {
 // Hz by version id (0 MPEG 2.5, 1 reserved, 2 MPEG-2, 3 MPEG-1) and sample-rate index.
 inline constexpr int kSampleRates[4][4] = {
     {11025, 12000, 8000, 0}, {0, 0, 0, 0}, {22050, 24000, 16000, 0}, {44100, 48000, 32000, 0}};
+
+// Whether the second and third bytes of a header hold values this reader accepts: a sync
+// tail, a known version and layer (second byte); a bit-rate index other than 0 and 15 and a
+// known sample rate (third byte). A table per byte, as the search tests every candidate.
+inline constexpr auto kSecondByteValid = [] {
+  std::array<bool, 256> valid{};
+  for (int b = 0; b < 256; ++b) valid[size_t(b)] = b >= 0xE0 && ((b >> 3) & 3) != 1 && ((b >> 1) & 3) != 0;
+  return valid;
+}();
+inline constexpr auto kThirdByteValid = [] {
+  std::array<bool, 256> valid{};
+  for (int b = 0; b < 256; ++b) valid[size_t(b)] = (b >> 4) != 0 && (b >> 4) != 15 && ((b >> 2) & 3) != 3;
+  return valid;
+}();
 }  // namespace detail
 
 // True when the four bytes form a header this reader accepts.
 inline bool IsFrameHeader(const quint8* b) {
-  return b[0] == 0xFF && b[1] >= 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
-         (b[2] >> 4) != 0 && (b[2] >> 4) != 15 && ((b[2] >> 2) & 3) != 3 && (b[3] & 3) != 2;
+  return b[0] == 0xFF && detail::kSecondByteValid[b[1]] && detail::kThirdByteValid[b[2]] && (b[3] & 3) != 2;
 }
 
 // Decodes a valid header into `frame` (position and size fields untouched).
