@@ -7,29 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "mpeg_stream_compare.h"
 #include "platform/read_file.h"
 #include "stream_peer.h"
 #include "tags/mpeg_stream_data.h"
 
 namespace {
-
-void expectSameStreamData(const TMPEGStreamData& a, const TMPEGStreamData& b) {
-  EXPECT_EQ(a.ID3v2Size, b.ID3v2Size);
-  EXPECT_EQ(a.FileSize, b.FileSize);
-  EXPECT_EQ(a.EncoderID, b.EncoderID);
-  EXPECT_EQ(a.Frame.Found, b.Frame.Found);
-  EXPECT_EQ(a.Frame.Position, b.Frame.Position);
-  EXPECT_EQ(a.Frame.Size, b.Frame.Size);
-  EXPECT_EQ(a.Frame.EmptySideInfo, b.Frame.EmptySideInfo);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(a.Frame.Data), 4),
-            QByteArray(reinterpret_cast<const char*>(b.Frame.Data), 4));
-  EXPECT_EQ(a.VBR.Found, b.VBR.Found);
-  EXPECT_EQ(a.VBR.ID, b.VBR.ID);
-  EXPECT_EQ(a.VBR.Frames, b.VBR.Frames);
-  EXPECT_EQ(a.VBR.Bytes, b.VBR.Bytes);
-  EXPECT_EQ(a.VBR.Scale, b.VBR.Scale);
-  EXPECT_EQ(a.VBR.VendorID, b.VBR.VendorID);
-}
 
 // What the search gives for `bytes`, through a file's reader and through a buffer; both
 // must agree, and the file's is handed back.
@@ -51,7 +34,10 @@ TMPEGStreamData readThroughBoth(const QByteArray& bytes, bool hasID3v1) {
   buffer.open(QIODevice::ReadOnly);
   TMPEGStreamData fromBuffer;
   EXPECT_EQ(fromBuffer.Read(buffer, 0, hasID3v1), fileFound);
-  expectSameStreamData(fromFile, fromBuffer);
+  expectSameFrameAndVBR(fromFile, fromBuffer);
+  EXPECT_EQ(fromFile.ID3v2Size, fromBuffer.ID3v2Size);
+  EXPECT_EQ(fromFile.FileSize, fromBuffer.FileSize);
+  EXPECT_EQ(fromFile.EncoderID, fromBuffer.EncoderID);
   return fromFile;
 }
 
