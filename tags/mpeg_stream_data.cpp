@@ -3,6 +3,7 @@
 #include "platform/read_file.h"
 
 #include <QIODevice>
+#include <QtEndian>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -20,10 +21,9 @@ const quint8* bytesAt(const QByteArray& data, qint64 offset, qint64 count) {
   return reinterpret_cast<const quint8*>(data.constData()) + offset;
 }
 
-quint32 bigEndian32(const QByteArray& data, qint64 offset) {
+inline quint32 bigEndian32(const QByteArray& data, qint64 offset) {
   const quint8* p = bytesAt(data, offset, 4);
-  if (!p) return 0;
-  return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+  return p ? qFromBigEndian<quint32>(p) : 0;
 }
 
 quint8 byteAt(const QByteArray& data, qint64 offset) {
@@ -34,6 +34,13 @@ quint8 byteAt(const QByteArray& data, qint64 offset) {
 // Compared in place: the encoder search probes thousands of offsets per file.
 bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
   return offset >= 0 && offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
+}
+
+// Whether `bytes` begin with `mark`, compared in place: every file asks, and the library's
+// general test costs more than the comparison.
+template <size_t N>
+bool beginsWith(QByteArrayView bytes, const char (&mark)[N]) {
+  return bytes.size() >= qsizetype(N - 1) && std::memcmp(bytes.data(), mark, N - 1) == 0;
 }
 
 // The text of a few Latin-1 bytes, handed out again (shared, not made anew) while the
@@ -168,7 +175,8 @@ TMPEGStreamData::Search TMPEGStreamData::SearchSpan(const QByteArray& window, qi
     // So must the header after the frame, and what the VBR header may take.
     if (partial && offset + std::max<qint64>(length + 4, kVBRHeaderReach) > known) return Search::Undecided;
     const quint8* side = bytesAt(window, offset + 4, 6);
-    frame.EmptySideInfo = side && std::all_of(side, side + 6, [](quint8 b) { return b == 0; });
+    static constexpr quint8 kNoSideInfo[6] = {};
+    frame.EmptySideInfo = side && std::memcmp(side, kNoSideInfo, 6) == 0;
     const quint8* next = length > 0 ? bytesAt(window, offset + length, 4) : nullptr;
     const bool nextIsHeader = next && mpeg::IsFrameHeader(next);
     if (confirmed) {
@@ -195,25 +203,29 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
     // Each field is present only when its flag is set; the encoder's own tag follows them.
     const quint32 flags = bigEndian32(window, at + 4);
     qint64 cursor = at + 8;
-    TVBRData xing;
-    xing.Found = true;
-    xing.ID = QStringLiteral("Xing");
-    if (flags & 1) { xing.Frames = bigEndian32(window, cursor); cursor += 4; }
-    if (flags & 2) { xing.Bytes = bigEndian32(window, cursor); cursor += 4; }
+    quint32 frames = 0, bytes = 0;
+    quint8 scale = 0;
+    if (flags & 1) { frames = bigEndian32(window, cursor); cursor += 4; }
+    if (flags & 2) { bytes = bigEndian32(window, cursor); cursor += 4; }
     if (flags & 4) cursor += 100;
-    if (flags & 8) { xing.Scale = byteAt(window, cursor + 3); cursor += 4; }
+    if (flags & 8) { scale = byteAt(window, cursor + 3); cursor += 4; }
     const QByteArrayView vendor =
         cursor < window.size() ? QByteArrayView(window).sliced(cursor).first(std::min<qsizetype>(8, window.size() - cursor))
                                : QByteArrayView();
     if (!info) {
+      // Every field written, as a header read afresh: no VBR data of before remains.
       thread_local RecentText vendors;
-      xing.VendorID = vendor.startsWith("LAME")
-                          ? lameSignature(window, cursor)
-                          : vendors(vendor.indexOf('\0') < 0 ? vendor : vendor.first(vendor.indexOf('\0')));
-      VBR = std::move(xing);
-    } else if (vendor.size() == 8 && vendor.startsWith("LAME")) {
+      VBR.Found = true;
+      VBR.ID = QStringLiteral("Xing");
+      VBR.Frames = frames;
+      VBR.Bytes = bytes;
+      VBR.Scale = scale;
+      VBR.VendorID = beginsWith(vendor, "LAME")
+                         ? lameSignature(window, cursor)
+                         : vendors(vendor.first(std::find(vendor.begin(), vendor.end(), '\0') - vendor.begin()));
+    } else if (vendor.size() == 8 && beginsWith(vendor, "LAME")) {
       EncoderID = lameSignature(window, cursor);
-    } else if (vendor.startsWith("GOGO")) {
+    } else if (beginsWith(vendor, "GOGO")) {
       EncoderID = QStringLiteral("GOGO");
     }
     return;
@@ -221,12 +233,12 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
   // A VBRI header always sits 32 bytes behind the header, whatever the channel mode.
   for (const qint64 vbri : {at, qint64(frameOffset) + 36}) {
     if (!tagAt(window, vbri, "VBRI")) continue;
-    VBR = TVBRData();
     VBR.Found = true;
     VBR.ID = QStringLiteral("VBRI");
     VBR.Scale = byteAt(window, vbri + 9);
     VBR.Bytes = bigEndian32(window, vbri + 10);
     VBR.Frames = bigEndian32(window, vbri + 14);
+    VBR.VendorID.clear();
     return;
   }
 }
@@ -237,23 +249,37 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   // are read (the block stays within the small reads at the end of the file).
   const qint64 wanted = std::min<qint64>(kTailSize, 2 * qint64(Frame.Size) + 4);
   const qint64 start = std::max<qint64>(0, end - wanted);
-  if (!stream.seek(start)) return;
   char bytes[kTailSize];
-  const QByteArrayView block(bytes, std::max<qint64>(0, stream.read(bytes, end - start)));
+  qint64 got = -1;
+  // A file's reader reads at an offset without the device's bookkeeping of a seek and a read
+  // (the same reads of the file, one file of the list after another).
+  if (auto* const file = platform::ReadFile::of(stream))
+    got = file->readFrom(start, bytes, end - start);
+  else if (stream.seek(start))
+    got = stream.read(bytes, end - start);
+  else
+    return;
+  const QByteArrayView block(bytes, std::max<qint64>(0, got));
   const qint64 positions = std::min<qint64>(2 * qint64(Frame.Size) + 1, block.size() - 3);
   if (positions <= 0) return;
-  // The signature nearest to the end wins. Each is looked for with the C library's search
-  // (most blocks hold neither), the last place of each kept.
+  // The signature nearest to the end wins. Each is looked for backwards from the end, with
+  // the C library's search for its first letter: an encoder that pads its frames with its
+  // name leaves it close to the end, and blocks of other encoders mostly hold neither.
+  // "GOGO" counts only behind the last "LAME".
   const qint64 offset = block.size() - 3 - positions;
   const std::string_view area(block.constData() + offset, size_t(block.size() - offset));
-  const auto last = [&area](std::string_view signature) {
-    qint64 found = -1;
-    for (size_t at = area.find(signature); at != std::string_view::npos; at = area.find(signature, at + 1))
-      found = qint64(at);
-    return found;
+  const auto last = [&area](std::string_view signature, size_t from) -> qint64 {
+    for (size_t end = area.size(); end > from;) {
+      const void* const hit = memrchr(area.data() + from, signature[0], end - from);
+      if (!hit) break;
+      const size_t at = size_t(static_cast<const char*>(hit) - area.data());
+      if (area.substr(at).starts_with(signature)) return qint64(at);
+      end = at;
+    }
+    return -1;
   };
-  const qint64 lame = last("LAME");
-  const qint64 gogo = last("GOGO");
+  const qint64 lame = last("LAME", 0);
+  const qint64 gogo = last("GOGO", size_t(lame + 1));
   if (lame < 0 && gogo < 0) return;
   if (lame > gogo)
     EncoderID = lameSignature(block, offset + lame);
@@ -268,7 +294,7 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
   QByteArray head;
   qint64 first = skipZeros(stream, start, &head);
   // Tags in front of the audio that the caller did not count are stepped over.
-  for (int tags = 0; first >= 0 && tags < 64 && head.startsWith("ID3"); ++tags) {
+  for (int tags = 0; first >= 0 && tags < 64 && beginsWith(head, "ID3"); ++tags) {
     const qint64 tag = id3v2TagAt(stream, first);
     if (tag <= 0) break;
     first = first + tag < size ? skipZeros(stream, first + tag, &head) : -1;

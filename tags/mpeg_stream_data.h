@@ -11,6 +11,7 @@
 
 class QIODevice;
 
+// TMPEGStreamData::Reset() and ReadVBRHeader() name every field: one added here is added there too.
 struct TVBRData {
   bool Found = false;
   QString ID;  // "Xing" or "VBRI"
@@ -20,6 +21,7 @@ struct TVBRData {
   QString VendorID;
 };
 
+// Reset() names every field: one added here is added there too.
 struct TMPEGStreamData {
   qint64 ID3v2Size = 0;  // where the search started, as handed over
   TMPEGFrame Frame;
@@ -27,7 +29,20 @@ struct TMPEGStreamData {
   qint64 FileSize = 0;
   QString EncoderID;  // "LAME" and four more characters, or "GOGO"
 
-  void Reset() { *this = TMPEGStreamData(); }
+  // Back to a new object's state, field by field: a list resets the reader of every file
+  // (twice), and texts that are empty already cost nothing to clear.
+  void Reset() {
+    ID3v2Size = 0;
+    Frame = TMPEGFrame();
+    VBR.Found = false;
+    VBR.ID.clear();
+    VBR.Frames = 0;
+    VBR.Bytes = 0;
+    VBR.Scale = 0;
+    VBR.VendorID.clear();
+    FileSize = 0;
+    EncoderID.clear();
+  }
 
   // Finds the first frame at or after `id3v2Size` (leading zero blocks skipped), once more
   // in the middle of the file when the start holds none, and reads the VBR header or the

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include "mpeg_stream_compare.h"
 #include "stream_peer.h"
 #include "tags/mpeg_stream_data.h"
 
@@ -37,14 +38,7 @@ TEST(MPEGFirstBlock, SettlesTheSearchAsTheWholeWindowDoes) {
       ASSERT_TRUE(whole.SearchWindow(window, 0));
       const TMPEGStreamData read = searchedThroughDevice(bytes);
       ASSERT_TRUE(read.Frame.Found);
-      EXPECT_EQ(read.Frame.Position, whole.Frame.Position);
-      EXPECT_EQ(read.Frame.Size, whole.Frame.Size);
-      EXPECT_EQ(read.Frame.EmptySideInfo, whole.Frame.EmptySideInfo);
-      EXPECT_EQ(read.VBR.Found, whole.VBR.Found);
-      EXPECT_EQ(read.VBR.ID, whole.VBR.ID);
-      EXPECT_EQ(read.VBR.Frames, whole.VBR.Frames);
-      EXPECT_EQ(read.VBR.Bytes, whole.VBR.Bytes);
-      EXPECT_EQ(read.VBR.VendorID, whole.VBR.VendorID);
+      expectSameFrameAndVBR(read, whole);
       // The search at the end of the file only adds a signature the window lacked.
       if (!whole.EncoderID.isEmpty()) {
         EXPECT_EQ(read.EncoderID, whole.EncoderID);
