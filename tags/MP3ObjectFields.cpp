@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
@@ -35,26 +36,38 @@ const QString kAPIC = QStringLiteral("APIC");
 QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
 QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
+// True when Text has blanks at an end. A field's text seldom has, and every field of every
+// listed file asks: such a text is handed on as it is, without a trimmed copy.
+bool blankEnded(QStringView Text) { return !Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()); }
+
 int numberOr0(QStringView Text) {
   bool Ok = false;
-  const int Value = DecimalValue(Text.trimmed(), &Ok);
+  const int Value = DecimalValue(blankEnded(Text) ? Text.trimmed() : Text, &Ok);
   return Ok ? Value : 0;
 }
 
-// Text.trimmed(). The text of a field seldom has blanks at its ends, and every field of
-// every listed file passes here: such a text is handed on as it is, without the call.
-QString trimmedText(const QString& Text) {
-  if (Text.isEmpty() || (!Text.front().isSpace() && !Text.back().isSpace())) return Text;
-  return Text.trimmed();
+// Text.trimmed(), without the call for a text that has no blanks at its ends.
+QString trimmedText(const QString& Text) { return blankEnded(Text) ? Text.trimmed() : Text; }
+
+// True when Text holds a NUL. Taken four units at a time (a unit is NUL when it is below 1
+// and was no higher than 0x7FFF before the subtraction): the texts are short, but every field
+// of every listed file asks, and a call to a general search costs more than the walk.
+bool hasNul(QStringView Text) {
+  const char16_t* At = Text.utf16();
+  qsizetype Left = Text.size();
+  for (quint64 Word = 0; Left >= 4; At += 4, Left -= 4) {
+    std::memcpy(&Word, At, sizeof Word);
+    if ((Word - 0x0001000100010001u) & ~Word & 0x8000800080008000u) return true;
+  }
+  for (; Left > 0; ++At, --Left)
+    if (*At == u'\0') return true;
+  return false;
 }
 
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  // One value, the usual case. Looked for unit by unit: the texts are short, and every field
-  // of every listed file asks.
-  const char16_t* const Units = reinterpret_cast<const char16_t*>(Stored.constData());
-  if (std::find(Units, Units + Stored.size(), u'\0') == Units + Stored.size()) return trimmedText(Stored);
+  if (!hasNul(Stored)) return trimmedText(Stored);  // one value, the usual case
   return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
 }
 
