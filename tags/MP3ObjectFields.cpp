@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
@@ -49,18 +52,26 @@ int numberOr0(QStringView Text) {
 // Text.trimmed(), without the call for a text that has no blanks at its ends.
 QString trimmedText(const QString& Text) { return blankEnded(Text) ? Text.trimmed() : Text; }
 
-// True when Text holds a NUL. Taken four units at a time (a unit is NUL when it is below 1
-// and was no higher than 0x7FFF before the subtraction): the texts are short, but every field
-// of every listed file asks, and a call to a general search costs more than the walk.
+// True when Text holds a NUL. The texts are short, but every field of every listed file
+// asks, and a call to a general search costs more than this walk.
 bool hasNul(QStringView Text) {
-  const char16_t* At = Text.utf16();
-  qsizetype Left = Text.size();
-  for (quint64 Word = 0; Left >= 4; At += 4, Left -= 4) {
-    std::memcpy(&Word, At, sizeof Word);
-    if ((Word - 0x0001000100010001u) & ~Word & 0x8000800080008000u) return true;
+  const char16_t* const At = Text.utf16();
+  const qsizetype Size = Text.size();
+  qsizetype i = 0;
+#ifdef __SSE2__
+  if (Size >= 8) {
+    // Eight units at a time, the last eight once more where the size is no multiple of eight.
+    const auto eight = [At](qsizetype From) {
+      const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + From));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(Units, _mm_setzero_si128())) != 0;
+    };
+    for (; i + 8 <= Size; i += 8)
+      if (eight(i)) return true;
+    return eight(Size - 8);
   }
-  for (; Left > 0; ++At, --Left)
-    if (*At == u'\0') return true;
+#endif
+  for (; i < Size; ++i)
+    if (At[i] == u'\0') return true;
   return false;
 }
 

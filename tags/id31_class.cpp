@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
@@ -40,6 +43,27 @@ QByteArrayView tidied(QByteArrayView bytes) {
   return QByteArrayView(begin, end - begin);
 }
 
+// The ISO-8859-1 bytes of `text` as UTF-16 units at `out`, which has room for them.
+void widen(char16_t* out, QByteArrayView text) {
+  const char* in = text.data();
+  const qsizetype n = text.size();
+#ifdef __SSE2__
+  if (n >= 8) {
+    // Eight at a time, the last eight once more where the text is no multiple of eight:
+    // a field's text is seldom shorter, and every tag of a folder has a few.
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [&](qsizetype at) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+    };
+    for (qsizetype at = 0; at + 8 <= n; at += 8) eight(at);
+    eight(n - 8);
+    return;
+  }
+#endif
+  for (qsizetype i = 0; i < n; ++i) out[i] = quint8(in[i]);
+}
+
 // Clears `field`, keeping its buffer in `spare` when no one else holds it.
 void retire(QString& field, QString& spare) {
   if (field.isDetached() && !spare.isDetached()) field.swap(spare);
@@ -64,8 +88,7 @@ void readText(QString& field, QString& spare, QByteArrayView bytes, int width) {
       field = QString(width, Qt::Uninitialized);
   }
   field.resize(text.size());
-  char16_t* out = reinterpret_cast<char16_t*>(field.data());
-  for (const char c : text) *out++ = quint8(c);
+  widen(reinterpret_cast<char16_t*>(field.data()), text);
 }
 
 // Every audio file object clears its tag before each load: the blank year is one text,
