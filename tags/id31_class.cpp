@@ -64,8 +64,9 @@ void widen(char16_t* out, QByteArrayView text) {
   for (qsizetype i = 0; i < n; ++i) out[i] = quint8(in[i]);
 }
 
-// Clears `field`, keeping its buffer in `spare` when no one else holds it.
-void retire(QString& field, QString& spare) {
+// Clears `field`, keeping its buffer in `spare` when no one else holds it. (Every tag of a
+// folder passes here: inlined.)
+Q_ALWAYS_INLINE void retire(QString& field, QString& spare) {
   if (field.isDetached() && !spare.isDetached()) field.swap(spare);
   field.clear();
 }
@@ -91,12 +92,10 @@ void readText(QString& field, QString& spare, QByteArrayView bytes, int width) {
   widen(reinterpret_cast<char16_t*>(field.data()), text);
 }
 
-// Every audio file object clears its tag before each load: the blank year is one text,
-// shared.
-const QString& noYear() {
-  static const QString NoYear(kYearWidth, QChar(0));
-  return NoYear;
-}
+// The year of a cleared tag. Every audio file object clears its tag before each load: the
+// text is static, made and dropped without an allocation or a count.
+QString noYear() { return QStringLiteral("\0\0\0\0"); }
+bool isNoYear(const QString& year) { return year.constData() == noYear().constData(); }
 
 // The track numbers' texts, made once: every tag of a folder names one.
 const QString& trackText(quint8 track) {
@@ -149,7 +148,7 @@ void TID31Object::Clear() {
   // A tag is cleared when its object is made, loaded and put away: most often it is clear
   // already, and then nothing is written.
   if (!Present && Title.isNull() && Artist.isNull() && Comment.isNull() && Album.isNull() &&
-      Year.isSharedWith(noYear()) && Track == NoTrack && TrackText.isNull() && genre_ == TGenreObject::NoGenre &&
+      isNoYear(Year) && Track == NoTrack && TrackText.isNull() && genre_ == TGenreObject::NoGenre &&
       genreByte_ == TGenreObject::NoGenre && genreName_.isNull())
     return;
   Present = false;
@@ -158,7 +157,7 @@ void TID31Object::Clear() {
   retire(Artist, spare[SpareTexts::Artist]);
   retire(Comment, spare[SpareTexts::Comment]);
   retire(Album, spare[SpareTexts::Album]);
-  if (!Year.isSharedWith(noYear())) {
+  if (!isNoYear(Year)) {
     retire(Year, spare[SpareTexts::Year]);
     Year = noYear();
   }
