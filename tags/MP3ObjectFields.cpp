@@ -812,8 +812,16 @@ QString TMP3Object::GetLyrics3Info() const {
 // ---------------------------------------------------------------------------------------
 // Unified getters
 
+namespace {
+// The object's Ogg Vorbis reader; nullptr for every other kind of file, told from the kind
+// without a call: every unified field of every listed MPEG file asks.
+const TOggVorbisAudioType* oggReader(const TMP3Object& Object) {
+  return Object.FileKind == TMP3Object::KindOggVorbis ? Object.OggReader() : nullptr;
+}
+}  // namespace
+
 #define OGG_FIELD(Field)                                   \
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.Field
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.Field
 
 QString TMP3Object::GetUnifiedArtist() const {
   bool FromID3v1 = false;
@@ -866,13 +874,13 @@ QString TMP3Object::GetUnifiedYear() const {
   return EmptyIfNoYear(Text);
 }
 int TMP3Object::GetUnifiedYearValue() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   int Value = GetRecordingYearValue();
   if (Value == 0) Value = GetID3v1YearValue();
   return Value == 1 || Value == -1 ? 0 : Value;
 }
 int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   // The recording year as GetRecordingYear's text gives it, read without making the text.
   const TDateFrame* Recorded = DateFrame(recordingTime());
   const QStringView Year = Recorded && Recorded->Present ? QStringView(Recorded->Year).trimmed() : QStringView();
@@ -906,7 +914,7 @@ QString OggTrackText(const TOggVorbisFields& Fields) {
 }  // namespace
 
 QString TMP3Object::GetUnifiedTrack() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   QString Text;
   if (HasID3v2Tag())
     Text = ID3TrackText();
@@ -915,7 +923,7 @@ QString TMP3Object::GetUnifiedTrack() const {
   return EmptyIfNoDisc(Text);
 }
 QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   FromID3v1 = false;
   QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
   if (Text.isEmpty()) {
@@ -925,12 +933,12 @@ QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
   return Text;
 }
 int TMP3Object::GetUnifiedTrackNumber() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber;
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.TrackNumber;
   const int Track = GetCurrentTrack();
   return Track != 0 ? Track : GetID3v1Track();
 }
 int TMP3Object::GetUnifiedTrackCount() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber != 0 ? Ogg->Fields.TrackTotal : 0;
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.TrackNumber != 0 ? Ogg->Fields.TrackTotal : 0;
   return HasID3v2Tag() ? GetTotalTracks() : 0;
 }
 
