@@ -368,13 +368,17 @@ void writeV1WithMutagen(const QString& path, const QStringList& frames) {
 
 // The ID3v1 fields as the quick and the full load give them, and the unified getters that
 // fall back to them (the files have no ID3v2 tag).
-QStringList v1Fields(const QString& path, bool quick) {
-  TMP3Object o;
+QStringList v1Fields(TMP3Object& o, const QString& path, bool quick) {
   EXPECT_TRUE(quick ? o.QuickLoadFromFile(path) : o.LoadFromFile(path));
   const TID31Object& v1 = *o.ID3v1Tag;
   return {QString::number(v1.Present), v1.Title,   v1.Artist,     v1.Album,
           v1.Year,                     v1.Comment, v1.TrackText,  QString::number(v1.Track),
           QString::number(v1.Genre()), v1.GenreName(), o.GetUnifiedTitle(), o.GetUnifiedGenre()};
+}
+
+QStringList v1Fields(const QString& path, bool quick) {
+  TMP3Object o;
+  return v1Fields(o, path, quick);
 }
 
 // Every file of a list passes through the ID3v1 reader's tidying: fields padded with blanks
@@ -426,6 +430,18 @@ TEST(ID3v1Read, QuickAndFullLoadsTidyEveryFieldAlike) {
     const QStringList quick = v1Fields(path, true);
     EXPECT_EQ(quick, v1Fields(path, false));
     EXPECT_EQ(quick, c.expected);
+  }
+
+  // One object for the whole folder, as the list keeps it, reading the files in turn, back
+  // and forth: each file's fields as a new object reads them.
+  TMP3Object reused;
+  reused.SetFolderRun(true);
+  for (const int step : {1, -1}) {
+    for (int i = step > 0 ? 0 : number - 1; i >= 0 && i < number; i += step) {
+      const QString path = dir.filePath(QStringLiteral("v1_%1.mp3").arg(i + 1));
+      SCOPED_TRACE(path.toStdString());
+      EXPECT_EQ(v1Fields(reused, path, true), cases[i].expected);
+    }
   }
 }
 
