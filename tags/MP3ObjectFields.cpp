@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
@@ -35,26 +39,46 @@ const QString kAPIC = QStringLiteral("APIC");
 QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
 QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
+// True when Text has blanks at an end. A field's text seldom has, and every field of every
+// listed file asks: such a text is handed on as it is, without a trimmed copy.
+bool blankEnded(QStringView Text) { return !Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()); }
+
 int numberOr0(QStringView Text) {
   bool Ok = false;
-  const int Value = DecimalValue(Text.trimmed(), &Ok);
+  const int Value = DecimalValue(blankEnded(Text) ? Text.trimmed() : Text, &Ok);
   return Ok ? Value : 0;
 }
 
-// Text.trimmed(). The text of a field seldom has blanks at its ends, and every field of
-// every listed file passes here: such a text is handed on as it is, without the call.
-QString trimmedText(const QString& Text) {
-  if (Text.isEmpty() || (!Text.front().isSpace() && !Text.back().isSpace())) return Text;
-  return Text.trimmed();
+// Text.trimmed(), without the call for a text that has no blanks at its ends.
+QString trimmedText(const QString& Text) { return blankEnded(Text) ? Text.trimmed() : Text; }
+
+// True when Text holds a NUL. The texts are short, but every field of every listed file
+// asks, and a call to a general search costs more than this walk.
+bool hasNul(QStringView Text) {
+  const char16_t* const At = Text.utf16();
+  const qsizetype Size = Text.size();
+  qsizetype i = 0;
+#ifdef __SSE2__
+  if (Size >= 8) {
+    // Eight units at a time, the last eight once more where the size is no multiple of eight.
+    const auto eight = [At](qsizetype From) {
+      const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + From));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(Units, _mm_setzero_si128())) != 0;
+    };
+    for (; i + 8 <= Size; i += 8)
+      if (eight(i)) return true;
+    return eight(Size - 8);
+  }
+#endif
+  for (; i < Size; ++i)
+    if (At[i] == u'\0') return true;
+  return false;
 }
 
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  // One value, the usual case. Looked for unit by unit: the texts are short, and every field
-  // of every listed file asks.
-  const char16_t* const Units = reinterpret_cast<const char16_t*>(Stored.constData());
-  if (std::find(Units, Units + Stored.size(), u'\0') == Units + Stored.size()) return trimmedText(Stored);
+  if (!hasNul(Stored)) return trimmedText(Stored);  // one value, the usual case
   return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
 }
 
@@ -788,8 +812,16 @@ QString TMP3Object::GetLyrics3Info() const {
 // ---------------------------------------------------------------------------------------
 // Unified getters
 
+namespace {
+// The object's Ogg Vorbis reader; nullptr for every other kind of file, told from the kind
+// without a call: every unified field of every listed MPEG file asks.
+const TOggVorbisAudioType* oggReader(const TMP3Object& Object) {
+  return Object.FileKind == TMP3Object::KindOggVorbis ? Object.OggReader() : nullptr;
+}
+}  // namespace
+
 #define OGG_FIELD(Field)                                   \
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.Field
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.Field
 
 QString TMP3Object::GetUnifiedArtist() const {
   bool FromID3v1 = false;
@@ -842,13 +874,13 @@ QString TMP3Object::GetUnifiedYear() const {
   return EmptyIfNoYear(Text);
 }
 int TMP3Object::GetUnifiedYearValue() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   int Value = GetRecordingYearValue();
   if (Value == 0) Value = GetID3v1YearValue();
   return Value == 1 || Value == -1 ? 0 : Value;
 }
 int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return TOggVorbisAudioType::YearOfDate(Ogg->Fields.Date);
   // The recording year as GetRecordingYear's text gives it, read without making the text.
   const TDateFrame* Recorded = DateFrame(recordingTime());
   const QStringView Year = Recorded && Recorded->Present ? QStringView(Recorded->Year).trimmed() : QStringView();
@@ -882,7 +914,7 @@ QString OggTrackText(const TOggVorbisFields& Fields) {
 }  // namespace
 
 QString TMP3Object::GetUnifiedTrack() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   QString Text;
   if (HasID3v2Tag())
     Text = ID3TrackText();
@@ -891,7 +923,7 @@ QString TMP3Object::GetUnifiedTrack() const {
   return EmptyIfNoDisc(Text);
 }
 QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return OggTrackText(Ogg->Fields);
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   FromID3v1 = false;
   QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
   if (Text.isEmpty()) {
@@ -901,12 +933,12 @@ QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
   return Text;
 }
 int TMP3Object::GetUnifiedTrackNumber() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber;
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.TrackNumber;
   const int Track = GetCurrentTrack();
   return Track != 0 ? Track : GetID3v1Track();
 }
 int TMP3Object::GetUnifiedTrackCount() const {
-  if (const TOggVorbisAudioType* Ogg = OggReader()) return Ogg->Fields.TrackNumber != 0 ? Ogg->Fields.TrackTotal : 0;
+  if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.TrackNumber != 0 ? Ogg->Fields.TrackTotal : 0;
   return HasID3v2Tag() ? GetTotalTracks() : 0;
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "tags/LibraryHelpers.h"
 #include "tags/genre_class.h"
@@ -21,11 +24,11 @@ const TGenreObject& genres() {
 
 // Trimmed, cut at the first NUL, and trimmed once more: a blank left before the NUL would
 // otherwise be written back as the field's end and read differently the next time. (Taken
-// on the bytes, which are ISO-8859-1 and so each one character: one text made per field.)
+// on the bytes, which are ISO-8859-1 and so each one character.)
 // The same in one walk: past the leading blanks (NULs among them), up to the first NUL
 // after them, back over the blanks before it -- what lies between that NUL and the last
 // character before the padding is blank, so trimming the padding first changes nothing.
-QString tidy(QByteArrayView bytes) {
+QByteArrayView tidied(QByteArrayView bytes) {
   const auto blank = [](char c) { return quint8(c) <= 0x20; };
   const char* begin = bytes.data();
   const char* end = begin + bytes.size();
@@ -37,8 +40,62 @@ QString tidy(QByteArrayView bytes) {
   while (begin != end && blank(*begin)) ++begin;
   if (const void* nul = std::memchr(begin, 0, size_t(end - begin))) end = static_cast<const char*>(nul);
   while (end != begin && blank(end[-1])) --end;
-  return QString::fromLatin1(QByteArrayView(begin, end - begin));
+  return QByteArrayView(begin, end - begin);
 }
+
+// The ISO-8859-1 bytes of `text` as UTF-16 units at `out`, which has room for them.
+void widen(char16_t* out, QByteArrayView text) {
+  const char* in = text.data();
+  const qsizetype n = text.size();
+#ifdef __SSE2__
+  if (n >= 8) {
+    // Eight at a time, the last eight once more where the text is no multiple of eight:
+    // a field's text is seldom shorter, and every tag of a folder has a few.
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [&](qsizetype at) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+    };
+    for (qsizetype at = 0; at + 8 <= n; at += 8) eight(at);
+    eight(n - 8);
+    return;
+  }
+#endif
+  for (qsizetype i = 0; i < n; ++i) out[i] = quint8(in[i]);
+}
+
+// Clears `field`, keeping its buffer in `spare` when no one else holds it. (Every tag of a
+// folder passes here: inlined.)
+Q_ALWAYS_INLINE void retire(QString& field, QString& spare) {
+  if (field.isDetached() && !spare.isDetached()) field.swap(spare);
+  field.clear();
+}
+
+// Field = the tidied text of `bytes`. The text is written into a buffer the tag owns when
+// it has one (the field's own, or the one Clear kept in `spare`): the same text
+// QString::fromLatin1 makes, without an allocation. An empty text is the empty, not the
+// null, text, as fromLatin1 makes it.
+void readText(QString& field, QString& spare, QByteArrayView bytes, int width) {
+  const QByteArrayView text = tidied(bytes);
+  if (text.isEmpty()) {
+    retire(field, spare);
+    field = QString::fromLatin1(text);
+    return;
+  }
+  if (!field.isDetached()) {
+    if (spare.isDetached())
+      field.swap(spare);
+    else  // room for the widest text at once, so later files' texts fit the same buffer
+      field = QString(width, Qt::Uninitialized);
+  }
+  field.resize(text.size());
+  widen(reinterpret_cast<char16_t*>(field.data()), text);
+}
+
+// The year of a cleared tag. Every audio file object clears its tag before each load: the
+// text is static, made and dropped without an allocation or a count.
+QString noYear() { return QStringLiteral("\0\0\0\0"); }
+bool isNoYear(const QString& year) { return year.constData() == noYear().constData(); }
 
 // The track numbers' texts, made once: every tag of a folder names one.
 const QString& trackText(quint8 track) {
@@ -88,15 +145,22 @@ bool TID31Object::HasTag(QIODevice& stream) {
 }
 
 void TID31Object::Clear() {
-  // Every audio file object clears its tag before each load: the blank year is one text,
-  // shared.
-  static const QString NoYear(kYearWidth, QChar(0));
+  // A tag is cleared when its object is made, loaded and put away: most often it is clear
+  // already, and then nothing is written.
+  if (!Present && Title.isNull() && Artist.isNull() && Comment.isNull() && Album.isNull() &&
+      isNoYear(Year) && Track == NoTrack && TrackText.isNull() && genre_ == TGenreObject::NoGenre &&
+      genreByte_ == TGenreObject::NoGenre && genreName_.isNull())
+    return;
   Present = false;
-  Title.clear();
-  Artist.clear();
-  Comment.clear();
-  Album.clear();
-  if (!Year.isSharedWith(NoYear)) Year = NoYear;
+  auto& spare = spare_.Text;
+  retire(Title, spare[SpareTexts::Title]);
+  retire(Artist, spare[SpareTexts::Artist]);
+  retire(Comment, spare[SpareTexts::Comment]);
+  retire(Album, spare[SpareTexts::Album]);
+  if (!isNoYear(Year)) {
+    retire(Year, spare[SpareTexts::Year]);
+    Year = noYear();
+  }
   Track = NoTrack;
   TrackText.clear();
   genre_ = genreByte_ = TGenreObject::NoGenre;
@@ -110,25 +174,31 @@ bool TID31Object::ReadFromStream(QIODevice& stream) {
 }
 
 bool TID31Object::ReadFromBytes(QByteArrayView tag) {
-  Clear();
-  if (tag.size() != TagSize) return false;
+  if (tag.size() != TagSize) {
+    Clear();
+    return false;
+  }
+  // Every field is set below, over what the tag held: no Clear first.
   const auto byte = [&tag](int i) { return quint8(tag[i]); };
   const auto field = [&tag](int offset, int width) { return tag.sliced(offset, width); };
 
-  Title = tidy(field(kTitle, kTextWidth));
-  Artist = tidy(field(kArtist, kTextWidth));
-  Album = tidy(field(kAlbum, kTextWidth));
-  Year = tidy(field(kYear, kYearWidth));
+  auto& spare = spare_.Text;
+  readText(Title, spare[SpareTexts::Title], field(kTitle, kTextWidth), kTextWidth);
+  readText(Artist, spare[SpareTexts::Artist], field(kArtist, kTextWidth), kTextWidth);
+  readText(Album, spare[SpareTexts::Album], field(kAlbum, kTextWidth), kTextWidth);
+  readText(Year, spare[SpareTexts::Year], field(kYear, kYearWidth), kYearWidth);
   if (Year.isEmpty()) Year = QStringLiteral("0");
 
   int commentWidth = kCommentWidth;
+  Track = NoTrack;
   if (byte(kTrackFlag) == 0) {
     Track = byte(kTrackByte);
     TrackText = trackText(Track);
-  } else if (byte(kTrackFlag) != NoTrack) {
-    commentWidth += 2;  // ID3v1.0: the comment runs on
+  } else {
+    TrackText.clear();
+    if (byte(kTrackFlag) != NoTrack) commentWidth += 2;  // ID3v1.0: the comment runs on
   }
-  Comment = tidy(field(kComment, commentWidth));
+  readText(Comment, spare[SpareTexts::Comment], field(kComment, commentWidth), kTextWidth);
 
   genreByte_ = byte(kGenre);
   genre_ = genreByte_ > genres().GetMaxIndex() ? TGenreObject::NoGenre : genreByte_;

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 class QIODevice;
 
@@ -58,7 +59,19 @@ class TID31Object {
   QString TrackText;  // Track in decimal, empty when there is none
 
  private:
+  // The buffers of the texts Clear took away, for the next read to write into: every file
+  // of a folder is read into the same few tags, and a text written over costs no
+  // allocation and its clearing no release. A copy of the tag takes none of them.
+  struct SpareTexts {
+    enum { Title, Artist, Album, Year, Comment, Count };
+    std::array<QString, Count> Text;
+    SpareTexts() = default;
+    SpareTexts(const SpareTexts&) {}
+    SpareTexts& operator=(const SpareTexts&) { return *this; }
+  };
+
   quint8 genre_ = 255;
   QString genreName_;
   quint8 genreByte_ = 255;  // what WriteToStream puts in byte 127
+  SpareTexts spare_;
 };

@@ -112,6 +112,12 @@ bool TLyrics3Object::Detect(QIODevice& stream, qint64 trailingSize) {
 }
 
 void TLyrics3Object::Clear() {
+  // Every audio file object clears its tags when it is made, loaded and put away, and
+  // nearly every file has no Lyrics3 tag: a tag that holds nothing is left as it is.
+  if (!Found && TagSize == -1 && !LyricsPresent && !TimeStamps && Author.isNull() && Album.isNull() &&
+      Artist.isNull() && Title.isNull() && LyricsLines.isEmpty() && InfoLines.isEmpty() && imageEntries_.isEmpty() &&
+      imageFiles_.isEmpty() && imageTimestamps_.isEmpty() && detectError_.isNull())
+    return;
   Found = false;
   TagSize = -1;
   ResetFields();

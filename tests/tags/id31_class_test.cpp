@@ -119,6 +119,65 @@ TEST(ID3v1Read, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(writeTag(second), written);
 }
 
+// A field as a reader of the format takes it, worked out byte by byte: blanks (bytes up to
+// 0x20) off both ends, cut at the first NUL, blanks off the end again; ISO-8859-1.
+QString tidiedByHand(QByteArray field) {
+  const auto blank = [](char c) { return quint8(c) <= 0x20; };
+  while (!field.isEmpty() && blank(field.front())) field.remove(0, 1);
+  if (const qsizetype nul = field.indexOf('\0'); nul >= 0) field.truncate(nul);
+  while (!field.isEmpty() && blank(field.back())) field.chop(1);
+  return QString::fromLatin1(field);
+}
+
+QStringList fieldsOf(const TID31Object& v1) {
+  QStringList fields{QString::number(v1.Present), QString::number(v1.Track), QString::number(v1.Genre()), v1.GenreName()};
+  for (const QString* text : {&v1.Title, &v1.Artist, &v1.Album, &v1.Year, &v1.Comment, &v1.TrackText})
+    fields << *text << QString::number(text->isNull());
+  return fields;
+}
+
+// Every file of a folder is read into the same tag, its texts written over those of the file
+// before: a text of every length (shorter and longer than the one before, empty, the widest)
+// reads as it does into a new tag, and texts handed out before stay as they were.
+TEST(ID3v1Read, ATagReadOverAndOverGivesWhatANewTagGives) {
+  const QByteArray pattern = QByteArray("\xC9t\xE9 d'\xFF\xA0 caf\xE9 ") + QByteArray("abcdefghijklmnopqrstuvwxyz0123");
+  std::vector<QByteArray> tags;
+  for (const int length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 29, 30, 5, 30, 0}) {
+    const QByteArray text = pattern.left(length);
+    const QByteArray other = pattern.mid(3, 30 - length);
+    const QByteArray year = length % 3 == 0 ? QByteArray("1999") : length % 3 == 1 ? QByteArray(" 7") : QByteArray();
+    QByteArray tag = makeTag(text, year, other.left(28), length % 2 ? 0 : 0x41, quint8(length), quint8(length * 9));
+    tag.replace(33, 30, text.leftJustified(30, '\0'));                          // artist as long as the title
+    tag.replace(63, 30, (" \t" + text + "\0junk ").left(30).leftJustified(30, ' '));  // album among blanks and junk
+    tags.push_back(tag);
+  }
+  for (const bool clearBetween : {false, true}) {
+    SCOPED_TRACE(clearBetween ? "cleared between reads" : "read over");
+    TID31Object reused;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < tags.size(); ++i) {
+        const QByteArray& tag = tags[pass == 0 ? i : tags.size() - 1 - i];
+        SCOPED_TRACE(tag.toHex().toStdString());
+        const TID31Object before = reused;  // a copy shares the texts it was handed
+        const QStringList beforeFields = fieldsOf(before);
+        if (clearBetween) reused.Clear();
+        ASSERT_TRUE(reused.ReadFromBytes(tag));
+        TID31Object fresh;
+        ASSERT_TRUE(fresh.ReadFromBytes(tag));
+        EXPECT_EQ(fieldsOf(reused), fieldsOf(fresh));
+        EXPECT_EQ(reused.Title, tidiedByHand(tag.mid(3, 30)));
+        EXPECT_EQ(reused.Artist, tidiedByHand(tag.mid(33, 30)));
+        EXPECT_EQ(reused.Album, tidiedByHand(tag.mid(63, 30)));
+        EXPECT_EQ(reused.Comment, tidiedByHand(tag.mid(97, tag[125] == 0 || quint8(tag[125]) == 255 ? 28 : 30)));
+        EXPECT_EQ(fieldsOf(before), beforeFields);
+        EXPECT_EQ(writeTag(reused), writeTag(fresh));
+      }
+    }
+    reused.Clear();
+    EXPECT_EQ(fieldsOf(reused), fieldsOf(TID31Object()));
+  }
+}
+
 TEST(ID3v1Genre, UnnamedBytesReadAsNoneButSurviveUntilEdited) {
   struct Case {
     quint8 byte;
@@ -309,13 +368,17 @@ void writeV1WithMutagen(const QString& path, const QStringList& frames) {
 
 // The ID3v1 fields as the quick and the full load give them, and the unified getters that
 // fall back to them (the files have no ID3v2 tag).
-QStringList v1Fields(const QString& path, bool quick) {
-  TMP3Object o;
+QStringList v1Fields(TMP3Object& o, const QString& path, bool quick) {
   EXPECT_TRUE(quick ? o.QuickLoadFromFile(path) : o.LoadFromFile(path));
   const TID31Object& v1 = *o.ID3v1Tag;
   return {QString::number(v1.Present), v1.Title,   v1.Artist,     v1.Album,
           v1.Year,                     v1.Comment, v1.TrackText,  QString::number(v1.Track),
           QString::number(v1.Genre()), v1.GenreName(), o.GetUnifiedTitle(), o.GetUnifiedGenre()};
+}
+
+QStringList v1Fields(const QString& path, bool quick) {
+  TMP3Object o;
+  return v1Fields(o, path, quick);
 }
 
 // Every file of a list passes through the ID3v1 reader's tidying: fields padded with blanks
@@ -367,6 +430,18 @@ TEST(ID3v1Read, QuickAndFullLoadsTidyEveryFieldAlike) {
     const QStringList quick = v1Fields(path, true);
     EXPECT_EQ(quick, v1Fields(path, false));
     EXPECT_EQ(quick, c.expected);
+  }
+
+  // One object for the whole folder, as the list keeps it, reading the files in turn, back
+  // and forth: each file's fields as a new object reads them.
+  TMP3Object reused;
+  reused.SetFolderRun(true);
+  for (const int step : {1, -1}) {
+    for (int i = step > 0 ? 0 : number - 1; i >= 0 && i < number; i += step) {
+      const QString path = dir.filePath(QStringLiteral("v1_%1.mp3").arg(i + 1));
+      SCOPED_TRACE(path.toStdString());
+      EXPECT_EQ(v1Fields(reused, path, true), cases[i].expected);
+    }
   }
 }
 
