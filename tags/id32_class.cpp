@@ -421,10 +421,18 @@ void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
 bool TID32Object::IsMade(qsizetype Slot) const { return (MadeSingles[size_t(Slot) / 64] >> (Slot % 64)) & 1; }
 
 void TID32Object::SpareSingles() {
-  const SharedIDs& IDs = sharedIDs();
-  ForEachMadeSingle([&](std::unique_ptr<TID32BaseFrame>& Single) {
-    if (!IDs.SlotDecodesAfresh[size_t(&Single - Singles.data())]) Single.reset();
-  });
+  // The slots whose frames stay as spares, as bits: a quick load makes only such frames,
+  // so the tag of a listed file frees none and need not visit its frames one by one.
+  static const std::array<quint64, 2> SpareSlots = [] {
+    std::array<quint64, 2> Bits{};
+    const SharedIDs& IDs = sharedIDs();
+    for (size_t Slot = 0; Slot < IDs.SlotDecodesAfresh.size(); ++Slot)
+      if (IDs.SlotDecodesAfresh[Slot]) Bits[Slot / 64] |= quint64(1) << (Slot % 64);
+    return Bits;
+  }();
+  for (size_t Word = 0; Word < MadeSingles.size(); ++Word)
+    for (quint64 Freed = MadeSingles[Word] & ~SpareSlots[Word]; Freed != 0; Freed &= Freed - 1)
+      Singles[Word * 64 + size_t(qCountTrailingZeroBits(Freed))].reset();
   MadeSingles = {};
 }
 
