@@ -153,6 +153,7 @@ TEST(Id32Reset, AResetTagIsANewOneInEverythingItShowsAndSaves) {
     tag->FileName = rich;
     tag->Revision = 1;
     tag->HasFooter = true;
+    tag->KnownFrameIDs.removeLast();
     tag->AddToList("TXXX");
     tag->Frame("WCOM")->Present = true;
     editedAndSaved(*tag);
