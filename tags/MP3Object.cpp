@@ -347,7 +347,6 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (ID3v2Tag->HasTag) {
     const TagHead Head = readTagHead(FileHead);
     if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
-    File.seek(3);
     if (WithAudio || (!InfoOnly && ReadID3v2)) {
       if (Mode == LoadMode::Quick)
         ID3v2Tag->QuickLoadFromStream(File, Name);

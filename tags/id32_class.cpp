@@ -422,13 +422,6 @@ TID32Object::TID32Object() : KnownFrameIDs(sharedIDs().Known) {
   }
 }
 
-TID32Object::TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& EmptyLists,
-                         std::vector<FrameList>&& Spares)
-    : KnownFrameIDs(sharedIDs().Known),
-      Singles(std::move(SpareSingles)),
-      Lists(std::move(EmptyLists)),
-      SpareLists(std::move(Spares)) {}
-
 TID32Object::~TID32Object() {
   SpareFrames* const Spares = threadSpares();
   if (!Spares || Spares->Held || Singles.empty()) return;
@@ -448,10 +441,18 @@ void TID32Object::ForEachMadeSingle(Visit&& Visit_) const {
 }
 
 void TID32Object::SpareSingles() {
-  const SharedIDs& IDs = sharedIDs();
-  ForEachMadeSingle([&](std::unique_ptr<TID32BaseFrame>& Single) {
-    if (!IDs.SlotDecodesAfresh[size_t(&Single - Singles.data())]) Single.reset();
-  });
+  // The slots whose frames stay as spares, as bits: a quick load makes only such frames,
+  // so the tag of a listed file frees none and need not visit its frames one by one.
+  static const std::array<quint64, 2> SpareSlots = [] {
+    std::array<quint64, 2> Bits{};
+    const SharedIDs& IDs = sharedIDs();
+    for (size_t Slot = 0; Slot < IDs.SlotDecodesAfresh.size(); ++Slot)
+      if (IDs.SlotDecodesAfresh[Slot]) Bits[Slot / 64] |= quint64(1) << (Slot % 64);
+    return Bits;
+  }();
+  for (size_t Word = 0; Word < MadeSingles.size(); ++Word)
+    for (quint64 Freed = MadeSingles[Word] & ~SpareSlots[Word]; Freed != 0; Freed &= Freed - 1)
+      Singles[Word * 64 + size_t(qCountTrailingZeroBits(Freed))].reset();
   MadeSingles = {};
 }
 
@@ -471,12 +472,43 @@ void TID32Object::SpareListItems() {
 }
 
 void TID32Object::Reset() {
-  // The text frames made stay as spares for the next load's decode.
+  // The text frames made stay as spares for the next load's decode; every list is emptied.
   SpareSingles();
   SpareListItems();
-  // Every other member takes the value a new object gives it.
-  *this = TID32Object(std::move(Singles), std::move(Lists), std::move(SpareLists));
+  // Every other member takes the value a new object gives it, in place: an audio object of
+  // a list resets its tag for every file, twice (when it ends, and when the next one's
+  // load starts), and after a file of a few texts there is little to undo. The slot
+  // arrays and the spares stay.
+  SyncSafeFrameSizes = true;
+  FileSize = 0;
+  FileName.clear();
+  if (!KnownFrameIDs.isSharedWith(sharedIDs().Known)) KnownFrameIDs = sharedIDs().Known;
+  MajorVersion = 0;
+  Revision = 0;
+  HasTag = false;
+  ReadWhole = true;
+  HasFooter = false;
+  LoadErrors.clear();
+  TagSize = -1;
+  PictureCount = 0;
+  Header = TID32Header();
+  ExtendedHeader = TID32ExtendedHeader();
+  KeptFrames.clear();
+  SaveError.clear();
+  QuickLoaded = false;
+  FrameVersion = 0;
+  LoadingName.clear();
+  RecordingTimeID.clear();
+  YearFrames.clear();
+  V23DayMonths.clear();
+  V23Times.clear();
+  FromV23Forms.clear();
+  OwnFramesInV23.clear();
 }
+// Reset names every member: one added to the class must be added there as well (and to the
+// test that compares a reset tag with a new one). The size tells when one was added.
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 464,
+              "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
   const qsizetype Slot = slotOf(FrameID);

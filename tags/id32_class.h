@@ -230,10 +230,7 @@ class TID32Object {
   qint64 GetFramesSize(bool WriteV24);
 
  private:
-  // A new tag object on slot arrays that are already empty (Reset).
   using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
-  TID32Object(SingleSlots&& SpareSingles, std::vector<FrameList>&& EmptyLists, std::vector<FrameList>&& Spares);
-  TID32Object& operator=(TID32Object&&) = default;
 
   void Load(QIODevice& Stream, const QString& FileName, bool Quick);
   // ShortSizes: an ID3v2.4 tag whose frames it handed on all have sizes below 128, and no
