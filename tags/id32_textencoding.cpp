@@ -1,6 +1,10 @@
 #include "tags/id32_textencoding.h"
 
 #include <QtEndian>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <utility>
 
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
@@ -13,6 +17,55 @@ int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUt
 
 namespace {
 
+// A text of Length units whose content is to be written: in the memory of Reusable when
+// that is held by nobody else and has the room, but not far more (the text made may be
+// kept long, in a record, and would carry the room along).
+QString textOfLength(qsizetype Length, QString& Reusable) {
+  if (Length > 0 && Reusable.isDetached()) {
+    QString::DataPointer& D = Reusable.data_ptr();
+    const qsizetype Room = D.constAllocatedCapacity() - D.freeSpaceAtBegin();
+    if (Room >= Length && Room <= Length + 32) {
+      // The length is set as resize() would set it, without its checks for sharing and
+      // growth: both were just made.
+      D.size = Length;
+      D.data()[Length] = u'\0';
+      return std::move(Reusable);
+    }
+  }
+  return QString(Length, Qt::Uninitialized);
+}
+
+// Writes Count ISO-8859-1 bytes as the characters of the same codes; true when they are
+// all ASCII. Every text of every listed file passes here: eight bytes are widened at once.
+bool widenLatin1(const char* In, qsizetype Count, char16_t* Out) {
+#if defined(__SSE2__)
+  if (Count >= 8) {
+    const __m128i Zero = _mm_setzero_si128();
+    int High = 0;
+    const auto widenEight = [&](qsizetype At) {
+      const __m128i Bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(In + At));
+      High |= _mm_movemask_epi8(Bytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At), _mm_unpacklo_epi8(Bytes, Zero));
+    };
+    qsizetype At = 0;
+    for (; At + 8 <= Count; At += 8) widenEight(At);
+    if (At < Count) widenEight(Count - 8);  // the last bytes, overlapping the eight before
+    return High == 0;
+  }
+#endif
+  quint8 Seen = 0;
+  for (qsizetype i = 0; i < Count; ++i) Seen |= quint8(Out[i] = quint8(In[i]));
+  return Seen < 0x80;
+}
+
+// ISO-8859-1 bytes as text; UTF-8 bytes read so too when they are all ASCII, as most are.
+QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
+  if (Bytes.isEmpty()) return Utf8 ? QString::fromUtf8(Bytes) : QString::fromLatin1(Bytes);
+  QString Text = textOfLength(Bytes.size(), Reusable);
+  if (widenLatin1(Bytes.data(), Bytes.size(), reinterpret_cast<char16_t*>(Text.data())) || !Utf8) return Text;
+  return QString::fromUtf8(Bytes);
+}
+
 // Copies Count code units stored in the given byte order to Out.
 void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Out) {
   if (BigEndian)
@@ -21,9 +74,9 @@ void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Ou
     qFromLittleEndian<char16_t>(Stored, Count, Out);
 }
 
-QString fromUtf16(QByteArrayView Bytes, bool BigEndian) {
+QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
   const qsizetype Units = Bytes.size() / 2;
-  QString Text(Units, Qt::Uninitialized);
+  QString Text = textOfLength(Units, Reusable);
   copyUnits(Bytes.data(), Units, BigEndian, reinterpret_cast<char16_t*>(Text.data()));
   return Text;
 }
@@ -37,15 +90,15 @@ qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
 
 }  // namespace
 
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
   switch (Encoding) {
     case EncLatin1:
-      return QString::fromLatin1(Bytes);
+      return fromLatin1(Bytes, false, Reusable);
     case EncUtf8:
-      return QString::fromUtf8(Bytes);
+      return fromLatin1(Bytes, true, Reusable);
     case EncUtf16BE:
-      return fromUtf16(Bytes, true);
+      return fromUtf16(Bytes, true, Reusable);
     default: {
       // Several values in one frame may each carry their own mark, so a mark counts only
       // at the start of the text or right after a NUL; anywhere else FF FE and FE FF are
@@ -57,11 +110,11 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
       // The usual text: one value behind its mark. Made at its length and copied at once.
       if (End >= 2 && valueEnd(Data, 2, End) == End) {
         const auto a = quint8(Data[0]), b = quint8(Data[1]);
-        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
       }
       // Written straight into a text of the longest length it can have, cut at the end;
       // value by value, each copied at once.
-      QString Text(Bytes.size() / 2, Qt::Uninitialized);
+      QString Text = textOfLength(Bytes.size() / 2, Reusable);
       char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
       qsizetype Length = 0;
       bool BigEndian = false;
@@ -83,12 +136,12 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
   }
 }
 
-QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
-  return DecodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding);
+  return DecodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding, std::move(Reusable));
 }
 
-QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
   QByteArrayView Bytes = ViewBytes(Image, Position, Image.size() - Position);
   // The terminators at the end are left out of the bytes where that is certain to give the
@@ -103,7 +156,7 @@ QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding
     while (Kept > 0 && Bytes[Kept - 1] == 0) --Kept;
     if (Encoding == EncLatin1 || Kept == 0 || quint8(Bytes[Kept - 1]) < 0x80) Bytes.truncate(Kept);
   }
-  QString Text = DecodeText(Bytes, Encoding);
+  QString Text = DecodeText(Bytes, Encoding, std::move(Reusable));
   const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
   while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;

@@ -19,13 +19,13 @@ using namespace id32;
 
 void TTextFrame::ResetContent() {
   TextEncoding = EncLatin1;
-  Text.clear();
+  Spare.Keep(Text);
 }
 
 void TTextFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   if (At < Body.size()) {
     TextEncoding = ReadByte(Body, At);
-    Text = ReadEncodedToEnd(Body, At, TextEncoding);
+    Text = ReadEncodedToEnd(Body, At, TextEncoding, Spare.Take());
   }
   if (Text.isEmpty()) Present = false;
 }
@@ -66,7 +66,7 @@ void TDateFrame::ResetContent() {
   Minute.clear();
   Second.clear();
   HasMonthDay = false;
-  StoredStamp.clear();
+  Spare.Keep(StoredStamp);  // the text read, when the text shown is another
 }
 
 bool TDateFrame::UnchangedSinceRead() const {
@@ -409,9 +409,10 @@ void TTextMediaFrame::PrepareHeader(bool WriteV24) {
 
 void TTextGenreFrame::ResetContent() {
   TTextFrame::ResetContent();
-  GenreText.clear();
-  StoredText.clear();
-  GenreAsRead.clear();
+  // These mostly share the text read: the last to let go of it keeps it.
+  Spare.Keep(GenreText);
+  Spare.Keep(StoredText);
+  Spare.Keep(GenreAsRead);
 }
 
 namespace {
@@ -494,14 +495,14 @@ void TTextGenreFrame::PrepareHeader(bool WriteV24) {
 
 void TTXXXWXXXFrame::ResetContent() {
   TextEncoding = EncLatin1;
-  Description.clear();
-  Value.clear();
+  SpareDescription.Keep(Description);
+  SpareValue.Keep(Value);
 }
 
 void TTXXXWXXXFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TextEncoding = ReadByte(Body, At);
-  Description = ReadZEncoded(Body, At, TextEncoding);
-  Value = ReadEncodedToEnd(Body, At, IsURL() ? quint8(EncLatin1) : TextEncoding);
+  Description = ReadZEncoded(Body, At, TextEncoding, SpareDescription.Take());
+  Value = ReadEncodedToEnd(Body, At, IsURL() ? quint8(EncLatin1) : TextEncoding, SpareValue.Take());
 }
 
 QByteArray TTXXXWXXXFrame::EncodeBody(bool WriteV24) const {
