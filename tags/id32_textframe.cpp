@@ -347,18 +347,45 @@ void TTextTrackFrame::ResetContent() {
   Number = Total = DecodedNumber = DecodedTotal = 0;
 }
 
+namespace {
+
+// The usual track text, "n" or "n/total" in plain digits (one to nine each), read in one
+// pass as the general reading below reads it: every listed file has one.
+bool readPlainNumbers(QStringView Stored, int& Number, int& Total) {
+  int Values[2] = {0, 0};
+  int Part = 0, Digits = 0;
+  for (const QChar C : Stored) {
+    if (C == u'/' && Part == 0 && Digits > 0) {
+      Part = 1;
+      Digits = 0;
+      continue;
+    }
+    const unsigned Digit = C.unicode() - u'0';
+    if (Digit > 9 || ++Digits > 9) return false;
+    Values[Part] = Values[Part] * 10 + int(Digit);
+  }
+  if (Digits == 0) return false;
+  Number = Values[0];
+  Total = Values[1];
+  return true;
+}
+
+}  // namespace
+
 void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   if (Text.isEmpty()) return;
-  const auto value = [](QStringView Part) {
-    bool Ok = false;
-    const int Value = DecimalValue(Part.trimmed(), &Ok);
-    return Ok ? Value : 0;
-  };
   const QStringView Stored(Text);
-  const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
-  Number = value(Slash < 0 ? Stored : Stored.first(Slash));
-  Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
+  if (!readPlainNumbers(Stored, Number, Total)) {
+    const auto value = [](QStringView Part) {
+      bool Ok = false;
+      const int Value = DecimalValue(Part.trimmed(), &Ok);
+      return Ok ? Value : 0;
+    };
+    const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
+    Number = value(Slash < 0 ? Stored : Stored.first(Slash));
+    Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
+  }
   DecodedNumber = Number;
   DecodedTotal = Total;
 }
