@@ -13,8 +13,6 @@ namespace id32 {
 
 void RefuseTextEncoding(quint8 Encoding) { throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding)); }
 
-int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
-
 namespace {
 
 // A text of Length units whose content is to be written: in the memory of Reusable when
@@ -88,10 +86,8 @@ qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
   return End;
 }
 
-}  // namespace
-
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
-  RequireTextEncoding(Encoding);
+// (DecodeText for the readers here, which have checked the encoding.)
+QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
   switch (Encoding) {
     case EncLatin1:
       return fromLatin1(Bytes, false, Reusable);
@@ -136,9 +132,16 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
   }
 }
 
+}  // namespace
+
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
+  RequireTextEncoding(Encoding);
+  return decodeText(Bytes, Encoding, Reusable);
+}
+
 QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
-  return DecodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding, std::move(Reusable));
+  return decodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding, Reusable);
 }
 
 QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
@@ -156,7 +159,7 @@ QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding
     while (Kept > 0 && Bytes[Kept - 1] == 0) --Kept;
     if (Encoding == EncLatin1 || Kept == 0 || quint8(Bytes[Kept - 1]) < 0x80) Bytes.truncate(Kept);
   }
-  QString Text = DecodeText(Bytes, Encoding, std::move(Reusable));
+  QString Text = decodeText(Bytes, Encoding, Reusable);
   const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
   while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;

@@ -34,7 +34,7 @@ inline void RequireTextEncoding(quint8 Encoding) {
 }
 
 // The width of the terminator of a zero-terminated text: 2 for the UTF-16 forms, else 1.
-int NulWidth(quint8 Encoding);
+inline int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
 
 // Bytes in the given encoding to text. Encoding 1 honours each byte-order mark and reads
 // little-endian before the first one; an odd trailing byte is dropped.
