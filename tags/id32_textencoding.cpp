@@ -1,5 +1,6 @@
 #include "tags/id32_textencoding.h"
 
+#include <QtAlgorithms>
 #include <QtEndian>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,7 +81,16 @@ QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
 }
 
 // Where the value starting at byte At ends: just past its NUL code unit, or at End.
+// (At and End are even: the units of the text.) Eight units are looked at at once.
 qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  for (; End - At >= 16; At += 16) {
+    const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
+    if (const int Nul = _mm_movemask_epi8(_mm_cmpeq_epi16(Units, Zero)))
+      return At + qCountTrailingZeroBits(unsigned(Nul)) + 2;
+  }
+#endif
   for (; At < End; At += 2)
     if (Data[At] == 0 && Data[At + 1] == 0) return At + 2;
   return End;
