@@ -180,6 +180,7 @@ class DatePatternSteps {
 }  // namespace
 
 QString TDateFrame::GetDisplayDate() const {
+  if (Month.isEmpty() && Day.isEmpty() && !Year.isEmpty()) return Year;  // the usual year alone
   if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
     // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
     QString Shown;
