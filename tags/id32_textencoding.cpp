@@ -116,7 +116,8 @@ QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
       // The usual text: one value behind its mark. Made at its length and copied at once.
       if (End >= 2 && valueEnd(Data, 2, End) == End) {
         const auto a = quint8(Data[0]), b = quint8(Data[1]);
-        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))
+          return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
       }
       // Written straight into a text of the longest length it can have, cut at the end;
       // value by value, each copied at once.

@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace id32 {
 
