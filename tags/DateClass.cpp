@@ -178,22 +178,27 @@ void TDateClass::DecodeTimestamp(QStringView text) {
 }
 
 bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {
-  // The stamp ends after one of its parts; 'd' marks a digit's place.
-  static constexpr char16_t Layout[] = u"dddd-dd-ddTdd:dd:dd";
+  // The stamp ends after one of its parts: four digits of the year, then two digits behind
+  // each separator of "--T::".
   const qsizetype length = text.size();
   if (length != 4 && length != 7 && length != 10 && length != 13 && length != 16 && length != 19) return false;
-  for (qsizetype i = 0; i < length; ++i) {
-    const QChar c = text[i];
-    if (Layout[i] == u'd' ? !isAsciiDigit(c) : c != QChar(Layout[i])) return false;
-  }
-  const auto twoDigits = [&text](qsizetype at) { return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0'); };
+  const char16_t* const c = text.utf16();
+  const auto digit = [c](qsizetype at) { return unsigned(c[at]) - u'0'; };  // above 9 for no digit
+  static constexpr char16_t Separators[] = u"--T::";
+  if (digit(0) > 9 || digit(1) > 9 || digit(2) > 9 || digit(3) > 9) return false;
+  for (qsizetype at = 4; at < length; at += 3)
+    if (c[at] != Separators[(at - 4) / 3] || digit(at + 1) > 9 || digit(at + 2) > 9) return false;
+  const auto twoDigits = [&digit](qsizetype at) { return int(digit(at) * 10 + digit(at + 1)); };
   const int year = twoDigits(0) * 100 + twoDigits(2);
   const int month = length >= 7 ? twoDigits(5) : 0;
   const int day = length >= 10 ? twoDigits(8) : 0;
   // A month or day out of range is brought into it by DecodeTimestamp.
   if (length >= 7 && (month < 1 || month > 12)) return false;
   if (length >= 10 && (day < 1 || day > lastDayOfMonth(month, isLeapYear(year)))) return false;
-  setPart(parts.Year, text.first(4));
+  if (const QString* shared = yearText(year))
+    parts.Year = *shared;
+  else
+    parts.Year = text.first(4).toString();
   // The other parts are two digits each, at 5, 8, 11, 14 and 17.
   QString* const TwoDigitParts[] = {&parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second};
   for (qsizetype i = 0, at = 5; i < 5; ++i, at += 3) {

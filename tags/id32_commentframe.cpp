@@ -5,18 +5,18 @@
 void TCOMMFrame::ResetContent() {
   TextEncoding = 0;
   Language.clear();
-  Description.clear();
-  Text.clear();
+  SpareDescription.Keep(Description);
+  SpareText.Keep(Text);
   IsMusicMatch = false;
   LanguageAsRead.clear();
 }
 
 void TCOMMFrame::DecodeBody(QByteArrayView Body, qint64 At) {
-  const id32::TLangTextBody Content = id32::DecodeLangTextBody(Body, At);
+  id32::TLangTextBody Content = id32::DecodeLangTextBody(Body, At, SpareDescription.Take(), SpareText.Take());
   TextEncoding = Content.TextEncoding;
   Language = LanguageAsRead = Content.Language;
-  Description = Content.Description;
-  Text = Content.Text;
+  Description = std::move(Content.Description);
+  Text = std::move(Content.Text);
   IsMusicMatch = Description.contains(QLatin1String("MusicMatch_"));
 }
 

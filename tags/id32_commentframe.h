@@ -3,6 +3,7 @@
 // program writes (mood, tempo, situation, preference, biography).
 
 #include "tags/ID32_BaseFrame.h"
+#include "tags/id32_textencoding.h"
 
 class TCOMMFrame : public TID32BaseFrame {
  public:
@@ -22,4 +23,6 @@ class TCOMMFrame : public TID32BaseFrame {
 
  private:
   QString LanguageAsRead;  // as stored; empty for a new frame
+  // The texts the reset lets go of, whose memory the next read may use.
+  id32::TReusableText SpareDescription, SpareText;
 };

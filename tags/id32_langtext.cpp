@@ -5,13 +5,28 @@
 
 namespace id32 {
 
-TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At) {
+namespace {
+
+// The language code: nearly every comment of every listed file is in English, whose code is
+// made once and shared.
+QString readLanguage(QByteArrayView Body, qint64& At) {
+  if (At >= 0 && Body.size() - At >= 3 && Body.sliced(At, 3) == QByteArrayView("eng", 3)) {
+    static const QString English = QStringLiteral("eng");
+    At += 3;
+    return English;
+  }
+  return ReadChars(Body, At, 3);
+}
+
+}  // namespace
+
+TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At, QString ReusableDescription, QString ReusableText) {
   TLangTextBody Content;
   Content.TextEncoding = ReadByte(Body, At);
   RequireTextEncoding(Content.TextEncoding);
-  Content.Language = ReadChars(Body, At, 3);
-  Content.Description = ReadZEncoded(Body, At, Content.TextEncoding);
-  Content.Text = ReadEncodedToEnd(Body, At, Content.TextEncoding);
+  Content.Language = readLanguage(Body, At);
+  Content.Description = ReadZEncoded(Body, At, Content.TextEncoding, std::move(ReusableDescription));
+  Content.Text = ReadEncodedToEnd(Body, At, Content.TextEncoding, std::move(ReusableText));
   return Content;
 }
 

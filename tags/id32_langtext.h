@@ -17,8 +17,10 @@ struct TLangTextBody {
 };
 
 // Reads the body from At to the end of Body. A body cut short, an unknown encoding or a
-// description without terminator raises EID32.
-TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At);
+// description without terminator raises EID32. The reusable texts lend their memory to
+// the description and the text read (see DecodeText).
+TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At, QString ReusableDescription = QString(),
+                                 QString ReusableText = QString());
 
 // The language code as written: always exactly three bytes; "eng" for an empty code or
 // one that is not three ASCII letters.

@@ -1,6 +1,11 @@
 #include "tags/id32_textencoding.h"
 
+#include <QtAlgorithms>
 #include <QtEndian>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <utility>
 
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
@@ -9,9 +14,56 @@ namespace id32 {
 
 void RefuseTextEncoding(quint8 Encoding) { throw EID32(QStringLiteral("Unknown text encoding %1").arg(Encoding)); }
 
-int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
-
 namespace {
+
+// A text of Length units whose content is to be written: in the memory of Reusable when
+// that is held by nobody else and has the room, but not far more (the text made may be
+// kept long, in a record, and would carry the room along).
+QString textOfLength(qsizetype Length, QString& Reusable) {
+  if (Length > 0 && Reusable.isDetached()) {
+    QString::DataPointer& D = Reusable.data_ptr();
+    const qsizetype Room = D.constAllocatedCapacity() - D.freeSpaceAtBegin();
+    if (Room >= Length && Room <= Length + 32) {
+      // The length is set as resize() would set it, without its checks for sharing and
+      // growth: both were just made.
+      D.size = Length;
+      D.data()[Length] = u'\0';
+      return std::move(Reusable);
+    }
+  }
+  return QString(Length, Qt::Uninitialized);
+}
+
+// Writes Count ISO-8859-1 bytes as the characters of the same codes; true when they are
+// all ASCII. Every text of every listed file passes here: eight bytes are widened at once.
+bool widenLatin1(const char* In, qsizetype Count, char16_t* Out) {
+#if defined(__SSE2__)
+  if (Count >= 8) {
+    const __m128i Zero = _mm_setzero_si128();
+    int High = 0;
+    const auto widenEight = [&](qsizetype At) {
+      const __m128i Bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(In + At));
+      High |= _mm_movemask_epi8(Bytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + At), _mm_unpacklo_epi8(Bytes, Zero));
+    };
+    qsizetype At = 0;
+    for (; At + 8 <= Count; At += 8) widenEight(At);
+    if (At < Count) widenEight(Count - 8);  // the last bytes, overlapping the eight before
+    return High == 0;
+  }
+#endif
+  quint8 Seen = 0;
+  for (qsizetype i = 0; i < Count; ++i) Seen |= quint8(Out[i] = quint8(In[i]));
+  return Seen < 0x80;
+}
+
+// ISO-8859-1 bytes as text; UTF-8 bytes read so too when they are all ASCII, as most are.
+QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
+  if (Bytes.isEmpty()) return Utf8 ? QString::fromUtf8(Bytes) : QString::fromLatin1(Bytes);
+  QString Text = textOfLength(Bytes.size(), Reusable);
+  if (widenLatin1(Bytes.data(), Bytes.size(), reinterpret_cast<char16_t*>(Text.data())) || !Utf8) return Text;
+  return QString::fromUtf8(Bytes);
+}
 
 // Copies Count code units stored in the given byte order to Out.
 void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Out) {
@@ -21,31 +73,38 @@ void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Ou
     qFromLittleEndian<char16_t>(Stored, Count, Out);
 }
 
-QString fromUtf16(QByteArrayView Bytes, bool BigEndian) {
+QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
   const qsizetype Units = Bytes.size() / 2;
-  QString Text(Units, Qt::Uninitialized);
+  QString Text = textOfLength(Units, Reusable);
   copyUnits(Bytes.data(), Units, BigEndian, reinterpret_cast<char16_t*>(Text.data()));
   return Text;
 }
 
 // Where the value starting at byte At ends: just past its NUL code unit, or at End.
+// (At and End are even: the units of the text.) Eight units are looked at at once.
 qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  for (; End - At >= 16; At += 16) {
+    const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
+    if (const int Nul = _mm_movemask_epi8(_mm_cmpeq_epi16(Units, Zero)))
+      return At + qCountTrailingZeroBits(unsigned(Nul)) + 2;
+  }
+#endif
   for (; At < End; At += 2)
     if (Data[At] == 0 && Data[At + 1] == 0) return At + 2;
   return End;
 }
 
-}  // namespace
-
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
-  RequireTextEncoding(Encoding);
+// (DecodeText for the readers here, which have checked the encoding.)
+QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
   switch (Encoding) {
     case EncLatin1:
-      return QString::fromLatin1(Bytes);
+      return fromLatin1(Bytes, false, Reusable);
     case EncUtf8:
-      return QString::fromUtf8(Bytes);
+      return fromLatin1(Bytes, true, Reusable);
     case EncUtf16BE:
-      return fromUtf16(Bytes, true);
+      return fromUtf16(Bytes, true, Reusable);
     default: {
       // Several values in one frame may each carry their own mark, so a mark counts only
       // at the start of the text or right after a NUL; anywhere else FF FE and FE FF are
@@ -57,11 +116,12 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
       // The usual text: one value behind its mark. Made at its length and copied at once.
       if (End >= 2 && valueEnd(Data, 2, End) == End) {
         const auto a = quint8(Data[0]), b = quint8(Data[1]);
-        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))
+          return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
       }
       // Written straight into a text of the longest length it can have, cut at the end;
       // value by value, each copied at once.
-      QString Text(Bytes.size() / 2, Qt::Uninitialized);
+      QString Text = textOfLength(Bytes.size() / 2, Reusable);
       char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
       qsizetype Length = 0;
       bool BigEndian = false;
@@ -83,12 +143,19 @@ QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
   }
 }
 
-QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+}  // namespace
+
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
-  return DecodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding);
+  return decodeText(Bytes, Encoding, Reusable);
 }
 
-QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding) {
+QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
+  RequireTextEncoding(Encoding);
+  return decodeText(ViewZBytes(Image, Position, NulWidth(Encoding)), Encoding, Reusable);
+}
+
+QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {
   RequireTextEncoding(Encoding);
   QByteArrayView Bytes = ViewBytes(Image, Position, Image.size() - Position);
   // The terminators at the end are left out of the bytes where that is certain to give the
@@ -103,7 +170,7 @@ QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding
     while (Kept > 0 && Bytes[Kept - 1] == 0) --Kept;
     if (Encoding == EncLatin1 || Kept == 0 || quint8(Bytes[Kept - 1]) < 0x80) Bytes.truncate(Kept);
   }
-  QString Text = DecodeText(Bytes, Encoding);
+  QString Text = decodeText(Bytes, Encoding, Reusable);
   const QChar* const Units = Text.constData();
   qsizetype Length = Text.size();
   while (Length > 0 && Units[Length - 1] == QChar(0)) --Length;

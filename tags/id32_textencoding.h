@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace id32 {
 
@@ -34,20 +35,44 @@ inline void RequireTextEncoding(quint8 Encoding) {
 }
 
 // The width of the terminator of a zero-terminated text: 2 for the UTF-16 forms, else 1.
-int NulWidth(quint8 Encoding);
+inline int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding == EncUtf16BE ? 2 : 1; }
 
 // Bytes in the given encoding to text. Encoding 1 honours each byte-order mark and reads
 // little-endian before the first one; an odd trailing byte is dropped.
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding);
+//
+// Reusable (here and below) may hand over a text of the caller that nobody else holds,
+// mostly the text a frame held before its reset: the text read is then written into its
+// memory when that has the room, one allocation less for a frame read again and again as
+// the files of a folder are listed. What the text reads is the same either way.
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable = QString());
 
 // A zero-terminated text at Position (Position ends after the terminator). A missing
 // terminator raises EID32.
-QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding);
+QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable = QString());
 
 // Every byte from Position to the end of Image as text; Position ends at the end.
 // Trailing terminators are dropped (they are not part of the text); NULs inside stay,
 // as ID3v2.4 separates several values with them.
-QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding);
+QString ReadEncodedToEnd(QByteArrayView Image, qint64& Position, quint8 Encoding,
+                         QString Reusable = QString());
+
+// The memory of a frame's text across the frame's reset, for the read that follows it.
+class TReusableText {
+ public:
+  // Empties Text as clear() does; its memory is kept when nobody else holds it (and no
+  // other is kept yet).
+  void Keep(QString& Text) {
+    if (Held.isNull() && Text.isDetached())
+      Held.swap(Text);
+    else
+      Text.clear();
+  }
+  // The text kept (null when none), for a Reusable argument; nothing is kept after.
+  QString Take() { return std::move(Held); }
+
+ private:
+  QString Held;
+};
 
 // True when every character of Text has an ISO-8859-1 code.
 bool FitsLatin1(const QString& Text);

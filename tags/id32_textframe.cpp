@@ -19,13 +19,13 @@ using namespace id32;
 
 void TTextFrame::ResetContent() {
   TextEncoding = EncLatin1;
-  Text.clear();
+  Spare.Keep(Text);
 }
 
 void TTextFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   if (At < Body.size()) {
     TextEncoding = ReadByte(Body, At);
-    Text = ReadEncodedToEnd(Body, At, TextEncoding);
+    Text = ReadEncodedToEnd(Body, At, TextEncoding, Spare.Take());
   }
   if (Text.isEmpty()) Present = false;
 }
@@ -66,7 +66,7 @@ void TDateFrame::ResetContent() {
   Minute.clear();
   Second.clear();
   HasMonthDay = false;
-  StoredStamp.clear();
+  Spare.Keep(StoredStamp);  // the text read, when the text shown is another
 }
 
 bool TDateFrame::UnchangedSinceRead() const {
@@ -180,6 +180,7 @@ class DatePatternSteps {
 }  // namespace
 
 QString TDateFrame::GetDisplayDate() const {
+  if (Month.isEmpty() && Day.isEmpty() && !Year.isEmpty()) return Year;  // the usual year alone
   if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
     // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
     QString Shown;
@@ -347,18 +348,45 @@ void TTextTrackFrame::ResetContent() {
   Number = Total = DecodedNumber = DecodedTotal = 0;
 }
 
+namespace {
+
+// The usual track text, "n" or "n/total" in plain digits (one to nine each), read in one
+// pass as the general reading below reads it: every listed file has one.
+bool readPlainNumbers(QStringView Stored, int& Number, int& Total) {
+  int Values[2] = {0, 0};
+  int Part = 0, Digits = 0;
+  for (const QChar C : Stored) {
+    if (C == u'/' && Part == 0 && Digits > 0) {
+      Part = 1;
+      Digits = 0;
+      continue;
+    }
+    const unsigned Digit = C.unicode() - u'0';
+    if (Digit > 9 || ++Digits > 9) return false;
+    Values[Part] = Values[Part] * 10 + int(Digit);
+  }
+  if (Digits == 0) return false;
+  Number = Values[0];
+  Total = Values[1];
+  return true;
+}
+
+}  // namespace
+
 void TTextTrackFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TTextFrame::DecodeBody(Body, At);
   if (Text.isEmpty()) return;
-  const auto value = [](QStringView Part) {
-    bool Ok = false;
-    const int Value = DecimalValue(Part.trimmed(), &Ok);
-    return Ok ? Value : 0;
-  };
   const QStringView Stored(Text);
-  const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
-  Number = value(Slash < 0 ? Stored : Stored.first(Slash));
-  Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
+  if (!readPlainNumbers(Stored, Number, Total)) {
+    const auto value = [](QStringView Part) {
+      bool Ok = false;
+      const int Value = DecimalValue(Part.trimmed(), &Ok);
+      return Ok ? Value : 0;
+    };
+    const qsizetype Slash = Stored.indexOf(QLatin1Char('/'));
+    Number = value(Slash < 0 ? Stored : Stored.first(Slash));
+    Total = Slash < 0 ? 0 : value(Stored.sliced(Slash + 1));
+  }
   DecodedNumber = Number;
   DecodedTotal = Total;
 }
@@ -409,9 +437,10 @@ void TTextMediaFrame::PrepareHeader(bool WriteV24) {
 
 void TTextGenreFrame::ResetContent() {
   TTextFrame::ResetContent();
-  GenreText.clear();
-  StoredText.clear();
-  GenreAsRead.clear();
+  // These mostly share the text read: the last to let go of it keeps it.
+  Spare.Keep(GenreText);
+  Spare.Keep(StoredText);
+  Spare.Keep(GenreAsRead);
 }
 
 namespace {
@@ -494,14 +523,14 @@ void TTextGenreFrame::PrepareHeader(bool WriteV24) {
 
 void TTXXXWXXXFrame::ResetContent() {
   TextEncoding = EncLatin1;
-  Description.clear();
-  Value.clear();
+  SpareDescription.Keep(Description);
+  SpareValue.Keep(Value);
 }
 
 void TTXXXWXXXFrame::DecodeBody(QByteArrayView Body, qint64 At) {
   TextEncoding = ReadByte(Body, At);
-  Description = ReadZEncoded(Body, At, TextEncoding);
-  Value = ReadEncodedToEnd(Body, At, IsURL() ? quint8(EncLatin1) : TextEncoding);
+  Description = ReadZEncoded(Body, At, TextEncoding, SpareDescription.Take());
+  Value = ReadEncodedToEnd(Body, At, IsURL() ? quint8(EncLatin1) : TextEncoding, SpareValue.Take());
 }
 
 QByteArray TTXXXWXXXFrame::EncodeBody(bool WriteV24) const {

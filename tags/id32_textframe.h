@@ -12,6 +12,7 @@
 
 #include "tags/DateClass.h"
 #include "tags/ID32_BaseFrame.h"
+#include "tags/id32_textencoding.h"
 
 class TTextFrame : public TID32BaseFrame {
  public:
@@ -30,6 +31,8 @@ class TTextFrame : public TID32BaseFrame {
   QByteArray EncodeBody(bool WriteV24) const override;
   // The text as written; Text unless a kind writes another form.
   virtual QString TextToWrite() const { return Text; }
+  // A text the reset lets go of, whose memory the next read may use.
+  id32::TReusableText Spare;
 };
 
 // TDEN, TDTG: ID3v2.4 timestamps with date and time.
@@ -199,4 +202,6 @@ class TTXXXWXXXFrame : public TID32BaseFrame {
 
  private:
   bool IsURL() const { return FrameID == QLatin1String("WXXX"); }
+  // The texts the reset lets go of, whose memory the next read may use.
+  id32::TReusableText SpareDescription, SpareValue;
 };
