@@ -1040,7 +1040,8 @@ bool originalYearAsStored(const TDateFrame& Original) {
 QString originalYearForm(const TDateFrame& Original) {
   if (!originalYearAsStored(Original)) return Original.Year;
   const QString& Stamps = Original.GetStoredStamp();
-  return Stamps.first(Stamps.contains(QChar(0)) ? Stamps.indexOf(QChar(0)) : Stamps.size());
+  const qsizetype End = Stamps.indexOf(QChar(0));
+  return End < 0 ? Stamps : Stamps.first(End);
 }
 
 }  // namespace
