@@ -1105,6 +1105,28 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
   if (FrameVersion == 3) TakeInV23Forms();
 }
 
+namespace {
+
+// An original release time whose first stamp does not begin with the year read from it (a
+// text that is no year, or not one as stored) goes into ID3v2.3's original-year frame as it
+// came, not as the year read.
+bool originalYearAsStored(const TDateFrame& Original) {
+  return Original.UnchangedSinceRead() &&
+         (Original.Year.isEmpty() || !Original.GetStoredStamp().startsWith(Original.Year));
+}
+
+// What that frame holds of an original release time: its year, or its first stamp as it came.
+// The frame holds one value; the whole text of several stamps goes into a user text beside it
+// (joined by "/", the text would read back as another stamp).
+QString originalYearForm(const TDateFrame& Original) {
+  if (!originalYearAsStored(Original)) return Original.Year;
+  const QString& Stamps = Original.GetStoredStamp();
+  const qsizetype End = Stamps.indexOf(QChar(0));
+  return End < 0 ? Stamps : Stamps.first(End);
+}
+
+}  // namespace
+
 // The v2.4-only fields an ID3v2.3 tag carries in that version's forms go back into their
 // own frames, so that they show as the fields they are and a save in either version writes
 // them as it should. A field the tag also holds in its own frame keeps that frame's value,
@@ -1158,13 +1180,14 @@ void TID32Object::TakeInV23Forms() {
     It = Taken ? UserTexts.erase(It) : It + 1;
   }
   // The original release year; a whole date in a user text wins over it, and the year
-  // that date begins with is no value of its own. Beside a date in its own frame it is a
-  // frame of its own.
+  // that date begins with (or the first stamp it holds as it came) is no value of its own.
+  // Beside a date in its own frame it is a frame of its own.
   static const TID32FrameSlot OriginalYearSlot(OriginalYearID);
   if (const auto* Peeked = PeekFrame(OriginalYearSlot); Peeked && Peeked->Present) {
     auto* OriginalYear = FrameAs<TTextFrame>(OriginalYearID);
     auto* Original = FrameAs<TDateFrame>(OriginalReleaseID);
-    if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) && OriginalYear->Text.trimmed() == Original->Year)
+    if (Original->Present && !ReadAsOwnInV23(OriginalReleaseID) &&
+        (OriginalYear->Text.trimmed() == Original->Year || OriginalYear->Text == originalYearForm(*Original)))
       OriginalYear->Present = false;
     if (OriginalYear->Present && !Original->Present &&
         takeIn(*Original, OriginalYear->TextEncoding, OriginalYear->Text))
@@ -1253,12 +1276,11 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
   if (const auto* Original = static_cast<const TDateFrame*>(converted(OriginalReleaseID))) {
     // The year; a date that could not be read into parts goes as it came, and so does one
     // whose year is not as stored (a text that is no year reads as "0000").
-    const bool AsStored = Original->UnchangedSinceRead() &&
-                          (Original->Year.isEmpty() || !Original->GetStoredStamp().startsWith(Original->Year));
-    text(OriginalYearID, Original->TextEncoding, AsStored ? Original->GetStoredStamp() : Original->Year);
-    // Its stamps stay apart as the recording time's do: joined by "/", the text would read
-    // back as one stamp, not a date, and the next save would keep its year alone.
-    if (!AsStored && !Original->Month.isEmpty())
+    text(OriginalYearID, Original->TextEncoding, originalYearForm(*Original));
+    // A date, or several stamps, go whole into the user text as well. Its stamps stay apart
+    // as the recording time's do: joined by "/", the text would read back as one stamp, not
+    // a date, and the next save would keep its year alone.
+    if (Original->Text.contains(QChar(0)) || (!originalYearAsStored(*Original) && !Original->Month.isEmpty()))
       userText(*Original, V23UserTextDescription(OriginalReleaseID), false);
   }
   // The recording time: the year, day and time in their frames, as far as the timestamp

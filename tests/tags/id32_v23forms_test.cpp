@@ -278,3 +278,55 @@ TEST(Id32V23Forms, ARecordingTimeOfManyStampsComesBackWhole) {
     EXPECT_EQ(id32test::saved(*back, v24), first);
   }
 }
+
+// Found by fuzzing: an original release time of several stamps whose first gives no year as
+// stored ("1970-" beside another value), or whose first is a year alone. ID3v2.3's
+// original-year frame holds one value: it takes the first stamp (as it came, or its year), and
+// the user text the whole text, so the date reads back as it was read first and a second
+// ID3v2.3 save writes the same bytes. Joined by "/" into the year frame, the stamps once read
+// back as another date, and a second save added the user text; a year alone lost the stamps
+// after it. Tags of several stamps as mutagen writes them, and one built by hand (mutagen
+// writes no stamp it cannot read).
+TEST(Id32V23Forms, AnOriginalReleaseTimeOfSeveralStampsIsStableOverID3v23Saves) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed";
+  const char* const script = R"(
+import sys
+from mutagen.id3 import ID3, TDOR, TIT2, Encoding
+t = ID3()
+t.add(TIT2(encoding=Encoding.UTF8, text="Song"))
+t.add(TDOR(encoding=Encoding.UTF8, text=sys.argv[2].split("|")))
+open(sys.argv[1], "wb").close()
+t.save(sys.argv[1], v2_version=4, padding=lambda info: 0)
+print("{}")
+)";
+  QTemporaryDir dir;
+  const auto byMutagen = [&](const char* stamps) {
+    const QString path = dir.filePath("original.id3");
+    EXPECT_TRUE(peer::runMutagen(script, {path, QString::fromUtf8(stamps)}));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  const struct Case {
+    const char* stored;  // TDOR's stamps as read, "|" between them
+    QByteArray tag;      // the ID3v2.4 tag
+  } cases[] = {
+      {"1999|2001", byMutagen("1999|2001")},
+      {"|1971", byMutagen("|1971")},
+      {"1970-|C2", tagbuild::tag(4, text24("TIT2", "Song") + text24("TDOR", "1970-|C2"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto tag = id32test::load(c.tag);
+    ASSERT_EQ(fieldText(*tag, "TDOR"), QLatin1String(c.stored));
+    const QString shown = id32test::text(*tag, "TDOR");
+    const QByteArray first = id32test::saved(*tag, false);
+    v23PeerView(first, dir.filePath("v23.mp3"));
+    const auto back = id32test::load(first);
+    EXPECT_EQ(fieldText(*back, "TDOR"), QLatin1String(c.stored));
+    EXPECT_EQ(id32test::text(*back, "TDOR"), shown);
+    EXPECT_EQ(id32test::text(*back, "TIT2"), "Song");
+    EXPECT_EQ(back->FindTXXX(QStringLiteral("ORIGINALRELEASETIME")), -1) << "the date is a user text again";
+    EXPECT_EQ(id32test::saved(*back, false), first) << "a second ID3v2.3 save changes nothing";
+  }
+}
