@@ -117,16 +117,11 @@ const QString* storedYear(QByteArrayView Body, qint64 At) {
 bool TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
   // Every listed file passes here, and nearly every date frame holds a year alone: its
   // text, stored stamp and year are then one shared text, as a decode and split would give.
+  // (The other parts are empty: ResetContent, before every read, cleared them.)
   if (const QString* Shared = storedYear(Body, At)) {
     TextEncoding = quint8(Body[At]);
     Text = *Shared;
     Year = *Shared;
-    Month.clear();
-    Day.clear();
-    Hour.clear();
-    Minute.clear();
-    Second.clear();
-    HasMonthDay = false;
     if (Present) StoredStamp = *Shared;
     return true;
   }

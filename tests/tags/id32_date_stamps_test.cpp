@@ -54,6 +54,26 @@ void decodeStoredStamps(TDateFrame& Frame, const QString& Stamps, quint8 Encodin
   Frame.Decode(Header, 0, false);
 }
 
+// Every field of two date frames alike, and what a save writes from them.
+void expectSameDate(TDateFrameExt& Frame, TDateFrameExt& Expected) {
+  EXPECT_EQ(Frame.Present, Expected.Present);
+  EXPECT_EQ(Frame.TextEncoding, Expected.TextEncoding);
+  EXPECT_EQ(Frame.Text, Expected.Text);
+  EXPECT_EQ(Frame.GetStoredStamp(), Expected.GetStoredStamp());
+  EXPECT_EQ(Frame.UnchangedSinceRead(), Expected.UnchangedSinceRead());
+  for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
+                                    &TDateFrame::Minute, &TDateFrame::Second, &TDateFrame::DisplayPattern})
+    EXPECT_EQ(Frame.*part, Expected.*part);
+  EXPECT_EQ(Frame.HasTime, Expected.HasTime);
+  EXPECT_EQ(Frame.HasMonthDay, Expected.HasMonthDay);
+  EXPECT_EQ(Frame.GetDisplayText(), Expected.GetDisplayText());
+  // What a save writes: the same body.
+  Frame.PrepareHeader(false);
+  Expected.PrepareHeader(false);
+  EXPECT_EQ(Frame.Header.Size, Expected.Header.Size);
+  EXPECT_EQ(Frame.Text, Expected.Text);
+}
+
 TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
   const struct {
     const char* name;
@@ -84,21 +104,7 @@ TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
       TDateFrameExt taken(QStringLiteral("TDRC"));
       decodeStoredStamps(taken, c.year, encoding);
       taken.TakeStamps(c.joined);
-      EXPECT_EQ(taken.Present, decoded.Present);
-      EXPECT_EQ(taken.TextEncoding, decoded.TextEncoding);
-      EXPECT_EQ(taken.Text, decoded.Text);
-      EXPECT_EQ(taken.GetStoredStamp(), decoded.GetStoredStamp());
-      EXPECT_EQ(taken.UnchangedSinceRead(), decoded.UnchangedSinceRead());
-      for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
-                                        &TDateFrame::Minute, &TDateFrame::Second, &TDateFrame::DisplayPattern})
-        EXPECT_EQ(taken.*part, decoded.*part);
-      EXPECT_EQ(taken.HasTime, decoded.HasTime);
-      EXPECT_EQ(taken.HasMonthDay, decoded.HasMonthDay);
-      EXPECT_EQ(taken.GetDisplayText(), decoded.GetDisplayText());
-      // What a save writes: the same body.
-      taken.PrepareHeader(false);
-      decoded.PrepareHeader(false);
-      EXPECT_EQ(taken.Header.Size, decoded.Header.Size);
+      expectSameDate(taken, decoded);
     }
   }
 }
@@ -144,19 +150,7 @@ TEST(ID3DateStamps, TakingTheDayAndTimeLeavesTheFrameAsTakingTheJoinedStampDoes)
         if (!time.isEmpty()) stamp += QLatin1Char('T') + time.first(2) + QLatin1Char(':') + time.mid(2, 2);
         joined.TakeStamps(stamp);
       }
-      EXPECT_EQ(taken.Present, joined.Present);
-      EXPECT_EQ(taken.TextEncoding, joined.TextEncoding);
-      EXPECT_EQ(taken.Text, joined.Text);
-      EXPECT_EQ(taken.GetStoredStamp(), joined.GetStoredStamp());
-      EXPECT_EQ(taken.UnchangedSinceRead(), joined.UnchangedSinceRead());
-      for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
-                                        &TDateFrame::Minute, &TDateFrame::Second, &TDateFrame::DisplayPattern})
-        EXPECT_EQ(taken.*part, joined.*part);
-      EXPECT_EQ(taken.HasTime, joined.HasTime);
-      EXPECT_EQ(taken.HasMonthDay, joined.HasMonthDay);
-      taken.PrepareHeader(false);
-      joined.PrepareHeader(false);
-      EXPECT_EQ(taken.Header.Size, joined.Header.Size);
+      expectSameDate(taken, joined);
     }
   }
 }
