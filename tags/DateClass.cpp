@@ -194,7 +194,7 @@ bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {
   const int day = length >= 10 ? twoDigits(8) : 0;
   // A month or day out of range is brought into it by DecodeTimestamp.
   if (length >= 7 && (month < 1 || month > 12)) return false;
-  if (length >= 10 && (day < 1 || day > lastDayOfMonth(month, isLeapYear(year)))) return false;
+  if (length >= 10 && !IsCalendarDay(year, month, day)) return false;
   if (const QString* shared = yearText(year))
     parts.Year = *shared;
   else
@@ -208,6 +208,23 @@ bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {
       TwoDigitParts[i]->clear();
   }
   return true;
+}
+
+const QString* TDateClass::SharedYear(QByteArrayView digits) {
+  if (digits.size() != 4) return nullptr;
+  int year = 0;
+  for (const char c : digits) {
+    const unsigned digit = unsigned(quint8(c)) - u'0';
+    if (digit > 9) return nullptr;
+    year = year * 10 + int(digit);
+  }
+  return yearText(year);
+}
+
+const QString& TDateClass::TwoDigitText(int value) { return twoDigitText(value); }
+
+bool TDateClass::IsCalendarDay(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= lastDayOfMonth(month, isLeapYear(year));
 }
 
 void TDateClass::ClampYear() {

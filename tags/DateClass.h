@@ -3,6 +3,7 @@
 // shorter forms) into their parts, normalises them, and writes date texts in the order of
 // the user's short date format.
 
+#include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 
@@ -43,6 +44,15 @@ class TDateClass {
   // each part. The parts are those DecodeTimestamp gives; a part the stamp does not hold
   // is empty. Any other text returns false and changes nothing.
   static bool SplitUsualTimestamp(QStringView text, const PartRefs& parts);
+  // The year a split gives for four ASCII digits (as a one-byte encoding stores them) when
+  // it is one of the shared year texts, else null: a year alone is what nearly every date
+  // frame holds, and its frame can then keep that text without decoding one of its own.
+  static const QString* SharedYear(QByteArrayView digits);
+  // The shared text of a two-digit part, 0 .. 99 ("07"), as a split gives it.
+  static const QString& TwoDigitText(int value);
+  // True when the day is one of the month's in that year (1-12, 1-31, February by leap year):
+  // such a date is split as it stands, any other is brought into range.
+  static bool IsCalendarDay(int year, int month, int day);
 
   // The order letters joined by the date separator, e.g. "D/M/Y".
   QString GetDateOrder() const;

@@ -1331,7 +1331,9 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
 // frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
   if (V23DayMonths.empty() || RecordingTimeID != YearID) return;
-  auto* Date = FrameAs<TDateFrameExt>(YearSlot);
+  // (The recording time's slot holds the extended date frame: found by its index, as
+  // every ID3v2.3 tag with a day passes here.)
+  auto* Date = static_cast<TDateFrameExt*>(SingleAt(datedIDs().YearSlotIndex));
   if (!Date->Present) return;
   // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
   // another one, and the frame is written back as it was stored. Likewise an impossible
@@ -1340,9 +1342,27 @@ void TID32Object::MergeDayMonth() {
     const int Value = (Digits[0].unicode() - u'0') * 10 + (Digits[1].unicode() - u'0');
     return Value >= Low && Value <= High;
   };
+  const auto dayJoins = [&](QStringView Day) {
+    return IsDigits(Day, 4) && inRange(Day.first(2), 1, 31) && inRange(Day.sliced(2, 2), 1, 12);
+  };
+  const auto timeJoins = [&](QStringView Time) {
+    return IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59);
+  };
   const auto absorb = [&](const V23DatePart& Part) {
     if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
   };
+  // The usual date, one year with one day and perhaps one time, takes its parts from the
+  // digits as they are (a day its month has not is joined below, and brought into range).
+  // (IsDigits lets a line feed follow the digits: the four digits are what joins.)
+  if (const QStringView Day = V23DayMonths.front().Text; dayJoins(Day)) {
+    const bool TimeJoins = !V23Times.empty() && timeJoins(V23Times.front().Text);
+    const QStringView Time = TimeJoins ? QStringView(V23Times.front().Text).first(4) : QStringView();
+    if (Date->TakeDayMonth(Day.first(4), Time)) {
+      absorb(V23DayMonths.front());
+      if (TimeJoins) absorb(V23Times.front());
+      return;
+    }
+  }
   // The stamps are joined into one text as they are walked: "yyyy" grows by "-MM-dd" and
   // "THH:mm", so the text is made once at the size it can reach.
   const QString& Stored = Date->GetStoredStamp();
@@ -1357,14 +1377,13 @@ void TID32Object::MergeDayMonth() {
     // "DDMM" joins as "-MM-dd", and "HHMM" for the time as "THH:mm": two pairs of digits each.
     if (i < qsizetype(V23DayMonths.size())) {
       const QStringView Day = V23DayMonths[i].Text;
-      if (IsDigits(Stamp, 4) && IsDigits(Day, 4) && inRange(Day.first(2), 1, 31) && inRange(Day.sliced(2, 2), 1, 12)) {
+      if (IsDigits(Stamp, 4) && dayJoins(Day)) {
         QChar Tail[12] = {u'-', Day[2], Day[3], u'-', Day[0], Day[1]};
         qsizetype Length = 6;
         absorb(V23DayMonths[i]);
         Joined = true;
         if (i < qsizetype(V23Times.size())) {
-          if (const QStringView Time = V23Times[i].Text;
-              IsDigits(Time, 4) && inRange(Time.first(2), 0, 23) && inRange(Time.sliced(2, 2), 0, 59)) {
+          if (const QStringView Time = V23Times[i].Text; timeJoins(Time)) {
             const QChar TimeJoin[] = {u'T', Time[0], Time[1], u':', Time[2], Time[3]};
             std::copy(std::begin(TimeJoin), std::end(TimeJoin), Tail + Length);
             Length += 6;

@@ -80,14 +80,54 @@ bool TDateFrame::UnchangedSinceRead() const {
 }
 
 void TDateFrame::DecodeBody(QByteArrayView Body, qint64 At) {
-  DecodeStamp(Body, At);
-  Text = GetDisplayText();
+  if (!DecodeStamp(Body, At)) Text = GetDisplayText();
   HasTime = true;
 }
 
-void TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
+namespace {
+
+// The shared text of a year alone, stored in a one-byte encoding or in UTF-16 behind its
+// mark (as ID3v2.3 writers store every text), closing NULs aside; null for any other body.
+// The year reads so exactly as the general decode and split would read it.
+const QString* storedYear(QByteArrayView Body, qint64 At) {
+  if (At >= Body.size()) return nullptr;
+  const quint8 Encoding = quint8(Body[At]);
+  QByteArrayView Bytes = Body.sliced(At + 1);
+  if (Encoding == EncLatin1 || Encoding == EncUtf8) {
+    while (!Bytes.isEmpty() && Bytes.back() == 0) Bytes.chop(1);
+    return TDateClass::SharedYear(Bytes);
+  }
+  if (Encoding != EncUtf16) return nullptr;
+  Bytes.truncate(Bytes.size() & ~qsizetype(1));  // an odd last byte is no unit
+  while (Bytes.size() >= 2 && Bytes[Bytes.size() - 1] == 0 && Bytes[Bytes.size() - 2] == 0) Bytes.chop(2);
+  if (Bytes.size() != 10) return nullptr;  // the mark and four units
+  const bool LittleEndian = Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+  if (!LittleEndian && !(Bytes[0] == '\xFE' && Bytes[1] == '\xFF')) return nullptr;
+  char Digits[4];
+  for (qsizetype i = 0; i < 4; ++i) {
+    const qsizetype Unit = 2 + 2 * i;
+    if (Bytes[Unit + (LittleEndian ? 1 : 0)] != 0) return nullptr;
+    Digits[i] = Bytes[Unit + (LittleEndian ? 0 : 1)];
+  }
+  return TDateClass::SharedYear(QByteArrayView(Digits, 4));
+}
+
+}  // namespace
+
+bool TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
+  // Every listed file passes here, and nearly every date frame holds a year alone: its
+  // text, stored stamp and year are then one shared text, as a decode and split would give.
+  // (The other parts are empty: ResetContent, before every read, cleared them.)
+  if (const QString* Shared = storedYear(Body, At)) {
+    TextEncoding = quint8(Body[At]);
+    Text = *Shared;
+    Year = *Shared;
+    if (Present) StoredStamp = *Shared;
+    return true;
+  }
   TTextFrame::DecodeBody(Body, At);
   ReadStamps();
+  return false;
 }
 
 void TDateFrame::SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts) {
@@ -161,8 +201,9 @@ class DatePatternSteps {
       if (!S.Field) {
         *Out++ = Pattern[S.Literal];
       } else {
+        // A part is a few digits: copied one by one, which costs less than a call to copy.
         const QString& Value = Date.*S.Field;
-        Out = std::copy(Value.cbegin(), Value.cend(), Out);
+        for (qsizetype i = 0; i < Value.size(); ++i) *Out++ = Value[i];
       }
     }
     return Shown;
@@ -274,8 +315,10 @@ void TDateFrameExt::ResetContent() {
 }
 
 void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
-  DecodeStamp(Body, At);
-  ShowStamps();
+  if (DecodeStamp(Body, At))
+    HasTime = false;
+  else
+    ShowStamps();
 }
 
 void TDateFrameExt::ShowStamps() {
@@ -296,6 +339,34 @@ void TDateFrameExt::TakeStamps(QString Stamps) {
   ReadStamps();
   ShowStamps();
   ResetHeader();
+}
+
+bool TDateFrameExt::TakeDayMonth(QStringView DayMonth, QStringView Time) {
+  const auto pair = [](QStringView Digits, qsizetype At) {
+    return (Digits[At].unicode() - u'0') * 10 + (Digits[At + 1].unicode() - u'0');
+  };
+  // A year of four digits alone was split into Year as the joined stamp would split it.
+  if (!Present || StoredStamp.size() != 4 || !IsDigits(StoredStamp, 4)) return false;
+  const int Y = pair(StoredStamp, 0) * 100 + pair(StoredStamp, 2);
+  const int D = pair(DayMonth, 0), M = pair(DayMonth, 2);
+  if (!TDateClass::IsCalendarDay(Y, M, D)) return false;
+  // "yyyy-MM-dd", then "THH:mm" for a time: as TakeStamps would store the joined text.
+  QString Stamp(Time.isEmpty() ? 10 : 16, Qt::Uninitialized);
+  QChar* Out = std::copy(StoredStamp.cbegin(), StoredStamp.cend(), Stamp.data());
+  for (const QChar C : {QChar(u'-'), DayMonth[2], DayMonth[3], QChar(u'-'), DayMonth[0], DayMonth[1]}) *Out++ = C;
+  if (!Time.isEmpty())
+    for (const QChar C : {QChar(u'T'), Time[0], Time[1], QChar(u':'), Time[2], Time[3]}) *Out++ = C;
+  StoredStamp = std::move(Stamp);
+  Month = TDateClass::TwoDigitText(M);
+  Day = TDateClass::TwoDigitText(D);
+  if (!Time.isEmpty()) {
+    Hour = TDateClass::TwoDigitText(pair(Time, 0));
+    Minute = TDateClass::TwoDigitText(pair(Time, 2));
+  }
+  HasMonthDay = true;
+  ShowStamps();
+  ResetHeader();
+  return true;
 }
 
 // ---- TTextBPMFrame

@@ -71,16 +71,18 @@ class TDateFrame : public TTextFrame {
   void ResetContent() override;
   void DecodeBody(QByteArrayView Body, qint64 At) override;
   // What both kinds of date decode alike: the text, the parts and the stored stamp; the
-  // text shown is each kind's own, made once after it.
-  void DecodeStamp(QByteArrayView Body, qint64 At);
+  // text shown is each kind's own, made once after it. True when the stamp was a year
+  // alone, whose text is already the one both kinds show.
+  bool DecodeStamp(QByteArrayView Body, qint64 At);
   // The parts and the stored stamp from Text, the timestamp as read.
   void ReadStamps();
+
+  // The parts read are not kept beside the stored stamp: they are what it splits into.
+  QString StoredStamp;  // the timestamp as read
 
  private:
   // The parts of the first of Stamps, as a read of them gives them.
   static void SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts);
-  // The parts read are not kept beside the stored stamp: they are what it splits into.
-  QString StoredStamp;  // the timestamp as read
 };
 
 // TDOR, TDRC, TDRL (and the ID3v2.3 year frame TYER read into TDRC): dates; a time part
@@ -94,6 +96,12 @@ class TDateFrameExt : public TDateFrame {
   // encoding encodes back to itself, so no round through the stored form is needed. The
   // header keeps the size read until a write prepares it.
   void TakeStamps(QString Stamps);
+  // The same for the usual ID3v2.3 date: the year alone as read, joined with its day and
+  // month (DayMonth "DDMM") and perhaps its time (Time "HHMM", or empty), both digits of a
+  // calendar and a clock. Its parts are those digits, so the joined text is not split
+  // again. False, and nothing changed, for any other stored stamp or a day the month has
+  // not: TakeStamps takes those.
+  bool TakeDayMonth(QStringView DayMonth, QStringView Time);
 
  protected:
   void ResetContent() override;

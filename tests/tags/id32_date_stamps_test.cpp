@@ -54,6 +54,26 @@ void decodeStoredStamps(TDateFrame& Frame, const QString& Stamps, quint8 Encodin
   Frame.Decode(Header, 0, false);
 }
 
+// Every field of two date frames alike, and what a save writes from them.
+void expectSameDate(TDateFrameExt& Frame, TDateFrameExt& Expected) {
+  EXPECT_EQ(Frame.Present, Expected.Present);
+  EXPECT_EQ(Frame.TextEncoding, Expected.TextEncoding);
+  EXPECT_EQ(Frame.Text, Expected.Text);
+  EXPECT_EQ(Frame.GetStoredStamp(), Expected.GetStoredStamp());
+  EXPECT_EQ(Frame.UnchangedSinceRead(), Expected.UnchangedSinceRead());
+  for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
+                                    &TDateFrame::Minute, &TDateFrame::Second, &TDateFrame::DisplayPattern})
+    EXPECT_EQ(Frame.*part, Expected.*part);
+  EXPECT_EQ(Frame.HasTime, Expected.HasTime);
+  EXPECT_EQ(Frame.HasMonthDay, Expected.HasMonthDay);
+  EXPECT_EQ(Frame.GetDisplayText(), Expected.GetDisplayText());
+  // What a save writes: the same body.
+  Frame.PrepareHeader(false);
+  Expected.PrepareHeader(false);
+  EXPECT_EQ(Frame.Header.Size, Expected.Header.Size);
+  EXPECT_EQ(Frame.Text, Expected.Text);
+}
+
 TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
   const struct {
     const char* name;
@@ -84,21 +104,123 @@ TEST(ID3DateStamps, TakingJoinedStampsLeavesTheFrameAsDecodingThemDoes) {
       TDateFrameExt taken(QStringLiteral("TDRC"));
       decodeStoredStamps(taken, c.year, encoding);
       taken.TakeStamps(c.joined);
-      EXPECT_EQ(taken.Present, decoded.Present);
-      EXPECT_EQ(taken.TextEncoding, decoded.TextEncoding);
-      EXPECT_EQ(taken.Text, decoded.Text);
-      EXPECT_EQ(taken.GetStoredStamp(), decoded.GetStoredStamp());
-      EXPECT_EQ(taken.UnchangedSinceRead(), decoded.UnchangedSinceRead());
-      for (QString TDateFrame::*part : {&TDateFrame::Year, &TDateFrame::Month, &TDateFrame::Day, &TDateFrame::Hour,
-                                        &TDateFrame::Minute, &TDateFrame::Second, &TDateFrame::DisplayPattern})
-        EXPECT_EQ(taken.*part, decoded.*part);
-      EXPECT_EQ(taken.HasTime, decoded.HasTime);
-      EXPECT_EQ(taken.HasMonthDay, decoded.HasMonthDay);
-      EXPECT_EQ(taken.GetDisplayText(), decoded.GetDisplayText());
-      // What a save writes: the same body.
-      taken.PrepareHeader(false);
-      decoded.PrepareHeader(false);
-      EXPECT_EQ(taken.Header.Size, decoded.Header.Size);
+      expectSameDate(taken, decoded);
+    }
+  }
+}
+
+// The usual ID3v2.3 date, a year alone with its day and perhaps its time, takes its parts
+// from their digits; the frame must end up as taking the joined text does, and any stored
+// year or day that takes is left to it, unchanged.
+TEST(ID3DateStamps, TakingTheDayAndTimeLeavesTheFrameAsTakingTheJoinedStampDoes) {
+  const struct {
+    const char* name;
+    QString year;      // the year frame's text as stored
+    const char* day;   // "DDMM"
+    const char* time;  // "HHMM", or empty
+    bool taken;        // the digits are taken as they are (else the joined text is)
+  } cases[] = {
+      {"year and day", QStringLiteral("2003"), "0605", "", true},
+      {"year, day and time", QStringLiteral("1999"), "3112", "2359", true},
+      {"midnight", QStringLiteral("2011"), "0101", "0000", true},
+      {"a leap day", QStringLiteral("2004"), "2902", "1200", true},
+      {"a leap day in 2000", QStringLiteral("2000"), "2902", "", true},
+      {"a year before the usual ones", QStringLiteral("1066"), "1410", "0930", true},
+      {"a year after them", QStringLiteral("2100"), "0102", "", true},
+      {"a year of noughts", QStringLiteral("0000"), "0102", "", true},
+      {"no leap day", QStringLiteral("2003"), "2902", "", false},
+      {"no leap day in 1900", QStringLiteral("1900"), "2902", "", false},
+      {"the 31st of April", QStringLiteral("1999"), "3104", "0000", false},
+      {"a line feed after the year", QStringLiteral("1999\n"), "0605", "", false},
+      {"a year with blanks", QStringLiteral(" 1987 "), "0201", "", false},
+      {"letters for the year", QStringLiteral("abcd"), "0201", "", false},
+      {"two years", QStringLiteral("2001") + QChar(0) + QStringLiteral("2002"), "0302", "", false},
+  };
+  for (const quint8 encoding : {id32::EncLatin1, id32::EncUtf16, id32::EncUtf16BE, id32::EncUtf8}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", encoding " << int(encoding));
+      const QString day = QString::fromLatin1(c.day), time = QString::fromLatin1(c.time);
+      TDateFrameExt joined(QStringLiteral("TDRC"));
+      decodeStoredStamps(joined, c.year, encoding);
+      TDateFrameExt taken(QStringLiteral("TDRC"));
+      decodeStoredStamps(taken, c.year, encoding);
+      ASSERT_EQ(taken.TakeDayMonth(day, time), c.taken);
+      if (c.taken) {
+        QString stamp = c.year + QLatin1Char('-') + day.mid(2, 2) + QLatin1Char('-') + day.first(2);
+        if (!time.isEmpty()) stamp += QLatin1Char('T') + time.first(2) + QLatin1Char(':') + time.mid(2, 2);
+        joined.TakeStamps(stamp);
+      }
+      expectSameDate(taken, joined);
+    }
+  }
+}
+
+// A year alone is read without decoding a text for it where it is stored as four ASCII
+// digits (closing NULs aside) in a one-byte encoding or in UTF-16 behind its mark; every
+// stored form must read as the general decode of the frame's text reads it.
+TEST(ID3DateStamps, AYearAloneReadsAsTheGeneralDecodeReadsItInEveryStoredForm) {
+  const QByteArray Nul(1, '\0');
+  const auto utf16 = [](const char* bom, const char* digits, bool bigEndian) {
+    QByteArray body(bom, 2);
+    for (const char* c = digits; *c; ++c) body += bigEndian ? QByteArray(1, '\0') + *c : QByteArray(1, *c) + '\0';
+    return body;
+  };
+  const QByteArray LE = "\xFF\xFE", BE = "\xFE\xFF";
+  const struct {
+    const char* name;
+    QByteArray body;  // the encoding byte and the stored bytes
+  } cases[] = {
+      {"Latin-1", Nul + "2004"},
+      {"Latin-1 with a NUL", Nul + "2004" + Nul},
+      {"Latin-1 with two NULs", Nul + "2004" + Nul + Nul},
+      {"UTF-8", "\x03" "1999"},
+      {"UTF-8 with a NUL", "\x03" "1999" + Nul},
+      {"the first shared year", Nul + "1800"},
+      {"the last shared year", Nul + "2099"},
+      {"a year before them", Nul + "1799"},
+      {"a year after them", Nul + "2100"},
+      {"a year of noughts", Nul + "0000"},
+      {"three digits", Nul + "199"},
+      {"five digits", Nul + "19999"},
+      {"a blank inside", Nul + "19 9"},
+      {"a Latin-1 digit-like byte", Nul + "199\xB9"},
+      {"a NUL inside", Nul + "19" + Nul + "99"},
+      {"UTF-16, little-endian", "\x01" + utf16(LE, "2005", false)},
+      {"UTF-16, big-endian", "\x01" + utf16(BE, "2005", true)},
+      {"UTF-16 with a NUL", "\x01" + utf16(LE, "2005", false) + Nul + Nul},
+      {"UTF-16 with an odd last byte", "\x01" + utf16(LE, "2005", false) + "7"},
+      {"UTF-16 with a NUL and an odd byte", "\x01" + utf16(LE, "2005", false) + Nul + Nul + Nul},
+      {"UTF-16 without its mark", "\x01" + utf16(LE, "2005", false).sliced(2)},
+      {"UTF-16 with a mark in the wrong order", "\x01" + utf16(BE, "2005", false)},
+      {"UTF-16 with a wide character", "\x01" + LE + "2\x01" "0" + Nul + "0" + Nul + "5" + Nul},
+      {"UTF-16 of a year before the shared", "\x01" + utf16(LE, "1700", false)},
+      {"UTF-16BE", "\x02" + utf16(BE, "2005", true).sliced(2)},
+      {"a mark alone", "\x01" + LE},
+      {"no text", Nul},
+      {"NULs alone", Nul + Nul + Nul},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qint64 At = 1;
+    const QString text = id32::ReadEncodedToEnd(c.body, At, quint8(c.body[0]));
+    const GeneralRead general = generalRead(text);
+    for (const bool ext : {true, false}) {
+      SCOPED_TRACE(ext ? "TDRC" : "TDEN");
+      std::unique_ptr<TDateFrame> frame =
+          ext ? std::make_unique<TDateFrameExt>("TDRC") : std::make_unique<TDateFrame>("TDEN");
+      TID32FrameHeader Header(frame->FrameID);
+      Header.Size = c.body.size();
+      Header.TagData = c.body;
+      Header.Decoded = true;
+      frame->Decode(Header, 0, false);
+      EXPECT_EQ(frame->Present, !text.isEmpty());
+      EXPECT_EQ(frame->TextEncoding, quint8(c.body[0]));
+      if (!frame->Present) continue;
+      EXPECT_EQ(frame->GetStoredStamp(), text);
+      EXPECT_EQ((Parts{frame->Year, frame->Month, frame->Day}), (Parts{general.Year, general.Month, general.Day}));
+      EXPECT_EQ(frame->Text, ext ? general.Shown : frame->GetDisplayText());
+      EXPECT_EQ(frame->HasTime, !ext || !frame->Hour.isEmpty());
+      EXPECT_TRUE(frame->UnchangedSinceRead());
     }
   }
 }
@@ -213,6 +335,8 @@ TEST(ID3DateStamps, TheYearDayAndTimeFramesJoinAlikeInTheQuickAndTheFullLoad) {
        {"2003", "02", "28", "12", "00"}},
       {"the 29th of February of a leap year", "2004", "2902", nullptr, "2004-02-29", {"2004", "02", "29"}},
       {"the 31st of April", "1999", "3104", nullptr, "1999-04-31", {"1999", "04", "30"}},
+      {"a year before the usual ones", "1066", "1410", "0930", "1066-10-14T09:30", {"1066", "10", "14", "09", "30"}},
+      {"the 29th of February of 1900", "1900", "2902", nullptr, "1900-02-29", {"1900", "02", "28"}},
       {"a year with a blank", " 1999", "0302", nullptr, " 1999", {"1999"}},
       {"a year of three digits", "999", "0302", nullptr, "999", {}},
       {"a day of three digits", "1999", "302", nullptr, "1999", {"1999"}},
