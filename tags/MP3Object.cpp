@@ -412,8 +412,8 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
 
   // Stream information
   if (ReadStreamInfo || InfoOnly || WithAudio) {
-    File.seek(AudioStart);
-    // The readers add the 10-byte header; a footer counts as part of the tag.
+    // Every reader reads at the offsets it is given, not where the file stands. The readers
+    // add the 10-byte header; a footer counts as part of the tag.
     StreamReader->ReadFromStream(File, AudioStart > 0 ? AudioStart - ID3v2HeaderSize : 0, Trailing > 0, Name);
   }
   AudioSize = qMax<qint64>(0, StreamEnd - AudioStart);
