@@ -155,9 +155,24 @@ bool ReadFile::open(const QString& name) {
 }
 
 bool ReadFile::open() {
-  close();
+  closeFile();
+  // A device left open by the file before (or open still) is only taken back to the start:
+  // in its unbuffered mode it holds no bytes of that file, but for any put back (ungetChar).
+  // Going back from further on lets those go; at the start with the size 0 it is at its end
+  // exactly when it holds none. Closing and opening it anew would drop and make its read
+  // buffer and tell of the closing, work that every file of a list paid.
+  constexpr OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+  bool deviceReady = false;
+  if (openMode() == mode) {
+    const qint64 at = QIODevice::pos();
+    if (at > 0)
+      deviceReady = QIODevice::seek(0);
+    else if (at == 0)
+      deviceReady = atEnd();
+  }
   fd_ = openFile();
   if (fd_ < 0) {
+    close();
     setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
     errorSet_ = true;
     return false;
@@ -179,26 +194,35 @@ bool ReadFile::open() {
   }
   for (auto& range : announced_) range = {0, 0};
   cached_ = Cached::Unknown;
-  // The device is closed here, so at position 0 with no buffered bytes (its close saw to
-  // that): opening it is only setting the mode and forgetting an earlier error. The base
-  // class's open would also empty its buffers anew, work that every file of a list paid.
   if (errorSet_) {
     setErrorString(QString());
     errorSet_ = false;
   }
-  setOpenMode(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  // A closed device is at position 0 with no buffered bytes (its close saw to that):
+  // opening it is only setting the mode (the base class's open would also empty its
+  // buffers anew).
+  if (!deviceReady) {
+    if (isOpen()) QIODevice::close();
+    setOpenMode(mode);
+  }
   return true;
 }
 
-void ReadFile::close() {
-  // The device is open while a file is (or when opened as a bare device, with nothing to read).
-  if (fd_ < 0) {
-    if (isOpen()) QIODevice::close();
-    return;
-  }
-  QIODevice::close();
-  ::close(fd_);
+void ReadFile::closeFd() {
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+void ReadFile::closeFile() {
+  closeFd();
+  size_ = 0;
+}
+
+void ReadFile::close() {
+  // The device is open while a file is (or when opened as a bare device, with nothing to
+  // read, or left open by closeFile).
+  if (isOpen()) QIODevice::close();
+  closeFd();
 }
 
 void ReadFile::willNeed(qint64 offset, qint64 length) {

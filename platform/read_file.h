@@ -55,9 +55,14 @@ class ReadFile final : public QIODevice {
   // cannot be opened or is no regular file (a pipe is refused at once, never waited on),
   // errorString() then says why.
   bool open();
-  // Closes the file open now and opens name instead.
+  // Closes the file open now and opens name instead. A device open already stays open
+  // (at position 0): a reader of many files in turn pays the device's own closing and
+  // opening once, not for every file.
   bool open(const QString& name);
   void close() override;
+  // Closes the file but leaves the device open, reading nothing (its size 0), for the next
+  // open: for a reader that goes on to another file, as the loads of a list do.
+  void closeFile();
   static constexpr int FolderReuseMs = 200;
   // On: opens relative to the folder of the file before (from the second file in a folder
   // on). Off (the start): every open takes the whole path, and a folder held is let go.
@@ -145,6 +150,7 @@ class ReadFile final : public QIODevice {
   enum class Cached { Unknown, Yes, No } cached_ = Cached::Unknown;
   bool headInMemory();
   int openFile();
+  void closeFd();
   void closeFolder();
   // The folder of the file opened last, as an open handle, and since when it is held.
   QByteArray folder_;

@@ -315,11 +315,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   platform::ReadFile& File = Borrowing ? ThreadReader : *Reader_;
   if (Borrowing) ThreadReaderBusy = true;
   // A load leaves no open file behind, however it ends, and gives back what it borrowed.
+  // The device stays open for the next load's file.
   const struct Closer {
     platform::ReadFile& File;
     bool Borrowed;
     ~Closer() {
-      File.close();
+      File.closeFile();
       if (Borrowed) ThreadReaderBusy = false;
     }
   } Closing{File, Borrowing};
@@ -340,9 +341,10 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // the time of one block.
   File.mayNeed(0, 65536);
 
-  // ID3v2. The marker and the header are taken from the file's first bytes at once.
-  char HeadBytes[ID3v2HeaderSize];
-  const QByteArrayView FileHead(HeadBytes, std::max<qint64>(0, File.readFrom(0, HeadBytes, ID3v2HeaderSize)));
+  // ID3v2. The marker and the header are taken from the file's first bytes at once, where
+  // the reader's block holds them (as the tail below: no copy, every file passes here).
+  const QByteArrayView HeadHeld = File.viewAt(0, ID3v2HeaderSize);
+  const QByteArrayView FileHead = HeadHeld.first(std::min<qint64>(HeadHeld.size(), ID3v2HeaderSize));
   ID3v2Tag->HasTag = beginsWith(FileHead, "ID3");
   if (ID3v2Tag->HasTag) {
     const TagHead Head = readTagHead(FileHead);
@@ -370,9 +372,10 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // The end of the file: the ID3v1 tag, and before it the end of a Lyrics3 tag, are taken
   // from its last bytes at once.
   constexpr qint64 TailSize = ID3v1Size + TLyrics3Object::TrailerSize;
-  char TailBytes[TailSize];
   const qint64 TailStart = std::max<qint64>(0, Size - TailSize);
-  const QByteArrayView Tail(TailBytes, std::max<qint64>(0, File.readFrom(TailStart, TailBytes, Size - TailStart)));
+  // In the reader's block, valid up to the next read (the Lyrics3 detection's).
+  const QByteArrayView TailHeld = File.viewAt(TailStart, Size - TailStart);
+  const QByteArrayView Tail = TailHeld.first(std::min(TailHeld.size(), Size - TailStart));
   const bool TailWhole = Tail.size() == Size - TailStart;
 
   // ID3v1
@@ -409,8 +412,8 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
 
   // Stream information
   if (ReadStreamInfo || InfoOnly || WithAudio) {
-    File.seek(AudioStart);
-    // The readers add the 10-byte header; a footer counts as part of the tag.
+    // Every reader reads at the offsets it is given, not where the file stands. The readers
+    // add the 10-byte header; a footer counts as part of the tag.
     StreamReader->ReadFromStream(File, AudioStart > 0 ? AudioStart - ID3v2HeaderSize : 0, Trailing > 0, Name);
   }
   AudioSize = qMax<qint64>(0, StreamEnd - AudioStart);

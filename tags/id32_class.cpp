@@ -611,11 +611,11 @@ bool TID32Object::HasID3Marker(QIODevice& Stream) {
 
 void TID32Object::ReadHeader(QIODevice& Stream) {
   // Every listed file's header: from a file reader's blocks, which hold the file's start
-  // already, where they lie, the reader left where the read would leave it.
+  // already, where they lie. The reader is not moved then (a move costs more than the
+  // header's read): the loads read the frames after it at their offsets.
   if (auto* const File = platform::ReadFile::of(Stream)) {
     constexpr qint64 AfterMarker = 3;
-    if (const QByteArrayView Held = File->heldAt(AfterMarker);
-        Held.size() >= TID32Header::HeaderSize - AfterMarker && File->seek(TID32Header::HeaderSize)) {
+    if (const QByteArrayView Held = File->heldAt(AfterMarker); Held.size() >= TID32Header::HeaderSize - AfterMarker) {
       Header.ReadFromBytes(Held.first(TID32Header::HeaderSize - AfterMarker));
       TagSize = Header.Size;
       return;
@@ -728,13 +728,17 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
-    // The header's read left the stream there, unless the footer's flag was looked at.
-    if (Stream.pos() != TID32Header::HeaderSize && !Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
+    const bool WholeTagTransformed =
+        (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
+    const bool QuickWalk = Quick && !WholeTagTransformed;
+    // The frames are read from the header's end on: the header's read left the stream there,
+    // unless the footer's flag was looked at or a file's header was taken from its blocks.
+    // (The quick walk of a file reads at the frames' offsets and places the file itself.)
+    if (!(QuickWalk && platform::ReadFile::of(Stream)) && Stream.pos() != TID32Header::HeaderSize &&
+        !Stream.seek(TID32Header::HeaderSize))
+      throw EID32(TagBuffer);
     try {
-      const bool WholeTagTransformed =
-          (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
-      Tag = Quick && !WholeTagTransformed ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes)
-                                          : ReadStreamBytes(Stream, Header.Size);
+      Tag = QuickWalk ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes) : ReadStreamBytes(Stream, Header.Size);
       // ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included; ID3v2.4
       // does it frame by frame, so frame sizes count the bytes as stored.
       if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
@@ -809,7 +813,7 @@ bool startsWithSizeMarker(QByteArrayView Body) {
 // ID3v2.4 sizes) makes it read the whole tag instead, as the full load does.
 QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes) {
   ShortSizes = false;
-  const qint64 Start = Stream.pos();
+  const qint64 Start = TID32Header::HeaderSize;
   const bool V24 = Header.MajorVersion == 4;
   const auto whole = [&] {
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
@@ -876,12 +880,12 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
       const qint64 InView = std::min<qint64>(ViewStart + View.size(), Size);
       const auto at = [&](qint64 TagOffset) { return View.data() + (TagOffset - ViewStart); };
       bool Crossing = false;
+      bool Padded = false;
       while (InView - Position >= HeaderSize) {
         const QuickStep Step = quickStep(at(Position), V24);
         if (Step.What == QuickStep::Padding) {
-          keep();
-          Walked = Area.size();
-          return leave(Start + Position + HeaderSize);
+          Padded = true;
+          break;
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
         if (isFrameID(QByteArrayView(at(Position), 4), "APIC")) {
@@ -903,8 +907,23 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           return whole();
         Position += HeaderSize + Step.BodySize;
       }
+      if (Padded || (!Crossing && Size - Position < HeaderSize)) {
+        const qint64 End = Start + Position + (Padded ? HeaderSize : 0);
+        // Most tags lie whole in the block read first, with no picture to cut out: their
+        // frames are handed on where they lie, not copied. (The decode reads nothing from the
+        // file, so the block stays as it is until the frames are decoded, and the decode
+        // copies out what it keeps.)
+        if (Kept == 0 && ViewStart == 0) {
+          const QByteArray Frames = QByteArray::fromRawData(View.data(), Position);
+          leave(End);
+          return Frames;
+        }
+        keep();
+        Walked = Area.size();
+        return leave(End);
+      }
       keep();  // before a read: it may take the view's block
-      if (Crossing || Size - Position < HeaderSize) break;
+      if (Crossing) break;
       QByteArrayView Following = File->heldAt(Start + Position);
       if (Following.empty()) {
         Following = File->viewAt(Start + Position, HeaderSize);

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -315,6 +316,77 @@ TEST_F(ReadFileTest, ReopenedReaderStartsAfresh) {
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(file.pos(), 0);
   EXPECT_EQ(file.read(1), QByteArray());
+}
+
+// A reader whose file is closed but whose device is kept open for the next file (as a list's
+// loads leave it) reads nothing meanwhile, and the next open starts as a new reader would,
+// whatever was read or put back before: also a byte put back at the very start.
+TEST_F(ReadFileTest, DeviceKeptOpenBetweenFilesStartsAfresh) {
+  const QString other = dir.filePath(QStringLiteral("other.mp3"));
+  writeFile(other, QByteArray("0123456789"));
+  platform::ReadFile fresh(path);
+  ASSERT_TRUE(fresh.open());
+  const struct {
+    const char* name;
+    std::function<void(platform::ReadFile&)> leave;
+  } cases[] = {
+      {"read at the start", [](platform::ReadFile& f) { f.read(3); }},
+      {"moved into the file", [](platform::ReadFile& f) { f.seek(5); }},
+      {"a byte put back at the start",
+       [](platform::ReadFile& f) {
+         char c = 0;
+         f.getChar(&c);
+         f.ungetChar('x');
+       }},
+      {"a byte put back, then a seek to the start",
+       [](platform::ReadFile& f) {
+         char c = 0;
+         f.getChar(&c);
+         f.ungetChar('x');
+         f.seek(0);
+       }},
+      {"a byte put back before the start", [](platform::ReadFile& f) { f.ungetChar('x'); }},
+      {"two bytes put back from the second",
+       [](platform::ReadFile& f) {
+         f.seek(1);
+         f.ungetChar('x');
+         f.ungetChar('y');
+       }},
+      {"at the end with a byte put back",
+       [](platform::ReadFile& f) {
+         f.readAll();
+         f.ungetChar('x');
+       }},
+  };
+  for (const bool closeBetween : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (closeBetween ? ", file closed between" : ", opened over it"));
+      platform::ReadFile file;
+      for (const QString& name : {path, other, path}) {
+        const QByteArray expected = name == path ? content : QByteArray("0123456789");
+        ASSERT_TRUE(file.open(name));
+        EXPECT_EQ(file.openMode(), fresh.openMode());
+        EXPECT_EQ(file.readChannelCount(), fresh.readChannelCount());
+        EXPECT_EQ(file.pos(), 0);
+        EXPECT_EQ(file.bytesAvailable(), expected.size());
+        EXPECT_EQ(file.read(4), expected.left(4));
+        ASSERT_TRUE(file.seek(0));
+        EXPECT_EQ(file.readAll(), expected);
+        ASSERT_TRUE(file.seek(0));
+        c.leave(file);
+        if (!closeBetween) continue;
+        file.closeFile();
+        EXPECT_EQ(file.size(), 0);
+        EXPECT_FALSE(file.seek(1));
+        char none[4];
+        EXPECT_EQ(file.readFrom(0, none, 4), -1);
+        EXPECT_TRUE(file.heldAt(0).isEmpty());
+      }
+      EXPECT_FALSE(file.open(dir.filePath(QStringLiteral("missing.mp3"))));
+      EXPECT_FALSE(file.isOpen());
+      EXPECT_EQ(file.pos(), 0);
+    }
+  }
 }
 
 TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {
