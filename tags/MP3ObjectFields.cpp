@@ -39,9 +39,16 @@ const QString kAPIC = QStringLiteral("APIC");
 QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
 QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
+// True when Unit is no blank: said at once for printable ASCII, which nearly every field's
+// first and last character is.
+inline bool isNoBlank(QChar Unit) {
+  const char16_t U = Unit.unicode();
+  return (U > u' ' && U < 0x7F) || !Unit.isSpace();
+}
+
 // True when Text has blanks at an end. A field's text seldom has, and every field of every
 // listed file asks: such a text is handed on as it is, without a trimmed copy.
-bool blankEnded(QStringView Text) { return !Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()); }
+bool blankEnded(QStringView Text) { return !Text.isEmpty() && !(isNoBlank(Text.front()) && isNoBlank(Text.back())); }
 
 int numberOr0(QStringView Text) {
   bool Ok = false;
@@ -78,8 +85,8 @@ bool hasNul(QStringView Text) {
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  if (!hasNul(Stored)) return trimmedText(Stored);  // one value, the usual case
-  return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+  if (hasNul(Stored)) return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+  return blankEnded(Stored) ? Stored.trimmed() : Stored;  // one value, the usual case
 }
 
 // TwoDigitText's characters, written at At; the end of what was written. Track texts are
@@ -823,48 +830,42 @@ const TOggVorbisAudioType* oggReader(const TMP3Object& Object) {
 #define OGG_FIELD(Field)                                   \
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.Field
 
+namespace {
+// The ID3v2 text, or the ID3v1 one where that is empty (artist, title, album). Inlined in
+// both forms of each getter: a list asks them of every file.
+Q_ALWAYS_INLINE QString v2ElseV1(QString FromV2, const QString& V1Text, bool& FromID3v1) {
+  FromID3v1 = FromV2.isEmpty();
+  return FromID3v1 ? V1Text : FromV2;
+}
+}  // namespace
+
 QString TMP3Object::GetUnifiedArtist() const {
   bool FromID3v1 = false;
-  return GetUnifiedArtistEx(FromID3v1);
+  OGG_FIELD(Artist);
+  return v2ElseV1(GetArtist(), ID3v1Tag->Artist, FromID3v1);
 }
 QString TMP3Object::GetUnifiedTitle() const {
   bool FromID3v1 = false;
-  return GetUnifiedTitleEx(FromID3v1);
+  OGG_FIELD(Title);
+  return v2ElseV1(GetTitle(), ID3v1Tag->Title, FromID3v1);
 }
 QString TMP3Object::GetUnifiedAlbum() const {
   bool FromID3v1 = false;
-  return GetUnifiedAlbumEx(FromID3v1);
+  OGG_FIELD(Album);
+  return v2ElseV1(GetAlbum(), ID3v1Tag->Album, FromID3v1);
 }
 
 QString TMP3Object::GetUnifiedArtistEx(bool& FromID3v1) const {
   OGG_FIELD(Artist);
-  FromID3v1 = false;
-  QString Text = GetArtist();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Artist();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetArtist(), ID3v1Tag->Artist, FromID3v1);
 }
 QString TMP3Object::GetUnifiedTitleEx(bool& FromID3v1) const {
   OGG_FIELD(Title);
-  FromID3v1 = false;
-  QString Text = GetTitle();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Title();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetTitle(), ID3v1Tag->Title, FromID3v1);
 }
 QString TMP3Object::GetUnifiedAlbumEx(bool& FromID3v1) const {
   OGG_FIELD(Album);
-  FromID3v1 = false;
-  QString Text = GetAlbum();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Album();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetAlbum(), ID3v1Tag->Album, FromID3v1);
 }
 
 QString TMP3Object::GetUnifiedYear() const {
