@@ -119,6 +119,7 @@ bool isNoYear(QStringView Text) {
 // The comments, by their slot: a list reads the first comment and the MusicMatch ones of
 // every file.
 const TID32FrameSlot& comments() { return FrameSlot<"COMM">(); }
+const TID32FrameSlot& userTexts() { return FrameSlot<"TXXX">(); }
 
 // The item of a list at Index; nullptr past its ends. Every item of a list is made as its
 // id's registered class, here T.
@@ -549,8 +550,11 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
-  return F ? F->Text : QString();
+  // One walk over the comments: a list asks several of these of every file.
+  for (const auto& Item : ID3v2Tag->List(comments()))
+    if (const auto& F = static_cast<const TCOMMFrame&>(*Item); F.IsMusicMatch && F.Description == Description)
+      return F.Text;
+  return {};
 }
 
 int TMP3Object::GetLyricsCount() const { return int(ID3v2Tag->List(kUSLT).size()); }
@@ -737,7 +741,14 @@ bool TMP3Object::SetPicture(int Index, const QString& Description, int PictureTy
 // ---------------------------------------------------------------------------------------
 // Rating, mix tag, MCDI
 
-int TMP3Object::GetRating() const { return numberOr0(GetTXXXValue(FindRatingTXXX())); }
+int TMP3Object::GetRating() const {
+  // The first user text of the rating's description, by the list's slot: a list asks every
+  // file's rating.
+  for (const auto& Item : ID3v2Tag->List(userTexts()))
+    if (const auto& F = static_cast<const TTXXXWXXXFrame&>(*Item); F.Description == RatingDescription)
+      return numberOr0(F.Value);
+  return 0;
+}
 
 QString TMP3Object::GetRatingText() const {
   static const QStringList Names{"Unrated", "Bad", "Poor", "Good", "Very Good", "Awesome"};
@@ -777,7 +788,7 @@ QString TMP3Object::GetID3v1Year() const {
 }
 int TMP3Object::GetID3v1YearValue() const { return numberOr0(CutAtNul(ID3v1Tag->Year)); }
 QString TMP3Object::GetID3v1TrackText() const {
-  const QString Text = ID3v1Tag->TrackText.trimmed();
+  const QString Text = trimmedText(ID3v1Tag->TrackText);
   return Text == QLatin1String("255") || Text == QLatin1String("0") ? QString() : Text;
 }
 int TMP3Object::GetID3v1Track() const { return ID3v1Tag->Track == TID31Object::NoTrack ? 0 : ID3v1Tag->Track; }
@@ -890,15 +901,31 @@ int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
   return numberOr0(EmptyIfNoYear(GetID3v1Year()));
 }
 
-QString TMP3Object::ID3TrackText() const {
+namespace {
+// ID3TrackText's text of these numbers.
+QString trackNumberText(int Current, int Total) {
   char Text[24];
-  char* End = twoDigitChars(Text, GetCurrentTrack());
-  if (const int Total = GetTotalTracks(); Total != 0) {
+  char* End = twoDigitChars(Text, Current);
+  if (Total != 0) {
     *End++ = '/';
     End = twoDigitChars(End, Total);
   }
   return QString::fromLatin1(Text, End - Text);
 }
+// True when trackNumberText's text is one of the texts for no track ("00", "-1"); no other
+// of its texts is, as a number of one digit gets a leading zero and a total its own two
+// digits. Told from the numbers, so that a list makes no text to throw away.
+bool isNoTrackText(int Current, int Total) { return Total == 0 && (Current == 0 || Current == -1); }
+
+// The ID3v2 track's text, or the null text where it is one of the texts for no track.
+QString id3TrackTextOrNone(const TID32Object& Tag) {
+  const TTextTrackFrame* F = Tag.PeekFrameAs(trackNumber());
+  const int Current = F->Present ? F->Number : 0, Total = F->Present ? F->Total : 0;
+  return isNoTrackText(Current, Total) ? QString() : trackNumberText(Current, Total);
+}
+}  // namespace
+
+QString TMP3Object::ID3TrackText() const { return trackNumberText(GetCurrentTrack(), GetTotalTracks()); }
 
 QString TMP3Object::ID3v1TrackTwoDigits() const {
   const QString Text = GetID3v1TrackText();
@@ -918,7 +945,7 @@ QString TMP3Object::GetUnifiedTrack() const {
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   QString Text;
   if (HasID3v2Tag())
-    Text = ID3TrackText();
+    return id3TrackTextOrNone(*ID3v2Tag);
   else if (HasID3v1Tag())
     Text = ID3v1TrackTwoDigits();
   return EmptyIfNoDisc(Text);
@@ -926,7 +953,7 @@ QString TMP3Object::GetUnifiedTrack() const {
 QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   FromID3v1 = false;
-  QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
+  QString Text = HasID3v2Tag() ? id3TrackTextOrNone(*ID3v2Tag) : QString();
   if (Text.isEmpty()) {
     Text = EmptyIfNoDisc(ID3v1TrackTwoDigits());
     FromID3v1 = true;
