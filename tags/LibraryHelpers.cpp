@@ -61,11 +61,12 @@ int DecimalValue(QStringView Text, bool* Ok) {
     int Value = 0;
     bool Digits = true;
     for (const QChar C : Text) {
-      if (C < u'0' || C > u'9') {
+      const unsigned Digit = unsigned(C.unicode()) - u'0';
+      if (Digit > 9) {
         Digits = false;
         break;
       }
-      Value = Value * 10 + (C.unicode() - u'0');
+      Value = Value * 10 + int(Digit);
     }
     if (Digits) {
       if (Ok) *Ok = true;

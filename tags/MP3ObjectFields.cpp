@@ -48,7 +48,7 @@ inline bool isNoBlank(QChar Unit) {
 
 // True when Text has blanks at an end. A field's text seldom has, and every field of every
 // listed file asks: such a text is handed on as it is, without a trimmed copy.
-bool blankEnded(QStringView Text) { return !Text.isEmpty() && !(isNoBlank(Text.front()) && isNoBlank(Text.back())); }
+Q_ALWAYS_INLINE bool blankEnded(QStringView Text) { return !Text.isEmpty() && !(isNoBlank(Text.front()) && isNoBlank(Text.back())); }
 
 int numberOr0(QStringView Text) {
   bool Ok = false;
@@ -236,10 +236,13 @@ QString TMP3Object::GetFileSizeInfo() const { return QStringLiteral("Filesize: "
 // Dates
 
 namespace {
-const TID32FrameSlotOf<TDateFrame>& recordingTime() { return FrameSlotOf<TDateFrame, "TDRC">(); }
+// (Inlined, as the slot getters are: the list's recording year and track of every file.)
+Q_ALWAYS_INLINE const TID32FrameSlotOf<TDateFrame>& recordingTime() { return FrameSlotOf<TDateFrame, "TDRC">(); }
 const TID32FrameSlotOf<TDateFrame>& releaseTime() { return FrameSlotOf<TDateFrame, "TDRL">(); }
 const TID32FrameSlotOf<TDateFrame>& originalReleaseTime() { return FrameSlotOf<TDateFrame, "TDOR">(); }
-const TID32FrameSlotOf<TTextTrackFrame>& trackNumber() { return FrameSlotOf<TTextTrackFrame, "TRCK">(); }
+Q_ALWAYS_INLINE const TID32FrameSlotOf<TTextTrackFrame>& trackNumber() {
+  return FrameSlotOf<TTextTrackFrame, "TRCK">();
+}
 const TID32FrameSlotOf<TTextTrackFrame>& discNumber() { return FrameSlotOf<TTextTrackFrame, "TPOS">(); }
 }  // namespace
 
@@ -251,7 +254,7 @@ QString TMP3Object::DateYear(const TID32FrameSlotOf<TDateFrame>& Slot, bool Even
 
 // The number of DateYear's text, read from the year as stored: no text is made for it.
 int TMP3Object::DateYearValue(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const {
-  const TDateFrame* F = DateFrame(Slot);
+  const TDateFrame* F = ID3v2Tag->PeekFrameAs(Slot);
   if (!F || (!F->Present && !EvenWhenAbsent)) return 0;
   return numberOr0(F->Year);
 }
@@ -376,7 +379,7 @@ void TMP3Object::SetTaggingTimeToNow() {
 // Numbers, genre, tempo, media
 
 int TMP3Object::GetCurrentTrack() const {
-  const TTextTrackFrame* F = TrackFrame(trackNumber());
+  const TTextTrackFrame* F = ID3v2Tag->PeekFrameAs(trackNumber());
   return F->Present ? F->Number : 0;
 }
 int TMP3Object::GetTotalTracks() const {
