@@ -51,15 +51,22 @@ QString Trim(const QString& Text) {
 }
 
 int DecimalValue(QStringView Text, bool* Ok) {
-  if (!Text.isEmpty() && Text.size() <= 9) {
+  // No text is no number, as toInt says, without its call: the fields of a list that a file
+  // lacks are read as empty texts.
+  if (Text.isEmpty()) {
+    if (Ok) *Ok = false;
+    return 0;
+  }
+  if (Text.size() <= 9) {
     int Value = 0;
     bool Digits = true;
     for (const QChar C : Text) {
-      if (C < u'0' || C > u'9') {
+      const unsigned Digit = unsigned(C.unicode()) - u'0';
+      if (Digit > 9) {
         Digits = false;
         break;
       }
-      Value = Value * 10 + (C.unicode() - u'0');
+      Value = Value * 10 + int(Digit);
     }
     if (Digits) {
       if (Ok) *Ok = true;

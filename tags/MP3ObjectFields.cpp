@@ -39,9 +39,16 @@ const QString kAPIC = QStringLiteral("APIC");
 QString fourDigits(int Value) { return QString::asprintf("%.4d", Value); }
 QString twoDigits(int Value) { return QString::asprintf("%.2d", Value); }
 
+// True when Unit is no blank: said at once for printable ASCII, which nearly every field's
+// first and last character is.
+inline bool isNoBlank(QChar Unit) {
+  const char16_t U = Unit.unicode();
+  return (U > u' ' && U < 0x7F) || !Unit.isSpace();
+}
+
 // True when Text has blanks at an end. A field's text seldom has, and every field of every
 // listed file asks: such a text is handed on as it is, without a trimmed copy.
-bool blankEnded(QStringView Text) { return !Text.isEmpty() && (Text.front().isSpace() || Text.back().isSpace()); }
+Q_ALWAYS_INLINE bool blankEnded(QStringView Text) { return !Text.isEmpty() && !(isNoBlank(Text.front()) && isNoBlank(Text.back())); }
 
 int numberOr0(QStringView Text) {
   bool Ok = false;
@@ -78,8 +85,8 @@ bool hasNul(QStringView Text) {
 // Several values of one text frame (ID3v2.4 separates them by NUL, and two frames of one
 // id are read so) are shown as one text.
 QString shownValues(const QString& Stored) {
-  if (!hasNul(Stored)) return trimmedText(Stored);  // one value, the usual case
-  return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+  if (hasNul(Stored)) return Stored.split(QChar(0)).join(QStringLiteral("; ")).trimmed();
+  return blankEnded(Stored) ? Stored.trimmed() : Stored;  // one value, the usual case
 }
 
 // TwoDigitText's characters, written at At; the end of what was written. Track texts are
@@ -112,6 +119,7 @@ bool isNoYear(QStringView Text) {
 // The comments, by their slot: a list reads the first comment and the MusicMatch ones of
 // every file.
 const TID32FrameSlot& comments() { return FrameSlot<"COMM">(); }
+const TID32FrameSlot& userTexts() { return FrameSlot<"TXXX">(); }
 
 // The item of a list at Index; nullptr past its ends. Every item of a list is made as its
 // id's registered class, here T.
@@ -228,10 +236,13 @@ QString TMP3Object::GetFileSizeInfo() const { return QStringLiteral("Filesize: "
 // Dates
 
 namespace {
-const TID32FrameSlotOf<TDateFrame>& recordingTime() { return FrameSlotOf<TDateFrame, "TDRC">(); }
+// (Inlined, as the slot getters are: the list's recording year and track of every file.)
+Q_ALWAYS_INLINE const TID32FrameSlotOf<TDateFrame>& recordingTime() { return FrameSlotOf<TDateFrame, "TDRC">(); }
 const TID32FrameSlotOf<TDateFrame>& releaseTime() { return FrameSlotOf<TDateFrame, "TDRL">(); }
 const TID32FrameSlotOf<TDateFrame>& originalReleaseTime() { return FrameSlotOf<TDateFrame, "TDOR">(); }
-const TID32FrameSlotOf<TTextTrackFrame>& trackNumber() { return FrameSlotOf<TTextTrackFrame, "TRCK">(); }
+Q_ALWAYS_INLINE const TID32FrameSlotOf<TTextTrackFrame>& trackNumber() {
+  return FrameSlotOf<TTextTrackFrame, "TRCK">();
+}
 const TID32FrameSlotOf<TTextTrackFrame>& discNumber() { return FrameSlotOf<TTextTrackFrame, "TPOS">(); }
 }  // namespace
 
@@ -243,7 +254,7 @@ QString TMP3Object::DateYear(const TID32FrameSlotOf<TDateFrame>& Slot, bool Even
 
 // The number of DateYear's text, read from the year as stored: no text is made for it.
 int TMP3Object::DateYearValue(const TID32FrameSlotOf<TDateFrame>& Slot, bool EvenWhenAbsent) const {
-  const TDateFrame* F = DateFrame(Slot);
+  const TDateFrame* F = ID3v2Tag->PeekFrameAs(Slot);
   if (!F || (!F->Present && !EvenWhenAbsent)) return 0;
   return numberOr0(F->Year);
 }
@@ -368,7 +379,7 @@ void TMP3Object::SetTaggingTimeToNow() {
 // Numbers, genre, tempo, media
 
 int TMP3Object::GetCurrentTrack() const {
-  const TTextTrackFrame* F = TrackFrame(trackNumber());
+  const TTextTrackFrame* F = ID3v2Tag->PeekFrameAs(trackNumber());
   return F->Present ? F->Number : 0;
 }
 int TMP3Object::GetTotalTracks() const {
@@ -542,8 +553,11 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
-  return F ? F->Text : QString();
+  // One walk over the comments: a list asks several of these of every file.
+  for (const auto& Item : ID3v2Tag->List(comments()))
+    if (const auto& F = static_cast<const TCOMMFrame&>(*Item); F.IsMusicMatch && F.Description == Description)
+      return F.Text;
+  return {};
 }
 
 int TMP3Object::GetLyricsCount() const { return int(ID3v2Tag->List(kUSLT).size()); }
@@ -730,7 +744,14 @@ bool TMP3Object::SetPicture(int Index, const QString& Description, int PictureTy
 // ---------------------------------------------------------------------------------------
 // Rating, mix tag, MCDI
 
-int TMP3Object::GetRating() const { return numberOr0(GetTXXXValue(FindRatingTXXX())); }
+int TMP3Object::GetRating() const {
+  // The first user text of the rating's description, by the list's slot: a list asks every
+  // file's rating.
+  for (const auto& Item : ID3v2Tag->List(userTexts()))
+    if (const auto& F = static_cast<const TTXXXWXXXFrame&>(*Item); F.Description == RatingDescription)
+      return numberOr0(F.Value);
+  return 0;
+}
 
 QString TMP3Object::GetRatingText() const {
   static const QStringList Names{"Unrated", "Bad", "Poor", "Good", "Very Good", "Awesome"};
@@ -770,7 +791,7 @@ QString TMP3Object::GetID3v1Year() const {
 }
 int TMP3Object::GetID3v1YearValue() const { return numberOr0(CutAtNul(ID3v1Tag->Year)); }
 QString TMP3Object::GetID3v1TrackText() const {
-  const QString Text = ID3v1Tag->TrackText.trimmed();
+  const QString Text = trimmedText(ID3v1Tag->TrackText);
   return Text == QLatin1String("255") || Text == QLatin1String("0") ? QString() : Text;
 }
 int TMP3Object::GetID3v1Track() const { return ID3v1Tag->Track == TID31Object::NoTrack ? 0 : ID3v1Tag->Track; }
@@ -823,48 +844,42 @@ const TOggVorbisAudioType* oggReader(const TMP3Object& Object) {
 #define OGG_FIELD(Field)                                   \
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return Ogg->Fields.Field
 
+namespace {
+// The ID3v2 text, or the ID3v1 one where that is empty (artist, title, album). Inlined in
+// both forms of each getter: a list asks them of every file.
+Q_ALWAYS_INLINE QString v2ElseV1(QString FromV2, const QString& V1Text, bool& FromID3v1) {
+  FromID3v1 = FromV2.isEmpty();
+  return FromID3v1 ? V1Text : FromV2;
+}
+}  // namespace
+
 QString TMP3Object::GetUnifiedArtist() const {
   bool FromID3v1 = false;
-  return GetUnifiedArtistEx(FromID3v1);
+  OGG_FIELD(Artist);
+  return v2ElseV1(GetArtist(), ID3v1Tag->Artist, FromID3v1);
 }
 QString TMP3Object::GetUnifiedTitle() const {
   bool FromID3v1 = false;
-  return GetUnifiedTitleEx(FromID3v1);
+  OGG_FIELD(Title);
+  return v2ElseV1(GetTitle(), ID3v1Tag->Title, FromID3v1);
 }
 QString TMP3Object::GetUnifiedAlbum() const {
   bool FromID3v1 = false;
-  return GetUnifiedAlbumEx(FromID3v1);
+  OGG_FIELD(Album);
+  return v2ElseV1(GetAlbum(), ID3v1Tag->Album, FromID3v1);
 }
 
 QString TMP3Object::GetUnifiedArtistEx(bool& FromID3v1) const {
   OGG_FIELD(Artist);
-  FromID3v1 = false;
-  QString Text = GetArtist();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Artist();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetArtist(), ID3v1Tag->Artist, FromID3v1);
 }
 QString TMP3Object::GetUnifiedTitleEx(bool& FromID3v1) const {
   OGG_FIELD(Title);
-  FromID3v1 = false;
-  QString Text = GetTitle();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Title();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetTitle(), ID3v1Tag->Title, FromID3v1);
 }
 QString TMP3Object::GetUnifiedAlbumEx(bool& FromID3v1) const {
   OGG_FIELD(Album);
-  FromID3v1 = false;
-  QString Text = GetAlbum();
-  if (Text.isEmpty()) {
-    Text = GetID3v1Album();
-    FromID3v1 = true;
-  }
-  return Text;
+  return v2ElseV1(GetAlbum(), ID3v1Tag->Album, FromID3v1);
 }
 
 QString TMP3Object::GetUnifiedYear() const {
@@ -889,15 +904,31 @@ int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
   return numberOr0(EmptyIfNoYear(GetID3v1Year()));
 }
 
-QString TMP3Object::ID3TrackText() const {
+namespace {
+// ID3TrackText's text of these numbers.
+QString trackNumberText(int Current, int Total) {
   char Text[24];
-  char* End = twoDigitChars(Text, GetCurrentTrack());
-  if (const int Total = GetTotalTracks(); Total != 0) {
+  char* End = twoDigitChars(Text, Current);
+  if (Total != 0) {
     *End++ = '/';
     End = twoDigitChars(End, Total);
   }
   return QString::fromLatin1(Text, End - Text);
 }
+// True when trackNumberText's text is one of the texts for no track ("00", "-1"); no other
+// of its texts is, as a number of one digit gets a leading zero and a total its own two
+// digits. Told from the numbers, so that a list makes no text to throw away.
+bool isNoTrackText(int Current, int Total) { return Total == 0 && (Current == 0 || Current == -1); }
+
+// The ID3v2 track's text, or the null text where it is one of the texts for no track.
+QString id3TrackTextOrNone(const TID32Object& Tag) {
+  const TTextTrackFrame* F = Tag.PeekFrameAs(trackNumber());
+  const int Current = F->Present ? F->Number : 0, Total = F->Present ? F->Total : 0;
+  return isNoTrackText(Current, Total) ? QString() : trackNumberText(Current, Total);
+}
+}  // namespace
+
+QString TMP3Object::ID3TrackText() const { return trackNumberText(GetCurrentTrack(), GetTotalTracks()); }
 
 QString TMP3Object::ID3v1TrackTwoDigits() const {
   const QString Text = GetID3v1TrackText();
@@ -917,7 +948,7 @@ QString TMP3Object::GetUnifiedTrack() const {
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   QString Text;
   if (HasID3v2Tag())
-    Text = ID3TrackText();
+    return id3TrackTextOrNone(*ID3v2Tag);
   else if (HasID3v1Tag())
     Text = ID3v1TrackTwoDigits();
   return EmptyIfNoDisc(Text);
@@ -925,7 +956,7 @@ QString TMP3Object::GetUnifiedTrack() const {
 QString TMP3Object::GetUnifiedTrackEx(bool& FromID3v1) const {
   if (const TOggVorbisAudioType* Ogg = oggReader(*this)) return OggTrackText(Ogg->Fields);
   FromID3v1 = false;
-  QString Text = HasID3v2Tag() ? EmptyIfNoDisc(ID3TrackText()) : QString();
+  QString Text = HasID3v2Tag() ? id3TrackTextOrNone(*ID3v2Tag) : QString();
   if (Text.isEmpty()) {
     Text = EmptyIfNoDisc(ID3v1TrackTwoDigits());
     FromID3v1 = true;

@@ -473,8 +473,10 @@ void TID32Object::SpareListItems() {
 
 void TID32Object::Reset() {
   // The text frames made stay as spares for the next load's decode; every list is emptied.
-  SpareSingles();
-  SpareListItems();
+  // (Most resets find neither: the one at a load's start follows the one that readied the
+  // tag for its object, so the calls are left out then.)
+  if ((MadeSingles[0] | MadeSingles[1]) != 0) SpareSingles();
+  if (ListsUsed != 0) SpareListItems();
   // Every other member takes the value a new object gives it, in place: an audio object of
   // a list resets its tag for every file, twice (when it ends, and when the next one's
   // load starts), and after a file of a few texts there is little to undo. The slot
@@ -560,10 +562,6 @@ const TTextFrame* TID32Object::PeekTextFrame(const QString& FrameID) const {
   if (Slot < 0 || !holdsText(*sharedIDs().Sorted[size_t(Slot)].second)) return nullptr;
   const TID32BaseFrame* F = IsMade(Slot) ? Singles[size_t(Slot)].get() : blankFrames()[size_t(Slot)].get();
   return static_cast<const TTextFrame*>(F);
-}
-
-const TTextFrame* TID32Object::PeekTextFrame(const TID32FrameSlot& Slot) const {
-  return Slot.HoldsText() ? static_cast<const TTextFrame*>(PeekFrame(Slot)) : nullptr;
 }
 
 TID32FrameSlot::TID32FrameSlot(QStringView FrameID) {

@@ -77,14 +77,15 @@ class TID32FrameSlotOf : public TID32FrameSlot {
   const bool HoldsT;
 };
 
-// The slot of an id, found on the first call.
+// The slot of an id, found on the first call. Inlined: a folder's list asks some forty
+// fields of every file, and then all a call costs is the test that the slot is made.
 template <TID32IDName ID>
-const TID32FrameSlot& FrameSlot() {
+[[gnu::always_inline]] inline const TID32FrameSlot& FrameSlot() {
   static const TID32FrameSlot Slot(QStringView(ID.Units, 4));
   return Slot;
 }
 template <class T, TID32IDName ID>
-const TID32FrameSlotOf<T>& FrameSlotOf() {
+[[gnu::always_inline]] inline const TID32FrameSlotOf<T>& FrameSlotOf() {
   static const TID32FrameSlotOf<T> Slot(QStringView(ID.Units, 4));
   return Slot;
 }
@@ -146,7 +147,12 @@ class TID32Object {
   const T* PeekFrameAs(const TID32FrameSlotOf<T>& Slot) const {
     return Slot.HoldsT ? static_cast<const T*>(PeekFrame(Slot)) : nullptr;
   }
-  const TTextFrame* PeekTextFrame(const TID32FrameSlot& Slot) const;
+  // (A template only so that the cast is checked where TTextFrame is known; inline, as the
+  // fields of every listed file are asked through it.)
+  template <class Text = TTextFrame>
+  const Text* PeekTextFrame(const TID32FrameSlot& Slot) const {
+    return Slot.HoldsText() ? static_cast<const Text*>(PeekFrame(Slot)) : nullptr;
+  }
   // The list of a multi-instance id; raises EID32 for any other id.
   FrameList& List(const QString& FrameID);
   const FrameList& List(const QString& FrameID) const;

@@ -90,6 +90,17 @@ const Row rows[] = {
     {"EmptyTitleFallsToV1", 4, "2010", "", "", "", "2010", 4, 2010, 2010, false, "2010", "V1 Title", "04", true, ""},
     {"BigTrack", 4, "2010", "Title", "123/456", "10/12", "-", 0, 2010, 2010, false, "2010", "Title", "123/456", false,
      "10/12"},
+    // Tracks whose text is near the texts for no track: only "00" (and "-1") are none.
+    {"TrackZeroOfTotal", 4, "2010", "Title", "0/5", "", "-", 0, 2010, 2010, false, "2010", "Title", "00/05", false, ""},
+    {"TrackZeroZero", 4, "2010", "Title", "0/0", "", "2010", 6, 2010, 2010, false, "2010", "Title", "06", true, ""},
+    {"TrackTen", 4, "2010", "Title", "10", "", "-", 0, 2010, 2010, false, "2010", "Title", "10", false, ""},
+    // Ends that are no blanks, or blanks outside ASCII.
+    {"ControlCharacterEnds", 4, "2010", "\u0001Title\u0001", "", "", "-", 0, 2010, 2010, false, "2010",
+     "\u0001Title\u0001", "", true, ""},
+    {"IdeographicSpaceEnd", 4, "2010", "Title\u3000", "", "", "-", 0, 2010, 2010, false, "2010", "Title", "", true, ""},
+    {"AccentedEnds", 4, "2010", "\u00e9t\u00e9", "", "", "-", 0, 2010, 2010, false, "2010", "\u00e9t\u00e9", "", true,
+     ""},
+    {"TildeAndBangEnds", 4, "2010", "~Title!", "", "", "-", 0, 2010, 2010, false, "2010", "~Title!", "", true, ""},
 };
 
 class FieldGetters : public ::testing::TestWithParam<Row> {};
@@ -117,6 +128,10 @@ TEST_P(FieldGetters, QuickAndFullLoadsShowTheTaggersValues) {
     bool trackFromV1 = !r.trackFromV1;
     EXPECT_EQ(o.GetUnifiedTrackEx(trackFromV1), QString::fromUtf8(r.trackText));
     EXPECT_EQ(trackFromV1, r.trackFromV1);
+    // Without the fallback to ID3v1: the ID3v2 track alone, where the file has that tag.
+    if (!r.trackFromV1) {
+      EXPECT_EQ(o.GetUnifiedTrack(), QString::fromUtf8(r.trackText));
+    }
     EXPECT_EQ(o.GetCD(), QString::fromUtf8(r.cdText));
     EXPECT_EQ(o.GetArtist(), QStringLiteral("Artist"));
   }
