@@ -19,7 +19,7 @@ namespace {
 // A text of Length units whose content is to be written: in the memory of Reusable when
 // that is held by nobody else and has the room, but not far more (the text made may be
 // kept long, in a record, and would carry the room along).
-QString textOfLength(qsizetype Length, QString& Reusable) {
+[[gnu::always_inline]] inline QString textOfLength(qsizetype Length, QString& Reusable) {
   if (Length > 0 && Reusable.isDetached()) {
     QString::DataPointer& D = Reusable.data_ptr();
     const qsizetype Room = D.constAllocatedCapacity() - D.freeSpaceAtBegin();
@@ -60,7 +60,7 @@ bool widenLatin1(const char* In, qsizetype Count, char16_t* Out) {
 // Valid UTF-8 (shortest forms, no surrogates, up to U+10FFFF) written to Out as the code
 // units QString::fromUtf8 gives for it; -1 for anything else: a malformed or cut sequence,
 // or a leading byte-order mark, which fromUtf8 drops.
-qsizetype decodeValidUtf8(const uchar* In, qsizetype Count, char16_t* Out) {
+[[gnu::noinline]] qsizetype decodeValidUtf8(const uchar* In, qsizetype Count, char16_t* Out) {
   if (Count >= 3 && In[0] == 0xEF && In[1] == 0xBB && In[2] == 0xBF) return -1;
   char16_t* const Start = Out;
   for (qsizetype i = 0; i < Count;) {
@@ -91,7 +91,7 @@ qsizetype decodeValidUtf8(const uchar* In, qsizetype Count, char16_t* Out) {
 }
 
 // ISO-8859-1 bytes as text; UTF-8 bytes read so too when they are all ASCII, as most are.
-QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
+[[gnu::always_inline]] inline QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
   if (Bytes.isEmpty()) return Utf8 ? QString::fromUtf8(Bytes) : QString::fromLatin1(Bytes);
   QString Text = textOfLength(Bytes.size(), Reusable);
   if (widenLatin1(Bytes.data(), Bytes.size(), reinterpret_cast<char16_t*>(Text.data())) || !Utf8) return Text;
@@ -113,7 +113,7 @@ void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Ou
     qFromLittleEndian<char16_t>(Stored, Count, Out);
 }
 
-QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
+[[gnu::always_inline]] inline QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
   const qsizetype Units = Bytes.size() / 2;
   QString Text = textOfLength(Units, Reusable);
   copyUnits(Bytes.data(), Units, BigEndian, reinterpret_cast<char16_t*>(Text.data()));
@@ -127,8 +127,36 @@ qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
   return Nul < End ? Nul + 2 : End;
 }
 
-// (DecodeText for the readers here, which have checked the encoding.)
-QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
+// Encoding 1 bytes that are not one value behind its mark (see decodeText).
+[[gnu::noinline]] QString fromUtf16Values(QByteArrayView Bytes, QString& Reusable) {
+  // Written straight into a text of the longest length it can have, cut at the end;
+  // value by value, each copied at once.
+  const char* const Data = Bytes.data();
+  const qsizetype End = Bytes.size() & ~qsizetype(1);
+  QString Text = textOfLength(Bytes.size() / 2, Reusable);
+  char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
+  qsizetype Length = 0;
+  bool BigEndian = false;
+  for (qsizetype At = 0; At < End;) {
+    const auto a = quint8(Data[At]);
+    const auto b = quint8(Data[At + 1]);
+    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
+      BigEndian = a == 0xFE;
+      At += 2;
+    }
+    const qsizetype Next = valueEnd(Data, At, End);
+    copyUnits(Data + At, (Next - At) / 2, BigEndian, Out + Length);
+    Length += (Next - At) / 2;
+    At = Next;
+  }
+  Text.truncate(Length);
+  return Text;
+}
+
+// (DecodeText for the readers here, which have checked the encoding.) Taken into each
+// reader with the usual paths below it: every text of every listed file comes through
+// here, and the calls between them cost as much as the copy of a short text.
+[[gnu::always_inline]] inline QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
   switch (Encoding) {
     case EncLatin1:
       return fromLatin1(Bytes, false, Reusable);
@@ -150,26 +178,7 @@ QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
         if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))
           return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
       }
-      // Written straight into a text of the longest length it can have, cut at the end;
-      // value by value, each copied at once.
-      QString Text = textOfLength(Bytes.size() / 2, Reusable);
-      char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
-      qsizetype Length = 0;
-      bool BigEndian = false;
-      for (qsizetype At = 0; At < End;) {
-        const auto a = quint8(Data[At]);
-        const auto b = quint8(Data[At + 1]);
-        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
-          BigEndian = a == 0xFE;
-          At += 2;
-        }
-        const qsizetype Next = valueEnd(Data, At, End);
-        copyUnits(Data + At, (Next - At) / 2, BigEndian, Out + Length);
-        Length += (Next - At) / 2;
-        At = Next;
-      }
-      Text.truncate(Length);
-      return Text;
+      return fromUtf16Values(Bytes, Reusable);
     }
   }
 }
