@@ -1,6 +1,10 @@
 #include "tags/id32_functions.h"
 
+#include <QtAlgorithms>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace id32 {
 
@@ -78,11 +82,8 @@ QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth) 
     if (const void* Found = Image.size() > Position ? std::memchr(Data + Position, 0, size_t(Image.size() - Position)) : nullptr)
       At = static_cast<const char*>(Found) - Data;
   } else {
-    for (qint64 at = Position; Image.size() - at >= 2; at += 2)
-      if (Data[at] == '\0' && Data[at + 1] == '\0') {
-        At = at;
-        break;
-      }
+    const qint64 End = Position + ((Image.size() - Position) & ~qint64(1));
+    if (const qint64 Nul = FindNulUnit(Data, Position, End); Nul < End) At = Nul;
   }
   if (At >= 0) {
     const QByteArrayView Bytes = Image.sliced(Position, At - Position);
@@ -90,6 +91,21 @@ QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth) 
     return Bytes;
   }
   throw EID32(QStringLiteral("Text at offset %1 has no terminating NUL").arg(Position));
+}
+
+qint64 FindNulUnit(const char* Data, qint64 At, qint64 End) {
+  // Eight units are looked at at once: every UTF-16 text of every listed file passes here.
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  for (; End - At >= 16; At += 16) {
+    const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
+    if (const int Nul = _mm_movemask_epi8(_mm_cmpeq_epi16(Units, Zero)))
+      return At + qCountTrailingZeroBits(unsigned(Nul));
+  }
+#endif
+  for (; At < End; At += 2)
+    if (Data[At] == 0 && Data[At + 1] == 0) return At;
+  return End;
 }
 
 QString ReadZText(QByteArrayView Image, qint64& Position) {

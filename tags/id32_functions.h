@@ -96,6 +96,9 @@ inline quint32 SyncSafeOfBytes(QByteArrayView Bytes) {
 QByteArray ReadZBytes(QByteArrayView Image, qint64& Position, int NulWidth = 1);
 // The same bytes where they lie in Image.
 QByteArrayView ViewZBytes(QByteArrayView Image, qint64& Position, int NulWidth = 1);
+// Where the first NUL code unit (two zero bytes at an even distance from At) lies in the
+// bytes from At to End, End - At even; End when there is none.
+qint64 FindNulUnit(const char* Data, qint64 At, qint64 End);
 
 // The ISO-8859-1 characters from Position up to the first NUL byte; Position ends after
 // that NUL (a NUL at Position gives an empty text and Position + 1).

@@ -19,7 +19,7 @@ namespace {
 // A text of Length units whose content is to be written: in the memory of Reusable when
 // that is held by nobody else and has the room, but not far more (the text made may be
 // kept long, in a record, and would carry the room along).
-QString textOfLength(qsizetype Length, QString& Reusable) {
+[[gnu::always_inline]] inline QString textOfLength(qsizetype Length, QString& Reusable) {
   if (Length > 0 && Reusable.isDetached()) {
     QString::DataPointer& D = Reusable.data_ptr();
     const qsizetype Room = D.constAllocatedCapacity() - D.freeSpaceAtBegin();
@@ -57,12 +57,52 @@ bool widenLatin1(const char* In, qsizetype Count, char16_t* Out) {
   return Seen < 0x80;
 }
 
+// Valid UTF-8 (shortest forms, no surrogates, up to U+10FFFF) written to Out as the code
+// units QString::fromUtf8 gives for it; -1 for anything else: a malformed or cut sequence,
+// or a leading byte-order mark, which fromUtf8 drops.
+[[gnu::noinline]] qsizetype decodeValidUtf8(const uchar* In, qsizetype Count, char16_t* Out) {
+  if (Count >= 3 && In[0] == 0xEF && In[1] == 0xBB && In[2] == 0xBF) return -1;
+  char16_t* const Start = Out;
+  for (qsizetype i = 0; i < Count;) {
+    const uchar Lead = In[i];
+    if (Lead < 0x80) {
+      *Out++ = Lead;
+      ++i;
+      continue;
+    }
+    const qsizetype Length = Lead < 0xC2 ? 0 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : Lead < 0xF5 ? 4 : 0;
+    if (Length == 0 || Count - i < Length) return -1;
+    char32_t Code = Lead & (0x7F >> Length);
+    for (qsizetype k = 1; k < Length; ++k) {
+      if ((In[i + k] & 0xC0) != 0x80) return -1;
+      Code = Code << 6 | (In[i + k] & 0x3F);
+    }
+    static constexpr char32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return -1;
+    if (Code >= 0x10000) {
+      *Out++ = QChar::highSurrogate(Code);
+      *Out++ = QChar::lowSurrogate(Code);
+    } else {
+      *Out++ = char16_t(Code);
+    }
+    i += Length;
+  }
+  return Out - Start;
+}
+
 // ISO-8859-1 bytes as text; UTF-8 bytes read so too when they are all ASCII, as most are.
-QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
+[[gnu::always_inline]] inline QString fromLatin1(QByteArrayView Bytes, bool Utf8, QString& Reusable) {
   if (Bytes.isEmpty()) return Utf8 ? QString::fromUtf8(Bytes) : QString::fromLatin1(Bytes);
   QString Text = textOfLength(Bytes.size(), Reusable);
   if (widenLatin1(Bytes.data(), Bytes.size(), reinterpret_cast<char16_t*>(Text.data())) || !Utf8) return Text;
-  return QString::fromUtf8(Bytes);
+  // Other UTF-8 is decoded into the same text, which has the room (UTF-8 has no more code
+  // units than bytes), rather than into a second one; what is not plain valid UTF-8 is
+  // left to QString::fromUtf8's own handling.
+  const qsizetype Length = decodeValidUtf8(reinterpret_cast<const uchar*>(Bytes.data()), Bytes.size(),
+                                           reinterpret_cast<char16_t*>(Text.data()));
+  if (Length < 0) return QString::fromUtf8(Bytes);
+  Text.truncate(Length);
+  return Text;
 }
 
 // Copies Count code units stored in the given byte order to Out.
@@ -73,7 +113,7 @@ void copyUnits(const char* Stored, qsizetype Count, bool BigEndian, char16_t* Ou
     qFromLittleEndian<char16_t>(Stored, Count, Out);
 }
 
-QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
+[[gnu::always_inline]] inline QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
   const qsizetype Units = Bytes.size() / 2;
   QString Text = textOfLength(Units, Reusable);
   copyUnits(Bytes.data(), Units, BigEndian, reinterpret_cast<char16_t*>(Text.data()));
@@ -81,23 +121,42 @@ QString fromUtf16(QByteArrayView Bytes, bool BigEndian, QString& Reusable) {
 }
 
 // Where the value starting at byte At ends: just past its NUL code unit, or at End.
-// (At and End are even: the units of the text.) Eight units are looked at at once.
+// (At and End are even: the units of the text.)
 qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
-#if defined(__SSE2__)
-  const __m128i Zero = _mm_setzero_si128();
-  for (; End - At >= 16; At += 16) {
-    const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
-    if (const int Nul = _mm_movemask_epi8(_mm_cmpeq_epi16(Units, Zero)))
-      return At + qCountTrailingZeroBits(unsigned(Nul)) + 2;
-  }
-#endif
-  for (; At < End; At += 2)
-    if (Data[At] == 0 && Data[At + 1] == 0) return At + 2;
-  return End;
+  const qint64 Nul = FindNulUnit(Data, At, End);
+  return Nul < End ? Nul + 2 : End;
 }
 
-// (DecodeText for the readers here, which have checked the encoding.)
-QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
+// Encoding 1 bytes that are not one value behind its mark (see decodeText).
+[[gnu::noinline]] QString fromUtf16Values(QByteArrayView Bytes, QString& Reusable) {
+  // Written straight into a text of the longest length it can have, cut at the end;
+  // value by value, each copied at once.
+  const char* const Data = Bytes.data();
+  const qsizetype End = Bytes.size() & ~qsizetype(1);
+  QString Text = textOfLength(Bytes.size() / 2, Reusable);
+  char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
+  qsizetype Length = 0;
+  bool BigEndian = false;
+  for (qsizetype At = 0; At < End;) {
+    const auto a = quint8(Data[At]);
+    const auto b = quint8(Data[At + 1]);
+    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
+      BigEndian = a == 0xFE;
+      At += 2;
+    }
+    const qsizetype Next = valueEnd(Data, At, End);
+    copyUnits(Data + At, (Next - At) / 2, BigEndian, Out + Length);
+    Length += (Next - At) / 2;
+    At = Next;
+  }
+  Text.truncate(Length);
+  return Text;
+}
+
+// (DecodeText for the readers here, which have checked the encoding.) Taken into each
+// reader with the usual paths below it: every text of every listed file comes through
+// here, and the calls between them cost as much as the copy of a short text.
+[[gnu::always_inline]] inline QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
   switch (Encoding) {
     case EncLatin1:
       return fromLatin1(Bytes, false, Reusable);
@@ -119,26 +178,7 @@ QString decodeText(QByteArrayView Bytes, quint8 Encoding, QString& Reusable) {
         if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))
           return fromUtf16(Bytes.sliced(2, End - 2), a == 0xFE, Reusable);
       }
-      // Written straight into a text of the longest length it can have, cut at the end;
-      // value by value, each copied at once.
-      QString Text = textOfLength(Bytes.size() / 2, Reusable);
-      char16_t* Out = reinterpret_cast<char16_t*>(Text.data());
-      qsizetype Length = 0;
-      bool BigEndian = false;
-      for (qsizetype At = 0; At < End;) {
-        const auto a = quint8(Data[At]);
-        const auto b = quint8(Data[At + 1]);
-        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) {
-          BigEndian = a == 0xFE;
-          At += 2;
-        }
-        const qsizetype Next = valueEnd(Data, At, End);
-        copyUnits(Data + At, (Next - At) / 2, BigEndian, Out + Length);
-        Length += (Next - At) / 2;
-        At = Next;
-      }
-      Text.truncate(Length);
-      return Text;
+      return fromUtf16Values(Bytes, Reusable);
     }
   }
 }

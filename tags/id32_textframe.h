@@ -197,7 +197,8 @@ class TTextGenreFrame : public TTextFrame {
 // TXXX (Value is the user text) and WXXX (Value is the URL, always ISO-8859-1).
 class TTXXXWXXXFrame : public TID32BaseFrame {
  public:
-  using TID32BaseFrame::TID32BaseFrame;
+  explicit TTXXXWXXXFrame(const QString& FrameID)
+      : TID32BaseFrame(FrameID), URL(this->FrameID == QLatin1String("WXXX")) {}
 
   quint8 TextEncoding = 0;
   QString Description;
@@ -209,7 +210,9 @@ class TTXXXWXXXFrame : public TID32BaseFrame {
   QByteArray EncodeBody(bool WriteV24) const override;
 
  private:
-  bool IsURL() const { return FrameID == QLatin1String("WXXX"); }
+  // Known from the id at once: every user text of every listed file asks.
+  const bool URL;
+  bool IsURL() const { return URL; }
   // The texts the reset lets go of, whose memory the next read may use.
   id32::TReusableText SpareDescription, SpareValue;
 };

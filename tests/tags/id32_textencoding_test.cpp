@@ -86,6 +86,16 @@ TEST(Id32TextEncoding, TextsToTheEndReadAsThePlainReadingGivesThem) {
       QByteArray("Plain"),    QByteArray("Two\0\0", 5), QByteArray("Two\0values\0", 11),
       QByteArray("Caf\xe9\0", 5), QByteArray("Caf\xc3\xa9\0", 6), QByteArray("Cut \xc3\0\0", 7),
       QByteArray("\xe2\x82\0", 3), QByteArray("\xef\xbb\xbfMarked\0", 10),
+      // UTF-8 beyond ASCII: valid forms of every length, noncharacters and the last code
+      // point, a mark inside; then what is no valid UTF-8: surrogates, overlong forms, past
+      // U+10FFFF, a lone continuation byte, a sequence cut by the next character.
+      QByteArray("Track 1 \xe2\x80\x93 \xe5\x9d\x82\xe6\x9c\xac\xe9\xbe\x8d\xe4\xb8\x80"),
+      QByteArray("\xd0\x94\xd0\xb5\xd0\xbb\xd1\x8c\xd1\x84\xd0\xb8\xd0\xbd\0"),
+      QByteArray("\xf0\x9f\x98\x80 and \xf4\x8f\xbf\xbf, \xef\xbf\xbe\xef\xbf\xbf\xef\xb7\x90"),
+      QByteArray("a\xef\xbb\xbf" "b\xc2\x80\xdf\xbf\xed\x9f\xbf\xee\x80\x80"),
+      QByteArray("Surrogate \xed\xa0\x80\xed\xb0\x80"), QByteArray("Overlong \xc0\x80 \xe0\x80\x80 \xf0\x8f\xbf\xbf"),
+      QByteArray("Too high \xf4\x90\x80\x80 \xf8\x88\x80\x80\x80"), QByteArray("Lone \x80 byte"),
+      QByteArray("Cut \xe2\x80 by \xf0\x9f\x98 the next"), QByteArray("Latin-1 R\xf6yksopp in UTF-8"),
   };
   const QByteArray twoByte[] = {
       QByteArray(),
@@ -112,6 +122,10 @@ TEST(Id32TextEncoding, TextsToTheEndReadAsThePlainReadingGivesThem) {
     EXPECT_EQ(read, expected);
     EXPECT_EQ(read.isNull(), expected.isNull());
     EXPECT_EQ(at, bytes.size());
+    // The same into the memory of a text nobody else holds, as a frame read again gives.
+    QString spare(bytes.size() + 2, QLatin1Char('x'));
+    at = 0;
+    EXPECT_EQ(ReadEncodedToEnd(bytes, at, encoding, std::move(spare)), expected);
   };
   for (const QByteArray& bytes : oneByte)
     for (const quint8 encoding : {quint8(EncLatin1), quint8(EncUtf8)}) check(bytes, encoding);
@@ -176,6 +190,28 @@ TEST(Id32TextEncoding, ZeroTerminatedTextsStopAtTheirOwnTerminator) {
   EXPECT_EQ(EncodeZText(QString("ab") + QChar(0) + "c", EncUtf16BE).toHex(), "006100620000");
   at = 0;
   EXPECT_THROW(ReadZEncoded(QByteArray::fromHex("FFFE41"), at, EncUtf16), EID32);
+}
+
+TEST(Id32TextEncoding, UnitTerminatorFoundWhereverItLies) {
+  // Terminators near and past the eight units looked at at once, behind zero bytes that
+  // straddle two units, and an odd byte at the end that is no unit.
+  for (int units = 0; units < 20; ++units) {
+    for (const bool straddle : {false, true}) {
+      QByteArray image("\xff\xfe", 2);
+      QString expected;
+      for (int i = 0; i < units; ++i) {
+        const char16_t unit = straddle && i % 2 == 0 ? char16_t(0x0100) : char16_t(0x0041 + i);
+        image.append(char(unit & 0xFF)).append(char(unit >> 8));
+        expected += QChar(unit);
+      }
+      SCOPED_TRACE(image.toHex(' ').toStdString());
+      qint64 at = 0;
+      EXPECT_EQ(ReadZEncoded(image + QByteArray("\0\0Z\0", 4), at, EncUtf16), expected);
+      EXPECT_EQ(at, image.size() + 2);
+      at = 0;
+      EXPECT_THROW(ReadZEncoded(image + QByteArray("\0", 1), at, EncUtf16), EID32);
+    }
+  }
 }
 
 }  // namespace
