@@ -8,6 +8,26 @@
 TID32BaseFrame::TID32BaseFrame(const QString& FrameID)
     : FrameID(id32::UpperFrameID(FrameID)), Header(TID32FrameHeader::UpperCaseID{this->FrameID}) {}
 
+namespace {
+
+// The header's id and six flags as a frame of the id FrameID writes them. Taken into the
+// decode, which every frame of every listed file passes through.
+[[gnu::always_inline]] inline void resetHeaderOf(TID32FrameHeader& Header, QString& FrameID) {
+  // A frame decoded again (the frames of every listed file are) holds its own id in its
+  // header already: the text is the same one, and taking it again would change nothing.
+  if (Header.FrameID.data_ptr().d_ptr() != FrameID.data_ptr().d_ptr() ||
+      Header.FrameID.constData() != FrameID.constData() || Header.FrameID.size() != FrameID.size())
+    Header.FrameID = FrameID;
+  Header.TagAlterPreservation = false;
+  Header.FileAlterPreservation = false;
+  Header.ReadOnly = false;
+  Header.Compression = false;
+  Header.Encryption = false;
+  Header.GroupingIdentity = false;
+}
+
+}  // namespace
+
 // Taken into its callers: every frame of every listed file is decoded through here.
 [[gnu::always_inline]] inline void TID32BaseFrame::DecodeBodyOf(QByteArrayView Image, qint64 BodyStart) {
   TagData = Image;
@@ -30,7 +50,7 @@ void TID32BaseFrame::DecodeData(QByteArrayView Body, bool SyncSafe) {
   Header.Decoded = true;
   Header.TagData = {};
   Header.Size = Body.size();
-  ResetHeader();
+  resetHeaderOf(Header, FrameID);
   Present = false;
   ResetContent();
   DecodeBodyOf(Body, 0);
@@ -53,19 +73,7 @@ qint64 TID32BaseFrame::Decode(const TID32FrameHeader& FrameHeader, qint64 Positi
   return End;
 }
 
-void TID32BaseFrame::ResetHeader() {
-  // A frame decoded again (the frames of every listed file are) holds its own id in its
-  // header already: the text is the same one, and taking it again would change nothing.
-  if (Header.FrameID.data_ptr().d_ptr() != FrameID.data_ptr().d_ptr() ||
-      Header.FrameID.constData() != FrameID.constData() || Header.FrameID.size() != FrameID.size())
-    Header.FrameID = FrameID;
-  Header.TagAlterPreservation = false;
-  Header.FileAlterPreservation = false;
-  Header.ReadOnly = false;
-  Header.Compression = false;
-  Header.Encryption = false;
-  Header.GroupingIdentity = false;
-}
+void TID32BaseFrame::ResetHeader() { resetHeaderOf(Header, FrameID); }
 
 void TID32BaseFrame::PrepareHeader(bool WriteV24) {
   Header.Size = HasData() ? EncodeBody(WriteV24).size() : 0;

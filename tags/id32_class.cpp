@@ -227,7 +227,7 @@ struct SharedIDs {
   static const SharedIDs IDs;
   return IDs;
 }
-inline const SharedIDs& sharedIDs() {
+[[gnu::always_inline]] inline const SharedIDs& sharedIDs() {
   static const SharedIDs& IDs = makeSharedIDs();
   return IDs;
 }
@@ -335,16 +335,34 @@ bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSaf
   return Target.Present;
 }
 
+// Whether each of the four bytes of Word is one of A-Z and 0-9, all four told at once: the
+// quick walk checks the id of every frame of every listed file. A byte below 0x80 plus
+// (0x80 - Low) stays below 0x100, so no byte carries into the next, and its top bit tells
+// whether the byte is at least Low.
+constexpr bool validIDWord(quint32 Word) {
+  if (Word & 0x80808080u) return false;
+  const auto atLeast = [Word](quint32 Low) { return (Word + 0x01010101u * (0x80 - Low)) & 0x80808080u; };
+  const quint32 Upper = atLeast('A') & ~atLeast('Z' + 1);
+  const quint32 Digit = atLeast('0') & ~atLeast('9' + 1);
+  return (Upper | Digit) == 0x80808080u;
+}
+// Every byte, alone and beside valid and invalid ones, told as a character at a time would.
+constexpr bool validIDWordAgrees() {
+  const auto valid = [](quint32 c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  for (quint32 c = 0; c < 256; ++c)
+    for (const quint32 Other : {quint32('A'), quint32('9'), quint32('@'), quint32(0xC1)})
+      for (int At = 0; At < 4; ++At) {
+        quint32 Word = 0;
+        for (int i = 0; i < 4; ++i) Word |= (i == At ? c : Other) << (8 * i);
+        if (validIDWord(Word) != (valid(c) && valid(Other))) return false;
+      }
+  return true;
+}
+static_assert(validIDWordAgrees(), "the id check agrees with one character at a time");
+
 // A frame id is four characters of A-Z and 0-9.
 bool isValidFrameID(QByteArrayView ID) {
-  static constexpr auto Valid = [] {
-    std::array<bool, 256> Table{};
-    for (int c = 'A'; c <= 'Z'; ++c) Table[size_t(c)] = true;
-    for (int c = '0'; c <= '9'; ++c) Table[size_t(c)] = true;
-    return Table;
-  }();
-  const auto valid = [](char c) { return Valid[quint8(c)]; };
-  return ID.size() == 4 && valid(ID[0]) && valid(ID[1]) && valid(ID[2]) && valid(ID[3]);
+  return ID.size() == 4 && validIDWord(qFromUnaligned<quint32>(ID.data()));
 }
 
 // Whether the four bytes at ID are the id Expected: compared as one number, for the walk
@@ -527,13 +545,15 @@ TID32BaseFrame* TID32Object::SingleAt(qsizetype Slot) const {
   return Single.get();
 }
 
-TID32Object::FrameList& TID32Object::ListOfSlot(qsizetype Slot) const {
+// Taken into the walk over a tag's frames, as the two below: each repeated frame of every
+// listed file passes through them.
+[[gnu::always_inline]] inline TID32Object::FrameList& TID32Object::ListOfSlot(qsizetype Slot) const {
   const auto List = size_t(sharedIDs().ListOf[size_t(Slot)]);
   ListsUsed |= quint64(1) << List;
   return Lists[List];
 }
 
-inline TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
+[[gnu::always_inline]] inline TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   std::unique_ptr<TID32BaseFrame>& Single = Singles[size_t(Slot)];
   if (IsMade(Slot) || !Single) return SingleAt(Slot);
   MadeSingles[size_t(Slot) / 64] |= quint64(1) << (Slot % 64);
@@ -541,7 +561,7 @@ inline TID32BaseFrame* TID32Object::SingleForDecode(qsizetype Slot) {
   return Single.get();
 }
 
-inline std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
+[[gnu::always_inline]] inline std::unique_ptr<TID32BaseFrame> TID32Object::ListItemForDecode(qsizetype Slot) {
   FrameList& Spare = SpareLists[size_t(sharedIDs().ListOf[size_t(Slot)])];
   if (Spare.empty()) return createFrame(*sharedIDs().Sorted[size_t(Slot)].second);
   std::unique_ptr<TID32BaseFrame> Item = std::move(Spare.back());
@@ -786,11 +806,14 @@ struct QuickStep {
 };
 
 inline QuickStep quickStep(const char* Header, bool V24) {
-  if (qFromUnaligned<quint32>(Header) == 0) return {QuickStep::Padding};
-  if (!isValidFrameID(QByteArrayView(Header, 4))) return {};
+  const quint32 ID = qFromUnaligned<quint32>(Header);
+  if (ID == 0) return {QuickStep::Padding};
+  if (!validIDWord(ID)) return {};
   const quint32 Stored = qFromBigEndian<quint32>(Header + 4);
   if (!V24) return {QuickStep::Frame, Stored, Stored < 0x100};
   if (Stored & 0x80808080) return {};
+  // A size below 128 (most frames of a listed file) reads the same either way.
+  if (Stored < 0x80) return {QuickStep::Frame, Stored, true};
   const quint32 SyncSafe =
       (Stored & 0x7F) | (Stored >> 1 & 0x3F80) | (Stored >> 2 & 0x1FC000) | (Stored >> 3 & 0xFE00000);
   return {QuickStep::Frame, SyncSafe, Stored < 0x100};
@@ -1048,6 +1071,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
   const qsizetype YearSlotIndex = datedIDs().YearSlotIndex;
   // Bodies decoded where they lie unless the frame's flags say otherwise.
   const bool PlainBodies = !(TagUnsynchronised && FrameVersion == 4);
+  const bool SyncSafe = SyncSafeFrameSizes;  // decided for the whole tag before the walk
   PictureCount = 0;
   const char* const Data = Area.data();
   qint64 Position = 0;
@@ -1058,7 +1082,7 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     const quint32 Key = idKey(FrameHeader);
     if (Key == 0) break;  // padding
     const auto* const SizeBytes = reinterpret_cast<const quint8*>(FrameHeader + 4);
-    const qint64 Size = SyncSafeFrameSizes ? qint64((quint32(SizeBytes[0]) << 21) + (quint32(SizeBytes[1]) << 14) +
+    const qint64 Size = SyncSafe ? qint64((quint32(SizeBytes[0]) << 21) + (quint32(SizeBytes[1]) << 14) +
                                                     (quint32(SizeBytes[2]) << 7) + SizeBytes[3])
                                            : qint64(qFromBigEndian<quint32>(SizeBytes));
     const FrameFlags Flags{quint8(FrameHeader[8]), quint8(FrameHeader[9])};
@@ -1104,16 +1128,27 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
       // The usual text of a listed file: its first frame of that id, stored as it is. It is
       // decoded straight into its frame (what DecodeFrame does for it, without the steps
       // for repeated, transformed or dated frames).
-      const bool Multi = Traits & SharedIDs::MultiTrait;
-      if ((Traits & SharedIDs::AfreshTrait) && Flags.Format == 0 && PlainBodies && (Multi || !IsMade(Slot))) {
-        std::unique_ptr<TID32BaseFrame> Item = Multi ? ListItemForDecode(Slot) : nullptr;
-        try {
-          (Item ? Item.get() : SingleForDecode(Slot))->DecodeData(Stored, SyncSafeFrameSizes);
-          if (Item) ListOfSlot(Slot).push_back(std::move(Item));
-        } catch (const EID32& Error) {
-          NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs), Error);
+      // (A repeated id's frame goes to its list; a single one's only where the tag held none
+      // before.)
+      if ((Traits & SharedIDs::AfreshTrait) && Flags.Format == 0 && PlainBodies) {
+        if (Traits & SharedIDs::MultiTrait) {
+          std::unique_ptr<TID32BaseFrame> Item = ListItemForDecode(Slot);
+          try {
+            Item->DecodeData(Stored, SyncSafe);
+            ListOfSlot(Slot).push_back(std::move(Item));
+          } catch (const EID32& Error) {
+            NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs), Error);
+          }
+          continue;
         }
-        continue;
+        if (!IsMade(Slot)) {
+          try {
+            SingleForDecode(Slot)->DecodeData(Stored, SyncSafe);
+          } catch (const EID32& Error) {
+            NoteFrameError(frameIDText(IDBytes, Key, Slot, IDs), Error);
+          }
+          continue;
+        }
       }
     }
     DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
