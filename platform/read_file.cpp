@@ -225,15 +225,7 @@ void ReadFile::close() {
   closeFd();
 }
 
-void ReadFile::willNeed(qint64 offset, qint64 length) {
-  if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
-  announced_[0] = announced_[1];
-  announced_[1] = {offset, offset + std::min(length, size_ - offset)};
-  mayNeed(offset, length);
-}
-
-void ReadFile::mayNeed(qint64 offset, qint64 length) {
-  if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
+void ReadFile::advise(qint64 offset, qint64 length) {
   if (cached_ == Cached::Unknown) cached_ = headInMemory() ? Cached::Yes : Cached::No;
   if (cached_ == Cached::No) ::posix_fadvise(fd_, offset, std::min(length, size_ - offset), POSIX_FADV_WILLNEED);
 }
@@ -274,19 +266,6 @@ qint64 ReadFile::readFrom(qint64 offset, char* data, qint64 maxSize) {
   const qint64 n = maxSize == 0 || offset >= size_ ? 0 : readData(data, maxSize);
   offset_ = kept;
   return n;
-}
-
-// The block that holds the byte at offset (the first one, when both do); null when none
-// does.
-inline const ReadFile::Block* ReadFile::blockAt(qint64 offset) const {
-  for (const Block& block : blocks_)
-    if (quint64(offset - block.Start) < quint64(block.Bytes.Size)) return &block;
-  return nullptr;
-}
-
-QByteArrayView ReadFile::heldAt(qint64 offset) const {
-  const Block* const block = fd_ >= 0 ? blockAt(offset) : nullptr;
-  return block ? block->Bytes.view().sliced(offset - block->Start) : QByteArrayView();
 }
 
 bool ReadFile::seek(qint64 pos) {
@@ -367,10 +346,7 @@ bool ReadFile::fillBlock(qint64 offset) {
   return n >= 0;
 }
 
-QByteArrayView ReadFile::viewAt(qint64 offset, qint64 want) {
-  if (fd_ < 0 || offset < 0 || offset >= size_) return {};
-  const QByteArrayView held = heldAt(offset);
-  if (held.size() >= std::min(want, size_ - offset)) return held;
+QByteArrayView ReadFile::readView(qint64 offset) {
   if (!fillBlock(offset)) return {};
   // The new block, not an older one that holds fewer bytes from offset on.
   const Block& block = blocks_[newest_];

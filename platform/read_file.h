@@ -24,6 +24,7 @@
 #include <QIODevice>
 #include <typeinfo>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -79,10 +80,18 @@ class ReadFile final : public QIODevice {
   // A file whose first block is in memory already is taken as cached and gets no hints:
   // they would fetch nothing and cost a call each. (The first call finds out, reading that
   // block without waiting for the disk; the bytes serve the reads that follow.)
-  void willNeed(qint64 offset, qint64 length);
+  void willNeed(qint64 offset, qint64 length) {
+    if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
+    announced_[0] = announced_[1];
+    announced_[1] = {offset, offset + std::min(length, size_ - offset)};
+    if (cached_ != Cached::Yes) advise(offset, length);
+  }
   // Like willNeed, but a guess rather than a promise: the range is only fetched (for a file
   // not in the cache), and the blocks of the reads inside it do not stretch over it.
-  void mayNeed(qint64 offset, qint64 length);
+  void mayNeed(qint64 offset, qint64 length) {
+    if (fd_ < 0 || offset < 0 || offset >= size_ || length <= 0) return;
+    if (cached_ != Cached::Yes) advise(offset, length);
+  }
   // Reads up to maxSize bytes at offset, as read() after seek(offset) would, without moving
   // the device's position; -1 on an error. For readers walking a file in many small steps:
   // QIODevice::read adds more work per call than a small read itself costs.
@@ -90,12 +99,24 @@ class ReadFile final : public QIODevice {
   // The bytes from offset on that a block of earlier reads holds (up to the block's end),
   // without a call to the system or a copy; empty when no block holds offset. Valid until
   // the next read, open or close.
-  QByteArrayView heldAt(qint64 offset) const;
+  QByteArrayView heldAt(qint64 offset) const {
+    const Block* const block = fd_ >= 0 ? blockAt(offset) : nullptr;
+    if (!block) return {};
+    const qint64 at = offset - block->Start;
+    return {block->Bytes.Data.get() + at, block->Bytes.Size - at};
+  }
   // The same, reading when no block holds `want` bytes from offset on (or the rest of the
   // file, if shorter): then the block a small read at offset would read, which holds them
   // for a `want` up to 2 KB. Empty on an error or at the end of the file. For readers that
   // look at the bytes in place rather than copy them out.
-  QByteArrayView viewAt(qint64 offset, qint64 want);
+  // (Every listed file looks at its first and last bytes here, mostly held already: that
+  // case costs no call.)
+  QByteArrayView viewAt(qint64 offset, qint64 want) {
+    if (fd_ < 0 || offset < 0 || offset >= size_) return {};
+    const QByteArrayView held = heldAt(offset);
+    if (held.size() >= std::min(want, size_ - offset)) return held;
+    return readView(offset);
+  }
   // Whether this user may write the file, as access() answers for its path, asked of the
   // open file without walking the path again.
   bool writable() const;
@@ -149,6 +170,10 @@ class ReadFile final : public QIODevice {
   std::pair<qint64, qint64> announced_[2] = {{0, 0}, {0, 0}};
   enum class Cached { Unknown, Yes, No } cached_ = Cached::Unknown;
   bool headInMemory();
+  // The hint of willNeed and mayNeed for a file not known to be cached.
+  void advise(qint64 offset, qint64 length);
+  // viewAt's read: the bytes from offset on in the block read for them.
+  QByteArrayView readView(qint64 offset);
   int openFile();
   void closeFd();
   void closeFolder();
@@ -158,7 +183,13 @@ class ReadFile final : public QIODevice {
   bool folderReuse_ = false;
   QElapsedTimer folderClock_;
   Block& newBlock();
-  const Block* blockAt(qint64 offset) const;
+  // The block that holds the byte at offset (the first one, when both do); null when none
+  // does.
+  const Block* blockAt(qint64 offset) const {
+    for (const Block& block : blocks_)
+      if (quint64(offset - block.Start) < quint64(block.Bytes.Size)) return &block;
+    return nullptr;
+  }
   // Reads the block a small read at offset takes its bytes from; false on an error.
   bool fillBlock(qint64 offset);
   qint64 fromBlocks(char* data, qint64 maxSize);
