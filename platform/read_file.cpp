@@ -177,7 +177,8 @@ bool ReadFile::open() {
     errorSet_ = true;
     return false;
   }
-  struct stat status {};
+  // Filled by the call (and read only when it succeeds): every listed file passes here.
+  struct stat status;
   if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
     close();
     setErrorString(QStringLiteral("It is not a regular file (a folder, a device or a pipe)."));
