@@ -479,11 +479,20 @@ void TID32Object::SpareListItems() {
   for (quint64 Used = ListsUsed; Used != 0; Used &= Used - 1) {
     const size_t i = size_t(qCountTrailingZeroBits(Used));
     FrameList& L = Lists[i];
-    if (IDs.ListDecodesAfresh[i])
-      for (auto& Item : L) {
-        if (SpareLists[i].size() >= SparesPerList) break;
-        SpareLists[i].push_back(std::move(Item));
-      }
+    if (!IDs.ListDecodesAfresh[i]) {
+      L.clear();
+      continue;
+    }
+    // A file mostly uses every spare of a list and makes no more than are kept: the list
+    // becomes the spares whole, in the order the walk below would give them.
+    if (FrameList& Spares = SpareLists[i]; Spares.empty() && L.size() <= SparesPerList) {
+      Spares.swap(L);
+      continue;
+    }
+    for (auto& Item : L) {
+      if (SpareLists[i].size() >= SparesPerList) break;
+      SpareLists[i].push_back(std::move(Item));
+    }
     L.clear();
   }
   ListsUsed = 0;

@@ -66,7 +66,7 @@ void TDateFrame::ResetContent() {
   Minute.clear();
   Second.clear();
   HasMonthDay = false;
-  Spare.Keep(StoredStamp);  // the text read, when the text shown is another
+  StampSpare.Keep(StoredStamp);  // the text read, when the text shown is another
 }
 
 bool TDateFrame::UnchangedSinceRead() const {
@@ -191,11 +191,12 @@ class DatePatternSteps {
     }
   }
 
-  // The pattern with the frame's parts in its marks.
-  QString Fill(const TDateFrame& Date) const {
+  // The pattern with the frame's parts in its marks, written into Shown's memory when it
+  // has room.
+  QString Fill(const TDateFrame& Date, QString Shown) const {
     qsizetype Length = 0;
     for (const Step& S : Steps) Length += S.Field ? (Date.*S.Field).size() : 1;
-    QString Shown(Length, Qt::Uninitialized);
+    Shown.resize(Length);
     QChar* Out = Shown.data();
     for (const Step& S : Steps) {
       if (!S.Field) {
@@ -220,7 +221,9 @@ class DatePatternSteps {
 
 }  // namespace
 
-QString TDateFrame::GetDisplayDate() const {
+QString TDateFrame::GetDisplayDate() const { return DisplayDate(QString(), false); }
+
+QString TDateFrame::DisplayDate(QString Reusable, bool PartsAreDigits) const {
   if (Month.isEmpty() && Day.isEmpty() && !Year.isEmpty()) return Year;  // the usual year alone
   if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
     // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
@@ -235,12 +238,13 @@ QString TDateFrame::GetDisplayDate() const {
     return Shown;
   }
   const QString& SystemPattern = TDateClass::System().DisplayPattern();
-  if (allDigits(Year) && allDigits(Month) && allDigits(Day) && DisplayPattern == SystemPattern) {
+  if ((PartsAreDigits || (allDigits(Year) && allDigits(Month) && allDigits(Day))) &&
+      (DisplayPattern.isSharedWith(SystemPattern) || DisplayPattern == SystemPattern)) {
     // Digits hold no mark, so one pass over the pattern gives what the replacements below
     // would: the marks are of different letters and cannot overlap. The pattern is nearly
     // always the system's, the same for every date: its marks are found once.
     static const DatePatternSteps SystemSteps(SystemPattern);
-    return SystemSteps.Fill(*this);
+    return SystemSteps.Fill(*this, std::move(Reusable));
   }
   // A part holding letters could itself hold a later mark ("MM" in a year): replaced one
   // mark after the other, as it always was.
@@ -321,8 +325,9 @@ void TDateFrameExt::DecodeBody(QByteArrayView Body, qint64 At) {
     ShowStamps();
 }
 
-void TDateFrameExt::ShowStamps() {
-  Text = GetDisplayDate();
+void TDateFrameExt::ShowStamps(bool PartsAreDigits) {
+  // The text a reset let go of (the date shown for an earlier file) takes the date shown.
+  Text = DisplayDate(Spare.Take(), PartsAreDigits);
   HasTime = !Hour.isEmpty();
 }
 
@@ -351,7 +356,10 @@ bool TDateFrameExt::TakeDayMonth(QStringView DayMonth, QStringView Time) {
   const int D = pair(DayMonth, 0), M = pair(DayMonth, 2);
   if (!TDateClass::IsCalendarDay(Y, M, D)) return false;
   // "yyyy-MM-dd", then "THH:mm" for a time: as TakeStamps would store the joined text.
-  QString Stamp(Time.isEmpty() ? 10 : 16, Qt::Uninitialized);
+  // (Written into the memory of the stamp an earlier file joined, when the reset kept it:
+  // a folder of such files joins one in every file.)
+  QString Stamp = StampSpare.Take();
+  Stamp.resize(Time.isEmpty() ? 10 : 16);
   QChar* Out = std::copy(StoredStamp.cbegin(), StoredStamp.cend(), Stamp.data());
   for (const QChar C : {QChar(u'-'), DayMonth[2], DayMonth[3], QChar(u'-'), DayMonth[0], DayMonth[1]}) *Out++ = C;
   if (!Time.isEmpty())
@@ -364,7 +372,7 @@ bool TDateFrameExt::TakeDayMonth(QStringView DayMonth, QStringView Time) {
     Minute = TDateClass::TwoDigitText(pair(Time, 2));
   }
   HasMonthDay = true;
-  ShowStamps();
+  ShowStamps(true);
   ResetHeader();
   return true;
 }

@@ -77,8 +77,14 @@ class TDateFrame : public TTextFrame {
   // The parts and the stored stamp from Text, the timestamp as read.
   void ReadStamps();
 
+  // GetDisplayDate, written into Reusable's memory when it has room; PartsAreDigits
+  // when the caller knows Year, Month and Day hold digits alone.
+  QString DisplayDate(QString Reusable, bool PartsAreDigits) const;
+
   // The parts read are not kept beside the stored stamp: they are what it splits into.
   QString StoredStamp;  // the timestamp as read
+  // The stored stamp's memory after a reset, for the next stamp joined here.
+  id32::TReusableText StampSpare;
 
  private:
   // The parts of the first of Stamps, as a read of them gives them.
@@ -108,7 +114,7 @@ class TDateFrameExt : public TDateFrame {
   void DecodeBody(QByteArrayView Body, qint64 At) override;
 
  private:
-  void ShowStamps();
+  void ShowStamps(bool PartsAreDigits = false);
 };
 
 // TBPM. Text holds the tempo as three digits, the locale's decimal separator and two

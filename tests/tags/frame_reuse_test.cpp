@@ -54,6 +54,22 @@ t.save(sys.argv[1], v2_version=3, v1=0)
 print("{}")
 )";
 
+// More of a list than the object keeps as spares, and an ID3v2.3 year joined with its
+// day and time (TYER, TDAT, TIME as mutagen writes them): the next file's lists and date
+// are decoded into what this one leaves.
+const char* const crowdedScript = R"(
+import sys
+from mutagen.id3 import ID3, COMM, TDRC, TIT2, TXXX, Encoding
+t = ID3()
+t.add(TIT2(encoding=Encoding.LATIN1, text="Crowded"))
+t.add(TDRC(encoding=Encoding.LATIN1, text="2003-04-05T06:07"))
+for i in range(11):
+    t.add(TXXX(encoding=Encoding.LATIN1, desc="Crowded %d" % i, text="v%d" % i))
+    t.add(COMM(encoding=Encoding.UTF16, lang="eng", desc="c%d" % i, text="Comment %d" % i))
+t.save(sys.argv[1], v2_version=3, v1=0)
+print("{}")
+)";
+
 // Everything the object shows of a file's tags: the tag document (every field) and the
 // lists one by one.
 QByteArray shownOf(TMP3Object& o, const QString& file, const QString& folder) {
@@ -85,46 +101,49 @@ class FrameReuse : public ::testing::Test {
     rich = copyFixture(dir, "cbr_mpeg1_l3.mp3", "rich.mp3");
     sparse = copyFixture(dir, "vbr_mpeg1_l3_xing.mp3", "sparse.mp3");
     bare = copyFixture(dir, "cbr_mpeg1_l3.mp3", "bare.mp3");
+    crowded = copyFixture(dir, "cbr_mpeg1_l3.mp3", "crowded.mp3");
     ASSERT_TRUE(peer::runMutagen(richScript, {rich}));
     ASSERT_TRUE(peer::runMutagen(sparseScript, {sparse}));
+    ASSERT_TRUE(peer::runMutagen(crowdedScript, {crowded}));
   }
   QTemporaryDir dir;
-  QString rich, sparse, bare;
+  QString rich, sparse, bare, crowded;
 };
 
 TEST_F(FrameReuse, NextFileShowsOnlyItsOwnFields) {
   // Each way of reading the earlier file, then each of the next: reused object and a new
   // object after the earlier one ended, quick and full.
-  for (const bool earlierQuick : {true, false})
-    for (const bool nextQuick : {true, false})
-      for (const QString& next : {sparse, bare, rich}) {
-        SCOPED_TRACE(QStringLiteral("earlier %1, next %2 %3")
-                         .arg(earlierQuick ? "quick" : "full", nextQuick ? "quick" : "full", next)
-                         .toStdString());
-        const auto load = [&](TMP3Object& o, const QString& f, bool quick) {
-          return quick ? o.QuickLoadFromFile(f) : o.LoadFromFile(f);
-        };
-        const QByteArray alone = inOwnThread([&] {
-          TMP3Object o;
-          EXPECT_TRUE(load(o, next, nextQuick));
-          return shownOf(o, next, dir.path());
-        });
-        const auto [reused, afterEnded] = inOwnThread([&] {
-          TMP3Object o;
-          EXPECT_TRUE(load(o, rich, earlierQuick));
-          EXPECT_TRUE(load(o, next, nextQuick));
-          const QByteArray byReused = shownOf(o, next, dir.path());
-          {
-            TMP3Object ended;
-            EXPECT_TRUE(load(ended, rich, earlierQuick));
-          }
-          TMP3Object made;
-          EXPECT_TRUE(load(made, next, nextQuick));
-          return std::pair{byReused, shownOf(made, next, dir.path())};
-        });
-        EXPECT_EQ(reused, alone);
-        EXPECT_EQ(afterEnded, alone);
-      }
+  for (const QString& earlier : {rich, crowded})
+    for (const bool earlierQuick : {true, false})
+      for (const bool nextQuick : {true, false})
+        for (const QString& next : {sparse, bare, rich, crowded}) {
+          SCOPED_TRACE(QStringLiteral("earlier %1 %2, next %3 %4")
+                           .arg(earlierQuick ? "quick" : "full", earlier, nextQuick ? "quick" : "full", next)
+                           .toStdString());
+          const auto load = [&](TMP3Object& o, const QString& f, bool quick) {
+            return quick ? o.QuickLoadFromFile(f) : o.LoadFromFile(f);
+          };
+          const QByteArray alone = inOwnThread([&] {
+            TMP3Object o;
+            EXPECT_TRUE(load(o, next, nextQuick));
+            return shownOf(o, next, dir.path());
+          });
+          const auto [reused, afterEnded] = inOwnThread([&] {
+            TMP3Object o;
+            EXPECT_TRUE(load(o, earlier, earlierQuick));
+            EXPECT_TRUE(load(o, next, nextQuick));
+            const QByteArray byReused = shownOf(o, next, dir.path());
+            {
+              TMP3Object ended;
+              EXPECT_TRUE(load(ended, earlier, earlierQuick));
+            }
+            TMP3Object made;
+            EXPECT_TRUE(load(made, next, nextQuick));
+            return std::pair{byReused, shownOf(made, next, dir.path())};
+          });
+          EXPECT_EQ(reused, alone);
+          EXPECT_EQ(afterEnded, alone);
+        }
 }
 
 TEST_F(FrameReuse, ANewObjectAfterAnEndedOneHoldsNothing) {
