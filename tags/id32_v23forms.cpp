@@ -67,8 +67,7 @@ QString V23UserTextDescription(QStringView FrameID) {
 
 QString V24FrameOfUserText(QStringView Description) {
   for (const UserTextForm& Form : UserTextForms)
-    if (Description.size() == Form.Description.size() && Description == Form.Description)
-      return QString(Form.FrameID);
+    if (Description == Form.Description) return QString(Form.FrameID);
   return {};
 }
 
