@@ -1,6 +1,5 @@
 #include "tags/id32_textencoding.h"
 
-#include <QtAlgorithms>
 #include <QtEndian>
 #if defined(__SSE2__)
 #include <emmintrin.h>
