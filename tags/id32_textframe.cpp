@@ -224,7 +224,6 @@ class DatePatternSteps {
 QString TDateFrame::GetDisplayDate() const { return DisplayDate(QString(), false); }
 
 QString TDateFrame::DisplayDate(QString Reusable, bool PartsAreDigits) const {
-  if (Month.isEmpty() && Day.isEmpty() && !Year.isEmpty()) return Year;  // the usual year alone
   if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
     // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
     QString Shown;
