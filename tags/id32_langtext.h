@@ -18,7 +18,7 @@ struct TLangTextBody {
 
 // Reads the body from At to the end of Body. A body cut short, an unknown encoding or a
 // description without terminator raises EID32. The reusable texts lend their memory to
-// the description and the text read (see DecodeText).
+// the description and the text read (see ReadZEncoded).
 TLangTextBody DecodeLangTextBody(QByteArrayView Body, qint64 At, QString ReusableDescription = QString(),
                                  QString ReusableText = QString());
 

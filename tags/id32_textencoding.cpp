@@ -184,9 +184,10 @@ qsizetype valueEnd(const char* Data, qsizetype At, qsizetype End) {
 
 }  // namespace
 
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable) {
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding) {
   RequireTextEncoding(Encoding);
-  return decodeText(Bytes, Encoding, Reusable);
+  QString None;  // nothing to reuse
+  return decodeText(Bytes, Encoding, None);
 }
 
 QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable) {

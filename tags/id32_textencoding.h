@@ -39,15 +39,15 @@ inline int NulWidth(quint8 Encoding) { return Encoding == EncUtf16 || Encoding =
 
 // Bytes in the given encoding to text. Encoding 1 honours each byte-order mark and reads
 // little-endian before the first one; an odd trailing byte is dropped.
+QString DecodeText(QByteArrayView Bytes, quint8 Encoding);
+
+// A zero-terminated text at Position (Position ends after the terminator). A missing
+// terminator raises EID32.
 //
 // Reusable (here and below) may hand over a text of the caller that nobody else holds,
 // mostly the text a frame held before its reset: the text read is then written into its
 // memory when that has the room, one allocation less for a frame read again and again as
 // the files of a folder are listed. What the text reads is the same either way.
-QString DecodeText(QByteArrayView Bytes, quint8 Encoding, QString Reusable = QString());
-
-// A zero-terminated text at Position (Position ends after the terminator). A missing
-// terminator raises EID32.
 QString ReadZEncoded(QByteArrayView Image, qint64& Position, quint8 Encoding, QString Reusable = QString());
 
 // Every byte from Position to the end of Image as text; Position ends at the end.
