@@ -905,7 +905,8 @@ int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
 }
 
 namespace {
-// ID3TrackText's text of these numbers.
+// The ID3v2 track's text of these numbers: two digits at least for each, the total after
+// a slash where there is one.
 QString trackNumberText(int Current, int Total) {
   char Text[24];
   char* End = twoDigitChars(Text, Current);
@@ -927,8 +928,6 @@ QString id3TrackTextOrNone(const TID32Object& Tag) {
   return isNoTrackText(Current, Total) ? QString() : trackNumberText(Current, Total);
 }
 }  // namespace
-
-QString TMP3Object::ID3TrackText() const { return trackNumberText(GetCurrentTrack(), GetTotalTracks()); }
 
 QString TMP3Object::ID3v1TrackTwoDigits() const {
   const QString Text = GetID3v1TrackText();
