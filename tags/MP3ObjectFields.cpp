@@ -553,11 +553,9 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  // One walk over the comments: a list asks several of these of every file.
-  for (const auto& Item : ID3v2Tag->List(comments()))
-    if (const auto& F = static_cast<const TCOMMFrame&>(*Item); F.IsMusicMatch && F.Description == Description)
-      return F.Text;
-  return {};
+  // One walk over the comments (the index's): a list asks several of these of every file.
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
+  return F ? F->Text : QString();
 }
 
 int TMP3Object::GetLyricsCount() const { return int(ID3v2Tag->List(kUSLT).size()); }
