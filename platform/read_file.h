@@ -22,10 +22,10 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
-#include <typeinfo>
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace platform {

@@ -19,6 +19,7 @@
 #include "tags/MPEGAudioTypeUnit.h"
 #include "tags/thread_spare.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/byte_marks.h"
 #include "tags/genre_class.h"
 #include "tags/id31_class.h"
 #include "tags/id32_error.h"
@@ -56,12 +57,8 @@ std::unique_ptr<TAbstractAudioType> makeReader(int Kind, std::unique_ptr<TAbstra
   }
 }
 
-// Whether Bytes begins with the N - 1 characters of Mark, and whether they hold Mark
-// anywhere: compared in place, as every load asks of every file's first and last bytes.
-template <qsizetype N>
-bool beginsWith(QByteArrayView Bytes, const char (&Mark)[N]) {
-  return Bytes.size() >= N - 1 && std::memcmp(Bytes.data(), Mark, N - 1) == 0;
-}
+// Whether Bytes hold the N - 1 characters of Mark anywhere: compared in place, as every
+// load asks of every file's last bytes.
 template <qsizetype N>
 bool holds(QByteArrayView Bytes, const char (&Mark)[N]) {
   return std::string_view(Bytes.data(), size_t(Bytes.size())).find(std::string_view(Mark, N - 1)) !=

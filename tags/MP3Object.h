@@ -644,7 +644,6 @@ class TMP3Object {
   mutable bool AttributeTextKnown_ = false;
   int MusicMatchIndex(const QString& Description) const;
   QString MusicMatchText(const QString& Description) const;
-  QString ID3TrackText() const;
   QString ID3v1TrackTwoDigits() const;
 };
 

@@ -553,11 +553,9 @@ int TMP3Object::MusicMatchIndex(const QString& Description) const {
 }
 
 QString TMP3Object::MusicMatchText(const QString& Description) const {
-  // One walk over the comments: a list asks several of these of every file.
-  for (const auto& Item : ID3v2Tag->List(comments()))
-    if (const auto& F = static_cast<const TCOMMFrame&>(*Item); F.IsMusicMatch && F.Description == Description)
-      return F.Text;
-  return {};
+  // One walk over the comments (the index's): a list asks several of these of every file.
+  const auto* F = itemOf<TCOMMFrame>(ID3v2Tag->List(comments()), MusicMatchIndex(Description));
+  return F ? F->Text : QString();
 }
 
 int TMP3Object::GetLyricsCount() const { return int(ID3v2Tag->List(kUSLT).size()); }
@@ -905,7 +903,8 @@ int TMP3Object::GetUnifiedYearValueEx(bool& FromID3v1) const {
 }
 
 namespace {
-// ID3TrackText's text of these numbers.
+// The ID3v2 track's text of these numbers: two digits at least for each, the total after
+// a slash where there is one.
 QString trackNumberText(int Current, int Total) {
   char Text[24];
   char* End = twoDigitChars(Text, Current);
@@ -927,8 +926,6 @@ QString id3TrackTextOrNone(const TID32Object& Tag) {
   return isNoTrackText(Current, Total) ? QString() : trackNumberText(Current, Total);
 }
 }  // namespace
-
-QString TMP3Object::ID3TrackText() const { return trackNumberText(GetCurrentTrack(), GetTotalTracks()); }
 
 QString TMP3Object::ID3v1TrackTwoDigits() const {
   const QString Text = GetID3v1TrackText();

@@ -209,7 +209,7 @@ bool TID31Object::ReadFromBytes(QByteArrayView tag) {
 
 bool TID31Object::WriteToStream(QIODevice& stream) {
   const QString trimmedYear = Trim(Year);
-  if (trimmedYear.isEmpty() || trimmedYear == u"0" || Year == u"0000") Year = QString(kYearWidth, QChar(0));
+  if (trimmedYear.isEmpty() || trimmedYear == u"0" || Year == u"0000") Year = noYear();
 
   QByteArray block(TagSize, '\0');
   block.replace(0, 3, "TAG");

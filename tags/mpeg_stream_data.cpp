@@ -1,6 +1,7 @@
 #include "tags/mpeg_stream_data.h"
 
 #include "platform/read_file.h"
+#include "tags/byte_marks.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -34,13 +35,6 @@ quint8 byteAt(const QByteArray& data, qint64 offset) {
 // Compared in place: the encoder search probes thousands of offsets per file.
 bool tagAt(const QByteArray& data, qint64 offset, const char* tag) {
   return offset >= 0 && offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
-}
-
-// Whether `bytes` begin with `mark`, compared in place: every file asks, and the library's
-// general test costs more than the comparison.
-template <size_t N>
-bool beginsWith(QByteArrayView bytes, const char (&mark)[N]) {
-  return bytes.size() >= qsizetype(N - 1) && std::memcmp(bytes.data(), mark, N - 1) == 0;
 }
 
 // The text of a few Latin-1 bytes, handed out again (shared, not made anew) while the
