@@ -743,12 +743,10 @@ bool TMP3Object::SetPicture(int Index, const QString& Description, int PictureTy
 // Rating, mix tag, MCDI
 
 int TMP3Object::GetRating() const {
-  // The first user text of the rating's description, by the list's slot: a list asks every
-  // file's rating.
-  for (const auto& Item : ID3v2Tag->List(userTexts()))
-    if (const auto& F = static_cast<const TTXXXWXXXFrame&>(*Item); F.Description == RatingDescription)
-      return numberOr0(F.Value);
-  return 0;
+  // The item taken by the list's slot: a list asks every file's rating.
+  const int Index = FindRatingTXXX();
+  if (Index < 0) return 0;
+  return numberOr0(static_cast<const TTXXXWXXXFrame&>(*ID3v2Tag->List(userTexts())[size_t(Index)]).Value);
 }
 
 QString TMP3Object::GetRatingText() const {

@@ -699,15 +699,16 @@ void TID32Object::Clear() {
 
 void TID32Object::ClearList(const QString& FrameID) { List(FrameID).clear(); }
 
+// By the lists' slots: the folder list asks every file for its rating and mix tag.
 int TID32Object::FindTXXX(const QString& Description) const {
-  const FrameList& L = List(QStringLiteral("TXXX"));
+  const FrameList& L = List(FrameSlot<"TXXX">());
   for (size_t i = 0; i < L.size(); ++i)
     if (static_cast<const TTXXXWXXXFrame&>(*L[i]).Description == Description) return int(i);
   return -1;
 }
 
 int TID32Object::FindCOMM(const QString& Description) const {
-  const FrameList& L = List(QStringLiteral("COMM"));
+  const FrameList& L = List(FrameSlot<"COMM">());
   for (size_t i = 0; i < L.size(); ++i)
     if (static_cast<const TCOMMFrame&>(*L[i]).Description == Description) return int(i);
   return -1;
