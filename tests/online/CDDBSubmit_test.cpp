@@ -16,6 +16,7 @@
 
 #include "CddbRig.h"
 #include "DiscEditorScript.h"
+#include "controls/KZRStringGrid.h"
 #include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardForm.h"
@@ -212,7 +213,8 @@ TEST(CDDBSubmit, AFailureIsSaidAndTheEditorStaysOpen) {
 }
 
 // A disc the server does not know: the wizard offers to enter it, the editor lays out the
-// image's tracks, and Submit sends what was typed.
+// image's tracks, Submit sends what was typed, and the wizard shows it for the files as it
+// shows a disc the server found.
 TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
   SubmitRig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
@@ -251,6 +253,47 @@ TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
       << r.body.constData();
   // The address the server answered to is kept for the next time.
   EXPECT_EQ(TRegVantor().GetCDDBEmail(), QStringLiteral("other@example.org"));
+  ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
+  QTableWidget* grid = wizard.ResultsFrame->KZRStringGrid;
+  ASSERT_EQ(grid->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Title), row == 0 ? QStringLiteral("Blue") : QStringLiteral("Green"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Album), QStringLiteral("Night"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Artist), QStringLiteral("Quartet"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::RelYear), QStringLiteral("1961"));
+  }
+  EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Finish"));
+
+  // The entry is the server's now: correcting it sends its next revision.
+  rig.Dialogs.shown.clear();
+  rig.Dialogs.answers = {platform::OK};
+  DiscEditorScript correction;
+  correction.Check = [&](TCDDBDiscEditorForm& e) {
+    EXPECT_EQ(e.DiscTitleEdit->text(), QStringLiteral("Night"));
+    EXPECT_FALSE(e.CategoryComboBox->isEnabled()) << "it is filed under its category";
+    e.SubmitButton->click();
+  };
+  wizard.ResultsFrame->EditContentButton->click();
+  ASSERT_TRUE(correction.Shown);
+  ASSERT_EQ(rig.Server.Submissions.size(), 2);
+  EXPECT_TRUE(rig.Server.Submissions[1].body.contains("# Revision: 1\n")) << rig.Server.Submissions[1].body.constData();
+}
+
+// The editor closed without submitting: nothing was entered, and the wizard goes back to
+// its choice of how the disc is read.
+TEST(CDDBSubmit, ClosingTheEditorWithoutSubmittingGoesBackToTheChoice) {
+  SubmitRig rig;
+  rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
+  TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
+  rig.ChooseTheAudioCD(wizard);
+  rig.Dialogs.answers = {platform::Yes};
+  DiscEditorScript script;
+  script.Check = [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QStringLiteral("Typed")); };
+  wizard.NextButton->click();
+  EXPECT_TRUE(script.Shown);
+  EXPECT_EQ(rig.Dialogs.shown, QStringList{TCDDBDiscEditorForm::UnmatchedQuestion()});
+  EXPECT_TRUE(rig.Server.Submissions.isEmpty());
   EXPECT_EQ(wizard.Pages->currentWidget(), wizard.SelectTOCFrame);
 }
 
