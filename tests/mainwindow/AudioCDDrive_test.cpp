@@ -39,6 +39,7 @@
 #include "online/CDDBDiscEditorForm.h"
 #include "online/CddbStubServer.h"
 #include "online/DiscEditorScript.h"
+#include "oquin/OquinViewFrameUnit.h"
 #include "platform/cd_toc.h"
 #include "platform/sound.h"
 #include "playback/FMODClassUnit.h"
@@ -304,6 +305,47 @@ TEST_F(AudioCDDrive, TheCDDBWizardTagsTheFilesWithTheDiscTheUserEnteredAndSubmit
   }
   std::sort(tracks.begin(), tracks.end());
   EXPECT_EQ(tracks, (QList<int>{1, 2, 3}));
+}
+
+// A CD track played after a file: the renderer view shows the track, with what the library
+// knows of it, and no longer the page of the file played before; the next track follows.
+TEST_F(AudioCDDrive, TheNowPlayingPageShowsTheCDTrackNotTheFilePlayedBefore) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  CatalogueTheDisc(*form);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_NE(view, nullptr);
+  const auto page = [view] { return view->OquinWebBrowser->toPlainText(); };
+
+  WriteTaggedSong(music + QStringLiteral("one.mp3"), QStringLiteral("Earlier Song"));
+  form->actCreateMP3ExplorerView->trigger();
+  SelectTheMusicFile(*form);
+  SelectRow(*form->GetActiveContainer(), 0);
+  Click(*form, "PlayDIBButton");
+  ASSERT_EQ(Player(*form).GetFileName(), music + QStringLiteral("one.mp3"));
+  ASSERT_TRUE(page().contains(QStringLiteral("Earlier Song"))) << page().toStdString();
+
+  TDBEViewBaseFrame* database = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(database, nullptr);
+  SelectRow(*database->Container(), 0);
+  const struct {
+    const char* button;
+    int track;
+  } steps[] = {{"PlayDIBButton", 1}, {"NextDIBButton", 2}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.button);
+    Click(*form, s.button);
+    ASSERT_TRUE(Player(*form).IsAudioCD());
+    ASSERT_EQ(Player(*form).CDTrack, s.track);
+    const QString shown = page();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Earlier Song"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Audio-CD track %1").arg(s.track))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Song %1").arg(s.track))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Album"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(album)) << "the drive it plays from: " << shown.toStdString();
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  Click(*form, "StopDIBButton");
 }
 
 // The catalogued disc's image damaged, and a 62-byte image with a malformed CD-TEXT chunk
