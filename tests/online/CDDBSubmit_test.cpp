@@ -280,34 +280,30 @@ TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
   EXPECT_TRUE(rig.Server.Submissions[1].body.contains("# Revision: 1\n")) << rig.Server.Submissions[1].body.constData();
 }
 
-// The editor closed without submitting: nothing was entered, and the wizard goes back to
-// its choice of how the disc is read.
-TEST(CDDBSubmit, ClosingTheEditorWithoutSubmittingGoesBackToTheChoice) {
-  SubmitRig rig;
-  rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
-  TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  rig.ChooseTheAudioCD(wizard);
-  rig.Dialogs.answers = {platform::Yes};
-  DiscEditorScript script;
-  script.Check = [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QStringLiteral("Typed")); };
-  wizard.NextButton->click();
-  EXPECT_TRUE(script.Shown);
-  EXPECT_EQ(rig.Dialogs.shown, QStringList{TCDDBDiscEditorForm::UnmatchedQuestion()});
-  EXPECT_TRUE(rig.Server.Submissions.isEmpty());
-  EXPECT_EQ(wizard.Pages->currentWidget(), wizard.SelectTOCFrame);
-}
-
-TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
-  SubmitRig rig;
-  rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
-  TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  rig.ChooseTheAudioCD(wizard);
-  rig.Dialogs.answers = {platform::No};
-  wizard.NextButton->click();
-  ASSERT_EQ(rig.Dialogs.shown.size(), 2);
-  EXPECT_EQ(rig.Dialogs.shown[0], TCDDBDiscEditorForm::UnmatchedQuestion());
-  EXPECT_TRUE(rig.Dialogs.shown[1].startsWith(QStringLiteral("CDDB could not find any match"))) << rig.Dialogs.shown[1].toStdString();
-  EXPECT_TRUE(rig.Server.Submissions.isEmpty());
+// The offer declined, or the editor closed without submitting: nothing is sent and the
+// wizard goes back to its choice of how the disc is read; declined, it says that nothing
+// was found.
+TEST(CDDBSubmit, DecliningTheOfferOrClosingTheEditorSendsNothingAndGoesBack) {
+  for (const bool takeOffer : {false, true}) {
+    SCOPED_TRACE(takeOffer ? "editor closed" : "offer declined");
+    SubmitRig rig;
+    rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
+    TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
+    rig.ChooseTheAudioCD(wizard);
+    rig.Dialogs.answers = {takeOffer ? platform::Yes : platform::No};
+    DiscEditorScript script;
+    script.Check = [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QStringLiteral("Typed")); };
+    wizard.NextButton->click();
+    EXPECT_EQ(script.Shown, takeOffer);
+    ASSERT_EQ(rig.Dialogs.shown.size(), takeOffer ? 1 : 2);
+    EXPECT_EQ(rig.Dialogs.shown[0], TCDDBDiscEditorForm::UnmatchedQuestion());
+    if (!takeOffer) {
+      EXPECT_TRUE(rig.Dialogs.shown[1].startsWith(QStringLiteral("CDDB could not find any match")))
+          << rig.Dialogs.shown[1].toStdString();
+    }
+    EXPECT_TRUE(rig.Server.Submissions.isEmpty());
+    EXPECT_EQ(wizard.Pages->currentWidget(), wizard.SelectTOCFrame);
+  }
 }
 
 // A disc the server knows: "Edit CDDB Content" opens its entry under its category, and the
