@@ -25,6 +25,7 @@
 namespace platform {
 class Command;
 class Connection;
+class Mixer;
 class SoundOutput;
 }  // namespace platform
 
@@ -56,6 +57,8 @@ struct TStandardDatabaseStartup {
   std::function<std::optional<QString>(const QStringList& Drives)> ChooseCDDrive;
   // Where the player's samples go; SDL's audio output when unset.
   std::function<std::unique_ptr<platform::SoundOutput>()> SoundOutput;
+  // The system mixer behind the volume (nullptr from it: none); the default card's when unset.
+  std::function<std::unique_ptr<platform::Mixer>()> OpenMixer;
 };
 
 // The 26 value lists: kind (as in the operation names) and table.

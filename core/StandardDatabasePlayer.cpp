@@ -34,7 +34,8 @@ class BusyMark {
 
 void TStandardDatabaseDataModule::CreatePlayer() {
   Log.Log(QStringLiteral("Player"), QStringLiteral("Will create FMOD"));
-  Player = std::make_unique<TFMODClass>(OwnerForm, Startup.SoundOutput ? Startup.SoundOutput() : nullptr);
+  Player = std::make_unique<TFMODClass>(OwnerForm, Startup.SoundOutput ? Startup.SoundOutput() : nullptr,
+                                        Startup.OpenMixer);
   Log.Log(QStringLiteral("Player"), QStringLiteral("FMOD Created"));
   Player->OnPosition = [this](TPlayerBaseClass*) { PositionTickHandler(); };
   Log.Log(QStringLiteral("Player"), QStringLiteral("FMOD Callback set"));

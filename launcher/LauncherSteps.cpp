@@ -23,6 +23,11 @@ QString CouldNotStart(const QString& Name, const QString& Reason) {
   return QStringLiteral("%1 could not be started.\r%2").arg(Name, Reason);
 }
 
+// A file the set-up medium should hold is not there: the medium is incomplete.
+QString NotFound(const QString& Name) {
+  return QStringLiteral("%1 not found.\rPlease restart the setup (vt2launcher)").arg(Name);
+}
+
 }  // namespace
 
 TLauncherSteps::TLauncherSteps(const QString& Folder) : Folder_(Folder) {}
@@ -61,7 +66,7 @@ TLauncherSteps::TCommand TLauncherSteps::Command(TStep Step) const {
   const QFileInfo Info(File);
   C.Name = Info.fileName();
   if (!Info.isFile()) {
-    C.Problem = QStringLiteral("%1 not found.\rPlease restart the setup (vt2launcher)").arg(Info.fileName());
+    C.Problem = NotFound(Info.fileName());
     return C;
   }
   QStringList Interpreter = TLauncherSteps::Interpreter(File);
@@ -140,9 +145,11 @@ QString TLauncherSteps::Start(TStep Step, std::function<void(const TEnd& End)> E
   return {};
 }
 
-QString TLauncherSteps::Readme() const {
+TLauncherSteps::TReadme TLauncherSteps::Readme() const {
   const QSettings Ini(Resolve(IniName()), QSettings::IniFormat);
-  const QString Name = Ini.value(QStringLiteral("Steps/Readme"), QStringLiteral("readme.txt")).toString();
+  const QString Name = Ini.value(QStringLiteral("Steps/Readme"), QStringLiteral("readme.txt")).toString().trimmed();
+  if (Name.isEmpty()) return {{}, QStringLiteral("%1 names no readme file.").arg(Resolve(IniName()))};
   const QString File = Resolve(Name);
-  return QFileInfo(File).isFile() ? File : QString();
+  if (!QFileInfo(File).isFile()) return {{}, NotFound(QFileInfo(File).fileName())};
+  return {File, {}};
 }

@@ -63,8 +63,13 @@ class TLauncherSteps {
   // file is missing, not executable, or could not be started (with the reason). Ended
   // follows once, when the started program ends.
   QString Start(TStep Step, std::function<void(const TEnd& End)> Ended = {}) const;
-  // The readme file's full path, or empty when there is none.
-  QString Readme() const;
+  // The readme: its full path, or, when it is missing (or the file names none), empty with
+  // the message that says so.
+  struct TReadme {
+    QString File;
+    QString Problem;
+  };
+  TReadme Readme() const;
 
  private:
   QString Resolve(const QString& Path) const;

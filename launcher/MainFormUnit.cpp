@@ -171,8 +171,13 @@ void TMainFormForm::VT2KZRSpeedButtonClick() { RunStep(TLauncherSteps::Install);
 
 void TMainFormForm::ReadMeKZRSpeedButtonClick() {
   FormShow();
-  const QString Readme = TLauncherSteps(LauncherFolder_).Readme();
-  if (Readme.isEmpty() || (OpenFile && OpenFile(Readme))) return;
+  const TLauncherSteps::TReadme Found = TLauncherSteps(LauncherFolder_).Readme();
+  if (!Found.Problem.isEmpty()) {
+    platform::dialogs().MessageDlg(Found.Problem, platform::MsgType::Information, platform::OK);
+    return;
+  }
+  const QString& Readme = Found.File;
+  if (OpenFile && OpenFile(Readme)) return;
   // The program's own viewer: an HTML readme as a page, any other as plain text.
   const QString Suffix = QFileInfo(Readme).suffix().toLower();
   auto* Viewer =

@@ -3,7 +3,7 @@
 // set-up in three numbered steps, each a button that starts its program from the
 // launcher's folder (see TLauncherSteps) with a label that shows how it went, and opens
 // the readme: on the desktop, or in the program's own viewer when the desktop has no
-// program to open it with.
+// program to open it with. A readme that is missing is said, as a missing step file is.
 
 #include <QDialog>
 #include <QList>

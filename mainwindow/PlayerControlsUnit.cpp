@@ -142,6 +142,13 @@ TPlayerControls::TPlayerControls(QWidget* Parent, IMainForm* Main, TStandardData
   connect(CUEDIBButton, &QToolButton::clicked, this, &TPlayerControls::CUEDIBButtonClick);
   connect(PositionDIBSlider, &QSlider::valueChanged, this, &TPlayerControls::PositionDIBSliderChange);
   connect(VolDIBSlider, &QSlider::valueChanged, this, &TPlayerControls::VolDIBSliderChange);
+  // A message about the volume waits for the end of a drag.
+  connect(VolDIBSlider, &QSlider::sliderPressed, this, [this] {
+    if (Module) Module->Player->HoldMixerMessage();
+  });
+  connect(VolDIBSlider, &QSlider::sliderReleased, this, [this] {
+    if (Module) Module->Player->ReleaseMixerMessage();
+  });
 
   if (Module) {
     {

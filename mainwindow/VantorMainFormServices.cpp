@@ -14,6 +14,7 @@
 #include "core/RegVantor.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
+#include "mainwindow/NowPlayingCDTrack.h"
 #include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -401,10 +402,26 @@ void TVantorMainForm::BuildCUEPointsMenu() {
 
 void TVantorMainForm::UpdateOquinView() {
   if (Closing_ || !OquinViewFrame1 || !StandardDataModule_ || !StandardDataModule_->Player) return;
-  const QString FileName = StandardDataModule_->Player->GetFileName();
+  const TFMODClass& Player = *StandardDataModule_->Player;
+  const QString FileName = Player.GetFileName();
   if (FileName.isEmpty()) return;
-  const QString Page = RenderNowPlaying(FileName, GetTemporaryFolder());
+  QString Page;
+  if (TFMODClass::IsAudioCDTrack(FileName)) {
+    // A CD track has no tags to render: its page names it and shows what the library knows
+    // of it, so the page of the file played before does not stay.
+    const TNowPlayingCDTrack Track = NowPlayingCDTrack(Player.CDTrack, Player.CDDevice, PlayingRecord(FileName));
+    Page = RenderNowPlayingFields(Track.Caption, Track.Fields, GetTemporaryFolder());
+  } else {
+    Page = RenderNowPlaying(FileName, GetTemporaryFolder());
+  }
   if (!Page.isEmpty()) OquinViewFrame1->Navigate(Page);
+}
+
+const TKZRNodeData* TVantorMainForm::PlayingRecord(const QString& FileName) const {
+  TMainFormView* Source = View(StandardDataModule_->Player->SourceView);
+  TKZRContainer* List = Source ? Source->Container() : nullptr;
+  const TKZRNode* Node = List ? List->Current() : nullptr;
+  return Node && Node->Data.FullPath() == FileName ? &Node->Data : nullptr;
 }
 
 void TVantorMainForm::SetPlayerTimeText(const QString& Elapsed, const QString& Total, const QString& Remaining) {

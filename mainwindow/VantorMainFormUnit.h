@@ -31,6 +31,7 @@ class TCapitalizerObject;
 class TCollapsiblePanel;
 class TControlBar;
 class TCUEPointsHandler;
+struct TKZRNodeData;
 class TGeneralDataModule;
 class TLogClass;
 class TMainFormFolderView;
@@ -299,6 +300,8 @@ class TVantorMainForm : public QMainWindow,
 
   // Services helpers (VantorMainFormServices.cpp).
   bool ForEachFileIn(TKZRContainer& Container, bool IncludeUnavailable, const TForEachFileCallback& Callback);
+  // The record of the playing item of the list the playback came from, when it is FileName.
+  const TKZRNodeData* PlayingRecord(const QString& FileName) const;
 
   TMainFormStartup Startup_;
   std::unique_ptr<TLogClass> StartupLog;

@@ -177,12 +177,14 @@ QString TCDDBDiscEditorForm::UnmatchedQuestion() {
       "submit them to the server?");
 }
 
-bool TCDDBDiscEditorForm::HandleUnmatchedTOC(QWidget* Owner, TCDDBHandler& Handler) {
+bool TCDDBDiscEditorForm::HandleUnmatchedTOC(QWidget* Owner, TCDDBHandler& Handler, bool* Submitted) {
+  if (Submitted) *Submitted = false;
   if (!Handler.CanSubmit()) return false;
   if (platform::dialogs().MessageDlg(UnmatchedQuestion(), platform::MsgType::Confirmation,
                                      platform::Yes | platform::No) != platform::Yes)
     return false;
   TCDDBDiscEditorForm Editor(Handler, Handler.NewDisc(), Owner);
-  Editor.exec();
+  const bool Sent = Editor.exec() == QDialog::Accepted;
+  if (Submitted) *Submitted = Sent;
   return true;
 }

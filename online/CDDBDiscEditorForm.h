@@ -8,7 +8,8 @@
 // entry is being sent, closing is ignored and Cancel ends the request.
 //
 // The CDDB wizard opens it from its results page (a disc read from the audio CD) and, with
-// the add-audio-CD wizard, when the server does not know the disc in the drive.
+// the add-audio-CD wizard, when the server does not know the disc in the drive; the CDDB
+// wizard then tags its files from what was submitted.
 
 #include "core/ToolBaseFormUnit.h"
 #include "platform/cddb.h"
@@ -33,9 +34,11 @@ class TCDDBDiscEditorForm : public TToolBaseForm {
   // Opens the editor on the handler's current disc; true when it was submitted.
   static bool EditDiscContent(QWidget* Owner, TCDDBHandler& Handler);
   // After a look-up of the audio CD found nothing: offers to enter the disc and submit it.
-  // True when the offer was taken (the editor was shown); false when there was nothing to
-  // offer or the user declined, and the caller says that nothing was found.
-  static bool HandleUnmatchedTOC(QWidget* Owner, TCDDBHandler& Handler);
+  // True when the offer was taken (the editor was shown), with Submitted telling whether
+  // the entry went to the server (it is then the handler's current disc, to be used as a
+  // disc the server found); false when there was nothing to offer or the user declined, and
+  // the caller says that nothing was found.
+  static bool HandleUnmatchedTOC(QWidget* Owner, TCDDBHandler& Handler, bool* Submitted = nullptr);
   static QString UnmatchedQuestion();
   static QString SubmittedText() { return QStringLiteral("The disc was sent to the CDDB server."); }
 

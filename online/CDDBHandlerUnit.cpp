@@ -224,7 +224,10 @@ bool TCDDBHandler::SubmitDisc(const platform::CddbDisc& Edited, const QString& E
   Client->setTimeoutMs(LookupTimeoutMs);
   bool cancelled = false;
   if (!Client->submit(Edited, LastOffsets, submission, Error, &cancelled)) return false;
+  // The entry the server now holds, at the revision it was sent as: a correction of it is
+  // the next one.
   Disc = Edited;
+  Disc.Revision = qMax(0, Edited.Revision + 1);
   return true;
 }
 

@@ -93,9 +93,10 @@ class TCDDBHandler : public QObject {
   bool CanSubmit() const { return TOCMode == 0 && LastOffsets.size() >= 2; }
 
   // Sends Edited as the entry for the table of contents of the last look-up to the submission
-  // address of the settings ("CDDB Submit Address"), the server answering to Email. False
-  // with Error set when no address is set, the entry is incomplete, it could not be sent or
-  // the server refused it. Blocks as Execute does; Cancel() ends it.
+  // address of the settings ("CDDB Submit Address"), the server answering to Email; once
+  // sent, it is the current disc. False with Error set when no address is set, the entry is
+  // incomplete, it could not be sent or the server refused it. Blocks as Execute does;
+  // Cancel() ends it.
   bool SubmitDisc(const platform::CddbDisc& Edited, const QString& Email, QString& Error);
   QString SubmitAddress;
 

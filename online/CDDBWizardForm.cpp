@@ -239,10 +239,19 @@ void TCDDBW_BaseForm::RunQuery() {
     case TCDDBHandler::crNoCD:
       infoBox(TCDDBHandler::NoCDText());
       break;
-    case TCDDBHandler::crNoMatchCD:
-      // The disc in the drive can be entered and submitted; declined, the user is told as for files.
-      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_)) infoBox(NoMatchText());
+    case TCDDBHandler::crNoMatchCD: {
+      // The disc in the drive can be entered and submitted; declined, the user is told as for
+      // files. What was entered and sent tags the files as a disc the server found would.
+      bool Submitted = false;
+      if (!TCDDBDiscEditorForm::HandleUnmatchedTOC(this, *Handler_, &Submitted)) {
+        infoBox(NoMatchText());
+      } else if (Submitted) {
+        Handler_->FillDiscResults(true);
+        NextStep();
+        return;
+      }
       break;
+    }
     case TCDDBHandler::crNoMatchFiles:
       infoBox(NoMatchText());
       break;

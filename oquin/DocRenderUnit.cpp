@@ -321,11 +321,26 @@ QString TDocRender::WritePage(const QString& OutputFolder, const QString& BaseNa
 }
 
 QString TDocRender::RenderErrorPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption) {
+  QString Message = LastError;
+  Message.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  return WriteFixedPage(OutputFolder, BaseName, Caption, Message);
+}
+
+QString TDocRender::RenderFieldsPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption,
+                                     const QList<std::pair<QString, QString>>& Fields) {
+  QStringList Rows;
+  for (const auto& [Name, Value] : Fields)
+    Rows << QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(html(Name), html(Value));
+  return WriteFixedPage(OutputFolder, BaseName, Caption,
+                        QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"0\">%1</table>")
+                            .arg(Rows.join(QString())));
+}
+
+QString TDocRender::WriteFixedPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption,
+                                   const QString& Body) {
   FooterLight = DefaultLight;
   FooterDark = DefaultDark;
   FooterNormal = DefaultNormal;
-  QString Message = LastError;
-  Message.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
   const QString Page =
       QStringList{
           QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
@@ -341,7 +356,7 @@ QString TDocRender::RenderErrorPage(const QString& OutputFolder, const QString& 
           QStringLiteral("</style></head>"),
           QStringLiteral("<body LEFTMARGIN=\"0\" TOPMARGIN=\"0\" BOTTOMMARGIN=\"0\" RIGHTMARGIN=\"0\">"),
           QStringLiteral("<div class=\"emptyhead\">%1</div>").arg(html(Caption)),
-          QStringLiteral("<div style=\"font-family: Tahoma; font-size: 8pt; color: white\">%1</div>").arg(Message),
+          QStringLiteral("<div style=\"font-family: Tahoma; font-size: 8pt; color: white\">%1</div>").arg(Body),
           Footer(),
       }
           .join(QStringLiteral("\r\n")) +

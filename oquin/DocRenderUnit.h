@@ -9,7 +9,10 @@
 // A page stays held by the process that wrote it until that process writes the next page
 // of the same name, so another process writing at the same time takes the next number.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 #include "platform/xml.h"
 
@@ -23,6 +26,10 @@ class TDocRender {
   QString Render(const QString& OutputFolder, const QString& BaseName);
   // Writes the error page (Caption as heading, LastError as text) to OutputFolder + BaseName.
   QString RenderErrorPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption);
+  // Writes a page in the error page's look for what has no tags to render (an audio-CD
+  // track): Caption as heading, then a line per field, its name and its value as text.
+  QString RenderFieldsPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption,
+                           const QList<std::pair<QString, QString>>& Fields);
   // The one way documents are loaded; on failure LastError names the file, the role and the
   // parser's error.
   platform::xml::Ptr<xmlDoc> LoadDocument(const QString& FileName, const QString& Role);
@@ -43,4 +50,8 @@ class TDocRender {
   QString HelpIcon() const;
   QString HelpPage() const;
   QString WritePage(const QString& OutputFolder, const QString& BaseName, const QByteArray& Html);
+  // The fixed page (its head, Caption as heading, Body below it, the footer) written to
+  // OutputFolder + BaseName.
+  QString WriteFixedPage(const QString& OutputFolder, const QString& BaseName, const QString& Caption,
+                         const QString& Body);
 };

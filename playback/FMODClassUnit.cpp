@@ -209,12 +209,28 @@ int TFMODClass::GetVolume() {
   return VolumeOfLevel(level);
 }
 
-void TFMODClass::SetVolume(int NewVolume) {
-  if (!Mixer && !MixerMissingShown) {
-    MixerMissingShown = true;
-    platform::dialogs().MessageDlg(QStringLiteral("Unable to initiate the software mixer."),
-                                   platform::MsgType::Information, platform::MsgButton::OK);
+void TFMODClass::TellMixerMissing() {
+  if (Mixer || MixerMissingShown) return;
+  if (MixerMessageHeld) {
+    MixerMessagePending = true;
+    return;
   }
+  MixerMissingShown = true;
+  platform::dialogs().MessageDlg(QStringLiteral("Unable to initiate the software mixer."),
+                                 platform::MsgType::Information, platform::MsgButton::OK);
+}
+
+void TFMODClass::HoldMixerMessage() { MixerMessageHeld = true; }
+
+void TFMODClass::ReleaseMixerMessage() {
+  MixerMessageHeld = false;
+  if (!MixerMessagePending) return;
+  MixerMessagePending = false;
+  TellMixerMissing();
+}
+
+void TFMODClass::SetVolume(int NewVolume) {
+  TellMixerMissing();
   if (CDMode && Mixer) {
     Mixer->setLevel(LevelOfVolume(NewVolume));
     return;

@@ -52,8 +52,12 @@ class TFMODClass : public TPlayerBaseClass {
   static int VolumeOfLevel(int Level);
   static int LevelOfVolume(int Volume);
   // The mixer's level for audio-CD tracks, the player's own volume for everything else (and
-  // for CD tracks without a mixer). Without a mixer the first call says so, once.
+  // for CD tracks without a mixer). Without a mixer the first call says so, once per run.
   void SetVolume(int Volume) override;
+  // While the user drags a volume slider, that message waits: a box must not take the mouse
+  // from the drag. Releasing it says the message then, when a change was held back.
+  void HoldMixerMessage();
+  void ReleaseMixerMessage();
   bool HasMixer() const { return Mixer != nullptr; }
   void Seek(int Position, bool Refresh) override;
   void UpdatePosition() override;
@@ -85,7 +89,10 @@ class TFMODClass : public TPlayerBaseClass {
 
   std::unique_ptr<platform::Sound> Sound;
   std::unique_ptr<platform::Mixer> Mixer;
+  void TellMixerMissing();
   bool MixerMissingShown = false;
+  bool MixerMessageHeld = false;
+  bool MixerMessagePending = false;
   // Counts the files started, so that a late end note of an earlier file is dropped.
   std::atomic<unsigned> Generation{0};
 };

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <optional>
+
 #include "controls/KZRSpeedButton.h"
 #include "core/QtDialogs.h"
 #include "launcher/LauncherRun.h"
@@ -328,13 +330,56 @@ TEST_F(Launcher, TheReadmeOpensOnTheDesktopWhenItIsThere) {
   DesktopRecorder Desktop;
   MakeForm();
   Button("ReadMeKZRSpeedButton")->Click();
-  EXPECT_TRUE(Desktop.opened.isEmpty()) << "no readme: nothing happens";
+  EXPECT_TRUE(Desktop.opened.isEmpty()) << "no readme: nothing is opened";
+  EXPECT_EQ(Dialogs.shown,
+            QStringList{QStringLiteral("readme.txt not found.\rPlease restart the setup (vt2launcher)")});
+  Dialogs.shown.clear();
   Place(QStringLiteral("read me.txt"), "Read me.", false);
   QSettings(Folder + TLauncherSteps::IniName(), QSettings::IniFormat)
       .setValue(QStringLiteral("Steps/Readme"), QStringLiteral("read me.txt"));
   Button("ReadMeKZRSpeedButton")->Click();
   ASSERT_EQ(Desktop.opened.size(), 1);
   EXPECT_EQ(Desktop.opened[0], QUrl::fromLocalFile(Folder + QStringLiteral("read me.txt")));
+  EXPECT_EQ(Dialogs.shown, QStringList());
+}
+
+// A readme the set-up folder does not hold is said, as a missing step file is, and nothing
+// is opened: the one the launcher's file names, the default one when it names none, and a
+// file whose entry is empty.
+TEST_F(Launcher, AMissingReadmeIsSaid) {
+  const QString restart = QStringLiteral(" not found.\rPlease restart the setup (vt2launcher)");
+  const struct {
+    const char* name;
+    std::optional<QString> entry;  // the "Readme" entry; none: the file names no readme
+    QString message;
+  } cases[] = {
+      {"the named file is missing", QStringLiteral("docs/read me.txt"), QStringLiteral("read me.txt") + restart},
+      {"the file is missing", std::nullopt, QStringLiteral("readme.txt") + restart},
+      {"an empty entry", QString(), Folder + TLauncherSteps::IniName() + QStringLiteral(" names no readme file.")},
+  };
+  DesktopRecorder Desktop;
+  MakeForm();
+  Form->show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialogs.shown.clear();
+    QSettings Ini(Folder + TLauncherSteps::IniName(), QSettings::IniFormat);
+    if (c.entry)
+      Ini.setValue(QStringLiteral("Steps/Readme"), *c.entry);
+    else
+      Ini.remove(QStringLiteral("Steps/Readme"));
+    Ini.sync();
+    Button("ReadMeKZRSpeedButton")->Click();
+    EXPECT_EQ(Dialogs.shown, QStringList{c.message});
+    EXPECT_TRUE(Desktop.opened.isEmpty());
+    EXPECT_EQ(Form->findChild<TReportPreviewForm*>(QStringLiteral("ReadmeViewer")), nullptr);
+  }
+  // Once it is there, it opens.
+  QSettings(Folder + TLauncherSteps::IniName(), QSettings::IniFormat).remove(QStringLiteral("Steps/Readme"));
+  Place(QStringLiteral("readme.txt"), "Read me.", false);
+  Dialogs.shown.clear();
+  Button("ReadMeKZRSpeedButton")->Click();
+  EXPECT_EQ(Desktop.opened, QList<QUrl>{QUrl::fromLocalFile(Folder + QStringLiteral("readme.txt"))});
   EXPECT_EQ(Dialogs.shown, QStringList());
 }
 
@@ -425,7 +470,7 @@ TEST(ShippedLauncherSteps, PointAtTheProjectsScriptsAndTheSettingsInstaller) {
     EXPECT_EQ(QFileInfo(QDir(QStringLiteral(VANTOR_BINARY_DIR "/bin")).absoluteFilePath(List[0])).canonicalFilePath(),
               QFileInfo(File).canonicalFilePath());
   }
-  EXPECT_EQ(QFileInfo(Steps.Readme()).canonicalFilePath(),
+  EXPECT_EQ(QFileInfo(Steps.Readme().File).canonicalFilePath(),
             QFileInfo(QStringLiteral(VANTOR_SOURCE_DIR "/README.md")).canonicalFilePath());
 }
 

@@ -4,7 +4,12 @@
 // no disc wherever the program opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
+#include <QJsonObject>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -30,12 +35,17 @@
 #include "mainwindow/PreferencesToolBaseFormUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "online/CDDBWizardForm.h"
+#include "online/CDDBWizardPages.h"
+#include "online/CDDBDiscEditorForm.h"
 #include "online/CddbStubServer.h"
+#include "online/DiscEditorScript.h"
+#include "oquin/OquinViewFrameUnit.h"
 #include "platform/cd_toc.h"
 #include "platform/sound.h"
 #include "playback/FMODClassUnit.h"
 #include "support/cd_image.h"
 #include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
 
@@ -84,13 +94,16 @@ class AudioCDDrive : public MainWindow {
   }
 
   // The folder explorer on the music folder with its one file selected.
-  void SelectTheMusicFile(TVantorMainForm& form) {
+  void SelectTheMusicFile(TVantorMainForm& form) { SelectTheFilesOf(form, music, 1); }
+
+  // The folder explorer on a folder of Count files, all of them selected.
+  static void SelectTheFilesOf(TVantorMainForm& form, const QString& path, int count) {
     auto* folder = dynamic_cast<TMainFormFolderView*>(form.View(ViewIndex::FolderExplorer));
     ASSERT_NE(folder, nullptr);
-    ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
+    ASSERT_TRUE(folder->TreeFrame()->BrowseTo(path));
     TKZRContainer* list = form.GetActiveContainer();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == count; }, 60000));
     list->SelectAll();
   }
 
@@ -222,6 +235,117 @@ TEST_F(AudioCDDrive, TheLibrarysCDTracksPlayFromTheDriveHoldingTheirDisc) {
     EXPECT_NE(Player(*form).GetSound().kind(), platform::Sound::Kind::CDTrack);
     EXPECT_FALSE(form->StatusPanels[2]->text().startsWith(QStringLiteral("Playing")));
   }
+}
+
+// A disc the CDDB server does not know, entered in the CDDB wizard and submitted: what the
+// user typed tags the selected files (lame-made, tagged by mutagen) as a disc the server
+// found would, and mutagen reads it back from them.
+TEST_F(AudioCDDrive, TheCDDBWizardTagsTheFilesWithTheDiscTheUserEnteredAndSubmitted) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed";
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  TRegVantor().SetCDDBSubmitAddress(server.SubmitUrl());
+  TRegVantor().SetCDDBEmail(QStringLiteral("listener@example.org"));
+  const QString rip = home + QStringLiteral("/rip/");
+  const QStringList titles{QStringLiteral("Blue Hour"), QStringLiteral("Green Light"), QStringLiteral("Red Sky")};
+  for (int i = 1; i <= 3; ++i)
+    WriteTaggedSong(rip + QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Old %1").arg(i));
+  SelectTheFilesOf(*form, rip, 3);
+
+  dialogs.answers = {platform::Yes, platform::OK};  // enter the disc; the server took it
+  DiscEditorScript script;
+  script.Check = [&](TCDDBDiscEditorForm& editor) {
+    ASSERT_EQ(editor.TracksGrid->rowCount(), 3);
+    editor.DiscArtistEdit->setText(QStringLiteral("Quartet"));
+    editor.DiscTitleEdit->setText(QStringLiteral("Night"));
+    for (int t = 0; t < 3; ++t) editor.TracksGrid->item(t, 2)->setText(titles[t]);
+    editor.SubmitButton->click();
+  };
+  bool results = false;
+  int written = -1;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto& wizard = dynamic_cast<TCDDBW_BaseForm&>(tool);
+    if (wizard.Step == TCDDBW_BaseForm::stWelcome) wizard.NextButton->click();
+    wizard.findChild<QRadioButton*>(QStringLiteral("AudioCDRadioButton"))->setChecked(true);
+    wizard.NextButton->click();  // the query, the offer and the editor
+    results = wizard.Pages->currentWidget() == wizard.ResultsFrame;
+    if (!results) return int(QDialog::Rejected);
+    wizard.NextButton->click();  // Finish
+    written = wizard.LastApply.Written;
+    return wizard.result();
+  };
+  form->ActionDataModule->actCDDBWizard->trigger();
+  EXPECT_TRUE(script.Shown);
+  ASSERT_EQ(server.Submissions.size(), 1);
+  EXPECT_EQ(dialogs.shown,
+            (QStringList{TCDDBDiscEditorForm::UnmatchedQuestion(), TCDDBDiscEditorForm::SubmittedText()}));
+  ASSERT_TRUE(results) << "the wizard went back instead of showing the entered disc";
+  EXPECT_EQ(written, 3);
+
+  // Each file got its own track of the entered disc (the files' order is the list's).
+  QList<int> tracks;
+  for (int i = 1; i <= 3; ++i) {
+    const QString file = rip + QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+    SCOPED_TRACE(file.toStdString());
+    const auto dump = peer::runMutagen(peer::frameDumpScript, {file});
+    ASSERT_TRUE(dump.has_value());
+    const QJsonObject frames = dump->object().value(QStringLiteral("frames")).toObject();
+    const auto text = [&frames](const char* key) {
+      const QJsonValue value = frames.value(QLatin1String(key)).toObject().value(QStringLiteral("text"));
+      return value.toVariant().toStringList().join(u'|');
+    };
+    const int track = text("TRCK").section(u'/', 0, 0).toInt();
+    ASSERT_GE(track, 1);
+    ASSERT_LE(track, 3);
+    tracks << track;
+    EXPECT_EQ(text("TRCK").section(u'/', 1).toInt(), 3);
+    EXPECT_EQ(text("TIT2"), titles[track - 1]);
+    EXPECT_EQ(text("TALB"), QStringLiteral("Night"));
+    EXPECT_EQ(text("TPE1"), QStringLiteral("Quartet"));
+  }
+  std::sort(tracks.begin(), tracks.end());
+  EXPECT_EQ(tracks, (QList<int>{1, 2, 3}));
+}
+
+// A CD track played after a file: the renderer view shows the track, with what the library
+// knows of it, and no longer the page of the file played before; the next track follows.
+TEST_F(AudioCDDrive, TheNowPlayingPageShowsTheCDTrackNotTheFilePlayedBefore) {
+  auto form = Open();
+  SetDriveInPreferences(*form, album);
+  CatalogueTheDisc(*form);
+  TOquinViewFrame* view = form->GetOquinViewFrame();
+  ASSERT_NE(view, nullptr);
+  const auto page = [view] { return view->OquinWebBrowser->toPlainText(); };
+
+  WriteTaggedSong(music + QStringLiteral("one.mp3"), QStringLiteral("Earlier Song"));
+  form->actCreateMP3ExplorerView->trigger();
+  SelectTheMusicFile(*form);
+  SelectRow(*form->GetActiveContainer(), 0);
+  Click(*form, "PlayDIBButton");
+  ASSERT_EQ(Player(*form).GetFileName(), music + QStringLiteral("one.mp3"));
+  ASSERT_TRUE(page().contains(QStringLiteral("Earlier Song"))) << page().toStdString();
+
+  TDBEViewBaseFrame* database = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(database, nullptr);
+  SelectRow(*database->Container(), 0);
+  const struct {
+    const char* button;
+    int track;
+  } steps[] = {{"PlayDIBButton", 1}, {"NextDIBButton", 2}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.button);
+    Click(*form, s.button);
+    ASSERT_TRUE(Player(*form).IsAudioCD());
+    ASSERT_EQ(Player(*form).CDTrack, s.track);
+    const QString shown = page();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Earlier Song"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Audio-CD track %1").arg(s.track))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Song %1").arg(s.track))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Album"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(album)) << "the drive it plays from: " << shown.toStdString();
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  Click(*form, "StopDIBButton");
 }
 
 // The catalogued disc's image damaged, and a 62-byte image with a malformed CD-TEXT chunk

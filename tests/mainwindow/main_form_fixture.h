@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "core/RegVantor.h"
@@ -19,6 +20,7 @@
 #include "core/SettingsInstaller.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
+#include "platform/mixer.h"
 #include "platform/sound.h"
 #include "core/standard_database_fixture.h"
 #include "support/peer_process.h"
@@ -57,6 +59,7 @@ class MainWindow : public StandardDatabase {
       soundOutput = output.get();
       return output;
     };
+    startup.Standard.OpenMixer = openMixer;
     startup.Library.Arguments = startup.Standard.Arguments;
     startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
     return std::make_unique<TVantorMainForm>(nullptr, startup);
@@ -99,6 +102,8 @@ if sys.argv[3] == "1":
   QString home;
   // The output the window's player plays into; the test pulls what a device would consume.
   platform::PulledSoundOutput* soundOutput = nullptr;
+  // The system mixer the window's player opens (nullptr from it: none); the machine's when unset.
+  std::function<std::unique_ptr<platform::Mixer>()> openMixer;
 
   template <class T>
   static T* Named(QObject& form, const char* name) {

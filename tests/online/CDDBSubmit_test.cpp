@@ -16,6 +16,7 @@
 
 #include "CddbRig.h"
 #include "DiscEditorScript.h"
+#include "controls/KZRStringGrid.h"
 #include "online/CDDBDiscEditorForm.h"
 #include "online/CDDBHandlerUnit.h"
 #include "online/CDDBWizardForm.h"
@@ -212,7 +213,8 @@ TEST(CDDBSubmit, AFailureIsSaidAndTheEditorStaysOpen) {
 }
 
 // A disc the server does not know: the wizard offers to enter it, the editor lays out the
-// image's tracks, and Submit sends what was typed.
+// image's tracks, Submit sends what was typed, and the wizard shows it for the files as it
+// shows a disc the server found.
 TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
   SubmitRig rig;
   rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
@@ -251,20 +253,57 @@ TEST(CDDBSubmit, TheWizardOffersAnUnknownDiscForSubmission) {
       << r.body.constData();
   // The address the server answered to is kept for the next time.
   EXPECT_EQ(TRegVantor().GetCDDBEmail(), QStringLiteral("other@example.org"));
-  EXPECT_EQ(wizard.Pages->currentWidget(), wizard.SelectTOCFrame);
+  ASSERT_EQ(wizard.Pages->currentWidget(), wizard.ResultsFrame);
+  QTableWidget* grid = wizard.ResultsFrame->KZRStringGrid;
+  ASSERT_EQ(grid->rowCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Title), row == 0 ? QStringLiteral("Blue") : QStringLiteral("Green"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Album), QStringLiteral("Night"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::Artist), QStringLiteral("Quartet"));
+    EXPECT_EQ(Cell(grid, row, TCDDBTrackItem::RelYear), QStringLiteral("1961"));
+  }
+  EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Finish"));
+
+  // The entry is the server's now: correcting it sends its next revision.
+  rig.Dialogs.shown.clear();
+  rig.Dialogs.answers = {platform::OK};
+  DiscEditorScript correction;
+  correction.Check = [&](TCDDBDiscEditorForm& e) {
+    EXPECT_EQ(e.DiscTitleEdit->text(), QStringLiteral("Night"));
+    EXPECT_FALSE(e.CategoryComboBox->isEnabled()) << "it is filed under its category";
+    e.SubmitButton->click();
+  };
+  wizard.ResultsFrame->EditContentButton->click();
+  ASSERT_TRUE(correction.Shown);
+  ASSERT_EQ(rig.Server.Submissions.size(), 2);
+  EXPECT_TRUE(rig.Server.Submissions[1].body.contains("# Revision: 1\n")) << rig.Server.Submissions[1].body.constData();
 }
 
-TEST(CDDBSubmit, DecliningTheOfferSaysNothingWasFoundAndSendsNothing) {
-  SubmitRig rig;
-  rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
-  TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
-  rig.ChooseTheAudioCD(wizard);
-  rig.Dialogs.answers = {platform::No};
-  wizard.NextButton->click();
-  ASSERT_EQ(rig.Dialogs.shown.size(), 2);
-  EXPECT_EQ(rig.Dialogs.shown[0], TCDDBDiscEditorForm::UnmatchedQuestion());
-  EXPECT_TRUE(rig.Dialogs.shown[1].startsWith(QStringLiteral("CDDB could not find any match"))) << rig.Dialogs.shown[1].toStdString();
-  EXPECT_TRUE(rig.Server.Submissions.isEmpty());
+// The offer declined, or the editor closed without submitting: nothing is sent and the
+// wizard goes back to its choice of how the disc is read; declined, it says that nothing
+// was found.
+TEST(CDDBSubmit, DecliningTheOfferOrClosingTheEditorSendsNothingAndGoesBack) {
+  for (const bool takeOffer : {false, true}) {
+    SCOPED_TRACE(takeOffer ? "editor closed" : "offer declined");
+    SubmitRig rig;
+    rig.Server.Query = "202 No match for disc ID 06014402.\r\n";
+    TCDDBW_BaseForm wizard(nullptr, 1, &rig.Main);
+    rig.ChooseTheAudioCD(wizard);
+    rig.Dialogs.answers = {takeOffer ? platform::Yes : platform::No};
+    DiscEditorScript script;
+    script.Check = [](TCDDBDiscEditorForm& e) { e.DiscTitleEdit->setText(QStringLiteral("Typed")); };
+    wizard.NextButton->click();
+    EXPECT_EQ(script.Shown, takeOffer);
+    ASSERT_EQ(rig.Dialogs.shown.size(), takeOffer ? 1 : 2);
+    EXPECT_EQ(rig.Dialogs.shown[0], TCDDBDiscEditorForm::UnmatchedQuestion());
+    if (!takeOffer) {
+      EXPECT_TRUE(rig.Dialogs.shown[1].startsWith(QStringLiteral("CDDB could not find any match")))
+          << rig.Dialogs.shown[1].toStdString();
+    }
+    EXPECT_TRUE(rig.Server.Submissions.isEmpty());
+    EXPECT_EQ(wizard.Pages->currentWidget(), wizard.SelectTOCFrame);
+  }
 }
 
 // A disc the server knows: "Edit CDDB Content" opens its entry under its category, and the

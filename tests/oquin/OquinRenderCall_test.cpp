@@ -37,4 +37,25 @@ TEST(RenderNowPlaying, StoredSettingsGiveThePageOrTheErrorPage) {
   EXPECT_TRUE(readFileBytes(error).contains("TransformFile"));
 }
 
+// What has no tags to render (an audio-CD track) gets the fixed page: its caption and its
+// fields as text, a value with markup included, in the program's own temporary folder.
+TEST(RenderNowPlaying, FieldsWithoutTagsGiveTheFixedPageWithTheirValuesAsText) {
+  XdgSandbox sandbox;
+  ScriptedDialogs dialogs;
+  OquinFixture f;
+  const QString programTemp = f.root() + QStringLiteral("programtemp/");
+  const QString page = RenderNowPlayingFields(
+      QStringLiteral("Audio-CD track 2"),
+      {{QStringLiteral("Title:"), QStringLiteral("<b>Bold</b> & Co")},
+       {QStringLiteral("Drive:"), QStringLiteral("/dev/sr0")}},
+      programTemp);
+  EXPECT_EQ(page, programTemp + QStringLiteral("vt2plk40"));
+  const QByteArray html = readFileBytes(page);
+  EXPECT_TRUE(html.contains("<div class=\"emptyhead\">Audio-CD track 2</div>")) << html.constData();
+  EXPECT_TRUE(html.contains("<td><b>Title:</b></td><td>&lt;b&gt;Bold&lt;/b&gt; &amp; Co</td>")) << html.constData();
+  EXPECT_TRUE(html.contains("<td><b>Drive:</b></td><td>/dev/sr0</td>")) << html.constData();
+  EXPECT_TRUE(html.contains("</body>"));
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 }  // namespace
