@@ -63,6 +63,8 @@ TMiniPlayerForm::TMiniPlayerForm(QWidget* Host, IMiniPlayerHost& HostPlayer, IMa
   connect(PositionDIBSlider, &QSlider::sliderPressed, this, [this] { Logic.SliderHeld = true; });
   connect(PositionDIBSlider, &QSlider::sliderReleased, this, [this] { Logic.SliderHeld = false; });
   connect(VolumeDIBSlider, &QSlider::valueChanged, this, &TMiniPlayerForm::VolumeDIBSliderChange);
+  connect(VolumeDIBSlider, &QSlider::sliderPressed, this, [this] { Logic.VolumeHeld(true); });
+  connect(VolumeDIBSlider, &QSlider::sliderReleased, this, [this] { Logic.VolumeHeld(false); });
   Logic.OnSliderChanged = [this] { ShowSlider(); };
   MiniPlayerForm = this;
 }

@@ -60,6 +60,14 @@ void TMiniPlayerLogic::SliderMoved(int Position) {
 
 void TMiniPlayerLogic::VolumeChanged(int Volume) { Module.SetVolume(Volume); }
 
+void TMiniPlayerLogic::VolumeHeld(bool Held) {
+  if (!Module.Player) return;
+  if (Held)
+    Module.Player->HoldMixerMessage();
+  else
+    Module.Player->ReleaseMixerMessage();
+}
+
 QString TMiniPlayerLogic::GetElapsedTimeText() const { return Module.Player->GetElapsedTimeText(); }
 
 int TMiniPlayerLogic::GetElapsedSeconds() const {

@@ -46,6 +46,9 @@ class TMiniPlayerLogic {
   // The user moved the position slider to Position (in slider units).
   void SliderMoved(int Position);
   void VolumeChanged(int Volume);
+  // The user holds or lets go of the volume slider: a message about the volume waits for the
+  // end of a drag rather than popping up over it.
+  void VolumeHeld(bool Held);
   QString GetElapsedTimeText() const;
   // The elapsed-time text read back as seconds.
   int GetElapsedSeconds() const;

@@ -34,6 +34,7 @@ class StandardDatabase : public SettingsTree {
       soundOutput = output.get();
       return output;
     };
+    startup.OpenMixer = openMixer;
     return std::make_unique<TStandardDatabaseDataModule>(owner, startup);
   }
 
@@ -60,5 +61,7 @@ sys.stdout.write(row[0] or '')
   QStringList drives{QStringLiteral("/dev/sr0")};
   std::optional<QString> chosenDrive;
   platform::PulledSoundOutput* soundOutput = nullptr;  // the last started module's
+  // The system mixer the player opens; unset, the machine's own.
+  std::function<std::unique_ptr<platform::Mixer>()> openMixer;
   QList<QStringList> chooserOffers;
 };

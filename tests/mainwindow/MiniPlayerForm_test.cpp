@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -159,6 +160,29 @@ TEST_F(MiniPlayer, ElapsedSecondsAndVolume) {
   EXPECT_EQ(form->GetElapsedSeconds(), 931);
   Control<QSlider>("VolumeDIBSlider")->setValue(77);
   EXPECT_EQ(Player().Volume, 77);
+}
+
+// Without a mixer, the mini player's volume slider says so once, after a drag, not over it.
+class MiniPlayerWithoutMixer : public MiniPlayer {
+ protected:
+  void SetUp() override {
+    openMixer = [] { return std::unique_ptr<platform::Mixer>(); };
+    MiniPlayer::SetUp();
+  }
+};
+
+TEST_F(MiniPlayerWithoutMixer, TheVolumeBoxWaitsForTheEndOfADrag) {
+  const QString noMixer = QStringLiteral("Unable to initiate the software mixer.");
+  ASSERT_FALSE(Player().HasMixer());
+  auto* volume = Control<QSlider>("VolumeDIBSlider");
+  volume->setSliderDown(true);  // as a press on the handle does
+  volume->setValue(volume->value() + 20);
+  volume->setValue(volume->value() + 20);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << "a box in the middle of the drag";
+  volume->setSliderDown(false);
+  EXPECT_EQ(dialogs.shown, QStringList{noMixer}) << "said after the release";
+  volume->setValue(volume->value() - 10);
+  EXPECT_EQ(dialogs.shown, QStringList{noMixer}) << "once per run";
 }
 
 }  // namespace
