@@ -49,12 +49,8 @@ class MixTaggerWindow : public MainWindow {
     MainWindow::SetUp();
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
     music = home + QStringLiteral("/music");
-    ASSERT_TRUE(QDir().mkpath(music));
-    mix = music + QStringLiteral("/live set.mp3");
-    ASSERT_TRUE(QFile::copy(kMp3, mix));
-    ASSERT_TRUE(QFile::copy(kMp2, music + QStringLiteral("/other.mp2")));
-    for (const QString& f : QDir(music).entryList(QDir::Files))
-      QFile::setPermissions(music + u'/' + f, QFile::ReadOwner | QFile::WriteOwner);
+    mix = CopiesIn(music, kMp3, {QStringLiteral("live set.mp3")}).value(0);
+    CopiesIn(music, kMp2, {QStringLiteral("other.mp2")});
     ASSERT_TRUE(peer::runMutagen(R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1

@@ -10,21 +10,17 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
-#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/KZRDBEContainer.h"
 #include "main_form_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/PreferencesToolBaseFormUnit.h"
-#include "playback/PlaylistClassUnit.h"
 #include "playlists/KZRPLSContainer.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
-#include "support/tree_walk.h"
 #include "templates/DTE_WizardMainFormUnit.h"
 
 namespace {
@@ -46,12 +42,7 @@ class SelectionAcrossRefresh : public MainWindow {
     MainWindow::SetUp();
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
     music = home + QStringLiteral("/music");
-    ASSERT_TRUE(QDir().mkpath(music));
-    for (const char* name : {"one.mp3", "two.mp3"}) {
-      files << music + u'/' + QLatin1String(name);
-      ASSERT_TRUE(QFile::copy(kMp3, files.last()));
-      QFile::setPermissions(files.last(), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    files = CopiesIn(music, kMp3, {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     ASSERT_TRUE(peer::runMutagen(R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, TALB
@@ -133,6 +124,20 @@ print("{}")
     return count;
   }
 
+  // Each way of reading the list again, after the second of its two files was chosen: the
+  // choice stays, and the dynamic tag editor's command reaches that file alone.
+  void ExpectSelectionKept(TKZRContainer& list) {
+    for (Refresh How : {Refresh::PreferencesOK, Refresh::PreferencesCancel, Refresh::RefreshCommand}) {
+      SCOPED_TRACE(NameOf(How));
+      ChooseSecond(list);
+      Run(How);
+      ASSERT_EQ(list.GetCount(), 2);
+      ExpectReadAnew(list, How);
+      ExpectSecondChosen(list);
+      EXPECT_EQ(DynamicTagEditorFiles(), 1);
+    }
+  }
+
   QString music;
   QStringList files;
   std::unique_ptr<TVantorMainForm> form;
@@ -142,60 +147,19 @@ TEST_F(SelectionAcrossRefresh, TheFolderExplorerKeepsItsSelection) {
   auto* view = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->TreeFrame()->BrowseTo(music));
-  TKZRContainer* list = view->Container();
-  for (Refresh How : {Refresh::PreferencesOK, Refresh::PreferencesCancel, Refresh::RefreshCommand}) {
-    SCOPED_TRACE(NameOf(How));
-    ChooseSecond(*list);
-    Run(How);
-    ASSERT_EQ(list->GetCount(), 2);
-    ExpectReadAnew(*list, How);
-    ExpectSecondChosen(*list);
-    EXPECT_EQ(DynamicTagEditorFiles(), 1);
-  }
+  ExpectSelectionKept(*view->Container());
 }
 
 TEST_F(SelectionAcrossRefresh, TheDatabaseExplorerKeepsItsSelection) {
-  TVantorDataModule* library = form->GetVantorDataModule();
-  const qint64 volume =
-      library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
-  ASSERT_TRUE(library->AddFilesToVolume(volume, files, false));
-  form->actCreateDBExplorerView->trigger();
-  auto* database = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  TDBEViewBaseFrame* database = OpenDatabaseViewOnVolume(*form, files);
   ASSERT_NE(database, nullptr);
-  database->actLibraryVolumeView->trigger();
-  QTreeView* tree = database->DBELibraryVolumeFrame1->LibraryVolumeTree;
-  tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
-  QCoreApplication::processEvents();
-  TKZRContainer* list = database->Container();
-  for (Refresh How : {Refresh::PreferencesOK, Refresh::PreferencesCancel, Refresh::RefreshCommand}) {
-    SCOPED_TRACE(NameOf(How));
-    ChooseSecond(*list);
-    Run(How);
-    ASSERT_EQ(list->GetCount(), 2);
-    ExpectReadAnew(*list, How);
-    ExpectSecondChosen(*list);
-    EXPECT_EQ(DynamicTagEditorFiles(), 1);
-  }
+  ExpectSelectionKept(*database->Container());
 }
 
 TEST_F(SelectionAcrossRefresh, ThePlaylistViewKeepsItsSelection) {
-  form->actCreatePlaylistExplorerView->trigger();
-  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  TPlaylistViewBaseFrame* playlists = OpenPlaylistViewWith(*form, files);
   ASSERT_NE(playlists, nullptr);
-  const TPlaylistEx* playlist = form->GetStandardDataModule()->GetPlaylist(0);
-  ASSERT_NE(playlist, nullptr);
-  form->SelectPlaylist(playlist->ID);
-  playlists->DropFiles(files);
-  TKZRContainer* list = playlists->Container();
-  for (Refresh How : {Refresh::PreferencesOK, Refresh::PreferencesCancel, Refresh::RefreshCommand}) {
-    SCOPED_TRACE(NameOf(How));
-    ChooseSecond(*list);
-    Run(How);
-    ASSERT_EQ(list->GetCount(), 2);
-    ExpectReadAnew(*list, How);
-    ExpectSecondChosen(*list);
-    EXPECT_EQ(DynamicTagEditorFiles(), 1);
-  }
+  ExpectSelectionKept(*playlists->Container());
 }
 
 }  // namespace
