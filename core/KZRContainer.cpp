@@ -115,10 +115,13 @@ void TKZRContainer::LoadColumns() {
   } catch (const platform::RegistryError&) {
     // Settings that cannot be read give a list without columns, not a view that fails.
   }
+  // New columns reset the model, which forgets the selection; the rows stay the same.
+  const TKZRSelectionMemo kept = RememberSelection();
   model_->SetColumns(std::move(columns));
   previousSortColumn_ = -1;
   model_->SetSortColumn(remembered >= 0 ? remembered : 0);
   applyColumnsToTree();
+  RestoreSelection(kept);
 }
 
 void TKZRContainer::applyColumnsToTree() {

@@ -9,6 +9,7 @@
 
 #include <QItemSelectionModel>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
@@ -34,6 +35,14 @@ struct TSelectionStruct {
 struct TKZRIDCondition {
   QString Sql;  // empty when nothing is selected
   QVariantList Values;
+};
+
+// The selected items of a list and its focused one, by keys that the same items have again
+// after the list was read anew (TKZRContainer::SelectionKey).
+struct TKZRSelectionMemo {
+  QSet<QString> Selected;
+  QString Focused;  // empty when no row had the focus
+  bool IsEmpty() const { return Selected.isEmpty() && Focused.isEmpty(); }
 };
 
 class TKZRContainer : public QObject, public ISelectableList {
@@ -115,6 +124,15 @@ class TKZRContainer : public QObject, public ISelectableList {
   void SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) override;
   // Replaces the selection by the items the test accepts, as one selection change.
   void SelectWhere(const std::function<bool(const TKZRNodeData&)>& Test);
+
+  // ---- Keeping the selection when the same list is read anew
+  // What names a row's item across a new reading of the list: its id and full path. Rows
+  // not filled yet have none.
+  virtual QString SelectionKey(const TKZRNode& Node) const;
+  TKZRSelectionMemo RememberSelection() const;
+  // Selects the rows of the items the memo names (those still listed) and gives the focus
+  // back to its row; nothing else is selected afterwards.
+  void RestoreSelection(const TKZRSelectionMemo& Memo);
 
   // ---- Reading the selection (in list order from the top)
   int ItemCount() const override { return GetCount(); }
@@ -206,7 +224,9 @@ class TKZRContainer : public QObject, public ISelectableList {
   bool handleViewportEvent(QEvent* Event);
   void applyColumnsToTree();
   void select(const QItemSelection& Selection);
-  QItemSelection rowsWhere(const std::function<bool(const TKZRNode&)>& Test) const;
+  // Rows are filled before the test unless Filled is false (the test then sees them as
+  // they are).
+  QItemSelection rowsWhere(const std::function<bool(const TKZRNode&)>& Test, bool Filled = true) const;
   std::vector<TKZRNode*> nodesToExport(bool SelectedOnly) const;
 
   // The selected nodes in list order, computed once per change of selection or rows.

@@ -16,13 +16,13 @@
 
 // ---- Bulk selection
 
-QItemSelection TKZRContainer::rowsWhere(const std::function<bool(const TKZRNode&)>& Test) const {
+QItemSelection TKZRContainer::rowsWhere(const std::function<bool(const TKZRNode&)>& Test, bool Filled) const {
   QItemSelection selection;
   const int last = model_->columnCount() - 1;
   if (last < 0) return selection;
   int runStart = -1;
   for (int r = 0; r <= model_->Count(); ++r) {
-    const bool take = r < model_->Count() && Test(*model_->Node(r));
+    const bool take = r < model_->Count() && Test(Filled ? *model_->Node(r) : *model_->RawNode(r));
     if (take && runStart < 0) runStart = r;
     if (!take && runStart >= 0) {
       selection.select(model_->index(runStart, 0), model_->index(r - 1, last));
@@ -64,6 +64,34 @@ void TKZRContainer::SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) {
     return d.FileKind == TMP3Object::KindMPEG || (IncludeMusepack && d.FileKind == TMP3Object::KindMusepack) ||
            (IncludeOgg && d.FileKind == TMP3Object::KindOggVorbis);
   });
+}
+
+// ---- Keeping the selection over a new reading of the list
+
+QString TKZRContainer::SelectionKey(const TKZRNode& Node) const {
+  if (!Node.Initialized) return {};
+  return QString::number(Node.Data.ID) + QLatin1Char('|') + Node.Data.FullPath();
+}
+
+TKZRSelectionMemo TKZRContainer::RememberSelection() const {
+  TKZRSelectionMemo Memo;
+  for (const TKZRNode* n : SelectedNodes()) Memo.Selected.insert(SelectionKey(*n));
+  if (const TKZRNode* focused = TKZRListModel::NodeOf(selection_->currentIndex())) Memo.Focused = SelectionKey(*focused);
+  Memo.Selected.remove(QString());
+  return Memo;
+}
+
+void TKZRContainer::RestoreSelection(const TKZRSelectionMemo& Memo) {
+  if (Memo.IsEmpty()) return;
+  // Rows are matched as they are: a row the list has not filled yet is not one the user
+  // chose, and filling every row here would read every file of a long list.
+  select(rowsWhere([&](const TKZRNode& n) { return Memo.Selected.contains(SelectionKey(n)); }, false));
+  if (Memo.Focused.isEmpty()) return;
+  for (int r = 0; r < model_->Count(); ++r)
+    if (SelectionKey(*model_->RawNode(r)) == Memo.Focused) {
+      selection_->setCurrentIndex(model_->index(r, 0), QItemSelectionModel::NoUpdate);
+      return;
+    }
 }
 
 // ---- Reading the selection

@@ -56,14 +56,31 @@ void TToolBaseForm::showEvent(QShowEvent* Event) {
   shown_ = true;
   // A window placed by its size hint is kept to two thirds of the screen's width, which
   // can be narrower than the row of buttons at its foot.
-  const int Needed = BottomToolBar->sizeHint().width() + (width() - BottomToolBar->width());
-  if (width() >= Needed) return;
-  const QRect Now = geometry();
-  const QRect Screen = screen() ? screen()->availableGeometry() : QRect(Now.topLeft(), QSize(Needed, Now.height()));
-  const int Width = std::min(Needed, Screen.width());
-  // Widened about its middle, and kept on the screen.
-  const int Left = std::clamp(Now.left() - (Width - Now.width()) / 2, Screen.left(), Screen.right() + 1 - Width);
-  setGeometry(Left, Now.top(), Width, Now.height());
+  GrowOnScreen(QSize(BottomToolBar->sizeHint().width() + (width() - BottomToolBar->width()), height()));
+}
+
+void TToolBaseForm::GrowOnScreen(const QSize& Needed) {
+  // Placed by its frame, which must stay on the screen too.
+  const QRect Frame = frameGeometry();
+  const QSize Extra = Frame.size() - size();
+  const QRect Screen = screen() ? screen()->availableGeometry() : QRect(Frame.topLeft(), Needed + Extra);
+  QPoint Place = Frame.topLeft();
+  QSize Size = size();
+  if (Needed.width() > Size.width() && Frame.width() < Screen.width()) {
+    const int Width = std::min(Needed.width(), Screen.width() - Extra.width());
+    Place.rx() = std::clamp(Frame.left() - (Width - Size.width()) / 2, Screen.left(),
+                            Screen.right() + 1 - Width - Extra.width());
+    Size.setWidth(Width);
+  }
+  if (Needed.height() > Size.height() && Frame.height() < Screen.height()) {
+    const int Height = std::min(Needed.height(), Screen.height() - Extra.height());
+    Place.ry() = std::clamp(Frame.top() - (Height - Size.height()) / 2, Screen.top(),
+                            Screen.bottom() + 1 - Height - Extra.height());
+    Size.setHeight(Height);
+  }
+  if (Size == size()) return;
+  resize(Size);
+  move(Place);
 }
 
 void TToolBaseForm::AddToolContent(QWidget* content, int stretch) {

@@ -46,6 +46,9 @@ class TToolBaseForm : public QDialog {
   // The first show makes the window as wide as its bottom tool bar's buttons need, as far
   // as the screen allows, so that none of them is put out of sight in the bar's overflow.
   void showEvent(QShowEvent* Event) override;
+  // Makes the window at least as large as Needed, as far as the screen allows, grown about
+  // its middle and kept on the screen; it never shrinks.
+  void GrowOnScreen(const QSize& Needed);
   // Places a descendant's content between the header and the bottom tool bar.
   void AddToolContent(QWidget* content, int stretch = 1);
   // A button at the right end of the bottom tool bar, after those added before.

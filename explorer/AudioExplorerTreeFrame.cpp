@@ -20,6 +20,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
+#include "core/KZRContainer.h"
 #include "core/KZRNodeData.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
@@ -300,8 +301,14 @@ void TAudioExplorerTreeFrame::EndLoad() {
 
 void TAudioExplorerTreeFrame::actRefreshExecute() {
   const QString Selected = SelectedPath();
+  // The folder shown, read again, keeps the files the user had chosen in it.
+  TKZRContainer* List = Explorer_ ? Explorer_->GetContainer() : nullptr;
+  const QString Shown = CurrentFolder_;
+  const bool ShownRecursive = LoadedRecursive_;
+  const TKZRSelectionMemo Kept = List ? List->RememberSelection() : TKZRSelectionMemo();
   for (int Row = 0; Row < Model_->rowCount(); ++Row) Model_->Reload(Model_->item(Row));
   if (!Selected.isEmpty()) BrowseTo(Selected);
+  if (List && CurrentFolder_ == Shown && LoadedRecursive_ == ShownRecursive) List->RestoreSelection(Kept);
 }
 
 void TAudioExplorerTreeFrame::actNewFolderExecute() {

@@ -652,6 +652,8 @@ void TDBEViewBaseFrame::UpdateHeaderCaption() {
 void TDBEViewBaseFrame::Refresh() { actRefresh->trigger(); }
 
 void TDBEViewBaseFrame::actRefreshExecute() {
+  // The same list read again keeps the rows the user had chosen.
+  const TKZRSelectionMemo Kept = Container_->RememberSelection();
   switch (ViewMode_) {
     case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
     case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
@@ -667,6 +669,7 @@ void TDBEViewBaseFrame::actRefreshExecute() {
   const bool Skip = SkipQueryRefresh_;
   SkipQueryRefresh_ = false;
   if (!Skip && HasLastQuery_) ExecuteQuery({}, true);
+  Container_->RestoreSelection(Kept);
   UpdateHeaderCaption();
 }
 
@@ -677,6 +680,7 @@ void TDBEViewBaseFrame::ToolButton6Click() {
 }
 
 void TDBEViewBaseFrame::RefreshView() {
+  const TKZRSelectionMemo Kept = Container_->RememberSelection();
   if (ViewMode_ == ModeCustom || (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)) {
     // The tree is built again and its entry chosen again without a query, and the list was
     // emptied with it: the entry's rows are read again, sorted and filtered as before, so
@@ -696,6 +700,7 @@ void TDBEViewBaseFrame::RefreshView() {
   } else {
     actRefresh->trigger();
   }
+  Container_->RestoreSelection(Kept);
   Container_->Repaint();
 }
 

@@ -79,6 +79,8 @@ void TKZRPLSContainer::LoadPlaylist() {
   setIdleTask(readMode_ == 0);
 }
 
+QString TKZRPLSContainer::SelectionKey(const TKZRNode& Node) const { return QString::number(Node.Index); }
+
 void TKZRPLSContainer::clearSortColumn() {
   model_->SetSortColumn(-1);
   if (tree_) tree_->header()->setSortIndicator(-1, SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);

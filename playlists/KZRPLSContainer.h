@@ -73,6 +73,10 @@ class TKZRPLSContainer : public TKZRContainer {
   void RenameItem(const QString& OldPath, const QString& NewPath) override;
   void DeleteItem(const QString& FullPath) override;
 
+  // A row is known by its entry in the playlist, which it has before its tags are read: the
+  // same file may be listed twice.
+  QString SelectionKey(const TKZRNode& Node) const override;
+
   // ---- Keeping rows and items in step
   void RenumberRows(int Position);
   void RenumberPlaylist();

@@ -417,6 +417,9 @@ qint32 TPlaylistViewBaseFrame::ShownPlaylistID() const { return Shown_ ? Shown_-
 void TPlaylistViewBaseFrame::ShowPlaylist(qint32 ID) {
   TStandardDatabaseDataModule* Module = StandardModule();
   TPlaylistEx* Playlist = Module && ID != -1 ? Module->FindPlaylist(ID) : nullptr;
+  // The playlist shown read again (a refresh) keeps the entries the user had chosen.
+  const TKZRSelectionMemo Kept =
+      Playlist && Playlist == Shown_ ? Container_->RememberSelection() : TKZRSelectionMemo();
   Shown_ = Playlist;
   if (!Playlist) {
     actRemoveDeadFiles->setEnabled(false);
@@ -431,6 +434,7 @@ void TPlaylistViewBaseFrame::ShowPlaylist(qint32 ID) {
     Container_->SetPlaylist(Playlist);
     Container_->ClearList();
     Container_->LoadPlaylist();
+    Container_->RestoreSelection(Kept);
     QApplication::restoreOverrideCursor();
     EnableMainAction(QStringLiteral("actATE"), true);
     actRemoveDeadFiles->setEnabled(true);

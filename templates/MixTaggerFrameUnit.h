@@ -4,6 +4,7 @@
 // loads a sub-track with LoadTrack, stores the page with StoreTrack and switches the
 // panels off while there is no sub-track.
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class TCapitalizerObject;
 class TKZRCombo;
+class TKZRFieldPanel;
 class TKZRGenre;
 class TKZRSpeedButtonEdit;
 class TKZRSpeedButtonMaskEdit;
@@ -66,8 +68,18 @@ class TMixTaggerFrame : public QWidget {
   void SetPanelsEnabled(bool Enabled);
   void SetSongLength(int Seconds);
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
+  void LayOutFields();
+  // Makes a text panel fill its column, its editor following the panel's width.
+  void StretchEditor(TKZRFieldPanel* Panel);
+  void FitEditor(TKZRFieldPanel* Panel);
   void Capitalize(QWidget* Field);
   void BPMButtonClick();
   void CreditsButtonClick(TKZRSpeedButtonEdit* Field, bool Musicians);
+
+  // The captions beside the fields, greyed with them.
+  QList<QLabel*> Labels_;
 };

@@ -385,5 +385,13 @@ void TMixTaggerToolBaseForm::showEvent(QShowEvent* Event) {
   TToolBaseForm::showEvent(Event);
   if (Shown_) return;
   Shown_ = true;
+  // A window placed by its size hint is kept to two thirds of the screen: it opens as large
+  // as the sub-track page and its tool bar need instead, so that every field shows whole.
+  QSize Needed = sizeHint();
+  const QLayout* Column = Pages->parentWidget()->layout();
+  const QMargins Margins = Column->contentsMargins();
+  if (ControlsToolBar->isHidden()) Needed.rheight() += ControlsToolBar->sizeHint().height() + Column->spacing();
+  Needed.setWidth(std::max(Needed.width(), ControlsToolBar->sizeHint().width() + Margins.left() + Margins.right()));
+  GrowOnScreen(Needed);
   if (HideStartDialogCheckBox->isChecked()) ShowPage(kTrackPage);
 }

@@ -36,6 +36,46 @@ class SelectionTest : public ::testing::Test {
   }
 };
 
+// A list read anew (other rows, another order, an item gone, one new) has the same items
+// selected and focused, and no other; new columns keep the selection of the rows they show.
+TEST_F(SelectionTest, TheSameItemsAreChosenAgainAfterTheListIsReadAnew) {
+  const auto fill = [&](const QStringList& rows) {
+    list.Clear();
+    for (const QString& row : rows)
+      list.Add([&](TKZRNodeData& d) {
+        d.Path = QStringLiteral("/music/");
+        d.FileName = row;
+      });
+  };
+  const auto focusedName = [&] {
+    const QModelIndex at = list.Selection()->currentIndex();
+    return at.isValid() ? list.Model()->Node(at.row())->Data.FileName : QString();
+  };
+  fill({"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
+  selectRows({1, 3});
+  list.Selection()->setCurrentIndex(list.Model()->index(3, 0), QItemSelectionModel::NoUpdate);
+  const TKZRSelectionMemo kept = list.RememberSelection();
+
+  fill({"e.mp3", "d.mp3", "c.mp3", "a.mp3"});  // b is gone, e is new
+  ASSERT_EQ(list.GetSelectedCount(), 0);
+  list.RestoreSelection(kept);
+  EXPECT_EQ(selectedNames(), QStringList{"d.mp3"});
+  EXPECT_EQ(focusedName(), "d.mp3");
+
+  list.LoadColumns();
+  EXPECT_EQ(selectedNames(), QStringList{"d.mp3"});
+  EXPECT_EQ(focusedName(), "d.mp3");
+
+  // Nothing chosen stays nothing chosen.
+  list.SelectNone();
+  list.Selection()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  const TKZRSelectionMemo none = list.RememberSelection();
+  EXPECT_TRUE(none.IsEmpty());
+  fill({"a.mp3", "d.mp3"});
+  list.RestoreSelection(none);
+  EXPECT_TRUE(selectedNames().isEmpty());
+}
+
 TEST_F(SelectionTest, SelectionsByTagKindAndFileKind) {
   struct Item {
     const char* name;

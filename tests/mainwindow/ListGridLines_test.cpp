@@ -176,13 +176,8 @@ TEST_F(ListGridLines, ViewsOpenedLaterShowTheirGridLinesFromTheStart) {
   ASSERT_EQ(form->View(ViewIndex::PlaylistView), nullptr);
   SetEveryGrid(*form);
 
-  form->actCreatePlaylistExplorerView->trigger();
-  auto* playlists = form->findChild<TPlaylistViewBaseFrame*>();
+  TPlaylistViewBaseFrame* playlists = OpenPlaylistViewWith(*form, files);
   ASSERT_NE(playlists, nullptr);
-  const TPlaylistEx* playlist = form->GetStandardDataModule()->GetPlaylist(0);
-  ASSERT_NE(playlist, nullptr);
-  form->SelectPlaylist(playlist->ID);
-  playlists->DropFiles(files);
   ASSERT_EQ(playlists->Container()->GetCount(), 2);
   SaveShot(playlists->Container()->Tree(), QStringLiteral("playlist_list_grid_on"));
   {
@@ -190,16 +185,8 @@ TEST_F(ListGridLines, ViewsOpenedLaterShowTheirGridLinesFromTheStart) {
     ExpectGridLineUnderEveryRow(*playlists->Container());
   }
 
-  TVantorDataModule* library = form->GetVantorDataModule();
-  const qint64 volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
-  ASSERT_TRUE(library->AddFilesToVolume(volume, files, false));
-  form->actCreateDBExplorerView->trigger();
-  auto* database = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  TDBEViewBaseFrame* database = OpenDatabaseViewOnVolume(*form, files);
   ASSERT_NE(database, nullptr);
-  database->actLibraryVolumeView->trigger();
-  QTreeView* tree = database->DBELibraryVolumeFrame1->LibraryVolumeTree;
-  tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
-  QCoreApplication::processEvents();
   ASSERT_EQ(database->Container()->GetCount(), 2);
   SaveShot(database->Container()->Tree(), QStringLiteral("database_list_grid_on"));
   SCOPED_TRACE("database explorer");

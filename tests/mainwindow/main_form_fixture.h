@@ -18,12 +18,16 @@
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
 #include "core/SettingsInstaller.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/mixer.h"
 #include "platform/sound.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "core/standard_database_fixture.h"
 #include "support/peer_process.h"
+#include "support/tree_walk.h"
 
 // The sample streams the window's tests copy into its folders.
 inline const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
@@ -95,6 +99,19 @@ if sys.argv[3] == "1":
     ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
   }
 
+  // Writable copies of a sample stream in Folder (made when missing), one per name; their
+  // paths.
+  static QStringList CopiesIn(const QString& Folder, const QString& Sample, const QStringList& Names) {
+    EXPECT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
+    QStringList paths;
+    for (const QString& name : Names) {
+      paths << Folder + u'/' + name;
+      EXPECT_TRUE(QFile::copy(Sample, paths.last())) << paths.last().toStdString();
+      QFile::setPermissions(paths.last(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return paths;
+  }
+
   // The settings as a fresh store reads them (what the next start finds).
   static std::unique_ptr<TRegVantor> Stored() { return std::make_unique<TRegVantor>(); }
 
@@ -121,6 +138,37 @@ if sys.argv[3] == "1":
     QTreeView* albums = Named<QTreeView>(form, "AlbumList");
     albums->setCurrentIndex(albums->model()->index(0, 0));
     QCoreApplication::processEvents();
+    return view;
+  }
+
+  // The files put into the volume "Disc" of a new library "Records", then the database
+  // explorer made the current view on that volume; nullptr when the view is not there.
+  static TDBEViewBaseFrame* OpenDatabaseViewOnVolume(TVantorMainForm& form, const QStringList& files) {
+    TVantorDataModule* library = form.GetVantorDataModule();
+    const qint64 volume =
+        library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+    EXPECT_TRUE(library->AddFilesToVolume(volume, files, false));
+    form.actCreateDBExplorerView->trigger();
+    auto* view = Named<TDBEViewBaseFrame>(form, "DBEViewBaseFrame");
+    if (!view) return nullptr;
+    view->actLibraryVolumeView->trigger();
+    QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+    tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
+    QCoreApplication::processEvents();
+    return view;
+  }
+
+  // The playlist view made the current view on the first stored playlist, the files dropped
+  // on it; nullptr when the view or the playlist is not there.
+  static TPlaylistViewBaseFrame* OpenPlaylistViewWith(TVantorMainForm& form, const QStringList& files) {
+    form.actCreatePlaylistExplorerView->trigger();
+    auto* view = form.findChild<TPlaylistViewBaseFrame*>();
+    const TPlaylistEx* playlist = form.GetStandardDataModule()->GetPlaylist(0);
+    EXPECT_NE(view, nullptr);
+    EXPECT_NE(playlist, nullptr);
+    if (!view || !playlist) return nullptr;
+    form.SelectPlaylist(playlist->ID);
+    view->DropFiles(files);
     return view;
   }
 
