@@ -1,6 +1,5 @@
 #include "platform/http.h"
 
-#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -10,39 +9,34 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/http_hosts.h"
+
 namespace platform {
 
 namespace {
 
 int gDefaultTimeoutMs = 30000;
 
-int webPort(const QUrl& url) { return url.scheme().toLower() == u"https" ? 443 : 80; }
-int effectivePort(const QUrl& url) { return url.port(webPort(url)); }
-
 bool isLocalhostName(const QString& host) {
   return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.endsWith(u".localhost", Qt::CaseInsensitive);
 }
 
-// One host, as far as the rule can tell: the same name, a shared address, or this machine
-// under any of its loopback addresses.
-bool sameHost(const HttpRequest::Host& a, const HttpRequest::Host& b) {
-  using C = HttpRequest::AddressClass;
-  if (a.url.host().compare(b.url.host(), Qt::CaseInsensitive) == 0) return true;
-  if (a.addressClass == C::Loopback && b.addressClass == C::Loopback) return true;
-  for (const QHostAddress& address : a.addresses)
-    if (b.addresses.contains(address)) return true;
-  return false;
-}
+QString nameKey(const QUrl& url) { return url.host().toLower(); }
 
-// The same service of a host: the same port, or the two web ports when http moves to https
-// (or back) on them.
-bool sameService(const QUrl& a, const QUrl& b) {
-  if (effectivePort(a) == effectivePort(b)) return true;
-  return a.scheme().toLower() != b.scheme().toLower() && effectivePort(a) == webPort(a) &&
-         effectivePort(b) == webPort(b);
+// The failures that end a connection before anything was said: the next address of the
+// name may still answer.
+bool failedToConnect(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+      return true;
+    default:
+      return false;
+  }
 }
-
-const QString kWebAddressesOnly = QStringLiteral("only web addresses are followed, and never from https to http");
 
 QString siteName(const QUrl& url) {
   return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
@@ -91,67 +85,13 @@ QString decodeText(const QByteArray& bytes, const QByteArray& contentType) {
 int HttpRequest::defaultTimeoutMs() { return gDefaultTimeoutMs; }
 void HttpRequest::setDefaultTimeoutMs(int ms) { gDefaultTimeoutMs = ms; }
 
-bool HttpRequest::isAllowedUrl(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
-
-bool HttpRequest::isAllowedRedirect(const QUrl& from, const QUrl& to) {
-  if (!isAllowedUrl(to)) return false;
-  return from.scheme().toLower() != u"https" || to.scheme().toLower() == u"https";
-}
-
-HttpRequest::AddressClass HttpRequest::addressClass(const QHostAddress& address) {
-  bool mapped = false;
-  const quint32 v4 = address.toIPv4Address(&mapped);
-  if (address.protocol() == QAbstractSocket::IPv4Protocol || mapped) {
-    const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
-    if (in(0x7F000000, 8) || in(0x00000000, 8)) return AddressClass::Loopback;  // 127/8, "this host" 0/8
-    if (in(0xA9FE0000, 16) || in(0xE0000000, 4) || v4 == 0xFFFFFFFFu) return AddressClass::LinkLocal;
-    if (in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0x64400000, 10))
-      return AddressClass::Private;  // 10/8, 172.16/12, 192.168/16, shared 100.64/10
-    return AddressClass::Public;
-  }
-  if (address.isLoopback() || address == QHostAddress::AnyIPv6) return AddressClass::Loopback;
-  const Q_IPV6ADDR v6 = address.toIPv6Address();
-  if ((v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80) || v6[0] == 0xFF)
-    return AddressClass::LinkLocal;  // fe80::/10, multicast
-  if ((v6[0] & 0xFE) == 0xFC || (v6[0] == 0xFE && (v6[1] & 0xC0) == 0xC0))
-    return AddressClass::Private;  // unique local fc00::/7, old site-local fec0::/10
-  return AddressClass::Public;
-}
-
-QString HttpRequest::redirectRefusal(const Host& site, const Host& from, const Host& to) {
-  if (to.unresolved) return QStringLiteral("its name could not be looked up");
-  if (to.addressClass > site.addressClass) {
-    switch (to.addressClass) {
-      case AddressClass::Loopback:
-        return QStringLiteral("it leads to this computer");
-      case AddressClass::LinkLocal:
-        return QStringLiteral("it leads to a link-local address");
-      default:
-        return QStringLiteral("it leads into the local network");
-    }
-  }
-  for (const Host* host : {&site, &from})
-    if (sameHost(*host, to) && !sameService(host->url, to.url))
-      return QStringLiteral("it leads to another port of the same host");
-  return QString();
-}
-
-QString HttpRequest::hopRefusal(const Host& site, const Host& from, const Host& to) {
-  if (!isAllowedRedirect(from.url, to.url)) return kWebAddressesOnly;
-  return redirectRefusal(site, from, to);
-}
-
 HttpRequest::HttpRequest(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
       timeoutMs_(gDefaultTimeoutMs) {
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, [this] {
-    if (lookupId_ >= 0) {
-      QHostInfo::abortHostLookup(lookupId_);
-      lookupId_ = -1;
+    if (lookup_) {
+      delete std::exchange(lookup_, nullptr);
       HttpResult result;
       result.error = QStringLiteral("The server did not answer in time.");
       finish(std::move(result));
@@ -166,8 +106,7 @@ HttpRequest::HttpRequest(QObject* parent)
 HttpRequest::~HttpRequest() { dropReply(); }
 
 void HttpRequest::dropReply() {
-  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
-  lookupId_ = -1;
+  delete std::exchange(lookup_, nullptr);
   if (!reply_) return;
   QNetworkReply* r = reply_;
   reply_ = nullptr;
@@ -239,11 +178,58 @@ void HttpRequest::start(const QUrl& url, Kind kind) {
   }
   site_ = url;
   timer_->start(timeoutMs_);
-  send(url);
+  if (goesByName(url)) {
+    // Through the proxy, which looks the user's own site up itself: nothing to look up here.
+    HopHost host;
+    host.url = url;
+    host.proxied = true;
+    go(host);
+    return;
+  }
+  lookUp(url, [this](const HopHost& host) { go(host); });
 }
 
-void HttpRequest::send(const QUrl& url) {
-  QNetworkRequest request(url);
+bool HttpRequest::goesByName(const QUrl& url) const {
+  return proxy_.use && url.host().compare(site_.host(), Qt::CaseInsensitive) == 0 && sameService(url, site_);
+}
+
+void HttpRequest::go(const HopHost& host) {
+  current_ = host.url;
+  sentTo_ = QHostAddress();
+  untried_.clear();
+  QHostAddress literal;
+  if (host.proxied || literal.setAddress(host.url.host())) {
+    transmit(QNetworkRequest(host.url));
+    return;
+  }
+  untried_ = host.addresses;
+  if (untried_.isEmpty()) {
+    HttpResult result;
+    result.error = QStringLiteral("Host %1 not found").arg(host.url.host());
+    finish(std::move(result));
+    return;
+  }
+  sendToNextAddress();
+}
+
+void HttpRequest::sendToNextAddress() {
+  sentTo_ = untried_.takeFirst();
+  // The name goes in the Host header and, over https, names the certificate the server must
+  // show; the connection goes to the address that was judged and looks nothing up again.
+  // HTTP/2 would name the server by the address instead.
+  QUrl address = current_;
+  address.setHost(sentTo_.toString());
+  QNetworkRequest request(address);
+  QByteArray host = current_.host(QUrl::FullyEncoded).toLatin1();
+  if (current_.port() != -1) host += ':' + QByteArray::number(current_.port());
+  request.setRawHeader("Host", host);
+  request.setPeerVerifyName(current_.host());
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  transmit(request);
+}
+
+void HttpRequest::transmit(const QNetworkRequest& prepared) {
+  QNetworkRequest request(prepared);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -289,9 +275,15 @@ void HttpRequest::onReplyFinished() {
 
   HttpResult result;
   result.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (result.status == 0 && !untried_.isEmpty() && failedToConnect(r->error()) && !aborted_ && !timedOut_) {
+    body_.clear();
+    sendToNextAddress();
+    return;
+  }
+  if (result.status != 0 && !sentTo_.isNull()) reached_.insert(nameKey(current_), sentTo_);
   result.reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   result.contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  result.finalUrl = r->url();
+  result.finalUrl = current_;
 
   if (aborted_) {
     result.aborted = true;
@@ -302,18 +294,18 @@ void HttpRequest::onReplyFinished() {
     result.error = tooLarge_;
   } else if (isRedirect(result.status)) {
     const QByteArray location = r->rawHeader("Location").trimmed();
-    const QUrl target = r->url().resolved(QUrl::fromEncoded(location));
+    const QUrl target = current_.resolved(QUrl::fromEncoded(location));
     if (posting_) {
       result.error = QStringLiteral("The server at %1 answered with a redirection to %2 instead of taking what was sent.")
                          .arg(siteName(site_), target.toDisplayString(QUrl::RemoveUserInfo));
     } else if (++redirects_ > kMaxRedirects) {
       result.error = QStringLiteral("Too many redirections.");
     } else if (location.isEmpty()) {
-      refuse(target, kWebAddressesOnly, Hop::Redirect);
+      refuse(target, webAddressesOnlyRefusal(), Hop::Redirect);
       return;
     } else {
       body_.clear();
-      hop(r->url(), target, Hop::Redirect);
+      hop(current_, target, Hop::Redirect);
       return;
     }
   } else if (r->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300) {
@@ -325,9 +317,9 @@ void HttpRequest::onReplyFinished() {
     result.error = r->errorString().contains(QLatin1String("ecompress"))
                        ? QStringLiteral("The reply from %1 was refused: unpacked, it grows far beyond any page or "
                                         "picture (a compression bomb). Try another site.")
-                             .arg(r->url().host())
+                             .arg(current_.host())
                        : QStringLiteral("The reply from %1 broke off: %2. Try again later.")
-                             .arg(r->url().host(), r->errorString());
+                             .arg(current_.host(), r->errorString());
   } else if (result.status != 0) {
     result.error = QStringLiteral("%1 %2").arg(result.status).arg(result.reason);
   } else {
@@ -337,44 +329,46 @@ void HttpRequest::onReplyFinished() {
   finish(std::move(result));
 }
 
-void HttpRequest::resolve(const QUrl& url, std::function<void(Host)> done) {
-  Host host;
+void HttpRequest::lookUp(const QUrl& url, std::function<void(HopHost)> done) {
+  HopHost host;
   host.url = url;
   const QString name = url.host();
   QHostAddress literal;
   if (literal.setAddress(name)) {
     host.addresses = {literal};
-    host.addressClass = addressClass(literal);
     return done(host);
   }
   if (isLocalhostName(name)) {
     host.addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
-    host.addressClass = AddressClass::Loopback;
     return done(host);
   }
-  // The connection reuses this answer (Qt keeps it for a while). A name that does not
-  // resolve now is not taken: the connection would ask again, and a name that answers
-  // nothing now and this machine a moment later would lead there. Through a proxy, which
-  // looks names up itself and decides where they lead, it counts as public.
-  lookupId_ = QHostInfo::lookupHost(name, this, [this, host, done](const QHostInfo& info) mutable {
-    lookupId_ = -1;
-    host.addresses = info.addresses();
-    host.unresolved = host.addresses.isEmpty() && !proxy_.use;
-    for (const QHostAddress& address : host.addresses)
-      host.addressClass = std::max(host.addressClass, addressClass(address));
+  host.proxied = goesByName(url);
+  if (!host.proxied && reached_.contains(nameKey(url))) {
+    host.addresses = {reached_.value(nameKey(url))};
+    return done(host);
+  }
+  // A name the proxy takes is looked up here too, for the rule's "same host" by a shared
+  // address; that it does not resolve here is no matter.
+  auto* context = new QObject(this);
+  lookup_ = context;
+  hostLookup().resolve(name, context, [this, context, host, done](const QList<QHostAddress>& addresses) mutable {
+    if (lookup_ == context) lookup_ = nullptr;
+    context->deleteLater();
+    host.addresses = addresses;
+    host.unresolved = addresses.isEmpty() && !host.proxied;
     done(host);
   });
 }
 
 void HttpRequest::hop(const QUrl& from, const QUrl& to, Hop how) {
   // What is no web address is refused before its host is looked up.
-  if (!isAllowedRedirect(from, to)) return refuse(to, kWebAddressesOnly, how);
-  resolve(site_, [this, from, to, how](Host siteHost) {
-    resolve(from, [this, siteHost, to, how](Host fromHost) {
-      resolve(to, [this, siteHost, fromHost, how](Host toHost) {
-        const QString refusal = hopRefusal(siteHost, fromHost, toHost);
+  if (!isAllowedRedirect(from, to)) return refuse(to, webAddressesOnlyRefusal(), how);
+  lookUp(site_, [this, from, to, how](const HopHost& siteHost) {
+    lookUp(from, [this, siteHost, to, how](const HopHost& fromHost) {
+      lookUp(to, [this, siteHost, fromHost, how](const HopHost& toHost) {
+        const QString refusal = hopRefusal(siteHost, fromHost, toHost, hostLookup().machineAddresses());
         if (!refusal.isEmpty()) return refuse(toHost.url, refusal, how);
-        send(toHost.url);
+        go(toHost);
       });
     });
   });
@@ -410,9 +404,8 @@ void HttpRequest::finishQueued(const QString& error) {
 
 void HttpRequest::abort() {
   aborted_ = true;
-  if (lookupId_ >= 0) {
-    QHostInfo::abortHostLookup(lookupId_);
-    lookupId_ = -1;
+  if (lookup_) {
+    delete std::exchange(lookup_, nullptr);
     HttpResult result;
     result.aborted = true;
     result.error = QStringLiteral("Cancelled.");

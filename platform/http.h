@@ -1,16 +1,19 @@
 #pragma once
 // The one request layer of the internet look-ups: a GET on the GUI thread over Qt's
-// asynchronous network replies. It only speaks http and https, follows at most five
-// redirects, never from https down to http, never to a more private address than the
-// site's (a public site cannot send the request to this machine, the local network or a
-// link-local address) and never to another port of the same host. An address a page
-// chose (a link the look-up follows, a picture it names) is held to the same rule as a
-// redirect from that page. It ends a transfer that
-// takes longer than its time-out, refuses a body larger than its cap (pages 4 MB,
-// pictures 20 MB) and uses a proxy only when one is given: without it no proxy at all,
-// not even the environment's.
+// asynchronous network replies. It only speaks http and https and follows at most five
+// redirects, each judged by the hop rule (http_hop.h), as is an address a page chose (a
+// link the look-up follows, a picture it names). The connection goes to the address that
+// was judged, never to a second answer of the name: the request is sent to that address
+// with the name in its Host header, and over https the certificate is checked against the
+// name. Through the proxy, which looks names up itself, only the user's own site (the
+// address a request was started with, and its other web port) goes by name; a hop goes to
+// the judged address too, and one whose name does not resolve here is refused. It ends a
+// transfer that takes longer than its time-out, refuses a body larger than its cap (pages
+// 4 MB, pictures 20 MB) and uses a proxy only when one is given: without it no proxy at
+// all, not even the environment's.
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
@@ -19,8 +22,11 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/http_hop.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QTimer;
 
 namespace platform {
@@ -79,35 +85,10 @@ class HttpRequest : public QObject {
   void post(const QUrl& url, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers);
   // Ends the running request; `finished` follows with `aborted` set.
   void abort();
-  bool isRunning() const { return reply_ != nullptr || lookupId_ >= 0 || pendingFinish_; }
+  bool isRunning() const { return reply_ != nullptr || lookup_ != nullptr || pendingFinish_; }
 
   // http and https only.
-  static bool isAllowedUrl(const QUrl& url);
-  // A redirect goes to a web address and never from https down to http.
-  static bool isAllowedRedirect(const QUrl& from, const QUrl& to);
-
-  // How private an address is, from anywhere on the internet to this machine alone.
-  enum class AddressClass { Public = 0, Private = 1, LinkLocal = 2, Loopback = 3 };
-  static AddressClass addressClass(const QHostAddress& address);
-  // A host of an address: its address or addresses resolved, and the most private class
-  // among them. "localhost" names are this machine.
-  struct Host {
-    QUrl url;
-    AddressClass addressClass = AddressClass::Public;
-    QList<QHostAddress> addresses;
-    // Its name did not resolve here and no proxy takes the request: the connection would
-    // look it up again and might get another answer.
-    bool unresolved = false;
-  };
-  // Why a redirect from `from` (on the way from `site`) to `to` is refused; empty when it
-  // may be followed: never to a name that did not resolve (unless a proxy takes it), never
-  // to a more private address class than the site's, never to another port of the site's
-  // or the redirecting host (http's and https's own ports count as one service).
-  static QString redirectRefusal(const Host& site, const Host& from, const Host& to);
-  // The whole rule for a hop from the page at `from` to `to`, by a redirect or by a link
-  // the page chose, on the way from `site`: a web address, never from https down to http,
-  // and redirectRefusal. Why it is refused; empty when it may be taken.
-  static QString hopRefusal(const Host& site, const Host& from, const Host& to);
+  static bool isAllowedUrl(const QUrl& url) { return isWebAddress(url); }
 
  signals:
   void progress(qint64 received, qint64 total);
@@ -118,11 +99,18 @@ class HttpRequest : public QObject {
 
   void prepare(Kind kind);
   void start(const QUrl& url, Kind kind);
-  void send(const QUrl& url);
-  // Judges a hop by hopRefusal (resolving the hosts first) and sends it or refuses it.
+  // Judges a hop by hopRefusal (looking the hosts up first) and goes there or refuses it.
   void hop(const QUrl& from, const QUrl& to, Hop how);
-  // Resolves the host of url (at once for an address or a "localhost" name) and calls done.
-  void resolve(const QUrl& url, std::function<void(Host)> done);
+  // The host of url as the hop rule sees it, at once for an address, a "localhost" name, a
+  // name this object has reached before and a name the proxy takes, else once the name is
+  // looked up.
+  void lookUp(const QUrl& url, std::function<void(HopHost)> done);
+  // The user's own site (or its other web port) through the proxy: asked by its name.
+  bool goesByName(const QUrl& url) const;
+  // Sends the request for host: by name through the proxy, else to its addresses in turn.
+  void go(const HopHost& host);
+  void sendToNextAddress();
+  void transmit(const QNetworkRequest& request);
   void refuse(const QUrl& to, const QString& reason, Hop how);
   void onReadyRead();
   void onReplyFinished();
@@ -133,8 +121,14 @@ class HttpRequest : public QObject {
   QNetworkAccessManager* manager_;
   QTimer* timer_;
   QNetworkReply* reply_ = nullptr;
-  int lookupId_ = -1;  // a running host look-up of a redirect
-  QUrl site_;          // the address get() was given
+  QObject* lookup_ = nullptr;  // a running host look-up; deleting it drops the answer
+  QUrl site_;                  // the address get() was given
+  QUrl current_;               // the address asked now, by its name
+  QList<QHostAddress> untried_;  // judged addresses of current_ still to try when one fails to connect
+  QHostAddress sentTo_;          // the address current_'s request went to; none by name
+  // Every name this object reached, with the address it reached it at: a later look-up of
+  // the name (the site of a hop, a page, a link back) sees the address the page came from.
+  QHash<QString, QHostAddress> reached_;
   HttpProxy proxy_;
   int timeoutMs_;
   qint64 maxBytes_ = kMaxPageBytes;

@@ -20,6 +20,8 @@ packages=(
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  # the request layer's https servers: their certificates
+  openssl
   libdiscid-dev
   # the stream fixtures' Musepack SV8 encoder (tests/data/streams/make_fixtures.sh)
   musepack-tools

@@ -1,53 +1,25 @@
 // The request layer against the stub server: schemes, redirects, time-out, size caps,
-// proxy, and the text decoding of pages.
+// proxy, and the text decoding of pages. The hop rule's tables are in HttpHop_test, the
+// connection to the judged address in HttpPinned_test.
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "HttpRuns.h"
 #include "LookupSandbox.h"
 #include "online/LookupSettings.h"
 #include "platform/http.h"
 #include "platform/secret.h"
 #include "support/peer_process.h"
+#include "support/scripted_hosts.h"
 #include "support/stub_http_server.h"
 #include "support/event_wait.h"
+#include "support/forward_proxy.h"
 
 using platform::HttpRequest;
 using platform::HttpResult;
 
 namespace {
-
-HttpResult Fetch(const QUrl& url, HttpRequest::Kind kind = HttpRequest::Kind::Page,
-                 const platform::HttpProxy& proxy = {}, int timeoutMs = 5000) {
-  HttpRequest request;
-  request.setProxy(proxy);
-  request.setTimeoutMs(timeoutMs);
-  QSignalSpy spy(&request, &HttpRequest::finished);
-  request.get(url, kind);
-  EXPECT_TRUE(spy.wait(kEventCeilingMs));
-  EXPECT_EQ(spy.count(), 1);
-  return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
-}
-
-// A host as the rule sees it: its address and that address's class.
-HttpRequest::Host HostAt(const char* url, const char* address) {
-  HttpRequest::Host h;
-  h.url = QUrl(QString::fromLatin1(url));
-  if (*address) h.addresses = {QHostAddress(QString::fromLatin1(address))};
-  if (!h.addresses.isEmpty()) h.addressClass = HttpRequest::addressClass(h.addresses.first());
-  return h;
-}
-
-HttpResult Follow(const QUrl& site, const QUrl& from, const QUrl& to, const platform::HttpProxy& proxy = {}) {
-  HttpRequest request;
-  request.setProxy(proxy);
-  QSignalSpy spy(&request, &HttpRequest::finished);
-  request.follow(site, from, to, HttpRequest::Kind::Page);
-  EXPECT_EQ(spy.count(), 0) << "finished before follow() returned";
-  EXPECT_TRUE(spy.wait(60000));
-  EXPECT_EQ(spy.count(), 1);
-  return spy.isEmpty() ? HttpResult() : spy.first().first().value<HttpResult>();
-}
 
 StubHttpServer::Response Body(qint64 size, bool withLength) {
   StubHttpServer::Response r;
@@ -112,21 +84,6 @@ TEST(HttpRequest, RedirectToAFileIsRefused) {
   EXPECT_EQ(server.requests.size(), 1);
 }
 
-TEST(HttpRequest, RedirectsNeverGoToALessSafeScheme) {
-  struct Case {
-    const char *from, *to;
-    bool allowed;
-  } cases[] = {
-      {"http://a.test/x", "http://b.test/y", true},   {"http://a.test/x", "https://b.test/y", true},
-      {"https://a.test/x", "https://b.test/y", true}, {"https://a.test/x", "http://a.test/y", false},
-      {"http://a.test/x", "file:///etc/passwd", false}, {"https://a.test/x", "ftp://a.test/y", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(HttpRequest::isAllowedRedirect(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))),
-              c.allowed)
-        << c.from << " -> " << c.to;
-}
-
 // The site is on this machine in tests, so the rule shows as "no other port of the same
 // host": a redirect to another service on the loopback host, under any of its names, is
 // refused with a message that names the site, and the other service hears nothing.
@@ -154,87 +111,6 @@ TEST(HttpRequest, RedirectsToAnotherServiceOfTheSameHostAreRefused) {
   const auto same = Fetch(site.url("/go"));
   EXPECT_TRUE(same.ok) << same.error.toStdString();
   EXPECT_EQ(same.body, QByteArray("fine"));
-}
-
-TEST(HttpRequest, AddressClasses) {
-  using C = HttpRequest::AddressClass;
-  const std::pair<const char*, C> cases[] = {
-      {"93.184.216.34", C::Public},     {"2606:4700::1111", C::Public},   {"100.63.255.255", C::Public},
-      {"10.1.2.3", C::Private},         {"172.16.0.1", C::Private},       {"172.31.255.255", C::Private},
-      {"192.168.1.1", C::Private},      {"100.64.0.1", C::Private},       {"fd12:3456::1", C::Private},
-      {"172.32.0.1", C::Public},        {"169.254.169.254", C::LinkLocal}, {"fe80::1", C::LinkLocal},
-      {"224.0.0.1", C::LinkLocal},      {"255.255.255.255", C::LinkLocal}, {"127.0.0.1", C::Loopback},
-      {"127.8.9.10", C::Loopback},      {"::1", C::Loopback},             {"0.0.0.0", C::Loopback},
-      {"::ffff:127.0.0.1", C::Loopback}, {"::ffff:10.0.0.1", C::Private},  {"::", C::Loopback},
-  };
-  for (const auto& [address, expected] : cases)
-    EXPECT_EQ(HttpRequest::addressClass(QHostAddress(QString::fromLatin1(address))), expected) << address;
-}
-
-TEST(HttpRequest, ARedirectNeverMovesToAMorePrivateAddressNorToAnotherPort) {
-  const auto host = HostAt;
-  const struct {
-    HttpRequest::Host site, to;
-    bool allowed;
-  } cases[] = {
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://cdn.test/y", "93.184.216.35"), true},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://127.0.0.1/admin", "127.0.0.1"), false},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://router.test/", "192.168.1.1"), false},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://169.254.169.254/meta", "169.254.169.254"), false},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://lyrics.test:8080/x", "93.184.216.34"), false},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("https://lyrics.test/x", "93.184.216.34"), true},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("https://lyrics.test:8443/x", "93.184.216.34"), false},
-      {host("http://lyrics.test/x", "93.184.216.34"), host("http://mirror.test:8080/x", "93.184.216.34"), false},
-      {host("http://nas.lan/x", "192.168.1.5"), host("http://other.lan/y", "192.168.1.6"), true},
-      {host("http://nas.lan/x", "192.168.1.5"), host("http://localhost/y", "127.0.0.1"), false},
-      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://lyrics.test/y", "93.184.216.34"), true},
-      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://127.0.0.1:5000/y", "127.0.0.1"), true},
-      {host("http://127.0.0.1:5000/x", "127.0.0.1"), host("http://127.0.0.1:5001/y", "127.0.0.1"), false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(HttpRequest::redirectRefusal(c.site, c.site, c.to).isEmpty(), c.allowed)
-        << c.site.url.toString().toStdString() << " -> " << c.to.url.toString().toStdString();
-}
-
-// An address a page chose (a link, a picture) is held to the whole rule for redirects from
-// that page: from a public site, nothing leads to this machine, the local network or a
-// link-local address, under any name; an address of the same class does; only web
-// addresses, never from https down to http, never another port of the site's host.
-TEST(HttpRequest, ALinkAPageChoseIsHeldToTheRuleForRedirects) {
-  const auto site = HostAt("http://bio.test/search.php?searchstr=x", "93.184.216.34");
-  const auto page = HostAt("http://bio.test/artist/7", "93.184.216.34");
-  const auto securePage = HostAt("https://bio.test/artist/7", "93.184.216.34");
-  const auto nas = HostAt("http://nas.lan/search.php", "192.168.1.5");
-  const auto mirror = HostAt("http://mirror.test/artist/7", "93.184.216.40");
-  const struct {
-    const HttpRequest::Host &site, &from;
-    HttpRequest::Host to;
-    bool followed;
-  } cases[] = {
-      {site, page, HostAt("http://127.0.0.1:9999/admin", "127.0.0.1"), false},
-      {site, page, HostAt("http://localhost.test/x", "127.0.0.1"), false},
-      {site, page, HostAt("http://[::1]/x", "::1"), false},
-      {site, page, HostAt("http://10.1.2.3/x", "10.1.2.3"), false},
-      {site, page, HostAt("http://router.test/", "192.168.1.1"), false},
-      {site, page, HostAt("http://intranet.test/", "172.16.5.5"), false},
-      {site, page, HostAt("http://169.254.169.254/latest/meta-data", "169.254.169.254"), false},
-      {site, page, HostAt("http://[fe80::1]/x", "fe80::1"), false},
-      {site, page, HostAt("http://bio.test:8080/x", "93.184.216.34"), false},
-      {site, mirror, HostAt("http://bio.test:8080/x", "93.184.216.34"), false},
-      {site, page, HostAt("http://cdn.test/pic.jpg", "151.101.1.1"), true},
-      {site, page, HostAt("https://cdn.test/pic.jpg", "151.101.1.1"), true},
-      {site, page, HostAt("http://bio.test/music/7", "93.184.216.34"), true},
-      {site, page, HostAt("ftp://cdn.test/pic.jpg", "151.101.1.1"), false},
-      {site, page, HostAt("file:///etc/passwd", ""), false},
-      {site, page, HostAt("javascript:alert(1)", ""), false},
-      {site, securePage, HostAt("http://cdn.test/pic.jpg", "151.101.1.1"), false},
-      {nas, nas, HostAt("http://other.lan/y", "192.168.1.6"), true},
-      {nas, nas, HostAt("http://10.0.0.1/y", "10.0.0.1"), true},
-      {nas, nas, HostAt("http://localhost/y", "127.0.0.1"), false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(HttpRequest::hopRefusal(c.site, c.from, c.to).isEmpty(), c.followed)
-        << c.from.url.toString().toStdString() << " -> " << c.to.url.toString().toStdString();
 }
 
 // follow(): with the site on this machine, a link to another of its ports is refused before
@@ -266,42 +142,34 @@ TEST(HttpRequest, AFollowedLinkIsAskedOnlyWhereTheSitesPageMayLead) {
   EXPECT_TRUE(other.requests.isEmpty());
 }
 
-// A name that does not resolve when a hop is judged is not taken: the connection would look
-// it up again, and a name of the page's choosing may answer nothing to the first look-up and
-// this machine to the second. Refused, link or redirect, with the site named and nothing
-// sent; through a proxy, which looks names up itself, the same link is asked.
-TEST(HttpRequest, ANameThatDoesNotResolveIsTakenOnlyThroughAProxy) {
-  StubHttpServer site, proxy;
-  proxy.handler = [](const StubHttpServer::Request&) {
-    StubHttpServer::Response r;
-    r.body = "via proxy";
-    return r;
-  };
+// A name that does not resolve when a hop is judged is not taken: there is no judged address
+// to hold the connection to, and a name of the page's choosing may answer nothing to the
+// first look-up and this machine to the second. Refused, link or redirect, with or without
+// a proxy (which would look the name up itself), with the site named and nothing sent.
+TEST(HttpRequest, ANameThatDoesNotResolveIsNeverTaken) {
+  ScriptedHosts hosts;
+  StubHttpServer site;
+  ForwardProxy proxy([&hosts](const QString& name) { return hosts.lookUp(name); });
   const QUrl nowhere(QStringLiteral("http://nowhere.invalid/artist"));
   site.redirect("/moved", nowhere.toEncoded());
   const QUrl search = site.url("/search.php?searchstr=x");
 
-  const HttpResult linked = Follow(search, search, nowhere);
-  EXPECT_TRUE(linked.refused);
-  EXPECT_TRUE(linked.error.startsWith(QStringLiteral("The site ") + site.base() + QStringLiteral(" links to ") +
-                                      nowhere.toString()))
-      << linked.error.toStdString();
-  EXPECT_TRUE(linked.error.contains(QStringLiteral("could not be looked up"))) << linked.error.toStdString();
+  for (const platform::HttpProxy& through : {platform::HttpProxy(), proxy.settings()}) {
+    SCOPED_TRACE(through.use ? "through the proxy" : "without a proxy");
+    const HttpResult linked = Follow(search, search, nowhere, through);
+    EXPECT_TRUE(linked.refused);
+    EXPECT_TRUE(linked.error.startsWith(QStringLiteral("The site ") + site.base() + QStringLiteral(" links to ") +
+                                        nowhere.toString()))
+        << linked.error.toStdString();
+    EXPECT_TRUE(linked.error.contains(QStringLiteral("could not be looked up"))) << linked.error.toStdString();
 
-  const HttpResult redirected = Fetch(site.url("/moved"));
-  EXPECT_TRUE(redirected.refused);
-  EXPECT_TRUE(redirected.error.contains(QStringLiteral("could not be looked up"))) << redirected.error.toStdString();
-  EXPECT_TRUE(proxy.requests.isEmpty());
-
-  platform::HttpProxy viaProxy;
-  viaProxy.use = true;
-  viaProxy.host = QStringLiteral("127.0.0.1");
-  viaProxy.port = proxy.port();
-  const HttpResult proxied = Follow(search, search, nowhere, viaProxy);
-  EXPECT_TRUE(proxied.ok) << proxied.error.toStdString();
-  EXPECT_EQ(proxied.body, QByteArray("via proxy"));
+    const HttpResult redirected = Fetch(site.url("/moved"), HttpRequest::Kind::Page, through);
+    EXPECT_TRUE(redirected.refused);
+    EXPECT_TRUE(redirected.error.contains(QStringLiteral("could not be looked up"))) << redirected.error.toStdString();
+  }
+  // Through the proxy, the site itself was asked (it redirected); the name was not.
   ASSERT_EQ(proxy.requests.size(), 1);
-  EXPECT_EQ(proxy.requests[0].target, nowhere.toEncoded());
+  EXPECT_EQ(proxy.requests[0].target, site.url("/moved").toEncoded());
 }
 
 TEST(HttpRequest, AStalledServerTimesOut) {

@@ -1,23 +1,47 @@
 #include "stub_http_server.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include "tls_identity.h"
 
 namespace {
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
 }
 
-StubHttpServer::StubHttpServer() : server_(new QTcpServer(this)) {
-  server_->listen(QHostAddress::LocalHost, 0);
-  connect(server_, &QTcpServer::newConnection, this, &StubHttpServer::onConnection);
+StubHttpServer::StubHttpServer() : StubHttpServer(QHostAddress(QHostAddress::LocalHost), 0) {}
+
+StubHttpServer::StubHttpServer(const QHostAddress& address, quint16 port, const TlsIdentity* tls) {
+  if (tls) {
+    auto* secure = new QSslServer(this);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(tls->certificate);
+    configuration.setPrivateKey(tls->key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    secure->setSslConfiguration(configuration);
+    server_ = secure;
+    // Handed over once its handshake is done, not when the connection is made.
+    connect(server_, &QTcpServer::pendingConnectionAvailable, this, &StubHttpServer::onConnection);
+  } else {
+    server_ = new QTcpServer(this);
+    connect(server_, &QTcpServer::newConnection, this, &StubHttpServer::onConnection);
+  }
+  server_->listen(address, port);
 }
 
 StubHttpServer::~StubHttpServer() = default;
 
+bool StubHttpServer::listening() const { return server_->isListening(); }
 quint16 StubHttpServer::port() const { return server_->serverPort(); }
-QString StubHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString StubHttpServer::base() const {
+  const bool secure = qobject_cast<QSslServer*>(server_) != nullptr;
+  return QStringLiteral("%1://%2:%3").arg(secure ? QStringLiteral("https") : QStringLiteral("http"),
+                                         server_->serverAddress().toString())
+      .arg(port());
+}
 QUrl StubHttpServer::url(const QString& pathAndQuery) const { return QUrl(base() + pathAndQuery); }
 
 void StubHttpServer::route(const QByteArray& path, const Response& response) { routes_[path] = response; }
@@ -61,6 +85,9 @@ void StubHttpServer::onConnection() {
       pending_.remove(socket);
       socket->deleteLater();
     });
+    // An https connection is handed over once its handshake is done, when its request may
+    // already be waiting.
+    if (socket->bytesAvailable() > 0) onData(socket);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server for tests on 127.0.0.1 and a port the system chooses. Every
+// A small HTTP/1.1 server for tests on 127.0.0.1 and a port the system chooses (or on
+// another loopback address and port, and over https with a given identity). Every
 // request is logged (with the body its Content-Length announces); answers are set per path (or by a handler) and can be an error status,
 // a redirect, a large body, a body that stalls part-way or no answer at all. One request per
 // connection ("Connection: close"); a header larger than 64 KB closes the connection.
@@ -12,8 +13,10 @@
 #include <QUrl>
 #include <functional>
 
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
+struct TlsIdentity;
 
 class StubHttpServer : public QObject {
   Q_OBJECT
@@ -36,12 +39,15 @@ class StubHttpServer : public QObject {
   };
 
   StubHttpServer();
+  // Listens on `address` and `port` (0: one the system chooses); with `tls`, speaks https.
+  StubHttpServer(const QHostAddress& address, quint16 port, const TlsIdentity* tls = nullptr);
   ~StubHttpServer() override;
 
+  bool listening() const;
   quint16 port() const;
   // "http://127.0.0.1:<port>" + pathAndQuery.
   QUrl url(const QString& pathAndQuery = QString()) const;
-  QString base() const;  // "http://127.0.0.1:<port>"
+  QString base() const;  // "http://127.0.0.1:<port>" (its scheme, address and port)
 
   void route(const QByteArray& path, const Response& response);
   void page(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "text/html");
