@@ -23,10 +23,31 @@ void TPlaylistEx::LoadFromStrings(const QStringList& lines) {
   UpdateTotalLength();
 }
 
-QByteArray TPlaylistEx::ContentsText() const {
+void TPlaylistEx::LoadTitles(const QStringList& lines) {
+  const qsizetype count = std::min<qsizetype>(lines.size(), qsizetype(items_.size()));
+  for (qsizetype i = 0; i < count; ++i) items_[size_t(i)]->Title = lines[i];
+}
+
+QByteArray TPlaylistEx::ContentsText(const ItemFilter& keep) const {
   QStringList lines;
-  for (const auto& item : items_) lines << item->FileName + u'|' + QString::number(item->Length);
+  lines.reserve(qsizetype(items_.size()));
+  for (const auto& item : items_)
+    if (!keep || keep(*item)) lines << item->FileName + u'|' + QString::number(item->Length);
   return playlist_text::encodeLines(lines);
+}
+
+QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
+  QStringList lines;
+  lines.reserve(qsizetype(items_.size()));
+  bool any = false;
+  for (const auto& item : items_) {
+    if (keep && !keep(*item)) continue;
+    QString title = item->Title;
+    title.replace(u'\r', u' ').replace(u'\n', u' ');
+    any = any || !title.isEmpty();
+    lines << title;
+  }
+  return any ? playlist_text::encodeLines(lines) : QByteArray();
 }
 
 bool TPlaylistEx::SaveToStream(QIODevice& stream) const {
@@ -71,6 +92,11 @@ void TPlaylistEx::SetItem(int position, const TPlaylistItemEx& source) {
 void TPlaylistEx::DeleteByIndex(qint32 index) {
   const auto it = std::find_if(items_.begin(), items_.end(), [index](const auto& item) { return item->Index == index; });
   if (it != items_.end()) items_.erase(it);
+}
+
+int TPlaylistEx::RemoveIf(const ItemFilter& remove) {
+  const auto removed = std::erase_if(items_, [&remove](const auto& item) { return remove(*item); });
+  return static_cast<int>(removed);
 }
 
 int TPlaylistEx::Renumber(qint32 oldIndex) {
