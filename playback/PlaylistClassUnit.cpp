@@ -37,17 +37,17 @@ QByteArray TPlaylistEx::ContentsText(const ItemFilter& keep) const {
 }
 
 QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
+  // Most playlists have no titles at all: they cost one look at each item.
+  const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
+  if (std::none_of(items_.begin(), items_.end(), titled)) return {};
   QStringList lines;
   lines.reserve(qsizetype(items_.size()));
-  bool any = false;
   for (const auto& item : items_) {
     if (keep && !keep(*item)) continue;
     QString title = item->Title;
-    title.replace(u'\r', u' ').replace(u'\n', u' ');
-    any = any || !title.isEmpty();
-    lines << title;
+    lines << title.replace(u'\r', u' ').replace(u'\n', u' ');
   }
-  return any ? playlist_text::encodeLines(lines) : QByteArray();
+  return playlist_text::encodeLines(lines);
 }
 
 bool TPlaylistEx::SaveToStream(QIODevice& stream) const {

@@ -66,11 +66,13 @@ struct Case {
   Operation operation;
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
+std::string Name(const Case& c) {
   static const char* const origins[] = {"FolderExplorer", "DatabaseExplorer", "PlaylistView"};
   static const char* const operations[] = {"Move", "Rename", "Delete"};
-  return std::string(operations[int(info.param.operation)]) + "From" + origins[int(info.param.origin)];
+  return std::string(operations[int(c.operation)]) + "From" + origins[int(c.origin)];
 }
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return Name(info.param); }
+void PrintTo(const Case& c, std::ostream* os) { *os << Name(c); }
 
 class FilePaths : public MainWindow {
  protected:
