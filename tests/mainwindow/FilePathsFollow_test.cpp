@@ -10,19 +10,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QComboBox>
 #include <QTreeView>
 
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRFolderDialog.h"
 #include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
-#include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "main_form_fixture.h"
 #include "mainwindow/MainFormCommands.h"
@@ -35,28 +30,6 @@
 #include "support/qstring_print.h"
 
 namespace {
-
-const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
-
-// Titles every file, and the album that puts all of them in one album of the library.
-const char* tagScript = R"(
-import sys
-from mutagen.id3 import ID3, TIT2, TALB
-from mutagen.oggvorbis import OggVorbis
-for path in sys.argv[1:]:
-    title = path.rsplit("/", 1)[1].rsplit(".", 1)[0].capitalize() + " Song"
-    if path.endswith(".ogg"):
-        f = OggVorbis(path)
-        f["TITLE"] = title
-        f["ALBUM"] = "Road Songs"
-        f.save()
-    else:
-        t = ID3()
-        t.add(TIT2(encoding=3, text=title))
-        t.add(TALB(encoding=3, text="Road Songs"))
-        t.save(path, v2_version=3)
-print("{}")
-)";
 
 enum class Origin { FolderExplorer, Database, Playlists };
 enum class Operation { Move, Rename, Delete };
@@ -93,7 +66,7 @@ class FilePaths : public MainWindow {
     ASSERT_TRUE(QFile::copy(kOgg, three));
     for (const QString& file : {one, two, three})
       ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    ASSERT_TRUE(peer::runMutagen(tagScript, {one, two, three}));
+    ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum({one, two, three}, QStringLiteral("Road Songs")));
   }
 
   // The window with every view made: the explorer on the folder, the database explorer
@@ -152,7 +125,7 @@ class FilePaths : public MainWindow {
     QCoreApplication::processEvents();
     ASSERT_EQ(editor->GetFileName(), one);
     auto* title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
-    ASSERT_EQ(title->currentText(), QStringLiteral("One Song"));
+    ASSERT_EQ(title->currentText(), QStringLiteral("one"));
     title->lineEdit()->selectAll();
     QTest::keyClicks(title->lineEdit(), QStringLiteral("Typed Before"));
     ASSERT_TRUE(editor->IsModified());
@@ -172,15 +145,7 @@ class FilePaths : public MainWindow {
         Named<QAction>(*form->Commands, "actMoveFiles")->trigger();
         return moved + QStringLiteral("/one.mp3");
       case Operation::Rename:
-        form->Commands->RunModal = [](QDialog& d) {
-          auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
-          if (!tool) return int(QDialog::Rejected);
-          tool->AddRadioButton->setChecked(true);
-          tool->AddComboBox->setCurrentIndex(1);  // "After"
-          tool->AddEdit->setText(QStringLiteral(" (live)"));
-          tool->OKButton->click();
-          return tool->result();
-        };
+        form->Commands->RunModal = AppendToNames(QStringLiteral(" (live)"));
         Named<QAction>(*form->Commands, "actFilenameChanger")->trigger();
         return music + QStringLiteral("/one (live).mp3");
       case Operation::Delete:
@@ -208,12 +173,6 @@ sys.stdout.write(row[0] + '/' + row[1] if row else '(no record)')
                                    {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(ID)});
     EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
     return r.out;
-  }
-
-  static QString Mutagen(const QString& File, const char* Key) {
-    const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
-    const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
-    return frames.value(Key).toObject().value("text").toArray().first().toString();
   }
 
   QString music, moved, recycle, one, two, three;
@@ -280,9 +239,9 @@ TEST_P(FilePathsFollow, EveryPlaceThatHoldsThePathFollowsTheFile) {
   }
   SelectRow(*origin, RowOf(*origin, QStringLiteral("two.mp2")));
   QCoreApplication::processEvents();
-  EXPECT_EQ(Mutagen(now.isEmpty() ? recycle + QStringLiteral("/one.mp3") : now, "TIT2"),
-            now.isEmpty() ? QStringLiteral("One Song") : QStringLiteral("Typed Before"));
-  EXPECT_EQ(Mutagen(two, "TIT2"), QStringLiteral("Two Song"));
+  EXPECT_EQ(MutagenText(now.isEmpty() ? recycle + QStringLiteral("/one.mp3") : now, "TIT2"),
+            now.isEmpty() ? QStringLiteral("one") : QStringLiteral("Typed Before"));
+  EXPECT_EQ(MutagenText(two, "TIT2"), QStringLiteral("two"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }
 
@@ -309,7 +268,7 @@ TEST_F(FilePaths, ARenameSeenByTheFolderWatcherTakesTheQuickTagEditorAlong) {
     if (!QFileInfo::exists(one)) {
       ASSERT_TRUE(QFile::copy(kMp3, one));
       ASSERT_TRUE(QFile::setPermissions(one, QFile::ReadOwner | QFile::WriteOwner));
-      ASSERT_TRUE(peer::runMutagen(tagScript, {one}));
+      ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum({one}, QStringLiteral("Road Songs")));
     }
     ASSERT_NO_FATAL_FAILURE(EditInOrigin(shown));
     const PeerResult moved = runPython("import os, sys\nos.rename(sys.argv[1], sys.argv[2])", {one, renamed});
@@ -321,8 +280,8 @@ TEST_F(FilePaths, ARenameSeenByTheFolderWatcherTakesTheQuickTagEditorAlong) {
     EXPECT_TRUE(editor->IsModified());
     SelectRow(*origin, RowOf(*origin, QStringLiteral("two.mp2")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Mutagen(renamed, "TIT2"), QStringLiteral("Typed Before"));
-    EXPECT_EQ(Mutagen(two, "TIT2"), QStringLiteral("Two Song"));
+    EXPECT_EQ(MutagenText(renamed, "TIT2"), QStringLiteral("Typed Before"));
+    EXPECT_EQ(MutagenText(two, "TIT2"), QStringLiteral("two"));
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
 }

@@ -30,28 +30,6 @@
 
 namespace {
 
-const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
-
-// Every file gets a title from its name and the one album of the library.
-const char* tagScript = R"(
-import sys
-from mutagen.id3 import ID3, TIT2, TALB
-from mutagen.oggvorbis import OggVorbis
-for path in sys.argv[1:]:
-    title = path.rsplit("/", 1)[1].rsplit(".", 1)[0]
-    if path.endswith(".ogg"):
-        f = OggVorbis(path)
-        f["TITLE"] = title
-        f["ALBUM"] = "Five Thousand"
-        f.save()
-    else:
-        t = ID3()
-        t.add(TIT2(encoding=3, text=title))
-        t.add(TALB(encoding=3, text="Five Thousand"))
-        t.save(path, v2_version=3)
-print("{}")
-)";
-
 class PlaylistStorage : public MainWindow {
  protected:
   void SetUp() override {
@@ -73,7 +51,7 @@ class PlaylistStorage : public MainWindow {
       QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
       files << file;
     }
-    EXPECT_TRUE(peer::runMutagen(tagScript, files));
+    TagTitlesAndAlbum(files, QStringLiteral("Five Thousand"));
     return files;
   }
 
