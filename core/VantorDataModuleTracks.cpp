@@ -265,8 +265,8 @@ void TVantorDataModule::FollowPathChanges(const TPathChanges& Changes) {
   platform::Savepoint all(*Connection);
   // A file's own row, and the rows of everything inside a folder of that name at any
   // depth: "/a" holds the folders from "/a/" up to, not including, "/a0" ("0" follows "/").
-  platform::Command moveFile =
-      Connection->prepare(QStringLiteral("UPDATE tblDetail SET path = ?, filename = ? WHERE path = ? AND filename = ?"));
+  platform::Command moveFile = Connection->prepare(
+      QStringLiteral("UPDATE tblDetail SET path = ?, filename = ? WHERE path = ? AND filename = ?"));
   platform::Command moveFolder = Connection->prepare(
       QStringLiteral("UPDATE tblDetail SET path = ? || substr(path, length(?) + 1) "
                      "WHERE path = ? OR (path >= ? AND path < ?)"));

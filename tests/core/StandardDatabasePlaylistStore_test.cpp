@@ -65,7 +65,8 @@ TEST_F(StandardDatabase, PlaylistsStoredTogetherAreWrittenAllOrNone) {
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_FALSE(m->StorePlaylists({a, b, 999}));
   ASSERT_EQ(dialogs.shown.size(), 1);
-  EXPECT_TRUE(dialogs.shown[0].startsWith("The playlists \"A\", \"B\" could not be saved.")) << dialogs.shown[0].toStdString();
+  EXPECT_TRUE(dialogs.shown[0].startsWith("The playlists \"A\", \"B\" could not be saved."))
+      << dialogs.shown[0].toStdString();
   EXPECT_TRUE(dialogs.shown[0].contains("refused")) << dialogs.shown[0].toStdString();
   EXPECT_TRUE(StoredPlaylistFiles(a).isEmpty()) << "one of a refused batch was written";
 

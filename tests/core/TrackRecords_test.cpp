@@ -303,7 +303,8 @@ TEST_F(TrackRecords, MovesRenamesAndDeletesReachTheRowsOfTheirFilesAndFolders) {
                                  "/other/a.mp3"}));
 
   module->FollowPathChanges(TPathChanges("/m/e.mp3", QString()));
-  EXPECT_EQ(rows(), (QStringList{"/n/a2.mp3", "/n/sub2/b.mp3", "/n/sub2/deep/c.ogg", "/m/subway/d.mp3", "/other/a.mp3"}));
+  EXPECT_EQ(rows(),
+            (QStringList{"/n/a2.mp3", "/n/sub2/b.mp3", "/n/sub2/deep/c.ogg", "/m/subway/d.mp3", "/other/a.mp3"}));
   EXPECT_EQ(Count("SELECT count(*) FROM tblMix"), 0);
 
   db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON tblDetail WHEN NEW.filename = 'b.mp3' "
