@@ -6,6 +6,8 @@
 //   removing the unavailable rows and shuffling, each including the write of the
 //   playlist's row that every change makes;
 // - the row write alone;
+// - 1,000 of its files moved by the program in one batch: the list's rows and the stored
+//   playlists follow them, and the playlist's row is written, in one transaction;
 // - the background reader: files per second and the longest idle tick.
 // Goal: every command under 100 ms, no idle tick over 30 ms.
 //
@@ -14,12 +16,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "core/IdleTasks.h"
+#include "core/PathChanges.h"
 #include "core/SettingsInstaller.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -184,6 +188,23 @@ void BM_RowWrite(benchmark::State& state) {
   TimeCommand(state, nullptr, [](Scene& s) { s.module->SavePlaylist(s.writer.id); });
 }
 
+// What the main window does with the playlists when Move Files took 1,000 of the list's
+// files to another folder.
+void BM_Follow1000Moved(benchmark::State& state) {
+  TPathChanges moved;
+  TimeCommand(state, [&moved](Scene& s) {
+    moved = TPathChanges();
+    for (int i = 1; i < kEntries; i += kEntries / kSelected)
+      moved.Add(s.files[i], s.dir.path() + QStringLiteral("/moved/") + QFileInfo(s.files[i]).fileName());
+  }, [&moved](Scene& s) {
+    std::vector<qint32> stored;
+    if (s.list->FollowPathChanges(moved)) stored.push_back(s.writer.id);
+    const std::vector<qint32> others = s.module->FollowPathChanges(moved);
+    stored.insert(stored.end(), others.begin(), others.end());
+    s.module->StorePlaylists(stored);
+  });
+}
+
 // The background reader over the whole list, by the event loop as the program runs it.
 void BM_BackgroundReader(benchmark::State& state) {
   Scene& s = scene();
@@ -217,6 +238,7 @@ BENCHMARK(BM_Delete1000Selected)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RemoveUnavailable)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shuffle)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Follow1000Moved)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include "core/KZRTreeStyle.h"
+#include "core/PathChanges.h"
 #include "core/RegVantor.h"
 #include "platform/registry.h"
 #include "tags/DateClass.h"
@@ -309,6 +310,34 @@ void TKZRContainer::RenameItem(const QString& OldPath, const QString& NewPath) {
 
 void TKZRContainer::DeleteItem(const QString& FullPath) {
   if (TKZRNode* n = FindItem(FullPath)) model_->Remove({n});
+}
+
+bool TKZRContainer::FollowPathChanges(const TPathChanges& Changes) {
+  std::vector<TKZRNode*> gone;
+  bool changed = false;
+  for (int row = 0; row < model_->Count(); ++row) {
+    TKZRNode* n = model_->RawNode(row);
+    QString now;
+    if (n->Data.FileName.isEmpty() || !Changes.Find(n->Data.FullPath(), &now)) continue;
+    if (now.isEmpty()) {
+      gone.push_back(n);
+    } else {
+      PointRowAt(n, now);
+      changed = true;
+    }
+  }
+  if (gone.empty()) return changed;
+  model_->Remove(gone);
+  return true;
+}
+
+void TKZRContainer::PointRowAt(TKZRNode* Node, const QString& Path) {
+  const QFileInfo info(Path);
+  Node->Data.Path = info.path();
+  if (!Node->Data.Path.endsWith(QLatin1Char('/'))) Node->Data.Path += QLatin1Char('/');
+  Node->Data.FileName = info.fileName();
+  Node->Data.Available = info.isFile();
+  model_->Refresh(Node);
 }
 
 void TKZRContainer::ScrollToSelected() {

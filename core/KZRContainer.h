@@ -18,6 +18,7 @@
 #include "core/SelectableList.h"
 
 class QTreeView;
+class TPathChanges;
 class TViewBaseFrame;
 class TViewToPlaylistItem;
 
@@ -180,6 +181,11 @@ class TKZRContainer : public QObject, public ISelectableList {
   // stored list, the playlist view's, keeps that list in step too).
   virtual void RenameItem(const QString& OldPath, const QString& NewPath);
   virtual void DeleteItem(const QString& FullPath);
+  // Files or folders the program moved, renamed or deleted, as one batch: every row of such
+  // a file (of anything inside such a folder) shows the new path, or leaves the list. Rows
+  // not filled yet are left to their fill. True when a row changed. Nothing else is told:
+  // whoever changed the files brings the records and stored lists behind the rows along.
+  virtual bool FollowPathChanges(const TPathChanges& Changes);
   void ScrollToSelected();
 
   // ---- Filter and exports
@@ -208,6 +214,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   void SetRestoringSort(bool Value) { restoringSort_ = Value; }
   // Re-applies the current sort without flipping its direction.
   void RestoreSort();
+  // The row shows the file at Path now: its folder, name and whether it is there.
+  void PointRowAt(TKZRNode* Node, const QString& Path);
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   TViewBaseFrame* frame_;

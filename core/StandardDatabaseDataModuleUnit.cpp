@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/CDDriveProbe.h"
 #include "core/CapitalizerSettings.h"
 #include "core/CommandLineSwitch.h"
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
+#include "core/PathChanges.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -190,8 +193,14 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
                                        " Comment TEXT CHECK(%2),"
                                        " CreateDate INTEGER NOT NULL,"
                                        " PictureFile TEXT CHECK(%3),"
-                                       " Contents TEXT)")
+                                       " Contents TEXT,"
+                                       " Titles TEXT)")
                             .arg(TextFits("DisplayName", 64), TextFits("Comment", 64), TextFits("PictureFile", 255)));
+  // The entries' titles came later: an older table gets their column (a read-only file
+  // cannot, and keeps the titles for the session only).
+  if (!ReadOnly && !Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles")))
+    Connection->execute(QStringLiteral("ALTER TABLE tblPlaylists ADD COLUMN Titles TEXT"));
+  HasTitlesColumn = Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles"));
   t.commit();
 }
 
@@ -210,15 +219,18 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   } else {
     Splash(QStringLiteral("Reading Cached Playlists"));
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
-    platform::RowSet rows = Connection->query(QStringLiteral(
-        "SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, Contents FROM tblPlaylists "
-        "ORDER BY playlist_id"));
+    platform::RowSet rows = Connection->query(
+        QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, Contents, %1 "
+                       "FROM tblPlaylists ORDER BY playlist_id")
+            .arg(HasTitlesColumn ? QStringLiteral("Titles") : QStringLiteral("NULL")));
     qint32 largest = 0;
     while (rows.next()) {
       const qint32 rowID = qint32(rows.integer(0));
       AddPlaylistObject(rowID, rows.text(1), rows.text(2), qint32(rows.integer(3)), rows.text(4));
       const QString contents = rows.text(5);
       if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
+      const QString titles = rows.text(6);
+      if (!titles.isEmpty()) Playlists.back()->LoadTitles(playlist_text::splitLines(titles));
       largest = std::max(largest, rowID);
       Log.Log(QStringLiteral("Player"), QStringLiteral("Added/Readed playlist ") + rows.text(1));
     }
@@ -379,6 +391,7 @@ qint32 TStandardDatabaseDataModule::AddItemsToDefaultPlaylist(const std::vector<
   if (!playlist) return -1;
   for (const TPlaylistFileItem& item : Items)
     if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length);
+  SavePlaylist(playlist->ID);
   return playlist->ID;
 }
 
@@ -393,6 +406,8 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
       list->GetSelectedPlaylistItems(items);
       for (const TPlaylistItemEx& item : items)
         if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
+      // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
+      if (!items.empty()) SavePlaylist(ID);
     }
   }
   main->SelectPlaylist(ID);
@@ -473,10 +488,10 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
   if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
   try {
-    platform::Transaction t(*Connection);
+    platform::Savepoint all(*Connection);
     platform::Command update = PreparePlaylistRowUpdate();
     for (const auto& playlist : Playlists) WritePlaylistRow(update, *playlist);
-    t.commit();
+    all.release();
   } catch (...) {
     if (general) general->CloseProgress();
     throw;
@@ -487,42 +502,89 @@ void TStandardDatabaseDataModule::SavePlaylists() {
 platform::Command TStandardDatabaseDataModule::PreparePlaylistRowUpdate() {
   return Connection->prepare(
       QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
-                     "Contents = ? WHERE playlist_id = ?"));
+                     "Contents = ?%1 WHERE playlist_id = ?")
+          .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
 }
 
 void TStandardDatabaseDataModule::WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist) {
   // Only names that can be read back as one item each are written.
-  TPlaylistEx storable;
-  for (int i = 0; i < Playlist.GetCount(); ++i) {
-    const TPlaylistItemEx* item = Playlist.GetItem(i);
-    if (IsStorablePlaylistFileName(item->FileName)) storable.Add(item->FileName, item->Length);
+  const auto storable = [](const TPlaylistItemEx& item) { return IsStorablePlaylistFileName(item.FileName); };
+  QVariantList values{Playlist.DisplayName, Playlist.Comment, Playlist.CreateDate, Playlist.PictureFile,
+                      QString::fromUtf8(Playlist.ContentsText(storable))};
+  if (HasTitlesColumn) {
+    const QByteArray titles = Playlist.TitlesText(storable);
+    values << (titles.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(titles)));
   }
-  Update
-      .bindAll({Playlist.DisplayName, Playlist.Comment, Playlist.CreateDate, Playlist.PictureFile,
-                QString::fromUtf8(storable.ContentsText()), Playlist.ID})
-      .execute();
+  values << Playlist.ID;
+  Update.bindList(values).execute();
 }
 
-bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) {
-  const TPlaylistEx* playlist = FindPlaylist(ID);
-  if (!playlist) return false;
-  QString reason;
+bool TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<const TPlaylistEx*>& Stored, QString& Reason) {
   if (ReadOnly) {
-    reason = ReadOnlyText();
-  } else {
-    try {
-      platform::Command update = PreparePlaylistRowUpdate();
-      WritePlaylistRow(update, *playlist);
-      return true;
-    } catch (const platform::DatabaseError& e) {
-      reason = e.message();
-    }
+    Reason = ReadOnlyText();
+    return false;
   }
-  // The playlist stays in memory; the write at shut-down tries again.
+  try {
+    platform::Savepoint all(*Connection);
+    platform::Command update = PreparePlaylistRowUpdate();
+    for (const TPlaylistEx* playlist : Stored) WritePlaylistRow(update, *playlist);
+    all.release();
+    return true;
+  } catch (const platform::DatabaseError& e) {
+    Reason = e.message();
+    return false;
+  }
+}
+
+bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) { return StorePlaylists({ID}); }
+
+bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs) {
+  std::vector<const TPlaylistEx*> stored;
+  QStringList names;
+  for (const qint32 id : IDs)
+    if (const TPlaylistEx* playlist = FindPlaylist(id);
+        playlist && std::find(stored.begin(), stored.end(), playlist) == stored.end()) {
+      stored.push_back(playlist);
+      names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
+    }
+  if (stored.empty()) return false;
+  QString reason;
+  if (WritePlaylistRows(stored, reason)) return true;
+  // The playlists stay in memory; the write at shut-down tries again.
   platform::dialogs().MessageDlg(
-      QStringLiteral("The playlist \"%1\" could not be saved.\r\r%2").arg(playlist->DisplayName, reason),
+      (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
+                         : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))
+          .arg(names.join(QStringLiteral(", ")), reason),
       platform::MsgType::Error, platform::MsgButton::OK);
   return false;
+}
+
+std::vector<qint32> TStandardDatabaseDataModule::FollowPathChanges(const TPathChanges& Changes) {
+  std::vector<qint32> changed;
+  if (Changes.IsEmpty()) return changed;
+  for (const auto& playlist : Playlists) {
+    bool moved = false, deleted = false;
+    for (int i = 0; i < playlist->GetCount(); ++i) {
+      TPlaylistItemEx* item = playlist->GetItem(i);
+      QString now;
+      if (!Changes.Find(item->FileName, &now)) continue;
+      if (now.isEmpty()) {
+        deleted = true;
+      } else {
+        item->FileName = now;
+        moved = true;
+      }
+    }
+    if (deleted) {
+      playlist->RemoveIf([&Changes](const TPlaylistItemEx& item) { return Changes.Find(item.FileName); });
+      playlist->Renumber(-1);
+    }
+    if (deleted || moved) {
+      playlist->UpdateTotalLength();
+      changed.push_back(playlist->ID);
+    }
+  }
+  return changed;
 }
 
 bool TStandardDatabaseDataModule::ExportPlaylist(ISelectableList& Container, const QString& FileName) {

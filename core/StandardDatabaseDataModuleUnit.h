@@ -1,7 +1,8 @@
 #pragma once
 // TStandardDatabaseDataModule: owns the standard database ("vantor2.db" in the data
 // folder) and what the program keeps beside the music library: the playlists (held in
-// memory while the program runs and written back at exit), the folder shortcuts, the
+// memory while the program runs; every change is written when it is made, and all of them
+// once more at exit), the folder shortcuts, the
 // capitalizer's replacement words and the value lists of the tag editors. It also owns the
 // settings store and decides which optical drive is the CD-audio drive.
 //
@@ -36,6 +37,7 @@ class QAction;
 class TCapitalizerObject;
 class TFMODClass;
 class TIntegerList;
+class TPathChanges;
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the database (the
@@ -200,10 +202,11 @@ class TStandardDatabaseDataModule : public QObject {
     QString FileName;
     qint32 Length = 0;
   };
-  // -1, adding nothing, when there is no default playlist.
+  // -1, adding nothing, when there is no default playlist. The playlist is stored at once.
   qint32 AddItemsToDefaultPlaylist(const std::vector<TPlaylistFileItem>& Items);
   // Appends the current view's selection (after the main window's selection check) to the
-  // playlist with that ID, if it exists; the main window then shows that playlist.
+  // playlist with that ID, if it exists, and stores it at once; the main window then shows
+  // that playlist.
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
@@ -214,10 +217,17 @@ class TStandardDatabaseDataModule : public QObject {
   // goes to the playlist with that ID. A file that cannot be read is reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
   void SavePlaylists();
-  // Writes one playlist's row (texts, picture and items) at once, so that a change never
-  // waits for shut-down. A failed write is reported; the playlist is kept in memory.
-  // False when it was not written (or no playlist has that ID).
+  // Writes one playlist's row (texts, picture, items and their titles) at once, so that a
+  // change never waits for shut-down. A failed write is reported; the playlist is kept in
+  // memory. False when it was not written (or no playlist has that ID).
   bool SavePlaylist(qint32 ID);
+  // The same for several playlists, in one transaction: all of them or none. IDs that no
+  // playlist has are passed over.
+  bool StorePlaylists(const std::vector<qint32>& IDs);
+  // Files or folders the program moved, renamed or deleted: every entry of such a file
+  // (of anything inside such a folder) names its new path, or leaves its playlist. The
+  // playlists change in memory; the IDs of those that changed, for StorePlaylists.
+  std::vector<qint32> FollowPathChanges(const TPathChanges& Changes);
   // Exports Container's selection to a playlist file chosen in the export dialog, FileName
   // being the name offered. True when the file was written; false when cancelled or when
   // writing failed (which is reported).
@@ -259,6 +269,8 @@ class TStandardDatabaseDataModule : public QObject {
   void MovePlayerTo(bool Forward);
   platform::Command PreparePlaylistRowUpdate();
   void WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist);
+  // The rows of Stored in one transaction; false with the reason.
+  bool WritePlaylistRows(const std::vector<const TPlaylistEx*>& Stored, QString& Reason);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);
@@ -268,4 +280,7 @@ class TStandardDatabaseDataModule : public QObject {
   TLogClass Log;
   std::unique_ptr<platform::Connection> Connection;
   std::vector<std::unique_ptr<TPlaylistEx>> Playlists;
+  // The playlists table keeps the entries' titles (a database the program could not
+  // upgrade, being read-only, has no column for them).
+  bool HasTitlesColumn = false;
 };

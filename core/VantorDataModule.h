@@ -29,6 +29,7 @@ class Connection;
 }
 
 class TMP3Object;
+class TPathChanges;
 class TVantorDataModule;
 struct TKZRNodeData;
 
@@ -178,6 +179,10 @@ class TVantorDataModule : public QObject {
   void UpdateTrackFileName(const QString& FullPath, qint64 ID);
   void MoveTrackToVolume(qint64 VolumeID, qint64 TrackID);
   bool DeleteTrack(qint64 ID);
+  // Files or folders the program moved, renamed or deleted: the rows of such a file (of
+  // everything inside such a folder) name the new path, or are deleted with the mix
+  // entries no row links any more. All or nothing; errors reach the caller.
+  void FollowPathChanges(const TPathChanges& Changes);
   bool DeleteVolumeTracks(qint64 VolumeID);
   void DeleteAlbumTracks(const QString& Album, qint64 VolumeID);
   // FieldName must be a column of the track fields; any other name deletes nothing (false).

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/ListsUnit.h"
+#include "core/PathChanges.h"
 #include "core/TrackRecord.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -257,6 +258,38 @@ bool TVantorDataModule::DeleteTrack(qint64 ID) {
   } catch (const platform::DatabaseError&) {
     return false;
   }
+}
+
+void TVantorDataModule::FollowPathChanges(const TPathChanges& Changes) {
+  if (Changes.IsEmpty()) return;
+  platform::Savepoint all(*Connection);
+  // A file's own row, and the rows of everything inside a folder of that name at any
+  // depth: "/a" holds the folders from "/a/" up to, not including, "/a0" ("0" follows "/").
+  platform::Command moveFile = Connection->prepare(
+      QStringLiteral("UPDATE tblDetail SET path = ?, filename = ? WHERE path = ? AND filename = ?"));
+  platform::Command moveFolder = Connection->prepare(
+      QStringLiteral("UPDATE tblDetail SET path = ? || substr(path, length(?) + 1) "
+                     "WHERE path = ? OR (path >= ? AND path < ?)"));
+  platform::Command deleteFile =
+      Connection->prepare(QStringLiteral("DELETE FROM tblDetail WHERE path = ? AND filename = ?"));
+  platform::Command deleteFolder =
+      Connection->prepare(QStringLiteral("DELETE FROM tblDetail WHERE path = ? OR (path >= ? AND path < ?)"));
+  bool Deleted = false;
+  for (const TPathChanges::TChange& Change : Changes.Changes()) {
+    const QFileInfo Old(Change.OldPath);
+    const QString Inside = Change.OldPath + u'/', Beyond = Change.OldPath + u'0';
+    if (Change.NewPath.isEmpty()) {
+      deleteFile.bindAll({FolderOf(Old), Old.fileName()}).execute();
+      deleteFolder.bindAll({Change.OldPath, Inside, Beyond}).execute();
+      Deleted = true;
+      continue;
+    }
+    const QFileInfo New(Change.NewPath);
+    moveFile.bindAll({FolderOf(New), New.fileName(), FolderOf(Old), Old.fileName()}).execute();
+    moveFolder.bindAll({Change.NewPath, Change.OldPath, Change.OldPath, Inside, Beyond}).execute();
+  }
+  if (Deleted) DeleteOrphanMixes();
+  all.release();
 }
 
 bool TVantorDataModule::DeleteVolumeTracks(qint64 VolumeID) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "core/PathChanges.h"
 #include "playback/PlayerHost.h"
 
 class QAction;
@@ -123,13 +124,14 @@ class IMainForm : public IPlayerHost {
   virtual void EnableShellNotifications() = 0;
   virtual void RefreshDatabaseSubView() = 0;
   virtual bool IsQuickTagEditorShown() = 0;
-  // The program renamed or moved OldPath to NewPath (a file, or a folder with whatever it
-  // holds): the open quick tag editor follows its file to the new path. Every command,
-  // tool and wizard that renames or moves files or folders says so here.
-  virtual void FileRenamed(const QString& OldPath, const QString& NewPath) {
-    Q_UNUSED(OldPath);
-    Q_UNUSED(NewPath);
-  }
+  // The program moved or renamed files or folders (each to its new path, a folder with
+  // whatever it holds) or deleted them, a batch at once: the quick tag editor, the lists of
+  // the open views, every stored playlist and the library's records follow, whichever view
+  // the command ran from; the stored ones are written in one transaction each. Every
+  // command, tool and wizard that moves, renames or deletes files or folders says so here.
+  virtual void PathsChanged(const TPathChanges& Changes) { Q_UNUSED(Changes); }
+  // One file or folder moved or renamed.
+  void FileRenamed(const QString& OldPath, const QString& NewPath) { PathsChanged(TPathChanges(OldPath, NewPath)); }
   virtual bool GetSharedFlag() = 0;
   virtual void SetSharedFlag(bool Value) = 0;
   virtual void SetRecurseSubDirs(bool Value) = 0;

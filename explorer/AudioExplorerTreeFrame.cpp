@@ -22,6 +22,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/KZRNodeData.h"
+#include "core/PathChanges.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
@@ -352,7 +353,7 @@ void TAudioExplorerTreeFrame::PutFolder(const QString& Operation, const QString&
   const bool Done = ShellFolderOperation(Operation, true, false, false, false, Source, Target, &Made);
   QApplication::restoreOverrideCursor();
   if (!Done) dialogs().ShowMessage(QStringLiteral("The folder %1 could not be put into %2.").arg(Source, Target));
-  // The files of a moved folder are elsewhere now: an open editor follows its file.
+  // The files of a moved folder are elsewhere now: whatever names them follows them.
   else if (MainForm_ && Operation.compare(QLatin1String("MOVE"), Qt::CaseInsensitive) == 0)
     MainForm_->FileRenamed(Source, Made);
 }
@@ -394,6 +395,10 @@ void TAudioExplorerTreeFrame::actDeleteFolderExecute() {
   QString Error;
   if (platform::fileops::moveToRecycle(Path, RecycleFolder_, &Error).isEmpty())
     dialogs().ShowMessage(QStringLiteral("The folder %1 could not be deleted.\r%2").arg(Path, Error));
+  // Its files are gone as the files of Delete Files are: their records, playlist entries
+  // and rows go, and an editor lets go of one of them.
+  else if (MainForm_)
+    MainForm_->PathsChanged(TPathChanges(Path, QString()));
 }
 
 void TAudioExplorerTreeFrame::actToggleRecurseScanExecute() {
@@ -429,6 +434,8 @@ void TAudioExplorerTreeFrame::CreatePlaylistOfFolder(bool Recursive) {
         Module->AddFileToPlaylist(Files[I], *Playlist);
         if (I % 20 == 19) MainForm_->ProcessMessages();
       }
+      // Stored at once, all entries in one write.
+      Module->SavePlaylist(Playlist->ID);
     }
     Gatherer->CloseProgress();
     MainForm_->RefreshPlaylistList();

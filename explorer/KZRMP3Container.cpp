@@ -1,5 +1,6 @@
 #include "explorer/KZRMP3Container.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -7,6 +8,7 @@
 
 #include "core/KZRFolderScan.h"
 #include "core/KZRRecordFill.h"
+#include "core/PathChanges.h"
 #include "platform/dialogs.h"
 #include "tags/MP3Object.h"
 
@@ -308,6 +310,31 @@ void TKZRMP3Container::RefreshSelected() {
   for (TKZRNode* n : SelectedNodes()) RefreshItem(n);
   reportLoadErrors();
   RestoreSort();
+}
+
+bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
+  QString now;
+  for (QString& Folder : folders_)
+    if (Changes.Find(QDir::cleanPath(Folder), &now) && !now.isEmpty()) Folder = now + QLatin1Char('/');
+  std::vector<TKZRNode*> gone;
+  bool changed = false;
+  for (int row = 0; row < model_->Count(); ++row) {
+    TKZRNode* n = model_->RawNode(row);
+    const QString file = rowFile(n);
+    if (file.isEmpty() || !Changes.Find(file, &now)) continue;
+    // The file list names it where it is: a row not filled yet is filled from there, and
+    // the file is known when the change watcher reports it.
+    if (n->Index >= 0 && n->Index < files_.size() && files_[n->Index] == file) files_[n->Index] = now;
+    if (now.isEmpty() || !folders_.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
+      gone.push_back(n);
+      continue;
+    }
+    if (!n->Data.FileName.isEmpty()) PointRowAt(n, now);
+    changed = true;
+  }
+  if (gone.empty()) return changed;
+  model_->Remove(gone);
+  return true;
 }
 
 void TKZRMP3Container::RemoveItemsOutsideScannedFolders() {

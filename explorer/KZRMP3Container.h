@@ -75,6 +75,9 @@ class TKZRMP3Container : public TKZRContainer {
   void RefreshItem(TKZRNode* Node);
   void RefreshSelected() override;
   void RemoveItemsOutsideScannedFolders();
+  // As the base, for the scanned folders: a moved or renamed scanned folder is scanned under
+  // its new path, and a file that left the scanned folders leaves the list.
+  bool FollowPathChanges(const TPathChanges& Changes) override;
   int GetScannedFolderCount() const { return int(folders_.size()); }
   // The last load was cancelled (in its scan or its fill) and left the list empty.
   bool LoadCancelled() const { return cancelled_; }

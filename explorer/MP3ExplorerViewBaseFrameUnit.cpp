@@ -642,6 +642,8 @@ void TMP3ExplorerViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
   SummaryFrame->ShownItem = New;
   if (LeftPageKind_ == PageQuickTagEditor && Editor_) Editor_->SetFileName(New);
+  // The library's records and the playlists that name the file take its new name too.
+  if (MainForm_) MainForm_->FileRenamed(Old, New);
 }
 
 // ---- Playlists, tasks and the player ----------------------------------------------------

@@ -24,6 +24,7 @@
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
+#include "core/PathChanges.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
@@ -441,12 +442,13 @@ void TQuickTagEditorFrame::SetFileName(const QString& FileName) {
   FilenameLabel->SetText(QFileInfo(FileName).fileName());
 }
 
-void TQuickTagEditorFrame::FollowRename(const QString& OldPath, const QString& NewPath) {
-  if (FileName_.isEmpty() || OldPath.isEmpty() || NewPath.isEmpty()) return;
-  const QString Edited = QDir::cleanPath(FileName_);
-  const QString Old = QDir::cleanPath(OldPath);
-  if (Edited == Old) SetFileName(QDir::cleanPath(NewPath));
-  else if (Edited.startsWith(Old + u'/')) SetFileName(QDir::cleanPath(NewPath) + Edited.mid(Old.size()));
+void TQuickTagEditorFrame::FollowPathChanges(const TPathChanges& Changes) {
+  QString Now;
+  if (FileName_.isEmpty() || !Changes.Find(QDir::cleanPath(FileName_), &Now)) return;
+  if (Now.isEmpty())
+    CloseFile();
+  else
+    SetFileName(Now);
 }
 
 void TQuickTagEditorFrame::CloseFile() {

@@ -20,6 +20,7 @@ class TKZRContainer;
 class TKZRGenreEx;
 class TKZRSpinEditEx;
 class TKZRTrackEx;
+class TPathChanges;
 
 // The fields a filename-to-tag match filled (empty texts: not filled).
 struct TFilenameFields {
@@ -49,10 +50,10 @@ class TQuickTagEditorFrame : public QWidget {
   // is shown (none selected: the editor empties).
   void FollowSelection(TKZRContainer& List);
   void SetFileName(const QString& FileName);
-  // The program renamed or moved OldPath (a file, or a folder with the file somewhere
-  // inside) to NewPath: when it is the edited file, the editor takes its new path, so that
-  // the next apply writes into the file where it is now.
-  void FollowRename(const QString& OldPath, const QString& NewPath);
+  // Files or folders were moved, renamed or deleted: an edited file that moved (or whose
+  // folder did) is edited where it is now, so that the next apply writes what was typed
+  // into it there; an edited file that was deleted is let go.
+  void FollowPathChanges(const TPathChanges& Changes);
   QString GetFileName() const { return FileName_; }
   void CloseFile();
   // The file was saved by another tool or editor: the fields show what it holds now, and

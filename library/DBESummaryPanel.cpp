@@ -211,4 +211,6 @@ void TDBEViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
   SummaryFrame->ShownItem = New;
   if (ViewMode_ == DBEViewState::ModeQuickTagEditor && Editor_) Editor_->SetFileName(New);
+  // Other records of the file, the playlists and the other lists take its new name too.
+  if (MainForm_) MainForm_->FileRenamed(Old, New);
 }

@@ -382,6 +382,8 @@ void TDBEViewBaseFrame::actCreatePlaylistExecute() {
       Playlist->Add(File.FileName, File.Length);
     if (I % 20 == 19 && MainForm_) MainForm_->ProcessMessages();
   }
+  // Stored at once, all entries in one write.
+  Standard->SavePlaylist(Playlist->ID);
   if (MainForm_) {
     MainForm_->RefreshPlaylistList();
     MainForm_->RebuildPlaylistMenus();

@@ -142,11 +142,12 @@ class TMainFormCommands : public QObject {
   bool ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder);
   // Copies Items into Folder; the files that failed are listed to the user.
   void CopyItems(const std::vector<FileItem>& Items, const QString& Folder);
-  // Moves Items into Folder and updates Container; the files that failed.
+  // Moves Items into Folder; every place that holds their paths follows the files that
+  // went (IMainForm::PathsChanged). The files that failed.
   QStringList MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QString& Folder);
-  // NewPaths[i] is where Items[i] went, empty when it stayed where it was.
-  void ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
-  void ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QStringList& NewPaths);
+  // After the files of Changes went: the places that hold their paths follow, and the view
+  // the command ran from shows its list again.
+  void ApplyPathChanges(TKZRContainer& Container, const TPathChanges& Changes);
   // The header of the view shown counts the rows its list holds after a command.
   void UpdateShownHeader(TKZRContainer& Container);
   QString RecycleFolder() const;

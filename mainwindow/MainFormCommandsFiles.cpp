@@ -1,6 +1,8 @@
 // The file commands of the main window: copy, move and delete (into the program's recycle
 // folder) of the selected files. Each file is handled on its own, so one that fails keeps
-// its row and its record, and the failures are listed once at the end.
+// its row and its record, and the failures are listed once at the end. The files that went
+// are told to the main window as one batch, which brings every place holding their paths
+// along.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,7 +13,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "core/KZRContainer.h"
-#include "core/VantorDataModule.h"
+#include "core/PathChanges.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
 #include "explorer/KZRMP3Container.h"
@@ -48,13 +50,6 @@ QString folderOf(const QString& Path) { return QDir::cleanPath(QFileInfo(Path).a
 
 QString failure(const QString& File, const QString& Error) {
   return Error.isEmpty() ? File : File + QStringLiteral(" (") + Error + QLatin1Char(')');
-}
-
-void setNodePath(TKZRContainer& Container, TKZRNode* Node, const QString& Path) {
-  const QFileInfo Info(Path);
-  Node->Data.Path = Info.path() + QLatin1Char('/');
-  Node->Data.FileName = Info.fileName();
-  Container.InvalidateItem(Node);
 }
 
 }  // namespace
@@ -150,61 +145,35 @@ void TMainFormCommands::CopyItems(const std::vector<FileItem>& Items, const QStr
 
 QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
                                          const QString& Folder) {
-  QStringList Failed, NewPaths;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-  for (const FileItem& Item : Items) {
-    // A file already in the target folder stays as it is.
-    if (folderOf(Item.Path) == Folder) {
-      NewPaths << QString();
-      continue;
-    }
-    const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
-    QString Error;
-    if (fo::move(Item.Path, Target, &Error)) {
-      NewPaths << Target;
-      MainForm_->FileRenamed(Item.Path, Target);
-    } else {
-      NewPaths << QString();
-      Failed << failure(Item.Path, Error);
+  QStringList Failed;
+  TPathChanges Moved;
+  {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    for (const FileItem& Item : Items) {
+      // A file already in the target folder stays as it is.
+      if (folderOf(Item.Path) == Folder) continue;
+      const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
+      QString Error;
+      if (fo::move(Item.Path, Target, &Error))
+        Moved.Add(Item.Path, Target);
+      else
+        Failed << failure(Item.Path, Error);
     }
   }
-  ApplyMovedItems(Container, Items, NewPaths);
+  ApplyPathChanges(Container, Moved);
   return Failed;
 }
 
-void TMainFormCommands::ApplyMovedItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
-                                        const QStringList& NewPaths) {
-  const int Kind = MainForm_->GetActiveViewKind();
-  if (Kind == ViewKind::FolderExplorer) {
-    // The explorer shows the scanned folders: a file that left them leaves the list, one
-    // that moved into another scanned folder keeps its row with its new path.
-    auto* Explorer = qobject_cast<TKZRMP3Container*>(&Container);
-    QStringList Gone;
-    for (size_t i = 0; i < Items.size(); ++i) {
-      if (NewPaths[i].isEmpty()) continue;
-      const QString NewFolder = folderOf(NewPaths[i]) + QLatin1Char('/');
-      if (Explorer && Explorer->FolderList().contains(NewFolder)) setNodePath(Container, Items[i].Node, NewPaths[i]);
-      else Gone << Items[i].Path;
-    }
-    for (const QString& Path : Gone) Container.DeleteItem(Path);
-    UpdateShownHeader(Container);
-    return;
-  }
-  // The library and the playlists point at each moved file's true new place.
-  TVantorDataModule* Library = Kind == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
-  for (size_t i = 0; i < Items.size(); ++i) {
-    if (NewPaths[i].isEmpty()) continue;
-    if (Library && Items[i].Node->Data.ID >= 0) {
-      QString Error;
-      if (!Library->UpdateFileName(Items[i].Node->Data.ID, NewPaths[i], &Error))
-        platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
-    }
-    // The container's own rename: the playlist view's keeps its playlist in step.
-    Container.RenameItem(Items[i].Path, NewPaths[i]);
-    Container.InvalidateItem(Items[i].Node);
-  }
-  MainForm_->RefreshActiveView();
+void TMainFormCommands::ApplyPathChanges(TKZRContainer& Container, const TPathChanges& Changes) {
+  // Only the files that really went: one that stayed keeps its row, its record and its
+  // playlist entries. Whichever view the command ran from, the library, every playlist and
+  // every open list follow them.
+  MainForm_->PathsChanged(Changes);
+  // The database and playlist views read their selected rows again (the records and the
+  // files they name); the explorer's rows were read where they are.
+  if (MainForm_->GetActiveViewKind() != ViewKind::FolderExplorer) MainForm_->RefreshActiveView();
+  UpdateShownHeader(Container);
 }
 
 void TMainFormCommands::actDeleteFilesExecute() {
@@ -216,32 +185,23 @@ void TMainFormCommands::actDeleteFilesExecute() {
     const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
     if (Items.empty()) return;
     const QString Bin = RecycleFolder();
-    QStringList NewPaths;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    for (const FileItem& Item : Items) {
-      QString Error;
-      // The recycle folder renames a clash itself; nothing there is overwritten.
-      const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(Item.Path, Bin, &Error);
-      NewPaths << Target;
-      if (Target.isEmpty()) Failed << failure(Item.Path, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
+    TPathChanges Deleted;
+    {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+      for (const FileItem& Item : Items) {
+        QString Error;
+        // The recycle folder renames a clash itself; nothing there is overwritten.
+        const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(Item.Path, Bin, &Error);
+        if (Target.isEmpty())
+          Failed << failure(Item.Path, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
+        else
+          Deleted.Add(Item.Path);
+      }
     }
-    ApplyDeletedItems(*Container, Items, NewPaths);
+    ApplyPathChanges(*Container, Deleted);
   }
   ReportFailedFiles(QStringLiteral("These files could not be deleted:"), Failed);
-}
-
-void TMainFormCommands::ApplyDeletedItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
-                                          const QStringList& NewPaths) {
-  TVantorDataModule* Library =
-      MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
-  for (size_t i = 0; i < Items.size(); ++i) {
-    if (NewPaths[i].isEmpty()) continue;
-    // Only the record of a file that really went is deleted.
-    if (Library && Items[i].Node->Data.ID >= 0) Library->DeleteTrack(Items[i].Node->Data.ID);
-    Container.DeleteItem(Items[i].Path);
-  }
-  UpdateShownHeader(Container);
 }
 
 void TMainFormCommands::UpdateShownHeader(TKZRContainer& Container) {

@@ -1,6 +1,7 @@
 // The launchers of the stored tag file tools (export and import) and the file-name changer.
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
+#include "core/PathChanges.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorDataModule.h"
@@ -9,7 +10,6 @@
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "explorer/ImportTagsToolBaseFormUnit.h"
 #include "mainwindow/MainFormCommands.h"
-#include "platform/dialogs.h"
 
 QStringList TMainFormCommands::SelectionForTool() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
@@ -55,19 +55,11 @@ void TMainFormCommands::actFilenameChangerExecute() {
   Tool->OKCheck();
   if (RunTool(*Tool) != QDialog::Accepted || !Container) return;
   const TFilenameChangeResult& Result = Tool->Result;
-  TVantorDataModule* Library =
-      MainForm_->GetActiveViewKind() == ViewKind::DatabaseExplorer ? MainForm_->GetVantorDataModule() : nullptr;
-  for (int i = 0; i < Result.NewNames.size(); ++i) {
-    if (Result.NewNames[i].isEmpty()) continue;
-    const QString NewPath = Result.Folders[i] + Result.NewNames[i];
-    MainForm_->FileRenamed(Result.Folders[i] + Result.OldNames[i], NewPath);
-    TKZRNode* Node = Container->FindItem(Result.Folders[i] + Result.OldNames[i]);
-    if (!Node) continue;
-    Container->RenameItem(Result.Folders[i] + Result.OldNames[i], NewPath);
-    QString Error;
-    if (Library && Node->Data.ID >= 0 && !Library->UpdateFileName(Node->Data.ID, NewPath, &Error))
-      platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::OK);
-    Container->InvalidateItem(Node);
-  }
-  MainForm_->RefreshActiveView();
+  // The renamed files as one batch: the library, every playlist and every open list take
+  // the new names, whichever view the command ran from.
+  TPathChanges Renamed;
+  for (int i = 0; i < Result.NewNames.size(); ++i)
+    if (!Result.NewNames[i].isEmpty())
+      Renamed.Add(Result.Folders[i] + Result.OldNames[i], Result.Folders[i] + Result.NewNames[i]);
+  ApplyPathChanges(*Container, Renamed);
 }

@@ -44,6 +44,9 @@ void TShellChangeHandler::HandleEvent(const platform::ShellEvent& Event) {
       Event.isFolder ? FolderRemoved(Event.path) : ItemDeleted(Event.path);
       break;
     case Kind::Renamed:
+      // First the editor, whatever view is shown: a row change that the list's own change
+      // brings writes its pending text into the file under the new name.
+      if (Enabled) Target.QuickTagEditorFileMoved(Event.path, Event.newPath);
       if (!Event.isFolder) ItemRenamed(Event.path, Event.newPath);
       break;
     case Kind::Changed:

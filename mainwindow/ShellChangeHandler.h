@@ -5,7 +5,9 @@
 //
 // Only MPEG files (".MP3", ".MP2", any case) concern the explorer list. While the window's
 // move, delete and clean-up routines run, notifications are switched off
-// (DisableShellNotifications / EnableShellNotifications), except for a created folder.
+// (DisableShellNotifications / EnableShellNotifications), except for a created folder. A
+// rename (by another program) reaches the quick tag editor whatever view is shown, so that
+// what was typed there is written into the file under its new name.
 //
 // How the main window wires it: implements IShellChangeTarget, creates the handler with
 // itself as target and the watcher it shares with the folder tree (and makes sure the
@@ -35,6 +37,9 @@ class IShellChangeTarget {
   // otherwise.
   virtual QString GetQuickTagEditorFileName() = 0;
   virtual void CloseQuickTagEditorFile() = 0;
+  // A file or folder was renamed or moved: the quick tag editor, shown or not, edits its
+  // file where it is now when that is the file (or its folder).
+  virtual void QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) = 0;
   // The explorer's list: add, remove or rename one file's item, or read it again after the
   // file was written.
   virtual void AddExplorerFile(const QString& FileName) = 0;

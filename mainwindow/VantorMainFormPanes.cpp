@@ -183,6 +183,10 @@ QString TVantorMainForm::GetQuickTagEditorFileName() {
 
 void TVantorMainForm::CloseQuickTagEditorFile() { QuickTagEditorFrame1->CloseFile(); }
 
+void TVantorMainForm::QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) {
+  QuickTagEditorFrame1->FollowPathChanges(TPathChanges(OldPath, NewPath));
+}
+
 void TVantorMainForm::AddExplorerFile(const QString& FileName) {
   TMainFormFolderView* folder = FolderView();
   if (folder && !folder->Container()->FindItem(FileName)) folder->Container()->AddFile(FileName);

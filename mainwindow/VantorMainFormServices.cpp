@@ -16,6 +16,7 @@
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/NowPlayingCDTrack.h"
 #include "mainwindow/OutlookBarUnit.h"
+#include "mainwindow/PathChangeFollowers.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
 
@@ -33,6 +34,7 @@
 #include "platform/sound.h"
 #include "playback/CUEPointsHandlerUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "tags/LibraryHelpers.h"
 
@@ -253,10 +255,24 @@ bool TVantorMainForm::IsQuickTagEditorShown() {
   return view && view->SidePaneShowsQuickTagEditor();
 }
 
-void TVantorMainForm::FileRenamed(const QString& OldPath, const QString& NewPath) {
+void TVantorMainForm::PathsChanged(const TPathChanges& Changes) {
+  TPathChangeTargets Targets;
   // Shown or not: the editor keeps its file until the next load, and its pending changes
   // must reach the file where it is now.
-  if (QuickTagEditorFrame1) QuickTagEditorFrame1->FollowRename(OldPath, NewPath);
+  Targets.Editor = QuickTagEditorFrame1;
+  // Every view made so far, shown or not: each list shows its files where they are.
+  for (const auto& Made : Views_)
+    if (Made) Targets.Lists.push_back(Made->Container());
+  Targets.Standard = StandardDataModule_;
+  Targets.Library = VantorDataModule_;
+  Targets.PlaylistsStored = [this](const std::vector<int>& IDs) {
+    TPlaylistViewBaseFrame* Playlists = PlaylistView();
+    if (!Playlists) return;
+    if (TPlaylistManagerPlaylistFrame* Manager = Playlists->Manager())
+      for (const int ID : IDs) Manager->RefreshPlaylist(ID);
+    Playlists->UpdateHeaderCaption();
+  };
+  FollowPathChanges(Targets, Changes);
 }
 
 void TVantorMainForm::RebuildPlaylistMenus() {

@@ -168,7 +168,7 @@ class TVantorMainForm : public QMainWindow,
   void EnableShellNotifications() override;
   void RefreshDatabaseSubView() override;
   bool IsQuickTagEditorShown() override;
-  void FileRenamed(const QString& OldPath, const QString& NewPath) override;
+  void PathsChanged(const TPathChanges& Changes) override;
   bool GetSharedFlag() override;
   void SetSharedFlag(bool Value) override;
   void SetRecurseSubDirs(bool Value) override;
@@ -193,6 +193,7 @@ class TVantorMainForm : public QMainWindow,
   QString GetExplorerFolder() override;
   QString GetQuickTagEditorFileName() override;
   void CloseQuickTagEditorFile() override;
+  void QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) override;
   void AddExplorerFile(const QString& FileName) override;
   void RefreshExplorerFile(const QString& FileName) override;
   void RemoveExplorerFile(const QString& FileName) override;

@@ -23,9 +23,30 @@ void TPlaylistEx::LoadFromStrings(const QStringList& lines) {
   UpdateTotalLength();
 }
 
-QByteArray TPlaylistEx::ContentsText() const {
+void TPlaylistEx::LoadTitles(const QStringList& lines) {
+  const qsizetype count = std::min<qsizetype>(lines.size(), qsizetype(items_.size()));
+  for (qsizetype i = 0; i < count; ++i) items_[size_t(i)]->Title = lines[i];
+}
+
+QByteArray TPlaylistEx::ContentsText(const ItemFilter& keep) const {
   QStringList lines;
-  for (const auto& item : items_) lines << item->FileName + u'|' + QString::number(item->Length);
+  lines.reserve(qsizetype(items_.size()));
+  for (const auto& item : items_)
+    if (!keep || keep(*item)) lines << item->FileName + u'|' + QString::number(item->Length);
+  return playlist_text::encodeLines(lines);
+}
+
+QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
+  // Most playlists have no titles at all: they cost one look at each item.
+  const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
+  if (std::none_of(items_.begin(), items_.end(), titled)) return {};
+  QStringList lines;
+  lines.reserve(qsizetype(items_.size()));
+  for (const auto& item : items_) {
+    if (keep && !keep(*item)) continue;
+    QString title = item->Title;
+    lines << title.replace(u'\r', u' ').replace(u'\n', u' ');
+  }
   return playlist_text::encodeLines(lines);
 }
 
@@ -71,6 +92,11 @@ void TPlaylistEx::SetItem(int position, const TPlaylistItemEx& source) {
 void TPlaylistEx::DeleteByIndex(qint32 index) {
   const auto it = std::find_if(items_.begin(), items_.end(), [index](const auto& item) { return item->Index == index; });
   if (it != items_.end()) items_.erase(it);
+}
+
+int TPlaylistEx::RemoveIf(const ItemFilter& remove) {
+  const auto removed = std::erase_if(items_, [&remove](const auto& item) { return remove(*item); });
+  return static_cast<int>(removed);
 }
 
 int TPlaylistEx::Renumber(qint32 oldIndex) {

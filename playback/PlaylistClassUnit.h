@@ -1,7 +1,9 @@
 #pragma once
 // Stored playlists: one TPlaylistEx per row of the playlists table, owning its items in
 // play order. The row's Contents text holds one line per item, "%s|%d" with the file
-// name and its length in seconds; an item's Index is its line number when read.
+// name and its length in seconds; an item's Index is its line number when read. Beside it
+// the row's Titles text holds the items' titles, one line per line of Contents (empty for
+// an item without one), or nothing at all when no item has a title.
 
 #include <QIODevice>
 #include <QString>
@@ -16,8 +18,8 @@ class TPlaylistItemEx {
   qint32 Index = 0;  // position tag; equals the position in the list after every renumbering
   qint32 Length = 0; // whole seconds, as known when added or last re-read
   // The title a playlist file gave the entry when it was imported; empty when none. It
-  // serves exports where the file itself cannot be read. Kept while the program runs: the
-  // stored Contents text holds name and length only.
+  // serves exports where the file itself cannot be read, also after a restart: it is
+  // stored with the playlist (its Titles text).
   QString Title;
 };
 
@@ -42,9 +44,16 @@ class TPlaylistEx {
 
   // `lines` is the Contents text already split into lines.
   void LoadFromStrings(const QStringList& lines);
+  // `lines` is the Titles text already split into lines: line n is the title of item n.
+  void LoadTitles(const QStringList& lines);
   // Writes the Contents text of all items at the device's current position.
   bool SaveToStream(QIODevice& stream) const;
-  QByteArray ContentsText() const;
+  // Which items a stored text holds; all of them when unset.
+  using ItemFilter = std::function<bool(const TPlaylistItemEx& item)>;
+  QByteArray ContentsText(const ItemFilter& keep = {}) const;
+  // The Titles text of the same items: empty when none of them has a title. A title is
+  // kept on one line (its line breaks become blanks).
+  QByteArray TitlesText(const ItemFilter& keep = {}) const;
 
   int GetCount() const { return static_cast<int>(items_.size()); }
   TPlaylistItemEx* GetItem(int position) const;  // nullptr when out of range
@@ -59,6 +68,9 @@ class TPlaylistEx {
   TPlaylistItemEx* FindByIndex(qint32 index) const;
   void SetItem(int position, const TPlaylistItemEx& source);
   void DeleteByIndex(qint32 index);
+  // Removes and frees every item `remove` accepts, in one pass; the others keep their Index
+  // values until the next renumbering. The number removed.
+  int RemoveIf(const ItemFilter& remove);
   // Sets every item's Index to its position; returns the new position of the item that
   // carried `oldIndex`, -1 when none did.
   int Renumber(qint32 oldIndex);

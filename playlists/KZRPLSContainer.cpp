@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSet>
 #include <QTreeView>
 #include <algorithm>
 #include <numeric>
 
 #include "core/IdleTasks.h"
 #include "core/KZRRecordFill.h"
+#include "core/PathChanges.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -100,10 +102,10 @@ void TKZRPLSContainer::setIdleTask(bool On) {
 
 // ---- Filling rows ----------------------------------------------------------------------------
 
-const TPlaylistItemEx* TKZRPLSContainer::itemOf(const TKZRNode* Node) const {
+TPlaylistItemEx* TKZRPLSContainer::itemOf(const TKZRNode* Node) const {
   // Rows and items are in step except inside a command that is changing both; there the
   // row's item index still names its item.
-  const TPlaylistItemEx* item = playlist_->GetItem(Node->Row);
+  TPlaylistItemEx* item = playlist_->GetItem(Node->Row);
   return item && item->Index == Node->Index ? item : playlist_->FindByIndex(Node->Index);
 }
 
@@ -275,15 +277,41 @@ void TKZRPLSContainer::DeleteSelected() {
   removeRows(SelectedNodes());
 }
 
-void TKZRPLSContainer::removeRows(const std::vector<TKZRNode*>& Rows) {
+void TKZRPLSContainer::removeRows(const std::vector<TKZRNode*>& Rows, bool Announce) {
   if (Rows.empty()) return;
-  for (const TKZRNode* n : Rows) playlist_->DeleteByIndex(n->Index);
+  // One pass over the playlist, however many rows go.
+  QSet<qint32> indexes;
+  indexes.reserve(qsizetype(Rows.size()));
+  for (const TKZRNode* n : Rows) indexes.insert(n->Index);
+  playlist_->RemoveIf([&indexes](const TPlaylistItemEx& item) { return indexes.contains(item.Index); });
   const int playing = playlist_->Renumber(GetCurrentIndex());
   clearing_ = true;
   model_->Remove(Rows);
   clearing_ = false;
-  announceChange();
+  if (Announce) announceChange();
   RenumberRows(playing);
+}
+
+bool TKZRPLSContainer::FollowPathChanges(const TPathChanges& Changes) {
+  if (!playlist_) return TKZRContainer::FollowPathChanges(Changes);
+  std::vector<TKZRNode*> gone;
+  bool moved = false;
+  for (int row = 0; row < model_->Count(); ++row) {
+    TKZRNode* n = model_->RawNode(row);
+    // The item names the row's file also while the row is not filled yet.
+    TPlaylistItemEx* item = itemOf(n);
+    QString now;
+    if (!item || !Changes.Find(item->FileName, &now)) continue;
+    if (now.isEmpty()) {
+      gone.push_back(n);
+      continue;
+    }
+    item->FileName = now;
+    if (!n->Data.FileName.isEmpty()) PointRowAt(n, now);
+    moved = true;
+  }
+  removeRows(gone, false);
+  return moved || !gone.empty();
 }
 
 std::vector<TKZRNode*> TKZRPLSContainer::rowsOf(const QString& FullPath) const {

@@ -9,7 +9,8 @@
 // display order, show the playlist's items in list order, and each row's item index
 // (TKZRNode::Index) equals its position and its item's Index. Each such change is then
 // announced through IPlaylistViewCallbacks::RefreshPlaylistEntry, where the view writes the
-// playlist's row to the database and refreshes the manager's card.
+// playlist's row to the database and refreshes the manager's card; only FollowPathChanges
+// is not announced: its caller stores every playlist a batch changed at once.
 
 #include <QRandomGenerator>
 #include <memory>
@@ -72,6 +73,9 @@ class TKZRPLSContainer : public TKZRContainer {
   // Every row of the file, and its playlist item, take the new path / leave the playlist.
   void RenameItem(const QString& OldPath, const QString& NewPath) override;
   void DeleteItem(const QString& FullPath) override;
+  // The rows of the moved or renamed files, and their items, take the new paths; those of
+  // the deleted files leave the list and the playlist. True when the playlist changed.
+  bool FollowPathChanges(const TPathChanges& Changes) override;
 
   // A row is known by its entry in the playlist, which it has before its tags are read: the
   // same file may be listed twice.
@@ -94,7 +98,7 @@ class TKZRPLSContainer : public TKZRContainer {
 
  private:
   // The row's playlist item; nullptr when it has none.
-  const TPlaylistItemEx* itemOf(const TKZRNode* Node) const;
+  TPlaylistItemEx* itemOf(const TKZRNode* Node) const;
   // The lazy fill of a row from its playlist item.
   void initNode(TKZRNode* Node);
   void initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Item);
@@ -109,8 +113,9 @@ class TKZRPLSContainer : public TKZRContainer {
   void remapNode(TKZRNode* Node, const QString& NewPath);
   // The rows of the file, compared as the file list compares paths.
   std::vector<TKZRNode*> rowsOf(const QString& FullPath) const;
-  // Removes the rows and their items, keeping the playing row's mark.
-  void removeRows(const std::vector<TKZRNode*>& Rows);
+  // Removes the rows and their items, keeping the playing row's mark; then announces the
+  // change when asked to.
+  void removeRows(const std::vector<TKZRNode*>& Rows, bool Announce = true);
   void clearSortColumn();
 
   IMainForm* main_;

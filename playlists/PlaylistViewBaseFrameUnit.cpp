@@ -686,6 +686,8 @@ void TPlaylistViewBaseFrame::SummaryFrameRenameSpeedButtonClick() {
   SummaryFrame->ShowItem(Node->Data.Path, NewName, true);
   SummaryFrame->ShownItem = New;
   if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->SetFileName(New);
+  // The library's records, the other playlists and the other lists take its new name too.
+  if (MainForm_) MainForm_->FileRenamed(Old, New);
 }
 
 // ---- Tasks and the player ----------------------------------------------------------------

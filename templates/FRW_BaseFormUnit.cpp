@@ -11,6 +11,7 @@
 
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
+#include "core/PathChanges.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
@@ -238,9 +239,13 @@ void TFRW_BaseForm::Perform() {
   FinishProgress();
   Performed = true;
   if (MainForm_) {
-    // Renamed or moved (not copied): an open editor follows its file to its new name.
-    if (!Settings.Copy)
-      for (const TRenameMove& Move : LastReport.Done) MainForm_->FileRenamed(Move.Source, Move.Destination);
+    // Renamed or moved (not copied), as one batch: the library, every playlist, the open
+    // lists and an open editor follow the files to their new names.
+    if (!Settings.Copy) {
+      TPathChanges Moved;
+      for (const TRenameMove& Move : LastReport.Done) Moved.Add(Move.Source, Move.Destination);
+      MainForm_->PathsChanged(Moved);
+    }
     MainForm_->DisableShellNotifications();
     UpdateViewList(LastReport, Settings);
     MainForm_->EnableShellNotifications();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <ctime>
 
+#include "core/PathChanges.h"
 #include "core/TrackRecord.h"
 #include "tags/MP3Object.h"
 #include "library_fixture.h"
@@ -273,6 +274,46 @@ TEST_F(TrackRecords, VolumeFilesAndFoldersJoinWithOneSlash) {
   EXPECT_EQ(folders, (QStringList{"/m", "/"}));
   EXPECT_TRUE(module->DeleteVolumeTracks(volume));
   EXPECT_EQ(Count("SELECT count(*) FROM tblDetail"), 0);
+}
+
+// The program moved a file and renamed a folder, then deleted a file: every row of the file
+// or of anything inside the folder, however deep, names the new path; a folder whose name
+// only begins alike is left alone; a deleted file's row goes with the mix entries only it
+// linked. A batch the database refuses changes nothing.
+TEST_F(TrackRecords, MovesRenamesAndDeletesReachTheRowsOfTheirFilesAndFolders) {
+  platform::Connection& db = module->Database();
+  db.execute("INSERT INTO tblDetail (alias_id, path, filename) VALUES (?, '/m', 'a.mp3'), (?, '/m/sub', 'b.mp3'), "
+             "(?, '/m/sub/deep', 'c.ogg'), (?, '/m/subway', 'd.mp3'), (?, '/m', 'e.mp3'), (?, '/other', 'a.mp3')",
+             {volume, volume, volume, volume, volume, volume});
+  const qint64 e = db.scalar("SELECT id FROM tblDetail WHERE filename = 'e.mp3'").toLongLong();
+  db.execute("INSERT INTO tblMix (artist) VALUES ('only e')");
+  db.execute("INSERT INTO tblDetail_mix (detail_id, mix_id) VALUES (?, last_insert_rowid())", {e});
+  const auto rows = [&db] {
+    QStringList all;
+    platform::RowSet r = db.query("SELECT path || '/' || filename FROM tblDetail ORDER BY id");
+    while (r.next()) all << r.text(0);
+    return all;
+  };
+
+  TPathChanges moved;
+  moved.Add("/m/a.mp3", "/n/a2.mp3");
+  moved.Add("/m/sub", "/n/sub2");
+  module->FollowPathChanges(moved);
+  EXPECT_EQ(rows(), (QStringList{"/n/a2.mp3", "/n/sub2/b.mp3", "/n/sub2/deep/c.ogg", "/m/subway/d.mp3", "/m/e.mp3",
+                                 "/other/a.mp3"}));
+
+  module->FollowPathChanges(TPathChanges("/m/e.mp3", QString()));
+  EXPECT_EQ(rows(),
+            (QStringList{"/n/a2.mp3", "/n/sub2/b.mp3", "/n/sub2/deep/c.ogg", "/m/subway/d.mp3", "/other/a.mp3"}));
+  EXPECT_EQ(Count("SELECT count(*) FROM tblMix"), 0);
+
+  db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON tblDetail WHEN NEW.filename = 'b.mp3' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  TPathChanges refused;
+  refused.Add("/n/a2.mp3", "/z/a2.mp3");
+  refused.Add("/n/sub2", "/z/sub2");
+  EXPECT_THROW(module->FollowPathChanges(refused), platform::DatabaseError);
+  EXPECT_EQ(rows().first(), "/n/a2.mp3") << "a refused batch changed a row";
 }
 
 TEST_F(TrackRecords, AProcessKilledMidAddLeavesNoneOfItsRows) {

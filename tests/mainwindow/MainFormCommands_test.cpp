@@ -37,6 +37,7 @@
 #include "tags/MP3Object.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
 #include "mainwindow/MainFormCommands.h"
+#include "mainwindow/PathChangeFollowers.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/KZRColumns.h"
 #include "explorer/ExportTagsToolBaseFormUnit.h"
@@ -144,6 +145,15 @@ class CommandsMainForm : public FakeMainForm {
   void ProcessMessages() override {
     FakeMainForm::ProcessMessages();
     if (onProcessMessages) onProcessMessages();
+  }
+  // As the main window: the editor, the list, the playlists and the library follow.
+  void PathsChanged(const TPathChanges& Changes) override {
+    TPathChangeTargets targets;
+    targets.Editor = quickTagEditor;
+    targets.Lists = {container};
+    targets.Standard = standardDataModule;
+    targets.Library = library;
+    FollowPathChanges(targets, Changes);
   }
 };
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
-
 using Kind = platform::ShellEvent::Kind;
 
 class MainWindowExplorer : public MainWindow {

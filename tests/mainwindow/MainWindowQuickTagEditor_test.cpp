@@ -126,11 +126,7 @@ class QuickTagEditorInWindow : public MainWindow {
     Settle();
   }
 
-  static QString Mutagen(const QString& File, const char* Key) {
-    const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
-    const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
-    return frames.value(Key).toObject().value("text").toArray().first().toString();
-  }
+  static QString Mutagen(const QString& File, const char* Key) { return MutagenText(File, Key); }
 
   // What id3v2 lists for the file (both tags).
   static QString Id3v2List(const QString& File) {
@@ -252,15 +248,7 @@ TEST_F(QuickTagEditorInWindow, AnEditAfterARenameOrAMoveReachesTheFile) {
   editor->actUseCapitalizer->setChecked(false);
   ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("1 one.mp3")));
 
-  form->Commands->RunModal = [](QDialog& d) {
-    auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
-    if (!tool) return int(QDialog::Rejected);
-    tool->AddRadioButton->setChecked(true);
-    tool->AddComboBox->setCurrentIndex(1);  // "After"
-    tool->AddEdit->setText(QStringLiteral(" (live)"));
-    tool->OKButton->click();
-    return tool->result();
-  };
+  form->Commands->RunModal = AppendToNames(QStringLiteral(" (live)"));
   form->Commands->actFilenameChanger->trigger();
   Settle();
   const QString renamed = folder + QStringLiteral("/1 one (live).mp3");

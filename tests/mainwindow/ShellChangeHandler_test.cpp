@@ -28,6 +28,12 @@ class Target : public IShellChangeTarget, public IAudioCDNotify {
   QString GetExplorerFolder() override { return folder; }
   QString GetQuickTagEditorFileName() override { return editedFile; }
   void CloseQuickTagEditorFile() override { ops << QStringLiteral("close editor"); }
+  // What the quick tag editor was told of renames, in order, each with the number of list
+  // operations done before it.
+  QStringList editorMoves;
+  void QuickTagEditorFileMoved(const QString& from, const QString& to) override {
+    editorMoves << QStringLiteral("%1 -> %2 after %3").arg(from, to).arg(ops.size());
+  }
   void AddExplorerFile(const QString& name) override { ops << QStringLiteral("add ") + name; }
   void RefreshExplorerFile(const QString& name) override { ops << QStringLiteral("refresh ") + name; }
   void RemoveExplorerFile(const QString& name) override { ops << QStringLiteral("remove ") + name; }
@@ -115,6 +121,29 @@ TEST(ShellChangeHandler, NotificationsBecomeExactlyTheDesignedOperations) {
   }
 }
 
+// Another program's rename reaches the quick tag editor whatever the view, the kind of file
+// or whether it is a folder (the editor decides whether its file is concerned), and before
+// the list: a row change the list brings writes the editor's pending text to the new name.
+TEST(ShellChangeHandler, EveryRenameIsToldToTheQuickTagEditorBeforeTheList) {
+  const ShellEvent events[] = {
+      Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"),
+      Event(Kind::Renamed, "/music/other/a.ogg", "/music/else/a.ogg"),
+      Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true),
+  };
+  for (bool explorerCurrent : {true, false}) {
+    SCOPED_TRACE(explorerCurrent);
+    Target target;
+    target.explorerCurrent = explorerCurrent;
+    TShellChangeHandler handler(target, nullptr);
+    for (const ShellEvent& e : events) handler.HandleEvent(e);
+    EXPECT_EQ(target.editorMoves, (QStringList{"/music/shown/a.mp3 -> /music/shown/b.mp3 after 0",
+                                               QStringLiteral("/music/other/a.ogg -> /music/else/a.ogg after %1")
+                                                   .arg(explorerCurrent ? 2 : 0),
+                                               QStringLiteral("/music/shown/old -> /music/shown/new after %1")
+                                                   .arg(explorerCurrent ? 2 : 0)}));
+  }
+}
+
 TEST(ShellChangeHandler, ExplorerFolderMatchesWithOrWithoutTrailingSlash) {
   for (const char* folder : {"/music/shown", "/music/shown/", "/music//shown/"}) {
     Target target;
@@ -142,6 +171,7 @@ TEST(ShellChangeHandler, DisabledMarkIgnoresAllButACreatedFolder) {
   EXPECT_FALSE(handler.IsEnabled());
   for (const ShellEvent& e : events) watcher.Inject(e);
   EXPECT_EQ(target.ops, QStringList{"tree header"});
+  EXPECT_TRUE(target.editorMoves.isEmpty());
 
   handler.EnableShellNotifications();
   target.ops.clear();

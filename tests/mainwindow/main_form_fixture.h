@@ -3,11 +3,17 @@
 // in it as start-up would; the player plays into a pulled output and no drive is probed.
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeView>
 #include <QLabel>
 #include <QTest>
@@ -26,12 +32,15 @@
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "core/standard_database_fixture.h"
+#include "explorer/FilenameChangerToolBaseFormUnit.h"
+#include "support/mutagen_peer.h"
 #include "support/peer_process.h"
 #include "support/tree_walk.h"
 
 // The sample streams the window's tests copy into its folders.
 inline const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
 inline const QString kMp2 = QStringLiteral(VANTOR_TEST_DATA "/streams/mpeg1_l2.mp2");
+inline const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
 
 class MainWindow : public StandardDatabase {
  protected:
@@ -110,6 +119,53 @@ if sys.argv[3] == "1":
       QFile::setPermissions(paths.last(), QFile::ReadOwner | QFile::WriteOwner);
     }
     return paths;
+  }
+
+  // Tags every file by python3-mutagen (ID3v2.3 for MPEG files, comments for Ogg files)
+  // with its name without the extension as title and Album as album. Fails the test when
+  // mutagen cannot run.
+  static void TagTitlesAndAlbum(const QStringList& Files, const QString& Album) {
+    ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TALB
+from mutagen.oggvorbis import OggVorbis
+album = sys.argv[1]
+for path in sys.argv[2:]:
+    title = path.rsplit("/", 1)[1].rsplit(".", 1)[0]
+    if path.endswith(".ogg"):
+        f = OggVorbis(path)
+        f["TITLE"] = title
+        f["ALBUM"] = album
+        f.save()
+    else:
+        t = ID3()
+        t.add(TIT2(encoding=3, text=title))
+        t.add(TALB(encoding=3, text=album))
+        t.save(path, v2_version=3)
+print("{}")
+)",
+                                 QStringList{Album} + Files));
+  }
+
+  // The first text of an ID3v2 frame of the file as mutagen reads it; empty when none.
+  static QString MutagenText(const QString& File, const char* Key) {
+    const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
+    const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
+    return frames.value(Key).toObject().value("text").toArray().first().toString();
+  }
+
+  // The file-name changer's run, as the main window's commands run it modally: Text added
+  // after every selected name, then OK.
+  static std::function<int(QDialog&)> AppendToNames(const QString& Text) {
+    return [Text](QDialog& d) {
+      auto* tool = qobject_cast<TFilenameChangerToolBaseForm*>(&d);
+      if (!tool) return int(QDialog::Rejected);
+      tool->AddRadioButton->setChecked(true);
+      tool->AddComboBox->setCurrentIndex(1);  // "After"
+      tool->AddEdit->setText(Text);
+      tool->OKButton->click();
+      return tool->result();
+    };
   }
 
   // The settings as a fresh store reads them (what the next start finds).

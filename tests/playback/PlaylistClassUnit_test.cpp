@@ -3,6 +3,7 @@
 
 #include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistText.h"
+#include "support/qstring_print.h"
 
 namespace {
 
@@ -55,6 +56,43 @@ TEST(PlaylistEx, ContentsRoundTrip) {
   EXPECT_EQ(empty.GetCount(), 0);
   EXPECT_EQ(empty.TotalLength, 0);
   EXPECT_TRUE(empty.ContentsText().isEmpty());
+}
+
+// The titles text runs beside the contents text, line for line, for the same items; it is
+// empty when no item has a title.
+TEST(PlaylistEx, TitlesTextRunsBesideTheContentsText) {
+  TPlaylistEx list;
+  list.Add("/m/a.mp3", 1, "Alpha");
+  list.Add("/m/skipped.mp3", 2, "Left Out");
+  list.Add("/m/b.mp3", 3);
+  list.Add("/m/c.mp3", 4, "Line\rBreak\nInside");
+  const auto kept = [](const TPlaylistItemEx& item) { return item.FileName != "/m/skipped.mp3"; };
+  EXPECT_EQ(list.ContentsText(kept), QByteArray("/m/a.mp3|1\r\n/m/b.mp3|3\r\n/m/c.mp3|4\r\n"));
+  EXPECT_EQ(list.TitlesText(kept), QByteArray("Alpha\r\n\r\nLine Break Inside\r\n"));
+
+  TPlaylistEx back;
+  back.LoadFromStrings(playlist_text::splitLines(playlist_text::decode(list.ContentsText(kept))));
+  back.LoadTitles(playlist_text::splitLines(playlist_text::decode(list.TitlesText(kept))));
+  ASSERT_EQ(back.GetCount(), 3);
+  EXPECT_EQ(back.GetItem(0)->Title, "Alpha");
+  EXPECT_EQ(back.GetItem(1)->Title, "");
+  EXPECT_EQ(back.GetItem(2)->Title, "Line Break Inside");
+  back.LoadTitles({"1", "2", "3", "4 beyond the items"});
+  EXPECT_EQ(back.GetItem(2)->Title, "3");
+
+  TPlaylistEx untitled;
+  untitled.Add("/m/a.mp3", 1);
+  EXPECT_TRUE(untitled.TitlesText().isEmpty());
+}
+
+TEST(PlaylistEx, RemoveIfTakesEveryItemItAcceptsInOnePass) {
+  TPlaylistEx list;
+  for (const char* name : {"/m/a.mp3", "/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) list.Add(name, 1);
+  EXPECT_EQ(list.RemoveIf([](const TPlaylistItemEx& item) { return item.FileName == "/m/a.mp3"; }), 2);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetItem(0)->FileName, "/m/b.mp3");
+  EXPECT_EQ(list.GetItem(0)->Index, 1) << "indexes wait for the next renumbering";
+  EXPECT_EQ(list.Renumber(3), 1);
 }
 
 TEST(PlaylistEx, DeleteAndRenumberKeepTheLinkToThePlayingItem) {

@@ -1,0 +1,42 @@
+// The main window as the program starts it, on the user the environment's settings name:
+// the database explorer opened on its first album, every row selected and "Add To Default
+// Playlist" run as its menu item runs it. Then it prints "added" with the number of
+// entries the default playlist holds and waits for the test that kills it.
+#include <QAction>
+#include <QApplication>
+#include <QThread>
+#include <QTreeView>
+
+#include <cstdio>
+
+#include "core/KZRContainer.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/VantorMainFormUnit.h"
+#include "platform/sound.h"
+#include "playback/PlaylistClassUnit.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TMainFormStartup startup;
+  startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
+  startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
+  startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+  startup.Library.Arguments = startup.Standard.Arguments;
+  TVantorMainForm form(nullptr, startup);
+  form.FirstActivation();
+  form.actCreateDBExplorerView->trigger();
+  auto* albums = form.findChild<QTreeView*>(QStringLiteral("AlbumList"));
+  if (!albums || albums->model()->rowCount() == 0) {
+    std::printf("no album\n");
+    return 1;
+  }
+  albums->setCurrentIndex(albums->model()->index(0, 0));
+  QCoreApplication::processEvents();
+  TKZRContainer* list = form.GetActiveContainer();
+  list->SelectAll();
+  form.ActionDataModule->findChild<QAction*>(QStringLiteral("actAddToDefaultPlaylist"))->trigger();
+  const TPlaylistEx* playlist = form.GetStandardDataModule()->GetDefaultPlaylist();
+  std::printf("added %d of %d\n", playlist ? playlist->GetCount() : -1, list->GetCount());
+  std::fflush(stdout);
+  for (;;) QThread::sleep(1);
+}

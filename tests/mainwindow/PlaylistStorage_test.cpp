@@ -1,0 +1,192 @@
+// Playlists as the real main window keeps them: an add made from a view is in the database
+// when it is made, so the main window killed right after it (SIGKILL, standing in for a
+// crash or a power cut) loses none of it; an imported playlist keeps its entries' titles,
+// so an export after a restart still names an entry whose file is missing. The files are
+// made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads
+// what is stored.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "core/VantorDataModule.h"
+#include "main_form_fixture.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/ExportPLSToolBaseFormUnit.h"
+#include "playlists/ImportPLSToolBaseFormUnit.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/event_wait.h"
+#include "support/mutagen_peer.h"
+#include "support/qstring_print.h"
+#include "support/when_shown.h"
+
+namespace {
+
+class PlaylistStorage : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+    music = home + QStringLiteral("/music");
+    ASSERT_TRUE(QDir().mkpath(music));
+  }
+
+  // Count files made by the three encoders in turn, tagged by mutagen.
+  QStringList Songs(int Count) {
+    const QString streams[] = {kMp3, kMp2, kOgg};
+    QStringList files;
+    for (int i = 0; i < Count; ++i) {
+      const QString& stream = streams[i % 3];
+      const QString file =
+          music + QStringLiteral("/%1 Track.%2").arg(i, 4, 10, QLatin1Char('0')).arg(QFileInfo(stream).suffix());
+      EXPECT_TRUE(QFile::copy(stream, file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+      files << file;
+    }
+    TagTitlesAndAlbum(files, QStringLiteral("Five Thousand"));
+    return files;
+  }
+
+  // One column of the stored playlist of that name, as python's sqlite3 reads it from the
+  // standard database.
+  QString StoredRow(const QString& Name, const char* Column) const {
+    const PeerResult r = runPython(R"(
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+# The names compare with the program's own collation, which python lacks: compared here.
+rows = [r for r in db.execute('select DisplayName, %s from tblPlaylists' % sys.argv[3]) if r[0] == sys.argv[2]]
+sys.stdout.write((rows[0][1] or '') if rows else '(no row)')
+)",
+                                   {DatabasePath(), Name, QLatin1String(Column)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    return r.out;
+  }
+
+  QString music;
+};
+
+// "Add To Default Playlist" of 5,000 library tracks, run by the main window in a process of
+// its own that is then killed: the playlist holds every one of them when the database is
+// opened again.
+TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
+  const QStringList files = Songs(5000);
+  {
+    TRegVantor settings;
+    TVantorDataModule library(nullptr, QStringLiteral("/dev/cdrom"), &settings);
+    const qint64 volume = library.AddVolume(library.AddAudioFileLibrary(QStringLiteral("Records")),
+                                            QStringLiteral("Disc"), 0);
+    ASSERT_TRUE(library.AddFilesToVolume(volume, files, false));
+  }
+  QProcess probe;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  probe.setProcessEnvironment(env);
+  probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_add_probe"), {});
+  ASSERT_TRUE(probe.waitForStarted(kEventCeilingMs));
+  QByteArray said;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        said += probe.readAllStandardOutput();
+        return said.contains('\n') || probe.state() == QProcess::NotRunning;
+      },
+      5 * kEventCeilingMs))
+      << probe.readAllStandardError().toStdString();
+  EXPECT_EQ(said.trimmed(), "added 5000 of 5000") << probe.readAllStandardError().toStdString();
+  probe.kill();  // SIGKILL: nothing of the program's exit runs
+  ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+  ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+
+  // The sqlite3 shell, with the program's collation loaded, finds the file whole.
+  const PeerResult check = runProgram(
+      QStringLiteral("/usr/bin/sqlite3"),
+      {QStringLiteral("-cmd"), QStringLiteral(".load " VANTOR_BINARY_DIR "/bin/nocase_u"), DatabasePath(),
+       QStringLiteral("PRAGMA integrity_check")});
+  ASSERT_TRUE(check.ran) << "the sqlite3 shell (Debian package sqlite3) is needed";
+  EXPECT_EQ(check.out.trimmed(), QStringLiteral("ok")) << check.err.toStdString();
+  QStringList stored;
+  for (const QString& line :
+       StoredRow(QStringLiteral("Autocreated Playlist"), "Contents").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    stored << line.left(line.lastIndexOf(u'|'));
+  EXPECT_EQ(stored.size(), files.size());
+  EXPECT_TRUE(QSet<QString>(stored.begin(), stored.end()) == QSet<QString>(files.begin(), files.end()))
+      << "the stored entries are not the files added";
+
+  // The program started again finds them in the default playlist.
+  auto module = Start();
+  const TPlaylistEx* playlist = module->GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  EXPECT_EQ(playlist->DisplayName, QStringLiteral("Autocreated Playlist"));
+  EXPECT_EQ(playlist->GetCount(), 5000);
+}
+
+// A playlist file with a missing entry, imported in the playlist manager; the window then
+// ends without its exit (nothing is written then), and the next one exports the playlist:
+// every entry keeps the title the playlist file gave it.
+TEST_F(PlaylistStorage, AnImportedPlaylistKeepsItsTitlesAcrossARestart) {
+  const QString song = Songs(1).value(0);
+  const QString ghost = music + QStringLiteral("/Ghost.mp3");
+  const QString list = home + QStringLiteral("/mix.m3u");
+  QFile m3u(list);
+  ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
+  m3u.write(("#EXTM3U\n#EXTINF:100,Ghost - Missing\n" + ghost + "\n#EXTINF:200,Alpha - From The List\n" + song + "\n")
+                .toUtf8());
+  m3u.close();
+  const auto playlistView = [this](TVantorMainForm& form) {
+    form.actCreatePlaylistExplorerView->trigger();
+    return Named<TPlaylistViewBaseFrame>(form, "PlaylistViewBaseFrame");
+  };
+
+  auto form = Open();
+  TPlaylistViewBaseFrame* view = playlistView(*form);
+  ASSERT_NE(view, nullptr);
+  WhenShown<TImportPLSToolBaseForm>([list](TImportPLSToolBaseForm& dialog) {
+    dialog.SetPlaylistFile(list);
+    dialog.TitleComboBox->setEditText(QStringLiteral("Imported"));
+    dialog.OKButton->click();
+  });
+  view->Manager()->actImportPlaylist->trigger();
+  const TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
+  qint32 id = -1;
+  for (int i = 0; i < standard->GetPlaylistCount(); ++i)
+    if (standard->GetPlaylist(i)->DisplayName == QStringLiteral("Imported")) id = standard->GetPlaylist(i)->ID;
+  ASSERT_NE(id, -1);
+  EXPECT_EQ(StoredRow(QStringLiteral("Imported"), "Titles"),
+            QStringLiteral("Ghost - Missing\r\nAlpha - From The List\r\n"));
+  form.reset();  // no close: the exit's write of every playlist does not run
+
+  form = Open();
+  view = playlistView(*form);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Manager()->SelectPlaylistID(id));
+  const QString out = home + QStringLiteral("/out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  WhenShown<TExportPLSToolBaseForm>([out](TExportPLSToolBaseForm& dialog) {
+    dialog.TypeComboBox->setCurrentText(QStringLiteral("M3U"));
+    dialog.ExtendedCheckBox->setChecked(true);
+    dialog.RelativePathCheckBox->setChecked(false);
+    dialog.SetFolder(out);
+    dialog.FilenameEdit->setText(QStringLiteral("list"));
+    dialog.btnOK->click();
+  });
+  view->Manager()->actExportSelectedPlaylist->trigger();
+  const PeerResult written = runPython("import sys\nprint(open(sys.argv[1], encoding='utf-8').read(), end='')",
+                                       {out + QStringLiteral("/list.M3U")});
+  ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+  const QStringList lines = written.out.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5) << written.out.toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("#EXTINF:100,Ghost - Missing"));
+  EXPECT_EQ(lines[2], ghost);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^#EXTINF:-?\\d+,Alpha - From The List$")).match(lines[3]).hasMatch())
+      << lines[3].toStdString();
+  EXPECT_EQ(lines[4], song);
+}
+
+}  // namespace
