@@ -204,7 +204,6 @@ void TMP3Object::RemoveFrame(const QString& ID) {
 // ---------------------------------------------------------------------------------------
 // Stream information
 
-qint64 TMP3Object::GetFileSize() const { return StreamReader ? StreamReader->GetFileSize() : 0; }
 int TMP3Object::GetEncodingType() const { return StreamReader && StreamReader->IsVBR() ? 1 : 0; }
 QString TMP3Object::GetEncodingTypeText() const {
   return GetEncodingType() ? QStringLiteral("VBR") : QStringLiteral("CBR");
