@@ -370,6 +370,9 @@ class TMP3Object {
   void SetOriginalReleaseYear(int Year, bool Present);
   void SetOriginalReleaseDate(int Month, int Day, bool Present);
   QString GetEncodedDateText() const;
+  // The stored text of a present date frame ("TDRC", "TDRL", "TDOR") from which no date could
+  // be read ("summer 1999"), to be shown as it stands; empty for any other frame.
+  QString GetUnreadDateText(const QString& FrameID) const;
   // Raises EID32 without a present TDEN frame or for an impossible date.
   QDate GetEncodedDate() const;
   void SetEncodingDate(bool Present, const QDate& Date);

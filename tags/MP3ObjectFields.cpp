@@ -347,6 +347,12 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
 
 QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
 
+QString TMP3Object::GetUnreadDateText(const QString& FrameID) const {
+  const auto* F = dynamic_cast<const TDateFrame*>(FrameOf(FrameID));
+  if (!F || !F->Present || !F->Year.isEmpty() || !F->Month.isEmpty() || !F->Day.isEmpty()) return {};
+  return F->GetDisplayDate();
+}
+
 QDate TMP3Object::GetEncodedDate() const {
   const TDateFrame* F = DateFrame(FrameSlotOf<TDateFrame, "TDEN">());
   if (!F->Present) throw EID32(QStringLiteral("The file has no encoding date"));

@@ -1397,9 +1397,9 @@ void TID32Object::MergeDayMonth() {
   // every ID3v2.3 tag with a day passes here.)
   auto* Date = static_cast<TDateFrameExt*>(SingleAt(datedIDs().YearSlotIndex));
   if (!Date->Present) return;
-  // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
-  // another one, and the frame is written back as it was stored. Likewise an impossible
-  // time, or a time whose date has no day. (Both parts are two digits: checked first.)
+  // A day or month no calendar has (TDAT "0600") is not joined: the frame is written back
+  // as it was stored. Likewise an impossible time, or a time whose date has no day. (Both
+  // parts are two digits: checked first.)
   const auto inRange = [](QStringView Digits, int Low, int High) {
     const int Value = (Digits[0].unicode() - u'0') * 10 + (Digits[1].unicode() - u'0');
     return Value >= Low && Value <= High;
@@ -1414,7 +1414,7 @@ void TID32Object::MergeDayMonth() {
     if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
   };
   // The usual date, one year with one day and perhaps one time, takes its parts from the
-  // digits as they are (a day its month has not is joined below, and brought into range).
+  // digits as they are (a day its month has not is joined below, and kept as it stands).
   // (IsDigits lets a line feed follow the digits: the four digits are what joins.)
   if (const QStringView Day = V23DayMonths.front().Text; dayJoins(Day)) {
     const bool TimeJoins = !V23Times.empty() && timeJoins(V23Times.front().Text);
