@@ -44,6 +44,13 @@ void TKZRSpeedButtonMonthEdit::LoadMonthDay(const QString& monthText, const QStr
   SetState(false);
 }
 
+void TKZRSpeedButtonMonthEdit::LoadUnreadText(const QString& text) {
+  LoadMonthDay(QString(), QString(), false);
+  if (Locked()) return;
+  edit_->setText(text);
+  edit_->setCursorPosition(0);
+}
+
 void TKZRSpeedButtonMonthEdit::SetMonth(int value) {
   month_ = value;
   ShowMonthDay();

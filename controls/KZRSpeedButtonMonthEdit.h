@@ -17,6 +17,9 @@ class TKZRSpeedButtonMonthEdit : public TKZRSaveFieldPanel {
   // Loads the write switch, then the month and day; a text that is no whole number loads
   // as 1. A locked field keeps all and is marked to be written.
   void LoadMonthDay(const QString& monthText, const QString& dayText, bool saveField);
+  // Loads a stored date no day and month could be read from: the field shows its text as it
+  // stands, holds the day and month 1 and is not to be written. A locked field keeps all.
+  void LoadUnreadText(const QString& text);
 
   int Month() const { return month_; }
   // Shows the new part; State follows.

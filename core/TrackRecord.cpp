@@ -1,8 +1,5 @@
 #include "core/TrackRecord.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "platform/local_zone.h"
 
 #include "tags/MP3Object.h"
@@ -146,12 +143,9 @@ TTrackValues StreamColumnValues(const TMP3Object& F, const platform::LocalZone& 
 
 TTrackValues FileInfoColumnValues(const TMP3Object& F) {
   const int pictures = F.GetPictureCount();
-  // The readers measure the file when they find their stream; without one the file system
-  // tells.
-  const qint64 size = F.GetFileSize() > 0 ? F.GetFileSize() : QFileInfo(F.FileName).size();
   TTrackValues v;
   v.Add("tags", F.GetTagTypes());
-  v.Add("filesize", size);
+  v.Add("filesize", F.GetFileSize());
   v.Add("pics", pictures < 0 || pictures > 65535 ? 0 : pictures);
   return v;
 }
@@ -161,10 +155,8 @@ namespace {
 // Whether the loaded file holds an audio stream of its kind.
 bool HoldsKnownStream(const TMP3Object& F) {
   if (F.FileKind != TMP3Object::KindMusepack) return F.GetFrequency() > 0;
-  if (const auto* reader = dynamic_cast<const TMPCAudioType*>(F.StreamReader.get()); reader && reader->IsValid())
-    return true;
-  QFile file(F.FileName);
-  return file.open(QIODevice::ReadOnly) && file.seek(F.AudioStart) && file.read(4) == QByteArrayLiteral("MPCK");
+  const auto* reader = dynamic_cast<const TMPCAudioType*>(F.StreamReader.get());
+  return reader && reader->IsValid();
 }
 
 }  // namespace

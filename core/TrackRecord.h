@@ -56,7 +56,7 @@ TTrackValues FileInfoColumnValues(const TMP3Object& File);
 // Why a file just loaded (Loaded: what the load returned) can make no track record: it
 // could not be opened, or it holds neither a tag nor an audio stream of its kind (random
 // bytes under an audio name). Empty for a file that can. A Musepack SV8 stream is known by
-// its mark although its details are not read.
+// its mark, whatever its packets hold.
 QString UnreadableReason(const TMP3Object& File, bool Loaded);
 // The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
 QDateTime DosDateTimeToDateTime(qint64 Value);

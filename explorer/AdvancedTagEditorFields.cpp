@@ -185,12 +185,13 @@ void TAdvancedTagEditorForm::LoadRecordingPage(TMP3Object& T) {
   fldProductionCreditsList->LoadEditText(T.GetProductionCreditsList());
   fldMusicianCreditsList->LoadEditText(T.GetMusicianCreditsList());
   LoadDateFields(fldRecordingYear, fldRecordingDate, T.HasRecordingTime(), T.GetRecordingYear(),
-                 T.HasRecordingMonthDay(), T.GetRecordingMonth(), T.GetRecordingDay());
+                 T.HasRecordingMonthDay(), T.GetRecordingMonth(), T.GetRecordingDay(),
+                 T.GetUnreadDateText(QStringLiteral("TDRC")));
 }
 
 void TAdvancedTagEditorForm::LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date, bool Present,
                                             const QString& YearText, bool HasDate, const QString& Month,
-                                            const QString& Day) {
+                                            const QString& Day, const QString& Unread) {
   const QString One = QStringLiteral("01");
   if (Present && !YearText.isEmpty()) {
     Year->LoadValueText(YearText, true);
@@ -198,7 +199,8 @@ void TAdvancedTagEditorForm::LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeed
     else Date->LoadMonthDay(One, One, false);
   } else {
     Year->LoadValue(2002, false);
-    Date->LoadMonthDay(One, One, false);
+    if (Unread.isEmpty()) Date->LoadMonthDay(One, One, false);
+    else Date->LoadUnreadText(Unread);
   }
 }
 
@@ -237,7 +239,7 @@ void TAdvancedTagEditorForm::LoadAlbumPage(TMP3Object& T) {
                  actAutoIncTrackNumber->isChecked() && !FirstFile);
   LoadTrackPanel(fldCD, T.HasCD(), T.GetCurrentCD(), T.GetTotalCDs(), false);
   LoadDateFields(fldReleaseYear, fldReleaseDate, T.HasReleaseTime(), T.GetReleaseYear(), T.HasReleaseMonthDay(),
-                 T.GetReleaseMonth(), T.GetReleaseDay());
+                 T.GetReleaseMonth(), T.GetReleaseDay(), T.GetUnreadDateText(QStringLiteral("TDRL")));
   fldPublisher->LoadEditText(T.GetPublisher());
   fldPublisherWebPage->LoadEditText(T.GetPublisherWebPage());
   fldCopyright->LoadEditText(T.GetCopyright());
@@ -250,7 +252,7 @@ void TAdvancedTagEditorForm::LoadOriginalPage(TMP3Object& T) {
   fldOriginalLyricist->LoadEditText(T.GetOriginalLyricist());
   LoadDateFields(fldOriginalReleaseYear, fldOriginalReleaseDate, T.HasOriginalReleaseTime(),
                  T.GetOriginalReleaseYear(), T.HasOriginalReleaseMonthDay(), T.GetOriginalReleaseMonth(),
-                 T.GetOriginalReleaseDay());
+                 T.GetOriginalReleaseDay(), T.GetUnreadDateText(QStringLiteral("TDOR")));
 }
 
 void TAdvancedTagEditorForm::LoadPicturesPage(TMP3Object& T) { Lists->Pictures->Load(T); }

@@ -147,34 +147,66 @@ void TDateClass::setUpFormat(const QString& shortDateFormat) {
   m_editMask = QLatin1Char('!') + mask + QStringLiteral(";1;0");
 }
 
-void TDateClass::DecodeTimestamp(QStringView text) {
-  Year.clear();
-  Month.clear();
-  Day.clear();
-  Hour.clear();
-  Minute.clear();
-  Second.clear();
+namespace {
 
+// The parts of a timestamp by its length, emptied first; false for a length at which no
+// part is taken.
+bool splitByLength(QStringView text, const TDateClass::PartRefs& parts) {
+  for (QString* const part : {&parts.Year, &parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second})
+    part->clear();
   // Positions as in "yyyy-MM-ddTHH:mm:ss", counted from 0.
   const auto part = [&text](QString& target, int from, int count) { setPart(target, text.mid(from, count)); };
   const int length = int(text.size());
   if (length == 4) {
-    part(Year, 0, 4);
+    part(parts.Year, 0, 4);
   } else if (length == 5) {  // "MM-DD"
-    part(Month, 0, 2);
-    part(Day, 3, 2);
+    part(parts.Month, 0, 2);
+    part(parts.Day, 3, 2);
   } else if (length >= 7 && length <= 19) {
-    part(Year, 0, 4);
-    part(Month, 5, 2);
-    if (length >= 10) part(Day, 8, 2);
-    if (length >= 13) part(Hour, 11, 2);
-    if (length >= 16) part(Minute, 14, 2);
-    if (length == 19) part(Second, 17, 2);
+    part(parts.Year, 0, 4);
+    part(parts.Month, 5, 2);
+    if (length >= 10) part(parts.Day, 8, 2);
+    if (length >= 13) part(parts.Hour, 11, 2);
+    if (length >= 16) part(parts.Minute, 14, 2);
+    if (length == 19) part(parts.Second, 17, 2);
+  } else {
+    return false;
   }
+  return true;
+}
 
+}  // namespace
+
+void TDateClass::DecodeTimestamp(QStringView text) {
+  splitByLength(text, {Year, Month, Day, Hour, Minute, Second});
   ClampYear();
   ClampMonth();
   ClampDay();
+}
+
+bool TDateClass::SplitStoredTimestamp(QStringView text, const PartRefs& parts) {
+  // A part is read with the character before it, which must part it from the digits before
+  // ("2004057" holds no month "57").
+  const auto taken = [&text](const QString& part, int count, qsizetype separator) {
+    return IsDigits(part, count) && (separator < 0 || !isAsciiDigit(text[separator]));
+  };
+  const bool monthFirst = text.size() == 5;  // "MM-DD"
+  const auto datePart = [&taken](const QString& part, int count, qsizetype separator) {
+    return part.isEmpty() || taken(part, count, separator);
+  };
+  if (!splitByLength(text, parts) || !datePart(parts.Year, 4, -1) || !datePart(parts.Month, 2, monthFirst ? -1 : 4) ||
+      !datePart(parts.Day, 2, monthFirst ? 2 : 7)) {
+    for (QString* const part : {&parts.Year, &parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second})
+      part->clear();
+    return false;
+  }
+  // A time ends before its first part that is not two digits: the date stays, and what is
+  // written from it reads back the same.
+  QString* const time[] = {&parts.Hour, &parts.Minute, &parts.Second};
+  for (int i = 0; i < 3; ++i)
+    if (!time[i]->isEmpty() && !taken(*time[i], 2, 10 + 3 * i))
+      for (int j = i; j < 3; ++j) time[j]->clear();
+  return true;
 }
 
 bool TDateClass::SplitUsualTimestamp(QStringView text, const PartRefs& parts) {

@@ -44,6 +44,12 @@ class TDateClass {
   // each part. The parts are those DecodeTimestamp gives; a part the stamp does not hold
   // is empty. Any other text returns false and changes nothing.
   static bool SplitUsualTimestamp(QStringView text, const PartRefs& parts);
+  // Splits `text` by its length as DecodeTimestamp does, every part as it is stored: nothing
+  // is brought into range, so a stored "2011-02-30" keeps its 30th and shows as stored. A
+  // date is made of digits: a year, month or day of other characters, or a length at which
+  // no part is taken, is no date the text can be taken apart into, and gives false with
+  // every part empty. A time part that is not two digits ends the time there.
+  static bool SplitStoredTimestamp(QStringView text, const PartRefs& parts);
   // The year a split gives for four ASCII digits (as a one-byte encoding stores them) when
   // it is one of the shared year texts, else null: a year alone is what nearly every date
   // frame holds, and its frame can then keep that text without decoding one of its own.

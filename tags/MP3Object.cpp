@@ -213,6 +213,7 @@ void TMP3Object::CopyID3v1To(TMP3Object& Dest) const { ID3v1Tag->CopyTo(*Dest.ID
 
 void TMP3Object::CopyStreamInfoTo(TMP3Object& Other) const {
   if (StreamReader && Other.StreamReader) StreamReader->AssignTo(*Other.StreamReader);
+  Other.LoadedFileSize = LoadedFileSize;
 }
 
 void TMP3Object::SetFolderRun(bool On) {
@@ -298,6 +299,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   AudioStart = 0;
   StreamEnd = 0;
   AudioSize = 0;
+  LoadedFileSize = 0;
 
   // Every reader below asks the file for its size; this one measures it once, together
   // with the time, when it opens the file. An object that reads a folder keeps a reader of
@@ -328,6 +330,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   if (!Opened) return false;
   const qint64 Size = File.size();
   StreamEnd = Size;
+  LoadedFileSize = Size;
   // The trailing tags and the first audio frames are read after the ID3v2 tag (and the
   // quick load skips to the tag's end, past its pictures); asked for now, a file that is
   // not in the cache is fetched from all three places at once.

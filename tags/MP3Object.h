@@ -70,6 +70,7 @@ class TMP3Object {
   std::unique_ptr<TID31Object> ID3v1Tag;
   std::unique_ptr<TLyrics3Object> Lyrics3Tag;
   qint64 FileDateTime = 0;  // last modification, ms since the epoch, at load time
+  qint64 LoadedFileSize = 0;  // bytes of the file the last load opened (0 when it could not)
   bool OverrideReadOnly = false;
   qint64 AudioSize = 0;
   qint64 AudioStart = 0;
@@ -84,6 +85,7 @@ class TMP3Object {
   // ---- Life
   void Clear();
   void CopyID3v1To(TMP3Object& Dest) const;
+  // With the stream information goes the size of the file it was read from.
   void CopyStreamInfoTo(TMP3Object& Other) const;
   bool HasLoadErrors() const { return !ID3v2Tag->LoadErrors.isEmpty(); }
   // The attribute letters of the file loaded last: "H" for a hidden file, then "R" when this
@@ -319,7 +321,8 @@ class TMP3Object {
   qint64 GetLastFileSize() const { return ID3v2Tag->FileSize; }
 
   // ---- Stream information (zero or empty without a reader)
-  qint64 GetFileSize() const;
+  // The file's own size, whatever its stream: also for a stream the reader does not know.
+  qint64 GetFileSize() const { return LoadedFileSize; }
   int GetEncodingType() const;
   QString GetEncodingTypeText() const;
   QString GetEncodingTypeInfo() const;
@@ -367,6 +370,9 @@ class TMP3Object {
   void SetOriginalReleaseYear(int Year, bool Present);
   void SetOriginalReleaseDate(int Month, int Day, bool Present);
   QString GetEncodedDateText() const;
+  // The stored text of a present date frame ("TDRC", "TDRL", "TDOR") from which no date could
+  // be read ("summer 1999"), to be shown as it stands; empty for any other frame.
+  QString GetUnreadDateText(const QString& FrameID) const;
   // Raises EID32 without a present TDEN frame or for an impossible date.
   QDate GetEncodedDate() const;
   void SetEncodingDate(bool Present, const QDate& Date);

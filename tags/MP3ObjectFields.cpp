@@ -204,7 +204,6 @@ void TMP3Object::RemoveFrame(const QString& ID) {
 // ---------------------------------------------------------------------------------------
 // Stream information
 
-qint64 TMP3Object::GetFileSize() const { return StreamReader ? StreamReader->GetFileSize() : 0; }
 int TMP3Object::GetEncodingType() const { return StreamReader && StreamReader->IsVBR() ? 1 : 0; }
 QString TMP3Object::GetEncodingTypeText() const {
   return GetEncodingType() ? QStringLiteral("VBR") : QStringLiteral("CBR");
@@ -347,6 +346,12 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
 }
 
 QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
+
+QString TMP3Object::GetUnreadDateText(const QString& FrameID) const {
+  const auto* F = dynamic_cast<const TDateFrame*>(FrameOf(FrameID));
+  if (!F || !F->Present || !F->Year.isEmpty() || !F->Month.isEmpty() || !F->Day.isEmpty()) return {};
+  return F->GetDisplayDate();
+}
 
 QDate TMP3Object::GetEncodedDate() const {
   const TDateFrame* F = DateFrame(FrameSlotOf<TDateFrame, "TDEN">());

@@ -7,6 +7,10 @@
 namespace {
 
 constexpr quint32 kSV7Signature = 0x072B504D;  // "MP+" followed by the version byte 7
+// Stream version 8 begins with its mark; the packets after it that say what the stream is
+// come first and are small, so the first bytes hold them.
+constexpr char kSV8Mark[] = "MPCK";
+constexpr qint64 kSV8HeaderBytes = 4096;
 
 int streamVersion(const TMPCHeader& h) {
   if (h.I1 == kSV7Signature) return 7;
@@ -30,6 +34,18 @@ int profileOf(quint8 code) {
   }
 }
 
+// A number of stream version 8: 7-bit groups, the highest first, bit 7 set on all but the
+// last. False when it runs past Data's end or past 63 bits.
+bool readPacketNumber(QByteArrayView Data, qsizetype& At, quint64& Value) {
+  Value = 0;
+  for (int Group = 0; Group < 9 && At < Data.size(); ++Group) {
+    const quint8 Byte = quint8(Data[At++]);
+    Value = Value << 7 | (Byte & 0x7F);
+    if (!(Byte & 0x80)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString TMPCAudioType::GetEncoder() const { return QStringLiteral("MPC/MusePack SV%1").arg(StreamVersion); }
@@ -40,15 +56,65 @@ QString TMPCAudioType::GetFormatText() const {
 }
 
 QString TMPCAudioType::GetChannelModeText() const {
-  static const char* const modes[] = {"Unknown", "Stereo", "Joint Stereo"};
-  return QLatin1String(modes[ChannelMode < 3 ? ChannelMode : 0]);
+  static const char* const modes[] = {"Unknown", "Stereo", "Joint Stereo", "Unknown", "Mono"};
+  return QLatin1String(modes[ChannelMode < 5 ? ChannelMode : 0]);
+}
+
+double TMPCAudioType::GetDuration() const {
+  if (StreamVersion == 8) return SampleRate > 0 ? double(Samples) / SampleRate : 0;
+  return FrameCount * 1152.0 / 44100.0;
 }
 
 int TMPCAudioType::GetBitRate() const {
   if (BitRate != 0) return BitRate;
-  if (FrameCount == 0) return 0;
   const qint64 audioBytes = std::max<qint64>(0, FileSize - HeaderOffset - (HasID3v1 ? 128 : 0));
+  if (StreamVersion == 8) {
+    const double Seconds = GetDuration();
+    return Seconds > 0 ? qRound(double(audioBytes) * 8 / Seconds / 1000) : 0;
+  }
+  if (FrameCount == 0) return 0;
   return qRound(352.8 * double(audioBytes) / FrameCount / 1152);
+}
+
+void TMPCAudioType::ReadStreamVersion8(QByteArrayView Block) {
+  Valid = true;  // known by its mark, whatever its packets hold
+  StreamVersion = 8;
+  SampleRate = 0;
+  // Each packet: a key of two capital letters, then its size as a number (counting the key
+  // and the size itself), then its content. The audio begins with the first "AP".
+  qsizetype At = 4;
+  while (At + 2 < Block.size()) {
+    const QByteArrayView Key = Block.sliced(At, 2);
+    if (Key[0] < 'A' || Key[0] > 'Z' || Key[1] < 'A' || Key[1] > 'Z' || Key == "AP") return;
+    qsizetype Content = At + 2;
+    quint64 Size = 0;
+    if (!readPacketNumber(Block, Content, Size) || Size < quint64(Content - At) ||
+        Size > quint64(Block.size() - At))
+      return;
+    const QByteArrayView Body = Block.sliced(Content, qsizetype(Size) - (Content - At));
+    if (Key == "SH") {
+      // Check sum (4 bytes), version, samples, silence before them, then the rate's code
+      // in the top three bits of a byte and the channels less one in the top four of the next.
+      qsizetype P = 5;
+      quint64 Count = 0, Silence = 0;
+      if (Body.size() < 5 || quint8(Body[4]) != 8 || !readPacketNumber(Body, P, Count) ||
+          !readPacketNumber(Body, P, Silence) || P + 2 > Body.size())
+        return;
+      static constexpr int Rates[] = {44100, 48000, 37800, 32000};
+      const int RateCode = quint8(Body[P]) >> 5;
+      const int Channels = (quint8(Body[P + 1]) >> 4) + 1;
+      const bool MidSide = quint8(Body[P + 1]) & 0x08;
+      SampleRate = RateCode < 4 ? Rates[RateCode] : 0;
+      Samples = Count > Silence ? Count - Silence : 0;
+      ChannelMode = Channels == 2 ? (MidSide ? 2 : 1) : Channels == 1 ? 4 : 0;
+    } else if (Key == "EI" && !Body.isEmpty()) {
+      // The profile in eighths in the top seven bits, on the scale of stream version 7's
+      // profile code (its top four bits).
+      const int Code = (quint8(Body[0]) >> 1) / 8;
+      Profile = quint8(profileOf(quint8(Code << 4)));
+    }
+    At += qsizetype(Size);
+  }
 }
 
 int TMPCAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString&) {
@@ -60,6 +126,12 @@ int TMPCAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasI
   const qint64 size = stream.size();
   if (size <= 0 || HeaderOffset >= size || !stream.seek(HeaderOffset)) return -1;
   const QByteArray data = stream.read(28);
+  if (data.startsWith(kSV8Mark)) {
+    FileSize = size;
+    if (!stream.seek(HeaderOffset)) return -1;
+    ReadStreamVersion8(stream.read(kSV8HeaderBytes));
+    return -1;
+  }
   if (data.size() < 12) return -1;
 
   TMPCHeader header;

@@ -1,5 +1,5 @@
 #pragma once
-// Stream information of Musepack files (stream versions 4 to 7).
+// Stream information of Musepack files (stream versions 4 to 8).
 
 #include "tags/AbstractAudioType.h"
 
@@ -17,10 +17,10 @@ class TMPCAudioType final : public TAbstractAudioType {
   QString GetEncoder() const override;
   QString GetFormatText() const override;
   int GetBitRate() const override;
-  int GetSampleRate() const override { return 44100; }
+  int GetSampleRate() const override { return SampleRate; }
   QString GetChannelModeText() const override;
   int GetChannelMode() const override { return ChannelMode; }
-  double GetDuration() const override { return FrameCount * 1152.0 / 44100.0; }
+  double GetDuration() const override;
   qint64 GetFirstFramePosition() const override { return -1; }
   qint64 GetFileSize() const override { return FileSize; }
 
@@ -37,11 +37,18 @@ class TMPCAudioType final : public TAbstractAudioType {
   qint64 HeaderOffset = 0;
   bool HasID3v1 = false;
   bool Valid = false;
-  quint8 ChannelMode = 0;  // 1 stereo, 2 joint stereo, 0 unknown
+  quint8 ChannelMode = 0;  // 1 stereo, 2 joint stereo, 4 mono (stream version 8), 0 unknown
   qint64 FileSize = 0;
   quint32 FrameCount = 0;
   quint16 BitRate = 0;  // kbit/s, stored by stream versions 4 and 5 only
   quint8 StreamVersion = 0;
   quint8 Profile = 0;
   TMPCHeader Header;
+  // Stream version 8 counts samples at a rate of its own (0 while its stream header is
+  // unread); the older versions have frames of 1152 samples at 44.1 kHz.
+  int SampleRate = 44100;
+  quint64 Samples = 0;  // without the silence the encoder put before the sound
+
+  // The packets of a stream version 8 file (Block: its first bytes, from the mark on).
+  void ReadStreamVersion8(QByteArrayView Block);
 };

@@ -97,7 +97,7 @@ constexpr Registration Registry[] = {
     {"SYTC", Kind::Raw, false, false},       {"TALB", Kind::Text, false, true},
     {"TBPM", Kind::Tempo, false, true},      {"TCOM", Kind::Text, false, true},
     {"TCON", Kind::Genre, false, true},      {"TCOP", Kind::Text, false, true},
-    {"TDEN", Kind::Timestamp, false, false}, {"TDLY", Kind::Text, false, false},
+    {"TDEN", Kind::Timestamp, false, true}, {"TDLY", Kind::Text, false, false},
     {"TDOR", Kind::Date, false, true},       {"TDRC", Kind::Date, false, true},
     {"TDRL", Kind::Date, false, true},       {"TDTG", Kind::Timestamp, false, false},
     {"TENC", Kind::Text, false, true},       {"TEXT", Kind::Text, false, true},
@@ -107,9 +107,9 @@ constexpr Registration Registry[] = {
     {"TKEY", Kind::Text, false, true},       {"TLAN", Kind::Text, false, true},
     {"TLEN", Kind::Text, false, false},      {"TMCL", Kind::Text, false, true},
     {"TMED", Kind::Media, false, true},      {"TMOO", Kind::Text, false, true},
-    {"TOAL", Kind::Text, false, true},       {"TOFN", Kind::Text, false, false},
+    {"TOAL", Kind::Text, false, true},       {"TOFN", Kind::Text, false, true},
     {"TOLY", Kind::Text, false, true},       {"TOPE", Kind::Text, false, true},
-    {"TORY", Kind::Text, false, true},       {"TOWN", Kind::Text, false, false},
+    {"TORY", Kind::Text, false, true},       {"TOWN", Kind::Text, false, true},
     {"TPE1", Kind::Text, false, true},       {"TPE2", Kind::Text, false, true},
     {"TPE3", Kind::Text, false, true},       {"TPE4", Kind::Text, false, true},
     {"TPOS", Kind::Number, false, true},     {"TPRO", Kind::Text, false, true},
@@ -1397,9 +1397,9 @@ void TID32Object::MergeDayMonth() {
   // every ID3v2.3 tag with a day passes here.)
   auto* Date = static_cast<TDateFrameExt*>(SingleAt(datedIDs().YearSlotIndex));
   if (!Date->Present) return;
-  // A day or month no calendar has (TDAT "0600") is not joined: the date would read it as
-  // another one, and the frame is written back as it was stored. Likewise an impossible
-  // time, or a time whose date has no day. (Both parts are two digits: checked first.)
+  // A day or month no calendar has (TDAT "0600") is not joined: the frame is written back
+  // as it was stored. Likewise an impossible time, or a time whose date has no day. (Both
+  // parts are two digits: checked first.)
   const auto inRange = [](QStringView Digits, int Low, int High) {
     const int Value = (Digits[0].unicode() - u'0') * 10 + (Digits[1].unicode() - u'0');
     return Value >= Low && Value <= High;
@@ -1414,7 +1414,7 @@ void TID32Object::MergeDayMonth() {
     if (Part.Kept >= 0) KeptFrames[Part.Kept].InRecordingTime = true;
   };
   // The usual date, one year with one day and perhaps one time, takes its parts from the
-  // digits as they are (a day its month has not is joined below, and brought into range).
+  // digits as they are (a day its month has not is joined below, and kept as it stands).
   // (IsDigits lets a line feed follow the digits: the four digits are what joins.)
   if (const QStringView Day = V23DayMonths.front().Text; dayJoins(Day)) {
     const bool TimeJoins = !V23Times.empty() && timeJoins(V23Times.front().Text);

@@ -130,30 +130,22 @@ bool TDateFrame::DecodeStamp(QByteArrayView Body, qint64 At) {
   return false;
 }
 
+QStringView TDateFrame::FirstStamp(const QString& Stamps) {
+  const qsizetype End = Stamps.indexOf(QChar(0));
+  return QStringView(Stamps).first(End < 0 ? Stamps.size() : End).trimmed();
+}
+
 void TDateFrame::SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts) {
   // The usual text is one stamp and nothing around it: split as it stands. A frame of
   // several timestamps (NUL-separated, or two frames met in one tag) is edited as its
   // first; the others stay in the stored text and are written back with it.
   if (TDateClass::SplitUsualTimestamp(Stamps, Parts)) return;
-  const qsizetype End = Stamps.indexOf(QChar(0));
-  const QStringView First = QStringView(Stamps).first(End < 0 ? Stamps.size() : End).trimmed();
+  const QStringView First = FirstStamp(Stamps);
   if (TDateClass::SplitUsualTimestamp(First, Parts)) return;
-  // Any other text is read by its length, its parts brought into range. The parser is kept
-  // by this thread for the dates it decodes.
-  thread_local TDateClass Date = TDateClass::System();
-  Date.DecodeTimestamp(First);
-  Parts.Year = Date.Year;
-  Parts.Month = Date.Month;
-  Parts.Day = Date.Day;
-  Parts.Hour = Date.Hour;
-  Parts.Minute = Date.Minute;
-  Parts.Second = Date.Second;
-  // A time part that is not two digits ends the time there: the date stays, and what is
-  // written reads back the same.
-  QString* const Time[] = {&Parts.Hour, &Parts.Minute, &Parts.Second};
-  for (int i = 0; i < 3; ++i)
-    if (!Time[i]->isEmpty() && !IsDigits(*Time[i], 2))
-      for (int j = i; j < 3; ++j) Time[j]->clear();
+  // Any other text is read by its length, its parts as they are stored: a date no calendar
+  // has is shown as it stands, not as another one. A text no date can be read from leaves
+  // every part empty, and the frame shows the text itself.
+  TDateClass::SplitStoredTimestamp(First, Parts);
 }
 
 void TDateFrame::ReadStamps() {
@@ -225,6 +217,8 @@ QString TDateFrame::GetDisplayDate() const { return DisplayDate(QString(), false
 
 QString TDateFrame::DisplayDate(QString Reusable, bool PartsAreDigits) const {
   if (Month.isEmpty() || Day.isEmpty() || Year.isEmpty()) {
+    // A stored text no date could be read from is shown as it stands.
+    if (Year.isEmpty() && Month.isEmpty() && Day.isEmpty()) return FirstStamp(StoredStamp).toString();
     // The parts the date holds joined by "-"; mostly the year alone, shown as it is.
     QString Shown;
     for (const QString* Part : {&Year, &Month, &Day}) {

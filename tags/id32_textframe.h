@@ -48,7 +48,8 @@ class TDateFrame : public TTextFrame {
 
   // The date in DisplayPattern, then " - " and the time when there is one.
   QString GetDisplayText() const;
-  // The date in DisplayPattern; a date without month or day shows what it holds.
+  // The date in DisplayPattern; a date without month or day shows what it holds, and a
+  // stored text no date could be read from shows as it stands.
   QString GetDisplayDate() const;
   // The date from Year, Month, Day; a part that is not a number counts as 2001, 1, 1.
   // An impossible date raises EID32.
@@ -87,6 +88,8 @@ class TDateFrame : public TTextFrame {
   id32::TReusableText StampSpare;
 
  private:
+  // The first of Stamps, the one the parts are read from, without the blanks around it.
+  static QStringView FirstStamp(const QString& Stamps);
   // The parts of the first of Stamps, as a read of them gives them.
   static void SplitFirstStamp(const QString& Stamps, const TDateClass::PartRefs& Parts);
 };

@@ -140,6 +140,55 @@ TEST(DateClass, UsualTimestampsSplitAsTheGeneralDecodeSplitsThem) {
         split ? std::array<QString, 6>{general.Year, general.Month, general.Day, general.Hour, general.Minute, general.Second}
               : std::array<QString, 6>{untouched, untouched, untouched, untouched, untouched, untouched};
     EXPECT_EQ(parts, expected);
+    // The split that keeps the stored parts reads a usual stamp alike.
+    if (split) {
+      std::array<QString, 6> stored;
+      EXPECT_TRUE(TDateClass::SplitStoredTimestamp(text, {stored[0], stored[1], stored[2], stored[3], stored[4], stored[5]}));
+      EXPECT_EQ(stored, parts);
+    }
+  }
+}
+
+// A stamp the usual split leaves is split by its length with every part as stored: a date
+// no calendar has stays that date. A text whose date parts are not digits (or whose parts
+// run into the digits before them) is no date, and leaves every part empty.
+TEST(DateClass, SplitStoredTimestampKeepsThePartsAsStored) {
+  const struct {
+    const char* text;
+    bool date;
+    std::array<const char*, 6> parts;
+  } cases[] = {
+      {"2011-02-30", true, {"2011", "02", "30"}},
+      {"2001-50-06", true, {"2001", "50", "06"}},
+      {"2004-00-00", true, {"2004", "00", "00"}},
+      {"2004-13", true, {"2004", "13"}},
+      {"02-30", true, {"", "02", "30"}},
+      {"2004/05/17", true, {"2004", "05", "17"}},
+      {"2004-05-7", true, {"2004", "05"}},
+      {"2003-02-29T25:61:99", true, {"2003", "02", "29", "25", "61", "99"}},
+      {"2004-05-17T8:30", true, {"2004", "05", "17"}},
+      {"2004-05-17T08:3x", true, {"2004", "05", "17", "08"}},
+      {"2004-05-17T08730", true, {"2004", "05", "17", "08"}},
+      {"abcd", false, {}},
+      {"+999", false, {}},
+      {"19999", false, {}},
+      {"2004057", false, {}},
+      {"2004-5-17", false, {}},
+      {"2004-xx-yy", false, {}},
+      {"summer 1999", false, {}},
+      {"200", false, {}},
+      {"", false, {}},
+      {"2004-05-17T08:30:15Z", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::array<QString, 6> parts;
+    parts.fill(s("earlier"));
+    EXPECT_EQ(TDateClass::SplitStoredTimestamp(s(c.text), {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]}),
+              c.date);
+    std::array<QString, 6> expected;
+    for (size_t i = 0; i < 6; ++i) expected[i] = s(c.parts[i] ? c.parts[i] : "");
+    EXPECT_EQ(parts, expected);
   }
 }
 

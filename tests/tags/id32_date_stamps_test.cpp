@@ -1,5 +1,6 @@
 // How a date frame reads its timestamps: the usual stamps are split without the general
-// decode, and must read exactly as it reads them; an ID3v2.3 year joined with its day and
+// split by length (which keeps every part as stored, in range or not), and must read
+// exactly as it reads them; an ID3v2.3 year joined with its day and
 // time is taken into the date frame directly, not by encoding the joined text and decoding
 // it again, and must end up exactly as that decode leaves it, in every text encoding.
 #include <QTemporaryDir>
@@ -23,25 +24,30 @@ Parts partsOf(const TDateFrame& Frame) {
   return {Frame.Year, Frame.Month, Frame.Day, Frame.Hour, Frame.Minute, Frame.Second};
 }
 
-// The date of the first stamp of Stamps as the general decode reads it, and as the
-// frame shows it in the system's date pattern.
+// The date of the first stamp of Stamps as the general split reads it, its parts as
+// stored, and as the frame shows it in the system's date pattern: a stamp no date can be
+// read from shows as it stands.
 struct GeneralRead {
   QString Year, Month, Day, Shown;
 };
 GeneralRead generalRead(const QString& Stamps) {
-  TDateClass General(QStringLiteral("dd.MM.yyyy"));
-  General.DecodeTimestamp(QStringView(Stamps).first(Stamps.contains(QChar(0)) ? Stamps.indexOf(QChar(0)) : Stamps.size()).trimmed());
+  const QStringView First =
+      QStringView(Stamps).first(Stamps.contains(QChar(0)) ? Stamps.indexOf(QChar(0)) : Stamps.size()).trimmed();
+  Parts P;
+  TDateClass::SplitStoredTimestamp(First, {P[0], P[1], P[2], P[3], P[4], P[5]});
   QString Shown;
-  if (General.Year.isEmpty() || General.Month.isEmpty() || General.Day.isEmpty()) {
+  if (P[0].isEmpty() && P[1].isEmpty() && P[2].isEmpty()) {
+    Shown = First.toString();
+  } else if (P[0].isEmpty() || P[1].isEmpty() || P[2].isEmpty()) {
     QStringList Held;
-    for (const QString& Part : {General.Year, General.Month, General.Day})
+    for (const QString& Part : {P[0], P[1], P[2]})
       if (!Part.isEmpty()) Held << Part;
     Shown = Held.join(QLatin1Char('-'));
   } else {
     Shown = TDateClass::System().DisplayPattern();
-    Shown.replace(QLatin1String("YYYY"), General.Year).replace(QLatin1String("MM"), General.Month).replace(QLatin1String("DD"), General.Day);
+    Shown.replace(QLatin1String("YYYY"), P[0]).replace(QLatin1String("MM"), P[1]).replace(QLatin1String("DD"), P[2]);
   }
-  return {General.Year, General.Month, General.Day, Shown};
+  return {P[0], P[1], P[2], Shown};
 }
 
 // The frame decoded from Stamps stored in Encoding, as a tag holding it would be read.
@@ -157,7 +163,7 @@ TEST(ID3DateStamps, TakingTheDayAndTimeLeavesTheFrameAsTakingTheJoinedStampDoes)
 
 // A year alone is read without decoding a text for it where it is stored as four ASCII
 // digits (closing NULs aside) in a one-byte encoding or in UTF-16 behind its mark; every
-// stored form must read as the general decode of the frame's text reads it.
+// stored form must read as the general split of the frame's text reads it.
 TEST(ID3DateStamps, AYearAloneReadsAsTheGeneralDecodeReadsItInEveryStoredForm) {
   const QByteArray Nul(1, '\0');
   const auto utf16 = [](const char* bom, const char* digits, bool bigEndian) {
@@ -244,15 +250,21 @@ TEST(ID3DateStamps, AFrameReadsItsFirstStampAsTheGeneralDecodeReadsIt) {
       {"to the second", "2004-05-17T08:30:15", {"2004", "05", "17", "08", "30", "15"}},
       {"a leap day", "2004-02-29", {"2004", "02", "29"}},
       {"month and day alone", "12-24", {"", "12", "24"}},
-      // Partial and out-of-range dates.
-      {"a month of 00", "2004-00", {"2004", "01"}},
-      {"a month of 13", "2004-13-45", {"2004", "12", "31"}},
-      {"a day of 00", "2004-05-00", {"2004", "05", "01"}},
-      {"no leap day", "2003-02-29", {"2003", "02", "28"}},
-      {"no leap day in 1900", "1900-02-29", {"1900", "02", "28"}},
-      {"the 31st of April", "2004-04-31", {"2004", "04", "30"}},
+      // Partial and out-of-range dates: the parts as stored, none brought into range.
+      {"a month of 00", "2004-00", {"2004", "00"}},
+      {"a month of 13", "2004-13-45", {"2004", "13", "45"}},
+      {"a month of 50", "2001-50-06", {"2001", "50", "06"}},
+      {"a day of 00", "2004-05-00", {"2004", "05", "00"}},
+      {"no leap day", "2003-02-29", {"2003", "02", "29"}},
+      {"no leap day in 1900", "1900-02-29", {"1900", "02", "29"}},
+      {"the 30th of February", "2011-02-30", {"2011", "02", "30"}},
+      {"the 31st of April", "2004-04-31", {"2004", "04", "31"}},
       {"a day of one digit", "2004-05-7", {"2004", "05"}},
-      {"a month of one digit", "2004-5-17", {"2004", "01"}},
+      {"month and day no calendar has", "02-30", {"", "02", "30"}},
+      // Texts no date can be read from: no part.
+      {"a month of one digit", "2004-5-17", {}},
+      {"a month cut from the year's digits", "2004057", {}},
+      {"five digits", "19999", {}},
       // Times with odd parts: digits stand, anything else ends the time there.
       {"a time no clock shows", "2004-05-17T24:61:99", {"2004", "05", "17", "24", "61", "99"}},
       {"an hour of one digit", "2004-05-17T8:30", {"2004", "05", "17"}},
@@ -262,9 +274,10 @@ TEST(ID3DateStamps, AFrameReadsItsFirstStampAsTheGeneralDecodeReadsIt) {
       {"a zone after the time", "2004-05-17T08:30:15Z", {}},
       // Other characters, blanks around the stamp, several stamps.
       {"slashes", "2004/05/17", {"2004", "05", "17"}},
-      {"letters", "abcd", {"0000"}},
-      {"a signed year", "+999", {"+999"}},
-      {"digits that are not ASCII", QString::fromUtf8("\uff11\uff19\uff19\uff19"), {"0000"}},
+      {"letters", "abcd", {}},
+      {"a signed year", "+999", {}},
+      {"digits that are not ASCII", QString::fromUtf8("\uff11\uff19\uff19\uff19"), {}},
+      {"a minute after a digit", "2004-05-17T08730", {"2004", "05", "17", "08"}},
       {"blanks around", "  2004-05-17T08:30  ", {"2004", "05", "17", "08", "30"}},
       {"a line feed after", "1999\n", {"1999"}},
       {"two stamps", "1999" + QString(Nul) + "2005-04-05", {"1999"}},
@@ -309,7 +322,7 @@ TEST(ID3DateStamps, AFrameReadsItsFirstStampAsTheGeneralDecodeReadsIt) {
 }
 
 // ID3v2.3 keeps the recording date in three frames, as id3lib's tool writes them; the
-// quick and the full load join them alike, into the date the general decode reads from
+// quick and the full load join them alike, into the date the general split reads from
 // the joined stamp. A day, month or time no calendar has is not joined.
 TEST(ID3DateStamps, TheYearDayAndTimeFramesJoinAlikeInTheQuickAndTheFullLoad) {
   ASSERT_TRUE(runTool(QStringLiteral("id3v2"), {QStringLiteral("--version")})) << "id3v2 is needed (scripts/setup.sh)";
@@ -332,11 +345,11 @@ TEST(ID3DateStamps, TheYearDayAndTimeFramesJoinAlikeInTheQuickAndTheFullLoad) {
       {"midnight", "1999", "0302", "0000", "1999-02-03T00:00", {"1999", "02", "03", "00", "00"}},
       {"a time without a day", "1999", nullptr, "0405", "1999", {"1999"}},
       {"the 29th of February of no leap year", "2003", "2902", "1200", "2003-02-29T12:00",
-       {"2003", "02", "28", "12", "00"}},
+       {"2003", "02", "29", "12", "00"}},
       {"the 29th of February of a leap year", "2004", "2902", nullptr, "2004-02-29", {"2004", "02", "29"}},
-      {"the 31st of April", "1999", "3104", nullptr, "1999-04-31", {"1999", "04", "30"}},
+      {"the 31st of April", "1999", "3104", nullptr, "1999-04-31", {"1999", "04", "31"}},
       {"a year before the usual ones", "1066", "1410", "0930", "1066-10-14T09:30", {"1066", "10", "14", "09", "30"}},
-      {"the 29th of February of 1900", "1900", "2902", nullptr, "1900-02-29", {"1900", "02", "28"}},
+      {"the 29th of February of 1900", "1900", "2902", nullptr, "1900-02-29", {"1900", "02", "29"}},
       {"a year with a blank", " 1999", "0302", nullptr, " 1999", {"1999"}},
       {"a year of three digits", "999", "0302", nullptr, "999", {}},
       {"a day of three digits", "1999", "302", nullptr, "1999", {"1999"}},

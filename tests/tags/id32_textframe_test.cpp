@@ -206,6 +206,8 @@ TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
       {"no part readable", "2004-5", true, false, "2004-5"},
       {"year only", "1999", true, false, "1999"},
       {"year and month", "2004-05", true, false, "2004-05"},
+      {"a day the month has not", "2011-02-30", true, true, "2011-02-30"},
+      {"a month of 50", "2001-50-06", false, true, "2001-50-06"},
       {"full stamp with time", "2004-05-17T13:45:22", false, true, "2004-05-17T13:45:22"},
       {"to the minute", "2004-05-17T13:45", false, true, "2004-05-17T13:45"},
   };
@@ -220,9 +222,13 @@ TEST(Id32TextFrame, DatesKeepWhatTheyHold) {
     EXPECT_EQ(frame->HasMonthDay, c.hasMonthDay);
     EXPECT_EQ(writtenBody(*frame, true).mid(1), c.written);
   }
+  // A date no calendar has keeps its day: it is no other date.
   TDateFrameExt date("TDRC");
-  decodeBody(date, "TDRC", QByteArray("\0" "2004-02-30", 11));
-  EXPECT_EQ(date.GetDate(), QDate(2004, 2, 29));  // the day is brought into range
+  decodeBody(date, "TDRC", QByteArray("\0" "2003-02-29", 11));
+  EXPECT_EQ(date.Day, QStringLiteral("29"));
+  EXPECT_THROW(date.GetDate(), EID32);
+  decodeBody(date, "TDRC", QByteArray("\0" "2004-02-29", 11));
+  EXPECT_EQ(date.GetDate(), QDate(2004, 2, 29));
   TDateFrame tagged("TDTG");
   tagged.SetNow();
   EXPECT_TRUE(tagged.Present);
@@ -248,7 +254,14 @@ TEST(Id32TextFrame, DateDisplayTextsByPattern) {
       {"DD/MM/YYYY", "12-01", true, "12-01"},
       {"DD/MM/YYYY", "2004-05", true, "2004-05"},
       {"DD/MM/YYYY", "0000-01-02", true, "02/01/0000"},
-      {"YYYY/MM/DD", "MMDD-03-04", true, "0000/03/04"},
+      // Stored parts stand, in range or not; a text no date can be read from is shown as it is.
+      {"DD/MM/YYYY", "2011-02-30", true, "30/02/2011"},
+      {"DD/MM/YYYY", "2001-50-06", false, "06/50/2001"},
+      {"DD/MM/YYYY", "2004-00-00", true, "00/00/2004"},
+      {"DD/MM/YYYY", "02-30", true, "02-30"},
+      {"YYYY/MM/DD", "MMDD-03-04", true, "MMDD-03-04"},
+      {"DD/MM/YYYY", "summer 1999", false, "summer 1999"},
+      {"DD/MM/YYYY", " abcd ", true, "abcd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " " << c.stored.constData());

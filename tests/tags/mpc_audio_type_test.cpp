@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -105,6 +106,97 @@ TEST(MPCAudioType, SizesNeverGoNegative) {
   QByteArray many = streamFixtureBytes("musepack_sv7.mpc");
   qToLittleEndian<quint32>(0xFFFFFFFFu, reinterpret_cast<uchar*>(many.data()) + 4);
   EXPECT_DOUBLE_EQ(readMusepack(many).GetDuration(), 4294967295.0 * 1152 / 44100);
+}
+
+// Stream version 8 files as mpcenc writes them, at the rates and channel counts it takes:
+// known by their mark, with the stream header's rate, samples and channels, read as mutagen
+// reads them, and the profile of the encoder's packet.
+TEST(MPCAudioType, StreamVersion8AsMpcencWritesIt) {
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    int rate, channels;
+    double seconds;
+    const char* preset;
+    const char* format;
+    const char* mode;
+  } cases[] = {
+      {"fixture", 44100, 2, 0.5, nullptr, "SV8 Radio", "Joint Stereo"},
+      {"mono.mpc", 48000, 1, 1.2, "--thumb", "SV8 Thumb", "Mono"},
+      {"low_rate.mpc", 32000, 2, 0.7, "--standard", "SV8 Standard", "Joint Stereo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString path = streamFixture(QStringLiteral("musepack_sv8.mpc"));
+    if (c.preset) {
+      const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+      path = dir.filePath(QString::fromLatin1(c.name));
+      const auto tone = runTool(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                 QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(c.rate).arg(c.seconds),
+                                 "-ac", QString::number(c.channels), wav});
+      ASSERT_TRUE(tone && tone->exitCode == 0) << "ffmpeg is needed (scripts/setup.sh)";
+      const auto encoded = runTool(QStringLiteral("mpcenc"), {"--silent", QString::fromLatin1(c.preset), wav, path});
+      ASSERT_TRUE(encoded && encoded->exitCode == 0) << "mpcenc is needed (scripts/setup.sh)";
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TMPCAudioType r = readMusepack(file.readAll());
+    const auto peer = probeWithMutagen(path);
+    ASSERT_TRUE(peer) << "python3-mutagen is needed (scripts/setup.sh)";
+    ASSERT_TRUE(r.IsValid());
+    EXPECT_EQ(r.GetStreamVersion(), 8);
+    EXPECT_EQ(r.GetSampleRate(), peer->sampleRate);
+    EXPECT_EQ(peer->sampleRate, c.rate);
+    EXPECT_NEAR(r.GetDuration(), peer->duration, 1e-9);
+    EXPECT_EQ(r.GetBitRate(), qRound(peer->bitRate / 1000.0)) << "the whole stream over its length";
+    EXPECT_EQ(r.GetChannelModeText(), QLatin1String(c.mode));
+    EXPECT_EQ(r.GetFormatText(), QLatin1String(c.format));
+    EXPECT_EQ(r.GetEncoder(), QLatin1String("MPC/MusePack SV8"));
+    EXPECT_EQ(r.GetFileSize(), file.size());
+    EXPECT_EQ(r.GetFirstFramePosition(), -1);
+  }
+}
+
+// Damaged packets of a stream version 8 file: the file stays known by its mark, and what
+// cannot be read is left unknown, never read past the bytes there are.
+TEST(MPCAudioType, StreamVersion8WithDamagedPackets) {
+  const QByteArray sv8 = streamFixtureBytes("musepack_sv8.mpc");
+  ASSERT_TRUE(sv8.startsWith("MPCKSH"));
+  QByteArray oddRate = sv8;
+  oddRate[16] = char(0xF5);  // rate code 7
+  QByteArray oddVersion = sv8;
+  oddVersion[11] = 7;  // after the key, the size and the check sum
+  QByteArray endlessSize = sv8;
+  endlessSize.replace(6, 1, QByteArray(10, char(0xFF)));
+  QByteArray hugeSize = sv8;
+  hugeSize.replace(6, 1, QByteArray("\xFF\x7F", 2));  // 16383 bytes
+  QByteArray lowerCaseKey = sv8;
+  lowerCaseKey[4] = 's';
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int rate;
+  } cases[] = {
+      {"the mark alone", "MPCK", 0},
+      {"a stream header cut short", sv8.left(14), 0},
+      {"a rate code of no rate", oddRate, 0},
+      {"another stream version", oddVersion, 0},
+      {"a size without an end", endlessSize, 0},
+      {"a size past the bytes", hugeSize, 0},
+      {"a key that is no key", lowerCaseKey, 0},
+      {"the header alone", sv8.left(0x2E), 44100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMPCAudioType r = readMusepack(c.bytes);
+    EXPECT_TRUE(r.IsValid());
+    EXPECT_EQ(r.GetStreamVersion(), 8);
+    EXPECT_EQ(r.GetSampleRate(), c.rate);
+    EXPECT_GE(r.GetDuration(), 0);
+    EXPECT_GE(r.GetBitRate(), 0);
+    EXPECT_EQ(r.GetFileSize(), c.bytes.size());
+  }
 }
 
 TEST(MPCAudioType, AssignToCopiesEverything) {

@@ -1,0 +1,183 @@
+// Stored dates as the real main window shows them and keeps them: files tagged by
+// python3-mutagen with dates no calendar has, partial dates and texts that are no date at
+// all, shown in the folder explorer's "Encoding Date" column and in the advanced tag
+// editor's date fields as stored, and left as stored by a save from the quick tag editor
+// and from the advanced tag editor that changes the title alone (read back by mutagen), in
+// ID3v2.4 and in the compatible ID3v2.3.
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QLineEdit>
+
+#include "controls/KZRCombo.h"
+#include "controls/KZRComboBoxEx.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
+#include "controls/KZRSpeedButtonMonthEdit.h"
+#include "controls/KZRSpeedButtonSpin.h"
+#include "explorer/AdvancedTagEditorForm.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "explorer_window_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "support/qstring_print.h"
+#include "tags/DateClass.h"
+
+namespace {
+
+// The date frames are written and read as the texts they hold: mutagen's own timestamp frames
+// would make another text of a stamp that is no date, and an ID3v2.3 tag is read as it
+// stands, its year frame not made into a timestamp either.
+const char* const datesScript = R"(
+import sys, json
+from mutagen.id3 import ID3, TextFrame, Frames, TIT2, TXXX
+raw = {k: type(k, (TextFrame,), {}) for k in ("TDRC", "TDEN", "TDRL", "TYER")}
+if len(sys.argv) > 2:
+    t = ID3()
+    t.add(TIT2(encoding=3, text="Dated"))
+    for k in ("TDRC", "TDEN", "TDRL"):
+        t.add(raw[k](encoding=3, text=sys.argv[2]))
+    t.save(sys.argv[1], v2_version=4)
+known = dict(Frames)
+known.update(raw)
+t = ID3(sys.argv[1], known_frames=known, translate=False)
+read = {k: str(t[k].text[0]) for k in list(raw) + ["TIT2"] if k in t}
+read.update({"TXXX:" + f.desc: str(f.text[0]) for f in t.getall("TXXX")})
+read["version"] = t.version[1]
+print(json.dumps(read))
+)";
+
+// Day and month as the day-month field shows them.
+QString dayMonth(const char* Month, const char* Day) {
+  const TDateClass& Format = TDateClass::System();
+  const bool DayFirst = Format.DateOrder().indexOf(u'D') < Format.DateOrder().indexOf(u'M');
+  return DayFirst ? QLatin1String(Day) + Format.DateSeparator() + QLatin1String(Month)
+                  : QLatin1String(Month) + Format.DateSeparator() + QLatin1String(Day);
+}
+
+struct DateCase {
+  const char* name;
+  const char* stored;
+  QString listed;      // the "Encoding Date" cell
+  int year;            // the recording year field, and its write switch
+  bool yearWritten;
+  QString dayAndMonth;  // the recording date field, and its write switch
+  bool dateWritten;
+};
+
+class MainWindowDates : public ExplorerWindow {
+ protected:
+  static QJsonObject Read(const QString& Path) {
+    const auto Doc = peer::runMutagen(datesScript, {Path});
+    return Doc ? Doc->object() : QJsonObject();
+  }
+
+  // The advanced tag editor on the selected file: what its date fields show, then the title
+  // typed over and the one file saved.
+  struct EditorDates {
+    int Year = -1;
+    bool YearWritten = false;
+    QString DayMonth;
+    bool DateWritten = false;
+    QString ReleaseDayMonth;
+  };
+  EditorDates SaveTitleInTheEditor(const QString& Title) {
+    EditorDates Seen;
+    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+      auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+      Seen = {Editor.fldRecordingYear->Value(), Editor.fldRecordingYear->SaveField(),
+              Editor.fldRecordingDate->EditText(), Editor.fldRecordingDate->SaveField(),
+              Editor.fldReleaseDate->EditText()};
+      Editor.fldTitle->SetEditText(Title);
+      Editor.actCloseOneFile->trigger();
+      return Tool.result();
+    };
+    form->ActionDataModule->actATE->trigger();
+    QCoreApplication::processEvents();
+    return Seen;
+  }
+
+  // The quick tag editor beside the list: the title typed over and applied.
+  void SaveTitleInTheQuickEditor(const QString& Title) {
+    TQuickTagEditorFrame* Editor = form->GetQuickTagEditorFrame();
+    ASSERT_NE(Editor, nullptr);
+    auto* Field = Named<TKZRComboBoxEx>(*Editor, "TitleComboBox");
+    ASSERT_NE(Field, nullptr);
+    Field->lineEdit()->selectAll();
+    QTest::keyClicks(Field->lineEdit(), Title);
+    ASSERT_TRUE(Editor->IsModified());
+    Editor->actButtonApply->trigger();
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
+  const DateCase Cases[] = {
+      {"a day February has not", "2011-02-30", InDateOrder("2011", "02", "30"), 2011, true, dayMonth("02", "30"),
+       true},
+      {"a month of 50", "2001-50-06", InDateOrder("2001", "50", "06"), 2001, true, dayMonth("50", "06"), true},
+      {"day and month of 00", "2004-00-00", InDateOrder("2004", "00", "00"), 2004, true, dayMonth("00", "00"), true},
+      {"a date and time", "2010-05-06T07:08:09", InDateOrder("2010", "05", "06") + " - 07:08:09", 2010, true,
+       dayMonth("05", "06"), true},
+      {"a year and month", "2004-05", "2004-05", 2004, true, dayMonth("01", "01"), false},
+      {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false},
+      {"words", "summer 1999", "summer 1999", 2002, false, "summer 1999", false},
+      {"a month of one digit", "2004-5-17", "2004-5-17", 2002, false, "2004-5-17", false},
+  };
+  for (size_t i = 0; i < std::size(Cases); ++i) {
+    const QString Path = Copy(kMp3, QStringLiteral("%1.mp3").arg(i));
+    ASSERT_TRUE(peer::runMutagen(datesScript, {Path, QLatin1String(Cases[i].stored)}));
+  }
+  ShowColumns({QStringLiteral("Encoding Date")});
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  Named<QAction>(*form, "miView2")->trigger();  // the quick tag editor in the side pane
+  for (const bool Compatible : {false, true}) {
+    SCOPED_TRACE(Compatible ? "ID3v2.3 written" : "ID3v2.4 written");
+    // What the preferences dialog sets; read by every save.
+    form->GetStandardDataModule()->RegVantor->SetCompatibleMode(Compatible);
+    for (size_t i = 0; i < std::size(Cases); ++i) {
+      const DateCase& C = Cases[i];
+      SCOPED_TRACE(C.name);
+      const QString Name = QStringLiteral("%1.mp3").arg(i), Path = folder + u'/' + Name;
+      const QString Stored = QLatin1String(C.stored);
+      EXPECT_EQ(Cell(Name, QStringLiteral("Encoding Date")), C.listed);
+
+      ASSERT_NO_FATAL_FAILURE(Select(Name));
+      ASSERT_NO_FATAL_FAILURE(SaveTitleInTheQuickEditor(QStringLiteral("Quick")));
+      QJsonObject Saved = Read(Path);
+      EXPECT_EQ(Saved.value("TIT2").toString(), QStringLiteral("Quick"));
+      EXPECT_EQ(Saved.value("version").toInt(), Compatible ? 3 : 4);
+      // In ID3v2.3 the recording time is the year frame, and a stamp that is more than a
+      // year goes whole into a user text as well; so do the frames ID3v2.3 does not define
+      // when the program does not keep them in frames of their own.
+      const auto expectKept = [&](const QJsonObject& Read) {
+        for (const auto& [Frame, V23Frame, UserText] : {std::tuple{"TDRC", "TYER", "TXXX:RECORDINGTIME"},
+                                                        std::tuple{"TDEN", "TDEN", "TXXX:ENCODINGTIME"},
+                                                        std::tuple{"TDRL", "TDRL", "TXXX:RELEASETIME"}}) {
+          if (Compatible)
+            EXPECT_TRUE(Read.value(V23Frame).toString() == Stored || Read.value(UserText).toString() == Stored)
+                << V23Frame << ": " << Read.value(V23Frame).toString().toStdString() << ", "
+                << Read.value(UserText).toString().toStdString();
+          else
+            EXPECT_EQ(Read.value(Frame).toString(), Stored) << Frame;
+        }
+      };
+      expectKept(Saved);
+
+      ASSERT_NO_FATAL_FAILURE(Select(Name));
+      const EditorDates Shown = SaveTitleInTheEditor(QStringLiteral("Advanced"));
+      EXPECT_EQ(Shown.Year, C.year);
+      EXPECT_EQ(Shown.YearWritten, C.yearWritten);
+      EXPECT_EQ(Shown.DayMonth, C.dayAndMonth);
+      EXPECT_EQ(Shown.DateWritten, C.dateWritten);
+      EXPECT_EQ(Shown.ReleaseDayMonth, C.dayAndMonth);
+      Saved = Read(Path);
+      EXPECT_EQ(Saved.value("TIT2").toString(), QStringLiteral("Advanced"));
+      expectKept(Saved);
+
+      // Read again from the file, the list shows what it showed.
+      Refresh();
+      EXPECT_EQ(Cell(Name, QStringLiteral("Encoding Date")), C.listed);
+    }
+  }
+}
+
+}  // namespace
