@@ -15,11 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
+#include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/VantorInterfaceUnit.h"
@@ -77,7 +79,12 @@ class TBasicReportBaseForm::TReportRun {
     form_.stopRequested_ = false;
     form_.SetControlsEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    if (module_) module_->OpenProgress(kReportProgress, true);
+    if (!module_) return;
+    module_->OpenProgress(kReportProgress, true);
+    // The report window is modal and blocks every other window; the progress window is made
+    // its own, so that its Cancel can be pressed.
+    if (ProgressFormEx && ProgressFormEx->windowHandle() && form_.windowHandle())
+      ProgressFormEx->windowHandle()->setTransientParent(form_.windowHandle());
   }
   ~TReportRun() {
     if (module_) module_->CloseProgress();

@@ -94,6 +94,8 @@ class DatabaseExplorerReport : public MainWindow {
       auto* report = dynamic_cast<TBasicReportBaseForm*>(&tool);
       EXPECT_NE(report, nullptr);
       if (!report) return int(QDialog::Rejected);
+      // Shown as its command shows it: modal to the whole application.
+      report->setWindowModality(Qt::ApplicationModal);
       report->show();
       Drive(*report);
       return int(QDialog::Rejected);
@@ -132,8 +134,13 @@ TEST_F(DatabaseExplorerReport, ALongBuildShowsProgressAndItsCancelLeavesNoReport
     const char* name;
     std::function<void(TProgressFormEx&, TBasicReportBaseForm&)> stop;
   } stops[] = {
+      // Clicked through the window system, which holds back input to a window the modal
+      // report window blocks.
       {"the progress window's Cancel",
-       [](TProgressFormEx& progress, TBasicReportBaseForm&) { QTest::mouseClick(progress.CancelButton, Qt::LeftButton); }},
+       [](TProgressFormEx& progress, TBasicReportBaseForm&) {
+         QTest::mouseClick(progress.windowHandle(), Qt::LeftButton, {},
+                           progress.CancelButton->mapTo(&progress, progress.CancelButton->rect().center()));
+       }},
       {"Escape", [](TProgressFormEx&, TBasicReportBaseForm& report) { QTest::keyClick(&report, Qt::Key_Escape); }},
       {"the close box", [](TProgressFormEx&, TBasicReportBaseForm& report) { report.close(); }},
   };
