@@ -43,22 +43,6 @@ QSizeF ReportPageSize(QPrinter& Printer, qreal NaturalWidth) {
   return QSizeF(NaturalWidth, NaturalWidth * Across.height() / Across.width());
 }
 
-// Puts a report into a document as its PDF lays it out: HTML with a little room between
-// neighbouring cells, text in a fixed font with every line one row.
-void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format) {
-  if (Format == TReportFormat::HTML) {
-    // Neighbouring cells of a report table keep a little room between their texts.
-    Document.setDefaultStyleSheet(QStringLiteral("td { padding-left: 2px; padding-right: 2px; }"));
-    Document.setHtml(Content);
-  } else {
-    Document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QTextOption Lines = Document.defaultTextOption();
-    Lines.setWrapMode(QTextOption::NoWrap);  // a report line is a row: it stays one line
-    Document.setDefaultTextOption(Lines);
-    Document.setPlainText(Content);
-  }
-}
-
 QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Error) {
   QTemporaryDir Folder;
   if (!Folder.isValid()) {
@@ -87,6 +71,20 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
 }
 
 }  // namespace
+
+void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format) {
+  if (Format == TReportFormat::HTML) {
+    // Neighbouring cells of a report table keep a little room between their texts.
+    Document.setDefaultStyleSheet(QStringLiteral("td { padding-left: 2px; padding-right: 2px; }"));
+    Document.setHtml(Content);
+  } else {
+    Document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QTextOption Lines = Document.defaultTextOption();
+    Lines.setWrapMode(QTextOption::NoWrap);  // a report line is a row: it stays one line
+    Document.setDefaultTextOption(Lines);
+    Document.setPlainText(Content);
+  }
+}
 
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error,
                      TReportTarget Target) {

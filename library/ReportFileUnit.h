@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTextDocument;
+
 enum class TReportFormat { Text, HTML };
 
 // True for a destination that is written as a PDF.
@@ -24,3 +26,7 @@ enum class TReportTarget { UserFile, OwnFile };
 // written (an empty destination is refused).
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
                      TReportTarget Target = TReportTarget::UserFile);
+
+// Puts a report into a document as its PDF and the file preview lay it out: HTML with a
+// little room between neighbouring cells, text in a fixed font with every line one row.
+void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format);
