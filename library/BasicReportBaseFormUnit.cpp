@@ -413,8 +413,8 @@ bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TRepo
   QString Error;
   bool Written = false;
   if (IsPdfReportName(FileName)) {
-    // Printed from the report's sheet, page by page: a rich-text table of thousands of rows
-    // would take minutes to lay out.
+    // Printed from the report's sheet, page by page: laying out a rich-text table of
+    // thousands of rows takes half a minute and more.
     const QByteArray Pdf = report_->Sheet(Chosen, Mode)->Pdf(QFileInfo(FileName).completeBaseName(),
                                                              Run.Stage(QStringLiteral("Printing the report")), &Error);
     if (Run.Stopped()) return false;

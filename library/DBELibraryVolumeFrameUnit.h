@@ -74,8 +74,8 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   bool ChosenNodeListsTracks() const;
   void UpdateAssistantActions();
 
-  // Adds audio files to the first selected node's volume with the progress window (what
-  // "Files..." and "Directories..." do once the files are chosen).
+  // Adds audio files to the chosen volume with the progress window (what "Files..." and
+  // "Directories..." do once the files are chosen); without a chosen volume it says so.
   void AddFilesToFocusedVolume(const QStringList& Files);
   // After an add: the explorer refreshes and the volume's list shows what it holds now.
   void ShowAddedFiles();
