@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,18 +15,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
+#include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
-#include "core/ProgressScope.h"
+#include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
+#include "core/VantorInterfaceUnit.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportFormControls.h"
 #include "library/ReportPreviewForm.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -62,6 +68,54 @@ class TColorClickFilter : public QObject {
 
 }  // namespace
 
+// The progress of one build: the shared progress window ("Creating report", with Cancel)
+// while it lasts, each stage with its rows counted, and the window's controls waiting. The
+// progress window's Cancel, or Escape and the close box of the report window, stop the
+// build at its next step; events are handled at every step, so the windows stay alive.
+class TBasicReportBaseForm::TReportRun {
+ public:
+  explicit TReportRun(TBasicReportBaseForm& Form) : form_(Form), module_(Form.ProgressModule) {
+    form_.building_ = true;
+    form_.stopRequested_ = false;
+    form_.SetControlsEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!module_) return;
+    module_->OpenProgress(kReportProgress, true);
+    // The report window is modal and blocks every other window; the progress window is made
+    // its own, so that its Cancel can be pressed.
+    if (ProgressFormEx && ProgressFormEx->windowHandle() && form_.windowHandle())
+      ProgressFormEx->windowHandle()->setTransientParent(form_.windowHandle());
+  }
+  ~TReportRun() {
+    if (module_) module_->CloseProgress();
+    QGuiApplication::restoreOverrideCursor();
+    form_.SetControlsEnabled(true);
+    form_.building_ = false;
+  }
+  TReportRun(const TReportRun&) = delete;
+  TReportRun& operator=(const TReportRun&) = delete;
+
+  // The step of a stage named Text: shows how far it got, and whether to go on.
+  TReportStep Stage(const QString& Text) {
+    return [this, Text](int Done, int Total) {
+      if (module_) {
+        // The bar stands at Done of Total.
+        module_->StartProgress(qMax(1, Total), Done, QString());
+        module_->UpdateProgress(Done, Text);
+        module_->SetProgressCounterText(QStringLiteral("Row %1 of %2").arg(Done).arg(Total));
+        if (module_->IsProgressCancelled()) form_.stopRequested_ = true;
+      }
+      return !form_.stopRequested_;
+    };
+  }
+  bool Stopped() const { return form_.stopRequested_; }
+
+ private:
+  static constexpr int kReportProgress = 12;  // "Creating report"
+  TBasicReportBaseForm& form_;
+  TGeneralDataModule* module_;
+};
+
 TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRContainer* List, TRegVantor* Settings)
     : TToolBaseForm(AOwner),
       OpenFile(ShellOpen),
@@ -76,10 +130,12 @@ TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRCo
       settings_(Settings),
       report_(std::make_unique<TKZRBasicReport>()) {
   setObjectName(QStringLiteral("BasicReportBaseForm"));
+  if (auto* MainForm = dynamic_cast<IMainForm*>(AOwner)) ProgressModule = MainForm->GetGeneralDataModule();
   setWindowTitle(QStringLiteral("Basic Report"));
   ToolNameLabel->setText(QStringLiteral("Create a basic report"));
 
   auto* Content = new QWidget(this);
+  content_ = Content;
   auto* Grid = new QGridLayout(Content);
 
   ElementsGroupBox = heading(Content, "ElementsGroupBox", QStringLiteral("Elements to include in the report"));
@@ -315,33 +371,64 @@ void TBasicReportBaseForm::PreviewButtonClick() {
   const QString FileName =
       CacheFolder + QStringLiteral("~brep.%1").arg(Mode == TKZRBasicReport::mdText ? QStringLiteral("txt") : QStringLiteral("html"));
   if (!CreateReport(FileName, Mode, TReportTarget::OwnFile)) return;
+  if (OpenFile && OpenFile(FileName)) return;
   // Without a desktop program for the file the report is shown here, never not at all.
-  if (!OpenFile || !OpenFile(FileName)) ShowReportPreview(this, FileName, Mode == TKZRBasicReport::mdHTML);
+  std::unique_ptr<TReportSheet> Sheet = report_->Sheet(Columns(), Mode);
+  {
+    TReportRun Run(*this);
+    if (!Sheet->Layout(nullptr, Run.Stage(QStringLiteral("Laying out the report")))) return;
+  }
+  ShowReportPreview(this, FileName, std::move(Sheet));
+}
+
+void TBasicReportBaseForm::reject() {
+  if (building_) {
+    stopRequested_ = true;
+    return;
+  }
+  TToolBaseForm::reject();
+}
+
+void TBasicReportBaseForm::SetControlsEnabled(bool Enabled) {
+  for (QWidget* Control : {content_, static_cast<QWidget*>(PreviewButton), static_cast<QWidget*>(Button1),
+                           static_cast<QWidget*>(Button2)})
+    Control->setEnabled(Enabled);
 }
 
 bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TReportTarget Target) {
-  WaitCursor Hourglass;
-  if (list_) report_->LoadFromContainer(*list_);
+  // Every choice is taken before the build: the controls wait while it runs.
+  const QList<TReportColumn> Chosen = Columns();
   const bool Exclude = ExcludeNameCheckBox->isChecked() && ExcludeNameCheckBox->isEnabled();
-  report_->BuildRows(LibrariesCheckBox->isChecked() && LibrariesCheckBox->isEnabled(),
-                     VolumesCheckBox->isChecked() && VolumesCheckBox->isEnabled(), FoldersCheckBox->isChecked(),
-                     FileNamesCheckBox->isChecked(), Mode, Exclude, HTMLBorderCheckBox->isChecked(),
-                     HeaderCheckBox->isChecked());
-  QStringList Lines;
-  if (Mode == TKZRBasicReport::mdText) {
-    report_->SetSeparator(TextSeparatorEdit->text());
-    report_->WriteText(Lines, Columns());
-  } else if (Mode == TKZRBasicReport::mdHTML) {
-    report_->SetLibraryColor(ColorEdits[0]->HTMLColor());
-    report_->SetVolumeColor(ColorEdits[1]->HTMLColor());
-    report_->SetFolderColor(ColorEdits[2]->HTMLColor());
-    report_->SetFileColor(ColorEdits[3]->HTMLColor());
-    report_->WriteHTML(Lines, Columns());
-  }
+  const bool Libraries = LibrariesCheckBox->isChecked() && LibrariesCheckBox->isEnabled();
+  const bool Volumes = VolumesCheckBox->isChecked() && VolumesCheckBox->isEnabled();
+  report_->SetSeparator(TextSeparatorEdit->text());
+  report_->SetLibraryColor(ColorEdits[0]->HTMLColor());
+  report_->SetVolumeColor(ColorEdits[1]->HTMLColor());
+  report_->SetFolderColor(ColorEdits[2]->HTMLColor());
+  report_->SetFileColor(ColorEdits[3]->HTMLColor());
+  TReportRun Run(*this);
+  if (list_ && !report_->LoadFromContainer(*list_, Run.Stage(QStringLiteral("Reading the list")))) return false;
+  report_->BuildRows(Libraries, Volumes, FoldersCheckBox->isChecked(), FileNamesCheckBox->isChecked(), Mode, Exclude,
+                     HTMLBorderCheckBox->isChecked(), HeaderCheckBox->isChecked());
   QString Error;
-  if (SaveReportLines(FileName, Lines, Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text,
-                      &Error, Target))
-    return true;
+  bool Written = false;
+  if (IsPdfReportName(FileName)) {
+    // Printed from the report's sheet, page by page: laying out a rich-text table of
+    // thousands of rows takes half a minute and more.
+    const QByteArray Pdf = report_->Sheet(Chosen, Mode)->Pdf(QFileInfo(FileName).completeBaseName(),
+                                                             Run.Stage(QStringLiteral("Printing the report")), &Error);
+    if (Run.Stopped()) return false;
+    Written = !Pdf.isEmpty() && (Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Pdf, &Error)
+                                                                  : platform::safeWriteFile(FileName, Pdf, &Error));
+  } else {
+    QStringList Lines;
+    const TReportStep Step = Run.Stage(QStringLiteral("Writing the report"));
+    if (Mode == TKZRBasicReport::mdText && !report_->WriteText(Lines, Chosen, Step)) return false;
+    if (Mode == TKZRBasicReport::mdHTML && !report_->WriteHTML(Lines, Chosen, Step)) return false;
+    Written = SaveReportLines(FileName, Lines,
+                              Mode == TKZRBasicReport::mdHTML ? TReportFormat::HTML : TReportFormat::Text, &Error, Target);
+  }
+  if (Written) return true;
   platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
   return false;
 }

@@ -26,6 +26,7 @@
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewModel.h"
+#include "library/LibraryRevision.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/database.h"
 #include "platform/diagnostics.h"
@@ -242,6 +243,7 @@ TAlbumLocationFilter TDBEAlbumViewFrame::LocationFilter() const {
 
 void TDBEAlbumViewFrame::LoadList() {
   TAlbumEntryList entries;
+  revision_ = LibraryRevision(module_);
   try {
     entries = LoadAlbumEntries(*module_, mode_, LocationFilter(), filterTag_);
   } catch (const platform::DatabaseError& Error) {
@@ -259,11 +261,27 @@ void TDBEAlbumViewFrame::LoadList() {
 }
 
 void TDBEAlbumViewFrame::RefreshView() {
-  if (model_->Count() == 0)
+  if (model_->Count() == 0) {
     LoadList();
-  else
+  } else if (Stale()) {
+    // The entries as the library holds them now; the focused one keeps the focus and lists
+    // its tracks again.
+    const int row = FocusedRow();
+    const TDBAlbumItem focused = row >= 0 ? model_->Entries().Item(row) : TDBAlbumItem();
+    Reload();
+    for (int r = 0; row >= 0 && r < model_->Count(); ++r) {
+      const TDBAlbumItem& item = model_->Entries().Item(r);
+      if (item.Album == focused.Album && item.Artist == focused.Artist && item.VolumeID == focused.VolumeID) {
+        AlbumList->setCurrentIndex(model_->index(r, 0));
+        break;
+      }
+    }
+  } else {
     AlbumListFocusChanged();
+  }
 }
+
+bool TDBEAlbumViewFrame::Stale() const { return module_ && revision_ != LibraryRevision(module_); }
 
 void TDBEAlbumViewFrame::Reload() {
   if (explorer_)

@@ -49,10 +49,13 @@ class TDBEAlbumViewFrame : public QFrame, public IExplorerSubView {
   bool CachingEnabled = false;
   bool ShowSummary = true;
 
-  // IExplorerSubView: reloads an empty list, else shows the focused entry's tracks again.
+  // IExplorerSubView: reloads an empty list or one the library changed under (the focused
+  // entry stays focused while it is there), else shows the focused entry's tracks again.
   void Activate() override { RefreshView(); }
   void RefreshView();
   void Reload();
+  // The library changed since the list was loaded.
+  bool Stale() const;
   void ResumeCaching();
   void StopCaching();
   void FillLibraryFilter(bool Refill);
@@ -130,4 +133,5 @@ class TDBEAlbumViewFrame : public QFrame, public IExplorerSubView {
   int filterTag_ = 0;
   QString lastAlbum_, lastArtist_;
   qint64 lastVolumeID_ = -1;
+  qint64 revision_ = -1;  // the library's revision the list was loaded at
 };

@@ -22,6 +22,8 @@ class TDBEAlbumViewModel : public QAbstractTableModel {
   void SetEntries(TAlbumEntryList Entries);
   void Clear();
   int Count() const { return list_.Count(); }
+  // The entries as the library listed them, before any was read.
+  const TAlbumEntryList& Entries() const { return list_; }
   const TDBPictureItem& Entry(int Row) const;
   TDBPictureItem& Entry(int Row);
   // The row's height: the entry's when it has been made, else the default.

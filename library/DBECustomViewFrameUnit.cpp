@@ -24,6 +24,7 @@
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/InitialLetter.h"
+#include "library/LibraryRevision.h"
 #include "library/SelectFieldsToolBaseFormUnit.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
@@ -244,16 +245,25 @@ void TDBECustomViewFrame::RefreshView() {
     BuildTree();
     return;
   }
+  if (Stale()) {
+    // What was added, removed or edited elsewhere shows, and the chosen entry lists what it
+    // holds now.
+    RefreshKeepingSelection();
+    if (VSTCustom->currentIndex().isValid()) SelectionChanged();
+    return;
+  }
   const QModelIndexList selected = VSTCustom->selectionModel()->selectedIndexes();
   if (!selected.isEmpty()) SelectionChanged();
 }
 
+bool TDBECustomViewFrame::Stale() const { return Module_ && revision_ != LibraryRevision(Module_); }
+
 void TDBECustomViewFrame::RefreshKeepingSelection() {
   if (TKZRContainer* container = Explorer_ ? Explorer_->GetContainer() : nullptr) container->Clear();
   selectedPath_.clear();
-  const TDBETreeNode* node = Model->Node(VSTCustom->currentIndex());
-  if (!node) return;
-  for (; node; node = node->Parent) selectedPath_.prepend(node->Text);
+  for (const TDBETreeNode* node = Model->Node(VSTCustom->currentIndex()); node; node = node->Parent)
+    selectedPath_.prepend(node->Text);
+  // Built again also without a chosen entry: a refresh shows the library as it is now.
   BuildTree();
 }
 
@@ -317,6 +327,7 @@ void TDBECustomViewFrame::BuildTree() {
   building_ = true;
   Model->Clear();
   rootValues_.clear();
+  revision_ = LibraryRevision(Module_);
   if (Module_ && !levelColumns_.isEmpty()) {
     const QString column = levelColumns_.first();
     const TItemQuery filter = LibraryFilter();

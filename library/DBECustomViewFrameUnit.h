@@ -63,9 +63,14 @@ class TDBECustomViewFrame : public QWidget, public IExplorerSubView {
 
   // ---- What the explorer view calls
   void SetLevels(const QString& LevelText);
+  // Builds an empty tree; builds a tree the library changed under again, keeping the chosen
+  // entry and listing its tracks; otherwise lists the chosen entry's tracks again.
   void RefreshView();
   void Activate() override { RefreshView(); }
+  // Builds the tree again, opened down to the chosen entry when there is one.
   void RefreshKeepingSelection();
+  // The library changed since the tree was built.
+  bool Stale() const;
   void FillLibraryFilter(bool Refill);
   QString GetSelectedValue() const;
   void ClearTree();
@@ -133,4 +138,5 @@ class TDBECustomViewFrame : public QWidget, public IExplorerSubView {
   TItemQuery lastQuery_;
   int filterTag_ = 0;
   bool building_ = false;
+  qint64 revision_ = -1;  // the library's revision the tree was built at
 };

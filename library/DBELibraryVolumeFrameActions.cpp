@@ -95,8 +95,9 @@ void TDBELibraryVolumeFrame::actNewVolumeExecute() {
 }
 
 void TDBELibraryVolumeFrame::AddFilesToFocusedVolume(const QStringList& Files) {
-  const TDBETreeNode* node = FirstSelectedNode();
-  if (!node || node->Kind == 0 || !Module_ || Files.isEmpty()) return;
+  if (!Module_ || Files.isEmpty()) return;
+  const TDBETreeNode* node = ChosenAudioFileVolume();
+  if (!node) return;
   TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (general) general->OpenProgress(6, false);
   Module_->OnProgress = [this, general](const QString& Text, int Count) {
@@ -155,6 +156,8 @@ void TDBELibraryVolumeFrame::ShowAddedFiles() {
 void TDBELibraryVolumeFrame::actAddFilesExecute() {
   TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!general || !general->AddFilesOpenDialog) return;
+  // Told before any file is chosen, not after.
+  if (!ChosenAudioFileVolume()) return;
   TOpenDialog* dialog = general->AddFilesOpenDialog;
   general->SetAudioFileFilters();
   dialog->InitialDir = ImportStartFolder(Settings_);
@@ -167,6 +170,7 @@ void TDBELibraryVolumeFrame::actAddFilesExecute() {
 void TDBELibraryVolumeFrame::actAddDirectoriesExecute() {
   TGeneralDataModule* general = MainForm_ ? MainForm_->GetGeneralDataModule() : nullptr;
   if (!general || !general->FolderDialog) return;
+  if (!ChosenAudioFileVolume()) return;
   TKZRFolderDialog* dialog = general->FolderDialog;
   // The dialog is shared: another window may have left its own filters in it.
   general->SetAudioFileFilters();

@@ -15,7 +15,9 @@
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/ItemQuery.h"
+#include "library/LibraryRevision.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 
 namespace {
 constexpr int AudioFileLibraryImage = 4;
@@ -104,12 +106,19 @@ void TDBELibraryVolumeFrame::Activate() {
     FillLibraries();
     return;
   }
+  // Volumes and field values added, renamed or removed elsewhere show.
+  if (Stale()) RefreshTree();
   if (TDBETreeNode* node = FirstSelectedNode()) HandleNode(node);
 }
+
+bool TDBELibraryVolumeFrame::Stale() const { return Module_ && revision_ != LibraryRevision(Module_); }
 
 void TDBELibraryVolumeFrame::FillLibraries() {
   previous_ = QPersistentModelIndex();
   Model->Clear();
+  // No node is chosen in the new tree: nothing may be added to the volume chosen before.
+  UpdateNodeActions(nullptr);
+  revision_ = LibraryRevision(Module_);
   if (!Module_) return;
   QString sql = QStringLiteral("SELECT collection_id, DisplayName, CollectionType FROM tblCollections");
   QVariantList values;
@@ -307,13 +316,11 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
   // list and header are made, so they speak of the node that shows chosen.
   SelectQuietly(index);
   Explorer_->ClearSummary();
-  for (QAction* a : {actAddFiles, actAddDirectories, actNewVolume, actClearContents}) a->setEnabled(false);
+  UpdateNodeActions(Node);
   const TDBETreeNode* library = LibraryOf(Node);
   const bool audioFiles = library->ImageIndex == AudioFileLibraryImage;
   const TItemQuery condition = NodeCondition(Node);
   if (Node->Kind == 0) {
-    actClearContents->setEnabled(true);
-    actNewVolume->setEnabled(audioFiles);
     Explorer_->EnableFileActions(audioFiles, 0, 0);
     EmptyResultList();
     Explorer_->ShowStatistics(condition);
@@ -322,7 +329,6 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
     list.OrderBy = QStringLiteral("tblDetail.track");
     RunListQuery(list);
   } else if (Node->Kind == 1) {
-    for (QAction* a : {actAddFiles, actAddDirectories, actClearContents}) a->setEnabled(true);
     Explorer_->EnableFileActions(audioFiles, 1, 0);
     if (ListsTracks(Node)) {
       TItemQuery list = condition;
@@ -333,7 +339,6 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
     }
     Explorer_->ShowStatistics(condition);
   } else {
-    actClearContents->setEnabled(true);
     Explorer_->EnableFileActions(audioFiles, 2, 0);
     RunListQuery(condition);
     Explorer_->ShowStatistics(condition);
@@ -342,6 +347,29 @@ void TDBELibraryVolumeFrame::HandleNode(TDBETreeNode* Node) {
   if (index.isValid()) SelectQuietly(index);
   // An emptied list is counted too: the header names the node with what the list holds now.
   Explorer_->UpdateHeaderCaption();
+}
+
+void TDBELibraryVolumeFrame::UpdateNodeActions(const TDBETreeNode* Node) {
+  for (QAction* a : {actAddFiles, actAddDirectories, actNewVolume, actClearContents}) a->setEnabled(false);
+  if (!Node) return;
+  const bool audioFiles = LibraryOf(Node)->ImageIndex == AudioFileLibraryImage;
+  if (Node->Kind == 0) {
+    actClearContents->setEnabled(true);
+    actNewVolume->setEnabled(audioFiles);
+  } else if (Node->Kind == 1 && Node->ImageIndex != AudioCDVolumeImage) {
+    for (QAction* a : {actAddFiles, actAddDirectories, actClearContents}) a->setEnabled(true);
+  } else if (Node->Kind == 2) {
+    actClearContents->setEnabled(true);
+  }
+}
+
+const TDBETreeNode* TDBELibraryVolumeFrame::ChosenAudioFileVolume() const {
+  const TDBETreeNode* node = FirstSelectedNode();
+  if (node && node->Kind == 1 && node->ImageIndex != AudioCDVolumeImage) return node;
+  platform::dialogs().MessageDlg(QStringLiteral("To add files, \ryou must first select which\rVolume they should be "
+                                                "added to.\r\rSelect a Volume, and try again."),
+                                 platform::MsgType::Information, platform::MsgButton::OK);
+  return nullptr;
 }
 
 bool TDBELibraryVolumeFrame::ListsTracks(const TDBETreeNode* Node) const {
@@ -400,4 +428,5 @@ void TDBELibraryVolumeFrame::RefreshTree() {
   }
   guard_ = false;
   previous_ = found;
+  UpdateNodeActions(FirstSelectedNode());
 }

@@ -53,7 +53,11 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   // ---- What the explorer view calls
   void SetActiveField(const QString& DisplayName);
   QString ActiveColumn() const;  // the column of the active field; "artist" for an unknown one
+  // Fills an empty tree; builds a tree the library changed under again, keeping the chosen
+  // node; then runs the chosen node's list and totals again.
   void Activate() override;
+  // The library changed since the tree was filled.
+  bool Stale() const;
   void FillLibraries();
   void ResetFilters(bool Refill);
   void RefreshTree();
@@ -70,8 +74,8 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   bool ChosenNodeListsTracks() const;
   void UpdateAssistantActions();
 
-  // Adds audio files to the first selected node's volume with the progress window (what
-  // "Files..." and "Directories..." do once the files are chosen).
+  // Adds audio files to the chosen volume with the progress window (what "Files..." and
+  // "Directories..." do once the files are chosen); without a chosen volume it says so.
   void AddFilesToFocusedVolume(const QStringList& Files);
   // After an add: the explorer refreshes and the volume's list shows what it holds now.
   void ShowAddedFiles();
@@ -122,6 +126,11 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   static const TDBETreeNode* LibraryOf(const TDBETreeNode* Node);
   bool ListsTracks(const TDBETreeNode* Node) const;
   bool IsTrackDrag(const QMimeData* Data, const QModelIndex& Target) const;
+  // "Files...", "Directories...", "Volume..." and "Clear" as the node allows them; all off
+  // without a node.
+  void UpdateNodeActions(const TDBETreeNode* Node);
+  // The chosen node's volume of audio files, or nullptr after saying that one must be chosen.
+  const TDBETreeNode* ChosenAudioFileVolume() const;
 
   IDatabaseExplorer* Explorer_;
   TVantorDataModule* Module_;
@@ -130,6 +139,7 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   QString activeField_ = QStringLiteral("Artist");
   QPersistentModelIndex previous_;
   bool guard_ = false;
+  qint64 revision_ = -1;  // the library's revision the tree was filled at
   QString progressText_;
   int progressTotal_ = 0;
   int progressCount_ = 0;

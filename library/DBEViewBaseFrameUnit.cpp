@@ -688,8 +688,7 @@ void TDBEViewBaseFrame::RefreshView() {
     bool Chosen = false;
     if (ViewMode_ == ModeCustom) {
       const bool HadEntry = !DBECustomViewFrame1->GetSelectedValue().isEmpty();
-      DBECustomViewFrame1->RefreshKeepingSelection();  // builds the tree only when an entry was chosen
-      if (!HadEntry) DBECustomViewFrame1->BuildTree();
+      DBECustomViewFrame1->RefreshKeepingSelection();
       Chosen = HadEntry && !DBECustomViewFrame1->GetSelectedValue().isEmpty();
     } else {
       DBELibraryVolumeFrame1->RefreshTree();
@@ -702,6 +701,21 @@ void TDBEViewBaseFrame::RefreshView() {
   }
   Container_->RestoreSelection(Kept);
   Container_->Repaint();
+}
+
+void TDBEViewBaseFrame::FollowLibraryChanges() {
+  const bool Stale = (ViewMode_ == ModeAlbums && DBEAlbumViewFrame1->Stale()) ||
+                     (ViewMode_ == ModeCustom && DBECustomViewFrame1->Stale()) ||
+                     (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->Stale());
+  if (!Stale) return;
+  if (IExplorerSubView* Sub = SubViewOf(ViewMode_)) Sub->Activate();
+  UpdateHeaderCaption();
+}
+
+void TDBEViewBaseFrame::showEvent(QShowEvent* Event) {
+  TViewBaseFrame::showEvent(Event);
+  // Only once the view was built: its first show follows its construction.
+  if (ViewMode_ != ModeNone) FollowLibraryChanges();
 }
 
 void TDBEViewBaseFrame::ReloadLibraryLists() {

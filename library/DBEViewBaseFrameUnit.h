@@ -92,6 +92,9 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void SaveSplitterWidth();
   void UpdateSummary();
   void RefreshView();
+  // The sub-view shown is filled again when the library changed since it was filled
+  // (another window or command added, removed or edited tracks), keeping its place.
+  void FollowLibraryChanges();
   void SyncSelectedTags();
   void RereadSelectedTags();
   int GetTreeLibraryID();
@@ -191,6 +194,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Shown again after another view: what changed in the library meanwhile shows.
+  void showEvent(QShowEvent* Event) override;
 
  private:
   // The settings store: the standard module's, else the library module's.

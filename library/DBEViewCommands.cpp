@@ -74,7 +74,10 @@ void TDBEViewBaseFrame::actDeleteExecute() {
       // The rows leave the list only once the database let every one of them go.
       if (DBEListCommands::DeleteTracks(*Library, IDs, &Why)) {
         Container_->DeleteSelected();
-        if (ViewMode_ == ModeAlbums || ViewMode_ == ModeAdvanced) Refresh();
+        if (ViewMode_ == ModeAlbums || ViewMode_ == ModeAdvanced)
+          Refresh();
+        else
+          FollowLibraryChanges();  // the custom view's tree loses the entries whose last tracks went
       } else {
         ReportFailure(QStringLiteral("The selected items could not be removed from the database."), Why);
       }

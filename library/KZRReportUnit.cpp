@@ -1,6 +1,8 @@
 #include "library/KZRReportUnit.h"
 
 #include <QCollator>
+#include <QColor>
+#include <QFontDatabase>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -110,6 +112,9 @@ TReportItem GroupRow(int Level, const QString& Indent, const QString& Name, cons
 
 QString Escaped(const QString& Text) { return Text.toHtmlEscaped(); }
 QString CellText(const QString& Text) { return Text.isEmpty() ? QStringLiteral("&nbsp;") : Escaped(Text); }
+// Rows between two reports to the step of a long run.
+constexpr int kReportRowsPerStep = 256;
+
 QString AlignAttribute(bool Right) { return Right ? QStringLiteral(" align=\"right\"") : QString(); }
 QString Padded(const QString& Text, int Width, bool Right) {
   return Right ? PadLeft(Text, Width) : PadRight(Text, Width);
@@ -144,10 +149,10 @@ void TKZRBasicReport::AddFile(const QString& Library, const QString& Volume, con
                               const TListFileItem& File) {
   TListPathItem& Path = tree_.Add(Library).Add(Volume).Add(Folder);
   if (Path.ItemExists(File.Name) >= 0) return;  // the first values stay
-  Path.Items.push_back(File);
+  Path.Append(File, File.Name);
 }
 
-void TKZRBasicReport::LoadFromContainer(TKZRContainer& Container) {
+bool TKZRBasicReport::LoadFromContainer(TKZRContainer& Container, const TReportStep& Step) {
   // The report runs by library, volume, folder and file name, compared as the list sorts
   // them; the list itself keeps the order the user gave it.
   struct TKeyedRow {
@@ -168,8 +173,10 @@ void TKZRBasicReport::LoadFromContainer(TKZRContainer& Container) {
       if (const int Order = Collator.compare(A.Keys[i], B.Keys[i]); Order != 0) return Order < 0;
     return false;
   });
-  for (const TKeyedRow& Row : Rows) {
-    const TKZRNodeData& D = *Row.Data;
+  const int Total = int(Rows.size());
+  for (int Done = 0; Done < Total; ++Done) {
+    if (Done % kReportRowsPerStep == 0 && !ReportStepGoesOn(Step, Done, Total)) return false;
+    const TKZRNodeData& D = *Rows[std::size_t(Done)].Data;
     TListFileItem File;
     File.Name = D.FileName;
     File.Size = D.FileSize;
@@ -204,6 +211,7 @@ void TKZRBasicReport::LoadFromContainer(TKZRContainer& Container) {
     T[rtCD] = D.CD;
     AddFile(D.Library, D.Volume, D.Path, File);
   }
+  return ReportStepGoesOn(Step, Total, Total);
 }
 
 void TKZRBasicReport::BuildRows(bool Libraries, bool Volumes, bool Folders, bool Filenames, int Mode, bool Exclude,
@@ -299,11 +307,15 @@ void TKZRBasicReport::WriteHeader(QStringList& Lines, const QList<TReportColumn>
   }
 }
 
-void TKZRBasicReport::WriteText(QStringList& Lines, const QList<TReportColumn>& Columns) const {
+bool TKZRBasicReport::WriteText(QStringList& Lines, const QList<TReportColumn>& Columns,
+                                const TReportStep& Step) const {
   Lines.clear();
   WriteHeader(Lines, Columns, mdText);
   const QString Sep = Separator();
-  for (const TReportItem& Row : rows_) {
+  const int Total = int(rows_.size());
+  for (int Done = 0; Done < Total; ++Done) {
+    if (Done % kReportRowsPerStep == 0 && !ReportStepGoesOn(Step, Done, Total)) return false;
+    const TReportItem& Row = rows_[std::size_t(Done)];
     QString Line;
     if (!exclude_) Line += PadRight(Row.Indent + Row.Texts[kName], widths_[kName]) + Sep;
     for (int i = 0; i < Columns.size(); ++i) {
@@ -315,13 +327,15 @@ void TKZRBasicReport::WriteText(QStringList& Lines, const QList<TReportColumn>& 
     }
     Lines << Line;
   }
+  return ReportStepGoesOn(Step, Total, Total);
 }
 
 QString TKZRBasicReport::RowColor(int Level) const {
   return Level >= 0 && Level < int(colors_.size()) ? colors_[std::size_t(Level)] : QStringLiteral("#FFFFFF");
 }
 
-void TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns) const {
+bool TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns,
+                                const TReportStep& Step) const {
   Lines = QStringList{QStringLiteral("<html>"),
                       QStringLiteral("<head>"),
                       QStringLiteral("<title>Vantor2 Generated List</title>"),
@@ -338,7 +352,10 @@ void TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& 
                       QStringLiteral("<body>")};
   Lines << (border_ ? QStringLiteral("<table border=1>") : QStringLiteral("<table>"));
   WriteHeader(Lines, Columns, mdHTML);
-  for (const TReportItem& Row : rows_) {
+  const int Total = int(rows_.size());
+  for (int Done = 0; Done < Total; ++Done) {
+    if (Done % kReportRowsPerStep == 0 && !ReportStepGoesOn(Step, Done, Total)) return false;
+    const TReportItem& Row = rows_[std::size_t(Done)];
     Lines << QStringLiteral("<TR bgcolor=\"%1\">").arg(Escaped(RowColor(Row.Level)));
     QString Cells;
     if (!exclude_) Cells += QStringLiteral("<TD NOWRAP>%1</TD>").arg(Row.Indent + Escaped(Row.Texts[kName]));
@@ -351,4 +368,46 @@ void TKZRBasicReport::WriteHTML(QStringList& Lines, const QList<TReportColumn>& 
     Lines << Cells << QStringLiteral("</TR>");
   }
   Lines << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
+  return ReportStepGoesOn(Step, Total, Total);
+}
+
+std::unique_ptr<TReportSheet> TKZRBasicReport::Sheet(const QList<TReportColumn>& Columns, int Mode) const {
+  if (Mode != mdHTML) {
+    auto Sheet = std::make_unique<TReportSheet>(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Sheet->SetColumns({QString()}, {false}, false);
+    QStringList Lines;
+    if (Mode == mdText) WriteText(Lines, Columns);
+    for (const QString& Line : Lines) Sheet->AddRow({{Line}, QColor()});
+    return Sheet;
+  }
+  // The page's cell font (the style of its TD cells) and its table.
+  QFont Font;
+  Font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("Arial"), QStringLiteral("Sans")});
+  Font.setPointSizeF(8);
+  auto Sheet = std::make_unique<TReportSheet>(Font);
+  QStringList Headers;
+  QList<bool> Right;
+  std::vector<const TColumnKind*> Shown;
+  if (!exclude_) {
+    Headers << QStringLiteral("Name");
+    Right << false;
+  }
+  for (const TReportColumn& Entry : Columns) {
+    if (!Entry.Ticked) continue;
+    const TColumnKind* Column = FindColumn(Entry.Caption);
+    Headers << (Column ? QLatin1String(Column->Header) : Entry.Caption);
+    Right << (Column && Column->Right);
+    Shown.push_back(Column);
+  }
+  Sheet->SetColumns(Headers, Right, headers_);
+  Sheet->SetGrid(border_);
+  const QString Space(1, QChar::Nbsp);
+  for (const TReportItem& Row : rows_) {
+    TReportSheetRow Cells;
+    Cells.Background = QColor(RowColor(Row.Level));
+    if (!exclude_) Cells.Cells << QString(Row.Indent).replace(QStringLiteral("&nbsp;"), Space) + Row.Texts[kName];
+    for (const TColumnKind* Column : Shown) Cells.Cells << (Column ? Row.Texts[std::size_t(Column->Text)] : QString());
+    Sheet->AddRow(std::move(Cells));
+  }
+  return Sheet;
 }

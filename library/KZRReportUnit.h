@@ -4,12 +4,15 @@
 // file rows, written as aligned plain text or as an HTML table. Sizes and lengths add up
 // in 64 bits; HTML escapes every name and value.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
 #include <vector>
+
+#include "library/ReportSheet.h"
 
 class TKZRContainer;
 
@@ -30,25 +33,30 @@ struct TListFileItem {
 };
 
 // A folder, volume or library: its name and the items one level down, in order of arrival;
-// an item is found by its exact, case-sensitive name.
+// an item is found by its exact, case-sensitive name (through an index, so that a folder
+// of thousands of files is filled in linear time).
 template <class Child>
 struct TListGroupItem {
   QString Name;
   std::vector<Child> Items;
   // The index of the item named Name, or -1.
-  int ItemExists(const QString& ItemName) const {
-    for (std::size_t i = 0; i < Items.size(); ++i)
-      if (Items[i].Name == ItemName) return int(i);
-    return -1;
-  }
+  int ItemExists(const QString& ItemName) const { return index_.value(ItemName, -1); }
   // The item named Name, appended when missing.
   Child& Add(const QString& ItemName) {
     const int at = ItemExists(ItemName);
     if (at >= 0) return Items[std::size_t(at)];
-    Items.push_back(Child{});
-    Items.back().Name = ItemName;
+    return Append(Child{}, ItemName);
+  }
+  // Appends Item under ItemName (which no item has yet).
+  Child& Append(Child Item, const QString& ItemName) {
+    Item.Name = ItemName;
+    index_.insert(ItemName, int(Items.size()));
+    Items.push_back(std::move(Item));
     return Items.back();
   }
+
+ private:
+  QHash<QString, int> index_;
 };
 using TListPathItem = TListGroupItem<TListFileItem>;
 using TListAliasItem = TListGroupItem<TListPathItem>;
@@ -84,8 +92,9 @@ class TKZRBasicReport {
   static QString BGRToHTMLColor(int Color);
 
   // Adds every row of the list to the tree (the tree is never emptied), in the order of
-  // library, volume, folder and file name; the list's own order is left as it is.
-  void LoadFromContainer(TKZRContainer& Container);
+  // library, volume, folder and file name; the list's own order is left as it is. False
+  // when Step stopped it (the rows added so far stay).
+  bool LoadFromContainer(TKZRContainer& Container, const TReportStep& Step = {});
   // Adds one file (the tree's own entry point, also for tests and other sources).
   void AddFile(const QString& Library, const QString& Volume, const QString& Folder, const TListFileItem& File);
   const TListCollectionItems& Tree() const { return tree_; }
@@ -100,9 +109,13 @@ class TKZRBasicReport {
   void SetFolderColor(const QString& Color) { colors_[2] = WithHash(Color); }
   void SetFileColor(const QString& Color) { colors_[3] = WithHash(Color); }
 
-  // Replace Lines by the report.
-  void WriteText(QStringList& Lines, const QList<TReportColumn>& Columns) const;
-  void WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns) const;
+  // Replace Lines by the report; false when Step stopped it (Lines are then incomplete).
+  bool WriteText(QStringList& Lines, const QList<TReportColumn>& Columns, const TReportStep& Step = {}) const;
+  bool WriteHTML(QStringList& Lines, const QList<TReportColumn>& Columns, const TReportStep& Step = {}) const;
+  // The report as a sheet, for a PDF and the preview: in Text mode its lines in a fixed
+  // font, in HTML mode its table as the page shows it (the page's font, the header row in
+  // bold, the rows' colours, the border).
+  std::unique_ptr<TReportSheet> Sheet(const QList<TReportColumn>& Columns, int Mode) const;
 
   // The value of a column on a row, unescaped, and whether it is right-aligned.
   QString GetColumnValue(const QString& Caption, const TReportItem& Row, bool& RightAligned) const;

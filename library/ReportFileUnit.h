@@ -27,6 +27,6 @@ enum class TReportTarget { UserFile, OwnFile };
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
                      TReportTarget Target = TReportTarget::UserFile);
 
-// Puts a report into a document as the PDF and the preview lay it out: HTML with a little
-// room between neighbouring cells, text in a fixed font with every line one row.
+// Puts a report into a document as its PDF and the file preview lay it out: HTML with a
+// little room between neighbouring cells, text in a fixed font with every line one row.
 void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format);

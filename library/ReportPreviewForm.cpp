@@ -8,20 +8,13 @@
 #include <QVBoxLayout>
 
 #include "library/ReportFileUnit.h"
+#include "library/ReportSheetView.h"
 
 TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName, bool HTML) : QDialog(Parent) {
-  setObjectName(QStringLiteral("ReportPreviewForm"));
-  setWindowTitle(QStringLiteral("Report Preview - %1").arg(QFileInfo(FileName).fileName()));
-  auto* Layout = new QVBoxLayout(this);
   PreviewBrowser = new QTextBrowser(this);
   PreviewBrowser->setObjectName(QStringLiteral("PreviewBrowser"));
   PreviewBrowser->setOpenLinks(false);
-  Layout->addWidget(PreviewBrowser, 1);
-  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  CloseButton = Buttons->button(QDialogButtonBox::Close);
-  CloseButton->setObjectName(QStringLiteral("CloseButton"));
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  Layout->addWidget(Buttons);
+  Arrange(FileName, PreviewBrowser);
 
   QFile File(FileName);
   QString Content = File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : File.errorString();
@@ -31,11 +24,30 @@ TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName,
   PreviewBrowser->setLineWrapMode(QTextEdit::NoWrap);
   SetReportContent(*PreviewBrowser->document(), Content, HTML ? TReportFormat::HTML : TReportFormat::Text);
   PreviewBrowser->moveCursor(QTextCursor::Start);  // shown from its first line and column
+}
+
+TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName, std::unique_ptr<TReportSheet> Sheet)
+    : QDialog(Parent) {
+  PreviewSheet = new TReportSheetView(this, std::move(Sheet));
+  PreviewSheet->setObjectName(QStringLiteral("PreviewSheet"));
+  Arrange(FileName, PreviewSheet);
+}
+
+void TReportPreviewForm::Arrange(const QString& FileName, QWidget* Content) {
+  setObjectName(QStringLiteral("ReportPreviewForm"));
+  setWindowTitle(QStringLiteral("Report Preview - %1").arg(QFileInfo(FileName).fileName()));
+  auto* Layout = new QVBoxLayout(this);
+  Layout->addWidget(Content, 1);
+  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  CloseButton = Buttons->button(QDialogButtonBox::Close);
+  CloseButton->setObjectName(QStringLiteral("CloseButton"));
+  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  Layout->addWidget(Buttons);
   resize(760, 520);
 }
 
-void ShowReportPreview(QWidget* Parent, const QString& FileName, bool HTML) {
-  auto* Form = new TReportPreviewForm(Parent, FileName, HTML);
+void ShowReportPreview(QWidget* Parent, const QString& FileName, std::unique_ptr<TReportSheet> Sheet) {
+  auto* Form = new TReportPreviewForm(Parent, FileName, std::move(Sheet));
   Form->setAttribute(Qt::WA_DeleteOnClose);
   Form->show();
 }

@@ -10,10 +10,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QAbstractTextDocumentLayout>
-#include <QTextLayout>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +19,7 @@
 #include "core/list_fixture.h"
 #include "library/BasicReportBaseFormUnit.h"
 #include "library/ReportPreviewForm.h"
+#include "library/ReportSheetView.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/file_bytes.h"
@@ -64,21 +61,14 @@ class BasicReportForm : public SettingsTree {
   std::unique_ptr<TBasicReportBaseForm> form;
 };
 
-// The words a laid-out document cuts in two: where one of its lines ends between two letters
-// or digits of a block's text.
-QStringList SplitWords(QTextDocument& document) {
-  document.documentLayout()->documentSize();  // laid out to the end
-  QStringList split;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
-    const QTextLayout* layout = block.layout();
-    for (int i = 1; layout && i < layout->lineCount(); ++i) {
-      const int at = layout->lineAt(i).textStart();
-      if (at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() && text[at].isLetterOrNumber())
-        split << text.left(at) + QStringLiteral("|") + text.mid(at);
-    }
-  }
-  return split;
+// Every text a sheet shows, its headers first, one row a line.
+QString SheetText(const TReportSheet& sheet) {
+  QStringList lines;
+  QStringList headers;
+  for (int c = 0; c < sheet.ColumnCount(); ++c) headers << sheet.Header(c);
+  lines << headers.join(' ');
+  for (int r = 0; r < sheet.RowCount(); ++r) lines << sheet.Row(r).Cells.join(' ');
+  return lines.join('\n');
 }
 
 TEST_F(BasicReportForm, ShowsTheDefaultsAndKeepsTheChoicesWhenFreed) {
@@ -195,17 +185,17 @@ TEST_F(BasicReportForm, PreviewWithoutADesktopOpenerShowsTheReportHere) {
     SCOPED_TRACE(html ? "HTML" : "text");
     TReportPreviewForm* preview = PreviewHere(kFolderExplorer, html);
     ASSERT_NE(preview, nullptr);
-    const QString shown = preview->findChild<QTextBrowser*>("PreviewBrowser")->toPlainText();
+    const QString shown = SheetText(preview->findChild<TReportSheetView*>("PreviewSheet")->Sheet());
     EXPECT_TRUE(shown.contains("a.mp3") && shown.contains("Ann")) << shown.toStdString();
-    EXPECT_FALSE(shown.contains("<TD")) << "HTML is shown as a page";
+    EXPECT_FALSE(shown.contains("<TD") || shown.contains("&nbsp;")) << "HTML is shown as a table";
     preview->findChild<QPushButton*>("CloseButton")->click();
     form.reset();
   }
 }
 
 // The report shown in the program's own preview at a usual window size, with the default
-// columns: every word stays whole (the table is as wide as it needs and scrolls), in both
-// formats.
+// columns: every row is one line and every text fits its column whole (the sheet is as wide
+// as it needs and scrolls), in both formats; it is shown from its start.
 TEST_F(BasicReportForm, ThePreviewKeepsEveryWordWhole) {
   for (int i = 0; i < 12; ++i)
     list.Add([i](TKZRNodeData& d) {
@@ -228,10 +218,19 @@ TEST_F(BasicReportForm, ThePreviewKeepsEveryWordWhole) {
     ASSERT_NE(preview, nullptr);
     preview->resize(1220, 700);
     QApplication::processEvents();
-    QTextDocument* document = preview->PreviewBrowser->document();
-    ASSERT_TRUE(document->toPlainText().contains("Afternoon"));
-    EXPECT_EQ(SplitWords(*document), QStringList()) << "no word is cut between two lines";
-    EXPECT_EQ(preview->PreviewBrowser->horizontalScrollBar()->value(), 0) << "the report is shown from its start";
+    const TReportSheet& sheet = preview->PreviewSheet->Sheet();
+    ASSERT_TRUE(SheetText(sheet).contains("Afternoon Sessions"));
+    EXPECT_EQ(sheet.ColumnCount(), html ? 34 : 1);
+    QStringList cut;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+      for (int c = 0; c < sheet.ColumnCount(); ++c) {
+        const QString text = sheet.Row(r).Cells.value(c);
+        if (sheet.TextWidth(text) > sheet.ColumnWidth(c)) cut << text;
+      }
+    EXPECT_EQ(cut, QStringList()) << "no text is wider than its column";
+    EXPECT_GT(preview->PreviewSheet->horizontalScrollBar()->maximum(), 0) << "the wide report scrolls";
+    EXPECT_EQ(preview->PreviewSheet->horizontalScrollBar()->value(), 0) << "the report is shown from its start";
+    EXPECT_EQ(preview->PreviewSheet->FirstVisibleRow(), 0);
     SaveShot(preview, html ? "report_preview_html" : "report_preview_text");
     preview->close();
     QApplication::processEvents();

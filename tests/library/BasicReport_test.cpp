@@ -176,4 +176,55 @@ TEST_F(BasicReportTest, PdfShowsTheValuesAndRenders) {
   EXPECT_TRUE(grey);
 }
 
+// The report's sheet (its PDF and its preview) is the HTML report's table: the headers (no
+// Name column with Exclude), the right-aligned numbers, the rows' colours and names indented
+// as the page indents them, the values unescaped; in text mode its lines. Printed, poppler
+// reads its values and the library row's grey is on the page.
+TEST_F(BasicReportTest, TheSheetIsTheReportAsItsPageShowsIt) {
+  fill(report, "<b>Bo</b>");
+  const QList<TReportColumn> columns{{"Size", true}, {"Genre", false}, {"Bitrate", true}, {"Artist", true}};
+  report.BuildRows(true, true, true, true, TKZRBasicReport::mdHTML, false, true, true);
+  const std::unique_ptr<TReportSheet> sheet = report.Sheet(columns, TKZRBasicReport::mdHTML);
+  ASSERT_EQ(sheet->ColumnCount(), 4);
+  EXPECT_TRUE(sheet->ShowsHeaders());
+  EXPECT_EQ((QStringList{sheet->Header(0), sheet->Header(1), sheet->Header(2), sheet->Header(3)}),
+            (QStringList{"Name", "Size", "Bitrate", "Artist"}));
+  ASSERT_EQ(sheet->RowCount(), 5);
+  const QString nbsp(1, QChar::Nbsp);
+  EXPECT_EQ(sheet->Row(0).Cells, (QStringList{"L", "5.00 GB", "160.00", ""}));
+  EXPECT_EQ(sheet->Row(0).Background, QColor("#AAAAAA"));
+  EXPECT_EQ(sheet->Row(2).Cells.value(0), nbsp.repeated(4) + "/m/");
+  EXPECT_EQ(sheet->Row(4).Cells, (QStringList{nbsp.repeated(6) + "long-name.mp3", "2.50 GB", "192", "<b>Bo</b>"}));
+  EXPECT_EQ(sheet->Row(4).Background, QColor("#FEFEFE"));
+
+  QTemporaryDir dir;
+  QString error;
+  const QByteArray pdf = sheet->Pdf("report", {}, &error);
+  ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+  writeFile(dir.filePath("report.pdf"), pdf);
+  const PeerResult text = runProgram("/usr/bin/pdftotext", {"-layout", dir.filePath("report.pdf"), "-"});
+  ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed: " << text.err.toStdString();
+  for (const char* value : {"Bitrate", "5.00 GB", "160.00", "long-name.mp3", "<b>Bo</b>"})
+    EXPECT_TRUE(text.out.contains(value)) << value << "\n" << text.out.toStdString();
+  const QImage page = RenderFirstPdfPage(dir.filePath("report.pdf"), dir.path(), 30);
+  ASSERT_FALSE(page.isNull());
+  bool grey = false;
+  for (int y = 0; y < page.height() && !grey; ++y)
+    for (int x = 0; x < page.width() && !grey; ++x) grey = page.pixelColor(x, y) == QColor(0xAA, 0xAA, 0xAA);
+  EXPECT_TRUE(grey);
+
+  report.BuildRows(false, false, false, true, TKZRBasicReport::mdHTML, true, false, false);
+  const std::unique_ptr<TReportSheet> files = report.Sheet(columns, TKZRBasicReport::mdHTML);
+  EXPECT_EQ(files->ColumnCount(), 3) << "Exclude leaves the Name column out";
+  EXPECT_FALSE(files->ShowsHeaders());
+  EXPECT_EQ(files->Row(0).Cells, (QStringList{"2.50 GB", "128", "Ann"}));
+
+  report.BuildRows(true, true, true, true, TKZRBasicReport::mdText, false, false, true);
+  report.WriteText(lines, columns);
+  const std::unique_ptr<TReportSheet> textSheet = report.Sheet(columns, TKZRBasicReport::mdText);
+  ASSERT_EQ(textSheet->RowCount(), lines.size());
+  EXPECT_EQ(textSheet->ColumnCount(), 1);
+  for (int i = 0; i < textSheet->RowCount(); ++i) EXPECT_EQ(textSheet->Row(i).Cells, QStringList{lines[i]});
+}
+
 }  // namespace

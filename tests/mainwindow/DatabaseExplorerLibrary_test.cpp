@@ -26,9 +26,18 @@
 #include "core/KZRContainer.h"
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
+#include "library/AddToDatabaseWizardForm.h"
+#include "library/AddToDatabaseWizardPages.h"
+#include "library/DBEAlbumViewFrameUnit.h"
+#include "library/DBEAlbumViewModel.h"
+#include "library/DBECustomViewFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/NewCollectionToolBaseFormUnit.h"
+#include "library/SelectAliasToolBaseFormUnit.h"
+#include "library/SynchronizeVolumeBaseFormUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
@@ -61,6 +70,28 @@ for path, title in zip(sys.argv[1::2], sys.argv[2::2]):
     else:
         t = ID3()
         t.add(TIT2(encoding=3, text=title))
+        t.save(path, v2_version=3)
+print('{}')
+)";
+
+// Artist, album and a title after the artist written by mutagen: ID3v2 into MPEG files,
+// Vorbis comments into Ogg; the arguments go in threes (file, artist, album).
+const char* kArtistAlbumScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB
+from mutagen.oggvorbis import OggVorbis
+for path, artist, album in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
+    if path.endswith('.ogg'):
+        f = OggVorbis(path)
+        f['artist'] = [artist]
+        f['album'] = [album]
+        f['title'] = [artist + ' song']
+        f.save()
+    else:
+        t = ID3()
+        t.add(TPE1(encoding=3, text=artist))
+        t.add(TALB(encoding=3, text=album))
+        t.add(TIT2(encoding=3, text=artist + ' song'))
         t.save(path, v2_version=3)
 print('{}')
 )";
@@ -109,6 +140,34 @@ class DatabaseExplorerLibrary : public MainWindow {
   }
 
   QAction* TreeAction(const char* name) { return Named<QAction>(*view->DBELibraryVolumeFrame1, name); }
+
+  // A copy of a stream fixture at music/<name> with its artist and album written by mutagen.
+  QString Record(const QString& name, const char* source, const QString& artist, const QString& album) {
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(music + "/" + name).path()));
+    const QString path = Song(name, source);
+    EXPECT_TRUE(peer::runMutagen(kArtistAlbumScript, {path, artist, album}).has_value());
+    return path;
+  }
+  // The first level of the custom view's tree (artists), as it shows now.
+  QStringList CustomEntries() const { return TreeWalk{view->DBECustomViewFrame1->VSTCustom}.Texts({}); }
+  // The album view's entries, as it lists them now.
+  QStringList Albums() const {
+    QStringList albums;
+    const TDBEAlbumViewModel* model = view->DBEAlbumViewFrame1->Model();
+    for (int row = 0; row < model->Count(); ++row) albums << model->Entry(row).Album;
+    return albums;
+  }
+  // A row of the result list clicked: chosen, and the list the window's active control.
+  void ClickListRow(int row) {
+    const QRect rect = view->DBEListView->visualRect(view->GetContainer()->Model()->index(row, 0));
+    QTest::mouseClick(view->DBEListView->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+  }
+  // An entry of a sub-view's tree chosen by its text, as a click chooses it.
+  void Choose(QTreeView* in, const QStringList& path) {
+    in->setCurrentIndex(TreeWalk{in}.Find(path));
+    QApplication::processEvents();
+  }
 
   // The volume's records as python's sqlite3 reads them from the library file: file name
   // -> {title, filesize}.
@@ -397,6 +456,186 @@ TEST_F(DatabaseExplorerLibrary, TheStatisticsSummaryShowsItsValuesWhole) {
   };
   form->ActionDataModule->findChild<QAction*>("actDBStatistics")->trigger();
   EXPECT_EQ(runs, 1);
+}
+
+// Every view of the library shows what the program's own commands add, remove and edit, as
+// soon as it is shown, the other views having been shown before: "Directories..." in the tree
+// (an MP2 made by twolame and an Ogg made by oggenc), "Synchronize Volume..." from the custom
+// view with nothing chosen in it (a new file added, a record of a gone file deleted), an edit
+// of an artist in "Edit Database Contents", "Remove From Database" in the custom view, and
+// the add-to-database assistant run while the folder explorer is shown.
+TEST_F(DatabaseExplorerLibrary, EveryViewShowsWhatTheCommandsAddRemoveAndEdit) {
+  const QString alpha = Record("a/alpha.mp3", "cbr_mpeg1_l3.mp3", "Alpha", "First");
+  OpenOnVolume();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  ASSERT_TRUE(library->AddFilesToVolume(volume, {alpha}, false));
+  QTreeView* custom = view->DBECustomViewFrame1->VSTCustom;
+  view->actAlbumView->trigger();
+  EXPECT_EQ(Albums(), QStringList{"First"});
+  view->actCustomView->trigger();
+  EXPECT_EQ(CustomEntries(), QStringList{"Alpha"});
+  view->actLibraryVolumeView->trigger();
+
+  // Added by "Directories..." on the volume.
+  Record("new/beta.mp2", "mpeg1_l2.mp2", "Beta", "Second");
+  Record("new/gamma.ogg", "vorbis_q0.ogg", "Gamma", "Third");
+  ChooseInFolderBrowser(music + "/new");
+  TreeAction("actAddDirectories")->trigger();
+  EXPECT_EQ(TreeWalk{tree}.Texts(TreeWalk{tree}.Find({"Records", "Disc"})), (QStringList{"Alpha", "Beta", "Gamma"}));
+  view->actCustomView->trigger();
+  EXPECT_EQ(CustomEntries(), (QStringList{"Alpha", "Beta", "Gamma"}));
+  view->actAlbumView->trigger();
+  EXPECT_EQ(Albums(), (QStringList{"First", "Second", "Third"}));
+  EXPECT_EQ(Header(), "Database Explorer - 3 albums");
+
+  // Synchronised from the custom view, which shows no chosen entry.
+  view->actCustomView->trigger();
+  Record("new/delta.mp3", "cbr_mpeg1_l3.mp3", "Delta", "Fourth");
+  ASSERT_TRUE(QFile::remove(alpha));
+  int runs = 0;
+  view->RunModal = [&](QDialog& dialog) {
+    ++runs;
+    dialog.show();
+    if (auto* chooser = dynamic_cast<TSelectAliasToolBaseForm*>(&dialog)) {
+      chooser->AliasTree->setCurrentItem(
+          chooser->AliasTree->findItems("Disc", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+      QTest::mouseClick(chooser->OKButton, Qt::LeftButton);
+    } else if (auto* sync = dynamic_cast<TSynchronizeVolumeBaseForm*>(&dialog)) {
+      sync->DeleteUnavailableItemsCheckBox->setChecked(true);
+      QTest::mouseClick(sync->Button1, Qt::LeftButton);
+    }
+    return dialog.result();
+  };
+  view->actSynchronizeVolume->trigger();
+  ASSERT_EQ(runs, 2) << "the volume chooser, then the synchronisation";
+  EXPECT_EQ(Stored().size(), 3);
+  EXPECT_EQ(CustomEntries(), (QStringList{"Beta", "Delta", "Gamma"})) << "the view shown follows at once";
+  view->actAlbumView->trigger();
+  EXPECT_EQ(Albums(), (QStringList{"Fourth", "Second", "Third"}));
+  EXPECT_EQ(Header(), "Database Explorer - 3 albums");
+
+  // Beta's artist edited to Epsilon in the advanced tag editor, opened on the custom view's list.
+  view->actCustomView->trigger();
+  Choose(custom, {"Beta"});
+  ASSERT_EQ(view->GetContainer()->GetCount(), 1);
+  ClickListRow(0);
+  form->ActionDataModule->RunModal = [](QDialog& tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
+    editor.fldLeadArtist->SetEditText("Epsilon");
+    editor.actNext->trigger();  // the one file's Finish
+    return tool.result();
+  };
+  Named<QAction>(*form->ActionDataModule, "actATE")->trigger();
+  QApplication::processEvents();
+  const auto edited = peer::runMutagen(R"(
+import sys, json
+from mutagen.id3 import ID3
+print(json.dumps({"artist": str(ID3(sys.argv[1])["TPE1"])}))
+)",
+                                       {music + "/new/beta.mp2"});
+  ASSERT_TRUE(edited.has_value());
+  EXPECT_EQ(edited->object().value("artist").toString(), "Epsilon");
+  view->RefreshToolButton->click();  // at the latest on Refresh
+  EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon", "Gamma"}));
+  view->actAlbumView->trigger();
+  EXPECT_EQ(Albums(), (QStringList{"Fourth", "Second", "Third"}));
+  Named<QTreeView>(*form, "AlbumList")->setCurrentIndex(view->DBEAlbumViewFrame1->Model()->index(1, 0));
+  QApplication::processEvents();
+  ASSERT_EQ(view->GetContainer()->GetCount(), 1);
+  EXPECT_EQ(view->GetContainer()->Model()->Node(0)->Data.Artist, "Epsilon");
+
+  // Gamma's tracks removed from the database in the custom view.
+  view->actCustomView->trigger();
+  Choose(custom, {"Gamma"});
+  ASSERT_EQ(view->GetContainer()->GetCount(), 1);
+  ClickListRow(0);
+  ASSERT_TRUE(view->actDelete->isEnabled());
+  view->actDelete->trigger();
+  EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon"})) << "the view shown follows at once";
+  view->actAlbumView->trigger();
+  EXPECT_EQ(Albums(), (QStringList{"Fourth", "Second"}));
+  EXPECT_EQ(Header(), "Database Explorer - 2 albums");
+
+  // Added by the assistant while the folder explorer is shown.
+  Record("more/zeta.ogg", "vorbis_q0.ogg", "Zeta", "Fifth");
+  form->actCreateMP3ExplorerView->trigger();
+  auto* folderView = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folderView, nullptr);
+  ASSERT_TRUE(folderView->TreeFrame()->BrowseTo(music + "/more"));
+  const qint64 records = library->GetLibraryID("Records");
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto* assistant = dynamic_cast<TAddToDataBaseBaseForm*>(&tool);
+    EXPECT_NE(assistant, nullptr);
+    if (!assistant) return int(QDialog::Rejected);
+    assistant->show();
+    assistant->AddToDatabaseAddFilesFrame1->ShowTarget(records, volume);
+    for (int page = 0; page < 3 && assistant->isVisible(); ++page)
+      QTest::mouseClick(assistant->NextButton, Qt::LeftButton);
+    return assistant->result();
+  };
+  Named<QAction>(*form->ActionDataModule, "actAddDirectoryToDatabase")->trigger();
+  EXPECT_EQ(Stored().size(), 3);
+  form->actCreateDBExplorerView->trigger();
+  EXPECT_EQ(Albums(), (QStringList{"Fifth", "Fourth", "Second"}));
+  EXPECT_EQ(Header(), "Database Explorer - 3 albums");
+  view->actCustomView->trigger();
+  EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon", "Zeta"}));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+// "Files..." and "Directories..." add to a chosen volume: after "New Library..." (the tree
+// filled again, nothing chosen in it) and with a library chosen they are disabled, with the
+// volume chosen again they are enabled. Run without a volume they say so before any chooser
+// opens, and add nothing.
+TEST_F(DatabaseExplorerLibrary, FilesAndDirectoriesAddOnlyToAChosenVolume) {
+  OpenOnVolume();
+  const QStringList commands{"actAddFiles", "actAddDirectories"};
+  const auto enabled = [&] {
+    QList<bool> states;
+    for (const QString& name : commands) states << TreeAction(name.toLatin1().constData())->isEnabled();
+    return states;
+  };
+  EXPECT_EQ(enabled(), (QList<bool>{true, true}));
+  view->RunModal = [](QDialog& dialog) {
+    auto& newLibrary = dynamic_cast<TNewCollectionToolBaseForm&>(dialog);
+    newLibrary.show();
+    newLibrary.CollectionComboBox->setEditText("Tapes");
+    QTest::mouseClick(newLibrary.OKButton, Qt::LeftButton);
+    return dialog.result();
+  };
+  view->actNewCollection->trigger();
+  ASSERT_TRUE(TreeWalk{tree}.Texts({}).contains("Tapes"));
+  ASSERT_EQ(view->DBELibraryVolumeFrame1->GetSelectedNodeType(), -1);
+  EXPECT_EQ(enabled(), (QList<bool>{false, false})) << "right after New Library";
+  Choose(tree, {"Tapes"});
+  EXPECT_EQ(enabled(), (QList<bool>{false, false})) << "a library";
+  Choose(tree, {"Records", "Disc"});
+  EXPECT_EQ(enabled(), (QList<bool>{true, true})) << "the volume";
+
+  Choose(tree, {"Tapes"});
+  bool chooserOpened = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (qobject_cast<QFileDialog*>(w) || w->objectName() == "FolderBrowser")) {
+        chooserOpened = true;
+        w->close();
+      }
+  });
+  poll.start();
+  const std::function<void()> runs[] = {[&] { view->DBELibraryVolumeFrame1->actAddFilesExecute(); },
+                                        [&] { view->DBELibraryVolumeFrame1->actAddDirectoriesExecute(); }};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(commands[i].toStdString());
+    dialogs.shown.clear();
+    runs[i]();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains("you must first select which\rVolume")) << dialogs.shown[0].toStdString();
+  }
+  poll.stop();
+  EXPECT_FALSE(chooserOpened);
+  EXPECT_TRUE(Stored().isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
