@@ -9,7 +9,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAbstractButton>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
