@@ -17,6 +17,7 @@
 #include "controls/KZRComboBoxEx.h"
 #include "controls/KZRFolderDialog.h"
 #include "core/VantorDataModule.h"
+#include "platform/database.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "main_form_fixture.h"
