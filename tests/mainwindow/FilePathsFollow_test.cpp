@@ -264,7 +264,9 @@ TEST_F(FilePaths, ARenameSeenByTheFolderWatcherTakesTheQuickTagEditorAlong) {
     SCOPED_TRACE(shown == Origin::FolderExplorer ? "folder explorer shown" : "playlist view shown");
     const QString renamed =
         music + (shown == Origin::FolderExplorer ? QStringLiteral("/uno.mp3") : QStringLiteral("/eins.mp3"));
-    if (!form) ASSERT_NO_FATAL_FAILURE(OpenEverything());
+    if (!form) {
+      ASSERT_NO_FATAL_FAILURE(OpenEverything());
+    }
     // The playlist still names the file the first round's rename took away: it is made again.
     if (!QFileInfo::exists(one)) {
       ASSERT_TRUE(QFile::copy(kMp3, one));
@@ -276,8 +278,9 @@ TEST_F(FilePaths, ARenameSeenByTheFolderWatcherTakesTheQuickTagEditorAlong) {
     ASSERT_TRUE(moved.ran && moved.exitCode == 0) << moved.err.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->GetFileName() == renamed; }, kEventCeilingMs))
         << editor->GetFileName().toStdString();
-    if (shown == Origin::FolderExplorer)
+    if (shown == Origin::FolderExplorer) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return explorer->FindItem(renamed) != nullptr; }, kEventCeilingMs));
+    }
     EXPECT_TRUE(editor->IsModified());
     SelectRow(*origin, RowOf(*origin, QStringLiteral("two.mp2")));
     QCoreApplication::processEvents();
