@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/file_lock.h"
@@ -25,36 +23,6 @@ std::function<void()>& beforeReplaceHook() {
 constexpr int kLockTimeoutMs = 10000;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-// Finds a key's values by name in constant time while many changes are applied, so a key
-// with tens of thousands of values loads in linear time. Built per key on first use;
-// forgotten when values or keys are deleted.
-class ValueIndex {
- public:
-  RegValue* find(RegKey& key, const QString& name) {
-    auto& index = of(key);
-    const auto it = index.constFind(name.toCaseFolded());
-    return it == index.constEnd() ? nullptr : &key.values[*it].second;
-  }
-  void set(RegKey& key, const QString& name, const RegValue& value) {
-    if (RegValue* old = find(key, name)) {
-      *old = value;
-      return;
-    }
-    of(key).insert(name.toCaseFolded(), key.values.size());
-    key.values.emplace_back(name, value);
-  }
-  void forget() { indices_.clear(); }
-
- private:
-  QHash<QString, size_t>& of(RegKey& key) {
-    auto [it, fresh] = indices_.try_emplace(&key);
-    if (fresh)
-      for (size_t i = 0; i < key.values.size(); ++i) it->second.insert(key.values[i].first.toCaseFolded(), i);
-    return it->second;
-  }
-  std::unordered_map<const RegKey*, QHash<QString, size_t>> indices_;
-};
-
 // Applies parsed export changes to the tree of root `rootName`. All paths are checked
 // first, so a refused text changes nothing.
 bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
@@ -69,7 +37,6 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
     parts.removeFirst();
     rel.push_back(parts);
   }
-  ValueIndex index;
   for (size_t i = 0; i < ops.size(); ++i) {
     const RegOp& op = ops[i];
     const QStringList& parts = rel[i];
@@ -79,24 +46,21 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
         break;
       case RegOp::DeleteKey:
         if (mode != RegMerge::Overwrite) break;
-        index.forget();
         if (parts.isEmpty()) {
-          tree.subkeys.clear();
-          tree.values.clear();
+          tree.clear();
         } else if (RegKey* parent = tree.find(parts.mid(0, parts.size() - 1))) {
           parent->removeChild(parts.last());
         }
         break;
       case RegOp::SetValue: {
         RegKey* key = tree.ensure(parts);
-        if (mode == RegMerge::KeepExisting && index.find(*key, op.name)) break;
-        index.set(*key, op.name, op.value);
+        if (mode == RegMerge::KeepExisting && key->value(op.name)) break;
+        key->setValue(op.name, op.value);
         break;
       }
       case RegOp::DeleteValue:
         if (mode != RegMerge::Overwrite) break;
         if (RegKey* key = tree.find(parts)) key->removeValue(op.name);
-        index.forget();
         break;
     }
   }
@@ -348,7 +312,7 @@ QStringList Registry::subKeyNames(const QString& path) const {
   QStringList out;
   auto parts = splitKeyPath(path);
   if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
-    for (const auto& s : k->subkeys) out << s->name;
+    for (const auto& s : k->subkeys()) out << s->name;
   return out;
 }
 
@@ -357,7 +321,7 @@ QStringList Registry::valueNames(const QString& path) const {
   QStringList out;
   auto parts = splitKeyPath(path);
   if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
-    for (const auto& v : k->values) out << v.first;
+    for (const auto& v : k->values()) out << v.first;
   return out;
 }
 
@@ -418,7 +382,7 @@ bool Registry::deleteAllValues(const QString& path) {
   return change([parts = *parts](RegKey& tree) {
     RegKey* k = tree.find(parts);
     if (!k) return false;
-    k->values.clear();
+    k->clearValues();
     return true;
   });
 }
@@ -437,7 +401,7 @@ bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair
   return change([parts = *parts, values](RegKey& tree) {
     RegKey* k = tree.find(parts);
     if (!k) return false;
-    k->values.clear();
+    k->clearValues();
     for (const auto& [name, v] : values) k->setValue(name, v);
     return true;
   });

@@ -218,13 +218,13 @@ void printKey(const RegKey& key, const QString& path, TextOut& out) {
   out.append('[');
   out.append(path.toUtf8());
   out.append("]\n");
-  for (const auto& [name, value] : key.values) {
+  for (const auto& [name, value] : key.values()) {
     appendValue(out, name, value);
     out.append('\n');
     out.pass();
   }
   out.append('\n');
-  for (const auto& sub : key.subkeys) printKey(*sub, path + u'\\' + sub->name, out);
+  for (const auto& sub : key.subkeys()) printKey(*sub, path + u'\\' + sub->name, out);
 }
 
 void printText(const RegKey& key, const QString& fullPath, bool header, TextOut& out) {
@@ -379,10 +379,62 @@ QStringList RegValue::toStrings() const {
   return out;
 }
 
+// Below this many names a list is searched name by name: folding and hashing cost more.
+constexpr qsizetype kLinearSearchNames = 16;
+
+template <class NameAt>
+qsizetype RegKey::NameIndex::find(qsizetype count, NameAt nameAt, const QString& name) const {
+  if (count <= kLinearSearchNames) {
+    for (qsizetype i = 0; i < count; ++i)
+      if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  }
+  if (!built_) {
+    table_.clear();
+    table_.reserve(count);
+    // From the end, so that of two names alike the first one's position stays.
+    for (qsizetype i = count - 1; i >= 0; --i) table_.insert(nameAt(i).toCaseFolded(), i);
+    built_ = true;
+  }
+  // Case folding maps each character on its own, as the case-blind comparison above does.
+  const auto it = table_.constFind(name.toCaseFolded());
+  return it == table_.constEnd() ? -1 : *it;
+}
+
+void RegKey::NameIndex::appended(const QString& name, qsizetype at) {
+  if (!built_) return;
+  const QString folded = name.toCaseFolded();
+  if (!table_.contains(folded)) table_.insert(folded, at);
+}
+
+void RegKey::NameIndex::removed(qsizetype at) {
+  if (!built_) return;
+  for (auto it = table_.begin(); it != table_.end();) {
+    if (*it == at) {
+      it = table_.erase(it);
+      continue;
+    }
+    if (*it > at) --*it;
+    ++it;
+  }
+}
+
+void RegKey::NameIndex::clear() {
+  table_.clear();
+  built_ = false;
+}
+
+qsizetype RegKey::childAt(const QString& n) const {
+  return childIndex_.find(qsizetype(subkeys_.size()), [this](qsizetype i) -> const QString& { return subkeys_[i]->name; }, n);
+}
+
+qsizetype RegKey::valueAt(const QString& n) const {
+  return valueIndex_.find(qsizetype(values_.size()), [this](qsizetype i) -> const QString& { return values_[i].first; }, n);
+}
+
 RegKey* RegKey::child(const QString& n) const {
-  for (const auto& k : subkeys)
-    if (k->name.compare(n, Qt::CaseInsensitive) == 0) return k.get();
-  return nullptr;
+  const qsizetype at = childAt(n);
+  return at < 0 ? nullptr : subkeys_[size_t(at)].get();
 }
 
 RegKey* RegKey::find(const QStringList& path) {
@@ -397,9 +449,10 @@ RegKey* RegKey::ensure(const QStringList& path) {
   for (const QString& part : path) {
     RegKey* next = k->child(part);
     if (!next) {
-      k->subkeys.push_back(std::make_unique<RegKey>());
-      next = k->subkeys.back().get();
+      k->subkeys_.push_back(std::make_unique<RegKey>());
+      next = k->subkeys_.back().get();
       next->name = part;
+      k->childIndex_.appended(part, qsizetype(k->subkeys_.size()) - 1);
     }
     k = next;
   }
@@ -407,36 +460,45 @@ RegKey* RegKey::ensure(const QStringList& path) {
 }
 
 bool RegKey::removeChild(const QString& n) {
-  for (auto it = subkeys.begin(); it != subkeys.end(); ++it)
-    if ((*it)->name.compare(n, Qt::CaseInsensitive) == 0) {
-      subkeys.erase(it);
-      return true;
-    }
-  return false;
+  const qsizetype at = childAt(n);
+  if (at < 0) return false;
+  subkeys_.erase(subkeys_.begin() + at);
+  childIndex_.removed(at);
+  return true;
 }
 
 const RegValue* RegKey::value(const QString& n) const {
-  for (const auto& [name, v] : values)
-    if (name.compare(n, Qt::CaseInsensitive) == 0) return &v;
-  return nullptr;
+  const qsizetype at = valueAt(n);
+  return at < 0 ? nullptr : &values_[size_t(at)].second;
 }
 
 void RegKey::setValue(const QString& n, const RegValue& v) {
-  for (auto& [name, old] : values)
-    if (name.compare(n, Qt::CaseInsensitive) == 0) {
-      old = v;
-      return;
-    }
-  values.emplace_back(n, v);
+  const qsizetype at = valueAt(n);
+  if (at >= 0) {
+    values_[size_t(at)].second = v;
+    return;
+  }
+  values_.emplace_back(n, v);
+  valueIndex_.appended(n, qsizetype(values_.size()) - 1);
 }
 
 bool RegKey::removeValue(const QString& n) {
-  for (auto it = values.begin(); it != values.end(); ++it)
-    if (it->first.compare(n, Qt::CaseInsensitive) == 0) {
-      values.erase(it);
-      return true;
-    }
-  return false;
+  const qsizetype at = valueAt(n);
+  if (at < 0) return false;
+  values_.erase(values_.begin() + at);
+  valueIndex_.removed(at);
+  return true;
+}
+
+void RegKey::clearValues() {
+  values_.clear();
+  valueIndex_.clear();
+}
+
+void RegKey::clear() {
+  clearValues();
+  subkeys_.clear();
+  childIndex_.clear();
 }
 
 bool isStorableRegName(const QString& name) { return !unprintableName(name); }

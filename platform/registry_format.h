@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,10 +48,12 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
-struct RegKey {
+class RegKey {
+ public:
   QString name;  // as written
-  std::vector<std::pair<QString, RegValue>> values;
-  std::vector<std::unique_ptr<RegKey>> subkeys;
+
+  const std::vector<std::pair<QString, RegValue>>& values() const { return values_; }
+  const std::vector<std::unique_ptr<RegKey>>& subkeys() const { return subkeys_; }
 
   RegKey* child(const QString& name) const;
   RegKey* find(const QStringList& path);
@@ -60,6 +63,34 @@ struct RegKey {
   const RegValue* value(const QString& name) const;
   void setValue(const QString& name, const RegValue& v);  // replaces in place or appends
   bool removeValue(const QString& name);
+  void clearValues();
+  void clear();  // values and sub-keys
+
+ private:
+  // Positions in a list of names, found without regard to case. A short list is searched
+  // name by name; a long one (a key of another program with thousands of sub-keys) through
+  // a table of the case-folded names, made when first needed and kept up to date, so that
+  // a file of tens of thousands of sibling keys loads in time proportional to its size.
+  class NameIndex {
+   public:
+    // The first position among `count` names (`nameAt(i)` gives each) that equals `name`
+    // without regard to case; -1 when none does.
+    template <class NameAt>
+    qsizetype find(qsizetype count, NameAt nameAt, const QString& name) const;
+    void appended(const QString& name, qsizetype at);
+    void removed(qsizetype at);
+    void clear();
+
+   private:
+    mutable QHash<QString, qsizetype> table_;
+    mutable bool built_ = false;
+  };
+  qsizetype childAt(const QString& name) const;
+  qsizetype valueAt(const QString& name) const;
+
+  std::vector<std::pair<QString, RegValue>> values_;
+  std::vector<std::unique_ptr<RegKey>> subkeys_;
+  NameIndex childIndex_, valueIndex_;
 };
 
 // True when a key or value name can go into the text form and read back as itself: no
