@@ -4,6 +4,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace platform {
@@ -62,8 +63,9 @@ QStringView unitsOf(const QByteArray& data, QString& copy) {
 class TextOut {
  public:
   static constexpr qsizetype kChunk = 1 << 20;
-  explicit TextOut(const std::function<bool(QByteArrayView)>* chunks = nullptr) : chunks_(chunks) {
-    if (chunks_) buf_.reserve(kChunk + kChunk / 4);
+  // `reserve`: room for a whole chunk from the start, as a file written in chunks wants.
+  explicit TextOut(const std::function<bool(QByteArrayView)>* chunks = nullptr, bool reserve = true) : chunks_(chunks) {
+    if (chunks_ && reserve) buf_.reserve(kChunk + kChunk / 4);
   }
   // `n` more bytes at the end, to be filled by the caller.
   char* grow(qsizetype n) {
@@ -622,6 +624,128 @@ bool printRegText(const RegKey& key, const QString& fullPath, const std::functio
   TextOut out(&write);
   printText(key, fullPath, header, out);
   return out.finish();
+}
+
+qint64 printedValueSizeAtMost(const QString& name, const RegValue& value) {
+  // Three bytes a byte of data at most (hex "ff,"), four a character of the name (an
+  // escaped quote takes two, a character outside the first plane four for two), and the
+  // value's type and punctuation.
+  return 3 * qint64(value.data.size()) + 4 * qint64(name.size()) + 32;
+}
+
+qint64 printedValueSize(const QString& name, const RegValue& value) {
+  qint64 size = 0;
+  const std::function<bool(QByteArrayView)> count = [&size](QByteArrayView chunk) {
+    size += chunk.size();
+    return true;
+  };
+  TextOut out(&count, false);
+  appendValue(out, name, value);
+  out.append('\n');
+  out.finish();
+  return size;
+}
+
+std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QString& fullPath) {
+  std::optional<RegValuePlace> largest;
+  for (const auto& [name, value] : key.values()) {
+    if (largest && printedValueSizeAtMost(name, value) <= largest->bytes) continue;
+    const qint64 bytes = printedValueSize(name, value);
+    if (!largest || bytes > largest->bytes) largest = RegValuePlace{fullPath, name, bytes};
+  }
+  for (const auto& sub : key.subkeys()) {
+    auto inner = largestPrintedValue(*sub, fullPath + u'\\' + sub->name);
+    if (inner && (!largest || inner->bytes > largest->bytes)) largest = std::move(inner);
+  }
+  return largest;
+}
+
+namespace {
+
+// The text of a line's first bytes in the file's encoding (bytes of a character cut off at
+// the end are dropped).
+QString decodeHead(const QByteArray& head, QStringDecoder::Encoding encoding) {
+  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+  return QString(decoder(head)).trimmed();
+}
+
+}  // namespace
+
+RegLongLine longestRegLine(QIODevice& text) {
+  // The encoding as parseRegText tells it: a byte-order mark, else UTF-8.
+  const QByteArray mark = text.peek(2);
+  QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+  if (mark == "\xff\xfe") encoding = QStringDecoder::Utf16LE;
+  if (mark == "\xfe\xff") encoding = QStringDecoder::Utf16BE;
+  const qsizetype unit = encoding == QStringDecoder::Utf8 ? 1 : 2;
+  const char feed[2] = {encoding == QStringDecoder::Utf16BE ? '\0' : '\n', encoding == QStringDecoder::Utf16LE ? '\0' : '\n'};
+  // The first bytes of each line are kept: enough for a value's name or a key's path.
+  constexpr qsizetype kHead = 4096;
+  RegLongLine longest;
+  QByteArray head, longestHead, section, longestSection;
+  qint64 number = 1, length = 0;
+  const auto endLine = [&] {
+    if (longest.number == 0 || length > longest.bytes) {
+      longest.number = number;
+      longest.bytes = length;
+      longestHead = head;
+      longestSection = section;
+    }
+    if (decodeHead(head, encoding).startsWith(u'[')) section = head;
+    head.clear();
+    length = 0;
+    ++number;
+  };
+  QByteArray block;
+  bool first = true;
+  while (true) {
+    block += text.read(1 << 20);  // after half a UTF-16 unit left from the block before
+    const qsizetype whole = block.size() - block.size() % unit;
+    if (whole == 0) break;
+    const char* d = block.constData();
+    qsizetype at = first && unit == 2 ? 2 : 0;  // past the mark
+    first = false;
+    while (at < whole) {
+      qsizetype end = whole;
+      if (unit == 1) {
+        if (const void* f = std::memchr(d + at, '\n', size_t(whole - at))) end = static_cast<const char*>(f) - d;
+      } else {
+        for (qsizetype i = at; i < whole; i += 2)
+          if (d[i] == feed[0] && d[i + 1] == feed[1]) {
+            end = i;
+            break;
+          }
+      }
+      if (head.size() < kHead) head.append(d + at, std::min(end - at, kHead - head.size()));
+      length += end - at;
+      if (end == whole) break;
+      length += unit;  // the line feed is the line's
+      endLine();
+      at = end + unit;
+    }
+    block.remove(0, whole);
+  }
+  if (length > 0) endLine();
+  // What the longest line sets, when it is a value line.
+  const QString line = decodeHead(longestHead, encoding);
+  QString name;
+  qsizetype pos = 0;
+  bool isValue = false;
+  if (line.startsWith(u'@')) {
+    isValue = true;
+  } else if (line.startsWith(u'"')) {
+    if (auto n = readQuoted(line, pos)) {
+      name = *n;
+      isValue = true;
+    }
+  }
+  if (isValue) {
+    QString key = decodeHead(longestSection, encoding);
+    if (key.startsWith(u'[')) key.remove(0, 1);
+    if (key.endsWith(u']')) key.chop(1);
+    longest.value = RegValuePlace{key, name, longest.bytes};
+  }
+  return longest;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -121,5 +122,32 @@ QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header 
 // chunks after it are not made.
 bool printRegText(const RegKey& key, const QString& fullPath, const std::function<bool(QByteArrayView)>& write,
                   bool header = true);
+
+// The bytes the line of one value takes in the text form, its line end included; and, at
+// no cost, a size it never exceeds.
+qint64 printedValueSize(const QString& name, const RegValue& value);
+qint64 printedValueSizeAtMost(const QString& name, const RegValue& value);
+
+// Where a value lies in a tree or a file: its key's full path, its name ("" for the
+// default value) and the bytes its line takes.
+struct RegValuePlace {
+  QString keyPath;
+  QString name;
+  qint64 bytes = 0;
+};
+
+// The value of the branch at `key` (full path `fullPath`) whose line is the longest;
+// nullopt when the branch holds no value.
+std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QString& fullPath);
+
+// The longest line of export text, read from `text` a block at a time (for a file too large
+// to be read whole): its number (from 1) and its length in bytes, and, when it sets a value,
+// the value's name and its section's key path as written.
+struct RegLongLine {
+  qint64 number = 0;
+  qint64 bytes = 0;
+  std::optional<RegValuePlace> value;
+};
+RegLongLine longestRegLine(QIODevice& text);
 
 }  // namespace platform
