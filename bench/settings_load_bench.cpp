@@ -77,10 +77,12 @@ bool writeSettingsFile(const QByteArray& text) {
   return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-void BM_LoadLargeValue(benchmark::State& state) {
+// Writes `text` as the settings file before every pass (a new inode: accessors read it
+// again) and times `pass` on it.
+template <class Pass>
+void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass pass) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-  const QByteArray text = largeValueText(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     if (!writeSettingsFile(text)) {
@@ -88,10 +90,16 @@ void BM_LoadLargeValue(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    platform::Registry reg;
-    if (!reg.isValid()) state.SkipWithError("the settings file does not load");
+    if (!pass()) {
+      state.SkipWithError("the settings file does not read");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_LoadLargeValue(benchmark::State& state) {
+  timedOnSettingsFile(state, largeValueText(state.range(0)), [] { return platform::Registry().isValid(); });
 }
 BENCHMARK(BM_LoadLargeValue)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
@@ -152,32 +160,10 @@ QByteArray siblingKeysText(int keys) {
   return text;
 }
 
-// Writes the file of `keys` sibling keys before every pass (a new inode: accessors read it
-// again) and times `pass` on it.
-template <class Pass>
-void onSiblingKeysFile(benchmark::State& state, Pass pass) {
-  QTemporaryDir dir;
-  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-  const QByteArray text = siblingKeysText(int(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!writeSettingsFile(text)) {
-      state.SkipWithError("cannot write the settings file");
-      break;
-    }
-    state.ResumeTiming();
-    if (!pass()) {
-      state.SkipWithError("the settings file does not read");
-      break;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * text.size());
-  state.counters["keys"] = double(state.range(0));
-}
-
 // The floor: the file's bytes read once.
 void BM_ReadSiblingKeysFileBytes(benchmark::State& state) {
-  onSiblingKeysFile(state, [] {
+  state.counters["keys"] = double(state.range(0));
+  timedOnSettingsFile(state, siblingKeysText(int(state.range(0))), [] {
     QFile f(platform::registryFile(platform::RegRoot::CurrentUser));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
@@ -188,7 +174,8 @@ void BM_ReadSiblingKeysFileBytes(benchmark::State& state) {
 
 // The same file loaded as settings, as the program's start loads it.
 void BM_LoadSiblingKeys(benchmark::State& state) {
-  onSiblingKeysFile(state, [] {
+  state.counters["keys"] = double(state.range(0));
+  timedOnSettingsFile(state, siblingKeysText(int(state.range(0))), [] {
     platform::Registry reg;
     return reg.isValid() && reg.keyExists(QStringLiteral("Software\\Other Program\\Entry0"));
   });

@@ -27,6 +27,19 @@ QProcessEnvironment withoutDisplay() {
   return env;
 }
 
+// The environment of an unattended start on the offscreen platform, with a private runtime
+// folder: a running instance elsewhere is not asked to take over.
+QProcessEnvironment unattendedStart(const XdgSandbox& sandbox) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+  const QString runtime = sandbox.path() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  return env;
+}
+
 TEST(ConsoleUse, HelpPrintsTheUsageAndEndsWithoutTouchingAnything) {
   XdgSandbox sandbox;
   const struct {
@@ -99,14 +112,7 @@ TEST(ConsoleUse, DisplayAvailabilityByPlatformAndVariables) {
 // feeds, so no line is written over another.
 TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
   XdgSandbox sandbox;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
-  // A private runtime folder: a running instance elsewhere is not asked to take over.
-  const QString runtime = sandbox.path() + "/runtime";
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  const QProcessEnvironment env = unattendedStart(sandbox);
   // No settings installed: the settings check stops the start with its message.
   const PeerResult r = runProgram(kProgram, {}, env);
   ASSERT_TRUE(r.ran);
@@ -138,13 +144,7 @@ TEST(ConsoleUse, ASettingsFileTooLargeToReadStopsBothProgramsNamingItsLine) {
   writeFile(settingsFile, content);
   const QString named = QStringLiteral("Line %1 holds the value \"Notes\" under [").arg(bigLine);
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
-  const QString runtime = sandbox.path() + "/runtime";
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  const QProcessEnvironment env = unattendedStart(sandbox);
   for (const QString& program : {kProgram, kInstaller}) {
     SCOPED_TRACE(program.toStdString());
     const PeerResult r = runProgram(program, {}, env);
