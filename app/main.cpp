@@ -34,6 +34,7 @@
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
+#include "platform/save_copies.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
   // The check read the whole settings file; a request to end that came meanwhile ends the
   // start here, before anything is written.
   if (termination.Requested()) return 0;
+
+  // Saves of an earlier run that were cut short (the program killed, the machine down) may
+  // have left their temporary copies beside the songs: they go now.
+  platform::removeStaleSaveCopiesOfEarlierRuns();
 
   const QString LibraryCheckResult = CheckRequiredLibraries();
   if (!LibraryCheckResult.isEmpty()) {

@@ -7,7 +7,11 @@
 //   their writes together, not after seconds of back-off;
 // - a settings file holding one value of several megabytes (4 and 40 MB): loading it, one
 //   change written beside it, and a batch of 300 changes (a first start's defaults) written
-//   once; each should grow in proportion to the file, a few milliseconds per megabyte.
+//   once; each should grow in proportion to the file, a few milliseconds per megabyte;
+// - a settings file of many sibling keys (5,000 to 40,000 keys under one key, as another
+//   program or an old export may leave): reading its bytes once, beside loading it as
+//   settings; the load should cost a small multiple of the read at every size, not grow
+//   with the square of the number of keys.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,10 +77,12 @@ bool writeSettingsFile(const QByteArray& text) {
   return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-void BM_LoadLargeValue(benchmark::State& state) {
+// Writes `text` as the settings file before every pass (a new inode: accessors read it
+// again) and times `pass` on it.
+template <class Pass>
+void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass pass) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-  const QByteArray text = largeValueText(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     if (!writeSettingsFile(text)) {
@@ -84,10 +90,16 @@ void BM_LoadLargeValue(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    platform::Registry reg;
-    if (!reg.isValid()) state.SkipWithError("the settings file does not load");
+    if (!pass()) {
+      state.SkipWithError("the settings file does not read");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_LoadLargeValue(benchmark::State& state) {
+  timedOnSettingsFile(state, largeValueText(state.range(0)), [] { return platform::Registry().isValid(); });
 }
 BENCHMARK(BM_LoadLargeValue)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
@@ -135,6 +147,42 @@ void BM_TwoProcessesWritingAtOnce(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2 * writes);
 }
 BENCHMARK(BM_TwoProcessesWritingAtOnce)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `keys` sibling keys under one key of another program, each with two values: about 64
+// bytes a key.
+QByteArray siblingKeysText(int keys) {
+  QByteArray text = "Windows Registry Editor Version 5.00\n\n";
+  text.reserve(qsizetype(keys) * 96);
+  for (int i = 0; i < keys; ++i) {
+    text += "[HKEY_CURRENT_USER\\Software\\Other Program\\Entry" + QByteArray::number(i) + "]\n";
+    text += "\"Count\"=dword:0000000" + QByteArray::number(i % 10) + "\n\"Name\"=\"e" + QByteArray::number(i) + "\"\n\n";
+  }
+  return text;
+}
+
+// The floor: the file's bytes read once.
+void BM_ReadSiblingKeysFileBytes(benchmark::State& state) {
+  state.counters["keys"] = double(state.range(0));
+  timedOnSettingsFile(state, siblingKeysText(int(state.range(0))), [] {
+    QFile f(platform::registryFile(platform::RegRoot::CurrentUser));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    benchmark::DoNotOptimize(bytes.data());
+    return !bytes.isEmpty();
+  });
+}
+
+// The same file loaded as settings, as the program's start loads it.
+void BM_LoadSiblingKeys(benchmark::State& state) {
+  state.counters["keys"] = double(state.range(0));
+  timedOnSettingsFile(state, siblingKeysText(int(state.range(0))), [] {
+    platform::Registry reg;
+    return reg.isValid() && reg.keyExists(QStringLiteral("Software\\Other Program\\Entry0"));
+  });
+}
+BENCHMARK(BM_ReadSiblingKeysFileBytes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSiblingKeys)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

@@ -1,10 +1,15 @@
 #include "platform/cdio_disc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <vector>
+
 #include "platform/diagnostics.h"
+#include "platform/xdg_folders.h"
 
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
@@ -12,11 +17,17 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::cdio_detail {
 
 namespace {
+
+std::function<void(const QString&)>& CheckedHook() {
+  static std::function<void(const QString&)> Hook;
+  return Hook;
+}
 
 // libcdio's own log handler ends the process on a failed assertion, which a damaged image is
 // enough for. Here every message goes to the diagnostics only, and an assertion marks the
@@ -102,11 +113,12 @@ bool IsNrgImage(QFile& File) {
   return false;
 }
 
-// The driver a regular file is opened with: libcdio's own probing runs every parser on any
-// file, so the kind is chosen here from what the file holds. DRIVER_UNKNOWN: no disc image.
-driver_id_t ImageDriver(const QString& Path) {
-  QFile File(Path);
-  if (!File.open(QIODevice::ReadOnly)) return DRIVER_UNKNOWN;
+// The driver the open regular file `Handle` is opened with: libcdio's own probing runs every
+// parser on any file, so the kind is chosen here from what the file holds. DRIVER_UNKNOWN:
+// no disc image.
+driver_id_t ImageDriver(int Handle) {
+  QFile File;
+  if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return DRIVER_UNKNOWN;
   if (IsNrgImage(File)) return DRIVER_NRG;
   if (!File.seek(0)) return DRIVER_UNKNOWN;
   // A cue sheet or a TOC file is text: no NUL in its first bytes.
@@ -118,7 +130,70 @@ driver_id_t ImageDriver(const QString& Path) {
   return DRIVER_UNKNOWN;
 }
 
+// The data file the library reads beside a cue sheet: the sheet's name with its "cue" (or
+// "CUE") ending made "bin" ("BIN"), whatever the sheet's FILE line says. Empty when the name
+// has neither ending: the library then takes the file for no cue sheet.
+QString CueDataFileName(const QString& SheetName) {
+  if (SheetName.endsWith(QStringLiteral("cue"))) return SheetName.chopped(3) + QStringLiteral("bin");
+  if (SheetName.endsWith(QStringLiteral("CUE"))) return SheetName.chopped(3) + QStringLiteral("BIN");
+  return {};
+}
+
+// Opens a file for reading only if it is a regular file, without waiting on anything else (a
+// pipe put in its place); -1 otherwise.
+int OpenRegularFile(const QString& Path) {
+  const int Handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Handle < 0) return -1;
+  struct stat Status {};
+  if (::fstat(Handle, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+    ::close(Handle);
+    return -1;
+  }
+  return Handle;
+}
+
 }  // namespace
+
+// The image as the CD library is given it: the files that were checked, held open, and
+// shown to the library under their own names in a private folder, as links to the open
+// files themselves (/proc/self/fd/N), never to their names in the user's folder. So a file
+// renamed over the image after its check is never read: the library reads the bytes that
+// were checked. The library's rules for names (the kinds' endings, the cue sheet's data
+// file) meet the same names as before.
+struct CdioDisc::HeldImage {
+  QTemporaryDir Folder;
+  std::vector<int> Handles;
+
+  explicit HeldImage(const QString& Template) : Folder(Template) {}
+  ~HeldImage() {
+    for (int Handle : Handles) ::close(Handle);
+  }
+  // Shows the open file `Handle` as `Name` in the folder; the image holds it from here on.
+  QString Show(const QString& Name, int Handle) {
+    Handles.push_back(Handle);
+    const QString Link = Folder.filePath(Name);
+    const QByteArray Target = "/proc/self/fd/" + QByteArray::number(Handle);
+    if (::symlink(Target.constData(), QFile::encodeName(Link).constData()) != 0) return {};
+    return Link;
+  }
+};
+
+namespace {
+
+// A private folder for a held image: in the program's own temporary folder, else in the
+// system's.
+QString HeldImageTemplate() {
+  const QString Own = defaultTemporaryFolder();
+  if (QDir().mkpath(Own)) {
+    QFile::setPermissions(Own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return Own + QStringLiteral("cdimage-XXXXXX");
+  }
+  return QDir::tempPath() + QStringLiteral("/vt2-cdimage-XXXXXX");
+}
+
+}  // namespace
+
+void setDiscImageCheckedHook(std::function<void(const QString&)> Hook) { CheckedHook() = std::move(Hook); }
 
 CdioDisc::CdioDisc(const QString& Device) {
   InstallLogHandler();
@@ -127,19 +202,11 @@ CdioDisc::CdioDisc(const QString& Device) {
   AssertionFailed = false;
   if (!Device.isEmpty() && Info.isFile()) {
     // A file is a disc image or nothing: one that is not is never handed to the library.
-    const driver_id_t Driver = ImageDriver(Device);
-    if (Driver != DRIVER_UNKNOWN) {
-      Handle = cdio_open(Path.constData(), Driver);
-      // The cue and TOC parsers share the text: a sheet one refuses may be the other's.
-      if (!Handle && Driver == DRIVER_BINCUE && !AssertionFailed) Handle = cdio_open(Path.constData(), DRIVER_CDRDAO);
-    }
-    if (Handle && !AssertionFailed) {
-      First = cdio_get_first_track_num(Handle);
-      Count = cdio_get_num_tracks(Handle);
-    }
+    OpenImage(Device, Info.fileName());
     if (!Handle || AssertionFailed || First == CDIO_INVALID_TRACK || Count == CDIO_INVALID_TRACK || Count == 0) {
       if (Handle) cdio_destroy(Handle);
       Handle = nullptr;
+      Held.reset();
       First = 0;
       Count = 0;
       Error = QStringLiteral("%1 is not a disc image.").arg(Device);
@@ -158,6 +225,29 @@ CdioDisc::CdioDisc(const QString& Device) {
   if (First == CDIO_INVALID_TRACK || Count == CDIO_INVALID_TRACK || Count == 0) {
     Error = QStringLiteral("The disc has no readable table of contents");
     Count = 0;
+  }
+}
+
+void CdioDisc::OpenImage(const QString& Path, const QString& Name) {
+  const int Image = OpenRegularFile(Path);
+  if (Image < 0) return;
+  Held = std::make_unique<HeldImage>(HeldImageTemplate());
+  const QString Shown = Held->Show(Name, Image);
+  const driver_id_t Driver = ImageDriver(Image);
+  if (Driver == DRIVER_UNKNOWN || Shown.isEmpty()) return;
+  if (Driver == DRIVER_BINCUE) {
+    const QString Data = CueDataFileName(Name);
+    const int DataFile = Data.isEmpty() ? -1 : OpenRegularFile(QFileInfo(Path).dir().filePath(Data));
+    if (DataFile >= 0) Held->Show(Data, DataFile);
+  }
+  if (CheckedHook()) CheckedHook()(Path);
+  const QByteArray Link = QFile::encodeName(Shown);
+  Handle = cdio_open(Link.constData(), Driver);
+  // The cue and TOC parsers share the text: a sheet one refuses may be the other's.
+  if (!Handle && Driver == DRIVER_BINCUE && !AssertionFailed) Handle = cdio_open(Link.constData(), DRIVER_CDRDAO);
+  if (Handle && !AssertionFailed) {
+    First = cdio_get_first_track_num(Handle);
+    Count = cdio_get_num_tracks(Handle);
   }
 }
 

@@ -3,6 +3,8 @@
 // number and track count; shared by the table of contents and the CD-track player.
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include <cdio/cdio.h>
 
@@ -25,7 +27,18 @@ class CdioDisc {
   track_t First = 0;
   int Count = 0;
   QString Error;
+
+ private:
+  struct HeldImage;
+  // Opens the disc image at Path, whose file name is Name, through the files it checked.
+  void OpenImage(const QString& Path, const QString& Name);
+  // A disc image: the file that was checked, held open for as long as the library reads it.
+  std::unique_ptr<HeldImage> Held;
 };
+
+// Test seam: called with the image's path after it was checked and before the CD library
+// opens it. Pass an empty function to remove it.
+void setDiscImageCheckedHook(std::function<void(const QString&)> Hook);
 
 // Whether the drive (or CD image) holds a readable disc. A drive is asked for its status
 // without reading the disc, so asking often neither spins the disc up nor logs anything.

@@ -330,6 +330,16 @@ int likeBytes(sqlite3_value* v, const unsigned char* text) {
   return nul ? int(static_cast<const unsigned char*>(nul) - text) : bytes;
 }
 
+constexpr const char* kEscapeError = "ESCAPE expression must be a single character";
+
+// The character of an ESCAPE text, or nullopt when the text (up to its first NUL, as SQLite
+// reads it) is not one character.
+std::optional<char32_t> escapeCharacter(sqlite3_value* v, const unsigned char* text) {
+  const QList<uint> e = QString::fromUtf8(reinterpret_cast<const char*>(text), likeBytes(v, text)).toUcs4();
+  if (e.size() != 1) return std::nullopt;
+  return char32_t(e.front());
+}
+
 // The compiled pattern of a pattern text and escape text (nullptr: none), or nullptr after
 // setting the error of an escape that is not one character. The last pattern compiled is
 // kept with its texts: one search compares one pattern with many columns of many rows, and
@@ -356,13 +366,9 @@ const LikePattern* cachedLike(sqlite3_context* ctx, sqlite3_value* patternValue,
       sameBytes(last.escapeText.data(), escapeBytes.data(), escapeBytes.size()))
     return &last.compiled;
   std::optional<char32_t> escape;
-  if (escapeText) {
-    const QList<uint> e = QString::fromUtf8(escapeBytes.data(), qsizetype(escapeBytes.size())).toUcs4();
-    if (e.size() != 1) {
-      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-      return nullptr;
-    }
-    escape = e.front();
+  if (escapeText && !(escape = escapeCharacter(escapeValue, escapeText))) {
+    sqlite3_result_error(ctx, kEscapeError, -1);
+    return nullptr;
   }
   last.valid = false;
   last.compiled = compileLike(QString::fromUtf8(pattern.data(), qsizetype(pattern.size())), escape);
@@ -381,42 +387,83 @@ const unsigned char* textOrNull(sqlite3_value* v, bool& isNull) {
   return text;
 }
 
-// like(X, Y[, E]) implements "Y LIKE X [ESCAPE E]": the pattern comes first. A NULL
-// argument gives NULL.
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const unsigned char* texts[3] = {};
-  for (int i = 0; i < argc && i < 3; ++i) {
-    bool isNull = false;
-    texts[i] = textOrNull(argv[i], isNull);
-    if (isNull) return sqlite3_result_null(ctx);
+// Whether the pattern (its text taken already) is longer than the connection lets a LIKE
+// pattern be, as SQLite's own LIKE says, which then refuses it with this error.
+bool patternTooLong(sqlite3_context* ctx, sqlite3_value* pattern) {
+  if (sqlite3_value_bytes(pattern) <= sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+    return false;
+  sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+  return true;
+}
+
+// One "Text LIKE Pattern [ESCAPE Escape]" as SQLite's own LIKE answers it, checked in its
+// order: a blob on either side matches nothing where this SQLite was built so (Debian's is),
+// a pattern longer than the connection's limit is an error, a NULL escape gives NULL, an
+// escape that is not one character is an error, a NULL pattern or text gives NULL; only then
+// are they compared. `compiled` keeps the pattern compiled for the next text of one call.
+enum class LikeAnswer { NoMatch, Match, Null, Error };
+
+LikeAnswer likeOne(sqlite3_context* ctx, sqlite3_value* patternValue, sqlite3_value* textValue,
+                   sqlite3_value* escapeValue, const LikePattern*& compiled) {
+  static const bool blobsMatchNothing = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") != 0;
+  if (blobsMatchNothing &&
+      (sqlite3_value_type(patternValue) == SQLITE_BLOB || sqlite3_value_type(textValue) == SQLITE_BLOB))
+    return LikeAnswer::NoMatch;
+  bool patternNull = false, textNull = false, escapeNull = false;
+  const unsigned char* patternText = textOrNull(patternValue, patternNull);
+  if (patternTooLong(ctx, patternValue)) return LikeAnswer::Error;
+  const unsigned char* escapeText = escapeValue ? textOrNull(escapeValue, escapeNull) : nullptr;
+  if (escapeNull) return LikeAnswer::Null;
+  const unsigned char* text = textOrNull(textValue, textNull);
+  if (patternNull || textNull) {
+    // The escape is checked before either is looked at.
+    if (escapeText && !escapeCharacter(escapeValue, escapeText)) {
+      sqlite3_result_error(ctx, kEscapeError, -1);
+      return LikeAnswer::Error;
+    }
+    return LikeAnswer::Null;
   }
-  const LikePattern* pattern = cachedLike(ctx, argv[0], texts[0], argc == 3 ? argv[2] : nullptr, texts[2]);
-  if (!pattern) return;
-  sqlite3_result_int(ctx, likeMatchText(*pattern, texts[1], likeBytes(argv[1], texts[1])) ? 1 : 0);
+  if (!compiled && !(compiled = cachedLike(ctx, patternValue, patternText, escapeValue, escapeText)))
+    return LikeAnswer::Error;
+  return likeMatchText(*compiled, text, likeBytes(textValue, text)) ? LikeAnswer::Match : LikeAnswer::NoMatch;
+}
+
+// like(X, Y[, E]) implements "Y LIKE X [ESCAPE E]": the pattern comes first.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const LikePattern* compiled = nullptr;
+  switch (likeOne(ctx, argv[0], argv[1], argc == 3 ? argv[2] : nullptr, compiled)) {
+    case LikeAnswer::NoMatch:
+      return sqlite3_result_int(ctx, 0);
+    case LikeAnswer::Match:
+      return sqlite3_result_int(ctx, 1);
+    case LikeAnswer::Null:
+      return sqlite3_result_null(ctx);
+    case LikeAnswer::Error:
+      return;  // set already
+  }
 }
 
 // like_any(P, E, X1, ..., Xn) is "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P ESCAPE E)" in
 // one call: a search of one text in many columns costs one call per row, not one per
 // column. The same answer in every case: 1 at the first text that matches (later ones are
-// not looked at, as OR does not look at them); otherwise NULL when a text, the pattern or
-// the escape is NULL, else 0. A bad escape is an error only once a text is compared.
+// not looked at, as OR does not look at them); an error where that text's LIKE is one;
+// otherwise NULL when a LIKE gave NULL, else 0.
 void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 3) return sqlite3_result_error(ctx, "like_any needs a pattern, an escape and at least one text", -1);
-  bool patternNull = false, escapeNull = false;
-  const unsigned char* patternText = textOrNull(argv[0], patternNull);
-  const unsigned char* escapeText = textOrNull(argv[1], escapeNull);
-  if (patternNull || escapeNull) return sqlite3_result_null(ctx);
-  const LikePattern* pattern = nullptr;
+  const LikePattern* compiled = nullptr;
   bool sawNull = false;
   for (int i = 2; i < argc; ++i) {
-    bool isNull = false;
-    const unsigned char* text = textOrNull(argv[i], isNull);
-    if (isNull) {
-      sawNull = true;
-      continue;
+    switch (likeOne(ctx, argv[0], argv[i], argv[1], compiled)) {
+      case LikeAnswer::NoMatch:
+        break;
+      case LikeAnswer::Match:
+        return sqlite3_result_int(ctx, 1);
+      case LikeAnswer::Null:
+        sawNull = true;
+        break;
+      case LikeAnswer::Error:
+        return;
     }
-    if (!pattern && !(pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText))) return;
-    if (likeMatchText(*pattern, text, likeBytes(argv[i], text))) return sqlite3_result_int(ctx, 1);
   }
   if (sawNull) return sqlite3_result_null(ctx);
   sqlite3_result_int(ctx, 0);
@@ -428,6 +475,7 @@ void likeAnyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // like_any gives 0 (or NULL for a NULL text). The same decoding and folding must hold for
 // each text as for the joined whole: it does for well-formed UTF-8, which maps each code
 // point on its own; anything else, and any other pattern, answers 1 and leaves it to like_any.
+// A pattern too long for LIKE is the same error here.
 void likeWithinFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   bool patternNull = false, escapeNull = false, joinedNull = false;
   const unsigned char* patternText = textOrNull(argv[0], patternNull);
@@ -435,6 +483,8 @@ void likeWithinFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (patternNull || escapeNull) return sqlite3_result_null(ctx);
   const unsigned char* joined = textOrNull(argv[2], joinedNull);
   if (joinedNull) return sqlite3_result_int(ctx, 1);
+  // A pattern each LIKE of like_any refuses is refused here too, never answered 0.
+  if (patternTooLong(ctx, argv[0])) return;
   const LikePattern* pattern = cachedLike(ctx, argv[0], patternText, argv[1], escapeText);
   if (!pattern) return;
   const std::vector<LikeToken>& tokens = pattern->tokens;

@@ -14,7 +14,10 @@
 //     <, IN, ORDER BY and indexes on them ignore case. For a one-off comparison write
 //     `a = b COLLATE NOCASE_U`.
 //   - LIKE: case-blind over all of Unicode (SQLite's own LIKE only folds ASCII), with
-//     "%" and "_" wildcards and the optional ESCAPE character.
+//     "%" and "_" wildcards and the optional ESCAPE character. Otherwise it answers as
+//     SQLite's own: a blob matches nothing (as this SQLite is built), a pattern longer than
+//     the connection's limit is the error "LIKE or GLOB pattern too complex", a NULL gives
+//     NULL and an escape that is not one character is an error, checked in SQLite's order.
 //   - like_any(pattern, escape, text1, ..., textN): the LIKEs of one pattern over many
 //     texts joined with OR, in one call (NULL as OR gives it): a search of every column.
 //   - like_within(pattern, escape, joined): a quick test before like_any, for a pattern

@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/file_lock.h"
@@ -23,37 +21,29 @@ std::function<void()>& beforeReplaceHook() {
 }
 
 constexpr int kLockTimeoutMs = 10000;
+// The largest settings file that is read. Nothing is written that would make the file
+// larger: a file the program wrote must always read again.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-// Finds a key's values by name in constant time while many changes are applied, so a key
-// with tens of thousands of values loads in linear time. Built per key on first use;
-// forgotten when values or keys are deleted.
-class ValueIndex {
- public:
-  RegValue* find(RegKey& key, const QString& name) {
-    auto& index = of(key);
-    const auto it = index.constFind(name.toCaseFolded());
-    return it == index.constEnd() ? nullptr : &key.values[*it].second;
-  }
-  void set(RegKey& key, const QString& name, const RegValue& value) {
-    if (RegValue* old = find(key, name)) {
-      *old = value;
-      return;
-    }
-    of(key).insert(name.toCaseFolded(), key.values.size());
-    key.values.emplace_back(name, value);
-  }
-  void forget() { indices_.clear(); }
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB"); }
+QString maxFileSizeText() { return QString::number(kMaxFileSize / (1024 * 1024)) + QStringLiteral(" MB"); }
 
- private:
-  QHash<QString, size_t>& of(RegKey& key) {
-    auto [it, fresh] = indices_.try_emplace(&key);
-    if (fresh)
-      for (size_t i = 0; i < key.values.size(); ++i) it->second.insert(key.values[i].first.toCaseFolded(), i);
-    return it->second;
-  }
-  std::unordered_map<const RegKey*, QHash<QString, size_t>> indices_;
-};
+QString valueNameText(const QString& name) {
+  return name.isEmpty() ? QStringLiteral("the default value") : QStringLiteral("the value \"%1\"").arg(name);
+}
+
+// Why a file larger than kMaxFileSize is not read, with the line that makes it so.
+QString tooLargeToRead(const QString& file, QIODevice& text) {
+  const RegLongLine line = longestRegLine(text);
+  QString where = QStringLiteral("Line %1 is %2 long").arg(line.number).arg(megabytes(line.bytes));
+  if (line.value)
+    where = QStringLiteral("Line %1 holds %2 under [%3], %4 long")
+                .arg(line.number)
+                .arg(valueNameText(line.value->name), line.value->keyPath, megabytes(line.bytes));
+  return QStringLiteral("The settings file %1 is too large to be read: %2, more than the %3 a settings file may hold. "
+                        "%4: correct or remove that line.")
+      .arg(file, megabytes(text.size()), maxFileSizeText(), where);
+}
 
 // Applies parsed export changes to the tree of root `rootName`. All paths are checked
 // first, so a refused text changes nothing.
@@ -69,7 +59,6 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
     parts.removeFirst();
     rel.push_back(parts);
   }
-  ValueIndex index;
   for (size_t i = 0; i < ops.size(); ++i) {
     const RegOp& op = ops[i];
     const QStringList& parts = rel[i];
@@ -79,24 +68,21 @@ bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& o
         break;
       case RegOp::DeleteKey:
         if (mode != RegMerge::Overwrite) break;
-        index.forget();
         if (parts.isEmpty()) {
-          tree.subkeys.clear();
-          tree.values.clear();
+          tree.clear();
         } else if (RegKey* parent = tree.find(parts.mid(0, parts.size() - 1))) {
           parent->removeChild(parts.last());
         }
         break;
       case RegOp::SetValue: {
         RegKey* key = tree.ensure(parts);
-        if (mode == RegMerge::KeepExisting && index.find(*key, op.name)) break;
-        index.set(*key, op.name, op.value);
+        if (mode == RegMerge::KeepExisting && key->value(op.name)) break;
+        key->setValue(op.name, op.value);
         break;
       }
       case RegOp::DeleteValue:
         if (mode != RegMerge::Overwrite) break;
         if (RegKey* key = tree.find(parts)) key->removeValue(op.name);
-        index.forget();
         break;
     }
   }
@@ -155,7 +141,7 @@ struct Registry::Store {
       return;
     }
     if (f.size() > kMaxFileSize) {
-      loadError = QStringLiteral("%1 is too large to be a settings file").arg(file);
+      loadError = tooLargeToRead(file, f);
       return;
     }
     const QByteArray bytes = f.readAll();
@@ -182,6 +168,30 @@ struct Registry::Store {
   }
 
   void forgetCache() { loaded = false; }
+
+  // Why the tree is not written: its text would be larger than a settings file may be.
+  QString tooLargeToWrite() const {
+    QString largest;
+    if (const auto place = largestPrintedValue(tree, rootName))
+      largest = QStringLiteral(" Its largest value is %1 under %2, %3 long.")
+                    .arg(valueNameText(place->name), place->keyPath, megabytes(place->bytes));
+    return QStringLiteral("The settings were not saved: the settings file %1 would grow past the %2 a settings file "
+                          "may hold.%3 The file keeps its last content.")
+        .arg(file, maxFileSizeText(), largest);
+  }
+
+  // Why `value` is not stored under `path`: its line alone is longer than a settings file
+  // may be. Empty when it is not. (A value that fits alone may still not fit beside the
+  // others: the write tells.)
+  QString tooLargeToStore(const QString& path, const QString& name, const RegValue& value) const {
+    if (printedValueSizeAtMost(name, value) <= kMaxFileSize) return {};
+    const qint64 bytes = printedValueSize(name, value);
+    if (bytes <= kMaxFileSize) return {};
+    const QString keyPath = path.isEmpty() ? rootName : rootName + u'\\' + path;
+    return QStringLiteral("The settings were not saved: %1 under %2 is %3 long as text, more than the %4 a settings "
+                          "file may hold. The settings file %5 keeps its last content.")
+        .arg(valueNameText(name), keyPath, megabytes(bytes), maxFileSizeText(), file);
+  }
 
   // Under the lock: reads what other processes wrote, applies `edit` (if any) and the
   // pending changes, and replaces the file once. Empty on success, else the reason.
@@ -235,13 +245,18 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   QSaveFile out(file);
   out.setDirectWriteFallback(false);
   // Printed straight into the file a chunk at a time: a large value is never copied whole.
-  const auto writeChunk = [&out](QByteArrayView chunk) { return out.write(chunk.data(), chunk.size()) == chunk.size(); };
+  // A text that grows past what is read back stops there and replaces nothing.
+  qint64 printed = 0;
+  const auto writeChunk = [&out, &printed](QByteArrayView chunk) {
+    printed += chunk.size();
+    return printed <= kMaxFileSize && out.write(chunk.data(), chunk.size()) == chunk.size();
+  };
   bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
             printRegText(tree, rootName, writeChunk) && out.flush();
   if (ok && beforeReplaceHook()) beforeReplaceHook()();
   ok = ok && out.commit();
   if (!ok) {
-    const QString why = QStringLiteral("Cannot write %1: %2").arg(file, out.errorString());
+    const QString why = printed > kMaxFileSize ? tooLargeToWrite() : QStringLiteral("Cannot write %1: %2").arg(file, out.errorString());
     out.cancelWriting();
     forgetCache();  // drop the unsaved changes: the file holds the truth
     return why;
@@ -348,7 +363,7 @@ QStringList Registry::subKeyNames(const QString& path) const {
   QStringList out;
   auto parts = splitKeyPath(path);
   if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
-    for (const auto& s : k->subkeys) out << s->name;
+    for (const auto& s : k->subkeys()) out << s->name;
   return out;
 }
 
@@ -357,7 +372,7 @@ QStringList Registry::valueNames(const QString& path) const {
   QStringList out;
   auto parts = splitKeyPath(path);
   if (const RegKey* k = parts ? store_->tree.find(*parts) : nullptr)
-    for (const auto& v : k->values) out << v.first;
+    for (const auto& v : k->values()) out << v.first;
   return out;
 }
 
@@ -385,6 +400,11 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
   if (const auto old = value(path, name); old && *old == v) {
     error_.clear();
     return true;
+  }
+  // Refused before it is applied, so that a batch it belongs to keeps its other changes.
+  if (const QString why = store_->tooLargeToStore(path, name, v); !why.isEmpty()) {
+    setError(why);
+    return false;
   }
   return change(
       [parts = *parts, name, v](RegKey& tree) {
@@ -418,7 +438,7 @@ bool Registry::deleteAllValues(const QString& path) {
   return change([parts = *parts](RegKey& tree) {
     RegKey* k = tree.find(parts);
     if (!k) return false;
-    k->values.clear();
+    k->clearValues();
     return true;
   });
 }
@@ -433,11 +453,16 @@ bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair
     setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
+  for (const auto& [name, v] : values)
+    if (const QString why = store_->tooLargeToStore(path, name, v); !why.isEmpty()) {
+      setError(why);
+      return false;
+    }
   auto parts = splitKeyPath(path);
   return change([parts = *parts, values](RegKey& tree) {
     RegKey* k = tree.find(parts);
     if (!k) return false;
-    k->values.clear();
+    k->clearValues();
     for (const auto& [name, v] : values) k->setValue(name, v);
     return true;
   });

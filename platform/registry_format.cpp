@@ -4,6 +4,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace platform {
@@ -62,8 +63,9 @@ QStringView unitsOf(const QByteArray& data, QString& copy) {
 class TextOut {
  public:
   static constexpr qsizetype kChunk = 1 << 20;
-  explicit TextOut(const std::function<bool(QByteArrayView)>* chunks = nullptr) : chunks_(chunks) {
-    if (chunks_) buf_.reserve(kChunk + kChunk / 4);
+  // `reserve`: room for a whole chunk from the start, as a file written in chunks wants.
+  explicit TextOut(const std::function<bool(QByteArrayView)>* chunks = nullptr, bool reserve = true) : chunks_(chunks) {
+    if (chunks_ && reserve) buf_.reserve(kChunk + kChunk / 4);
   }
   // `n` more bytes at the end, to be filled by the caller.
   char* grow(qsizetype n) {
@@ -218,13 +220,13 @@ void printKey(const RegKey& key, const QString& path, TextOut& out) {
   out.append('[');
   out.append(path.toUtf8());
   out.append("]\n");
-  for (const auto& [name, value] : key.values) {
+  for (const auto& [name, value] : key.values()) {
     appendValue(out, name, value);
     out.append('\n');
     out.pass();
   }
   out.append('\n');
-  for (const auto& sub : key.subkeys) printKey(*sub, path + u'\\' + sub->name, out);
+  for (const auto& sub : key.subkeys()) printKey(*sub, path + u'\\' + sub->name, out);
 }
 
 void printText(const RegKey& key, const QString& fullPath, bool header, TextOut& out) {
@@ -379,10 +381,62 @@ QStringList RegValue::toStrings() const {
   return out;
 }
 
+// Below this many names a list is searched name by name: folding and hashing cost more.
+constexpr qsizetype kLinearSearchNames = 16;
+
+template <class NameAt>
+qsizetype RegKey::NameIndex::find(qsizetype count, NameAt nameAt, const QString& name) const {
+  if (count <= kLinearSearchNames) {
+    for (qsizetype i = 0; i < count; ++i)
+      if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  }
+  if (!built_) {
+    table_.clear();
+    table_.reserve(count);
+    // From the end, so that of two names alike the first one's position stays.
+    for (qsizetype i = count - 1; i >= 0; --i) table_.insert(nameAt(i).toCaseFolded(), i);
+    built_ = true;
+  }
+  // Case folding maps each character on its own, as the case-blind comparison above does.
+  const auto it = table_.constFind(name.toCaseFolded());
+  return it == table_.constEnd() ? -1 : *it;
+}
+
+void RegKey::NameIndex::appended(const QString& name, qsizetype at) {
+  if (!built_) return;
+  const QString folded = name.toCaseFolded();
+  if (!table_.contains(folded)) table_.insert(folded, at);
+}
+
+void RegKey::NameIndex::removed(qsizetype at) {
+  if (!built_) return;
+  for (auto it = table_.begin(); it != table_.end();) {
+    if (*it == at) {
+      it = table_.erase(it);
+      continue;
+    }
+    if (*it > at) --*it;
+    ++it;
+  }
+}
+
+void RegKey::NameIndex::clear() {
+  table_.clear();
+  built_ = false;
+}
+
+qsizetype RegKey::childAt(const QString& n) const {
+  return childIndex_.find(qsizetype(subkeys_.size()), [this](qsizetype i) -> const QString& { return subkeys_[i]->name; }, n);
+}
+
+qsizetype RegKey::valueAt(const QString& n) const {
+  return valueIndex_.find(qsizetype(values_.size()), [this](qsizetype i) -> const QString& { return values_[i].first; }, n);
+}
+
 RegKey* RegKey::child(const QString& n) const {
-  for (const auto& k : subkeys)
-    if (k->name.compare(n, Qt::CaseInsensitive) == 0) return k.get();
-  return nullptr;
+  const qsizetype at = childAt(n);
+  return at < 0 ? nullptr : subkeys_[size_t(at)].get();
 }
 
 RegKey* RegKey::find(const QStringList& path) {
@@ -397,9 +451,10 @@ RegKey* RegKey::ensure(const QStringList& path) {
   for (const QString& part : path) {
     RegKey* next = k->child(part);
     if (!next) {
-      k->subkeys.push_back(std::make_unique<RegKey>());
-      next = k->subkeys.back().get();
+      k->subkeys_.push_back(std::make_unique<RegKey>());
+      next = k->subkeys_.back().get();
       next->name = part;
+      k->childIndex_.appended(part, qsizetype(k->subkeys_.size()) - 1);
     }
     k = next;
   }
@@ -407,36 +462,45 @@ RegKey* RegKey::ensure(const QStringList& path) {
 }
 
 bool RegKey::removeChild(const QString& n) {
-  for (auto it = subkeys.begin(); it != subkeys.end(); ++it)
-    if ((*it)->name.compare(n, Qt::CaseInsensitive) == 0) {
-      subkeys.erase(it);
-      return true;
-    }
-  return false;
+  const qsizetype at = childAt(n);
+  if (at < 0) return false;
+  subkeys_.erase(subkeys_.begin() + at);
+  childIndex_.removed(at);
+  return true;
 }
 
 const RegValue* RegKey::value(const QString& n) const {
-  for (const auto& [name, v] : values)
-    if (name.compare(n, Qt::CaseInsensitive) == 0) return &v;
-  return nullptr;
+  const qsizetype at = valueAt(n);
+  return at < 0 ? nullptr : &values_[size_t(at)].second;
 }
 
 void RegKey::setValue(const QString& n, const RegValue& v) {
-  for (auto& [name, old] : values)
-    if (name.compare(n, Qt::CaseInsensitive) == 0) {
-      old = v;
-      return;
-    }
-  values.emplace_back(n, v);
+  const qsizetype at = valueAt(n);
+  if (at >= 0) {
+    values_[size_t(at)].second = v;
+    return;
+  }
+  values_.emplace_back(n, v);
+  valueIndex_.appended(n, qsizetype(values_.size()) - 1);
 }
 
 bool RegKey::removeValue(const QString& n) {
-  for (auto it = values.begin(); it != values.end(); ++it)
-    if (it->first.compare(n, Qt::CaseInsensitive) == 0) {
-      values.erase(it);
-      return true;
-    }
-  return false;
+  const qsizetype at = valueAt(n);
+  if (at < 0) return false;
+  values_.erase(values_.begin() + at);
+  valueIndex_.removed(at);
+  return true;
+}
+
+void RegKey::clearValues() {
+  values_.clear();
+  valueIndex_.clear();
+}
+
+void RegKey::clear() {
+  clearValues();
+  subkeys_.clear();
+  childIndex_.clear();
 }
 
 bool isStorableRegName(const QString& name) { return !unprintableName(name); }
@@ -560,6 +624,128 @@ bool printRegText(const RegKey& key, const QString& fullPath, const std::functio
   TextOut out(&write);
   printText(key, fullPath, header, out);
   return out.finish();
+}
+
+qint64 printedValueSizeAtMost(const QString& name, const RegValue& value) {
+  // Three bytes a byte of data at most (hex "ff,"), four a character of the name (an
+  // escaped quote takes two, a character outside the first plane four for two), and the
+  // value's type and punctuation.
+  return 3 * qint64(value.data.size()) + 4 * qint64(name.size()) + 32;
+}
+
+qint64 printedValueSize(const QString& name, const RegValue& value) {
+  qint64 size = 0;
+  const std::function<bool(QByteArrayView)> count = [&size](QByteArrayView chunk) {
+    size += chunk.size();
+    return true;
+  };
+  TextOut out(&count, false);
+  appendValue(out, name, value);
+  out.append('\n');
+  out.finish();
+  return size;
+}
+
+std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QString& fullPath) {
+  std::optional<RegValuePlace> largest;
+  for (const auto& [name, value] : key.values()) {
+    if (largest && printedValueSizeAtMost(name, value) <= largest->bytes) continue;
+    const qint64 bytes = printedValueSize(name, value);
+    if (!largest || bytes > largest->bytes) largest = RegValuePlace{fullPath, name, bytes};
+  }
+  for (const auto& sub : key.subkeys()) {
+    auto inner = largestPrintedValue(*sub, fullPath + u'\\' + sub->name);
+    if (inner && (!largest || inner->bytes > largest->bytes)) largest = std::move(inner);
+  }
+  return largest;
+}
+
+namespace {
+
+// The text of a line's first bytes in the file's encoding (bytes of a character cut off at
+// the end are dropped).
+QString decodeHead(const QByteArray& head, QStringDecoder::Encoding encoding) {
+  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+  return QString(decoder(head)).trimmed();
+}
+
+}  // namespace
+
+RegLongLine longestRegLine(QIODevice& text) {
+  // The encoding as parseRegText tells it: a byte-order mark, else UTF-8.
+  const QByteArray mark = text.peek(2);
+  QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+  if (mark == "\xff\xfe") encoding = QStringDecoder::Utf16LE;
+  if (mark == "\xfe\xff") encoding = QStringDecoder::Utf16BE;
+  const qsizetype unit = encoding == QStringDecoder::Utf8 ? 1 : 2;
+  const char feed[2] = {encoding == QStringDecoder::Utf16BE ? '\0' : '\n', encoding == QStringDecoder::Utf16LE ? '\0' : '\n'};
+  // The first bytes of each line are kept: enough for a value's name or a key's path.
+  constexpr qsizetype kHead = 4096;
+  RegLongLine longest;
+  QByteArray head, longestHead, section, longestSection;
+  qint64 number = 1, length = 0;
+  const auto endLine = [&] {
+    if (longest.number == 0 || length > longest.bytes) {
+      longest.number = number;
+      longest.bytes = length;
+      longestHead = head;
+      longestSection = section;
+    }
+    if (decodeHead(head, encoding).startsWith(u'[')) section = head;
+    head.clear();
+    length = 0;
+    ++number;
+  };
+  QByteArray block;
+  bool first = true;
+  while (true) {
+    block += text.read(1 << 20);  // after half a UTF-16 unit left from the block before
+    const qsizetype whole = block.size() - block.size() % unit;
+    if (whole == 0) break;
+    const char* d = block.constData();
+    qsizetype at = first && unit == 2 ? 2 : 0;  // past the mark
+    first = false;
+    while (at < whole) {
+      qsizetype end = whole;
+      if (unit == 1) {
+        if (const void* f = std::memchr(d + at, '\n', size_t(whole - at))) end = static_cast<const char*>(f) - d;
+      } else {
+        for (qsizetype i = at; i < whole; i += 2)
+          if (d[i] == feed[0] && d[i + 1] == feed[1]) {
+            end = i;
+            break;
+          }
+      }
+      if (head.size() < kHead) head.append(d + at, std::min(end - at, kHead - head.size()));
+      length += end - at;
+      if (end == whole) break;
+      length += unit;  // the line feed is the line's
+      endLine();
+      at = end + unit;
+    }
+    block.remove(0, whole);
+  }
+  if (length > 0) endLine();
+  // What the longest line sets, when it is a value line.
+  const QString line = decodeHead(longestHead, encoding);
+  QString name;
+  qsizetype pos = 0;
+  bool isValue = false;
+  if (line.startsWith(u'@')) {
+    isValue = true;
+  } else if (line.startsWith(u'"')) {
+    if (auto n = readQuoted(line, pos)) {
+      name = *n;
+      isValue = true;
+    }
+  }
+  if (isValue) {
+    QString key = decodeHead(longestSection, encoding);
+    if (key.startsWith(u'[')) key.remove(0, 1);
+    if (key.endsWith(u']')) key.chop(1);
+    longest.value = RegValuePlace{key, name, longest.bytes};
+  }
+  return longest;
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,10 +49,12 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
-struct RegKey {
+class RegKey {
+ public:
   QString name;  // as written
-  std::vector<std::pair<QString, RegValue>> values;
-  std::vector<std::unique_ptr<RegKey>> subkeys;
+
+  const std::vector<std::pair<QString, RegValue>>& values() const { return values_; }
+  const std::vector<std::unique_ptr<RegKey>>& subkeys() const { return subkeys_; }
 
   RegKey* child(const QString& name) const;
   RegKey* find(const QStringList& path);
@@ -60,6 +64,34 @@ struct RegKey {
   const RegValue* value(const QString& name) const;
   void setValue(const QString& name, const RegValue& v);  // replaces in place or appends
   bool removeValue(const QString& name);
+  void clearValues();
+  void clear();  // values and sub-keys
+
+ private:
+  // Positions in a list of names, found without regard to case. A short list is searched
+  // name by name; a long one (a key of another program with thousands of sub-keys) through
+  // a table of the case-folded names, made when first needed and kept up to date, so that
+  // a file of tens of thousands of sibling keys loads in time proportional to its size.
+  class NameIndex {
+   public:
+    // The first position among `count` names (`nameAt(i)` gives each) that equals `name`
+    // without regard to case; -1 when none does.
+    template <class NameAt>
+    qsizetype find(qsizetype count, NameAt nameAt, const QString& name) const;
+    void appended(const QString& name, qsizetype at);
+    void removed(qsizetype at);
+    void clear();
+
+   private:
+    mutable QHash<QString, qsizetype> table_;
+    mutable bool built_ = false;
+  };
+  qsizetype childAt(const QString& name) const;
+  qsizetype valueAt(const QString& name) const;
+
+  std::vector<std::pair<QString, RegValue>> values_;
+  std::vector<std::unique_ptr<RegKey>> subkeys_;
+  NameIndex childIndex_, valueIndex_;
 };
 
 // True when a key or value name can go into the text form and read back as itself: no
@@ -90,5 +122,32 @@ QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header 
 // chunks after it are not made.
 bool printRegText(const RegKey& key, const QString& fullPath, const std::function<bool(QByteArrayView)>& write,
                   bool header = true);
+
+// The bytes the line of one value takes in the text form, its line end included; and, at
+// no cost, a size it never exceeds.
+qint64 printedValueSize(const QString& name, const RegValue& value);
+qint64 printedValueSizeAtMost(const QString& name, const RegValue& value);
+
+// Where a value lies in a tree or a file: its key's full path, its name ("" for the
+// default value) and the bytes its line takes.
+struct RegValuePlace {
+  QString keyPath;
+  QString name;
+  qint64 bytes = 0;
+};
+
+// The value of the branch at `key` (full path `fullPath`) whose line is the longest;
+// nullopt when the branch holds no value.
+std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QString& fullPath);
+
+// The longest line of export text, read from `text` a block at a time (for a file too large
+// to be read whole): its number (from 1) and its length in bytes, and, when it sets a value,
+// the value's name and its section's key path as written.
+struct RegLongLine {
+  qint64 number = 0;
+  qint64 bytes = 0;
+  std::optional<RegValuePlace> value;
+};
+RegLongLine longestRegLine(QIODevice& text);
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "platform/save_copies.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,10 +17,7 @@
 
 namespace platform {
 
-SafeWriter::SafeWriter(const QString& target) : file_(target) {
-  // Never fall back to writing the target directly: that is exactly what must not happen.
-  file_.setDirectWriteFallback(false);
-}
+SafeWriter::SafeWriter(const QString& target) : target_(target) {}
 
 SafeWriter::~SafeWriter() {
   if (!committed_) cancel();
@@ -26,25 +26,45 @@ SafeWriter::~SafeWriter() {
 bool SafeWriter::fail(const QString& why) {
   failed_ = true;
   if (error_.isEmpty()) error_ = why;
-  file_.cancelWriting();
+  cancel();
   return false;
 }
 
 bool SafeWriter::open() {
-  // Unbuffered, so that a write the file system cuts short is seen here as a failure; a
-  // buffered write would only fail at the final flush, which commit() does not report.
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(file_.fileName(), file_.errorString()));
+  const QFileInfo info(target_);
+  // A link stays a link: the file it points to is the one replaced, even when that does
+  // not exist yet.
+  replaced_ = info.isSymLink() ? info.symLinkTarget() : target_;
+  const QFileInfo replaced(replaced_);
+  const auto refuse = [this](const QString& why) {
+    return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(target_, why));
+  };
+  if (replaced.isDir()) return refuse(QStringLiteral("the name is a folder's"));
+  struct stat original {};
+  const bool exists = ::stat(QFile::encodeName(replaced_).constData(), &original) == 0;
+  // A rename would replace a file the user may not write to: it is refused as a write is.
+  if (exists && ::access(QFile::encodeName(replaced_).constData(), W_OK) != 0)
+    return refuse(QStringLiteral("the file %1 is not writable").arg(replaced_));
+  removeStaleSaveCopiesOnce(replaced.absolutePath());
+  copy_ = std::make_unique<SaveCopy>();
+  QString why;
+  // The copy gets the original's permissions; a new file those of any new file.
+  if (!copy_->create(replaced_, exists ? (original.st_mode & 07777) : 0666, exists, &why)) {
+    copy_.reset();
+    return refuse(why);
+  }
   return true;
 }
 
 bool SafeWriter::write(const char* data, qint64 size) {
   if (failed_) return false;
+  if (!copy_) return fail(QStringLiteral("The temporary file is not open"));
   if (size < 0) return fail(QStringLiteral("Negative write size"));
   qint64 done = 0;
   while (done < size) {
-    const qint64 n = file_.write(data + done, size - done);
-    if (n <= 0) return fail(QStringLiteral("Write failed: %1").arg(file_.errorString()));
+    const ssize_t n = ::write(copy_->handle(), data + done, size_t(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(QStringLiteral("Write failed: %1").arg(QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC))));
     done += n;
   }
   return true;
@@ -86,22 +106,21 @@ void keepOwnership(int handle, const QString& target) {
 }  // namespace
 
 bool SafeWriter::commit() {
-  if (failed_) return false;
-  keepOwnership(file_.handle(), file_.fileName());
-  if (!file_.commit()) {
+  if (failed_ || !copy_) return false;
+  keepOwnership(copy_->handle(), replaced_);
+  QString why;
+  if (!copy_->replace(&why)) {
     failed_ = true;
-    error_ = QStringLiteral("Cannot replace %1: %2").arg(file_.fileName(), file_.errorString());
+    error_ = QStringLiteral("Cannot replace %1: %2").arg(target_, why);
+    copy_.reset();
     return false;
   }
+  copy_.reset();
   committed_ = true;
-  syncParentFolder(file_.fileName());
   return true;
 }
 
-void SafeWriter::cancel() {
-  if (file_.isOpen()) file_.cancelWriting();
-  if (file_.isOpen()) file_.commit();  // with writing cancelled this only drops the temporary file
-}
+void SafeWriter::cancel() { copy_.reset(); }
 
 bool syncParentFolder(const QString& file) {
   const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());

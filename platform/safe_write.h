@@ -1,15 +1,20 @@
 #pragma once
 // Replaces a file's contents without ever leaving it half written: the new contents go
-// to a temporary file beside the original, every short write is a failure, and only a
-// complete, flushed copy is renamed over the original (keeping its permissions, and its
-// owner and group where the process may set them). The original is never deleted first;
-// on any failure it stays byte for byte as it was.
+// to a temporary copy beside the original (see save_copies.h), every short write is a
+// failure, and only a complete, flushed copy is renamed over the original (keeping its
+// permissions, and its owner and group where the process may set them). The original is
+// never deleted first; on any failure it stays byte for byte as it was. A target that is a
+// symbolic link keeps the link: the file it points to is replaced. The first save into a
+// folder in a run removes the copies that saves cut short left there.
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 namespace platform {
+
+class SaveCopy;
 
 class SafeWriter {
  public:
@@ -29,12 +34,13 @@ class SafeWriter {
 
   bool failed() const { return failed_; }
   QString errorString() const { return error_; }
-  QIODevice& device() { return file_; }
 
  private:
   bool fail(const QString& why);
 
-  QSaveFile file_;
+  QString target_;
+  QString replaced_;  // the file the copy replaces: the target, or the file its link points to
+  std::unique_ptr<SaveCopy> copy_;
   QString error_;
   bool failed_ = false;
   bool committed_ = false;

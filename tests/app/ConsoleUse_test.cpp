@@ -9,6 +9,7 @@
 
 #include "app/DisplayCheck.h"
 #include "platform/registry.h"
+#include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/project_version.h"
 #include "support/xdg_sandbox.h"
@@ -23,6 +24,19 @@ QProcessEnvironment withoutDisplay() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
   env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+  return env;
+}
+
+// The environment of an unattended start on the offscreen platform, with a private runtime
+// folder: a running instance elsewhere is not asked to take over.
+QProcessEnvironment unattendedStart(const XdgSandbox& sandbox) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+  const QString runtime = sandbox.path() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
   return env;
 }
 
@@ -98,14 +112,7 @@ TEST(ConsoleUse, DisplayAvailabilityByPlatformAndVariables) {
 // feeds, so no line is written over another.
 TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
   XdgSandbox sandbox;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
-  // A private runtime folder: a running instance elsewhere is not asked to take over.
-  const QString runtime = sandbox.path() + "/runtime";
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  const QProcessEnvironment env = unattendedStart(sandbox);
   // No settings installed: the settings check stops the start with its message.
   const PeerResult r = runProgram(kProgram, {}, env);
   ASSERT_TRUE(r.ran);
@@ -121,6 +128,52 @@ TEST(ConsoleUse, MessagesOnTheConsoleUseLineFeeds) {
   EXPECT_TRUE(install.err.startsWith("vt2-install-settings: Cannot read " + sandbox.path() + "/missing.reg"))
       << install.err.toStdString();
   EXPECT_FALSE(install.err.contains('\r'));
+}
+
+// A settings file larger than a settings file may be stops both programs with a message
+// naming the line to correct; neither changes the file.
+TEST(ConsoleUse, ASettingsFileTooLargeToReadStopsBothProgramsNamingItsLine) {
+  XdgSandbox sandbox;
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  ASSERT_EQ(runProgram(kInstaller, {}).exitCode, 0);
+  QByteArray content = readFileBytes(settingsFile);
+  ASSERT_TRUE(content.endsWith("\n\n"));
+  const int bigLine = int(content.count('\n'));  // the line after the last key's values
+  content.chop(1);
+  content += "\"Notes\"=\"" + QByteArray(65 * 1024 * 1024, 'n') + "\"\n\n";
+  writeFile(settingsFile, content);
+  const QString named = QStringLiteral("Line %1 holds the value \"Notes\" under [").arg(bigLine);
+
+  const QProcessEnvironment env = unattendedStart(sandbox);
+  for (const QString& program : {kProgram, kInstaller}) {
+    SCOPED_TRACE(program.toStdString());
+    const PeerResult r = runProgram(program, {}, env);
+    ASSERT_TRUE(r.ran);
+    EXPECT_FALSE(r.crashed) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(settingsFile + " is too large to be read")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(named)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("correct or remove that line")) << r.err.toStdString();
+  }
+  EXPECT_TRUE(readFileBytes(settingsFile) == content) << "the file was changed";
+}
+
+// A settings tree that would make the user's file larger than a settings file may be is
+// not installed: the file keeps its content byte for byte and the message names its largest
+// value.
+TEST(ConsoleUse, InstallingATreeThatWouldMakeTheSettingsFileTooLargeLeavesTheFile) {
+  XdgSandbox sandbox;
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  // Just under the limit, with one value the tree does not have.
+  QByteArray content = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other Program]\n\"Cache\"=\"";
+  content += QByteArray(64 * 1024 * 1024 - content.size() - 4096, 'c') + "\"\n\n";
+  writeFile(settingsFile, content);
+  const PeerResult r = runProgram(kInstaller, {});
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("would grow past the 64 MB a settings file may hold")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("the value \"Cache\" under HKEY_CURRENT_USER\\Software\\Other Program")) << r.err.toStdString();
+  EXPECT_TRUE(readFileBytes(settingsFile) == content) << "the file was changed";
 }
 
 TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,6 +324,44 @@ TEST_F(ProgramStart, TraceFileThatIsAHardLinkLeavesTheOtherFileAlone) {
   QFile file(notes);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("my notes\n"));
+}
+
+// A tag save killed half-way left its temporary copy beside the song; the next start of
+// the program removes it, and nothing else of the folder.
+TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
+  const QString music = sandbox.path() + QStringLiteral("/music");
+  const QString song = music + QStringLiteral("/song.mp3");
+  const QString userFile = music + QStringLiteral("/song.mp3.Ab12Cd");
+  ASSERT_TRUE(QDir().mkpath(music));
+  const QByteArray audio = [] {
+    QFile f(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(audio.isEmpty());
+  for (const QString& path : {song, userFile}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(audio);
+  }
+  // The save stops once its copy is written, and is killed there.
+  QProcess probe;
+  probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/tag_save_probe"),
+              {song, QStringLiteral("x").repeated(3000), QStringLiteral("written"), sandbox.path() + QStringLiteral("/go")});
+  ASSERT_TRUE(probe.waitForStarted(60000));
+  while (!probe.canReadLine() && probe.state() == QProcess::Running) probe.waitForReadyRead(60000);
+  const QString copy = QString::fromUtf8(probe.readLine()).trimmed().mid(QStringLiteral("stopped ").size());
+  ::kill(pid_t(probe.processId()), SIGKILL);
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  ASSERT_TRUE(QFile::exists(copy)) << copy.toStdString();
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  EXPECT_EQ(endProgram(*program), 0);
+  EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
+  QFile song1(song), user(userFile);
+  ASSERT_TRUE(song1.open(QIODevice::ReadOnly) && user.open(QIODevice::ReadOnly));
+  EXPECT_EQ(song1.readAll(), audio) << "the song was changed";
+  EXPECT_EQ(user.readAll(), audio) << "the user's file was changed";
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {

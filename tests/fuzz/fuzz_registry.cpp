@@ -37,7 +37,7 @@ bool apply(const QByteArray& text, platform::RegKey& roots) {
 QByteArray print(const platform::RegKey& roots) {
   QByteArray text;
   bool header = true;
-  for (const auto& root : roots.subkeys) {
+  for (const auto& root : roots.subkeys()) {
     text += platform::printRegText(*root, root->name, header);
     header = false;
   }
@@ -52,7 +52,7 @@ QByteArray printInChunks(const platform::RegKey& roots) {
     text += chunk;
     return true;
   };
-  for (const auto& root : roots.subkeys) {
+  for (const auto& root : roots.subkeys()) {
     if (!platform::printRegText(*root, root->name, gather, header)) fuzz::fault("registry: a chunk was refused");
     header = false;
   }

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 #include "platform/cd_toc.h"
 #include "platform/cdio_disc.h"
 #include "platform/sound.h"
@@ -146,6 +150,115 @@ TEST(CdioDisc, EveryOpenerRefusesAnImageWithMalformedCdText) {
   EXPECT_TRUE(sound.lastError().contains(said)) << sound.lastError().toStdString();
   EXPECT_FALSE(sound.openCdTrack(path, 1));
   EXPECT_TRUE(sound.lastError().contains(said)) << sound.lastError().toStdString();
+}
+
+// Puts `bytes` in place of `path` as another program does: written beside it, then renamed
+// over it, so the name leads to a new file at once.
+bool renameOver(const QString& path, const QByteArray& bytes) {
+  const QString beside = path + QStringLiteral(".new");
+  QFile f(beside);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+  f.close();
+  return std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// The CD-TEXT title of an open disc's album, or "" when it has none.
+QString albumTitle(const platform::cdio_detail::CdioDisc& disc) {
+  cdtext_t* text = cdio_get_cdtext(disc.Handle);
+  const char* title = text ? cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0) : nullptr;
+  return title ? QString::fromUtf8(title) : QString();
+}
+
+QByteArray cueSheet(int tracks) {
+  QByteArray cue = "FILE \"disc.bin\" BINARY\n";
+  for (int t = 1; t <= tracks; ++t)
+    cue += "  TRACK 0" + QByteArray::number(t) + " AUDIO\n    INDEX 01 00:0" + QByteArray::number(t - 1) + ":00\n";
+  return cue;
+}
+
+// Another file renamed over the image between its check and the CD library's open: the
+// library reads the bytes that were checked, never the new file, and the next open checks
+// the new file.
+TEST(CdioDisc, TheLibraryReadsTheImageThatWasCheckedNotOneRenamedOverItAfterTheCheck) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_FALSE(WriteAudioCdImage(dir.path(), 3, 1).isEmpty());  // disc.bin of three seconds
+  const struct {
+    const char* name;
+    QByteArray checked, swapped;
+    int tracks;                     // of the checked image
+    const char* album;              // its CD-TEXT title
+    bool swappedOpens;              // the swapped file on its own
+  } cases[] = {
+      {"album.nrg", NrgImageWithCdText(), NrgImageWithMalformedCdText(), 1, "Album", false},
+      {"disc.cue", cueSheet(2), cueSheet(3), 2, "", true},
+      {"disc.cue", cueSheet(2), NrgImageWithMalformedCdText(), 2, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.swapped.size()) + " bytes swapped in");
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    writeFile(path, c.checked);
+    bool swapped = false;
+    platform::cdio_detail::setDiscImageCheckedHook([&](const QString& checkedPath) {
+      EXPECT_EQ(checkedPath, path);
+      if (!swapped) swapped = renameOver(path, c.swapped);
+    });
+    {
+      platform::cdio_detail::CdioDisc disc(path);
+      EXPECT_TRUE(swapped);
+      ASSERT_TRUE(disc.isOpen()) << disc.Error.toStdString();
+      EXPECT_EQ(disc.Count, c.tracks);
+      EXPECT_EQ(albumTitle(disc), QString::fromLatin1(c.album));
+      // The checked image's samples, read through the open disc.
+      char sector[CDIO_CD_FRAMESIZE_RAW];
+      EXPECT_EQ(cdio_read_audio_sector(disc.Handle, sector, cdio_get_track_lsn(disc.Handle, disc.First)),
+                DRIVER_OP_SUCCESS);
+    }
+    platform::cdio_detail::setDiscImageCheckedHook({});
+    EXPECT_EQ(readFileBytes(path), c.swapped);
+    platform::cdio_detail::CdioDisc again(path);
+    EXPECT_EQ(again.isOpen(), c.swappedOpens) << again.Error.toStdString();
+    if (c.swappedOpens) {
+      EXPECT_EQ(again.Count, 3);
+    }
+  }
+}
+
+// A good image and one the check refuses, renamed over one name in turn while the image is
+// opened again and again, as the media watcher polls an image drive: every open is the good
+// disc or refused, and the process goes on (the library used to free the refused image's
+// text twice and end it).
+TEST(CdioDisc, AnImageSwappedOverAndOverWhileItIsOpenedIsOnlyEverReadAsChecked) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("drive.nrg"));
+  const QByteArray good = NrgImageWithCdText(), bad = NrgImageWithMalformedCdText();
+  writeFile(path, good);
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      if (!renameOver(path, swaps.load() % 2 ? good : bad)) break;
+      ++swaps;
+    }
+  });
+  int opened = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    platform::cdio_detail::CdioDisc disc(path);
+    if (disc.isOpen()) {
+      ++opened;
+      EXPECT_EQ(disc.Count, 1);
+      EXPECT_EQ(albumTitle(disc), QStringLiteral("Album"));
+    } else {
+      ++refused;
+      EXPECT_EQ(disc.Error, path + QStringLiteral(" is not a disc image."));
+    }
+    (void)DriveHasDisc(path);
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), 10) << "the file was swapped while it was opened";
+  EXPECT_EQ(opened + refused, 400);
 }
 
 }  // namespace

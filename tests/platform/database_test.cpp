@@ -519,6 +519,131 @@ TEST_F(DatabaseTest, LikeAnswersAsSQLitesOwnLike) {
   EXPECT_EQ(db.scalar("SELECT like_any('a%\\', '\\', 'AA\\', 'a')").toLongLong(), 0);
 }
 
+// The answer of one SQL expression: its value (NULL or a number), or the error it raised.
+struct ExpressionAnswer {
+  bool failed = false;
+  QVariant value;
+  QString error;
+};
+
+// The expression on a plain connection, where LIKE is SQLite's own as built here.
+ExpressionAnswer sqliteOwnAnswer(const QString& expression) {
+  ExpressionAnswer answer;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray sql = "SELECT " + expression.toUtf8();
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK || sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+    answer.failed = true;
+    answer.error = QString::fromUtf8(sqlite3_errmsg(db));
+  } else if (sqlite3_step(stmt) == SQLITE_ROW) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_NULL) answer.value = qint64(sqlite3_column_int64(stmt, 0));
+  } else {
+    answer.failed = true;
+    answer.error = QString::fromUtf8(sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return answer;
+}
+
+// The same on the program's connection, whose LIKE is the program's.
+ExpressionAnswer programAnswer(Connection& db, const QString& expression) {
+  ExpressionAnswer answer;
+  try {
+    const QVariant v = db.scalar("SELECT " + expression);
+    if (!v.isNull()) answer.value = v.toLongLong();
+  } catch (const DatabaseError& e) {
+    answer.failed = true;
+    answer.error = e.message();
+  }
+  return answer;
+}
+
+// The edges of LIKE where it answers without comparing, as SQLite's own LIKE answers them: a
+// blob on either side (this SQLite is built so that a blob matches no pattern), a pattern
+// longer than the connection's limit for LIKE patterns (50,000 bytes, counted in bytes),
+// NULLs and a bad escape, in the order SQLite checks them; like_any as the LIKEs it stands
+// for joined with OR.
+TEST_F(DatabaseTest, LikeAnswersBlobsLongPatternsAndNullsAsSQLitesOwnLike) {
+  Connection db = create();
+  const QString longest = QStringLiteral("printf('%.*c', 50000, 'a')");
+  const QString tooLong = QStringLiteral("printf('%.*c', 50001, 'a')");
+  const struct {
+    QString program;
+    QString sqlite;  // empty: the same expression
+  } rows[] = {
+      {"x'414141' LIKE 'a%'", {}},
+      {"x'414141' LIKE 'AAA'", {}},
+      {"'AAA' LIKE x'414141'", {}},
+      {"x'414141' LIKE x'414141'", {}},
+      {"zeroblob(2) LIKE '%'", {}},
+      {"x'41' LIKE NULL", {}},
+      {"NULL LIKE x'41'", {}},
+      {"x'41' LIKE 'a' ESCAPE 'xy'", {}},
+      {"x'41' LIKE 'a' ESCAPE NULL", {}},
+      {"CAST(x'414141' AS TEXT) LIKE 'a%'", {}},
+      {"'ab' LIKE 'a!%' ESCAPE x'21'", {}},
+      {"'a%' LIKE 'a!%' ESCAPE x'21'", {}},
+      {"like('a%', x'414141')", {}},
+      {"123 LIKE '1%'", {}},
+      {"1.5 LIKE '1._'", {}},
+      {"'a' LIKE " + longest, {}},
+      {longest + " LIKE " + longest, {}},
+      {longest + " LIKE upper(" + longest + ")", {}},
+      {"'a' LIKE " + tooLong, {}},
+      {"'a' LIKE printf('%.*c', 60000, '%')", {}},
+      {"NULL LIKE " + tooLong, {}},
+      {"'a' LIKE " + tooLong + " ESCAPE NULL", {}},
+      {"'a' LIKE " + tooLong + " ESCAPE 'xy'", {}},
+      {"x'41' LIKE " + tooLong, {}},
+      {"CAST(" + tooLong + " AS BLOB) LIKE 'a'", {}},
+      {"'a' LIKE replace(printf('%.*c', 25000, 'x'), 'x', 'é')", {}},
+      {"'a' LIKE replace(printf('%.*c', 25001, 'x'), 'x', 'é')", {}},
+      {"'a' LIKE 'a' ESCAPE NULL", {}},
+      {"'a' LIKE 'a' ESCAPE ''", {}},
+      {"NULL LIKE 'a' ESCAPE 'xy'", {}},
+      {"'a' LIKE NULL ESCAPE 'xy'", {}},
+      {"NULL LIKE 'a' ESCAPE '!'", {}},
+      {"NULL LIKE NULL ESCAPE NULL", {}},
+      {"like_any('a%', '\\', x'4141', 'ab')", "x'4141' LIKE 'a%' ESCAPE '\\' OR 'ab' LIKE 'a%' ESCAPE '\\'"},
+      {"like_any('a%', '\\', x'4141')", "x'4141' LIKE 'a%' ESCAPE '\\'"},
+      {"like_any(x'2525', '\\', 'a', NULL)", "'a' LIKE x'2525' ESCAPE '\\' OR NULL LIKE x'2525' ESCAPE '\\'"},
+      {"like_any('b', '\\', 'a', NULL)", "'a' LIKE 'b' ESCAPE '\\' OR NULL LIKE 'b' ESCAPE '\\'"},
+      {"like_any(NULL, '\\', x'41')", "x'41' LIKE NULL ESCAPE '\\'"},
+      {"like_any('a', NULL, 'a')", "'a' LIKE 'a' ESCAPE NULL"},
+      {"like_any('a', NULL, x'41')", "x'41' LIKE 'a' ESCAPE NULL"},
+      {"like_any(" + tooLong + ", '\\', 'a')", "'a' LIKE " + tooLong + " ESCAPE '\\'"},
+      {"like_any(" + tooLong + ", '\\', x'41')", "x'41' LIKE " + tooLong + " ESCAPE '\\'"},
+      {"like_any('a', 'xy', NULL)", "NULL LIKE 'a' ESCAPE 'xy'"},
+      // The quick test before like_any refuses what like_any refuses.
+      {"like_within(" + tooLong + ", '\\', 'abc')", "'abc' LIKE " + tooLong + " ESCAPE '\\'"},
+  };
+  for (const auto& r : rows) {
+    const QString sqliteExpression = r.sqlite.isEmpty() ? r.program : r.sqlite;
+    SCOPED_TRACE(r.program.left(160).toStdString());
+    const ExpressionAnswer sqlite = sqliteOwnAnswer(sqliteExpression);
+    const ExpressionAnswer ours = programAnswer(db, r.program);
+    EXPECT_EQ(ours.failed, sqlite.failed) << "SQLite: " << sqlite.error.toStdString() << ", the program: "
+                                          << ours.error.toStdString();
+    if (sqlite.failed && ours.failed) {
+      EXPECT_TRUE(ours.error.contains(sqlite.error)) << ours.error.toStdString() << " / " << sqlite.error.toStdString();
+    }
+    if (!sqlite.failed && !ours.failed) {
+      EXPECT_EQ(ours.value.isNull(), sqlite.value.isNull());
+      EXPECT_EQ(ours.value.toLongLong(), sqlite.value.toLongLong());
+    }
+  }
+  // The texts SQLite gives, which a user meets.
+  EXPECT_EQ(sqliteOwnAnswer("'a' LIKE " + tooLong).error, QStringLiteral("LIKE or GLOB pattern too complex"));
+  EXPECT_EQ(sqliteOwnAnswer("'a' LIKE 'a' ESCAPE 'xy'").error,
+            QStringLiteral("ESCAPE expression must be a single character"));
+  // A column of blobs in a search: no row matches, as with SQLite's own LIKE.
+  db.execute("INSERT INTO t(name, b) VALUES ('x', x'616263')");
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE b LIKE 'abc'").toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE like_any('abc', '\\', b, name)").toLongLong(), 0);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE like_any('x', '\\', b, name)").toLongLong(), 1);
+}
+
 // like_any(P, E, X1, ..., Xn) answers what "(X1 LIKE P ESCAPE E) OR ... OR (Xn LIKE P
 // ESCAPE E)" answers, row by row and NULL for NULL, and so selects the same rows: texts
 // NULL, empty, a number, matching only in the last column, escaped wildcards and escapes,
@@ -580,11 +705,11 @@ TEST_F(DatabaseTest, LikeAnyAnswersWhatItsLikesJoinedWithOrAnswer) {
   EXPECT_EQ(db.scalar("SELECT like_any('%42421', '\\', a, b, c, d) FROM s WHERE id = 5").toLongLong(), 1);
   EXPECT_TRUE(db.scalar("SELECT like_any('zzz', '\\', a, b, c, d) FROM s WHERE id = 5").isNull());
   EXPECT_EQ(db.scalar("SELECT like_any('zzz', '\\', a, b, c, d) FROM s WHERE id = 3").toLongLong(), 0);
-  // An escape of two characters is an error once a text is compared, in both forms; over
-  // texts that are all NULL both give NULL.
+  // An escape of two characters is an error in both forms, over texts that are all NULL
+  // too: SQLite's own LIKE looks at the escape before it looks for NULLs.
   for (const QString& test : {any, ors}) {
     EXPECT_THROW(db.scalar("SELECT count(*) FROM s WHERE " + test, {"a", "!!"}), DatabaseError) << test.toStdString();
-    EXPECT_TRUE(db.scalar("SELECT " + test + " FROM s WHERE id = 1", {"a", "!!"}).isNull()) << test.toStdString();
+    EXPECT_THROW(db.scalar("SELECT " + test + " FROM s WHERE id = 1", {"a", "!!"}), DatabaseError) << test.toStdString();
   }
   EXPECT_THROW(db.scalar("SELECT like_any('a', '\\')"), DatabaseError);
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/file_bytes.h"
 #include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
@@ -238,6 +239,92 @@ TEST(RegistryFile, UnparsableFileIsReportedAndNeverOverwritten) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), content);
   }
+}
+
+// A file as another program or an old export may leave it, read and written back: keys
+// and value names are case-blind (a later section or value of another case is the same
+// one, keeping its first spelling and place; a deleted key is gone and comes back last),
+// values and keys keep their order, and keys with many sub-keys and values (found through
+// an index past a few dozen) behave as the few do.
+TEST(RegistryFile, AVariedFileReadsAndWritesBackInItsOrderWithCaseBlindNames) {
+  XdgSandbox sandbox;
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  QByteArray text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "; written by another program\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\Zeta]\r\n"
+      "\"b\"=dword:00000001\r\n"
+      "\"A\"=\"first\"\r\n"
+      "\"a\"=\"second\"\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\alpha]\r\n"
+      "@=\"default\"\r\n"
+      "\"\xc3\x84pfel\"=\"x\"\r\n"
+      "[HKEY_CURRENT_USER\\Software\\OTHER\\ZETA]\r\n"
+      "\"c\"=hex:01,02\r\n"
+      "\"B\"=dword:00000002\r\n"
+      "\"\xc3\xa4PFEL\"=\"not alpha's\"\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\ALPHA\\Deep]\r\n"
+      "[-HKEY_CURRENT_USER\\Software\\Other\\Never]\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\Gone]\r\n"
+      "\"v\"=dword:00000003\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\\xce\xa3\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82]\r\n"
+      "\"one\"=\"1\"\r\n"
+      "[-HKEY_CURRENT_USER\\Software\\other\\gone]\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\\xce\xa3\xce\x8a\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3]\r\n"
+      "\"ONE\"=\"2\"\r\n"
+      "\"missing\"=-\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\alpha]\r\n"
+      "\"\xc3\xa4PFEL\"=-\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\Gone]\r\n";
+  QByteArray expected =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER]\n\n"
+      "[HKEY_CURRENT_USER\\Software]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Other]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\Zeta]\n"
+      "\"b\"=dword:00000002\n"
+      "\"A\"=\"second\"\n"
+      "\"c\"=hex:01,02\n"
+      "\"\xc3\xa4PFEL\"=\"not alpha's\"\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\alpha]\n"
+      "@=\"default\"\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\alpha\\Deep]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Other\\\xce\xa3\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82]\n"
+      "\"one\"=\"2\"\n\n";
+  // Many siblings and many values: each added, then named again in another case, deleted
+  // and added anew.
+  constexpr int kMany = 300;
+  text += "[HKEY_CURRENT_USER\\Software\\Many]\r\n";
+  for (int i = 0; i < kMany; ++i) text += "\"Value" + QByteArray::number(i) + "\"=dword:00000000\r\n";
+  for (int i = 0; i < kMany; ++i) text += "[HKEY_CURRENT_USER\\Software\\Many\\Entry" + QByteArray::number(i) + "]\r\n";
+  text += "[HKEY_CURRENT_USER\\Software\\MANY]\r\n\"VALUE7\"=dword:00000007\r\n\"value8\"=-\r\n\"Value8\"=dword:00000008\r\n";
+  text += "[-HKEY_CURRENT_USER\\Software\\many\\ENTRY5]\r\n[HKEY_CURRENT_USER\\Software\\Many\\ENTRY250]\r\n\"x\"=\"y\"\r\n";
+  text += "[HKEY_CURRENT_USER\\Software\\Many\\entry5]\r\n";
+  expected += "[HKEY_CURRENT_USER\\Software\\Other\\Gone]\n\n[HKEY_CURRENT_USER\\Software\\Many]\n";
+  for (int i = 0; i < kMany; ++i)
+    if (i != 8) expected += "\"Value" + QByteArray::number(i) + "\"=dword:0000000" + (i == 7 ? "7" : "0") + "\n";
+  expected += "\"Value8\"=dword:00000008\n\n";
+  for (int i = 0; i < kMany; ++i) {
+    if (i == 5) continue;
+    expected += "[HKEY_CURRENT_USER\\Software\\Many\\Entry" + QByteArray::number(i) + "]\n";
+    if (i == 250) expected += "\"x\"=\"y\"\n";
+    expected += "\n";
+  }
+  expected += "[HKEY_CURRENT_USER\\Software\\Many\\entry5]\n\n";
+
+  writeFile(file, text);
+  Registry reg;
+  ASSERT_TRUE(reg.isValid()) << reg.errorString().toStdString();
+  EXPECT_EQ(reg.value(QStringLiteral("software\\other\\ZETA"), QStringLiteral("a"))->toText(), QStringLiteral("second"));
+  EXPECT_EQ(reg.subKeyNames(QStringLiteral("Software\\Many")).size(), kMany);
+  EXPECT_TRUE(reg.keyExists(QStringLiteral("SOFTWARE\\MANY\\ENTRY299")));
+  EXPECT_FALSE(reg.keyExists(QStringLiteral("Software\\Many\\Entry300")));
+  // One change makes the program write the whole file back.
+  ASSERT_TRUE(reg.createKey(QStringLiteral("Software\\Other\\Gone")));
+  ASSERT_TRUE(reg.setValue(QStringLiteral("Software\\Other\\Gone"), QStringLiteral("v"), RegValue::dword(4)));
+  expected.replace("[HKEY_CURRENT_USER\\Software\\Other\\Gone]\n\n",
+                   "[HKEY_CURRENT_USER\\Software\\Other\\Gone]\n\"v\"=dword:00000004\n\n");
+  EXPECT_EQ(readFileBytes(file).toStdString(), expected.toStdString());
 }
 
 TEST(RegistryFile, KilledWriterLeavesThePreviousFileIntact) {

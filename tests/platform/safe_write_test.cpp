@@ -21,7 +21,7 @@ TEST(SafeWriter, ReplacesContentsAndKeepsMode) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left behind";
 }
 
 // A rewrite keeps the replaced file's owner, group and mode where the process may set
@@ -68,7 +68,7 @@ TEST(SafeWriter, FailureLeavesOriginalUntouched) {
     EXPECT_FALSE(w.commit());
   }
   EXPECT_EQ(readFileBytes(path), "original");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(SafeWriter, UncommittedWriterLeavesNothing) {
@@ -80,7 +80,7 @@ TEST(SafeWriter, UncommittedWriterLeavesNothing) {
     ASSERT_TRUE(w.write("abc"));
   }
   EXPECT_FALSE(QFile::exists(path));
-  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Checked as a user without privileges: root writes anywhere.

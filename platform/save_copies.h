@@ -1,0 +1,67 @@
+#pragma once
+// The temporary copies a save writes beside the file it replaces (see safe_write.h), and
+// the removal of those a save left behind when it never ended (its process was killed,
+// the machine went down), so that a user's folder never collects them.
+//
+// A copy of "song.mp3" is named ".song.mp3.vt2save-" and six letters or digits (the file's
+// own name cut short where the whole would be longer than a name may be): a hidden file of
+// a pattern no other program uses. While its save runs, the copy is locked (flock) and its
+// path is noted in the program's temporary folder, so that the next start knows where a
+// save was cut short. Only a copy of that pattern, a regular file of the user's own that
+// no save holds locked, is ever removed; a file that merely looks alike (another name, a
+// link, a folder, another user's) is left as it is.
+
+#include <QString>
+#include <functional>
+#include <sys/types.h>
+
+namespace platform {
+
+// Whether `fileName` (a name without its folder) is of the pattern of a save's copy.
+bool isSaveCopyName(const QString& fileName);
+
+// One save's copy: created (locked and noted) by create(), then renamed over its target by
+// replace() or removed by discard(), which the destructor does for a copy not replaced.
+class SaveCopy {
+ public:
+  SaveCopy() = default;
+  ~SaveCopy();
+  SaveCopy(const SaveCopy&) = delete;
+  SaveCopy& operator=(const SaveCopy&) = delete;
+
+  // Creates the copy of `target` in target's folder with the permission bits `mode`: exactly
+  // those when `exactMode`, else as the process's umask lets them. False, with `error`, when
+  // the folder does not take a new file.
+  bool create(const QString& target, mode_t mode, bool exactMode, QString* error);
+  int handle() const { return handle_; }
+  // Flushes the copy and renames it over its target; false, with `error` and the copy
+  // removed, when it cannot be.
+  bool replace(QString* error);
+  void discard();
+
+ private:
+  // Unlocks the copy and drops the note of it.
+  void end();
+
+  QString target_, path_, note_;
+  int handle_ = -1;
+};
+
+// Removes the copies in `folder` that saves left behind: files of the copy pattern, regular
+// files of the user's own that no running save holds. The first save into a folder in a
+// run does this; the number removed.
+int removeStaleSaveCopies(const QString& folder);
+// The same, once per folder in the life of the process.
+void removeStaleSaveCopiesOnce(const QString& folder);
+
+// Removes the copies that the saves of earlier runs noted and never ended, with any other
+// stale copies of their folders, and the notes: the start of the program does this. The
+// number of copies removed.
+int removeStaleSaveCopiesOfEarlierRuns();
+
+// Test seam: called at each step of a save's copy with the copy's path: made (empty),
+// written (before it replaces its target), and put in place (before its note is dropped).
+enum class SaveCopyStep { Created, Written, Replaced };
+void setSaveCopyStepHook(std::function<void(SaveCopyStep, const QString&)> hook);
+
+}  // namespace platform

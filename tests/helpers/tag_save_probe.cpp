@@ -1,0 +1,59 @@
+// Saves a new title into an audio file as the program does, for the tests that kill a save
+// half-way:
+//   tag_save_probe <song> <title> [<step> <go file>]
+// An MP3 file gets its new tag through the tag cache's commit (a tag larger than the one it
+// has: the whole file is rewritten through a temporary copy), an Ogg file its comments
+// through the comment writer (likewise). At <step> of the song's copy (created, written,
+// replaced) the probe prints "stopped" and the copy's path, then waits until <go file>
+// exists before it goes on. Exit code 0 when the save went through.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+#include "core/CacheHandler.h"
+#include "platform/save_copies.h"
+#include "tags/MP3Object.h"
+
+namespace {
+
+bool saveTitle(const QString& song, const QString& title) {
+  if (song.endsWith(QStringLiteral(".ogg"))) {
+    TMP3Object ogg;
+    if (!ogg.LoadFromFile(song) || !ogg.OggReader()) return false;
+    ogg.SetOggTitle(title);
+    return ogg.WriteOggComments(song);
+  }
+  QTemporaryDir cache;
+  const QString tagFile = cache.filePath(QStringLiteral("{A}.ID32"));
+  TMP3Object tag;
+  tag.SetTitle(title);
+  if (!tag.SaveID32(tagFile)) return false;
+  return TCacheHandler(TCacheHandler::MinimumPadding, false, false, {}).Commit(song, tagFile, QString()) == CommitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 3 && args.size() != 5) {
+    std::fputs("usage: tag_save_probe <song> <title> [created|written|replaced <go file>]\n", stderr);
+    return 2;
+  }
+  if (args.size() == 5) {
+    const QString wanted = args[3], go = args[4], folder = QFileInfo(args[1]).absolutePath();
+    platform::setSaveCopyStepHook([wanted, go, folder](platform::SaveCopyStep step, const QString& copy) {
+      const char* names[] = {"created", "written", "replaced"};
+      // The song's copy only, not the tag cache's.
+      if (wanted != QLatin1String(names[int(step)]) || QFileInfo(copy).absolutePath() != folder) return;
+      std::printf("stopped %s\n", QFile::encodeName(copy).constData());
+      std::fflush(stdout);
+      while (!QFile::exists(go)) QThread::msleep(10);
+    });
+  }
+  return saveTitle(args[1], args[2]) ? 0 : 1;
+}

@@ -1,0 +1,123 @@
+// The temporary copies of saves: their name pattern, and which files a removal of stale
+// copies may take. (Saves killed half-way: tests/core/TagSaveKilled_test.cpp.)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/safe_write.h"
+#include "platform/save_copies.h"
+#include "support/file_bytes.h"
+#include "support/file_mode.h"
+#include "support/other_user.h"
+#include "support/xdg_sandbox.h"
+
+namespace {
+
+TEST(SaveCopies, OnlyNamesOfTheProgramsPatternAreCopies) {
+  const struct {
+    const char* name;
+    bool copy;
+  } cases[] = {
+      {".song.mp3.vt2save-Ab12Cd", true},
+      {"..vt2save-000000", false},           // the copy of no name
+      {".a b.vt2save-zzzzzz", true},
+      {".\xc3\xa9t\xc3\xa9.ogg.vt2save-ABCDEF", true},
+      {"song.mp3.vt2save-Ab12Cd", false},   // not hidden
+      {".vt2save-Ab12Cd", false},           // no name before the mark
+      {".song.mp3.vt2save-Ab12C", false},   // five
+      {".song.mp3.vt2save-Ab12Cde", false}, // seven
+      {".song.mp3.vt2save-Ab_2Cd", false},
+      {".song.mp3.vt2save-Ab12Cd.mp3", false},
+      {".song.mp3.VT2SAVE-Ab12Cd", false},
+      {"song.mp3.Ab12Cd", false},
+      {".song.mp3.swp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::isSaveCopyName(QString::fromUtf8(c.name)), c.copy) << c.name;
+}
+
+// A copy lies beside its target under a name of the pattern that a file system takes,
+// however long the target's name; it has the mode asked for, and is gone when discarded.
+// While it is held, no removal of stale copies takes it.
+TEST(SaveCopies, TheCopyLiesBesideItsTargetUnderANameOfThePatternAndIsHeldWhileItLives) {
+  XdgSandbox sandbox;
+  const QString names[] = {
+      QStringLiteral("song.mp3"),
+      QString(120, QChar(u'\u00e9')) + QStringLiteral(".mp3"),            // 244 bytes
+      QString::fromUcs4(U"\U0001F3B5").repeated(60) + QStringLiteral(".ogg"),  // 244 bytes
+  };
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    writeFile(target, "song");
+    {
+      platform::SaveCopy copy;
+      QString error;
+      ASSERT_TRUE(copy.create(target, 0640, true, &error)) << error.toStdString();
+      const QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+      ASSERT_EQ(present.size(), 2);
+      const QString copyName = present.filter(QStringLiteral(".vt2save-")).value(0);
+      EXPECT_TRUE(platform::isSaveCopyName(copyName)) << copyName.toStdString();
+      EXPECT_LE(QFile::encodeName(copyName).size(), 255);
+      EXPECT_EQ(modeOf(dir.filePath(copyName)), 0640u);
+      EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 0);
+      EXPECT_EQ(platform::removeStaleSaveCopiesOfEarlierRuns(), 0);
+      EXPECT_TRUE(QFile::exists(dir.filePath(copyName))) << "a held copy was removed";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(readFileBytes(target), "song");
+  }
+}
+
+// A copy left by a save that ended without a word is removed; the same name as a link, a
+// folder, or a file with a second name is not.
+TEST(SaveCopies, OnlyAPlainFileOfThePatternThatNoSaveHoldsIsRemoved) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept");
+  writeFile(dir.filePath(QStringLiteral(".song.mp3.vt2save-Stale1")), "stale");
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("notes.txt")), dir.filePath(QStringLiteral(".link.vt2save-Link01"))));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".folder.vt2save-Fold01")));
+  ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("notes.txt"))).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral(".second.vt2save-Name02"))).constData()),
+            0);
+  EXPECT_EQ(platform::removeStaleSaveCopies(dir.path()), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({".folder.vt2save-Fold01", ".link.vt2save-Link01", ".second.vt2save-Name02", "notes.txt"}));
+  EXPECT_EQ(readFileBytes(dir.filePath(QStringLiteral("notes.txt"))), "kept");
+}
+
+// A target that is a link stays a link: the file it points to gets the new contents.
+TEST(SafeWriter, ALinkStaysALinkAndTheFileItPointsToIsReplaced) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath(QStringLiteral("real.mp3"));
+  const QString link = dir.filePath(QStringLiteral("link.mp3"));
+  writeFile(real, "old");
+  ASSERT_TRUE(QFile::link(real, link));
+  ASSERT_TRUE(platform::safeWriteFile(link, "new"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readFileBytes(real), "new");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// A file the user may not write is not replaced by a rename either (checked as a user
+// without privileges: root writes anything).
+TEST(SafeWriter, AFileTheUserMayNotWriteIsNotReplaced) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(setMode(dir.path(), 0777));
+  const QString target = dir.filePath(QStringLiteral("song.mp3"));
+  writeFile(target, "old");
+  ASSERT_TRUE(setMode(target, 0444));
+  EXPECT_TRUE(runUnprivileged([&] {
+    QString error;
+    const bool written = platform::safeWriteFile(target, "new", &error);
+    std::fprintf(stderr, "read-only file: %s\n", qPrintable(error));
+    return !written && error.contains(QStringLiteral("not writable"));
+  }));
+  EXPECT_EQ(readFileBytes(target), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.mp3"});
+}
+
+}  // namespace
