@@ -28,7 +28,7 @@ namespace {
 const QString kProbe = QStringLiteral(VANTOR_BINARY_DIR "/bin/tag_save_probe");
 
 // Tags the song with a title: an ID3v2 tag (mutagen's own padding) or a Vorbis comment.
-const char* const kTagScript = R"(
+const char* const kTitleScript = R"(
 import sys, json
 p, title = sys.argv[1], sys.argv[2]
 if p.endswith(".ogg"):
@@ -110,7 +110,7 @@ class TagSaveKilled : public ::testing::Test {
                                                                   : QStringLiteral("cbr_mpeg1_l3.mp3");
     const QString path = music.filePath(name);
     writeFile(path, readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/") + fixture));
-    EXPECT_TRUE(peer::runMutagen(kTagScript, {path, QStringLiteral("Old")}));
+    EXPECT_TRUE(peer::runMutagen(kTitleScript, {path, QStringLiteral("Old")}));
     return path;
   }
 
