@@ -11,23 +11,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/ProgressFormUnitEx.h"
 #include "core/VantorDataModule.h"
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
 #include "main_form_fixture.h"
+#include "report_build_watch.h"
 #include "platform/database.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
@@ -192,22 +189,9 @@ print("{}")
     ASSERT_EQ(report.DestinationDirectoryEdit->text(), file);
   }
 
-  static TProgressFormEx* ShownProgress() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* progress = qobject_cast<TProgressFormEx*>(w); progress && progress->isVisible()) return progress;
-    return nullptr;
-  }
-
   QTemporaryDir out, pages;
   std::unique_ptr<TVantorMainForm> form;
   TDBEAlbumViewFrame* albums = nullptr;
-};
-
-// What a watcher saw while a report was being built.
-struct BuildWatch {
-  QStringList headers, counters;
-  bool controlsWaited = false;
-  int ticks = 0;
 };
 
 // A build of the PDF or the page shows its progress and is stopped by the progress window's
@@ -216,61 +200,20 @@ struct BuildWatch {
 // report, and the report window stays open for the next try.
 TEST_F(DatabaseExplorerAlbumReport, ABuildShowsProgressAndItsCancelLeavesNoReport) {
   ASSERT_NO_FATAL_FAILURE(OpenOnAlbums());
-  const struct {
-    const char* name;
-    std::function<void(TProgressFormEx&, TAlbumListReportBaseForm&)> stop;
-  } stops[] = {
-      // Clicked through the window system, which holds back input to a window the modal
-      // report window blocks.
-      {"the progress window's Cancel",
-       [](TProgressFormEx& progress, TAlbumListReportBaseForm&) {
-         QTest::mouseClick(progress.windowHandle(), Qt::LeftButton, {},
-                           progress.CancelButton->mapTo(&progress, progress.CancelButton->rect().center()));
-       }},
-      {"Escape", [](TProgressFormEx&, TAlbumListReportBaseForm& report) { QTest::keyClick(&report, Qt::Key_Escape); }},
-      {"the close box", [](TProgressFormEx&, TAlbumListReportBaseForm& report) { report.close(); }},
-  };
   RunReport([&](TAlbumListReportBaseForm& report) {
     ASSERT_EQ(report.ItemsCheckListBox->count(), kAlbums);
     for (const char* name : {"albums.pdf", "albums.html"}) {
       const QString file = out.filePath(name);
       writeFile(file, "an earlier report");
       Choose(report, file);
-      for (const auto& stop : stops) {
+      for (const ReportStop& stop : ReportStops()) {
         SCOPED_TRACE(std::string(name) + ", " + stop.name);
-        BuildWatch watch;
-        bool stopped = false;
-        QTimer watcher;
-        watcher.setInterval(0);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-          ++watch.ticks;
-          TProgressFormEx* progress = ShownProgress();
-          if (!progress) return;
-          watch.headers << progress->HeaderLabel->text();
-          watch.counters << progress->FileCounterLabel->text();
-          watch.controlsWaited = watch.controlsWaited || !report.Button1->isEnabled();
-          // Stopped once the albums are being counted past the first.
-          const QRegularExpressionMatch album = QRegularExpression("^Album (\\d+) of").match(watch.counters.last());
-          if (!stopped && album.hasMatch() && album.captured(1).toInt() > 0) {
-            stopped = true;
-            stop.stop(*progress, report);
-          }
-        });
-        watcher.start();
-        QTest::mouseClick(report.Button1, Qt::LeftButton);
-        watcher.stop();
-        EXPECT_TRUE(stopped);
-        EXPECT_GT(watch.ticks, 1) << "the windows were kept alive during the build";
-        EXPECT_TRUE(watch.headers.contains("Creating report"));
-        EXPECT_TRUE(watch.controlsWaited);
+        const ReportBuildWatch watch = WatchReportBuild(report, *report.Button1, QStringLiteral("Album"), &stop);
+        ExpectStoppedBuild(watch, report, *report.Button1);
         EXPECT_EQ(readFileBytes(file), "an earlier report");
         EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name})
             << "nothing beside the file";
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
-        EXPECT_EQ(ShownProgress(), nullptr);
-        EXPECT_TRUE(report.isVisible());
-        EXPECT_TRUE(report.Button1->isEnabled());
-        EXPECT_FALSE(report.Building());
       }
       QFile::remove(file);
     }
@@ -285,15 +228,7 @@ TEST_F(DatabaseExplorerAlbumReport, AWholeBuildsPdfNamesEveryAlbumAndShowsTheCov
   const QString pdf = out.filePath("albums.pdf");
   RunReport([&](TAlbumListReportBaseForm& report) {
     Choose(report, pdf);
-    QStringList counters;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-      if (TProgressFormEx* progress = ShownProgress()) counters << progress->FileCounterLabel->text();
-    });
-    watcher.start();
-    QTest::mouseClick(report.Button1, Qt::LeftButton);
-    watcher.stop();
+    const QStringList counters = WatchReportBuild(report, *report.Button1, QStringLiteral("Album")).counters;
     EXPECT_TRUE(counters.contains(QStringLiteral("Album %1 of %1").arg(kAlbums))) << counters.join("|").toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
     EXPECT_TRUE(report.isVisible());
