@@ -5,16 +5,28 @@
 // - the HTML preview in the program's own preview window, until it shows the report's
 //   last row (the preview without a desktop program to open the file);
 // - a PDF of the HTML report and of the text report.
-// Goals: the HTML report and its preview in about a second, a PDF in a few seconds.
+// The album report of a library of 5,000 tracks in 500 albums, from the album view's command
+// ("Create Artist/Album report..."):
+// - the command until its dialog shows (every entry's artist, summary and cover read);
+// - "Create Report" of every album as HTML (covers exported beside the page) and as a PDF
+//   (covers inside), with a cover for every album and with none.
+// Goals: the HTML report and its preview in about a second, a PDF in a few seconds; the same
+// for the album report.
 //
 // Each pass's row gives its wall time ("Time"), the CPU time of the process ("CPU") and the
 // machine's load after it; the _min, _median and _max rows give the spread.
 //
 //   QT_QPA_PLATFORM=offscreen report_bench
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,15 +40,21 @@
 #include "core/KZRContainer.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "core/VantorDataModule.h"
+#include "library/AlbumListReportBaseFormUnit.h"
 #include "library/BasicReportBaseFormUnit.h"
+#include "library/DBEAlbumViewFrameUnit.h"
 #include "library/ReportPreviewForm.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
+#include "tags/MP3Object.h"
 
 namespace {
 
 constexpr int kTracks = 5000;
 constexpr int kPerAlbum = 10;
 constexpr int kPasses = 5;
+constexpr int kAlbums = kTracks / kPerAlbum;
 
 // A list filled from ready-made records, as a database explorer's list is after its query.
 class ReportList : public TKZRContainer {
@@ -123,6 +141,144 @@ Scene& scene() {
   return *theScene;
 }
 
+// The album passes' library, in the same sandboxed user: two libraries of one volume each,
+// "Covered" with a cover for every album (each its own picture, stored as the album view's
+// "Add/Replace Picture" stores it) and "Bare" with none, each 5,000 tracks in 500 albums of
+// ten, and the album view on it.
+struct AlbumScene {
+  QString error;
+  std::unique_ptr<TVantorDataModule> module;
+  std::unique_ptr<TDBEAlbumViewFrame> frame;
+
+  AlbumScene() {
+    Scene& s = scene();
+    if (!s.error.isEmpty()) {
+      error = s.error;
+      return;
+    }
+    module = std::make_unique<TVantorDataModule>(nullptr, QStringLiteral("/dev/cdrom"), s.settings.get());
+    module->CompactOnExit = false;
+    TMP3Object tags;
+    for (const QString& name : {QStringLiteral("Covered"), QStringLiteral("Bare")}) {
+      const qint64 volume = module->AddVolume(module->AddAudioFileLibrary(name), name + QStringLiteral(" Shelf"), 0);
+      platform::Transaction all(module->Database());
+      for (int i = 0; i < kAlbums * kPerAlbum; ++i) {
+        const int album = i / kPerAlbum;
+        tags.Clear();
+        tags.ID3v2Tag->HasTag = true;
+        tags.SetArtist(QStringLiteral("%1 Artist %2").arg(name).arg(album / 4));
+        tags.SetAlbum(QStringLiteral("%1 Album Number %2").arg(name).arg(album));
+        tags.SetTitle(QStringLiteral("Song Title %1").arg(i));
+        module->InsertTrackRecord(volume, QStringLiteral("/music/%1/%2/%3.mp3").arg(name).arg(album).arg(i), tags);
+      }
+      all.commit();
+      if (name != QStringLiteral("Covered")) continue;
+      const QString cover = s.dir.filePath(QStringLiteral("cover.png"));
+      for (int album = 0; album < kAlbums; ++album) {
+        QImage picture(500, 500, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor::fromHsv(album * 7 % 360, 160, 200));
+        painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(album));
+        painter.end();
+        picture.save(cover);
+        module->SetAlbumPicture(cover, QStringLiteral("Covered Album Number %1").arg(album),
+                                QStringLiteral("Covered Artist %1").arg(album / 4), volume, -1);
+      }
+    }
+    frame = std::make_unique<TDBEAlbumViewFrame>(nullptr, nullptr, nullptr, module.get());
+    frame->Reload();
+  }
+
+  // The view narrowed to one library's albums.
+  void Show(const QString& Library) {
+    frame->TypeComboBox->setCurrentIndex(1);
+    frame->SpecCollectionComboBox->setCurrentText(Library);
+  }
+};
+
+std::unique_ptr<AlbumScene> theAlbums;
+AlbumScene& albums() {
+  if (!theAlbums) theAlbums = std::make_unique<AlbumScene>();
+  return *theAlbums;
+}
+
+// "Create Artist/Album report..." on one library's albums; Drive works the dialog it shows
+// under the progress window of the scene's general module.
+bool RunAlbumReport(AlbumScene& a, const std::function<void(TAlbumListReportBaseForm&)>& Drive) {
+  bool shown = false;
+  a.frame->RunReport = [&](QDialog& dialog) {
+    auto* report = qobject_cast<TAlbumListReportBaseForm*>(&dialog);
+    if (!report || report->ItemsCheckListBox->count() != kAlbums) return int(QDialog::Rejected);
+    shown = true;
+    report->ProgressModule = scene().general.get();
+    report->show();
+    Drive(*report);
+    return int(QDialog::Accepted);
+  };
+  a.frame->actReport->trigger();
+  return shown;
+}
+
+// The album view's command until its dialog shows every album.
+void BM_AlbumReportCommand(benchmark::State& state) {
+  AlbumScene& a = albums();
+  if (!a.error.isEmpty()) {
+    state.SkipWithError(qPrintable(a.error));
+    return;
+  }
+  a.Show(QStringLiteral("Covered"));
+  for (auto _ : state) {
+    // The entries are read afresh each pass, as after a reload.
+    a.frame->Reload();
+    QElapsedTimer clock;
+    clock.start();
+    const bool shown = RunAlbumReport(a, [&](TAlbumListReportBaseForm&) {
+      state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    });
+    if (!shown) state.SkipWithError("the dialog did not offer every album");
+  }
+  state.counters["albums"] = kAlbums;
+}
+
+// "Create Report" of every album of a library into FileName, timed from the click to its end.
+void AlbumReport(benchmark::State& state, const QString& Library, const QString& FileName) {
+  AlbumScene& a = albums();
+  if (!a.error.isEmpty()) {
+    state.SkipWithError(qPrintable(a.error));
+    return;
+  }
+  const QString target = scene().dir.filePath(FileName);
+  a.Show(Library);
+  for (auto _ : state) {
+    const bool shown = RunAlbumReport(a, [&](TAlbumListReportBaseForm& report) {
+      report.DestinationDirectoryEdit->setText(target);
+      QFile::remove(target);
+      QElapsedTimer clock;
+      clock.start();
+      report.Button1->click();
+      state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    });
+    if (!shown) state.SkipWithError("the dialog did not offer every album");
+    else if (QFileInfo(target).size() == 0) state.SkipWithError("no report was written");
+  }
+  // The covers exported beside an HTML page, one folder per name, are not kept between passes.
+  QDir(AlbumReportPictureFolder(target)).removeRecursively();
+  state.counters["albums"] = kAlbums;
+}
+
+void BM_AlbumReportHtmlCovers(benchmark::State& state) {
+  AlbumReport(state, QStringLiteral("Covered"), QStringLiteral("albums.html"));
+}
+void BM_AlbumReportHtmlNoCovers(benchmark::State& state) {
+  AlbumReport(state, QStringLiteral("Bare"), QStringLiteral("bare.html"));
+}
+void BM_AlbumReportPdfCovers(benchmark::State& state) {
+  AlbumReport(state, QStringLiteral("Covered"), QStringLiteral("albums.pdf"));
+}
+void BM_AlbumReportPdfNoCovers(benchmark::State& state) {
+  AlbumReport(state, QStringLiteral("Bare"), QStringLiteral("bare.pdf"));
+}
+
 // "Create Report" into FileName in the given format, timed from the click to its end.
 void CreateReport(benchmark::State& state, const QString& FileName, bool Html) {
   Scene& s = scene();
@@ -193,11 +349,17 @@ BENCHMARK(BM_ReportHtml)->Apply(Passes);
 BENCHMARK(BM_ReportHtmlPreview)->Apply(Passes);
 BENCHMARK(BM_ReportPdfOfHtml)->Apply(Passes);
 BENCHMARK(BM_ReportPdfOfText)->Apply(Passes);
+BENCHMARK(BM_AlbumReportCommand)->Apply(Passes);
+BENCHMARK(BM_AlbumReportHtmlCovers)->Apply(Passes);
+BENCHMARK(BM_AlbumReportHtmlNoCovers)->Apply(Passes);
+BENCHMARK(BM_AlbumReportPdfCovers)->Apply(Passes);
+BENCHMARK(BM_AlbumReportPdfNoCovers)->Apply(Passes);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   RunBenchmarksWithLoad();
+  theAlbums.reset();
   theScene.reset();
   benchmark::Shutdown();
   return 0;

@@ -221,6 +221,8 @@ class TVantorDataModule : public QObject {
                          qint64 PicID);
   void DeleteAlbumPicture(const QString& Album, qint64 VolumeID);
   QString GetAlbumPictureLocation(const QString& Album, qint64 VolumeID);
+  // The stored picture of PicID as it is stored (a JPEG); empty for -1 or none.
+  QByteArray GetAlbumPicture(qint64 PicID);
   QString ExtractAlbumPicture(qint64 PicID, const QString& Folder);
 
  private:

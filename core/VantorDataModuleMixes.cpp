@@ -177,10 +177,13 @@ QString TVantorDataModule::GetAlbumPictureLocation(const QString& Album, qint64 
       .toString();
 }
 
-QString TVantorDataModule::ExtractAlbumPicture(qint64 PicID, const QString& Folder) {
+QByteArray TVantorDataModule::GetAlbumPicture(qint64 PicID) {
   if (PicID == -1) return {};
-  const QByteArray data =
-      Connection->scalar(QStringLiteral("SELECT Picture FROM tblPictures WHERE Pic_ID = ?"), {PicID}).toByteArray();
+  return Connection->scalar(QStringLiteral("SELECT Picture FROM tblPictures WHERE Pic_ID = ?"), {PicID}).toByteArray();
+}
+
+QString TVantorDataModule::ExtractAlbumPicture(qint64 PicID, const QString& Folder) {
+  const QByteArray data = GetAlbumPicture(PicID);
   if (data.isEmpty()) return {};
   const QString name = QDir(Folder).filePath(QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".jpg"));
   QSaveFile file(name);

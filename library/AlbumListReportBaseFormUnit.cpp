@@ -8,15 +8,13 @@
 #include <QVBoxLayout>
 
 #include "controls/KZRSpeedButton.h"
-#include "core/ProgressKinds.h"
-#include "core/ProgressScope.h"
 #include "core/VantorDataModule.h"
 #include "library/ReportFormControls.h"
 #include "platform/dialogs.h"
 
 TAlbumListReportBaseForm* TAlbumListReportBaseForm::Instance = nullptr;
 
-TAlbumListReportBaseForm::TAlbumListReportBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
+TAlbumListReportBaseForm::TAlbumListReportBaseForm(QWidget* AOwner) : TReportToolForm(AOwner) {
   Instance = this;
   setObjectName(QStringLiteral("AlbumListReportBaseForm"));
   setWindowTitle(QStringLiteral("Export Album List"));
@@ -46,7 +44,7 @@ TAlbumListReportBaseForm::TAlbumListReportBaseForm(QWidget* AOwner) : TToolBaseF
   Layout->addWidget(ListLabel);
   Layout->addWidget(ItemsCheckListBox, 1);
   Layout->addLayout(TickRow);
-  AddToolContent(Content);
+  AddReportContent(Content);
 
   Button1 = AddBottomButton(QStringLiteral("Button1"), QStringLiteral("Create Report"));
   Button2 = AddBottomButton(QStringLiteral("Button2"), QStringLiteral("Exit"));
@@ -64,10 +62,12 @@ TAlbumListReportBaseForm::~TAlbumListReportBaseForm() {
 }
 
 void TAlbumListReportBaseForm::InitializeTool() {
-  if (TVantorDataModule* Module = LibraryModule())
-    ExportPicture = [Module](qint64 PictureID, const QString& Folder) {
-      return Module->ExtractAlbumPicture(PictureID, Folder);
-    };
+  TVantorDataModule* Module = LibraryModule();
+  if (!Module) return;
+  Pictures.Export = [Module](qint64 PictureID, const QString& Folder) {
+    return Module->ExtractAlbumPicture(PictureID, Folder);
+  };
+  Pictures.Data = [Module](qint64 PictureID) { return Module->GetAlbumPicture(PictureID); };
 }
 
 void TAlbumListReportBaseForm::AddAlbum(qint64 PictureId, const QString& Album, qint64 TotalLength, int Reserved,
@@ -102,15 +102,15 @@ bool TAlbumListReportBaseForm::WriteReport(const QString& FileName) {
   for (int i = 0; i < Chosen.size(); ++i)
     Chosen[i].Ticked = i < ItemsCheckListBox->count() && ItemsCheckListBox->item(i)->checkState() == Qt::Checked;
   QString Error;
-  bool Written = false;
   {
-    ProgressScope Progress(GeneralModule, ProgressKind::CreatingReport, ItemsCheckListBox->count());
-    Written = WriteAlbumReport(FileName, Chosen, ExportPicture,
-                               [&Progress](int Index) { Progress.Update(Index, QStringLiteral("Generating report")); },
-                               &Error);
+    TReportRun Run(*this);
+    if (WriteAlbumReport(FileName, Chosen, Pictures,
+                         Run.Stage(QStringLiteral("Generating report"), QStringLiteral("Album %1 of %2")), &Error))
+      return true;
+    if (Run.Stopped()) return false;
   }
-  if (!Written) platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
-  return Written;
+  platform::dialogs().MessageDlg(Error, platform::MsgType::Error, platform::MsgButton::OK);
+  return false;
 }
 
 void TAlbumListReportBaseForm::Button1Click() { WriteReport(DestinationDirectoryEdit->text()); }

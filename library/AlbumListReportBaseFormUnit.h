@@ -1,20 +1,20 @@
 #pragma once
 // "Export Album List": the album view's report dialog. The view adds one item per entry
 // (AddAlbum, in its list order), calls FillItemList and runs the dialog modally; the user
-// ticks albums, picks a destination and "Create Report" writes the page and its covers.
+// ticks albums, picks a destination and "Create Report" writes the page and its covers (or
+// a PDF), under the progress window with Cancel (TReportToolForm).
 
 #include <QList>
 
-#include "core/ToolBaseFormUnit.h"
 #include "library/AlbumListReport.h"
+#include "library/ReportToolForm.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TGeneralDataModule;
 class TKZRSpeedButton;
 
-class TAlbumListReportBaseForm : public TToolBaseForm {
+class TAlbumListReportBaseForm : public TReportToolForm {
   Q_OBJECT
  public:
   explicit TAlbumListReportBaseForm(QWidget* AOwner = nullptr);
@@ -29,14 +29,13 @@ class TAlbumListReportBaseForm : public TToolBaseForm {
   void AddAlbum(qint64 PictureId, const QString& Album, qint64 TotalLength, int Reserved, int TrackCount,
                 const QString& Artist);
   void FillItemList();
-  // Writes the report of the ticked entries; false (after showing why) when it failed.
+  // Writes the report of the ticked entries; false when it was stopped (nothing written,
+  // an earlier file as it was) or failed (after showing why). The controls wait meanwhile.
   bool WriteReport(const QString& FileName);
   const QList<TAlbumReportItem>& Items() const { return items_; }
 
-  // Where the covers come from (the library module's unless replaced) and the shared
-  // progress window's module (none unless set).
-  TAlbumPictureExport ExportPicture;
-  TGeneralDataModule* GeneralModule = nullptr;
+  // Where the covers come from: the library module's pictures unless replaced.
+  TAlbumPictures Pictures;
 
   QLineEdit* DestinationDirectoryEdit;
   TKZRSpeedButton* EditKZRSpeedButton;

@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,13 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
-#include "core/ProgressFormUnitEx.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
 #include "core/VantorInterfaceUnit.h"
@@ -68,56 +65,8 @@ class TColorClickFilter : public QObject {
 
 }  // namespace
 
-// The progress of one build: the shared progress window ("Creating report", with Cancel)
-// while it lasts, each stage with its rows counted, and the window's controls waiting. The
-// progress window's Cancel, or Escape and the close box of the report window, stop the
-// build at its next step; events are handled at every step, so the windows stay alive.
-class TBasicReportBaseForm::TReportRun {
- public:
-  explicit TReportRun(TBasicReportBaseForm& Form) : form_(Form), module_(Form.ProgressModule) {
-    form_.building_ = true;
-    form_.stopRequested_ = false;
-    form_.SetControlsEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!module_) return;
-    module_->OpenProgress(kReportProgress, true);
-    // The report window is modal and blocks every other window; the progress window is made
-    // its own, so that its Cancel can be pressed.
-    if (ProgressFormEx && ProgressFormEx->windowHandle() && form_.windowHandle())
-      ProgressFormEx->windowHandle()->setTransientParent(form_.windowHandle());
-  }
-  ~TReportRun() {
-    if (module_) module_->CloseProgress();
-    QGuiApplication::restoreOverrideCursor();
-    form_.SetControlsEnabled(true);
-    form_.building_ = false;
-  }
-  TReportRun(const TReportRun&) = delete;
-  TReportRun& operator=(const TReportRun&) = delete;
-
-  // The step of a stage named Text: shows how far it got, and whether to go on.
-  TReportStep Stage(const QString& Text) {
-    return [this, Text](int Done, int Total) {
-      if (module_) {
-        // The bar stands at Done of Total.
-        module_->StartProgress(qMax(1, Total), Done, QString());
-        module_->UpdateProgress(Done, Text);
-        module_->SetProgressCounterText(QStringLiteral("Row %1 of %2").arg(Done).arg(Total));
-        if (module_->IsProgressCancelled()) form_.stopRequested_ = true;
-      }
-      return !form_.stopRequested_;
-    };
-  }
-  bool Stopped() const { return form_.stopRequested_; }
-
- private:
-  static constexpr int kReportProgress = 12;  // "Creating report"
-  TBasicReportBaseForm& form_;
-  TGeneralDataModule* module_;
-};
-
 TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRContainer* List, TRegVantor* Settings)
-    : TToolBaseForm(AOwner),
+    : TReportToolForm(AOwner),
       OpenFile(ShellOpen),
       ChooseColor([this](QColor& Color) {
         const QColor Chosen = QColorDialog::getColor(Color, this);
@@ -135,7 +84,6 @@ TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRCo
   ToolNameLabel->setText(QStringLiteral("Create a basic report"));
 
   auto* Content = new QWidget(this);
-  content_ = Content;
   auto* Grid = new QGridLayout(Content);
 
   ElementsGroupBox = heading(Content, "ElementsGroupBox", QStringLiteral("Elements to include in the report"));
@@ -222,7 +170,7 @@ TBasicReportBaseForm::TBasicReportBaseForm(QWidget* AOwner, int ViewKind, TKZRCo
   Grid->addWidget(ColumnsGroupBox, 0, 1, 3, 1);
   Grid->addWidget(FormatGroupBox, 1, 0);
   Grid->addWidget(OptionsGroupBox, 2, 0);
-  AddToolContent(Content);
+  AddReportContent(Content);
 
   PreviewButton = AddBottomButton(QStringLiteral("PreviewButton"), QStringLiteral("Preview Report"));
   Button1 = AddBottomButton(QStringLiteral("Button1"), QStringLiteral("Create Report"));
@@ -245,7 +193,7 @@ void TBasicReportBaseForm::showEvent(QShowEvent* Event) {
     shown_ = true;
     FormShow();
   }
-  TToolBaseForm::showEvent(Event);
+  TReportToolForm::showEvent(Event);
 }
 
 void TBasicReportBaseForm::FormShow() {
@@ -379,20 +327,6 @@ void TBasicReportBaseForm::PreviewButtonClick() {
     if (!Sheet->Layout(nullptr, Run.Stage(QStringLiteral("Laying out the report")))) return;
   }
   ShowReportPreview(this, FileName, std::move(Sheet));
-}
-
-void TBasicReportBaseForm::reject() {
-  if (building_) {
-    stopRequested_ = true;
-    return;
-  }
-  TToolBaseForm::reject();
-}
-
-void TBasicReportBaseForm::SetControlsEnabled(bool Enabled) {
-  for (QWidget* Control : {content_, static_cast<QWidget*>(PreviewButton), static_cast<QWidget*>(Button1),
-                           static_cast<QWidget*>(Button2)})
-    Control->setEnabled(Enabled);
 }
 
 bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TReportTarget Target) {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/ToolBaseFormUnit.h"
 #include "library/KZRReportUnit.h"
 #include "library/ReportFileUnit.h"
+#include "library/ReportToolForm.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -20,12 +20,11 @@ class QPushButton;
 class QRadioButton;
 class QAction;
 class TKZRContainer;
-class TGeneralDataModule;
 class TKZRHTMLColorEdit;
 class TKZRSpeedButton;
 class TRegVantor;
 
-class TBasicReportBaseForm : public TToolBaseForm {
+class TBasicReportBaseForm : public TReportToolForm {
   Q_OBJECT
  public:
   // ViewKind 2 is the database explorer; other views have no libraries or volumes.
@@ -40,9 +39,8 @@ class TBasicReportBaseForm : public TToolBaseForm {
   std::function<bool(const QString& Path)> OpenFile;
   // The colour chooser: true with the chosen colour in Color; a Qt dialog unless replaced.
   std::function<bool(QColor& Color)> ChooseColor;
-  // Whose progress window a report is built under ("Creating report", with Cancel): the
-  // main window's general data module when the main window owns the form; none shows none.
-  TGeneralDataModule* ProgressModule = nullptr;
+  // A report is built under the progress window of the main window's general data module
+  // (ProgressModule) when the main window owns the form.
 
   // 1 Text, 2 HTML, 0 when neither is chosen.
   int GetMode() const;
@@ -50,8 +48,6 @@ class TBasicReportBaseForm : public TToolBaseForm {
   // under the progress window; false when it was cancelled (the file stays as it was) or
   // could not be written (after showing why). The window's controls wait meanwhile.
   bool CreateReport(const QString& FileName, int Mode, TReportTarget Target = TReportTarget::UserFile);
-  // A report is being built.
-  bool Building() const { return building_; }
   // The column list as the report takes it: order and ticks.
   QList<TReportColumn> Columns() const;
 
@@ -98,23 +94,14 @@ class TBasicReportBaseForm : public TToolBaseForm {
 
  protected:
   void showEvent(QShowEvent* Event) override;
-  // Escape or the close box while a report is being built stop the build, not the window.
-  void reject() override;
 
  private:
-  // One build under the progress window.
-  class TReportRun;
   void SaveSettings();
   void MoveSelected(int By);
-  // The controls that choose the report, enabled or not.
-  void SetControlsEnabled(bool Enabled);
 
   int viewKind_;
   TKZRContainer* list_;
   TRegVantor* settings_;
   std::unique_ptr<TKZRBasicReport> report_;
-  QWidget* content_ = nullptr;
   bool shown_ = false;
-  bool building_ = false;
-  bool stopRequested_ = false;
 };

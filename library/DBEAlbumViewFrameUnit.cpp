@@ -504,7 +504,7 @@ void TDBEAlbumViewFrame::actReportExecute() {
   auto Report = TToolBaseForm::CreateTool<TAlbumListReportBaseForm>(
       this, mainForm_ ? mainForm_->GetStandardDataModule() : nullptr, module_);
   TGeneralDataModule* General = mainForm_ ? mainForm_->GetGeneralDataModule() : nullptr;
-  Report->GeneralModule = General;
+  Report->ProgressModule = General;
   {
     // Reading every entry can take a while on a large library: the shared progress window
     // shows how far it got, and the program handles its events every 16 entries.

@@ -1,11 +1,8 @@
 #include "library/ReportSheet.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
 
@@ -131,50 +128,8 @@ void TReportSheet::PaintRows(QPainter& Painter, int First, int Count, const QPoi
   Painter.restore();
 }
 
-QByteArray TReportSheet::Pdf(const QString& Title, const TReportStep& Step, QString* Error) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    writer.setTitle(Title);
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    if (!Layout(&writer, Step)) return {};
-    // Upright while the sheet fits across the page, across it otherwise, and scaled down to
-    // the page's width when wider still: a row is never broken.
-    QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
-    if (width_ > page.width()) {
-      writer.setPageOrientation(QPageLayout::Landscape);
-      page = writer.pageLayout().paintRectPixels(writer.resolution());
-    }
-    const qreal scale = width_ > page.width() ? page.width() / width_ : 1.0;
-    const int perPage = std::max(1, int((page.height() / scale - HeaderHeight()) / rowHeight_));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-      if (Error) *Error = QStringLiteral("The PDF could not be made.");
-      return {};
-    }
-    painter.scale(scale, scale);
-    int sinceStep = 0;
-    for (int first = 0; first < RowCount() || first == 0; first += perPage) {
-      if (first > 0 && !writer.newPage()) {
-        if (Error) *Error = QStringLiteral("The PDF could not be made.");
-        return {};
-      }
-      PaintHeader(painter, QPointF(0, 0));
-      PaintRows(painter, first, perPage, QPointF(0, HeaderHeight()));
-      sinceStep += perPage;
-      if (sinceStep >= kPrintedRowsPerStep || first + perPage >= RowCount()) {
-        sinceStep = 0;
-        if (!ReportStepGoesOn(Step, std::min(RowCount(), first + perPage), RowCount())) {
-          painter.end();
-          return {};
-        }
-      }
-    }
-    painter.end();
-  }
-  if (buffer.data().isEmpty() && Error) *Error = QStringLiteral("The PDF could not be made.");
-  return buffer.data();
+int TReportSheet::RowsFitting(int, qreal Height) const {
+  return std::max(1, int(Height / std::max<qreal>(1, rowHeight_)));
 }
+
+int TReportSheet::RowsPerStep() const { return kPrintedRowsPerStep; }

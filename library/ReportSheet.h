@@ -2,7 +2,8 @@
 // A report laid out as a sheet: rows of cells in columns as wide as their widest text, each
 // row one line that is never wrapped, an optional bold header row, row backgrounds and
 // grid lines. It is painted with QPainter, a range of rows at a time: on PDF pages (the
-// header again on every page) and in the program's own preview (only the rows in sight).
+// header again on every page, TReportPages::Pdf) and in the program's own preview (only the
+// rows in sight).
 // Laying it out measures each distinct text once, so the work grows with the number of
 // cells, not with their square as a rich-text table's layout does.
 
@@ -12,25 +13,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
-class QFontMetricsF;
-class QPaintDevice;
-class QPainter;
-class QPointF;
+#include "library/ReportPages.h"
 
-// Called now and then by a long step with how far it got; false stops the step.
-using TReportStep = std::function<bool(int Done, int Total)>;
-// Step's answer; a step without a receiver always goes on.
-inline bool ReportStepGoesOn(const TReportStep& Step, int Done, int Total) { return !Step || Step(Done, Total); }
+class QFontMetricsF;
 
 struct TReportSheetRow {
   QStringList Cells;
   QColor Background;  // invalid: none
 };
 
-class TReportSheet {
+class TReportSheet : public TReportPages {
  public:
   explicit TReportSheet(const QFont& Font);
 
@@ -40,7 +34,7 @@ class TReportSheet {
   void SetGrid(bool Grid) { grid_ = Grid; }
   void AddRow(TReportSheetRow Row) { rows_.push_back(std::move(Row)); }
 
-  int RowCount() const { return int(rows_.size()); }
+  int RowCount() const override { return int(rows_.size()); }
   int ColumnCount() const { return int(right_.size()); }
   const TReportSheetRow& Row(int Index) const { return rows_.at(std::size_t(Index)); }
   QString Header(int Column) const { return headers_.value(Column); }
@@ -49,24 +43,21 @@ class TReportSheet {
 
   // Measures the columns with the fonts as Device draws them (the screen when nullptr);
   // false when Step stopped it.
-  bool Layout(QPaintDevice* Device, const TReportStep& Step = {});
-  qreal Width() const { return width_; }
+  bool Layout(QPaintDevice* Device, const TReportStep& Step = {}) override;
+  qreal Width() const override { return width_; }
   qreal RowHeight() const { return rowHeight_; }
-  qreal HeaderHeight() const { return showHeaders_ ? rowHeight_ : 0; }
+  qreal HeaderHeight() const override { return showHeaders_ ? rowHeight_ : 0; }
+  int RowsFitting(int First, qreal Height) const override;
+  int RowsPerStep() const override;
   qreal ColumnLeft(int Column) const { return left_.value(Column); }
   qreal ColumnWidth(int Column) const { return widths_.value(Column); }
   // The width a cell's text needs as laid out (without the cell's padding).
   qreal TextWidth(const QString& Text) const;
 
   // Paints the header row with its top left corner at At.
-  void PaintHeader(QPainter& Painter, const QPointF& At) const;
+  void PaintHeader(QPainter& Painter, const QPointF& At) const override;
   // Paints Count rows from First, the first one's top left corner at At.
-  void PaintRows(QPainter& Painter, int First, int Count, const QPointF& At) const;
-
-  // The sheet printed as a PDF document: A4 pages, upright when the sheet fits across one,
-  // else across the page and scaled down to its width when wider still. Empty (with the
-  // reason in Error unless Step stopped it) when it could not be made.
-  QByteArray Pdf(const QString& Title, const TReportStep& Step = {}, QString* Error = nullptr);
+  void PaintRows(QPainter& Painter, int First, int Count, const QPointF& At) const override;
 
  private:
   void PaintCells(QPainter& Painter, const QStringList& Cells, qreal Top, bool Header) const;

@@ -21,6 +21,7 @@ class QDialog;
 class QWidget;
 class TKZRContainer;
 class TKZRFolderDialog;
+class TPathChanges;
 struct TKZRNode;
 
 class TMainFormCommands : public QObject {

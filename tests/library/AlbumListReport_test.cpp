@@ -1,8 +1,9 @@
 // The album report dialog on a real library module (its covers come from tblPictures),
 // driven through its controls' names; the page is read back, and its PDF form is checked
-// with poppler's tools.
+// with poppler's tools. The PDF's sheet on its own, and builds stopped by their step.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/KZRContainer.h"
 #include "library/AlbumListReportBaseFormUnit.h"
+#include "library/AlbumReportSheet.h"
+#include "library/ReportFileUnit.h"
 #include "core/library_fixture.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
@@ -139,6 +144,103 @@ TEST_F(AlbumReport, EmptyDestinationIsRefusedAndTheFolderFollowsTheName) {
       {"/out/list", "/out/list Images/"},
   };
   for (const auto& [file, folder] : cases) EXPECT_EQ(AlbumReportPictureFolder(file), folder) << file;
+}
+
+// The PDF's sheet holds the ticked albums in order with the page's texts, unescaped, and
+// each cover at its own size; a stored cover that does not decode counts as none.
+TEST(AlbumReportSheet, HoldsTheTickedAlbumsWithThePagesTextsAndTheirCovers) {
+  const QByteArray cover = PictureBytes("JPG", QSize(40, 30), Qt::blue);
+  QList<TAlbumReportItem> items{{1, "A&B <1>", "Art", 12, 0, 3725, true},
+                                {2, "Hidden", "X", 1, 0, 1, false},
+                                {3, "Broken", "Y", 2, 0, 65, true},
+                                {-1, "Plain", "\"Q\"", 1, 0, 65, true}};
+  QList<qint64> asked;
+  TAlbumReportSheet sheet(items, [&](qint64 id) {
+    asked << id;
+    return id == 1 ? cover : QByteArray("not a picture");
+  });
+  ASSERT_EQ(sheet.RowCount(), 3);
+  ASSERT_TRUE(sheet.Layout(nullptr));
+  EXPECT_EQ(asked, (QList<qint64>{1, 3}));
+  const TAlbumReportTexts first = sheet.Texts(0);
+  EXPECT_EQ((QStringList{first.Title, first.Tracks, first.Length}),
+            (QStringList{"A&B <1> - Art", "12 Tracks", "Album Length: 01:02:05"}));
+  EXPECT_EQ(sheet.Texts(1).Title, "Broken - Y");
+  EXPECT_EQ(sheet.Texts(2).Tracks, "1 Track");
+  EXPECT_EQ(sheet.CoverSize(0), QSizeF(40, 30));
+  EXPECT_TRUE(sheet.CoverSize(1).isEmpty());
+  EXPECT_TRUE(sheet.CoverSize(2).isEmpty());
+}
+
+// A PDF of many albums runs over several pages, and every album stands whole on one of them
+// with its three lines.
+TEST(AlbumReportSheet, APdfOfManyAlbumsKeepsEachAlbumOnOnePage) {
+  const QByteArray cover = PictureBytes("JPG", QSize(64, 64), Qt::darkGreen);
+  QList<TAlbumReportItem> items;
+  for (int i = 0; i < 120; ++i)
+    items.append({i % 3 == 0 ? -1 : qint64(i), QStringLiteral("Album %1").arg(i, 3, 10, QChar('0')), "Band", 10, 0,
+                  600 + i, true});
+  TAlbumReportSheet sheet(items, [&](qint64) { return cover; });
+  QString error;
+  QList<int> steps;
+  const QByteArray pdf = sheet.Pdf("albums", [&](int done, int) { return steps << done, true; }, &error);
+  ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+  EXPECT_GT(steps.size(), 2) << "the build reports its progress as it goes";
+  EXPECT_EQ(steps.last(), 120);
+  QTemporaryDir dir;
+  writeFile(dir.filePath("albums.pdf"), pdf);
+  const PeerResult text = runProgram("/usr/bin/pdftotext", {dir.filePath("albums.pdf"), "-"});
+  ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed";
+  const QStringList pages = text.out.split('\f', Qt::SkipEmptyParts);
+  ASSERT_GT(pages.size(), 2);
+  for (int i = 0; i < 120; ++i) {
+    const QString title = QStringLiteral("Album %1 - Band").arg(i, 3, 10, QChar('0'));
+    const auto page = std::find_if(pages.begin(), pages.end(), [&](const QString& p) { return p.contains(title); });
+    ASSERT_NE(page, pages.end()) << title.toStdString();
+    EXPECT_TRUE(page->contains(QStringLiteral("%1 - Band\n10 Tracks\nAlbum Length: %2")
+                                   .arg(QStringLiteral("Album %1").arg(i, 3, 10, QChar('0')),
+                                        TKZRContainer::SecondsToText(600 + i, true))))
+        << title.toStdString();
+  }
+  const PeerResult images = runProgram("/usr/bin/pdfimages", {"-list", dir.filePath("albums.pdf")});
+  ASSERT_TRUE(images.ran && images.exitCode == 0) << "pdfimages (poppler-utils) is needed";
+  EXPECT_EQ(images.out.split('\n', Qt::SkipEmptyParts).size() - 2, 80) << "one cover per album that has one";
+}
+
+// A build stopped by its step leaves nothing of itself: no report, no covers (the covers of
+// an earlier page stay), no folder it made; the earlier file is as it was.
+TEST_F(AlbumReport, AStoppedBuildLeavesTheEarlierFileAndNothingOfItself) {
+  const qint64 picture = form->Items()[0].PictureID;
+  QList<TAlbumReportItem> items;
+  for (int i = 0; i < 40; ++i) items.append({picture, QStringLiteral("Album %1").arg(i), "Art", 1, 0, 60, true});
+  int exported = 0;
+  TAlbumPictures pictures = form->Pictures;
+  pictures.Export = [&](qint64 id, const QString& folder) { return ++exported, form->Pictures.Export(id, folder); };
+  for (const char* name : {"albums.html", "albums.pdf", "kept.html"}) {
+    SCOPED_TRACE(name);
+    const QString file = dir.filePath(name);
+    writeFile(file, "an earlier report");
+    const QString folder = AlbumReportPictureFolder(file);
+    const bool earlierCovers = QString(name) == "kept.html";
+    if (earlierCovers) {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      writeFile(folder + "old.jpg", "an earlier cover");
+    }
+    int steps = 0;
+    exported = 0;
+    QString error;
+    EXPECT_FALSE(WriteAlbumReport(file, items, pictures, [&](int done, int) { return ++steps, done == 0; }, &error));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(exported, IsPdfReportName(file) ? 0 : kAlbumsPerStep) << "a PDF exports no covers";
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(readFileBytes(file), "an earlier report");
+    if (earlierCovers)
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"old.jpg"});
+    else
+      EXPECT_FALSE(QFileInfo::exists(folder));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"albums.html", "albums.pdf", "kept Images", "kept.html"}));
 }
 
 }  // namespace

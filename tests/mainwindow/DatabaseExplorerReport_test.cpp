@@ -9,23 +9,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <functional>
 
-#include "core/ProgressFormUnitEx.h"
 #include "core/VantorDataModule.h"
 #include "library/BasicReportBaseFormUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/ReportPreviewForm.h"
 #include "library/ReportSheetView.h"
 #include "main_form_fixture.h"
+#include "report_build_watch.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "platform/database.h"
 #include "support/file_bytes.h"
@@ -104,22 +102,9 @@ class DatabaseExplorerReport : public MainWindow {
     EXPECT_EQ(runs, 1);
   }
 
-  static TProgressFormEx* ShownProgress() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* progress = qobject_cast<TProgressFormEx*>(w); progress && progress->isVisible()) return progress;
-    return nullptr;
-  }
-
   QTemporaryDir out;
   std::unique_ptr<TVantorMainForm> form;
   TDBEViewBaseFrame* view = nullptr;
-};
-
-// What a watcher saw while a report was being built.
-struct BuildWatch {
-  QStringList headers, counters;
-  bool controlsWaited = false;
-  int ticks = 0;
 };
 
 // A long build shows its progress and is stopped by the progress window's Cancel, by Escape
@@ -130,70 +115,21 @@ TEST_F(DatabaseExplorerReport, ALongBuildShowsProgressAndItsCancelLeavesNoReport
   OpenOnLargeVolume();
   const QString pdf = out.filePath("library.pdf");
   writeFile(pdf, "an earlier report");
-  const struct {
-    const char* name;
-    std::function<void(TProgressFormEx&, TBasicReportBaseForm&)> stop;
-  } stops[] = {
-      // Clicked through the window system, which holds back input to a window the modal
-      // report window blocks.
-      {"the progress window's Cancel",
-       [](TProgressFormEx& progress, TBasicReportBaseForm&) {
-         QTest::mouseClick(progress.windowHandle(), Qt::LeftButton, {},
-                           progress.CancelButton->mapTo(&progress, progress.CancelButton->rect().center()));
-       }},
-      {"Escape", [](TProgressFormEx&, TBasicReportBaseForm& report) { QTest::keyClick(&report, Qt::Key_Escape); }},
-      {"the close box", [](TProgressFormEx&, TBasicReportBaseForm& report) { report.close(); }},
-  };
   RunReport([&](TBasicReportBaseForm& report) {
     report.HTMLRadioButton->click();
-    for (const auto& stop : stops) {
+    for (const ReportStop& stop : ReportStops()) {
       SCOPED_TRACE(stop.name);
-      BuildWatch watch;
-      bool stopped = false;
-      QTimer watcher;
-      watcher.setInterval(0);
-      QObject::connect(&watcher, &QTimer::timeout, [&] {
-        ++watch.ticks;
-        TProgressFormEx* progress = ShownProgress();
-        if (!progress) return;
-        watch.headers << progress->HeaderLabel->text();
-        watch.counters << progress->FileCounterLabel->text();
-        watch.controlsWaited = watch.controlsWaited || !report.Button1->isEnabled();
-        // Stopped once the rows are being counted past the first.
-        const QRegularExpressionMatch row = QRegularExpression("^Row (\\d+) of").match(watch.counters.last());
-        if (!stopped && row.hasMatch() && row.captured(1).toInt() > 0) {
-          stopped = true;
-          stop.stop(*progress, report);
-        }
-      });
       dialogs.saveNames = {pdf};
-      watcher.start();
-      QTest::mouseClick(report.Button1, Qt::LeftButton);
-      watcher.stop();
-      EXPECT_TRUE(stopped);
-      EXPECT_GT(watch.ticks, 1) << "the windows were kept alive during the build";
-      EXPECT_TRUE(watch.headers.contains("Creating report"));
-      EXPECT_TRUE(watch.controlsWaited);
+      const ReportBuildWatch watch = WatchReportBuild(report, *report.Button1, QStringLiteral("Row"), &stop);
+      ExpectStoppedBuild(watch, report, *report.Button1);
       EXPECT_EQ(readFileBytes(pdf), "an earlier report");
       EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.pdf"});
       EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
-      EXPECT_EQ(ShownProgress(), nullptr);
-      EXPECT_TRUE(report.isVisible());
-      EXPECT_TRUE(report.Button1->isEnabled());
-      EXPECT_FALSE(report.Building());
     }
 
     // Built whole: every row is in the PDF, the mutagen titles with them.
-    QStringList counters;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-      if (TProgressFormEx* progress = ShownProgress()) counters << progress->FileCounterLabel->text();
-    });
     dialogs.saveNames = {pdf};
-    watcher.start();
-    QTest::mouseClick(report.Button1, Qt::LeftButton);
-    watcher.stop();
+    const QStringList counters = WatchReportBuild(report, *report.Button1, QStringLiteral("Row")).counters;
     EXPECT_TRUE(counters.contains(QStringLiteral("Row %1 of %1").arg(kRecords + 2))) << counters.join("|").toStdString();
     EXPECT_TRUE(readFileBytes(pdf).startsWith("%PDF"));
     const PeerResult text = runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
