@@ -35,6 +35,7 @@
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/ViewFrameSupport.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
@@ -748,5 +749,6 @@ TMainFormView* TVantorMainForm::View(int Index) const {
 }
 
 QAction* TVantorMainForm::FindAction(const char* Name) const {
-  return findChild<QAction*>(QLatin1String(Name));
+  // The window's own command, not a view's of the same name.
+  return FindMainAction(this, QLatin1String(Name), nullptr);
 }
