@@ -27,9 +27,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 #include <QTest>
 #include <QToolBar>
@@ -45,6 +47,8 @@
 #include "mainwindow/OutlookBarItem.h"
 #include "mainwindow/OutlookBarUnit.h"
 #include "core/CollapsiblePanel.h"
+#include "core/ViewBaseFrameUnit.h"
+#include "core/ViewSidePane.h"
 #include "oquin/OquinViewFrameUnit.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
@@ -265,9 +269,22 @@ TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
   // The fields scroll in a short pane: the genre and the numbers come into view whole.
   auto* scroll = Named<QScrollArea>(*editor, "FieldsScrollBox");
   ASSERT_NE(scroll, nullptr);
-  // In the narrow side pane of the first start the fields fit its width: nothing scrolls
-  // sideways, no field or caption reaches past the pane's right edge.
-  EXPECT_LE(editor->width(), 220) << "the pane is not the narrow one of the first start";
+  // The first start opens the side pane at its default width; dragged as narrow as it goes,
+  // the fields still fit its width: nothing scrolls sideways, no field or caption reaches
+  // past the pane's right edge.
+  EXPECT_EQ(form->GetActiveView()->SplitterWidth(), TViewSidePane::DefaultWidth);
+  QSplitter* paneSplitter = nullptr;
+  for (auto* splitter : form->GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
+    if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel"))
+      paneSplitter = splitter;
+  ASSERT_NE(paneSplitter, nullptr);
+  QSplitterHandle* handle = paneSplitter->handle(1);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip - QPoint(120, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(120, 0));
+  Settle();
+  EXPECT_LE(editor->width(), 220) << "the pane is not the narrowest";
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways in a pane "
                                                            << editor->width() << " wide";
   EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);

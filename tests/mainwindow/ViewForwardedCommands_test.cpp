@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMap>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewBaseFrameUnit.h"
+#include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "main_form_fixture.h"
