@@ -54,17 +54,6 @@ class FirstStartDetails : public MainWindow {
     return form;
   }
 
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  }
-
-  // A picture for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
-  static void Shoot(QWidget& widget, const char* name) {
-    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
-    EXPECT_TRUE(widget.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
-  }
-
   // Copies of the lame-made sample, tagged by python3-mutagen with an artist and a title each.
   static QStringList WriteSongs(const QString& folder, const QStringList& artists) {
     QDir().mkpath(folder);
@@ -112,24 +101,35 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
 
-  // The menu that Alt+Key opens; empty when none opens.
+  // The menu that Alt+Key opens (closed again at once); empty when none opens.
   static QString MenuOpenedBy(QWidget& window, Qt::Key key) {
     QString opened;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&opened] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    bool released = false;
+    QList<QMetaObject::Connection> watches;
+    for (QMenu* menu : window.findChildren<QMenu*>())
+      watches << QObject::connect(menu, &QMenu::aboutToShow, menu, [&opened, menu] {
         opened = menu->objectName();
-        menu->close();
-      }
-    });
-    watch.start();
-    // The user types into the window in front.
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, key, Qt::AltModifier);
-    QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000);
+        QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+      });
+    // The menu button's press ends a moment after its menu closed: the next key waits for it.
+    for (QToolButton* button : window.findChildren<QToolButton*>())
+      if (button->menu()) watches << QObject::connect(button, &QToolButton::released, [&released] { released = true; });
+    TypeInFront(window, key);
+    const bool seen = QTest::qWaitFor(
+        [&] { return !opened.isEmpty() && released && !QApplication::activePopupWidget(); }, 60000);
+    for (const QMetaObject::Connection& watch : watches) QObject::disconnect(watch);
+    if (!seen && QApplication::focusWidget())
+      ADD_FAILURE() << "the focus is on " << QApplication::focusWidget()->metaObject()->className() << " "
+                    << QApplication::focusWidget()->objectName().toStdString();
     return opened;
+  }
+
+  // The user types Alt+Key into the window in front. (The offscreen platform has no window
+  // manager to give the activation back to the window when a menu closes.)
+  static void TypeInFront(QWidget& window, Qt::Key key) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 60000));
+    QTest::keyClick(&window, key, Qt::AltModifier);
   }
 
   // The access keys of the controls the window shows: buttons by their captions, labels
@@ -217,9 +217,7 @@ TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideTheQuickTagEdito
   Settle();
   auto* title = Named<QWidget>(*form->GetQuickTagEditorFrame(), "TitleComboBox");
   ASSERT_TRUE(title && title->isEnabled());
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  QTest::keyClick(form.get(), Qt::Key_I, Qt::AltModifier);
+  TypeInFront(*form, Qt::Key_I);
   EXPECT_TRUE(QApplication::focusWidget() == title || title->isAncestorOf(QApplication::focusWidget()));
   const struct {
     const char* view;
@@ -322,7 +320,9 @@ TEST_F(FirstStartDetails, EachViewsSidePaneKeepsItsWidthAcrossARestart) {
       Settle();
       QSplitter* splitter = paneSplitter(*form);
       ASSERT_NE(splitter, nullptr);
-      if (v.first) EXPECT_EQ(splitter->sizes().value(0), v.first) << "the first start opens at the default";
+      if (v.first) {
+        EXPECT_EQ(splitter->sizes().value(0), v.first) << "the first start opens at the default";
+      }
       // Dragged by its handle.
       QSplitterHandle* handle = splitter->handle(1);
       const QPoint grip = handle->rect().center();

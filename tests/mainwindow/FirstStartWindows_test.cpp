@@ -96,17 +96,6 @@ class FirstStart : public MainWindow {
     return form;
   }
 
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  }
-
-  // A picture of the window, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
-  static void Shoot(QWidget& window, const char* name) {
-    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
-    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
-  }
-
   // The widget lies whole inside Outer (both seen from the window).
   static bool WhollyInside(const QWidget* Part, const QWidget* Outer) {
     const QRect part(Part->mapTo(Part->window(), QPoint(0, 0)), Part->size());
