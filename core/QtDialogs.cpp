@@ -6,9 +6,12 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "core/OpenDialog.h"
@@ -93,11 +96,30 @@ MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, pla
 }
 
 bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(nullptr, caption, platform::withLineFeeds(prompt), QLineEdit::Normal, value, &ok);
-  if (ok) value = text;
-  return ok;
+  QInputDialog dialog;
+  dialog.setObjectName(QStringLiteral("InputQueryDialog"));
+  dialog.setWindowTitle(caption);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(platform::withLineFeeds(prompt));
+  dialog.setTextValue(value);
+  // A short prompt made a box narrower than its caption, which the title bar then cut. The
+  // box's layout sets its least width from its parts: the text field takes the room.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    edit->setMinimumWidth(WidthForCaption(dialog) - margins.left() - margins.right());
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.textValue();
+  return true;
+}
+
+int QtDialogs::WidthForCaption(const QWidget& window) {
+  // The title bar's font is the window manager's: the window's own in bold stands in for
+  // it. Its icon and its three buttons take the rest.
+  constexpr int kTitleBarParts = 140;
+  QFont titleFont = window.font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarParts;
 }
 
 bool QtDialogs::SaveFileName(const QString& caption, const QString& defaultExt, const QString& filter,

@@ -5,6 +5,8 @@
 
 #include "platform/dialogs.h"
 
+class QWidget;
+
 class QtDialogs final : public platform::Dialogs {
  public:
   void ShowMessage(const QString& text) override;
@@ -18,4 +20,6 @@ class QtDialogs final : public platform::Dialogs {
 
   // The window caption of a box of the given kind, as the class library names them.
   static QString CaptionFor(platform::MsgType type);
+  // The width at which a window's title bar shows its whole caption.
+  static int WidthForCaption(const QWidget& window);
 };

@@ -172,7 +172,9 @@ void TSummaryFrame::ShowItem(const QString& Folder, const QString& Text, bool Is
   if (IsFile) {
     itemPath_ = (Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/')) + Text;
     lbl(1)->setTextFormat(Qt::AutoText);
-    lbl(1)->setText(QStringLiteral("&Filename"));
+    // Its access key is neither the File menu's nor one of the quick tag editor's, which
+    // stands beside it.
+    lbl(1)->setText(QStringLiteral("Filena&me"));
     lbl(1)->setBuddy(FilenameEdit);
     // The name without its extension (the dot and three letters).
     FilenameEdit->setText(QFileInfo(Text).fileName().chopped(std::min<qsizetype>(4, QFileInfo(Text).fileName().size())));

@@ -16,7 +16,7 @@
 namespace {
 
 const QString kFatalText = QStringLiteral(
-    "FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor will now close down. If you have some "
+    "FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor2 will now close down. If you have some "
     "application open\rthat accesses Vantor2 database, close it down and try to start Vantor2 again.");
 
 // The tables an older library file already has; without them the file is not a library.

@@ -72,7 +72,8 @@ class TViewBaseFrame : public QFrame {
   // set by the view at creation.
   QObject* MainObject_ = nullptr;
   // A command of the main window or the action data module by its object name; nullptr
-  // when there is none. The view's own actions of the same name never answer.
+  // when there is none. No view's own action of the same name answers (this view's or
+  // another's).
   QAction* MainAction(const QString& Name) const;
   // Runs that command; a missing one (a tool not built yet) does nothing.
   void RunMainAction(const QString& Name) const;

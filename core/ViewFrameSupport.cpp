@@ -10,6 +10,7 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "core/ViewBaseFrameUnit.h"
 
 bool IsWithin(const QObject* Object, const QObject* Ancestor) {
   for (; Object; Object = Object->parent())
@@ -17,10 +18,20 @@ bool IsWithin(const QObject* Object, const QObject* Ancestor) {
   return false;
 }
 
+namespace {
+// The views live inside the main window and name some of their own commands as the
+// window's (remove tags, ...); those hand on to the window's command, so they are never it.
+bool WithinAView(const QObject* Object, const QObject* MainObject) {
+  for (; Object && Object != MainObject; Object = Object->parent())
+    if (qobject_cast<const TViewBaseFrame*>(Object)) return true;
+  return false;
+}
+}  // namespace
+
 QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* Except) {
   if (!MainObject) return nullptr;
   for (QAction* A : MainObject->findChildren<QAction*>(Name))
-    if (!Except || !IsWithin(A, Except)) return A;
+    if ((!Except || !IsWithin(A, Except)) && !WithinAView(A, MainObject)) return A;
   return nullptr;
 }
 

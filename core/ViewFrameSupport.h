@@ -20,8 +20,9 @@ class QWidget;
 class TRegVantor;
 class TStandardDatabaseDataModule;
 
-// A command of MainObject's children by its object name, never one inside Except (the
-// view's own action of the same name); nullptr when there is none.
+// A command of MainObject's children by its object name, never one inside Except or inside
+// any view (a view's own action of the same name hands on to the window's, and taking one
+// for the other made the views run each other's without end); nullptr when there is none.
 QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* Except);
 bool IsWithin(const QObject* Object, const QObject* Ancestor);
 

@@ -75,18 +75,22 @@ void TViewSidePane::SetStoredSizes(int Width, int OquinHeight) {
 int TViewSidePane::Width() const { return MainSplitter->sizes().value(0); }
 
 void TViewSidePane::Expand() {
+  open_ = true;
   const int Total = std::max(MainSplitter->width(), RestoreWidth + 1);
   MainSplitter->setSizes({RestoreWidth, Total - RestoreWidth});
 }
 
 void TViewSidePane::Collapse() {
-  if (Width() > CollapsedSize) RestoreWidth = Width();
+  if (applied_ && Width() > CollapsedSize) RestoreWidth = Width();
+  open_ = false;
   MainSplitter->setSizes({0, std::max(MainSplitter->width(), 1)});
 }
 
 bool TViewSidePane::TrackWidth() {
   const bool Open = Width() > CollapsedSize;
-  if (Open) RestoreWidth = Width();
+  // Before the view was first shown the splitter has no size of its own: the width it shows
+  // then is a squeezed one, not one the user chose (taking it lost the stored width at start).
+  if (Open && applied_) RestoreWidth = Width();
   return Open;
 }
 
@@ -100,7 +104,9 @@ void TViewSidePane::Apply() {
   if (!MainSplitter || !LeftSplitter) return;  // a view without a side pane
   const QWidget* View = MainSplitter->parentWidget();
   const int Total = std::max(View ? View->width() : 0, RestoreWidth + 200);
-  MainSplitter->setSizes({RestoreWidth, Total - RestoreWidth});
+  // A pane closed before the view was shown stays closed.
+  const int Pane = open_ ? RestoreWidth : 0;
+  MainSplitter->setSizes({Pane, Total - Pane});
   const int Height = std::max(LeftSplitter->height(), OquinRestoreHeight + 200);
   const int Oquin = OquinOpen ? OquinRestoreHeight : 0;
   LeftSplitter->setSizes({Height - Oquin, Oquin});

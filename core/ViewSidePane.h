@@ -50,8 +50,8 @@ class TViewSidePane {
   int Width() const;
   void Expand();
   void Collapse();
-  // After the user moved the splitter: an open pane's width is the one to reopen at.
-  // True when the pane is open.
+  // After the user moved the splitter: an open pane's width is the one to reopen at (once
+  // the view was shown and sized). True when the pane is open.
   bool TrackWidth();
   // The width to store: the open width, or the one the pane reopens at.
   int StoredWidth() const;
@@ -78,5 +78,7 @@ class TViewSidePane {
 
  private:
   bool applied_ = false;
+  // Whether the pane is to be open (the last Expand or Collapse).
+  bool open_ = true;
   QPointer<QWidget> editorHome_;
 };

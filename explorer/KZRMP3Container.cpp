@@ -112,8 +112,10 @@ void TKZRMP3Container::finishFill(bool Complete) {
     RestoreSort();
   }
   SetBusy(false);
-  reportLoadErrors();
+  // The list and its header show the folder as it is before a damaged tag is told (the
+  // message waits for the user's OK).
   emit LoadFinished();
+  reportLoadErrors();
 }
 
 void TKZRMP3Container::FillList() {

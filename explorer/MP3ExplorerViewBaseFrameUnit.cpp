@@ -467,10 +467,13 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
                                  .arg(CountText(Count, QStringLiteral("file")), Name)
                            : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
   if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
-  // After a cancelled load the folder's own files are not listed either: no hint then.
-  const bool FilesBelow = Count == 0 && !Container_->Recursive && !Recursive && !Container_->IsBusy() &&
-                          !Container_->LoadCancelled() &&
-                          Selected.isValid() && QFileInfo(Path).isDir() && TKZRFolderScan::HoldsFilesBelow(Path);
+  // After a cancelled load the folder's own files are not listed either: no hint then. Nor
+  // while the folder waits for its load (the list is empty then whatever the folder holds).
+  const QStringList& Listed = Container_->FolderList();
+  const bool ListsThisFolder = !Listed.isEmpty() && QDir::cleanPath(Listed.first()) == Path;
+  const bool FilesBelow = Count == 0 && ListsThisFolder && !Container_->Recursive && !Recursive &&
+                          !Container_->IsBusy() && !Container_->LoadCancelled() && Selected.isValid() &&
+                          QFileInfo(Path).isDir() && TKZRFolderScan::HoldsFilesBelow(Path);
   if (FilesBelow) {
     Text += QStringLiteral(" - the files are in sub-folders");
     SubFolderHint->adjustSize();

@@ -133,11 +133,14 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   Scroll->setWidget(Fields);
   Outer->addWidget(Scroll, 1);
 
+  // Each field has an access key of its own, none of the menus' (File, Edit, Tools, View,
+  // Help) nor the summary's file name's: a key shared by two controls only moves the focus
+  // between them, and the menus' keys would no longer open their menus.
   ArtistCombobox = AddCombo("ArtistCombobox", QStringLiteral("&Artist:"));
   FeatArtistComboBox = AddCombo("FeatArtistComboBox", QStringLiteral("Feat. Artist:"));
-  TitleComboBox = AddCombo("TitleComboBox", QStringLiteral("&Title:"));
+  TitleComboBox = AddCombo("TitleComboBox", QStringLiteral("T&itle:"));
   SubTitleComboBox = AddCombo("SubTitleComboBox", QStringLiteral("S&ubtitle:"));
-  RemixComboBox = AddCombo("RemixComboBox", QStringLiteral("&Remix:"));
+  RemixComboBox = AddCombo("RemixComboBox", QStringLiteral("Remi&x:"));
   AlbumComboBox = AddCombo("AlbumComboBox", QStringLiteral("Al&bum:"));
   CommentComboBox = AddCombo("CommentComboBox", QStringLiteral("&Comment:"));
   LyricistComboBox = AddCombo("LyricistComboBox", QStringLiteral("L&yricist:"));
@@ -161,10 +164,10 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
   keepRoomOfParts(Genre, Choices);
   Form_->addRow(GenreCaption, Genre);
   connect(Genre, &TKZRGenre::OnEditExit, this, [this] { TextConvert(Genre); });
-  MoodKZRComboBoxEx = AddCombo("MoodKZRComboBoxEx", QStringLiteral("&Mood:"));
+  MoodKZRComboBoxEx = AddCombo("MoodKZRComboBoxEx", QStringLiteral("M&ood:"));
   PreferenceKZRComboBoxEx = AddCombo("PreferenceKZRComboBoxEx", QStringLiteral("Preference:"));
   SituationKZRComboBoxEx = AddCombo("SituationKZRComboBoxEx", QStringLiteral("&Situation:"));
-  TempoKZRComboBoxEx = AddCombo("TempoKZRComboBoxEx", QStringLiteral("&Tempo:"));
+  TempoKZRComboBoxEx = AddCombo("TempoKZRComboBoxEx", QStringLiteral("Tem&po:"));
   RatingComboBox = AddCombo("RatingComboBox", QStringLiteral("Rati&ng:"));
   RatingComboBox->addItems(NameList(RatingNames));
   disconnect(RatingComboBox, &TKZRComboBoxEx::OnComboExit, nullptr, nullptr);
@@ -178,7 +181,7 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
     return Edit;
   };
   RecYearSpinEdit = yearEdit("RecYearSpinEdit", QStringLiteral("&Rec. Year: "));
-  RelYearSpinEdit = yearEdit("RelYearSpinEdit", QStringLiteral("R&el. Year: "));
+  RelYearSpinEdit = yearEdit("RelYearSpinEdit", QStringLiteral("Re&l. Year: "));
   auto trackEdit = [this](const char* Name, const QString& Caption) {
     auto* Edit = new TKZRTrackEx(this);
     Edit->setObjectName(QString::fromLatin1(Name));
@@ -190,7 +193,7 @@ TQuickTagEditorFrame::TQuickTagEditorFrame(QWidget* Owner, IMainForm* MainForm)
     Form_->addRow(Edit);
     return Edit;
   };
-  TrackKZRTrackEx = trackEdit("TrackKZRTrackEx", QStringLiteral("&Track: "));
+  TrackKZRTrackEx = trackEdit("TrackKZRTrackEx", QStringLiteral("Trac&k: "));
   CDKZRTrackEx = trackEdit("CDKZRTrackEx", QStringLiteral("C&D:"));
 
   // The tool bars of the views show these three: each has a caption and a picture.

@@ -18,7 +18,7 @@ const QString kQuestion = QStringLiteral(
     "Would you really like to restore your settings and files?\r\rA restore operation is non-undoable and might "
     "overwrite\rexisting files and your settings.");
 const QString kNoIndex = QStringLiteral(
-    "Error. The Index File was not found\r\rVantor could not restore any data.\r\rThe Index File is created "
+    "Error. The Index File was not found\r\rVantor2 could not restore any data.\r\rThe Index File is created "
     "everytime when\ryou do a backup, and placed in the backup\rdirectories root folder, and is named index.vrf.");
 
 // The plain file name of a path named in the index; empty unless it is an ordinary name.

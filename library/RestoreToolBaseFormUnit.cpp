@@ -50,12 +50,12 @@ bool TRestoreToolBaseForm::RunTool() {
   }
   if (Failures.isEmpty())
     platform::dialogs().MessageDlg(
-        QStringLiteral("The restore has completed successfully.\r\rVantor will now need to restart, so that all\r"
+        QStringLiteral("The restore has completed successfully.\r\rVantor2 will now need to restart, so that all\r"
                        "restored settings and files will become active again."),
         platform::MsgType::Information, platform::MsgButton::OK);
   else
     platform::dialogs().MessageDlg(QStringLiteral("The restore did not complete:\r\r") + Failures.join(u'\r') +
-                                       QStringLiteral("\r\rVantor will now end."),
+                                       QStringLiteral("\r\rVantor2 will now end."),
                                    platform::MsgType::Error, platform::MsgButton::OK);
   if (EndProgram) EndProgram();
   return true;

@@ -66,6 +66,16 @@ QString PercentText(qint64 Value, qint64 Total) {
   return Text + u'%';
 }
 
+// The step between the count axis's ticks: a whole number (counts have no fractions, and a
+// step of a half wrote every count twice), 1, 2 or 5 times a power of ten, for at most
+// about eight ticks up to Highest.
+qint64 CountStep(qint64 Highest) {
+  constexpr qint64 MaxTicks = 8;
+  for (qint64 Power = 1;; Power *= 10)
+    for (qint64 Factor : {1, 2, 5})
+      if (Highest <= Factor * Power * MaxTicks) return Factor * Power;
+}
+
 QToolButton* CheckButton(QWidget* Parent, const char* Name, const QString& Caption) {
   auto* Button = new QToolButton(Parent);
   Button->setObjectName(QString::fromLatin1(Name));
@@ -213,11 +223,16 @@ QWidget* TStatisticsToolBaseForm::BuildChartPanel() {
   ValueAxis = new QValueAxis(Chart1);
   ValueAxis->setObjectName(QStringLiteral("ValueAxis"));
   ValueAxis->setLabelFormat(QStringLiteral("%d"));
+  ValueAxis->setTickType(QValueAxis::TicksDynamic);
+  ValueAxis->setTickAnchor(0);
   Chart1->addAxis(CategoryAxis, Qt::AlignBottom);
   Chart1->addAxis(ValueAxis, Qt::AlignLeft);
   Series1->attachAxis(CategoryAxis);
   Series1->attachAxis(ValueAxis);
-  connect(Chart1, &QChart::plotAreaChanged, this, &TStatisticsToolBaseForm::PlaceMarks);
+  connect(Chart1, &QChart::plotAreaChanged, this, [this] {
+    FitCategoryLabels();
+    PlaceMarks();
+  });
 
   ChartView = new QChartView(Chart1, Panel);
   ChartView->setObjectName(QStringLiteral("ChartView"));
@@ -421,10 +436,27 @@ void TStatisticsToolBaseForm::ShowPage(int Page) {
   CategoryAxis->append(Labels);
   OddBarSet->append(Odd);
   EvenBarSet->append(Even);
-  ValueAxis->setRange(0, qMax<qint64>(1, Highest + qMax<qint64>(1, Highest / 10)));
-  ValueAxis->applyNiceNumbers();
+  // Room above the highest bar for its mark, up to the next whole step.
+  const qint64 Step = CountStep(Highest);
+  const qint64 Top = qMax<qint64>(1, Highest + qMax<qint64>(1, Highest / 10));
+  ValueAxis->setTickInterval(qreal(Step));
+  ValueAxis->setRange(0, qreal((Top + Step - 1) / Step * Step));
+  FitCategoryLabels();
   PlaceMarks();
   if (Bars3D) Fill3D();
+}
+
+void TStatisticsToolBaseForm::FitCategoryLabels() {
+  // Names wider than their bar's room (ten bars to a page at the size the window opens
+  // with) stand upright under their bars, whole, instead of each being cut to its first word.
+  const QStringList Labels = CategoryAxis->categories();
+  const QFontMetrics Metrics(CategoryAxis->labelsFont());
+  int Widest = 0;
+  for (const QString& Label : Labels) Widest = qMax(Widest, Metrics.horizontalAdvance(Label));
+  constexpr int Gap = 8;  // between two neighbouring names
+  const qreal Room = Chart1->plotArea().width() / qMax<qsizetype>(1, Labels.size());
+  const int Angle = Widest + Gap <= Room ? 0 : -90;
+  if (CategoryAxis->labelsAngle() != Angle) CategoryAxis->setLabelsAngle(Angle);
 }
 
 void TStatisticsToolBaseForm::PlaceMarks() {

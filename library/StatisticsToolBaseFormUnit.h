@@ -147,6 +147,8 @@ class TStatisticsToolBaseForm : public TToolBaseForm {
   void ResetPages();
   void ShowPage(int Page);
   void PlaceMarks();
+  // The bars' names across, or upright where they do not fit across.
+  void FitCategoryLabels();
   void Update3DEnabling();
   void Fill3D();
 

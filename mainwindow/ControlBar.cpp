@@ -1,6 +1,9 @@
 #include "mainwindow/ControlBar.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QResizeEvent>
 #include <algorithm>
 #include <map>
@@ -21,9 +24,9 @@ TControlBar::~TControlBar() {
   bands_.clear();
 }
 
-void TControlBar::AddBand(QWidget* Widget) {
+void TControlBar::AddBand(QWidget* Widget, const QString& Caption) {
   Widget->setParent(this);
-  bands_.append({Widget, QPoint(0, 0)});
+  bands_.append({Widget, QPoint(0, 0), Caption});
   Widget->installEventFilter(this);
   // A band freed before the bar leaves it.
   connect(Widget, &QObject::destroyed, this, [this] {
@@ -92,6 +95,58 @@ void TControlBar::LayoutBands() {
 QSize TControlBar::BandSize(const QWidget* Widget) {
   const QSize wanted = Widget->sizeHint().expandedTo(Widget->minimumSizeHint()).expandedTo(Widget->minimumSize());
   return wanted.boundedTo(Widget->maximumSize());
+}
+
+void TControlBar::AddBandItems(QMenu* Menu) {
+  int Shown = 0;
+  for (const Band& band : bands_)
+    if (band.Widget && !band.Widget->isHidden()) ++Shown;
+  for (const Band& band : bands_) {
+    if (!band.Widget || band.Caption.isEmpty() || (band.Widget->isHidden() && !band.HiddenByUser)) continue;
+    QAction* Item = Menu->addAction(band.Caption);
+    Item->setObjectName(band.Widget->objectName() + QStringLiteral("Item"));
+    Item->setCheckable(true);
+    Item->setChecked(!band.HiddenByUser);
+    Item->setEnabled(band.HiddenByUser || Shown > 1);
+    connect(Item, &QAction::toggled, this,
+            [this, Widget = band.Widget](bool On) { SetBandHiddenByUser(Widget, !On); });
+  }
+}
+
+void TControlBar::SetBandHiddenByUser(QWidget* Widget, bool Hidden) {
+  for (Band& band : bands_) {
+    if (band.Widget != Widget) continue;
+    band.HiddenByUser = Hidden;
+    if (Hidden) {
+      Widget->hide();
+    } else {
+      // A host panel whose tool bar went with its view has nothing to show.
+      const QList<QWidget*> Parts = Widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      if (std::any_of(Parts.begin(), Parts.end(), [](const QWidget* Part) { return !Part->isHidden(); }))
+        Widget->show();
+    }
+  }
+  LayoutBands();
+}
+
+void TControlBar::contextMenuEvent(QContextMenuEvent* Event) {
+  auto* Menu = new QMenu(this);
+  Menu->setObjectName(QStringLiteral("BandsPopupMenu"));
+  Menu->setAttribute(Qt::WA_DeleteOnClose);
+  AddBandItems(Menu);
+  Menu->popup(Event->globalPos());
+  Event->accept();
+}
+
+bool TControlBar::BandHiddenByUser(const QWidget* Widget) const {
+  for (const Band& band : bands_)
+    if (band.Widget == Widget) return band.HiddenByUser;
+  return false;
+}
+
+void TControlBar::HideBandsHiddenByUser() {
+  for (const Band& band : bands_)
+    if (band.Widget && band.HiddenByUser) band.Widget->hide();
 }
 
 int TControlBar::WidestBand() const {

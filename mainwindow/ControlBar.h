@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMenu;
+
 class TControlBar : public QWidget {
   Q_OBJECT
 
@@ -17,8 +19,9 @@ class TControlBar : public QWidget {
   explicit TControlBar(QWidget* Parent = nullptr);
   ~TControlBar() override;
 
-  // The band becomes a child of the bar.
-  void AddBand(QWidget* Band);
+  // The band becomes a child of the bar; Caption names it in the bar's menu of bands (a band
+  // without one is not offered there).
+  void AddBand(QWidget* Band, const QString& Caption = {});
   // Where the band should go; the layout moves it right or down as far as needed.
   void SetBandPosition(QWidget* Band, QPoint Position);
   QPoint BandPosition(const QWidget* Band) const;
@@ -31,8 +34,21 @@ class TControlBar : public QWidget {
   // The window may be narrower than the bands: the ones at the end are cut off then.
   QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
+  // The menu of bands (the bar's context menu): one checkable item named after each band
+  // that shows, or that the user hid; unchecking one hides that band alone. A band its
+  // owner hid (a view's empty tool bar) is not offered; the last band shown stays.
+  void AddBandItems(QMenu* Menu);
+  // The user's choice. A band shown again appears when it has something to show.
+  void SetBandHiddenByUser(QWidget* Band, bool Hidden);
+  bool BandHiddenByUser(const QWidget* Band) const;
+  // After the bands' owners showed them again (a view's tool bars moved in), the ones the
+  // user hid go again.
+  void HideBandsHiddenByUser();
+
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // A right click on a band, or between bands: the menu of bands.
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
@@ -41,6 +57,8 @@ class TControlBar : public QWidget {
   struct Band {
     QPointer<QWidget> Widget;
     QPoint Wanted;
+    QString Caption;
+    bool HiddenByUser = false;
   };
   QList<Band> bands_;
   QSize extent_;

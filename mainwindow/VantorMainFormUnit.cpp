@@ -35,6 +35,7 @@
 #include "core/ProgramVersion.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/ViewFrameSupport.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
@@ -199,9 +200,13 @@ void TVantorMainForm::BuildLayout() {
   ToolbarHostPanel = makeHostPanel(MainControlBar, "ToolbarHostPanel");
   PlayerHostPanel = makeHostPanel(MainControlBar, "PlayerHostPanel");
   ToolsHostPanel = makeHostPanel(MainControlBar, "ToolsHostPanel");
-  // The player bar joins once the standard data module exists.
-  for (QWidget* band : {static_cast<QWidget*>(MenuToolBar), ToolbarHostPanel, PlayerHostPanel, ToolsHostPanel})
-    MainControlBar->AddBand(band);
+  // The player bar joins once the standard data module exists. The names are the bands'
+  // in the bar's context menu.
+  const std::pair<QWidget*, const char*> bands[] = {{MenuToolBar, "Menu"},
+                                                    {ToolbarHostPanel, "Views"},
+                                                    {PlayerHostPanel, "Playlists"},
+                                                    {ToolsHostPanel, "Tools"}};
+  for (const auto& [band, caption] : bands) MainControlBar->AddBand(band, QLatin1String(caption));
   auto* controlBarHolder = new QToolBar(this);
   controlBarHolder->setObjectName(QStringLiteral("MainControlBarHolder"));
   controlBarHolder->setMovable(false);
@@ -273,7 +278,7 @@ void TVantorMainForm::BuildLayout() {
 void TVantorMainForm::CreateComponents() {
   // The player bar: its actions are the window's player commands.
   PlayerDIBImageContainer = new TPlayerControls(MainControlBar, this, StandardDataModule_);
-  MainControlBar->AddBand(PlayerDIBImageContainer);
+  MainControlBar->AddBand(PlayerDIBImageContainer, QStringLiteral("Player"));
   PlayerStatusLabel = PlayerDIBImageContainer->PlayerStatusLabel;
   PlayerTimeLabel = PlayerDIBImageContainer->PlayerTimeLabel;
   CUEPointsPopupMenu = PlayerDIBImageContainer->CUEPointsPopupMenu;
@@ -320,9 +325,11 @@ void TVantorMainForm::BuildMenus() {
   FileEmbedItem = menu("FileEmbedItem", QString());
   EditEmbedItem = menu("EditEmbedItem", QString());
   ToolsEmbedItem = menu("ToolsEmbedItem", QString());
-  View1 = menu("View1", QStringLiteral("&View"));
+  // The menu tool bar's buttons carry the menus' access keys ("&View " opens this menu): the
+  // menu bar's titles have none, or Alt+V would only move the focus between the two.
+  View1 = menu("View1", QStringLiteral("View"));
   PlayEmbedItem = menu("PlayEmbedItem", QString());
-  Help1 = menu("Help1", QStringLiteral("&Help"));
+  Help1 = menu("Help1", QStringLiteral("Help"));
   for (QMenu* m : {FileEmbedItem, EditEmbedItem, ToolsEmbedItem, PlayEmbedItem}) m->menuAction()->setVisible(false);
 
   View1->addActions({MP3Explorer1, miDBEView, PlaylistExplorer1});
@@ -498,6 +505,15 @@ void TVantorMainForm::FormCreate() {
   // A request of another start that came while the splash was up is answered now.
   MultInst::SetActivationHandler([this] { BringToFront(); });
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Exit point"));
+}
+
+QMenu* TVantorMainForm::createPopupMenu() {
+  // Not the main window's own menu of its tool bars: all bands sit on one holder bar, which
+  // it offered as one item without a name that hid them all, the player among them.
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("BandsPopupMenu"));
+  MainControlBar->AddBandItems(menu);
+  return menu;
 }
 
 void TVantorMainForm::showEvent(QShowEvent* Event) {
@@ -748,5 +764,6 @@ TMainFormView* TVantorMainForm::View(int Index) const {
 }
 
 QAction* TVantorMainForm::FindAction(const char* Name) const {
-  return findChild<QAction*>(QLatin1String(Name));
+  // The window's own command, not a view's of the same name.
+  return FindMainAction(this, QLatin1String(Name), nullptr);
 }

@@ -249,6 +249,10 @@ class TVantorMainForm : public QMainWindow,
   void ReleaseNotes1Click();
   void actAboutExecute();
 
+  // The context menu of the tool bars and the menu bar: the bands of the control bar by
+  // name, each shown or hidden on its own.
+  QMenu* createPopupMenu() override;
+
  protected:
   void changeEvent(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;

@@ -13,6 +13,7 @@
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
 #include "explorer/MP3ExplorerViewBaseFrameUnit.h"
+#include "mainwindow/ControlBar.h"
 #include "mainwindow/DatabaseExplorerViewAdapter.h"
 #include "mainwindow/FolderExplorerViewAdapter.h"
 #include "mainwindow/MainFormCommands.h"
@@ -104,6 +105,7 @@ void TVantorMainForm::SwitchToView(int Index) {
     if (TMainFormView* previous = View(ActiveView_)) {
       previous->Frame()->show();
       previous->Frame()->EmbedToolBars();
+      MainControlBar->HideBandsHiddenByUser();
     }
     return;
   }
@@ -125,6 +127,7 @@ void TVantorMainForm::SwitchToView(int Index) {
   view->FillTaskShortcuts();
   if (Index != ViewIndex::PlaylistView) RebuildPlaylistMenus();
   view->Frame()->EmbedToolBars();
+  MainControlBar->HideBandsHiddenByUser();
   // 7
   try {
     MergeViewMenus(*view);

@@ -113,7 +113,7 @@ bool TFMODClass::PlayCDTrack(const QString& File) {
   }
   if (!Main || quint32(Main->GetCurrentCDID()) != DiscID) {
     platform::dialogs().MessageDlg(
-        QStringLiteral("The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor is using the CD's disc ID "
+        QStringLiteral("The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor2 is using the CD's disc ID "
                        "to check\rthat the correct CD is inserted when you will\rplay your CD tracks.\r\rPlease "
                        "insert the correct CD, and try again."),
         platform::MsgType::Information, platform::MsgButton::OK);

@@ -23,7 +23,7 @@
 namespace {
 
 const QString kFatalConnect = QStringLiteral(
-    "FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).\r\rVantor will now close down. If "
+    "FATAL ERROR: Could not connect to the Database.\rMessage: (Main Database).\r\rVantor2 will now close down. If "
     "you have some application open\rthat accesses Vantor2 database, close it down and try to start Vantor2 again.");
 
 const QStringList kHostileTexts{

@@ -178,7 +178,7 @@ TEST_F(SummaryPanel, TextsForOneItemSeveralOrNone) {
   };
   frame.ShowItem("/music", "Song.mp3", true);
   EXPECT_EQ(visible(), QList<bool>(9, true));
-  EXPECT_EQ(frame.lbl(1)->text(), QStringLiteral("&Filename"));
+  EXPECT_EQ(frame.lbl(1)->text(), QStringLiteral("Filena&me"));
   EXPECT_EQ(frame.FilenameEdit->text(), QStringLiteral("Song"));
   EXPECT_FALSE(frame.FilenameEdit->isHidden());
   EXPECT_FALSE(frame.RenameSpeedButton->isHidden());

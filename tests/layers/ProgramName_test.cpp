@@ -28,8 +28,11 @@ std::vector<std::string> Literals(const std::string& Line) {
 
 // The text calls the program by an old name.
 bool NamesTheProgramWrongly(const std::string& Text) {
-  // Not followed by "2", "²" (written as itself or escaped) or another letter of a name.
-  static const std::regex Old(R"re(\bVantor( 2\b)?(?![2A-Za-z0-9_]|\xC2\xB2|\\u00[bB]2|\\x[bB]2))re");
+  // Not part of a longer name before it (a line break written as an escape such as "\r" may
+  // stand right before it), and not followed by "2", "²" (written as itself or escaped) or
+  // another letter of a name.
+  static const std::regex Old(
+      R"re((?:^|[^A-Za-z0-9_]|\\[abfnrtv])Vantor( 2\b)?(?![2A-Za-z0-9_]|\xC2\xB2|\\u00[bB]2|\\x[bB]2))re");
   return std::regex_search(Text, Old);
 }
 
@@ -39,6 +42,11 @@ TEST(ProgramName, TheMatcherFindsTheOldNamesOnly) {
       {"Vantor 2 (Double click to minimize)", true},
       {"inside Vantor.", true},
       {"run Vantor\\rbut sound", true},
+      {"Vantor will now close down.", true},
+      {"the CD-Drive.\\r\\rVantor is using", true},
+      {"\\nVantor could not", true},
+      {"\\tVantor 2", true},
+      {"\\r\\rVantor2 will now end.", false},
       {"Configure Vantor's Word Replacer", true},
       {"Vantor2 is applying", false},
       {"Tagged with Vantor\xC2\xB2 (DTE)", false},
@@ -47,6 +55,7 @@ TEST(ProgramName, TheMatcherFindsTheOldNamesOnly) {
       {"Vantor12ID", false},
       {"Software\\\\Quorvel Design\\\\Vantor2", false},
       {"TVantorDataModule", false},
+      {"IVantorView", false},
   };
   for (const auto& [Text, Old] : Cases) EXPECT_EQ(NamesTheProgramWrongly(Text), Old) << Text;
   EXPECT_TRUE(Literals("  // \"Vantor is\" in a comment").empty());

@@ -54,7 +54,7 @@ namespace {
 using C = TCDDBTrackItem;
 
 const QString kWrongDisc = QStringLiteral(
-    "The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor is using the CD's disc ID to check\rthat the "
+    "The correct Audio CD is not inserted\rinto the CD-Drive.\r\rVantor2 is using the CD's disc ID to check\rthat the "
     "correct CD is inserted when you will\rplay your CD tracks.\r\rPlease insert the correct CD, and try again.");
 
 class AudioCDDrive : public MainWindow {

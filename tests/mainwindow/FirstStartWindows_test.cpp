@@ -28,9 +28,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 #include <QTest>
 #include <QToolBar>
@@ -46,6 +48,8 @@
 #include "mainwindow/OutlookBarItem.h"
 #include "mainwindow/OutlookBarUnit.h"
 #include "core/CollapsiblePanel.h"
+#include "core/ViewBaseFrameUnit.h"
+#include "core/ViewSidePane.h"
 #include "oquin/OquinViewFrameUnit.h"
 #include "mainwindow/PlayerControlsUnit.h"
 #include "mainwindow/SelectCDToolBaseFormUnit.h"
@@ -91,17 +95,6 @@ class FirstStart : public MainWindow {
     form->FirstActivation();
     Settle();
     return form;
-  }
-
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  }
-
-  // A picture of the window, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
-  static void Shoot(QWidget& window, const char* name) {
-    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
-    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
   }
 
   // The widget lies whole inside Outer (both seen from the window).
@@ -266,9 +259,22 @@ TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
   // The fields scroll in a short pane: the genre and the numbers come into view whole.
   auto* scroll = Named<QScrollArea>(*editor, "FieldsScrollBox");
   ASSERT_NE(scroll, nullptr);
-  // In the narrow side pane of the first start the fields fit its width: nothing scrolls
-  // sideways, no field or caption reaches past the pane's right edge.
-  EXPECT_LE(editor->width(), 220) << "the pane is not the narrow one of the first start";
+  // The first start opens the side pane at its default width; dragged as narrow as it goes,
+  // the fields still fit its width: nothing scrolls sideways, no field or caption reaches
+  // past the pane's right edge.
+  EXPECT_EQ(form->GetActiveView()->SplitterWidth(), TViewSidePane::DefaultWidth);
+  QSplitter* paneSplitter = nullptr;
+  for (auto* splitter : form->GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
+    if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel"))
+      paneSplitter = splitter;
+  ASSERT_NE(paneSplitter, nullptr);
+  QSplitterHandle* handle = paneSplitter->handle(1);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip - QPoint(120, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(120, 0));
+  Settle();
+  EXPECT_LE(editor->width(), 220) << "the pane is not the narrowest";
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways in a pane "
                                                            << editor->width() << " wide";
   EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);

@@ -218,7 +218,7 @@ TEST_F(ExplorerView, SummaryDescribesTheSelection) {
   TSummaryFrame* summary = view->SummaryFrame;
   select({rowOf("a.mp3")});
   const qint64 size = QFileInfo(at("a.mp3")).size();
-  EXPECT_EQ(summary->lbl(1)->text(), QStringLiteral("&Filename"));
+  EXPECT_EQ(summary->lbl(1)->text(), QStringLiteral("Filena&me"));
   EXPECT_EQ(summary->FilenameEdit->text(), QStringLiteral("a"));
   EXPECT_TRUE(summary->lbl(2)->text().startsWith("Size: ")) << summary->lbl(2)->text().toStdString();
   EXPECT_TRUE(summary->lbl(2)->text().endsWith(QStringLiteral(" (%1 bytes)").arg(size)));

@@ -168,6 +168,19 @@ print("{}")
     };
   }
 
+  // Lets the window lay itself out and paint.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  // A picture of a window or a part of it, for a look: first_start_<name>.png in
+  // VANTOR_SCREENSHOT_DIR, else in the build folder.
+  static void Shoot(QWidget& window, const char* name) {
+    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
+                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
+    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
+  }
+
   // The settings as a fresh store reads them (what the next start finds).
   static std::unique_ptr<TRegVantor> Stored() { return std::make_unique<TRegVantor>(); }
 
