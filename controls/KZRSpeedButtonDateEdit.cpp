@@ -30,11 +30,19 @@ void TKZRSpeedButtonDateEdit::LoadDate(const QDateTime& value) {
     SetState(true);
     return;
   }
+  picker_->setSpecialValueText(QString());
   picker_->setDate(value.date());
   time_ = value.time();
   // What the picker shows: a date it cannot show is not taken for a change.
   loadedDate_ = picker_->date();
   SetState(false);
+}
+
+void TKZRSpeedButtonDateEdit::LoadUnreadText(const QString& text) {
+  // The picker shows its special text at its least date, which no tag holds.
+  LoadDate(QDateTime(picker_->minimumDate(), QTime()));
+  if (Locked()) return;
+  picker_->setSpecialValueText(text);
 }
 
 QString TKZRSpeedButtonDateEdit::EditorText() const { return picker_->date().toString(Qt::ISODate); }

@@ -23,6 +23,9 @@ class TKZRSpeedButtonDateEdit : public TKZRSaveFieldPanel {
   using TKZRFieldPanel::SetState;
 
   void LoadDate(const QDateTime& value);
+  // A stored date no calendar holds: its text is shown as it stands, in place of any date,
+  // until the user picks one.
+  void LoadUnreadText(const QString& text);
 
   QDateEdit* Picker() const { return picker_; }
 

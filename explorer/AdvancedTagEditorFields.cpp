@@ -269,14 +269,21 @@ void TAdvancedTagEditorForm::LoadFilePage(TMP3Object& T) {
   fldEncodedBy->LoadEditText(T.GetEncodedBy());
   fldEncoderSettings->LoadEditText(T.GetSoftwareSettings());
   QDate Encoded;
-  if (T.HasEncodingDate()) {
+  if (T.HasEncodingDate() && T.GetUnreadDateText(QStringLiteral("TDEN")).isEmpty()) {
     try {
       Encoded = T.GetEncodedDate();
     } catch (const EID32&) {
     }
   }
-  fldEncodedDate->LoadDate(QDateTime(Encoded.isValid() ? Encoded : QDate::currentDate(), QTime()));
-  fldEncodedDate->LoadSaveField(Encoded.isValid());
+  if (T.HasEncodingDate() && !Encoded.isValid()) {
+    // A stored date no calendar has, or a text that is no date, is shown as the list shows
+    // it rather than as another date; it stays in the tag unless the user picks a date.
+    fldEncodedDate->LoadUnreadText(T.GetEncodedDateText());
+    fldEncodedDate->LoadSaveField(true);
+  } else {
+    fldEncodedDate->LoadDate(QDateTime(Encoded.isValid() ? Encoded : QDate::currentDate(), QTime()));
+    fldEncodedDate->LoadSaveField(Encoded.isValid());
+  }
   fldEncodedDate->SetState(false);
 
   lblFileSize->setText(T.GetFileSizeInfo());

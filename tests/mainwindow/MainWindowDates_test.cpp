@@ -6,6 +6,7 @@
 // ID3v2.4 and in the compatible ID3v2.3.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QJsonObject>
 #include <QLineEdit>
 
@@ -61,6 +62,7 @@ struct DateCase {
   bool yearWritten;
   QString dayAndMonth;  // the recording date field, and its write switch
   bool dateWritten;
+  QDate encoded;  // the date the encoded date's picker shows; none: it shows the listed text
 };
 
 class MainWindowDates : public ExplorerWindow {
@@ -78,6 +80,7 @@ class MainWindowDates : public ExplorerWindow {
     QString DayMonth;
     bool DateWritten = false;
     QString ReleaseDayMonth;
+    QString Encoded;  // the encoded date's picker, as it reads
   };
   EditorDates SaveTitleInTheEditor(const QString& Title) {
     EditorDates Seen;
@@ -85,7 +88,7 @@ class MainWindowDates : public ExplorerWindow {
       auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
       Seen = {Editor.fldRecordingYear->Value(), Editor.fldRecordingYear->SaveField(),
               Editor.fldRecordingDate->EditText(), Editor.fldRecordingDate->SaveField(),
-              Editor.fldReleaseDate->EditText()};
+              Editor.fldReleaseDate->EditText(), Editor.fldEncodedDate->Picker()->text()};
       Editor.fldTitle->SetEditText(Title);
       Editor.actCloseOneFile->trigger();
       return Tool.result();
@@ -112,15 +115,16 @@ class MainWindowDates : public ExplorerWindow {
 TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
   const DateCase Cases[] = {
       {"a day February has not", "2011-02-30", InDateOrder("2011", "02", "30"), 2011, true, dayMonth("02", "30"),
-       true},
-      {"a month of 50", "2001-50-06", InDateOrder("2001", "50", "06"), 2001, true, dayMonth("50", "06"), true},
-      {"day and month of 00", "2004-00-00", InDateOrder("2004", "00", "00"), 2004, true, dayMonth("00", "00"), true},
+       true, {}},
+      {"a month of 50", "2001-50-06", InDateOrder("2001", "50", "06"), 2001, true, dayMonth("50", "06"), true, {}},
+      {"day and month of 00", "2004-00-00", InDateOrder("2004", "00", "00"), 2004, true, dayMonth("00", "00"), true,
+       {}},
       {"a date and time", "2010-05-06T07:08:09", InDateOrder("2010", "05", "06") + " - 07:08:09", 2010, true,
-       dayMonth("05", "06"), true},
-      {"a year and month", "2004-05", "2004-05", 2004, true, dayMonth("01", "01"), false},
-      {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false},
-      {"words", "summer 1999", "summer 1999", 2002, false, "summer 1999", false},
-      {"a month of one digit", "2004-5-17", "2004-5-17", 2002, false, "2004-5-17", false},
+       dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+      {"a year and month", "2004-05", "2004-05", 2004, true, dayMonth("01", "01"), false, QDate(2004, 5, 1)},
+      {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false, QDate(1999, 1, 1)},
+      {"words", "summer 1999", "summer 1999", 2002, false, "summer 1999", false, {}},
+      {"a month of one digit", "2004-5-17", "2004-5-17", 2002, false, "2004-5-17", false, {}},
   };
   for (size_t i = 0; i < std::size(Cases); ++i) {
     const QString Path = Copy(kMp3, QStringLiteral("%1.mp3").arg(i));
@@ -169,6 +173,9 @@ TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
       EXPECT_EQ(Shown.DayMonth, C.dayAndMonth);
       EXPECT_EQ(Shown.DateWritten, C.dateWritten);
       EXPECT_EQ(Shown.ReleaseDayMonth, C.dayAndMonth);
+      QDateEdit Format;  // the picker's own display of a date
+      EXPECT_EQ(Shown.Encoded, C.encoded.isValid() ? Format.locale().toString(C.encoded, Format.displayFormat())
+                                                   : C.listed);
       Saved = Read(Path);
       EXPECT_EQ(Saved.value("TIT2").toString(), QStringLiteral("Advanced"));
       expectKept(Saved);
