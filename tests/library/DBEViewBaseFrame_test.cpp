@@ -412,6 +412,9 @@ TEST_F(DBEView, SummaryFollowsTheClickedRows) {
   view->SetSummaryShown(true);
   ListAll();
   ClickRow(0);
+  EXPECT_TRUE(view->SummaryFrame->lbl(1)->isVisible()) << "the file name box's caption";
+  EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), "Filena&me");
+  EXPECT_TRUE(view->SummaryFrame->FilenameEdit->isVisible());
   EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: 5.00 MB (5242880 bytes)");
   EXPECT_FALSE(view->SummaryFrame->lbl(6)->isVisible());
   EXPECT_TRUE(view->actBrowseAlbumListView->isEnabled());

@@ -248,6 +248,13 @@ print("{}")
     return -1;
   }
 
+  // A row of a list clicked: chosen, and the list the window's active control.
+  static void ClickRow(TKZRContainer& list, int row) {
+    QTreeView* tree = list.Tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(list.Model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+  }
+
   // A row of a list made the current, selected one, as a click makes it; its record's ID.
   static int SelectRow(TKZRContainer& list, int row) {
     const int id = list.Model()->Node(row)->Data.ID;
