@@ -52,6 +52,7 @@
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 #include "tags/CapitalizerUnit.h"
@@ -713,10 +714,8 @@ TEST_F(AdvancedTagEditor, FieldButtonsOpenTheirDialogsWithTheFieldAndTakeWhatThe
 namespace {
 
 // Every page in its designed order, laid out with a file loaded; the pictures are saved for
-// a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// a look.
 TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   open(files);
   form->show();
   QTabWidget* pages = find<QTabWidget>("PageControl");
@@ -728,7 +727,7 @@ TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
     pages->setCurrentIndex(i);
     QCoreApplication::processEvents();
     EXPECT_FALSE(pages->widget(i)->findChildren<QWidget*>().isEmpty()) << names[i].toStdString();
-    EXPECT_TRUE(form->grab().save(out + "/advanced_tag_editor_" + names[i] + ".png")) << names[i].toStdString();
+    EXPECT_TRUE(SaveScreenshot(form.get(), "advanced_tag_editor_" + names[i])) << names[i].toStdString();
   }
 }
 

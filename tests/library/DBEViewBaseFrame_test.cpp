@@ -41,6 +41,7 @@
 #include "core/library_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/peer_process.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -942,9 +943,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{"best.xml"});
   EXPECT_FALSE(QFile::exists(sandbox.path() + "/escape.xml"));
 
-  // A picture of the page (VANTOR_SCREENSHOT_DIR, else the build folder).
-  const QString Out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  // A picture of the page.
   Frame->ClearQuery();
   view->ConditionComboBox->setCurrentIndex(0);
   emit view->ConditionComboBox->activated(0);
@@ -958,8 +957,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   view->actRefresh->trigger();
   EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
   QApplication::processEvents();
-  const QImage Shot = view->grab().toImage();
-  EXPECT_TRUE(Shot.save(Out + "/dbe_search_page.png"));
+  EXPECT_TRUE(SaveScreenshot(view.get(), QStringLiteral("dbe_search_page")));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
+#include "support/screenshot.h"
 #include "support/tree_walk.h"
 
 // The sample streams the window's tests copy into its folders.
@@ -173,12 +174,9 @@ print("{}")
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
-  // A picture of a window or a part of it, for a look: first_start_<name>.png in
-  // VANTOR_SCREENSHOT_DIR, else in the build folder.
+  // A picture of a window or a part of it, for a look: first_start_<name>.
   static void Shoot(QWidget& window, const char* name) {
-    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
-    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
+    EXPECT_TRUE(SaveScreenshot(&window, QStringLiteral("first_start_") + QLatin1String(name)));
   }
 
   // The settings as a fresh store reads them (what the next start finds).
