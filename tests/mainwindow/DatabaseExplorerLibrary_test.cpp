@@ -100,8 +100,7 @@ class DatabaseExplorerLibrary : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + "/music";
+    music = TaggingFolder(QStringLiteral("music"));
     ASSERT_TRUE(QDir().mkpath(music + "/sub"));
   }
   void TearDown() override {

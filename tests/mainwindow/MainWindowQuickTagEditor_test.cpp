@@ -49,9 +49,7 @@ class QuickTagEditorInWindow : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    folder = home + QStringLiteral("/Songs");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    folder = TaggingFolder(QStringLiteral("Songs"));
   }
 
   // A song tagged by mutagen with Title in ID3v2.3 and ID3v1.

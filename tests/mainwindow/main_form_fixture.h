@@ -179,6 +179,17 @@ print("{}")
     EXPECT_TRUE(SaveScreenshot(&window, QStringLiteral("first_start_") + QLatin1String(name)));
   }
 
+  // A folder Name under the home, made, for files that python3-mutagen writes or tags; its
+  // path. The test fails at once when mutagen is not there or the folder cannot be made.
+  QString TaggingFolder(const QString& name) const {
+    const QString folder = home + u'/' + name;
+    [&folder] {
+      ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+      ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    }();
+    return folder;
+  }
+
   // The settings as a fresh store reads them (what the next start finds).
   static std::unique_ptr<TRegVantor> Stored() { return std::make_unique<TRegVantor>(); }
 
