@@ -82,10 +82,6 @@ class QuickTagEditorInWindow : public MainWindow {
     ASSERT_NE(title, nullptr);
   }
 
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  }
-
   // Clicks the row whose file name is Name; the editor then shows that file.
   void ClickRow(const QString& Name) {
     for (int row = 0; row < list->model()->rowCount(); ++row) {
