@@ -28,6 +28,7 @@
 #include "platform/database.h"
 #include "tags/MP3Object.h"
 #include "bench/bench_load.h"
+#include "tests/support/small_song.h"
 
 namespace {
 
@@ -37,20 +38,10 @@ int FileCount() {
   return ok && n > 0 ? n : 10000;
 }
 
-// Ten MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz) and an ID3v1 tag: what the explorer
-// reads of a file, at a few kilobytes.
+// What the explorer reads of a file, at a few kilobytes: song i of 500 artists and 1000 albums.
 QByteArray SmallMP3(int i) {
-  QByteArray frame(417, '\0');
-  frame.replace(0, 4, QByteArray("\xFF\xFB\x90\x44", 4));
-  QByteArray tag("TAG");
-  auto field = [&tag](const QByteArray& text, int size) { tag += text.left(size).leftJustified(size, '\0'); };
-  field("Song " + QByteArray::number(i), 30);
-  field("Artist " + QByteArray::number(i % 500), 30);
-  field("Album " + QByteArray::number(i % 1000), 30);
-  field("2001", 4);
-  field("", 30);
-  tag += char(i % 80);
-  return frame.repeated(10) + tag;
+  return SmallSong("Song " + QByteArray::number(i), "Artist " + QByteArray::number(i % 500),
+                   "Album " + QByteArray::number(i % 1000), i % 80);
 }
 
 // The user, the library and the last-opened folder, made once for every pass.

@@ -31,6 +31,7 @@
 #include "playlists/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
+#include "tests/support/small_song.h"
 
 namespace {
 
@@ -38,19 +39,10 @@ constexpr int kEntries = 10000;
 constexpr int kMissingEvery = 10;  // every tenth entry names a file that is gone
 constexpr int kSelected = 1000;
 
-// Ten MPEG-1 Layer III frames and an ID3v1 tag.
+// File i, its song's number shuffled against the file's, of 500 artists and 1000 albums.
 QByteArray SmallMP3(int i) {
-  QByteArray frame(417, '\0');
-  frame.replace(0, 4, QByteArray("\xFF\xFB\x90\x44", 4));
-  QByteArray tag("TAG");
-  auto field = [&tag](const QByteArray& text, int size) { tag += text.left(size).leftJustified(size, '\0'); };
-  field("Song " + QByteArray::number((i * 7919) % kEntries), 30);
-  field("Artist " + QByteArray::number(i % 500), 30);
-  field("Album " + QByteArray::number(i % 1000), 30);
-  field("2001", 4);
-  field("", 30);
-  tag += char(i % 80);
-  return frame.repeated(10) + tag;
+  return SmallSong("Song " + QByteArray::number((i * 7919) % kEntries), "Artist " + QByteArray::number(i % 500),
+                   "Album " + QByteArray::number(i % 1000), i % 80);
 }
 
 // Writes the playlist's row after every change, as the view does.

@@ -146,40 +146,45 @@ void TCustomQueryFrame::BuildUi() {
     return Op;
   };
 
+  // Every access key here is a key of one field alone and none of the menus' (File, Edit,
+  // Tools, View, Help) nor the summary's file name's: a key shared by two controls only moves
+  // the focus between them, and a menu's key would no longer open its menu. A word that the
+  // quick tag editor captions too has the same key there. Path, Filename, Bitrate and All
+  // have none: every letter of theirs is taken by one of those.
   QWidget* Body = nullptr;
   Form = static_cast<QFormLayout*>(AddPanel(Inner, 1, QStringLiteral("Song/Title/Album"), RecordingPanel,
                                             "RecordingPanel")->layout());
   Body = RecordingPanel;
   ArtistEdit = text(Body, "artist", "ArtistEdit", QStringLiteral("&Artist:"));
   FeatArtistEdit = text(Body, "featured_artist", "FeatArtistEdit", QStringLiteral("Feat. Artist:"));
-  TitleEdit = text(Body, "title", "TitleEdit", QStringLiteral("&Title:"));
+  TitleEdit = text(Body, "title", "TitleEdit", QStringLiteral("T&itle:"));
   SubtitleEdit = text(Body, "subtitle", "SubtitleEdit", QStringLiteral("S&ubtitle:"));
-  RemixEdit = text(Body, "remix", "RemixEdit", QStringLiteral("&Remix:"));
+  RemixEdit = text(Body, "remix", "RemixEdit", QStringLiteral("Remi&x:"));
   AlbumEdit = text(Body, "album", "AlbumEdit", QStringLiteral("Al&bum:"));
   ComposerEdit = text(Body, "composer", "ComposerEdit", QStringLiteral("&Composer:"));
   LyricistEdit = text(Body, "lyricist", "LyricistEdit", QStringLiteral("L&yricist:"));
   RecYearOPComboBox = range(Body, "recyear", "RecYearOPComboBox", "RecYearSpinEdit", "RecYearSpinEdit2",
-                            QStringLiteral("R&ec. Year: "), false);
+                            QStringLiteral("&Rec. Year: "), false);
   RelYearOPComboBox = range(Body, "relyear", "RelYearOPComboBox", "RelYearSpinEdit", "RelYearSpinEdit2",
-                            QStringLiteral("&Rel. Year: "), false);
+                            QStringLiteral("Re&l. Year: "), false);
 
   Form = static_cast<QFormLayout*>(AddPanel(Inner, 2, QStringLiteral("Genre/Categories"), CategoriesPanel,
                                             "CategoriesPanel")->layout());
   Body = CategoriesPanel;
   GenreComboBox = combo(Body, "genre", "GenreComboBox", QStringLiteral("&Genre:"), true);
-  MoodEdit = text(Body, "mood", "MoodEdit", QStringLiteral("&Mood:"));
+  MoodEdit = text(Body, "mood", "MoodEdit", QStringLiteral("M&ood:"));
   PreferenceEdit = text(Body, "preference", "PreferenceEdit", QStringLiteral("Preference:"));
   SituationEdit = text(Body, "situation", "SituationEdit", QStringLiteral("&Situation:"));
-  TempoEdit = text(Body, "tempo", "TempoEdit", QStringLiteral("&Tempo:"));
+  TempoEdit = text(Body, "tempo", "TempoEdit", QStringLiteral("Tem&po:"));
   RatingComboBox = combo(Body, "rating", "RatingComboBox", QStringLiteral("Rati&ng:"), false);
   RatingComboBox->addItems(CustomQuery::RatingItems());
 
   Form = static_cast<QFormLayout*>(
       AddPanel(Inner, 3, QStringLiteral("File/Recording"), FilePanel, "FilePanel")->layout());
   Body = FilePanel;
-  PathEdit = text(Body, "path", "PathEdit", QStringLiteral("&Path:"));
-  FilenameEdit = text(Body, "filename", "FilenameEdit", QStringLiteral("&Filename:"));
-  BROpComboBox = range(Body, "bitrate", "BROpComboBox", "BRSpinEdit", "BRSpinEdit2", QStringLiteral("&Bitrate: "),
+  PathEdit = text(Body, "path", "PathEdit", QStringLiteral("Path:"));
+  FilenameEdit = text(Body, "filename", "FilenameEdit", QStringLiteral("Filename:"));
+  BROpComboBox = range(Body, "bitrate", "BROpComboBox", "BRSpinEdit", "BRSpinEdit2", QStringLiteral("Bitrate: "),
                        false);
   FreqOPComboBox = range(Body, "frequency", "FreqOPComboBox", "FreqSpinEdit", "FreqSpinEdit2",
                          QStringLiteral("Fre&quency: "), false);
@@ -199,7 +204,7 @@ void TCustomQueryFrame::BuildUi() {
 
   Form = static_cast<QFormLayout*>(AddPanel(Inner, 5, QStringLiteral("All (Overrides Other Criterias)"), AllPanel,
                                             "AllPanel")->layout());
-  AllEdit = text(AllPanel, "", "AllEdit", QStringLiteral("A&ll:"));
+  AllEdit = text(AllPanel, "", "AllEdit", QStringLiteral("All:"));
 
   Form = static_cast<QFormLayout*>(
       AddPanel(Inner, 6, QStringLiteral("Database Location"), FilterrmPanel, "FilterrmPanel")->layout());

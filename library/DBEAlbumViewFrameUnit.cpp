@@ -140,8 +140,9 @@ TDBEAlbumViewFrame::TDBEAlbumViewFrame(QWidget* AOwner, IDatabaseExplorer* Explo
   TypeComboBox->setCurrentIndex(0);
   SpecCollectionComboBox = addCombo(panel, grid, 1, "SpecCollectionComboBox", "SpecCollectionLabel",
                                     QStringLiteral("L&ibrary:"), SpecCollectionLabel);
+  // Alt+V stays the View menu's: the volume's key is its second letter.
   SpecAliasComboBox =
-      addCombo(panel, grid, 2, "SpecAliasComboBox", "SpecAliasLabel", QStringLiteral("&Volume:"), SpecAliasLabel);
+      addCombo(panel, grid, 2, "SpecAliasComboBox", "SpecAliasLabel", QStringLiteral("V&olume:"), SpecAliasLabel);
   for (QWidget* w : {static_cast<QWidget*>(SpecCollectionLabel), static_cast<QWidget*>(SpecCollectionComboBox),
                      static_cast<QWidget*>(SpecAliasLabel), static_cast<QWidget*>(SpecAliasComboBox)})
     w->setEnabled(false);

@@ -20,7 +20,8 @@ TDBELibraryFilterPanel::TDBELibraryFilterPanel(QWidget* Parent, TVantorDataModul
   };
   addRow(0, TypeLabel, TypeComboBox, QStringLiteral("&Library Type:"), "TypeComboBox");
   addRow(1, SpecCollectionLabel, SpecCollectionComboBox, QStringLiteral("L&ibrary:"), "SpecCollectionComboBox");
-  addRow(2, SpecAliasLabel, SpecAliasComboBox, QStringLiteral("&Volume:"), "SpecAliasComboBox");
+  // Alt+V stays the View menu's: the volume's key is its second letter.
+  addRow(2, SpecAliasLabel, SpecAliasComboBox, QStringLiteral("V&olume:"), "SpecAliasComboBox");
   TypeComboBox->addItems({NoFilter(), QStringLiteral("Audio File Libraries"), QStringLiteral("Audio CD Libraries")});
   TypeComboBox->setCurrentIndex(0);
   RefillLibraries();

@@ -96,6 +96,8 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
       SummaryFrame->ShownItem = FullPath;
       SummaryFrame->ShowItem(D.Path, D.FileName, true);
       ShowSummaryLines(TDBESummary::AudioFileLines(D));
+      // The file name box keeps its caption (and with it its access key) and the tag line.
+      SummaryFrame->lbl(1)->show();
       SummaryFrame->lbl(3)->show();
       SummaryFrame->SetTagState(D.TagKinds);
       const bool Exists = D.Available && QFileInfo(FullPath).isFile();

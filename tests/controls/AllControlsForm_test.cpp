@@ -25,6 +25,7 @@
 #include "controls/KZRTrack.h"
 #include "controls/KZRTrackEx.h"
 #include "support/event_wait.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -205,10 +206,7 @@ TEST(AllControlsForm, EveryControlShowsInItsOwnPlace) {
       }
     }
   }
-  const QString path = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT")
-                           ? qEnvironmentVariable("VANTOR_SCREENSHOT")
-                           : QStringLiteral(VANTOR_BINARY_DIR "/all_controls.png");
-  EXPECT_TRUE(form->grab().save(path));
+  EXPECT_TRUE(SaveScreenshot(form.get(), QStringLiteral("all_controls")));
 }
 
 }  // namespace

@@ -10,58 +10,30 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
-#include "core/SettingsInstaller.h"
 #include "explorer/APICToolBaseFormUnit.h"
 #include "explorer/ATEPictureList.h"
 #include "explorer/ATETagLists.h"
 #include "explorer/ATETextList.h"
 #include "explorer/AdvancedTagEditorForm.h"
-#include "core/CacheHandler.h"
 #include "support/editor_roundtrip.h"
-#include "support/fake_main_form.h"
 #include "support/mutagen_peer.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
-#include "support/scripted_dialogs.h"
-#include "support/xdg_sandbox.h"
-#include "editor_main_form.h"
+#include "advanced_tag_editor_fixture.h"
 
 namespace {
 
 // The key of the program's identification frame in the peer's view.
 const QString kOwnMark = QStringLiteral("PRIV:Vantor12ID:Tagged With Vantor2");
 
-class AdvancedTagEditorRoundTrip : public ::testing::Test {
+class AdvancedTagEditorRoundTrip : public AdvancedTagEditorFixture {
  protected:
-  XdgSandbox sandbox;
-  ScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  EditorMainForm main;
-  std::unique_ptr<TAdvancedTagEditorForm> form;
-
-  void SetUp() override {
-    QString error;
-    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
-    TRegVantor settings;
-    settings.SetAdvancedTaggerSaveID32(true);
-    settings.SetAdvancedTaggerSaveID31(true);
-  }
-
-  void open(const QString& file) {
-    form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
-    form->MainForm = &main;
-    form->MakeCacheHandler = [this] {
-      return std::make_unique<TCacheHandler>(2048, false, main.writeID3v24, [] {});
-    };
-    ASSERT_TRUE(form->AddFile(file, -1));
-    form->Initialize(nullptr);
-  }
+  void open(const QString& file) { AdvancedTagEditorFixture::open({file}); }
 
   // The window's own Save.
   void save() { form->findChild<QPushButton*>(QStringLiteral("BackButton"))->click(); }

@@ -4,23 +4,17 @@
 // and leaves the file as it was. The commit of a cached tag onto a file whose header cannot
 // be read says that, not that the tag is another one.
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "controls/KZRCombo.h"
-#include "core/RegVantor.h"
-#include "core/SettingsInstaller.h"
 #include "explorer/AdvancedTagEditorForm.h"
 #include "core/CacheHandler.h"
-#include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
-#include "support/scripted_dialogs.h"
-#include "support/xdg_sandbox.h"
 #include "tags/MP3Object.h"
 #include "sample_files.h"
-#include "editor_main_form.h"
+#include "advanced_tag_editor_fixture.h"
 
 namespace {
 
@@ -52,20 +46,11 @@ open(path, "wb").write(bytes(data))
 print("{}")
 )";
 
-class AdvancedTagEditorUnreadTag : public ::testing::Test {
+class AdvancedTagEditorUnreadTag : public AdvancedTagEditorFixture {
  protected:
-  XdgSandbox sandbox;
-  ScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  EditorMainForm main;
-
   void SetUp() override {
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    QString error;
-    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
-    TRegVantor settings;
-    settings.SetAdvancedTaggerSaveID32(true);
-    settings.SetAdvancedTaggerSaveID31(true);
+    AdvancedTagEditorFixture::SetUp();
   }
 
   QString damaged(const char* damage) {
@@ -91,11 +76,7 @@ TEST_F(AdvancedTagEditorUnreadTag, TheEditorWarnsWhenItShowsTheFileAndRefusesToW
     const QString file = damaged(c.damage);
     const QByteArray before = readFileBytes(file);
     dialogs.shown.clear();
-    auto form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
-    form->MainForm = &main;
-    form->MakeCacheHandler = [] { return std::make_unique<TCacheHandler>(2048, false, true, [] {}); };
-    ASSERT_TRUE(form->AddFile(file, -1));
-    form->Initialize(nullptr);
+    ASSERT_NO_FATAL_FAILURE(open({file}));
 
     // Shown as far as it was read, and said so at once.
     auto* title = form->findChild<TKZRCombo*>(QStringLiteral("fldTitle"));
@@ -115,6 +96,7 @@ TEST_F(AdvancedTagEditorUnreadTag, TheEditorWarnsWhenItShowsTheFileAndRefusesToW
         << dialogs.shown[1].toStdString();
     EXPECT_FALSE(dialogs.shown[1].contains(QLatin1String("is not the one")));
     EXPECT_EQ(readFileBytes(file), before) << "the damaged tag was written over";
+    form.reset();  // closed before the next file is opened
   }
 }
 

@@ -35,7 +35,6 @@
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
 #include "core/RegVantor.h"
-#include "core/SettingsInstaller.h"
 #include "explorer/ATEPictureList.h"
 #include "explorer/ATEStoredTag.h"
 #include "explorer/ATETagLists.h"
@@ -46,18 +45,17 @@
 #include "core/CacheHandler.h"
 #include "explorer/IPLMCLToolBaseFormUnit.h"
 #include "explorer/SelectDateToolBaseFormUnit.h"
-#include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
-#include "support/xdg_sandbox.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "sample_files.h"
-#include "editor_main_form.h"
+#include "advanced_tag_editor_fixture.h"
 #include "support/event_wait.h"
 
 namespace {
@@ -138,38 +136,19 @@ ID3v1 readID3v1(const QString& path) {
   return v;
 }
 
-class AdvancedTagEditor : public ::testing::Test {
+class AdvancedTagEditor : public AdvancedTagEditorFixture {
  protected:
-  XdgSandbox sandbox;
-  ScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  EditorMainForm main;
   QStringList files;
-  std::unique_ptr<TAdvancedTagEditorForm> form;
 
   void SetUp() override {
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    QString error;
-    ASSERT_TRUE(InstallSettingsTree(VANTOR_SOURCE_DIR "/share/vantor2-settings.reg", &error)) << error.toStdString();
-    TRegVantor settings;
-    settings.SetAdvancedTaggerSaveID32(true);
-    settings.SetAdvancedTaggerSaveID31(true);
+    AdvancedTagEditorFixture::SetUp();
     for (const char* n : {"1", "2", "3"}) {
       const QString path = dir.filePath(QStringLiteral("song%1.mp3").arg(n));
       writeFile(path, readFileBytes(kStream));
       ASSERT_TRUE(peer::runMutagen(kForeignTagScript, {path, QString::fromLatin1(n)}));
       files << path;
     }
-  }
-
-  void open(const QStringList& list) {
-    form = TToolBaseForm::CreateTool<TAdvancedTagEditorForm>(nullptr, nullptr, nullptr);
-    form->MainForm = &main;
-    form->MakeCacheHandler = [this] {
-      return std::make_unique<TCacheHandler>(2048, false, main.writeID3v24, [] {});
-    };
-    for (const QString& f : list) ASSERT_TRUE(form->AddFile(f, -1));
-    form->Initialize(nullptr);
   }
 
   template <class T>
@@ -713,10 +692,8 @@ TEST_F(AdvancedTagEditor, FieldButtonsOpenTheirDialogsWithTheFieldAndTakeWhatThe
 namespace {
 
 // Every page in its designed order, laid out with a file loaded; the pictures are saved for
-// a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// a look.
 TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   open(files);
   form->show();
   QTabWidget* pages = find<QTabWidget>("PageControl");
@@ -728,7 +705,7 @@ TEST_F(AdvancedTagEditor, EveryPageIsLaidOutInItsOrder) {
     pages->setCurrentIndex(i);
     QCoreApplication::processEvents();
     EXPECT_FALSE(pages->widget(i)->findChildren<QWidget*>().isEmpty()) << names[i].toStdString();
-    EXPECT_TRUE(form->grab().save(out + "/advanced_tag_editor_" + names[i] + ".png")) << names[i].toStdString();
+    EXPECT_TRUE(SaveScreenshot(form.get(), "advanced_tag_editor_" + names[i])) << names[i].toStdString();
   }
 }
 

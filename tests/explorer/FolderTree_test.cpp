@@ -27,6 +27,7 @@
 #include "platform/shell_watcher.h"
 #include "support/desktop_recorder.h"
 #include "support/fake_main_form.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/event_wait.h"
 
@@ -134,11 +135,7 @@ TEST_F(FolderTree, SelectionLoadsTheFolderAndCommandsActOnIt) {
   EXPECT_EQ(frame.CurrentFolder(), at("beta/inner") + "/");
   for (QModelIndex i = tree->currentIndex(); i.isValid(); i = i.parent()) tree->expand(i);
   QApplication::processEvents();
-  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/folder_tree.png");
-  QDir().mkpath(QFileInfo(shot).path());
-  const QImage image = frame.grab().toImage();
-  ASSERT_TRUE(image.save(shot));
-  EXPECT_GT(image.width(), 100);
+  SaveShot(&frame, QStringLiteral("folder_tree"));
 
   // New folder, rename and delete (to the recycle folder) through the scripted dialogs.
   ASSERT_TRUE(frame.BrowseTo(at("Alpha")));

@@ -25,6 +25,7 @@
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/read_only.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 #include "support/event_wait.h"
@@ -183,7 +184,7 @@ TEST_F(Launcher, ScriptsRunWithTheirOwnInterpreterAndEachStepShowsHowItEnded) {
   EXPECT_EQ(Dialogs.shown, QStringList{Failure});
   Dialogs.shown.clear();
   Form->show();
-  EXPECT_TRUE(Form->grab().save(QStringLiteral(VANTOR_BINARY_DIR "/launcher_steps.png")));  // for a look
+  EXPECT_TRUE(SaveScreenshot(Form.get(), QStringLiteral("launcher_steps")));  // for a look
 
   // A missing interpreter is a step that cannot start, and says so.
   Place(QStringLiteral("setup.sh"), "#!/no/such/shell\necho\n", false);

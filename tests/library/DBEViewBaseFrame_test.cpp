@@ -41,6 +41,7 @@
 #include "core/library_fixture.h"
 #include "support/fake_main_form.h"
 #include "support/peer_process.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -412,6 +413,9 @@ TEST_F(DBEView, SummaryFollowsTheClickedRows) {
   view->SetSummaryShown(true);
   ListAll();
   ClickRow(0);
+  EXPECT_TRUE(view->SummaryFrame->lbl(1)->isVisible()) << "the file name box's caption";
+  EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), "Filena&me");
+  EXPECT_TRUE(view->SummaryFrame->FilenameEdit->isVisible());
   EXPECT_EQ(view->SummaryFrame->lbl(2)->text(), "Size: 5.00 MB (5242880 bytes)");
   EXPECT_FALSE(view->SummaryFrame->lbl(6)->isVisible());
   EXPECT_TRUE(view->actBrowseAlbumListView->isEnabled());
@@ -939,9 +943,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   EXPECT_EQ(QDir(Folder).entryList(QDir::Files), QStringList{"best.xml"});
   EXPECT_FALSE(QFile::exists(sandbox.path() + "/escape.xml"));
 
-  // A picture of the page (VANTOR_SCREENSHOT_DIR, else the build folder).
-  const QString Out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
+  // A picture of the page.
   Frame->ClearQuery();
   view->ConditionComboBox->setCurrentIndex(0);
   emit view->ConditionComboBox->activated(0);
@@ -955,8 +957,7 @@ TEST_F(DBEView, SearchPageRunsTheBuildersQueriesAndKeepsSavedQueries) {
   view->actRefresh->trigger();
   EXPECT_EQ(VisibleArtists(), (QStringList{"Abba", "Abc", "Abba Live"}));
   QApplication::processEvents();
-  const QImage Shot = view->grab().toImage();
-  EXPECT_TRUE(Shot.save(Out + "/dbe_search_page.png"));
+  EXPECT_TRUE(SaveScreenshot(view.get(), QStringLiteral("dbe_search_page")));
 }
 
 }  // namespace

@@ -444,11 +444,9 @@ TEST_F(Statistics, APrintedChartShowsItsYellowAndRedBars) {
   EXPECT_GT(yellow, 50);
   EXPECT_GT(red, 50);
 
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   form->MarksToolButton->click();
   form->FillSummary();
-  form->grab().save(out + "/statistics.png");
+  SaveScreenshot(form.get(), QStringLiteral("statistics"));
 }
 
 }  // namespace

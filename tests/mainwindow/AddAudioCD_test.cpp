@@ -28,6 +28,7 @@
 #include "support/cd_image.h"
 #include "support/fake_main_form.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/stub_http_server.h"
 
 namespace {
@@ -381,18 +382,15 @@ TEST_F(AddAudioCD, TheCommandOpensTheAssistantOnlyForADisc) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-// The pages as the user sees them, saved for a look (VANTOR_SCREENSHOT_DIR, else the build
-// folder); the start page is skipped once its box was ticked.
+// The pages as the user sees them, saved for a look; the start page is skipped once its box
+// was ticked.
 TEST_F(AddAudioCD, PagesAreLaidOutAndTheStartPageCanBeSkipped) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                          : QStringLiteral(VANTOR_BINARY_DIR);
-  QDir().mkpath(out);
   SetCddbServer(server.base() + QStringLiteral("/~cddb/cddb.cgi"));
   const auto grab = [&](QWidget* w, const QString& name) {
     w->resize(900, 560);
     w->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(out + QStringLiteral("/add-audio-cd-") + name + QStringLiteral(".png"))) << name.toStdString();
+    EXPECT_TRUE(SaveScreenshot(w, QStringLiteral("add-audio-cd-") + name)) << name.toStdString();
   };
   {
     auto wizard = Wizard(image);

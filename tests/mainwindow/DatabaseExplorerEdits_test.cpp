@@ -133,6 +133,23 @@ sys.stdout.write(row[0] if row else '(no record)')
     return shown;
   }
 
+  // The row's title changed to Title through "Edit Database Contents", the command's real
+  // run (the advanced tag editor answering, which showed Was): the record and the row hold
+  // the new title, and the list still shows the rows it showed, as its header still says.
+  void EditTitleThroughEditDatabaseContents(TVantorMainForm& form, TKZRDBEContainer& list, QTreeView& listView,
+                                            int row, const QString& Was, const QString& Title) {
+    const QString header = form.HeaderTopLabel->text();
+    const int shown = RowsShown(list, listView);
+    const int id = SelectRow(list, row);
+    EditTitleInTheEditor(form, Title);
+    RunCommand(form, "actEditDBItems");
+    ASSERT_EQ(shownTitles, QStringList{Was});
+    EXPECT_EQ(StoredTitle(id), Title);
+    EXPECT_EQ(RowsShown(list, listView), shown) << "the list is blank or shows other rows than its header counts";
+    EXPECT_EQ(form.HeaderTopLabel->text(), header);
+    EXPECT_EQ(RowText(list, id, QStringLiteral("Title")), Title);
+  }
+
   QTemporaryDir music;
   QStringList shownTitles;
 };
@@ -251,15 +268,7 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheSortedFilteredListShow
   // The volume in the library tree.
   view->actLibraryVolumeView->trigger();
   QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
-  QModelIndex library, volume;
-  for (int r = 0; r < tree->model()->rowCount(); ++r)
-    if (tree->model()->index(r, 0).data().toString() == QStringLiteral("Records")) library = tree->model()->index(r, 0);
-  ASSERT_TRUE(library.isValid());
-  tree->expand(library);
-  QCoreApplication::processEvents();
-  for (int r = 0; r < tree->model()->rowCount(library); ++r)
-    if (tree->model()->index(r, 0, library).data().toString() == QStringLiteral("Disc"))
-      volume = tree->model()->index(r, 0, library);
+  const QModelIndex volume = TreeWalk{tree}.Find({QStringLiteral("Records"), QStringLiteral("Disc")});
   ASSERT_TRUE(volume.isValid());
   tree->setCurrentIndex(volume);
   QCoreApplication::processEvents();
@@ -273,25 +282,17 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheSortedFilteredListShow
   Named<QButtonGroup>(*view, "FilterButtons")->button('S')->click();
   QCoreApplication::processEvents();
   ASSERT_EQ(RowsShown(list, *listView), 18);
-  const QString header = QStringLiteral("Database Explorer - 18 files - (Disc)");
-  ASSERT_EQ(form->HeaderTopLabel->text(), header);
+  ASSERT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Database Explorer - 18 files - (Disc)"));
 
-  // One shown record edited, through the command's real run.
+  // One shown record edited.
   int row = -1;
   for (int r = 0; r < list.GetCount(); ++r)
     if (!list.Model()->Node(r)->Hidden && list.Model()->Node(r)->Data.FileName == QStringLiteral("song05.mp3")) row = r;
   ASSERT_GE(row, 0);
-  const int id = SelectRow(list, row);
-  EditTitleInTheEditor(*form, QStringLiteral("Song 5 edited"));
-  RunCommand(*form, "actEditDBItems");
-  ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Song 5")});
+  ASSERT_NO_FATAL_FAILURE(EditTitleThroughEditDatabaseContents(*form, list, *listView, row, QStringLiteral("Song 5"),
+                                                               QStringLiteral("Song 5 edited")));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
-  EXPECT_EQ(StoredTitle(id), QStringLiteral("Song 5 edited"));
-
   EXPECT_EQ(list.GetCount(), 36);
-  EXPECT_EQ(RowsShown(list, *listView), 18) << "the list is blank or shows other rows than its header counts";
-  EXPECT_EQ(form->HeaderTopLabel->text(), header);
-  EXPECT_EQ(RowText(list, id, QStringLiteral("Title")), QStringLiteral("Song 5 edited"));
   EXPECT_TRUE(listView->isVisible());
   EXPECT_EQ(view->SubViewStack->currentIndex(), 3) << "the library tree stays the sub-view shown";
   EXPECT_TRUE(tree->currentIndex().isValid()) << "the volume is no longer chosen in the tree";
@@ -308,26 +309,17 @@ TEST_F(DatabaseExplorerEdits, AfterEditDatabaseContentsTheCustomViewStillListsTh
   ASSERT_NE(listView, nullptr);
   view->actCustomView->trigger();
   QTreeView* custom = view->DBECustomViewFrame1->VSTCustom;
-  QModelIndex artist;
-  for (int r = 0; r < custom->model()->rowCount(); ++r)
-    if (custom->model()->index(r, 0).data().toString() == QStringLiteral("Artist A")) artist = custom->model()->index(r, 0);
+  const QModelIndex artist = TreeWalk{custom}.Find({QStringLiteral("Artist A")});
   ASSERT_TRUE(artist.isValid());
   custom->setCurrentIndex(artist);
   QCoreApplication::processEvents();
-  const QString header = QStringLiteral("Database Explorer - 6 files - (Artist A)");
-  ASSERT_EQ(form->HeaderTopLabel->text(), header);
+  ASSERT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Database Explorer - 6 files - (Artist A)"));
   ASSERT_EQ(RowsShown(list, *listView), 6);
 
   const int row = RowOf(list, QStringLiteral("song04.mp3"));
   ASSERT_GE(row, 0);
-  const int id = SelectRow(list, row);
-  EditTitleInTheEditor(*form, QStringLiteral("Tune 4 edited"));
-  RunCommand(*form, "actEditDBItems");
-  ASSERT_EQ(shownTitles, QStringList{QStringLiteral("Tune 4")});
-  EXPECT_EQ(StoredTitle(id), QStringLiteral("Tune 4 edited"));
-  EXPECT_EQ(RowsShown(list, *listView), 6) << "the list is blank or shows other rows than its header counts";
-  EXPECT_EQ(form->HeaderTopLabel->text(), header);
-  EXPECT_EQ(RowText(list, id, QStringLiteral("Title")), QStringLiteral("Tune 4 edited"));
+  ASSERT_NO_FATAL_FAILURE(EditTitleThroughEditDatabaseContents(*form, list, *listView, row, QStringLiteral("Tune 4"),
+                                                               QStringLiteral("Tune 4 edited")));
   EXPECT_EQ(view->DBECustomViewFrame1->GetSelectedValue(), QStringLiteral("Artist A"));
 }
 

@@ -100,8 +100,7 @@ class DatabaseExplorerLibrary : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + "/music";
+    music = TaggingFolder(QStringLiteral("music"));
     ASSERT_TRUE(QDir().mkpath(music + "/sub"));
   }
   void TearDown() override {
@@ -156,12 +155,6 @@ class DatabaseExplorerLibrary : public MainWindow {
     const TDBEAlbumViewModel* model = view->DBEAlbumViewFrame1->Model();
     for (int row = 0; row < model->Count(); ++row) albums << model->Entry(row).Album;
     return albums;
-  }
-  // A row of the result list clicked: chosen, and the list the window's active control.
-  void ClickListRow(int row) {
-    const QRect rect = view->DBEListView->visualRect(view->GetContainer()->Model()->index(row, 0));
-    QTest::mouseClick(view->DBEListView->viewport(), Qt::LeftButton, {}, rect.center());
-    QApplication::processEvents();
   }
   // An entry of a sub-view's tree chosen by its text, as a click chooses it.
   void Choose(QTreeView* in, const QStringList& path) {
@@ -518,7 +511,7 @@ TEST_F(DatabaseExplorerLibrary, EveryViewShowsWhatTheCommandsAddRemoveAndEdit) {
   view->actCustomView->trigger();
   Choose(custom, {"Beta"});
   ASSERT_EQ(view->GetContainer()->GetCount(), 1);
-  ClickListRow(0);
+  ClickRow(*view->GetContainer(), 0);
   form->ActionDataModule->RunModal = [](QDialog& tool) {
     auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(tool);
     editor.fldLeadArtist->SetEditText("Epsilon");
@@ -548,7 +541,7 @@ print(json.dumps({"artist": str(ID3(sys.argv[1])["TPE1"])}))
   view->actCustomView->trigger();
   Choose(custom, {"Gamma"});
   ASSERT_EQ(view->GetContainer()->GetCount(), 1);
-  ClickListRow(0);
+  ClickRow(*view->GetContainer(), 0);
   ASSERT_TRUE(view->actDelete->isEnabled());
   view->actDelete->trigger();
   EXPECT_EQ(CustomEntries(), (QStringList{"Delta", "Epsilon"})) << "the view shown follows at once";

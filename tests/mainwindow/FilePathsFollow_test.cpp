@@ -52,11 +52,10 @@ class FilePaths : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + QStringLiteral("/music");
+    music = TaggingFolder(QStringLiteral("music"));
     moved = home + QStringLiteral("/moved");
     recycle = home + QStringLiteral("/recycle");
-    for (const QString& folder : {music, moved, recycle}) ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& folder : {moved, recycle}) ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(reg.setValue(Key(QStringLiteral("Preferences\\Paths")), QStringLiteral("Recycle Bin"),
                              platform::RegValue::string(recycle + u'/')));
     one = music + QStringLiteral("/one.mp3");

@@ -202,12 +202,13 @@ TEST_F(FirstStartDetails, TheToolBarsMenuNamesEveryBandAndHidesOnlyTheOneChosen)
   EXPECT_TRUE(player->isVisible());
 }
 
-// Alt+F, Alt+E, Alt+T, Alt+V and Alt+H open their menus while the quick tag editor stands
-// beside the list and a file is selected (its name in the summary), in every view; no two
-// controls shown share an access key.
-TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideTheQuickTagEditor) {
+// Alt+F, Alt+E, Alt+T, Alt+V and Alt+H open their menus while a page of the side pane whose
+// fields have captions stands beside the list and a file is selected there (its name in the
+// summary): the quick tag editor in every view, and the database explorer's album, custom,
+// search and library pages; no two controls shown share an access key.
+TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideEveryPageWithCaptionedFields) {
   const QString music = home + QStringLiteral("/Music");
-  WriteSongs(music, {QStringLiteral("An Artist")});
+  const QStringList songs = WriteSongs(music, {QStringLiteral("An Artist")});
   auto form = OpenShown();
   TKZRContainer* list = Browse(*form, music);
   ASSERT_NE(list, nullptr);
@@ -219,19 +220,48 @@ TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideTheQuickTagEdito
   ASSERT_TRUE(title && title->isEnabled());
   TypeInFront(*form, Qt::Key_I);
   EXPECT_TRUE(QApplication::focusWidget() == title || title->isAncestorOf(QApplication::focusWidget()));
+  TVantorDataModule* library = form->GetVantorDataModule();
+  ASSERT_TRUE(library->AddFilesToVolume(
+      library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0), songs,
+      false));
+  // How the user has the song listed on a page: its first entry chosen, or its search run.
+  const auto choose = [&form](const char* tree, const QStringList& path) {
+    return [&form, tree, path] {
+      auto* view = Named<QTreeView>(*form, tree);
+      view->setCurrentIndex(path.isEmpty() ? view->model()->index(0, 0) : TreeWalk{view}.Find(path));
+    };
+  };
+  const auto search = [&form] {
+    auto* artist = Named<QLineEdit>(*form, "ArtistEdit");
+    artist->setText(QStringLiteral("An Artist"));
+    QTest::keyClick(artist, Qt::Key_Return);
+  };
+  const auto drop = [&form, &songs] { OpenPlaylistViewWith(*form, songs); };
   const struct {
-    const char* view;
-    QAction* open;
-    const char* editorItem;  // the View menu's item of the view's quick tag editor
-  } views[] = {{"folder explorer", form->actCreateMP3ExplorerView, "miView2"},
-               {"database explorer", form->actCreateDBExplorerView, "miView5"},
-               {"playlist view", form->actCreatePlaylistExplorerView, "miView2"}};
-  for (const auto& v : views) {
-    SCOPED_TRACE(v.view);
-    v.open->trigger();
-    Named<QAction>(*form, v.editorItem)->trigger();
+    QAction* view;
+    const char* item;            // the View menu's item of the page
+    const char* page;            // the page's frame
+    std::function<void()> list;  // what has the song listed there; none where it is already
+  } pages[] = {
+      {form->actCreateMP3ExplorerView, "miView2", "QuickTagEditorFrame1", {}},
+      {form->actCreateDBExplorerView, "miView1", "DBEAlbumViewFrame1", choose("AlbumList", {})},
+      {form->actCreateDBExplorerView, "miView2", "DBECustomViewFrame1",
+       choose("VSTCustom", {QStringLiteral("An Artist")})},
+      {form->actCreateDBExplorerView, "miView3", "CustomQueryFrame1", search},
+      {form->actCreateDBExplorerView, "miView4", "DBELibraryVolumeFrame1",
+       choose("LibraryVolumeTree", {QStringLiteral("Records"), QStringLiteral("Disc")})},
+      {form->actCreateDBExplorerView, "miView5", "QuickTagEditorFrame1", {}},
+      {form->actCreatePlaylistExplorerView, "miView2", "QuickTagEditorFrame1", drop}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.view->objectName().toStdString() + " " + p.page);
+    p.view->trigger();
+    Named<QAction>(*form, p.item)->trigger();
     Settle();
-    ASSERT_TRUE(form->GetQuickTagEditorFrame()->isVisible());
+    if (p.list) p.list();
+    TKZRContainer* shown = form->GetContainer(form->GetActiveViewIndex());
+    ASSERT_TRUE(shown && QTest::qWaitFor([shown] { return shown->GetCount() > 0; }, 60000));
+    ClickRow(*shown, 0);
+    ASSERT_TRUE(Named<QWidget>(*form, p.page)->isVisible());
     Shoot(*form, "access_keys");
     const QMap<QString, QStringList> keys = ShownAccessKeys(*form);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)

@@ -36,6 +36,7 @@
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/screenshot.h"
 #include "support/sound_fixture.h"
 
 namespace {
@@ -176,9 +177,7 @@ TEST_F(ExplorerView, QuickFilterShowsItemsByTheFirstLetterOfAField) {
   view->FilterComboBox->setCurrentText("Artist");
   select({rowOf("a.mp3")});
   QApplication::processEvents();
-  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/explorer_view.png");
-  QDir().mkpath(QFileInfo(shot).path());
-  ASSERT_TRUE(view->grab().toImage().save(shot));
+  ASSERT_TRUE(SaveScreenshot(view.get(), QStringLiteral("explorer_view")));
   const struct {
     const char* button;
     QStringList shown;

@@ -49,9 +49,7 @@ class QuickTagEditorInWindow : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    folder = home + QStringLiteral("/Songs");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    folder = TaggingFolder(QStringLiteral("Songs"));
   }
 
   // A song tagged by mutagen with Title in ID3v2.3 and ID3v1.
@@ -82,10 +80,6 @@ class QuickTagEditorInWindow : public MainWindow {
     editor->actUseCapitalizer->setChecked(true);
     title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
     ASSERT_NE(title, nullptr);
-  }
-
-  static void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
   // Clicks the row whose file name is Name; the editor then shows that file.

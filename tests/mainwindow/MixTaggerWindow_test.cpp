@@ -47,8 +47,7 @@ class MixTaggerWindow : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + QStringLiteral("/music");
+    music = TaggingFolder(QStringLiteral("music"));
     mix = CopiesIn(music, kMp3, {QStringLiteral("live set.mp3")}).value(0);
     CopiesIn(music, kMp2, {QStringLiteral("other.mp2")});
     ASSERT_TRUE(peer::runMutagen(R"(

@@ -34,9 +34,7 @@ class PlaylistStorage : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + QStringLiteral("/music");
-    ASSERT_TRUE(QDir().mkpath(music));
+    music = TaggingFolder(QStringLiteral("music"));
   }
 
   // Count files made by the three encoders in turn, tagged by mutagen.

@@ -35,6 +35,7 @@
 #include "support/folder_browser.h"
 #include "support/file_bytes.h"
 #include "support/read_only.h"
+#include "support/screenshot.h"
 #include "support/settings_file.h"
 #include "support/event_wait.h"
 
@@ -498,15 +499,12 @@ TEST_F(Preferences, ShortcutsChangeAtOnceAndSurviveCancel) {
 namespace {
 
 // Each page shown in turn: its bound controls are visible and lie inside the window. The
-// picture of each page is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// picture of each page is saved for a look.
 TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
   auto form = Open();
   form->resize(form->sizeHint().expandedTo(QSize(560, 0)));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
-  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
-                             ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                             : QStringLiteral(VANTOR_BINARY_DIR);
   const QList<QWidget*> bound = form->BoundControls();
   int seen = 0;
   for (int i = 0; i < form->PageControl1->count(); ++i) {
@@ -521,7 +519,7 @@ TEST_F(Preferences, EveryPageShowsItsControlsInsideTheWindow) {
       EXPECT_TRUE(form->rect().contains(inForm)) << w->objectName().toStdString();
     }
     const QString name = form->PageControl1->tabText(i).replace(' ', '_');
-    EXPECT_TRUE(form->grab().save(folder + "/preferences_" + name + ".png")) << name.toStdString();
+    EXPECT_TRUE(SaveScreenshot(form.get(), "preferences_" + name)) << name.toStdString();
   }
   EXPECT_EQ(seen, bound.size());
 }

@@ -9,6 +9,7 @@
 #include "controls/KZRDragTree.h"
 #include "controls/KZRFlatSpinEdit.h"
 #include "core/settings_fixture.h"
+#include "support/screenshot.h"
 #include "support/settings_file.h"
 #include "support/event_wait.h"
 
@@ -137,7 +138,7 @@ TEST_F(SelectColumns, MovedUpColumnIsSavedBeforeTheOther) {
 namespace {
 
 // The dialog laid out: the chooser and its buttons inside the window. Its picture is saved
-// for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// for a look.
 TEST_F(SelectColumns, ControlsLieInsideTheWindow) {
   auto form = Open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
@@ -146,10 +147,8 @@ TEST_F(SelectColumns, ControlsLieInsideTheWindow) {
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
   }
-  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                            : QStringLiteral(VANTOR_BINARY_DIR);
   Select(*form, 1);
-  EXPECT_TRUE(form->grab().save(folder + "/configure_columns.png"));
+  EXPECT_TRUE(SaveScreenshot(form.get(), QStringLiteral("configure_columns")));
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ class SelectionAcrossRefresh : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    music = home + QStringLiteral("/music");
+    music = TaggingFolder(QStringLiteral("music"));
     files = CopiesIn(music, kMp3, {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     ASSERT_TRUE(peer::runMutagen(R"(
 import sys

@@ -256,7 +256,7 @@ TEST_F(MainWindowLifeCycle, PlayingAFileRendersItIntoTheRendererViewOfTheCurrent
 }
 
 // The playing file's page shows in the playlist view's renderer panel; a picture of the
-// window is saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// window is saved for a look.
 TEST_F(MainWindowLifeCycle, ThePlayingFilesPageShowsInThePlaylistView) {
   auto form = Open();
   form->resize(1100, 760);
@@ -274,9 +274,7 @@ TEST_F(MainWindowLifeCycle, ThePlayingFilesPageShowsInThePlaylistView) {
   QCoreApplication::processEvents();
   EXPECT_GT(view->width(), 6);
   EXPECT_GT(view->height(), 6);
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
-  EXPECT_TRUE(form->grab().save(out + QStringLiteral("/playlist_view_renderer.png")));
+  EXPECT_TRUE(SaveScreenshot(form.get(), QStringLiteral("playlist_view_renderer")));
   form->GetStandardDataModule()->Player->Stop();
 }
 
@@ -529,6 +527,7 @@ TEST_F(MainWindowLifeCycle, AcceptedPreferencesChangeEveryOpenViewAtOnce) {
 }  // namespace
 
 #include "support/desktop_recorder.h"
+#include "support/screenshot.h"
 
 namespace {
 

@@ -23,9 +23,7 @@ class ExplorerWindow : public MainWindow {
  protected:
   void SetUp() override {
     MainWindow::SetUp();
-    ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    folder = home + QStringLiteral("/Music");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    folder = TaggingFolder(QStringLiteral("Music"));
   }
 
   // The columns shown besides the shipped ones, as the column chooser stores them; before

@@ -35,6 +35,7 @@
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
+#include "support/screenshot.h"
 #include "support/tree_walk.h"
 
 // The sample streams the window's tests copy into its folders.
@@ -173,12 +174,20 @@ print("{}")
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
 
-  // A picture of a window or a part of it, for a look: first_start_<name>.png in
-  // VANTOR_SCREENSHOT_DIR, else in the build folder.
+  // A picture of a window or a part of it, for a look: first_start_<name>.
   static void Shoot(QWidget& window, const char* name) {
-    const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                           : QStringLiteral(VANTOR_BINARY_DIR);
-    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/first_start_%1.png").arg(QLatin1String(name))));
+    EXPECT_TRUE(SaveScreenshot(&window, QStringLiteral("first_start_") + QLatin1String(name)));
+  }
+
+  // A folder Name under the home, made, for files that python3-mutagen writes or tags; its
+  // path. The test fails at once when mutagen is not there or the folder cannot be made.
+  QString TaggingFolder(const QString& name) const {
+    const QString folder = home + u'/' + name;
+    [&folder] {
+      ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
+      ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    }();
+    return folder;
   }
 
   // The settings as a fresh store reads them (what the next start finds).
@@ -246,6 +255,13 @@ print("{}")
     for (int row = 0; row < list.GetCount(); ++row)
       if (list.Model()->Node(row)->Data.FileName == fileName) return row;
     return -1;
+  }
+
+  // A row of a list clicked: chosen, and the list the window's active control.
+  static void ClickRow(TKZRContainer& list, int row) {
+    QTreeView* tree = list.Tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(list.Model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
   }
 
   // A row of a list made the current, selected one, as a click makes it; its record's ID.

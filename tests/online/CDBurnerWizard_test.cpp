@@ -23,6 +23,7 @@
 #include "online/CDBurnerStartFrames.h"
 #include "online/CDBurnerWorkFrame.h"
 #include "support/burn_fixture.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "burn_sizes.h"
 
@@ -66,12 +67,9 @@ class CDBurnerWizard : public ::testing::Test {
   }
 
   void screenshot(QWidget* Window, const QString& Name) {
-    const QString Folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                               : QStringLiteral(VANTOR_BINARY_DIR);
     Window->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Window->grab().save(Folder + QStringLiteral("/cd_burner_") + Name + QStringLiteral(".png")));
+    EXPECT_TRUE(SaveScreenshot(Window, QStringLiteral("cd_burner_") + Name));
   }
 
   LookupSandbox sandbox;
@@ -299,7 +297,7 @@ TEST_F(CDBurnerWizard, DoNotShowBoxesAreSaved) {
   EXPECT_EQ(wizard->Step, 1);
 }
 
-// Every page laid out, saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// Every page laid out, saved for a look.
 TEST_F(CDBurnerWizard, EveryPageIsLaidOut) {
   const BurnTree Tree = MakeBurnTree(dir.path() + QStringLiteral("/in"));
   drives.Listed = {{QStringLiteral("/dev/sr0"), QStringLiteral("VENDOR Writer"), true}};

@@ -33,6 +33,7 @@
 #include "support/file_mode.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/sound_fixture.h"
 #include "support/vorbiscomment_peer.h"
@@ -71,12 +72,6 @@ t.add(TRCK(encoding=3, text=[sys.argv[2]]))
 t.save(sys.argv[1], v2_version=3)
 print("{}")
 )";
-
-// Where pictures of the windows go for a look: VANTOR_SCREENSHOT_DIR, else the build folder.
-QString ScreenshotFolder() {
-  return qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                             : QStringLiteral(VANTOR_BINARY_DIR);
-}
 
 QJsonObject Frames(const QString& File) {
   const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
@@ -298,7 +293,7 @@ TEST(CDDBWizard, ClosingIsIgnoredWhileTheServerIsAskedAndCancelEndsIt) {
       querying = w->Querying();
       EXPECT_EQ(w->Pages->currentWidget(), w->ProgressFrame);
       EXPECT_EQ(w->ProgressFrame->ProgressLabel->text(), QStringLiteral("Querying using data from the Audio files"));
-      EXPECT_TRUE(w->grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_query.png")));
+      EXPECT_TRUE(SaveScreenshot(w.get(), QStringLiteral("cddb_wizard_query")));
       w->close();
       w->reject();
       visibleAfterClose = w->isVisible();
@@ -447,7 +442,7 @@ TEST(CDDBWizard, TheOrderButtonOrdersTheFilesByTheirTrackNumbers) {
   ASSERT_TRUE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
   w->show();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_order.png")));
+  EXPECT_TRUE(SaveScreenshot(w.get(), QStringLiteral("cddb_wizard_order")));
   w->ResultsFrame->OrderButton->click();
   EXPECT_FALSE(w->ResultsFrame->OrderButton->isVisibleTo(w.get()));
   EXPECT_EQ(w->ResultsFrame->KZRStringGrid->verticalHeaderItem(0)->text(), QStringLiteral("03.mp3"));
@@ -643,7 +638,7 @@ TEST(CDDBWizard, EveryPageIsLaidOut) {
   w->show();
   const auto shot = [&](QWidget& window, const char* name) {
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(ScreenshotFolder() + QStringLiteral("/cddb_wizard_%1.png").arg(QLatin1String(name))));
+    EXPECT_TRUE(SaveScreenshot(&window, QStringLiteral("cddb_wizard_") + QLatin1String(name)));
   };
   shot(*w, "welcome");
   {

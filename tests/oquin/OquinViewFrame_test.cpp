@@ -50,6 +50,7 @@ TEST(OquinViewFrame, ShowsLocalPagesOnlyAndReloadsARepeatedName) {
 
 #include "oquin_fixture.h"
 #include "oquin/DocRenderUnit.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -73,9 +74,7 @@ TEST(OquinViewFrame, ShowsTheShippedTemplatesPage) {
   const QString text = view.OquinWebBrowser->toPlainText();
   for (const char* expected : {"Title", "Caf\u00e9", "Artist", "Someone", "Album", "Disc", "Bitrate"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
-  const QString folder = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                            : QStringLiteral(VANTOR_BINARY_DIR);
-  EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/oquin_view.png")));
+  EXPECT_TRUE(SaveScreenshot(&view, QStringLiteral("oquin_view")));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "playlists/PlaylistManagerCardModel.h"
 #include "tags/DateClass.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/sound_fixture.h"
 #include "support/when_shown.h"
 #include "playlist_manager_fixture.h"
@@ -362,11 +363,8 @@ TEST_F(PlaylistManager, NewEditAndImportWriteTheirRowsAtOnce) {
 }
 
 // The manager with cards (a picture, the grey square, the default) and the four dialogs,
-// laid out; their pictures are saved for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// laid out; their pictures are saved for a look.
 TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
-  const QString folderOut = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR")
-                                ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                : QStringLiteral(VANTOR_BINARY_DIR);
   QImage cover(120, 120, QImage::Format_RGB32);
   cover.fill(QColor(40, 90, 160));
   ASSERT_TRUE(cover.save(folder.path("cover.png")));
@@ -378,28 +376,28 @@ TEST_F(PlaylistManager, CardsAndDialogsLaidOut) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), kEventCeilingMs));
   for (QWidget* w : std::initializer_list<QWidget*>{frame->ToolBar1, static_cast<QWidget*>(frame->PlaylistListHeader), frame->PlaylistList})
     EXPECT_TRUE(w->isVisible()) << qPrintable(w->objectName());
-  EXPECT_TRUE(frame->grab().save(folderOut + "/playlist_manager_cards.png"));
+  EXPECT_TRUE(SaveScreenshot(frame.get(), QStringLiteral("playlist_manager_cards")));
 
   std::vector<std::pair<std::unique_ptr<TToolBaseForm>, const char*>> forms;
   forms.emplace_back(TToolBaseForm::CreateTool<TAddPlaylistToolBaseForm>(nullptr, module.get(), nullptr),
-                     "playlist_add_dialog.png");
+                     "playlist_add_dialog");
   forms.emplace_back(TToolBaseForm::CreateTool<TImportPLSToolBaseForm>(nullptr, module.get(), nullptr),
-                     "playlist_import_dialog.png");
+                     "playlist_import_dialog");
   auto exportForm = std::make_unique<TExportPLSToolBaseForm>();
   TExportPlaylistOptions options;
   options.Folder = folder.root();
   options.FileName = "Road Trip";
   exportForm->SetOptions(options);
-  forms.emplace_back(std::move(exportForm), "playlist_export_dialog.png");
+  forms.emplace_back(std::move(exportForm), "playlist_export_dialog");
   forms.emplace_back(TToolBaseForm::CreateTool<TExportMultiplePlaylistsToolForm>(nullptr, module.get(), nullptr),
-                     "playlist_export_multiple_dialog.png");
+                     "playlist_export_multiple_dialog");
   for (auto& [form, file] : forms) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
     for (QPushButton* button : form->findChildren<QPushButton*>())
       EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())))
           << file << " " << qPrintable(button->objectName());
-    EXPECT_TRUE(form->grab().save(folderOut + "/" + file));
+    EXPECT_TRUE(SaveScreenshot(form.get(), QLatin1String(file)));
   }
 }
 

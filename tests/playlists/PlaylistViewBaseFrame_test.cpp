@@ -35,6 +35,7 @@
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/sound_fixture.h"
 #include "support/when_shown.h"
 
@@ -289,9 +290,7 @@ TEST_F(PlaylistView, TheLeftPaneSwitchesBetweenTheManagerAndTheQuickTagEditor) {
   EXPECT_FALSE(view->QTEToolBar->isHidden());
   EXPECT_EQ(editor->GetFileName(), at("b.mp3"));
   EXPECT_TRUE(view->actDelete->shortcut().isEmpty()) << "Delete belongs to the editor's fields";
-  const QString shot = QStringLiteral(VANTOR_BINARY_DIR "/screenshots/playlist_view_quick_tag_editor.png");
-  QDir().mkpath(QFileInfo(shot).path());
-  EXPECT_TRUE(view->grab().toImage().save(shot));
+  EXPECT_TRUE(SaveScreenshot(view.get(), QStringLiteral("playlist_view_quick_tag_editor")));
   select({2});
   EXPECT_EQ(editor->GetFileName(), at("c.mp3")) << "the editor follows the selection";
   view->actPlaylists->trigger();

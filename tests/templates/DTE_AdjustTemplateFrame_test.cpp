@@ -24,6 +24,7 @@
 #include "tags/CapitalizerUnit.h"
 #include "templates/FilenameToTagHelpUnit.h"
 #include "templates/TemplateSelectionForm.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -435,15 +436,13 @@ TEST_F(FilenamePanel, StoresItsSettings) {
   EXPECT_TRUE(settings.GetFN2TUseFullPath());
 }
 
-// The panel laid out with a matched name, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// The panel laid out with a matched name, for a look.
 TEST_F(FilenamePanel, Screenshot) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   showFile("/music/01 - Artist - Title (Mix).mp3");
   panel->actUseFilenameToTag->trigger();
   panel->resize(640, panel->height());
   panel->show();
-  EXPECT_TRUE(panel->grab().save(out + "/dte_filename_panel.png"));
+  EXPECT_TRUE(SaveScreenshot(panel.get(), QStringLiteral("dte_filename_panel")));
 }
 
 }  // namespace

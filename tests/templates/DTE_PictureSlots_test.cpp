@@ -20,6 +20,7 @@
 #include "support/mutagen_peer.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "tags/MP3Object.h"
 #include "templates/DTE_PictureSlots.h"
@@ -327,10 +328,8 @@ TEST_F(DTEPictureSlots, APictureThatCannotBeShownStaysAsStored) {
   EXPECT_EQ(pictures(path), before);
 }
 
-// The block laid out with pictures, for a look (VANTOR_SCREENSHOT_DIR, else the build folder).
+// The block laid out with pictures, for a look.
 TEST_F(DTEPictureSlots, Screenshot) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   writeFile(dir.filePath("big.png"), PictureBytes("PNG", QSize(300, 300), QColor(40, 90, 200)));
   writeFile(dir.filePath("wide.jpg"), PictureBytes("JPG", QSize(320, 200), QColor(200, 120, 40)));
   const QString path = song("song.mp3", {"3:Front cover:big.png", "5:Leaflet:wide.jpg"});
@@ -340,7 +339,7 @@ TEST_F(DTEPictureSlots, Screenshot) {
   b->LoadFromTag(tag);
   find<QCheckBox>(b.get(), "ctrl_picchkother_zzTPIC")->click();
   b->show();
-  EXPECT_TRUE(b->grab().save(out + "/dte_picture_slots.png"));
+  EXPECT_TRUE(SaveScreenshot(b.get(), QStringLiteral("dte_picture_slots")));
 }
 
 }  // namespace

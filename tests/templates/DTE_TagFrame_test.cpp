@@ -21,6 +21,7 @@
 #include "support/fake_main_form.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/xdg_sandbox.h"
 #include "templates/DTE_PictureSlots.h"
 
@@ -217,11 +218,8 @@ TEST(DTETagFrame, ACDDBRowThatFoundNothingFillsNothing) {
   EXPECT_FALSE(rig.page->YearField("TRELY")->SaveField());
 }
 
-// A page with every field kind and the picture block, for a look (VANTOR_SCREENSHOT_DIR,
-// else the build folder).
+// A page with every field kind and the picture block, for a look.
 TEST(DTETagFrame, Screenshot) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   PageRig rig(kEveryKind);
   const QString cover = rig.dir.filePath("cover.png");
   writeFile(cover, PictureBytes("PNG", QSize(200, 200), QColor(40, 90, 200)));
@@ -235,7 +233,7 @@ TEST(DTETagFrame, Screenshot) {
   rig.Show(a);
   rig.page->resize(680, 900);
   rig.page->show();
-  EXPECT_TRUE(rig.page->grab().save(out + "/dte_tag_page.png"));
+  EXPECT_TRUE(SaveScreenshot(rig.page.get(), QStringLiteral("dte_tag_page")));
 }
 
 }  // namespace

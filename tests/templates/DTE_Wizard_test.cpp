@@ -36,6 +36,7 @@
 #include "support/peer_process.h"
 #include "support/picture_bytes.h"
 #include "support/qstring_print.h"
+#include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/xdg_sandbox.h"
 #include "tags/CapitalizerUnit.h"
@@ -245,15 +246,13 @@ QStringList texts(const QJsonValue& v) {
 }  // namespace
 
 TEST_F(DTEWizard, StepsFromWelcomeThroughTheFieldListToTheFilePageWithScreenshots) {
-  const QString out = qEnvironmentVariableIsSet("VANTOR_SCREENSHOT_DIR") ? qEnvironmentVariable("VANTOR_SCREENSHOT_DIR")
-                                                                         : QStringLiteral(VANTOR_BINARY_DIR);
   setSkips(false, false);
   open({full, v1only});
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->DTE_WelcomeFrame1);
   EXPECT_EQ(wizard->ToolNameLabel->text(), "Welcome to the Dynamic Tag Editor");
   EXPECT_FALSE(wizard->BackButton->isEnabled());
   EXPECT_FALSE(wizard->AllButton->isEnabled());
-  EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_welcome.png"));
+  EXPECT_TRUE(SaveScreenshot(wizard.get(), QStringLiteral("dte_wizard_welcome")));
 
   next();
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->DTE_AdjustTemplateFrame1);
@@ -264,7 +263,7 @@ TEST_F(DTEWizard, StepsFromWelcomeThroughTheFieldListToTheFilePageWithScreenshot
   EXPECT_FALSE(wizard->NextButton->isEnabled()) << "no row checked";
   frame->AllKZRSpeedButton->Click();
   EXPECT_TRUE(wizard->NextButton->isEnabled());
-  EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_field_list.png"));
+  EXPECT_TRUE(SaveScreenshot(wizard.get(), QStringLiteral("dte_wizard_field_list")));
 
   next();
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->TagPageHost);
@@ -276,10 +275,10 @@ TEST_F(DTEWizard, StepsFromWelcomeThroughTheFieldListToTheFilePageWithScreenshot
   for (const char* name : {"ctrl_cmb_zzTITL", "ctrl_track_zzTRCK", "ctrl_moedityear_zzTRECY", "ctrl_genedit_zzTGEN",
                            "ctrl_dedit_zzTENCD", "ctrl_bpm_zzTBPM", "ctrl_picblock_zzTPIC"})
     EXPECT_NE(wizard->findChild<QWidget*>(name), nullptr) << name;
-  EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_file_page.png"));
+  EXPECT_TRUE(SaveScreenshot(wizard.get(), QStringLiteral("dte_wizard_file_page")));
   if (auto* pictures = wizard->findChild<QWidget*>("ctrl_picblock_zzTPIC")) {
     wizard->TagPage->ensureWidgetVisible(pictures);
-    EXPECT_TRUE(wizard->grab().save(out + "/dte_wizard_file_page_pictures.png"));
+    EXPECT_TRUE(SaveScreenshot(wizard.get(), QStringLiteral("dte_wizard_file_page_pictures")));
   }
   next();
   EXPECT_EQ(wizard->NextButton->text(), "&Finish");
