@@ -70,7 +70,7 @@ class TCacheHandler {
 // also shown when a read-only mark cannot be cleared.
 QString CannotModifyTagsText(const QString& FileName);
 
-// "Vantor was unable to write the tag for file: ..." with the file name: shown when the
+// "Vantor2 was unable to write the tag for file: ..." with the file name: shown when the
 // user gave up waiting for access to a file. Both texts name the cause when the file tells
 // it (a read-only file, a folder in its place) instead of guessing at another program.
 QString UnableToWriteTagText(const QString& FileName);
