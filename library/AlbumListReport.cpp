@@ -7,7 +7,6 @@
 #include "core/KZRContainer.h"
 #include "library/AlbumReportSheet.h"
 #include "library/ReportFileUnit.h"
-#include "platform/safe_write.h"
 #include "tags/LibraryHelpers.h"
 
 TAlbumReportTexts AlbumReportTexts(const TAlbumReportItem& Item) {
@@ -85,6 +84,5 @@ bool WriteAlbumReport(const QString& FileName, const QList<TAlbumReportItem>& It
   // Printed from the report's own sheet, page by page, with its covers read straight from
   // the library: nothing is exported beside it.
   TAlbumReportSheet Sheet(Items, Pictures.Data);
-  const QByteArray Pdf = Sheet.Pdf(QFileInfo(FileName).completeBaseName(), Step, Error);
-  return !Pdf.isEmpty() && platform::safeWriteFile(FileName, Pdf, Error);
+  return SaveReportPdf(FileName, Sheet, Step, Error);
 }

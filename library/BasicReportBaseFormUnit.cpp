@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +16,6 @@
 
 #include "controls/KZRHTMLColorEdit.h"
 #include "controls/KZRSpeedButton.h"
-#include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
 #include "core/RegVantor.h"
 #include "core/ShellOpen.h"
@@ -27,7 +25,6 @@
 #include "library/ReportPreviewForm.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
-#include "platform/safe_write.h"
 
 namespace {
 
@@ -349,11 +346,9 @@ bool TBasicReportBaseForm::CreateReport(const QString& FileName, int Mode, TRepo
   if (IsPdfReportName(FileName)) {
     // Printed from the report's sheet, page by page: laying out a rich-text table of
     // thousands of rows takes half a minute and more.
-    const QByteArray Pdf = report_->Sheet(Chosen, Mode)->Pdf(QFileInfo(FileName).completeBaseName(),
-                                                             Run.Stage(QStringLiteral("Printing the report")), &Error);
+    Written = SaveReportPdf(FileName, *report_->Sheet(Chosen, Mode), Run.Stage(QStringLiteral("Printing the report")),
+                            &Error, Target);
     if (Run.Stopped()) return false;
-    Written = !Pdf.isEmpty() && (Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Pdf, &Error)
-                                                                  : platform::safeWriteFile(FileName, Pdf, &Error));
   } else {
     QStringList Lines;
     const TReportStep Step = Run.Stage(QStringLiteral("Writing the report"));

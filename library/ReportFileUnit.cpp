@@ -70,6 +70,12 @@ QByteArray PrintedPdf(const QString& Content, TReportFormat Format, QString* Err
   return Bytes;
 }
 
+// The report's bytes in the file's place, as its target wants them replaced.
+bool WriteReportBytes(const QString& FileName, const QByteArray& Bytes, QString* Error, TReportTarget Target) {
+  return Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Bytes, Error)
+                                         : platform::safeWriteFile(FileName, Bytes, Error);
+}
+
 }  // namespace
 
 void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format) {
@@ -102,6 +108,11 @@ bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportF
     if (Format == TReportFormat::HTML) Bytes = QByteArray("\xEF\xBB\xBF");
     Bytes += Content.toUtf8();
   }
-  return Target == TReportTarget::OwnFile ? platform::safeReplaceFile(FileName, Bytes, Error)
-                                         : platform::safeWriteFile(FileName, Bytes, Error);
+  return WriteReportBytes(FileName, Bytes, Error, Target);
+}
+
+bool SaveReportPdf(const QString& FileName, TReportPages& Report, const TReportStep& Step, QString* Error,
+                   TReportTarget Target) {
+  const QByteArray Pdf = Report.Pdf(QFileInfo(FileName).completeBaseName(), Step, Error);
+  return !Pdf.isEmpty() && WriteReportBytes(FileName, Pdf, Error, Target);
 }

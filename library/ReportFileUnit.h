@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "library/ReportPages.h"
+
 class QTextDocument;
 
 enum class TReportFormat { Text, HTML };
@@ -26,6 +28,12 @@ enum class TReportTarget { UserFile, OwnFile };
 // written (an empty destination is refused).
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
                      TReportTarget Target = TReportTarget::UserFile);
+
+// Report printed page by page as a PDF (titled after the file's name) into FileName. False
+// with the reason in Error when nothing was written; false with Error untouched when Step
+// stopped the print (the file is then as it was).
+bool SaveReportPdf(const QString& FileName, TReportPages& Report, const TReportStep& Step, QString* Error = nullptr,
+                   TReportTarget Target = TReportTarget::UserFile);
 
 // Puts a report into a document as its PDF and the file preview lay it out: HTML with a
 // little room between neighbouring cells, text in a fixed font with every line one row.

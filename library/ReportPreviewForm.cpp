@@ -19,8 +19,8 @@ TReportPreviewForm::TReportPreviewForm(QWidget* Parent, const QString& FileName,
   QFile File(FileName);
   QString Content = File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : File.errorString();
   if (Content.startsWith(QChar(0xFEFF))) Content.remove(0, 1);
-  // Laid out as the PDF is: a report row is never wrapped, so the page is as wide as the
-  // report needs and scrolls, rather than cutting its words to the window's width.
+  // A report row is never wrapped: the page is as wide as the report needs and scrolls,
+  // rather than cutting its words to the window's width.
   PreviewBrowser->setLineWrapMode(QTextEdit::NoWrap);
   SetReportContent(*PreviewBrowser->document(), Content, HTML ? TReportFormat::HTML : TReportFormat::Text);
   PreviewBrowser->moveCursor(QTextCursor::Start);  // shown from its first line and column

@@ -25,13 +25,13 @@ void TReportSheet::SetColumns(const QStringList& Headers, const QList<bool>& Rig
   showHeaders_ = ShowHeaders;
 }
 
-qreal TReportSheet::Measure(QHash<QString, qreal>& Cache, const QFontMetricsF& Metrics, const QString& Text) const {
+qreal TReportSheet::Measure(const QFontMetricsF& Metrics, const QString& Text) {
   if (Text.isEmpty()) return 0;
   // Reports repeat their texts (genres, years, sizes): each is shaped once.
-  auto found = Cache.constFind(Text);
-  if (found != Cache.constEnd()) return found.value();
+  auto found = textWidths_.constFind(Text);
+  if (found != textWidths_.constEnd()) return found.value();
   const qreal width = Metrics.horizontalAdvance(Text);
-  Cache.insert(Text, width);
+  textWidths_.insert(Text, width);
   return width;
 }
 
@@ -41,18 +41,17 @@ bool TReportSheet::Layout(QPaintDevice* Device, const TReportStep& Step) {
   const qreal dpi = Device ? Device->logicalDpiX() : 96;
   padding_ = std::round(kPadding * dpi / 96);
   const int columns = ColumnCount();
-  QList<qreal> widest(columns, 0);
   textWidths_.clear();
-  if (showHeaders_) {
-    QHash<QString, qreal> boldWidths;
-    for (int c = 0; c < columns; ++c) widest[c] = Measure(boldWidths, boldMetrics, headers_.value(c));
-  }
+  headerWidths_ = QList<qreal>(columns, 0);
+  if (showHeaders_)
+    for (int c = 0; c < columns; ++c) headerWidths_[c] = boldMetrics.horizontalAdvance(headers_.value(c));
+  QList<qreal> widest = headerWidths_;
   const int total = RowCount();
   int cells = 0;
   for (int r = 0; r < total; ++r) {
     const QStringList& row = rows_[std::size_t(r)].Cells;
     for (int c = 0; c < columns && c < row.size(); ++c)
-      widest[c] = std::max(widest[c], Measure(textWidths_, metrics, row[c]));
+      widest[c] = std::max(widest[c], Measure(metrics, row[c]));
     cells += int(row.size());
     if (cells >= kCellsPerStep) {
       cells = 0;
@@ -81,13 +80,8 @@ void TReportSheet::PaintCells(QPainter& Painter, const QStringList& Cells, qreal
     const QString& text = Cells[c];
     if (text.isEmpty()) continue;
     qreal x = left_[c] + padding_;
-    // A right-aligned text ends at the cell's padding; a row's text was measured by the
-    // layout, a header's (a few) is measured here.
-    if (right_[c]) {
-      const qreal textWidth =
-          Header ? QFontMetricsF(bold_, Painter.device()).horizontalAdvance(text) : TextWidth(text);
-      x = left_[c] + widths_[c] - padding_ - textWidth;
-    }
+    // A right-aligned text ends at the cell's padding, as wide as the layout measured it.
+    if (right_[c]) x = left_[c] + widths_[c] - padding_ - (Header ? headerWidths_[c] : TextWidth(text));
     Painter.drawText(QPointF(x, baseline), text);
   }
 }

@@ -39,7 +39,6 @@ class TReportSheet : public TReportPages {
   const TReportSheetRow& Row(int Index) const { return rows_.at(std::size_t(Index)); }
   QString Header(int Column) const { return headers_.value(Column); }
   bool ShowsHeaders() const { return showHeaders_; }
-  const QFont& Font() const { return font_; }
 
   // Measures the columns with the fonts as Device draws them (the screen when nullptr);
   // false when Step stopped it.
@@ -49,7 +48,6 @@ class TReportSheet : public TReportPages {
   qreal HeaderHeight() const override { return showHeaders_ ? rowHeight_ : 0; }
   int RowsFitting(int First, qreal Height) const override;
   int RowsPerStep() const override;
-  qreal ColumnLeft(int Column) const { return left_.value(Column); }
   qreal ColumnWidth(int Column) const { return widths_.value(Column); }
   // The width a cell's text needs as laid out (without the cell's padding).
   qreal TextWidth(const QString& Text) const;
@@ -61,7 +59,7 @@ class TReportSheet : public TReportPages {
 
  private:
   void PaintCells(QPainter& Painter, const QStringList& Cells, qreal Top, bool Header) const;
-  qreal Measure(QHash<QString, qreal>& Cache, const QFontMetricsF& Metrics, const QString& Text) const;
+  qreal Measure(const QFontMetricsF& Metrics, const QString& Text);
 
   QFont font_, bold_;
   QStringList headers_;
@@ -69,7 +67,7 @@ class TReportSheet : public TReportPages {
   bool showHeaders_ = false;
   bool grid_ = false;
   std::vector<TReportSheetRow> rows_;
-  QList<qreal> widths_, left_;
+  QList<qreal> widths_, left_, headerWidths_;
   qreal width_ = 0, rowHeight_ = 0, ascent_ = 0, padding_ = 0;
   QHash<QString, qreal> textWidths_;
 };

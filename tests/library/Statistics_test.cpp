@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 #include "core/ListsUnit.h"
@@ -354,6 +355,38 @@ TEST_F(Statistics, AtItsDefaultSizeTheSummaryShowsEveryValueWhole) {
   }
   EXPECT_EQ(summary->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
   SaveShot(form.get(), "statistics_default_size");
+}
+
+// The count axis marks whole numbers only, each once (a group of one track never gets a
+// mark at a half), with room above the highest bar; the bars' names stand across while they
+// fit under their bars and upright, whole, when they do not.
+TEST_F(Statistics, TheCountAxisMarksWholeNumbersAndTooWideNamesStandUpright) {
+  const struct {
+    const char* name;
+    int groups, mostTracks;
+    qreal interval, top;
+    int angle;
+  } cases[] = {
+      {"Ann", 2, 1, 1, 2, 0},
+      {"An artist whose name is far too long to stand across its bar", 10, 20, 5, 25, -90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    module->Database().execute("DELETE FROM tblDetail");
+    for (int g = 0; g < c.groups; ++g)
+      for (int k = 0; k < (g == 0 ? c.mostTracks : 1); ++k)
+        Track(volV, "artist", QStringLiteral("%1 %2").arg(QLatin1String(c.name)).arg(g));
+    auto form = Form();
+    form->show();
+    form->actCalcGraphExecute();
+    QApplication::processEvents();
+    ASSERT_EQ(form->CategoryAxis->categories().size(), c.groups);
+    EXPECT_EQ(form->ValueAxis->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(form->ValueAxis->tickInterval(), c.interval);
+    EXPECT_EQ(form->ValueAxis->min(), 0);
+    EXPECT_EQ(form->ValueAxis->max(), c.top);
+    EXPECT_EQ(form->CategoryAxis->labelsAngle(), c.angle);
+  }
 }
 
 TEST_F(Statistics, TheColumnMenuRecalculatesAndMarksShowShares) {

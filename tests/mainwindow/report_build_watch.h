@@ -4,7 +4,6 @@
 // report window's controls wait, and, when asked, stops the build the way a user does once
 // the counter has passed its first item.
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
