@@ -1,9 +1,7 @@
 #pragma once
-// Saving a report's lines: text in UTF-8, HTML in UTF-8 with a byte-order mark, and a
-// destination ending in ".pdf" as the HTML (or the text) laid out and printed to PDF,
-// pictures the page names by their local paths included. A PDF row is never wrapped: a
-// report wider than an upright page goes across it, scaled down to its width if need be.
-// The file is replaced safely: on failure the old one stays as it was.
+// Saving a report: its lines as text in UTF-8 or HTML in UTF-8 with a byte-order mark, or
+// its pages printed as a PDF. The file is replaced safely: on failure the old one stays as
+// it was.
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +22,8 @@ inline bool IsPdfReportName(const QString& FileName) {
 // symbolic link included, and is private to the user.
 enum class TReportTarget { UserFile, OwnFile };
 
-// The lines, each followed by CR LF. False with the reason in Error when nothing was
+// The lines, each followed by CR LF, as a text or HTML file (a PDF is printed from the
+// report's pages instead, below). False with the reason in Error when nothing was
 // written (an empty destination is refused).
 bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportFormat Format, QString* Error = nullptr,
                      TReportTarget Target = TReportTarget::UserFile);
@@ -35,6 +34,6 @@ bool SaveReportLines(const QString& FileName, const QStringList& Lines, TReportF
 bool SaveReportPdf(const QString& FileName, TReportPages& Report, const TReportStep& Step, QString* Error = nullptr,
                    TReportTarget Target = TReportTarget::UserFile);
 
-// Puts a report into a document as its PDF and the file preview lay it out: HTML with a
+// Puts a report into a document as the file preview lays it out: HTML with a
 // little room between neighbouring cells, text in a fixed font with every line one row.
 void SetReportContent(QTextDocument& Document, const QString& Content, TReportFormat Format);

@@ -159,10 +159,12 @@ TEST_F(BasicReportTest, FilesAreUtf8HtmlWithAMarkAndEmptyNamesAreRefused) {
 TEST_F(BasicReportTest, PdfShowsTheValuesAndRenders) {
   fill(report, "<script>x</script>");
   report.BuildRows(true, true, true, true, TKZRBasicReport::mdHTML, false, true, true);
-  report.WriteHTML(lines, {{"Size", true}, {"Bitrate", true}, {"Artist", true}});
   QTemporaryDir dir;
   const QString pdf = dir.filePath("report.pdf");
-  ASSERT_TRUE(SaveReportLines(pdf, lines, TReportFormat::HTML));
+  QString error;
+  ASSERT_TRUE(SaveReportPdf(pdf, *report.Sheet({{"Size", true}, {"Bitrate", true}, {"Artist", true}}, TKZRBasicReport::mdHTML),
+                            {}, &error))
+      << error.toStdString();
   const PeerResult text = runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
   ASSERT_TRUE(text.ran && text.exitCode == 0) << "pdftotext (poppler-utils) is needed: " << text.err.toStdString();
   for (const char* value : {"5.00 GB", "2.50 GB", "160.00", "long-name.mp3", "<script>x</script>"})
