@@ -27,6 +27,7 @@
 #include "core/SettingsInstaller.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "mainwindow/PathChangeFollowers.h"
 #include "platform/sound.h"
 #include "playlists/KZRPLSContainer.h"
 #include "playback/PlaylistClassUnit.h"
@@ -189,11 +190,10 @@ void BM_Follow1000Moved(benchmark::State& state) {
     for (int i = 1; i < kEntries; i += kEntries / kSelected)
       moved.Add(s.files[i], s.dir.path() + QStringLiteral("/moved/") + QFileInfo(s.files[i]).fileName());
   }, [&moved](Scene& s) {
-    std::vector<qint32> stored;
-    if (s.list->FollowPathChanges(moved)) stored.push_back(s.writer.id);
-    const std::vector<qint32> others = s.module->FollowPathChanges(moved);
-    stored.insert(stored.end(), others.begin(), others.end());
-    s.module->StorePlaylists(stored);
+    TPathChangeTargets targets;
+    targets.Lists = {s.list.get()};
+    targets.Standard = s.module.get();
+    FollowPathChanges(targets, moved);
   });
 }
 

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 class IMainForm;
 class QAction;
@@ -22,7 +21,6 @@ class QWidget;
 class TKZRContainer;
 class TKZRFolderDialog;
 class TPathChanges;
-struct TKZRNode;
 
 class TMainFormCommands : public QObject {
   Q_OBJECT
@@ -106,10 +104,6 @@ class TMainFormCommands : public QObject {
   void actDelegatedQuickTagSaveExecute();
 
  private:
-  struct FileItem {
-    TKZRNode* Node;
-    QString Path;
-  };
   using FileOperation = std::function<bool(const QString& FileName)>;
 
   using Command = void (TMainFormCommands::*)();
@@ -139,13 +133,13 @@ class TMainFormCommands : public QObject {
   void SetActivity(const QString& Text);
 
   // Copy, move and delete: the selected items whose file exists.
-  std::vector<FileItem> ExistingSelectedItems(TKZRContainer& Container) const;
-  bool ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder);
-  // Copies Items into Folder; the files that failed are listed to the user.
-  void CopyItems(const std::vector<FileItem>& Items, const QString& Folder);
-  // Moves Items into Folder; every place that holds their paths follows the files that
+  QStringList ExistingSelectedItems(TKZRContainer& Container) const;
+  bool ChooseTargetFolder(const QStringList& Files, QString& Folder);
+  // Copies Files into Folder; the files that failed are listed to the user.
+  void CopyItems(const QStringList& Files, const QString& Folder);
+  // Moves Files into Folder; every place that holds their paths follows the files that
   // went (IMainForm::PathsChanged). The files that failed.
-  QStringList MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items, const QString& Folder);
+  QStringList MoveItems(TKZRContainer& Container, const QStringList& Files, const QString& Folder);
   // After the files of Changes went: the places that hold their paths follow, and the view
   // the command ran from shows its list again.
   void ApplyPathChanges(TKZRContainer& Container, const TPathChanges& Changes);

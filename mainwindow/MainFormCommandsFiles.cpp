@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <memory>
 #include <stdexcept>
@@ -54,17 +54,17 @@ QString failure(const QString& File, const QString& Error) {
 
 }  // namespace
 
-std::vector<TMainFormCommands::FileItem> TMainFormCommands::ExistingSelectedItems(TKZRContainer& Container) const {
-  std::vector<FileItem> Items;
-  for (TKZRNode* Node : Container.SelectedNodes()) {
+QStringList TMainFormCommands::ExistingSelectedItems(TKZRContainer& Container) const {
+  QStringList Files;
+  for (const TKZRNode* Node : Container.SelectedNodes()) {
     const QString Path = Node->Data.FullPath();
-    if (QFileInfo(Path).isFile()) Items.push_back({Node, Path});
+    if (QFileInfo(Path).isFile()) Files << Path;
   }
-  return Items;
+  return Files;
 }
 
-bool TMainFormCommands::ChooseTargetFolder(const std::vector<FileItem>& Items, QString& Folder) {
-  if (!Items.empty()) KZRFolderDialog->SetFolder(folderOf(Items.front().Path));
+bool TMainFormCommands::ChooseTargetFolder(const QStringList& Files, QString& Folder) {
+  if (!Files.isEmpty()) KZRFolderDialog->SetFolder(folderOf(Files.front()));
   try {
     if (!KZRFolderDialog->Execute() || KZRFolderDialog->Folder().isEmpty()) return false;
   } catch (const std::runtime_error& Error) {
@@ -78,10 +78,10 @@ bool TMainFormCommands::ChooseTargetFolder(const std::vector<FileItem>& Items, Q
 void TMainFormCommands::actCopyFilesExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
-  const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+  const QStringList Files = ExistingSelectedItems(*Container);
   QString Folder;
-  if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
-  CopyItems(Items, Folder);
+  if (Files.isEmpty() || !ChooseTargetFolder(Files, Folder)) return;
+  CopyItems(Files, Folder);
 }
 
 void TMainFormCommands::actMoveFilesExecute() {
@@ -90,10 +90,10 @@ void TMainFormCommands::actMoveFilesExecute() {
   QStringList Failed;
   {
     MoveMarks Marks(MainForm_, *Container);
-    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
+    const QStringList Files = ExistingSelectedItems(*Container);
     QString Folder;
-    if (Items.empty() || !ChooseTargetFolder(Items, Folder)) return;
-    Failed = MoveItems(*Container, Items, Folder);
+    if (Files.isEmpty() || !ChooseTargetFolder(Files, Folder)) return;
+    Failed = MoveItems(*Container, Files, Folder);
   }
   ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
 }
@@ -108,57 +108,54 @@ void TMainFormCommands::PutFilesIntoFolder(TKZRContainer& Container, const QStri
       std::unique_ptr<MoveMarks> Marks = Copy ? nullptr : std::make_unique<MoveMarks>(MainForm_, Container);
       // Only rows of the list whose file is there: a path the list does not show is
       // nothing this command may touch.
-      QHash<QString, TKZRNode*> Rows;
+      QSet<QString> Listed;
       for (TKZRNode* Node = Container.GetFirstItem(); Node; Node = Container.GetNextItem(Node))
-        Rows.insert(Node->Data.FullPath(), Node);
-      std::vector<FileItem> Items;
+        Listed.insert(Node->Data.FullPath());
+      QStringList ListedFiles;
       for (const QString& File : Files) {
         const QString Path = QDir::cleanPath(File);
-        TKZRNode* Node = Rows.value(Path);
-        if (Node && QFileInfo(Path).isFile()) Items.push_back({Node, Path});
+        if (Listed.contains(Path) && QFileInfo(Path).isFile()) ListedFiles << Path;
       }
-      if (Items.empty()) return;
+      if (ListedFiles.isEmpty()) return;
       if (Copy) {
-        CopyItems(Items, Target);
+        CopyItems(ListedFiles, Target);
         return;
       }
-      Failed = MoveItems(Container, Items, Target);
+      Failed = MoveItems(Container, ListedFiles, Target);
     }
     ReportFailedFiles(QStringLiteral("These files could not be moved:"), Failed);
   });
 }
 
-void TMainFormCommands::CopyItems(const std::vector<FileItem>& Items, const QString& Folder) {
+void TMainFormCommands::CopyItems(const QStringList& Files, const QString& Folder) {
   QStringList Failed;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    for (const FileItem& Item : Items) {
+    for (const QString& File : Files) {
       QString Error;
       // A name that is taken gets the first free "name(n)"; nothing is overwritten.
-      if (!fo::copy(Item.Path, fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName()), &Error))
-        Failed << failure(Item.Path, Error);
+      if (!fo::copy(File, fo::freeNameIn(Folder, QFileInfo(File).fileName()), &Error)) Failed << failure(File, Error);
     }
   }
   ReportFailedFiles(QStringLiteral("These files could not be copied:"), Failed);
 }
 
-QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const std::vector<FileItem>& Items,
-                                         const QString& Folder) {
+QStringList TMainFormCommands::MoveItems(TKZRContainer& Container, const QStringList& Files, const QString& Folder) {
   QStringList Failed;
   TPathChanges Moved;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    for (const FileItem& Item : Items) {
+    for (const QString& File : Files) {
       // A file already in the target folder stays as it is.
-      if (folderOf(Item.Path) == Folder) continue;
-      const QString Target = fo::freeNameIn(Folder, QFileInfo(Item.Path).fileName());
+      if (folderOf(File) == Folder) continue;
+      const QString Target = fo::freeNameIn(Folder, QFileInfo(File).fileName());
       QString Error;
-      if (fo::move(Item.Path, Target, &Error))
-        Moved.Add(Item.Path, Target);
+      if (fo::move(File, Target, &Error))
+        Moved.Add(File, Target);
       else
-        Failed << failure(Item.Path, Error);
+        Failed << failure(File, Error);
     }
   }
   ApplyPathChanges(Container, Moved);
@@ -182,21 +179,21 @@ void TMainFormCommands::actDeleteFilesExecute() {
   QStringList Failed;
   {
     MoveMarks Marks(MainForm_, *Container);
-    const std::vector<FileItem> Items = ExistingSelectedItems(*Container);
-    if (Items.empty()) return;
+    const QStringList Files = ExistingSelectedItems(*Container);
+    if (Files.isEmpty()) return;
     const QString Bin = RecycleFolder();
     TPathChanges Deleted;
     {
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       const auto Cursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-      for (const FileItem& Item : Items) {
+      for (const QString& File : Files) {
         QString Error;
         // The recycle folder renames a clash itself; nothing there is overwritten.
-        const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(Item.Path, Bin, &Error);
+        const QString Target = Bin.isEmpty() ? QString() : fo::moveToRecycle(File, Bin, &Error);
         if (Target.isEmpty())
-          Failed << failure(Item.Path, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
+          Failed << failure(File, Bin.isEmpty() ? QStringLiteral("no recycle folder") : Error);
         else
-          Deleted.Add(Item.Path);
+          Deleted.Add(File);
       }
     }
     ApplyPathChanges(*Container, Deleted);

@@ -41,6 +41,5 @@ void FollowPathChanges(const TPathChangeTargets& Targets, const TPathChanges& Ch
                                         : QStringLiteral("The new paths of the moved files"),
                     [&] { Targets.Library->FollowPathChanges(Changes); });
 
-  if (Targets.PlaylistsStored && !playlists.empty())
-    Targets.PlaylistsStored(std::vector<int>(playlists.begin(), playlists.end()));
+  if (Targets.PlaylistsStored && !playlists.empty()) Targets.PlaylistsStored(playlists);
 }

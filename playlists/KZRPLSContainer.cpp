@@ -343,14 +343,7 @@ void TKZRPLSContainer::RemoveUnavailable() {
   std::vector<TKZRNode*> gone;
   for (int row = 0; row < model_->Count(); ++row)
     if (TKZRNode* n = model_->Node(row); !n->Data.Available) gone.push_back(n);
-  if (gone.empty()) return;
-  for (const TKZRNode* n : gone) playlist_->DeleteByIndex(n->Index);
-  const int playing = playlist_->Renumber(GetCurrentIndex());
-  clearing_ = true;
-  model_->Remove(gone);
-  clearing_ = false;
-  RenumberRows(playing);
-  announceChange();
+  removeRows(gone);
 }
 
 void TKZRPLSContainer::RenumberRows(int Position) {

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTreeView>
 
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "library/KZRDBEContainer.h"
