@@ -129,11 +129,7 @@ void TStandardDatabaseDataModule::Fatal(const QString& Message, const QString& T
 }
 
 void TStandardDatabaseDataModule::Connect() {
-  const QString message =
-      QStringLiteral("FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor2 will now close down. "
-                     "If you have some application open\rthat accesses Vantor2 database, close it down and try to "
-                     "start Vantor2 again.")
-          .arg(QStringLiteral("(Main Database)"));
+  const QString message = DatabaseConnectFailedText(QStringLiteral("(Main Database)"));
   const QString failed = QStringLiteral("Connected to main DB - FAILED");
   const std::optional<QString> folder = GetDataFolder();
   if (!folder) Fatal(message, failed);

@@ -61,3 +61,10 @@ platform::Connection OpenStandardDatabase(const QString& fileName, const QString
   CheckOwnDatabase(db, fileName, requiredTables);
   return db;
 }
+
+QString DatabaseConnectFailedText(const QString& Which) {
+  return QStringLiteral(
+             "FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor2 will now close down. If you have "
+             "some application open\rthat accesses Vantor2 database, close it down and try to start Vantor2 again.")
+      .arg(Which);
+}

@@ -18,3 +18,7 @@
 // opened or created, is no database at all, or is not the program's own.
 platform::Connection OpenStandardDatabase(const QString& fileName, const QString& scriptFileName,
                                           const QStringList& requiredTables);
+
+// The message that ends the program when a database cannot be opened; Which names the
+// database in parentheses, e.g. "(Main Database)".
+QString DatabaseConnectFailedText(const QString& Which);

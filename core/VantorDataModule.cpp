@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString kFatalText = QStringLiteral(
-    "FATAL ERROR: Could not connect to the Database.\rMessage: %1.\r\rVantor2 will now close down. If you have some "
-    "application open\rthat accesses Vantor2 database, close it down and try to start Vantor2 again.");
-
 // The tables an older library file already has; without them the file is not a library.
 const QStringList kBaseTables{QStringLiteral("tblCollections"), QStringLiteral("tblAliases"),
                               QStringLiteral("tblDetail"), QStringLiteral("tblFav"), QStringLiteral("tblFavAlias")};
@@ -54,7 +50,7 @@ TVantorDataModule::TVantorDataModule(QObject* Owner, const QString& CDDriveLette
   if (recent.isEmpty() || !QFileInfo::exists(recent)) {
     const std::optional<QString> folder = GetDataFolder();
     if (!folder) {
-      platform::dialogs().MessageDlg(kFatalText.arg(QStringLiteral("(DBE Database)")), platform::MsgType::Error,
+      platform::dialogs().MessageDlg(DatabaseConnectFailedText(QStringLiteral("(DBE Database)")), platform::MsgType::Error,
                                      platform::MsgButton::OK);
       throw TVantorDataModuleFatalError("no data folder");
     }
@@ -127,7 +123,7 @@ bool TVantorDataModule::Connect(const QString& FileName) {
   } catch (const platform::DatabaseError& e) {
     Connection.reset();
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Connect - FAILED - ") + e.message());
-    platform::dialogs().MessageDlg(kFatalText.arg(QStringLiteral("(DBE Database)")) + QStringLiteral("\r\r") +
+    platform::dialogs().MessageDlg(DatabaseConnectFailedText(QStringLiteral("(DBE Database)")) + QStringLiteral("\r\r") +
                                        e.message(),
                                    platform::MsgType::Error, platform::MsgButton::OK);
     CompactOnExit = false;
@@ -160,7 +156,7 @@ bool TVantorDataModule::Connect(const QString& FileName) {
     CompactOnExit = false;
     const QString why = QString::fromUtf8(e.what());
     Log.Log(QStringLiteral("DataModule"), QStringLiteral("Upgrade - FAILED - ") + why);
-    platform::dialogs().MessageDlg(kFatalText.arg(QStringLiteral("(DBE Database)")) + QStringLiteral("\r\r") + why,
+    platform::dialogs().MessageDlg(DatabaseConnectFailedText(QStringLiteral("(DBE Database)")) + QStringLiteral("\r\r") + why,
                                    platform::MsgType::Error, platform::MsgButton::OK);
     return false;
   }
