@@ -33,31 +33,6 @@ QByteArray settingsText(int values) {
   return text;
 }
 
-void BM_LoadKeyWithManyValues(benchmark::State& state) {
-  QTemporaryDir dir;
-  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
-  QDir().mkpath(platform::registryFolder());
-  const QByteArray text = settingsText(int(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      // A new file (new inode) makes the accessor read it again.
-      QFile::remove(file);
-      QFile f(file);
-      if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
-        state.SkipWithError("cannot write the settings file");
-        break;
-      }
-    }
-    state.ResumeTiming();
-    platform::Registry reg;
-    benchmark::DoNotOptimize(reg.isValid());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_LoadKeyWithManyValues)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
-
 QByteArray largeValueText(qint64 megabytes) {
   QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Large]\n"
                     "\"Value\"=\"";
@@ -97,6 +72,12 @@ void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass p
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
+
+void BM_LoadKeyWithManyValues(benchmark::State& state) {
+  timedOnSettingsFile(state, settingsText(int(state.range(0))), [] { return platform::Registry().isValid(); });
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadKeyWithManyValues)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargeValue(benchmark::State& state) {
   timedOnSettingsFile(state, largeValueText(state.range(0)), [] { return platform::Registry().isValid(); });
@@ -182,7 +163,6 @@ void BM_LoadSiblingKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSiblingKeysFileBytes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSiblingKeys)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -19,9 +19,8 @@ namespace platform {
 
 SafeWriter::SafeWriter(const QString& target) : target_(target) {}
 
-SafeWriter::~SafeWriter() {
-  if (!committed_) cancel();
-}
+// A copy not renamed over its target goes with it (SaveCopy's own destructor).
+SafeWriter::~SafeWriter() = default;
 
 bool SafeWriter::fail(const QString& why) {
   failed_ = true;
@@ -116,7 +115,6 @@ bool SafeWriter::commit() {
     return false;
   }
   copy_.reset();
-  committed_ = true;
   return true;
 }
 

@@ -43,7 +43,6 @@ class SafeWriter {
   std::unique_ptr<SaveCopy> copy_;
   QString error_;
   bool failed_ = false;
-  bool committed_ = false;
 };
 
 // As safeWriteFile, for files the program keeps for itself (caches, temporary pages) in

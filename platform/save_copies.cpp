@@ -97,7 +97,8 @@ void dropNote(const QString& note) {
   if (!note.isEmpty()) ::unlink(QFile::encodeName(note).constData());
 }
 
-enum class Staleness { Removed, Running, NotACopy, Gone };
+// NotACopy also stands for a file that is gone: either way there is nothing to remove.
+enum class Staleness { Removed, Running, NotACopy };
 
 // Removes the copy at `path` when it is one a save left behind: a regular file of the
 // user's own, with no other name, that no save holds locked. A lock that cannot be asked
@@ -105,7 +106,7 @@ enum class Staleness { Removed, Running, NotACopy, Gone };
 Staleness removeIfStale(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Staleness::Gone : Staleness::NotACopy;
+  if (fd < 0) return Staleness::NotACopy;
   struct stat held {};
   Staleness result = Staleness::NotACopy;
   if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && held.st_nlink == 1) {
@@ -189,7 +190,6 @@ bool SaveCopy::replace(QString* error) {
   step(SaveCopyStep::Replaced, path_);
   // The rename is only durable once the folder's entry is on disk as well.
   syncParentFolder(target_);
-  path_.clear();
   end();
   return true;
 }

@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +22,9 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
+#include "support/file_bytes.h"
 #include "support/other_user.h"
+#include "support/stopped_save.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
 
@@ -333,24 +334,15 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
   const QString song = music + QStringLiteral("/song.mp3");
   const QString userFile = music + QStringLiteral("/song.mp3.Ab12Cd");
   ASSERT_TRUE(QDir().mkpath(music));
-  const QByteArray audio = [] {
-    QFile f(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }();
-  ASSERT_FALSE(audio.isEmpty());
-  for (const QString& path : {song, userFile}) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(audio);
-  }
+  const QByteArray audio = readFileBytes(QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3"));
+  ASSERT_NE(audio, "<missing>");
+  for (const QString& path : {song, userFile}) writeFile(path, audio);
   // The save stops once its copy is written, and is killed there.
   QProcess probe;
-  probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/tag_save_probe"),
-              {song, QStringLiteral("x").repeated(3000), QStringLiteral("written"), sandbox.path() + QStringLiteral("/go")});
-  ASSERT_TRUE(probe.waitForStarted(60000));
-  while (!probe.canReadLine() && probe.state() == QProcess::Running) probe.waitForReadyRead(60000);
-  const QString copy = QString::fromUtf8(probe.readLine()).trimmed().mid(QStringLiteral("stopped ").size());
-  ::kill(pid_t(probe.processId()), SIGKILL);
+  const QString copy =
+      startStoppedSave(probe, song, QStringLiteral("x").repeated(3000), "written", sandbox.path() + QStringLiteral("/go"));
+  ASSERT_FALSE(copy.isEmpty()) << "the save did not stop at its copy";
+  probe.kill();
   ASSERT_TRUE(probe.waitForFinished(60000));
   ASSERT_TRUE(QFile::exists(copy)) << copy.toStdString();
 
@@ -358,10 +350,8 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
   ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
   EXPECT_EQ(endProgram(*program), 0);
   EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
-  QFile song1(song), user(userFile);
-  ASSERT_TRUE(song1.open(QIODevice::ReadOnly) && user.open(QIODevice::ReadOnly));
-  EXPECT_EQ(song1.readAll(), audio) << "the song was changed";
-  EXPECT_EQ(user.readAll(), audio) << "the user's file was changed";
+  EXPECT_EQ(readFileBytes(song), audio) << "the song was changed";
+  EXPECT_EQ(readFileBytes(userFile), audio) << "the user's file was changed";
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 #include "platform/save_copies.h"
@@ -21,11 +20,10 @@
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
+#include "support/stopped_save.h"
 #include "support/xdg_sandbox.h"
 
 namespace {
-
-const QString kProbe = QStringLiteral(VANTOR_BINARY_DIR "/bin/tag_save_probe");
 
 // Tags the song with a title: an ID3v2 tag (mutagen's own padding) or a Vorbis comment.
 const char* const kTitleScript = R"(
@@ -101,7 +99,7 @@ class TagSaveKilled : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is needed (scripts/setup.sh)";
-    ASSERT_TRUE(QFile::exists(kProbe));
+    ASSERT_TRUE(QFile::exists(kTagSaveProbe));
   }
 
   // A song made by lame (MP3) or oggenc (Ogg), tagged "Old" by mutagen.
@@ -126,24 +124,19 @@ class TagSaveKilled : public ::testing::Test {
   // stopped there.
   std::unique_ptr<QProcess> startStopped(const QString& path, const QString& title, const char* step, QString* copy) {
     auto probe = std::make_unique<QProcess>();
-    probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe->start(kProbe, {path, title, QString::fromLatin1(step), goFile()});
-    EXPECT_TRUE(probe->waitForStarted(kEventCeilingMs));
-    while (!probe->canReadLine() && probe->state() == QProcess::Running) probe->waitForReadyRead(kEventCeilingMs);
-    const QString line = QString::fromUtf8(probe->readLine()).trimmed();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("stopped "))) << line.toStdString();
-    *copy = line.mid(8);
+    *copy = startStoppedSave(*probe, path, title, step, goFile());
+    EXPECT_FALSE(copy->isEmpty()) << "the save did not stop at its copy";
     return probe;
   }
   static void kill(QProcess& probe) {
-    ::kill(pid_t(probe.processId()), SIGKILL);
+    probe.kill();  // SIGKILL
     EXPECT_TRUE(probe.waitForFinished(kEventCeilingMs));
   }
   // A save that runs to its end.
   static int save(const QString& path, const QString& title) {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(kProbe, {path, title});
+    probe.start(kTagSaveProbe, {path, title});
     if (!probe.waitForFinished(kEventCeilingMs)) return -1;
     return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
   }

@@ -5,20 +5,27 @@
 // has: the whole file is rewritten through a temporary copy), an Ogg file its comments
 // through the comment writer (likewise). At <step> of the song's copy (created, written,
 // replaced) the probe prints "stopped" and the copy's path, then waits until <go file>
-// exists before it goes on. Exit code 0 when the save went through.
+// exists before it goes on; when it does not come within some minutes (the test that ran
+// the probe has died), the probe ends there with exit code 3. Exit code 0 when the save
+// went through.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/CacheHandler.h"
 #include "platform/save_copies.h"
 #include "tags/MP3Object.h"
 
 namespace {
+
+// How long a stopped save waits for its go file: far longer than any test takes to give it.
+constexpr int kGoCeilingMs = 5 * 60 * 1000;
 
 bool saveTitle(const QString& song, const QString& title) {
   if (song.endsWith(QStringLiteral(".ogg"))) {
@@ -52,7 +59,14 @@ int main(int argc, char** argv) {
       if (wanted != QLatin1String(names[int(step)]) || QFileInfo(copy).absolutePath() != folder) return;
       std::printf("stopped %s\n", QFile::encodeName(copy).constData());
       std::fflush(stdout);
-      while (!QFile::exists(go)) QThread::msleep(10);
+      const QDeadlineTimer ceiling(kGoCeilingMs);
+      while (!QFile::exists(go)) {
+        if (ceiling.hasExpired()) {
+          std::fputs("tag_save_probe: no go file came; ending the stopped save\n", stderr);
+          std::_Exit(3);
+        }
+        QThread::msleep(10);
+      }
     });
   }
   return saveTitle(args[1], args[2]) ? 0 : 1;

@@ -1,7 +1,6 @@
 // The settings file's size limit: whatever is written must read again, so a change that
 // would make the file larger than the reader takes is refused, with the file left as it
 // was; a file made larger by hand is refused with the line to correct.
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/safe_write.h"
 #include "platform/save_copies.h"
