@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QValueAxis>
 
 #include "core/QtDialogs.h"
 #include "core/VantorDataModule.h"
@@ -38,6 +37,7 @@
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/PlayerControlsUnit.h"
+#include "support/event_wait.h"
 #include "support/qstring_print.h"
 #include "templates/WordReplacerToolBaseFormUnit.h"
 
@@ -86,7 +86,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
     EXPECT_TRUE(tree && tree->BrowseTo(folder));
     auto* list = dynamic_cast<TKZRMP3Container*>(form.GetContainer(ViewIndex::FolderExplorer));
     EXPECT_TRUE(list && QTest::qWaitFor([&] { return !list->IsBusy() && !list->IsLoading() && list->GetCount() > 0; },
-                                        60000));
+                                        kEventCeilingMs));
     return list;
   }
 
@@ -116,7 +116,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
       if (button->menu()) watches << QObject::connect(button, &QToolButton::released, [&released] { released = true; });
     TypeInFront(window, key);
     const bool seen = QTest::qWaitFor(
-        [&] { return !opened.isEmpty() && released && !QApplication::activePopupWidget(); }, 60000);
+        [&] { return !opened.isEmpty() && released && !QApplication::activePopupWidget(); }, kEventCeilingMs);
     for (const QMetaObject::Connection& watch : watches) QObject::disconnect(watch);
     if (!seen && QApplication::focusWidget())
       ADD_FAILURE() << "the focus is on " << QApplication::focusWidget()->metaObject()->className() << " "
@@ -128,7 +128,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
   // manager to give the activation back to the window when a menu closes.)
   static void TypeInFront(QWidget& window, Qt::Key key) {
     window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, kEventCeilingMs));
     QTest::keyClick(&window, key, Qt::AltModifier);
   }
 
@@ -259,7 +259,7 @@ TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideEveryPageWithCap
     Settle();
     if (p.list) p.list();
     TKZRContainer* shown = form->GetContainer(form->GetActiveViewIndex());
-    ASSERT_TRUE(shown && QTest::qWaitFor([shown] { return shown->GetCount() > 0; }, 60000));
+    ASSERT_TRUE(shown && QTest::qWaitFor([shown] { return shown->GetCount() > 0; }, kEventCeilingMs));
     ClickRow(*shown, 0);
     ASSERT_TRUE(Named<QWidget>(*form, p.page)->isVisible());
     Shoot(*form, "access_keys");
@@ -398,7 +398,7 @@ TEST_F(FirstStartDetails, BehindTheStartsDamagedTagWarningTheListShowsTheFolderA
   form = Create();
   form->show();
   form->FirstActivation();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return warnings > 0; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return warnings > 0; }, kEventCeilingMs));
   EXPECT_EQ(warnings, 1);
 }
 

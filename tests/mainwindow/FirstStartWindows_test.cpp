@@ -32,7 +32,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 #include <QTest>
 #include <QToolBar>
