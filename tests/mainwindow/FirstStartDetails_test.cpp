@@ -337,30 +337,17 @@ TEST_F(FirstStartDetails, EachViewsSidePaneKeepsItsWidthAcrossARestart) {
   } views[] = {{&TVantorMainForm::actCreateDBExplorerView, 0, 420},
                {&TVantorMainForm::actCreatePlaylistExplorerView, TViewSidePane::DefaultWidth, 360},
                {&TVantorMainForm::actCreateMP3ExplorerView, TViewSidePane::DefaultWidth, 400}};
-  // The splitter between the shown view's side pane and its list.
-  const auto paneSplitter = [](TVantorMainForm& form) -> QSplitter* {
-    for (auto* splitter : form.GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
-      if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel")) return splitter;
-    return nullptr;
-  };
   {
     auto form = OpenShown();
     for (const auto& v : views) {
       ((*form).*v.open)->trigger();
       Settle();
-      QSplitter* splitter = paneSplitter(*form);
+      QSplitter* splitter = SidePaneSplitter(*form);
       ASSERT_NE(splitter, nullptr);
       if (v.first) {
         EXPECT_EQ(splitter->sizes().value(0), v.first) << "the first start opens at the default";
       }
-      // Dragged by its handle.
-      QSplitterHandle* handle = splitter->handle(1);
-      const QPoint grip = handle->rect().center();
-      const QPoint to = grip + QPoint(v.dragged - splitter->sizes().value(0), 0);
-      QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-      QTest::mouseMove(handle, to);
-      QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
-      Settle();
+      DragSplitter(*splitter, v.dragged - splitter->sizes().value(0));
       EXPECT_EQ(splitter->sizes().value(0), v.dragged);
     }
     form->close();
@@ -370,7 +357,7 @@ TEST_F(FirstStartDetails, EachViewsSidePaneKeepsItsWidthAcrossARestart) {
   for (const auto& v : views) {
     ((*form).*v.open)->trigger();
     Settle();
-    QSplitter* splitter = paneSplitter(*form);
+    QSplitter* splitter = SidePaneSplitter(*form);
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->sizes().value(0), v.dragged) << form->GetActiveView()->objectName().toStdString();
   }
