@@ -704,11 +704,9 @@ void TDBEViewBaseFrame::RefreshView() {
 }
 
 void TDBEViewBaseFrame::FollowLibraryChanges() {
-  const bool Stale = (ViewMode_ == ModeAlbums && DBEAlbumViewFrame1->Stale()) ||
-                     (ViewMode_ == ModeCustom && DBECustomViewFrame1->Stale()) ||
-                     (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->Stale());
-  if (!Stale) return;
-  if (IExplorerSubView* Sub = SubViewOf(ViewMode_)) Sub->Activate();
+  IExplorerSubView* Sub = SubViewOf(ViewMode_);
+  if (!Sub || !Sub->Stale()) return;
+  Sub->Activate();
   UpdateHeaderCaption();
 }
 
