@@ -680,8 +680,8 @@ void TDBEViewBaseFrame::ToolButton6Click() {
 }
 
 void TDBEViewBaseFrame::RefreshView() {
-  const TKZRSelectionMemo Kept = Container_->RememberSelection();
   if (ViewMode_ == ModeCustom || (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)) {
+    const TKZRSelectionMemo Kept = Container_->RememberSelection();
     // The tree is built again and its entry chosen again without a query, and the list was
     // emptied with it: the entry's rows are read again, sorted and filtered as before, so
     // that the list shows what its header counts. An entry that is gone leaves it empty.
@@ -696,10 +696,10 @@ void TDBEViewBaseFrame::RefreshView() {
     }
     if (Chosen && HasLastQuery_) ExecuteQuery({}, true);
     UpdateHeaderCaption();
+    Container_->RestoreSelection(Kept);
   } else {
-    actRefresh->trigger();
+    actRefresh->trigger();  // keeps the chosen rows itself
   }
-  Container_->RestoreSelection(Kept);
   Container_->Repaint();
 }
 
