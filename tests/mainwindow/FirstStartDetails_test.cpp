@@ -56,15 +56,9 @@ class FirstStartDetails : public MainWindow {
 
   // Copies of the lame-made sample, tagged by python3-mutagen with an artist and a title each.
   static QStringList WriteSongs(const QString& folder, const QStringList& artists) {
-    QDir().mkpath(folder);
-    QStringList files;
-    for (int i = 0; i < artists.size(); ++i) {
-      const QString file = folder + QStringLiteral("/%1.mp3").arg(i + 1, 3, 10, QLatin1Char('0'));
-      QFile::remove(file);
-      EXPECT_TRUE(QFile::copy(kMp3, file));
-      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-      files << file;
-    }
+    QStringList names;
+    for (int i = 0; i < artists.size(); ++i) names << QStringLiteral("%1.mp3").arg(i + 1, 3, 10, QLatin1Char('0'));
+    const QStringList files = CopiesIn(folder, kMp3, names);
     const PeerResult r = runPython(R"(
 import sys
 from mutagen.id3 import ID3, TPE1, TIT2
