@@ -197,6 +197,8 @@ class IExplorerSubView {
  public:
   virtual ~IExplorerSubView() = default;
   virtual void Activate() = 0;
+  // The library changed since the sub-view was filled.
+  virtual bool Stale() const = 0;
 };
 
 // The playlist view's services to its playlist manager.

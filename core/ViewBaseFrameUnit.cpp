@@ -146,7 +146,7 @@ void TViewBaseFrame::CollapseSplitter() {
 
 // ---- What the list views share ------------------------------------------------------------
 
-QAction* TViewBaseFrame::MainAction(const QString& Name) const { return FindMainAction(MainObject_, Name, this); }
+QAction* TViewBaseFrame::MainAction(const QString& Name) const { return FindMainAction(MainObject_, Name); }
 
 void TViewBaseFrame::RunMainAction(const QString& Name) const {
   if (QAction* A = MainAction(Name)) A->trigger();

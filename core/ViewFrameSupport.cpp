@@ -28,10 +28,10 @@ bool WithinAView(const QObject* Object, const QObject* MainObject) {
 }
 }  // namespace
 
-QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* Except) {
+QAction* FindMainAction(const QObject* MainObject, const QString& Name) {
   if (!MainObject) return nullptr;
   for (QAction* A : MainObject->findChildren<QAction*>(Name))
-    if ((!Except || !IsWithin(A, Except)) && !WithinAView(A, MainObject)) return A;
+    if (!WithinAView(A, MainObject)) return A;
   return nullptr;
 }
 
@@ -140,13 +140,12 @@ QString RenameFailedText(const QString& Old) {
       .arg(Old);
 }
 
-void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject,
-                    const QObject* View) {
+void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject) {
   static const char* const Toggles[] = {"actHideShowOutlookPane", "actHideShowFolders", "actSummaryPanel",
                                         "actHideShowDBEFilter"};
   for (std::size_t I = 0; I < Buttons.size(); ++I) {
     TKZRSpeedButton* Button = Buttons[I];
-    Button->SetAction(FindMainAction(MainObject, QLatin1String(Toggles[I]), View));
+    Button->SetAction(FindMainAction(MainObject, QLatin1String(Toggles[I])));
     Button->setMinimumSize(Button->fontMetrics().horizontalAdvance(Button->Caption()) + 16, 22);
     Bar->addWidget(Button);
   }

@@ -20,10 +20,10 @@ class QWidget;
 class TRegVantor;
 class TStandardDatabaseDataModule;
 
-// A command of MainObject's children by its object name, never one inside Except or inside
-// any view (a view's own action of the same name hands on to the window's, and taking one
-// for the other made the views run each other's without end); nullptr when there is none.
-QAction* FindMainAction(const QObject* MainObject, const QString& Name, const QObject* Except);
+// A command of MainObject's children by its object name, never one inside a view (a view's
+// own action of the same name hands on to the window's, and taking one for the other made
+// the views run each other's without end); nullptr when there is none.
+QAction* FindMainAction(const QObject* MainObject, const QString& Name);
 bool IsWithin(const QObject* Object, const QObject* Ancestor);
 
 // One entry of a menu or tool bar: an action name, "-" for a separator, "=Caption" for a
@@ -42,9 +42,8 @@ void FillViewMenu(QWidget* Target, const TViewMenuEntries& Entries,
 void TidySeparators(QWidget* Target);
 
 // The pane buttons of a view's frame tool bar (Shortcuts, Folders, Summary, Quick Filter), each
-// bound to the window's toggle of its pane (found among MainObject's commands, not in View).
-void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject,
-                    const QObject* View);
+// bound to the window's toggle of its pane (found among MainObject's commands).
+void AddPaneToggles(QToolBar* Bar, const std::array<TKZRSpeedButton*, 4>& Buttons, const QObject* MainObject);
 
 // The setting Get reads, or Default without a settings store or for a damaged value.
 int ReadViewSetting(TRegVantor* Settings, const std::function<int(TRegVantor&)>& Get, int Default);

@@ -346,7 +346,7 @@ void TMP3ExplorerViewBaseFrame::BuildMenus() {
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
   AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
-                 MainObject_, this);
+                 MainObject_);
   // The wipe command with the tag-clearing commands as its drop-down.
   auto* Wipe = new QToolButton(ToolsToolBar);
   Wipe->setObjectName(QStringLiteral("WipeTagsToolButton"));

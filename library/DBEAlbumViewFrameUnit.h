@@ -55,7 +55,7 @@ class TDBEAlbumViewFrame : public QFrame, public IExplorerSubView {
   void RefreshView();
   void Reload();
   // The library changed since the list was loaded.
-  bool Stale() const;
+  bool Stale() const override;
   void ResumeCaching();
   void StopCaching();
   void FillLibraryFilter(bool Refill);

@@ -70,7 +70,7 @@ class TDBECustomViewFrame : public QWidget, public IExplorerSubView {
   // Builds the tree again, opened down to the chosen entry when there is one.
   void RefreshKeepingSelection();
   // The library changed since the tree was built.
-  bool Stale() const;
+  bool Stale() const override;
   void FillLibraryFilter(bool Refill);
   QString GetSelectedValue() const;
   void ClearTree();

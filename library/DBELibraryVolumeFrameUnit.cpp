@@ -23,6 +23,9 @@ namespace {
 constexpr int AudioFileLibraryImage = 4;
 constexpr int AudioCDLibraryImage = 5;
 constexpr int AudioCDVolumeImage = 14;
+
+// A volume that files are added to: one of an audio-file library, not an audio CD.
+bool IsAudioFileVolume(const TDBETreeNode* Node) { return Node->Kind == 1 && Node->ImageIndex != AudioCDVolumeImage; }
 }  // namespace
 
 TDBELibraryVolumeFrame::TDBELibraryVolumeFrame(QWidget* AOwner, IDatabaseExplorer* Explorer,
@@ -356,7 +359,7 @@ void TDBELibraryVolumeFrame::UpdateNodeActions(const TDBETreeNode* Node) {
   if (Node->Kind == 0) {
     actClearContents->setEnabled(true);
     actNewVolume->setEnabled(audioFiles);
-  } else if (Node->Kind == 1 && Node->ImageIndex != AudioCDVolumeImage) {
+  } else if (IsAudioFileVolume(Node)) {
     for (QAction* a : {actAddFiles, actAddDirectories, actClearContents}) a->setEnabled(true);
   } else if (Node->Kind == 2) {
     actClearContents->setEnabled(true);
@@ -365,7 +368,7 @@ void TDBELibraryVolumeFrame::UpdateNodeActions(const TDBETreeNode* Node) {
 
 const TDBETreeNode* TDBELibraryVolumeFrame::ChosenAudioFileVolume() const {
   const TDBETreeNode* node = FirstSelectedNode();
-  if (node && node->Kind == 1 && node->ImageIndex != AudioCDVolumeImage) return node;
+  if (node && IsAudioFileVolume(node)) return node;
   platform::dialogs().MessageDlg(QStringLiteral("To add files, \ryou must first select which\rVolume they should be "
                                                 "added to.\r\rSelect a Volume, and try again."),
                                  platform::MsgType::Information, platform::MsgButton::OK);
@@ -374,7 +377,7 @@ const TDBETreeNode* TDBELibraryVolumeFrame::ChosenAudioFileVolume() const {
 
 bool TDBELibraryVolumeFrame::ListsTracks(const TDBETreeNode* Node) const {
   if (!Node) return false;
-  if (Node->Kind == 1 && Node->ImageIndex != AudioCDVolumeImage) return !Settings_ || Settings_->GetReadAliasInfo();
+  if (IsAudioFileVolume(Node)) return !Settings_ || Settings_->GetReadAliasInfo();
   return Node->Kind == 1 || Node->Kind == 2;
 }
 

@@ -57,7 +57,7 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   // node; then runs the chosen node's list and totals again.
   void Activate() override;
   // The library changed since the tree was filled.
-  bool Stale() const;
+  bool Stale() const override;
   void FillLibraries();
   void ResetFilters(bool Refill);
   void RefreshTree();

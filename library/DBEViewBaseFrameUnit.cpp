@@ -680,8 +680,8 @@ void TDBEViewBaseFrame::ToolButton6Click() {
 }
 
 void TDBEViewBaseFrame::RefreshView() {
-  const TKZRSelectionMemo Kept = Container_->RememberSelection();
   if (ViewMode_ == ModeCustom || (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->GetFocusedNodeType() >= 0)) {
+    const TKZRSelectionMemo Kept = Container_->RememberSelection();
     // The tree is built again and its entry chosen again without a query, and the list was
     // emptied with it: the entry's rows are read again, sorted and filtered as before, so
     // that the list shows what its header counts. An entry that is gone leaves it empty.
@@ -696,19 +696,17 @@ void TDBEViewBaseFrame::RefreshView() {
     }
     if (Chosen && HasLastQuery_) ExecuteQuery({}, true);
     UpdateHeaderCaption();
+    Container_->RestoreSelection(Kept);
   } else {
-    actRefresh->trigger();
+    actRefresh->trigger();  // keeps the chosen rows itself
   }
-  Container_->RestoreSelection(Kept);
   Container_->Repaint();
 }
 
 void TDBEViewBaseFrame::FollowLibraryChanges() {
-  const bool Stale = (ViewMode_ == ModeAlbums && DBEAlbumViewFrame1->Stale()) ||
-                     (ViewMode_ == ModeCustom && DBECustomViewFrame1->Stale()) ||
-                     (ViewMode_ == ModeAdvanced && DBELibraryVolumeFrame1->Stale());
-  if (!Stale) return;
-  if (IExplorerSubView* Sub = SubViewOf(ViewMode_)) Sub->Activate();
+  IExplorerSubView* Sub = SubViewOf(ViewMode_);
+  if (!Sub || !Sub->Stale()) return;
+  Sub->Activate();
   UpdateHeaderCaption();
 }
 

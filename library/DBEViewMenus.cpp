@@ -107,7 +107,7 @@ void TDBEViewBaseFrame::BuildMenus() {
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
   AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
-                 MainObject_, this);
+                 MainObject_);
   // Drop-down buttons of the tools tool bar.
   const struct {
     const char* Name;

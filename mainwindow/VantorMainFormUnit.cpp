@@ -765,5 +765,5 @@ TMainFormView* TVantorMainForm::View(int Index) const {
 
 QAction* TVantorMainForm::FindAction(const char* Name) const {
   // The window's own command, not a view's of the same name.
-  return FindMainAction(this, QLatin1String(Name), nullptr);
+  return FindMainAction(this, QLatin1String(Name));
 }

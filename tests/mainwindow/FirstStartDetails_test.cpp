@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QValueAxis>
 
 #include "core/QtDialogs.h"
 #include "core/VantorDataModule.h"
@@ -38,6 +37,7 @@
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/PlayerControlsUnit.h"
+#include "support/event_wait.h"
 #include "support/qstring_print.h"
 #include "templates/WordReplacerToolBaseFormUnit.h"
 
@@ -56,15 +56,9 @@ class FirstStartDetails : public MainWindow {
 
   // Copies of the lame-made sample, tagged by python3-mutagen with an artist and a title each.
   static QStringList WriteSongs(const QString& folder, const QStringList& artists) {
-    QDir().mkpath(folder);
-    QStringList files;
-    for (int i = 0; i < artists.size(); ++i) {
-      const QString file = folder + QStringLiteral("/%1.mp3").arg(i + 1, 3, 10, QLatin1Char('0'));
-      QFile::remove(file);
-      EXPECT_TRUE(QFile::copy(kMp3, file));
-      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-      files << file;
-    }
+    QStringList names;
+    for (int i = 0; i < artists.size(); ++i) names << QStringLiteral("%1.mp3").arg(i + 1, 3, 10, QLatin1Char('0'));
+    const QStringList files = CopiesIn(folder, kMp3, names);
     const PeerResult r = runPython(R"(
 import sys
 from mutagen.id3 import ID3, TPE1, TIT2
@@ -86,7 +80,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
     EXPECT_TRUE(tree && tree->BrowseTo(folder));
     auto* list = dynamic_cast<TKZRMP3Container*>(form.GetContainer(ViewIndex::FolderExplorer));
     EXPECT_TRUE(list && QTest::qWaitFor([&] { return !list->IsBusy() && !list->IsLoading() && list->GetCount() > 0; },
-                                        60000));
+                                        kEventCeilingMs));
     return list;
   }
 
@@ -116,7 +110,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
       if (button->menu()) watches << QObject::connect(button, &QToolButton::released, [&released] { released = true; });
     TypeInFront(window, key);
     const bool seen = QTest::qWaitFor(
-        [&] { return !opened.isEmpty() && released && !QApplication::activePopupWidget(); }, 60000);
+        [&] { return !opened.isEmpty() && released && !QApplication::activePopupWidget(); }, kEventCeilingMs);
     for (const QMetaObject::Connection& watch : watches) QObject::disconnect(watch);
     if (!seen && QApplication::focusWidget())
       ADD_FAILURE() << "the focus is on " << QApplication::focusWidget()->metaObject()->className() << " "
@@ -128,7 +122,7 @@ for f, artist in zip(sys.argv[1:1 + half], sys.argv[1 + half:]):
   // manager to give the activation back to the window when a menu closes.)
   static void TypeInFront(QWidget& window, Qt::Key key) {
     window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, kEventCeilingMs));
     QTest::keyClick(&window, key, Qt::AltModifier);
   }
 
@@ -259,7 +253,7 @@ TEST_F(FirstStartDetails, TheMenusAccessKeysOpenTheirMenusBesideEveryPageWithCap
     Settle();
     if (p.list) p.list();
     TKZRContainer* shown = form->GetContainer(form->GetActiveViewIndex());
-    ASSERT_TRUE(shown && QTest::qWaitFor([shown] { return shown->GetCount() > 0; }, 60000));
+    ASSERT_TRUE(shown && QTest::qWaitFor([shown] { return shown->GetCount() > 0; }, kEventCeilingMs));
     ClickRow(*shown, 0);
     ASSERT_TRUE(Named<QWidget>(*form, p.page)->isVisible());
     Shoot(*form, "access_keys");
@@ -337,30 +331,17 @@ TEST_F(FirstStartDetails, EachViewsSidePaneKeepsItsWidthAcrossARestart) {
   } views[] = {{&TVantorMainForm::actCreateDBExplorerView, 0, 420},
                {&TVantorMainForm::actCreatePlaylistExplorerView, TViewSidePane::DefaultWidth, 360},
                {&TVantorMainForm::actCreateMP3ExplorerView, TViewSidePane::DefaultWidth, 400}};
-  // The splitter between the shown view's side pane and its list.
-  const auto paneSplitter = [](TVantorMainForm& form) -> QSplitter* {
-    for (auto* splitter : form.GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
-      if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel")) return splitter;
-    return nullptr;
-  };
   {
     auto form = OpenShown();
     for (const auto& v : views) {
       ((*form).*v.open)->trigger();
       Settle();
-      QSplitter* splitter = paneSplitter(*form);
+      QSplitter* splitter = SidePaneSplitter(*form);
       ASSERT_NE(splitter, nullptr);
       if (v.first) {
         EXPECT_EQ(splitter->sizes().value(0), v.first) << "the first start opens at the default";
       }
-      // Dragged by its handle.
-      QSplitterHandle* handle = splitter->handle(1);
-      const QPoint grip = handle->rect().center();
-      const QPoint to = grip + QPoint(v.dragged - splitter->sizes().value(0), 0);
-      QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-      QTest::mouseMove(handle, to);
-      QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
-      Settle();
+      DragSplitter(*splitter, v.dragged - splitter->sizes().value(0));
       EXPECT_EQ(splitter->sizes().value(0), v.dragged);
     }
     form->close();
@@ -370,7 +351,7 @@ TEST_F(FirstStartDetails, EachViewsSidePaneKeepsItsWidthAcrossARestart) {
   for (const auto& v : views) {
     ((*form).*v.open)->trigger();
     Settle();
-    QSplitter* splitter = paneSplitter(*form);
+    QSplitter* splitter = SidePaneSplitter(*form);
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->sizes().value(0), v.dragged) << form->GetActiveView()->objectName().toStdString();
   }
@@ -398,7 +379,7 @@ TEST_F(FirstStartDetails, BehindTheStartsDamagedTagWarningTheListShowsTheFolderA
   form = Create();
   form->show();
   form->FirstActivation();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return warnings > 0; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return warnings > 0; }, kEventCeilingMs));
   EXPECT_EQ(warnings, 1);
 }
 

@@ -32,7 +32,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 #include <QTest>
 #include <QToolBar>
@@ -263,17 +262,9 @@ TEST_F(FirstStart, TheQuickTagEditorShowsEveryFieldAndCaptionedButtons) {
   // the fields still fit its width: nothing scrolls sideways, no field or caption reaches
   // past the pane's right edge.
   EXPECT_EQ(form->GetActiveView()->SplitterWidth(), TViewSidePane::DefaultWidth);
-  QSplitter* paneSplitter = nullptr;
-  for (auto* splitter : form->GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
-    if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel"))
-      paneSplitter = splitter;
+  QSplitter* paneSplitter = SidePaneSplitter(*form);
   ASSERT_NE(paneSplitter, nullptr);
-  QSplitterHandle* handle = paneSplitter->handle(1);
-  const QPoint grip = handle->rect().center();
-  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-  QTest::mouseMove(handle, grip - QPoint(120, 0));
-  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(120, 0));
-  Settle();
+  DragSplitter(*paneSplitter, -120);
   EXPECT_LE(editor->width(), 220) << "the pane is not the narrowest";
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways in a pane "
                                                            << editor->width() << " wide";

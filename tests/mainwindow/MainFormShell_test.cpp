@@ -99,11 +99,11 @@ TEST_F(MainWindowExplorer, AFileThatArrivesEmptyShowsOnceItIsFilled) {
   const QByteArray bytes = readFileBytes(source);
   QFile copy(music + QStringLiteral("copy.mp3"));
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 3; }, 60000)) << "the empty file has its row";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 3; }, kEventCeilingMs)) << "the empty file has its row";
   ASSERT_EQ(copy.write(bytes), bytes.size());
   copy.close();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("copy.mp3")); }, 60000)) << "the row names the file";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(QStringLiteral("copy.mp3")); }, kEventCeilingMs)) << "the row names the file";
   const TKZRNodeData& filled = list->FindItem(music + QStringLiteral("copy.mp3"))->Data;
   const TKZRNodeData& same = list->FindItem(music + QStringLiteral("one.mp3"))->Data;  // the same audio
   EXPECT_EQ(filled.Title, QStringLiteral("Arriving"));

@@ -25,6 +25,7 @@
 #include "mainwindow/MainFormView.h"
 #include "explorer/WipeTagsToolbaseFormUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/event_wait.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(ViewForwardedCommands, CustomizeOnTheToolsBarOpensTheRemoveTagsToolOnceAn
   ASSERT_NE(folder, nullptr);
   ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
   TKZRContainer* list = form->GetActiveContainer();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
   list->SelectAll();
 
   int toolRuns = 0;

@@ -4,9 +4,7 @@
 // with the columns the user chose in the column chooser. Rows are found by file name; a
 // cell's text is what the list's model gives the view, the summary is the folder view's own.
 
-#include <QDir>
 #include <QFile>
-#include <QItemSelectionModel>
 
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTreeView>
 #include <QLabel>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
 #include "core/SettingsInstaller.h"
+#include "core/ViewBaseFrameUnit.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -262,6 +264,25 @@ print("{}")
     QTreeView* tree = list.Tree();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(list.Model()->index(row, 0)).center());
     QCoreApplication::processEvents();
+  }
+
+  // The splitter between the shown view's side pane and its list; nullptr when none.
+  static QSplitter* SidePaneSplitter(TVantorMainForm& form) {
+    for (auto* splitter : form.GetActiveView()->findChildren<QSplitter*>(QStringLiteral("MainSplitter")))
+      if (splitter->widget(0) && splitter->widget(0)->objectName() == QLatin1String("SplitterrmPanel")) return splitter;
+    return nullptr;
+  }
+
+  // The splitter's handle dragged sideways by the mouse, Dx pixels (to the left when
+  // negative); the window settles after it.
+  static void DragSplitter(QSplitter& splitter, int dx) {
+    QSplitterHandle* handle = splitter.handle(1);
+    const QPoint grip = handle->rect().center();
+    const QPoint to = grip + QPoint(dx, 0);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, to);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    Settle();
   }
 
   // A row of a list made the current, selected one, as a click makes it; its record's ID.
