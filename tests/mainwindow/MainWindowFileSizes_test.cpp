@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 
