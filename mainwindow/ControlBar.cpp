@@ -138,12 +138,6 @@ void TControlBar::contextMenuEvent(QContextMenuEvent* Event) {
   Event->accept();
 }
 
-bool TControlBar::BandHiddenByUser(const QWidget* Widget) const {
-  for (const Band& band : bands_)
-    if (band.Widget == Widget) return band.HiddenByUser;
-  return false;
-}
-
 void TControlBar::HideBandsHiddenByUser() {
   for (const Band& band : bands_)
     if (band.Widget && band.HiddenByUser) band.Widget->hide();

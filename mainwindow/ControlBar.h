@@ -40,7 +40,6 @@ class TControlBar : public QWidget {
   void AddBandItems(QMenu* Menu);
   // The user's choice. A band shown again appears when it has something to show.
   void SetBandHiddenByUser(QWidget* Band, bool Hidden);
-  bool BandHiddenByUser(const QWidget* Band) const;
   // After the bands' owners showed them again (a view's tool bars moved in), the ones the
   // user hid go again.
   void HideBandsHiddenByUser();

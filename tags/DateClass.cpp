@@ -149,11 +149,15 @@ void TDateClass::setUpFormat(const QString& shortDateFormat) {
 
 namespace {
 
+void clearParts(const TDateClass::PartRefs& parts) {
+  for (QString* const part : {&parts.Year, &parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second})
+    part->clear();
+}
+
 // The parts of a timestamp by its length, emptied first; false for a length at which no
 // part is taken.
 bool splitByLength(QStringView text, const TDateClass::PartRefs& parts) {
-  for (QString* const part : {&parts.Year, &parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second})
-    part->clear();
+  clearParts(parts);
   // Positions as in "yyyy-MM-ddTHH:mm:ss", counted from 0.
   const auto part = [&text](QString& target, int from, int count) { setPart(target, text.mid(from, count)); };
   const int length = int(text.size());
@@ -196,8 +200,7 @@ bool TDateClass::SplitStoredTimestamp(QStringView text, const PartRefs& parts) {
   };
   if (!splitByLength(text, parts) || !datePart(parts.Year, 4, -1) || !datePart(parts.Month, 2, monthFirst ? -1 : 4) ||
       !datePart(parts.Day, 2, monthFirst ? 2 : 7)) {
-    for (QString* const part : {&parts.Year, &parts.Month, &parts.Day, &parts.Hour, &parts.Minute, &parts.Second})
-      part->clear();
+    clearParts(parts);
     return false;
   }
   // A time ends before its first part that is not two digits: the date stays, and what is

@@ -128,8 +128,8 @@ int TMPCAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasI
   const QByteArray data = stream.read(28);
   if (data.startsWith(kSV8Mark)) {
     FileSize = size;
-    if (!stream.seek(HeaderOffset)) return -1;
-    ReadStreamVersion8(stream.read(kSV8HeaderBytes));
+    // Its packets go on from the bytes already read.
+    ReadStreamVersion8(data + stream.read(kSV8HeaderBytes - data.size()));
     return -1;
   }
   if (data.size() < 12) return -1;

@@ -95,6 +95,15 @@ int TextWidth(const QWidget* Editor, const QString& Text) {
   return Editor->fontMetrics().horizontalAdvance(Text) + 16;
 }
 
+// A number panel keeps its own width: its lock box, an editor of EditWidth, then its button.
+void FixNumberPanel(TKZRSaveFieldPanel* Panel, int EditWidth) {
+  Panel->SetEditLeft(kEditLeft);
+  Panel->SetEditWidth(EditWidth);
+  Panel->SetButtonWidth(kButtonWidth);
+  Panel->SetButtonLeft(Panel->EditLeft() + Panel->EditWidth() + kGap);
+  Panel->setFixedSize(Panel->ButtonLeft() + kButtonWidth, Panel->height());
+}
+
 }  // namespace
 
 TMixTaggerFrame::TMixTaggerFrame(QWidget* Parent) : QWidget(Parent) {
@@ -190,18 +199,10 @@ void TMixTaggerFrame::LayOutFields() {
     Credits->SetButtonWidth(kButtonWidth);
     StretchEditor(Credits);
   }
-  fldBPM->SetEditLeft(kEditLeft);
-  fldBPM->SetEditWidth(TextWidth(fldBPM->Edit(), QStringLiteral("000.000")));
-  fldBPM->SetButtonWidth(kButtonWidth);
-  fldBPM->SetButtonLeft(fldBPM->EditLeft() + fldBPM->EditWidth() + kGap);
-  fldBPM->setFixedSize(fldBPM->ButtonLeft() + kButtonWidth, fldBPM->height());
-  fldReleaseYear->SetEditLeft(kEditLeft);
-  fldReleaseYear->SetEditWidth(TextWidth(fldReleaseYear->Spin(), QStringLiteral("0000")) + 16);
+  FixNumberPanel(fldBPM, TextWidth(fldBPM->Edit(), QStringLiteral("000.000")));
   fldReleaseYear->SetButtonGlyph(SaveControlGlyph(2));
   fldReleaseYear->SetNumIcons(2);
-  fldReleaseYear->SetButtonWidth(kButtonWidth);
-  fldReleaseYear->SetButtonLeft(fldReleaseYear->EditLeft() + fldReleaseYear->EditWidth() + kGap);
-  fldReleaseYear->setFixedSize(fldReleaseYear->ButtonLeft() + kButtonWidth, fldReleaseYear->height());
+  FixNumberPanel(fldReleaseYear, TextWidth(fldReleaseYear->Spin(), QStringLiteral("0000")) + 16);
   // The disc panel: number, then the total with its own label between the two.
   const int NumberWidth = TextWidth(fldCD->Spin1(), QStringLiteral("000")) + 16;
   fldCD->SetSpin1Left(kEditLeft);

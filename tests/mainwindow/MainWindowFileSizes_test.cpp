@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 
 #include "explorer_window_fixture.h"
 #include "support/file_bytes.h"
+#include "support/musepack_peer.h"
 #include "support/qstring_print.h"
 #include "tags/LibraryHelpers.h"
 
@@ -43,15 +43,8 @@ class MainWindowFileSizes : public ExplorerWindow {
   // Seconds of a tone as mpcenc writes them (stream version 8), long enough for a size the
   // list shows in megabytes.
   QString Musepack(const QString& Name, int Seconds) {
-    const QString Wav = sandbox.path() + QStringLiteral("/tone.wav");
-    const PeerResult Tone = runProgram(
-        QStringLiteral("/usr/bin/ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                   QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(Seconds),
-                                   "-ac", "2", Wav});
-    EXPECT_TRUE(Tone.ran && Tone.exitCode == 0) << "ffmpeg is needed (scripts/setup.sh): " << Tone.err.toStdString();
     const QString Path = folder + u'/' + Name;
-    const PeerResult Encoded = runProgram(QStringLiteral("/usr/bin/mpcenc"), {"--silent", "--standard", Wav, Path});
-    EXPECT_TRUE(Encoded.ran && Encoded.exitCode == 0) << "mpcenc is needed (scripts/setup.sh): " << Encoded.err.toStdString();
+    EXPECT_TRUE(peer::encodeToneWithMpcenc(Path, QStringLiteral("--standard"), 44100, 2, Seconds));
     return Path;
   }
 };

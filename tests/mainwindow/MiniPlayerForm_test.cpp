@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QSlider>
-#include <QTest>
 #include <QToolButton>
 
 #include "core/StandardDatabaseDataModuleUnit.h"

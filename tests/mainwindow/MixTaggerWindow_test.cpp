@@ -6,10 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,20 +16,14 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
 
-#include "controls/KZRCombo.h"
-#include "controls/KZRFieldPanel.h"
-#include "controls/KZRGenre.h"
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
-#include "main_form_fixture.h"
+#include "explorer_window_fixture.h"
 #include "mainwindow/MainFormCommands.h"
-#include "mainwindow/MainFormView.h"
-#include "explorer/AudioExplorerTreeFrame.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/event_wait.h"
@@ -43,13 +33,12 @@
 
 namespace {
 
-class MixTaggerWindow : public MainWindow {
+class MixTaggerWindow : public ExplorerWindow {
  protected:
   void SetUp() override {
-    MainWindow::SetUp();
-    music = TaggingFolder(QStringLiteral("music"));
-    mix = CopiesIn(music, kMp3, {QStringLiteral("live set.mp3")}).value(0);
-    CopiesIn(music, kMp2, {QStringLiteral("other.mp2")});
+    ExplorerWindow::SetUp();
+    mix = Copy(kMp3, QStringLiteral("live set.mp3"));
+    Copy(kMp2, QStringLiteral("other.mp2"));
     ASSERT_TRUE(peer::runMutagen(R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1
@@ -60,16 +49,9 @@ t.save(sys.argv[1], v1=0, v2_version=3)
 print("{}")
 )",
                                  {mix}));
-    form = Create();
-    form->show();
-    form->FirstActivation();
-    auto* view = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->TreeFrame()->BrowseTo(music));
-    TKZRContainer* list = form->GetActiveContainer();
+    ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
     ASSERT_EQ(list->GetCount(), 2);
-    SelectRow(*list, RowOf(*list, QStringLiteral("live set.mp3")));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Select(QStringLiteral("live set.mp3")));
   }
 
   // The Tools menu's "Tag Editors" > "Mix Tag Editor..." of the menu bar.
@@ -207,9 +189,7 @@ print(json.dumps({"tracks": tracks, "TIT2": str(t.get("TIT2", "")), "TPE1": str(
     }
   }
 
-  QString music;
   QString mix;
-  std::unique_ptr<TVantorMainForm> form;
 };
 
 // Tools > Tag Editors > Mix Tag Editor... on the selected file: at the size the dialog opens

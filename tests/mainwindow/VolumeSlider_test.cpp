@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "main_form_fixture.h"
-#include "mainwindow/PlayerControlsUnit.h"
 #include "playback/FMODClassUnit.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class VolumeSlider : public MainWindow {
 TEST_F(VolumeSlider, WithoutAMixerTheBoxComesOnceAfterTheDragNotOverIt) {
   auto form = Open();
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kEventCeilingMs));
   TFMODClass& player = *form->GetStandardDataModule()->Player;
   ASSERT_FALSE(player.HasMixer());
   QSlider* volume = Named<QSlider>(*form, "VolDIBSlider");

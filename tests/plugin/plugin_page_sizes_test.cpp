@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "plugin_fixture.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 
@@ -60,7 +61,7 @@ TEST_F(PluginPage, ShowsTheFilesOwnSizeAndItsStream) {
     SCOPED_TRACE(C.File.toStdString());
     const size_t From = Host.Log.size();
     Host.Playlist = {C.File};
-    ASSERT_TRUE(OquinTestHost::RunUntil([&] { return Sent(249, From).size() >= 2; }, 15000));
+    ASSERT_TRUE(OquinTestHost::RunUntil([&] { return Sent(249, From).size() >= 2; }, kEventCeilingMs));
     const QByteArray Page = readFileBytes(Temporary + QStringLiteral("oquin1010.html"));
     const QByteArray Bytes = QByteArray::number(QFileInfo(C.File).size());
     EXPECT_TRUE(Page.contains("(" + Bytes + " bytes)")) << Page.constData();

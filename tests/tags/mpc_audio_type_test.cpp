@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "stream_peer.h"
+#include "support/musepack_peer.h"
 #include "tags/MPCAudioTypeUnit.h"
 
 namespace {
@@ -129,15 +130,8 @@ TEST(MPCAudioType, StreamVersion8AsMpcencWritesIt) {
     SCOPED_TRACE(c.name);
     QString path = streamFixture(QStringLiteral("musepack_sv8.mpc"));
     if (c.preset) {
-      const QString wav = dir.filePath(QStringLiteral("tone.wav"));
       path = dir.filePath(QString::fromLatin1(c.name));
-      const auto tone = runTool(QStringLiteral("ffmpeg"),
-                                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                 QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(c.rate).arg(c.seconds),
-                                 "-ac", QString::number(c.channels), wav});
-      ASSERT_TRUE(tone && tone->exitCode == 0) << "ffmpeg is needed (scripts/setup.sh)";
-      const auto encoded = runTool(QStringLiteral("mpcenc"), {"--silent", QString::fromLatin1(c.preset), wav, path});
-      ASSERT_TRUE(encoded && encoded->exitCode == 0) << "mpcenc is needed (scripts/setup.sh)";
+      ASSERT_TRUE(peer::encodeToneWithMpcenc(path, QString::fromLatin1(c.preset), c.rate, c.channels, c.seconds));
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
