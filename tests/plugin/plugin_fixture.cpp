@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 #include "oquin/OquinPreferencesUnit.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 
 namespace {
 constexpr int TimerPeriod = 500;
-constexpr int PageWait = 15000;
 }  // namespace
 
 QString BuiltPluginLibrary() { return QStringLiteral(VANTOR_BINARY_DIR "/bin/plugins/gen_oquin.so"); }
@@ -45,7 +45,7 @@ bool PluginInHost::RunUntilShown(size_t Pages) {
         for (const HostCommand& C : Host.Log) Shown += C.Command == OQUIN_CMD_BROWSER_SHOW && !C.ToPlayerWindow;
         return Shown >= Pages;
       },
-      PageWait);
+      kEventCeilingMs);
 }
 
 void PluginInHost::RunTicks(int Ticks) {

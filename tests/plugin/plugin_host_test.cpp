@@ -6,6 +6,7 @@
 
 #include "modal_script.h"
 #include "plugin_fixture.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(BuiltPlugin, EachKindOfEntryGetsItsPage) {
       EXPECT_GE(Sent(125, From).size(), 2u);
       continue;
     }
-    ASSERT_TRUE(OquinTestHost::RunUntil([&] { return Sent(249, From).size() >= 2; }, 15000));
+    ASSERT_TRUE(OquinTestHost::RunUntil([&] { return Sent(249, From).size() >= 2; }, kEventCeilingMs));
     const auto Shown = Sent(249, From);
     EXPECT_TRUE(Shown.back().Text.endsWith(QLatin1Char('/') + C.Page)) << Shown.back().Text.toStdString();
     const QByteArray Bytes = readFileBytes(Temporary + C.Page);
