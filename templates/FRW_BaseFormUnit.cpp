@@ -247,7 +247,7 @@ void TFRW_BaseForm::Perform() {
       MainForm_->PathsChanged(Moved);
     }
     MainForm_->DisableShellNotifications();
-    UpdateViewList(LastReport, Settings);
+    UpdateViewList(Settings);
     MainForm_->EnableShellNotifications();
   }
   if (!LastReport.Failures.isEmpty() || !LastReport.Refusal.isEmpty() || LastReport.Cancelled)
@@ -259,14 +259,14 @@ void TFRW_BaseForm::Perform() {
     reject();
 }
 
-void TFRW_BaseForm::UpdateViewList(const TRenameReport& Report, const TRenameTemplate& Settings) {
+void TFRW_BaseForm::UpdateViewList(const TRenameTemplate& Settings) {
   if (ViewKind != 1 && ViewKind != 3) return;
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container) return;
+  // The rows already follow their files (the path changes handed to the main window);
+  // what is left is the generated folders' rows that no longer belong to the list.
   const bool Generated = Settings.UseFolderGen && !Settings.Levels.isEmpty();
   if (Generated && Settings.Copy) return;
-  if (!Settings.Copy)
-    for (const TRenameMove& Move : Report.Done) Container->RenameItem(Move.Source, Move.Destination);
   if (Generated) MainForm_->RemoveItemsOutsideScannedFolders();
   Container->Repaint();
 }

@@ -70,7 +70,7 @@ class TFRW_BaseForm : public TToolBaseForm, public IBasicWizard {
   bool LoadSelectedTemplate();
   void BuildPreview();
   void Perform();
-  void UpdateViewList(const TRenameReport& Report, const TRenameTemplate& Settings);
+  void UpdateViewList(const TRenameTemplate& Settings);
   TRenameProgress MainProgress();
   void FinishProgress();
   IMainForm* MainForm_;

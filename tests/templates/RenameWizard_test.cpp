@@ -23,6 +23,7 @@
 #include "core/list_fixture.h"
 #include "core/library_fixture.h"
 #include "core/GeneralDataModule.h"
+#include "core/PathChanges.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/ToolFileList.h"
 #include "platform/fileops.h"
@@ -239,12 +240,14 @@ TEST_F(RenameWizardTest, ThePreviewMarksClashesFollowsEditsAndCancelStopsTheRun)
   EXPECT_EQ(dialogs.shown.size(), 1) << "one report";
 }
 
-// The main window whose folder view shows a list of files.
+// The main window whose folder view shows a list of files; its list follows the paths the
+// wizard hands over, as the main window's lists do.
 class ListMainForm : public FakeMainForm {
  public:
   TKZRContainer* list = nullptr;
   int removals = 0;
   TKZRContainer* GetActiveContainer() override { return list; }
+  void PathsChanged(const TPathChanges& Changes) override { list->FollowPathChanges(Changes); }
   void RemoveItemsOutsideScannedFolders() override { ++removals; }
 };
 
