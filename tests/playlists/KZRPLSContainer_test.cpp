@@ -204,7 +204,7 @@ TEST_F(PlaylistModel, CommandsKeepRowsItemsAndTheStoredContentsInStep) {
          list->RemoveUnavailable();
        },
        {f[4], f[1]}, -1},
-      // The main window's Move, Delete and file-name changer tell the list through these.
+      // One file renamed or deleted, told to the list by its path alone.
       {"a file renamed or moved by a command", [&] { list->RenameItem(f[1], dir.filePath("moved/1b.mp3")); },
        {f[4], dir.filePath("moved/1b.mp3")}, -1},
       {"a file deleted by a command", [&] { list->DeleteItem(f[4]); }, {dir.filePath("moved/1b.mp3")}, -1},
