@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
-#include <algorithm>
+#include <utility>
 
 #include "platform/http_hosts.h"
 

@@ -3,7 +3,6 @@
 // the proxy (which looks names up itself, through the same script) and the https servers
 // run on this machine's loopback addresses, and the proxy stands a local server in for a
 // public address where a test needs one that answers.
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -2,7 +2,6 @@
 // proxy, and the text decoding of pages. The hop rule's tables are in HttpHop_test, the
 // connection to the judged address in HttpPinned_test.
 #include <QSignalSpy>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "HttpRuns.h"

@@ -8,6 +8,8 @@
 #include "JobRunner.h"
 #include "LookupSandbox.h"
 #include "online/GetBioThreadUnit.h"
+#include "platform/http.h"
+#include "support/event_wait.h"
 #include "support/forward_proxy.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_hosts.h"
@@ -31,6 +33,9 @@ struct Rig {
   ForwardProxy proxy{[this](const QString& name) { return hosts.lookUp(name); }};
 
   Rig() {
+    // Every request here is expected to answer: a minute, however busy the machine, in place
+    // of the sandbox's short time-out for stalling servers (which it restores).
+    platform::HttpRequest::setDefaultTimeoutMs(kEventCeilingMs);
     hosts.answer(QStringLiteral("bio.test"), {{QStringLiteral("127.0.0.1")}});
     outside.page("/artist", ArtistPage("From the site's server"));
     inside.page("/artist", ArtistPage("From this machine"));

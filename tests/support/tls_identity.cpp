@@ -1,18 +1,9 @@
 #include "tls_identity.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
+#include "file_bytes.h"
 #include "peer_process.h"
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 TlsIdentity MakeTlsIdentity(const QString& hostName) {
   TlsIdentity identity;
@@ -30,8 +21,8 @@ TlsIdentity MakeTlsIdentity(const QString& hostName) {
     identity.error = QStringLiteral("openssl could not make a certificate: ") + made.err;
     return identity;
   }
-  identity.certificate = QSslCertificate(readAll(certificate), QSsl::Pem);
-  identity.key = QSslKey(readAll(key), QSsl::Ec, QSsl::Pem);
+  identity.certificate = QSslCertificate(readFileBytes(certificate), QSsl::Pem);
+  identity.key = QSslKey(readFileBytes(key), QSsl::Ec, QSsl::Pem);
   if (identity.certificate.isNull() || identity.key.isNull()) identity.error = QStringLiteral("openssl wrote no PEM");
   return identity;
 }
