@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/secret.h"
+#include "platform/private_folder.h"
 #include "platform/xdg_folders.h"
 
 using platform::RegistryError;
@@ -20,8 +21,10 @@ namespace {
 // they would otherwise create folders relative to wherever the program was started.
 void CreateFolder(const QString& path, bool privateFolder) {
   if (path.isEmpty() || !QDir::isAbsolutePath(path) || QDir(path).exists()) return;
-  if (QDir().mkpath(path) && privateFolder)
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (privateFolder)
+    platform::makePrivateFolder(path);
+  else
+    QDir().mkpath(path);
 }
 
 }  // namespace

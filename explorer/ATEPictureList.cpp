@@ -16,6 +16,7 @@
 #include "explorer/ATEActions.h"
 #include "explorer/ATEListView.h"
 #include "explorer/ATEPictureView.h"
+#include "platform/private_folder.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
 #include "tags/MP3Object.h"
@@ -119,8 +120,7 @@ void TATEPictureList::Load(TMP3Object& File) {
   // Never the working folder: without a setting the user's own temporary folder, private.
   QString folder = temporaryFolder_ ? temporaryFolder_() : QString();
   if (folder.isEmpty()) folder = platform::defaultTemporaryFolder();
-  if (!QDir(folder).exists() && QDir().mkpath(folder))
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  platform::makePrivateFolder(folder);
   unshown_.clear();
   const int RowsBefore = RowCount();  // rows kept from the file shown before
   for (int i = 0; i < File.GetPictureCount(); ++i) {

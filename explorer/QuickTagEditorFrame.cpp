@@ -29,6 +29,7 @@
 #include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/VocabularyTables.h"
+#include "platform/private_folder.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/xdg_folders.h"
@@ -476,7 +477,7 @@ QString TQuickTagEditorFrame::CacheBase() const {
   QString Folder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
   if (Folder.isEmpty()) Folder = platform::defaultTemporaryFolder();
   if (!Folder.endsWith(u'/')) Folder += u'/';
-  if (QDir().mkpath(Folder)) QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  platform::makePrivateFolder(Folder);
   // One name per run, so that two running programs never share a cache file.
   return Folder + QStringLiteral("~qtetmp%1.ID32").arg(QCoreApplication::applicationPid());
 }

@@ -16,6 +16,7 @@
 
 #include "oquin/OquinDataDocument.h"
 #include "oquin/OquinPageLinks.h"
+#include "platform/private_folder.h"
 #include "platform/dialogs.h"
 #include "platform/safe_write.h"
 #include "platform/xslt.h"
@@ -59,12 +60,6 @@ ProcessFolders& processFolders() {
 QHash<QString, int>& heldPages() {
   static QHash<QString, int> Held;
   return Held;
-}
-
-bool makePrivateFolder(const QString& Folder) {
-  if (QFileInfo(Folder).isDir()) return true;
-  if (!QDir().mkpath(Folder)) return false;
-  return QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 const char* const CreditLine = "Rendered by Oquin from the tags of the playing file";
@@ -214,7 +209,7 @@ QByteArray TDocRender::DefaultFilter() {
 QString TDocRender::Render(const QString& OutputFolder, const QString& BaseName) {
   if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) return {};
   const QString Work = ProcessFolder();
-  if (!makePrivateFolder(WorkFolder) || !makePrivateFolder(Work)) {
+  if (!platform::makePrivateFolder(WorkFolder) || !platform::makePrivateFolder(Work)) {
     LastError = QStringLiteral("The folder %1 could not be created.").arg(html(Work));
     return {};
   }
@@ -282,7 +277,7 @@ QString TDocRender::WritePage(const QString& OutputFolder, const QString& BaseNa
   const QString Key = OutputFolder + BaseName;
   // The page this process showed last is free again for this process.
   if (heldPages().contains(Key)) ::close(heldPages().take(Key));
-  makePrivateFolder(OutputFolder);
+  platform::makePrivateFolder(OutputFolder);
   QString LastReason;
   for (int Number = 0; Number < PageTries; ++Number) {
     const QString Page = QStringLiteral("%1%2%3.html").arg(OutputFolder, BaseName).arg(Number);
@@ -362,7 +357,7 @@ QString TDocRender::WriteFixedPage(const QString& OutputFolder, const QString& B
           .join(QStringLiteral("\r\n")) +
       QStringLiteral("\r\n");
   const QString File = withSlashOrRoot(OutputFolder) + BaseName;
-  makePrivateFolder(withSlashOrRoot(OutputFolder));
+  platform::makePrivateFolder(withSlashOrRoot(OutputFolder));
   platform::safeReplaceFile(File, Page.toUtf8());
   return File;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
+#include "platform/private_folder.h"
 #include "platform/xdg_folders.h"
 
 #include <cdio/cdtext.h>
@@ -184,10 +185,7 @@ namespace {
 // system's.
 QString HeldImageTemplate() {
   const QString Own = defaultTemporaryFolder();
-  if (QDir().mkpath(Own)) {
-    QFile::setPermissions(Own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return Own + QStringLiteral("cdimage-XXXXXX");
-  }
+  if (makePrivateFolder(Own)) return Own + QStringLiteral("cdimage-XXXXXX");
   return QDir::tempPath() + QStringLiteral("/vt2-cdimage-XXXXXX");
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/file_lock.h"
+#include "platform/private_folder.h"
 #include "platform/safe_write.h"
 #include "platform/xdg_folders.h"
 
@@ -224,10 +225,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     }
   } endHeld{*this};
   const QString folder = registryFolder();
-  if (!QDir(folder).exists()) {
-    if (!QDir().mkpath(folder)) return QStringLiteral("Cannot create %1").arg(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
+  if (!makePrivateFolder(folder)) return QStringLiteral("Cannot create %1").arg(folder);
   FileLock lock(file + QStringLiteral(".lock"));
   switch (lock.lock(std::chrono::milliseconds(kLockTimeoutMs))) {
     case FileLock::Result::Locked:

@@ -1,5 +1,7 @@
 #include "platform/save_copies.h"
 
+#include "platform/private_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,9 +75,7 @@ bool isNoteName(const QString& name) {
 // copy is still found by the next save into its folder).
 QString writeNote(const QString& copy) {
   const QString folder = notesFolder();
-  if (!QDir().mkpath(folder)) return {};
-  QFile::setPermissions(defaultTemporaryFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (!makePrivateFolder(defaultTemporaryFolder()) || !makePrivateFolder(folder)) return {};
   const QByteArray text = QFile::encodeName(copy);
   for (int attempt = 0; attempt < 8; ++attempt) {
     const QString note = folder + QStringLiteral("note-") + randomText(12);
