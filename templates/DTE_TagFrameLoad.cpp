@@ -42,6 +42,16 @@ int yearOf(const QString& Text) {
   return Ok ? Value : 0;
 }
 
+// The total that goes with a number counted on from the previous page: the total that page
+// wrote, while the number has not outgrown it; else the file's own total, on the same
+// terms; else none (0), and the number goes alone. A total no file or user gave (the 1 a
+// page without a track shows) is never carried, and none below its number is made.
+int followingTotal(int Number, int Written, int Own) {
+  if (Written >= Number) return Written;
+  if (Own >= Number) return Own;
+  return 0;
+}
+
 }  // namespace
 
 void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
@@ -202,18 +212,26 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
 }
 
 void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOptions& Options) {
-  const int OtherNumber = IsOggFile(FileName) ? Source.GetOggTrackNumber() : Source.GetID3v1Track();
+  const bool Ogg = IsOggFile(FileName);
+  const int OtherNumber = Ogg ? Source.GetOggTrackNumber() : Source.GetID3v1Track();
+  // An ID3v1 tag holds no total; an Ogg file's comments may.
+  const int OtherTotal = Ogg ? Source.GetUnifiedTrackCount() : 0;
   const bool Lock1 = T->Locked1();
   const bool Lock2 = T->Locked2();
   if (Options.AutoIncTrack && !Options.FirstPage) {
     // A locked part only counts as changed; the unlocked number follows the previous page.
-    // The field still shows the previous page's numbers (the reset kept it).
-    if (!Lock1) LoadNumbers(T, qMax(1, T->CurrentTrack() + Options.Direction), T->TotalTrack());
+    // The field still shows the previous page's numbers (the reset kept it); its total was
+    // written there only when its save toggle was down.
+    if (!Lock1) {
+      const int Number = qMax(1, T->CurrentTrack() + Options.Direction);
+      const int Written = T->SaveField() ? T->TotalTrack() : 0;
+      LoadNumbers(T, Number, followingTotal(Number, Written, Source.GetUnifiedTrackCount()));
+    }
   } else if (Options.AutoIncTrack) {
     if (Source.HasTrack()) {
       LoadNumbers(T, qMax(1, Source.GetCurrentTrack()), Source.GetTotalTracks());
     } else if (OtherNumber != 0) {
-      LoadNumbers(T, OtherNumber, 0);
+      LoadNumbers(T, OtherNumber, OtherTotal);
     } else {
       T->LoadCurrentTrack(1);
       T->LoadTotalTrack(1);
@@ -223,7 +241,7 @@ void TDTE_TagFrame::LoadTrack(TKZRTrack* T, TMP3Object& Source, const TDTELoadOp
     LoadNumbers(T, Source.GetCurrentTrack(), Source.GetTotalTracks());
     T->SetState(Lock1 || Lock2);
   } else if (OtherNumber != 0) {
-    LoadNumbers(T, OtherNumber, 0);
+    LoadNumbers(T, OtherNumber, OtherTotal);
     T->SetState(Lock1 || Lock2);
   } else if (Lock1 && Lock2) {
     T->SetSaveField(true);

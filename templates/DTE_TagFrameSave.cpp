@@ -145,8 +145,13 @@ void TDTE_TagFrame::FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags)
   }
   if (TKZRTrack* T = TrackField(QStringLiteral("TRCK"))) {
     if (T->SaveField()) {
-      Target.SetTrackNumber(T->CurrentTrack());
-      Target.SetTrackCount(T->TotalTrack());
+      // A total below its number counts no album's tracks (a locked total the numbers
+      // outgrew): the number goes alone, unless the file holds these very numbers.
+      const int Number = T->CurrentTrack();
+      const int Total = T->TotalTrack();
+      const bool AsHeld = Number == Target.GetCurrentTrack() && Total == Target.GetTotalTracks();
+      Target.SetTrackNumber(Number);
+      Target.SetTrackCount(Total < Number && !AsHeld ? 0 : Total);
     } else if (T->State() || T->Locked1() || T->Locked2()) {
       const int Other = IsOggFile(FileName) ? FileTags.GetOggTrackNumber() : FileTags.GetID3v1Track();
       if (T->CurrentTrack() != Target.GetCurrentTrack() && T->CurrentTrack() == Other)
