@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/link_chain.h"
 #include "platform/safe_write.h"
 
 namespace platform {
@@ -930,12 +931,13 @@ void Connection::copyDatabase(const QString& source, const QString& target, cons
 }
 
 void Connection::compact(const QString& path) {
-  // A file reached through a symbolic link is compacted where it lies: the copy replaces
-  // the link's target, and the link stays.
-  const QString target = QFileInfo(path).canonicalFilePath();
+  // A file reached through symbolic links is compacted where it lies: the copy replaces
+  // the file at the chain's end, and every link stays.
+  const LinkEnd end = followLinks(path);
+  if (!end.ok()) throw DatabaseError(QStringLiteral("Cannot compact %1: %2").arg(path, end.error));
+  const QString target = end.path;
   const QFileInfo original(target);
-  if (target.isEmpty() || !original.isFile())
-    throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
+  if (!original.isFile()) throw DatabaseError(QStringLiteral("Cannot compact %1: no such file").arg(path));
   // A file the user may not write is not replaced by a rename that the folder would allow.
   if (!original.isWritable()) throw DatabaseError(QStringLiteral("Cannot compact %1: the file is read-only").arg(path));
   const QString copy = original.dir().filePath(compactionCopyName(original.fileName()));

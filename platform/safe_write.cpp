@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "platform/link_chain.h"
 #include "platform/save_copies.h"
 
 #include <algorithm>
@@ -30,10 +31,12 @@ bool SafeWriter::fail(const QString& why) {
 }
 
 bool SafeWriter::open() {
-  const QFileInfo info(target_);
-  // A link stays a link: the file it points to is the one replaced, even when that does
-  // not exist yet.
-  replaced_ = info.isSymLink() ? info.symLinkTarget() : target_;
+  // Every link stays a link: the file at the end of the chain is the one replaced, and the
+  // copy goes beside it. A chain that loops or ends nowhere is refused before anything is
+  // made or touched.
+  const LinkEnd end = followLinks(target_);
+  if (!end.ok()) return fail(QStringLiteral("Cannot write %1: %2").arg(target_, end.error));
+  replaced_ = end.path;
   const QFileInfo replaced(replaced_);
   const auto refuse = [this](const QString& why) {
     return fail(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(target_, why));

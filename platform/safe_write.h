@@ -4,7 +4,9 @@
 // failure, and only a complete, flushed copy is renamed over the original (keeping its
 // permissions, and its owner and group where the process may set them). The original is
 // never deleted first; on any failure it stays byte for byte as it was. A target that is a
-// symbolic link keeps the link: the file it points to is replaced. The first save into a
+// symbolic link, or a chain of them, keeps every link: the file at the chain's end is
+// replaced, and the copy is made beside that file (see link_chain.h); links that loop or
+// lead to nothing are refused, and nothing is made or changed. The first save into a
 // folder in a run removes the copies that saves cut short left there.
 
 #include <QByteArray>
@@ -39,7 +41,7 @@ class SafeWriter {
   bool fail(const QString& why);
 
   QString target_;
-  QString replaced_;  // the file the copy replaces: the target, or the file its link points to
+  QString replaced_;  // the file the copy replaces: the target, or the end of its chain of links
   std::unique_ptr<SaveCopy> copy_;
   QString error_;
   bool failed_ = false;

@@ -18,19 +18,14 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "controls/KZRComboBoxEx.h"
-#include "controls/KZRWrapToolBar.h"
-#include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FilenameChangerToolBaseFormUnit.h"
-#include "explorer/QuickTagEditorFrame.h"
-#include "main_form_fixture.h"
 #include "mainwindow/MainFormCommands.h"
+#include "quick_tag_editor_window.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "tags/CapitalizerUnit.h"
-#include "support/event_wait.h"
 
 namespace {
 
@@ -45,10 +40,10 @@ t.save(sys.argv[1], v1=2, v2_version=3)
 print("{}")
 )";
 
-class QuickTagEditorInWindow : public MainWindow {
+class QuickTagEditorInWindow : public QuickTagEditorWindow {
  protected:
   void SetUp() override {
-    MainWindow::SetUp();
+    QuickTagEditorWindow::SetUp();
     folder = TaggingFolder(QStringLiteral("Songs"));
   }
 
@@ -60,66 +55,6 @@ class QuickTagEditorInWindow : public MainWindow {
     return path;
   }
 
-  // The window shown and active, its folder explorer on the songs' folder with the quick
-  // tag editor in its side pane, the editor's capitalizer on.
-  void OpenEditor() {
-    form = Open();
-    form->show();
-    Named<QAction>(*form, "miView2")->trigger();
-    Settle();
-    auto* tree = Named<TAudioExplorerTreeFrame>(*form, "AudioExplorerTreeFrame1");
-    list = Named<QTreeView>(*form, "MP3ExplorerListView");
-    ASSERT_TRUE(tree && list);
-    ASSERT_TRUE(tree->BrowseTo(folder));
-    Settle();
-    // Active once the folder's progress window has gone, as for the user.
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventCeilingMs));
-    editor = form->GetQuickTagEditorFrame();
-    ASSERT_TRUE(editor->isVisible());
-    editor->actUseCapitalizer->setChecked(true);
-    title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
-    ASSERT_NE(title, nullptr);
-  }
-
-  // Clicks the row whose file name is Name; the editor then shows that file.
-  void ClickRow(const QString& Name) {
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-      const QModelIndex at = list->model()->index(row, 1);
-      if (at.data().toString() != Name) continue;
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
-      Settle();
-      ASSERT_EQ(QFileInfo(editor->GetFileName()).fileName(), Name);
-      return;
-    }
-    FAIL() << "no row " << Name.toStdString();
-  }
-
-  // A click into a field: it takes the focus, nothing is typed.
-  static void ClickInto(TKZRComboBoxEx* Field) {
-    QTest::mouseClick(Field->lineEdit(), Qt::LeftButton);
-    Settle();
-    ASSERT_TRUE(Field->hasFocus() || Field->lineEdit()->hasFocus())
-        << Field->objectName().toStdString() << " did not take the focus";
-  }
-  void ClickIntoTitle() { ClickInto(title); }
-
-  // Clicked into, its text selected and typed over.
-  static void Type(TKZRComboBoxEx* Field, const QString& Text) {
-    ASSERT_NO_FATAL_FAILURE(ClickInto(Field));
-    Field->lineEdit()->selectAll();
-    QTest::keyClicks(Field->lineEdit(), Text);
-    Settle();
-  }
-  void TypeTitle(const QString& Text) { Type(title, Text); }
-
-  void ClickPaneButton(QAction* Command) {
-    QToolButton* button = Named<TKZRWrapToolBar>(*form, "QTEToolBar")->widgetForAction(Command);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    Settle();
-  }
-
   static QString Mutagen(const QString& File, const char* Key) { return MutagenText(File, Key); }
 
   // What id3v2 lists for the file (both tags).
@@ -128,12 +63,6 @@ class QuickTagEditorInWindow : public MainWindow {
     EXPECT_TRUE(listed.ran && listed.exitCode == 0) << "id3v2 is needed (scripts/setup.sh): " << listed.err.toStdString();
     return listed.out;
   }
-
-  QString folder;
-  std::unique_ptr<TVantorMainForm> form;
-  QTreeView* list = nullptr;
-  TQuickTagEditorFrame* editor = nullptr;
-  TKZRComboBoxEx* title = nullptr;
 };
 
 // Visits, a revert and the Apply button with nothing typed write nothing; what is typed

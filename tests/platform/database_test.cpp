@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/database.h"
+#include "support/link_chains.h"
 
 #include <optional>
 #include <sqlite3.h>
@@ -213,6 +214,28 @@ TEST_F(DatabaseTest, CompactionShrinksAndKeepsRows) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toLongLong(), 10);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy left behind";
   EXPECT_THROW(Connection::compact(dir.filePath("missing.db")), DatabaseError);
+}
+
+// A database reached through a chain of links is compacted where the chain ends, every link
+// keeping its text; links that loop are refused, and nothing changes.
+TEST_F(DatabaseTest, CompactionThroughLinksReplacesTheEndAndKeepsTheLinks) {
+  create().execute("INSERT INTO t (name) VALUES ('kept')");
+  const QString start = dir.filePath("links/start.db");
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(start, dir.filePath("hops"), 3, path(), true));
+  const auto linked = treeRecord(dir.path());
+  Connection::compact(start);
+  EXPECT_EQ(treeChanges(linked, treeRecord(dir.path())).join(u' ').toStdString(), "/test.db");
+  EXPECT_EQ(Connection(path(), Connection::Mode::OpenExisting).scalar("SELECT name FROM t").toString(), "kept");
+
+  ASSERT_NO_FATAL_FAILURE(makeLink(QStringLiteral("loop.db"), dir.filePath("links/loop.db")));
+  const auto looped = treeRecord(dir.path());
+  try {
+    Connection::compact(dir.filePath("links/loop.db"));
+    ADD_FAILURE() << "a loop was compacted";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.message().contains("form a loop")) << e.message().toStdString();
+  }
+  EXPECT_EQ(treeChanges(looped, treeRecord(dir.path())).join(u' ').toStdString(), "");
 }
 
 // The file format is the one every SQLite reader shares: python's sqlite3 module reads

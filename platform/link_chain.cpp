@@ -1,0 +1,88 @@
+#include "platform/link_chain.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The most links the system follows while it opens one name (Linux's limit).
+constexpr int kMaxLinks = 40;
+
+// The text before the last "/" of `path`, as it stands: a "..", or a folder that is itself
+// a link, is left for the system to resolve, which it does from where the folder really
+// lies. Cleaning it here ("a/link/../b" to "a/b") would name another folder.
+QString folderText(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0) return QStringLiteral(".");
+  if (slash == 0) return QStringLiteral("/");
+  return path.left(slash);
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+}  // namespace
+
+LinkEnd followLinks(const QString& path) {
+  LinkEnd end;
+  QString at = path;
+  QSet<std::pair<dev_t, ino_t>> passed;
+  for (;;) {
+    const QByteArray name = QFile::encodeName(at);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+      const int why = errno;
+      // No link at all: the name is its own end, and what is wrong with it (if anything) is
+      // for the save itself to find and say.
+      if (end.links == 0) {
+        end.path = path;
+        return end;
+      }
+      end.error = why == ENOENT ? QStringLiteral("its symbolic links lead to %1, which does not exist").arg(at)
+                                : QStringLiteral("its symbolic links lead to %1: %2").arg(at, systemError(why));
+      return end;
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    if (end.links >= kMaxLinks || passed.contains({st.st_dev, st.st_ino})) {
+      end.error = QStringLiteral("its symbolic links form a loop");
+      return end;
+    }
+    passed.insert({st.st_dev, st.st_ino});
+    QByteArray text(PATH_MAX + 1, '\0');
+    const ssize_t n = ::readlink(name.constData(), text.data(), size_t(text.size()));
+    if (n <= 0 || n > PATH_MAX) {
+      const int why = n < 0 ? errno : n == 0 ? EINVAL : ENAMETOOLONG;
+      end.error = QStringLiteral("its symbolic link %1 cannot be read: %2").arg(at, systemError(why));
+      return end;
+    }
+    text.truncate(n);
+    ++end.links;
+    const QString target = QFile::decodeName(text);
+    at = target.startsWith(u'/') ? target : folderText(at) + u'/' + target;
+  }
+  if (end.links == 0) {
+    end.path = path;
+    return end;
+  }
+  // The end exists and is no link: its real path names the folder it really lies in.
+  char* real = ::realpath(QFile::encodeName(at).constData(), nullptr);
+  if (!real) {
+    end.error = QStringLiteral("its symbolic links lead to %1: %2").arg(at, systemError(errno));
+    return end;
+  }
+  end.path = QFile::decodeName(real);
+  std::free(real);
+  return end;
+}
+
+}  // namespace platform

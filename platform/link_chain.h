@@ -1,0 +1,31 @@
+#pragma once
+// Where a name that is a symbolic link leads. A save through a link writes the file at the
+// end of the link's chain, however many links the chain holds, and leaves every link as it
+// is; the chain is followed here once, as the system follows it when it opens the name: each
+// link's text read where the link lies, a relative text taken from the folder that holds
+// that link (not from the folder of the name first given).
+
+#include <QString>
+
+namespace platform {
+
+struct LinkEnd {
+  // The file at the chain's end, by its own folder's real path (so its folder is the folder
+  // a copy beside it goes to); the name itself, unchanged, when it is no link. Empty when
+  // the chain has no end to write.
+  QString path;
+  // Why it has none ("its symbolic links form a loop", "... lead to X, which does not
+  // exist"), to follow the name it is about: "Cannot write <name>: <error>".
+  QString error;
+  int links = 0;  // how many links were followed
+
+  bool ok() const { return error.isEmpty(); }
+};
+
+// The end of the chain of links that starts at `path`. A name that is no link is its own
+// end, whether it exists or not. A chain that comes back to a link it passed, or holds more
+// links than the system follows on an open (40), is a loop; a chain whose last link names
+// nothing that exists ends nowhere: both are errors, with a text that says so.
+LinkEnd followLinks(const QString& path);
+
+}  // namespace platform
