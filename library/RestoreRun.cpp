@@ -9,6 +9,7 @@
 #include "library/BackupIndexFile.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/link_chain.h"
 #include "platform/registry.h"
 #include "platform/safe_write.h"
 
@@ -37,8 +38,15 @@ QString asideName(const QString& target) { return target + QStringLiteral(".befo
 
 bool TRestoreRun::PrepareDatabase(const QString& Copy, const QString& DataFolder, const QStringList& Tables,
                                   std::vector<TPreparedDatabase>& Into) {
-  TPreparedDatabase db{Copy, DataFolder + u'.' + QFileInfo(Copy).fileName() + QStringLiteral(".restoring"),
-                       DataFolder + QFileInfo(Copy).fileName()};
+  // A database kept elsewhere behind a link is restored where the link leads; the link stays.
+  const platform::LinkEnd end = platform::followLinks(DataFolder + QFileInfo(Copy).fileName());
+  if (!end.ok()) {
+    Fail(QStringLiteral("Error: the copy \"%1\" cannot be restored: %2").arg(Copy, end.error));
+    return false;
+  }
+  const QFileInfo target(end.path);
+  TPreparedDatabase db{Copy, target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".restoring"),
+                       end.path};
   try {
     QFile::remove(db.Temporary);
     platform::Connection::copyDatabase(Copy, db.Temporary, Tables);
@@ -157,7 +165,7 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
       Fail(QStringLiteral("Error: the library database copy has the standard database's name"));
       checked = false;
     } else if (PrepareDatabase(dbFolder + libraryName, dataFolder, LibraryDatabaseTables(), databases)) {
-      RestoredLibrary = databases.back().Target;
+      RestoredLibrary = dataFolder + libraryName;  // by the name the settings know, a link or not
     } else {
       checked = false;
     }

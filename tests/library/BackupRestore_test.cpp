@@ -207,6 +207,26 @@ TEST_F(BackupRestore, RestoreBringsBackRowsSettingsAndTemplatesAlsoFromAMovedBac
   }
 }
 
+TEST_F(BackupRestore, ALibraryKeptElsewhereBehindALinkIsRestoredWhereTheLinkLeads) {
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  const QString before = Libraries(DatabasePath());
+  module->AddAudioFileLibrary(QStringLiteral("Later"));
+  // The library lives in another folder; the data folder holds a relative link to it.
+  const QString real = sandbox.path() + QStringLiteral("/elsewhere/library.vdf");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+  ASSERT_TRUE(QFile::rename(DatabasePath(), real));
+  ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere/library.vdf"), DatabasePath()));
+
+  ASSERT_EQ(Restore(backupRoot), TRestoreRun::TResult::Restored) << failures.join(u'\n').toStdString();
+  EXPECT_TRUE(QFileInfo(DatabasePath()).isSymLink());
+  EXPECT_EQ(QFileInfo(DatabasePath()).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+  EXPECT_EQ(Libraries(real), before);
+  EXPECT_EQ(IntegrityCheck(real), QStringLiteral("ok"));
+  EXPECT_EQ(Setting("Preferences\\Paths", "Recent Database"), DatabasePath());
+  EXPECT_TRUE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).contains(QStringLiteral("library.vdf")));
+  EXPECT_EQ(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByte) {
   const struct {
     const char* what;
