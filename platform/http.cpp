@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -41,6 +42,32 @@ bool failedToConnect(QNetworkReply::NetworkError error) {
 QString siteName(const QUrl& url) {
   return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
       .toDisplayString();
+}
+
+// The proxy a request is sent through. A request to a judged address goes through a tunnel
+// (CONNECT) to that address and names the site in its own Host header: sent to the proxy
+// plainly it would name the address in its request line, which a proxy takes over the Host
+// header, and a server that hosts several sites by name would answer for another one. Qt
+// tunnels through an HTTP proxy that does not cache, whatever the scheme.
+QNetworkProxy networkProxy(const HttpProxy& proxy, bool tunnel) {
+  if (!proxy.use) return QNetworkProxy(QNetworkProxy::NoProxy);
+  QNetworkProxy out(QNetworkProxy::HttpProxy, proxy.host, quint16(proxy.port), proxy.user, proxy.password);
+  if (tunnel) out.setCapabilities(out.capabilities() & ~QNetworkProxy::CachingCapability);
+  return out;
+}
+
+// The proxy answered a tunnel's request with "403 Forbidden" or "405 Method Not Allowed": Qt
+// tells it from its other failures only by its text.
+bool proxyDeniedTunnel(const QNetworkReply& reply) {
+  return reply.error() == QNetworkReply::UnknownNetworkError &&
+         reply.errorString() == QCoreApplication::translate("QHttpSocketEngine", "Proxy denied connection");
+}
+
+// url with its host replaced by address.
+QUrl atAddress(const QUrl& url, const QHostAddress& address) {
+  QUrl out = url;
+  out.setHost(address.toString());
+  return out;
 }
 
 bool isRedirect(int status) {
@@ -162,12 +189,6 @@ void HttpRequest::prepare(Kind kind) {
   redirects_ = 0;
   timedOut_ = aborted_ = false;
   maxBytes_ = kind == Kind::Picture ? kMaxPictureBytes : kMaxPageBytes;
-  if (proxy_.use) {
-    manager_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy_.host, quint16(proxy_.port), proxy_.user,
-                                     proxy_.password));
-  } else {
-    manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-  }
 }
 
 void HttpRequest::start(const QUrl& url, Kind kind) {
@@ -217,9 +238,7 @@ void HttpRequest::sendToNextAddress() {
   // The name goes in the Host header and, over https, names the certificate the server must
   // show; the connection goes to the address that was judged and looks nothing up again.
   // HTTP/2 would name the server by the address instead.
-  QUrl address = current_;
-  address.setHost(sentTo_.toString());
-  QNetworkRequest request(address);
+  QNetworkRequest request(atAddress(current_, sentTo_));
   QByteArray host = current_.host(QUrl::FullyEncoded).toLatin1();
   if (current_.port() != -1) host += ':' + QByteArray::number(current_.port());
   request.setRawHeader("Host", host);
@@ -233,6 +252,7 @@ void HttpRequest::transmit(const QNetworkRequest& prepared) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  manager_->setProxy(networkProxy(proxy_, !sentTo_.isNull()));
   if (posting_) {
     for (const auto& [name, value] : postHeaders_) request.setRawHeader(name, value);
     reply_ = manager_->post(request, postBody_);
@@ -278,6 +298,14 @@ void HttpRequest::onReplyFinished() {
   if (result.status == 0 && !untried_.isEmpty() && failedToConnect(r->error()) && !aborted_ && !timedOut_) {
     body_.clear();
     sendToNextAddress();
+    return;
+  }
+  if (result.status == 0 && proxy_.use && !sentTo_.isNull() && !aborted_ && !timedOut_ && proxyDeniedTunnel(*r)) {
+    refuse(current_,
+           QStringLiteral("the proxy refused to open a connection to %1, the address that was checked, and only "
+                          "through such a connection does the request reach the site by its name")
+               .arg(atAddress(current_, sentTo_).authority()),
+           how_);
     return;
   }
   if (result.status != 0 && !sentTo_.isNull()) reached_.insert(nameKey(current_), sentTo_);
@@ -361,6 +389,7 @@ void HttpRequest::lookUp(const QUrl& url, std::function<void(HopHost)> done) {
 }
 
 void HttpRequest::hop(const QUrl& from, const QUrl& to, Hop how) {
+  how_ = how;
   // What is no web address is refused before its host is looked up.
   if (!isAllowedRedirect(from, to)) return refuse(to, webAddressesOnlyRefusal(), how);
   lookUp(site_, [this, from, to, how](const HopHost& siteHost) {

@@ -6,11 +6,12 @@
 // was judged, never to a second answer of the name: the request is sent to that address
 // with the name in its Host header, and over https the certificate is checked against the
 // name. Through the proxy, which looks names up itself, only the user's own site (the
-// address a request was started with, and its other web port) goes by name; a hop goes to
-// the judged address too, and one whose name does not resolve here is refused. It ends a
-// transfer that takes longer than its time-out, refuses a body larger than its cap (pages
-// 4 MB, pictures 20 MB) and uses a proxy only when one is given: without it no proxy at
-// all, not even the environment's.
+// address a request was started with, and its other web port) goes by name; a hop goes
+// through a tunnel (CONNECT) to the judged address, in which its request names the site,
+// and one whose name does not resolve here, or to whose address the proxy opens no tunnel,
+// is refused. It ends a transfer that takes longer than its time-out, refuses a body larger
+// than its cap (pages 4 MB, pictures 20 MB) and uses a proxy only when one is given:
+// without it no proxy at all, not even the environment's.
 
 #include <QByteArray>
 #include <QHash>
@@ -126,6 +127,7 @@ class HttpRequest : public QObject {
   QUrl current_;               // the address asked now, by its name
   QList<QHostAddress> untried_;  // judged addresses of current_ still to try when one fails to connect
   QHostAddress sentTo_;          // the address current_'s request went to; none by name
+  Hop how_ = Hop::Link;          // how the last hop was found: a redirect or a page's address
   // Every name this object reached, with the address it reached it at: a later look-up of
   // the name (the site of a hop, a page, a link back) sees the address the page came from.
   QHash<QString, QHostAddress> reached_;

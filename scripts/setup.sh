@@ -22,6 +22,8 @@ packages=(
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
   # the request layer's https servers: their certificates
   openssl
+  # the request layer's peer proxy: a standard forwarding proxy run with a test's own settings
+  tinyproxy-bin
   libdiscid-dev
   # the stream fixtures' Musepack SV8 encoder (tests/data/streams/make_fixtures.sh)
   musepack-tools

@@ -1,17 +1,21 @@
 // The connection goes to the address that was judged. Names are answered by a script that
 // can change its answer between two look-ups, as a hostile name server does; the servers,
-// the proxy (which looks names up itself, through the same script) and the https servers
-// run on this machine's loopback addresses, and the proxy stands a local server in for a
-// public address where a test needs one that answers.
+// the test proxy (which looks names up itself, through the same script) and the https
+// servers run on this machine's loopback addresses, and the test proxy stands a local server
+// in for a public address where a test needs one that answers. A standard proxy (tinyproxy)
+// shows what a real one makes of the requests.
 #include <gtest/gtest.h>
 
+#include <QHostInfo>
 #include <memory>
 
 #include "HttpRuns.h"
 #include "platform/http.h"
 #include "support/forward_proxy.h"
+#include "support/qstring_print.h"
 #include "support/scripted_hosts.h"
 #include "support/stub_http_server.h"
+#include "support/tiny_proxy.h"
 #include "support/tls_identity.h"
 
 using platform::HttpRequest;
@@ -82,62 +86,145 @@ TEST(HttpPinned, AHopGoesToTheAddressThatWasJudgedWithItsNameInTheHostHeader) {
 // A name that answers a public address to the check and this machine to any later look-up
 // (a look-up that comes once the cached answer ends) never leads there, by a redirect or by
 // a link: the public address is asked (and does not answer on the test machine) and the
-// service on this machine hears nothing.
+// service on this machine hears nothing. The name is this machine's own, which the system
+// resolves to this machine: a connection that looked the name up again would reach the
+// service.
 TEST(HttpPinned, ANameThatAnswersThisMachineOnlyAfterTheCheckNeverLeadsThere) {
-  StubHttpServer inside, site;
-  const QUrl rebind(QStringLiteral("http://rebind.test:%1/admin").arg(inside.port()));
+  const QString name = QHostInfo::localHostName();
+  QStringList addresses;
+  for (const QHostAddress& address : QHostInfo::fromName(name).addresses()) addresses.append(address.toString());
+  ASSERT_FALSE(addresses.isEmpty()) << "the system does not resolve this machine's name " << name.toStdString();
+  auto inside = OnOnePort(addresses);
+  ASSERT_FALSE(inside.empty());
+  StubHttpServer site;
+  const QUrl rebind(QStringLiteral("http://%1:%2/admin").arg(name).arg(inside.front()->port()));
   site.redirect("/go", rebind.toEncoded());
   const QUrl search(QStringLiteral("http://bio.test/search.php?searchstr=x"));
   for (const bool link : {false, true}) {
     SCOPED_TRACE(link ? "link" : "redirect");
     ScriptedHosts hosts;
     hosts.answer(QStringLiteral("bio.test"), {{QStringLiteral("93.184.216.34")}});
-    hosts.answer(QStringLiteral("rebind.test"), {{QStringLiteral("203.0.113.50")}, {QStringLiteral("127.0.0.1")}});
+    hosts.answer(name, {{QStringLiteral("203.0.113.50")}, {QStringLiteral("127.0.0.1")}});
     const HttpResult r = link ? Follow(search, search, rebind, {}, 3000) : Fetch(site.url("/go"), HttpRequest::Kind::Page, {}, 3000);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.refused) << r.error.toStdString();
-    EXPECT_EQ(hosts.asked.count(QStringLiteral("rebind.test")), 1);
+    EXPECT_EQ(hosts.asked.count(name), 1);
   }
-  EXPECT_TRUE(inside.requests.isEmpty());
+  for (const auto& server : inside) EXPECT_TRUE(server->requests.isEmpty());
 }
 
-// Through a proxy that looks names up itself, a hop goes to the address that was judged:
-// the proxy is asked for that address, with the name in the Host header, and its own
-// look-up (which would now answer this machine) never happens. The public address is
-// reached through the proxy's route to a local server standing in for it.
-TEST(HttpPinned, ThroughAProxyAHopGoesToTheJudgedAddress) {
+// Through a proxy that looks names up itself, a hop goes to the address that was judged: the
+// proxy is asked for a tunnel to that address, in which the request names the site, and its
+// own look-up (which would now answer this machine) never happens. The proxy takes a request
+// line's host over the Host header, so only a request inside a tunnel reaches the site by
+// its name. The public address is reached through the proxy's route to a local server
+// standing in for it. A proxy that opens no tunnel to that port refuses the hop, and the
+// message says so.
+TEST(HttpPinned, ThroughAProxyAHopGoesThroughATunnelToTheJudgedAddress) {
   StubHttpServer site, outside, inside;
   const QUrl rebind(QStringLiteral("http://rebind.test:%1/admin").arg(inside.port()));
   const QByteArray rebindHost = "rebind.test:" + QByteArray::number(inside.port());
-  const QByteArray judgedTarget = "http://203.0.113.50:" + QByteArray::number(inside.port()) + "/admin";
+  const QByteArray judged = "203.0.113.50:" + QByteArray::number(inside.port());
   site.redirect("/go", rebind.toEncoded());
   outside.page("/admin", "outside");
   inside.page("/admin", "inside");
   const QUrl siteByName(QStringLiteral("http://bio.test:%1/go").arg(site.port()));
   const QUrl search(QStringLiteral("http://bio.test:%1/search.php").arg(site.port()));
-  for (const bool link : {false, true}) {
-    SCOPED_TRACE(link ? "link" : "redirect");
-    ScriptedHosts hosts;
-    hosts.answer(QStringLiteral("bio.test"), {{QStringLiteral("127.0.0.1")}});
-    hosts.answer(QStringLiteral("rebind.test"), {{QStringLiteral("203.0.113.50")}, {QStringLiteral("127.0.0.1")}});
-    ForwardProxy proxy([&hosts](const QString& name) { return hosts.lookUp(name); });
-    proxy.route(QHostAddress(QStringLiteral("203.0.113.50")), inside.port(), outside.port());
-    outside.requests.clear();
-    const HttpResult r = link ? Follow(search, search, rebind, proxy.settings())
-                              : Fetch(siteByName, HttpRequest::Kind::Page, proxy.settings());
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.body, QByteArray("outside"));
-    ASSERT_FALSE(proxy.requests.isEmpty());
-    EXPECT_EQ(proxy.requests.last().target, judgedTarget);
-    EXPECT_EQ(proxy.requests.last().host, rebindHost);
-    EXPECT_EQ(HostHeader(outside), rebindHost);
-    EXPECT_EQ(hosts.asked.count(QStringLiteral("rebind.test")), 1);
-    if (!link) {
-      // The user's own site went through the proxy by its name.
-      EXPECT_EQ(proxy.requests.first().target, siteByName.toEncoded());
+  for (const bool tunnels : {true, false}) {
+    for (const bool link : {false, true}) {
+      SCOPED_TRACE(std::string(tunnels ? "tunnels, " : "no tunnels but to 443, ") + (link ? "link" : "redirect"));
+      ScriptedHosts hosts;
+      hosts.answer(QStringLiteral("bio.test"), {{QStringLiteral("127.0.0.1")}});
+      hosts.answer(QStringLiteral("rebind.test"), {{QStringLiteral("203.0.113.50")}, {QStringLiteral("127.0.0.1")}});
+      ForwardProxy proxy([&hosts](const QString& name) { return hosts.lookUp(name); });
+      if (!tunnels) proxy.connectPorts = {443};
+      proxy.route(QHostAddress(QStringLiteral("203.0.113.50")), inside.port(), outside.port());
+      outside.requests.clear();
+      const HttpResult r = link ? Follow(search, search, rebind, proxy.settings())
+                                : Fetch(siteByName, HttpRequest::Kind::Page, proxy.settings());
+      ASSERT_FALSE(proxy.requests.isEmpty());
+      EXPECT_EQ(proxy.requests.last().method, QByteArray("CONNECT"));
+      EXPECT_EQ(proxy.requests.last().target, judged);
+      EXPECT_EQ(hosts.asked.count(QStringLiteral("rebind.test")), 1);
+      if (!link) {
+        // The user's own site went through the proxy by its name.
+        EXPECT_EQ(proxy.requests.first().target, siteByName.toEncoded());
+      }
+      if (tunnels) {
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.body, QByteArray("outside"));
+        EXPECT_EQ(HostHeader(outside), rebindHost);
+      } else {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.refused) << r.error.toStdString();
+        const QString start = link ? QStringLiteral("The site %1 links to %2, which is not followed: ")
+                                   : QStringLiteral("The site %1 sent the request on to %2, which is not followed: ");
+        EXPECT_EQ(r.error, start.arg(QStringLiteral("http://bio.test:%1").arg(site.port()), rebind.toString()) +
+                               QStringLiteral("the proxy refused to open a connection to %1, the address that was "
+                                              "checked, and only through such a connection does the request reach "
+                                              "the site by its name.")
+                                   .arg(QString::fromLatin1(judged)));
+        EXPECT_TRUE(outside.requests.isEmpty());
+      }
     }
   }
   EXPECT_TRUE(inside.requests.isEmpty());
+}
+
+// Through a standard proxy (tinyproxy), which takes a request line's host over the Host
+// header, a hop by a redirect or a link reaches the site it names, on a server that hosts
+// sites by name at the judged address; also when the proxy asks for the user's password. A
+// proxy that tunnels only to port 443 refuses the hop, the message says so, and the server
+// hears nothing of it.
+TEST(HttpPinned, ThroughAStandardProxyAHopReachesTheSiteItNames) {
+  ScriptedHosts hosts;
+  hosts.answer(QStringLiteral("bio.example"), {{QStringLiteral("127.0.0.1")}});
+  StubHttpServer server;
+  const QByteArray named = "bio.example:" + QByteArray::number(server.port());
+  const QUrl artist(QStringLiteral("http://%1/artist").arg(QString::fromLatin1(named)));
+  server.handler = [&](const StubHttpServer::Request& request) {
+    StubHttpServer::Response r;
+    if (request.path == "/go") {
+      r.status = 302;
+      r.reason = "Found";
+      r.headers.append(qMakePair(QByteArray("Location"), artist.toEncoded()));
+    } else {
+      r.body = request.headers.value("host") == named ? "the named site" : "another site";
+    }
+    return r;
+  };
+  const QUrl site = server.url(QStringLiteral("/go"));
+  const struct {
+    const char* name;
+    TinyProxy::Options options;
+    bool tunnels;
+  } proxies[] = {
+      {"open", {}, true},
+      {"asking for a password", {{}, QStringLiteral("listener"), QStringLiteral("s3cret")}, true},
+      {"tunnelling only to port 443", {{443}, {}, {}}, false},
+  };
+  for (const auto& c : proxies) {
+    TinyProxy proxy(c.options);
+    ASSERT_TRUE(proxy.running()) << proxy.error().toStdString();
+    for (const bool link : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (link ? ", link" : ", redirect"));
+      server.requests.clear();
+      const HttpResult r = link ? Follow(site, site, artist, proxy.settings())
+                                : Fetch(site, HttpRequest::Kind::Page, proxy.settings());
+      if (c.tunnels) {
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.body, QByteArray("the named site"));
+        EXPECT_EQ(r.finalUrl, artist);
+      } else {
+        EXPECT_TRUE(r.refused);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("which is not followed: the proxy refused to open a connection to "
+                                                    "127.0.0.1:%1, the address that was checked")
+                                         .arg(server.port())))
+            << r.error.toStdString();
+        EXPECT_EQ(server.requests.size(), link ? 0 : 1);
+      }
+    }
+  }
 }
 
 // The user's own site goes through the proxy by its name, and so does a redirect to the

@@ -1,7 +1,8 @@
 // The biography look-up as the user meets it, through a proxy that looks names up itself,
 // when the site's search page links to a name that a hostile name server turns to this
-// machine after the check, or to another address of this machine. Names are answered by a
-// script, and the proxy stands a local server in for the public address.
+// machine after the check, or to another address of this machine, or to a site on a server
+// that hosts sites by name. Names are answered by a script; the test proxy stands a local
+// server in for the public address, and a standard proxy (tinyproxy) is the peer.
 #include <QHostAddress>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/scripted_hosts.h"
 #include "support/stub_http_server.h"
+#include "support/tiny_proxy.h"
 
 namespace {
 
@@ -85,4 +87,52 @@ TEST(LookupPinned, AnArtistPageOnAnotherAddressOfThisMachineIsNotFollowed) {
   }
   EXPECT_TRUE(rig.outside.requests.isEmpty());
   EXPECT_TRUE(rig.inside.requests.isEmpty());
+}
+
+// Through a standard proxy, which takes a request line's host over the Host header, the
+// artist page comes from the site the search page's link names, on a server that hosts
+// sites by name (the search site is another of its sites). A proxy that tunnels only to
+// port 443 cannot reach the named site at the address that was checked: no biography, and
+// the user is told which link was not followed and why.
+TEST(LookupPinned, ThroughAStandardProxyTheArtistPageComesFromTheSiteTheLinkNames) {
+  LookupSandbox sandbox;
+  platform::HttpRequest::setDefaultTimeoutMs(kEventCeilingMs);
+  ScriptedDialogs dialogs;
+  ScriptedHosts hosts;
+  hosts.answer(QStringLiteral("bio.example"), {{QStringLiteral("127.0.0.1")}});
+  StubHttpServer server;
+  const QByteArray named = "bio.example:" + QByteArray::number(server.port());
+  server.handler = [&](const StubHttpServer::Request& request) {
+    StubHttpServer::Response r;
+    const bool onNamedSite = request.headers.value("host") == named;
+    if (request.path == "/search.php")
+      r.body = "<html><b>Search Result:</b><br><a href=http://" + named + "/artist>Blue Lake</a></html>";
+    else
+      r.body = ArtistPage(onNamedSite ? "From the named site" : "From another site");
+    return r;
+  };
+  for (const bool tunnels : {true, false}) {
+    SCOPED_TRACE(tunnels ? "tunnels" : "tunnels only to port 443");
+    TinyProxy proxy(tunnels ? TinyProxy::Options{} : TinyProxy::Options{{443}, {}, {}});
+    ASSERT_TRUE(proxy.running()) << proxy.error().toStdString();
+    dialogs.shown.clear();
+    server.requests.clear();
+    QObject owner;
+    auto* job = new TGetBioThread(QStringLiteral("Blue Lake"), server.base(), proxy.settings(), &owner);
+    ASSERT_TRUE(RunJob(job));
+    if (tunnels) {
+      EXPECT_EQ(job->Biography, QStringLiteral("From the named site"));
+      EXPECT_TRUE(dialogs.shown.isEmpty());
+    } else {
+      EXPECT_TRUE(job->Biography.isEmpty());
+      ASSERT_EQ(dialogs.shown.size(), 1);
+      EXPECT_TRUE(dialogs.shown[0].startsWith(
+          QStringLiteral("The site %1 links to http://%2/artist, which is not followed: the proxy refused to open a "
+                         "connection to 127.0.0.1:%3")
+              .arg(server.base(), QString::fromLatin1(named))
+              .arg(server.port())))
+          << dialogs.shown[0].toStdString();
+      EXPECT_EQ(server.requests.size(), 1);  // the search page alone
+    }
+  }
 }

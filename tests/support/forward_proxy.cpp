@@ -15,6 +15,11 @@ QString endpoint(const QHostAddress& address, quint16 port) {
 
 bool reachable(const QHostAddress& address) { return address.isLoopback(); }
 
+void answer(QTcpSocket* client, const QByteArray& status) {
+  client->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  client->disconnectFromHost();
+}
+
 }  // namespace
 
 ForwardProxy::ForwardProxy(LookUp lookUp) : lookUp_(std::move(lookUp)), server_(new QTcpServer(this)) {
@@ -76,7 +81,7 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
     const QByteArray line = lines[i].trimmed();
     const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
     if (name == "host") logged.host = line.mid(line.indexOf(':') + 1).trimmed();
-    if (name.startsWith("proxy-") || name == "connection" || name == "keep-alive") continue;
+    if (name.startsWith("proxy-") || name == "connection" || name == "keep-alive" || name == "host") continue;
     headers += line + "\r\n";
   }
   const bool tunnel = logged.method == "CONNECT";
@@ -94,6 +99,12 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
     origin = url.path(QUrl::FullyEncoded).toLatin1();
     if (origin.isEmpty()) origin = "/";
     if (url.hasQuery()) origin += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    // The request line names the server: the Host header the client sent is not passed on.
+    headers = "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n" + headers;
+  }
+  if (tunnel && !connectPorts.isEmpty() && !connectPorts.contains(port)) {
+    requests.append(logged);
+    return answer(client, "403 Forbidden");
   }
   QHostAddress address;
   if (!address.setAddress(host)) address = lookUp_(host).value(0);
@@ -105,11 +116,7 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
   }
   const qsizetype index = requests.size();
   requests.append(logged);
-  if (address.isNull() || !reachable(connectTo) || port == 0) {
-    client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    client->disconnectFromHost();
-    return;
-  }
+  if (address.isNull() || !reachable(connectTo) || port == 0) return answer(client, "502 Bad Gateway");
   requests[index].reached = endpoint(address, port);
 
   auto* upstream = new QTcpSocket(client);
@@ -134,10 +141,7 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
     client->disconnectFromHost();
   });
   connect(upstream, &QTcpSocket::errorOccurred, client, [client, connected](QAbstractSocket::SocketError) {
-    if (!*connected) {
-      client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-      client->disconnectFromHost();
-    }
+    if (!*connected) answer(client, "502 Bad Gateway");
   });
   connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
   upstream->connectToHost(connectTo, connectPort);
