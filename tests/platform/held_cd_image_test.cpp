@@ -186,10 +186,16 @@ TEST(HeldCdImage, ATocFileFindsItsDataFileBesideItAndPlaysItsSamples) {
   const QByteArray samples = readFileBytes(dir.filePath(QStringLiteral("disc.bin")));
   const QString toc = dir.filePath(QStringLiteral("disc.toc"));
   writeFile(toc, TocSheet("disc.bin", {1, 1, 1}));
+  // Named by DATAFILE lines too, the second at a byte offset.
+  const QString dataFileToc = dir.filePath(QStringLiteral("datafile.toc"));
+  writeFile(dataFileToc, "CD_DA\nTRACK AUDIO\nDATAFILE \"disc.bin\" 00:01:00\nTRACK AUDIO\nDATAFILE \"disc.bin\" #176400\n");
   const QString working = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
   CdioDisc disc(toc, DiscUse::Samples);
+  const CdioDisc dataFileDisc(dataFileToc);
   QDir::setCurrent(working);
+  EXPECT_TRUE(dataFileDisc.isOpen()) << dataFileDisc.Error.toStdString();
+  EXPECT_EQ(dataFileDisc.Count, 2);
   ASSERT_TRUE(disc.isOpen()) << disc.Error.toStdString();
   ASSERT_EQ(disc.Count, 3);
   for (int track = 1; track <= 3; ++track) {
