@@ -23,7 +23,6 @@
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
 #include "support/cd_image.h"
-#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "support/stopped_save.h"
@@ -359,15 +358,8 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
 // Starts the cd_image_probe helper on `image`; the private folder through which it holds the
 // image, once it holds it (empty when it ended or said nothing within the ceiling).
 QString startHoldingProbe(QProcess& probe, const QString& image, const QString& goFile) {
-  probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/cd_image_probe"), {image, goFile});
-  const QDeadlineTimer ceiling(kEventCeilingMs);
-  if (!probe.waitForStarted(kEventCeilingMs)) return {};
-  while (!probe.canReadLine() && probe.state() == QProcess::Running && !ceiling.hasExpired())
-    probe.waitForReadyRead(int(ceiling.remainingTime()));
-  const QString line = QString::fromUtf8(probe.readLine()).trimmed();
-  const QString said = QStringLiteral("holding ");
-  return line.startsWith(said) ? line.mid(said.size()) : QString();
+  return startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/cd_image_probe"), {image, goFile},
+                    QStringLiteral("holding "));
 }
 
 // A run killed while it held a CD image open left the image's private folder in the
