@@ -280,54 +280,60 @@ driver_id_t CdioDisc::HoldImage(int Image, const QString& Path, DiscUse Use, QSt
   // A cue sheet or a TOC file is text, named as the library wants it.
   if (Text.isEmpty() || Text.size() != Size || Text.contains('\0')) return DRIVER_UNKNOWN;
   const QByteArray Upper = Text.toUpper();
-  const QString Folder = QFileInfo(Path).path();
-
-  if (HasEnding(Name, "cue") && Upper.contains("FILE") && Upper.contains("TRACK")) {
-    // A CD-TEXT file the sheet names would be opened and decoded unchecked: not read.
-    const CueSheet Sheet = ReadCueSheet(Text);
-    if (Sheet.Tracks > kMaxDiscTracks || Sheet.NamesCdTextFile) return DRIVER_UNKNOWN;
-    const QString DataName = CueDataFileName(Name);
-    const int Data = OpenDataFile(Path, QDir(Folder).filePath(DataName), Error);
-    if (Data < 0) return DRIVER_UNKNOWN;
-    const qint64 DataSize = FileSize(Data);
-    if (Use != DiscUse::Samples) ::close(Data);
-    if (Held->Show(DataName, Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Data : -1)).isEmpty())
-      return DRIVER_UNKNOWN;
-    Shown = Held->Show(Name, Held->Copy(Text.size(), {{0, Text}}));
-    return DRIVER_BINCUE;
-  }
-
-  if (HasEnding(Name, "toc") && Upper.contains("TRACK")) {
-    const TocSheet Sheet = ReadTocSheet(Text);
-    if (Sheet.Tracks > kMaxDiscTracks) return DRIVER_UNKNOWN;
-    // Each data file once, as the sheet's folder finds it, shown to the library by the path
-    // of its copy in place of its name.
-    QHash<QString, QPair<QByteArray, qint64>> Copies;
-    QList<QByteArray> Names;
-    for (const TocDataFile& File : Sheet.Files) {
-      const QString Data = QDir(Folder).absoluteFilePath(QFile::decodeName(File.Name));
-      if (!Copies.contains(Data)) {
-        if (Copies.size() >= kMaxDiscTracks) return DRIVER_UNKNOWN;
-        const int Handle = OpenDataFile(Path, Data, Error);
-        if (Handle < 0) return DRIVER_UNKNOWN;
-        const qint64 DataSize = FileSize(Handle);
-        if (Use != DiscUse::Samples) ::close(Handle);
-        const QString Copy = Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Handle : -1);
-        if (Copy.isEmpty()) return DRIVER_UNKNOWN;
-        Copies.insert(Data, {QFile::encodeName(Copy), DataSize});
-      }
-      if (Copies.value(Data).second < File.NeededBytes) {
-        Error = QStringLiteral("%1 is not a disc image: its data file %2 is shorter than its tracks.").arg(Path, Data);
-        return DRIVER_UNKNOWN;
-      }
-      Names << Copies.value(Data).first;
-    }
-    const QByteArray Written = WriteTocSheet(Sheet, Names);
-    if (Written.isEmpty()) return DRIVER_UNKNOWN;
-    Shown = Held->Show(Name, Held->Copy(Written.size(), {{0, Written}}));
-    return DRIVER_CDRDAO;
-  }
+  if (HasEnding(Name, "cue") && Upper.contains("FILE") && Upper.contains("TRACK"))
+    return HoldCueSheet(Text, Path, Use, Shown);
+  if (HasEnding(Name, "toc") && Upper.contains("TRACK")) return HoldTocSheet(Text, Path, Use, Shown);
   return DRIVER_UNKNOWN;
+}
+
+driver_id_t CdioDisc::HoldCueSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown) {
+  const QString Name = QFileInfo(Path).fileName();
+  const QString Folder = QFileInfo(Path).path();
+  // A CD-TEXT file the sheet names would be opened and decoded unchecked: not read.
+  const CueSheet Sheet = ReadCueSheet(Text);
+  if (Sheet.Tracks > kMaxDiscTracks || Sheet.NamesCdTextFile) return DRIVER_UNKNOWN;
+  const QString DataName = CueDataFileName(Name);
+  const int Data = OpenDataFile(Path, QDir(Folder).filePath(DataName), Error);
+  if (Data < 0) return DRIVER_UNKNOWN;
+  const qint64 DataSize = FileSize(Data);
+  if (Use != DiscUse::Samples) ::close(Data);
+  if (Held->Show(DataName, Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Data : -1)).isEmpty())
+    return DRIVER_UNKNOWN;
+  Shown = Held->Show(Name, Held->Copy(Text.size(), {{0, Text}}));
+  return DRIVER_BINCUE;
+}
+
+driver_id_t CdioDisc::HoldTocSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown) {
+  const QString Name = QFileInfo(Path).fileName();
+  const QString Folder = QFileInfo(Path).path();
+  const TocSheet Sheet = ReadTocSheet(Text);
+  if (Sheet.Tracks > kMaxDiscTracks) return DRIVER_UNKNOWN;
+  // Each data file once, as the sheet's folder finds it, shown to the library by the path
+  // of its copy in place of its name.
+  QHash<QString, QPair<QByteArray, qint64>> Copies;
+  QList<QByteArray> Names;
+  for (const TocDataFile& File : Sheet.Files) {
+    const QString Data = QDir(Folder).absoluteFilePath(QFile::decodeName(File.Name));
+    if (!Copies.contains(Data)) {
+      if (Copies.size() >= kMaxDiscTracks) return DRIVER_UNKNOWN;
+      const int Handle = OpenDataFile(Path, Data, Error);
+      if (Handle < 0) return DRIVER_UNKNOWN;
+      const qint64 DataSize = FileSize(Handle);
+      if (Use != DiscUse::Samples) ::close(Handle);
+      const QString Copy = Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Handle : -1);
+      if (Copy.isEmpty()) return DRIVER_UNKNOWN;
+      Copies.insert(Data, {QFile::encodeName(Copy), DataSize});
+    }
+    if (Copies.value(Data).second < File.NeededBytes) {
+      Error = QStringLiteral("%1 is not a disc image: its data file %2 is shorter than its tracks.").arg(Path, Data);
+      return DRIVER_UNKNOWN;
+    }
+    Names << Copies.value(Data).first;
+  }
+  const QByteArray Written = WriteTocSheet(Sheet, Names);
+  if (Written.isEmpty()) return DRIVER_UNKNOWN;
+  Shown = Held->Show(Name, Held->Copy(Written.size(), {{0, Written}}));
+  return DRIVER_CDRDAO;
 }
 
 CdioDisc::~CdioDisc() {

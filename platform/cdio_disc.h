@@ -13,7 +13,8 @@ namespace platform::cdio_detail {
 class HeldCdImage;
 
 // What a disc is opened for: its table of contents only, or its samples too. An image opened
-// for its table of contents is never read past what the CD library parses.
+// for its table of contents is never read past what the CD library parses; one opened for its
+// samples has them read from its files as they are when they are played.
 enum class DiscUse { TableOfContents, Samples };
 
 class CdioDisc {
@@ -37,8 +38,12 @@ class CdioDisc {
  private:
   // Opens the disc image at Path through copies of what was checked; Error says why not.
   void OpenImage(const QString& Path, DiscUse Use);
-  // The library's driver for the image, its copies made; DRIVER_UNKNOWN when refused.
+  // The library's driver for the image open as Image (taken over), its copies made and the
+  // path to give the library in Shown; DRIVER_UNKNOWN when refused.
   driver_id_t HoldImage(int Image, const QString& Path, DiscUse Use, QString& Shown);
+  // The same for the text of a cue sheet and of a TOC file.
+  driver_id_t HoldCueSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown);
+  driver_id_t HoldTocSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown);
   // A disc image: what the library reads of it, held for as long as the disc is open.
   std::unique_ptr<HeldCdImage> Held;
 };
