@@ -208,6 +208,52 @@ TEST(HeldCdImage, ATocFileFindsItsDataFileBesideItAndPlaysItsSamples) {
   }
 }
 
+// A TOC file is read line for line as the CD library reads it (a comment, a name with spaces,
+// a line longer than the library's buffer, whose rest it reads as a line of its own): every
+// file the library would open is one that was checked.
+TEST(HeldCdImage, ATocFileIsReadAsTheLibraryReadsItLineForLine) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_FALSE(WriteAudioCdImage(dir.path(), 2, 1).isEmpty());
+  ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("disc.bin")), dir.filePath(QStringLiteral("my disc.bin"))));
+  const QString fifo = dir.filePath(QStringLiteral("data.fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QByteArray track = "TRACK AUDIO\n";
+  const struct {
+    const char* name;
+    QByteArray sheet;
+    bool opens;
+  } cases[] = {
+      {"comment.toc", "CD_DA\n" + track + "FILE \"disc.bin\" 00:00:00 00:01:00 // FILE \"" + QFile::encodeName(fifo) + "\"\n", true},
+      {"spaces.toc", "CD_DA\n" + track + "FILE \"my disc.bin\" 00:00:00 00:01:00\n", true},
+      // 511 bytes of comment, then a line of the library's own that names the pipe
+      {"long-line.toc",
+       "CD_DA\n" + track + "FILE \"disc.bin\" 00:00:00 00:01:00\n//" + QByteArray(509, 'x') + "FILE \"" +
+           QFile::encodeName(fifo) + "\" 00:00:00 00:01:00\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString toc = dir.filePath(QString::fromLatin1(c.name));
+    writeFile(toc, c.sheet);
+    auto opened = std::async(std::launch::async, [&] {
+      const CdioDisc disc(toc);
+      return std::make_pair(disc.isOpen(), disc.Error);
+    });
+    if (opened.wait_for(std::chrono::milliseconds(kEventCeilingMs)) != std::future_status::ready) {
+      ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+      opened.wait();
+      ADD_FAILURE() << "the library waited on the pipe";
+      continue;
+    }
+    const auto [open, error] = opened.get();
+    EXPECT_EQ(open, c.opens) << error.toStdString();
+    if (!c.opens) {
+      EXPECT_EQ(error, QStringLiteral("%1 is not a disc image: its data file %2 is not a regular file.").arg(toc, fifo));
+    }
+  }
+}
+
 // What an open disc holds open (its copies, the library's files, the user's files it plays)
 // is closed when the program starts another program.
 TEST(HeldCdImage, TheDescriptorsOfAnOpenDiscAreClosedOnExec) {
