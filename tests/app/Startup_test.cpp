@@ -22,6 +22,7 @@
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "platform/registry.h"
+#include "support/cd_image.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "support/stopped_save.h"
@@ -352,6 +353,43 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
   EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
   EXPECT_EQ(readFileBytes(song), audio) << "the song was changed";
   EXPECT_EQ(readFileBytes(userFile), audio) << "the user's file was changed";
+}
+
+// Starts the cd_image_probe helper on `image`; the private folder through which it holds the
+// image, once it holds it (empty when it ended or said nothing within the ceiling).
+QString startHoldingProbe(QProcess& probe, const QString& image, const QString& goFile) {
+  return startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/cd_image_probe"), {image, goFile},
+                    QStringLiteral("holding "));
+}
+
+// A run killed while it held a CD image open left the image's private folder in the
+// temporary folder; the next start removes it, and not the folder of another run that still
+// holds its image.
+TEST_F(ProgramStart, TheImageFolderOfARunKilledInAnEarlierRunIsRemovedAtTheStart) {
+  const QString music = sandbox.path() + QStringLiteral("/music");
+  ASSERT_TRUE(QDir().mkpath(music));
+  const QString image = WriteAudioCdImage(music, 2, 1);
+  ASSERT_FALSE(image.isEmpty());
+  const QString go = sandbox.path() + QStringLiteral("/go");
+  QProcess killed, running;
+  const QString left = startHoldingProbe(killed, image, go);
+  ASSERT_FALSE(left.isEmpty()) << "the probe did not hold the image";
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished(60000));
+  ASSERT_TRUE(QFileInfo(left).isDir()) << left.toStdString();
+  const QString held = startHoldingProbe(running, image, go);
+  ASSERT_FALSE(held.isEmpty()) << "the second probe did not hold the image";
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  EXPECT_EQ(endProgram(*program), 0);
+  EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+  EXPECT_TRUE(QFileInfo(held).isDir()) << "the folder of a run that holds its image: " << held.toStdString();
+
+  writeFile(go, "go");
+  ASSERT_TRUE(running.waitForFinished(60000));
+  EXPECT_EQ(running.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(held)) << "a disc closed keeps its folder";
 }
 
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
