@@ -45,6 +45,12 @@ class TPlaylistIOClass {
   // system than the base (the counterpart of another drive), or any non-absolute path,
   // is returned unchanged. Folder names compare exactly, as the file system does.
   static QString RelativePath(const QString& path, const QString& baseFolder);
+  // The name an entry is written with in an M3U or PLS file: relative to `baseFolder` when
+  // `relative`, else the path itself. A name that is not absolute and begins with "#" or a
+  // blank (any white space) gets "./" in front: an M3U reader takes a line that begins with
+  // "#" for a comment, and players and INI readers skip the blanks before a name, so either
+  // would lose or change the entry, while "./" names the same file for every reader.
+  static QString WrittenPath(const QString& path, bool relative, const QString& baseFolder);
 
  protected:
   bool Fail(const QString& why);

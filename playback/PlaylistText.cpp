@@ -2,8 +2,6 @@
 
 #include <QStringDecoder>
 
-#include "tags/LibraryHelpers.h"
-
 namespace playlist_text {
 
 namespace {
@@ -56,6 +54,11 @@ QByteArray encodeLines(const QStringList& lines) {
   return out;
 }
 
-QString trimmed(const QString& line) { return Trim(line); }
+QString lineText(const QString& line) {
+  qsizetype first = 0, last = line.size();
+  while (first < last && line.at(first).unicode() <= 0x20) ++first;
+  while (last > first && line.at(last - 1).unicode() < 0x20) --last;
+  return line.mid(first, last - first);
+}
 
 }  // namespace playlist_text
