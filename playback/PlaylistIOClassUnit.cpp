@@ -164,5 +164,6 @@ QString TPlaylistIOClass::WrittenPath(const QString& path, bool relative, const 
   const QString name = relative ? RelativePath(path, baseFolder) : path;
   if (name.isEmpty() || isAbsolute(name)) return name;
   const QChar first = name.front();
-  return first == u'#' || first.unicode() <= 0x20 || first.isSpace() ? QLatin1String("./") + name : name;
+  const bool misread = first == u'#' || first.unicode() <= 0x20 || first.isSpace() || first == QChar(0xFEFF);
+  return misread ? QLatin1String("./") + name : name;
 }

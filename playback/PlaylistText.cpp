@@ -7,7 +7,10 @@ namespace playlist_text {
 namespace {
 
 QString decodeLine(QByteArrayView line) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // Only the file's first bytes can be its byte-order mark (decode takes them off); one at a
+  // line's start is a character of that line, as every reader of the file takes it.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const QString text = utf8.decode(line);
   return utf8.hasError() ? QString::fromLatin1(line) : text;
 }

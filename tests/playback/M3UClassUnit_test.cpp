@@ -172,6 +172,23 @@ TEST(M3UClass, NamesThatWouldReadAsCommentsOrLoseBlanksAreWrittenAfterDotSlash) 
   }
 }
 
+// A name that begins with U+FEFF would, on a file's first line, read as the file's byte-order
+// mark: it too is written after "./", and further down it reads as part of the name.
+TEST(M3UClass, ANameBeginningWithAByteOrderMarkKeepsIt) {
+  PlaylistFolder f;
+  const QStringList files = {f.touch("lists/\uFEFFfirst.mp3"), f.touch("lists/\uFEFFsecond.mp3")};
+  TM3UClass m3u;
+  m3u.RelativePaths = true;
+  for (const QString& file : files) m3u.AddEntry(file, QString(), 0);
+  ASSERT_TRUE(m3u.SaveToFile(f.path("lists/list.m3u"))) << qPrintable(m3u.ErrorText());
+  EXPECT_EQ(f.read("lists/list.m3u"), "./\xEF\xBB\xBF" "first.mp3\r\n./\xEF\xBB\xBF" "second.mp3\r\n");
+  TM3UClass back;
+  ASSERT_TRUE(back.LoadFromFile(f.write("lists/other.m3u", "#EXTM3U\n\xEF\xBB\xBF" "second.mp3\n")));
+  EXPECT_EQ(pathsOf(back), QStringList{files[1]});
+  ASSERT_TRUE(back.LoadFromFile(f.path("lists/list.m3u")));
+  EXPECT_EQ(pathsOf(back), files);
+}
+
 TEST(M3UClass, FailuresAreReportedNotSwallowed) {
   PlaylistFolder f;
   TM3UClass m3u;
