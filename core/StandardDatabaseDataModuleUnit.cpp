@@ -16,15 +16,14 @@
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "core/StandardDatabaseFile.h"
+#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "playback/BPLClassUnit.h"
 #include "playback/ExportPlaylistDialog.h"
 #include "playback/FMODClassUnit.h"
-#include "playback/M3UClassUnit.h"
-#include "playback/PLSClassUnit.h"
 #include "playback/PlaylistExportWriter.h"
+#include "playback/PlaylistFileKinds.h"
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
 #include "tags/MP3Object.h"
@@ -422,31 +421,16 @@ void TStandardDatabaseDataModule::UpdatePlaylistLength(qint32 ID) {
   if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->UpdateTotalLength();
 }
 
-namespace {
-
-// Lines for a message: at most ten, then how many more there are.
-QString ListedForMessage(const QStringList& Items) {
-  constexpr qsizetype kShown = 10;
-  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
-  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
-  return text;
-}
-
-}  // namespace
-
 void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries,
                                                    qint32 ID) {
   Entries.clear();
-  const QString extension = QFileInfo(FileName).suffix().toUpper();
-  std::unique_ptr<TPlaylistIOClass> reader;
-  if (extension == QLatin1String("M3U"))
-    reader = std::make_unique<TM3UClass>();
-  else if (extension == QLatin1String("PLS"))
-    reader = std::make_unique<TPLSClass>();
-  else if (extension == QLatin1String("BPL"))
-    reader = std::make_unique<TBPLClass>();
-  else
+  std::unique_ptr<TPlaylistIOClass> reader = MakePlaylistReader(FileName);
+  if (!reader) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The file\r%1\ris not a playlist this program reads (M3U, M3U8, PLS or BPL).").arg(FileName),
+        platform::MsgType::Error, platform::MsgButton::OK);
     return;
+  }
   // A BPL reader reports its own failures; the text readers leave them to the caller.
   if (!reader->LoadFromFile(FileName)) {
     platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);

@@ -210,11 +210,12 @@ class TStandardDatabaseDataModule : public QObject {
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
-  // Reads a playlist file (M3U, PLS or BPL by its extension) into Entries: every entry of
+  // Reads a playlist file (M3U or M3U8, PLS or BPL by its extension) into Entries: every entry of
   // an audio kind the program plays, with the title and length the file gives. Entries
   // whose files are missing stay (a playlist shows them as unavailable); they, and the
   // entries of other kinds that are left out, are reported in one message. An M3U picture
-  // goes to the playlist with that ID. A file that cannot be read is reported too.
+  // goes to the playlist with that ID. A file that cannot be read, or of another kind, is
+  // reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
   void SavePlaylists();
   // Writes one playlist's row (texts, picture, items and their titles) at once, so that a

@@ -78,3 +78,10 @@ QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName,
     if (!List.contains(candidate, Compare)) return candidate;
   }
 }
+
+QString ListedForMessage(const QStringList& Items) {
+  constexpr qsizetype kShown = 10;
+  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
+  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
+  return text;
+}

@@ -34,6 +34,10 @@ bool IsSupportedAudioFile(const QString& FileName);
 // The extension is .MP+ or .MPC (Musepack).
 bool IsMPEGPlusFile(const QString& FileName);
 
+// Items for a message, one a line (lines parted by "\r"): at most ten, then a line saying
+// how many more there are, so a long list gives one box of readable size.
+QString ListedForMessage(const QStringList& Items);
+
 // The first "BaseName(n)", n = 1, 2, ..., that List does not hold; never BaseName itself.
 QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName,
                                Qt::CaseSensitivity Compare = Qt::CaseInsensitive);
