@@ -16,6 +16,7 @@
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "core/StandardDatabaseFile.h"
+#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -421,18 +422,6 @@ bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileNam
 void TStandardDatabaseDataModule::UpdatePlaylistLength(qint32 ID) {
   if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->UpdateTotalLength();
 }
-
-namespace {
-
-// Lines for a message: at most ten, then how many more there are.
-QString ListedForMessage(const QStringList& Items) {
-  constexpr qsizetype kShown = 10;
-  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
-  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
-  return text;
-}
-
-}  // namespace
 
 void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries,
                                                    qint32 ID) {

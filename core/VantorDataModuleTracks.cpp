@@ -4,6 +4,7 @@
 
 #include "core/ListsUnit.h"
 #include "core/PathChanges.h"
+#include "core/TextHelpers.h"
 #include "core/TrackRecord.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -38,10 +39,7 @@ QString LoadForRecord(TMP3Object& File, const QString& FileName) {
 
 QString TVantorDataModule::FileListText(const QString& Heading, const QStringList& Entries) {
   // A medium full of bad files gives one box of readable length, not a page per file.
-  constexpr int kListed = 10;
-  QString text = Heading + QStringLiteral("\r\r") + Entries.mid(0, kListed).join(u'\r');
-  if (Entries.size() > kListed) text += QStringLiteral("\r... and %1 more").arg(Entries.size() - kListed);
-  return text;
+  return Heading + QStringLiteral("\r\r") + ListedForMessage(Entries);
 }
 
 void TVantorDataModule::StepAndCheckCancel() {
