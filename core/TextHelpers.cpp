@@ -72,6 +72,12 @@ bool IsMPEGPlusFile(const QString& FileName) {
   return ext == QLatin1String(".MP+") || ext == QLatin1String(".MPC");
 }
 
+QString ListedForMessage(const QStringList& Items, int Shown) {
+  QString text = Items.mid(0, Shown).join(QLatin1Char('\r'));
+  if (Items.size() > Shown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - Shown);
+  return text;
+}
+
 QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName, Qt::CaseSensitivity Compare) {
   for (qint64 n = 1;; ++n) {
     const QString candidate = QStringLiteral("%1(%2)").arg(BaseName).arg(n);
@@ -79,9 +85,3 @@ QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName,
   }
 }
 
-QString ListedForMessage(const QStringList& Items) {
-  constexpr qsizetype kShown = 10;
-  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
-  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
-  return text;
-}

@@ -189,8 +189,8 @@ class TVantorMainForm : public QMainWindow,
 
   // ---- IShellChangeTarget
   bool IsClosing() override { return Closing_; }
-  bool IsFolderExplorerCurrent() override { return ActiveView_ == ViewIndex::FolderExplorer; }
-  QString GetExplorerFolder() override;
+  bool ExplorerShowsFolder(const QString& Folder) override;
+  bool ExplorerListsFile(const QString& FileName) override;
   QString GetQuickTagEditorFileName() override;
   void CloseQuickTagEditorFile() override;
   void QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) override;
