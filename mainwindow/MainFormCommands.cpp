@@ -295,7 +295,10 @@ void TMainFormCommands::actPropertiesExecute() {
     return;
   }
   const QString File = Container->GetSelectedFileName();
-  if (!QFileInfo(File).isFile()) return;
+  if (!QFileInfo(File).isFile()) {
+    if (!Container->CheckItemAvailable(Container->GetFirstSelected())) ReportUnavailableFiles({File}, 1, false);
+    return;
+  }
   TFilePropertiesDialog Dialog(File, OwnerWindow());
   RunTool(Dialog);
 }

@@ -247,4 +247,26 @@ sys.stdout.write(','.join(r[0] for r in db.execute('select filename from tblDeta
   EXPECT_FALSE(playlist->FindItem(listed[3])->Data.Available);
 }
 
+// Commands on the first selected file alone (the mix tagger, the file's properties) say so
+// when another program deleted that file, and mark its row.
+TEST_F(FilesChangedOutside, CommandsOnTheFirstSelectedFileSayWhenItIsGone) {
+  ASSERT_NE(OpenPlaylistViewWith(*form, listed), nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nos.remove(sys.argv[1])", {listed[0]}));
+  form->ActionDataModule->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+  const QString report = QStringLiteral(
+                             "The selection doesn't contain any\ravailable files.\r\r"
+                             "1 of 1 selected files was not found:\r") +
+                         listed[0];
+  for (const char* command : {"actMixTagger", "actProperties"}) {
+    SCOPED_TRACE(command);
+    SelectRow(*playlist, 0);
+    dialogs.shown.clear();
+    Named<QAction>(*form->Commands, command)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{report});
+    EXPECT_FALSE(playlist->FindItem(listed[0])->Data.Available);
+  }
+}
+
 }  // namespace
