@@ -8,6 +8,9 @@ using namespace id32;
 namespace {
 // "ABC" in encoding 0 as zlib packs it (qCompress less its size prefix).
 QByteArray packedText() { return qCompress(QByteArray::fromHex("00414243")).sliced(4); }
+// The bytes 00 FF E0 FF E0 as zlib packs them (789c63f8ffe0ff0300097f03bf), unsynchronised:
+// the stream holds FF E0, which unsynchronisation parts with a 00.
+const char* const packedSyncBytesUnsynchronised = "789c63f8ff00e0ff0300097f03bf";
 }  // namespace
 
 TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
@@ -35,6 +38,11 @@ TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
       {"v2.4 compressed", 4, {0, 0x09}, false, "00000004" + packed, "00414243"},
       {"v2.4 compressed without its length", 4, {0, 0x08}, false, packed, "00414243"},
       {"v2.4 compressed and encrypted", 4, {0, 0x0D}, false, "05" "00000004" + packed, nullptr},
+      // Unsynchronisation is undone before the data is unpacked.
+      {"v2.4 compressed, unsynchronised", 4, {0, 0x0B}, false,
+       QByteArray("00000005") + packedSyncBytesUnsynchronised, "00ffe0ffe0"},
+      {"v2.4 compressed, its tag unsynchronised", 4, {0, 0x09}, true,
+       QByteArray("00000005") + packedSyncBytesUnsynchronised, "00ffe0ffe0"},
       {"v2.4 encrypted", 4, {0, 0x04}, false, "80", nullptr},
       {"v2.3 status bits do nothing", 3, {0xE0, 0}, false, "0041", "0041"},
   };
