@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
+  libvorbis-dev libogg-dev zlib1g-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
   libmpg123-dev libopenmpt-dev libsdl2-dev
   # the system mixer behind the player's volume

@@ -291,9 +291,10 @@ void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Pre
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
   if (Present) {
-    if (F->Month == twoDigits(Month) && F->Day == twoDigits(Day)) return;
+    const QString NewDay = Day == NoDay ? QString() : twoDigits(Day);
+    if (F->Month == twoDigits(Month) && F->Day == NewDay) return;
     F->Month = twoDigits(Month);
-    F->Day = twoDigits(Day);
+    F->Day = NewDay;
     F->Hour.clear();
     F->Minute.clear();
     F->Second.clear();
@@ -347,9 +348,9 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
 
 QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
 
-QString TMP3Object::GetUnreadDateText(const QString& FrameID) const {
+QString TMP3Object::GetPartialDateText(const QString& FrameID) const {
   const auto* F = dynamic_cast<const TDateFrame*>(FrameOf(FrameID));
-  if (!F || !F->Present || !F->Year.isEmpty() || !F->Month.isEmpty() || !F->Day.isEmpty()) return {};
+  if (!F || !F->Present || (!F->Year.isEmpty() && !F->Month.isEmpty() && !F->Day.isEmpty())) return {};
   return F->GetDisplayDate();
 }
 

@@ -533,10 +533,11 @@ void TID32Object::Reset() {
   V23Times.clear();
   FromV23Forms.clear();
   OwnFramesInV23.clear();
+  CompressedAsRead.clear();
 }
 // Reset names every member: one added to the class must be added there as well (and to the
 // test that compares a reset tag with a new one). The size tells when one was added.
-static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 464,
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 488,
               "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -693,6 +694,7 @@ void TID32Object::Clear() {
   YearFrames.clear();
   FromV23Forms.clear();
   OwnFramesInV23.clear();
+  CompressedAsRead.clear();
   RecordingTimeID.clear();
   ReadWhole = true;
 }
@@ -1544,6 +1546,8 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
     else
       Own->second = Text;
   }
+  if (!Quick && IsCompressed(Flags, FrameVersion))
+    CompressedAsRead.push_back({AsKept(ID, Stored, Flags, TagUnsynchronised), std::move(Transformed)});
   if (RecordingTime) {
     if (ID != RecordingTimeID || !IsYear) YearFrames.clear();
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
@@ -1600,12 +1604,13 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   QByteArray Frames;
   QBuffer Buffer(&Frames);
   Buffer.open(QIODevice::WriteOnly);
+  std::vector<bool> CompressedUsed(CompressedAsRead.size());
   const auto write = [&](TID32BaseFrame& F) {
     if (!F.IsWritten()) return;
     if (WriteV24 && F.FrameID == QLatin1String("PRIV") &&
         static_cast<const TPRIVFrame&>(F).Owner == TPRIVFrame::PlainSizesOwner)
       return;  // the marker would claim plain sizes next to sync-safe ones
-    F.WriteFrame(Buffer, WriteV24);
+    WriteSlotFrame(Buffer, F, WriteV24, CompressedUsed);
   };
   const auto writeID = [&](const QString& ID) {
     if (auto* F = Frame(ID)) {
@@ -1703,6 +1708,51 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   if (WriteV24 || WritesOwnFrameInV23(QStringLiteral("TDTG"))) writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
   return Frames;
+}
+
+void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24,
+                                 std::vector<bool>& Used) const {
+  if (CompressedAsRead.empty()) {
+    Frame.WriteFrame(Stream, WriteV24);
+    return;
+  }
+  QBuffer Made;
+  Made.open(QIODevice::WriteOnly);
+  Frame.WriteFrame(Made, WriteV24);
+  // The frame is unchanged when it writes what a frame fresh from the data it unpacked to
+  // writes (other taggers' forms, such as a closing NUL, are not written back either way).
+  // An edited frame, or one the version written writes otherwise, is written as made.
+  const auto unchanged = [&](const TID32CompressedFrame& Read) {
+    const Registration* R = registration(Read.Stored.FrameID);
+    if (!R) return false;
+    const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+    try {
+      AsRead->DecodeData(Read.Data, Read.Stored.MajorVersion == 4);
+      AsRead->PrepareHeader(WriteV24);
+      if (!AsRead->IsWritten()) return false;
+      QBuffer Fresh;
+      Fresh.open(QIODevice::WriteOnly);
+      AsRead->WriteFrame(Fresh, WriteV24);
+      return Fresh.data() == Made.data();
+    } catch (const EID32&) {
+      return false;
+    }
+  };
+  for (size_t i = 0; i < CompressedAsRead.size(); ++i) {
+    const TID32CompressedFrame& Read = CompressedAsRead[i];
+    if (Used[i] || Read.Stored.FrameID != Frame.FrameID || !unchanged(Read)) continue;
+    QBuffer AsStored;
+    AsStored.open(QIODevice::WriteOnly);
+    try {
+      WriteKept(AsStored, Read.Stored, WriteV24);
+    } catch (const EID32&) {
+      break;  // its flags have no form in the version written
+    }
+    Used[i] = true;
+    WriteBytes(Stream, AsStored.data());
+    return;
+  }
+  WriteBytes(Stream, Made.data());
 }
 
 // A frame kept as stored, its flags and body laid out for the version written.

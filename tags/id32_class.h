@@ -6,8 +6,10 @@
 // Every registered frame id has a slot: one frame object for the single-instance ids,
 // created with the tag object and reused by every load, or a list for the ids that may
 // occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, RVAD, ...) and
-// frames that cannot be decoded (compressed or encrypted) are kept as stored and written
-// back unchanged, so a load followed by a save never loses a frame. ID3v2.3's forms of
+// frames that cannot be decoded (encrypted, or damaged) are kept as stored and written
+// back unchanged, so a load followed by a save never loses a frame. A compressed frame is
+// unpacked and read into its slot; while what it holds is unchanged it is written back as
+// it was stored, compressed. ID3v2.3's forms of
 // v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
 // and an ID3v2.3 tag is written with the frames ID3v2.3 defines, the sort orders its
 // readers know, and the v2.4 frames another program put into the ID3v2.3 tag read
@@ -38,6 +40,12 @@ struct TID32KeptFrame {
   // ID3v2.3's TDAT or TIME whose day or time the recording time took in: written as stored
   // only beside the TYER frames it belongs to, while the recording time is unchanged.
   bool InRecordingTime = false;
+};
+
+// A frame read compressed into its slot: as stored, and the data it unpacked to.
+struct TID32CompressedFrame {
+  TID32KeptFrame Stored;
+  QByteArray Data;
 };
 
 // A frame id as a template argument: FrameSlot<"TPE1">().
@@ -250,6 +258,9 @@ class TID32Object {
                    bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
+  // Writes a frame of a slot: as it was stored when it was read compressed (an entry of
+  // CompressedAsRead not yet Used) and writes what it wrote as read, else as made.
+  void WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, std::vector<bool>& Used) const;
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
   TID32KeptFrame AsKept(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags,
                         bool TagUnsynchronised) const;
@@ -324,4 +335,6 @@ class TID32Object {
   // The v2.4-only fields the ID3v2.3 tag read held in their own frames (another program's
   // TSOP, TMOO, TDRL), with their texts as read.
   std::vector<std::pair<QString, QString>> OwnFramesInV23;
+  // The frames the full load unpacked into their slots, in file order.
+  std::vector<TID32CompressedFrame> CompressedAsRead;
 };
