@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/registry_format.h"
+#include "platform/registry_reader.h"
 
 namespace platform {
 

@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/registry.h"
+#include "support/bounded_child.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
@@ -188,6 +190,48 @@ TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
     EXPECT_FALSE(reg.isValid());
     EXPECT_FALSE(reg.createKey(kKey));
     EXPECT_EQ(readFileBytes(settingsFile()), content);
+  }
+}
+
+// A settings file that is no regular file is refused at once, with a message naming it,
+// before anything is read: a pipe would keep every reader waiting for a writer, a device
+// such as /dev/zero (a link to it in the file's place) would be read without end. The
+// refused file is closed again, stays what it was, and no change is written over it. Each
+// check runs in a child bounded in time and memory, so a reader that did wait or read on
+// fails the check instead of the test run.
+TEST(SettingsDamage, AFileThatIsAPipeOrADeviceIsRefusedBeforeAnythingIsRead) {
+  const struct {
+    const char* what;
+    bool (*make)(const QString& file);
+  } cases[] = {
+      {"a pipe", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+      {"a link to /dev/zero", [](const QString& file) { return QFile::link(QStringLiteral("/dev/zero"), file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XdgSandbox sandbox;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    ASSERT_TRUE(c.make(settingsFile()));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &before), 0);
+    EXPECT_TRUE(runBounded([] {
+      Registry reg;
+      const bool valid = reg.isValid();
+      const QString why = reg.errorString();
+      const bool written = reg.createKey(kKey);
+      // No descriptor of the process is left on the file.
+      int left = 0;
+      for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        left += QFileInfo(fd.symLinkTarget()) == QFileInfo(settingsFile()) ||
+                fd.symLinkTarget() == QStringLiteral("/dev/zero");
+      std::fprintf(stderr, "%s; %d left open\n", qPrintable(why), left);
+      return !valid && why.contains(settingsFile()) && why.contains(QStringLiteral("not a regular file")) && !written &&
+             left == 0;
+    }));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
   }
 }
 
