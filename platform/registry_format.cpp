@@ -293,9 +293,9 @@ bool caselessEqual(QStringView a, QStringView b) {
   return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
 }
 
-size_t RegKey::NameIndex::CaselessName::hash(QStringView name, size_t seed) {
+size_t RegKey::NameIndex::CaselessName::hash(QStringView name) {
   // Each character folded on its own, as the case-blind comparison folds them.
-  size_t hash = seed ^ 0xcbf29ce484222325u;
+  size_t hash = 0xcbf29ce484222325u;
   const char16_t* u = name.utf16();
   const qsizetype n = name.size();
   for (qsizetype i = 0; i < n; ++i) {

@@ -103,12 +103,16 @@ class RegKey {
    private:
     // A name as the table holds it (sharing the list's text): equal to another without
     // regard to case, and hashed as its case-folded form, so that neither a lookup nor an
-    // entry needs a folded copy.
+    // entry needs a folded copy. The hash is made once, not again when the table grows.
     struct CaselessName {
+      explicit CaselessName(QString text) : name(std::move(text)), folded(hash(name)) {}
       QString name;
-      friend bool operator==(const CaselessName& a, const CaselessName& b) { return caselessEqual(a.name, b.name); }
-      friend size_t qHash(const CaselessName& key, size_t seed) { return hash(key.name, seed); }
-      static size_t hash(QStringView name, size_t seed);
+      size_t folded;
+      friend bool operator==(const CaselessName& a, const CaselessName& b) {
+        return a.folded == b.folded && caselessEqual(a.name, b.name);
+      }
+      friend size_t qHash(const CaselessName& key, size_t seed) { return key.folded ^ seed; }
+      static size_t hash(QStringView name);
     };
     mutable QHash<CaselessName, qsizetype> table_;
     mutable bool built_ = false;

@@ -93,8 +93,8 @@ class LineSource {
   }
 
   // Where the bytes `b` (not yet decoded) may be cut: after their last line end, else, for
-  // a line longer than a block, at the end but never inside a character, nor after a "\r"
-  // that may be a line end's. Sets kind_.
+  // a line longer than a block, at the end but never inside a character (nor between the
+  // units of a pair). Sets kind_.
   qsizetype cutPoint(QByteArrayView b) {
     if (atEnd_) {
       kind_ = Kind::Last;
@@ -112,7 +112,6 @@ class LineSource {
         const qsizetype length = first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : 2;
         if (cut - (lead - 1) < length) cut = lead - 1;
       }
-      if (d[cut - 1] == '\r') --cut;
       return cut;
     }
     const auto unitAt = [&](qsizetype i) {
@@ -123,7 +122,6 @@ class LineSource {
       if (unitAt(i) == u'\n') return i + 2;
     kind_ = Kind::Part;
     if (QChar::isHighSurrogate(unitAt(whole - 2))) whole -= 2;
-    if (unitAt(whole - 2) == u'\r') whole -= 2;
     return whole;
   }
 

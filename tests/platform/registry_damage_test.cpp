@@ -16,6 +16,7 @@
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
+#include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
 #include "support/event_wait.h"
@@ -162,20 +163,12 @@ TEST(SettingsDamage, UnpairedSurrogatesAreKeptOrRefusedNeverTurnedIntoQuestionMa
 // value holds an unpaired surrogate keeps it through a write back; one whose key or value
 // name holds one is refused as damaged, not merged with another name.
 TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
-  auto utf16File = [](const QString& text) {
-    QByteArray bytes("\xff\xfe", 2);
-    for (QChar c : text) {
-      bytes.append(char(c.unicode() & 0xff));
-      bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-  };
   const QString lone = QString(QChar(char16_t(0xD800)));
   const QString section = QStringLiteral("[HKEY_CURRENT_USER\\") + kKey + QStringLiteral("]\n");
   const QString header = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
   {
     XdgSandbox sandbox;
-    writeFile(settingsFile(), utf16File(header + section + QStringLiteral("\"Data\"=\"/a") + lone + QStringLiteral("/b\"\n")));
+    writeFile(settingsFile(), Utf16SettingsText(header + section + QStringLiteral("\"Data\"=\"/a") + lone + QStringLiteral("/b\"\n")));
     Registry reg;
     ASSERT_TRUE(reg.isValid()) << reg.errorString().toStdString();
     ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Other"), RegValue::dword(1)));  // written back
@@ -184,7 +177,7 @@ TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
   for (const QString& damaged : {section + u'"' + lone + QStringLiteral("\"=dword:00000001\n"),
                                  QStringLiteral("[HKEY_CURRENT_USER\\Software\\") + lone + QStringLiteral("]\n")}) {
     XdgSandbox sandbox;
-    const QByteArray content = utf16File(header + damaged);
+    const QByteArray content = Utf16SettingsText(header + damaged);
     writeFile(settingsFile(), content);
     Registry reg;
     EXPECT_FALSE(reg.isValid());

@@ -200,12 +200,7 @@ TEST_F(RegistryTest, MergesUtf16ExportsWithWrappedHexLines) {
       "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
       "@=\"default\"\r\n"
       "\"Gone\"=-\r\n");
-  QByteArray utf16("\xff\xfe");
-  for (QChar c : text) {
-    utf16.append(char(c.unicode() & 0xff));
-    utf16.append(char(c.unicode() >> 8));
-  }
-  ASSERT_TRUE(reg.merge(utf16)) << reg.errorString().toStdString();
+  ASSERT_TRUE(reg.merge(Utf16SettingsText(text))) << reg.errorString().toStdString();
   const QString key = kKey + QStringLiteral("\\Wrapped");
   EXPECT_EQ(*reg.value(key, QStringLiteral("Bin")), RegValue::binary(QByteArray("\x01\x02\x03\x04", 4)));
   EXPECT_EQ(reg.value(key, QString())->toText(), QStringLiteral("default"));
