@@ -71,17 +71,22 @@ class LineSource {
     return true;
   }
 
-  // Reads more bytes after those not yet decoded; false on a read error.
+  // Reads more bytes after those not yet decoded (moved to the front of the one buffer the
+  // reader keeps); false on a read error.
   bool readMore() {
     if (start_ > 0) {
-      raw_.remove(0, start_);
+      const qsizetype keep = raw_.size() - start_;
+      std::memmove(raw_.data(), raw_.constData() + start_, size_t(keep));
+      raw_.resize(keep);
       start_ = 0;
     }
     const qsizetype at = raw_.size();
     raw_.resize(at + kBlock);
     const qint64 n = device_.read(raw_.data() + at, kBlock);
     raw_.resize(at + std::max<qint64>(n, 0));
-    if (n < 0) return fail(lineEnded_ ? line_ + 1 : line_, QStringLiteral("the text cannot be read (%1)").arg(device_.errorString()));
+    if (n < 0)
+      return fail(lineEnded_ ? line_ + 1 : line_,
+                  QStringLiteral("the text cannot be read (%1)").arg(device_.errorString()));
     atEnd_ = n == 0;
     return true;
   }
