@@ -21,6 +21,8 @@
 #include "core/LogClassUnit.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/database.h"
 #include "platform/registry.h"
 #include "support/cd_image.h"
 #include "support/file_bytes.h"
@@ -485,19 +487,29 @@ TEST_F(ProgramStart, TerminationIsAnsweredAtEveryStepOfAStartWithALargeSettingsF
   }
 }
 
-// A step of the start that never ends (here: the settings file is a pipe nobody writes to,
-// so reading it waits for ever) does not keep a request to end waiting: the request ends
-// the program, with exit code 0. The wait is a guard against a hang.
+// A step of the start that does not end soon (here: another process holds the standard
+// database locked, so opening it waits out the database's busy time) does not keep a
+// request to end waiting: the request ends the program inside that step, with exit code 0,
+// rather than after the step fails. The wait is a guard against a hang.
 TEST_F(ProgramStart, TerminationEndsAStartStuckInOneOfItsSteps) {
-  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
-  ASSERT_TRUE(QFile::remove(file));
-  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  const QString database =
+      sandbox.path() + QStringLiteral("/data/Vantor2/") + TStandardDatabaseDataModule::DatabaseFileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+  platform::Connection holder(database, platform::Connection::Mode::CreateNew);
+  holder.execute(QStringLiteral("CREATE TABLE Held (Id INTEGER)"));
+  holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+  holder.execute(QStringLiteral("INSERT INTO Held VALUES (1)"));
   auto program = start({QStringLiteral("-LOG_STARTUP")});
-  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }));
+  // Its last line before the database is opened names the data folder.
+  const QString opening = QStringLiteral("[Vantor2][StandardDataModule]") + QFileInfo(database).path() + u'/';
+  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(opening); }));
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(60000));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_TRUE(traceLines().filter(QStringLiteral("Connected to main DB")).isEmpty())
+      << "the step ran to its end: " << traceLines().join(u'\n').toStdString();
+  holder.execute(QStringLiteral("COMMIT"));
 }
 
 }  // namespace
