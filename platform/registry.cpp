@@ -25,9 +25,7 @@ std::function<void()>& beforeReplaceHook() {
 }
 
 constexpr int kLockTimeoutMs = 10000;
-// The largest settings file that is read. Nothing is written that would make the file
-// larger: a file the program wrote must always read again.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileSize = kMaxSettingsFileSize;
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB"); }
 QString maxFileSizeText() { return QString::number(kMaxFileSize / (1024 * 1024)) + QStringLiteral(" MB"); }

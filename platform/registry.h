@@ -35,6 +35,10 @@ class RegistryError : public std::runtime_error {
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
+// The largest settings file that is read. Nothing is written that would make the file
+// larger: a file the program wrote must always read again.
+constexpr qint64 kMaxSettingsFileSize = 64 * 1024 * 1024;
+
 QString registryRootName(RegRoot root);  // "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"
 QString registryFile(RegRoot root);      // full path of the root's file
 

@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "library/BackupIndexFile.h"
+#include "library/BackupRestoreCommon.h"
 #include "library/BackupRun.h"
 #include "library/BackupToolBaseFormUnit.h"
 #include "library/RestoreRun.h"
@@ -21,6 +23,7 @@
 #include "core/StandardDatabaseFile.h"
 #include "core/library_fixture.h"
 #include "platform/secret.h"
+#include "support/bounded_child.h"
 
 namespace {
 
@@ -225,6 +228,41 @@ TEST_F(BackupRestore, ALibraryKeptElsewhereBehindALinkIsRestoredWhereTheLinkLead
   EXPECT_EQ(Setting("Preferences\\Paths", "Recent Database"), DatabasePath());
   EXPECT_TRUE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).contains(QStringLiteral("library.vdf")));
   EXPECT_EQ(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A backup's index or settings file that is a pipe or a device is refused at once with a
+// message, and nothing is restored: the restore neither waits on the pipe nor reads a device
+// that never ends (each case runs in a child bounded in time and memory).
+TEST_F(BackupRestore, AnIndexOrSettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  const QString settingsFile = backupRoot + QStringLiteral("/Registry/") + BackupBranches().first().FileName;
+  const QString index = backupRoot + QStringLiteral("/index.vrf");
+  const struct {
+    const char* what;
+    QString file;
+    bool pipe;
+  } cases[] = {{"settings file as a pipe", settingsFile, true},
+               {"settings file as a link to /dev/zero", settingsFile, false},
+               {"index as a pipe", index, true},
+               {"index as a link to /dev/zero", index, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString kept = c.file + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(c.file, kept));
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(QFile::encodeName(c.file).constData(), 0600), 0);
+    else
+      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), c.file));
+    EXPECT_TRUE(runBounded([&] {
+      const TRestoreRun::TResult result = Restore(backupRoot);
+      const bool said = failures.join(u'\n').contains(c.file) && failures.join(u'\n').contains(QStringLiteral("regular"));
+      if (result != TRestoreRun::TResult::Refused || !said)
+        std::fprintf(stderr, "result %d: %s\n", int(result), qPrintable(failures.join(u'\n')));
+      return result == TRestoreRun::TResult::Refused && said;
+    }));
+    ASSERT_TRUE(QFile::remove(c.file));
+    ASSERT_TRUE(QFile::rename(kept, c.file));
+  }
 }
 
 TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByte) {
