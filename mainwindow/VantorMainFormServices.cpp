@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+#include "controls/KZRElidedLabel.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
 #include "core/SelectionReport.h"
@@ -67,7 +68,7 @@ void TVantorMainForm::SetStatusText(const QString& Text, int Panel) {
   if (Panel >= 0 && Panel < int(StatusPanels.size())) StatusPanels[Panel]->setText(Text);
 }
 
-void TVantorMainForm::SetHeaderText(const QString& Text) { HeaderTopLabel->setText(Text); }
+void TVantorMainForm::SetHeaderText(const QString& Text) { HeaderTopLabel->SetText(Text); }
 
 void TVantorMainForm::SetActiveControl(QWidget* Control) {
   if (Control && isAncestorOf(Control)) Control->setFocus();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/KZRElidedLabel.h"
 #include "core/RegVantor.h"
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
