@@ -28,10 +28,9 @@ QStringList Titles(const TPlaylistEx& Playlist) {
 // its one line and beside its own entry, also when an entry that cannot be stored is left
 // out; a table made before titles were kept gets their column at the next start.
 TEST_F(StandardDatabase, EntryTitlesAreStoredBesideTheirEntries) {
+  Start().reset();
+  AsBeforeThePlaylistStore(false);  // as an older program made it
   auto m = Start();
-  m->Database().execute("ALTER TABLE tblPlaylists DROP COLUMN Titles");  // as an older program made it
-  m.reset();
-  m = Start();
   ASSERT_TRUE(m->Database().columnExists("tblPlaylists", "Titles"));
   const qint32 id = m->InsertPlaylist("Imported", {}, {});
   TPlaylistEx* playlist = m->FindPlaylist(id);

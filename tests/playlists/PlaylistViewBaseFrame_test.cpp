@@ -51,13 +51,6 @@ t.save(sys.argv[1], v2_version=3)
 print("{}")
 )";
 
-const char* contentsScript = R"(
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
-sys.stdout.write(row[0] or '')
-)";
-
 class ViewMainForm : public FakeMainForm {
  public:
   QStringList headers;
@@ -120,13 +113,7 @@ class PlaylistView : public StandardDatabase {
   QStringList rows() {
     return column(list(), [](const TKZRNodeData& d) { return d.FullPath(); });
   }
-  QStringList stored(qint32 id) {
-    const PeerResult r = runPython(contentsScript, {DatabasePath(), QString::number(id)});
-    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    QStringList names;
-    for (const QString& line : r.out.split("\r\n", Qt::SkipEmptyParts)) names << line.left(line.lastIndexOf('|'));
-    return names;
-  }
+  QStringList stored(qint32 id) { return StoredPlaylistFiles(id); }
   void select(const std::vector<int>& rows) {
     QItemSelection selection;
     for (int r : rows) selection.select(list().Model()->index(r, 0), list().Model()->index(r, 0));
