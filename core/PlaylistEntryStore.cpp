@@ -1,5 +1,6 @@
 #include "core/PlaylistEntryStore.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/PlaylistEntryOrder.h"
@@ -114,12 +115,15 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
   pending.PlaylistID = Playlist.ID;
   std::vector<TPlaylistItemEx*> items;
   items.reserve(size_t(Playlist.GetCount()));
-  for (int i = 0; i < Playlist.GetCount(); ++i)
-    if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
-
-  const auto known = stored_.find(Playlist.ID);
+  // A playlist written once already in this transaction: what the store remembers of its
+  // rows is not what they hold now until the commit, so they are written afresh.
+  const bool writtenAlready = std::any_of(pending_.begin(), pending_.end(),
+                                          [&Playlist](const TPending& p) { return p.PlaylistID == Playlist.ID; });
+  const auto known = writtenAlready ? stored_.end() : stored_.find(Playlist.ID);
   if (known == stored_.end()) {
     // Rows the store did not read (or none yet): the playlist's rows are written afresh.
+    for (int i = 0; i < Playlist.GetCount(); ++i)
+      if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
     WriteAfresh(Playlist.ID, items, pending);
     pending_.push_back(std::move(pending));
     return true;
@@ -127,19 +131,28 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
   TStoredEntries& entries = known->second;
 
   // Which remembered row each entry is; an entry without one (or a second entry claiming
-  // the same row, or one from another playlist) is new.
+  // the same row, or one from another playlist) is new. A name a row holds was accepted
+  // when it was written: only the other names are looked at.
   const quint64 write = ++writes_;
-  std::vector<TStoredEntry*> rowOf(items.size(), nullptr);
-  std::vector<qint64> keys(items.size(), playlist_order::kNoKey);
+  std::vector<TStoredEntry*> rowOf;
+  std::vector<qint64> keys;
+  rowOf.reserve(size_t(Playlist.GetCount()));
+  keys.reserve(size_t(Playlist.GetCount()));
   size_t found = 0;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i]->EntryID == 0) continue;
-    const auto it = entries.find(items[i]->EntryID);
-    if (it == entries.end() || it->second.Seen == write) continue;
-    it->second.Seen = write;
-    rowOf[i] = &it->second;
-    keys[i] = it->second.Key;
-    ++found;
+  for (int i = 0; i < Playlist.GetCount(); ++i) {
+    TPlaylistItemEx* item = Playlist.GetItem(i);
+    TStoredEntry* row = nullptr;
+    if (item->EntryID != 0)
+      if (const auto it = entries.find(item->EntryID); it != entries.end() && it->second.Seen != write)
+        row = &it->second;
+    if (!(row && Same(row->FileName, item->FileName)) && Storable && !Storable(*item)) continue;
+    if (row) {
+      row->Seen = write;
+      ++found;
+    }
+    items.push_back(item);
+    rowOf.push_back(row);
+    keys.push_back(row ? row->Key : playlist_order::kNoKey);
   }
   const std::vector<qint64> placed = playlist_order::PlaceEntries(keys);
 
@@ -153,9 +166,10 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
   const size_t removed = entries.size() - found;
   if (changed.empty() && removed == 0) return false;
 
-  // Touching a row costs about twice what writing it afresh costs: past a certain share of
-  // the playlist, all its rows are written anew.
-  if ((changed.size() + removed) * 3 > (items.size() + entries.size()) * 2 && items.size() + entries.size() > 16) {
+  // Touching one row in place costs about three times what deleting and inserting it
+  // costs when the whole playlist is written anew (the rows it touches lie scattered):
+  // past that share of the playlist (a sort, a shuffle), its rows are written afresh.
+  if ((changed.size() + removed) * 3 > items.size() + entries.size()) {
     WriteAfresh(Playlist.ID, items, pending);
     pending_.push_back(std::move(pending));
     return true;
