@@ -113,28 +113,6 @@ TEST_F(StandardDatabase, EntriesFollowMovedRenamedAndDeletedFilesInEveryPlaylist
   EXPECT_TRUE(StoredPlaylistFiles(p1).isEmpty());
 }
 
-// Counts the rows of the playlist store written on a connection from now on.
-class RowsWritten {
- public:
-  explicit RowsWritten(platform::Connection& Db) : db_(Db) {
-    db_.execute("CREATE TEMP TABLE RowsWritten (n INTEGER)");
-    db_.execute("INSERT INTO RowsWritten VALUES (0)");
-    for (const char* what : {"INSERT", "UPDATE", "DELETE"})
-      db_.execute(QStringLiteral("CREATE TEMP TRIGGER Count%1 AFTER %1 ON tblPlaylistEntries "
-                                 "BEGIN UPDATE RowsWritten SET n = n + 1; END")
-                      .arg(QLatin1String(what)));
-  }
-  // The rows written since the last call.
-  qint64 Take() {
-    const qint64 n = db_.scalar("SELECT n FROM RowsWritten").toLongLong();
-    db_.execute("UPDATE RowsWritten SET n = 0");
-    return n;
-  }
-
- private:
-  platform::Connection& db_;
-};
-
 // Puts the entry at From at To, as the playlist view stores a new order: the items are
 // copied into their new places.
 void MoveEntry(TPlaylistEx& Playlist, int From, int To) {

@@ -234,6 +234,28 @@ TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
   EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3")}));
 }
 
+// On a long playlist a command that changes one row writes that entry's row alone: Move
+// Down, Remove From Playlist and a file dropped on the list; what is stored is the list.
+TEST_F(PlaylistView, AOneRowCommandOnALongPlaylistWritesOneRow) {
+  const qint32 id = module->InsertPlaylist("Long", "", "");
+  for (int i = 0; i < 2000; ++i) module->FindPlaylist(id)->Add(at(QStringLiteral("gone %1.mp3").arg(i)), 60);
+  ASSERT_TRUE(module->SavePlaylist(id));
+  view->ShowPlaylist(id);
+  RowsWritten written(module->Database());
+  select({1000});
+  view->actMoveDown->trigger();
+  EXPECT_EQ(written.Take(), 1) << "Move Down";
+  select({500});
+  view->actDeleteSelection->trigger();
+  EXPECT_EQ(written.Take(), 1) << "Remove From Playlist";
+  drop({at("a.mp3")});
+  EXPECT_EQ(written.Take(), 1) << "a file dropped";
+  ASSERT_EQ(list().GetCount(), 2000);
+  EXPECT_EQ(rows().mid(999, 2), (QStringList{at("gone 1001.mp3"), at("gone 1000.mp3")}));
+  EXPECT_EQ(rows().last(), at("a.mp3"));
+  EXPECT_EQ(stored(id), rows());
+}
+
 TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {
   view->ShowPlaylist(rock);
   select({0});
