@@ -327,7 +327,8 @@ struct WindowScene {
   }
   void select(int Row) {
     TKZRPLSContainer& list = *view->Container();
-    list.Selection()->select(list.Model()->index(Row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.Selection()->select(list.Model()->index(Row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list.Selection()->setCurrentIndex(list.Model()->index(Row, 0), QItemSelectionModel::NoUpdate);
   }
 };

@@ -220,8 +220,9 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
     Splash(QStringLiteral("Reading Cached Playlists"));
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
     // The texts are read only where they are newer than the store (or there is no store).
-    const QString state = EntryStore ? QStringLiteral("ContentsState") : QString::number(TPlaylistEntryStore::ContentsNewer);
-    const QString whenNewer = QStringLiteral("CASE WHEN %1 = %2 THEN %3 END").arg(state).arg(TPlaylistEntryStore::ContentsNewer);
+    const QString newer = QString::number(TPlaylistEntryStore::ContentsNewer);
+    const QString state = EntryStore ? QStringLiteral("ContentsState") : newer;
+    const QString whenNewer = QStringLiteral("CASE WHEN %1 = %2 THEN %3 END").arg(state, newer);
     platform::RowSet rows = Connection->query(
         QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, %1, %2, %3 "
                        "FROM tblPlaylists ORDER BY playlist_id")
@@ -551,7 +552,8 @@ void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistE
   // store newer than the texts.
   const int after = TakingTexts ? TPlaylistEntryStore::ContentsCurrent : TPlaylistEntryStore::EntriesNewer;
   for (TPlaylistEx* playlist : Stored) {
-    update.bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
+    update
+        .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
         .execute();
     if (EntryStore->Write(*playlist, IsStorableItem) || TakingTexts)
       state.bindAll({after, playlist->ID, after}).execute();
@@ -561,12 +563,13 @@ void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistE
 void TStandardDatabaseDataModule::WriteNewerContentsTexts() {
   std::vector<qint32> newer;
   {
-    platform::RowSet rows = Connection->query(QStringLiteral("SELECT playlist_id FROM tblPlaylists WHERE ContentsState = ?"),
-                                              {TPlaylistEntryStore::EntriesNewer});
+    platform::RowSet rows = Connection->query(
+        QStringLiteral("SELECT playlist_id FROM tblPlaylists WHERE ContentsState = ?"), {TPlaylistEntryStore::EntriesNewer});
     while (rows.next()) newer.push_back(qint32(rows.integer(0)));
   }
-  platform::Command texts = Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
-                                                    .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
+  platform::Command texts =
+      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
+                              .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
   platform::Command current =
       Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ?"));
   for (const qint32 id : newer) {

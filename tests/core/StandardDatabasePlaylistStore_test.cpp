@@ -270,7 +270,8 @@ with db:
     for sql, values in json.loads(sys.argv[2]):
         db.execute(sql, values)
 )",
-                                 {DatabasePath, QString::fromUtf8(QJsonDocument(Statements).toJson(QJsonDocument::Compact))});
+                                 {DatabasePath,
+                                  QString::fromUtf8(QJsonDocument(Statements).toJson(QJsonDocument::Compact))});
   ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
 }
 
@@ -368,7 +369,8 @@ TEST_F(StandardDatabase, AnOlderBuildReadsThePlaylistsOfTheLastExitAndItsWritesA
     added = db.scalar("SELECT max(playlist_id) FROM tblPlaylists").toInt();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?", {gone}).toInt(), 0);
   }
-  AsTheOlderBuild(DatabasePath(), QJsonArray{QJsonValue(OlderBuildRowWrite(added, "New", "/m/x.mp3|9\r\n", QString()))});
+  AsTheOlderBuild(DatabasePath(),
+                  QJsonArray{QJsonValue(OlderBuildRowWrite(added, "New", "/m/x.mp3|9\r\n", QString()))});
 
   auto m = Start();
   EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/d.mp3", "/m/a.mp3"}));
