@@ -17,7 +17,8 @@
 // other names of files that are gone): one file dropped on the list, one selected row
 // removed with "Remove From Playlist", one selected row moved with "Move Down", each
 // through the view's command and the write into the playlist store, with the repaint that
-// follows. CPU time per command (the whole process); goal: at most 30 ms.
+// follows. CPU time per command (the whole process); goal: at most 30 ms. Beside them the
+// list shuffled whole ("Randomize List"), which writes every row.
 //
 //   QT_QPA_PLATFORM=offscreen playlist_view_bench
 #include <QAction>
@@ -376,6 +377,11 @@ void BM_MoveOneDownIn100000(benchmark::State& state) {
                     [](WindowScene& s) { s.view->actMoveDown->trigger(); });
 }
 
+// A whole new order: "Randomize List" writes the playlist's rows afresh.
+void BM_ShuffleAll100000(benchmark::State& state) {
+  TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->actRandomizeList->trigger(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadAndFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -390,6 +396,7 @@ BENCHMARK(BM_BackgroundReader)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_DropOneFileOn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
