@@ -20,7 +20,11 @@
 #include "library/BackupToolBaseFormUnit.h"
 #include "library/RestoreRun.h"
 #include "library/RestoreToolBaseFormUnit.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/StandardDatabaseFile.h"
+#include "platform/sound.h"
+#include "playback/PlaylistClassUnit.h"
+#include "support/stored_playlists.h"
 #include "core/library_fixture.h"
 #include "platform/secret.h"
 #include "support/bounded_child.h"
@@ -208,6 +212,41 @@ TEST_F(BackupRestore, RestoreBringsBackRowsSettingsAndTemplatesAlsoFromAMovedBac
     Set(QStringLiteral("Preferences\\Paths"), QStringLiteral("Recent Database"), active);
     QDir(folder).removeRecursively();
   }
+}
+
+// The standard database comes back whole, its playlist store with it: a playlist has the
+// entries it had at the backup, as python's sqlite3 and the program read them.
+TEST_F(BackupRestore, APlaylistComesBackWithTheEntriesItHadAtTheBackup) {
+  const auto standard = [] {
+    TStandardDatabaseStartup startup;
+    startup.Arguments = QStringList{QStringLiteral("Vantor2")};
+    startup.ProbeCDDrives = [] { return QStringList(); };
+    startup.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    return std::make_unique<TStandardDatabaseDataModule>(nullptr, startup);
+  };
+  const QStringList files{QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")};
+  qint32 id = 0;
+  {
+    auto m = standard();
+    id = m->InsertPlaylist(QStringLiteral("Kept"), {}, {});
+    for (const QString& file : files) m->FindPlaylist(id)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  {
+    auto m = standard();
+    m->FindPlaylist(id)->DeleteByIndex(0);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  ASSERT_EQ(StoredFileNames(ReadStoredPlaylist(StandardPath(), id)).size(), 2);
+
+  ASSERT_EQ(Restore(backupRoot), TRestoreRun::TResult::Restored) << failures.join(u'\n').toStdString();
+  EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(StandardPath(), id)), files);
+  auto m = standard();
+  TPlaylistEx* playlist = m->FindPlaylist(id);
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_EQ(playlist->GetCount(), 3);
+  EXPECT_EQ(playlist->GetItem(0)->FileName, files[0]);
 }
 
 TEST_F(BackupRestore, ALibraryKeptElsewhereBehindALinkIsRestoredWhereTheLinkLeads) {
