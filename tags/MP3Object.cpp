@@ -350,10 +350,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
     const TagHead Head = readTagHead(FileHead);
     if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
     if (WithAudio || (!InfoOnly && ReadID3v2)) {
+      // A full load leaves the pictures' bytes in the file until they are asked for; the load
+      // with the audio, for a rewrite of the file, takes them.
       if (Mode == LoadMode::Quick)
         ID3v2Tag->QuickLoadFromStream(File, Name);
       else
-        ID3v2Tag->LoadFromStream(File, Name);
+        ID3v2Tag->LoadFromStream(File, Name, Mode == LoadMode::Full);
     } else {
       // Header only; a size beyond the file is a damaged header, not a tag.
       if (ID3v2Tag->GetTagSizeOfFile(Name) > Size) {

@@ -11,6 +11,7 @@
 #include "support/mutagen_peer.h"
 #include "support/process_io.h"
 #include "support/scripted_dialogs.h"
+#include "support/settled_files.h"
 #include "platform/read_file.h"
 #include "support/file_bytes.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
@@ -387,9 +388,11 @@ TEST(MP3ObjectFields, FileKindComesFromTheExtensionInAnyCase) {
 
 // The quick load takes the frames from the blocks the file was read in, skipping the
 // pictures: frames crossing a block's end, pictures between them, files of other layouts
-// read in turn by one object -- each read as a full load of it reads.
+// read in turn by one object -- each read as a full load of it reads. (The full load here
+// reads the pictures too: every file counts as changed just now.)
 TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
   using tagbuild::frame;
+  const SettleTime hour(3600 * 1000);
   // A text frame in UTF-16 with a little-endian mark, as most taggers write them.
   const auto text = [](const char* id, const QString& value, bool v24) {
     QByteArray body("\x01\xff\xfe", 3);
