@@ -3,10 +3,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -18,22 +16,6 @@
 #include "platform/fileops.h"
 
 namespace platform {
-
-namespace {
-
-std::atomic<qint64> settleMs{FileState::SettleMs};
-
-qint64 nanoseconds(const struct timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
-
-}  // namespace
-
-bool FileState::settled() const {
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::max(modifiedNs, changedNs) < nanoseconds(now) - settleMs.load() * 1000000;
-}
-
-void FileState::setSettleMs(qint64 ms) { settleMs = ms < 0 ? SettleMs : ms; }
 
 // The system's encoding of file names is UTF-8 here, as QFile::encodeName takes it. Every
 // file of a list is opened by name, so well-formed names are encoded here in one pass,
@@ -205,8 +187,7 @@ bool ReadFile::open() {
   }
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
-  state_ = {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
-            nanoseconds(status.st_ctim)};
+  state_ = FileState::of(status);
   offset_ = 0;
   // The blocks keep their memory for the next file.
   for (Block& block : blocks_) {

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/read_file.h"
+#include "platform/file_state.h"
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_extendedheader.h"
 #include "tags/id32_frameflags.h"

@@ -1,5 +1,6 @@
 #include "tags/id32_picture_source.h"
 
+#include "platform/read_file.h"
 #include "tags/id32_error.h"
 
 QByteArray TID32PictureSource::Read() const {

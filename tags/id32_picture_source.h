@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/read_file.h"
+#include "platform/file_state.h"
 
 struct TID32PictureSource {
   QString FileName;

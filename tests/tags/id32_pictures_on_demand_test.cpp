@@ -111,6 +111,17 @@ class PicturesOnDemand : public ::testing::Test {
     EXPECT_TRUE(tag.SaveToStream(out, tag.MajorVersion == 4)) << tag.SaveError.toStdString();
     return out.data();
   }
+
+  // The file's tag as a load that reads every byte of it (from memory) would save it.
+  static QByteArray savedAsReadWhole(const QString& path) {
+    QByteArray bytes = readFileBytes(path);
+    QBuffer whole(&bytes);
+    whole.open(QIODevice::ReadOnly);
+    TID32Object eager;
+    EXPECT_TRUE(eager.HasID3Marker(whole));
+    eager.LoadFromStream(whole, path);
+    return saved(eager);
+  }
 };
 
 TEST_F(PicturesOnDemand, PicturesAreReadWhenAskedForAsMutagenWroteThem) {
@@ -169,13 +180,7 @@ TEST_F(PicturesOnDemand, PicturesAreReadWhenAskedForAsMutagenWroteThem) {
     // Saved, the tag is the one a load that read every byte gives.
     TMP3Object again;
     ASSERT_TRUE(again.LoadFromFile(path));
-    QByteArray bytes = readFileBytes(path);
-    QBuffer whole(&bytes);
-    whole.open(QIODevice::ReadOnly);
-    TID32Object eager;
-    ASSERT_TRUE(eager.HasID3Marker(whole));
-    eager.LoadFromStream(whole, path);
-    EXPECT_EQ(saved(*again.ID3v2Tag), saved(eager));
+    EXPECT_EQ(saved(*again.ID3v2Tag), savedAsReadWhole(path));
   }
 }
 
@@ -215,13 +220,7 @@ TEST_F(PicturesOnDemand, AnID3v24TagOfPlainFrameSizesReadsAsAReadOfAllOfIt) {
   EXPECT_EQ(file.GetArtist(), QStringLiteral("After"));
   ASSERT_EQ(file.GetPictureCount(), 1);
   EXPECT_EQ(picture(file, 0)->PictureData(), data);
-  QByteArray bytes = readFileBytes(path);
-  QBuffer whole(&bytes);
-  whole.open(QIODevice::ReadOnly);
-  TID32Object eager;
-  ASSERT_TRUE(eager.HasID3Marker(whole));
-  eager.LoadFromStream(whole, path);
-  EXPECT_EQ(saved(*file.ID3v2Tag), saved(eager));
+  EXPECT_EQ(saved(*file.ID3v2Tag), savedAsReadWhole(path));
 }
 
 // Whatever changed the file after the load, its picture is not taken from it: asking for
