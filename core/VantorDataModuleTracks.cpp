@@ -29,12 +29,6 @@ QString JoinPath(const QString& Folder, const QString& Name) {
   return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
 }
 
-// Loads a file for its record: empty, or why it can make none.
-QString LoadForRecord(TMP3Object& File, const QString& FileName) {
-  File.Clear();
-  return UnreadableReason(File, File.LoadFromFile(FileName, true, true, false, true));
-}
-
 }  // namespace
 
 QString TVantorDataModule::FileListText(const QString& Heading, const QStringList& Entries) {
@@ -47,16 +41,10 @@ void TVantorDataModule::StepAndCheckCancel() {
 }
 
 qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix) {
-  static const TMediaObject media;
-  const QFileInfo info(FileName);
   TTrackValues row;
   row.Reserve();
   row.Add("alias_id", VolumeID);
-  row.Add("path", FolderOf(info));
-  row.Add("filename", info.fileName());
-  row.Append(TagColumnValues(File, media, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch));
-  row.Append(StreamColumnValues(File, Zone));
-  row.Append(FileInfoColumnValues(File));
+  AppendFileColumns(row, FileName, File, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch, Zone);
   // Each route writes the same columns in the same order every time.
   const int route = ImportMix ? 0 : 1;
   if (!InsertCommands[route])

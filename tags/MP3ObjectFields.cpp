@@ -687,13 +687,20 @@ QString TMP3Object::ExtractPicture(const QString& Name, int Index) {
     const QString Base = QFileInfo(F->GetPictureFileName()).fileName();
     const QString Path = QFileInfo(Name).absolutePath() + QLatin1Char('/') + Base;
     QFile Out(Path);
-    if (Base.isEmpty() || Base.startsWith(QLatin1Char('.')) || !Out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      Error = Out.errorString();
-    } else if (Out.write(F->PictureData()) != F->PictureData().size() || !Out.flush()) {
-      Error = Out.errorString();
-      Out.remove();
-    } else {
-      return Path;
+    try {
+      // The bytes first: a picture that cannot be read from its file (changed since the
+      // load) leaves no file behind.
+      const DynamicArray& Bytes = F->PictureData();
+      if (Base.isEmpty() || Base.startsWith(QLatin1Char('.')) || !Out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        Error = Out.errorString();
+      } else if (Out.write(Bytes) != Bytes.size() || !Out.flush()) {
+        Error = Out.errorString();
+        Out.remove();
+      } else {
+        return Path;
+      }
+    } catch (const EID32& Failure) {
+      Error = Failure.Message();
     }
   }
   errorBox(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_state.h"
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_extendedheader.h"
 #include "tags/id32_frameflags.h"
@@ -185,8 +186,11 @@ class TID32Object {
   QString GetTotalSizeText() const;  // the total tag size in decimal
   bool IsKnownFrameID(const QString& ID) const;
 
-  // The full load: every slot, kept frames, pictures. Errors go to LoadErrors.
-  void LoadFromStream(QIODevice& Stream, const QString& FileName);
+  // The full load: every slot, kept frames, pictures. Errors go to LoadErrors. With
+  // PicturesOnDemand, from a file (platform::ReadFile) that has settled (FileState), the
+  // bytes of the pictures are left in the file, to be read when first asked for
+  // (TAPICFrame::PictureData); everything else is read as always.
+  void LoadFromStream(QIODevice& Stream, const QString& FileName, bool PicturesOnDemand = false);
   // The quick load for lists of many files: text frames, COMM and TXXX only; pictures
   // are counted, not kept. A quick-loaded tag cannot be saved.
   void QuickLoadFromStream(QIODevice& Stream, const QString& FileName);
@@ -246,10 +250,29 @@ class TID32Object {
  private:
   using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
 
-  void Load(QIODevice& Stream, const QString& FileName, bool Quick);
+  void Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand = false);
   // ShortSizes: an ID3v2.4 tag whose frames it handed on all have sizes below 128, and no
-  // marker of plain sizes was met (DecideFrameSizeForm then knows the answer).
-  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes);
+  // marker of plain sizes was met (DecideFrameSizeForm then knows the answer). With
+  // PictureHeads (a full load), a picture's frame keeps the first bytes of its body (up to
+  // PictureHeadSize) and is noted in PictureSpans, else it keeps none.
+  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes, bool PictureHeads = false);
+  // How much of a picture's body a full load reads when it leaves the picture in the file:
+  // its texts and the first bytes of the picture (which tell its format). Below 128, so
+  // that the cut frame's size reads the same in both forms of ID3v2.4 sizes.
+  static constexpr qint64 PictureHeadSize = 127;
+  // The picture frames a full load cut short: where each one's header lies in the frames
+  // read and in the file, the header as stored, and the body's real size.
+  struct PictureSpan {
+    qint64 AreaOffset = 0;
+    qint64 FileOffset = 0;
+    QByteArray Header;
+    qint64 BodySize = 0;
+  };
+  std::vector<PictureSpan> PictureSpans;
+  platform::FileState LoadingState;  // the file the running load reads, as it found it
+  // Decodes the picture frame of a span from its cut body; false when the cut body does not
+  // hold its texts and enough of the picture, or cannot be read.
+  bool DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span);
   void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
