@@ -130,6 +130,8 @@ class ReadFile final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
+  // The device's own open by mode is not offered: a file is opened only through the checks above.
+  using QIODevice::open;
   // Memory that stays from file to file, its bytes set anew for each: growing it keeps
   // nothing of what it held. (A byte array's size changes are calls into the library,
   // several for every file.)
