@@ -625,9 +625,9 @@ QVariant Command::scalar() {
 
 // --- RowSet ------------------------------------------------------------------------
 
-RowSet::RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt) : db_(db), stmt_(std::move(stmt)) {
-  const int n = sqlite3_column_count(stmt_.get());
-  for (int i = 0; i < n; ++i) {
+RowSet::RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt)
+    : db_(db), stmt_(std::move(stmt)), columns_(sqlite3_column_count(stmt_.get())) {
+  for (int i = 0; i < columns_; ++i) {
     const QString key = QString::fromUtf8(sqlite3_column_name(stmt_.get(), i)).toCaseFolded();
     if (!names_.contains(key)) names_.insert(key, i);  // the first of equal names wins
   }
@@ -662,10 +662,9 @@ int RowSet::columnIndex(const QString& name) const {
   return it.value();
 }
 
-void RowSet::checkColumn(int index) const {
+void RowSet::failColumn(int index) const {
   if (!onRow_ || !stmt_) throw DatabaseError(QStringLiteral("No current row"));
-  if (index < 0 || index >= sqlite3_column_count(stmt_.get()))
-    throw DatabaseError(QStringLiteral("No column at index %1").arg(index));
+  throw DatabaseError(QStringLiteral("No column at index %1").arg(index));
 }
 
 QVariant RowSet::value(int index) const {
@@ -694,6 +693,17 @@ QString RowSet::text(int index) const {
   checkColumn(index);
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), index));
   return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_.get(), index)) : QString();
+}
+
+QByteArrayView RowSet::utf8(int index) const {
+  checkColumn(index);
+  // Asked for its length first, a value that is no UTF-8 text (a number, another encoding)
+  // becomes one; an empty one needs nothing more. The bytes are then taken where the row
+  // holds them: asking for the text would have SQLite copy each into a buffer of its own
+  // to end it with a NUL.
+  const int size = sqlite3_column_bytes(stmt_.get(), index);
+  if (size <= 0) return {};
+  return QByteArrayView(static_cast<const char*>(sqlite3_column_blob(stmt_.get(), index)), size);
 }
 
 qint64 RowSet::integer(int index) const {

@@ -113,6 +113,10 @@ class RowSet {
   bool isNull(int index) const;
   bool isNull(const QString& name) const { return isNull(columnIndex(name)); }
   QString text(int index) const;  // NULL reads as an empty text
+  // The text's UTF-8 bytes where SQLite keeps them, without a copy: valid until the row set
+  // moves on. NULL reads as an empty text. For reading many columns of many rows: an empty
+  // value costs one call to SQLite, any other two.
+  QByteArrayView utf8(int index) const;
   QString text(const QString& name) const { return text(columnIndex(name)); }
   qint64 integer(int index) const;  // NULL reads as 0
   qint64 integer(const QString& name) const { return integer(columnIndex(name)); }
@@ -124,10 +128,15 @@ class RowSet {
  private:
   friend class Command;
   RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt);
-  void checkColumn(int index) const;
+  // Every column read is checked; inline, as a long row's columns are read by the million.
+  void checkColumn(int index) const {
+    if (!onRow_ || !stmt_ || index < 0 || index >= columns_) failColumn(index);
+  }
+  [[noreturn]] void failColumn(int index) const;
 
   sqlite3* db_ = nullptr;
   std::shared_ptr<sqlite3_stmt> stmt_;
+  int columns_ = 0;  // fixed for a prepared statement; every column read is checked against it
   QHash<QString, int> names_;  // case-folded name -> index
   bool onRow_ = false;
 };

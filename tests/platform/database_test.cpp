@@ -240,6 +240,44 @@ TEST_F(DatabaseTest, CompactionThroughLinksReplacesTheEndAndKeepsTheLinks) {
 
 // The file format is the one every SQLite reader shares: python's sqlite3 module reads
 // what this layer wrote, and this layer reads what python wrote.
+// utf8() hands out the bytes where the row holds them; every kind of value reads as its
+// text, in a UTF-16 database too, and NULL as an empty text.
+TEST_F(DatabaseTest, Utf8ReadsEveryValueAsItsText) {
+  const struct {
+    QVariant Stored;
+    QByteArray Text;
+  } cases[] = {
+      {QVariant(), ""},
+      {QString(""), ""},
+      {QStringLiteral("abc"), "abc"},
+      {QString::fromUtf8("Ærøskøbing – 日本語 – 🎵"), "Ærøskøbing – 日本語 – 🎵"},
+      {qint64(42), "42"},
+      {-1.5, "-1.5"},
+      {QByteArray("b\x01lob", 5), QByteArray("b\x01lob", 5)},
+  };
+  for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+    SCOPED_TRACE(encoding);
+    QFile::remove(path());
+    Connection db(path(), Connection::Mode::CreateNew);
+    db.execute(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+    db.executeScript("CREATE TABLE v (x, y TEXT);");
+    for (const auto& c : cases) db.execute("INSERT INTO v VALUES (?, ?)", {c.Stored, c.Stored});
+    platform::RowSet rows = db.query("SELECT x, y FROM v ORDER BY rowid");
+    for (const auto& c : cases) {
+      ASSERT_TRUE(rows.next());
+      for (int column = 0; column < 2; ++column) {
+        const QByteArrayView bytes = rows.utf8(column);
+        EXPECT_EQ(bytes.toByteArray(), c.Text) << c.Text.toStdString() << " in column " << column;
+        // The bytes stay as they were while other columns of the row are read.
+        EXPECT_EQ(rows.utf8(1 - column).toByteArray(), c.Text);
+        EXPECT_EQ(bytes.toByteArray(), c.Text);
+      }
+    }
+    EXPECT_FALSE(rows.next());
+    EXPECT_THROW(rows.utf8(0), DatabaseError);
+  }
+}
+
 TEST_F(DatabaseTest, IndependentReaderAgrees) {
   if (!QFile::exists("/usr/bin/python3")) FAIL() << "no /usr/bin/python3" << " (scripts/setup.sh installs it)";
   {
