@@ -34,6 +34,7 @@
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/dialogs.h"
+#include "platform/held_cd_image.h"
 #include "platform/save_copies.h"
 
 namespace {
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
   // Saves of an earlier run that were cut short (the program killed, the machine down) may
   // have left their temporary copies beside the songs: they go now.
   platform::removeStaleSaveCopiesOfEarlierRuns();
+  // So may the private folders through which a killed run read CD images.
+  platform::removeLeftoverDiscImageFolders();
 
   const QString LibraryCheckResult = CheckRequiredLibraries();
   if (!LibraryCheckResult.isEmpty()) {

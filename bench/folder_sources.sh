@@ -6,7 +6,9 @@ make_tone() {
     -map_metadata -1 "$2"
 }
 
-# make_cover OUT: a 600x600 test picture as JPEG (about 35 KB).
+# make_cover OUT [SIDE]: a SIDExSIDE (default 600x600) test picture as JPEG: about 35 KB at
+# 600, 150 KB at 1600, 200 KB at 1750.
 make_cover() {
-  ffmpeg -v error -y -f lavfi -i "testsrc2=size=600x600:duration=1" -frames:v 1 -q:v 2 -bitexact "$1"
+  side=${2:-600}
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=${side}x${side}:duration=1" -frames:v 1 -q:v 2 -bitexact "$1"
 }

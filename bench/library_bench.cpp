@@ -12,7 +12,11 @@
 // - a volume of 100,000 and one of 1,000,000 tracks whose files are there, chosen with the
 //   mouse in the explorer's libraries and volumes tree (the real window, offscreen), until
 //   the list shows every row: the main thread's CPU time, and the longest stretch in which
-//   the window handled no event.
+//   the window handled no event;
+// - with VANTOR_BENCH_FOLDER set (--benchmark_filter=AddFolder runs it alone): the audio
+//   files of that folder added to a volume of a library of their own through the
+//   add-to-database assistant, as the user adds them (Finish clicked on its page of files),
+//   e.g. 3,000 files with covers of 200 KB (bench/make_shaped_folder.sh DIR 3000 1750).
 // Goals: adds <= 40 s, look-ups < 100 ms, one volume into the list < 0.5 s, five volumes
 // < 2 s, search < 1 s, delete < 1 s, unchanged sync < 1 s, the start < 1 s beyond the
 // splash, the explorer's opening < 1 s, the 100,000-track volume chosen within 0.5 s of
@@ -33,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +51,7 @@
 #include "core/SettingsInstaller.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "core/KZRContainer.h"
+#include "library/AddToDatabaseWizardForm.h"
 #include "library/CustomQuery.h"
 #include "library/DBEListCommands.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
@@ -181,6 +187,55 @@ void BM_AddTracksFromTagData(benchmark::State& state) {
   state.counters["load"] = LoadAverage();
 }
 BENCHMARK(BM_AddTracksFromTagData)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond)->Apply(AddSpread);
+
+// The library the folder's files are added to (removed with its folder when the run ends).
+std::unique_ptr<Library>& FolderLibrarySlot() {
+  static std::unique_ptr<Library> library;
+  return library;
+}
+
+// The assistant adding the folder's files to an emptied volume: the clocks run from the
+// click on Finish until the add has ended (the listing of the folder and the emptying of
+// the volume before each pass are not timed); the first pass warms up untimed.
+void BM_AddFolderThroughAssistant(benchmark::State& state) {
+  const QString folder = qEnvironmentVariable("VANTOR_BENCH_FOLDER");
+  if (folder.isEmpty()) {
+    state.SkipWithError("VANTOR_BENCH_FOLDER names no folder of audio files");
+    return;
+  }
+  std::unique_ptr<Library>& own = FolderLibrarySlot();
+  if (!own) own = std::make_unique<Library>();
+  TVantorDataModule& module = *own->module;
+  const qint64 library = module.GetLibraryID(QStringLiteral("Библиотека"));
+  const qint64 volume = own->volumes[0];
+  qint64 added = 0;
+  const auto pass = [&](bool Clocked) {
+    module.Database().execute(QStringLiteral("DELETE FROM tblDetail WHERE alias_id = ?"), {volume});
+    auto form = TAddToDataBaseBaseForm::CreateWithFiles(nullptr, {folder}, nullptr, &module);
+    form->SetLibraryID(library);
+    form->SetVolumeID(volume);
+    form->show();
+    QPushButton* next = form->findChild<QPushButton*>(QStringLiteral("NextButton"));
+    if (form->Page() == 0) next->click();
+    QCoreApplication::processEvents();
+    if (Clocked) state.ResumeTiming();
+    next->click();  // Finish: the add runs, and the assistant closes when it ends
+    if (Clocked) state.PauseTiming();
+    added = module.Database().scalar(QStringLiteral("SELECT COUNT(*) FROM tblDetail WHERE alias_id = ?"), {volume})
+                .toLongLong();
+  };
+  static bool warm = false;
+  if (!warm) pass(false);
+  warm = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pass(true);
+    state.ResumeTiming();
+  }
+  state.counters["files"] = double(added);
+  state.counters["load"] = LoadAverage();
+}
+BENCHMARK(BM_AddFolderThroughAssistant)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(AddSpread);
 
 void LookUp(benchmark::State& state, const char* column, const QString& value) {
   platform::Connection& db = Shared().module->Database();
@@ -640,5 +695,6 @@ int main(int argc, char** argv) {
   RunBenchmarksWithLoad();
   benchmark::Shutdown();
   SharedSlot().reset();  // the library's folder goes with it
+  FolderLibrarySlot().reset();
   return 0;
 }

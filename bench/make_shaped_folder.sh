@@ -1,21 +1,23 @@
 #!/bin/sh
 # Fills a folder with COUNT (default 2000) MP3 files shaped like a typical ripped library:
 # 20 s of 128 kbit/s audio with a LAME "Info" header, an ID3v2.3 tag with the usual text
-# frames, a 35 KB JPEG front cover and 2 KB of padding. For tag_read_compare_bench; never
-# run by the tests (it writes about 700 MB).
-# Usage: bench/make_shaped_folder.sh FOLDER [COUNT]
+# frames, a JPEG front cover of COVER_SIDE pixels square (default 600: about 35 KB; 1750:
+# about 200 KB) and 2 KB of padding. For tag_read_compare_bench and library_bench; never
+# run by the tests (it writes about 700 MB, 1.6 GB with 3,000 covers of 200 KB).
+# Usage: bench/make_shaped_folder.sh FOLDER [COUNT [COVER_SIDE]]
 # Needs: ffmpeg, lame, python3-mutagen.
 set -eu
 . "$(dirname "$0")/folder_sources.sh"
 folder=${1:?target folder}
 count=${2:-2000}
+cover_side=${3:-600}
 mkdir -p "$folder"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 make_tone 20 "$tmp/tone.wav"
 lame --quiet -b 128 "$tmp/tone.wav" "$tmp/audio.mp3"
-make_cover "$tmp/cover.jpg"
+make_cover "$tmp/cover.jpg" "$cover_side"
 
 /usr/bin/python3 - "$folder" "$count" "$tmp/audio.mp3" "$tmp/cover.jpg" <<'PY'
 import os, shutil, sys

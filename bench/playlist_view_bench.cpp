@@ -1,18 +1,29 @@
-// The playlist view's list on a stored playlist of 10,000 entries (9,000 small tagged MP3
-// files, 1,000 names of files that are gone), shown in a tree view (offscreen), in a
-// sandboxed user with the shipped settings tree and a real standard database:
+// The playlist view on stored playlists in a sandboxed user with the shipped settings tree
+// and a real standard database.
+//
+// The list on a playlist of 10,000 entries (9,000 small tagged MP3 files, 1,000 names of
+// files that are gone), shown in a tree view (offscreen):
 // - loading the playlist and painting the first screen;
 // - sorting by title (every row filled first), moving and deleting 1,000 selected rows,
-//   removing the unavailable rows and shuffling, each including the write of the
-//   playlist's row that every change makes;
-// - the row write alone;
+//   removing the unavailable rows and shuffling, each including the write of what the
+//   change touched in the playlist store, as every change makes it;
+// - the write of a playlist in which nothing changed;
 // - 1,000 of its files moved by the program in one batch: the list's rows and the stored
-//   playlists follow them, and the playlist's row is written, in one transaction;
+//   playlists follow them, and the playlist is written, in one transaction;
 // - the background reader: files per second and the longest idle tick.
 // Goal: every command under 100 ms, no idle tick over 30 ms.
 //
+// The real main window's playlist view on a playlist of 100,000 entries (10,000 files, the
+// other names of files that are gone): one file dropped on the list, one selected row
+// removed with "Remove From Playlist", one selected row moved with "Move Down", each
+// through the view's command and the write into the playlist store, with the repaint that
+// follows. CPU time per command (the whole process); goal: at most 30 ms. Beside them the
+// list shuffled whole ("Randomize List"), which writes every row.
+//
 //   QT_QPA_PLATFORM=offscreen playlist_view_bench
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,12 +35,16 @@
 
 #include "core/IdleTasks.h"
 #include "core/PathChanges.h"
+#include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "mainwindow/PathChangeFollowers.h"
+#include "mainwindow/VantorMainFormUnit.h"
 #include "platform/sound.h"
 #include "playlists/KZRPLSContainer.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
 #include "tests/support/small_song.h"
@@ -39,6 +54,7 @@ namespace {
 constexpr int kEntries = 10000;
 constexpr int kMissingEvery = 10;  // every tenth entry names a file that is gone
 constexpr int kSelected = 1000;
+constexpr int kLongPlaylist = 100000;
 
 // File i, its song's number shuffled against the file's, of 500 artists and 1000 albums.
 QByteArray SmallMP3(int i) {
@@ -46,7 +62,39 @@ QByteArray SmallMP3(int i) {
                    "Album " + QByteArray::number(i % 1000), i % 80);
 }
 
-// Writes the playlist's row after every change, as the view does.
+// A user of its own: XDG folders in a temporary folder, the shipped settings tree, and a
+// folder of music.
+struct Sandbox {
+  QTemporaryDir dir;
+  QString error;
+  QString music;
+
+  Sandbox() {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
+    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
+      return;
+    music = dir.path() + QStringLiteral("/music");
+    QDir().mkpath(music);
+  }
+  // The names of Count entries; the files of those Written accepts are written.
+  QStringList MakeFiles(int Count, const std::function<bool(int)>& Written) {
+    QStringList files;
+    for (int i = 0; i < Count; ++i) {
+      const QString file = QStringLiteral("%1/%2 - Track %3.mp3").arg(music).arg(i % 500).arg(i, 6, 10, QChar(u'0'));
+      files << file;
+      if (!Written(i)) continue;
+      QFile out(file);
+      if (!out.open(QIODevice::WriteOnly) || out.write(SmallMP3(i)) < 0) {
+        error = QStringLiteral("Cannot write %1").arg(file);
+        return files;
+      }
+    }
+    return files;
+  }
+};
+
+// Writes what a change touched after every change, as the view does.
 class RowWriter : public IPlaylistViewCallbacks {
  public:
   TStandardDatabaseDataModule* module = nullptr;
@@ -58,32 +106,20 @@ class RowWriter : public IPlaylistViewCallbacks {
 };
 
 struct Scene {
-  QTemporaryDir dir;
-  QString error;
+  Sandbox sandbox;
+  QString& error = sandbox.error;
   QStringList files;
   std::unique_ptr<TStandardDatabaseDataModule> module;
   RowWriter writer;
   TPlaylistEx* playlist = nullptr;
+  std::vector<TPlaylistItemEx> stored;  // the playlist as stored, entries with their rows
   QTreeView tree;
   std::unique_ptr<TKZRPLSContainer> list;
 
   Scene() {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
-    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
-      return;
-    const QString folder = dir.path() + QStringLiteral("/music");
-    QDir().mkpath(folder);
-    for (int i = 0; i < kEntries; ++i) {
-      const QString file = QStringLiteral("%1/%2 - Track %3.mp3").arg(folder).arg(i % 500).arg(i, 5, 10, QChar(u'0'));
-      files << file;
-      if (i % kMissingEvery == kMissingEvery - 1) continue;
-      QFile out(file);
-      if (!out.open(QIODevice::WriteOnly) || out.write(SmallMP3(i)) < 0) {
-        error = QStringLiteral("Cannot write %1").arg(file);
-        return;
-      }
-    }
+    if (!error.isEmpty()) return;
+    files = sandbox.MakeFiles(kEntries, [](int i) { return i % kMissingEvery != kMissingEvery - 1; });
+    if (!error.isEmpty()) return;
     TStandardDatabaseStartup startup;
     startup.Arguments = QStringList{QStringLiteral("Vantor2")};
     startup.ProbeCDDrives = [] { return QStringList(); };
@@ -92,6 +128,9 @@ struct Scene {
     writer.module = module.get();
     writer.id = module->InsertPlaylist(QStringLiteral("Bench"), QString(), QString());
     playlist = module->FindPlaylist(writer.id);
+    for (const QString& f : files) playlist->Add(f, 180);
+    module->SavePlaylist(writer.id);
+    keepStored();
     list = std::make_unique<TKZRPLSContainer>(nullptr, &tree, true, true, nullptr, &writer);
     list->SetReadTagsMode(1);
     tree.setObjectName(QStringLiteral("PlaylistExplorerContentsListView"));
@@ -99,10 +138,18 @@ struct Scene {
     tree.show();
   }
 
-  // The playlist as made, loaded afresh (rows not filled yet).
+  void keepStored() {
+    stored.clear();
+    for (int i = 0; i < playlist->GetCount(); ++i) stored.push_back(*playlist->GetItem(i));
+  }
+  // The playlist as made, stored, and loaded afresh (rows not filled yet): what the last
+  // command changed is undone in memory and in the store.
   void reload() {
-    while (playlist->GetCount()) playlist->DeleteByIndex(playlist->GetItem(0)->Index);
-    for (const QString& f : files) playlist->Add(f, 180);
+    playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+    for (const TPlaylistItemEx& item : stored) *playlist->AddNew() = item;
+    playlist->Renumber(-1);
+    module->SavePlaylist(writer.id);
+    keepStored();
     list->SetPlaylist(playlist);
     list->ClearList();
     list->LoadPlaylist();
@@ -120,7 +167,7 @@ struct Scene {
   }
 };
 
-// Made on first use, gone before the application object.
+// Made on first use, gone before the application object (and before the other scene).
 std::unique_ptr<Scene> theScene;
 Scene& scene() {
   if (!theScene) theScene = std::make_unique<Scene>();
@@ -177,7 +224,7 @@ void BM_Shuffle(benchmark::State& state) {
   TimeCommand(state, nullptr, [](Scene& s) { s.list->Randomize(); });
 }
 
-void BM_RowWrite(benchmark::State& state) {
+void BM_WriteUnchanged(benchmark::State& state) {
   TimeCommand(state, nullptr, [](Scene& s) { s.module->SavePlaylist(s.writer.id); });
 }
 
@@ -188,7 +235,7 @@ void BM_Follow1000Moved(benchmark::State& state) {
   TimeCommand(state, [&moved](Scene& s) {
     moved = TPathChanges();
     for (int i = 1; i < kEntries; i += kEntries / kSelected)
-      moved.Add(s.files[i], s.dir.path() + QStringLiteral("/moved/") + QFileInfo(s.files[i]).fileName());
+      moved.Add(s.files[i], s.sandbox.dir.path() + QStringLiteral("/moved/") + QFileInfo(s.files[i]).fileName());
   }, [&moved](Scene& s) {
     TPathChangeTargets targets;
     targets.Lists = {s.list.get()};
@@ -221,6 +268,120 @@ void BM_BackgroundReader(benchmark::State& state) {
   state.counters["longest_tick_ms"] = double(longest);
 }
 
+// The real main window with its playlist view showing a playlist of 100,000 entries.
+struct WindowScene {
+  Sandbox sandbox;
+  QString& error = sandbox.error;
+  QStringList files;
+  QString dropped;  // a file that is not in the playlist yet
+  std::unique_ptr<TVantorMainForm> form;
+  TPlaylistViewBaseFrame* view = nullptr;
+  TPlaylistEx* playlist = nullptr;
+
+  WindowScene() {
+    if (!error.isEmpty()) return;
+    files = sandbox.MakeFiles(kLongPlaylist + 1, [](int i) { return i % kMissingEvery == 0 || i == kLongPlaylist; });
+    if (!error.isEmpty()) return;
+    dropped = files.takeLast();
+    {
+      TRegVantor settings;
+      settings.SetCDAudioDrive(QStringLiteral("/dev/cdrom"));
+      // Rows are read when played: no background reading runs while the commands are timed.
+      settings.SetPlaylistManagerCacheMode(1);
+    }
+    TMainFormStartup startup;
+    startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
+    startup.Standard.ProbeCDDrives = [] { return QStringList(); };
+    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    startup.Library.Arguments = startup.Standard.Arguments;
+    startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
+    form = std::make_unique<TVantorMainForm>(nullptr, startup);
+    form->show();
+    form->FirstActivation();
+    TStandardDatabaseDataModule* module = form->GetStandardDataModule();
+    const qint32 id = module->InsertPlaylist(QStringLiteral("Long"), QString(), QString());
+    playlist = module->FindPlaylist(id);
+    for (const QString& f : files) playlist->Add(f, 180);
+    if (!module->SavePlaylist(id)) {
+      error = QStringLiteral("The playlist was not stored");
+      return;
+    }
+    form->actCreatePlaylistExplorerView->trigger();
+    view = form->findChild<TPlaylistViewBaseFrame*>(QStringLiteral("PlaylistViewBaseFrame"));
+    if (!view) {
+      error = QStringLiteral("The playlist view did not open");
+      return;
+    }
+    view->Manager()->RefreshList();
+    if (!view->Manager()->SelectPlaylistID(id) || view->Container()->GetCount() != playlist->GetCount()) {
+      error = QStringLiteral("The playlist view does not show the playlist");
+      return;
+    }
+    settle();
+  }
+  // Until the window has nothing left to do.
+  void settle() {
+    const QDeadlineTimer deadline(60000);
+    QCoreApplication::processEvents();
+    while (!TIdleTasks::Instance().IsEmpty() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  void select(int Row) {
+    TKZRPLSContainer& list = *view->Container();
+    list.Selection()->select(list.Model()->index(Row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.Selection()->setCurrentIndex(list.Model()->index(Row, 0), QItemSelectionModel::NoUpdate);
+  }
+};
+
+std::unique_ptr<WindowScene> theWindowScene;
+WindowScene& windowScene() {
+  if (!theWindowScene) {
+    theScene.reset();  // one user at a time
+    theWindowScene = std::make_unique<WindowScene>();
+  }
+  return *theWindowScene;
+}
+
+// Runs Command in the window, one command per pass, with the repaint that follows it;
+// Prepare runs untimed before it. CPU time of the whole process.
+void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowScene&)>& Prepare,
+                       const std::function<void(WindowScene&)>& Command) {
+  WindowScene& s = windowScene();
+  if (!s.error.isEmpty()) {
+    state.SkipWithError(qPrintable(s.error));
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (Prepare) Prepare(s);
+    s.settle();
+    state.ResumeTiming();
+    Command(s);
+    QCoreApplication::processEvents();
+  }
+  state.counters["entries"] = double(s.playlist->GetCount());
+}
+
+void BM_DropOneFileOn100000(benchmark::State& state) {
+  TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->DropFiles({s.dropped}); });
+}
+
+void BM_RemoveOneOf100000(benchmark::State& state) {
+  TimeWindowCommand(state, [](WindowScene& s) { s.select(s.view->Container()->GetCount() / 2); },
+                    [](WindowScene& s) { s.view->actDeleteSelection->trigger(); });
+}
+
+void BM_MoveOneDownIn100000(benchmark::State& state) {
+  TimeWindowCommand(state, [](WindowScene& s) { s.select(s.view->Container()->GetCount() / 3); },
+                    [](WindowScene& s) { s.view->actMoveDown->trigger(); });
+}
+
+// A whole new order: "Randomize List" writes the playlist's rows afresh.
+void BM_ShuffleAll100000(benchmark::State& state) {
+  TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->actRandomizeList->trigger(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadAndFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -229,9 +390,13 @@ BENCHMARK(BM_Move1000Selected)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete1000Selected)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveUnavailable)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shuffle)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RowWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Follow1000Moved)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DropOneFileOn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -239,5 +404,6 @@ int main(int argc, char** argv) {
   RunBenchmarksWithLoad();
   benchmark::Shutdown();
   theScene.reset();
+  theWindowScene.reset();
   return 0;
 }

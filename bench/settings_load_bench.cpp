@@ -11,12 +11,22 @@
 // - a settings file of many sibling keys (5,000 to 40,000 keys under one key, as another
 //   program or an old export may leave): reading its bytes once, beside loading it as
 //   settings; the load should cost a small multiple of the read at every size, not grow
-//   with the square of the number of keys.
+//   with the square of the number of keys (goal: 40,000 keys within 0.15 s of CPU);
+// - an import that deletes every value of a key of 5,000 to 40,000 values ("Name"=-
+//   lines, as a restore of an older export may hold): the time per value should stay flat;
+// - vt2-install-settings, run as a user runs it, given a settings file of 64 MB: one just
+//   under the limit, read and then refused when the tree would make it larger, and one
+//   over it, refused on reading; its CPU time and peak memory (goal: within 1 s of CPU and
+//   about twice the file in memory).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <benchmark/benchmark.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +173,97 @@ void BM_LoadSiblingKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSiblingKeysFileBytes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSiblingKeys)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The import as the restore runs it: the file read, every value deleted, the file written.
+void BM_ImportDeletingEveryValue(benchmark::State& state) {
+  const int values = int(state.range(0));
+  QByteArray import = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Many]\n";
+  for (int i = 0; i < values; ++i) import += "\"Value" + QByteArray::number(i) + "\"=-\n";
+  timedOnSettingsFile(state, settingsText(values), [&import] {
+    platform::Registry reg;
+    return reg.merge(import) && reg.valueNames(QStringLiteral("Software\\Quorvel Design\\Many")).isEmpty();
+  });
+  state.SetItemsProcessed(state.iterations() * values);
+}
+BENCHMARK(BM_ImportDeletingEveryValue)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// What a program run to its end took.
+struct ChildRun {
+  bool ok = false;
+  int exitCode = -1;
+  double cpuSeconds = 0;  // user and system
+  double peakMB = 0;      // resident memory at its highest
+};
+
+// Runs `program` with `argument`, its output discarded. Its peak memory is read as it
+// exits (stopped there for a moment, as a debugger stops it): the figure the system keeps
+// for a finished process would include the memory of this process, which it was forked from.
+ChildRun RunMeasured(const QByteArray& program, const QByteArray& argument) {
+  ChildRun run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::execl(program.constData(), program.constData(), argument.constData(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return run;  // at its start
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+  for (int signal = 0;;) {
+    ::ptrace(PTRACE_CONT, child, nullptr, signal);
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return run;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) break;
+    signal = WSTOPSIG(status);
+  }
+  QFile memory(QStringLiteral("/proc/%1/status").arg(child));
+  if (memory.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : memory.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) run.peakMB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  ::ptrace(PTRACE_CONT, child, nullptr, 0);
+  struct rusage usage {};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return run;
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  run.ok = true;
+  run.exitCode = WEXITSTATUS(status);
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return run;
+}
+
+// vt2-install-settings with the shipped tree, run beside this benchmark as a user runs it,
+// over a settings file of 64 MB holding one long value: state.range(0) 0, 4 KB under the
+// limit (the file is read whole, the tree merged, the write refused); 1, 1 MB over it (the
+// file refused on reading, its longest line named). Its CPU time (user and system) is the
+// figure; its peak memory is beside it.
+void BM_InstallerRefusingA64MBSettingsFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
+  const QByteArray head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other Program]\n\"Cache\"=\"";
+  const qsizetype size = state.range(0) == 0 ? 64 * 1024 * 1024 - 4096 : 65 * 1024 * 1024;
+  const QByteArray text = head + QByteArray(size - head.size() - 4, 'c') + "\"\n\n";
+  const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vt2-install-settings"));
+  const QByteArray tree = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"));
+  double peakMB = 0;
+  for (auto _ : state) {
+    if (!writeSettingsFile(text)) {
+      state.SkipWithError("cannot write the settings file");
+      break;
+    }
+    const ChildRun run = RunMeasured(program, tree);
+    if (!run.ok || run.exitCode != 1) {
+      state.SkipWithError("vt2-install-settings did not refuse the file");
+      break;
+    }
+    state.SetIterationTime(run.cpuSeconds);
+    peakMB = std::max(peakMB, run.peakMB);
+  }
+  state.counters["file_MB"] = double(text.size()) / (1024 * 1024);
+  state.counters["peak_MB"] = peakMB;
+}
+BENCHMARK(BM_InstallerRefusingA64MBSettingsFile)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,13 +1,16 @@
 // Reads the same folder five ways in one run -- the audio file object's quick load (a new
 // object per file, and one object for the whole folder as the explorer's list reads it),
-// its full load, TagLib's FileRef as the peer to measure against, and the quick load's
-// floor: the calls to the system that the quick load makes (open, status, the reads at the
-// same offsets and of the same sizes, close), recorded from it file by file and made again
-// with nothing done with the bytes -- each reading the same fields (title, artist, album,
-// year, track, genre, bit rate, sample rate, length), and prints files per second, the
-// ratios to TagLib, and per file the bytes read, the read calls and the bytes the storage
-// delivered, as /proc/self/io counts them. A warm pass follows an untimed warm-up (every
-// file read once, one pass of the reader); the machine load is printed beside every figure.
+// its full load as the library's add reads each file (one object for the whole run, the
+// load the add makes, then every column of the file's track record, in the add's order),
+// TagLib's FileRef as the peer to measure against, and the quick load's floor: the calls
+// to the system that the quick load makes (open, status, the reads at the same offsets
+// and of the same sizes, close), recorded from it file by file and made again with
+// nothing done with the bytes -- each reading at least the same fields (title, artist,
+// album, year, track, genre, bit rate, sample rate, length), and prints files per second,
+// the ratios to TagLib, and per file the bytes read, the read calls and the bytes the
+// storage delivered, as /proc/self/io counts them. A warm pass follows an untimed warm-up
+// (every file read once, one pass of the reader); the machine load is printed beside
+// every figure.
 //
 //   VANTOR_BENCH_FOLDER=DIR tag_read_compare_bench [benchmark flags]
 //   VANTOR_BENCH_COLD=1 ...      empties the page cache before every pass over the folder
@@ -32,15 +35,14 @@
 
 #include "bench/bench_support.h"
 #include "bench/read_call_recorder.h"
+#include "core/TrackRecord.h"
+#include "platform/local_zone.h"
 #include "tags/MP3Object.h"
 
 namespace {
 
-void readWithObject(TMP3Object& obj, const QString& file, bool quick, BenchFields& f) {
-  if (quick)
-    obj.QuickLoadFromFile(file);
-  else
-    obj.LoadFromFile(file);
+void quickLoad(TMP3Object& obj, const QString& file, BenchFields& f) {
+  obj.QuickLoadFromFile(file);
   f.title = obj.GetUnifiedTitle();
   f.artist = obj.GetUnifiedArtist();
   f.album = obj.GetUnifiedAlbum();
@@ -50,6 +52,17 @@ void readWithObject(TMP3Object& obj, const QString& file, bool quick, BenchField
   f.bitrate = obj.GetBitrate();
   f.sampleRate = obj.GetFrequency();
   f.length = int(obj.GetSongLength());
+}
+
+// What the library's add does with each file: the load, then the record's columns.
+void readForRecord(TMP3Object& obj, const QString& file, const platform::LocalZone& zone, BenchFields& f) {
+  TTrackValues row;
+  row.Reserve();
+  row.Add("alias_id", 1);
+  if (!LoadForRecord(obj, file).isEmpty()) return;
+  AppendFileColumns(row, file, obj, TTrackRoute::Add, zone);
+  benchmark::DoNotOptimize(row);
+  f.length = int(row.Values.size());
 }
 
 enum class Reader { Quick, QuickReused, Full, TagLib, Floor };
@@ -68,22 +81,33 @@ struct Folder {
   std::vector<ReadCalls> floor;  // per file, the calls of its quick load
 };
 
-// `reused` is the one object of the folder for QuickReused; the others make their own.
-void readFile(Reader reader, const Folder& folder, qsizetype i, TMP3Object& reused, BenchFields& f) {
+// The objects a pass keeps for the whole folder: the explorer's list's (QuickReused) and
+// the library add's (Full). The quick load makes its own for every file.
+struct PassObjects {
+  TMP3Object reused;
+  TMP3Object adding{true, true, false};
+  platform::LocalZone zone;
+  PassObjects() { reused.SetFolderRun(true); }
+};
+
+void readFile(Reader reader, const Folder& folder, qsizetype i, PassObjects& objects, BenchFields& f) {
   const BenchFiles& files = folder.files;
   switch (reader) {
     case Reader::TagLib:
       ReadWithTagLib(files.local[size_t(i)], f);
       break;
     case Reader::QuickReused:
-      readWithObject(reused, files.q[i], true, f);
+      quickLoad(objects.reused, files.q[i], f);
+      break;
+    case Reader::Full:
+      readForRecord(objects.adding, files.q[i], objects.zone, f);
       break;
     case Reader::Floor:
       f.length = int(ReplayReadCalls(files.local[size_t(i)], folder.floor[size_t(i)]));
       break;
-    default: {
+    case Reader::Quick: {
       TMP3Object obj;
-      readWithObject(obj, files.q[i], reader == Reader::Quick, f);
+      quickLoad(obj, files.q[i], f);
     }
   }
 }
@@ -101,7 +125,7 @@ std::vector<ReadCalls> recordFloor(const BenchFiles& files, bool cold) {
   for (qsizetype i = 0; i < files.q.size(); ++i) {
     calls.push_back(RecordReadCalls(files.local[size_t(i)], [&] {
       TMP3Object obj;
-      readWithObject(obj, files.q[i], true, f);
+      quickLoad(obj, files.q[i], f);
     }));
   }
   return calls;
@@ -112,13 +136,12 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const Folder* folder,
   BenchFields f;
   qint64 loaded = 0;
   double rchar = 0, syscr = 0, disk = 0;
-  TMP3Object reused;
-  reused.SetFolderRun(true);
+  PassObjects objects;
   if (!cold) {
     // Warm-up: every file in the page cache and one untimed pass of the reader, whatever
     // ran before (a cold run, another reader, another program).
     FillPageCache(files);
-    for (qsizetype i = 0; i < files.q.size(); ++i) readFile(reader, *folder, i, reused, f);
+    for (qsizetype i = 0; i < files.q.size(); ++i) readFile(reader, *folder, i, objects, f);
   }
   for (auto _ : state) {
     if (cold) {
@@ -128,7 +151,7 @@ void BM_ReadFolder(benchmark::State& state, Reader reader, const Folder* folder,
     }
     auto before = ProcessIO();
     for (qsizetype i = 0; i < files.q.size(); ++i) {
-      readFile(reader, *folder, i, reused, f);
+      readFile(reader, *folder, i, objects, f);
       benchmark::DoNotOptimize(f);
       ++loaded;
     }
@@ -160,8 +183,7 @@ void PrintInterleaved(const Folder& folder, bool cold, int rounds) {
   const BenchFiles& files = folder.files;
   double seconds[ReaderCount] = {};
   double load[ReaderCount] = {};
-  TMP3Object reused;
-  reused.SetFolderRun(true);
+  PassObjects objects;
   BenchFields f;
   if (!cold) FillPageCache(files);
   for (int round = 0; round < rounds; ++round) {
@@ -171,7 +193,7 @@ void PrintInterleaved(const Folder& folder, bool cold, int rounds) {
       QElapsedTimer clock;
       clock.start();
       for (qsizetype i = 0; i < files.q.size(); ++i) {
-        readFile(Readers[r].second, folder, i, reused, f);
+        readFile(Readers[r].second, folder, i, objects, f);
         benchmark::DoNotOptimize(f);
       }
       seconds[r] += clock.nsecsElapsed() / 1e9;
@@ -189,9 +211,9 @@ void PrintInterleaved(const Folder& folder, bool cold, int rounds) {
 
 // One pass of one reader after an untimed one, for an instruction count: nothing else of
 // the run lies inside this function.
-[[gnu::noinline]] void measuredPass(Reader reader, const Folder& folder, TMP3Object& reused, BenchFields& f) {
+[[gnu::noinline]] void measuredPass(Reader reader, const Folder& folder, PassObjects& objects, BenchFields& f) {
   for (qsizetype i = 0; i < folder.files.q.size(); ++i) {
-    readFile(reader, folder, i, reused, f);
+    readFile(reader, folder, i, objects, f);
     benchmark::DoNotOptimize(f);
   }
 }
@@ -199,12 +221,11 @@ void PrintInterleaved(const Folder& folder, bool cold, int rounds) {
 int OnePass(const Folder& folder, const QString& name) {
   for (const auto& [readerName, reader] : Readers) {
     if (name != QLatin1String(readerName)) continue;
-    TMP3Object reused;
-    reused.SetFolderRun(true);
+    PassObjects objects;
     BenchFields f;
     FillPageCache(folder.files);
-    for (qsizetype i = 0; i < folder.files.q.size(); ++i) readFile(reader, folder, i, reused, f);
-    measuredPass(reader, folder, reused, f);
+    for (qsizetype i = 0; i < folder.files.q.size(); ++i) readFile(reader, folder, i, objects, f);
+    measuredPass(reader, folder, objects, f);
     std::printf("one pass of %s over %lld files\n", readerName, static_cast<long long>(folder.files.q.size()));
     return 0;
   }

@@ -19,6 +19,8 @@ QSize TKZRElidedLabel::sizeHint() const { return {0, QLabel::sizeHint().height()
 
 void TKZRElidedLabel::paintEvent(QPaintEvent* event) {
   Q_UNUSED(event);
+  // A text set through QLabel::setText gets its tool tip here, when it is shown.
+  UpdateToolTip();
   QPainter Painter(this);
   const QRect Room = contentsRect();
   Painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));

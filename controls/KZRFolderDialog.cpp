@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "controls/ScreenFit.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -370,6 +371,7 @@ bool TKZRFolderDialog::RunBrowser(QWidget* owner) {
   }
 
   browser.resize(360, 420);
+  TScreenFit::Install(&browser);
   if (QScreen* screen = owner ? owner->screen() : QApplication::primaryScreen())
     browser.move(screen->availableGeometry().center() - browser.rect().center());
 

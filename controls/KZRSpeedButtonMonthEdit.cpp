@@ -40,8 +40,16 @@ void TKZRSpeedButtonMonthEdit::LoadMonthDay(const QString& monthText, const QStr
   LoadSaveField(saveField);
   loadedMonth_ = month_ = numberOrOne(monthText);
   loadedDay_ = day_ = numberOrOne(dayText);
+  loadedHasDay_ = hasDay_ = true;
   ShowMonthDay();
   SetState(false);
+}
+
+void TKZRSpeedButtonMonthEdit::LoadMonth(const QString& monthText, bool saveField) {
+  LoadMonthDay(monthText, QString(), saveField);
+  if (Locked()) return;
+  loadedHasDay_ = hasDay_ = false;
+  ShowMonthDay();
 }
 
 void TKZRSpeedButtonMonthEdit::LoadUnreadText(const QString& text) {
@@ -59,13 +67,14 @@ void TKZRSpeedButtonMonthEdit::SetMonth(int value) {
 
 void TKZRSpeedButtonMonthEdit::SetDay(int value) {
   day_ = value;
+  hasDay_ = true;
   ShowMonthDay();
   SetState(Modified());
 }
 
 void TKZRSpeedButtonMonthEdit::ShowMonthDay() {
   const QString order = dateFormat_.DateOrder();
-  const QString day = twoDigits(day_);
+  const QString day = hasDay_ ? twoDigits(day_) : QStringLiteral("--");
   const QString month = twoDigits(month_);
   const QString separator(dateFormat_.DateSeparator());
   const bool dayFirst = order.indexOf(QLatin1Char('D')) < order.indexOf(QLatin1Char('M'));
@@ -93,7 +102,9 @@ void TKZRSpeedButtonMonthEdit::SetEditButtonGlyph(const QPixmap& value) {
 
 QString TKZRSpeedButtonMonthEdit::EditorText() const { return edit_->text(); }
 void TKZRSpeedButtonMonthEdit::SetEditorText(const QString& text) { edit_->setText(text); }
-bool TKZRSpeedButtonMonthEdit::Modified() const { return month_ != loadedMonth_ || day_ != loadedDay_; }
+bool TKZRSpeedButtonMonthEdit::Modified() const {
+  return month_ != loadedMonth_ || day_ != loadedDay_ || hasDay_ != loadedHasDay_;
+}
 
 void TKZRSpeedButtonMonthEdit::EnablingApplied(bool open) {
   if (editButton_) editButton_->setEnabled(open);

@@ -20,12 +20,20 @@ class TKZRSpeedButtonMonthEdit : public TKZRSaveFieldPanel {
   // Loads a stored date no day and month could be read from: the field shows its text as it
   // stands, holds the day and month 1 and is not to be written. A locked field keeps all.
   void LoadUnreadText(const QString& text);
+  // Loads a date stored with its month and no day ("2001-05"): the field shows the month and
+  // "--" for the day, and holds day 1 without HasDay, until a day is set. A locked field
+  // keeps all.
+  void LoadMonth(const QString& monthText, bool saveField);
 
   int Month() const { return month_; }
   // Shows the new part; State follows.
   void SetMonth(int value);
+  // The day; 1 while the field holds a month alone.
   int Day() const { return day_; }
+  // Sets the day, and with it HasDay.
   void SetDay(int value);
+  // False while the field holds a month without a day (LoadMonth).
+  bool HasDay() const { return hasDay_; }
   int MaxLength() const;
   void SetMaxLength(int value);
   // Also moves the edit button to just left of the save button.
@@ -62,4 +70,6 @@ class TKZRSpeedButtonMonthEdit : public TKZRSaveFieldPanel {
   int day_ = 1;
   int loadedMonth_ = 1;
   int loadedDay_ = 1;
+  bool hasDay_ = true;
+  bool loadedHasDay_ = true;
 };

@@ -95,7 +95,11 @@ void GetWinampPlaylistFile(QString& Path) {
   if (Program.isEmpty()) return;
   const QString PlaylistFile = QFileInfo(Program).absolutePath() + QStringLiteral("/winamp.m3u");
   const QDateTime Requested = QDateTime::currentDateTime().addMSecs(-1);
-  if (!StartWinamp({kPlaylistRequestArgument})) return;
+  if (!StartWinamp({kPlaylistRequestArgument})) {
+    platform::dialogs().MessageDlg(QStringLiteral("The external player\r%1\rcould not be started.").arg(Program),
+                                   platform::MsgType::Error, platform::MsgButton::OK);
+    return;
+  }
 
   // A file left from an earlier request does not count: only one written after this one.
   const auto Written = [&] {
@@ -112,5 +116,13 @@ void GetWinampPlaylistFile(QString& Path) {
   Deadline.setSingleShot(true);
   Deadline.start(kPlaylistWaitMs);
   if (!Written()) Loop.exec();
-  if (Written()) Path = PlaylistFile;
+  if (Written()) {
+    Path = PlaylistFile;
+    return;
+  }
+  platform::dialogs().MessageDlg(
+      QStringLiteral("The external player did not write its playlist\r%1\rwithin %2 seconds: there is nothing to import.")
+          .arg(PlaylistFile)
+          .arg(kPlaylistWaitMs / 1000),
+      platform::MsgType::Error, platform::MsgButton::OK);
 }

@@ -43,5 +43,5 @@ QString RemoveCharacter(const QString& Text, QChar Character);
 void EnqueueToWinamp(const QString& FileName);
 
 // Asks the program for its playlist file; Path is that file, or empty when the program did
-// not write it in time.
+// not write it in time (which is said, naming the file) or could not be started.
 void GetWinampPlaylistFile(QString& Path);

@@ -46,8 +46,8 @@ constexpr FilterPair kFolderAudio[] = {
 };
 
 constexpr FilterPair kOpenAudioAndPlaylists[] = {
-    {"All Files (*.mp3, *.mp2, *.mpc; *.mp+; *.ogg; *.m3u, *.pls; *.bpl)",
-     "*.mp3; *.mp2; *.mpc; *.mp+; *.ogg; *.m3u; *.pls; *.bpl"},
+    {"All Files (*.mp3, *.mp2, *.mpc; *.mp+; *.ogg; *.m3u, *.m3u8, *.pls; *.bpl)",
+     "*.mp3; *.mp2; *.mpc; *.mp+; *.ogg; *.m3u; *.m3u8; *.pls; *.bpl"},
     {"MPEG-Audio Files (*.mp3, *.mp2, *.mpc, *.mp+)", "*.mp3; *.mp2; *.mpc; *.mp+"},
     {"MPEG Plus Files (*.mpc, *.mp+)", "*.mpc;*.mp+"},
     {"MPC Files (*.mpc)", "*.mpc"},
@@ -55,15 +55,15 @@ constexpr FilterPair kOpenAudioAndPlaylists[] = {
     {"MP3 Audio Files (*.mp3)", "*.mp3"},
     {"MP2 Audio Files (*.mp2)", "*.mp2"},
     {"Ogg Vorbis Files (*.ogg)", "*.ogg"},
-    {"Playlists (*.m3u, *.pls; *.bpl)", "*.m3u;*.pls;*.bpl"},
-    {"M3U Playlists (*.m3u)", "*.m3u"},
+    {"Playlists (*.m3u, *.m3u8, *.pls; *.bpl)", "*.m3u;*.m3u8;*.pls;*.bpl"},
+    {"M3U Playlists (*.m3u, *.m3u8)", "*.m3u;*.m3u8"},
     {"PLS Playlists (*.pls)", "*.pls"},
     {"Winamp3 Playlists (*.bpl)", "*.bpl"},
 };
 
 constexpr FilterPair kFolderAudioAndPlaylists[] = {
-    {"All Files (*.mp3, *.mp2, *.mpc; *.mp+; *.ogg; *.m3u, *.pls; *.bpl)",
-     "*.mp3;*.mp2;*.mpc;*.mp+;*.ogg;*.pls;*.m3u;*.bpl"},
+    {"All Files (*.mp3, *.mp2, *.mpc; *.mp+; *.ogg; *.m3u, *.m3u8, *.pls; *.bpl)",
+     "*.mp3;*.mp2;*.mpc;*.mp+;*.ogg;*.pls;*.m3u;*.m3u8;*.bpl"},
     {"MPEG-Audio Files (*.mp3, *.mp2; *.mpc; *.mp+)", "*.mp3;*.mp2;*.mpc;*.mp+"},
     {"MPEG Plus Files (*.mpc; *.mp+)", "*.mpc;*.mp+"},
     {"MPC Files (*.mpc)", "*.mpc"},
@@ -71,8 +71,8 @@ constexpr FilterPair kFolderAudioAndPlaylists[] = {
     {"MP3 Audio Files (*.mp3)", "*.mp3"},
     {"MP2 Audio Files (*.mp2)", "*.mp2"},
     {"Ogg Vorbis Files (*.ogg)", "*.ogg"},
-    {"Playlists (*.m3u, *.pls; *.bpl)", "*.m3u;*.pls;*.bpl"},
-    {"M3U Playlists (*.m3u)", "*.m3u"},
+    {"Playlists (*.m3u, *.m3u8, *.pls; *.bpl)", "*.m3u;*.m3u8;*.pls;*.bpl"},
+    {"M3U Playlists (*.m3u, *.m3u8)", "*.m3u;*.m3u8"},
     {"PLS Playlists (*.pls)", "*.pls"},
     {"Winamp3 Playlists (*.bpl)", "*.bpl"},
 };

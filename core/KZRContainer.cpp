@@ -304,11 +304,7 @@ TKZRNode* TKZRContainer::FindItem(const QString& FullPath) const {
 }
 
 void TKZRContainer::RenameItem(const QString& OldPath, const QString& NewPath) {
-  TKZRNode* n = FindItem(OldPath);
-  if (!n) return;
-  const QFileInfo info(NewPath);
-  n->Data.Path = info.path() + QLatin1Char('/');
-  n->Data.FileName = info.fileName();
+  if (TKZRNode* n = FindItem(OldPath)) PointRowAt(n, NewPath);
 }
 
 void TKZRContainer::DeleteItem(const QString& FullPath) {

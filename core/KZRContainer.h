@@ -158,12 +158,18 @@ class TKZRContainer : public QObject, public ISelectableList {
   bool IsSelectedItemType10() const;
   bool IsSelectedCountedType() const;
   bool IsItemAvailable(const TKZRNode* Node) const { return Node && Node->Data.Available; }
+  // Whether the row's file can be worked on now: the row is marked available and, when it
+  // stands for an audio file, that file is still there. Another program may have moved or
+  // deleted it since the list was read: the row is then marked unavailable and repainted.
+  bool CheckItemAvailable(TKZRNode* Node);
   bool SelectionHasNonMPEG() const;
   bool SelectionHasNonLocalItems() const;
   bool HasUnavailableItems() const;
   void GetSelectionStats(TSelectionStruct& Stats) const;
-  // True when a selected file was found missing (only looked for with OnlyExisting).
-  bool GetSelectedFiles(QStringList& List, bool OnlyExisting, bool SkipMusepack) const;
+  // True when a selected file was found missing (only looked for with OnlyExisting); the
+  // missing files' paths go to Missing when given.
+  bool GetSelectedFiles(QStringList& List, bool OnlyExisting, bool SkipMusepack,
+                        QStringList* Missing = nullptr) const;
   TKZRIDCondition GetSelectedIDCondition() const;
   void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) override;
   void GetSelectedViewItems(std::vector<TViewToPlaylistItem>& List) const;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/KZRColumns.h"
 #include "core/KZRContainer.h"
 #include "core/KZRRowsetExport.h"
 #include "core/VocabularyTables.h"
@@ -209,13 +210,26 @@ void TKZRContainer::GetSelectionStats(TSelectionStruct& Stats) const {
   Stats.AverageRating = double(ratings) / Stats.Count;
 }
 
-bool TKZRContainer::GetSelectedFiles(QStringList& List, bool OnlyExisting, bool SkipMusepack) const {
+bool TKZRContainer::CheckItemAvailable(TKZRNode* Node) {
+  if (!IsItemAvailable(Node)) return false;
+  TKZRNodeData& d = Node->Data;
+  // Rows of other item types (CD tracks, library entries without a file) keep their mark.
+  if (!IsCountedItemType(d.ItemType) || d.FileName.isEmpty() || QFileInfo(d.FullPath()).isFile()) return true;
+  d.Available = false;
+  model_->Refresh(Node);
+  return false;
+}
+
+bool TKZRContainer::GetSelectedFiles(QStringList& List, bool OnlyExisting, bool SkipMusepack,
+                                     QStringList* Missing) const {
   List.clear();
+  if (Missing) Missing->clear();
   bool missing = false;
   for (const TKZRNode* n : SelectedNodes()) {
     const QString path = n->Data.FullPath();
-    if (OnlyExisting && !QFileInfo::exists(path)) {
+    if (OnlyExisting && !QFileInfo(path).isFile()) {
       missing = true;
+      if (Missing) *Missing << path;
       continue;
     }
     if (SkipMusepack && (path.endsWith(QLatin1String(".MP+"), Qt::CaseInsensitive) ||

@@ -162,6 +162,10 @@ bool TKZRFolderScan::HoldsFilesBelow(const QString& Folder, int MaxFolders) {
   return !walk.mpFiles.isEmpty() || !walk.oggFiles.isEmpty();
 }
 
+bool TKZRFolderScan::IsListedName(const QString& Name) {
+  return patternOf(Name.mid(Name.lastIndexOf(QLatin1Char('/')) + 1)) != Pattern::None;
+}
+
 bool TKZRFolderScan::IsListedFile(const QString& Path) {
   struct stat st {};
   return ::stat(QFile::encodeName(Path).constData(), &st) == 0 && listedKind(st);

@@ -42,4 +42,8 @@ class TKZRFolderScan {
   // The size and kind test of a listed file: a regular file (or a link to one) of at least
   // MinimumSize bytes. The extension is the scan's to test.
   static bool IsListedFile(const QString& Path);
+  // The scan's name test: the name (or path) ends in an extension the scan looks for, in any
+  // letter case. Whoever keeps a list of scanned files in step with the folder (the change
+  // watcher) asks this, so the list follows exactly the files a new scan would find.
+  static bool IsListedName(const QString& Name);
 };

@@ -60,4 +60,13 @@ QString StartNoticeText(const QString& CDDriveNotice, const QString& UnguardedRe
 
 QString NoMPEGFilesText() { return QStringLiteral("The selection does not containt any\rMPEG files."); }
 
+QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken) {
+  const QString count = Skipped.size() == 1 ? QStringLiteral("1 of %1 selected files was not found:").arg(Selected)
+                                            : QStringLiteral("%1 of %2 selected files were not found:")
+                                                  .arg(Skipped.size())
+                                                  .arg(Selected);
+  return (AnyTaken ? SomeFilesUnavailableText() : NoAvailableFilesText()) + QStringLiteral("\r\r") + count +
+         QLatin1Char('\r') + ListedForMessage(Skipped);
+}
+
 }  // namespace MainFormTexts

@@ -2,6 +2,7 @@
 // The texts the main window shows in its status bar and player label. Widget-free.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace MainFormTexts {
@@ -50,5 +51,9 @@ QString StartNoticeText(const QString& CDDriveNotice, const QString& UnguardedRe
 QString SomeFilesUnavailableText();  // some files skipped, others taken
 QString NoAvailableFilesText();      // every file skipped as unavailable
 QString NoMPEGFilesText();           // nothing skipped, nothing taken
+// The report of the selected files the walk skipped because they were not there: the first
+// or the second message above (whether other files were taken), then how many of the
+// Selected files were skipped, and which.
+QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken);
 
 }  // namespace MainFormTexts

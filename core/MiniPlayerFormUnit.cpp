@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "controls/PlayerButton.h"
+#include "controls/ScreenFit.h"
 
 TMiniPlayerForm* MiniPlayerForm = nullptr;
 
@@ -67,6 +68,17 @@ TMiniPlayerForm::TMiniPlayerForm(QWidget* Host, IMiniPlayerHost& HostPlayer, IMa
   connect(VolumeDIBSlider, &QSlider::sliderReleased, this, [this] { Logic.VolumeHeld(false); });
   Logic.OnSliderChanged = [this] { ShowSlider(); };
   MiniPlayerForm = this;
+  TScreenFit::Install(this);
+}
+
+void TMiniPlayerForm::ToggleBelow(const QWidget& Window) {
+  if (isVisible()) {
+    hide();
+    return;
+  }
+  // Placed first: the show keeps the place on the screen.
+  move(Window.frameGeometry().left(), Window.frameGeometry().bottom() + 1);
+  show();
 }
 
 TMiniPlayerForm::~TMiniPlayerForm() {

@@ -28,6 +28,9 @@ class TMiniPlayerForm : public QWidget {
   QString GetPositionText() const { return Logic.GetElapsedTimeText(); }
   int GetElapsedSeconds() const { return Logic.GetElapsedSeconds(); }
   TMiniPlayerLogic& GetLogic() { return Logic; }
+  // Hidden, shows itself under Window's frame (over the window's foot where the screen has
+  // no room below it); shown, hides itself.
+  void ToggleBelow(const QWidget& Window);
 
   QFrame* MiniPlayerDIBContainer;
   QLabel* DIBImage1;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "controls/ScreenFit.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressPictures.h"
 #include "core/UserInterface.h"
@@ -86,6 +87,7 @@ TProgressFormEx::TProgressFormEx(QObject* AOwner, int Kind) : QWidget(nullptr, Q
   formFont.setFamily(QStringLiteral("Tahoma"));
   setFont(formFont);
   setFixedSize(kWidth, kFullHeight);
+  TScreenFit::Install(this);
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));

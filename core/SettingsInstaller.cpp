@@ -1,11 +1,11 @@
 #include "core/SettingsInstaller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 
+#include "platform/read_file.h"
 #include "platform/registry.h"
-#include "platform/registry_format.h"
+#include "platform/registry_reader.h"
 #include "platform/xdg_folders.h"
 
 namespace {
@@ -45,10 +45,12 @@ int shippedValueCount(const QString& text) {
 }  // namespace
 
 bool InstallSettingsTree(const QString& regFile, QString* error, SettingsInstallReport* report) {
-  QFile f(regFile);
-  if (!f.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("Cannot read %1: %2").arg(regFile, f.errorString()));
+  // Only a regular file (or a link to one) is read, and no more of it than it held when
+  // opened: a pipe would keep the installer waiting, a device such as /dev/zero never ends.
+  platform::ReadFile f(regFile);
+  if (!f.open()) return fail(error, QStringLiteral("Cannot read %1: %2").arg(regFile, f.errorString()));
   if (f.size() > kMaxTreeFileSize) return fail(error, QStringLiteral("%1 is too large").arg(regFile));
-  QString text = QString::fromUtf8(f.readAll());
+  QString text = QString::fromUtf8(f.read(f.size()));
 
   const QString dataFolder = platform::defaultDataFolder();
   if (!QDir().mkpath(dataFolder)) return fail(error, QStringLiteral("Cannot create %1").arg(dataFolder));

@@ -12,19 +12,19 @@
 #include "core/FileHelpers.h"
 #include "core/GeneralDataModule.h"
 #include "core/PathChanges.h"
+#include "core/PlaylistEntryStore.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
 #include "core/StandardDatabaseFile.h"
+#include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "playback/BPLClassUnit.h"
 #include "playback/ExportPlaylistDialog.h"
 #include "playback/FMODClassUnit.h"
-#include "playback/M3UClassUnit.h"
-#include "playback/PLSClassUnit.h"
 #include "playback/PlaylistExportWriter.h"
+#include "playback/PlaylistFileKinds.h"
 #include "playback/PlaylistText.h"
 #include "tags/DateClass.h"
 #include "tags/MP3Object.h"
@@ -197,7 +197,10 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   if (!ReadOnly && !Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles")))
     Connection->execute(QStringLiteral("ALTER TABLE tblPlaylists ADD COLUMN Titles TEXT"));
   HasTitlesColumn = Connection->columnExists(QStringLiteral("tblPlaylists"), QStringLiteral("Titles"));
+  // The playlists' entries as rows of their own came later still.
+  if (!ReadOnly) TPlaylistEntryStore::Upgrade(*Connection);
   t.commit();
+  if (TPlaylistEntryStore::Present(*Connection)) EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection);
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -215,27 +218,56 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   } else {
     Splash(QStringLiteral("Reading Cached Playlists"));
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
+    // The texts are read only where they are newer than the store (or there is no store).
+    const QString newer = QString::number(TPlaylistEntryStore::ContentsNewer);
+    const QString state = EntryStore ? QStringLiteral("ContentsState") : newer;
+    const QString whenNewer = QStringLiteral("CASE WHEN %1 = %2 THEN %3 END").arg(state, newer);
     platform::RowSet rows = Connection->query(
-        QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, Contents, %1 "
+        QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, %1, %2, %3 "
                        "FROM tblPlaylists ORDER BY playlist_id")
-            .arg(HasTitlesColumn ? QStringLiteral("Titles") : QStringLiteral("NULL")));
+            .arg(whenNewer.arg(QStringLiteral("Contents")),
+                 HasTitlesColumn ? whenNewer.arg(QStringLiteral("Titles")) : QStringLiteral("NULL"), state));
     qint32 largest = 0;
+    std::vector<TPlaylistEx*> fromStore;
+    std::vector<qint32> fromTexts;
     while (rows.next()) {
       const qint32 rowID = qint32(rows.integer(0));
       AddPlaylistObject(rowID, rows.text(1), rows.text(2), qint32(rows.integer(3)), rows.text(4));
-      const QString contents = rows.text(5);
-      if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
-      const QString titles = rows.text(6);
-      if (!titles.isEmpty()) Playlists.back()->LoadTitles(playlist_text::splitLines(titles));
+      if (rows.integer(7) == TPlaylistEntryStore::ContentsNewer) {
+        const QString contents = rows.text(5);
+        if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
+        const QString titles = rows.text(6);
+        if (!titles.isEmpty()) Playlists.back()->LoadTitles(playlist_text::splitLines(titles));
+        fromTexts.push_back(rowID);
+      } else {
+        fromStore.push_back(Playlists.back().get());
+      }
       largest = std::max(largest, rowID);
       Log.Log(QStringLiteral("Player"), QStringLiteral("Added/Readed playlist ") + rows.text(1));
     }
+    LoadPlaylistEntries(fromStore, fromTexts);
     id = std::min(RegVantor->GetPlaylistManagerLastPlaylistID(), largest);
   }
   Splash(QStringLiteral("Initiating Active Playlist"));
   Log.Log(QStringLiteral("Player"), QStringLiteral("Before init default playlist (id=%1").arg(id));
   SelectDefaultPlaylist(id);
   Log.Log(QStringLiteral("Player"), QStringLiteral("Inited default playlist"));
+}
+
+void TStandardDatabaseDataModule::LoadPlaylistEntries(const std::vector<TPlaylistEx*>& FromStore,
+                                                      const std::vector<qint32>& FromTexts) {
+  if (!EntryStore) return;
+  EntryStore->Load(FromStore);
+  if (ReadOnly || FromTexts.empty()) return;
+  std::vector<TPlaylistEx*> taken;
+  for (const qint32 id : FromTexts) taken.push_back(FindPlaylist(id));
+  QString reason;
+  // Taken once, all of them or none; until then the texts stay newer and are read again.
+  if (WritePlaylistsTogether(taken, true, reason)) {
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(FromTexts.size()));
+  } else {
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
+  }
 }
 
 bool TStandardDatabaseDataModule::CheckSelection(ISelectableList& Container, bool ShowNoFilesMessage,
@@ -340,7 +372,9 @@ bool TStandardDatabaseDataModule::UpdatePlaylist(const QString& DisplayName, con
 }
 
 void TStandardDatabaseDataModule::DeletePlaylist(qint32 ID) {
+  // Its entries go with the row.
   Connection->execute(QStringLiteral("DELETE FROM tblPlaylists WHERE playlist_id = ?"), {ID});
+  if (EntryStore) EntryStore->Forget(ID);
   std::erase_if(Playlists, [ID](const std::unique_ptr<TPlaylistEx>& p) { return p->ID == ID; });
 }
 
@@ -422,31 +456,16 @@ void TStandardDatabaseDataModule::UpdatePlaylistLength(qint32 ID) {
   if (TPlaylistEx* playlist = FindPlaylist(ID)) playlist->UpdateTotalLength();
 }
 
-namespace {
-
-// Lines for a message: at most ten, then how many more there are.
-QString ListedForMessage(const QStringList& Items) {
-  constexpr qsizetype kShown = 10;
-  QString text = Items.mid(0, kShown).join(QLatin1Char('\r'));
-  if (Items.size() > kShown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - kShown);
-  return text;
-}
-
-}  // namespace
-
 void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries,
                                                    qint32 ID) {
   Entries.clear();
-  const QString extension = QFileInfo(FileName).suffix().toUpper();
-  std::unique_ptr<TPlaylistIOClass> reader;
-  if (extension == QLatin1String("M3U"))
-    reader = std::make_unique<TM3UClass>();
-  else if (extension == QLatin1String("PLS"))
-    reader = std::make_unique<TPLSClass>();
-  else if (extension == QLatin1String("BPL"))
-    reader = std::make_unique<TBPLClass>();
-  else
+  std::unique_ptr<TPlaylistIOClass> reader = MakePlaylistReader(FileName);
+  if (!reader) {
+    platform::dialogs().MessageDlg(
+        QStringLiteral("The file\r%1\ris not a playlist this program reads (M3U, M3U8, PLS or BPL).").arg(FileName),
+        platform::MsgType::Error, platform::MsgButton::OK);
     return;
+  }
   // A BPL reader reports its own failures; the text readers leave them to the caller.
   if (!reader->LoadFromFile(FileName)) {
     platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);
@@ -475,7 +494,7 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
 }
 
 void TStandardDatabaseDataModule::SavePlaylists() {
-  if (ReadOnly) {
+  if (ReadOnly || !EntryStore) {
     // Said at start-up, and said again where the session's changes are dropped.
     platform::dialogs().MessageDlg(QStringLiteral("The playlists could not be saved.\r\r") + ReadOnlyText(),
                                    platform::MsgType::Error, platform::MsgButton::OK);
@@ -485,68 +504,107 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
   try {
     platform::Savepoint all(*Connection);
-    platform::Command update = PreparePlaylistRowUpdate();
-    for (const auto& playlist : Playlists) WritePlaylistRow(update, *playlist);
+    std::vector<TPlaylistEx*> every;
+    for (const auto& playlist : Playlists) every.push_back(playlist.get());
+    WritePlaylistRows(every, false);
+    WriteNewerContentsTexts();
     all.release();
   } catch (...) {
+    EntryStore->Discarded();
     if (general) general->CloseProgress();
     throw;
   }
+  EntryStore->Committed();
   if (general) general->CloseProgress();
 }
 
-platform::Command TStandardDatabaseDataModule::PreparePlaylistRowUpdate() {
-  return Connection->prepare(
-      QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ?, "
-                     "Contents = ?%1 WHERE playlist_id = ?")
-          .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
+namespace {
+
+// Only names that can be read back as one entry each are stored.
+bool IsStorableItem(const TPlaylistItemEx& Item) {
+  return TStandardDatabaseDataModule::IsStorablePlaylistFileName(Item.FileName);
 }
 
-void TStandardDatabaseDataModule::WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist) {
-  // Only names that can be read back as one item each are written.
-  const auto storable = [](const TPlaylistItemEx& item) { return IsStorablePlaylistFileName(item.FileName); };
-  QVariantList values{Playlist.DisplayName, Playlist.Comment, Playlist.CreateDate, Playlist.PictureFile,
-                      QString::fromUtf8(Playlist.ContentsText(storable))};
-  if (HasTitlesColumn) {
-    const QByteArray titles = Playlist.TitlesText(storable);
-    values << (titles.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(titles)));
+}  // namespace
+
+void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts) {
+  platform::Command update = Connection->prepare(QStringLiteral(
+      "UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ? WHERE playlist_id = ?"));
+  platform::Command state = Connection->prepare(
+      QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ? AND ContentsState <> ?"));
+  // Texts just taken into the store hold what it holds now; otherwise a change makes the
+  // store newer than the texts.
+  const int after = TakingTexts ? TPlaylistEntryStore::ContentsCurrent : TPlaylistEntryStore::EntriesNewer;
+  for (TPlaylistEx* playlist : Stored) {
+    update
+        .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
+        .execute();
+    if (EntryStore->Write(*playlist, IsStorableItem) || TakingTexts)
+      state.bindAll({after, playlist->ID, after}).execute();
   }
-  values << Playlist.ID;
-  Update.bindList(values).execute();
 }
 
-bool TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<const TPlaylistEx*>& Stored, QString& Reason) {
-  if (ReadOnly) {
+void TStandardDatabaseDataModule::WriteNewerContentsTexts() {
+  std::vector<qint32> newer;
+  {
+    platform::RowSet rows = Connection->query(
+        QStringLiteral("SELECT playlist_id FROM tblPlaylists WHERE ContentsState = ?"), {TPlaylistEntryStore::EntriesNewer});
+    while (rows.next()) newer.push_back(qint32(rows.integer(0)));
+  }
+  platform::Command texts =
+      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
+                              .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
+  platform::Command current =
+      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ?"));
+  for (const qint32 id : newer) {
+    const TPlaylistEx* playlist = FindPlaylist(id);
+    if (!playlist) continue;
+    QVariantList values{QString::fromUtf8(playlist->ContentsText(IsStorableItem))};
+    if (HasTitlesColumn) {
+      const QByteArray titles = playlist->TitlesText(IsStorableItem);
+      values << (titles.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(titles)));
+    }
+    values << id;
+    texts.bindList(values).execute();
+    // After the texts: writing them marks them newer than the store.
+    current.bindAll({TPlaylistEntryStore::ContentsCurrent, id}).execute();
+  }
+}
+
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts,
+                                                         QString& Reason) {
+  if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
   try {
     platform::Savepoint all(*Connection);
-    platform::Command update = PreparePlaylistRowUpdate();
-    for (const TPlaylistEx* playlist : Stored) WritePlaylistRow(update, *playlist);
+    WritePlaylistRows(Stored, TakingTexts);
     all.release();
-    return true;
   } catch (const platform::DatabaseError& e) {
+    EntryStore->Discarded();
     Reason = e.message();
     return false;
   }
+  EntryStore->Committed();
+  return true;
 }
 
 bool TStandardDatabaseDataModule::SavePlaylist(qint32 ID) { return StorePlaylists({ID}); }
 
 bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs) {
-  std::vector<const TPlaylistEx*> stored;
+  std::vector<TPlaylistEx*> stored;
   QStringList names;
   for (const qint32 id : IDs)
-    if (const TPlaylistEx* playlist = FindPlaylist(id);
+    if (TPlaylistEx* playlist = FindPlaylist(id);
         playlist && std::find(stored.begin(), stored.end(), playlist) == stored.end()) {
       stored.push_back(playlist);
       names << QStringLiteral("\"%1\"").arg(playlist->DisplayName);
     }
   if (stored.empty()) return false;
   QString reason;
-  if (WritePlaylistRows(stored, reason)) return true;
-  // The playlists stay in memory; the write at shut-down tries again.
+  if (WritePlaylistsTogether(stored, false, reason)) return true;
+  // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
   platform::dialogs().MessageDlg(
       (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
                          : QStringLiteral("The playlists %1 could not be saved.\r\r%2"))

@@ -1,10 +1,16 @@
 #pragma once
 // TStandardDatabaseDataModule: owns the standard database ("vantor2.db" in the data
 // folder) and what the program keeps beside the music library: the playlists (held in
-// memory while the program runs; every change is written when it is made, and all of them
-// once more at exit), the folder shortcuts, the
-// capitalizer's replacement words and the value lists of the tag editors. It also owns the
-// settings store and decides which optical drive is the CD-audio drive.
+// memory while the program runs; a change writes the entries it touched when it is made,
+// and at exit the playlists' Contents texts follow their entries), the folder shortcuts,
+// the capitalizer's replacement words and the value lists of the tag editors. It also owns
+// the settings store and decides which optical drive is the CD-audio drive.
+//
+// A playlist's entries are rows of the playlist store (PlaylistEntryStore.h), so a change
+// of one entry writes one row however long the playlist is. The Contents and Titles texts of
+// tblPlaylists still hold every playlist as of the last exit, for an older build that reads
+// only them; the ContentsState column says which of the two is newer, and texts such a
+// build wrote are taken into the store at the next start.
 //
 // Every value reaches SQL as a bound parameter; table names come only from the module's
 // own fixed lists.
@@ -38,6 +44,7 @@ class TCapitalizerObject;
 class TFMODClass;
 class TIntegerList;
 class TPathChanges;
+class TPlaylistEntryStore;
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the database (the
@@ -210,16 +217,20 @@ class TStandardDatabaseDataModule : public QObject {
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
-  // Reads a playlist file (M3U, PLS or BPL by its extension) into Entries: every entry of
+  // Reads a playlist file (M3U or M3U8, PLS or BPL by its extension) into Entries: every entry of
   // an audio kind the program plays, with the title and length the file gives. Entries
   // whose files are missing stay (a playlist shows them as unavailable); they, and the
   // entries of other kinds that are left out, are reported in one message. An M3U picture
-  // goes to the playlist with that ID. A file that cannot be read is reported too.
+  // goes to the playlist with that ID. A file that cannot be read, or of another kind, is
+  // reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
+  // At exit: every playlist's row and what changed in its entries, and the Contents texts
+  // of the playlists whose entries changed since the texts were written, in one transaction.
   void SavePlaylists();
-  // Writes one playlist's row (texts, picture, items and their titles) at once, so that a
-  // change never waits for shut-down. A failed write is reported; the playlist is kept in
-  // memory. False when it was not written (or no playlist has that ID).
+  // Writes one playlist (its name, comment, picture, and the entries that changed since it
+  // was last written, with their titles) at once, so that a change never waits for
+  // shut-down. A failed write is reported; the playlist is kept in memory and written with
+  // the next change. False when it was not written (or no playlist has that ID).
   bool SavePlaylist(qint32 ID);
   // The same for several playlists, in one transaction: all of them or none. IDs that no
   // playlist has are passed over.
@@ -267,10 +278,19 @@ class TStandardDatabaseDataModule : public QObject {
   IMainForm* MainForm() const;
   void CreatePlayer();
   void MovePlayerTo(bool Forward);
-  platform::Command PreparePlaylistRowUpdate();
-  void WritePlaylistRow(platform::Command& Update, const TPlaylistEx& Playlist);
-  // The rows of Stored in one transaction; false with the reason.
-  bool WritePlaylistRows(const std::vector<const TPlaylistEx*>& Stored, QString& Reason);
+  // Reads each playlist's entries: from the playlist store, or from its Contents and Titles
+  // texts where those are newer (written by a program that does not keep the store); those
+  // are taken into the store at once, in one transaction.
+  void LoadPlaylistEntries(const std::vector<TPlaylistEx*>& FromStore, const std::vector<qint32>& FromTexts);
+  // The playlists' names, comments, dates and pictures, and what changed in their entries;
+  // inside the caller's transaction. TakingTexts: the entries were just read from the
+  // Contents texts, which therefore hold what the store holds.
+  void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts);
+  // The Contents and Titles texts of the playlists whose entries changed since the texts
+  // were last written; inside the caller's transaction.
+  void WriteNewerContentsTexts();
+  // WritePlaylistRows in a transaction of its own; false with the reason.
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts, QString& Reason);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);
@@ -283,4 +303,7 @@ class TStandardDatabaseDataModule : public QObject {
   // The playlists table keeps the entries' titles (a database the program could not
   // upgrade, being read-only, has no column for them).
   bool HasTitlesColumn = false;
+  // The playlists' entries, a row each; none in a read-only database made before the
+  // store was (its playlists are read from their texts).
+  std::unique_ptr<TPlaylistEntryStore> EntryStore;
 };

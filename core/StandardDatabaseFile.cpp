@@ -50,6 +50,9 @@ void CheckOwnDatabase(platform::Connection& db, const QString& fileName, const Q
   CheckColumns(db, fileName, QStringLiteral("tblPlaylists"),
                {QStringLiteral("playlist_id"), QStringLiteral("DisplayName"), QStringLiteral("Comment"),
                 QStringLiteral("CreateDate"), QStringLiteral("PictureFile"), QStringLiteral("Contents")});
+  CheckColumns(db, fileName, QStringLiteral("tblPlaylistEntries"),
+               {QStringLiteral("entry_id"), QStringLiteral("playlist_id"), QStringLiteral("OrderKey"),
+                QStringLiteral("FileName"), QStringLiteral("Length"), QStringLiteral("Title")});
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "platform/database.h"
 
 // Before anything is written, the file must be the program's own: it must hold every
-// table of `requiredTables` (the tables the installation ships), and a version or
-// playlists table it has must have the program's columns. An empty file, another
+// table of `requiredTables` (the tables the installation ships), and a version, playlists
+// or playlist entries table it has must have the program's columns. An empty file, another
 // application's database or a damaged one is refused untouched.
 //
 // Throws platform::DatabaseError, naming the file and the reason, when the file cannot be

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/KZRElidedLabel.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/ShellOpen.h"
 #include "core/VocabularyTables.h"
@@ -110,7 +111,9 @@ TSummaryFrame::TSummaryFrame(QWidget* AOwner) : QFrame(AOwner) {
   Grid->setContentsMargins(2, 0, 2, 0);
   Grid->setVerticalSpacing(0);
   for (int I = 0; I < 9; ++I) {
-    auto* Label = new QLabel(LabelsPanel);
+    // The file's details never widen the window: a long one shows shortened. The first line
+    // also names the file name's field, with its access key, and stays a plain label.
+    auto* Label = I == 0 ? new QLabel(LabelsPanel) : new TKZRElidedLabel(QString(), LabelsPanel);
     Label->setObjectName(QStringLiteral("lbl%1").arg(I + 1));
     Label->setTextFormat(Qt::PlainText);
     Labels[std::size_t(I)] = Label;
@@ -128,6 +131,9 @@ TSummaryFrame::TSummaryFrame(QWidget* AOwner) : QFrame(AOwner) {
   RenameSpeedButton->setObjectName(QStringLiteral("RenameSpeedButton"));
   RenameSpeedButton->SetCaption(QStringLiteral("Rename"));
   RenameSpeedButton->setToolTip(QStringLiteral("Rename"));
+  // As wide as its caption in a narrow window too, as the side pane's buttons are.
+  RenameSpeedButton->setMinimumWidth(
+      RenameSpeedButton->fontMetrics().horizontalAdvance(RenameSpeedButton->Caption()) + 16);
   Grid->addWidget(FilenameEdit, 0, 1, 1, 2);
   Grid->addWidget(RenameSpeedButton, 0, 3);
   Grid->setColumnStretch(1, 1);

@@ -5,6 +5,7 @@
 
 #include "tags/MP3Object.h"
 #include "tags/id32_attachedpicture.h"
+#include "tags/id32_error.h"
 
 bool LoadPictureTag(TMP3Object& Object, const QString& FileName) {
   Object.Clear();
@@ -18,7 +19,11 @@ std::optional<TSummaryPicture> FindSummaryPicture(const TMP3Object& Object, int 
   TSummaryPicture Picture;
   Picture.Index = Index;
   Picture.Description = Frame->Description;
-  Picture.Data = Frame->PictureData();
+  try {
+    Picture.Data = Frame->PictureData();
+  } catch (const EID32&) {
+    return std::nullopt;  // the file changed since its tag was read: no other bytes are shown
+  }
   // The format the bytes are in; a picture of no known format is saved as plain data.
   Picture.Extension = Frame->GetDataExtension();
   if (Picture.Extension.isEmpty()) Picture.Extension = QStringLiteral("bin");

@@ -19,7 +19,8 @@ struct TSummaryPicture {
 // Loads only the ID3v2 tag of FileName (no other tag, no stream information).
 bool LoadPictureTag(TMP3Object& Object, const QString& FileName);
 
-// The first attached picture of PictureType in Object's loaded tag; nullopt when there is none.
+// The first attached picture of PictureType in Object's loaded tag; nullopt when there is
+// none, or when its bytes cannot be read from the file any more.
 std::optional<TSummaryPicture> FindSummaryPicture(const TMP3Object& Object, int PictureType);
 
 // Writes Data into a new file "~pic<random>.<Extension>" in Folder (never over an existing

@@ -72,9 +72,16 @@ bool IsMPEGPlusFile(const QString& FileName) {
   return ext == QLatin1String(".MP+") || ext == QLatin1String(".MPC");
 }
 
+QString ListedForMessage(const QStringList& Items, int Shown) {
+  QString text = Items.mid(0, Shown).join(QLatin1Char('\r'));
+  if (Items.size() > Shown) text += QStringLiteral("\r... and %1 more").arg(Items.size() - Shown);
+  return text;
+}
+
 QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName, Qt::CaseSensitivity Compare) {
   for (qint64 n = 1;; ++n) {
     const QString candidate = QStringLiteral("%1(%2)").arg(BaseName).arg(n);
     if (!List.contains(candidate, Compare)) return candidate;
   }
 }
+

@@ -34,6 +34,11 @@ bool IsSupportedAudioFile(const QString& FileName);
 // The extension is .MP+ or .MPC (Musepack).
 bool IsMPEGPlusFile(const QString& FileName);
 
+// Lines for a message box: the first Shown items, each on its own line ("\r" between
+// them), then "... and N more" when there are more; so a long list gives one box of
+// readable length.
+QString ListedForMessage(const QStringList& Items, int Shown = 10);
+
 // The first "BaseName(n)", n = 1, 2, ..., that List does not hold; never BaseName itself.
 QString MakeUniqueNumberedName(const QStringList& List, const QString& BaseName,
                                Qt::CaseSensitivity Compare = Qt::CaseInsensitive);

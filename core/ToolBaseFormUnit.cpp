@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/FitScrollArea.h"
+#include "controls/ScreenFit.h"
+
 TToolBaseForm::TToolBaseForm(QWidget* AOwner) : QDialog(AOwner) {
   QFont formFont = font();
   formFont.setFamily(QStringLiteral("Tahoma"));
@@ -42,12 +45,37 @@ TToolBaseForm::TToolBaseForm(QWidget* AOwner) : QDialog(AOwner) {
   Bevel1->setFrameShadow(QFrame::Sunken);
   layout_->addWidget(Bevel1);
 
-  layout_->addStretch(1);
+  // The tools' contents stack here, between the header and the bottom tool bar; on a
+  // screen too small for them they scroll, and the bar's buttons stay in sight.
+  auto* contents = new QWidget;
+  contents->setObjectName(QStringLiteral("ToolContents"));
+  contentLayout_ = new QVBoxLayout(contents);
+  contentLayout_->setContentsMargins(0, 0, 0, 0);
+  contentLayout_->setSpacing(0);
+  contentLayout_->addStretch(1);
+  ContentScrollBox = new TFitScrollArea(contents, this);
+  ContentScrollBox->setObjectName(QStringLiteral("ContentScrollBox"));
+  layout_->addWidget(ContentScrollBox, 1);
 
-  BottomToolBar = new QToolBar(this);
+  // The foot: the tool's commands on the bottom tool bar, the window's own buttons (OK,
+  // Cancel, Next ...) right of it. A window too narrow for all of them puts commands of the
+  // bar into its overflow menu; its own buttons stay in sight.
+  bottomRow_ = new QWidget(this);
+  bottomRow_->setObjectName(QStringLiteral("BottomRow"));
+  auto* bottomLayout = new QHBoxLayout(bottomRow_);
+  bottomLayout->setContentsMargins(0, 0, 0, 0);
+  bottomLayout->setSpacing(0);
+  BottomToolBar = new QToolBar(bottomRow_);
   BottomToolBar->setObjectName(QStringLiteral("BottomToolBar"));
   BottomToolBar->setMovable(false);
-  layout_->addWidget(BottomToolBar);
+  bottomLayout->addWidget(BottomToolBar, 1);
+  bottomButtons_ = new QToolBar(bottomRow_);
+  bottomButtons_->setObjectName(QStringLiteral("BottomButtonBar"));
+  bottomButtons_->setMovable(false);
+  bottomButtons_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // never narrower than its buttons
+  bottomLayout->addWidget(bottomButtons_);
+  layout_->addWidget(bottomRow_);
+  TScreenFit::Install(this, ContentScrollBox);
 }
 
 void TToolBaseForm::showEvent(QShowEvent* Event) {
@@ -56,7 +84,7 @@ void TToolBaseForm::showEvent(QShowEvent* Event) {
   shown_ = true;
   // A window placed by its size hint is kept to two thirds of the screen's width, which
   // can be narrower than the row of buttons at its foot.
-  GrowOnScreen(QSize(BottomToolBar->sizeHint().width() + (width() - BottomToolBar->width()), height()));
+  GrowOnScreen(QSize(bottomRow_->sizeHint().width() + (width() - bottomRow_->width()), height()));
 }
 
 void TToolBaseForm::GrowOnScreen(const QSize& Needed) {
@@ -85,30 +113,26 @@ void TToolBaseForm::GrowOnScreen(const QSize& Needed) {
 
 void TToolBaseForm::AddToolContent(QWidget* content, int stretch) {
   // Replaces the empty stretch on first use; later contents stack below.
-  const int bottom = layout_->indexOf(BottomToolBar);
-  if (QLayoutItem* item = layout_->itemAt(bottom - 1); item && item->spacerItem()) delete layout_->takeAt(bottom - 1);
-  layout_->insertWidget(layout_->indexOf(BottomToolBar), content, stretch);
+  if (contentLayout_->count() == 1 && contentLayout_->itemAt(0)->spacerItem()) delete contentLayout_->takeAt(0);
+  contentLayout_->addWidget(content, stretch);
 }
 
 QPushButton* TToolBaseForm::AddBottomButton(const QString& Name, const QString& Caption) {
-  if (!bottomSpacer_) {
-    auto* spacer = new QWidget(BottomToolBar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    BottomToolBar->addWidget(spacer);
-    bottomSpacer_ = true;
-  }
   auto* button = new QPushButton(Caption, this);
   button->setObjectName(Name);
-  BottomToolBar->addWidget(button);
+  bottomButtons_->addWidget(button);
   return button;
 }
 
 void TToolBaseForm::SetBottomButtonVisible(QWidget* Button, bool Visible) {
   // A tool bar shows or hides its widgets through their actions only.
-  for (QAction* Action : BottomToolBar->actions())
-    if (BottomToolBar->widgetForAction(Action) == Button) {
-      Action->setVisible(Visible);
-      return;
-    }
+  for (QToolBar* Bar : {BottomToolBar, bottomButtons_})
+    for (QAction* Action : Bar->actions())
+      if (Bar->widgetForAction(Action) == Button) {
+        Action->setVisible(Visible);
+        return;
+      }
   Button->setVisible(Visible);
 }
+
+void TToolBaseForm::SetBottomEnabled(bool Enabled) { bottomRow_->setEnabled(Enabled); }

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class QVBoxLayout;
+class TFitScrollArea;
 class TStandardDatabaseDataModule;
 class TVantorDataModule;
 
@@ -41,6 +42,8 @@ class TToolBaseForm : public QDialog {
   QLabel* Image1;
   QLabel* ToolNameLabel;
   QToolBar* BottomToolBar;
+  // The tool's contents (AddToolContent), scrolled on a screen too small for them.
+  TFitScrollArea* ContentScrollBox;
 
  protected:
   // The first show makes the window as wide as its bottom tool bar's buttons need, as far
@@ -49,17 +52,23 @@ class TToolBaseForm : public QDialog {
   // Makes the window at least as large as Needed, as far as the screen allows, grown about
   // its middle and kept on the screen; it never shrinks.
   void GrowOnScreen(const QSize& Needed);
-  // Places a descendant's content between the header and the bottom tool bar.
+  // Places a descendant's content between the header and the bottom tool bar, below the
+  // contents placed before.
   void AddToolContent(QWidget* content, int stretch = 1);
-  // A button at the right end of the bottom tool bar, after those added before.
+  // A button of the window's own at the right end of its foot, after those added before;
+  // never put out of sight in the bottom tool bar's overflow.
   QPushButton* AddBottomButton(const QString& Name, const QString& Caption);
   // Shows or hides a widget of the bottom tool bar (setVisible on the widget itself does
   // nothing there).
   void SetBottomButtonVisible(QWidget* Button, bool Visible);
+  // Enables or disables the whole foot: the bottom tool bar and the window's own buttons.
+  void SetBottomEnabled(bool Enabled);
 
  private:
   QVBoxLayout* layout_;
-  bool bottomSpacer_ = false;
+  QVBoxLayout* contentLayout_;
+  QWidget* bottomRow_;
+  QToolBar* bottomButtons_;
   bool shown_ = false;
   TStandardDatabaseDataModule* standardModule_ = nullptr;
   TVantorDataModule* libraryModule_ = nullptr;

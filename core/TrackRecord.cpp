@@ -1,5 +1,7 @@
 #include "core/TrackRecord.h"
 
+#include <QFileInfo>
+
 #include "platform/local_zone.h"
 
 #include "tags/MP3Object.h"
@@ -165,6 +167,23 @@ QString UnreadableReason(const TMP3Object& F, bool Loaded) {
   if (!Loaded) return QStringLiteral("the file cannot be opened");
   if (F.TagBits != 0 || HoldsKnownStream(F)) return {};
   return QStringLiteral("the file holds neither a tag nor an audio stream that can be read");
+}
+
+QString LoadForRecord(TMP3Object& File, const QString& FileName) {
+  File.Clear();
+  return UnreadableReason(File, File.LoadFromFile(FileName, true, true, false, true));
+}
+
+void AppendFileColumns(TTrackValues& Row, const QString& FileName, const TMP3Object& File, TTrackRoute Route,
+                       const platform::LocalZone& Zone) {
+  static const TMediaObject media;
+  const QFileInfo info(FileName);
+  // Never with a trailing "/", except the root itself.
+  Row.Add("path", info.absolutePath());
+  Row.Add("filename", info.fileName());
+  Row.Append(TagColumnValues(File, media, Route));
+  Row.Append(StreamColumnValues(File, Zone));
+  Row.Append(FileInfoColumnValues(File));
 }
 
 bool DosDateTimeFields(qint64 Value, QDate& Day, QTime& Time) {

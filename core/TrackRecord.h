@@ -58,6 +58,13 @@ TTrackValues FileInfoColumnValues(const TMP3Object& File);
 // bytes under an audio name). Empty for a file that can. A Musepack SV8 stream is known by
 // its mark, whatever its packets hold.
 QString UnreadableReason(const TMP3Object& File, bool Loaded);
+// Loads FileName into File as every add reads a file for its record (its ID3v1 and ID3v2
+// tags and its stream, not Lyrics3): empty, or why it can make no record.
+QString LoadForRecord(TMP3Object& File, const QString& FileName);
+// The columns an added file gives its record, in the order every add writes them: its
+// folder and name, then the tag, stream and file columns of File, loaded from it.
+void AppendFileColumns(TTrackValues& Row, const QString& FileName, const TMP3Object& File, TTrackRoute Route,
+                       const platform::LocalZone& Zone);
 // The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
 QDateTime DosDateTimeToDateTime(qint64 Value);
 // The day and the clock time a DOS date-time value holds, as they stand; false (both left

@@ -4,6 +4,7 @@
 
 #include "core/ListsUnit.h"
 #include "core/PathChanges.h"
+#include "core/TextHelpers.h"
 #include "core/TrackRecord.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -28,20 +29,11 @@ QString JoinPath(const QString& Folder, const QString& Name) {
   return Folder.endsWith(u'/') ? Folder + Name : Folder + u'/' + Name;
 }
 
-// Loads a file for its record: empty, or why it can make none.
-QString LoadForRecord(TMP3Object& File, const QString& FileName) {
-  File.Clear();
-  return UnreadableReason(File, File.LoadFromFile(FileName, true, true, false, true));
-}
-
 }  // namespace
 
 QString TVantorDataModule::FileListText(const QString& Heading, const QStringList& Entries) {
   // A medium full of bad files gives one box of readable length, not a page per file.
-  constexpr int kListed = 10;
-  QString text = Heading + QStringLiteral("\r\r") + Entries.mid(0, kListed).join(u'\r');
-  if (Entries.size() > kListed) text += QStringLiteral("\r... and %1 more").arg(Entries.size() - kListed);
-  return text;
+  return Heading + QStringLiteral("\r\r") + ListedForMessage(Entries);
 }
 
 void TVantorDataModule::StepAndCheckCancel() {
@@ -49,16 +41,10 @@ void TVantorDataModule::StepAndCheckCancel() {
 }
 
 qint64 TVantorDataModule::InsertTrackRow(qint64 VolumeID, const QString& FileName, TMP3Object& File, bool ImportMix) {
-  static const TMediaObject media;
-  const QFileInfo info(FileName);
   TTrackValues row;
   row.Reserve();
   row.Add("alias_id", VolumeID);
-  row.Add("path", FolderOf(info));
-  row.Add("filename", info.fileName());
-  row.Append(TagColumnValues(File, media, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch));
-  row.Append(StreamColumnValues(File, Zone));
-  row.Append(FileInfoColumnValues(File));
+  AppendFileColumns(row, FileName, File, ImportMix ? TTrackRoute::Add : TTrackRoute::Batch, Zone);
   // Each route writes the same columns in the same order every time.
   const int route = ImportMix ? 0 : 1;
   if (!InsertCommands[route])

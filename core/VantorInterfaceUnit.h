@@ -108,7 +108,8 @@ class IMainForm : public IPlayerHost {
   virtual bool RefreshActiveView() = 0;
   virtual void ApplyQuickTagEditorChanges() = 0;
   // Full paths of the current view's selected, existing files; true when a selected file
-  // was missing.
+  // was missing, which the main window then reports (how many, and which), as the walk of
+  // ForEachFile does.
   virtual bool GetSelectedFiles(QStringList& List) = 0;
   virtual void SelectPlaylist(int PlaylistID) = 0;
   virtual void RebuildPlaylistMenus() = 0;

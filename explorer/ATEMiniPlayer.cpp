@@ -37,8 +37,7 @@ void TATEMiniPlayer::actMiniPlayerExecute() {
     }
     form_ = new TMiniPlayerForm(window_, host_, *mainForm_);
   }
-  form_->setVisible(!form_->isVisible());
-  if (form_->isVisible()) form_->move(window_->frameGeometry().left(), window_->frameGeometry().bottom() + 1);
+  form_->ToggleBelow(*window_);
   actMiniPlayer->setChecked(form_->isVisible());
 }
 

@@ -22,6 +22,7 @@
 #include "tags/MP3Object.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_class.h"
+#include "tags/id32_error.h"
 
 namespace {
 
@@ -122,12 +123,21 @@ void TATEPictureList::Load(TMP3Object& File) {
   if (folder.isEmpty()) folder = platform::defaultTemporaryFolder();
   platform::makePrivateFolder(folder);
   unshown_.clear();
+  unreadable_ = false;
   const int RowsBefore = RowCount();  // rows kept from the file shown before
   for (int i = 0; i < File.GetPictureCount(); ++i) {
     const auto* Frame = File.ID3v2Tag->ListItem<TAPICFrame>(QStringLiteral("APIC"), i);
     if (!Frame) continue;
+    QByteArray Bytes;
+    try {
+      Bytes = Frame->PictureData();
+    } catch (const EID32& Error) {
+      unreadable_ = true;
+      ShowExtractError(Error.Message());
+      continue;
+    }
     TStoredPicture Stored{Frame->TextEncoding, Frame->MIMEType, Frame->PictureType, Frame->Description,
-                          Frame->PictureData(), {}};
+                          std::move(Bytes), {}};
     const QString description = File.GetPictureDescription(i);
     const QString type = File.GetPictureTypeName(i);
     // A checked row of the file before stands for its picture here too.
@@ -170,6 +180,7 @@ void TATEPictureList::PutStoredPicture(TMP3Object& Tag, int Index, const TStored
 }
 
 void TATEPictureList::Write(TMP3Object& Tag) const {
+  if (unreadable_) return;
   Tag.ClearPictures();
   if (DeleteAll()) return;
   Tag.SetPictureCount(RowCount() + int(unshown_.size()));

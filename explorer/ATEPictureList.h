@@ -49,9 +49,12 @@ class TATEPictureList : public TATECheckListPanel {
   void AddPicture(const QString& Description, const QString& TypeName, const QString& FileName);
 
   // Adds the file's pictures, skipping one whose description and type a row has already;
-  // each picture is written to a file of its own in the temporary folder.
+  // each picture is written to a file of its own in the temporary folder. A picture whose
+  // bytes cannot be read from the file (changed since its tag was read) is told of.
   void Load(TMP3Object& File);
-  // All pictures removed; the rows written unless "Delete all" is checked.
+  // All pictures removed; the rows written unless "Delete all" is checked. After a load
+  // that could not read every picture, the tag's pictures are left as they are: the list
+  // does not know them all.
   void Write(TMP3Object& Tag) const;
 
   QTreeWidget* lvAPIC;                // the list
@@ -95,4 +98,5 @@ class TATEPictureList : public TATECheckListPanel {
   std::function<QString()> temporaryFolder_;
   QHash<QString, TStoredPicture> loaded_;    // by the picture file of the row made for it
   std::vector<TStoredPicture> unshown_;      // the loaded file's pictures without a row
+  bool unreadable_ = false;                  // a picture of the loaded file could not be read
 };

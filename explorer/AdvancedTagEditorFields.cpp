@@ -105,6 +105,9 @@ QString creditsForFrame(const QString& FieldText) {
   return FieldText.isEmpty() ? QString() : Values.join(QChar(0));
 }
 
+// The day a day-month field writes: none while it holds a month alone.
+int dayOf(const TKZRSpeedButtonMonthEdit& Date) { return Date.HasDay() ? Date.Day() : TMP3Object::NoDay; }
+
 int indexOr0(const TKZRCombo* Combo, const QString& Text) {
   const int Index = int(Combo->Items().indexOf(Text));
   return Index < 0 ? 0 : Index;
@@ -186,21 +189,22 @@ void TAdvancedTagEditorForm::LoadRecordingPage(TMP3Object& T) {
   fldMusicianCreditsList->LoadEditText(T.GetMusicianCreditsList());
   LoadDateFields(fldRecordingYear, fldRecordingDate, T.HasRecordingTime(), T.GetRecordingYear(),
                  T.HasRecordingMonthDay(), T.GetRecordingMonth(), T.GetRecordingDay(),
-                 T.GetUnreadDateText(QStringLiteral("TDRC")));
+                 T.GetPartialDateText(QStringLiteral("TDRC")));
 }
 
 void TAdvancedTagEditorForm::LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date, bool Present,
                                             const QString& YearText, bool HasDate, const QString& Month,
-                                            const QString& Day, const QString& Unread) {
+                                            const QString& Day, const QString& Partial) {
   const QString One = QStringLiteral("01");
   if (Present && !YearText.isEmpty()) {
     Year->LoadValueText(YearText, true);
     if (HasDate) Date->LoadMonthDay(Month, Day, true);
+    else if (!Month.isEmpty()) Date->LoadMonth(Month, true);  // a year and month stay so
     else Date->LoadMonthDay(One, One, false);
   } else {
     Year->LoadValue(2002, false);
-    if (Unread.isEmpty()) Date->LoadMonthDay(One, One, false);
-    else Date->LoadUnreadText(Unread);
+    if (Partial.isEmpty()) Date->LoadMonthDay(One, One, false);
+    else Date->LoadUnreadText(Partial);
   }
 }
 
@@ -239,7 +243,7 @@ void TAdvancedTagEditorForm::LoadAlbumPage(TMP3Object& T) {
                  actAutoIncTrackNumber->isChecked() && !FirstFile);
   LoadTrackPanel(fldCD, T.HasCD(), T.GetCurrentCD(), T.GetTotalCDs(), false);
   LoadDateFields(fldReleaseYear, fldReleaseDate, T.HasReleaseTime(), T.GetReleaseYear(), T.HasReleaseMonthDay(),
-                 T.GetReleaseMonth(), T.GetReleaseDay(), T.GetUnreadDateText(QStringLiteral("TDRL")));
+                 T.GetReleaseMonth(), T.GetReleaseDay(), T.GetPartialDateText(QStringLiteral("TDRL")));
   fldPublisher->LoadEditText(T.GetPublisher());
   fldPublisherWebPage->LoadEditText(T.GetPublisherWebPage());
   fldCopyright->LoadEditText(T.GetCopyright());
@@ -252,7 +256,7 @@ void TAdvancedTagEditorForm::LoadOriginalPage(TMP3Object& T) {
   fldOriginalLyricist->LoadEditText(T.GetOriginalLyricist());
   LoadDateFields(fldOriginalReleaseYear, fldOriginalReleaseDate, T.HasOriginalReleaseTime(),
                  T.GetOriginalReleaseYear(), T.HasOriginalReleaseMonthDay(), T.GetOriginalReleaseMonth(),
-                 T.GetOriginalReleaseDay(), T.GetUnreadDateText(QStringLiteral("TDOR")));
+                 T.GetOriginalReleaseDay(), T.GetPartialDateText(QStringLiteral("TDOR")));
 }
 
 void TAdvancedTagEditorForm::LoadPicturesPage(TMP3Object& T) { Lists->Pictures->Load(T); }
@@ -269,7 +273,7 @@ void TAdvancedTagEditorForm::LoadFilePage(TMP3Object& T) {
   fldEncodedBy->LoadEditText(T.GetEncodedBy());
   fldEncoderSettings->LoadEditText(T.GetSoftwareSettings());
   QDate Encoded;
-  if (T.HasEncodingDate() && T.GetUnreadDateText(QStringLiteral("TDEN")).isEmpty()) {
+  if (T.HasEncodingDate() && T.GetPartialDateText(QStringLiteral("TDEN")).isEmpty()) {
     try {
       Encoded = T.GetEncodedDate();
     } catch (const EID32&) {
@@ -438,7 +442,7 @@ void TAdvancedTagEditorForm::WriteRecordingPage(TMP3Object& T) {
     T.RemoveRecordingTime();
   } else {
     T.SetRecordingYear(fldRecordingYear->Value(), fldRecordingYear->SaveField());
-    T.SetRecordingDate(fldRecordingDate->Month(), fldRecordingDate->Day(),
+    T.SetRecordingDate(fldRecordingDate->Month(), dayOf(*fldRecordingDate),
                        fldRecordingYear->SaveField() && fldRecordingDate->SaveField());
   }
 }
@@ -471,7 +475,7 @@ void TAdvancedTagEditorForm::WriteAlbumPage(TMP3Object& T) {
       T.RemoveReleaseTime();
     } else {
       T.SetReleaseYear(fldReleaseYear->Value(), fldReleaseYear->SaveField());
-      T.SetReleaseDate(fldReleaseDate->Month(), fldReleaseDate->Day(),
+      T.SetReleaseDate(fldReleaseDate->Month(), dayOf(*fldReleaseDate),
                        fldReleaseYear->SaveField() && fldReleaseDate->SaveField());
     }
   }
@@ -490,7 +494,7 @@ void TAdvancedTagEditorForm::WriteOriginalPage(TMP3Object& T) {
   if (FieldChanged(fldOriginalLyricist)) T.SetOriginalLyricist(fldOriginalLyricist->EditText());
   if (!FieldChanged(fldOriginalReleaseYear) && !FieldChanged(fldOriginalReleaseDate)) return;
   T.SetOriginalReleaseYear(fldOriginalReleaseYear->Value(), fldOriginalReleaseYear->SaveField());
-  T.SetOriginalReleaseDate(fldOriginalReleaseDate->Month(), fldOriginalReleaseDate->Day(),
+  T.SetOriginalReleaseDate(fldOriginalReleaseDate->Month(), dayOf(*fldOriginalReleaseDate),
                            fldOriginalReleaseYear->SaveField() && fldOriginalReleaseDate->SaveField());
 }
 
@@ -542,7 +546,7 @@ QString valueText(const QObject* Field) {
   if (const auto* S = dynamic_cast<const TKZRSpeedButtonSpin*>(Field))
     return flag(S->SaveField()) + (S->IsEmpty() ? QString() : QString::number(S->Value()));
   if (const auto* M = dynamic_cast<const TKZRSpeedButtonMonthEdit*>(Field))
-    return flag(M->SaveField()) + QStringLiteral("%1-%2").arg(M->Month()).arg(M->Day());
+    return flag(M->SaveField()) + QStringLiteral("%1-%2").arg(M->Month()).arg(dayOf(*M));
   if (const auto* D = dynamic_cast<const TKZRSpeedButtonDateEdit*>(Field))
     return flag(D->SaveField()) + D->EditText().toString(Qt::ISODate);
   if (const auto* T = dynamic_cast<const TKZRTrack*>(Field))

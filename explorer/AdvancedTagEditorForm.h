@@ -304,10 +304,10 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   QList<const QObject*> ID3v1Fields() const;
   // Every field and list whose value RememberLoadedValues keeps.
   QList<const QObject*> TrackedFields() const;
-  // Unread: the stored text of a date no year, month or day could be read from, shown as it
-  // stands in the day-month field (GetUnreadDateText).
+  // Partial: the text of a stored date without its year, or one no date could be read from,
+  // shown as it stands in the day-month field (GetPartialDateText).
   void LoadDateFields(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date, bool Present, const QString& YearText,
-                      bool HasDate, const QString& Month, const QString& Day, const QString& Unread);
+                      bool HasDate, const QString& Month, const QString& Day, const QString& Partial);
   void LoadTrackPanel(TKZRTrack* Panel, bool Present, int Current, int Total, bool AutoNumber);
   void LoadRecordRating(int ID);
   void EditDateField(TKZRSpeedButtonSpin* Year, TKZRSpeedButtonMonthEdit* Date);

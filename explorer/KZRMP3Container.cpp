@@ -49,6 +49,8 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnl
   Clear();
   files_.clear();
   folders_.clear();
+  shownFolder_ = QDir::cleanPath(Folder);
+  shownRecursive_ = Recursive;
   rejected_.clear();
   unchecked_ = NamesOnly;
   fillCounter_ = 0;
@@ -293,6 +295,32 @@ void TKZRMP3Container::RefreshFile(const QString& FileName) {
   } else if (TKZRFolderScan::IsListedFile(FileName)) {
     AddFile(FileName);
   }
+}
+
+void TKZRMP3Container::RenameItem(const QString& OldPath, const QString& NewPath) {
+  TKZRNode* n = rowOf(OldPath);
+  if (!n) return;
+  // The file the rename replaced is gone: its row, and its entry, so that the name stands
+  // once in the file list.
+  if (TKZRNode* replaced = rowOf(NewPath); replaced && replaced != n) {
+    if (replaced->Index >= 0 && replaced->Index < files_.size()) files_[replaced->Index].clear();
+    model_->Remove({replaced});
+  }
+  if (n->Index >= 0 && n->Index < files_.size()) files_[n->Index] = NewPath;
+  if (!n->Data.FileName.isEmpty()) PointRowAt(n, NewPath);
+}
+
+void TKZRMP3Container::DeleteItem(const QString& FullPath) {
+  if (TKZRNode* n = rowOf(FullPath)) model_->Remove({n});
+}
+
+bool TKZRMP3Container::ShowsFolder(const QString& Folder) const {
+  if (shownFolder_.isEmpty()) return false;
+  const QString folder = QDir::cleanPath(Folder);
+  if (folder == shownFolder_) return true;
+  if (!shownRecursive_) return false;
+  const QString root = shownFolder_.endsWith(QLatin1Char('/')) ? shownFolder_ : shownFolder_ + QLatin1Char('/');
+  return folder.startsWith(root);
 }
 
 void TKZRMP3Container::SetSelectedFileName(const QString& FileName) {

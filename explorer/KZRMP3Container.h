@@ -71,6 +71,18 @@ class TKZRMP3Container : public TKZRContainer {
   // empty and was filled since shows its data. A file without a row gets one when it is
   // large enough to be listed now.
   void RefreshFile(const QString& FileName);
+  // A listed file renamed or moved by another program, within what the list shows: its row
+  // shows the new name at once (and the file list names it there, so a fill not done yet
+  // reads it from there). A file renamed over another listed file takes that file's place:
+  // one row.
+  void RenameItem(const QString& OldPath, const QString& NewPath) override;
+  // A listed file deleted by another program: its row goes, filled or not yet.
+  void DeleteItem(const QString& FullPath) override;
+  // Whether the list shows the files of Folder: the folder of its last load, or one below it
+  // when that load took the sub-folders too.
+  bool ShowsFolder(const QString& Folder) const;
+  // Whether the list has a row for the file, filled or not yet.
+  bool ListsFile(const QString& FileName) const { return rowOf(FileName) != nullptr; }
   void SetSelectedFileName(const QString& FileName);
   void RefreshItem(TKZRNode* Node);
   void RefreshSelected() override;
@@ -125,6 +137,10 @@ class TKZRMP3Container : public TKZRContainer {
 
   QStringList files_;
   QStringList folders_;
+  // The folder of the last load (clean, without a trailing "/") and whether it took the
+  // sub-folders too.
+  QString shownFolder_;
+  bool shownRecursive_ = false;
   bool cancelled_ = false;
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;

@@ -552,8 +552,7 @@ void TLyrics3ToolBaseForm::actMiniPlayerExecute() {
     if (!MainForm) return;
     MiniPlayer_ = new TMiniPlayerForm(this, *this, *MainForm);
   }
-  MiniPlayer_->setVisible(!MiniPlayer_->isVisible());
-  if (MiniPlayer_->isVisible()) MiniPlayer_->move(frameGeometry().left(), frameGeometry().bottom() + 1);
+  MiniPlayer_->ToggleBelow(*this);
 }
 
 // ---- Closing

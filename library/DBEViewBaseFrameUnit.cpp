@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <type_traits>
 
 #include "controls/KZRSpeedButton.h"
@@ -473,7 +474,9 @@ void TDBEViewBaseFrame::SetQuickFilterShown(bool Shown) { FilterFECaptionPanel->
 
 void TDBEViewBaseFrame::SplitterrmPanelResize() {
   const bool Open = Pane_.TrackWidth();
-  SplitterrmPanel->setMinimumWidth(Open ? OpenSplitterWidth : 0);
+  // Open, never narrower than its row of view buttons needs.
+  SplitterrmPanel->setMinimumWidth(
+      Open ? std::max(OpenSplitterWidth, SplitterrmPanel->layout()->minimumSize().width()) : 0);
   if (QAction* Folders = MainAction(QStringLiteral("actHideShowFolders"))) Folders->setChecked(Open);
   FoldersSpeedButton->SetDown(Open);
 }

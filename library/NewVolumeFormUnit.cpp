@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/ScreenFit.h"
 #include "core/VantorDataModule.h"
 #include "library/LibraryWrite.h"
 
@@ -16,6 +17,7 @@ TNewVolumeForm::TNewVolumeForm(QWidget* AOwner, TVantorDataModule* Module, qint6
     : QDialog(AOwner), Module_(Module), libraryID_(LibraryID) {
   Instance = this;
   setWindowTitle(QStringLiteral("New Volume"));
+  TScreenFit::Install(this);
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(QStringLiteral("&Volume Name:"), this);
   VolumeComboBox = new QComboBox(this);

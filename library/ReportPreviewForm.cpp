@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "controls/ScreenFit.h"
 #include "library/ReportFileUnit.h"
 #include "library/ReportSheetView.h"
 
@@ -44,6 +45,7 @@ void TReportPreviewForm::Arrange(const QString& FileName, QWidget* Content) {
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   Layout->addWidget(Buttons);
   resize(760, 520);
+  TScreenFit::Install(this);
 }
 
 void ShowReportPreview(QWidget* Parent, const QString& FileName, std::unique_ptr<TReportSheet> Sheet) {

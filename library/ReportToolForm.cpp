@@ -1,7 +1,6 @@
 #include "library/ReportToolForm.h"
 
 #include <QGuiApplication>
-#include <QToolBar>
 #include <QWindow>
 
 #include "core/GeneralDataModule.h"
@@ -17,7 +16,7 @@ void TReportToolForm::AddReportContent(QWidget* Content) {
 
 void TReportToolForm::SetControlsEnabled(bool Enabled) {
   if (content_) content_->setEnabled(Enabled);
-  BottomToolBar->setEnabled(Enabled);
+  SetBottomEnabled(Enabled);
 }
 
 void TReportToolForm::reject() {

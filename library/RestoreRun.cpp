@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/link_chain.h"
+#include "platform/read_file.h"
 #include "platform/registry.h"
 #include "platform/safe_write.h"
 
@@ -33,6 +34,27 @@ bool renameFile(const QString& from, const QString& to) {
 }
 
 QString asideName(const QString& target) { return target + QStringLiteral(".before-restore"); }
+
+// The bytes of a backup's index or settings file: only a regular file (or a link to one) of
+// at most a settings file's size is read, never a pipe that would keep the restore waiting
+// or a device that never ends.
+std::optional<QByteArray> readBackupFile(const QString& name, QString* why) {
+  platform::ReadFile file(name);
+  if (!file.open()) {
+    *why = file.errorString();
+    return std::nullopt;
+  }
+  if (file.size() > platform::kMaxSettingsFileSize) {
+    *why = QStringLiteral("it is larger than %1 MB").arg(platform::kMaxSettingsFileSize / (1024 * 1024));
+    return std::nullopt;
+  }
+  QByteArray bytes = file.read(file.size());
+  if (bytes.size() != file.size()) {
+    *why = file.errorString();
+    return std::nullopt;
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -107,15 +129,16 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
   if (!RestoreFolder.isEmpty() && !QFileInfo::exists(root + BackupIndexName()) &&
       QFileInfo::exists(root + BackupRootName() + u'/' + BackupIndexName()))
     root += BackupRootName() + u'/';
-  QFile indexFile(root + BackupIndexName());
-  if (RestoreFolder.isEmpty() || !indexFile.exists()) {
+  const QString indexName = root + BackupIndexName();
+  if (RestoreFolder.isEmpty() || !QFileInfo::exists(indexName)) {
     platform::dialogs().MessageDlg(kNoIndex, platform::MsgType::Error, platform::MsgButton::OK);
     return TResult::Cancelled;
   }
   std::optional<TBackupIndexFile> index;
-  if (indexFile.open(QIODevice::ReadOnly)) index = TBackupIndexFile::Parse(indexFile.readAll());
+  QString why;
+  if (const auto text = readBackupFile(indexName, &why)) index = TBackupIndexFile::Parse(*text);
   if (!index) {
-    Fail(QStringLiteral("Error: the index file \"%1\" cannot be read").arg(indexFile.fileName()));
+    Fail(QStringLiteral("Error: the index file \"%1\" cannot be read%2").arg(indexName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     return TResult::Refused;
   }
   const QString dataFolder = BackupDataFolder();
@@ -131,19 +154,19 @@ TRestoreRun::TResult TRestoreRun::Run(const QString& RestoreFolder) {
   const QString quorvel = platform::registryRootName(platform::RegRoot::CurrentUser) +
                           QStringLiteral("\\Software\\Quorvel Design");
   for (const TBackupBranch& b : BackupBranches()) {
-    QFile file(registryFolder + b.FileName);
-    if (!file.exists()) {
-      settings.push_back({file.fileName(), std::nullopt});
+    const QString fileName = registryFolder + b.FileName;
+    if (!QFileInfo::exists(fileName)) {
+      settings.push_back({fileName, std::nullopt});
       continue;
     }
-    QString why = file.errorString();
-    std::optional<QByteArray> text;
-    if (file.open(QIODevice::ReadOnly)) text = FilterSettingsText(file.readAll(), quorvel, true, &why);
+    QString why;
+    std::optional<QByteArray> text = readBackupFile(fileName, &why);
+    if (text) text = FilterSettingsText(*text, quorvel, true, &why);
     if (!text) {
-      Fail(QStringLiteral("Error: the settings file \"%1\" is refused: %2").arg(file.fileName(), why));
+      Fail(QStringLiteral("Error: the settings file \"%1\" is refused: %2").arg(fileName, why));
       checked = false;
     }
-    settings.push_back({file.fileName(), text});
+    settings.push_back({fileName, text});
   }
 
   std::vector<TPreparedDatabase> databases;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "controls/ScreenFit.h"
 #include "core/ProgramVersion.h"
 #include "mainwindow/SplashForm.h"
 #include "platform/dialogs.h"
@@ -38,6 +39,7 @@ TAboutForm::TAboutForm(const QString& dataFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dataFolder_(dataFolder) {
   setObjectName(QStringLiteral("AboutForm"));
   setFixedSize(kStripWidth, kClientHeight);
+  TScreenFit::Install(this);
 
   WebBrowser1 = new QTextBrowser(this);
   WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

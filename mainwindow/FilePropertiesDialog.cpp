@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/ScreenFit.h"
+
 namespace {
 
 QString dateText(const QDateTime& Date) {
@@ -55,4 +57,5 @@ TFilePropertiesDialog::TFilePropertiesDialog(const QString& FileName, QWidget* P
   auto* Layout = new QVBoxLayout(this);
   Layout->addLayout(Form);
   Layout->addWidget(Buttons);
+  TScreenFit::Install(this);
 }

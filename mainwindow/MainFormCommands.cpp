@@ -10,6 +10,7 @@
 #include "controls/KZRFolderDialog.h"
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
+#include "core/SelectionReport.h"
 #include "core/MainFormTexts.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -284,9 +285,7 @@ void TMainFormCommands::actEnqueueToWinampExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   TStandardDatabaseDataModule* Standard = MainForm_->GetStandardDataModule();
   if (!Container || !Standard || !MainForm_->CheckSelection(true, true, true)) return;
-  QStringList Files;
-  Container->GetSelectedFiles(Files, true, false);
-  for (const QString& File : Files) Standard->EnqueueToWinamp(File);
+  for (const QString& File : GatherSelectedFiles(*Container)) Standard->EnqueueToWinamp(File);
 }
 
 void TMainFormCommands::actPropertiesExecute() {
@@ -296,7 +295,10 @@ void TMainFormCommands::actPropertiesExecute() {
     return;
   }
   const QString File = Container->GetSelectedFileName();
-  if (!QFileInfo(File).isFile()) return;
+  if (!QFileInfo(File).isFile()) {
+    if (!Container->CheckItemAvailable(Container->GetFirstSelected())) ReportUnavailableFiles({File}, 1, false);
+    return;
+  }
   TFilePropertiesDialog Dialog(File, OwnerWindow());
   RunTool(Dialog);
 }

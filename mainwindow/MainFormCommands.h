@@ -121,9 +121,6 @@ class TMainFormCommands : public QObject {
   void RunTagCommand(bool IncludeOgg, bool IncludeMusepack, int ProgressKind, bool ProcessEveryFile,
                      const FileOperation& Operation, const std::function<bool()>& Confirm = {});
   void SwitchCommand(const QString& FieldA, const QString& FieldB);
-  // The selected items to work on: every selected item in the folder explorer, only the
-  // existing ones elsewhere (with the messages about unavailable files).
-  QStringList GatherSelectedFiles(TKZRContainer& Container);
   // The files of the stored tag tools: the selection check (all kinds), then the gathering.
   QStringList SelectionForTool();
   // Runs Operation over Files under a progress window of Kind; the files it failed on.
@@ -132,8 +129,6 @@ class TMainFormCommands : public QObject {
   void WriteTagsIntoRecords(TKZRContainer& Container);
   void SetActivity(const QString& Text);
 
-  // Copy, move and delete: the selected items whose file exists.
-  QStringList ExistingSelectedItems(TKZRContainer& Container) const;
   bool ChooseTargetFolder(const QStringList& Files, QString& Folder);
   // Copies Files into Folder; the files that failed are listed to the user.
   void CopyItems(const QStringList& Files, const QString& Folder);

@@ -13,6 +13,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "core/KZRContainer.h"
+#include "core/SelectionReport.h"
 #include "core/PathChanges.h"
 #include "core/VantorInterfaceUnit.h"
 #include "core/ViewBaseFrameUnit.h"
@@ -54,15 +55,6 @@ QString failure(const QString& File, const QString& Error) {
 
 }  // namespace
 
-QStringList TMainFormCommands::ExistingSelectedItems(TKZRContainer& Container) const {
-  QStringList Files;
-  for (const TKZRNode* Node : Container.SelectedNodes()) {
-    const QString Path = Node->Data.FullPath();
-    if (QFileInfo(Path).isFile()) Files << Path;
-  }
-  return Files;
-}
-
 bool TMainFormCommands::ChooseTargetFolder(const QStringList& Files, QString& Folder) {
   if (!Files.isEmpty()) KZRFolderDialog->SetFolder(folderOf(Files.front()));
   try {
@@ -78,7 +70,7 @@ bool TMainFormCommands::ChooseTargetFolder(const QStringList& Files, QString& Fo
 void TMainFormCommands::actCopyFilesExecute() {
   TKZRContainer* Container = MainForm_->GetActiveContainer();
   if (!Container || !MainForm_->CheckSelection(true, true, true)) return;
-  const QStringList Files = ExistingSelectedItems(*Container);
+  const QStringList Files = GatherSelectedFiles(*Container);
   QString Folder;
   if (Files.isEmpty() || !ChooseTargetFolder(Files, Folder)) return;
   CopyItems(Files, Folder);
@@ -90,7 +82,7 @@ void TMainFormCommands::actMoveFilesExecute() {
   QStringList Failed;
   {
     MoveMarks Marks(MainForm_, *Container);
-    const QStringList Files = ExistingSelectedItems(*Container);
+    const QStringList Files = GatherSelectedFiles(*Container);
     QString Folder;
     if (Files.isEmpty() || !ChooseTargetFolder(Files, Folder)) return;
     Failed = MoveItems(*Container, Files, Folder);
@@ -179,7 +171,7 @@ void TMainFormCommands::actDeleteFilesExecute() {
   QStringList Failed;
   {
     MoveMarks Marks(MainForm_, *Container);
-    const QStringList Files = ExistingSelectedItems(*Container);
+    const QStringList Files = GatherSelectedFiles(*Container);
     if (Files.isEmpty()) return;
     const QString Bin = RecycleFolder();
     TPathChanges Deleted;

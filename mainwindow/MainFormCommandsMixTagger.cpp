@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/KZRContainer.h"
+#include "core/SelectionReport.h"
 #include "core/VantorDataModule.h"
 #include "core/VantorInterfaceUnit.h"
 #include "mainwindow/MainFormCommands.h"
@@ -14,7 +15,11 @@ void TMainFormCommands::actMixTaggerExecute() {
   TKZRNode* Node = Container ? Container->GetFirstSelected() : nullptr;
   if (!Node) return;
   const QString FileName = Container->GetItemFileName(Node);
-  if (!QFileInfo(FileName).isFile()) return;
+  if (!QFileInfo(FileName).isFile()) {
+    // Another program may have moved or deleted it since the list was read.
+    if (!Container->CheckItemAvailable(Node)) ReportUnavailableFiles({FileName}, 1, false);
+    return;
+  }
   const qint64 ID = Node->Data.ID;
   {
     auto Tool = TToolBaseForm::CreateTool<TMixTaggerToolBaseForm>(OwnerWindow(), MainForm_->GetStandardDataModule(),

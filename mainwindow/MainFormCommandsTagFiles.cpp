@@ -1,6 +1,7 @@
 // The launchers of the stored tag file tools (export and import) and the file-name changer.
 #include "core/CacheHandler.h"
 #include "core/KZRContainer.h"
+#include "core/SelectionReport.h"
 #include "core/PathChanges.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QScopeGuard>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "core/CacheHandler.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
+#include "core/SelectionReport.h"
 #include "core/ProgressKinds.h"
 #include "core/ProgressScope.h"
 #include "core/RegVantor.h"
@@ -163,21 +165,6 @@ bool TMainFormCommands::RateFile(const QString& FileName, int Rating) {
 }
 
 // ---- The loops
-
-QStringList TMainFormCommands::GatherSelectedFiles(TKZRContainer& Container) {
-  QStringList Files;
-  // The folder explorer's list reflects a folder just scanned: every row is taken.
-  if (MainForm_->GetActiveViewKind() == ViewKind::FolderExplorer) {
-    Container.GetSelectedFiles(Files, false, false);
-    return Files;
-  }
-  if (!Container.GetSelectedFiles(Files, true, false)) return Files;
-  const QString Text = Files.isEmpty()
-                           ? QStringLiteral("The selection doesn't contain any\ravailable files.")
-                           : QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.");
-  platform::dialogs().MessageDlg(Text, platform::MsgType::Information, platform::OK);
-  return Files;
-}
 
 QStringList TMainFormCommands::RunWithProgress(const QStringList& Files, int ProgressKind, int ProcessEvery,
                                                const FileOperation& Operation) {
@@ -343,10 +330,12 @@ void TMainFormCommands::actRateFilesExecute() {
     } catch (const platform::RegistryError&) {
     }
     std::vector<std::pair<qint64, QString>> Files;
+    const QStringList Gathered = TagsToo ? GatherSelectedFiles(*Container) : QStringList();
+    const QSet<QString> There(Gathered.begin(), Gathered.end());
     for (TKZRNode* Node : Container->SelectedNodes()) {
       IDs << Node->Data.ID;
       const QString Path = Node->Data.FullPath();
-      if (TagsToo && QFileInfo(Path).isFile()) Files.emplace_back(Node->Data.ID, Path);
+      if (There.contains(Path)) Files.emplace_back(Node->Data.ID, Path);
     }
     if (!Files.empty()) {
       QStringList Paths;

@@ -92,6 +92,28 @@ QWidget* page(QWidget* parent, const QString& name) {
 
 void finishPage(QWidget* w) { static_cast<QVBoxLayout*>(w->layout())->addStretch(1); }
 
+// Two columns side by side on a page whose groups would make it too tall for a small
+// screen in one; groups go into either, and each column is finished with the page.
+std::pair<QWidget*, QWidget*> columns(QWidget* page) {
+  auto* row = new QWidget(page);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  std::pair<QWidget*, QWidget*> both;
+  for (QWidget** column : {&both.first, &both.second}) {
+    *column = new QWidget(row);
+    (new QVBoxLayout(*column))->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(*column, 1);
+  }
+  page->layout()->addWidget(row);
+  return both;
+}
+
+void finishColumns(QWidget* page, const std::pair<QWidget*, QWidget*>& both) {
+  finishPage(both.first);
+  finishPage(both.second);
+  finishPage(page);
+}
+
 const QStringList kMP3EActions = {"Play", "Edit with Advanced Tag Editor", "Rename with Rename Wizard",
                                   "Synchronize Tags", "Remove Tags", "Dynamic Tag Editor", "Enqueue To External Player"};
 const QStringList kDBEActions = {"Play", "Edit with Advanced Tag Editor", "Synchronize Tags", "Remove Tags",
@@ -222,9 +244,10 @@ QWidget* TPreferencesToolBaseForm::BuildPathsPage() {
 
 QWidget* TPreferencesToolBaseForm::BuildVisualPage() {
   QWidget* w = page(PageControl1, QStringLiteral("VisualTabSheet"));
-  auto* colors = new QGroupBox(QStringLiteral("Grid Colors"), w);
+  const auto [left, right] = columns(w);
+  auto* colors = new QGroupBox(QStringLiteral("Grid Colors"), left);
   auto* grid = new QGridLayout(colors);
-  w->layout()->addWidget(colors);
+  left->layout()->addWidget(colors);
   for (const TPreferenceColor& c : PreferenceColors()) {
     const int row = grid->rowCount();
     auto* panel = named(new QFrame(colors), QStringLiteral("PNL_") + c.Suffix);
@@ -245,7 +268,7 @@ QWidget* TPreferencesToolBaseForm::BuildVisualPage() {
   }
   grid->setColumnStretch(2, 1);
 
-  QGroupBox* show = group(w, QStringLiteral("Show Vantor2 In"));
+  QGroupBox* show = group(right, QStringLiteral("Show Vantor2 In"));
   SystrayGroup = new QButtonGroup(this);
   TaskbarRadioButton = addRadio(show, SystrayGroup, 0, QStringLiteral("TaskbarRadioButton"), QStringLiteral("Taskbar only"));
   SystemTrayRadioButton =
@@ -254,26 +277,27 @@ QWidget* TPreferencesToolBaseForm::BuildVisualPage() {
                                              QStringLiteral("Taskbar and system tray"));
   MakeOptionalRadioGroup(SystrayGroup);
 
-  QGroupBox* visual = group(w, QStringLiteral("Visual Settings"));
+  QGroupBox* visual = group(right, QStringLiteral("Visual Settings"));
   DisplayItalicCheckBox =
       addCheck(visual, QStringLiteral("DisplayItalicCheckBox"), QStringLiteral("Display unavailable files in italic"));
   DisplayUnderlinedCheckBox = addCheck(visual, QStringLiteral("DisplayUnderlinedCheckBox"),
                                        QStringLiteral("Display cached files underlined (Playlist Manager)"));
-  QGroupBox* summary = group(w, QStringLiteral("Summary"));
+  QGroupBox* summary = group(right, QStringLiteral("Summary"));
   Picture1ComboBox = addList(summary, QStringLiteral("Picture1ComboBox"), QStringLiteral("Picture &1 type:"), {});
   Picture2ComboBox = addList(summary, QStringLiteral("Picture2ComboBox"), QStringLiteral("Picture &2 type:"), {});
-  finishPage(w);
+  finishColumns(w, {left, right});
   return w;
 }
 
 QWidget* TPreferencesToolBaseForm::BuildViewsPage() {
   QWidget* w = page(PageControl1, QStringLiteral("ViewsTabSheet"));
-  QGroupBox* mp3e = group(w, QStringLiteral("Audio Explorer"));
+  const auto [left, right] = columns(w);
+  QGroupBox* mp3e = group(left, QStringLiteral("Audio Explorer"));
   MP3EActionComboBox = addList(mp3e, QStringLiteral("MP3EActionComboBox"), QStringLiteral("Double Click Action:"), kMP3EActions);
   RecurseDirsCheckBox = addCheck(mp3e, QStringLiteral("RecurseDirsCheckBox"), QStringLiteral("Always recurse sub-directories"));
   MP3EGridCheckBox = addCheck(mp3e, QStringLiteral("MP3EGridCheckBox"), QStringLiteral("Show grid"));
 
-  QGroupBox* dbe = group(w, QStringLiteral("Database Explorer"));
+  QGroupBox* dbe = group(right, QStringLiteral("Database Explorer"));
   DBEActionComboBox = addList(dbe, QStringLiteral("DBEActionComboBox"), QStringLiteral("Double Click Action:"), kDBEActions);
   DBRatingCheckBox =
       addCheck(dbe, QStringLiteral("DBRatingCheckBox"), QStringLiteral("&Update tags when rating database items"));
@@ -289,18 +313,18 @@ QWidget* TPreferencesToolBaseForm::BuildViewsPage() {
   AlbumViewSummaryCheckBox =
       addCheck(dbe, QStringLiteral("AlbumViewSummaryCheckBox"), QStringLiteral("Calculate summary in Album View"));
 
-  QGroupBox* plm = group(w, QStringLiteral("Playlist Manager"));
+  QGroupBox* plm = group(left, QStringLiteral("Playlist Manager"));
   PLMActionComboBox = addList(plm, QStringLiteral("PLMActionComboBox"), QStringLiteral("Double Click Action:"), kPLMActions);
   PLMReadtagsCheckBox = addCheck(plm, QStringLiteral("PLMReadtagsCheckBox"), QStringLiteral("Always read tags"));
   PLMGridCheckBox = addCheck(plm, QStringLiteral("PLMGridCheckBox"), QStringLiteral("Show grid"));
 
-  QGroupBox* all = group(w, QStringLiteral("All Views"));
+  QGroupBox* all = group(left, QStringLiteral("All Views"));
   AlwaysSelectCheckBox =
       addCheck(all, QStringLiteral("AlwaysSelectCheckBox"), QStringLiteral("Select all, if no files are selected"));
   AutoTasksCheckBox =
       addCheck(all, QStringLiteral("AutoTasksCheckBox"), QStringLiteral("Automatically show tasks when switching View"));
   ShowTreeLinesCheckBox = addCheck(all, QStringLiteral("ShowTreeLinesCheckBox"), QStringLiteral("Show Tree Lines"));
-  finishPage(w);
+  finishColumns(w, {left, right});
   return w;
 }
 

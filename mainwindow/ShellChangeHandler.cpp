@@ -1,21 +1,10 @@
 #include "mainwindow/ShellChangeHandler.h"
 
-#include <QDir>
 #include <QFileInfo>
 
+#include "core/KZRFolderScan.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/shell_watcher.h"
-
-namespace {
-
-QString WithTrailingSlash(const QString& Folder) {
-  const QString Clean = QDir::cleanPath(Folder);
-  return Clean.endsWith(QLatin1Char('/')) ? Clean : Clean + QLatin1Char('/');
-}
-
-QString FolderOf(const QString& Path) { return WithTrailingSlash(QFileInfo(Path).path()); }
-
-}  // namespace
 
 TShellChangeHandler::TShellChangeHandler(IShellChangeTarget& ChangeTarget, platform::ShellWatcher* Watcher,
                                          QObject* Parent)
@@ -23,15 +12,8 @@ TShellChangeHandler::TShellChangeHandler(IShellChangeTarget& ChangeTarget, platf
   if (Watcher) connect(Watcher, &platform::ShellWatcher::changed, this, &TShellChangeHandler::HandleEvent);
 }
 
-bool TShellChangeHandler::IsMPEGName(const QString& Path) {
-  return Path.endsWith(QLatin1String(".MP3"), Qt::CaseInsensitive) ||
-         Path.endsWith(QLatin1String(".MP2"), Qt::CaseInsensitive);
-}
-
-QString TShellChangeHandler::ExplorerFolder() { return WithTrailingSlash(Target.GetExplorerFolder()); }
-
-bool TShellChangeHandler::ShowsFolderOf(const QString& Path) {
-  return !Target.GetExplorerFolder().isEmpty() && FolderOf(Path) == ExplorerFolder();
+bool TShellChangeHandler::BelongsInList(const QString& Path) {
+  return TKZRFolderScan::IsListedName(Path) && Target.ExplorerShowsFolder(QFileInfo(Path).path());
 }
 
 void TShellChangeHandler::HandleEvent(const platform::ShellEvent& Event) {
@@ -56,46 +38,39 @@ void TShellChangeHandler::HandleEvent(const platform::ShellEvent& Event) {
 }
 
 void TShellChangeHandler::ItemCreated(const QString& Path) {
-  if (!Enabled || !IsMPEGName(Path) || !Target.IsFolderExplorerCurrent()) return;
-  if (ShowsFolderOf(Path)) Target.AddExplorerFile(Path);
+  if (!Enabled || !TKZRFolderScan::IsListedName(Path)) return;
+  if (BelongsInList(Path)) Target.AddExplorerFile(Path);
   Target.UpdateExplorerHeader();
 }
 
 void TShellChangeHandler::ItemDeleted(const QString& Path) {
-  if (!Enabled || !IsMPEGName(Path)) return;
+  if (!Enabled || !TKZRFolderScan::IsListedName(Path)) return;
   if (Target.GetQuickTagEditorFileName() == Path) Target.CloseQuickTagEditorFile();
-  if (!Target.IsFolderExplorerCurrent()) return;
-  if (ShowsFolderOf(Path)) Target.RemoveExplorerFile(Path);
+  if (Target.ExplorerListsFile(Path)) Target.RemoveExplorerFile(Path);
   Target.UpdateExplorerHeader();
 }
 
 void TShellChangeHandler::ItemChanged(const QString& Path) {
-  if (!Enabled || !IsMPEGName(Path) || !Target.IsFolderExplorerCurrent() || !ShowsFolderOf(Path)) return;
+  if (!Enabled || !(Target.ExplorerListsFile(Path) || BelongsInList(Path))) return;
   Target.RefreshExplorerFile(Path);
   Target.UpdateExplorerHeader();
 }
 
 void TShellChangeHandler::ItemRenamed(const QString& OldPath, const QString& NewPath) {
-  const bool OldMPEG = IsMPEGName(OldPath);
-  const bool NewMPEG = IsMPEGName(NewPath);
-  if (!Enabled || !(OldMPEG || NewMPEG) || !Target.IsFolderExplorerCurrent()) return;
-  const QString Current = ExplorerFolder();
-  const QString OldFolder = FolderOf(OldPath);
-  const QString NewFolder = FolderOf(NewPath);
-  // The list holds MPEG files only: a name that stops being one leaves it, a name that
-  // becomes one joins it.
-  if (OldFolder == Current && NewFolder == Current) {
-    if (OldMPEG && NewMPEG)
-      Target.RenameExplorerFile(OldPath, NewPath);
-    else if (NewMPEG)
-      Target.AddExplorerFile(NewPath);
-    else
-      Target.RemoveExplorerFile(OldPath);
-  } else if (NewFolder != Current) {
-    if (OldMPEG) Target.RemoveExplorerFile(OldPath);
-  } else if (NewMPEG) {
+  if (!Enabled || !(TKZRFolderScan::IsListedName(OldPath) || TKZRFolderScan::IsListedName(NewPath))) return;
+  const bool Listed = Target.ExplorerListsFile(OldPath);
+  const bool Belongs = BelongsInList(NewPath);
+  // The row goes with the file while the file stays where the list looks, and leaves when
+  // the file does; a file that comes in gets a row, and one that replaced a listed file
+  // (a program that saves through a temporary file) is read again.
+  if (Listed && Belongs)
+    Target.RenameExplorerFile(OldPath, NewPath);
+  else if (Listed)
+    Target.RemoveExplorerFile(OldPath);
+  else if (Belongs && Target.ExplorerListsFile(NewPath))
+    Target.RefreshExplorerFile(NewPath);
+  else if (Belongs)
     Target.AddExplorerFile(NewPath);
-  }
   Target.UpdateExplorerHeader();
 }
 

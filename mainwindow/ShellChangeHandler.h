@@ -3,8 +3,10 @@
 // program's one platform::ShellWatcher) and of media changes of the optical drives. It
 // decides; the window carries the operations out through IShellChangeTarget.
 //
-// Only MPEG files (".MP3", ".MP2", any case) concern the explorer list. While the window's
-// move, delete and clean-up routines run, notifications are switched off
+// The files that concern the explorer's list are those its folder scan lists (every audio
+// kind the list shows, by the scan's own name test), and the list follows them whatever view
+// is shown: coming back to the explorer, the user finds the folder as it is now. While the
+// window's move, delete and clean-up routines run, notifications are switched off
 // (DisableShellNotifications / EnableShellNotifications), except for a created folder. A
 // rename (by another program) reaches the quick tag editor whatever view is shown, so that
 // what was typed there is written into the file under its new name.
@@ -30,9 +32,11 @@ class IShellChangeTarget {
  public:
   virtual ~IShellChangeTarget() = default;
   virtual bool IsClosing() = 0;
-  virtual bool IsFolderExplorerCurrent() = 0;
-  // The folder the explorer shows.
-  virtual QString GetExplorerFolder() = 0;
+  // Whether the explorer's list shows the files of the folder (the folder it shows, or one
+  // below it when the list takes the sub-folders' files too).
+  virtual bool ExplorerShowsFolder(const QString& Folder) = 0;
+  // Whether the explorer's list has a row for the file.
+  virtual bool ExplorerListsFile(const QString& FileName) = 0;
   // The file the quick tag editor edits while it is shown in a view's side pane; empty
   // otherwise.
   virtual QString GetQuickTagEditorFileName() = 0;
@@ -40,8 +44,8 @@ class IShellChangeTarget {
   // A file or folder was renamed or moved: the quick tag editor, shown or not, edits its
   // file where it is now when that is the file (or its folder).
   virtual void QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) = 0;
-  // The explorer's list: add, remove or rename one file's item, or read it again after the
-  // file was written.
+  // The explorer's list: add, remove or rename one file's item (a rename over a listed
+  // file leaves one row, the renamed file's), or read it again after the file was written.
   virtual void AddExplorerFile(const QString& FileName) = 0;
   virtual void RefreshExplorerFile(const QString& FileName) = 0;
   virtual void RemoveExplorerFile(const QString& FileName) = 0;
@@ -59,9 +63,6 @@ class TShellChangeHandler : public QObject {
  public:
   // Watcher: not owned; may be nullptr (then only HandleEvent brings events).
   TShellChangeHandler(IShellChangeTarget& Target, platform::ShellWatcher* Watcher, QObject* Parent = nullptr);
-
-  // A non-empty path whose extension is ".MP3" or ".MP2" in any case.
-  static bool IsMPEGName(const QString& Path);
 
   bool IsEnabled() const { return Enabled; }
   void DisableShellNotifications() { Enabled = false; }
@@ -81,8 +82,9 @@ class TShellChangeHandler : public QObject {
   void MediaRemoved();
 
  private:
-  bool ShowsFolderOf(const QString& Path);
-  QString ExplorerFolder();
+  // Whether a file of that path belongs in the explorer's list: a name its scan lists, in
+  // the folder it shows (or below it, when it shows the sub-folders' files too).
+  bool BelongsInList(const QString& Path);
 
   IShellChangeTarget& Target;
   bool Enabled = true;

@@ -172,9 +172,22 @@ void TVantorMainForm::HandleMediaChange(bool Inserted) {
     ShellChangeHandler->MediaRemoved();
 }
 
-QString TVantorMainForm::GetExplorerFolder() {
-  TMainFormFolderView* folder = FolderView();
-  return folder ? folder->TreeFrame()->CurrentFolder() : QString();
+namespace {
+
+TKZRMP3Container* ExplorerList(TMainFormFolderView* Folder) {
+  return Folder ? dynamic_cast<TKZRMP3Container*>(Folder->Container()) : nullptr;
+}
+
+}  // namespace
+
+bool TVantorMainForm::ExplorerShowsFolder(const QString& Folder) {
+  const TKZRMP3Container* files = ExplorerList(FolderView());
+  return files && files->ShowsFolder(Folder);
+}
+
+bool TVantorMainForm::ExplorerListsFile(const QString& FileName) {
+  const TKZRMP3Container* files = ExplorerList(FolderView());
+  return files && files->ListsFile(FileName);
 }
 
 QString TVantorMainForm::GetQuickTagEditorFileName() {
@@ -193,8 +206,7 @@ void TVantorMainForm::AddExplorerFile(const QString& FileName) {
 }
 
 void TVantorMainForm::RefreshExplorerFile(const QString& FileName) {
-  TMainFormFolderView* folder = FolderView();
-  if (auto* files = folder ? dynamic_cast<TKZRMP3Container*>(folder->Container()) : nullptr) files->RefreshFile(FileName);
+  if (TKZRMP3Container* files = ExplorerList(FolderView())) files->RefreshFile(FileName);
 }
 
 void TVantorMainForm::RemoveExplorerFile(const QString& FileName) {

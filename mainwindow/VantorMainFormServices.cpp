@@ -9,8 +9,10 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+#include "controls/KZRElidedLabel.h"
 #include "core/GeneralDataModule.h"
 #include "core/MainFormTexts.h"
+#include "core/SelectionReport.h"
 #include "core/RegVantor.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
@@ -66,7 +68,7 @@ void TVantorMainForm::SetStatusText(const QString& Text, int Panel) {
   if (Panel >= 0 && Panel < int(StatusPanels.size())) StatusPanels[Panel]->setText(Text);
 }
 
-void TVantorMainForm::SetHeaderText(const QString& Text) { HeaderTopLabel->setText(Text); }
+void TVantorMainForm::SetHeaderText(const QString& Text) { HeaderTopLabel->SetText(Text); }
 
 void TVantorMainForm::SetActiveControl(QWidget* Control) {
   if (Control && isAncestorOf(Control)) Control->setFocus();
@@ -162,19 +164,21 @@ bool TVantorMainForm::ForEachFile(bool IncludeUnavailable, const TForEachFileCal
 bool TVantorMainForm::ForEachFileIn(TKZRContainer& Container, bool IncludeUnavailable,
                                     const TForEachFileCallback& Callback) {
   int accepted = 0;
-  bool unavailableSeen = false;
+  QStringList unavailable;
   // The tool may change the list while it works: the walk keeps to the items selected now.
-  for (TKZRNode* node : Container.SelectedNodes()) {
-    if (!IncludeUnavailable && !Container.IsItemAvailable(node)) {
-      unavailableSeen = true;
+  const std::vector<TKZRNode*> selected = Container.SelectedNodes();
+  for (TKZRNode* node : selected) {
+    // A file another program moved or deleted since the list was read is unavailable too.
+    if (!IncludeUnavailable && !Container.CheckItemAvailable(node)) {
+      unavailable << node->Data.FullPath();
       continue;
     }
     // Items carry a database id only in the database view.
     const int id = ActiveView_ == ViewIndex::DatabaseExplorer ? Container.GetItemID(node) : -1;
     if (Callback(node->Data.FullPath(), id)) ++accepted;
   }
-  if (unavailableSeen) {
-    infoBox(accepted > 0 ? MainFormTexts::SomeFilesUnavailableText() : MainFormTexts::NoAvailableFilesText());
+  if (!unavailable.isEmpty()) {
+    ReportUnavailableFiles(unavailable, int(selected.size()), accepted > 0);
     return accepted > 0;
   }
   if (accepted == 0) {
@@ -187,7 +191,9 @@ bool TVantorMainForm::ForEachFileIn(TKZRContainer& Container, bool IncludeUnavai
 bool TVantorMainForm::GetSelectedFiles(QStringList& List) {
   List.clear();
   TKZRContainer* container = GetActiveContainer();
-  return container ? container->GetSelectedFiles(List, true, false) : false;
+  bool missing = false;
+  if (container) List = GatherSelectedFiles(*container, &missing);
+  return missing;
 }
 
 bool TVantorMainForm::RefreshActiveView() {

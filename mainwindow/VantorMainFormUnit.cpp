@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "controls/FitScrollArea.h"
+#include "controls/KZRElidedLabel.h"
+#include "controls/ScreenFit.h"
 #include "core/CapitalizerSettings.h"
 #include "core/CollapsiblePanel.h"
 #include "core/CommandLineSwitch.h"
@@ -240,7 +243,7 @@ void TVantorMainForm::BuildLayout() {
   auto* headerLayout = new QHBoxLayout(HeaderMainPanel);
   HeaderPanelImage = new QLabel(HeaderMainPanel);
   HeaderPanelImage->setObjectName(QStringLiteral("HeaderPanelImage"));
-  HeaderTopLabel = new QLabel(QStringLiteral("Audio File Explorer"), HeaderMainPanel);
+  HeaderTopLabel = new TKZRElidedLabel(QStringLiteral("Audio File Explorer"), HeaderMainPanel);
   HeaderTopLabel->setObjectName(QStringLiteral("HeaderTopLabel"));
   QFont headerFont = HeaderTopLabel->font();
   headerFont.setBold(true);
@@ -256,7 +259,9 @@ void TVantorMainForm::BuildLayout() {
   MainSplitter->addWidget(right);
   MainSplitter->setStretchFactor(0, 0);
   MainSplitter->setStretchFactor(1, 1);
-  setCentralWidget(central);
+  CentralScrollBox = new TFitScrollArea(central, this);
+  CentralScrollBox->setObjectName(QStringLiteral("CentralScrollBox"));
+  setCentralWidget(CentralScrollBox);
 
   MainStatusBar = new QStatusBar(this);
   MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
@@ -268,6 +273,7 @@ void TVantorMainForm::BuildLayout() {
   StatusPanels[0]->setMinimumWidth(120);
   StatusPanels[1]->setMinimumWidth(160);
   setStatusBar(MainStatusBar);
+  ScreenFit_ = TScreenFit::Install(this, CentralScrollBox);
 
   SHChangeNotify = new platform::ShellWatcher(this);
   SHChangeNotify->setObjectName(QStringLiteral("SHChangeNotify"));
@@ -614,6 +620,9 @@ void TVantorMainForm::FirstActivation() {
   }
   // The view's tool bars are in place now.
   WidenForToolBars();
+  // A placement stored on a larger screen, or the first-start size on a small one, comes
+  // inside this screen.
+  ScreenFit_->Fit();
   // 8
   SetUpTrayIcon();
   StartupLog->Log(QStringLiteral("Startup"), QStringLiteral("Systray init"));
@@ -643,7 +652,9 @@ void TVantorMainForm::WidenForToolBars() {
   // The holder tool bar's handle and margins come on top of the bands.
   constexpr int kHolderAllowance = 16;
   int wanted = MainControlBar->WidestBand() + kHolderAllowance;
-  if (const QScreen* shown = screen()) wanted = std::min(wanted, shown->availableGeometry().width());
+  // The window's frame takes its share of the screen too.
+  if (const QScreen* shown = screen())
+    wanted = std::min(wanted, shown->availableGeometry().width() - (frameGeometry().width() - width()));
   if (wanted > width()) resize(wanted, height());
 }
 

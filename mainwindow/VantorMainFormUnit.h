@@ -31,6 +31,9 @@ class TCapitalizerObject;
 class TCollapsiblePanel;
 class TControlBar;
 class TCUEPointsHandler;
+class TFitScrollArea;
+class TKZRElidedLabel;
+class TScreenFit;
 struct TKZRNodeData;
 class TGeneralDataModule;
 class TLogClass;
@@ -189,8 +192,8 @@ class TVantorMainForm : public QMainWindow,
 
   // ---- IShellChangeTarget
   bool IsClosing() override { return Closing_; }
-  bool IsFolderExplorerCurrent() override { return ActiveView_ == ViewIndex::FolderExplorer; }
-  QString GetExplorerFolder() override;
+  bool ExplorerShowsFolder(const QString& Folder) override;
+  bool ExplorerListsFile(const QString& FileName) override;
   QString GetQuickTagEditorFileName() override;
   void CloseQuickTagEditorFile() override;
   void QuickTagEditorFileMoved(const QString& OldPath, const QString& NewPath) override;
@@ -215,11 +218,15 @@ class TVantorMainForm : public QMainWindow,
   TActionDataModule* ActionDataModule = nullptr;
   TMainFormCommands* Commands = nullptr;
   QWidget* HeaderMainPanel;
-  QLabel *HeaderTopLabel, *HeaderPanelImage;
+  // The header's text never widens the window: a long folder path shows shortened.
+  TKZRElidedLabel* HeaderTopLabel;
+  QLabel* HeaderPanelImage;
   QSplitter* MainSplitter;
   TCollapsiblePanel* SplitterrmPanel;
   TOutlookBar* OutlookBar = nullptr;
   QStackedWidget* ClientContainerPanel;
+  // The client area (the panes and the view), scrolled on a screen too small for it.
+  TFitScrollArea* CentralScrollBox;
   QStatusBar* MainStatusBar;
   std::array<QLabel*, 3> StatusPanels;
   QLabel *PlayerStatusLabel = nullptr, *PlayerTimeLabel = nullptr;  // the player bar's
@@ -271,6 +278,8 @@ class TVantorMainForm : public QMainWindow,
   // Wide enough for the widest tool bar, as far as the screen allows: at the stored or
   // first-start width a tool bar would lose commands to its overflow.
   void WidenForToolBars();
+  // Keeps the window whole on its screen, its frame included.
+  TScreenFit* ScreenFit_ = nullptr;
   void RestoreWindowPlacement();
   void StoreWindowState();
   // The last folder is read after the next paint of the window (at once when the window is

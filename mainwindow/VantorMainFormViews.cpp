@@ -111,6 +111,13 @@ void TVantorMainForm::SwitchToView(int Index) {
   }
   ActiveView_ = Index;
   ClientContainerPanel->setCurrentWidget(view->Frame());
+  // Only the view shown asks for room: a hidden view's minimum would keep the window
+  // larger than a small screen lets it be.
+  for (int Page = 0; Page < ClientContainerPanel->count(); ++Page) {
+    const bool Shown = ClientContainerPanel->widget(Page) == view->Frame();
+    const QSizePolicy::Policy Policy = Shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    ClientContainerPanel->widget(Page)->setSizePolicy(Policy, Policy);
+  }
   // 5: the quick tag editor joins the side pane when the pane shows it.
   if (view->SidePaneShowsQuickTagEditor() && view->QuickTagEditorPanel()) {
     QuickTagEditorFrame1->setParent(view->QuickTagEditorPanel());

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/ScreenFit.h"
 #include "core/UserInterface.h"
 #include "online/CDBurnerWidgets.h"
 #include "platform/dialogs.h"
@@ -41,6 +42,7 @@ TCDB_BurnProgressForm::TCDB_BurnProgressForm(QWidget* Parent) : QDialog(Parent) 
   setObjectName(QStringLiteral("CDB_BurnProgressForm"));
   setWindowTitle(QStringLiteral("Burn Progress"));
   setMinimumWidth(440);
+  TScreenFit::Install(this);
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(taggedLabel(QStringLiteral("Writing Data To The Disc"), TUserInterface::BoldTag, this));
   Layout->addWidget(taggedLabel(QStringLiteral("This operation might take a while, depending on your Hardware."),

@@ -16,6 +16,7 @@
 
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
+#include "controls/ScreenFit.h"
 #include "oquin/OquinPreferencesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/xml.h"
@@ -40,6 +41,7 @@ TPellamPreferencesForm::TPellamPreferencesForm(QWidget* Owner) : QDialog(Owner) 
   setWindowTitle(QStringLiteral("Oquin - Preferences"));
   setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
   setFont(QFont(QStringLiteral("Tahoma")));
+  TScreenFit::Install(this);
   auto* Grid = new QGridLayout(this);
   const auto Named = [](auto* W, const char* Name) {
     W->setObjectName(QLatin1String(Name));

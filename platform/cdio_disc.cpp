@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QHash>
+#include <QPair>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 
+#include "platform/cd_image_sheet.h"
 #include "platform/diagnostics.h"
-#include "platform/private_folder.h"
-#include "platform/xdg_folders.h"
+#include "platform/held_cd_image.h"
 
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
@@ -69,31 +72,53 @@ bool CdTextDecodes(const QByteArray& Packs) {
   return Decoded;
 }
 
+// Reads are capped: a cue sheet or a TOC file is text of some kilobytes, and a larger file is
+// none.
+constexpr qint64 kMaxSheetBytes = 256 * 1024;
+// The CD library reads its files through stdio buffers of 128 KiB.
+constexpr qint64 kLibraryBufferBytes = 128 * 1024;
+
+// Up to Length bytes of the open file from At; fewer where it ends.
+QByteArray ReadAt(int Handle, qint64 At, qint64 Length) {
+  QByteArray Bytes(qsizetype(qMax<qint64>(0, Length)), Qt::Uninitialized);
+  qsizetype Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Got = ::pread(Handle, Bytes.data() + Done, size_t(Bytes.size() - Done), off_t(At + Done));
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    Done += Got;
+  }
+  Bytes.truncate(Done);
+  return Bytes;
+}
+
 // libcdio's NRG parser trusts the footer and the chunk lengths it reads (a 4-byte file or a
 // chunk longer than the footer area makes it fail an assertion and read past its buffer):
 // the image is checked here first. The footer ("NERO" with a 32-bit offset, or "NER5" with
 // a 64-bit one) points at most 4096 bytes before the end to a chain of chunks (4-letter
 // name, 32-bit length) that must end with "END!" inside that area; a CD-TEXT chunk must hold
-// packs that decode.
-bool IsNrgImage(QFile& File) {
-  const qint64 Size = File.size();
-  if (Size < 16 || !File.seek(Size - 12)) return false;
-  const QByteArray Tail = File.read(12);
-  if (Tail.size() != 12) return false;
+// packs that decode. The trailer (the chunks and the footer, all the library parses of the
+// image) at its offset; none when the image is no NRG image.
+std::optional<HeldCdImage::Piece> NrgTrailer(int Handle, qint64 Size) {
+  if (Size < 16) return std::nullopt;
+  // Read once: what is checked is what the library is given.
+  const qint64 Span = qMin<qint64>(Size, 4096 + 12);
+  const QByteArray Tail = ReadAt(Handle, Size - Span, Span);
+  if (Tail.size() != Span) return std::nullopt;
   qint64 Footer = 0;
   quint64 Offset = 0;
-  if (Tail.mid(0, 4) == "NER5") {
+  if (Tail.mid(Span - 12, 4) == "NER5") {
     Footer = 12;
-    Offset = BigEndian(Tail, 4, 8);
-  } else if (Tail.mid(4, 4) == "NERO") {
+    Offset = BigEndian(Tail, Span - 8, 8);
+  } else if (Tail.mid(Span - 8, 4) == "NERO") {
     Footer = 8;
-    Offset = BigEndian(Tail, 8, 4);
+    Offset = BigEndian(Tail, Span - 4, 4);
   } else {
-    return false;
+    return std::nullopt;
   }
-  if (Offset >= quint64(Size - Footer) || quint64(Size) - Offset > 4096) return false;
-  if (!File.seek(qint64(Offset))) return false;
-  const QByteArray Area = File.read(Size - Footer - qint64(Offset));
+  if (Offset >= quint64(Size - Footer) || quint64(Size) - Offset > 4096) return std::nullopt;
+  const QByteArray Trailer = Tail.mid(qsizetype(qint64(Offset) - (Size - Span)));
+  const QByteArray Area = Trailer.chopped(Footer);
   // The table chunks hold whole entries of a fixed size.
   const struct {
     const char* Name;
@@ -102,33 +127,23 @@ bool IsNrgImage(QFile& File) {
   for (qsizetype At = 0; At + 8 <= Area.size();) {
     const QByteArray Name = Area.mid(At, 4);
     const quint64 Length = BigEndian(Area, At + 4, 4);
-    if (Name == "END!") return true;
+    if (Name == "END!") return HeldCdImage::Piece{qint64(Offset), Trailer};
     for (const char C : Name)
-      if (!((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))) return false;
-    if (Length > quint64(Area.size() - At - 8)) return false;
+      if (!((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))) return std::nullopt;
+    if (Length > quint64(Area.size() - At - 8)) return std::nullopt;
     for (const auto& T : Tables)
-      if (Name == T.Name && (Length == 0 || Length % T.Entry != 0)) return false;
-    if (Name == "CDTX" && !CdTextDecodes(Area.mid(At + 8, qsizetype(Length)))) return false;
+      if (Name == T.Name && (Length == 0 || Length % T.Entry != 0)) return std::nullopt;
+    if (Name == "CDTX" && !CdTextDecodes(Area.mid(At + 8, qsizetype(Length)))) return std::nullopt;
     At += 8 + qsizetype(Length);
   }
-  return false;
+  return std::nullopt;
 }
 
-// The driver the open regular file `Handle` is opened with: libcdio's own probing runs every
-// parser on any file, so the kind is chosen here from what the file holds. DRIVER_UNKNOWN:
-// no disc image.
-driver_id_t ImageDriver(int Handle) {
-  QFile File;
-  if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return DRIVER_UNKNOWN;
-  if (IsNrgImage(File)) return DRIVER_NRG;
-  if (!File.seek(0)) return DRIVER_UNKNOWN;
-  // A cue sheet or a TOC file is text: no NUL in its first bytes.
-  const QByteArray Head = File.read(64 * 1024);
-  if (Head.isEmpty() || Head.contains('\0')) return DRIVER_UNKNOWN;
-  const QByteArray Upper = Head.toUpper();
-  if (Upper.contains("FILE") && Upper.contains("TRACK")) return DRIVER_BINCUE;
-  if (Upper.contains("TRACK")) return DRIVER_CDRDAO;
-  return DRIVER_UNKNOWN;
+// Whether the library takes `Name` for a file of the kind `Ending` ("cue", "toc"): it ends
+// with it in small or capital letters, after at least one other character.
+bool HasEnding(const QString& Name, const char* Ending) {
+  const QString Small = QString::fromLatin1(Ending);
+  return Name.size() > Small.size() && (Name.endsWith(Small) || Name.endsWith(Small.toUpper()));
 }
 
 // The data file the library reads beside a cue sheet: the sheet's name with its "cue" (or
@@ -141,74 +156,69 @@ QString CueDataFileName(const QString& SheetName) {
 }
 
 // Opens a file for reading only if it is a regular file, without waiting on anything else (a
-// pipe put in its place); -1 otherwise.
-int OpenRegularFile(const QString& Path) {
-  const int Handle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (Handle < 0) return -1;
+// pipe put in its place); -1 otherwise, with NotRegular telling whether something else is
+// there.
+int OpenRegularFile(const QString& Path, bool* NotRegular = nullptr) {
+  const QByteArray Name = QFile::encodeName(Path);
   struct stat Status {};
-  if (::fstat(Handle, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+  const int Handle = ::open(Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool Regular = Handle >= 0 ? ::fstat(Handle, &Status) == 0 && S_ISREG(Status.st_mode) : false;
+  if (NotRegular)
+    *NotRegular = Handle >= 0 ? !Regular : ::stat(Name.constData(), &Status) == 0 && !S_ISREG(Status.st_mode);
+  if (Handle >= 0 && !Regular) {
     ::close(Handle);
     return -1;
   }
   return Handle;
 }
 
-}  // namespace
+// A data file an image names, opened when it is a regular file; -1 with Error saying why not.
+int OpenDataFile(const QString& Image, const QString& Data, QString& Error) {
+  bool NotRegular = false;
+  const int Handle = OpenRegularFile(Data, &NotRegular);
+  if (Handle < 0)
+    Error = NotRegular ? QStringLiteral("%1 is not a disc image: its data file %2 is not a regular file.").arg(Image, Data)
+                       : QStringLiteral("%1 is not a disc image: its data file %2 cannot be opened.").arg(Image, Data);
+  return Handle;
+}
 
-// The image as the CD library is given it: the files that were checked, held open, and
-// shown to the library under their own names in a private folder, as links to the open
-// files themselves (/proc/self/fd/N), never to their names in the user's folder. So a file
-// renamed over the image after its check is never read: the library reads the bytes that
-// were checked. The library's rules for names (the kinds' endings, the cue sheet's data
-// file) meet the same names as before.
-struct CdioDisc::HeldImage {
-  QTemporaryDir Folder;
-  std::vector<int> Handles;
-
-  explicit HeldImage(const QString& Template) : Folder(Template) {}
-  ~HeldImage() {
-    for (int Handle : Handles) ::close(Handle);
-  }
-  // Shows the open file `Handle` as `Name` in the folder; the image holds it from here on.
-  QString Show(const QString& Name, int Handle) {
-    Handles.push_back(Handle);
-    const QString Link = Folder.filePath(Name);
-    const QByteArray Target = "/proc/self/fd/" + QByteArray::number(Handle);
-    if (::symlink(Target.constData(), QFile::encodeName(Link).constData()) != 0) return {};
-    return Link;
-  }
-};
-
-namespace {
-
-// A private folder for a held image: in the program's own temporary folder, else in the
-// system's.
-QString HeldImageTemplate() {
-  const QString Own = defaultTemporaryFolder();
-  if (makePrivateFolder(Own)) return Own + QStringLiteral("cdimage-XXXXXX");
-  return QDir::tempPath() + QStringLiteral("/vt2-cdimage-XXXXXX");
+qint64 FileSize(int Handle) {
+  struct stat Status {};
+  return ::fstat(Handle, &Status) == 0 ? qint64(Status.st_size) : -1;
 }
 
 }  // namespace
 
 void setDiscImageCheckedHook(std::function<void(const QString&)> Hook) { CheckedHook() = std::move(Hook); }
 
-CdioDisc::CdioDisc(const QString& Device) {
+CdioDisc::CdioDisc(const QString& Device, DiscUse Use) {
   InstallLogHandler();
   const QByteArray Path = QFile::encodeName(Device);
-  const QFileInfo Info(Device);
   AssertionFailed = false;
-  if (!Device.isEmpty() && Info.isFile()) {
+  struct stat Status {};
+  const bool Exists = !Device.isEmpty() && ::stat(Path.constData(), &Status) == 0;
+  if (Exists && S_ISREG(Status.st_mode)) {
     // A file is a disc image or nothing: one that is not is never handed to the library.
-    OpenImage(Device, Info.fileName());
-    if (!Handle || AssertionFailed || First == CDIO_INVALID_TRACK || Count == CDIO_INVALID_TRACK || Count == 0) {
+    OpenImage(Device, Use);
+    const bool Opened =
+        Handle && !AssertionFailed && First != CDIO_INVALID_TRACK && Count != CDIO_INVALID_TRACK && Count != 0;
+    if (!Opened) {
       if (Handle) cdio_destroy(Handle);
       Handle = nullptr;
-      Held.reset();
       First = 0;
       Count = 0;
-      Error = QStringLiteral("%1 is not a disc image.").arg(Device);
+      if (Error.isEmpty()) Error = QStringLiteral("%1 is not a disc image.").arg(Device);
     }
+    if (Held) {
+      if (Opened && Use == DiscUse::Samples) Held->ReadLiveFiles();
+      Held->SettleLibraryDescriptors(Opened);
+      if (!Opened) Held.reset();
+    }
+    return;
+  }
+  if (Exists && (S_ISFIFO(Status.st_mode) || S_ISSOCK(Status.st_mode) || S_ISCHR(Status.st_mode))) {
+    // Nothing the library could read a disc from, and a pipe would keep it waiting.
+    Error = QStringLiteral("%1 is neither a CD drive nor a disc image.").arg(Device);
     return;
   }
   // Anything else is a drive: the system's device driver, never the image parsers.
@@ -226,27 +236,104 @@ CdioDisc::CdioDisc(const QString& Device) {
   }
 }
 
-void CdioDisc::OpenImage(const QString& Path, const QString& Name) {
+void CdioDisc::OpenImage(const QString& Path, DiscUse Use) {
   const int Image = OpenRegularFile(Path);
   if (Image < 0) return;
-  Held = std::make_unique<HeldImage>(HeldImageTemplate());
-  const QString Shown = Held->Show(Name, Image);
-  const driver_id_t Driver = ImageDriver(Image);
-  if (Driver == DRIVER_UNKNOWN || Shown.isEmpty()) return;
-  if (Driver == DRIVER_BINCUE) {
-    const QString Data = CueDataFileName(Name);
-    const int DataFile = Data.isEmpty() ? -1 : OpenRegularFile(QFileInfo(Path).dir().filePath(Data));
-    if (DataFile >= 0) Held->Show(Data, DataFile);
+  Held = std::make_unique<HeldCdImage>();
+  if (!Held->isValid()) {
+    ::close(Image);
+    return;
   }
+  QString Shown;
+  const driver_id_t Driver = HoldImage(Image, Path, Use, Shown);
+  if (Driver == DRIVER_UNKNOWN || Shown.isEmpty()) return;
   if (CheckedHook()) CheckedHook()(Path);
-  const QByteArray Link = QFile::encodeName(Shown);
-  Handle = cdio_open(Link.constData(), Driver);
-  // The cue and TOC parsers share the text: a sheet one refuses may be the other's.
-  if (!Handle && Driver == DRIVER_BINCUE && !AssertionFailed) Handle = cdio_open(Link.constData(), DRIVER_CDRDAO);
+  Handle = cdio_open(QFile::encodeName(Shown).constData(), Driver);
   if (Handle && !AssertionFailed) {
     First = cdio_get_first_track_num(Handle);
     Count = cdio_get_num_tracks(Handle);
   }
+}
+
+driver_id_t CdioDisc::HoldImage(int Image, const QString& Path, DiscUse Use, QString& Shown) {
+  const QString Name = QFileInfo(Path).fileName();
+  const qint64 Size = FileSize(Image);
+  // libcdio's own probing runs every parser on any file, so the kind is chosen here from
+  // what the file holds.
+  if (const auto Trailer = Size >= 0 ? NrgTrailer(Image, Size) : std::nullopt) {
+    std::vector<HeldCdImage::Piece> Pieces{*Trailer};
+    int Live = -1;
+    if (Use == DiscUse::Samples) {
+      // The library's buffer keeps what its parse read around the trailer, and serves later
+      // reads of the last samples from it: those samples are in the copy too.
+      const qint64 From = qMax<qint64>(0, Trailer->At - 2 * kLibraryBufferBytes);
+      Pieces.push_back({From, ReadAt(Image, From, Trailer->At - From)});
+      Live = Image;
+    } else {
+      ::close(Image);
+    }
+    Shown = Held->Show(Name, Held->Copy(Size, Pieces, Live));
+    return DRIVER_NRG;
+  }
+  const QByteArray Text = Size > 0 && Size <= kMaxSheetBytes ? ReadAt(Image, 0, Size) : QByteArray();
+  ::close(Image);
+  // A cue sheet or a TOC file is text, named as the library wants it.
+  if (Text.isEmpty() || Text.size() != Size || Text.contains('\0')) return DRIVER_UNKNOWN;
+  const QByteArray Upper = Text.toUpper();
+  if (HasEnding(Name, "cue") && Upper.contains("FILE") && Upper.contains("TRACK"))
+    return HoldCueSheet(Text, Path, Use, Shown);
+  if (HasEnding(Name, "toc") && Upper.contains("TRACK")) return HoldTocSheet(Text, Path, Use, Shown);
+  return DRIVER_UNKNOWN;
+}
+
+driver_id_t CdioDisc::HoldCueSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown) {
+  const QString Name = QFileInfo(Path).fileName();
+  const QString Folder = QFileInfo(Path).path();
+  // A CD-TEXT file the sheet names would be opened and decoded unchecked: not read.
+  const CueSheet Sheet = ReadCueSheet(Text);
+  if (Sheet.Tracks > kMaxDiscTracks || Sheet.NamesCdTextFile) return DRIVER_UNKNOWN;
+  const QString DataName = CueDataFileName(Name);
+  const int Data = OpenDataFile(Path, QDir(Folder).filePath(DataName), Error);
+  if (Data < 0) return DRIVER_UNKNOWN;
+  const qint64 DataSize = FileSize(Data);
+  if (Use != DiscUse::Samples) ::close(Data);
+  if (Held->Show(DataName, Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Data : -1)).isEmpty())
+    return DRIVER_UNKNOWN;
+  Shown = Held->Show(Name, Held->Copy(Text.size(), {{0, Text}}));
+  return DRIVER_BINCUE;
+}
+
+driver_id_t CdioDisc::HoldTocSheet(const QByteArray& Text, const QString& Path, DiscUse Use, QString& Shown) {
+  const QString Name = QFileInfo(Path).fileName();
+  const QString Folder = QFileInfo(Path).path();
+  const TocSheet Sheet = ReadTocSheet(Text);
+  if (Sheet.Tracks > kMaxDiscTracks) return DRIVER_UNKNOWN;
+  // Each data file once, as the sheet's folder finds it, shown to the library by the path
+  // of its copy in place of its name.
+  QHash<QString, QPair<QByteArray, qint64>> Copies;
+  QList<QByteArray> Names;
+  for (const TocDataFile& File : Sheet.Files) {
+    const QString Data = QDir(Folder).absoluteFilePath(QFile::decodeName(File.Name));
+    if (!Copies.contains(Data)) {
+      if (Copies.size() >= kMaxDiscTracks) return DRIVER_UNKNOWN;
+      const int Handle = OpenDataFile(Path, Data, Error);
+      if (Handle < 0) return DRIVER_UNKNOWN;
+      const qint64 DataSize = FileSize(Handle);
+      if (Use != DiscUse::Samples) ::close(Handle);
+      const QString Copy = Held->Copy(DataSize, {}, Use == DiscUse::Samples ? Handle : -1);
+      if (Copy.isEmpty()) return DRIVER_UNKNOWN;
+      Copies.insert(Data, {QFile::encodeName(Copy), DataSize});
+    }
+    if (Copies.value(Data).second < File.NeededBytes) {
+      Error = QStringLiteral("%1 is not a disc image: its data file %2 is shorter than its tracks.").arg(Path, Data);
+      return DRIVER_UNKNOWN;
+    }
+    Names << Copies.value(Data).first;
+  }
+  const QByteArray Written = WriteTocSheet(Sheet, Names);
+  if (Written.isEmpty()) return DRIVER_UNKNOWN;
+  Shown = Held->Show(Name, Held->Copy(Written.size(), {{0, Written}}));
+  return DRIVER_CDRDAO;
 }
 
 CdioDisc::~CdioDisc() {
@@ -255,13 +342,17 @@ CdioDisc::~CdioDisc() {
 
 bool DriveHasDisc(const QString& Device) {
   if (Device.isEmpty()) return false;
-  const int Fd = ::open(QFile::encodeName(Device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const QByteArray Path = QFile::encodeName(Device);
+  struct stat Kind {};
+  if (::stat(Path.constData(), &Kind) != 0) return false;
+  // A CD image counts when it has a table of contents.
+  if (S_ISREG(Kind.st_mode)) return CdioDisc(Device).isOpen();
+  if (!S_ISBLK(Kind.st_mode)) return false;
+  const int Fd = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Fd < 0) return false;
   const int Status = ::ioctl(Fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
   ::close(Fd);
-  if (Status >= 0) return Status == CDS_DISC_OK;
-  // Not a drive: a CD image counts when it has a table of contents.
-  return QFileInfo(Device).isFile() && CdioDisc(Device).isOpen();
+  return Status == CDS_DISC_OK;
 }
 
 }  // namespace platform::cdio_detail

@@ -187,6 +187,7 @@ bool ReadFile::open() {
   }
   size_ = status.st_size;
   stamp_ = fileops::modificationStamp(status);
+  state_ = FileState::of(status);
   offset_ = 0;
   // The blocks keep their memory for the next file.
   for (Block& block : blocks_) {
@@ -217,6 +218,7 @@ void ReadFile::closeFd() {
 void ReadFile::closeFile() {
   closeFd();
   size_ = 0;
+  state_ = {};
 }
 
 void ReadFile::close() {

@@ -28,6 +28,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "platform/file_state.h"
+
 namespace platform {
 
 // `name` in UTF-8, the file names' encoding, into `out` (its memory reused): the bytes
@@ -75,6 +77,8 @@ class ReadFile final : public QIODevice {
   bool seek(qint64 pos) override;
   // Last modification in milliseconds since the epoch, measured when the file was opened.
   qint64 modificationStamp() const { return stamp_; }
+  // The file's state, measured when it was opened.
+  const FileState& state() const { return state_; }
   // Tells the system that the bytes from offset on will be read soon, so that a file not
   // in the cache is fetched from several places at once rather than one after the other.
   // A file whose first block is in memory already is taken as cached and gets no hints:
@@ -126,6 +130,8 @@ class ReadFile final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
+  // The device's own open by mode is not offered: a file is opened only through the checks above.
+  using QIODevice::open;
   // Memory that stays from file to file, its bytes set anew for each: growing it keeps
   // nothing of what it held. (A byte array's size changes are calls into the library,
   // several for every file.)
@@ -150,6 +156,7 @@ class ReadFile final : public QIODevice {
   bool errorSet_ = false;
   qint64 size_ = 0;
   qint64 stamp_ = -1;
+  FileState state_;
   qint64 offset_ = 0;
   // The blocks of small reads: each holds the bytes from its Start on. A new block takes
   // the place of the one filled earlier.

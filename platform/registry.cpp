@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
 
 #include "platform/file_lock.h"
 #include "platform/private_folder.h"
+#include "platform/read_file.h"
+#include "platform/registry_reader.h"
 #include "platform/safe_write.h"
 #include "platform/xdg_folders.h"
 
@@ -22,9 +25,7 @@ std::function<void()>& beforeReplaceHook() {
 }
 
 constexpr int kLockTimeoutMs = 10000;
-// The largest settings file that is read. Nothing is written that would make the file
-// larger: a file the program wrote must always read again.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileSize = kMaxSettingsFileSize;
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB"); }
 QString maxFileSizeText() { return QString::number(kMaxFileSize / (1024 * 1024)) + QStringLiteral(" MB"); }
@@ -46,48 +47,140 @@ QString tooLargeToRead(const QString& file, QIODevice& text) {
       .arg(file, megabytes(text.size()), maxFileSizeText(), where);
 }
 
-// Applies parsed export changes to the tree of root `rootName`. All paths are checked
-// first, so a refused text changes nothing.
-bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
-  std::vector<QStringList> rel;
-  rel.reserve(ops.size());
-  for (const RegOp& op : ops) {
-    QStringList parts = *splitKeyPath(op.path);
-    if (parts.isEmpty() || parts.first().compare(rootName, Qt::CaseInsensitive) != 0) {
-      if (error) *error = QStringLiteral("The key \"%1\" does not belong to %2").arg(op.path, rootName);
-      return false;
-    }
-    parts.removeFirst();
-    rel.push_back(parts);
+// How many units two texts share from their start on, compared four at a time.
+qsizetype commonLength(QStringView a, QStringView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  for (quint64 x, y; i + 4 <= n; i += 4) {
+    std::memcpy(&x, a.utf16() + i, sizeof x);
+    std::memcpy(&y, b.utf16() + i, sizeof y);
+    if (x != y) break;
   }
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const RegOp& op = ops[i];
-    const QStringList& parts = rel[i];
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Applies export text to the tree of root `rootName` as the text is read. Each section's key
+// is looked up once for all its values, and the keys a section shares with the section
+// before it (siblings, a key's sub-keys) are not looked up again: a file of tens of
+// thousands of keys costs each key about the same.
+class TreeBuilder final : public RegTextSink {
+ public:
+  TreeBuilder(RegKey& tree, const QString& rootName, RegMerge mode) : tree_(tree), rootName_(rootName), mode_(mode) {}
+
+  QString key(QStringView path, bool deleted) override {
+    section_ = nullptr;
+    // The keys of the last section's path that this path names as well, to the end of a name.
+    const qsizetype common = commonLength(path, lastPath_);
+    while (!chain_.empty()) {
+      const qsizetype end = chain_.back().first;
+      if (end <= common && (end == path.size() || path[end] == u'\\')) break;
+      chain_.pop_back();
+    }
+    if (chain_.empty()) {
+      const qsizetype slash = path.indexOf(QChar(u'\\'));
+      const qsizetype rootEnd = slash < 0 ? path.size() : slash;
+      if (path.first(rootEnd).compare(rootName_, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The key \"%1\" does not belong to %2").arg(path.toString(), rootName_);
+      chain_.emplace_back(rootEnd, &tree_);
+    }
+    if (deleted) {
+      if (mode_ == RegMerge::Overwrite) remove(path.sliced(std::min(chain_.front().first + 1, path.size())));
+      return {};
+    }
+    RegKey* key = chain_.back().second;
+    for (qsizetype at = chain_.back().first; at < path.size();) {
+      qsizetype end = path.indexOf(QChar(u'\\'), at + 1);
+      if (end < 0) end = path.size();
+      key = key->ensureChild(path.sliced(at + 1, end - at - 1));
+      chain_.emplace_back(end, key);
+      at = end;
+    }
+    lastPath_.resize(0);
+    lastPath_.append(path);
+    section_ = key;
+    return {};
+  }
+
+  QString value(QString name, RegValue value) override {
+    if (mode_ == RegMerge::KeepExisting && section_->value(name)) return {};
+    section_->setValue(std::move(name), std::move(value));
+    return {};
+  }
+
+  QString deleteValue(QString name) override {
+    if (mode_ == RegMerge::Overwrite) section_->removeValue(name);
+    return {};
+  }
+
+ private:
+  // Deletes the key at `path` (below the root; empty: everything), with all below it. The
+  // keys remembered from the last section may be gone with it.
+  void remove(QStringView path) {
+    chain_.clear();
+    lastPath_.resize(0);
+    if (path.isEmpty()) {
+      tree_.clear();
+      return;
+    }
+    const qsizetype slash = path.lastIndexOf(u'\\');
+    RegKey* parent = slash < 0 ? &tree_ : tree_.find(path.first(slash).toString().split(u'\\'));
+    if (parent) parent->removeChild(path.sliced(slash + 1));
+  }
+
+  RegKey& tree_;
+  const QString& rootName_;
+  RegMerge mode_;
+  RegKey* section_ = nullptr;
+  QString lastPath_;
+  // The keys of lastPath_ from the root on, each with the end of its name in lastPath_.
+  std::vector<std::pair<qsizetype, RegKey*>> chain_;
+};
+
+// Applies parsed export changes to the tree of root `rootName`.
+bool applyOps(RegKey& tree, const QString& rootName, const std::vector<RegOp>& ops, RegMerge mode, QString* error) {
+  TreeBuilder builder(tree, rootName, mode);
+  for (const RegOp& op : ops) {
+    QString why;
     switch (op.kind) {
       case RegOp::CreateKey:
-        tree.ensure(parts);
-        break;
       case RegOp::DeleteKey:
-        if (mode != RegMerge::Overwrite) break;
-        if (parts.isEmpty()) {
-          tree.clear();
-        } else if (RegKey* parent = tree.find(parts.mid(0, parts.size() - 1))) {
-          parent->removeChild(parts.last());
-        }
+        why = builder.key(op.path, op.kind == RegOp::DeleteKey);
         break;
-      case RegOp::SetValue: {
-        RegKey* key = tree.ensure(parts);
-        if (mode == RegMerge::KeepExisting && key->value(op.name)) break;
-        key->setValue(op.name, op.value);
+      case RegOp::SetValue:
+        why = builder.value(op.name, op.value);
         break;
-      }
       case RegOp::DeleteValue:
-        if (mode != RegMerge::Overwrite) break;
-        if (RegKey* key = tree.find(parts)) key->removeValue(op.name);
+        why = builder.deleteValue(op.name);
         break;
+    }
+    if (!why.isEmpty()) {
+      if (error) *error = why;
+      return false;
     }
   }
   return true;
+}
+
+// The number of the last line of the text when the text does not end with a line end (a
+// full disk, an editor's crash: the line may read as a shorter but valid value); 0 when it
+// does, as every text the program writes does.
+qint64 cutShortLine(ReadFile& text) {
+  const qint64 size = text.size();
+  if (size == 0) return 0;
+  char mark[2] = {}, last[2] = {};
+  const qint64 marked = text.readFrom(0, mark, 2);
+  const qint64 ending = text.readFrom(std::max<qint64>(0, size - 2), last, 2);
+  const QByteArrayView head(mark, std::max<qint64>(marked, 0)), tail(last, std::max<qint64>(ending, 0));
+  const bool ended = head == "\xff\xfe"   ? tail == QByteArrayView("\n\0", 2)
+                     : head == "\xfe\xff" ? tail == QByteArrayView("\0\n", 2)
+                                          : tail.endsWith('\n');
+  if (ended) return 0;
+  qint64 feeds = 0;
+  QByteArray block(1 << 20, Qt::Uninitialized);
+  for (qint64 at = 0, n = 0; (n = text.readFrom(at, block.data(), block.size())) > 0; at += n)
+    feeds += std::count(block.constData(), block.constData() + n, '\n');
+  return feeds + 1;
 }
 
 }  // namespace
@@ -136,8 +229,11 @@ struct Registry::Store {
 
   void load(bool exists) {
     if (!exists) return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read (a link to one is followed): a pipe would keep the reader
+    // waiting for a writer, a device such as /dev/zero would never end. Nothing beyond the
+    // size it has when opened is read.
+    ReadFile f(file);
+    if (!f.open()) {
       loadError = QStringLiteral("Cannot read %1: %2").arg(file, f.errorString());
       return;
     }
@@ -145,23 +241,17 @@ struct Registry::Store {
       loadError = tooLargeToRead(file, f);
       return;
     }
-    const QByteArray bytes = f.readAll();
-    QString why;
-    // The program ends every line it writes; a last line without its end was cut short
-    // (a full disk, an editor's crash) and may read as a shorter but valid value.
-    const bool lineEnded = bytes.startsWith("\xff\xfe")   ? bytes.endsWith(QByteArray("\n\0", 2))
-                           : bytes.startsWith("\xfe\xff") ? bytes.endsWith(QByteArray("\0\n", 2))
-                                                          : bytes.endsWith('\n');
-    if (!bytes.isEmpty() && !lineEnded) {
+    if (const qint64 line = cutShortLine(f)) {
       loadError = QStringLiteral("The settings file %1 is damaged at line %2: the line is cut short. Correct or "
                                  "remove that line.")
                       .arg(file)
-                      .arg(bytes.count('\n') + 1);
+                      .arg(line);
       return;
     }
-    auto ops = parseRegText(bytes, &why);
     RegKey fresh;
-    if (!ops || !applyOps(fresh, rootName, *ops, RegMerge::Overwrite, &why)) {
+    TreeBuilder builder(fresh, rootName, RegMerge::Overwrite);
+    QString why;
+    if (!readRegText(f, builder, &why)) {
       loadError = QStringLiteral("The settings file %1 is damaged. %2. Correct or remove that line.").arg(file, why);
       return;
     }
@@ -296,8 +386,11 @@ bool Registry::isValid() const {
 }
 
 QString Registry::errorString() const {
+  // A failed change says why; the file is not read again for it (a refused write of a large
+  // file would read the whole file once more).
+  if (!error_.isEmpty()) return error_;
   store_->refresh();
-  return error_.isEmpty() ? store_->loadError : error_;
+  return store_->loadError;
 }
 
 void Registry::setError(const QString& e) const { error_ = e; }

@@ -4,7 +4,9 @@
 // user (mode 0600), replaced atomically on every change (or once per batch, see
 // RegistryBatch) and guarded between processes by a lock file. Every write re-reads the
 // file under the lock first, so changes made by other processes are kept. A file that cannot be parsed is reported through
-// errorString() and is never overwritten: reads find nothing and changes fail.
+// errorString() and is never overwritten: reads find nothing and changes fail. So is a file
+// that is not a regular file (a pipe, a device), which is not even read; a link to a regular
+// file is read and written through, and stays a link.
 //
 // Key paths are relative to the root and use "\" ("Software\Quorvel Design\Vantor2").
 // Accessors of one root share one in-memory copy per process; use them on the main thread.
@@ -17,7 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/registry_format.h"
+#include "platform/registry_reader.h"
 
 namespace platform {
 
@@ -32,6 +34,10 @@ class RegistryError : public std::runtime_error {
 };
 
 enum class RegRoot { CurrentUser, LocalMachine };
+
+// The largest settings file that is read. Nothing is written that would make the file
+// larger: a file the program wrote must always read again.
+constexpr qint64 kMaxSettingsFileSize = 64 * 1024 * 1024;
 
 QString registryRootName(RegRoot root);  // "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"
 QString registryFile(RegRoot root);      // full path of the root's file

@@ -1,6 +1,5 @@
 #include "platform/registry_format.h"
 
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -10,8 +9,6 @@
 namespace platform {
 
 namespace {
-
-const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
 // The raw UTF-16 units of `text`, little-endian, and a terminating null. Unpaired
 // surrogates are kept as they are.
@@ -32,16 +29,32 @@ QString fromUtf16le(const char* data, qsizetype bytes) {
 }
 QString fromUtf16le(const QByteArray& data) { return fromUtf16le(data.constData(), data.size()); }
 
-bool hasControl(QStringView text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-  return false;
+// False when `text` holds what the text form cannot carry: a control character (a null
+// included), or an unpaired UTF-16 surrogate, which UTF-8 has no form for (a name would be
+// written as "?" and merge with another name). Runs of printable ASCII, by far the most
+// text, are checked many units at a time; names and texts of megabytes pass here.
+bool printable(QStringView text) {
+  const char16_t* u = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    // Four units at a time: a unit below 0x20 wraps when 0x20 is taken off (its top bit
+    // set), a unit above 0x7e reaches 0x80 or more when 1 is added.
+    for (quint64 w; i + 4 <= n; i += 4) {
+      std::memcpy(&w, u + i, sizeof w);
+      if (((w - 0x0020002000200020u) & 0x8000800080008000u) | ((w + 0x0001000100010001u) & 0xff80ff80ff80ff80u)) break;
+    }
+    const qsizetype end = std::min(n, i + 4);
+    for (; i < end; ++i) {
+      const char16_t c = u[i];
+      if (c < 0x20 || c == 0x7f) return false;
+      if ((c & 0xf800) != 0xd800) continue;
+      if (c >= 0xdc00 || i + 1 == n || (u[i + 1] & 0xfc00) != 0xdc00) return false;
+      ++i;
+    }
+  }
+  return true;
 }
-
-// A name the text form cannot carry: a control character, or an unpaired UTF-16
-// surrogate, which UTF-8 has no form for (it would be written as "?" and merge with
-// another name).
-bool unprintableName(QStringView text) { return hasControl(text) || !text.isValidUtf16(); }
 
 // The UTF-16 units of a value's data (UTF-16LE), viewed in place where the machine's own
 // order is little-endian and the bytes are aligned, else copied into `copy`. A value of
@@ -73,6 +86,8 @@ class TextOut {
     buf_.resize(at + n);
     return buf_.data() + at;
   }
+  // Ends the bytes at `end`, inside what grow() gave.
+  void cut(const char* end) { buf_.truncate(end - buf_.constData()); }
   void append(QByteArrayView bytes) { buf_.append(bytes); }
   void append(char c) { buf_.append(c); }
   // Hands on what has gathered when it is a chunk's worth.
@@ -96,39 +111,25 @@ class TextOut {
   bool ok_ = true;
 };
 
-// The bytes `text` takes as UTF-8 with "\" and the quote escaped; nullopt when the text
-// holds what a quoted text cannot carry: a control character (a null included) or an
-// unpaired surrogate, which UTF-8 has no form for.
-std::optional<qsizetype> quotedSize(QStringView text) {
-  qsizetype size = 0;
+// Writes `text`, which printable() takes, as UTF-8 with "\" and the quote escaped, at
+// most three bytes a unit; the end of what was written.
+char* writeEscaped(char* d, QStringView text) {
   const char16_t* u = text.utf16();
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = u[i];
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f) return std::nullopt;
-      size += (c == u'\\' || c == u'"') ? 2 : 1;
-    } else if (c < 0x800) {
-      size += 2;
-    } else if (QChar::isHighSurrogate(c)) {
-      if (i + 1 >= n || !QChar::isLowSurrogate(u[i + 1])) return std::nullopt;
-      size += 4;
-      ++i;
-    } else if (QChar::isLowSurrogate(c)) {
-      return std::nullopt;
-    } else {
-      size += 3;
+    // Four units of ASCII that need no escape, the most text by far, at a time.
+    if (quint64 w; i + 4 <= n) {
+      std::memcpy(&w, u + i, sizeof w);
+      const quint64 quote = w ^ 0x0022002200220022u, slash = w ^ 0x005c005c005c005cu;
+      const quint64 special = ((quote - 0x0001000100010001u) & ~quote) | ((slash - 0x0001000100010001u) & ~slash);
+      if (((w & 0xff80ff80ff80ff80u) | (special & 0x8000800080008000u)) == 0) {
+        const quint32 bytes = quint32((w & 0xff) | ((w >> 8) & 0xff00) | ((w >> 16) & 0xff0000) | ((w >> 24) & 0xff000000));
+        std::memcpy(d, &bytes, sizeof bytes);
+        d += 4;
+        i += 3;
+        continue;
+      }
     }
-  }
-  return size;
-}
-
-// Writes `text`, which quotedSize() took as `size` bytes, as UTF-8 with "\" and the quote
-// escaped.
-void writeEscaped(char* d, QStringView text) {
-  const char16_t* u = text.utf16();
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = u[i];
     if (c < 0x80) {
       if (c == u'\\' || c == u'"') *d++ = '\\';
@@ -148,19 +149,20 @@ void writeEscaped(char* d, QStringView text) {
       *d++ = char(0x80 | (c & 0x3f));
     }
   }
+  return d;
 }
 
 // Appends `text` in quotes; false, with nothing appended, when it cannot be quoted. A long
 // text is written a chunk at a time (never between the two halves of a surrogate pair).
 bool appendQuoted(TextOut& out, QStringView text) {
-  if (!quotedSize(text)) return false;
+  if (!printable(text)) return false;
   out.append('"');
   constexpr qsizetype kUnits = TextOut::kChunk / 4;
   for (qsizetype at = 0; at < text.size();) {
     qsizetype end = std::min(text.size(), at + kUnits);
     if (end < text.size() && text[end - 1].isHighSurrogate()) --end;
     const QStringView part = text.sliced(at, end - at);
-    writeEscaped(out.grow(*quotedSize(part)), part);
+    out.cut(writeEscaped(out.grow(part.size() * 3), part));
     out.pass();
     at = end;
   }
@@ -231,119 +233,10 @@ void printKey(const RegKey& key, const QString& path, TextOut& out) {
 
 void printText(const RegKey& key, const QString& fullPath, bool header, TextOut& out) {
   if (header) {
-    out.append(kHeader.toLatin1());
+    out.append(QStringView(kRegTextHeader).toLatin1());
     out.append("\n\n");
   }
   printKey(key, fullPath, out);
-}
-
-// Reads a quoted text starting at s[pos] == '"' straight into its stored form (UTF-16LE
-// units and a terminating null), in one buffer of the final size: a value of megabytes is
-// copied once. Leaves pos after the closing quote.
-std::optional<QByteArray> readQuotedUnits(QStringView s, qsizetype& pos) {
-  qsizetype end = pos + 1, escapes = 0;
-  for (; end < s.size() && s[end] != u'"'; ++end) {
-    if (s[end] != u'\\') continue;
-    if (end + 1 >= s.size() || (s[end + 1] != u'\\' && s[end + 1] != u'"')) return std::nullopt;
-    ++escapes;
-    ++end;
-  }
-  if (end >= s.size()) return std::nullopt;  // no closing quote
-  const qsizetype units = end - (pos + 1) - escapes;
-  QByteArray out((units + 1) * 2, Qt::Uninitialized);
-  char* to = out.data();
-  auto copyRun = [&](qsizetype from, qsizetype until) {
-    qToLittleEndian<char16_t>(s.utf16() + from, until - from, to);
-    to += (until - from) * 2;
-  };
-  qsizetype run = pos + 1;
-  for (qsizetype i = run; i < end; ++i)
-    if (s[i] == u'\\') {
-      copyRun(run, i);
-      run = ++i;  // the escaped character starts the next run
-    }
-  copyRun(run, end);
-  to[0] = to[1] = '\0';
-  pos = end + 1;
-  return out;
-}
-
-std::optional<QString> readQuoted(QStringView s, qsizetype& pos) {
-  const auto units = readQuotedUnits(s, pos);
-  if (!units) return std::nullopt;
-  return fromUtf16le(units->constData(), units->size() - 2);
-}
-
-int hexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
-// "0a, ff,1": one or two hex digits per byte, separated by commas, blanks allowed around
-// each; read in one pass.
-std::optional<QByteArray> readHexList(QStringView list) {
-  QByteArray out;
-  const QStringView trimmed = list.trimmed();
-  if (trimmed.isEmpty()) return out;
-  out.reserve(trimmed.size() / 3 + 1);
-  qsizetype start = 0;
-  while (true) {
-    qsizetype comma = trimmed.indexOf(u',', start);
-    const QStringView part = trimmed.mid(start, comma < 0 ? -1 : comma - start).trimmed();
-    if (part.isEmpty() || part.size() > 2) return std::nullopt;
-    int b = 0;
-    for (QChar c : part) {
-      const int d = hexDigit(c);
-      if (d < 0) return std::nullopt;
-      b = b * 16 + d;
-    }
-    out.append(char(b));
-    if (comma < 0) return out;
-    start = comma + 1;
-  }
-}
-
-std::optional<QString> decodeText(const QByteArray& bytes, QString* error) {
-  if (bytes.startsWith("\xff\xfe")) return fromUtf16le(bytes.constData() + 2, bytes.size() - 2);
-  if (bytes.startsWith("\xfe\xff")) {
-    QStringDecoder d(QStringDecoder::Utf16BE);
-    return QString(d(QByteArrayView(bytes).sliced(2)));
-  }
-  QStringDecoder d(QStringDecoder::Utf8);
-  QString text = d(bytes.startsWith("\xef\xbb\xbf") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes));
-  if (d.hasError()) {
-    if (error) *error = QStringLiteral("The text is not valid UTF-8");
-    return std::nullopt;
-  }
-  return text;
-}
-
-// Cuts the text into lines without copying them; a "\r" before the line feed is dropped.
-class LineCursor {
- public:
-  explicit LineCursor(QStringView text) : text_(text) {}
-  bool atEnd() const { return pos_ > text_.size(); }
-  QStringView next() {
-    qsizetype end = text_.indexOf(u'\n', pos_);
-    if (end < 0) end = text_.size();
-    QStringView line = text_.mid(pos_, end - pos_);
-    pos_ = end + 1;
-    if (line.endsWith(u'\r')) line.chop(1);
-    return line;
-  }
-
- private:
-  QStringView text_;
-  qsizetype pos_ = 0;
-};
-
-void chopTrailingBlanks(QString& s) {
-  qsizetype n = s.size();
-  while (n > 0 && s[n - 1].isSpace()) --n;
-  s.truncate(n);
 }
 
 }  // namespace
@@ -384,59 +277,128 @@ QStringList RegValue::toStrings() const {
 // Below this many names a list is searched name by name: folding and hashing cost more.
 constexpr qsizetype kLinearSearchNames = 16;
 
+bool caselessEqual(QStringView a, QStringView b) {
+  // Compared code point by code point, the first that differs decides; where both are
+  // ASCII that is plain to see.
+  const qsizetype n = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    if (x >= 0x80 || y >= 0x80) break;
+    if ((x | 0x20) != (y | 0x20) || char16_t((x | 0x20) - u'a') >= 26) return false;
+  }
+  if (i == n) return a.size() == b.size();
+  if (i > 0 && a[i - 1].isHighSurrogate()) --i;  // the character the unit belongs to
+  return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+}
+
+size_t RegKey::NameIndex::CaselessName::hash(QStringView name) {
+  // Each character folded on its own, as the case-blind comparison folds them.
+  size_t hash = 0xcbf29ce484222325u;
+  const char16_t* u = name.utf16();
+  const qsizetype n = name.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = u[i];
+    if (c < 0x80) {
+      if (c - u'A' < 26u) c += u'a' - u'A';
+    } else {
+      if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]))
+        c = QChar::surrogateToUcs4(char16_t(c), u[++i]);
+      c = QChar::toCaseFolded(c);
+    }
+    hash = (hash ^ c) * 0x100000001b3u;
+  }
+  return hash;
+}
+
 template <class NameAt>
-qsizetype RegKey::NameIndex::find(qsizetype count, NameAt nameAt, const QString& name) const {
-  if (count <= kLinearSearchNames) {
+qsizetype RegKey::NameIndex::find(qsizetype count, NameAt nameAt, QStringView name) const {
+  // Once made, the table is always asked: the list may have empty places (see removed()).
+  if (!built_ && count <= kLinearSearchNames) {
     for (qsizetype i = 0; i < count; ++i)
-      if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+      if (caselessEqual(nameAt(i), name)) return i;
     return -1;
   }
   if (!built_) {
     table_.clear();
     table_.reserve(count);
     // From the end, so that of two names alike the first one's position stays.
-    for (qsizetype i = count - 1; i >= 0; --i) table_.insert(nameAt(i).toCaseFolded(), i);
+    for (qsizetype i = count - 1; i >= 0; --i) table_.insert(CaselessName{nameAt(i)}, i);
     built_ = true;
   }
-  // Case folding maps each character on its own, as the case-blind comparison above does.
-  const auto it = table_.constFind(name.toCaseFolded());
+  // The name's own characters, not copied, for the lookup.
+  const auto it = table_.constFind(CaselessName{QString::fromRawData(name.data(), name.size())});
   return it == table_.constEnd() ? -1 : *it;
 }
 
 void RegKey::NameIndex::appended(const QString& name, qsizetype at) {
-  if (!built_) return;
-  const QString folded = name.toCaseFolded();
-  if (!table_.contains(folded)) table_.insert(folded, at);
+  if (built_) table_.insert(CaselessName{name}, at);
 }
 
-void RegKey::NameIndex::removed(qsizetype at) {
-  if (!built_) return;
-  for (auto it = table_.begin(); it != table_.end();) {
-    if (*it == at) {
-      it = table_.erase(it);
+bool RegKey::NameIndex::removed(const QString& name, qsizetype at) {
+  if (!built_) return false;
+  table_.remove(CaselessName{name});
+  gaps_.push_back(at);
+  return true;
+}
+
+template <class Item>
+void RegKey::NameIndex::closeGaps(std::vector<Item>& items) {
+  if (gaps_.empty()) return;
+  std::sort(gaps_.begin(), gaps_.end());
+  size_t to = size_t(gaps_.front()), gap = 0;
+  for (size_t from = to; from < items.size(); ++from) {
+    if (gap < gaps_.size() && size_t(gaps_[gap]) == from) {
+      ++gap;
       continue;
     }
-    if (*it > at) --*it;
-    ++it;
+    items[to++] = std::move(items[from]);
   }
+  items.erase(items.begin() + qsizetype(to), items.end());
+  // Each name moves up by the places closed before it.
+  for (auto it = table_.begin(); it != table_.end(); ++it)
+    *it -= std::lower_bound(gaps_.begin(), gaps_.end(), *it) - gaps_.begin();
+  gaps_.clear();
 }
 
 void RegKey::NameIndex::clear() {
   table_.clear();
   built_ = false;
+  gaps_.clear();
 }
 
-qsizetype RegKey::childAt(const QString& n) const {
+const std::vector<std::pair<QString, RegValue>>& RegKey::values() const {
+  valueIndex_.closeGaps(values_);
+  return values_;
+}
+
+const std::vector<std::unique_ptr<RegKey>>& RegKey::subkeys() const {
+  childIndex_.closeGaps(subkeys_);
+  return subkeys_;
+}
+
+qsizetype RegKey::childAt(QStringView n) const {
   return childIndex_.find(qsizetype(subkeys_.size()), [this](qsizetype i) -> const QString& { return subkeys_[i]->name; }, n);
 }
 
-qsizetype RegKey::valueAt(const QString& n) const {
+qsizetype RegKey::valueAt(QStringView n) const {
   return valueIndex_.find(qsizetype(values_.size()), [this](qsizetype i) -> const QString& { return values_[i].first; }, n);
 }
 
-RegKey* RegKey::child(const QString& n) const {
+RegKey* RegKey::child(QStringView n) const {
   const qsizetype at = childAt(n);
   return at < 0 ? nullptr : subkeys_[size_t(at)].get();
+}
+
+RegKey* RegKey::ensureChild(QStringView n) {
+  const qsizetype at = childAt(n);
+  if (at >= 0) return subkeys_[size_t(at)].get();
+  subkeys_.push_back(std::make_unique<RegKey>());
+  RegKey* added = subkeys_.back().get();
+  added->name = n.toString();
+  childIndex_.appended(added->name, qsizetype(subkeys_.size()) - 1);
+  return added;
 }
 
 RegKey* RegKey::find(const QStringList& path) {
@@ -448,47 +410,42 @@ RegKey* RegKey::find(const QStringList& path) {
 
 RegKey* RegKey::ensure(const QStringList& path) {
   RegKey* k = this;
-  for (const QString& part : path) {
-    RegKey* next = k->child(part);
-    if (!next) {
-      k->subkeys_.push_back(std::make_unique<RegKey>());
-      next = k->subkeys_.back().get();
-      next->name = part;
-      k->childIndex_.appended(part, qsizetype(k->subkeys_.size()) - 1);
-    }
-    k = next;
-  }
+  for (const QString& part : path) k = k->ensureChild(part);
   return k;
 }
 
-bool RegKey::removeChild(const QString& n) {
+bool RegKey::removeChild(QStringView n) {
   const qsizetype at = childAt(n);
   if (at < 0) return false;
-  subkeys_.erase(subkeys_.begin() + at);
-  childIndex_.removed(at);
+  if (childIndex_.removed(subkeys_[size_t(at)]->name, at))
+    subkeys_[size_t(at)].reset();  // the branch goes now, its place when the keys are next listed
+  else
+    subkeys_.erase(subkeys_.begin() + at);
   return true;
 }
 
-const RegValue* RegKey::value(const QString& n) const {
+const RegValue* RegKey::value(QStringView n) const {
   const qsizetype at = valueAt(n);
   return at < 0 ? nullptr : &values_[size_t(at)].second;
 }
 
-void RegKey::setValue(const QString& n, const RegValue& v) {
+void RegKey::setValue(QString n, RegValue v) {
   const qsizetype at = valueAt(n);
   if (at >= 0) {
-    values_[size_t(at)].second = v;
+    values_[size_t(at)].second = std::move(v);
     return;
   }
-  values_.emplace_back(n, v);
-  valueIndex_.appended(n, qsizetype(values_.size()) - 1);
+  values_.emplace_back(std::move(n), std::move(v));
+  valueIndex_.appended(values_.back().first, qsizetype(values_.size()) - 1);
 }
 
-bool RegKey::removeValue(const QString& n) {
+bool RegKey::removeValue(QStringView n) {
   const qsizetype at = valueAt(n);
   if (at < 0) return false;
-  values_.erase(values_.begin() + at);
-  valueIndex_.removed(at);
+  if (valueIndex_.removed(values_[size_t(at)].first, at))
+    values_[size_t(at)] = {};  // the value's memory goes now, its place when the values are next listed
+  else
+    values_.erase(values_.begin() + at);
   return true;
 }
 
@@ -503,114 +460,21 @@ void RegKey::clear() {
   childIndex_.clear();
 }
 
-bool isStorableRegName(const QString& name) { return !unprintableName(name); }
+bool isStorableRegName(QStringView name) { return printable(name); }
 
-std::optional<QStringList> splitKeyPath(const QString& path) {
-  if (path.isEmpty()) return QStringList{};
-  const QStringList parts = path.split(u'\\');
-  for (const QString& p : parts)
-    if (p.isEmpty() || unprintableName(p)) return std::nullopt;
-  return parts;
+bool isValidRegKeyPath(QStringView path) {
+  if (path.isEmpty()) return true;
+  if (path.front() == u'\\' || path.back() == u'\\') return false;
+  for (qsizetype i = 1; i < path.size(); ++i)
+    if (path[i] == u'\\' && path[i - 1] == u'\\') return false;
+  // A pair of surrogates never holds a "\", so the whole path is checked as its parts would be.
+  return printable(path);
 }
 
-std::optional<std::vector<RegOp>> parseRegText(const QByteArray& bytes, QString* error) {
-  const auto text = decodeText(bytes, error);
-  if (!text) return std::nullopt;
-  LineCursor lines(*text);
-  std::vector<RegOp> ops;
-  bool headerSeen = false;
-  QString section;  // empty: no section open, or a deleted one
-  qsizetype i = -1;  // the number of the line being read, from 0
-  auto fail = [&](qsizetype lineNo, const QString& why) {
-    if (error) *error = QStringLiteral("Line %1: %2").arg(lineNo + 1).arg(why);
-    return std::nullopt;
-  };
-  QString joined;  // a value whose hex list continues on following lines, put together
-  while (!lines.atEnd()) {
-    QStringView line = lines.next();
-    ++i;
-    const QStringView trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u';')) continue;
-    if (!headerSeen) {
-      if (trimmed != kHeader) return fail(i, QStringLiteral("expected \"%1\"").arg(kHeader));
-      headerSeen = true;
-      continue;
-    }
-    if (trimmed.startsWith(u'[')) {
-      if (!trimmed.endsWith(u']')) return fail(i, QStringLiteral("unterminated key name"));
-      QString path = trimmed.mid(1, trimmed.size() - 2).toString();
-      const bool del = path.startsWith(u'-');
-      if (del) path.remove(0, 1);
-      if (!splitKeyPath(path) || path.isEmpty()) return fail(i, QStringLiteral("invalid key name"));
-      ops.push_back({del ? RegOp::DeleteKey : RegOp::CreateKey, path, {}, {}});
-      section = del ? QString() : path;
-      continue;
-    }
-    if (section.isEmpty()) return fail(i, QStringLiteral("value outside a key"));
-    line = trimmed;
-    // Hex lists may continue on the following lines, each broken line ending in "\".
-    // The lines are appended to one buffer, so a long list costs its length once.
-    if (line.endsWith(u'\\') && line.contains(QStringLiteral("=hex")) && !lines.atEnd()) {
-      joined = line.toString();
-      while (joined.endsWith(u'\\') && !lines.atEnd()) {
-        joined.chop(1);
-        joined.append(lines.next().trimmed());
-        ++i;
-        chopTrailingBlanks(joined);
-      }
-      line = joined;
-    }
-    qsizetype pos = 0;
-    QString name;
-    if (line.startsWith(u'@')) {
-      pos = 1;
-    } else if (line.startsWith(u'"')) {
-      auto n = readQuoted(line, pos);
-      if (!n) return fail(i, QStringLiteral("invalid value name"));
-      name = *n;
-      if (unprintableName(name)) return fail(i, QStringLiteral("invalid value name"));
-    } else {
-      return fail(i, QStringLiteral("unrecognised line"));
-    }
-    if (pos >= line.size() || line[pos] != u'=') return fail(i, QStringLiteral("\"=\" expected"));
-    const QStringView data = line.mid(pos + 1).trimmed();
-    RegOp op{RegOp::SetValue, section, name, {}};
-    if (data == u"-") {
-      op.kind = RegOp::DeleteValue;
-    } else if (data.startsWith(u'"')) {
-      qsizetype p = 0;
-      auto units = readQuotedUnits(data, p);
-      if (!units || p != data.size()) return fail(i, QStringLiteral("invalid text value"));
-      op.value = RegValue{RegString, std::move(*units)};
-    } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
-      const QStringView digits = data.mid(6);
-      bool ok = false;
-      const uint n = digits.toUInt(&ok, 16);
-      // Always eight digits: fewer means the line was cut short.
-      if (!ok || digits.size() != 8) return fail(i, QStringLiteral("invalid dword value"));
-      op.value = RegValue::dword(n);
-    } else if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
-      const qsizetype colon = data.indexOf(u':');
-      if (colon < 0) return fail(i, QStringLiteral("invalid hex value"));
-      const QStringView kind = data.left(colon);
-      quint32 type = RegBinary;
-      if (kind.compare(u"hex", Qt::CaseInsensitive) != 0) {
-        if (!kind.startsWith(u"hex(", Qt::CaseInsensitive) || !kind.endsWith(u')'))
-          return fail(i, QStringLiteral("invalid hex value"));
-        bool ok = false;
-        type = kind.mid(4, kind.size() - 5).toUInt(&ok, 16);
-        if (!ok) return fail(i, QStringLiteral("invalid value type"));
-      }
-      auto bytesOut = readHexList(data.mid(colon + 1));
-      if (!bytesOut) return fail(i, QStringLiteral("invalid hex value"));
-      op.value = RegValue{type, std::move(*bytesOut)};
-    } else {
-      return fail(i, QStringLiteral("invalid value data"));
-    }
-    ops.push_back(std::move(op));
-  }
-  if (!headerSeen && !ops.empty()) return fail(0, QStringLiteral("missing header"));
-  return ops;
+std::optional<QStringList> splitKeyPath(const QString& path) {
+  if (!isValidRegKeyPath(path)) return std::nullopt;
+  if (path.isEmpty()) return QStringList{};
+  return path.split(u'\\');
 }
 
 QByteArray printRegText(const RegKey& key, const QString& fullPath, bool header) {
@@ -658,94 +522,6 @@ std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QStrin
     if (inner && (!largest || inner->bytes > largest->bytes)) largest = std::move(inner);
   }
   return largest;
-}
-
-namespace {
-
-// The text of a line's first bytes in the file's encoding (bytes of a character cut off at
-// the end are dropped).
-QString decodeHead(const QByteArray& head, QStringDecoder::Encoding encoding) {
-  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-  return QString(decoder(head)).trimmed();
-}
-
-}  // namespace
-
-RegLongLine longestRegLine(QIODevice& text) {
-  // The encoding as parseRegText tells it: a byte-order mark, else UTF-8.
-  const QByteArray mark = text.peek(2);
-  QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
-  if (mark == "\xff\xfe") encoding = QStringDecoder::Utf16LE;
-  if (mark == "\xfe\xff") encoding = QStringDecoder::Utf16BE;
-  const qsizetype unit = encoding == QStringDecoder::Utf8 ? 1 : 2;
-  const char feed[2] = {encoding == QStringDecoder::Utf16BE ? '\0' : '\n', encoding == QStringDecoder::Utf16LE ? '\0' : '\n'};
-  // The first bytes of each line are kept: enough for a value's name or a key's path.
-  constexpr qsizetype kHead = 4096;
-  RegLongLine longest;
-  QByteArray head, longestHead, section, longestSection;
-  qint64 number = 1, length = 0;
-  const auto endLine = [&] {
-    if (longest.number == 0 || length > longest.bytes) {
-      longest.number = number;
-      longest.bytes = length;
-      longestHead = head;
-      longestSection = section;
-    }
-    if (decodeHead(head, encoding).startsWith(u'[')) section = head;
-    head.clear();
-    length = 0;
-    ++number;
-  };
-  QByteArray block;
-  bool first = true;
-  while (true) {
-    block += text.read(1 << 20);  // after half a UTF-16 unit left from the block before
-    const qsizetype whole = block.size() - block.size() % unit;
-    if (whole == 0) break;
-    const char* d = block.constData();
-    qsizetype at = first && unit == 2 ? 2 : 0;  // past the mark
-    first = false;
-    while (at < whole) {
-      qsizetype end = whole;
-      if (unit == 1) {
-        if (const void* f = std::memchr(d + at, '\n', size_t(whole - at))) end = static_cast<const char*>(f) - d;
-      } else {
-        for (qsizetype i = at; i < whole; i += 2)
-          if (d[i] == feed[0] && d[i + 1] == feed[1]) {
-            end = i;
-            break;
-          }
-      }
-      if (head.size() < kHead) head.append(d + at, std::min(end - at, kHead - head.size()));
-      length += end - at;
-      if (end == whole) break;
-      length += unit;  // the line feed is the line's
-      endLine();
-      at = end + unit;
-    }
-    block.remove(0, whole);
-  }
-  if (length > 0) endLine();
-  // What the longest line sets, when it is a value line.
-  const QString line = decodeHead(longestHead, encoding);
-  QString name;
-  qsizetype pos = 0;
-  bool isValue = false;
-  if (line.startsWith(u'@')) {
-    isValue = true;
-  } else if (line.startsWith(u'"')) {
-    if (auto n = readQuoted(line, pos)) {
-      name = *n;
-      isValue = true;
-    }
-  }
-  if (isValue) {
-    QString key = decodeHead(longestSection, encoding);
-    if (key.startsWith(u'[')) key.remove(0, 1);
-    if (key.endsWith(u']')) key.chop(1);
-    longest.value = RegValuePlace{key, name, longest.bytes};
-  }
-  return longest;
 }
 
 }  // namespace platform

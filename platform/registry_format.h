@@ -1,21 +1,24 @@
 #pragma once
-// The in-memory registry tree and its text form, the registry-export format
-// ("Windows Registry Editor Version 5.00", [KEY] sections, "Name"=... lines).
-// Keys and value names compare without regard to case but keep the spelling they were
-// created with; values and sub-keys keep their insertion order.
+// The in-memory registry tree and how it is written as text, the registry-export format
+// ("Windows Registry Editor Version 5.00", [KEY] sections, "Name"=... lines); reading that
+// text is registry_reader.h. Keys and value names compare without regard to case but keep
+// the spelling they were created with; values and sub-keys keep their insertion order.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+// The first line of every export text.
+inline constexpr char16_t kRegTextHeader[] = u"Windows Registry Editor Version 5.00";
 
 // Value types, numbered as the export format numbers them (hex(N)).
 enum RegType : quint32 {
@@ -49,21 +52,27 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
+// Whether two names are equal without regard to case, as Qt's case-blind comparison says
+// (each character folded on its own), with names of plain letters compared quickly.
+bool caselessEqual(QStringView a, QStringView b);
+
 class RegKey {
  public:
   QString name;  // as written
 
-  const std::vector<std::pair<QString, RegValue>>& values() const { return values_; }
-  const std::vector<std::unique_ptr<RegKey>>& subkeys() const { return subkeys_; }
+  // In their order. (Listing them closes the places that removals left; see NameIndex.)
+  const std::vector<std::pair<QString, RegValue>>& values() const;
+  const std::vector<std::unique_ptr<RegKey>>& subkeys() const;
 
-  RegKey* child(const QString& name) const;
+  RegKey* child(QStringView name) const;
+  RegKey* ensureChild(QStringView name);  // the sub-key of that name, added when missing
   RegKey* find(const QStringList& path);
   RegKey* ensure(const QStringList& path);
-  bool removeChild(const QString& name);
+  bool removeChild(QStringView name);
 
-  const RegValue* value(const QString& name) const;
-  void setValue(const QString& name, const RegValue& v);  // replaces in place or appends
-  bool removeValue(const QString& name);
+  const RegValue* value(QStringView name) const;
+  void setValue(QString name, RegValue v);  // replaces in place or appends
+  bool removeValue(QStringView name);
   void clearValues();
   void clear();  // values and sub-keys
 
@@ -72,47 +81,62 @@ class RegKey {
   // name by name; a long one (a key of another program with thousands of sub-keys) through
   // a table of the case-folded names, made when first needed and kept up to date, so that
   // a file of tens of thousands of sibling keys loads in time proportional to its size.
+  // Removing from a long list leaves its place empty (and out of the table) until the list
+  // is next listed, when the places close all at once: an import that deletes thousands of
+  // values of one key costs each the same, not a move of all the values behind it.
   class NameIndex {
    public:
     // The first position among `count` names (`nameAt(i)` gives each) that equals `name`
     // without regard to case; -1 when none does.
     template <class NameAt>
-    qsizetype find(qsizetype count, NameAt nameAt, const QString& name) const;
+    qsizetype find(qsizetype count, NameAt nameAt, QStringView name) const;
+    // `name`, which find() did not find, is now at `at`.
     void appended(const QString& name, qsizetype at);
-    void removed(qsizetype at);
+    // The name at `at` is removed. True when its place is to be left empty (see above);
+    // false when the list takes it out at once (a short list).
+    bool removed(const QString& name, qsizetype at);
+    // Takes the empty places out of `items`, moving the others up.
+    template <class Item>
+    void closeGaps(std::vector<Item>& items);
     void clear();
 
    private:
-    mutable QHash<QString, qsizetype> table_;
+    // A name as the table holds it (sharing the list's text): equal to another without
+    // regard to case, and hashed as its case-folded form, so that neither a lookup nor an
+    // entry needs a folded copy. The hash is made once, not again when the table grows.
+    struct CaselessName {
+      explicit CaselessName(QString text) : name(std::move(text)), folded(hash(name)) {}
+      QString name;
+      size_t folded;
+      friend bool operator==(const CaselessName& a, const CaselessName& b) {
+        return a.folded == b.folded && caselessEqual(a.name, b.name);
+      }
+      friend size_t qHash(const CaselessName& key, size_t seed) { return key.folded ^ seed; }
+      static size_t hash(QStringView name);
+    };
+    mutable QHash<CaselessName, qsizetype> table_;
     mutable bool built_ = false;
+    std::vector<qsizetype> gaps_;  // the empty places, in the order they were left
   };
-  qsizetype childAt(const QString& name) const;
-  qsizetype valueAt(const QString& name) const;
+  qsizetype childAt(QStringView name) const;
+  qsizetype valueAt(QStringView name) const;
 
-  std::vector<std::pair<QString, RegValue>> values_;
-  std::vector<std::unique_ptr<RegKey>> subkeys_;
-  NameIndex childIndex_, valueIndex_;
+  // Changed by the listing accessors only when they close the empty places.
+  mutable std::vector<std::pair<QString, RegValue>> values_;
+  mutable std::vector<std::unique_ptr<RegKey>> subkeys_;
+  mutable NameIndex childIndex_, valueIndex_;
 };
 
 // True when a key or value name can go into the text form and read back as itself: no
 // control character and no unpaired UTF-16 surrogate.
-bool isStorableRegName(const QString& name);
+bool isStorableRegName(QStringView name);
 
-// Splits "A\B\C" into its parts; nullopt for an empty part ("A\\B", a trailing "\").
-// An empty path is the root itself (no parts).
+// True when `path` ("A\B\C") names a key: no empty part ("A\\B", a trailing "\") and
+// every part storable. The empty path is the root itself.
+bool isValidRegKeyPath(QStringView path);
+// Splits a valid key path into its parts; nullopt for an invalid one. An empty path is the
+// root itself (no parts).
 std::optional<QStringList> splitKeyPath(const QString& path);
-
-// One change read from registry-export text. Paths include the root name.
-struct RegOp {
-  enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
-  QString path;
-  QString name;
-  RegValue value;
-};
-
-// Parses export text (UTF-8 or UTF-16 with a byte-order mark) into its changes. An empty
-// text gives no changes. On malformed input returns nullopt and names the line in *error.
-std::optional<std::vector<RegOp>> parseRegText(const QByteArray& text, QString* error);
 
 // Writes `key` and all below it as export sections; `fullPath` is the key's own path
 // including the root name. With `header`, the format's first line and a blank line lead.
@@ -140,14 +164,5 @@ struct RegValuePlace {
 // nullopt when the branch holds no value.
 std::optional<RegValuePlace> largestPrintedValue(const RegKey& key, const QString& fullPath);
 
-// The longest line of export text, read from `text` a block at a time (for a file too large
-// to be read whole): its number (from 1) and its length in bytes, and, when it sets a value,
-// the value's name and its section's key path as written.
-struct RegLongLine {
-  qint64 number = 0;
-  qint64 bytes = 0;
-  std::optional<RegValuePlace> value;
-};
-RegLongLine longestRegLine(QIODevice& text);
 
 }  // namespace platform

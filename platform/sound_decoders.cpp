@@ -376,7 +376,7 @@ class CdTrackDecoder final : public Decoder {
 }  // namespace
 
 std::unique_ptr<Decoder> openCdTrack(const QString& device, int track, QString& error) {
-  auto disc = std::make_unique<CdioDisc>(device);
+  auto disc = std::make_unique<CdioDisc>(device, cdio_detail::DiscUse::Samples);
   if (!disc->isOpen()) {
     error = disc->Error;
     return nullptr;

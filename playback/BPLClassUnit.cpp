@@ -50,19 +50,26 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
   if (!playlist || !hasAttribute(playlist, "num_entries")) return invalid();
   bool ok = false;
   const int count = attribute(playlist, "num_entries").toInt(&ok, 10);
-  if (!ok || count == 0) return invalid();
+  if (!ok) return invalid();
   qsizetype children = 0;
   for (xmlNode* child = playlist->children; child; child = child->next)
     if (child->type == XML_ELEMENT_NODE && ++children > kMaxEntries) return invalid();
+  // An empty playlist is written with a count of 0 and no entry; read back, it is empty. A
+  // count of 0 over entries contradicts itself.
+  if (count == 0) return children == 0 ? true : invalid();
 
   for (xmlNode* child = playlist->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE || !hasAttribute(child, "Playstring")) continue;
     // Kept whether its file is there or not: the caller says which are missing.
-    TPlaylistIOEntry written{attribute(child, "Playstring").remove(QLatin1String("file:")), QString(), 0};
+    // The path follows "file:"; only that prefix goes, so a name holding "file:" stays whole.
+    // A "file://" address is left whole for the shared rules to read.
+    QString path = attribute(child, "Playstring");
+    if (path.startsWith(QLatin1String("file:")) && !path.startsWith(QLatin1String("file://"))) path.remove(0, 5);
+    TPlaylistIOEntry written{path, QString(), 0};
     for (xmlNode* field = child->children; field; field = field->next) {
       if (field->type != XML_ELEMENT_NODE) continue;
       const QByteArrayView name(reinterpret_cast<const char*>(field->name));
-      if (name == "Name") written.Title = platform::xml::text(field).trimmed();
+      if (name == "Name") written.Title = platform::xml::text(field);
       if (name == "Length") written.Length = SecondsOf(platform::xml::text(field).trimmed().toDouble() / 1000.0);  // ms
     }
     AddReadEntry(written, fileName);

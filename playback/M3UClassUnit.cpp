@@ -17,7 +17,7 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
   std::vector<TPlaylistIOEntry> written;
   TPlaylistIOEntry next;  // what the last "#EXTINF" line said of the path that follows it
   for (const QString& raw : lines) {
-    const QString line = playlist_text::trimmed(raw);
+    const QString line = playlist_text::lineText(raw);
     if (line.isEmpty()) continue;
     if (!line.startsWith(u'#')) {
       next.Path = line;
@@ -35,12 +35,13 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
       }
       const QString length = comma < 0 ? info : info.left(comma);
       next.Length = LengthOf(length.section(u' ', 0, 0, QString::SectionSkipEmpty));
-      next.Title = comma < 0 ? QString() : info.mid(comma + 1).trimmed();
+      next.Title = comma < 0 ? QString() : info.mid(comma + 1);
     } else if (line.contains(kPictureKey)) {
       // The rest after the first "=" ends with the closing quote and bracket of the header
       // and begins with the opening quote. Only those quotes go, so a name that holds
       // quotes itself comes back whole.
-      QString rest = line.mid(line.indexOf(u'=') + 1);
+      const QString header = line.trimmed();  // the header's own end is its closing bracket
+      QString rest = header.mid(header.indexOf(u'=') + 1);
       rest.chop(2);
       if (rest.startsWith(u'"')) rest.remove(0, 1);
       PictureFile = rest;
@@ -60,7 +61,7 @@ bool TM3UClass::SaveToFile(const QString& fileName) {
   }
   for (const TPlaylistIOEntry& e : Entries) {
     if (Extended) lines << QLatin1String("#EXTINF:") + WrittenLength(e.Length) + u',' + CleanTitle(e.Title);
-    lines << (RelativePaths ? RelativePath(e.Path, base) : e.Path);
+    lines << WrittenPath(e.Path, RelativePaths, base);
   }
   return WriteText(fileName, lines);
 }

@@ -14,6 +14,12 @@ void ParsePlaylistLine(const QString& line, QString& fileName, qint32& length) {
   length = ok ? value : 0;
 }
 
+QString StoredTitle(const QString& title) {
+  if (!title.contains(u'\r') && !title.contains(u'\n')) return title;
+  QString line = title;
+  return line.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
 void TPlaylistEx::LoadFromStrings(const QStringList& lines) {
   for (const QString& line : lines) {
     TPlaylistItemEx* item = AddNew();
@@ -42,11 +48,8 @@ QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
   if (std::none_of(items_.begin(), items_.end(), titled)) return {};
   QStringList lines;
   lines.reserve(qsizetype(items_.size()));
-  for (const auto& item : items_) {
-    if (keep && !keep(*item)) continue;
-    QString title = item->Title;
-    lines << title.replace(u'\r', u' ').replace(u'\n', u' ');
-  }
+  for (const auto& item : items_)
+    if (!keep || keep(*item)) lines << StoredTitle(item->Title);
   return playlist_text::encodeLines(lines);
 }
 

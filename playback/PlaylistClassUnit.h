@@ -1,9 +1,10 @@
 #pragma once
 // Stored playlists: one TPlaylistEx per row of the playlists table, owning its items in
-// play order. The row's Contents text holds one line per item, "%s|%d" with the file
-// name and its length in seconds; an item's Index is its line number when read. Beside it
-// the row's Titles text holds the items' titles, one line per line of Contents (empty for
-// an item without one), or nothing at all when no item has a title.
+// play order. Each item is a row of the playlist store as well (core/PlaylistEntryStore).
+// The playlists row's Contents text holds the same items as one line each, "%s|%d" with
+// the file name and its length in seconds; an item's Index is its line number when read.
+// Beside it the row's Titles text holds the items' titles, one line per line of Contents
+// (empty for an item without one), or nothing at all when no item has a title.
 
 #include <QIODevice>
 #include <QString>
@@ -19,9 +20,15 @@ class TPlaylistItemEx {
   qint32 Length = 0; // whole seconds, as known when added or last re-read
   // The title a playlist file gave the entry when it was imported; empty when none. It
   // serves exports where the file itself cannot be read, also after a restart: it is
-  // stored with the playlist (its Titles text).
+  // stored with the playlist (StoredTitle).
   QString Title;
+  // The entry's row in the playlist store; 0 while it has none. A copy of the item (a
+  // reorder copies items into their new places) names the same row.
+  qint64 EntryID = 0;
 };
+
+// A title as a playlist stores it: on one line (its line breaks become blanks).
+QString StoredTitle(const QString& title);
 
 // Splits one Contents line into file name and length. The length is the text after the
 // last "|", so a file name that itself holds "|" (legal on this platform) survives a

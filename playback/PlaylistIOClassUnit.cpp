@@ -159,3 +159,11 @@ QString TPlaylistIOClass::RelativePath(const QString& path, const QString& baseF
   for (qsizetype i = common; i < entry.size(); ++i) out += entry[i] + u'/';
   return out + name;
 }
+
+QString TPlaylistIOClass::WrittenPath(const QString& path, bool relative, const QString& baseFolder) {
+  const QString name = relative ? RelativePath(path, baseFolder) : path;
+  if (name.isEmpty() || isAbsolute(name)) return name;
+  const QChar first = name.front();
+  const bool misread = first == u'#' || first.unicode() <= 0x20 || first.isSpace() || first == QChar(0xFEFF);
+  return misread ? QLatin1String("./") + name : name;
+}

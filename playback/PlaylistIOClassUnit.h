@@ -45,6 +45,13 @@ class TPlaylistIOClass {
   // system than the base (the counterpart of another drive), or any non-absolute path,
   // is returned unchanged. Folder names compare exactly, as the file system does.
   static QString RelativePath(const QString& path, const QString& baseFolder);
+  // The name an entry is written with in an M3U or PLS file: relative to `baseFolder` when
+  // `relative`, else the path itself. A name that is not absolute and begins with "#", a
+  // blank (any white space) or U+FEFF gets "./" in front: an M3U reader takes a line that
+  // begins with "#" for a comment, players and INI readers skip the blanks before a name,
+  // and a U+FEFF at the file's start reads as its byte-order mark, so each would lose or
+  // change the entry, while "./" names the same file for every reader.
+  static QString WrittenPath(const QString& path, bool relative, const QString& baseFolder);
 
  protected:
   bool Fail(const QString& why);

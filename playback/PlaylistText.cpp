@@ -2,14 +2,15 @@
 
 #include <QStringDecoder>
 
-#include "tags/LibraryHelpers.h"
-
 namespace playlist_text {
 
 namespace {
 
 QString decodeLine(QByteArrayView line) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // Only the file's first bytes can be its byte-order mark (decode takes them off); one at a
+  // line's start is a character of that line, as every reader of the file takes it.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const QString text = utf8.decode(line);
   return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
@@ -56,6 +57,11 @@ QByteArray encodeLines(const QStringList& lines) {
   return out;
 }
 
-QString trimmed(const QString& line) { return Trim(line); }
+QString lineText(const QString& line) {
+  qsizetype first = 0, last = line.size();
+  while (first < last && line.at(first).unicode() <= 0x20) ++first;
+  while (last > first && line.at(last - 1).unicode() < 0x20) --last;
+  return line.mid(first, last - first);
+}
 
 }  // namespace playlist_text

@@ -15,7 +15,9 @@ namespace playlist_text {
 QString decode(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
 QByteArray encodeLines(const QStringList& lines);
-// Removes leading and trailing blanks and control characters.
-QString trimmed(const QString& line);
+// A line's text as the M3U and PLS readers take it: the blanks and control characters
+// before it are skipped, as players skip them; control characters after it go too, but
+// blanks there stay, since they may end a name ("Intro.mp3 " is not "Intro.mp3").
+QString lineText(const QString& line);
 
 }  // namespace playlist_text

@@ -11,13 +11,15 @@
 #include "core/FirstInstance.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
+#include "playback/PlaylistFileKinds.h"
 #include "playlists/PlaylistManagerStore.h"
 #include "playlists/PlaylistTitleFields.h"
 
 namespace {
 
 const QString kPlaylistFilter = QStringLiteral(
-    "Playlists (*.m3u;*.pls;*.bpl)|*.m3u;*.pls;*.bpl|M3U Playlists|*.m3u|PLS Playlists|*.pls|Winamp 3 Playlists|*.bpl");
+    "Playlists (*.m3u;*.m3u8;*.pls;*.bpl)|*.m3u;*.m3u8;*.pls;*.bpl|M3U Playlists|*.m3u;*.m3u8|PLS Playlists|*.pls|"
+    "Winamp 3 Playlists|*.bpl");
 const QString kImportPictureFilter =
     QStringLiteral("All Supported Pictures (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG-files (*.jpg)|*.jpg|BMP-files (*.bmp)|*.bmp");
 
@@ -86,7 +88,7 @@ void TImportPLSToolBaseForm::TitleComboChange() {
 void TImportPLSToolBaseForm::SetPlaylistFile(const QString& FileName) {
   FilenameEdit->setText(FileName);
   if (TitleComboBox->currentText().isEmpty())
-    TitleComboBox->setEditText(QFileInfo(FileName).fileName().chopped(4).left(playlist_store::DisplayNameSize));
+    TitleComboBox->setEditText(PlaylistNameOfFile(FileName).left(playlist_store::DisplayNameSize));
   TitleComboChange();
 }
 

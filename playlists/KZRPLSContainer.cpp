@@ -357,16 +357,17 @@ void TKZRPLSContainer::RenumberPlaylist() {
 
 void TKZRPLSContainer::StoreOrder() {
   if (!playlist_) return;
-  const int count = model_->Count();
-  std::vector<TPlaylistItemEx> ordered;
-  ordered.reserve(std::size_t(count));
-  for (int row = 0; row < count; ++row) {
+  // Only the rows that left their place take another item: a move of one row in a long
+  // list copies a few items, not all of them.
+  std::vector<std::pair<int, TPlaylistItemEx>> moved;
+  for (int row = 0; row < model_->Count(); ++row) {
     TKZRNode* n = model_->RawNode(row);
+    if (n->Index == row) continue;
     const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
-    ordered.push_back(item ? *item : TPlaylistItemEx());
+    moved.emplace_back(row, item ? *item : TPlaylistItemEx());
     n->Index = row;
   }
-  for (int row = 0; row < count; ++row) playlist_->SetItem(row, ordered[std::size_t(row)]);
+  for (const auto& [row, item] : moved) playlist_->SetItem(row, item);
   playlist_->Renumber(-1);
   announceChange();
 }

@@ -8,8 +8,8 @@
 // Every operation that changes rows keeps the playlist in step: afterwards the rows, in
 // display order, show the playlist's items in list order, and each row's item index
 // (TKZRNode::Index) equals its position and its item's Index. Each such change is then
-// announced through IPlaylistViewCallbacks::RefreshPlaylistEntry, where the view writes the
-// playlist's row to the database and refreshes the manager's card; only FollowPathChanges
+// announced through IPlaylistViewCallbacks::RefreshPlaylistEntry, where the view writes what
+// changed of the playlist to the database and refreshes the manager's card; only FollowPathChanges
 // is not announced: its caller stores every playlist a batch changed at once.
 
 #include <QRandomGenerator>

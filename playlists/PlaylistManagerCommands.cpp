@@ -17,6 +17,7 @@
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "playback/PlaylistFileKinds.h"
 #include "playlists/AddPlaylistToolBaseFormUnit.h"
 #include "playlists/ExportMultiplePlaylistsToolFormUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
@@ -28,12 +29,6 @@
 namespace {
 
 constexpr int kEntriesPerCancelCheck = 32;
-const QString kPlaylistMasks = QStringLiteral("*.M3U;*.PLS;*.BPL");
-
-bool IsPlaylistFile(const QString& FileName) {
-  const QString extension = QFileInfo(FileName).suffix().toUpper();
-  return extension == QLatin1String("M3U") || extension == QLatin1String("PLS") || extension == QLatin1String("BPL");
-}
 
 // Gathers the files of Folder for each mask in turn (in the order of the masks).
 QStringList GatherFiles(TGeneralDataModule& General, const QString& Folder, const QString& Masks, bool Recurse) {
@@ -107,7 +102,7 @@ void TPlaylistManagerPlaylistFrame::AddFileOrList(const QString& File, qint32 Pl
   TStandardDatabaseDataModule* module = Module();
   TPlaylistEx* playlist = module ? module->FindPlaylist(PlaylistID) : nullptr;
   if (!playlist) return;
-  if (!IsPlaylistFile(File)) {
+  if (!IsPlaylistFileName(File)) {
     module->AddFileToPlaylist(File, *playlist);
     return;
   }
@@ -143,9 +138,19 @@ void TPlaylistManagerPlaylistFrame::AddDroppedFiles(int PlaylistID, const QStrin
   TStandardDatabaseDataModule* module = Module();
   TPlaylistEx* playlist = module ? module->FindPlaylist(PlaylistID) : nullptr;
   if (!playlist) return;
-  for (const QString& file : Files)
-    if (IsPlaylistFile(file) || IsSupportedAudioFile(file)) AddFileOrList(file, PlaylistID);
+  QStringList refused;
+  for (const QString& file : Files) {
+    if (IsPlaylistFileName(file) || IsSupportedAudioFile(file))
+      AddFileOrList(file, PlaylistID);
+    else
+      refused << file;
+  }
   FinishAdding(PlaylistID);
+  if (!refused.isEmpty())
+    platform::dialogs().MessageDlg(QStringLiteral("These dropped items are neither audio files this program plays nor "
+                                                  "playlists it reads (M3U, M3U8, PLS or BPL), and were not added:\r%1")
+                                       .arg(ListedForMessage(refused)),
+                                   platform::MsgType::Warning, platform::MsgButton::OK);
 }
 
 void TPlaylistManagerPlaylistFrame::actAddFilesExecute() {
@@ -179,7 +184,7 @@ int TPlaylistManagerPlaylistFrame::ImportMultiplePlaylists(const QString& Folder
   if (!general || !module) return 0;
   QStringList names;
   for (int i = 0; i < module->GetPlaylistCount(); ++i) names << module->GetPlaylist(i)->DisplayName;
-  const QStringList files = GatherFiles(*general, TGeneralDataModule::IncludeBackslash(Folder), kPlaylistMasks, Recurse);
+  const QStringList files = GatherFiles(*general, TGeneralDataModule::IncludeBackslash(Folder), kPlaylistFileMasks, Recurse);
   int created = 0;
   {
     WaitCursor cursor;
@@ -189,7 +194,7 @@ int TPlaylistManagerPlaylistFrame::ImportMultiplePlaylists(const QString& Folder
       progress.Update(i + 1, files[i]);
       // The file's name without its extension, made unique among all playlists ("Rock"
       // beside "Rock" gives "Rock(1)"), within the column's size.
-      QString name = QFileInfo(files[i]).fileName().chopped(4).left(playlist_store::DisplayNameSize);
+      QString name = PlaylistNameOfFile(files[i]).left(playlist_store::DisplayNameSize);
       if (name.trimmed().isEmpty()) name = QFileInfo(files[i]).fileName();  // ".m3u" keeps its whole name
       if (names.contains(name, Qt::CaseInsensitive))
         name = MakeUniqueNumberedName(names, name.left(playlist_store::DisplayNameSize - 8));

@@ -55,14 +55,15 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
 
   // Steps behind the commands, after their choosers: each shows progress, stops at Cancel
   // between files (what was added stays), writes the playlist's row and refreshes it.
-  // Files: playlist files (.m3u, .pls, .bpl in any case) add their entries.
+  // Files: playlist files (.m3u, .m3u8, .pls, .bpl in any case) add their entries.
   void AddFilesToSelected(const QStringList& Files);
   // Gathers the folder's files for each mask of Filter ("*.mp3;*.ogg") in turn.
   void AddDirectoryToSelected(const QString& Folder, const QString& Filter, bool Recurse);
   // One new playlist per playlist file of the folder, named after the file and made
   // unique with "(n)"; returns the number created.
   int ImportMultiplePlaylists(const QString& Folder, bool Recurse);
-  // Desktop files dropped onto a card: audio files and the entries of playlist files.
+  // Desktop files dropped onto a card: audio files and the entries of playlist files; any
+  // other item dropped is named in one message.
   void AddDroppedFiles(int PlaylistID, const QStringList& Files);
 
   // Drops onto the cards: a drag out of one of the program's file lists (it carries this

@@ -5,9 +5,9 @@
 // file list driven by TKZRPLSContainer, with the summary panel below it. It answers the
 // player as IPlayerList and its manager and list model as IPlaylistViewCallbacks.
 //
-// Every command that changes the shown playlist's items or order writes the playlist's row
-// to the standard database at once (RefreshPlaylistEntry); a failed write is reported by
-// the data module and the playlist stays as it is in memory.
+// Every command that changes the shown playlist's items or order writes the entries it
+// touched to the standard database at once (RefreshPlaylistEntry); a failed write is
+// reported by the data module and the playlist stays as it is in memory.
 //
 // Commands of the main window, of the action data module and of the manager are found by
 // their object names; one that does not exist is left out of the menus and tool bars.
@@ -61,7 +61,7 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   void ClearCurrentItem() override;
   void LoadSelectedPlaylist() override;
   void SelectPlaylistInMainWindow() override;
-  // Writes the shown playlist's row and refreshes its card in the manager.
+  // Writes what changed of the shown playlist and refreshes its card in the manager.
   void RefreshPlaylistEntry() override;
 
   // ---- The view's operations for the main window

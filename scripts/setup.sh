@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libvorbis-dev libogg-dev libsqlite3-dev libxml2-dev libxslt1-dev
+  libvorbis-dev libogg-dev zlib1g-dev libsqlite3-dev libxml2-dev libxslt1-dev
   libsodium-dev libcdio-dev libpng-dev
   libmpg123-dev libopenmpt-dev libsdl2-dev
   # the system mixer behind the player's volume
@@ -20,6 +20,8 @@ packages=(
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  # a player's playlist parser (M3U, PLS), read from python: the peer of the playlist files
+  python3-gi gir1.2-totemplparser-1.0
   # the request layer's https servers: their certificates
   openssl
   # the request layer's peer proxy: a standard forwarding proxy run with a test's own settings

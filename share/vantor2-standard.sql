@@ -1,6 +1,6 @@
 -- The standard database as the installation ships it: folder shortcuts, the
 -- capitalizer's replacement words and the value lists of the tag editors.
--- The program itself adds tblVersion and tblPlaylists on its first start.
+-- The program itself adds tblVersion, tblPlaylists and tblPlaylistEntries on its first start.
 -- Texts compare without regard to case (NOCASE_U is registered by every connection
 -- the program opens), so "ABBA" and "Abba" are one value and one shortcut name.
 

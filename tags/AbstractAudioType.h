@@ -33,6 +33,20 @@ class TAbstractAudioType {
   // so every reader starts at id3v2Size + 10; `hasID3v1` tells that the file ends in a
   // 128-byte ID3v1 tag. Malformed input leaves the reader empty; nothing is thrown.
   virtual int ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) = 0;
+  // The same read in two steps, for a loader that reads the end of the file itself (the
+  // trailing tags): ReadStreamStart before that read, ReadStreamEnd after it. In between,
+  // EndBytesWanted tells how many bytes before the end of the file (a 128-byte ID3v1 tag's
+  // included) the second step will look at, so that the loader's one read of the end can
+  // take them too; 0 when it looks at none. A reader that reads everything in one step
+  // does so in ReadStreamEnd.
+  virtual void ReadStreamStart(QIODevice& stream, qint64 id3v2Size) {
+    Q_UNUSED(stream);
+    Q_UNUSED(id3v2Size);
+  }
+  virtual qint64 EndBytesWanted() const { return 0; }
+  virtual int ReadStreamEnd(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) {
+    return ReadFromStream(stream, id3v2Size, hasID3v1, fileName);
+  }
   // Copies this reader's stream information into `dest`, a reader of the same kind
   // (a reader of another kind is left alone).
   virtual void AssignTo(TAbstractAudioType& dest) const = 0;

@@ -350,10 +350,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
     const TagHead Head = readTagHead(FileHead);
     if (Head.Found) File.willNeed(qMax<qint64>(0, Head.Total - 4096), 4096 + TMPEGStreamData::kFirstBlock);
     if (WithAudio || (!InfoOnly && ReadID3v2)) {
+      // A full load leaves the pictures' bytes in the file until they are asked for; the load
+      // with the audio, for a rewrite of the file, takes them.
       if (Mode == LoadMode::Quick)
         ID3v2Tag->QuickLoadFromStream(File, Name);
       else
-        ID3v2Tag->LoadFromStream(File, Name);
+        ID3v2Tag->LoadFromStream(File, Name, Mode == LoadMode::Full);
     } else {
       // Header only; a size beyond the file is a damaged header, not a tag.
       if (ID3v2Tag->GetTagSizeOfFile(Name) > Size) {
@@ -369,9 +371,18 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
     }
   }
 
+  // The stream's start is read before the end of the file, so that what the stream reader
+  // looks at near the end is known when the end is read: one read of the end serves the
+  // trailing tags and the reader. (Every reader reads at the offsets it is given, not where
+  // the file stands. The readers add the 10-byte header; a footer counts as part of the tag.)
+  const bool WithStream = ReadStreamInfo || InfoOnly || WithAudio;
+  const qint64 StreamTagSize = AudioStart > 0 ? AudioStart - ID3v2HeaderSize : 0;
+  if (WithStream) StreamReader->ReadStreamStart(File, StreamTagSize);
+
   // The end of the file: the ID3v1 tag, and before it the end of a Lyrics3 tag, are taken
-  // from its last bytes at once.
-  constexpr qint64 TailSize = ID3v1Size + TLyrics3Object::TrailerSize;
+  // from its last bytes at once (with what the stream reader wants of them).
+  const qint64 TailSize =
+      std::max(ID3v1Size + TLyrics3Object::TrailerSize, WithStream ? StreamReader->EndBytesWanted() : 0);
   const qint64 TailStart = std::max<qint64>(0, Size - TailSize);
   // In the reader's block, valid up to the next read (the Lyrics3 detection's).
   const QByteArrayView TailHeld = File.viewAt(TailStart, Size - TailStart);
@@ -411,11 +422,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   }
 
   // Stream information
-  if (ReadStreamInfo || InfoOnly || WithAudio) {
-    // Every reader reads at the offsets it is given, not where the file stands. The readers
-    // add the 10-byte header; a footer counts as part of the tag.
-    StreamReader->ReadFromStream(File, AudioStart > 0 ? AudioStart - ID3v2HeaderSize : 0, Trailing > 0, Name);
-  }
+  if (WithStream) StreamReader->ReadStreamEnd(File, StreamTagSize, Trailing > 0, Name);
   AudioSize = qMax<qint64>(0, StreamEnd - AudioStart);
 
   bool Ok = true;

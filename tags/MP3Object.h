@@ -345,6 +345,8 @@ class TMP3Object {
   QString GetFileSizeInfo() const;
 
   // ---- Dates
+  // The day the date setters take for a date that holds its month alone ("2001-05").
+  static constexpr int NoDay = -1;
   QString GetRecordingYear() const;
   int GetRecordingYearValue() const;
   QString GetRecordingMonth() const;
@@ -370,9 +372,11 @@ class TMP3Object {
   void SetOriginalReleaseYear(int Year, bool Present);
   void SetOriginalReleaseDate(int Month, int Day, bool Present);
   QString GetEncodedDateText() const;
-  // The stored text of a present date frame ("TDRC", "TDRL", "TDOR") from which no date could
-  // be read ("summer 1999"), to be shown as it stands; empty for any other frame.
-  QString GetUnreadDateText(const QString& FrameID) const;
+  // The text of a present date frame ("TDRC", "TDRL", "TDOR", "TDEN") that is no whole date,
+  // as the lists show it: a date stored without its day or month ("2001-05", "2001") or its
+  // year ("12-24"), or a text no date could be read from ("summer 1999"), shown as it
+  // stands. Empty for a whole date and for any other frame.
+  QString GetPartialDateText(const QString& FrameID) const;
   // Raises EID32 without a present TDEN frame or for an impossible date.
   QDate GetEncodedDate() const;
   void SetEncodingDate(bool Present, const QDate& Date);

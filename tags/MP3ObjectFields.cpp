@@ -291,9 +291,10 @@ void TMP3Object::SetDateMonthDay(const QString& ID, int Month, int Day, bool Pre
   TDateFrame* F = DateFrame(ID);
   if (!F) return;
   if (Present) {
-    if (F->Month == twoDigits(Month) && F->Day == twoDigits(Day)) return;
+    const QString NewDay = Day == NoDay ? QString() : twoDigits(Day);
+    if (F->Month == twoDigits(Month) && F->Day == NewDay) return;
     F->Month = twoDigits(Month);
-    F->Day = twoDigits(Day);
+    F->Day = NewDay;
     F->Hour.clear();
     F->Minute.clear();
     F->Second.clear();
@@ -347,9 +348,9 @@ void TMP3Object::SetOriginalReleaseDate(int Month, int Day, bool Present) {
 
 QString TMP3Object::GetEncodedDateText() const { return GetFrameText(FrameSlot<"TDEN">()); }
 
-QString TMP3Object::GetUnreadDateText(const QString& FrameID) const {
+QString TMP3Object::GetPartialDateText(const QString& FrameID) const {
   const auto* F = dynamic_cast<const TDateFrame*>(FrameOf(FrameID));
-  if (!F || !F->Present || !F->Year.isEmpty() || !F->Month.isEmpty() || !F->Day.isEmpty()) return {};
+  if (!F || !F->Present || (!F->Year.isEmpty() && !F->Month.isEmpty() && !F->Day.isEmpty())) return {};
   return F->GetDisplayDate();
 }
 
@@ -686,13 +687,20 @@ QString TMP3Object::ExtractPicture(const QString& Name, int Index) {
     const QString Base = QFileInfo(F->GetPictureFileName()).fileName();
     const QString Path = QFileInfo(Name).absolutePath() + QLatin1Char('/') + Base;
     QFile Out(Path);
-    if (Base.isEmpty() || Base.startsWith(QLatin1Char('.')) || !Out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      Error = Out.errorString();
-    } else if (Out.write(F->PictureData()) != F->PictureData().size() || !Out.flush()) {
-      Error = Out.errorString();
-      Out.remove();
-    } else {
-      return Path;
+    try {
+      // The bytes first: a picture that cannot be read from its file (changed since the
+      // load) leaves no file behind.
+      const DynamicArray& Bytes = F->PictureData();
+      if (Base.isEmpty() || Base.startsWith(QLatin1Char('.')) || !Out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        Error = Out.errorString();
+      } else if (Out.write(Bytes) != Bytes.size() || !Out.flush()) {
+        Error = Out.errorString();
+        Out.remove();
+      } else {
+        return Path;
+      }
+    } catch (const EID32& Failure) {
+      Error = Failure.Message();
     }
   }
   errorBox(QStringLiteral("Error extracting attached picture.\r\nError: ") + Error);

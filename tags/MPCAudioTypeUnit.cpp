@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -34,6 +35,24 @@ int profileOf(quint8 code) {
   }
 }
 
+// The profiles' names, by Profile: those of stream version 7 (0 to 6), then the ones only
+// stream version 8 names.
+constexpr const char* kProfileNames[] = {"Unknown", "Thumb",     "Radio",           "Standard",       "Xtreme",
+                                         "Insane",  "Braindead", "Telephone",       "below Telephone",
+                                         "above Braindead"};
+enum : quint8 { kTelephone = 7, kBelowTelephone = 8, kAboveBraindead = 9 };
+
+// Stream version 8's profile, 0 to 15 on the scale of stream version 7's code (its top four
+// bits), as mpcenc writes it for its quality scale: 5 and 6 below its telephone preset (its
+// qualities 0 and 1), 7 to 13 its presets from --telephone to --braindead, 14 and 15 above
+// them (qualities 9 and 10).
+quint8 profileOfVersion8(int code) {
+  if (code == 5 || code == 6) return kBelowTelephone;
+  if (code == 7) return kTelephone;
+  if (code == 14 || code == 15) return kAboveBraindead;
+  return quint8(profileOf(quint8(code << 4)));
+}
+
 // A number of stream version 8: 7-bit groups, the highest first, bit 7 set on all but the
 // last. False when it runs past Data's end or past 63 bits.
 bool readPacketNumber(QByteArrayView Data, qsizetype& At, quint64& Value) {
@@ -51,8 +70,9 @@ bool readPacketNumber(QByteArrayView Data, qsizetype& At, quint64& Value) {
 QString TMPCAudioType::GetEncoder() const { return QStringLiteral("MPC/MusePack SV%1").arg(StreamVersion); }
 
 QString TMPCAudioType::GetFormatText() const {
-  static const char* const profiles[] = {"Unknown", "Thumb", "Radio", "Standard", "Xtreme", "Insane", "Braindead"};
-  return QStringLiteral("SV%1 %2").arg(StreamVersion).arg(QLatin1String(profiles[Profile < 7 ? Profile : 0]));
+  return QStringLiteral("SV%1 %2")
+      .arg(StreamVersion)
+      .arg(QLatin1String(kProfileNames[Profile < std::size(kProfileNames) ? Profile : 0]));
 }
 
 QString TMPCAudioType::GetChannelModeText() const {
@@ -110,8 +130,7 @@ void TMPCAudioType::ReadStreamVersion8(QByteArrayView Block) {
     } else if (Key == "EI" && !Body.isEmpty()) {
       // The profile in eighths in the top seven bits, on the scale of stream version 7's
       // profile code (its top four bits).
-      const int Code = (quint8(Body[0]) >> 1) / 8;
-      Profile = quint8(profileOf(quint8(Code << 4)));
+      Profile = profileOfVersion8((quint8(Body[0]) >> 1) / 8);
     }
     At += qsizetype(Size);
   }

@@ -42,7 +42,7 @@ class TMPCAudioType final : public TAbstractAudioType {
   quint32 FrameCount = 0;
   quint16 BitRate = 0;  // kbit/s, stored by stream versions 4 and 5 only
   quint8 StreamVersion = 0;
-  quint8 Profile = 0;
+  quint8 Profile = 0;  // 0 unknown, 1-6 Thumb to Braindead; stream version 8 also 7-9 (GetFormatText)
   TMPCHeader Header;
   // Stream version 8 counts samples at a rate of its own (0 while its stream header is
   // unread); the older versions have frames of 1152 samples at 44.1 kHz.

@@ -33,9 +33,24 @@ QString TMPEGAudioType::GetChannelModeText() const {
   return mode < texts.size() ? texts[mode] : mpeg::ChannelModeName(mode);
 }
 
+namespace {
+
+// As for every reader, the audio starts behind the tag's body and its 10-byte header.
+qint64 audioStart(qint64 id3v2Size) { return id3v2Size > 0 ? id3v2Size + 10 : 0; }
+
+}  // namespace
+
 int TMPEGAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString&) {
-  // As for every reader, the audio starts behind the tag's body and its 10-byte header.
-  return Data.Read(stream, id3v2Size > 0 ? id3v2Size + 10 : 0, hasID3v1) ? 0 : -1;
+  return Data.Read(stream, audioStart(id3v2Size), hasID3v1) ? 0 : -1;
+}
+
+void TMPEGAudioType::ReadStreamStart(QIODevice& stream, qint64 id3v2Size) {
+  Data.ReadStart(stream, audioStart(id3v2Size));
+}
+
+int TMPEGAudioType::ReadStreamEnd(QIODevice& stream, qint64, bool hasID3v1, const QString&) {
+  Data.ReadEnd(stream, hasID3v1);
+  return Data.Frame.Found ? 0 : -1;
 }
 
 void TMPEGAudioType::AssignTo(TAbstractAudioType& dest) const {

@@ -23,6 +23,9 @@ class TMPEGAudioType final : public TAbstractAudioType {
 
   std::unique_ptr<TAbstractAudioType> Create() const override { return std::make_unique<TMPEGAudioType>(); }
   int ReadFromStream(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) override;
+  void ReadStreamStart(QIODevice& stream, qint64 id3v2Size) override;
+  qint64 EndBytesWanted() const override { return Data.EndBytesWanted(); }
+  int ReadStreamEnd(QIODevice& stream, qint64 id3v2Size, bool hasID3v1, const QString& fileName) override;
   void AssignTo(TAbstractAudioType& dest) const override;
 
   const TMPEGStreamData& StreamData() const { return Data; }

@@ -20,14 +20,29 @@ const QStringList& TAPICFrame::PictureTypes() {
   return Names;
 }
 
+const DynamicArray& TAPICFrame::PictureData() const {
+  if (Source) {
+    Data = Source->Read();
+    Source.reset();
+  }
+  return Data;
+}
+
 void TAPICFrame::SetPictureData(const DynamicArray& Bytes) {
+  Source.reset();
   Data = Bytes;
   HasPicture = true;
 }
 
 void TAPICFrame::ClearPictureData() {
+  Source.reset();
   Data.clear();
   HasPicture = false;
+}
+
+void TAPICFrame::LeavePictureInFile(TID32PictureSource Left) {
+  Source = std::make_unique<const TID32PictureSource>(std::move(Left));
+  HasPicture = true;
 }
 
 QString TAPICFrame::GetPictureTypeName() const {
@@ -45,15 +60,17 @@ QString TAPICFrame::GetExtension() const {
 }
 
 QString TAPICFrame::GetDataExtension() const {
+  // The first bytes tell; a picture left in the file has them (Data).
   const QByteArrayView D(Data);
+  const qint64 Size = PictureSize();
   const auto starts = [&D](QByteArrayView Magic, qsizetype At = 0) {
     return D.size() >= At + Magic.size() && D.sliced(At, Magic.size()) == Magic;
   };
   if (starts("\xFF\xD8\xFF")) return QStringLiteral("jpg");
   if (starts("\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
   if (starts("GIF87a") || starts("GIF89a")) return QStringLiteral("gif");
-  if (starts("BM") && D.size() >= 14) return QStringLiteral("bmp");
-  if (starts(QByteArrayView("\0\0\1\0", 4)) && D.size() >= 6) return QStringLiteral("ico");
+  if (starts("BM") && Size >= 14) return QStringLiteral("bmp");
+  if (starts(QByteArrayView("\0\0\1\0", 4)) && Size >= 6) return QStringLiteral("ico");
   if (starts("RIFF") && starts("WEBP", 8)) return QStringLiteral("webp");
   if (starts(QByteArrayView("II*\0", 4)) || starts(QByteArrayView("MM\0*", 4))) return QStringLiteral("tif");
   return GetExtension();
@@ -85,7 +102,7 @@ QString TAPICFrame::MIMEForWrite(const QString& MIME) {
   return MIME;
 }
 
-void TAPICFrame::SavePictureToStream(QIODevice& Stream) const { WriteBytes(Stream, Data); }
+void TAPICFrame::SavePictureToStream(QIODevice& Stream) const { WriteBytes(Stream, PictureData()); }
 
 void TAPICFrame::LoadPictureFromStream(QIODevice& Stream) {
   SetPictureData(Stream.isSequential() ? Stream.readAll() : ReadStreamBytes(Stream, Stream.size() - Stream.pos()));
@@ -114,6 +131,6 @@ QByteArray TAPICFrame::EncodeBody(bool WriteV24) const {
   Body += EncodeZText(MIMEForWrite(MIMEType), EncLatin1);
   Body += char(PictureType);
   Body += EncodeZText(Description, Encoding);
-  Body += Data;
+  Body += PictureData();
   return Body;
 }

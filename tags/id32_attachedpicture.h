@@ -1,11 +1,15 @@
 #pragma once
 // APIC: an attached picture. A frame made by the program holds no picture until it is
-// given one; a picture read from a file is kept even when it has no bytes.
+// given one; a picture read from a file is kept even when it has no bytes. A full load of
+// a file may leave the picture's bytes in the file (LeavePictureInFile): they are read
+// when first asked for.
 
 #include <QStringList>
+#include <memory>
 
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_functions.h"
+#include "tags/id32_picture_source.h"
 
 class TAPICFrame : public TID32BaseFrame {
  public:
@@ -21,10 +25,19 @@ class TAPICFrame : public TID32BaseFrame {
   quint8 PictureType = 0;   // 0 to 20
   QString Description;
 
-  const DynamicArray& PictureData() const { return Data; }
+  // The picture's bytes, read from the file first when they were left there. Raises EID32
+  // when they cannot be read (the file changed since the load): no other bytes are given.
+  const DynamicArray& PictureData() const;
+  // The picture's byte count, without reading the bytes.
+  qint64 PictureSize() const { return Source ? Source->Size : Data.size(); }
   void SetPictureData(const DynamicArray& Bytes);
   void ClearPictureData();
   bool HasData() const override { return HasPicture; }
+  // After a decode of the frame's body cut short after the picture's first bytes: the rest
+  // lies in the file where Source says. Those first bytes tell the picture's format.
+  void LeavePictureInFile(TID32PictureSource Source);
+  // Whether the picture's bytes are still in the file only.
+  bool PictureLeftInFile() const { return Source != nullptr; }
 
   QString GetPictureTypeName() const;
   // "jpg", "bmp", "png", "gif" or "ico" by the MIME type (old spellings included); empty
@@ -52,6 +65,8 @@ class TAPICFrame : public TID32BaseFrame {
   QByteArray EncodeBody(bool WriteV24) const override;
 
  private:
-  DynamicArray Data;
+  // The picture; only its first bytes while Source is set.
+  mutable DynamicArray Data;
   bool HasPicture = false;
+  mutable std::unique_ptr<const TID32PictureSource> Source;
 };

@@ -533,10 +533,13 @@ void TID32Object::Reset() {
   V23Times.clear();
   FromV23Forms.clear();
   OwnFramesInV23.clear();
+  CompressedAsRead.clear();
+  PictureSpans.clear();
+  LoadingState = {};
 }
 // Reset names every member: one added to the class must be added there as well (and to the
 // test that compares a reset tag with a new one). The size tells when one was added.
-static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 464,
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 552,
               "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -693,6 +696,7 @@ void TID32Object::Clear() {
   YearFrames.clear();
   FromV23Forms.clear();
   OwnFramesInV23.clear();
+  CompressedAsRead.clear();
   RecordingTimeID.clear();
   ReadWhole = true;
 }
@@ -714,7 +718,9 @@ int TID32Object::FindCOMM(const QString& Description) const {
   return -1;
 }
 
-void TID32Object::LoadFromStream(QIODevice& Stream, const QString& FileName) { Load(Stream, FileName, false); }
+void TID32Object::LoadFromStream(QIODevice& Stream, const QString& FileName, bool PicturesOnDemand) {
+  Load(Stream, FileName, false, PicturesOnDemand);
+}
 
 void TID32Object::QuickLoadFromStream(QIODevice& Stream, const QString& FileName) { Load(Stream, FileName, true); }
 
@@ -729,8 +735,9 @@ void TID32Object::NoteFrameError(const QString& ID, const EID32& Error) {
   LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
 }
 
-void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
+void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand) {
   SyncSafeFrameSizes = true;
+  PictureSpans.clear();
   LoadErrors.clear();
   Clear();
   FrameVersion = 0;
@@ -758,15 +765,20 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
     const bool WholeTagTransformed =
         (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
-    const bool QuickWalk = Quick && !WholeTagTransformed;
+    // A full load leaves the pictures in a file only while a change of the file after the
+    // load is sure to show in its state (the picture's bytes are read then).
+    auto* const File = platform::ReadFile::of(Stream);
+    const bool LeavePictures = !Quick && PicturesOnDemand && !WholeTagTransformed && File && File->state().settled();
+    const bool QuickWalk = (Quick || LeavePictures) && !WholeTagTransformed;
     // The frames are read from the header's end on: the header's read left the stream there,
     // unless the footer's flag was looked at or a file's header was taken from its blocks.
     // (The quick walk of a file reads at the frames' offsets and places the file itself.)
-    if (!(QuickWalk && platform::ReadFile::of(Stream)) && Stream.pos() != TID32Header::HeaderSize &&
-        !Stream.seek(TID32Header::HeaderSize))
+    if (!(QuickWalk && File) && Stream.pos() != TID32Header::HeaderSize && !Stream.seek(TID32Header::HeaderSize))
       throw EID32(TagBuffer);
     try {
-      Tag = QuickWalk ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes) : ReadStreamBytes(Stream, Header.Size);
+      if (LeavePictures) LoadingState = File->state();
+      Tag = QuickWalk ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes, LeavePictures)
+                      : ReadStreamBytes(Stream, Header.Size);
       // ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included; ID3v2.4
       // does it frame by frame, so frame sizes count the bytes as stored.
       if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
@@ -799,6 +811,21 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick) {
     }
   }
   DecideFrameSizeForm(Tag, WalkedShortSizes);
+  if (!PictureSpans.empty() && FrameVersion == 4 && !SyncSafeFrameSizes) {
+    // Walked as sync-safe sizes, but the frames read say plain ones: the decision is taken
+    // again on the whole tag, every byte of it read.
+    PictureSpans.clear();
+    try {
+      if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(TagBuffer);
+      Tag = ReadStreamBytes(Stream, Header.Size);
+    } catch (const EID32&) {
+      HasTag = false;
+      ReadWhole = false;
+      LoadErrors << headerErrorText(TagBuffer).replace(QLatin1String("%s"), FileName);
+      return;
+    }
+    DecideFrameSizeForm(Tag, false);
+  }
   DecodeFrames(Tag, Header.Unsynchronisation, Quick);
 }
 
@@ -841,12 +868,17 @@ bool startsWithSizeMarker(QByteArrayView Body) {
 // headers needs them: picture bodies are skipped on the stream, never read, and stand in
 // the result as empty frames so that they are still counted. Whatever the walk cannot be
 // sure of (a size that does not fit, a size that is not sync-safe, the marker of plain
-// ID3v2.4 sizes) makes it read the whole tag instead, as the full load does.
-QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes) {
+// ID3v2.4 sizes) makes it read the whole tag instead, as the full load does. For a full
+// load that leaves the pictures in the file (PictureHeads), a picture's frame keeps the
+// first bytes of its body, its size cut to them, and its place is noted in PictureSpans --
+// unless its flags transform the body (compressed, unsynchronised, ...): that one is read
+// whole.
+QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes, bool PictureHeads) {
   ShortSizes = false;
   const qint64 Start = TID32Header::HeaderSize;
   const bool V24 = Header.MajorVersion == 4;
   const auto whole = [&] {
+    PictureSpans.clear();
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
     return ReadStreamBytes(Stream, Size);
   };
@@ -893,6 +925,54 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     return Area;
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
+  // Whether the frame whose header is at FrameHeader is a picture whose body is passed over
+  // (all but its first Head bytes). Every frame's id is looked at here.
+  const bool TagUnsynchronised = V24 && Header.Unsynchronisation;
+  const auto passedPicture = [&](const char* FrameHeader) {
+    return isFrameID(QByteArrayView(FrameHeader, 4), "APIC") &&
+           (!PictureHeads || (FrameHeader[9] == 0 && !TagUnsynchronised));
+  };
+  const auto headOf = [&](qint64 BodySize) { return PictureHeads ? std::min(BodySize, PictureHeadSize) : 0; };
+  // The picture frame whose header lies at HeaderAt in the area, at FileOffset in the file,
+  // keeps Head bytes of its body: its size says so.
+  const auto cutPicture = [&](qsizetype HeaderAt, qint64 FileOffset, qint64 BodySize, qint64 Head) {
+    if (PictureHeads)
+      PictureSpans.push_back({HeaderAt, FileOffset, QByteArray(Area.constData() + HeaderAt, HeaderSize), BodySize});
+    char* const SizeBytes = Area.data() + HeaderAt + 4;
+    std::fill_n(SizeBytes, 4, '\0');
+    SizeBytes[3] = char(Head);
+  };
+  // A full load of an ID3v2.4 tag decides from the tag's bytes whether its frame sizes are
+  // sync-safe, as the walk reads them, or plain numbers. Without the bodies of its pictures
+  // that decision must be the one all of its bytes give: every frame before the first
+  // picture is short, so that both readings agree up to it, and that picture's size read as
+  // a plain number reaches past the tag, so that the plain reading meets no frame after
+  // it. Else the tag is read whole. (An ID3v2.3 tag has plain sizes: nothing to decide.)
+  const auto cutDecidesAlike = [&](const char* FrameHeader, qint64 FrameStart) {
+    if (!PictureHeads || !V24 || !PictureSpans.empty()) return true;
+    return SizesShort && FrameStart + HeaderSize + qint64(qFromBigEndian<quint32>(FrameHeader + 4)) > Size + 1;
+  };
+  // For the same decision, the area of such a tag goes on after the frames with the rest of
+  // the tag (its padding), from the tag offset From on.
+  const bool WithRest = PictureHeads && V24;
+  const auto appendRest = [&](qint64 From) {
+    Area.truncate(Walked);
+    for (qint64 At = Start + From; At < Start + Size;) {
+      const qint64 Missing = Start + Size - At;
+      if (const QByteArrayView Held = File->heldAt(At); !Held.empty()) {
+        const qint64 Taken = std::min<qint64>(Held.size(), Missing);
+        Area.append(Held.first(Taken));
+        At += Taken;
+        continue;
+      }
+      const qsizetype Old = Area.size();
+      Area.resize(Old + Missing);
+      if (File->readFrom(At, Area.data() + Old, Missing) != Missing)
+        throw EID32(QStringLiteral("Stream ended within %1 bytes of the tag").arg(Missing));
+      At += Missing;
+    }
+    Walked = Area.size();
+  };
   qint64 Position = 0;  // how far into the tag the walk is
   if (File) {
     // The frames the blocks read already hold are walked where they lie; the area gets them
@@ -919,12 +999,19 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           break;
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
-        if (isFrameID(QByteArrayView(at(Position), 4), "APIC")) {
-          // The header stays, its size zero; the body is passed over.
-          Position += HeaderSize;
+        if (passedPicture(at(Position))) {
+          if (!cutDecidesAlike(at(Position), Position)) return whole();
+          // The header stays, its size cut to what stays of the body; the rest is passed over.
+          const qint64 Head = headOf(Step.BodySize);
+          if (Head > InView - Position - HeaderSize) {
+            Crossing = true;
+            break;
+          }
+          const qint64 FrameStart = Position;
+          Position += HeaderSize + Head;
           keep();
-          std::fill_n(Area.data() + Area.size() - 6, 4, '\0');
-          Position += Step.BodySize;
+          cutPicture(Area.size() - HeaderSize - Head, Start + FrameStart, Step.BodySize, Head);
+          Position = FrameStart + HeaderSize + Step.BodySize;
           Kept = Position;
           continue;
         }
@@ -944,13 +1031,15 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
         // frames are handed on where they lie, not copied. (The decode reads nothing from the
         // file, so the block stays as it is until the frames are decoded, and the decode
         // copies out what it keeps.)
-        if (Kept == 0 && ViewStart == 0) {
-          const QByteArray Frames = QByteArray::fromRawData(View.data(), Position);
+        const qint64 Through = WithRest ? Size : Position;
+        if (Kept == 0 && ViewStart == 0 && View.size() >= Through) {
+          const QByteArray Frames = QByteArray::fromRawData(View.data(), Through);
           leave(End);
           return Frames;
         }
         keep();
         Walked = Area.size();
+        if (WithRest) appendRest(Position);
         return leave(End);
       }
       keep();  // before a read: it may take the view's block
@@ -973,16 +1062,24 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     fill(HeaderSize);
     const QuickStep Step = quickStep(Area.constData() + Walked, V24);
     Position += HeaderSize;
-    if (Step.What == QuickStep::Padding) return leave(streamAt(Walked) + HeaderSize);
+    if (Step.What == QuickStep::Padding) {
+      const qint64 End = streamAt(Walked) + HeaderSize;
+      if (WithRest) appendRest(Position - HeaderSize);
+      return leave(End);
+    }
     if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position) return whole();
     Position += Step.BodySize;
-    if (isFrameID(QByteArrayView(Area).sliced(Walked), "APIC")) {
-      // The header stays, its size zero; what was read of the body goes.
-      const qint64 After = streamAt(Walked) + HeaderSize + Step.BodySize;
-      std::fill_n(Area.data() + Walked + 4, 4, '\0');
-      Walked += HeaderSize;
+    if (passedPicture(Area.constData() + Walked)) {
+      if (!cutDecidesAlike(Area.constData() + Walked, Position - Step.BodySize - HeaderSize)) return whole();
+      // The header stays, its size cut to what stays of the body; what was read of the rest
+      // goes.
+      const qint64 Head = headOf(Step.BodySize);
+      fill(HeaderSize + Head);
+      const qint64 FrameAt = streamAt(Walked);
+      cutPicture(Walked, FrameAt, Step.BodySize, Head);
+      Walked += HeaderSize + Head;
       Area.truncate(Walked);
-      Next = After;
+      Next = FrameAt + HeaderSize + Step.BodySize;
       if (!File && !Stream.seek(Next)) return whole();
       continue;
     }
@@ -994,7 +1091,9 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     Walked += HeaderSize + Step.BodySize;
     if (V24 && Private && startsWithSizeMarker(Body)) return whole();
   }
-  return leave(streamAt(Walked));
+  const qint64 End = streamAt(Walked);
+  if (WithRest) appendRest(Position);
+  return leave(End);
 }
 
 // An ID3v2.4 tag whose first private frame is owned by the size marker carries plain
@@ -1085,6 +1184,9 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
   PictureCount = 0;
   const char* const Data = Area.data();
   qint64 Position = 0;
+  // The next picture frame cut short (PictureSpans), looked for at every frame.
+  const PictureSpan* NextCut = PictureSpans.data();
+  const PictureSpan* const CutsEnd = NextCut + PictureSpans.size();
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const qint64 Start = Position;
     // The header: id, size and flags (the loop's condition keeps all ten bytes inside).
@@ -1160,6 +1262,24 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
           continue;
         }
       }
+    }
+    if (NextCut != CutsEnd && NextCut->AreaOffset == Start) {
+      // A picture left in the file, its frame cut short after its first bytes.
+      const PictureSpan& Span = *NextCut++;
+      if (DecodeCutPicture(Slot, Stored, Span)) continue;
+      // Its texts run on past what was read: the whole frame is read now, and decoded as
+      // every frame is.
+      const QString ID = frameIDText(IDBytes, Key, Slot, IDs);
+      QByteArray Whole;
+      try {
+        Whole = TID32PictureSource{LoadingName, LoadingState, Span.FileOffset, Span.Header, Span.BodySize}.Read();
+      } catch (const EID32& Error) {
+        ReadWhole = false;
+        NoteFrameError(ID, Error);
+        continue;
+      }
+      DecodeFrame(ID, Key, Slot, Whole, Flags, TagUnsynchronised, Quick);
+      continue;
     }
     DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
@@ -1544,12 +1664,37 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
     else
       Own->second = Text;
   }
+  if (!Quick && IsCompressed(Flags, FrameVersion))
+    CompressedAsRead.push_back({AsKept(ID, Stored, Flags, TagUnsynchronised), std::move(Transformed)});
   if (RecordingTime) {
     if (ID != RecordingTimeID || !IsYear) YearFrames.clear();
     if (IsYear && !Quick) YearFrames.push_back(AsKept(ID, Stored, Flags, TagUnsynchronised));
     RecordingTimeID = ID;
   }
   if (NewItem) ListOfSlot(Slot).push_back(std::move(NewItem));
+}
+
+bool TID32Object::DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span) {
+  // The picture's first bytes (at least these many, or all of it) tell its format.
+  constexpr qint64 FormatBytes = 16;
+  std::unique_ptr<TID32BaseFrame> Item = ListItemForDecode(Slot);
+  auto& Picture = static_cast<TAPICFrame&>(*Item);
+  try {
+    Picture.DecodeData(CutBody, SyncSafeFrameSizes);
+  } catch (const EID32&) {
+    return false;  // texts cut short, or a frame that cannot be read: the caller reads it whole
+  }
+  const qint64 Held = Picture.PictureSize();
+  const qint64 Rest = Span.BodySize - CutBody.size();
+  if (Rest > 0 && Held < FormatBytes) return false;
+  if (Rest > 0) {
+    Picture.LeavePictureInFile({LoadingName, LoadingState, Span.FileOffset,
+                                Span.Header + CutBody.first(CutBody.size() - Held).toByteArray(), Held + Rest});
+  }
+  Picture.Header.Size = Span.BodySize;
+  ++PictureCount;
+  ListOfSlot(Slot).push_back(std::move(Item));
+  return true;
 }
 
 QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
@@ -1600,12 +1745,13 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   QByteArray Frames;
   QBuffer Buffer(&Frames);
   Buffer.open(QIODevice::WriteOnly);
+  std::vector<bool> CompressedUsed(CompressedAsRead.size());
   const auto write = [&](TID32BaseFrame& F) {
     if (!F.IsWritten()) return;
     if (WriteV24 && F.FrameID == QLatin1String("PRIV") &&
         static_cast<const TPRIVFrame&>(F).Owner == TPRIVFrame::PlainSizesOwner)
       return;  // the marker would claim plain sizes next to sync-safe ones
-    F.WriteFrame(Buffer, WriteV24);
+    WriteSlotFrame(Buffer, F, WriteV24, CompressedUsed);
   };
   const auto writeID = [&](const QString& ID) {
     if (auto* F = Frame(ID)) {
@@ -1703,6 +1849,51 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   if (WriteV24 || WritesOwnFrameInV23(QStringLiteral("TDTG"))) writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
   return Frames;
+}
+
+void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24,
+                                 std::vector<bool>& Used) const {
+  if (CompressedAsRead.empty()) {
+    Frame.WriteFrame(Stream, WriteV24);
+    return;
+  }
+  QBuffer Made;
+  Made.open(QIODevice::WriteOnly);
+  Frame.WriteFrame(Made, WriteV24);
+  // The frame is unchanged when it writes what a frame fresh from the data it unpacked to
+  // writes (other taggers' forms, such as a closing NUL, are not written back either way).
+  // An edited frame, or one the version written writes otherwise, is written as made.
+  const auto unchanged = [&](const TID32CompressedFrame& Read) {
+    const Registration* R = registration(Read.Stored.FrameID);
+    if (!R) return false;
+    const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+    try {
+      AsRead->DecodeData(Read.Data, Read.Stored.MajorVersion == 4);
+      AsRead->PrepareHeader(WriteV24);
+      if (!AsRead->IsWritten()) return false;
+      QBuffer Fresh;
+      Fresh.open(QIODevice::WriteOnly);
+      AsRead->WriteFrame(Fresh, WriteV24);
+      return Fresh.data() == Made.data();
+    } catch (const EID32&) {
+      return false;
+    }
+  };
+  for (size_t i = 0; i < CompressedAsRead.size(); ++i) {
+    const TID32CompressedFrame& Read = CompressedAsRead[i];
+    if (Used[i] || Read.Stored.FrameID != Frame.FrameID || !unchanged(Read)) continue;
+    QBuffer AsStored;
+    AsStored.open(QIODevice::WriteOnly);
+    try {
+      WriteKept(AsStored, Read.Stored, WriteV24);
+    } catch (const EID32&) {
+      break;  // its flags have no form in the version written
+    }
+    Used[i] = true;
+    WriteBytes(Stream, AsStored.data());
+    return;
+  }
+  WriteBytes(Stream, Made.data());
 }
 
 // A frame kept as stored, its flags and body laid out for the version written.

@@ -6,8 +6,10 @@
 // Every registered frame id has a slot: one frame object for the single-instance ids,
 // created with the tag object and reused by every load, or a list for the ids that may
 // occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, RVAD, ...) and
-// frames that cannot be decoded (compressed or encrypted) are kept as stored and written
-// back unchanged, so a load followed by a save never loses a frame. ID3v2.3's forms of
+// frames that cannot be decoded (encrypted, or damaged) are kept as stored and written
+// back unchanged, so a load followed by a save never loses a frame. A compressed frame is
+// unpacked and read into its slot; while what it holds is unchanged it is written back as
+// it was stored, compressed. ID3v2.3's forms of
 // v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
 // and an ID3v2.3 tag is written with the frames ID3v2.3 defines, the sort orders its
 // readers know, and the v2.4 frames another program put into the ID3v2.3 tag read
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_state.h"
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_extendedheader.h"
 #include "tags/id32_frameflags.h"
@@ -38,6 +41,12 @@ struct TID32KeptFrame {
   // ID3v2.3's TDAT or TIME whose day or time the recording time took in: written as stored
   // only beside the TYER frames it belongs to, while the recording time is unchanged.
   bool InRecordingTime = false;
+};
+
+// A frame read compressed into its slot: as stored, and the data it unpacked to.
+struct TID32CompressedFrame {
+  TID32KeptFrame Stored;
+  QByteArray Data;
 };
 
 // A frame id as a template argument: FrameSlot<"TPE1">().
@@ -177,8 +186,11 @@ class TID32Object {
   QString GetTotalSizeText() const;  // the total tag size in decimal
   bool IsKnownFrameID(const QString& ID) const;
 
-  // The full load: every slot, kept frames, pictures. Errors go to LoadErrors.
-  void LoadFromStream(QIODevice& Stream, const QString& FileName);
+  // The full load: every slot, kept frames, pictures. Errors go to LoadErrors. With
+  // PicturesOnDemand, from a file (platform::ReadFile) that has settled (FileState), the
+  // bytes of the pictures are left in the file, to be read when first asked for
+  // (TAPICFrame::PictureData); everything else is read as always.
+  void LoadFromStream(QIODevice& Stream, const QString& FileName, bool PicturesOnDemand = false);
   // The quick load for lists of many files: text frames, COMM and TXXX only; pictures
   // are counted, not kept. A quick-loaded tag cannot be saved.
   void QuickLoadFromStream(QIODevice& Stream, const QString& FileName);
@@ -238,10 +250,29 @@ class TID32Object {
  private:
   using SingleSlots = std::vector<std::unique_ptr<TID32BaseFrame>>;
 
-  void Load(QIODevice& Stream, const QString& FileName, bool Quick);
+  void Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand = false);
   // ShortSizes: an ID3v2.4 tag whose frames it handed on all have sizes below 128, and no
-  // marker of plain sizes was met (DecideFrameSizeForm then knows the answer).
-  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes);
+  // marker of plain sizes was met (DecideFrameSizeForm then knows the answer). With
+  // PictureHeads (a full load), a picture's frame keeps the first bytes of its body (up to
+  // PictureHeadSize) and is noted in PictureSpans, else it keeps none.
+  QByteArray ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes, bool PictureHeads = false);
+  // How much of a picture's body a full load reads when it leaves the picture in the file:
+  // its texts and the first bytes of the picture (which tell its format). Below 128, so
+  // that the cut frame's size reads the same in both forms of ID3v2.4 sizes.
+  static constexpr qint64 PictureHeadSize = 127;
+  // The picture frames a full load cut short: where each one's header lies in the frames
+  // read and in the file, the header as stored, and the body's real size.
+  struct PictureSpan {
+    qint64 AreaOffset = 0;
+    qint64 FileOffset = 0;
+    QByteArray Header;
+    qint64 BodySize = 0;
+  };
+  std::vector<PictureSpan> PictureSpans;
+  platform::FileState LoadingState;  // the file the running load reads, as it found it
+  // Decodes the picture frame of a span from its cut body; false when the cut body does not
+  // hold its texts and enough of the picture, or cannot be read.
+  bool DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span);
   void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
   static bool PlainSizesFit(QByteArrayView Area);
   void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
@@ -250,6 +281,9 @@ class TID32Object {
                    bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
+  // Writes a frame of a slot: as it was stored when it was read compressed (an entry of
+  // CompressedAsRead not yet Used) and writes what it wrote as read, else as made.
+  void WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, std::vector<bool>& Used) const;
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
   TID32KeptFrame AsKept(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags,
                         bool TagUnsynchronised) const;
@@ -324,4 +358,6 @@ class TID32Object {
   // The v2.4-only fields the ID3v2.3 tag read held in their own frames (another program's
   // TSOP, TMOO, TDRL), with their texts as read.
   std::vector<std::pair<QString, QString>> OwnFramesInV23;
+  // The frames the full load unpacked into their slots, in file order.
+  std::vector<TID32CompressedFrame> CompressedAsRead;
 };

@@ -1,5 +1,6 @@
 #include "tags/id32_frameflags.h"
 
+#include "tags/id32_compression.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
 #include "tags/id32_unsynchronisation.h"
@@ -66,14 +67,19 @@ QByteArray lengthBytes(quint32 Value, bool SyncSafe) {
 }  // namespace
 
 bool IsOpaque(FrameFlags Flags, int MajorVersion) {
-  const quint8 mask = MajorVersion == 4 ? (v24::Compression | v24::Encryption) : (v23::Compression | v23::Encryption);
-  return Flags.Format & mask;
+  return Flags.Format & (MajorVersion == 4 ? v24::Encryption : v23::Encryption);
+}
+
+bool IsCompressed(FrameFlags Flags, int MajorVersion) {
+  return Flags.Format & (MajorVersion == 4 ? v24::Compression : v23::Compression);
 }
 
 std::optional<QByteArray> DecodableBody(QByteArrayView Stored, FrameFlags Flags, int MajorVersion,
                                         bool TagUnsynchronised) {
   if (IsOpaque(Flags, MajorVersion)) return std::nullopt;
-  return split(Stored, Flags, MajorVersion, TagUnsynchronised).Data;
+  Parts p = split(Stored, Flags, MajorVersion, TagUnsynchronised);
+  if (p.Compressed) return UnpackFrameData(p.Data, p.DataLength);
+  return std::move(p.Data);
 }
 
 StoredFrame ConvertStoredFrame(const StoredFrame& Frame, int ReadVersion, bool TagUnsynchronised, int WriteVersion) {

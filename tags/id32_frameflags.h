@@ -10,9 +10,10 @@
 //        (1 method byte), bit 1 unsynchronisation of this frame, bit 0 data-length
 //        indicator (4-byte sync-safe length); the added bytes come in the order group,
 //        method, length, and unsynchronisation covers them as well.
-// Grouping bytes and length indicators are stripped and unsynchronisation is undone so a
-// frame class sees only its data. A compressed or encrypted frame cannot be decoded: it
-// is kept as stored, with its flags, and re-framed only when another version is written.
+// Grouping bytes and length indicators are stripped, unsynchronisation is undone and
+// compressed data is unpacked (id32_compression.h), so a frame class sees only its data.
+// An encrypted frame cannot be decoded: it is kept as stored, with its flags, and re-framed
+// only when another version is written.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,13 +28,16 @@ struct FrameFlags {
   bool operator==(const FrameFlags&) const = default;
 };
 
-// True when the frame is compressed or encrypted in the given major version (3 or 4).
+// True when the frame is encrypted in the given major version (3 or 4).
 bool IsOpaque(FrameFlags Flags, int MajorVersion);
+// True when the frame's data is compressed in the given major version (3 or 4).
+bool IsCompressed(FrameFlags Flags, int MajorVersion);
 
 // The data a frame class decodes, from the body as stored; nullopt when the frame is
 // opaque. TagUnsynchronised is the tag header's flag: in ID3v2.4 it means every frame is
 // unsynchronised (in ID3v2.3 the whole tag is undone before frames are read). Raises
-// EID32 when the body is shorter than the bytes its flags announce.
+// EID32 when the body is shorter than the bytes its flags announce, and for compressed
+// data that cannot be unpacked.
 std::optional<QByteArray> DecodableBody(QByteArrayView Stored, FrameFlags Flags, int MajorVersion,
                                         bool TagUnsynchronised);
 

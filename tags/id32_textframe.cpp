@@ -251,7 +251,13 @@ QString TDateFrame::DisplayDate(QString Reusable, bool PartsAreDigits) const {
 QString TDateFrame::GetDisplayText() const {
   const QString Shown = GetDisplayDate();
   if (Hour.isEmpty()) return Shown;
-  return Shown + QLatin1String(" - ") + Hour + QLatin1Char(':') + Minute + QLatin1Char(':') + Second;
+  // A time stored without its seconds, or its minutes, shows without them.
+  QString Time = Hour;
+  if (!Minute.isEmpty()) {
+    Time += QLatin1Char(':') + Minute;
+    if (!Second.isEmpty()) Time += QLatin1Char(':') + Second;
+  }
+  return Shown + QLatin1String(" - ") + Time;
 }
 
 QDate TDateFrame::GetDate() const {

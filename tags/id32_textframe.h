@@ -46,7 +46,8 @@ class TDateFrame : public TTextFrame {
   bool HasTime = true;      // the time part is written
   bool HasMonthDay = false; // the stored text held a month and a day
 
-  // The date in DisplayPattern, then " - " and the time when there is one.
+  // The date in DisplayPattern, then " - " and the time when there is one, as far as it
+  // goes ("07:08" for a time stored without seconds).
   QString GetDisplayText() const;
   // The date in DisplayPattern; a date without month or day shows what it holds, and a
   // stored text no date could be read from shows as it stands.

@@ -1,6 +1,6 @@
 #pragma once
-// A frame kept as raw bytes: frames the tag object has no class for, and compressed or
-// encrypted frames. Body and both flag bytes are written back exactly as read.
+// A frame kept as raw bytes: the registered frames whose content the program does not read
+// (POPM, SYLT, ...). Body and both flag bytes are written back exactly as read.
 
 #include "tags/ID32_BaseFrame.h"
 #include "tags/id32_functions.h"

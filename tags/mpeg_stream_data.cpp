@@ -237,12 +237,15 @@ void TMPEGStreamData::ReadVBRHeader(const QByteArray& window, int frameOffset) {
   }
 }
 
+qint64 TMPEGStreamData::EncoderSpan() const { return std::min<qint64>(kTailSize, 2 * qint64(Frame.Size) + 4); }
+
+qint64 TMPEGStreamData::EndBytesWanted() const { return WantsEncoderID() ? EncoderSpan() + 128 : 0; }
+
 void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
   const qint64 end = std::max<qint64>(0, FileSize - (hasID3v1 ? 128 : 0));
   // The signature is looked for in the last two frames before the end: only those bytes
-  // are read (the block stays within the small reads at the end of the file).
-  const qint64 wanted = std::min<qint64>(kTailSize, 2 * qint64(Frame.Size) + 4);
-  const qint64 start = std::max<qint64>(0, end - wanted);
+  // are read (from the block of the loader's read of the end, when it took them).
+  const qint64 start = std::max<qint64>(0, end - EncoderSpan());
   char bytes[kTailSize];
   qint64 got = -1;
   // A file's reader reads at an offset without the device's bookkeeping of a seek and a read
@@ -282,6 +285,17 @@ void TMPEGStreamData::ReadEncoderID(QIODevice& stream, bool hasID3v1) {
 }
 
 bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
+  if (!ReadStart(stream, id3v2Size)) return false;
+  ReadEnd(stream, hasID3v1);
+  return true;
+}
+
+void TMPEGStreamData::ReadEnd(QIODevice& stream, bool hasID3v1) {
+  // An encoder named by a LAME "Info" header needs no search at the end of the file.
+  if (WantsEncoderID()) ReadEncoderID(stream, hasID3v1);
+}
+
+bool TMPEGStreamData::ReadStart(QIODevice& stream, qint64 id3v2Size) {
   Reset();
   const qint64 size = stream.size();
   const qint64 start = std::clamp<qint64>(id3v2Size, 0, size);
@@ -320,8 +334,6 @@ bool TMPEGStreamData::Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1) {
     Reset();
     return false;
   }
-  // An encoder named by a LAME "Info" header needs no search at the end of the file.
-  if (!VBR.Found && EncoderID.isEmpty()) ReadEncoderID(stream, hasID3v1);
   return true;
 }
 

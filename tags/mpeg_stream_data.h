@@ -48,6 +48,13 @@ struct TMPEGStreamData {
   // in the middle of the file when the start holds none, and reads the VBR header or the
   // encoder signature. Without a frame the data is left reset. Returns Frame.Found.
   bool Read(QIODevice& stream, qint64 id3v2Size, bool hasID3v1);
+  // The same in two steps, for a loader that reads the end of the file itself: ReadStart
+  // finds the frame and its VBR header; EndBytesWanted then tells how many bytes before the
+  // end of the file (an ID3v1 tag's included) ReadEnd will look at for the encoder's
+  // signature, 0 when it needs none, so that the loader's one read of the end takes them too.
+  bool ReadStart(QIODevice& stream, qint64 id3v2Size);
+  qint64 EndBytesWanted() const;
+  void ReadEnd(QIODevice& stream, bool hasID3v1);
 
   int EncoderCode() const;  // index into mpeg::EncoderName
   QString EncoderText() const;
@@ -91,5 +98,10 @@ struct TMPEGStreamData {
     return SearchSpan(window, windowStart, span, confirmed, false) == Search::Found;
   }
   void ReadVBRHeader(const QByteArray& window, int frameOffset);
+  // Whether the encoder's signature is looked for at the end: a frame was found, and no VBR
+  // header or LAME "Info" header named the encoder.
+  bool WantsEncoderID() const { return Frame.Found && !VBR.Found && EncoderID.isEmpty(); }
+  // The bytes before the end (or before an ID3v1 tag) searched for it: the last two frames.
+  qint64 EncoderSpan() const;
   void ReadEncoderID(QIODevice& stream, bool hasID3v1);
 };

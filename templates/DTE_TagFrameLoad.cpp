@@ -172,6 +172,13 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
         D->SetState(true);
         return;
       }
+      // A date stored in part ("2004-05", "1999") or as a text is shown as stored, not as
+      // a whole date; it stays in the tag unless the user picks a date.
+      if (const QString Partial = Source.GetPartialDateText(QStringLiteral("TDEN")); !Partial.isEmpty()) {
+        D->LoadUnreadText(Partial);
+        D->LoadSaveField(true);
+        return;
+      }
       // A date no calendar has leaves the field as the reset left it, and the frame alone.
       try {
         D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));

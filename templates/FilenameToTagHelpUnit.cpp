@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ScreenFit.h"
+
 namespace {
 
 struct FieldButton {
@@ -60,6 +62,7 @@ QToolButton* makeButton(QWidget* Parent, const char* Name, const QString& Captio
 TFilenameToTagHelpForm::TFilenameToTagHelpForm(QWidget* Owner) : QWidget(Owner, Qt::Tool) {
   setObjectName(QStringLiteral("FilenameToTagHelpForm"));
   setWindowTitle(QStringLiteral("Quick Help"));
+  TScreenFit::Install(this);
   auto* Layout = new QVBoxLayout(this);
   // The window follows its layout, so a collapsed panel shrinks it and an expanded one grows it.
   Layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 #include "app/DisplayCheck.h"
 #include "platform/registry.h"
@@ -174,6 +175,71 @@ TEST(ConsoleUse, InstallingATreeThatWouldMakeTheSettingsFileTooLargeLeavesTheFil
   EXPECT_TRUE(r.err.contains("would grow past the 64 MB a settings file may hold")) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("the value \"Cache\" under HKEY_CURRENT_USER\\Software\\Other Program")) << r.err.toStdString();
   EXPECT_TRUE(readFileBytes(settingsFile) == content) << "the file was changed";
+}
+
+// Runs `program` with its address space bounded (2 GB), so a program that read a device
+// without end fails with an error here rather than filling the machine's memory.
+PeerResult runBoundedProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  return runProgram(QStringLiteral("/usr/bin/prlimit"), QStringList{QStringLiteral("--as=2147483648"), program} + args, env);
+}
+
+struct SpecialFile {
+  const char* what;
+  bool (*make)(const QString& file);
+  mode_t type;  // what the file is in its folder
+};
+const SpecialFile kSpecialFiles[] = {
+    {"a pipe", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, S_IFIFO},
+    {"a link to /dev/zero", [](const QString& file) { return QFile::link(QStringLiteral("/dev/zero"), file); }, S_IFLNK},
+};
+
+// A settings file that is a pipe (which would keep a reader waiting for a writer) or a link
+// to a device (which would be read without end) stops both programs at once with a message
+// naming it, and stays what it was. A tree file of that kind given to the installer is
+// refused the same way; a settings file that is a link to a regular file (kept with other
+// dotfiles) is installed into through its link.
+TEST(ConsoleUse, ASettingsFileThatIsAPipeOrADeviceStopsBothProgramsAtOnce) {
+  for (const SpecialFile& kind : kSpecialFiles) {
+    SCOPED_TRACE(kind.what);
+    XdgSandbox sandbox;
+    const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
+    ASSERT_TRUE(kind.make(settingsFile));
+    const QProcessEnvironment env = unattendedStart(sandbox);
+    for (const QString& program : {kProgram, kInstaller}) {
+      SCOPED_TRACE(program.toStdString());
+      const PeerResult r = runBoundedProgram(program, {}, env);
+      ASSERT_TRUE(r.ran) << "still reading";
+      EXPECT_FALSE(r.crashed) << r.err.toStdString();
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(r.err.contains("Cannot read " + settingsFile + ": It is not a regular file")) << r.err.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(settingsFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, kind.type) << "the file was replaced";
+
+    const QString tree = sandbox.path() + QStringLiteral("/tree.reg");
+    ASSERT_TRUE(kind.make(tree));
+    const PeerResult r = runBoundedProgram(kInstaller, {tree}, env);
+    ASSERT_TRUE(r.ran) << "still reading";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("vt2-install-settings: Cannot read " + tree + ": It is not a regular file"))
+        << r.err.toStdString();
+  }
+
+  XdgSandbox sandbox;
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  const QString kept = sandbox.path() + QStringLiteral("/dotfiles/HKEY_CURRENT_USER.reg");
+  writeFile(kept, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Mine]\n\"A\"=dword:00000001\n\n");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
+  ASSERT_TRUE(QFile::link(kept, settingsFile));
+  const PeerResult r = runProgram(kInstaller, {});
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(QFileInfo(settingsFile).symLinkTarget(), kept);
+  const QByteArray installed = readFileBytes(kept);
+  EXPECT_TRUE(installed.contains("[HKEY_CURRENT_USER\\Software\\Mine]\n\"A\"=dword:00000001\n"));
+  EXPECT_TRUE(installed.contains("[HKEY_CURRENT_USER\\Software\\Quorvel Design\\Vantor2\\Preferences\\Paths]"));
 }
 
 TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {

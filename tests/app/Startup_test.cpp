@@ -21,7 +21,10 @@
 #include "core/LogClassUnit.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/database.h"
 #include "platform/registry.h"
+#include "support/cd_image.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "support/stopped_save.h"
@@ -354,6 +357,43 @@ TEST_F(ProgramStart, TheCopyOfASaveKilledInAnEarlierRunIsRemovedAtTheStart) {
   EXPECT_EQ(readFileBytes(userFile), audio) << "the user's file was changed";
 }
 
+// Starts the cd_image_probe helper on `image`; the private folder through which it holds the
+// image, once it holds it (empty when it ended or said nothing within the ceiling).
+QString startHoldingProbe(QProcess& probe, const QString& image, const QString& goFile) {
+  return startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/cd_image_probe"), {image, goFile},
+                    QStringLiteral("holding "));
+}
+
+// A run killed while it held a CD image open left the image's private folder in the
+// temporary folder; the next start removes it, and not the folder of another run that still
+// holds its image.
+TEST_F(ProgramStart, TheImageFolderOfARunKilledInAnEarlierRunIsRemovedAtTheStart) {
+  const QString music = sandbox.path() + QStringLiteral("/music");
+  ASSERT_TRUE(QDir().mkpath(music));
+  const QString image = WriteAudioCdImage(music, 2, 1);
+  ASSERT_FALSE(image.isEmpty());
+  const QString go = sandbox.path() + QStringLiteral("/go");
+  QProcess killed, running;
+  const QString left = startHoldingProbe(killed, image, go);
+  ASSERT_FALSE(left.isEmpty()) << "the probe did not hold the image";
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished(60000));
+  ASSERT_TRUE(QFileInfo(left).isDir()) << left.toStdString();
+  const QString held = startHoldingProbe(running, image, go);
+  ASSERT_FALSE(held.isEmpty()) << "the second probe did not hold the image";
+
+  auto program = start({QStringLiteral("-LOG_STARTUP")});
+  ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
+  EXPECT_EQ(endProgram(*program), 0);
+  EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+  EXPECT_TRUE(QFileInfo(held).isDir()) << "the folder of a run that holds its image: " << held.toStdString();
+
+  writeFile(go, "go");
+  ASSERT_TRUE(running.waitForFinished(60000));
+  EXPECT_EQ(running.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(held)) << "a disc closed keeps its folder";
+}
+
 TEST_F(ProgramStart, SecondStartHandsOverAndEndsBeforeTouchingAnything) {
   auto first = start({QStringLiteral("-LOG_STARTUP")});
   ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }));
@@ -447,19 +487,29 @@ TEST_F(ProgramStart, TerminationIsAnsweredAtEveryStepOfAStartWithALargeSettingsF
   }
 }
 
-// A step of the start that never ends (here: the settings file is a pipe nobody writes to,
-// so reading it waits for ever) does not keep a request to end waiting: the request ends
-// the program, with exit code 0. The wait is a guard against a hang.
+// A step of the start that does not end soon (here: another process holds the standard
+// database locked, so opening it waits out the database's busy time) does not keep a
+// request to end waiting: the request ends the program inside that step, with exit code 0,
+// rather than after the step fails. The wait is a guard against a hang.
 TEST_F(ProgramStart, TerminationEndsAStartStuckInOneOfItsSteps) {
-  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
-  ASSERT_TRUE(QFile::remove(file));
-  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  const QString database =
+      sandbox.path() + QStringLiteral("/data/Vantor2/") + TStandardDatabaseDataModule::DatabaseFileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+  platform::Connection holder(database, platform::Connection::Mode::CreateNew);
+  holder.execute(QStringLiteral("CREATE TABLE Held (Id INTEGER)"));
+  holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+  holder.execute(QStringLiteral("INSERT INTO Held VALUES (1)"));
   auto program = start({QStringLiteral("-LOG_STARTUP")});
-  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(QStringLiteral("[Vantor2][General]Logfile created.")); }));
+  // Its last line before the database is opened names the data folder.
+  const QString opening = QStringLiteral("[Vantor2][StandardDataModule]") + QFileInfo(database).path() + u'/';
+  ASSERT_TRUE(waitUntil([&] { return traceLines().contains(opening); }));
   program->terminate();
   ASSERT_TRUE(program->waitForFinished(60000));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_TRUE(traceLines().filter(QStringLiteral("Connected to main DB")).isEmpty())
+      << "the step ran to its end: " << traceLines().join(u'\n').toStdString();
+  holder.execute(QStringLiteral("COMMIT"));
 }
 
 }  // namespace

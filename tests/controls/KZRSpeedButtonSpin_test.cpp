@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "controls/KZRFieldPanel.h"
 #include "controls/KZRFlatSpinEdit.h"
 #include "controls/KZRSpeedButtonMonthEdit.h"
@@ -94,6 +96,38 @@ TEST(KZRSpeedButtonMonthEdit, LoadAndState) {
   QObject::connect(&date, &TKZRSpeedButtonMonthEdit::OnEditButtonClick, [&] { ++clicks; });
   date.EditButton()->Click();
   EXPECT_EQ(clicks, 1);
+}
+
+// A date stored with its month and no day shows the month alone, and gains a day only when
+// one is set; loading a whole date again brings the day back.
+TEST(KZRSpeedButtonMonthEdit, AMonthWithoutADayShowsAsOne) {
+  for (const auto& [format, monthAlone, withDay] :
+       {std::tuple{"dd.MM.yyyy", "--.05", "01.05"}, std::tuple{"M/d/yyyy", "05/--", "05/01"}}) {
+    SCOPED_TRACE(format);
+    TKZRSpeedButtonMonthEdit date;
+    date.SetDateFormat(TDateClass(QString(format)));
+    date.SetPushButton(true);
+    date.SetcEnabled(true);
+    date.LoadMonth("05", true);
+    EXPECT_EQ(date.EditText(), monthAlone);
+    EXPECT_FALSE(date.HasDay());
+    EXPECT_EQ(date.Month(), 5);
+    EXPECT_EQ(date.Day(), 1);
+    EXPECT_TRUE(date.SaveField());
+    EXPECT_FALSE(date.State());
+    date.SetDay(1);  // the day the field held, now set
+    EXPECT_TRUE(date.HasDay());
+    EXPECT_EQ(date.EditText(), withDay);
+    EXPECT_TRUE(date.State());
+    date.LoadMonthDay("05", "01", true);
+    EXPECT_TRUE(date.HasDay());
+    EXPECT_FALSE(date.State());
+    date.SetLocked(true);
+    date.LoadMonth("07", true);  // a locked field keeps what it holds
+    EXPECT_TRUE(date.HasDay());
+    EXPECT_EQ(date.Month(), 5);
+    EXPECT_TRUE(date.State());
+  }
 }
 
 // The year's save toggle switches the day and month with it.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KZRDragTree.h"
-#include "platform/registry_format.h"
+#include "platform/registry_reader.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -95,9 +95,14 @@ TEST_F(ExternalPlayer, PlaylistFileCountsOnlyWhenWrittenAfterTheRequest) {
   EXPECT_EQ(path, folder + "/winamp.m3u");
   EXPECT_EQ(ArgumentsSeen(folder), (QStringList{"1", "--write-playlist"}));
 
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+
   FakePlayer(false);  // the old playlist file stays, but nothing new is written
   GetWinampPlaylistFile(path);
   EXPECT_TRUE(path.isEmpty());
+  // Said, naming the file that never came, rather than importing nothing without a word.
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains(folder + "/winamp.m3u")) << dialogs.shown[0].toStdString();
 }
 
 }  // namespace

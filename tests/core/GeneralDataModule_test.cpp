@@ -129,7 +129,7 @@ TEST(GeneralDataModule, DialogSetUp) {
 
   module.SetAudioAndPlaylistFilters();
   EXPECT_EQ(folder->Filters().size(), 12);
-  EXPECT_EQ(folder->FiltersExt().first(), "*.mp3;*.mp2;*.mpc;*.mp+;*.ogg;*.pls;*.m3u;*.bpl");
+  EXPECT_EQ(folder->FiltersExt().first(), "*.mp3;*.mp2;*.mpc;*.mp+;*.ogg;*.pls;*.m3u;*.m3u8;*.bpl");
   EXPECT_EQ(TOpenDialog::NameFilters(module.AddFilesOpenDialog->Filter).last(), "Winamp3 Playlists (*.bpl)");
 
   module.SetFolderDialogPlain();

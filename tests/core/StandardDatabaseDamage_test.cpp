@@ -6,6 +6,7 @@
 
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
+#include "playback/PlaylistClassUnit.h"
 #include "playback/PlaylistIOClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/file_bytes.h"
@@ -129,6 +130,33 @@ TEST_F(StandardDatabase, ReadOnlyDatabaseWithoutPlaylistsStartsWithASessionPlayl
   EXPECT_EQ(m->GetPlaylist(0)->DisplayName, "Autocreated Playlist");
   EXPECT_EQ(m->GetDefaultPlaylist(), m->GetPlaylist(0));
   EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(readFileBytes(DatabasePath()), before);
+}
+
+// A read-only database an older build left cannot take the playlist store: its playlists
+// are read from their texts, and the file stays as it was.
+TEST_F(StandardDatabase, AReadOnlyDatabaseOfAnOlderBuildIsReadFromItsTexts) {
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Old", "", "");
+    m->FindPlaylist(id)->Add("/music/a.mp3", 3, "A");
+    m->FindPlaylist(id)->Add("/music/b.mp3", 4);
+    m->SavePlaylists();
+  }
+  AsBeforeThePlaylistStore();
+  const QByteArray before = readFileBytes(DatabasePath());
+  ReadOnlyForTest readOnly(DatabasePath());
+  ASSERT_TRUE(readOnly.ok());
+  auto m = Start();
+  EXPECT_TRUE(m->ReadOnly);
+  const TPlaylistEx* playlist = m->FindPlaylist(id);
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_EQ(playlist->GetCount(), 2);
+  EXPECT_EQ(playlist->GetItem(1)->FileName, "/music/b.mp3");
+  EXPECT_EQ(playlist->GetItem(0)->Title, "A");
+  EXPECT_EQ(playlist->TotalLength, 7);
+  m.reset();
   EXPECT_EQ(readFileBytes(DatabasePath()), before);
 }
 

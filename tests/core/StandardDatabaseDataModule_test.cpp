@@ -85,12 +85,15 @@ TEST_F(StandardDatabase, SecondStartOpensTheSameFileAndKeepsPlaylists) {
 TEST_F(StandardDatabase, ClearPlaylistsSwitchEmptiesTheTableBeforeLoading) {
   {
     auto m = Start();
-    m->InsertPlaylist("One", "", "");
+    const qint32 one = m->InsertPlaylist("One", "", "");
     m->InsertPlaylist("Two", "", "");
+    m->FindPlaylist(one)->Add("/music/a.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(one));
   }
   auto m = Start({"/clr_pls"});
   EXPECT_EQ(Names(*m), QStringList{"Autocreated Playlist"});
   EXPECT_EQ(m->Database().scalar("SELECT count(*) FROM tblPlaylists").toInt(), 1);
+  EXPECT_EQ(m->Database().scalar("SELECT count(*) FROM tblPlaylistEntries").toInt(), 0) << "entries left behind";
   EXPECT_EQ(m->DefaultPlaylistID, m->GetPlaylist(0)->ID);
 }
 

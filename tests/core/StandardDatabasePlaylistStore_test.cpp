@@ -1,14 +1,25 @@
-// The stored playlists: several written in one transaction, the entries' titles kept
-// beside them (also in a table made before titles were kept), and the entries of files the
-// program moved, renamed or deleted following them in every playlist.
+// The stored playlists: each entry a row of the playlist store, so that a change of one
+// entry writes that row alone, whatever the edits; several playlists written in one
+// transaction, and a failed write written whole by the next; the entries' titles kept
+// beside them (also in a table made before titles were kept); the entries of files the
+// program moved, renamed or deleted following them in every playlist; and the texts an
+// older build reads: taken into the store once, kept as of the last exit, and read again
+// where such a build wrote them. Python's sqlite3 reads what is stored, and plays the older
+// build.
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
+#include <functional>
+#include <random>
 
 #include "core/PathChanges.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
 #include "standard_database_fixture.h"
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/stored_playlists.h"
 
 namespace {
 
@@ -28,10 +39,9 @@ QStringList Titles(const TPlaylistEx& Playlist) {
 // its one line and beside its own entry, also when an entry that cannot be stored is left
 // out; a table made before titles were kept gets their column at the next start.
 TEST_F(StandardDatabase, EntryTitlesAreStoredBesideTheirEntries) {
+  Start().reset();
+  AsBeforeThePlaylistStore(false);  // as an older program made it
   auto m = Start();
-  m->Database().execute("ALTER TABLE tblPlaylists DROP COLUMN Titles");  // as an older program made it
-  m.reset();
-  m = Start();
   ASSERT_TRUE(m->Database().columnExists("tblPlaylists", "Titles"));
   const qint32 id = m->InsertPlaylist("Imported", {}, {});
   TPlaylistEx* playlist = m->FindPlaylist(id);
@@ -101,6 +111,275 @@ TEST_F(StandardDatabase, EntriesFollowMovedRenamedAndDeletedFilesInEveryPlaylist
   EXPECT_EQ(one->TotalLength, 30);
   // Memory only: the caller stores what changed.
   EXPECT_TRUE(StoredPlaylistFiles(p1).isEmpty());
+}
+
+// Puts the entry at From at To, as the playlist view stores a new order: the items are
+// copied into their new places.
+void MoveEntry(TPlaylistEx& Playlist, int From, int To) {
+  std::vector<TPlaylistItemEx> order;
+  for (int i = 0; i < Playlist.GetCount(); ++i) order.push_back(*Playlist.GetItem(i));
+  const TPlaylistItemEx moved = order[size_t(From)];
+  order.erase(order.begin() + From);
+  order.insert(order.begin() + To, moved);
+  for (int i = 0; i < Playlist.GetCount(); ++i) Playlist.SetItem(i, order[size_t(i)]);
+  Playlist.Renumber(-1);
+}
+
+// A change of one entry in a long playlist writes that entry's row and no other, whatever
+// the change; nothing changed writes nothing. What is stored is the playlist in its order.
+TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
+  auto m = Start();
+  const qint32 id = m->InsertPlaylist("Long", {}, {});
+  TPlaylistEx* p = m->FindPlaylist(id);
+  for (int i = 0; i < 1000; ++i) p->Add(QStringLiteral("/m/%1.mp3").arg(i), i);
+  ASSERT_TRUE(m->SavePlaylist(id));
+  RowsWritten written(m->Database());
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"one added at the end", [p] { p->Add("/m/new.mp3", 5); }},
+      {"one removed from the middle", [p] { p->DeleteByIndex(500); p->Renumber(-1); }},
+      {"the last moved to the front", [p] { MoveEntry(*p, p->GetCount() - 1, 0); }},
+      {"one moved a place down", [p] { MoveEntry(*p, 300, 301); }},
+      {"one moved far down", [p] { MoveEntry(*p, 2, 900); }},
+      {"one file renamed", [p] { p->GetItem(700)->FileName = "/m/renamed.mp3"; }},
+      {"one title given", [p] { p->GetItem(10)->Title = "Ten"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ASSERT_TRUE(m->SavePlaylist(id));
+    EXPECT_EQ(written.Take(), 1);
+    EXPECT_EQ(StoredPlaylistFiles(id), FileNames(*p));
+  }
+  ASSERT_TRUE(m->SavePlaylist(id));
+  EXPECT_EQ(written.Take(), 0) << "nothing changed";
+  const QStringList files = FileNames(*p);
+  m.reset();
+  m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), files);
+  EXPECT_EQ(m->FindPlaylist(id)->GetItem(10)->Title, "Ten");
+}
+
+// Many edits at random, as the views make them: files added, removed, moved, renamed, an
+// entry copied over another (the same file listed twice), now and then a whole new order;
+// each stored at once. The store holds the playlist as it is after every one of them.
+TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
+  auto m = Start();
+  const qint32 id = m->InsertPlaylist("Edited", {}, {});
+  TPlaylistEx* p = m->FindPlaylist(id);
+  for (int i = 0; i < 300; ++i) p->Add(QStringLiteral("/m/%1.mp3").arg(i), i, i % 7 == 0 ? "Title" : "");
+  ASSERT_TRUE(m->SavePlaylist(id));
+  std::mt19937 random(11);
+  const auto at = [&random](int n) { return std::uniform_int_distribution<int>(0, n)(random); };
+  int added = 1000;
+  for (int e = 0; e < 400; ++e) {
+    switch (at(9)) {
+      case 0:
+      case 1:
+        p->Add(QStringLiteral("/m/%1.mp3").arg(added++), e);
+        MoveEntry(*p, p->GetCount() - 1, at(p->GetCount() - 1));
+        break;
+      case 2:
+      case 3:
+        if (p->GetCount() > 1) p->DeleteByIndex(at(p->GetCount() - 1));
+        p->Renumber(-1);
+        break;
+      case 4:
+      case 5:
+        MoveEntry(*p, at(p->GetCount() - 1), at(p->GetCount() - 1));
+        break;
+      case 6:
+        p->GetItem(at(p->GetCount() - 1))->FileName = QStringLiteral("/n/%1.mp3").arg(e);
+        break;
+      case 7:
+        p->GetItem(at(p->GetCount() - 1))->Length = e;
+        break;
+      case 8: {
+        const TPlaylistItemEx copy = *p->GetItem(at(p->GetCount() - 1));
+        p->SetItem(at(p->GetCount() - 1), copy);
+        p->Renumber(-1);
+        break;
+      }
+      default: {
+        std::vector<TPlaylistItemEx> order;
+        for (int i = 0; i < p->GetCount(); ++i) order.push_back(*p->GetItem(i));
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i = 0; i < p->GetCount(); ++i) p->SetItem(i, order[size_t(i)]);
+        p->Renumber(-1);
+      }
+    }
+    ASSERT_TRUE(m->SavePlaylist(id)) << "edit " << e;
+    if (e % 40 == 39) {
+      const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), id);
+      ASSERT_EQ(StoredFileNames(stored), FileNames(*p)) << "after edit " << e;
+      QList<int> lengths, expected;
+      for (const QJsonValue& entry : stored["entries"].toArray()) lengths << entry.toArray()[1].toInt();
+      for (int i = 0; i < p->GetCount(); ++i) expected << p->GetItem(i)->Length;
+      ASSERT_EQ(lengths, expected) << "after edit " << e;
+    }
+  }
+  const QStringList files = FileNames(*p), titles = Titles(*p);
+  m.reset();
+  m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), files);
+  EXPECT_EQ(Titles(*m->FindPlaylist(id)), titles);
+}
+
+// A batch the database refused leaves nothing of it behind, in the file or in what the
+// store takes the rows to hold, also of the playlist it had written before the refusal:
+// the next write stores both playlists whole.
+TEST_F(StandardDatabase, ARefusedWriteIsWrittenWholeByTheNext) {
+  auto m = Start();
+  const qint32 a = m->InsertPlaylist("A", {}, {}), b = m->InsertPlaylist("B", {}, {});
+  TPlaylistEx* p = m->FindPlaylist(a);
+  for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}) p->Add(file, 1);
+  m->FindPlaylist(b)->Add("/m/x.mp3", 1);
+  ASSERT_TRUE(m->StorePlaylists({a, b}));
+  p->DeleteByIndex(1);
+  p->Renumber(-1);
+  p->Add("/m/e.mp3", 2);
+  MoveEntry(*p, 2, 0);
+  m->FindPlaylist(b)->Add("/m/y.mp3", 1);
+  m->Database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblPlaylistEntries WHEN "
+                                       "NEW.playlist_id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(b));
+  EXPECT_FALSE(m->StorePlaylists({a, b}));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown[0].contains("refused")) << dialogs.shown[0].toStdString();
+  EXPECT_EQ(StoredPlaylistFiles(a), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+
+  m->Database().execute("DROP TRIGGER refuse");
+  ASSERT_TRUE(m->StorePlaylists({a, b}));
+  const QStringList files{"/m/d.mp3", "/m/a.mp3", "/m/c.mp3", "/m/e.mp3"};
+  EXPECT_EQ(StoredPlaylistFiles(a), files);
+  EXPECT_EQ(StoredPlaylistFiles(b), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
+  m.reset();
+  m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(a)), files);
+}
+
+// Runs statements on the database file as the build before the playlist store runs them
+// (python's sqlite3 stands in for it), in one transaction. Statements: [sql, [values...]].
+void AsTheOlderBuild(const QString& DatabasePath, const QJsonArray& Statements) {
+  const PeerResult r = runPython(R"(
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+with db:
+    for sql, values in json.loads(sys.argv[2]):
+        db.execute(sql, values)
+)",
+                                 {DatabasePath,
+                                  QString::fromUtf8(QJsonDocument(Statements).toJson(QJsonDocument::Compact))});
+  ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+}
+
+// The older build's write of a playlist's row: every column with the texts.
+QJsonArray OlderBuildRowWrite(qint32 ID, const QString& Name, const QString& Contents, const QString& Titles) {
+  return QJsonArray{QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, "
+                                   "PictureFile = ?, Contents = ?, Titles = ? WHERE playlist_id = ?"),
+                    QJsonArray{Name, QString(), 20240101, QString(), Contents,
+                               Titles.isEmpty() ? QJsonValue() : QJsonValue(Titles), ID}};
+}
+
+// A database an older build left (every playlist in its texts alone) is taken into the
+// store at the first start, whole and once: titles, a missing file, a name with a bar and
+// one with characters beyond Latin-1 among the entries.
+TEST_F(StandardDatabase, AnOlderBuildsPlaylistsAreTakenIntoTheStoreOnceAndWhole) {
+  const QStringList files{"/m/a|b.mp3", "/m/ghost.mp3", "/m/Grüße 日本.mp3", "/m/plain.mp3"};
+  qint32 first = 0, second = 0;
+  {
+    auto m = Start();
+    first = m->InsertPlaylist("First", {}, {});
+    second = m->InsertPlaylist("Second", {}, {});
+    for (int i = 0; i < files.size(); ++i) m->FindPlaylist(first)->Add(files[i], 10 + i, i == 1 ? "Ghost" : "");
+    m->FindPlaylist(second)->Add("/m/plain.mp3", 3);
+    m->SavePlaylists();  // the exit: the texts hold every playlist
+  }
+  AsBeforeThePlaylistStore();
+  EXPECT_EQ(ReadStoredPlaylist(DatabasePath(), first)["source"].toString(), "texts");
+
+  auto m = Start();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(first)), files);
+  EXPECT_EQ(Titles(*m->FindPlaylist(first)), (QStringList{"", "Ghost", "", ""}));
+  EXPECT_EQ(m->FindPlaylist(first)->TotalLength, 10 + 11 + 12 + 13);
+  const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), first);
+  EXPECT_EQ(stored["source"].toString(), "entries");
+  EXPECT_EQ(StoredFileNames(stored), files);
+  EXPECT_EQ(stored["titles"].toString(), "\r\nGhost\r\n\r\n\r\n");
+  EXPECT_EQ(StoredPlaylistFiles(second), QStringList{"/m/plain.mp3"});
+  const QString rows = "SELECT group_concat(entry_id) FROM tblPlaylistEntries";
+  const QString before = m->Database().scalar(rows).toString();
+  m.reset();
+
+  m = Start();  // taken once: the rows stay as they are
+  EXPECT_EQ(m->Database().scalar(rows).toString(), before);
+  EXPECT_EQ(FileNames(*m->FindPlaylist(first)), files);
+}
+
+// The texts an older build reads hold every playlist as of the last exit; what such a
+// build writes there (a playlist changed, one added, one deleted) is what the next start
+// finds, and a deleted playlist's entries leave with it.
+TEST_F(StandardDatabase, AnOlderBuildReadsThePlaylistsOfTheLastExitAndItsWritesAreTakenIn) {
+  qint32 mix = 0, gone = 0;
+  {
+    auto m = Start();
+    mix = m->InsertPlaylist("Mix", {}, {});
+    gone = m->InsertPlaylist("Gone", {}, {});
+    for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) m->FindPlaylist(mix)->Add(file, 1);
+    m->FindPlaylist(gone)->Add("/m/g.mp3", 1);
+    m->SavePlaylists();
+  }
+  {
+    auto m = Start();
+    TPlaylistEx* p = m->FindPlaylist(mix);
+    p->DeleteByIndex(1);
+    p->Renumber(-1);
+    p->Add("/m/d.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(mix));  // stored at once; the module then ends without its exit
+  }
+  QString contents;
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    contents = db.scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {mix}).toString();
+  }
+  EXPECT_EQ(contents, "/m/a.mp3|1\r\n/m/b.mp3|1\r\n/m/c.mp3|1\r\n") << "the texts are the last exit's";
+  {
+    auto m = Start();
+    EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/a.mp3", "/m/c.mp3", "/m/d.mp3"}));
+    m->SavePlaylists();
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    contents = db.scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {mix}).toString();
+  }
+  EXPECT_EQ(contents, "/m/a.mp3|1\r\n/m/c.mp3|1\r\n/m/d.mp3|1\r\n") << "the exit wrote the texts";
+
+  AsTheOlderBuild(DatabasePath(),
+                  {OlderBuildRowWrite(mix, "Mix", "/m/d.mp3|4\r\n/m/a.mp3|5\r\n", "Dee\r\n\r\n"),
+                   QJsonArray{"DELETE FROM tblPlaylists WHERE playlist_id = ?", QJsonArray{gone}},
+                   QJsonArray{"INSERT INTO tblPlaylists (DisplayName, Comment, PictureFile, CreateDate) "
+                              "VALUES ('New', '', '', 20240101)",
+                              QJsonArray{}}});
+  qint32 added = 0;
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    added = db.scalar("SELECT max(playlist_id) FROM tblPlaylists").toInt();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?", {gone}).toInt(), 0);
+  }
+  AsTheOlderBuild(DatabasePath(),
+                  QJsonArray{QJsonValue(OlderBuildRowWrite(added, "New", "/m/x.mp3|9\r\n", QString()))});
+
+  auto m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/d.mp3", "/m/a.mp3"}));
+  EXPECT_EQ(Titles(*m->FindPlaylist(mix)), (QStringList{"Dee", ""}));
+  EXPECT_EQ(m->FindPlaylist(gone), nullptr);
+  ASSERT_NE(m->FindPlaylist(added), nullptr);
+  EXPECT_EQ(FileNames(*m->FindPlaylist(added)), QStringList{"/m/x.mp3"});
+  EXPECT_EQ(ReadStoredPlaylist(DatabasePath(), mix)["source"].toString(), "entries");
+  EXPECT_EQ(StoredPlaylistFiles(added), QStringList{"/m/x.mp3"});
 }
 
 }  // namespace

@@ -6,9 +6,33 @@
 #include <memory>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "platform/database.h"
 #include "platform/sound.h"
 #include "settings_fixture.h"
 #include "support/peer_process.h"
+#include "support/stored_playlists.h"
+
+// Counts the rows of the playlist store written on a connection from now on.
+class RowsWritten {
+ public:
+  explicit RowsWritten(platform::Connection& Db) : db_(Db) {
+    db_.execute("CREATE TEMP TABLE RowsWritten (n INTEGER)");
+    db_.execute("INSERT INTO RowsWritten VALUES (0)");
+    for (const char* what : {"INSERT", "UPDATE", "DELETE"})
+      db_.execute(QStringLiteral("CREATE TEMP TRIGGER Count%1 AFTER %1 ON tblPlaylistEntries "
+                                 "BEGIN UPDATE RowsWritten SET n = n + 1; END")
+                      .arg(QLatin1String(what)));
+  }
+  // The rows written since the last call.
+  qint64 Take() {
+    const qint64 n = db_.scalar("SELECT n FROM RowsWritten").toLongLong();
+    db_.execute("UPDATE RowsWritten SET n = 0");
+    return n;
+  }
+
+ private:
+  platform::Connection& db_;
+};
 
 class StandardDatabase : public SettingsTree {
  protected:
@@ -43,18 +67,20 @@ class StandardDatabase : public SettingsTree {
   // The file names a stored playlist holds, as python's sqlite3 reads them from the database
   // file (the module's cache is not asked).
   QStringList StoredPlaylistFiles(qint32 PlaylistID) const {
-    static const char* const script = R"(
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
-sys.stdout.write(row[0] or '')
-)";
-    const PeerResult r = runPython(script, {DatabasePath(), QString::number(PlaylistID)});
-    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    QStringList names;
-    for (const QString& line : r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-      names << line.left(line.lastIndexOf(QLatin1Char('|')));
-    return names;
+    return StoredFileNames(ReadStoredPlaylist(DatabasePath(), PlaylistID));
+  }
+
+  // The database file as a build before the playlist store left it: no store (its table,
+  // triggers and column are dropped), every playlist in its Contents text alone; without
+  // WithTitles, as one older still, without the Titles text. For a file whose texts are
+  // current: the last module on it closed with SavePlaylists.
+  void AsBeforeThePlaylistStore(bool WithTitles = true) const {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.executeScript(QStringLiteral("DROP TRIGGER PlaylistEntriesGoWithTheirPlaylist;"
+                                    "DROP TRIGGER PlaylistContentsWrittenAnew;"
+                                    "DROP TABLE tblPlaylistEntries;"
+                                    "ALTER TABLE tblPlaylists DROP COLUMN ContentsState;"));
+    if (!WithTitles) db.execute(QStringLiteral("ALTER TABLE tblPlaylists DROP COLUMN Titles"));
   }
 
   QString dataFolder;

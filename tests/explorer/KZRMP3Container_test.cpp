@@ -447,6 +447,78 @@ TEST_F(FolderScanTest, AFileAddedDuringABackgroundFillIsListedOnce) {
   EXPECT_EQ(names().last(), QFileInfo(last).fileName());
 }
 
+// The change watcher and the scan answer alike: a name counts when a scan lists a file of
+// that name, whatever its kind or letter case.
+TEST_F(FolderScanTest, TheNameTestIsTheScansOwn) {
+  const QStringList names{"a.mp3", "b.MP2", "c.Mpc", "d.mp+", "e.OGG", "f.mp4", "g.mp1", "h.wav",
+                          "i.mp3.bak", "j.ogg~", "mp3", ".k.ogg"};
+  for (const QString& name : names) bytes(name, 5000);
+  ASSERT_FALSE(list.LoadFolder(root()));
+  const QStringList listed = relative(list.FileList());
+  for (const QString& name : names) {
+    EXPECT_EQ(TKZRFolderScan::IsListedName(name), listed.contains(name)) << name.toStdString();
+    EXPECT_EQ(TKZRFolderScan::IsListedName(root() + name), listed.contains(name)) << name.toStdString();
+  }
+  EXPECT_EQ(listed.size(), 6);
+  EXPECT_FALSE(TKZRFolderScan::IsListedName("/music/x.ogg/song"));
+}
+
+// A file renamed by another program: its row shows the new name at once (the view is told
+// the row changed), a rename over another listed file leaves one row, and a deleted file's
+// row goes.
+TEST_F(FolderScanTest, RenamedAndDeletedFilesKeepTheListInStep) {
+  copy("cbr_mpeg1_l3.mp3", "a.mp3");
+  copy("vorbis_q0.ogg", "b.ogg");
+  copy("musepack_sv8.mpc", "c.mpc");
+  ASSERT_FALSE(list.LoadFolder(root()));
+  list.FillList();
+  ASSERT_EQ(names(), (QStringList{"a.mp3", "c.mpc", "b.ogg"}));
+  QStringList announced;
+  QObject::connect(list.Model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+    for (int row = from.row(); row <= to.row(); ++row) announced << list.Model()->Node(row)->Data.FileName;
+  });
+
+  for (const auto& [from, to] : {std::pair{"b.ogg", "z.ogg"}, std::pair{"c.mpc", "y.MPC"}}) {
+    ASSERT_TRUE(QFile::rename(root() + from, root() + to));
+    list.RenameItem(root() + from, root() + to);
+    EXPECT_TRUE(announced.contains(to)) << to;
+    EXPECT_TRUE(list.ListsFile(root() + to));
+    EXPECT_FALSE(list.ListsFile(root() + from));
+  }
+  EXPECT_EQ(names(), (QStringList{"a.mp3", "y.MPC", "z.ogg"}));
+  EXPECT_EQ(relative(list.FileList()), (QStringList{"a.mp3", "y.MPC", "z.ogg"}));
+
+  // Saved over: one row, the renamed file's; a later add of the name changes nothing.
+  ASSERT_TRUE(QFile::remove(root() + "a.mp3"));
+  ASSERT_TRUE(QFile::rename(root() + "y.MPC", root() + "a.mp3"));
+  list.RenameItem(root() + "y.MPC", root() + "a.mp3");
+  list.AddFile(root() + "a.mp3");
+  EXPECT_EQ(names(), (QStringList{"a.mp3", "z.ogg"}));
+
+  ASSERT_TRUE(QFile::remove(root() + "z.ogg"));
+  list.DeleteItem(root() + "z.ogg");
+  EXPECT_EQ(names(), QStringList{"a.mp3"});
+}
+
+// Which folders the list shows: the loaded folder however it is written, and with a
+// recursive load the folders below it.
+TEST_F(FolderScanTest, TheListShowsItsLoadedFolderAndWithRecursionTheOnesBelow) {
+  QDir().mkpath(root() + "sub/deeper");
+  const QString top = QDir::cleanPath(root());
+  EXPECT_FALSE(list.ShowsFolder(top)) << "nothing loaded";
+  for (const bool recursive : {false, true}) {
+    ASSERT_FALSE(recursive ? list.LoadFolderRecursive(root()) : list.LoadFolder(root()));
+    list.FillList();
+    EXPECT_TRUE(list.ShowsFolder(top));
+    EXPECT_TRUE(list.ShowsFolder(top + "/"));
+    EXPECT_TRUE(list.ShowsFolder(top + "//"));
+    EXPECT_EQ(list.ShowsFolder(top + "/sub"), recursive);
+    EXPECT_EQ(list.ShowsFolder(top + "/sub/deeper"), recursive);
+    EXPECT_FALSE(list.ShowsFolder(top + "sibling"));
+    EXPECT_FALSE(list.ShowsFolder(QFileInfo(top).path()));
+  }
+}
+
 TEST_F(FolderScanTest, RefreshAndRenameOfSelectedItems) {
   copy("cbr_mpeg1_l3.mp3", "a.mp3");
   ASSERT_FALSE(list.LoadFolder(root()));

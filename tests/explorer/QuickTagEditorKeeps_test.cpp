@@ -24,6 +24,7 @@
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
 #include "support/scripted_dialogs.h"
+#include "support/settled_files.h"
 #include "support/vorbiscomment_peer.h"
 #include "sample_files.h"
 
@@ -130,6 +131,38 @@ print("{}")
   expected.remove("TIT2");
   EXPECT_EQ(after, expected) << "no track, disc, second comment or lost mood: "
                              << QJsonDocument(after).toJson().toStdString();
+}
+
+// A cover the editor's load left in the file (which had settled: its pictures are read only
+// when asked for) is written back byte for byte, by a title save that fits into the tag
+// and by one that makes the tag outgrow its padding, so that the whole file is written anew.
+TEST_F(QuickTagEditorKeeps, ACoverLeftInTheFileIsWrittenBackByteForByte) {
+  const SettleTime settle(50);
+  const QString song = copyOf(kStream, "cover.mp3");
+  mutagen(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, APIC
+t = ID3()
+t.add(TIT2(encoding=3, text="Old"))
+t.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=b"\xff\xd8\xff\xe0" + bytes(range(256)) * 800))
+t.save(sys.argv[1], v1=0, v2_version=3, padding=lambda info: 512)
+print("{}")
+)",
+          song);
+  const QJsonObject before = framesOf(song);
+  ASSERT_TRUE(before.contains("APIC:"));
+  for (const QString& title : {QStringLiteral("New"), QString(3000, u'L')}) {
+    SCOPED_TRACE(title.size());
+    ASSERT_TRUE(waitUntilSettled(song));
+    frame->LoadFile(song);
+    combo("TitleComboBox")->ChangeText(title);
+    frame->findChild<QAction*>("actSaveID31")->setChecked(false);
+    apply();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+    const QJsonObject after = framesOf(song);
+    EXPECT_EQ(textOf(after, "TIT2"), title);
+    EXPECT_EQ(after.value("APIC:"), before.value("APIC:")) << "the cover changed";
+  }
 }
 
 // A comment the user changes is changed where it is, in its own language and description.

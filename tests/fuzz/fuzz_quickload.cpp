@@ -1,10 +1,13 @@
 // The quick load of a file: any bytes after "ID3" are written to a file and quick-loaded
 // through the audio file object, which takes the frames from the blocks it read the file
-// in; the tag must read as the same bytes read from memory read.
+// in; the tag must read as the same bytes read from memory read. Then the full load of the
+// file, which leaves the pictures' bytes in it and reads them when the tag is written: the
+// tag must write as the same bytes loaded whole from memory write.
 #include <QBuffer>
 #include <QFile>
 
 #include "fuzz_support.h"
+#include "platform/read_file.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_class.h"
 #include "tags/id32_commentframe.h"
@@ -27,6 +30,22 @@ QString shown(const TID32Object& tag) {
   for (const auto& F : tag.List(QStringLiteral("COMM"))) {
     const auto& Comment = static_cast<const TCOMMFrame&>(*F);
     Text += QStringLiteral("|COMM:") + Comment.Description + QLatin1Char('=') + Comment.Text;
+  }
+  return Text;
+}
+
+// What the tag writes in both versions, and whether it would.
+QString written(TID32Object& tag) {
+  QString Text = QStringLiteral("%1|%2|%3|%4")
+                     .arg(tag.HasTag)
+                     .arg(tag.ReadWhole)
+                     .arg(tag.PictureCount)
+                     .arg(tag.LoadErrors.size());
+  for (const bool v24 : {false, true}) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const bool ok = tag.SaveToStream(out, v24);
+    Text += QStringLiteral("|%1:%2:%3").arg(ok).arg(QString::fromLatin1(out.data().toHex()), tag.SaveError);
   }
   return Text;
 }
@@ -55,5 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (FromMemory.HasTag && FromMemory.GetTotalTagSize() > bytes.size()) FromMemory.HasTag = false;
   if (shown(*FromFile.ID3v2Tag) != shown(FromMemory)) fuzz::fault("quickload: the file reads as other frames than its bytes");
+
+  // The scratch file counts as settled at once: its pictures are left in it.
+  platform::FileState::setSettleMs(0);
+  static TMP3Object Full;
+  Full.LoadFromFile(Path, false, true, false, false);
+  buffer.seek(0);
+  TID32Object WholeFromMemory;
+  if (WholeFromMemory.HasID3Marker(buffer)) {
+    buffer.seek(3);
+    WholeFromMemory.LoadFromStream(buffer, Path);
+  }
+  WholeFromMemory.FileName = Full.ID3v2Tag->FileName;
+  if (WholeFromMemory.HasTag && WholeFromMemory.GetTotalTagSize() > bytes.size()) WholeFromMemory.HasTag = false;
+  if (Full.ID3v2Tag->HasTag && WholeFromMemory.HasTag && written(*Full.ID3v2Tag) != written(WholeFromMemory))
+    fuzz::fault("quickload: the full load of the file writes other bytes than the tag loaded whole");
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "fuzz_support.h"
-#include "platform/registry_format.h"
+#include "platform/registry_reader.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
 // The round trip the playlist targets share: the input is a playlist file beside a few
 // audio files it may name; it is loaded and saved, the save loaded and saved again, and
-// the two saves must be identical.
+// the two saves must be identical. Where the format has them, the entries are also written
+// with names relative to the playlist and extended information, and must read back as
+// the same paths.
 
 #include <QFile>
 #include <cstddef>
@@ -31,6 +33,20 @@ void playlistRoundTrip(const std::uint8_t* data, std::size_t size, const char* e
   QFile::remove(second);
   if (!again.SaveToFile(second)) fault("playlist: a playlist read from our own write cannot be written");
   expectSameWrite(extension, readFile(first), readFile(second));
+
+  if constexpr (requires { reader.RelativePaths; }) {
+    const QString relative = scratchPath(QStringLiteral("relative.") + QLatin1String(extension));
+    reader.RelativePaths = true;
+    reader.Extended = true;
+    QFile::remove(relative);
+    if (!reader.SaveToFile(relative)) fault("playlist: a playlist that saved cannot be saved with relative names");
+    Format back;
+    if (!back.LoadFromFile(relative)) fault("playlist: a playlist written with relative names does not load again");
+    QStringList written, read;
+    reader.GetPaths(written);
+    back.GetPaths(read);
+    if (written != read) fault("playlist: an entry written with a relative name reads back as another");
+  }
 }
 
 }  // namespace fuzz

@@ -14,6 +14,8 @@
 #include "library/AddToDatabaseWizardPages.h"
 #include "core/library_fixture.h"
 #include "support/mutagen_peer.h"
+#include "support/process_io.h"
+#include "support/settled_files.h"
 #include "support/qstring_print.h"
 
 namespace {
@@ -148,6 +150,44 @@ TEST_F(AddToDatabaseAssistant, AddsAFolderAsMutagenReadsItAndNothingTwiceWithAvo
   Click(*form, "NextButton");
   EXPECT_EQ(form->result(), QDialog::Accepted) << "an add that found nothing new still ran";
   EXPECT_EQ(DetailState(), before);
+}
+
+// Files with covers of 200 KB are added with their picture counts, without their
+// pictures' bytes being read: the add takes the texts and the stream of each file.
+TEST_F(AddToDatabaseAssistant, FilesWithLargeCoversAreAddedWithoutTheirPicturesBeingRead) {
+  const SettleTime settle(50);
+  constexpr int kFiles = 10, kCover = 200000;
+  ASSERT_TRUE(peer::runMutagen(R"py(
+import sys, os, shutil
+from mutagen.id3 import ID3, APIC, TIT2
+source, folder, count, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+for i in range(count):
+    path = os.path.join(folder, "%02d.mp3" % i)
+    shutil.copyfile(source, path)
+    t = ID3()
+    t.add(TIT2(encoding=3, text="Title %d" % i))
+    t.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=b"\xff\xd8\xff\xe0" + os.urandom(size - 4)))
+    t.save(path, v2_version=3)
+print("{}")
+)py",
+                               {VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3", music, QString::number(kFiles),
+                                QString::number(kCover)}));
+  for (int i = 0; i < kFiles; ++i)
+    ASSERT_TRUE(waitUntilSettled(music + QStringLiteral("/%1.mp3").arg(i, 2, 10, QChar(u'0'))));
+  auto form = Open({music}, library, volume);
+  const qint64 before = bytesReadByThisProcess();
+  Click(*form, "NextButton");
+  const qint64 read = bytesReadByThisProcess() - before;
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_LT(read, qint64(kFiles) * kCover / 4) << "the covers were read";
+  platform::RowSet rows = module->Database().query("SELECT title, pics FROM tblDetail ORDER BY title");
+  int count = 0;
+  while (rows.next()) {
+    EXPECT_EQ(rows.text(0), QStringLiteral("Title %1").arg(count));
+    EXPECT_EQ(rows.integer(1), 1) << "the cover is counted";
+    ++count;
+  }
+  EXPECT_EQ(count, kFiles);
 }
 
 TEST_F(AddToDatabaseAssistant, ShowsItsProgressAndACancelMidAddLeavesTheTracksAsTheyWere) {

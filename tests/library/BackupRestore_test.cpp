@@ -12,15 +12,22 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "library/BackupIndexFile.h"
+#include "library/BackupRestoreCommon.h"
 #include "library/BackupRun.h"
 #include "library/BackupToolBaseFormUnit.h"
 #include "library/RestoreRun.h"
 #include "library/RestoreToolBaseFormUnit.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/StandardDatabaseFile.h"
+#include "platform/sound.h"
+#include "playback/PlaylistClassUnit.h"
+#include "support/stored_playlists.h"
 #include "core/library_fixture.h"
 #include "platform/secret.h"
+#include "support/bounded_child.h"
 
 namespace {
 
@@ -207,6 +214,41 @@ TEST_F(BackupRestore, RestoreBringsBackRowsSettingsAndTemplatesAlsoFromAMovedBac
   }
 }
 
+// The standard database comes back whole, its playlist store with it: a playlist has the
+// entries it had at the backup, as python's sqlite3 and the program read them.
+TEST_F(BackupRestore, APlaylistComesBackWithTheEntriesItHadAtTheBackup) {
+  const auto standard = [] {
+    TStandardDatabaseStartup startup;
+    startup.Arguments = QStringList{QStringLiteral("Vantor2")};
+    startup.ProbeCDDrives = [] { return QStringList(); };
+    startup.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
+    return std::make_unique<TStandardDatabaseDataModule>(nullptr, startup);
+  };
+  const QStringList files{QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3")};
+  qint32 id = 0;
+  {
+    auto m = standard();
+    id = m->InsertPlaylist(QStringLiteral("Kept"), {}, {});
+    for (const QString& file : files) m->FindPlaylist(id)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  {
+    auto m = standard();
+    m->FindPlaylist(id)->DeleteByIndex(0);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  ASSERT_EQ(StoredFileNames(ReadStoredPlaylist(StandardPath(), id)).size(), 2);
+
+  ASSERT_EQ(Restore(backupRoot), TRestoreRun::TResult::Restored) << failures.join(u'\n').toStdString();
+  EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(StandardPath(), id)), files);
+  auto m = standard();
+  TPlaylistEx* playlist = m->FindPlaylist(id);
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_EQ(playlist->GetCount(), 3);
+  EXPECT_EQ(playlist->GetItem(0)->FileName, files[0]);
+}
+
 TEST_F(BackupRestore, ALibraryKeptElsewhereBehindALinkIsRestoredWhereTheLinkLeads) {
   ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
   const QString before = Libraries(DatabasePath());
@@ -225,6 +267,41 @@ TEST_F(BackupRestore, ALibraryKeptElsewhereBehindALinkIsRestoredWhereTheLinkLead
   EXPECT_EQ(Setting("Preferences\\Paths", "Recent Database"), DatabasePath());
   EXPECT_TRUE(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).contains(QStringLiteral("library.vdf")));
   EXPECT_EQ(QDir(QFileInfo(real).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A backup's index or settings file that is a pipe or a device is refused at once with a
+// message, and nothing is restored: the restore neither waits on the pipe nor reads a device
+// that never ends (each case runs in a child bounded in time and memory).
+TEST_F(BackupRestore, AnIndexOrSettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_TRUE(Backup()) << failures.join(u'\n').toStdString();
+  const QString settingsFile = backupRoot + QStringLiteral("/Registry/") + BackupBranches().first().FileName;
+  const QString index = backupRoot + QStringLiteral("/index.vrf");
+  const struct {
+    const char* what;
+    QString file;
+    bool pipe;
+  } cases[] = {{"settings file as a pipe", settingsFile, true},
+               {"settings file as a link to /dev/zero", settingsFile, false},
+               {"index as a pipe", index, true},
+               {"index as a link to /dev/zero", index, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString kept = c.file + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(c.file, kept));
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(QFile::encodeName(c.file).constData(), 0600), 0);
+    else
+      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), c.file));
+    EXPECT_TRUE(runBounded([&] {
+      const TRestoreRun::TResult result = Restore(backupRoot);
+      const bool said = failures.join(u'\n').contains(c.file) && failures.join(u'\n').contains(QStringLiteral("regular"));
+      if (result != TRestoreRun::TResult::Refused || !said)
+        std::fprintf(stderr, "result %d: %s\n", int(result), qPrintable(failures.join(u'\n')));
+      return result == TRestoreRun::TResult::Refused && said;
+    }));
+    ASSERT_TRUE(QFile::remove(c.file));
+    ASSERT_TRUE(QFile::rename(kept, c.file));
+  }
 }
 
 TEST_F(BackupRestore, ARefusedRestoreLeavesBothDatabasesAndTheSettingsByteForByte) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <QAction>
 #include <QJsonObject>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +35,7 @@
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
+#include "mainwindow/MediaChangeWatcher.h"
 #include "mainwindow/PreferencesToolBaseFormUnit.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "online/CDDBWizardForm.h"
@@ -41,6 +45,8 @@
 #include "online/DiscEditorScript.h"
 #include "oquin/OquinViewFrameUnit.h"
 #include "platform/cd_toc.h"
+#include "platform/cdio_disc.h"
+#include "platform/xdg_folders.h"
 #include "platform/sound.h"
 #include "playback/FMODClassUnit.h"
 #include "support/cd_image.h"
@@ -471,6 +477,81 @@ TEST_F(AudioCDDrive, EmptyingTheDriveSaysThereIsNone) {
   };
   Named<QAction>(*form, "actPreferences")->trigger();
   EXPECT_EQ(shown, QString());
+}
+
+// Puts `bytes` into the file at `path` itself, as "cat > path" or a download over an existing
+// name does.
+bool WriteInPlace(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// The drive the start found is an NRG image, which the media watcher polls. Another program
+// writes a damaged image into it (in place, as "cat >" does) right after its check, and then
+// over and over while the watcher polls: every poll reads the disc as it was checked or finds
+// none, and the program goes on (the CD library used to parse the written bytes and end the
+// program in a double free). The polls leave no descriptor and no folder behind.
+TEST_F(AudioCDDrive, AnImageDriveWrittenInPlaceWhileTheWatcherPollsItIsReadOnlyAsChecked) {
+  const QString drive = QDir(sandbox.path()).filePath(QStringLiteral("drive.nrg"));
+  const QByteArray good = NrgImageWithCdText(), damaged = NrgImageWithMalformedCdText();
+  writeFile(drive, good);
+  foundDrives = {drive};
+  auto form = Open();
+  EXPECT_EQ(form->GetStandardDataModule()->CDAudioDrive, drive);
+  ASSERT_NE(form->MediaChangeWatcher, nullptr);
+  TMediaChangeWatcher& watcher = *form->MediaChangeWatcher;
+  ASSERT_EQ(watcher.GetDrives(), QStringList{drive});
+  watcher.Stop();  // polled here, by the watcher's own poll
+  QSignalSpy inserted(&watcher, &TMediaChangeWatcher::MediaInserted), removed(&watcher, &TMediaChangeWatcher::MediaRemoved);
+  watcher.Poll();
+  EXPECT_EQ(inserted.size() + removed.size(), 0) << "the disc was there at the start";
+
+  bool written = false;
+  platform::cdio_detail::setDiscImageCheckedHook([&](const QString& path) {
+    if (path == drive && !written) written = WriteInPlace(drive, damaged);
+  });
+  watcher.Poll();
+  platform::cdio_detail::setDiscImageCheckedHook({});
+  EXPECT_TRUE(written);
+  EXPECT_EQ(removed.size(), 0) << "the disc checked was read";
+  watcher.Poll();  // the damaged image is no disc
+  EXPECT_EQ(removed.size(), 1);
+  ASSERT_TRUE(WriteInPlace(drive, good));
+  watcher.Poll();
+  EXPECT_EQ(inserted.size(), 1);
+
+  const QStringList descriptors =
+      QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  std::atomic<bool> stop{false};
+  std::atomic<int> writes{0};
+  std::thread writer([&] {
+    while (!stop.load()) {
+      if (!WriteInPlace(drive, writes.load() % 2 ? good : damaged)) break;
+      ++writes;
+    }
+  });
+  for (int poll = 0; poll < 300; ++poll) watcher.Poll();
+  stop = true;
+  writer.join();
+  EXPECT_GT(writes.load(), 10) << "the image was written while it was polled";
+  const qsizetype changes = inserted.size() + removed.size();
+  EXPECT_LE(removed.size() - inserted.size(), 1) << "insertions and removals alternate";
+  EXPECT_GE(removed.size() - inserted.size(), 0);
+  EXPECT_GT(changes, 2) << "the polls saw the disc come and go";
+  EXPECT_EQ(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            descriptors);
+  EXPECT_TRUE(QDir(platform::defaultTemporaryFolder()).entryList({QStringLiteral("cdimage-*")}, QDir::Dirs).isEmpty());
+
+  // The disc in the drive again, the add-audio-CD command reads its one track.
+  ASSERT_TRUE(WriteInPlace(drive, good));
+  int rows = -1;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    if (auto* assistant = dynamic_cast<TAddAudioCDBaseForm*>(&tool))
+      rows = assistant->AddAudioCDAdjustFrame1->KZRStringGrid->rowCount();
+    return int(QDialog::Rejected);
+  };
+  form->ActionDataModule->actAddCDAssistant->trigger();
+  EXPECT_EQ(rows, 1) << dialogs.shown.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QJsonObject>
 
 #include "controls/KZRCombo.h"
 #include "controls/KZRDragTree.h"
 #include "controls/KZRSpeedButton.h"
+#include "controls/KZRSpeedButtonDateEdit.h"
 #include "controls/KZRTrack.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
@@ -203,6 +205,66 @@ TEST_F(DynamicTagEditorTracks, TotalsAreOnlyThoseAFileOrTheUserGaveAndNeverBelow
     EXPECT_EQ(ReadTracks(paths), run.after);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
   }
+}
+
+// An encoding date stored in part is shown on its page as stored, and a page that only
+// writes the album leaves it in the file as it was (in the form of the tag version written).
+TEST_F(DynamicTagEditorTracks, APartialEncodingDateIsShownAndKeptAsStored) {
+  OpenOnFolder();
+  const QStringList paths = MakeSongs({"", ""});
+  const QStringList stored{QStringLiteral("2004-05"), QStringLiteral("1999")};
+  ASSERT_TRUE(peer::runMutagen(R"(
+import sys
+from mutagen.id3 import ID3, TDEN
+for path, date in zip(sys.argv[1::2], sys.argv[2::2]):
+    t = ID3(path)
+    t.add(TDEN(encoding=0, text=[date]))
+    t.save(path, v1=0, v2_version=4)
+print("{}")
+)",
+                               {paths[0], stored[0], paths[1], stored[1]}));
+  Refresh();
+  QStringList shown;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    auto* wizard = qobject_cast<TDTE_WizardMainForm*>(&tool);
+    if (!wizard) return int(QDialog::Rejected);
+    wizard->show();
+    wizard->NextButton->click();  // the welcome page
+    TKZRDragTree* fields = wizard->DTE_AdjustTemplateFrame1->KZRDragTree1;
+    wizard->DTE_AdjustTemplateFrame1->NoneKZRSpeedButton->Click();
+    for (int i = 0; i < fields->topLevelItemCount(); ++i)
+      if (fields->GetItemName(i) == QLatin1String("Album") || fields->GetItemName(i) == QLatin1String("Encoding Date"))
+        fields->topLevelItem(i)->setCheckState(TKZRDragTree::colCheck, Qt::Checked);
+    wizard->NextButton->click();  // the field list
+    auto* album = wizard->findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
+    auto* date = wizard->findChild<TKZRSpeedButtonDateEdit*>();
+    EXPECT_TRUE(album && date);
+    if (!album || !date) return int(QDialog::Rejected);
+    album->SetEditText(QStringLiteral("Best Of"));
+    album->CheckBox()->click();
+    for (int page = 0; page < paths.size(); ++page) {
+      shown << date->Picker()->text();
+      wizard->NextButton->click();
+    }
+    return wizard->result();
+  };
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
+  form->ActionDataModule->RunModal = nullptr;
+  EXPECT_EQ(shown, stored);
+  const auto read = peer::runMutagen(R"(
+import sys, json
+from mutagen.id3 import ID3
+# an ID3v2.3 tag keeps the encoding date in its user text frame
+def encoded(t):
+    return str(t["TDEN"]) if "TDEN" in t else str(t.get("TXXX:ENCODINGTIME", ""))
+print(json.dumps([[str(ID3(p)["TALB"]), encoded(ID3(p))] for p in sys.argv[1:]]))
+)",
+                                     paths);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->array().at(0).toArray().at(1).toString(), stored[0]);
+  EXPECT_EQ(read->array().at(1).toArray().at(1).toString(), stored[1]);
+  EXPECT_EQ(read->array().at(0).toArray().at(0).toString(), QStringLiteral("Best Of"));
 }
 
 }  // namespace

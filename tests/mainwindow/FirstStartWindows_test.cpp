@@ -128,8 +128,9 @@ TEST_F(FirstStart, TheWindowShowsItsToolBarsWholeAndNoneHidesCommandsInItsOverfl
                                          << band->geometry().x() << "," << band->geometry().width() << " in "
                                          << bar->width() << " min " << band->minimumWidth();
   }
-  // The window is as wide as the widest tool bar needs, as far as the screen allows.
-  const int screenWidth = form->screen()->availableGeometry().width();
+  // The window is as wide as the widest tool bar needs, as far as the screen allows with
+  // the window's frame.
+  const int screenWidth = form->screen()->availableGeometry().width() - (form->frameGeometry().width() - form->width());
   EXPECT_GE(form->width(), std::min(bar->WidestBand() + 16, screenWidth));
   // A tool bar puts commands into its overflow only when its band has all the room there is.
   for (QToolBar* toolBar : bar->findChildren<QToolBar*>()) {

@@ -806,13 +806,14 @@ TEST_F(DatabaseViewCommands, MoveAndDeleteChangeOnlyTheRecordsOfFilesThatWent) {
 
   dialogs.shown.clear();
   LoadAndSelect({"a(1).mp3", "b.mp3"});
-  QFile::remove(stuck);  // gone meanwhile: nothing to delete, its record stays
+  QFile::remove(stuck);  // gone meanwhile: nothing to delete, its record stays, and it is named
   main.findChild<QAction*>("actDeleteFiles")->trigger();
   EXPECT_EQ(RecordPath(movedID), "<no record>");
   EXPECT_EQ(RecordPath(stuckID), stuck);
   EXPECT_EQ(RecordPath(keptID), kept);
   EXPECT_TRUE(QFileInfo::exists(sandbox.path() + "/recycle/a(1).mp3"));
-  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+  EXPECT_EQ(dialogs.shown, QStringList{"One or more files in the selection\r\nwere unavailable at the moment.\r\r"
+                                       "1 of 2 selected files was not found:\r" + stuck});
 }
 
 TEST_F(DatabaseViewCommands, RatingWritesTheFilesOnlyWhenTheSettingSaysSo) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/KZRContainer.h"
+#include "core/MainFormTexts.h"
 #include "main_form_fixture.h"
 #include "support/qstring_print.h"
 
@@ -91,6 +92,15 @@ TEST_F(MainWindowSelection, AnExistingSelectionOrAutoSelectNeedsNoQuestion) {
   EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// The walk's report of skipped files names how many of the selected files it skipped, and
+// which.
+QString Skipped(const QString& sentence, const QStringList& files, int selected) {
+  return sentence + QStringLiteral("\r\r") +
+         (files.size() == 1 ? QStringLiteral("1 of %1 selected files was not found:").arg(selected)
+                            : QStringLiteral("%1 of %2 selected files were not found:").arg(files.size()).arg(selected)) +
+         u'\r' + files.join(u'\r');
+}
+
 TEST_F(MainWindowSelection, TheWalkReportsUnavailableAndRejectedFiles) {
   struct Case {
     const char* name;
@@ -99,14 +109,15 @@ TEST_F(MainWindowSelection, TheWalkReportsUnavailableAndRejectedFiles) {
     bool accept;
     bool expected;
     int calls;
+    QString sentence;  // the skipped files follow it
     QString message;
   };
   const Case cases[] = {
-      {"all taken", false, false, true, true, 3, QString()},
-      {"some unavailable", false, true, true, true, 2, kSomeUnavailable},
-      {"unavailable included", true, true, true, true, 3, QString()},
-      {"all rejected", true, true, false, false, 3, kNoMPEG},
-      {"rejected and unavailable", false, true, false, false, 2, kNoneAvailable},
+      {"all taken", false, false, true, true, 3, {}, {}},
+      {"some unavailable", false, true, true, true, 2, kSomeUnavailable, {}},
+      {"unavailable included", true, true, true, true, 3, {}, {}},
+      {"all rejected", true, true, false, false, 3, {}, kNoMPEG},
+      {"rejected and unavailable", false, true, false, false, 2, kNoneAvailable, {}},
   };
   const QStringList files = Fill({kMp3, kMp2, kOgg1});
   for (const Case& c : cases) {
@@ -123,17 +134,66 @@ TEST_F(MainWindowSelection, TheWalkReportsUnavailableAndRejectedFiles) {
     EXPECT_EQ(result, c.expected) << c.name;
     EXPECT_EQ(seen.size(), c.calls) << c.name;
     EXPECT_EQ(ids, QList<int>(c.calls, -1)) << c.name;
-    EXPECT_EQ(dialogs.shown, c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.name;
+    const QString message = c.sentence.isEmpty() ? c.message : Skipped(c.sentence, {files[1]}, 3);
+    EXPECT_EQ(dialogs.shown, message.isEmpty() ? QStringList{} : QStringList{message}) << c.name;
   }
 }
 
-TEST_F(MainWindowSelection, SelectedFilesLeaveOutMissingOnes) {
+// Files another program deleted after the list was read: the walk finds them gone, leaves
+// them out, marks their rows unavailable and says how many and which; the tool gets the
+// others.
+TEST_F(MainWindowSelection, TheWalkSkipsAndReportsFilesDeletedSinceTheListWasRead) {
+  const QStringList files = Fill({kMp3, kOgg1, kMpc, kMp2});
+  ASSERT_TRUE(QFile::remove(files[1]));
+  ASSERT_TRUE(QFile::remove(files[2]));
+  list->SelectAll();
+  QStringList seen;
+  EXPECT_TRUE(form->ForEachFile(false, [&](const QString& file, int) {
+    seen << file;
+    return true;
+  }));
+  EXPECT_EQ(seen, (QStringList{files[0], files[3]}));
+  EXPECT_EQ(dialogs.shown, QStringList{Skipped(kSomeUnavailable, {files[1], files[2]}, 4)});
+  EXPECT_FALSE(NodeOf(files[1])->Data.Available);
+  EXPECT_FALSE(NodeOf(files[2])->Data.Available);
+  EXPECT_TRUE(NodeOf(files[3])->Data.Available);
+
+  // Nothing left: nothing taken, and the same report with the other sentence.
+  ASSERT_TRUE(QFile::remove(files[0]));
+  ASSERT_TRUE(QFile::remove(files[3]));
+  dialogs.shown.clear();
+  seen.clear();
+  EXPECT_FALSE(form->ForEachFile(false, [&](const QString& file, int) {
+    seen << file;
+    return true;
+  }));
+  EXPECT_TRUE(seen.isEmpty());
+  EXPECT_EQ(dialogs.shown, QStringList{Skipped(kNoneAvailable, files, 4)});
+}
+
+TEST_F(MainWindowSelection, SelectedFilesLeaveOutMissingOnesAndSayWhich) {
   const QStringList listed = Fill({kMp2, kMp3, kMpc});
   ASSERT_TRUE(QFile::remove(listed[1]));
   list->SelectAll();
   QStringList files;
   EXPECT_TRUE(form->GetSelectedFiles(files));
   EXPECT_EQ(files, (QStringList{listed[0], listed[2]})) << "Musepack files are kept";
+  EXPECT_EQ(dialogs.shown, QStringList{Skipped(kSomeUnavailable, {listed[1]}, 3)});
+  dialogs.shown.clear();
+  list->SelectNone();
+  list->Selection()->select(list->Model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_TRUE(form->GetSelectedFiles(files));
+  EXPECT_TRUE(files.isEmpty());
+  EXPECT_EQ(dialogs.shown, QStringList{Skipped(kNoneAvailable, {listed[1]}, 1)});
+}
+
+// A long list of skipped files makes one box of readable length.
+TEST_F(MainWindowSelection, AReportOfManySkippedFilesNamesTheFirstTen) {
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("/gone/%1.ogg").arg(i);
+  EXPECT_EQ(MainFormTexts::UnavailableFilesText(many, 24, true),
+            kSomeUnavailable + QStringLiteral("\r\r12 of 24 selected files were not found:\r") +
+                many.mid(0, 10).join(u'\r') + QStringLiteral("\r... and 2 more"));
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ TEST_F(MainWindowExplorer, AFileThatArrivesEmptyShowsOnceItIsFilled) {
 }
 
 TEST_F(MainWindowExplorer, IgnoresOtherFilesAndAnythingWhileNotificationsAreOff) {
-  ASSERT_TRUE(QFile::copy(kOgg, music + QStringLiteral("song.ogg")));
-  Inject(Kind::Created, music + QStringLiteral("song.ogg"));
-  EXPECT_FALSE(Listed(QStringLiteral("song.ogg"))) << "only MPEG names concern the list";
+  // A name the folder scan does not list (".MP4" matches "*.MP?" but is no audio kind).
+  ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("video.mp4")));
+  Inject(Kind::Created, music + QStringLiteral("video.mp4"));
+  EXPECT_FALSE(Listed(QStringLiteral("video.mp4"))) << "only the names the scan lists concern the list";
 
   form->DisableShellNotifications();
   ASSERT_TRUE(QFile::copy(kMp3, music + QStringLiteral("quiet.mp3")));

@@ -15,10 +15,8 @@
 #include "controls/KZRSpeedButtonDateEdit.h"
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
-#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "explorer_window_fixture.h"
-#include "mainwindow/ActionDataModuleUnit.h"
 #include "support/qstring_print.h"
 #include "tags/DateClass.h"
 
@@ -30,7 +28,7 @@ namespace {
 const char* const datesScript = R"(
 import sys, json
 from mutagen.id3 import ID3, TextFrame, Frames, TIT2, TXXX
-raw = {k: type(k, (TextFrame,), {}) for k in ("TDRC", "TDEN", "TDRL", "TYER")}
+raw = {k: type(k, (TextFrame,), {}) for k in ("TDRC", "TDEN", "TDRL", "TYER", "TDAT", "TIME")}
 if len(sys.argv) > 2:
     t = ID3()
     t.add(TIT2(encoding=3, text="Dated"))
@@ -53,6 +51,8 @@ QString dayMonth(const char* Month, const char* Day) {
   return DayFirst ? QLatin1String(Day) + Format.DateSeparator() + QLatin1String(Month)
                   : QLatin1String(Month) + Format.DateSeparator() + QLatin1String(Day);
 }
+// A month stored without its day, as the day-month field shows it.
+QString monthAlone(const char* Month) { return dayMonth(Month, "--"); }
 
 struct DateCase {
   const char* name;
@@ -83,18 +83,17 @@ class MainWindowDates : public ExplorerWindow {
     QString Encoded;  // the encoded date's picker, as it reads
   };
   EditorDates SaveTitleInTheEditor(const QString& Title) {
+    return SaveDatesInTheEditor([&](TAdvancedTagEditorForm& Editor) { Editor.fldTitle->SetEditText(Title); });
+  }
+  // The same with Edit run on the editor in place of the title.
+  EditorDates SaveDatesInTheEditor(const std::function<void(TAdvancedTagEditorForm&)>& Edit) {
     EditorDates Seen;
-    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
-      auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+    SaveInTheEditor([&](TAdvancedTagEditorForm& Editor) {
       Seen = {Editor.fldRecordingYear->Value(), Editor.fldRecordingYear->SaveField(),
               Editor.fldRecordingDate->EditText(), Editor.fldRecordingDate->SaveField(),
               Editor.fldReleaseDate->EditText(), Editor.fldEncodedDate->Picker()->text()};
-      Editor.fldTitle->SetEditText(Title);
-      Editor.actCloseOneFile->trigger();
-      return Tool.result();
-    };
-    form->ActionDataModule->actATE->trigger();
-    QCoreApplication::processEvents();
+      Edit(Editor);
+    });
     return Seen;
   }
 
@@ -121,8 +120,14 @@ TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
        {}},
       {"a date and time", "2010-05-06T07:08:09", InDateOrder("2010", "05", "06") + " - 07:08:09", 2010, true,
        dayMonth("05", "06"), true, QDate(2010, 5, 6)},
-      {"a year and month", "2004-05", "2004-05", 2004, true, dayMonth("01", "01"), false, QDate(2004, 5, 1)},
-      {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false, QDate(1999, 1, 1)},
+      {"a date and time without seconds", "2010-05-06T07:08", InDateOrder("2010", "05", "06") + " - 07:08", 2010,
+       true, dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+      {"a date and an hour", "2010-05-06T07", InDateOrder("2010", "05", "06") + " - 07", 2010, true,
+       dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+      // Partial dates stay partial: no day or month is made up for them.
+      {"a year and month", "2004-05", "2004-05", 2004, true, monthAlone("05"), true, {}},
+      {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false, {}},
+      {"a month and day", "12-24", "12-24", 2002, false, "12-24", false, {}},
       {"words", "summer 1999", "summer 1999", 2002, false, "summer 1999", false, {}},
       {"a month of one digit", "2004-5-17", "2004-5-17", 2002, false, "2004-5-17", false, {}},
   };
@@ -152,13 +157,23 @@ TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
       // In ID3v2.3 the recording time is the year frame, and a stamp that is more than a
       // year goes whole into a user text as well; so do the frames ID3v2.3 does not define
       // when the program does not keep them in frames of their own.
+      // ID3v2.3's year, with its day and month ("DDMM") and time ("HHMM") when it has them.
+      const auto yearDayTime = [](const QJsonObject& Read) {
+        QString Joined = Read.value("TYER").toString();
+        const QString Day = Read.value("TDAT").toString(), Time = Read.value("TIME").toString();
+        if (Day.size() == 4) Joined += u'-' + Day.mid(2) + u'-' + Day.left(2);
+        if (Time.size() == 4) Joined += u'T' + Time.left(2) + u':' + Time.mid(2);
+        return Joined;
+      };
       const auto expectKept = [&](const QJsonObject& Read) {
         for (const auto& [Frame, V23Frame, UserText] : {std::tuple{"TDRC", "TYER", "TXXX:RECORDINGTIME"},
                                                         std::tuple{"TDEN", "TDEN", "TXXX:ENCODINGTIME"},
                                                         std::tuple{"TDRL", "TDRL", "TXXX:RELEASETIME"}}) {
+          const QString InV23 =
+              QLatin1String(V23Frame) == u"TYER" ? yearDayTime(Read) : Read.value(V23Frame).toString();
           if (Compatible)
-            EXPECT_TRUE(Read.value(V23Frame).toString() == Stored || Read.value(UserText).toString() == Stored)
-                << V23Frame << ": " << Read.value(V23Frame).toString().toStdString() << ", "
+            EXPECT_TRUE(InV23 == Stored || Read.value(UserText).toString() == Stored)
+                << V23Frame << ": " << InV23.toStdString() << ", "
                 << Read.value(UserText).toString().toStdString();
           else
             EXPECT_EQ(Read.value(Frame).toString(), Stored) << Frame;
@@ -185,6 +200,23 @@ TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
       EXPECT_EQ(Cell(Name, QStringLiteral("Encoding Date")), C.listed);
     }
   }
+}
+
+// A year and month whose year is changed in the advanced tag editor keeps its month: the new
+// year is written with it, and no day is added; the dates left alone stay as stored.
+TEST_F(MainWindowDates, AYearAndMonthKeepTheirMonthWhenTheYearIsChanged) {
+  const QString Path = Copy(kMp3, QStringLiteral("month.mp3"));
+  ASSERT_TRUE(peer::runMutagen(datesScript, {Path, QStringLiteral("2004-05")}));
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  form->GetStandardDataModule()->RegVantor->SetCompatibleMode(false);  // ID3v2.4 written
+  ASSERT_NO_FATAL_FAILURE(Select(QStringLiteral("month.mp3")));
+  const EditorDates Shown =
+      SaveDatesInTheEditor([](TAdvancedTagEditorForm& Editor) { Editor.fldRecordingYear->SetValue(2005); });
+  EXPECT_EQ(Shown.DayMonth, monthAlone("05"));
+  const QJsonObject Saved = Read(Path);
+  EXPECT_EQ(Saved.value("TDRC").toString(), QStringLiteral("2005-05"));
+  EXPECT_EQ(Saved.value("TDRL").toString(), QStringLiteral("2004-05"));
+  EXPECT_EQ(Saved.value("TDEN").toString(), QStringLiteral("2004-05"));
 }
 
 }  // namespace

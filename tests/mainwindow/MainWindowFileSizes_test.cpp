@@ -42,9 +42,9 @@ class MainWindowFileSizes : public ExplorerWindow {
  protected:
   // Seconds of a tone as mpcenc writes them (stream version 8), long enough for a size the
   // list shows in megabytes.
-  QString Musepack(const QString& Name, int Seconds) {
+  QString Musepack(const QString& Name, int Seconds, const QString& Preset = QStringLiteral("--standard")) {
     const QString Path = folder + u'/' + Name;
-    EXPECT_TRUE(peer::encodeToneWithMpcenc(Path, QStringLiteral("--standard"), 44100, 2, Seconds));
+    EXPECT_TRUE(peer::encodeToneWithMpcenc(Path, Preset, 44100, 2, Seconds));
     return Path;
   }
 };
@@ -88,6 +88,30 @@ TEST_F(MainWindowFileSizes, EveryFileShowsItsOwnSizeInTheListAndTheSummary) {
     EXPECT_EQ(Cell(Name, QStringLiteral("Format")), QStringLiteral("SV8 Standard"));
     EXPECT_EQ(Cell(Name, QStringLiteral("Length")), SecondsToTimeText(int(Read.value("length").toDouble()), false));
     EXPECT_EQ(int(Read.value("length").toDouble()), Seconds);
+  }
+}
+
+// Every profile of mpcenc's quality scale, its presets and the qualities below and above
+// them, named in the "Format" column as mpcenc's help names them.
+TEST_F(MainWindowFileSizes, EveryMusepackProfileIsNamed) {
+  const struct {
+    const char* preset;
+    const char* format;
+  } Cases[] = {
+      {"--quality 0", "SV8 below Telephone"}, {"--quality 1", "SV8 below Telephone"},
+      {"--telephone", "SV8 Telephone"},       {"--thumb", "SV8 Thumb"},
+      {"--radio", "SV8 Radio"},               {"--standard", "SV8 Standard"},
+      {"--extreme", "SV8 Xtreme"},            {"--insane", "SV8 Insane"},
+      {"--braindead", "SV8 Braindead"},       {"--quality 9", "SV8 above Braindead"},
+      {"--quality 10", "SV8 above Braindead"},
+  };
+  for (size_t i = 0; i < std::size(Cases); ++i)
+    Musepack(QStringLiteral("%1.mpc").arg(i), 1, QLatin1String(Cases[i].preset));
+  ShowColumns({QStringLiteral("Format")});
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  for (size_t i = 0; i < std::size(Cases); ++i) {
+    SCOPED_TRACE(Cases[i].preset);
+    EXPECT_EQ(Cell(QStringLiteral("%1.mpc").arg(i), QStringLiteral("Format")), QLatin1String(Cases[i].format));
   }
 }
 

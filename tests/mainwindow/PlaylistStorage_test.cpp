@@ -26,6 +26,7 @@
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
+#include "support/stored_playlists.h"
 #include "support/when_shown.h"
 
 namespace {
@@ -53,20 +54,9 @@ class PlaylistStorage : public MainWindow {
     return files;
   }
 
-  // One column of the stored playlist of that name, as python's sqlite3 reads it from the
-  // standard database.
-  QString StoredRow(const QString& Name, const char* Column) const {
-    const PeerResult r = runPython(R"(
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-# The names compare with the program's own collation, which python lacks: compared here.
-rows = [r for r in db.execute('select DisplayName, %s from tblPlaylists' % sys.argv[3]) if r[0] == sys.argv[2]]
-sys.stdout.write((rows[0][1] or '') if rows else '(no row)')
-)",
-                                   {DatabasePath(), Name, QLatin1String(Column)});
-    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    return r.out;
-  }
+  // The stored playlist of that name as python's sqlite3 reads it from the standard
+  // database: its entries' file names, and their titles as the Titles text holds them.
+  QJsonObject Stored(const QString& Name) const { return ReadStoredPlaylist(DatabasePath(), Name); }
 
   QString music;
 };
@@ -109,10 +99,7 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
        QStringLiteral("PRAGMA integrity_check")});
   ASSERT_TRUE(check.ran) << "the sqlite3 shell (Debian package sqlite3) is needed";
   EXPECT_EQ(check.out.trimmed(), QStringLiteral("ok")) << check.err.toStdString();
-  QStringList stored;
-  for (const QString& line :
-       StoredRow(QStringLiteral("Autocreated Playlist"), "Contents").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-    stored << line.left(line.lastIndexOf(u'|'));
+  const QStringList stored = StoredFileNames(Stored(QStringLiteral("Autocreated Playlist")));
   EXPECT_EQ(stored.size(), files.size());
   EXPECT_TRUE(QSet<QString>(stored.begin(), stored.end()) == QSet<QString>(files.begin(), files.end()))
       << "the stored entries are not the files added";
@@ -156,7 +143,7 @@ TEST_F(PlaylistStorage, AnImportedPlaylistKeepsItsTitlesAcrossARestart) {
   for (int i = 0; i < standard->GetPlaylistCount(); ++i)
     if (standard->GetPlaylist(i)->DisplayName == QStringLiteral("Imported")) id = standard->GetPlaylist(i)->ID;
   ASSERT_NE(id, -1);
-  EXPECT_EQ(StoredRow(QStringLiteral("Imported"), "Titles"),
+  EXPECT_EQ(Stored(QStringLiteral("Imported"))["titles"].toString(),
             QStringLiteral("Ghost - Missing\r\nAlpha - From The List\r\n"));
   form.reset();  // no close: the exit's write of every playlist does not run
 

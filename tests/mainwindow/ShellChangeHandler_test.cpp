@@ -13,19 +13,24 @@ namespace {
 using platform::ShellEvent;
 using Kind = platform::ShellEvent::Kind;
 
-// The main window's side: records every operation in order.
+// The main window's side: records every operation in order. The explorer's list shows
+// /music/shown (and its sub-folders when recursive) and has rows for the listed files.
 class Target : public IShellChangeTarget, public IAudioCDNotify {
  public:
   bool closing = false;
-  bool explorerCurrent = true;
   QString folder = QStringLiteral("/music/shown");
+  bool recursive = false;
+  QStringList listed = {"/music/shown/a.mp3", "/music/shown/b.mp3", "/music/shown/c.ogg", "/music/shown/d.mpc",
+                        "/music/shown/sub/e.mp3"};
   QString editedFile;
   bool audioCDWindow = false;
   QStringList ops;
 
   bool IsClosing() override { return closing; }
-  bool IsFolderExplorerCurrent() override { return explorerCurrent; }
-  QString GetExplorerFolder() override { return folder; }
+  bool ExplorerShowsFolder(const QString& f) override {
+    return f == folder || (recursive && f.startsWith(folder + u'/'));
+  }
+  bool ExplorerListsFile(const QString& name) override { return listed.contains(name); }
   QString GetQuickTagEditorFileName() override { return editedFile; }
   void CloseQuickTagEditorFile() override { ops << QStringLiteral("close editor"); }
   // What the quick tag editor was told of renames, in order, each with the number of list
@@ -57,62 +62,82 @@ ShellEvent Event(Kind kind, const char* path, const char* newPath = "", bool fol
   return e;
 }
 
-TEST(ShellChangeHandler, NotificationsBecomeExactlyTheDesignedOperations) {
+// Which view is shown plays no part: the explorer's list follows its folder all the time.
+TEST(ShellChangeHandler, NotificationsBecomeExactlyTheseListOperations) {
   struct Case {
-    Case(const char* what, ShellEvent event, QStringList ops, bool explorerCurrent = true, QString editedFile = {})
-        : what(what), event(event), ops(ops), explorerCurrent(explorerCurrent), editedFile(editedFile) {}
+    Case(const char* what, ShellEvent event, QStringList ops, bool recursive = false, QString editedFile = {})
+        : what(what), event(event), ops(ops), recursive(recursive), editedFile(editedFile) {}
     const char* what;
     ShellEvent event;
     QStringList ops;
-    bool explorerCurrent;
+    bool recursive;
     QString editedFile;
   };
   const Case cases[] = {
-      {"created in the shown folder", Event(Kind::Created, "/music/shown/a.mp3"), {"add /music/shown/a.mp3", "header"}},
-      {"created, extension in any case", Event(Kind::Created, "/music/shown/b.Mp2"), {"add /music/shown/b.Mp2", "header"}},
-      {"created elsewhere", Event(Kind::Created, "/music/other/a.mp3"), {"header"}},
-      {"created in a subfolder", Event(Kind::Created, "/music/shown/sub/a.mp3"), {"header"}},
-      {"created, not MPEG", Event(Kind::Created, "/music/shown/a.ogg"), {}},
-      {"created, folder explorer not current", Event(Kind::Created, "/music/shown/a.mp3"), {}, false},
-      {"deleted from the shown folder", Event(Kind::Deleted, "/music/shown/a.mp3"), {"remove /music/shown/a.mp3", "header"}},
-      {"deleted elsewhere", Event(Kind::Deleted, "/music/other/a.mp3"), {"header"}},
-      {"deleted while edited", Event(Kind::Deleted, "/music/other/a.mp3"), {"close editor"}, false,
+      // Every name the folder scan lists, in any case; no other.
+      {"created in the shown folder", Event(Kind::Created, "/music/shown/n.mp3"), {"add /music/shown/n.mp3", "header"}},
+      {"created, extension in any case", Event(Kind::Created, "/music/shown/n.Mp2"), {"add /music/shown/n.Mp2", "header"}},
+      {"created, Ogg Vorbis", Event(Kind::Created, "/music/shown/n.OGG"), {"add /music/shown/n.OGG", "header"}},
+      {"created, Musepack", Event(Kind::Created, "/music/shown/n.mpc"), {"add /music/shown/n.mpc", "header"}},
+      {"created, Musepack as .mp+", Event(Kind::Created, "/music/shown/n.mp+"), {"add /music/shown/n.mp+", "header"}},
+      {"created, .mp4 (no audio kind the list shows)", Event(Kind::Created, "/music/shown/n.mp4"), {}},
+      {"created, not audio", Event(Kind::Created, "/music/shown/n.txt"), {}},
+      {"created elsewhere", Event(Kind::Created, "/music/other/n.mp3"), {"header"}},
+      {"created in a sub-folder", Event(Kind::Created, "/music/shown/sub/n.mp3"), {"header"}},
+      {"created in a sub-folder, recursive list", Event(Kind::Created, "/music/shown/sub/n.mp3"),
+       {"add /music/shown/sub/n.mp3", "header"}, true},
+      {"created beside the shown folder, recursive list", Event(Kind::Created, "/music/shown2/n.mp3"), {"header"},
+       true},
+      // A deleted file's row goes, whichever kind it is.
+      {"deleted from the list", Event(Kind::Deleted, "/music/shown/a.mp3"), {"remove /music/shown/a.mp3", "header"}},
+      {"deleted Ogg Vorbis file", Event(Kind::Deleted, "/music/shown/c.ogg"), {"remove /music/shown/c.ogg", "header"}},
+      {"deleted Musepack file", Event(Kind::Deleted, "/music/shown/d.mpc"), {"remove /music/shown/d.mpc", "header"}},
+      {"deleted, not listed", Event(Kind::Deleted, "/music/other/a.mp3"), {"header"}},
+      {"deleted while edited", Event(Kind::Deleted, "/music/other/a.mp3"), {"close editor", "header"}, false,
        QStringLiteral("/music/other/a.mp3")},
       {"deleted, another file edited", Event(Kind::Deleted, "/music/shown/a.mp3"),
-       {"remove /music/shown/a.mp3", "header"}, true, QStringLiteral("/music/shown/b.mp3")},
-      {"deleted, not MPEG", Event(Kind::Deleted, "/music/shown/a.txt"), {}},
-      // Renames: old = new = current renames; new not current removes; new = current adds.
-      {"renamed within the shown folder", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"),
-       {"rename /music/shown/a.mp3 -> /music/shown/b.mp3", "header"}},
+       {"remove /music/shown/a.mp3", "header"}, false, QStringLiteral("/music/shown/b.mp3")},
+      {"deleted, not audio", Event(Kind::Deleted, "/music/shown/a.txt"), {}},
+      // Renames: the row goes with the file while it stays where the list looks.
+      {"renamed within the shown folder", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/z.mp3"),
+       {"rename /music/shown/a.mp3 -> /music/shown/z.mp3", "header"}},
+      {"Ogg Vorbis file renamed", Event(Kind::Renamed, "/music/shown/c.ogg", "/music/shown/z.ogg"),
+       {"rename /music/shown/c.ogg -> /music/shown/z.ogg", "header"}},
+      {"Musepack file renamed", Event(Kind::Renamed, "/music/shown/d.mpc", "/music/shown/z.MPC"),
+       {"rename /music/shown/d.mpc -> /music/shown/z.MPC", "header"}},
       {"renamed out of the shown folder", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/other/a.mp3"),
        {"remove /music/shown/a.mp3", "header"}},
-      {"renamed into the shown folder", Event(Kind::Renamed, "/music/other/a.mp3", "/music/shown/a.mp3"),
-       {"add /music/shown/a.mp3", "header"}},
-      {"renamed between other folders", Event(Kind::Renamed, "/music/x/a.mp3", "/music/y/a.mp3"),
-       {"remove /music/x/a.mp3", "header"}},
-      {"renamed, folder explorer not current", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"), {},
-       false},
-      {"renamed, neither MPEG", Event(Kind::Renamed, "/music/shown/a.txt", "/music/shown/b.txt"), {}},
-      // The list holds MPEG files only.
-      {"renamed into an MPEG name", Event(Kind::Renamed, "/music/shown/a.tmp", "/music/shown/a.mp3"),
-       {"add /music/shown/a.mp3", "header"}},
-      {"renamed out of an MPEG name", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/a.bak"),
+      {"renamed into the shown folder", Event(Kind::Renamed, "/music/other/n.ogg", "/music/shown/n.ogg"),
+       {"add /music/shown/n.ogg", "header"}},
+      {"renamed between other folders", Event(Kind::Renamed, "/music/x/a.mp3", "/music/y/a.mp3"), {"header"}},
+      {"renamed within a sub-folder, recursive list",
+       Event(Kind::Renamed, "/music/shown/sub/e.mp3", "/music/shown/sub/f.mp3"),
+       {"rename /music/shown/sub/e.mp3 -> /music/shown/sub/f.mp3", "header"}, true},
+      {"renamed, neither audio", Event(Kind::Renamed, "/music/shown/a.txt", "/music/shown/b.txt"), {}},
+      {"renamed into an audio name", Event(Kind::Renamed, "/music/shown/n.tmp", "/music/shown/n.mpc"),
+       {"add /music/shown/n.mpc", "header"}},
+      {"renamed out of an audio name", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/a.bak"),
        {"remove /music/shown/a.mp3", "header"}},
-      {"moved in under a non-MPEG name", Event(Kind::Renamed, "/music/other/a.mp3", "/music/shown/a.bak"), {"header"}},
+      {"moved in under another name", Event(Kind::Renamed, "/music/other/a.mp3", "/music/shown/a.bak"), {"header"}},
+      // A program that saves through a temporary file renames it over the listed file.
+      {"renamed over a listed file", Event(Kind::Renamed, "/music/shown/.c.ogg.tmp", "/music/shown/c.ogg"),
+       {"refresh /music/shown/c.ogg", "header"}},
       {"folder created", Event(Kind::Created, "/music/shown/new", "", true), {"tree header"}},
-      {"folder created, explorer not current", Event(Kind::Created, "/music/new", "", true), {"tree header"}, false},
       {"folder removed", Event(Kind::Deleted, "/music/shown/old", "", true), {"tree header"}},
       {"folder renamed", Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true), {}},
       // A file written and closed (a copy filling the file it made empty) is read again.
       {"changed", Event(Kind::Changed, "/music/shown/a.mp3"), {"refresh /music/shown/a.mp3", "header"}},
+      {"changed, Ogg Vorbis file", Event(Kind::Changed, "/music/shown/c.ogg"),
+       {"refresh /music/shown/c.ogg", "header"}},
+      {"changed, a file without a row yet", Event(Kind::Changed, "/music/shown/n.mp3"),
+       {"refresh /music/shown/n.mp3", "header"}},
       {"changed in another folder", Event(Kind::Changed, "/music/other/a.mp3"), {}},
-      {"changed, not MPEG", Event(Kind::Changed, "/music/shown/a.ogg"), {}},
-      {"changed, folder explorer not current", Event(Kind::Changed, "/music/shown/a.mp3"), {}, false},
+      {"changed, not audio", Event(Kind::Changed, "/music/shown/a.txt"), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Target target;
-    target.explorerCurrent = c.explorerCurrent;
+    target.recursive = c.recursive;
     target.editedFile = c.editedFile;
     platform::ShellWatcher watcher;
     TShellChangeHandler handler(target, &watcher);
@@ -121,37 +146,21 @@ TEST(ShellChangeHandler, NotificationsBecomeExactlyTheDesignedOperations) {
   }
 }
 
-// Another program's rename reaches the quick tag editor whatever the view, the kind of file
-// or whether it is a folder (the editor decides whether its file is concerned), and before
-// the list: a row change the list brings writes the editor's pending text to the new name.
+// Another program's rename reaches the quick tag editor whatever the kind of file or whether
+// it is a folder (the editor decides whether its file is concerned), and before the list: a
+// row change the list brings writes the editor's pending text to the new name.
 TEST(ShellChangeHandler, EveryRenameIsToldToTheQuickTagEditorBeforeTheList) {
   const ShellEvent events[] = {
-      Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"),
+      Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/z.mp3"),
       Event(Kind::Renamed, "/music/other/a.ogg", "/music/else/a.ogg"),
       Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true),
   };
-  for (bool explorerCurrent : {true, false}) {
-    SCOPED_TRACE(explorerCurrent);
-    Target target;
-    target.explorerCurrent = explorerCurrent;
-    TShellChangeHandler handler(target, nullptr);
-    for (const ShellEvent& e : events) handler.HandleEvent(e);
-    EXPECT_EQ(target.editorMoves, (QStringList{"/music/shown/a.mp3 -> /music/shown/b.mp3 after 0",
-                                               QStringLiteral("/music/other/a.ogg -> /music/else/a.ogg after %1")
-                                                   .arg(explorerCurrent ? 2 : 0),
-                                               QStringLiteral("/music/shown/old -> /music/shown/new after %1")
-                                                   .arg(explorerCurrent ? 2 : 0)}));
-  }
-}
-
-TEST(ShellChangeHandler, ExplorerFolderMatchesWithOrWithoutTrailingSlash) {
-  for (const char* folder : {"/music/shown", "/music/shown/", "/music//shown/"}) {
-    Target target;
-    target.folder = QString::fromUtf8(folder);
-    TShellChangeHandler handler(target, nullptr);
-    handler.HandleEvent(Event(Kind::Created, "/music/shown/a.mp3"));
-    EXPECT_EQ(target.ops, (QStringList{"add /music/shown/a.mp3", "header"})) << folder;
-  }
+  Target target;
+  TShellChangeHandler handler(target, nullptr);
+  for (const ShellEvent& e : events) handler.HandleEvent(e);
+  EXPECT_EQ(target.editorMoves, (QStringList{"/music/shown/a.mp3 -> /music/shown/z.mp3 after 0",
+                                             "/music/other/a.ogg -> /music/else/a.ogg after 2",
+                                             "/music/shown/old -> /music/shown/new after 3"}));
 }
 
 TEST(ShellChangeHandler, DisabledMarkIgnoresAllButACreatedFolder) {

@@ -163,11 +163,23 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
     const int screenWidth = form->screen()->availableGeometry().width();
     EXPECT_EQ(form->width(), std::max(790, std::min(form->MainControlBar->WidestBand() + 16, screenWidth)));
   }
+  // A stored placement is applied as it was stored where the screen holds it (as wide as
+  // the test's screen: a narrower one is widened for the tool bars); one taken on a larger
+  // screen is kept to this one's available area.
+  Stored()->SetWindowOptions(QStringLiteral("0|0|20|800|500"));
+  {
+    auto form = Open();
+    ASSERT_EQ(form->screen()->availableGeometry().width(), 800);
+    EXPECT_EQ(form->pos(), QPoint(0, 20));
+    EXPECT_EQ(form->size(), QSize(800, 500));
+  }
   Stored()->SetWindowOptions(QStringLiteral("0|-8|-8|1296|1000"));
   {
     auto form = Open();
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->size(), QSize(1296, 1000));
+    const QSize screen = form->screen()->availableGeometry().size();
+    ASSERT_TRUE(screen.width() < 1296 && screen.height() < 1000) << "a screen as large as the stored window";
+    EXPECT_EQ(form->size(), screen);
   }
   Stored()->SetWindowOptions(QStringLiteral("2|-8|-8|1296|1000"));
   {
@@ -177,11 +189,14 @@ TEST_F(MainWindowLifeCycle, AMissingPlacementOpensTheDefaultWindowAndAStoredOneI
 }
 
 TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
+  int widest = 0;  // the width the screen leaves the window beside its frame
   {
     auto form = Open();
     form->show();
-    form->move(40, 30);
-    form->resize(900, 640);
+    form->move(0, 30);
+    form->resize(2000, 640);  // dragged larger than the screen: kept to it
+    widest = form->screen()->availableGeometry().width() - (form->frameGeometry().width() - form->width());
+    EXPECT_EQ(form->size(), QSize(widest, 640));
     for (QAction* pane : {form->actHideShowOutlookPane, form->actHideShowFolders, form->actSummaryPanel,
                           form->actHideShowDBEFilter})
       pane->trigger();
@@ -189,7 +204,7 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
     form->close();
   }
   auto settings = Stored();
-  EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|40|30|900|640"));
+  EXPECT_EQ(settings->GetWindowOptions(), QStringLiteral("0|0|30|%1|640").arg(widest));
   EXPECT_TRUE(settings->GetShowShortcuts());
   EXPECT_FALSE(settings->GetShowFolders()) << "the folders start shown and were hidden";
   EXPECT_TRUE(settings->GetShowSummary());
@@ -198,8 +213,9 @@ TEST_F(MainWindowLifeCycle, WindowAndPaneStatesSurviveCloseAndTheNextStart) {
   EXPECT_EQ(settings->GetPlayerTimeMode(), 2);
 
   auto again = Open();
-  EXPECT_EQ(again->pos(), QPoint(40, 30));
-  EXPECT_EQ(again->size(), QSize(900, 640));
+  again->show();
+  EXPECT_EQ(again->pos(), QPoint(0, 30));
+  EXPECT_EQ(again->size(), QSize(widest, 640));
   EXPECT_TRUE(again->actHideShowOutlookPane->isChecked());
   EXPECT_FALSE(again->actHideShowFolders->isChecked());
   EXPECT_TRUE(again->actSummaryPanel->isChecked());

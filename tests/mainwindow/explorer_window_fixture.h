@@ -5,14 +5,17 @@
 // cell's text is what the list's model gives the view, the summary is the folder view's own.
 
 #include <QFile>
+#include <functional>
 
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/ViewBaseFrameUnit.h"
 #include "core/settings_fixture.h"
+#include "explorer/AdvancedTagEditorForm.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "main_form_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormView.h"
 #include "support/mutagen_peer.h"
 #include "tags/DateClass.h"
@@ -74,6 +77,19 @@ class ExplorerWindow : public MainWindow {
     const int At = Row(FileName);
     ASSERT_GE(At, 0) << FileName.toStdString();
     SelectRow(*list, At);
+    QCoreApplication::processEvents();
+  }
+
+  // The advanced tag editor on the selected file, opened as the Tools command opens it: Edit
+  // runs on it, then the one file is saved and the editor closed.
+  void SaveInTheEditor(const std::function<void(TAdvancedTagEditorForm&)>& Edit) {
+    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+      auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+      Edit(Editor);
+      Editor.actCloseOneFile->trigger();
+      return Tool.result();
+    };
+    form->ActionDataModule->actATE->trigger();
     QCoreApplication::processEvents();
   }
 

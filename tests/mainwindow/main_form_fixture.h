@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/KZRElidedLabel.h"
 #include "core/RegVantor.h"
 #include "core/KZRContainer.h"
 #include "core/KZRListModel.h"
@@ -69,7 +70,7 @@ class MainWindow : public StandardDatabase {
   std::unique_ptr<TVantorMainForm> Create() {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-    startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
+    startup.Standard.ProbeCDDrives = [this] { return foundDrives; };
     startup.Standard.SoundOutput = [this] {
       auto output = std::make_unique<platform::PulledSoundOutput>();
       soundOutput = output.get();
@@ -201,6 +202,8 @@ print("{}")
   platform::PulledSoundOutput* soundOutput = nullptr;
   // The system mixer the window's player opens (nullptr from it: none); the machine's when unset.
   std::function<std::unique_ptr<platform::Mixer>()> openMixer;
+  // The optical drives the start finds: none unless a test puts some (CD images) here.
+  QStringList foundDrives;
 
   template <class T>
   static T* Named(QObject& form, const char* name) {

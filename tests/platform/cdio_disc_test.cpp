@@ -162,6 +162,18 @@ bool renameOver(const QString& path, const QByteArray& bytes) {
   return std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
+// Puts `bytes` into the file at `path` itself, as "cat > path" or a download over an existing
+// name does: the file is emptied and written again.
+bool writeInPlace(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+const struct Writer {
+  const char* name;
+  bool (*write)(const QString&, const QByteArray&);
+} kWriters[] = {{"renamed over", renameOver}, {"written in place", writeInPlace}};
+
 // The CD-TEXT title of an open disc's album, or "" when it has none.
 QString albumTitle(const platform::cdio_detail::CdioDisc& disc) {
   cdtext_t* text = cdio_get_cdtext(disc.Handle);
@@ -176,89 +188,108 @@ QByteArray cueSheet(int tracks) {
   return cue;
 }
 
-// Another file renamed over the image between its check and the CD library's open: the
-// library reads the bytes that were checked, never the new file, and the next open checks
-// the new file.
-TEST(CdioDisc, TheLibraryReadsTheImageThatWasCheckedNotOneRenamedOverItAfterTheCheck) {
+// The first sector of the disc's first track, read through the open disc.
+QByteArray firstSector(const platform::cdio_detail::CdioDisc& disc) {
+  QByteArray sector(CDIO_CD_FRAMESIZE_RAW, '\0');
+  if (cdio_read_audio_sector(disc.Handle, sector.data(), cdio_get_track_lsn(disc.Handle, disc.First)) !=
+      DRIVER_OP_SUCCESS)
+    return {};
+  return sector;
+}
+
+// Another file put in place of the image between its check and the CD library's open,
+// renamed over it or written into it: the library parses the bytes that were checked, never
+// the new ones (the malformed CD-TEXT written into the image used to end the program in a
+// double free), and the next open checks the new file.
+TEST(CdioDisc, TheLibraryParsesTheImageThatWasCheckedNotOnePutInItsPlaceAfterTheCheck) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_FALSE(WriteAudioCdImage(dir.path(), 3, 1).isEmpty());  // disc.bin of three seconds
+  const QByteArray samples = readFileBytes(dir.filePath(QStringLiteral("disc.bin"))).left(CDIO_CD_FRAMESIZE_RAW);
   const struct {
     const char* name;
     QByteArray checked, swapped;
     int tracks;                     // of the checked image
     const char* album;              // its CD-TEXT title
+    bool samples;                   // its first sector is disc.bin's
     bool swappedOpens;              // the swapped file on its own
   } cases[] = {
-      {"album.nrg", NrgImageWithCdText(), NrgImageWithMalformedCdText(), 1, "Album", false},
-      {"disc.cue", cueSheet(2), cueSheet(3), 2, "", true},
-      {"disc.cue", cueSheet(2), NrgImageWithMalformedCdText(), 2, "", false},
+      {"album.nrg", NrgImageWithCdText(), NrgImageWithMalformedCdText(), 1, "Album", false, false},
+      {"disc.cue", cueSheet(2), cueSheet(3), 2, "", true, true},
+      {"disc.cue", cueSheet(2), NrgImageWithMalformedCdText(), 2, "", true, false},
+      {"disc.toc", TocSheet("disc.bin", {1, 1}), TocSheet("disc.bin", {1, 1, 1}), 2, "", true, true},
+      {"disc.toc", TocSheet("disc.bin", {1, 1}), TocSheet("/dev/zero", {1}), 2, "", true, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.swapped.size()) + " bytes swapped in");
-    const QString path = dir.filePath(QString::fromLatin1(c.name));
-    writeFile(path, c.checked);
-    bool swapped = false;
-    platform::cdio_detail::setDiscImageCheckedHook([&](const QString& checkedPath) {
-      EXPECT_EQ(checkedPath, path);
-      if (!swapped) swapped = renameOver(path, c.swapped);
-    });
-    {
-      platform::cdio_detail::CdioDisc disc(path);
-      EXPECT_TRUE(swapped);
-      ASSERT_TRUE(disc.isOpen()) << disc.Error.toStdString();
-      EXPECT_EQ(disc.Count, c.tracks);
-      EXPECT_EQ(albumTitle(disc), QString::fromLatin1(c.album));
-      // The checked image's samples, read through the open disc.
-      char sector[CDIO_CD_FRAMESIZE_RAW];
-      EXPECT_EQ(cdio_read_audio_sector(disc.Handle, sector, cdio_get_track_lsn(disc.Handle, disc.First)),
-                DRIVER_OP_SUCCESS);
+  for (const Writer& writer : kWriters)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.swapped.size()) + " bytes " + writer.name);
+      const QString path = dir.filePath(QString::fromLatin1(c.name));
+      writeFile(path, c.checked);
+      bool swapped = false;
+      platform::cdio_detail::setDiscImageCheckedHook([&](const QString& checkedPath) {
+        EXPECT_EQ(checkedPath, path);
+        if (!swapped) swapped = writer.write(path, c.swapped);
+      });
+      for (const auto use : {platform::cdio_detail::DiscUse::TableOfContents, platform::cdio_detail::DiscUse::Samples}) {
+        swapped = false;
+        writeFile(path, c.checked);
+        platform::cdio_detail::CdioDisc disc(path, use);
+        EXPECT_TRUE(swapped);
+        ASSERT_TRUE(disc.isOpen()) << disc.Error.toStdString();
+        EXPECT_EQ(disc.Count, c.tracks);
+        EXPECT_EQ(albumTitle(disc), QString::fromLatin1(c.album));
+        if (c.samples && use == platform::cdio_detail::DiscUse::Samples) {
+          EXPECT_EQ(firstSector(disc), samples) << "the checked image's samples, read through the open disc";
+        }
+      }
+      platform::cdio_detail::setDiscImageCheckedHook({});
+      EXPECT_EQ(readFileBytes(path), c.swapped);
+      platform::cdio_detail::CdioDisc again(path);
+      EXPECT_EQ(again.isOpen(), c.swappedOpens) << again.Error.toStdString();
+      if (c.swappedOpens) {
+        EXPECT_EQ(again.Count, 3);
+      }
     }
-    platform::cdio_detail::setDiscImageCheckedHook({});
-    EXPECT_EQ(readFileBytes(path), c.swapped);
-    platform::cdio_detail::CdioDisc again(path);
-    EXPECT_EQ(again.isOpen(), c.swappedOpens) << again.Error.toStdString();
-    if (c.swappedOpens) {
-      EXPECT_EQ(again.Count, 3);
-    }
-  }
 }
 
-// A good image and one the check refuses, renamed over one name in turn while the image is
-// opened again and again, as the media watcher polls an image drive: every open is the good
-// disc or refused, and the process goes on (the library used to free the refused image's
-// text twice and end it).
-TEST(CdioDisc, AnImageSwappedOverAndOverWhileItIsOpenedIsOnlyEverReadAsChecked) {
+// A good image and one the check refuses, put in place of each other under one name over
+// and over while the image is opened again and again, as the media watcher polls an image
+// drive: every open is the good disc or refused, and the process goes on (the library used
+// to free the refused image's text twice and end it).
+TEST(CdioDisc, AnImageReplacedOverAndOverWhileItIsOpenedIsOnlyEverReadAsChecked) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("drive.nrg"));
   const QByteArray good = NrgImageWithCdText(), bad = NrgImageWithMalformedCdText();
-  writeFile(path, good);
-  std::atomic<bool> stop{false};
-  std::atomic<int> swaps{0};
-  std::thread swapper([&] {
-    while (!stop.load()) {
-      if (!renameOver(path, swaps.load() % 2 ? good : bad)) break;
-      ++swaps;
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    writeFile(path, good);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+      while (!stop.load()) {
+        if (!writer.write(path, swaps.load() % 2 ? good : bad)) break;
+        ++swaps;
+      }
+    });
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+      platform::cdio_detail::CdioDisc disc(path);
+      if (disc.isOpen()) {
+        ++opened;
+        EXPECT_EQ(disc.Count, 1);
+        EXPECT_EQ(albumTitle(disc), QStringLiteral("Album"));
+      } else {
+        ++refused;
+        EXPECT_EQ(disc.Error, path + QStringLiteral(" is not a disc image."));
+      }
+      (void)DriveHasDisc(path);
     }
-  });
-  int opened = 0, refused = 0;
-  for (int round = 0; round < 400; ++round) {
-    platform::cdio_detail::CdioDisc disc(path);
-    if (disc.isOpen()) {
-      ++opened;
-      EXPECT_EQ(disc.Count, 1);
-      EXPECT_EQ(albumTitle(disc), QStringLiteral("Album"));
-    } else {
-      ++refused;
-      EXPECT_EQ(disc.Error, path + QStringLiteral(" is not a disc image."));
-    }
-    (void)DriveHasDisc(path);
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 10) << "the file was replaced while it was opened";
+    EXPECT_EQ(opened + refused, 400);
   }
-  stop = true;
-  swapper.join();
-  EXPECT_GT(swaps.load(), 10) << "the file was swapped while it was opened";
-  EXPECT_EQ(opened + refused, 400);
 }
 
 }  // namespace

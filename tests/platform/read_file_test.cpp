@@ -1,8 +1,11 @@
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include "support/other_user.h"
 #include "support/process_io.h"
 #include "support/read_only.h"
+#include "support/settled_files.h"
 
 namespace {
 
@@ -387,6 +391,47 @@ TEST_F(ReadFileTest, DeviceKeptOpenBetweenFilesStartsAfresh) {
       EXPECT_EQ(file.pos(), 0);
     }
   }
+}
+
+// The state of the file measured at the open tells it from the same file changed since --
+// also changed in place to the same size with its modification time set back -- and from
+// another file put in its place. A file counts as settled once its last change lies far
+// enough back.
+TEST_F(ReadFileTest, TheStateTellsAChangedFileFromTheOneOpened) {
+  const SettleTime settle(50);
+  const auto stateOf = [](const QString& name) {
+    platform::ReadFile file(name);
+    EXPECT_TRUE(file.open());
+    return file.state();
+  };
+  {
+    platform::ReadFile file(path);
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(file.state().size, content.size());
+    EXPECT_FALSE(file.state().settled()) << "written just now";
+  }
+  ASSERT_TRUE(waitUntilSettled(path));
+  const platform::FileState opened = stateOf(path);
+  EXPECT_TRUE(opened.settled());
+  EXPECT_EQ(stateOf(path), opened) << "unchanged";
+
+  const QDateTime modified = QFileInfo(path).lastModified();
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(100));
+    f.write("changed");
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+  EXPECT_FALSE(stateOf(path) == opened) << "changed in place, its modification time set back";
+
+  ASSERT_TRUE(waitUntilSettled(path));
+  const platform::FileState before = stateOf(path);
+  writeFile(path + ".new", readFileBytes(path));
+  ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+  EXPECT_FALSE(stateOf(path) == before) << "another file in its place";
 }
 
 TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {

@@ -9,11 +9,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/registry.h"
+#include "support/bounded_child.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
+#include "support/settings_file.h"
 #include "support/xdg_sandbox.h"
 #include "registry_test_key.h"
 #include "support/event_wait.h"
@@ -160,20 +163,12 @@ TEST(SettingsDamage, UnpairedSurrogatesAreKeptOrRefusedNeverTurnedIntoQuestionMa
 // value holds an unpaired surrogate keeps it through a write back; one whose key or value
 // name holds one is refused as damaged, not merged with another name.
 TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
-  auto utf16File = [](const QString& text) {
-    QByteArray bytes("\xff\xfe", 2);
-    for (QChar c : text) {
-      bytes.append(char(c.unicode() & 0xff));
-      bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-  };
   const QString lone = QString(QChar(char16_t(0xD800)));
   const QString section = QStringLiteral("[HKEY_CURRENT_USER\\") + kKey + QStringLiteral("]\n");
   const QString header = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
   {
     XdgSandbox sandbox;
-    writeFile(settingsFile(), utf16File(header + section + QStringLiteral("\"Data\"=\"/a") + lone + QStringLiteral("/b\"\n")));
+    writeFile(settingsFile(), Utf16SettingsText(header + section + QStringLiteral("\"Data\"=\"/a") + lone + QStringLiteral("/b\"\n")));
     Registry reg;
     ASSERT_TRUE(reg.isValid()) << reg.errorString().toStdString();
     ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Other"), RegValue::dword(1)));  // written back
@@ -182,12 +177,54 @@ TEST(SettingsDamage, UnpairedSurrogatesReadFromAUtf16FileAreKeptOrRefused) {
   for (const QString& damaged : {section + u'"' + lone + QStringLiteral("\"=dword:00000001\n"),
                                  QStringLiteral("[HKEY_CURRENT_USER\\Software\\") + lone + QStringLiteral("]\n")}) {
     XdgSandbox sandbox;
-    const QByteArray content = utf16File(header + damaged);
+    const QByteArray content = Utf16SettingsText(header + damaged);
     writeFile(settingsFile(), content);
     Registry reg;
     EXPECT_FALSE(reg.isValid());
     EXPECT_FALSE(reg.createKey(kKey));
     EXPECT_EQ(readFileBytes(settingsFile()), content);
+  }
+}
+
+// A settings file that is no regular file is refused at once, with a message naming it,
+// before anything is read: a pipe would keep every reader waiting for a writer, a device
+// such as /dev/zero (a link to it in the file's place) would be read without end. The
+// refused file is closed again, stays what it was, and no change is written over it. Each
+// check runs in a child bounded in time and memory, so a reader that did wait or read on
+// fails the check instead of the test run.
+TEST(SettingsDamage, AFileThatIsAPipeOrADeviceIsRefusedBeforeAnythingIsRead) {
+  const struct {
+    const char* what;
+    bool (*make)(const QString& file);
+  } cases[] = {
+      {"a pipe", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+      {"a link to /dev/zero", [](const QString& file) { return QFile::link(QStringLiteral("/dev/zero"), file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XdgSandbox sandbox;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    ASSERT_TRUE(c.make(settingsFile()));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &before), 0);
+    EXPECT_TRUE(runBounded([] {
+      Registry reg;
+      const bool valid = reg.isValid();
+      const QString why = reg.errorString();
+      const bool written = reg.createKey(kKey);
+      // No descriptor of the process is left on the file.
+      int left = 0;
+      for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        left += QFileInfo(fd.symLinkTarget()) == QFileInfo(settingsFile()) ||
+                fd.symLinkTarget() == QStringLiteral("/dev/zero");
+      std::fprintf(stderr, "%s; %d left open\n", qPrintable(why), left);
+      return !valid && why.contains(settingsFile()) && why.contains(QStringLiteral("not a regular file")) && !written &&
+             left == 0;
+    }));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -199,16 +200,55 @@ TEST_F(RegistryTest, MergesUtf16ExportsWithWrappedHexLines) {
       "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n"
       "@=\"default\"\r\n"
       "\"Gone\"=-\r\n");
-  QByteArray utf16("\xff\xfe");
-  for (QChar c : text) {
-    utf16.append(char(c.unicode() & 0xff));
-    utf16.append(char(c.unicode() >> 8));
-  }
-  ASSERT_TRUE(reg.merge(utf16)) << reg.errorString().toStdString();
+  ASSERT_TRUE(reg.merge(Utf16SettingsText(text))) << reg.errorString().toStdString();
   const QString key = kKey + QStringLiteral("\\Wrapped");
   EXPECT_EQ(*reg.value(key, QStringLiteral("Bin")), RegValue::binary(QByteArray("\x01\x02\x03\x04", 4)));
   EXPECT_EQ(reg.value(key, QString())->toText(), QStringLiteral("default"));
   EXPECT_EQ(reg.valueNames(key), QStringList({"Bin", ""}));
+}
+
+// An import that deletes thousands of values of one key and hundreds of its sub-keys (as a
+// restore of an older export may) keeps the others in their order and finds each of them,
+// whatever the case it is asked in; a deleted name given again comes back last, and the
+// file holds the same.
+TEST_F(RegistryTest, AnImportDeletingManyValuesAndKeysKeepsTheRestInOrder) {
+  constexpr int kMany = 3000;
+  const QByteArray section = "[HKEY_CURRENT_USER\\" + kKey.toUtf8() + "]\n";
+  QByteArray fill = "Windows Registry Editor Version 5.00\n\n" + section;
+  for (int i = 0; i < kMany; ++i) fill += "\"V" + QByteArray::number(i) + "\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\n";
+  for (int i = 0; i < kMany / 10; ++i) fill += "[HKEY_CURRENT_USER\\" + kKey.toUtf8() + "\\K" + QByteArray::number(i) + "]\n";
+  ASSERT_TRUE(reg.merge(fill)) << reg.errorString().toStdString();
+
+  QByteArray removal = "Windows Registry Editor Version 5.00\n\n" + section;
+  QStringList kept, keys;
+  for (int i = 0; i < kMany; ++i)
+    if (i % 3 == 0)
+      kept << QStringLiteral("V%1").arg(i);
+    else
+      removal += "\"v" + QByteArray::number(i) + "\"=-\n";
+  removal += "\"V1\"=dword:00000001\n";
+  kept << QStringLiteral("V1");
+  for (int i = 0; i < kMany / 10; ++i)
+    if (i % 2 == 0)
+      keys << QStringLiteral("K%1").arg(i);
+    else
+      removal += "[-HKEY_CURRENT_USER\\" + kKey.toUpper().toUtf8() + "\\k" + QByteArray::number(i) + "]\n";
+  ASSERT_TRUE(reg.merge(removal)) << reg.errorString().toStdString();
+
+  EXPECT_EQ(reg.valueNames(kKey), kept);
+  EXPECT_EQ(reg.subKeyNames(kKey), keys);
+  for (int i = 0; i < kMany; ++i) {
+    const auto v = reg.value(kKey, QStringLiteral("v%1").arg(i));
+    EXPECT_EQ(bool(v), i % 3 == 0 || i == 1) << i;
+    if (v) {
+      EXPECT_EQ(v->toDWord(), quint32(i)) << i;
+    }
+  }
+  EXPECT_TRUE(reg.keyExists(kKey + QStringLiteral("\\k298")));
+  EXPECT_FALSE(reg.keyExists(kKey + QStringLiteral("\\K299")));
+  QStringList onDisk;
+  for (const auto& v : valuesOnDisk()) onDisk << v.first;
+  EXPECT_EQ(onDisk, kept);
 }
 
 TEST(RegistryFile, UnparsableFileIsReportedAndNeverOverwritten) {
@@ -325,6 +365,34 @@ TEST(RegistryFile, AVariedFileReadsAndWritesBackInItsOrderWithCaseBlindNames) {
   expected.replace("[HKEY_CURRENT_USER\\Software\\Other\\Gone]\n\n",
                    "[HKEY_CURRENT_USER\\Software\\Other\\Gone]\n\"v\"=dword:00000004\n\n");
   EXPECT_EQ(readFileBytes(file).toStdString(), expected.toStdString());
+}
+
+// A settings file kept elsewhere (a folder of dotfiles under version control) and linked
+// into place is read and written through its link: the link stays, and the file it points
+// to gets every change.
+TEST(RegistryFile, ASettingsFileThatIsALinkIsReadAndWrittenThroughIt) {
+  XdgSandbox sandbox;
+  const QString file = platform::registryFile(platform::RegRoot::CurrentUser);
+  const QString kept = sandbox.path() + QStringLiteral("/dotfiles/HKEY_CURRENT_USER.reg");
+  writeFile(kept, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + kKey.toUtf8() +
+                      "]\n\"Width\"=dword:00000032\n\n");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  ASSERT_TRUE(QFile::link(kept, file));
+
+  Registry reg;
+  ASSERT_TRUE(reg.isValid()) << reg.errorString().toStdString();
+  EXPECT_EQ(reg.value(kKey, QStringLiteral("Width"))->toDWord(), 50u);
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Height"), RegValue::dword(7))) << reg.errorString().toStdString();
+  {
+    platform::RegistryBatch batch;
+    ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Depth"), RegValue::dword(8)));
+  }
+  EXPECT_TRUE(QFileInfo(file).isSymLink());
+  EXPECT_EQ(QFileInfo(file).symLinkTarget(), kept);
+  const QByteArray written = readFileBytes(kept);
+  EXPECT_TRUE(written.contains("\"Width\"=dword:00000032\n\"Height\"=dword:00000007\n\"Depth\"=dword:00000008\n"))
+      << written.constData();
+  EXPECT_EQ(modeOf(kept), 0600u);
 }
 
 TEST(RegistryFile, KilledWriterLeavesThePreviousFileIntact) {

@@ -113,6 +113,31 @@ TEST(BPLClass, InvalidFilesShowTheMessageAndGiveNoEntries) {
   EXPECT_TRUE(dialogs.shown.value(0).startsWith("Error loading the selected playlist.\r\rThe document contains invalid data.\r\rFile: "));
 }
 
+// An empty playlist is written with a count of 0 and reads back empty, without a message;
+// a name that holds "file:" keeps it, only the prefix goes; a title keeps its blanks.
+TEST(BPLClass, WhatIsWrittenReadsBackEmptyPlaylistsAndOddNamesIncluded) {
+  PlaylistFolder f;
+  ScriptedDialogs dialogs;
+  TBPLClass empty;
+  ASSERT_TRUE(empty.SaveToFile(f.path("empty.bpl"))) << qPrintable(empty.ErrorText());
+  EXPECT_TRUE(f.read("empty.bpl").contains("<playlist num_entries=\"0\""));
+  TBPLClass back;
+  back.AddEntry("/stale.mp3", QString(), 0);
+  ASSERT_TRUE(back.LoadFromFile(f.path("empty.bpl")));
+  EXPECT_TRUE(back.Entries.empty());
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join('\n'));
+
+  const QStringList files = {f.touch("music/file: one.mp3"), f.touch("music/file:/two.ogg"),
+                             f.touch("music/ Tom & Jerry's <\"best\"> .mp3")};
+  TBPLClass bpl;
+  for (const QString& file : files) bpl.AddEntry(file, "  " + QFileInfo(file).fileName() + " ", 5);
+  ASSERT_TRUE(bpl.SaveToFile(f.path("odd.bpl"))) << qPrintable(bpl.ErrorText());
+  ASSERT_TRUE(back.LoadFromFile(f.path("odd.bpl")));
+  EXPECT_EQ(pathsOf(back), files);
+  for (size_t i = 0; i < back.Entries.size(); ++i) EXPECT_EQ(back.Entries[i].Title, bpl.Entries[i].Title) << i;
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join('\n'));
+}
+
 TEST(BPLClass, ExternalEntitiesAreNeverFetched) {
   PlaylistFolder f;
   const QString secret = f.write("secret.mp3", "");

@@ -66,9 +66,12 @@ TEST(M3UClass, HandWrittenFileResolvesPathsAndKeepsEveryPlayableEntry) {
   f.touch("lists/notes.txt");
   f.touch("lists/\\rooted.mp3");
   f.write("lists/folder.mp3/keep", "");  // a folder, not a file
-  const QString file = f.write("lists/hand.m3u", ("#EXTM3U\n#EXTINF:1,one\n  a.mp3  \r\n\r\n../shared/up.mp3\r" + abs +
+  f.touch("lists/trail.mp3");
+  // Blanks before a name are skipped, as players skip them; blanks after it are part of it:
+  // "trail.mp3 " is not the file "trail.mp3".
+  const QString file = f.write("lists/hand.m3u", ("#EXTM3U\n#EXTINF:1,one\n \t a.mp3\r\n\r\n../shared/up.mp3\r" + abs +
                                                   "\nc.ogg\nd.mpc\nnotes.txt\nmissing.mp3\n\\rooted.mp3\nfolder.mp3\n"
-                                                  "file://" + f.path("lists/c.ogg") + "\n#comment\n")
+                                                  "file://" + f.path("lists/c.ogg") + "\n  #comment\ntrail.mp3 \n")
                                                      .toUtf8());
   TM3UClass m3u;
   ASSERT_TRUE(m3u.LoadFromFile(file));
@@ -76,7 +79,7 @@ TEST(M3UClass, HandWrittenFileResolvesPathsAndKeepsEveryPlayableEntry) {
                                        f.path("lists/d.mpc"), f.path("lists/missing.mp3"),
                                        f.path("lists/\\rooted.mp3"), f.path("lists/c.ogg")}));
   // A folder named like a song is no file to play: it is named with the other skipped entries.
-  EXPECT_EQ(m3u.Skipped, (QStringList{"notes.txt", "folder.mp3"}));
+  EXPECT_EQ(m3u.Skipped, (QStringList{"notes.txt", "folder.mp3", "trail.mp3 "}));
   EXPECT_EQ(m3u.Entries[0].Title, "one") << "an #EXTINF line belongs to the path after it";
   EXPECT_EQ(m3u.Entries[1].Title, "");
   EXPECT_TRUE(QFileInfo(up).isFile());
@@ -135,6 +138,55 @@ TEST(M3UClass, RelativeWritingAndReadingBack) {
   QStringList expected;
   for (const QString& p : files) expected << QFileInfo(p).canonicalFilePath();
   EXPECT_EQ(resolved, expected);
+}
+
+// A relative name that begins with "#" would be read as a comment by every M3U reader, and
+// one that begins with a blank loses it in players, which skip blanks before a name: both
+// are written after "./". Absolute names begin with "/" and need nothing. Blanks at either
+// end of a name, and titles, come back as written.
+TEST(M3UClass, NamesThatWouldReadAsCommentsOrLoseBlanksAreWrittenAfterDotSlash) {
+  PlaylistFolder f;
+  const QStringList files = {f.touch("lists/#1 in lists.mp3"), f.touch("lists/ lead blank.mp3"),
+                             f.touch("lists/#sub/#2.ogg"),      f.touch("lists/Ærø ж 東京.mp2"),
+                             f.touch("other/#3.mp3"),           f.touch("lists/ #4 .mp3")};
+  const QStringList titles = {"#1", " Lead Blank ", "", "Ærø", "Three", "#4"};
+  for (const bool relative : {true, false}) {
+    SCOPED_TRACE(relative ? "relative" : "absolute");
+    TM3UClass m3u;
+    m3u.RelativePaths = relative;
+    m3u.Extended = true;
+    for (int i = 0; i < files.size(); ++i) m3u.AddEntry(files[i], titles[i], 10 + i);
+    const QString file = f.path("lists/list.m3u");
+    ASSERT_TRUE(m3u.SaveToFile(file)) << qPrintable(m3u.ErrorText());
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(f.read("lists/list.m3u")).split("\r\n", Qt::SkipEmptyParts))
+      if (!line.startsWith('#')) names << line;
+    EXPECT_EQ(names, relative ? QStringList({"./#1 in lists.mp3", "./ lead blank.mp3", "./#sub/#2.ogg",
+                                             "Ærø ж 東京.mp2", "../other/#3.mp3", "./ #4 .mp3"})
+                              : files);
+    TM3UClass back;
+    ASSERT_TRUE(back.LoadFromFile(file));
+    EXPECT_EQ(pathsOf(back), files);
+    ASSERT_EQ(back.Entries.size(), size_t(files.size()));
+    for (int i = 0; i < files.size(); ++i) EXPECT_EQ(back.Entries[i].Title, titles[i]) << i;
+  }
+}
+
+// A name that begins with U+FEFF would, on a file's first line, read as the file's byte-order
+// mark: it too is written after "./", and further down it reads as part of the name.
+TEST(M3UClass, ANameBeginningWithAByteOrderMarkKeepsIt) {
+  PlaylistFolder f;
+  const QStringList files = {f.touch("lists/\uFEFFfirst.mp3"), f.touch("lists/\uFEFFsecond.mp3")};
+  TM3UClass m3u;
+  m3u.RelativePaths = true;
+  for (const QString& file : files) m3u.AddEntry(file, QString(), 0);
+  ASSERT_TRUE(m3u.SaveToFile(f.path("lists/list.m3u"))) << qPrintable(m3u.ErrorText());
+  EXPECT_EQ(f.read("lists/list.m3u"), "./\xEF\xBB\xBF" "first.mp3\r\n./\xEF\xBB\xBF" "second.mp3\r\n");
+  TM3UClass back;
+  ASSERT_TRUE(back.LoadFromFile(f.write("lists/other.m3u", "#EXTM3U\n\xEF\xBB\xBF" "second.mp3\n")));
+  EXPECT_EQ(pathsOf(back), QStringList{files[1]});
+  ASSERT_TRUE(back.LoadFromFile(f.path("lists/list.m3u")));
+  EXPECT_EQ(pathsOf(back), files);
 }
 
 TEST(M3UClass, FailuresAreReportedNotSwallowed) {

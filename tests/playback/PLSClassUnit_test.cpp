@@ -81,8 +81,7 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
       {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
       {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
        {"/etc/hostname.mp3", a}},  // ".." stops at the root
-      {"binary junk", QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), {}},
-      {"empty", "", {}},
+      {"empty section", "[Playlist]\r\nNumberOfEntries=0\r\n", {}},
   };
   for (const Case& c : cases) {
     const QString file = f.write("lists/case.pls", c.text);
@@ -90,6 +89,45 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     EXPECT_TRUE(pls.LoadFromFile(file)) << c.name;
     EXPECT_EQ(pathsOf(pls), c.expected) << c.name;
   }
+  // A file with neither the section nor an entry is no PLS playlist, and says so.
+  for (const QByteArray& text :
+       {QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), QByteArray(),
+        QByteArray("#EXTM3U\n/music/a.mp3\n")}) {
+    const QString file = f.write("lists/case.pls", text);
+    TPLSClass pls;
+    EXPECT_FALSE(pls.LoadFromFile(file)) << text.left(20).toHex().constData();
+    EXPECT_TRUE(pls.ErrorText().contains(file)) << qPrintable(pls.ErrorText());
+    EXPECT_TRUE(pls.Entries.empty());
+  }
+}
+
+// A value is the text after the first "=" as written: a name or title may begin or end with
+// blanks and hold "=" or ";". The writer puts "./" before a relative name that begins with
+// a blank, which INI readers would skip, or with "#", which some take for a comment.
+TEST(PLSClass, ValuesReadBackAsWritten) {
+  PlaylistFolder f;
+  const QStringList files = {f.touch("lists/ lead.mp3"), f.touch("lists/a=b;c.mp3"), f.touch("lists/#1.ogg"),
+                             f.touch("lists/\u00a0no-break.mp3")};
+  const QStringList titles = {" spaced title ", "x=y; z", "#1", "NBSP"};
+  TPLSClass pls;
+  pls.Extended = true;
+  pls.RelativePaths = true;
+  for (int i = 0; i < files.size(); ++i) pls.AddEntry(files[i], titles[i], 60);
+  const QString file = f.path("lists/list.pls");
+  ASSERT_TRUE(pls.SaveToFile(file)) << qPrintable(pls.ErrorText());
+  EXPECT_EQ(f.read("lists/list.pls"),
+            "[playlist]\r\nFile1=./ lead.mp3\r\nTitle1= spaced title \r\nLength1=60\r\nFile2=a=b;c.mp3\r\n"
+            "Title2=x=y; z\r\nLength2=60\r\nFile3=./#1.ogg\r\nTitle3=#1\r\nLength3=60\r\n"
+            "File4=./\u00a0no-break.mp3\r\nTitle4=NBSP\r\nLength4=60\r\nNumberOfEntries=4\r\nVersion=2\r\n");
+  TPLSClass back;
+  ASSERT_TRUE(back.LoadFromFile(file));
+  EXPECT_EQ(pathsOf(back), files);
+  ASSERT_EQ(back.Entries.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(back.Entries[i].Title, titles[i]) << i;
+  f.touch("lists/trail.mp3");
+  TPLSClass other;
+  ASSERT_TRUE(other.LoadFromFile(f.write("lists/other.pls", "[playlist]\nFile1=trail.mp3 \nNumberOfEntries=1\n")));
+  EXPECT_EQ(other.Skipped, QStringList{"trail.mp3 "}) << "not the file \"trail.mp3\"";
 }
 
 // A PLS file as other programs write it: the count first, keys in any order, a stream's

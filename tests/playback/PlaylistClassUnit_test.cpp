@@ -155,6 +155,8 @@ TEST(PlaylistText, SplitsAtEveryLineEnd) {
   EXPECT_EQ(playlist_text::splitLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
   EXPECT_EQ(playlist_text::decode("\xEF\xBB\xBF" "caf\xC3\xA9"), QString("café"));
   EXPECT_EQ(playlist_text::decode("caf\xE9"), QString("café")) << "single-byte text from other programs";
+  // Only the file's first bytes are its byte-order mark; at a line's start it is text.
+  EXPECT_EQ(playlist_text::decode("\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n"), QString("a\n\uFEFFb\n"));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ class PlaylistModel : public StandardDatabase {
     for (int i = 0; i < playlist->GetCount(); ++i) out << playlist->GetItem(i)->FileName;
     return out;
   }
-  // The Contents text python's sqlite3 reads from the database file, as names.
+  // The stored playlist python's sqlite3 reads from the database file, as names.
   QStringList stored() { return StoredPlaylistFiles(writer.id); }
   // Rows show the items in list order; row = position = item index = the item's Index.
   void expectInStep(const char* where) {

@@ -226,17 +226,25 @@ TEST_F(PlaylistManager, ADropOntoTheShownPlaylistIsRefusedOntoAnotherAdded) {
   EXPECT_EQ(StoredPaths("Shown"), QStringList());
   EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(target))->TrackCount, 2);
 
-  // From the desktop: audio files and playlists count, folders and other files do not.
+  // From the desktop: audio files and playlists count (an ".m3u8" as other players write
+  // it, with a byte-order mark, too); folders and other files do not, and are named.
   const QString song = Audio("desk/song.MP3");
   const QString listed = Audio("desk/listed.mp3");
   const QString playlist = folder.write("desk/list.m3u", (listed + "\n").toUtf8());
+  const QString other = Audio("desk/Ærø – 東京.mp3");
+  const QString utf8 = folder.write("desk/other.M3U8", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,Ærø\n" + other.toUtf8() + "\n");
   const QString text = Audio("desk/notes.txt");
   QMimeData desktop;
   desktop.setUrls({QUrl::fromLocalFile(folder.path("desk")), QUrl::fromLocalFile(song), QUrl::fromLocalFile(text),
-                   QUrl::fromLocalFile(playlist), QUrl("https://example.invalid/x.mp3")});
+                   QUrl::fromLocalFile(playlist), QUrl::fromLocalFile(utf8), QUrl("https://example.invalid/x.mp3")});
   EXPECT_FALSE(SendDrag(viewport, QEvent::DragMove, CenterOf(shown), &desktop));
+  dialogs.shown.clear();
   EXPECT_TRUE(SendDrag(viewport, QEvent::Drop, CenterOf(target), &desktop));
-  EXPECT_STREQ(qPrintable(StoredPaths("Target").join("\n")), qPrintable(QStringList({"/music/one.mp3", "/music/two.mp3", song, listed}).join("\n")));
+  EXPECT_STREQ(qPrintable(StoredPaths("Target").join("\n")),
+               qPrintable(QStringList({"/music/one.mp3", "/music/two.mp3", song, listed, other}).join("\n")));
+  ASSERT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
+  EXPECT_TRUE(dialogs.shown[0].contains(folder.path("desk") + "\r")) << qPrintable(dialogs.shown[0]);
+  EXPECT_TRUE(dialogs.shown[0].endsWith(text)) << qPrintable(dialogs.shown[0]);
 }
 
 TEST_F(PlaylistManager, AddingFilesStopsAtCancelAndKeepsWhatWasAdded) {

@@ -51,13 +51,6 @@ t.save(sys.argv[1], v2_version=3)
 print("{}")
 )";
 
-const char* contentsScript = R"(
-import sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-row = db.execute('select Contents from tblPlaylists where playlist_id = ?', (int(sys.argv[2]),)).fetchone()
-sys.stdout.write(row[0] or '')
-)";
-
 class ViewMainForm : public FakeMainForm {
  public:
   QStringList headers;
@@ -120,13 +113,7 @@ class PlaylistView : public StandardDatabase {
   QStringList rows() {
     return column(list(), [](const TKZRNodeData& d) { return d.FullPath(); });
   }
-  QStringList stored(qint32 id) {
-    const PeerResult r = runPython(contentsScript, {DatabasePath(), QString::number(id)});
-    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-    QStringList names;
-    for (const QString& line : r.out.split("\r\n", Qt::SkipEmptyParts)) names << line.left(line.lastIndexOf('|'));
-    return names;
-  }
+  QStringList stored(qint32 id) { return StoredPlaylistFiles(id); }
   void select(const std::vector<int>& rows) {
     QItemSelection selection;
     for (int r : rows) selection.select(list().Model()->index(r, 0), list().Model()->index(r, 0));
@@ -245,6 +232,28 @@ TEST_F(PlaylistView, CommandsStoreThePlaylistAtOnce) {
   const QStringList shuffled = rows();
   EXPECT_EQ(stored(rock), shuffled) << "the shuffled order is stored";
   EXPECT_EQ(QSet<QString>(shuffled.begin(), shuffled.end()), (QSet<QString>{at("a.mp3"), at("b.mp3")}));
+}
+
+// On a long playlist a command that changes one row writes that entry's row alone: Move
+// Down, Remove From Playlist and a file dropped on the list; what is stored is the list.
+TEST_F(PlaylistView, AOneRowCommandOnALongPlaylistWritesOneRow) {
+  const qint32 id = module->InsertPlaylist("Long", "", "");
+  for (int i = 0; i < 2000; ++i) module->FindPlaylist(id)->Add(at(QStringLiteral("gone %1.mp3").arg(i)), 60);
+  ASSERT_TRUE(module->SavePlaylist(id));
+  view->ShowPlaylist(id);
+  RowsWritten written(module->Database());
+  select({1000});
+  view->actMoveDown->trigger();
+  EXPECT_EQ(written.Take(), 1) << "Move Down";
+  select({500});
+  view->actDeleteSelection->trigger();
+  EXPECT_EQ(written.Take(), 1) << "Remove From Playlist";
+  drop({at("a.mp3")});
+  EXPECT_EQ(written.Take(), 1) << "a file dropped";
+  ASSERT_EQ(list().GetCount(), 2000);
+  EXPECT_EQ(rows().mid(999, 2), (QStringList{at("gone 1001.mp3"), at("gone 1000.mp3")}));
+  EXPECT_EQ(rows().last(), at("a.mp3"));
+  EXPECT_EQ(stored(id), rows());
 }
 
 TEST_F(PlaylistView, RenameFromTheSummaryRefusesPathsAndNeverReplaces) {

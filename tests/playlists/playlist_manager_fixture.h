@@ -46,28 +46,10 @@ class PlaylistDatabase : public StandardDatabase {
     module.reset();
   }
 
-  // The playlists table as python's sqlite3 reads it from the file: one object per row
-  // (DisplayName, Comment, CreateDate, PictureFile, Contents), in id order.
-  QJsonArray StoredRows() {
-    const PeerResult py = runPython(R"(
-import json, sqlite3, sys
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-rows = db.execute('select playlist_id, DisplayName, Comment, CreateDate, PictureFile, Contents '
-                  'from tblPlaylists order by playlist_id').fetchall()
-print(json.dumps([dict(id=r[0], name=r[1], comment=r[2], created=r[3], picture=r[4], contents=r[5] or '')
-                  for r in rows]))
-)",
-                                    {DatabasePath()});
-    EXPECT_TRUE(py.ran) << "python3 is needed (scripts/setup.sh installs it)";
-    EXPECT_EQ(py.exitCode, 0) << qPrintable(py.err);
-    return QJsonDocument::fromJson(py.out.toUtf8()).array();
-  }
-  // The stored row of a playlist name, empty when there is none.
-  QJsonObject StoredRow(const QString& Name) {
-    for (const QJsonValue& row : StoredRows())
-      if (row.toObject()["name"].toString() == Name) return row.toObject();
-    return {};
-  }
+  // The stored playlists as python's sqlite3 reads them from the file (support/stored_playlists.h).
+  QJsonArray StoredRows() { return ReadStoredPlaylists(DatabasePath()); }
+  // The stored playlist of a name, empty when there is none.
+  QJsonObject StoredRow(const QString& Name) { return ReadStoredPlaylist(DatabasePath(), Name); }
 
   ManagerMainForm main;
   FakePlaylistView view;

@@ -38,8 +38,9 @@ TEST(BuiltPluginFile, ExportsTheEntryPointAlone) {
 TEST(BuiltPluginFile, NeedsOnlyTheLibrariesOfItsRendererAndTagReading) {
   const PeerResult R = runProgram(QStringLiteral("/usr/bin/readelf"), {QStringLiteral("-d"), BuiltPluginLibrary()});
   ASSERT_TRUE(R.ran && R.exitCode == 0) << "readelf (binutils) must read the library: " << R.err.toStdString();
-  const QStringList Allowed = {"libvorbis", "libogg", "libxml2", "libxslt", "libexslt", "libQt6Core", "libQt6Gui",
-                               "libQt6Widgets", "libstdc++", "libm.", "libgcc_s", "libc.", "ld-linux"};
+  // (zlib unpacks compressed ID3v2 frames; Qt's core library needs it as well.)
+  const QStringList Allowed = {"libvorbis", "libogg", "libz.", "libxml2", "libxslt", "libexslt", "libQt6Core",
+                               "libQt6Gui", "libQt6Widgets", "libstdc++", "libm.", "libgcc_s", "libc.", "ld-linux"};
   int Needed = 0;
   for (const QString& Line : R.out.split(u'\n')) {
     if (!Line.contains(QLatin1String("(NEEDED)"))) continue;

@@ -55,6 +55,21 @@ inline QString WriteSilentCdImage(const QString& Folder, const QList<int>& Track
   return c.fileName();
 }
 
+// A TOC file of audio tracks of the given whole seconds each, laid one after the other in the
+// data file `dataFile` (as the sheet names it).
+inline QByteArray TocSheet(const QByteArray& dataFile, const QList<int>& trackSeconds) {
+  const auto time = [](int seconds) {
+    return QStringLiteral("%1:%2:00").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')).toLatin1();
+  };
+  QByteArray toc = "CD_DA\n";
+  int start = 0;
+  for (int seconds : trackSeconds) {
+    toc += "TRACK AUDIO\nFILE \"" + dataFile + "\" " + time(start) + " " + time(seconds) + "\n";
+    start += seconds;
+  }
+  return toc;
+}
+
 // NRG images: sectors, then chunks (a 4-letter name and a big-endian 32-bit length each)
 // ending with "END!", then the footer that points at the first chunk.
 namespace nrg_detail {

@@ -26,7 +26,9 @@ bool encodeToneWithMpcenc(const QString& path, const QString& preset, int rate, 
                           {"-v", "error", "-y", "-f", "lavfi", "-i", tone, "-ac", QString::number(channels), wav}),
                "ffmpeg"))
     return false;
-  return ranWell(runProgram(QStringLiteral("/usr/bin/mpcenc"), {"--silent", preset, wav, path}), "mpcenc");
+  const QStringList args = QStringList{QStringLiteral("--silent")} + preset.split(u' ', Qt::SkipEmptyParts) +
+                           QStringList{wav, path};
+  return ranWell(runProgram(QStringLiteral("/usr/bin/mpcenc"), args), "mpcenc");
 }
 
 }  // namespace peer

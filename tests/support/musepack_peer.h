@@ -7,7 +7,7 @@
 namespace peer {
 
 // Encodes `seconds` of a 440 Hz tone at `rate` Hz in `channels` channels into `path` with
-// mpcenc's `preset` ("--standard"). A missing ffmpeg or mpcenc (scripts/setup.sh installs
+// mpcenc's `preset`: a preset ("--standard") or a point of its quality scale ("--quality 9"). A missing ffmpeg or mpcenc (scripts/setup.sh installs
 // both) or a failed run adds a test failure that names it, and gives false.
 bool encodeToneWithMpcenc(const QString& path, const QString& preset, int rate, int channels, double seconds);
 

@@ -11,7 +11,11 @@
 #include "support/mutagen_peer.h"
 #include "support/process_io.h"
 #include "support/scripted_dialogs.h"
+#include "support/settled_files.h"
+#include "platform/read_file.h"
+#include "support/file_bytes.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/mpeg_stream_data.h"
 #include "tags/id32_textframe.h"
 #include <QBuffer>
 
@@ -384,9 +388,11 @@ TEST(MP3ObjectFields, FileKindComesFromTheExtensionInAnyCase) {
 
 // The quick load takes the frames from the blocks the file was read in, skipping the
 // pictures: frames crossing a block's end, pictures between them, files of other layouts
-// read in turn by one object -- each read as a full load of it reads.
+// read in turn by one object -- each read as a full load of it reads. (The full load here
+// reads the pictures too: every file counts as changed just now.)
 TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
   using tagbuild::frame;
+  const SettleTime hour(3600 * 1000);
   // A text frame in UTF-16 with a little-endian mark, as most taggers write them.
   const auto text = [](const char* id, const QString& value, bool v24) {
     QByteArray body("\x01\xff\xfe", 3);
@@ -453,6 +459,45 @@ TEST(MP3ObjectFields, QuickLoadOfFilesInTurnReadsWhatTheFullLoadReads) {
       EXPECT_EQ(reused.GetBitrate(), full.GetBitrate());
       EXPECT_EQ(reused.StreamReader->GetFirstFramePosition(), full.StreamReader->GetFirstFramePosition());
     }
+  }
+}
+
+// The end of a file is read once: the trailing tags and the stream reader's look for the
+// encoder's signature in the last frames share one read. A file whose encoder is named at
+// its end is loaded with as many reads as one whose VBR header names it, and gives the
+// encoder and the ID3v1 tag that readers of each alone give.
+TEST(MP3ObjectFields, TheEndOfTheFileIsReadOnceForTheTrailingTagsAndTheEncoder) {
+  QTemporaryDir dir;
+  const QByteArray tag = tagbuild::tag(3, tagbuild::frame("TIT2", tagbuild::latin1("Song"), false), 256);
+  QByteArray id3v1 = QByteArray("TAG") + QByteArray(125, '\0');
+  id3v1.replace(3, 4, "Tail");
+  const struct {
+    const char* fixture;
+    bool namedAtTheEnd;
+  } streams[] = {{"vbr_mpeg1_l3_xing.mp3", false}, {"cbr_mpeg1_l3.mp3", true}};
+  for (const bool withID3v1 : {false, true}) {
+    SCOPED_TRACE(withID3v1 ? "with an ID3v1 tag" : "without an ID3v1 tag");
+    qint64 reads[2][2] = {};  // by stream, quick and full load
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(streams[i].fixture);
+      const QString path = dir.filePath(QString::fromLatin1(streams[i].fixture));
+      writeFile(path, tag + streamFixtureBytes(streams[i].fixture) + (withID3v1 ? id3v1 : QByteArray()));
+      for (const bool quick : {true, false}) {
+        TMP3Object file;
+        const qint64 before = readCallsByThisProcess();
+        ASSERT_TRUE(quick ? file.QuickLoadFromFile(path) : file.LoadFromFile(path));
+        reads[i][quick] = readCallsByThisProcess() - before;
+        EXPECT_EQ(file.GetID3v1Title(), withID3v1 ? QStringLiteral("Tail") : QString());
+        platform::ReadFile alone(path);
+        ASSERT_TRUE(alone.open());
+        TMPEGStreamData stream;
+        ASSERT_TRUE(stream.Read(alone, tag.size(), withID3v1));
+        EXPECT_EQ(stream.EncoderID.isEmpty(), !streams[i].namedAtTheEnd);
+        EXPECT_EQ(file.GetEncoder(), stream.EncoderText());
+      }
+    }
+    EXPECT_EQ(reads[1][true], reads[0][true]) << "the quick load read the end of the file twice";
+    EXPECT_EQ(reads[1][false], reads[0][false]) << "the full load read the end of the file twice";
   }
 }
 

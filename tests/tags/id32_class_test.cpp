@@ -80,7 +80,15 @@ TEST(Id32Object, ReadsTagsOfEveryShape) {
       {"year of ID3v2.3", tag(3, frame("TYER", latin1("1999"), false)), {{"TDRC", "1999"}}},
       {"repeated text frame keeps both values", tag(3, title + frame("TIT2", latin1("Other"), false)),
        {{"TIT2", QString("Song") + QChar(0) + "Other"}}},
-      {"compressed frame kept as stored", tag(3, frame("TIT2", qCompress(latin1("Zip")), false, 0, 0x80) + album3),
+      {"compressed frame of ID3v2.3", tag(3, frame("TIT2", qCompress(latin1("Zip")), false, 0, 0x80) + album3),
+       {{"TIT2", "Zip"}, {"TALB", "Album"}}},
+      {"compressed frame of ID3v2.4 with its data length",
+       tag(4, frame("TIT2", sizeBytes(4, true) + qCompress(latin1("Zip")).sliced(4), true, 0, 0x09) + album4),
+       {{"TIT2", "Zip"}, {"TALB", "Album"}}},
+      {"compressed frame that does not unpack kept as stored",
+       tag(3, frame("TIT2", sizeBytes(4, false) + latin1("Zip"), false, 0, 0x80) + album3),
+       {{"TIT2", "<absent>"}, {"TALB", "Album"}}, {"TIT2"}, 1},
+      {"encrypted frame kept as stored", tag(3, frame("TIT2", "\x05" + latin1("Zip"), false, 0, 0x40) + album3),
        {{"TIT2", "<absent>"}, {"TALB", "Album"}}, {"TIT2"}},
       {"text in an unknown encoding kept as stored", tag(3, frame("TIT2", QByteArray::fromHex("0941"), false) + album3),
        {{"TIT2", "<absent>"}, {"TALB", "Album"}}, {"TIT2"}, 1},
@@ -277,13 +285,59 @@ TEST(Id32Object, LoadThenSaveKeepsEveryFrame) {
                             frame("RVA2", QByteArray("a\0\x01\x00\x10\x00", 6), false) +
                             frame("RVA2", QByteArray("b\0\x01\x00\x20\x00", 6), false) +
                             frame("TDAT", latin1("1705"), false) +  // beside the year, where TDRC would be
-                            frame("TIT2", latin1("Song"), false) + frame("TXXX", QByteArray("\0k\0v", 4), false) +
-                            frame("XHDR", QByteArray::fromHex("ff00"), false, 0x40) +
+                            frame("TIT2", latin1("Song"), false) +
                             frame("TIT3", qCompress(latin1("Zip")), false, 0x20, 0x80) +
+                            frame("TXXX", QByteArray("\0k\0v", 4), false) +
+                            frame("XHDR", QByteArray::fromHex("ff00"), false, 0x40) +
                             frame("APIC", QByteArray("\0image/png\0\x03\0PNG", 17), false);
   const QByteArray original = tag(3, frames);
   const auto loaded = load(original);
   EXPECT_EQ(save(*loaded, false).toHex(), original.toHex());
+}
+
+// Frames other taggers compress: read into their slots by both loads, written back as they
+// were stored, compressed, while they hold what they unpacked to; an edited one is written
+// as made. Flags and sizes move to the other version's form when that one is written.
+TEST(Id32Object, CompressedFramesAreReadAndKeptAsStoredUntilChanged) {
+  const auto packed24 = [](const char* id, const QByteArray& data, quint8 status = 0) {
+    return frame(id, sizeBytes(quint32(data.size()), true) + qCompress(data).sliced(4), true, status, 0x09);
+  };
+  const QByteArray comment = QByteArray("\0eng\0Squeezed comment", 21);
+  const QByteArray original =
+      tag(4, packed24("COMM", comment) + frame("TALB", latin1("Plain album"), true) +
+                 packed24("TIT2", latin1("Squeezed title"), 0x20) + frame("TPE1", latin1("Artist"), true));
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "quick load" : "full load");
+    const auto read = load(original, quick);
+    EXPECT_EQ(text(*read, "TIT2"), "Squeezed title");
+    EXPECT_EQ(text(*read, "TALB"), "Plain album");
+    ASSERT_EQ(read->List("COMM").size(), 1u);
+    EXPECT_EQ(read->ListItem<TCOMMFrame>("COMM", 0)->Text, "Squeezed comment");
+    EXPECT_TRUE(read->KeptFrames.empty());
+    EXPECT_TRUE(read->LoadErrors.isEmpty()) << read->LoadErrors.join('\n').toStdString();
+  }
+
+  const auto tag24 = load(original);
+  EXPECT_EQ(id32test::saved(*tag24, true).toHex(), original.toHex());
+  // In ID3v2.3 the frames stay compressed, the unpacked size plain before the data.
+  const QByteArray v23 = id32test::saved(*tag24, false);
+  for (const char* id : {"COMM", "TIT2"}) {
+    const qsizetype at = v23.indexOf(id);
+    ASSERT_GE(at, 0) << id;
+    EXPECT_EQ(quint8(v23[at + 9]), 0x80) << id;
+  }
+  EXPECT_EQ(quint8(v23[v23.indexOf("TIT2") + 8]), 0x40) << "the file-alter bit, at its ID3v2.3 place";
+  const auto back23 = load(v23);
+  EXPECT_EQ(text(*back23, "TIT2"), "Squeezed title");
+  EXPECT_EQ(back23->ListItem<TCOMMFrame>("COMM", 0)->Text, "Squeezed comment");
+  EXPECT_EQ(id32test::saved(*back23, true).toHex(), original.toHex());
+
+  // The title edited: written as made; the comment, unchanged, as stored.
+  tag24->FrameAs<TTextFrame>("TIT2")->Text = QStringLiteral("New title");
+  const QByteArray edited = id32test::saved(*tag24, true);
+  EXPECT_TRUE(edited.contains(frame("TIT2", latin1("New title"), true)));
+  EXPECT_TRUE(edited.contains(packed24("COMM", comment)));
+  EXPECT_EQ(text(*load(edited), "TIT2"), "New title");
 }
 
 TEST(Id32Object, SaveFailureIsReported) {

@@ -5,26 +5,44 @@
 
 using namespace id32;
 
+namespace {
+// "ABC" in encoding 0 as zlib packs it (qCompress less its size prefix).
+QByteArray packedText() { return qCompress(QByteArray::fromHex("00414243")).sliced(4); }
+// The bytes 00 FF E0 FF E0 as zlib packs them (789c63f8ffe0ff0300097f03bf), unsynchronised:
+// the stream holds FF E0, which unsynchronisation parts with a 00.
+const char* const packedSyncBytesUnsynchronised = "789c63f8ff00e0ff0300097f03bf";
+}  // namespace
+
 TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
   struct Case {
     const char* name;
     int version;
     FrameFlags flags;
     bool tagUnsync;
-    const char* stored;
+    QByteArray stored;
     const char* data;  // nullptr: kept opaque
   };
+  const QByteArray packed = packedText().toHex();
   const Case cases[] = {
       {"plain v2.3", 3, {0, 0}, false, "00414243", "00414243"},
       {"v2.3 grouping byte", 3, {0, 0x20}, false, "0700414243", "00414243"},
-      {"v2.3 compressed", 3, {0, 0x80}, false, "00000004789c", nullptr},
+      {"v2.3 compressed", 3, {0, 0x80}, false, "00000004" + packed, "00414243"},
+      {"v2.3 compressed and grouped", 3, {0, 0xA0}, false, "00000004" "07" + packed, "00414243"},
+      {"v2.3 compressed and encrypted", 3, {0, 0xC0}, false, "00000004" "05" + packed, nullptr},
       {"v2.3 encrypted", 3, {0, 0x40}, false, "8000", nullptr},
       {"v2.4 data length", 4, {0, 0x01}, false, "0000000300ffe3", "00ffe3"},
       {"v2.4 grouping then data length", 4, {0, 0x41}, false, "09000000030041", "0041"},
       {"v2.4 frame unsynchronised", 4, {0, 0x02}, false, "00ff00e3", "00ffe3"},
       {"v2.4 tag unsynchronised", 4, {0, 0}, true, "00ff00e3", "00ffe3"},
       {"v2.4 unsynchronised length indicator", 4, {0, 0x03}, false, "0000000300ff00e0", "00ffe0"},
-      {"v2.4 compressed", 4, {0, 0x09}, false, "00000004789c", nullptr},
+      {"v2.4 compressed", 4, {0, 0x09}, false, "00000004" + packed, "00414243"},
+      {"v2.4 compressed without its length", 4, {0, 0x08}, false, packed, "00414243"},
+      {"v2.4 compressed and encrypted", 4, {0, 0x0D}, false, "05" "00000004" + packed, nullptr},
+      // Unsynchronisation is undone before the data is unpacked.
+      {"v2.4 compressed, unsynchronised", 4, {0, 0x0B}, false,
+       QByteArray("00000005") + packedSyncBytesUnsynchronised, "00ffe0ffe0"},
+      {"v2.4 compressed, its tag unsynchronised", 4, {0, 0x09}, true,
+       QByteArray("00000005") + packedSyncBytesUnsynchronised, "00ffe0ffe0"},
       {"v2.4 encrypted", 4, {0, 0x04}, false, "80", nullptr},
       {"v2.3 status bits do nothing", 3, {0xE0, 0}, false, "0041", "0041"},
   };
@@ -48,6 +66,9 @@ TEST(Id32FrameFlags, TagUnsynchronisationIsUndoneWhenWrittenAgain) {
 TEST(Id32FrameFlags, BodyTooShortForItsFlagsIsRefused) {
   EXPECT_THROW(DecodableBody(QByteArray(), {0, 0x20}, 3, false), EID32);
   EXPECT_THROW(DecodableBody(QByteArray::fromHex("000001"), {0, 0x01}, 4, false), EID32);
+  EXPECT_THROW(DecodableBody(QByteArray::fromHex("000004"), {0, 0x80}, 3, false), EID32);
+  // Data that is no zlib stream, behind a well-formed size.
+  EXPECT_THROW(DecodableBody(QByteArray::fromHex("00000004") + "ABC", {0, 0x80}, 3, false), EID32);
   EXPECT_THROW(ConvertStoredFrame({{0, 0x80}, QByteArray::fromHex("0000")}, 3, false, 4), EID32);
 }
 

@@ -249,6 +249,9 @@ TEST(Id32TextFrame, DateDisplayTextsByPattern) {
       {"MM/DD/YYYY", "2004-05-17T13:45:22", true, "05/17/2004"},
       {"MM/DD/YYYY", "2004-05-17T13:45:22", false, "05/17/2004 - 13:45:22"},
       {"DD.MM.YYYY", "2004-05-17Tab:cd", false, "17.05.2004"},
+      // A time stored without its seconds, or its minutes, shows without them.
+      {"DD MM YYYY", "2010-05-06T07:08", false, "06 05 2010 - 07:08"},
+      {"DD/MM/YYYY", "2010-05-06T07", false, "06/05/2010 - 07"},
       {"YYYYY MMM DDD", "1999-12-31", true, "1999Y 12M 31D"},
       {"DD/MM/YYYY", "1999", true, "1999"},
       {"DD/MM/YYYY", "12-01", true, "12-01"},

@@ -193,6 +193,27 @@ TEST(MPCAudioType, StreamVersion8WithDamagedPackets) {
   }
 }
 
+// The profile of a stream version 8 file's encoder packet, in eighths on the scale of stream
+// version 7's code: each whole step named as mpcenc names the quality it writes it for.
+TEST(MPCAudioType, StreamVersion8ProfilesAreNamed) {
+  const QByteArray sv8 = streamFixtureBytes("musepack_sv8.mpc");
+  const qsizetype packet = sv8.indexOf("EI");
+  ASSERT_GT(packet, 0);
+  const qsizetype profileAt = packet + 3;  // after the key and a one-byte size
+  const char* const names[16] = {"Unknown",   "Unknown",     "Unknown",     "Unknown",
+                                 "Unknown",   "below Telephone", "below Telephone", "Telephone",
+                                 "Thumb",     "Radio",       "Standard",    "Xtreme",
+                                 "Insane",    "Braindead",   "above Braindead", "above Braindead"};
+  for (int code = 0; code < 16; ++code) {
+    for (const int eighths : {0, 7}) {
+      SCOPED_TRACE(testing::Message() << code << " and " << eighths << "/8");
+      QByteArray bytes = sv8;
+      bytes[profileAt] = char(((code * 8 + eighths) << 1) | (quint8(sv8[profileAt]) & 1));
+      EXPECT_EQ(readMusepack(bytes).GetFormatText(), QStringLiteral("SV8 ") + QLatin1String(names[code]));
+    }
+  }
+}
+
 TEST(MPCAudioType, AssignToCopiesEverything) {
   const TMPCAudioType source = readMusepack(streamFixtureBytes("musepack_sv7_id3v1.mpc"), 0, true);
   TMPCAudioType copy;

@@ -56,6 +56,30 @@ size = len(unsync)
 put("id3v2", "v23_unsync_ext",
     b"\x03\x00\xc0" + bytes([(size >> 21) & 127, (size >> 14) & 127, (size >> 7) & 127, size & 127]) + unsync)
 
+# Frames compressed as other taggers compress them, made by hand from a mutagen tag: ID3v2.4's
+# flags 0x0009 (a sync-safe data length, then the zlib data), ID3v2.3's 0x0080 (the plain
+# unpacked size, then the zlib data).
+def compressed(tag, ids):
+    import zlib
+    v24 = tag[0] == 4
+    def size_of(b):
+        return (b[0] << 21) | (b[1] << 14) | (b[2] << 7) | b[3] if v24 else struct.unpack(">I", b)[0]
+    def size_bytes(n, syncsafe):
+        return bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127]) if syncsafe else struct.pack(">I", n)
+    end = 7 + ((tag[3] << 21) | (tag[4] << 14) | (tag[5] << 7) | tag[6])
+    pos, out = 7, b""
+    while pos + 10 <= end and tag[pos:pos + 4] != b"\0\0\0\0":
+        fid, n, flags = tag[pos:pos + 4], size_of(tag[pos + 4:pos + 8]), tag[pos + 8:pos + 10]
+        body = tag[pos + 10:pos + 10 + n]
+        if fid in ids:
+            body = size_bytes(len(body), v24) + zlib.compress(body)
+            flags = b"\0\x09" if v24 else b"\0\x80"
+        out += fid + size_bytes(len(body), v24) + flags + body
+        pos += 10 + n
+    return tag[:3] + size_bytes(len(out), True) + out
+put("id3v2", "v24_compressed", compressed(id3_tag(4, frames), [b"TIT2", b"COMM", b"TDRC", b"APIC"]))
+put("id3v2", "v23_compressed", compressed(id3_tag(3, frames), [b"TPE1", b"TXXX", b"TDRL"]))
+
 # ID3v1: the 125 bytes after "TAG".
 def v1(title, artist, album, year, comment, flag, track, genre):
     pad = lambda s, n: s.encode("latin-1")[:n].ljust(n, b"\0")

@@ -1,0 +1,31 @@
+#include "platform/file_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<qint64> settleMs{FileState::SettleMs};
+
+qint64 nanoseconds(const struct timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+}  // namespace
+
+FileState FileState::of(const struct ::stat& status) {
+  return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
+bool FileState::settled() const {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return std::max(modifiedNs, changedNs) < nanoseconds(now) - settleMs.load() * 1000000;
+}
+
+void FileState::setSettleMs(qint64 ms) { settleMs = ms < 0 ? SettleMs : ms; }
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// The state of a file as its status tells it, for a reader that takes the file's bytes later
+// than its first look and must know whether they are still the ones it looked at.
+
+#include <QtGlobal>
+
+struct stat;
+
+namespace platform {
+
+// What tells one state of a file from another without reading its bytes: the file itself
+// (device and inode), its size, and the times of its last modification and of its last
+// change of status, to the nanosecond. Writing the file, putting another file in its place,
+// or setting its modification time back all give another state -- except that two changes
+// within one tick of the clock the file system takes its times from leave the same times.
+struct FileState {
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = -1;
+  qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  bool operator==(const FileState&) const = default;
+  // The state a status call gave.
+  static FileState of(const struct ::stat& status);
+
+  // Whether any later change of the file is sure to give another state: its last change
+  // lies so far back (SettleMs; two seconds for the file systems with the coarsest times)
+  // that a change from now on gets later times. A file changed just now, or with times in
+  // the future, is not settled.
+  bool settled() const;
+  static constexpr qint64 SettleMs = 3000;
+  // Replaces SettleMs (tests); a negative value restores it.
+  static void setSettleMs(qint64 ms);
+};
+
+}  // namespace platform

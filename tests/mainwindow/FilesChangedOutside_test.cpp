@@ -1,0 +1,272 @@
+// Files that another program renames, adds or deletes (python's os.rename, shutil and
+// os.remove) in the folder the Audio File Explorer shows: the explorer's list follows every
+// audio kind it lists, whichever view is shown meanwhile, and its rows work with the quick
+// tag editor under their new names. Commands run on rows whose files another program took
+// away say how many they skipped, and which. The files are made by lame, twolame, oggenc
+// and mpcenc, tagged by python3-mutagen and read back by mutagen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controls/KZRComboBoxEx.h"
+#include "core/VantorDataModule.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/QuickTagEditorFrame.h"
+#include "library/AddToDatabaseWizardForm.h"
+#include "library/AddToDatabaseWizardPages.h"
+#include "main_form_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
+#include "support/event_wait.h"
+#include "support/mutagen_peer.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+// Made by mpcenc (stream version 8).
+const QString kMpc = QStringLiteral(VANTOR_TEST_DATA "/streams/musepack_sv8.mpc");
+
+enum class Shown { AudioFileExplorer, DatabaseExplorer, PlaylistView };
+
+std::string Name(Shown shown) {
+  static const char* const names[] = {"AudioFileExplorer", "DatabaseExplorer", "PlaylistView"};
+  return names[int(shown)];
+}
+std::string ShownName(const testing::TestParamInfo<Shown>& info) { return Name(info.param); }
+void PrintTo(Shown shown, std::ostream* os) { *os << Name(shown); }
+
+class FilesChangedOutside : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    music = TaggingFolder(QStringLiteral("music"));
+    const std::pair<const char*, QString> files[] = {
+        {"one.mp3", kMp3}, {"two.mp2", kMp2}, {"three.ogg", kOgg}, {"four.mpc", kMpc}, {"gone.ogg", kOgg}};
+    for (const auto& [name, sample] : files) {
+      const QString path = At(QString::fromLatin1(name));
+      ASSERT_TRUE(QFile::copy(sample, path)) << path.toStdString();
+      ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+      listed << path;
+    }
+    ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum(listed, QStringLiteral("Outside")));
+    form = Open();
+    form->show();
+    auto* folder = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(folder->TreeFrame()->BrowseTo(music));
+    explorer = form->GetContainer(ViewIndex::FolderExplorer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy() && explorer->GetCount() == 5; }, kEventCeilingMs));
+  }
+
+  QString At(const QString& name) const { return music + u'/' + name; }
+
+  // Another program's work, run to its end.
+  static void Python(const char* script, const QStringList& args) {
+    const PeerResult r = runPython(script, args);
+    ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+  }
+
+  // The full paths the explorer's rows show, sorted (a row not read yet shows none).
+  QStringList ExplorerRows() const {
+    QStringList paths;
+    for (int row = 0; row < explorer->GetCount(); ++row) paths << explorer->Model()->Node(row)->Data.FullPath();
+    paths.sort();
+    return paths;
+  }
+
+  // An Ogg Vorbis file's TITLE comment as mutagen reads it.
+  static QString MutagenOggTitle(const QString& file) {
+    const auto doc = peer::runMutagen(R"(
+import sys, json
+from mutagen.oggvorbis import OggVorbis
+print(json.dumps({"title": OggVorbis(sys.argv[1]).get("title", [""])[0]}))
+)",
+                                      {file});
+    return doc ? doc->object().value("title").toString() : QStringLiteral("(mutagen failed)");
+  }
+
+  QString music;
+  QStringList listed;
+  std::unique_ptr<TVantorMainForm> form;
+  TKZRContainer* explorer = nullptr;
+};
+
+class FilesChangedOutsideWhileShown : public FilesChangedOutside, public testing::WithParamInterface<Shown> {};
+
+// Every kind renamed, three kinds added and one deleted by another program while a view is
+// shown; the Audio File Explorer, shown then or shown again afterwards, lists the folder as
+// it is now, announces each renamed row at once, and its rows load into the quick tag
+// editor, which writes into the files under their new names.
+TEST_P(FilesChangedOutsideWhileShown, TheExplorerShowsTheFolderAsItIsNow) {
+  const Shown shown = GetParam();
+  if (shown == Shown::DatabaseExplorer) form->actCreateDBExplorerView->trigger();
+  if (shown == Shown::PlaylistView) form->actCreatePlaylistExplorerView->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->GetActiveViewIndex(), shown == Shown::AudioFileExplorer  ? ViewIndex::FolderExplorer
+                                        : shown == Shown::DatabaseExplorer ? ViewIndex::DatabaseExplorer
+                                                                           : ViewIndex::PlaylistView);
+  // The names of the rows the list tells its view to paint again.
+  QStringList announced;
+  QObject::connect(explorer->Model(), &QAbstractItemModel::dataChanged, form.get(),
+                   [&](const QModelIndex& from, const QModelIndex& to) {
+                     for (int row = from.row(); row <= to.row(); ++row)
+                       announced << explorer->Model()->Node(row)->Data.FileName;
+                   });
+
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+music, mp3, ogg, mpc = sys.argv[1:5]
+for old, new in (("one.mp3", "uno.mp3"), ("two.mp2", "due.mp2"), ("three.ogg", "tre.ogg"), ("four.mpc", "quattro.mpc")):
+    os.rename(os.path.join(music, old), os.path.join(music, new))
+os.remove(os.path.join(music, "gone.ogg"))
+for source, name in ((mp3, "new.mp3"), (ogg, "new.ogg"), (mpc, "new.mpc")):
+    shutil.copyfile(source, os.path.join(music, name))
+)",
+                                 {music, kMp3, kOgg, kMpc}));
+  QStringList expected;
+  for (const char* name : {"uno.mp3", "due.mp2", "tre.ogg", "quattro.mpc", "new.mp3", "new.ogg", "new.mpc"})
+    expected << At(QString::fromLatin1(name));
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  for (const char* name : {"uno.mp3", "due.mp2", "tre.ogg", "quattro.mpc"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(announced.contains(QString::fromLatin1(name))) << "the row is painted with its new name at once";
+    const TKZRNode* row = explorer->FindItem(At(QString::fromLatin1(name)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->Data.Available);
+  }
+  EXPECT_EQ(explorer->FindItem(At(QStringLiteral("tre.ogg")))->Data.Title, QStringLiteral("three"));
+  EXPECT_EQ(explorer->FindItem(At(QStringLiteral("new.mpc")))->Data.FileKind, 1);
+
+  // Back in the explorer: the folder as it is now, with no refresh.
+  if (shown != Shown::AudioFileExplorer) form->actCreateMP3ExplorerView->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->GetActiveContainer(), explorer);
+  EXPECT_EQ(ExplorerRows(), expected);
+  EXPECT_EQ(form->HeaderTopLabel->text(), QStringLiteral("Audio File Explorer - 7 files - (%1)").arg(music));
+
+  // The renamed Ogg Vorbis and Musepack rows in the quick tag editor: each loads from its
+  // new name, and what is typed there reaches that file at the next row change.
+  QWidget* frame = form->View(ViewIndex::FolderExplorer)->Frame();
+  Named<QAction>(*frame, "actQuickTagEditor")->trigger();
+  QCoreApplication::processEvents();
+  TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+  editor->actUseCapitalizer->setChecked(false);
+  auto* title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
+  const struct {
+    const char* name;
+    const char* title;
+  } edits[] = {{"tre.ogg", "three"}, {"quattro.mpc", "four"}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    SelectRow(*explorer, RowOf(*explorer, QString::fromLatin1(e.name)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->GetFileName(), At(QString::fromLatin1(e.name)));
+    EXPECT_EQ(title->currentText(), QString::fromLatin1(e.title));
+    title->lineEdit()->selectAll();
+    QTest::keyClicks(title->lineEdit(), QStringLiteral("Typed Into ") + QString::fromLatin1(e.name));
+    ASSERT_TRUE(editor->IsModified());
+  }
+  SelectRow(*explorer, RowOf(*explorer, QStringLiteral("uno.mp3")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MutagenOggTitle(At(QStringLiteral("tre.ogg"))), QStringLiteral("Typed Into tre.ogg"));
+  EXPECT_EQ(MutagenText(At(QStringLiteral("quattro.mpc")), "TIT2"), QStringLiteral("Typed Into quattro.mpc"));
+  EXPECT_EQ(MutagenText(At(QStringLiteral("uno.mp3")), "TIT2"), QStringLiteral("one"));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, FilesChangedOutsideWhileShown,
+                         testing::Values(Shown::AudioFileExplorer, Shown::DatabaseExplorer, Shown::PlaylistView),
+                         ShownName);
+
+// The playlist view keeps rows for files another program deleted. Each command that walks
+// the selection leaves those files out and says how many of the selected files it skipped,
+// and which: Add To Database (the library gets the others, as python's sqlite3 reads it),
+// the advanced tag editor (the walk that calls a tool back per file) and a tag command.
+TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind) {
+  ASSERT_NE(OpenPlaylistViewWith(*form, listed), nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_EQ(playlist->GetCount(), 5);
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const qint64 records = library->AddAudioFileLibrary(QStringLiteral("Records"));
+  const qint64 disc = library->AddVolume(records, QStringLiteral("Disc"), 0);
+
+  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nfor f in sys.argv[1:]: os.remove(f)", {listed[2], listed[3]}));
+  Named<QAction>(*form->Commands, "actSelectAll")->trigger();
+  ASSERT_EQ(playlist->GetSelectedCount(), 5);
+  const QString report = QStringLiteral(
+                             "One or more files in the selection\r\nwere unavailable at the moment.\r\r"
+                             "2 of 5 selected files were not found:\r") +
+                         listed[2] + u'\r' + listed[3];
+
+  QStringList toolFiles;
+  form->ActionDataModule->RunModal = [&](QDialog& tool) {
+    if (auto* assistant = dynamic_cast<TAddToDataBaseBaseForm*>(&tool)) {
+      assistant->show();
+      assistant->AddToDatabaseAddFilesFrame1->GetEntries(toolFiles);
+      assistant->AddToDatabaseAddFilesFrame1->ShowTarget(records, disc);
+      for (int page = 0; page < 3 && assistant->isVisible(); ++page)
+        QTest::mouseClick(assistant->NextButton, Qt::LeftButton);
+      return assistant->result();
+    }
+    return int(QDialog::Rejected);
+  };
+  const struct {
+    const char* command;
+    QObject* owner;
+  } commands[] = {
+      {"actAddToDatabaseAssistWithFiles", form->ActionDataModule},
+      {"actClearID31", form->Commands},
+      {"actATE", form->ActionDataModule},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    dialogs.shown.clear();
+    Named<QAction>(*c.owner, c.command)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{report});
+  }
+  EXPECT_EQ(toolFiles, (QStringList{listed[0], listed[1], listed[4]}));
+
+  const PeerResult stored = runPython(R"(
+import sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+sys.stdout.write(','.join(r[0] for r in db.execute('select filename from tblDetail order by filename')))
+)",
+                                      {dataFolder + TVantorDataModule::DatabaseFileName()});
+  ASSERT_TRUE(stored.ran && stored.exitCode == 0) << stored.err.toStdString();
+  EXPECT_EQ(stored.out, QStringLiteral("gone.ogg,one.mp3,two.mp2"));
+  // The walk marked the rows of the missing files unavailable.
+  EXPECT_FALSE(playlist->FindItem(listed[2])->Data.Available);
+  EXPECT_FALSE(playlist->FindItem(listed[3])->Data.Available);
+}
+
+// Commands on the first selected file alone (the mix tagger, the file's properties) say so
+// when another program deleted that file, and mark its row.
+TEST_F(FilesChangedOutside, CommandsOnTheFirstSelectedFileSayWhenItIsGone) {
+  ASSERT_NE(OpenPlaylistViewWith(*form, listed), nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nos.remove(sys.argv[1])", {listed[0]}));
+  form->ActionDataModule->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+  const QString report = QStringLiteral(
+                             "The selection doesn't contain any\ravailable files.\r\r"
+                             "1 of 1 selected files was not found:\r") +
+                         listed[0];
+  for (const char* command : {"actMixTagger", "actProperties"}) {
+    SCOPED_TRACE(command);
+    SelectRow(*playlist, 0);
+    dialogs.shown.clear();
+    Named<QAction>(*form->Commands, command)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{report});
+    EXPECT_FALSE(playlist->FindItem(listed[0])->Data.Available);
+  }
+}
+
+}  // namespace

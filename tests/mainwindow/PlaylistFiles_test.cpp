@@ -1,0 +1,393 @@
+// Playlist files as the user writes and reads them in the real main window, after the other
+// views were shown: a playlist of awkward names (a leading "#", blanks at a name's start,
+// "=", ";", XML's special characters, "file:", letters beyond Latin-1) exported through
+// "Export Playlist" and "Export Multiple Playlists" in every format and form, read back by
+// python's own parsers (configparser for PLS, ElementTree for BPL, M3U by its lines as
+// players read them) and by a player's playlist parser (totem-pl-parser, through
+// python3-gi), and imported again through "Import Playlist" and "Import Multiple
+// Playlists": every entry comes back, path and title, empty playlists included. An ".m3u8"
+// reads as M3U, and a file the import cannot read says so.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/KZRSpeedButton.h"
+#include "main_form_fixture.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/ExportMultiplePlaylistsToolFormUnit.h"
+#include "playlists/ExportPLSToolBaseFormUnit.h"
+#include "playlists/ImportPLSToolBaseFormUnit.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "support/folder_browser.h"
+#include "support/qstring_print.h"
+#include "support/when_shown.h"
+
+namespace {
+
+// The entries of a playlist file as python's own parsers read them: [[full path, title or
+// null], ...]. Relative names are taken from the playlist's folder; nothing is trimmed
+// beyond what the format's parser trims.
+const char* const kPythonReader = R"(
+import configparser, json, os, re, sys, xml.etree.ElementTree as ET
+kind, path = sys.argv[1], sys.argv[2]
+folder = os.path.dirname(path)
+full = lambda name: os.path.normpath(os.path.join(folder, name))
+out = []
+if kind == 'm3u':
+    # As players read M3U: lines; "#" starts a comment or a directive ("#EXTINF:length,title"
+    # for the next name); only the line end is taken off a name. Strict UTF-8.
+    text = open(path, 'rb').read().decode('utf-8-sig')
+    title = None
+    for line in re.split(r'\r\n|\r|\n', text):
+        if line.startswith('#EXTINF:'):
+            title = line.split(',', 1)[1] if ',' in line else ''
+        elif line and not line.startswith('#'):
+            out.append([full(line), title])
+            title = None
+elif kind == 'pls':
+    ini = configparser.ConfigParser(interpolation=None, strict=True)
+    ini.optionxform = str  # keys as written: "File1", not "file1"
+    with open(path, encoding='utf-8') as f:
+        ini.read_file(f)
+    s = ini['playlist']
+    for i in range(1, int(s['NumberOfEntries']) + 1):
+        out.append([full(s['File%d' % i]), s.get('Title%d' % i)])
+elif kind == 'bpl':
+    playlist = ET.parse(path).getroot().find('playlist')
+    entries = playlist.findall('entry')
+    assert int(playlist.get('num_entries')) == len(entries), 'num_entries differs from the entries'
+    for e in entries:
+        playstring = e.get('Playstring')
+        assert playstring.startswith('file:'), playstring
+        out.append([full(playstring[5:]), e.findtext('Name')])
+print(json.dumps(out))
+)";
+
+// The same entries as a player's playlist parser gives them (it names an entry by an address
+// or, for an absolute name, by that name).
+const char* const kPlayerReader = R"(
+import json, sys, gi
+gi.require_version('TotemPlParser', '1.0')
+from gi.repository import TotemPlParser, Gio
+out = []
+parser = TotemPlParser.Parser()
+parser.connect('entry-parsed', lambda p, uri, meta: out.append(
+    [Gio.File.new_for_commandline_arg(uri).get_path(), (meta or {}).get('title')]))
+result = parser.parse(Gio.File.new_for_path(sys.argv[1]).get_uri(), False)
+print(json.dumps({'result': result.value_nick, 'entries': out}))
+)";
+
+// An entry as the tests compare them: its path and, after a tab, its title.
+QString Entry(const QString& Path, const QString& Title) { return Path + u'\t' + Title; }
+
+QStringList EntriesOf(const QJsonArray& Read) {
+  QStringList entries;
+  for (const QJsonValue& e : Read) entries << Entry(e.toArray()[0].toString(), e.toArray()[1].toString());
+  return entries;
+}
+
+class PlaylistFiles : public MainWindow {
+ protected:
+  struct Song {
+    QString name;  // under the music folder
+    QString sample;
+    QString title;
+  };
+
+  void SetUp() override {
+    MainWindow::SetUp();
+    music = home + QStringLiteral("/music");
+    lists = home + QStringLiteral("/lists");
+    ASSERT_TRUE(QDir().mkpath(lists));
+    const Song songs[] = {
+        {"#1 in lists.mp3", kMp3, "Number #1"},
+        {" Lead blank.mp3", kMp3, "Lead, blank"},
+        {"\u00a0No-break blank.mp3", kMp2, "No-break"},
+        {"Ærø – Жизнь 東京.ogg", kOgg, "Ærø – Жизнь 東京"},
+        {"a=b;c [live].mp2", kMp2, "a=b; c"},
+        {"Tom & Jerry's <\"best\">.mp3", kMp3, "Tom & Jerry's <\"best\">"},
+        {"file: one.mp3", kMp3, "file: one"},
+        {"#sub/ two .mp3", kMp3, "Two"},
+        {"../elsewhere/#3.mp3", kMp2, "Three"},
+    };
+    for (const Song& song : songs) {
+      const QString path = QDir::cleanPath(music + u'/' + song.name);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      ASSERT_TRUE(QFile::copy(song.sample, path)) << qPrintable(path);
+      files << qPrintable(path);
+      titles << song.title;
+    }
+  }
+
+  // The window with every view shown once, the playlist view last; its playlist manager.
+  TPlaylistManagerPlaylistFrame* ShowPlaylists(TVantorMainForm& Form) {
+    Form.actCreateMP3ExplorerView->trigger();
+    Form.actCreateDBExplorerView->trigger();
+    Form.actCreatePlaylistExplorerView->trigger();
+    auto* view = Named<TPlaylistViewBaseFrame>(Form, "PlaylistViewBaseFrame");
+    return view ? view->Manager() : nullptr;
+  }
+
+  // A stored playlist of the songs (none when Empty), as the program keeps it.
+  qint32 MakePlaylist(TVantorMainForm& Form, const QString& Name, bool Empty = false) {
+    TStandardDatabaseDataModule* standard = Form.GetStandardDataModule();
+    const qint32 id = standard->InsertPlaylist(Name, QString(), QString());
+    TPlaylistEx* playlist = standard->FindPlaylist(id);
+    EXPECT_NE(playlist, nullptr);
+    if (!playlist) return -1;
+    if (!Empty)
+      for (int i = 0; i < files.size(); ++i) playlist->Add(files[i], 60 + i, titles[i]);
+    EXPECT_TRUE(standard->SavePlaylist(id));
+    return id;
+  }
+
+  // The playlist exported through "Export Playlist"; the file written.
+  static QString Export(TPlaylistManagerPlaylistFrame& Manager, qint32 ID, const QString& Type, bool Relative,
+                        bool Extended, const QString& Folder, const QString& Name) {
+    EXPECT_TRUE(Manager.SelectPlaylistID(ID));
+    WhenShown<TExportPLSToolBaseForm>([=](TExportPLSToolBaseForm& dialog) {
+      dialog.TypeComboBox->setCurrentText(Type);
+      dialog.RelativePathCheckBox->setChecked(Relative);
+      dialog.ExtendedCheckBox->setChecked(Extended);
+      dialog.SetFolder(Folder);
+      dialog.FilenameEdit->setText(Name);
+      dialog.btnOK->click();
+    });
+    Manager.actExportSelectedPlaylist->trigger();
+    const QString file = Folder + u'/' + Name + u'.' + Type;
+    EXPECT_TRUE(QFileInfo(file).isFile()) << qPrintable(file);
+    return file;
+  }
+
+  // The file imported through "Import Playlist", chosen with the dialog's browse button, as
+  // a playlist of that title; its entries (path and title).
+  QStringList Import(TVantorMainForm& Form, TPlaylistManagerPlaylistFrame& Manager, const QString& File,
+                     const QString& Title) {
+    dialogs.openNames.push_back(File);
+    WhenShown<TImportPLSToolBaseForm>([Title](TImportPLSToolBaseForm& dialog) {
+      QTest::mouseClick(dialog.KZRSpeedButton1, Qt::LeftButton);
+      dialog.TitleComboBox->setEditText(Title);
+      dialog.OKButton->click();
+    });
+    Manager.actImportPlaylist->trigger();
+    return Stored(Form, Title);
+  }
+
+  // The entries of the stored playlist of that name; a failure when there is none.
+  static QStringList Stored(TVantorMainForm& Form, const QString& Name) {
+    TStandardDatabaseDataModule* standard = Form.GetStandardDataModule();
+    for (int i = 0; i < standard->GetPlaylistCount(); ++i) {
+      const TPlaylistEx* playlist = standard->GetPlaylist(i);
+      if (playlist->DisplayName != Name) continue;
+      QStringList entries;
+      for (int item = 0; item < playlist->GetCount(); ++item)
+        entries << Entry(playlist->GetItem(item)->FileName, playlist->GetItem(item)->Title);
+      return entries;
+    }
+    ADD_FAILURE() << "no playlist " << Name.toStdString();
+    return {};
+  }
+
+  // The file as python's own parser of its kind ("m3u", "pls" or "bpl") reads it.
+  static QStringList ReadByPython(const QString& Kind, const QString& File) {
+    const PeerResult r = runPython(kPythonReader, {Kind, File});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << qPrintable(File) << "\n" << r.err.toStdString();
+    return EntriesOf(QJsonDocument::fromJson(r.out.toUtf8()).array());
+  }
+
+  // The file as the player's playlist parser reads it (M3U and PLS).
+  static QStringList ReadByPlayer(const QString& File) {
+    const PeerResult r = runPython(kPlayerReader, {File});
+    EXPECT_TRUE(r.ran && r.exitCode == 0)
+        << "totem-pl-parser through python3-gi is needed (scripts/setup.sh)\n" << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["result"].toString(), "success") << qPrintable(File);
+    return EntriesOf(o["entries"].toArray());
+  }
+
+  // The songs' entries, with their titles or without.
+  QStringList Expected(bool WithTitles) const {
+    QStringList entries;
+    for (int i = 0; i < files.size(); ++i) entries << Entry(files[i], WithTitles ? titles[i] : QString());
+    return entries;
+  }
+
+  QString music, lists;
+  QStringList files, titles;
+};
+
+TEST_F(PlaylistFiles, EveryExportReadsBackInPythonAPlayerAndTheImport) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const qint32 id = MakePlaylist(*form, QStringLiteral("Awkward"));
+  manager->RefreshList();
+
+  // Relative exports lie beside the songs, where their names are written as they are: the
+  // ones that begin with "#" or a blank are the test.
+  const struct {
+    const char* type;
+    bool relative, extended;
+    bool inMusic;
+  } cases[] = {
+      {"M3U", true, true, true},   {"M3U", true, false, true},  {"M3U", false, false, false},
+      {"PLS", true, true, true},   {"PLS", false, false, false}, {"BPL", false, true, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    const QString name = QStringLiteral("Awkward %1").arg(n);
+    SCOPED_TRACE(name.toStdString() + " " + c.type + (c.relative ? " relative" : "") + (c.extended ? " extended" : ""));
+    dialogs.shown.clear();
+    const QString file = Export(*manager, id, c.type, c.relative, c.extended, c.inMusic ? music : lists, name);
+    const QString kind = QString::fromLatin1(c.type).toLower();
+    const bool titled = c.extended || kind == "bpl";
+    EXPECT_EQ(ReadByPython(kind, file), Expected(titled));
+    if (kind != "bpl") {
+      EXPECT_EQ(ReadByPlayer(file), Expected(titled));
+    }
+    EXPECT_EQ(Import(*form, *manager, file, QStringLiteral("Back %1").arg(n)), Expected(titled));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+  }
+
+  // ".m3u8" is the name other players give M3U in UTF-8: the export under that name, and
+  // one such a player writes (a byte-order mark, LF line ends, absolute names), import as
+  // M3U. The import dialog offers such files.
+  const QString copied = music + QStringLiteral("/Awkward.m3u8");
+  ASSERT_TRUE(QFile::copy(music + QStringLiteral("/Awkward 1.M3U"), copied));
+  EXPECT_EQ(Import(*form, *manager, copied, QStringLiteral("From m3u8")), Expected(true));
+  EXPECT_TRUE(dialogs.openFilters.last().contains("*.m3u8")) << qPrintable(dialogs.openFilters.last());
+  const PeerResult written = runPython(R"(
+import sys
+with open(sys.argv[1], 'w', encoding='utf-8-sig', newline='\n') as f:
+    f.write('#EXTM3U\n')
+    for path, title in zip(sys.argv[2::2], sys.argv[3::2]):
+        f.write('#EXTINF:60,%s\n%s\n' % (title, path))
+)",
+                                       [&] {
+                                         QStringList args{lists + QStringLiteral("/other player.m3u8")};
+                                         for (int i = 0; i < files.size(); ++i) args << files[i] << titles[i];
+                                         return args;
+                                       }());
+  ASSERT_TRUE(written.ran && written.exitCode == 0) << written.err.toStdString();
+  EXPECT_EQ(Import(*form, *manager, lists + QStringLiteral("/other player.m3u8"), QStringLiteral("Other player")),
+            Expected(true));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+}
+
+// An empty playlist exported in every format and form reads back empty, in python and
+// through the import, and nothing is said of it.
+TEST_F(PlaylistFiles, EmptyPlaylistsReadBackEmptyInEveryFormat) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const qint32 id = MakePlaylist(*form, QStringLiteral("Nothing"), true);
+  manager->RefreshList();
+  const struct {
+    const char* type;
+    bool extended;
+  } cases[] = {{"M3U", false}, {"M3U", true}, {"PLS", false}, {"PLS", true}, {"BPL", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    SCOPED_TRACE(std::string(c.type) + (c.extended ? " extended" : ""));
+    dialogs.shown.clear();
+    const QString file = Export(*manager, id, c.type, false, c.extended, lists, QStringLiteral("Nothing %1").arg(n));
+    EXPECT_EQ(ReadByPython(QString::fromLatin1(c.type).toLower(), file), QStringList());
+    EXPECT_EQ(Import(*form, *manager, file, QStringLiteral("Empty %1").arg(n)), QStringList());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+  }
+}
+
+// "Export Multiple Playlists" and "Import Multiple Playlists", one folder per format: every
+// playlist comes back as it was (the multiple export names each entry by its path).
+TEST_F(PlaylistFiles, MultipleExportsReadBackInPythonAndTheMultipleImport) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  MakePlaylist(*form, QStringLiteral("Awkward"));
+  MakePlaylist(*form, QStringLiteral("Nothing"), true);
+  manager->RefreshList();
+  QStringList byPath;
+  for (const QString& file : files) byPath << Entry(file, file);
+
+  for (const char* type : {"M3U", "PLS", "BPL"}) {
+    SCOPED_TRACE(type);
+    const QString kind = QString::fromLatin1(type).toLower();
+    const QString folder = home + QStringLiteral("/multiple ") + kind;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs.shown.clear();
+    QTimer::singleShot(0, [type, folder] {
+      auto* dialog = qobject_cast<TExportMultiplePlaylistsToolForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->FormatComboBox->setCurrentText(type);
+      dialog->DestinationEdit->setText(folder + u'/');
+      dialog->OKButton->click();
+    });
+    manager->actExportMultiplePlaylists->trigger();
+    EXPECT_EQ(ReadByPython(kind, folder + QStringLiteral("/Awkward.") + type), byPath);
+    EXPECT_EQ(ReadByPython(kind, folder + QStringLiteral("/Nothing.") + type), QStringList());
+    if (kind != "bpl") {
+      EXPECT_EQ(ReadByPlayer(folder + QStringLiteral("/Awkward.") + type), byPath);
+    }
+
+    ChooseInFolderBrowser(folder);
+    manager->actImportMultipleLists->trigger();
+    // Names already taken get "(n)": the first import gives "Awkward(1)", the next "(2)"...
+    const QString suffix = QStringLiteral("(%1)").arg(kind == "m3u" ? 1 : kind == "pls" ? 2 : 3);
+    EXPECT_EQ(Stored(*form, QStringLiteral("Awkward") + suffix), byPath);
+    EXPECT_EQ(Stored(*form, QStringLiteral("Nothing") + suffix), QStringList());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+  }
+}
+
+// A file the import cannot read is named in a message: one of a kind the program does not
+// read, a PLS that is not one, a folder named like a playlist.
+TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  QFile xspf(lists + QStringLiteral("/list.xspf"));
+  ASSERT_TRUE(xspf.open(QIODevice::WriteOnly));
+  xspf.write("<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList/></playlist>\n");
+  xspf.close();
+  QFile picture(lists + QStringLiteral("/cover.pls"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  picture.close();
+  ASSERT_TRUE(QDir().mkpath(lists + QStringLiteral("/folder.m3u")));
+
+  const struct {
+    const char* file;
+    const char* said;
+  } cases[] = {
+      {"list.xspf", "is not a playlist this program reads"},
+      {"cover.pls", "is not a PLS playlist"},
+      {"folder.m3u", "Cannot open file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialogs.shown.clear();
+    const QString file = lists + u'/' + QLatin1String(c.file);
+    EXPECT_EQ(Import(*form, *manager, file, QString::fromLatin1(c.file)), QStringList());
+    EXPECT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(c.said))) << qPrintable(dialogs.shown.value(0));
+  }
+}
+
+}  // namespace

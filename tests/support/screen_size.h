@@ -1,0 +1,24 @@
+#pragma once
+// Tests on a screen of a given size. Qt's offscreen platform takes its screens from a
+// configuration file named when the application starts, so a test of a size runs this test
+// program again, on a screen of that size, with only the tests it names. The tests of a
+// size are registered only in that second run, which the environment marks.
+
+#include <QSize>
+#include <QString>
+
+// The variable that marks a run on a screen of a set size ("800x600").
+inline constexpr char kScreenSizeVariable[] = "VANTOR_TEST_SCREEN";
+
+// The size this run's screen was set to; empty in an ordinary run.
+QSize RequestedScreenSize();
+
+struct ScreenRun {
+  bool finished = false;  // the run ended by itself, within the ceiling
+  int exitCode = -1;
+  int testsRun = 0;       // tests the run reports as passed or failed
+  QString output;         // what the run wrote, standard error after standard output
+};
+
+// Runs this test program on an offscreen screen of Size with the tests Filter names.
+ScreenRun RunOnScreen(const QSize& Size, const QString& Filter);
