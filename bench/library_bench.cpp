@@ -45,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "core/RegVantor.h"
@@ -534,6 +535,13 @@ QString VolumeOfTracks(int Rows) {
   return name;
 }
 
+// The CPU time of every thread of the process so far, in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest stretch in which the main thread's event loop did not run: a 10 ms timer
 // notes when it fires, from construction to Stop().
 class ResponseWatch {
@@ -593,9 +601,11 @@ void Click(QTreeView& Tree, const QModelIndex& Index) {
 // The database explorer's advanced view on the main window, the library of the made volumes
 // expanded in its tree. A round: a click on the small volume (which empties the list of
 // the large one), then on the large volume, until its list is read, shown and painted.
-// Timed: the second click, its wall time and the main thread's CPU time ("CPU"). Over
-// both clicks and the freeing of the emptied list between them: the longest stretch in
-// which the event loop did not run ("longest_gap_ms"). The first round warms up untimed.
+// Timed: the second click, its wall time and the main thread's CPU time ("CPU"), and the
+// CPU time of every thread meanwhile, the thread that reads the rows included
+// ("process_cpu_ms"). Over both clicks and the freeing of the emptied list between them:
+// the longest stretch in which the event loop did not run ("longest_gap_ms"). The first
+// round warms up untimed.
 void OpenVolume(benchmark::State& state, int Rows) {
   Library& l = Shared();
   if (!l.sandbox.error.isEmpty()) {
@@ -627,6 +637,7 @@ void OpenVolume(benchmark::State& state, int Rows) {
   TKZRContainer& list = *view->GetContainer();
   PaintCount painted(list.Tree()->viewport());
   double longestGap = 0;
+  double processCpu = 0;  // of the last round's second click, every thread's
   // Events handled (waiting for them: the watch's timer comes every 10 ms) until the list
   // is no longer busy and For has passed.
   // A click made from the running event loop, as the window system's clicks come, which
@@ -653,11 +664,13 @@ void OpenVolume(benchmark::State& state, int Rows) {
     const int paintsBefore = painted.paints;
     if (Clocked) state.ResumeTiming();
     clock.restart();
+    const double processBefore = ProcessCpuMs();
     const QDeadlineTimer deadline(600000);
     clickInLoop(large, [&] {
       return (!list.IsBusy() && list.GetCount() == Rows && painted.paints != paintsBefore) || deadline.hasExpired();
     });
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    processCpu = ProcessCpuMs() - processBefore;
     if (Clocked) state.PauseTiming();
     longestGap = std::max(longestGap, watch.Stop());
     if (Clocked) {
@@ -674,6 +687,7 @@ void OpenVolume(benchmark::State& state, int Rows) {
   for (auto _ : state) round(true);
   state.counters["rows"] = list.GetCount();
   state.counters["longest_gap_ms"] = longestGap;
+  state.counters["process_cpu_ms"] = processCpu;
   state.counters["load"] = LoadAverage();
   if (TVantorDataModule* module = form->GetVantorDataModule()) module->CompactOnExit = false;
   form.reset();

@@ -2,6 +2,13 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/RemovableRoots.h"
 #include "core/TrackRecord.h"
@@ -13,6 +20,10 @@
 #include "tags/genre_class.h"
 
 namespace {
+
+// While another thread reads a list's rows, the window's thread looks whether it is done,
+// and asks whether to go on, once per this many milliseconds.
+constexpr int kReadWaitMs = 5;
 
 // Columns of the standard result row, by position.
 enum Col {
@@ -293,7 +304,7 @@ void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& 
   d.Band = t.Text(r, CBand);
   d.Conductor = t.Text(r, CConductor);
   d.FileDate = r.integer(CFileTimestamp);
-  Reading.FileDateText(dateMask_, d.FileDate, d.FileDateText);
+  Reading.FileDateText(Reading.DateMask, d.FileDate, d.FileDateText);
   d.LibraryRef = int(r.integer(CAliasID));
   d.HasMixTag = r.integer(CMixmaster) == 1;
   d.RowKind = 0;
@@ -311,6 +322,75 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.FileName = r.text(SFileName);
   // The row stands for its track in every database command, never for the mix entry.
   d.ID = int(r.integer(STrackID));
+}
+
+bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                                bool SearchRows, const std::function<bool()>& QueryCancel,
+                                std::vector<std::unique_ptr<TKZRNode>>& Nodes) {
+  TRowReading reading;
+  reading.DateMask = dateMask_;
+  // False when Stop said so, asked once per CancelEveryRows rows.
+  const auto readAll = [&](platform::Connection& From, const std::function<bool()>& Stop) {
+    // A list's rows are read once; a search reads the search text of every track.
+    const platform::OnePassRead scan(From);
+    platform::RowSet rows = From.prepare(Query).bindList(Values).query();
+    while (rows.next()) {
+      if (Stop && Nodes.size() % CancelEveryRows == CancelEveryRows - 1 && Stop()) return false;
+      auto node = std::make_unique<TKZRNode>();
+      if (SearchRows) {
+        FillSubTrackSearchNode(node->Data, rows);
+      } else {
+        FillNodeFromRow(node->Data, rows, reading);
+        node->CanExpand = node->Data.HasMixTag;
+      }
+      Nodes.push_back(std::move(node));
+    }
+    return true;
+  };
+  // Reading the rows is most of a long list's load: the window's thread only waits for it
+  // where another connection can read them, and no one waits where nobody asks.
+  std::optional<platform::Connection> reader = QueryCancel ? Db.openReader() : std::nullopt;
+  if (!reader) return readAll(Db, QueryCancel);
+
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<bool> stop{false};
+  bool complete = false;
+  std::exception_ptr failure;
+  std::thread thread([&] {
+    try {
+      complete = readAll(*reader, [&] { return stop.load(std::memory_order_relaxed); });
+      reader.reset();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    done = true;
+    finished.notify_one();
+  });
+  // The thread ends before anything it uses goes, however this ends.
+  struct Join {
+    std::thread& Thread;
+    std::atomic<bool>& Stop;
+    ~Join() {
+      Stop = true;
+      if (Thread.joinable()) Thread.join();
+    }
+  } join{thread, stop};
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      if (finished.wait_for(hold, std::chrono::milliseconds(kReadWaitMs), [&] { return done; })) break;
+    }
+    if (QueryCancel()) {
+      stop = true;
+      break;
+    }
+  }
+  thread.join();
+  if (failure) std::rethrow_exception(failure);
+  return complete && !stop;
 }
 
 bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,
@@ -342,24 +422,7 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
     Clear();
     return false;
   };
-  {
-    // A list's rows are read once; a search reads the search text of every track.
-    const platform::OnePassRead scan(Db);
-    TRowReading reading;
-    platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
-    while (rows.next()) {
-      if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel())
-        return cancelled();
-      auto node = std::make_unique<TKZRNode>();
-      if (SearchRows) {
-        FillSubTrackSearchNode(node->Data, rows);
-      } else {
-        FillNodeFromRow(node->Data, rows, reading);
-        node->CanExpand = node->Data.HasMixTag;
-      }
-      nodes.push_back(std::move(node));
-    }
-  }
+  if (!ReadRows(Db, Query, Values, SearchRows, WithProgress ? OnQueryCancel : nullptr, nodes)) return cancelled();
   if (!SearchRows) CountFolders(nodes);
   if (WithProgress && OnStartProgress) OnStartProgress(int(nodes.size()), ProgressStep, QStringLiteral("Item %d of %d"));
   int n = 0;
@@ -428,6 +491,7 @@ bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QStr
   QHash<int, TKZRNode*> byID;
   for (TKZRNode* node : selected) byID.insert(node->Data.ID, node);
   TRowReading reading;
+  reading.DateMask = dateMask_;
   platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
   while (rows.next()) {
     TKZRNode* node = byID.take(int(rows.integer(CID)));

@@ -77,6 +77,7 @@ class TKZRDBEContainer : public TKZRContainer {
   // What the rows of one reading share: their repeated texts, the length texts made, and
   // the days on which the clock does not change.
   struct TRowReading {
+    QString DateMask;  // the list's, as the reading began
     TRowTextCache Texts{53};
     QHash<int, QString> Lengths;
     QHash<qint64, bool> SteadyDays;  // DOS day -> no change of the clock in it
@@ -89,9 +90,17 @@ class TKZRDBEContainer : public TKZRContainer {
 
   bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
             bool WithProgress, bool SearchRows);
-  // The columns of a record made afresh; its availability is the caller's to set.
-  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, TRowReading& Reading);
-  void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
+  // Reads every row of Query into Nodes. Where another connection can read what Db sees,
+  // the rows are read on a thread of their own, and the calling thread meanwhile asks
+  // QueryCancel every few milliseconds (so the window can answer all along); else they are
+  // read on the calling thread, which asks it once per CancelEveryRows rows. False when
+  // cancelled.
+  bool ReadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values, bool SearchRows,
+                const std::function<bool()>& QueryCancel, std::vector<std::unique_ptr<TKZRNode>>& Nodes);
+  // The columns of a record made afresh; its availability is the caller's to set. These
+  // touch nothing of the list, so a reading thread of its own may call them.
+  static void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, TRowReading& Reading);
+  static void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
   // Forgets what a load or refresh learned of the drives, media and folders of its rows.
   void ForgetMedia();
   bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);

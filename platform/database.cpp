@@ -728,7 +728,7 @@ QByteArray RowSet::blob(int index) const {
 Connection::Connection(const QString& path, Mode mode) : path_(path) {
   // A connection is used by one thread at a time, as its commands and rows are: SQLite's
   // own lock around every call (each column of each row read) guards nothing then.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  int flags = (mode == Mode::ReadExisting ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) {
     if (QFileInfo::exists(path))
       throw DatabaseError(QStringLiteral("Cannot create database %1: the file already exists").arg(path));
@@ -848,6 +848,26 @@ int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 void Connection::setBusyTimeout(int milliseconds) {
   const int rc = sqlite3_busy_timeout(db_, milliseconds);
   if (rc != SQLITE_OK) fail(rc);
+}
+
+std::optional<Connection> Connection::openReader() {
+  if (!db_ || inTransaction()) return std::nullopt;
+  // The file as SQLite opened it (an absolute path); empty for one in memory or temporary.
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (!file || !*file) return std::nullopt;
+  // SQLite keeps a temporary view's text as "CREATE VIEW ...": made again as that, on a
+  // read-only connection, it must go into the temporary schema by name.
+  static const QLatin1String made("CREATE VIEW ");
+  QStringList views;
+  RowSet temp = query(QStringLiteral("SELECT type, sql FROM temp.sqlite_master WHERE sql IS NOT NULL"));
+  while (temp.next()) {
+    const QString sql = temp.text(1);
+    if (temp.text(0) != QLatin1String("view") || !sql.startsWith(made, Qt::CaseInsensitive)) return std::nullopt;
+    views << QStringLiteral("CREATE TEMP VIEW ") + sql.mid(made.size());
+  }
+  Connection reader(QString::fromUtf8(file), Mode::ReadExisting);
+  for (const QString& view : views) reader.execute(view);
+  return reader;
 }
 
 bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

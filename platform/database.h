@@ -37,6 +37,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -146,6 +147,7 @@ class Connection {
   enum class Mode {
     OpenExisting,  // the file must exist and be a database; it is never created
     CreateNew,     // the file must not exist yet; an empty database is created
+    ReadExisting,  // as OpenExisting, but nothing can be written through the connection
   };
   static constexpr int kDefaultBusyTimeoutMs = 5000;
 
@@ -167,6 +169,15 @@ class Connection {
   QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
   // Runs a script of several statements that take no parameters (schema creation, upgrades).
   void executeScript(const QString& sql);
+
+  // A read-only connection of its own to the same database file, for a reader on another
+  // thread, that sees what this one sees: what is committed, with this connection's
+  // temporary views made there too. None where it could not: an in-memory or temporary
+  // database, a transaction of this connection open (its changes are its own until the
+  // commit), or a temporary table (its rows are this connection's alone).
+  // A reader holds the file's shared lock while it reads: a write through this
+  // connection then waits for it (at most the busy timeout) before it can commit.
+  std::optional<Connection> openReader();
 
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <ctime>
+#include <optional>
 
 #include "core/KZRColumns.h"
 #include "core/TrackRecord.h"
@@ -27,6 +28,8 @@ class ResultList : public LibraryVolume {
     ASSERT_GT(list->Model()->columnCount(), 0);
     list->Database = &module->Database();
     list->MountPoints = [] { return QStringList{"/"}; };
+    // As the window asks: its rows are then read on a thread of their own.
+    list->OnQueryCancel = [] { return false; };
   }
   qint64 Row(const QString& folder, const QString& name, int itemType, int mixmaster = 0) {
     module->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, ItemType, mixmaster, album, "
@@ -122,26 +125,38 @@ TEST_F(ResultList, ProgressComesAtRows1And63And127AndCancelEmptiesTheList) {
   EXPECT_EQ(reports, QList<int>{1});
 }
 
-// A long list can be cancelled while its rows are read, before any file is looked for.
+// A read is cancelled while its rows are read, before any file is looked for, whether the
+// rows are read on a thread of their own (the caller is asked again and again meanwhile) or,
+// inside a transaction, on the caller's (asked once per CancelEveryRows rows). The query's
+// rows never end and come slowly (each counts to 4,000 first): only the cancel ends it.
 TEST_F(ResultList, CancelWhileTheRowsAreReadEmptiesTheList) {
-  platform::Transaction t(module->Database());
-  for (size_t i = 0; i < TKZRDBEContainer::CancelEveryRows + 10; ++i) Row(music, QStringLiteral("f%1.ogg").arg(i), 6);
-  t.commit();
-  int started = 0, reports = 0, asked = 0;
+  Row(music, "a.ogg", 6);
+  QString endless = TKZRDBEContainer::StandardRowQuery();
+  ASSERT_TRUE(endless.contains(" FROM ("));
+  endless = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) " +
+            endless.replace(" FROM (", " FROM n CROSS JOIN (") +
+            " WHERE (WITH RECURSIVE k(y) AS (SELECT 1 UNION ALL SELECT y + 1 FROM k WHERE y < 4000 + n.x * 0) SELECT "
+            "count(*) FROM k) > 0";
+  int started = 0, reports = 0, asked = 0, askedToStop = 0;
   list->OnStartProgress = [&](int, int, const QString&) { ++started; };
   list->OnProgress = [&](int, const QString&) { ++reports; };
-  list->OnQueryCancel = [&] {
-    ++asked;
-    return true;
-  };
-  EXPECT_FALSE(Load());
-  EXPECT_EQ(list->GetCount(), 0);
-  EXPECT_EQ(asked, 1);
+  list->OnQueryCancel = [&] { return ++asked >= askedToStop; };
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "apart");
+    std::optional<platform::Transaction> open;
+    if (inTransaction) open.emplace(module->Database());
+    asked = 0;
+    askedToStop = inTransaction ? 1 : 3;
+    EXPECT_FALSE(list->LoadRows(module->Database(), endless, {}, removable));
+    EXPECT_EQ(asked, askedToStop);
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_FALSE(list->IsBusy());
+  }
   EXPECT_EQ(started, 0);
   EXPECT_EQ(reports, 0);
   list->OnQueryCancel = [] { return false; };
   ASSERT_TRUE(Load());
-  EXPECT_EQ(list->GetCount(), int(TKZRDBEContainer::CancelEveryRows) + 10);
+  EXPECT_EQ(list->GetCount(), 1);
   EXPECT_EQ(started, 1);
 }
 

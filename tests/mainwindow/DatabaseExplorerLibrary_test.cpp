@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -730,4 +731,33 @@ print(json.dumps({str(i): [p, f, a, t, os.path.isfile(os.path.join(p, f))] for i
   view->actDelete->trigger();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(library->Database().scalar("SELECT count(*) FROM tblDetail WHERE alias_id = ?", {volume}).toInt(), 0);
+}
+
+// The search of every column, as the search page runs it, lists exactly the tracks that
+// hold the text anywhere: its rows are read on a connection of their own, which must know
+// the search's own temporary view as the window's connection does.
+TEST_F(DatabaseExplorerLibrary, TheSearchOfEveryColumnListsTheTracksThatHoldTheText) {
+  OpenOnVolume();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const struct {
+    const char *artist, *album, *title;
+  } tracks[] = {{"ABBA", "Arrival", "Dancing Queen"},
+                {"Various", "Abba Gold", "Waterloo"},
+                {"Nobody", "Nothing", "Silence"},
+                {"Ärger", "Ohne", "Zabbaglione"}};
+  for (const auto& t : tracks)
+    library->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, artist, album, title) VALUES (?, ?, ?, ?, "
+                                "?, ?)",
+                                {volume, music, QStringLiteral("%1.mp3").arg(t.title), t.artist, t.album, t.title});
+  view->actSearchView->trigger();
+  if (view->actSearchInMixedTracks->isChecked()) view->actSearchInMixedTracks->trigger();
+  auto* all = Named<QLineEdit>(*view, "AllEdit");
+  ASSERT_NE(all, nullptr);
+  QTest::keyClicks(all, "abba");
+  QTest::keyClick(all, Qt::Key_Return);
+  QStringList titles;
+  TKZRContainer& list = *view->GetContainer();
+  for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) titles << n->Data.Title;
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{"Dancing Queen", "Waterloo", "Zabbaglione"}));
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/database.h"
@@ -955,4 +956,37 @@ TEST_F(DatabaseTest, OnePassReadHoldsTheCacheSmallAndGivesItsSizeBack) {
   } catch (const DatabaseError&) {
   }
   EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -65536);
+}
+
+// A reader for another thread sees what is committed, with the connection's temporary
+// views, and can write nothing; where it could not see what the connection sees (a
+// transaction open, a temporary table, a database in memory) there is none.
+TEST_F(DatabaseTest, AReaderSeesWhatTheConnectionSeesOrThereIsNone) {
+  Connection db = create();
+  db.execute("INSERT INTO t (name, n) VALUES ('a', 1), ('b', 2), ('c', 3)");
+  db.execute("CREATE TEMP VIEW big AS SELECT name FROM main.t WHERE n > 1");
+  std::optional<Connection> reader = db.openReader();
+  ASSERT_TRUE(reader.has_value());
+  QStringList names;
+  std::thread([&] {
+    platform::RowSet rows = reader->query("SELECT name FROM big ORDER BY name");
+    while (rows.next()) names << rows.text(0);
+  }).join();
+  EXPECT_EQ(names, (QStringList{"b", "c"}));
+  EXPECT_THROW(reader->execute("INSERT INTO t (name) VALUES ('d')"), DatabaseError);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 3);
+  reader.reset();
+
+  {
+    platform::Transaction open(db);
+    db.execute("INSERT INTO t (name, n) VALUES ('d', 4)");
+    EXPECT_FALSE(db.openReader().has_value());
+  }
+  db.execute("CREATE TEMP TABLE mine (x)");
+  EXPECT_FALSE(db.openReader().has_value());
+  db.execute("DROP TABLE temp.mine");
+  EXPECT_TRUE(db.openReader().has_value());
+
+  Connection memory(":memory:", Connection::Mode::CreateNew);
+  EXPECT_FALSE(memory.openReader().has_value());
 }
