@@ -9,32 +9,43 @@
 // - deleting a 20,000-track volume;
 // - synchronising a 10,000-file volume unchanged, and with 1 % changed, removed and added;
 // - the program's start with that library, and the database explorer opening on it;
+// - a volume of 100,000 and one of 1,000,000 tracks whose files are there, chosen with the
+//   mouse in the explorer's libraries and volumes tree (the real window, offscreen), until
+//   the list shows every row: the main thread's CPU time, and the longest stretch in which
+//   the window handled no event;
 // - with VANTOR_BENCH_FOLDER set (--benchmark_filter=AddFolder runs it alone): the audio
 //   files of that folder added to a volume of a library of their own through the
 //   add-to-database assistant, as the user adds them (Finish clicked on its page of files),
 //   e.g. 3,000 files with covers of 200 KB (bench/make_shaped_folder.sh DIR 3000 1750).
 // Goals: adds <= 40 s, look-ups < 100 ms, one volume into the list < 0.5 s, five volumes
 // < 2 s, search < 1 s, delete < 1 s, unchanged sync < 1 s, the start < 1 s beyond the
-// splash, the explorer's opening < 1 s.
+// splash, the explorer's opening < 1 s, the 100,000-track volume chosen within 0.5 s of
+// CPU time with no stretch over 100 ms without events (the million: figures only).
 //
 // Every pass that is timed more than once runs once untimed first. The add, the "All"
-// searches, the start and the explorer's opening run several times (repetitions): each
-// pass's row gives its wall time ("Time"), the CPU time of the thread that did the work
-// ("CPU", the thread's own clock, so other programs' load does not count) and the machine's
-// 1-minute load average at its end ("load"); the _min, _median and _max rows give the
-// spread. The temporary folder (the library alone is about 0.6 GB at a million tracks) goes
-// when the run ends, after a failed benchmark too.
+// searches, the start, the explorer's opening and the volumes chosen run several times
+// (repetitions): each pass's row gives its wall time ("Time"), the CPU time of the thread
+// that did the work ("CPU", the thread's own clock, so other programs' load does not count)
+// and the machine's 1-minute load average at its end ("load"); the _min, _median and _max
+// rows give the spread. The temporary folder (the library alone is about 0.6 GB at a
+// million tracks; the chosen volumes' empty files take 1.1 million entries) goes when the
+// run ends, after a failed benchmark too.
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "core/RegVantor.h"
@@ -44,6 +55,8 @@
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/CustomQuery.h"
 #include "library/DBEListCommands.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
 #include "library/KZRDBEContainer.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -454,6 +467,236 @@ void BM_ProgramStart(benchmark::State& s) { StartAndOpenExplorer(s, false); }
 void BM_DatabaseExplorerOpen(benchmark::State& s) { StartAndOpenExplorer(s, true); }
 BENCHMARK(BM_ProgramStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
 BENCHMARK(BM_DatabaseExplorerOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
+
+// ---- One volume of 100,000 and one of 1,000,000 tracks chosen in the database explorer
+
+// A volume of exactly Rows tracks in a library of its own, made once per size from the
+// shared library's tracks: moved from the other volumes, and copied when fewer are left
+// (the benchmarks before these remove some). Its tracks are shaped as a ripped collection
+// (albums of 12 tracks in folders of their own, lengths, sizes, bit rates, track numbers,
+// years and file dates) and their files are there (empty), so that every row is looked
+// for on disk. Its name.
+QString VolumeOfTracks(int Rows) {
+  static QHash<int, QString> made;
+  if (made.contains(Rows)) return made[Rows];
+  Library& l = Shared();
+  platform::Connection& db = l.module->Database();
+  static qint64 library = -1;
+  if (library < 0) {
+    library = l.module->AddAudioFileLibrary(QStringLiteral("Тома"));
+    // The volume the benchmarks choose between the large ones: one album.
+    const qint64 small = l.module->AddVolume(library, QStringLiteral("Малый том"), 0);
+    db.execute(QStringLiteral("UPDATE tblDetail SET alias_id = ? WHERE id IN (SELECT id FROM tblDetail ORDER BY id "
+                              "DESC LIMIT 12)"),
+               {small});
+  }
+  const QString name = QStringLiteral("Том из %1").arg(Rows);
+  const qint64 volume = l.module->AddVolume(library, name, 0);
+  platform::Transaction t(db);
+  // Tracks of the shared volumes only: the made volumes keep theirs.
+  db.execute(QStringLiteral("UPDATE tblDetail SET alias_id = ? WHERE id IN (SELECT tblDetail.id FROM tblDetail "
+                            "INNER JOIN tblAliases ON tblDetail.alias_id = tblAliases.alias_id WHERE "
+                            "tblAliases.collection_id <> ? ORDER BY tblDetail.id LIMIT ?)"),
+             {volume, library, Rows});
+  QStringList columns;
+  platform::RowSet info = db.query(QStringLiteral("PRAGMA table_info(tblDetail)"));
+  while (info.next())
+    if (info.text(1) != QLatin1String("id") && info.text(1) != QLatin1String("alias_id")) columns << info.text(1);
+  const QString list = columns.join(QStringLiteral(", "));
+  for (;;) {
+    platform::RowSet count = db.query(QStringLiteral("SELECT count(*) FROM tblDetail WHERE alias_id = ?"), {volume});
+    count.next();
+    const qint64 missing = Rows - count.integer(0);
+    if (missing <= 0) break;
+    db.execute(QStringLiteral("INSERT INTO tblDetail (alias_id, %1) SELECT alias_id, %1 FROM tblDetail WHERE "
+                              "alias_id = ? LIMIT ?")
+                   .arg(list),
+               {volume, missing});
+  }
+  const QString root = l.sandbox.dir.path() + QStringLiteral("/тома/%1").arg(Rows);
+  db.execute(QStringLiteral(
+                 "UPDATE tblDetail SET path = ? || '/альбом ' || (id / 12), songlength = 120 + id % 360, "
+                 "filesize = 2000000 + id * 7919 % 9000000, bitrate = 128 + 32 * (id % 7), frequency = 44100, "
+                 "track = CAST(id % 12 + 1 AS TEXT), recyear = 1960 + id % 60, file_timestamp = "
+                 "((30 + id % 14) << 25) | ((id % 12 + 1) << 21) | ((id % 28 + 1) << 16) | ((id % 24) << 11) | "
+                 "((id % 60) << 5) | (id % 30) WHERE alias_id = ?"),
+             {root, volume});
+  t.commit();
+  QString folder;
+  platform::RowSet files = db.query(QStringLiteral("SELECT path, filename FROM tblDetail WHERE alias_id = ?"), {volume});
+  while (files.next()) {
+    if (files.text(0) != folder) {
+      folder = files.text(0);
+      QDir().mkpath(folder);
+    }
+    QFile(folder + u'/' + files.text(1)).open(QIODevice::WriteOnly);
+  }
+  made.insert(Rows, name);
+  return name;
+}
+
+// The CPU time of every thread of the process so far, in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest stretch in which the main thread's event loop did not run: a 10 ms timer
+// notes when it fires, from construction to Stop().
+class ResponseWatch {
+ public:
+  ResponseWatch() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    clock_.start();
+    timer_.start();
+  }
+  // Milliseconds.
+  double Stop() {
+    Tick();
+    timer_.stop();
+    return double(longest_) / 1e6;
+  }
+
+ private:
+  void Tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* Widget) { Widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The child of Parent (the top level when invalid) that shows Text; invalid when none.
+QModelIndex ChildWithText(const QAbstractItemModel& Model, const QModelIndex& Parent, const QString& Text) {
+  for (int row = 0; row < Model.rowCount(Parent); ++row)
+    if (Model.index(row, 0, Parent).data().toString() == Text) return Model.index(row, 0, Parent);
+  return {};
+}
+
+// A row of a tree clicked with the mouse, as the user chooses it.
+void Click(QTreeView& Tree, const QModelIndex& Index) {
+  Tree.scrollTo(Index);
+  QTest::mouseClick(Tree.viewport(), Qt::LeftButton, {}, Tree.visualRect(Index).center());
+}
+
+// The database explorer's advanced view on the main window, the library of the made volumes
+// expanded in its tree. A round: a click on the small volume (which empties the list of
+// the large one), then on the large volume, until its list is read, shown and painted.
+// Timed: the second click, its wall time and the main thread's CPU time ("CPU"), and the
+// CPU time of every thread meanwhile, the thread that reads the rows included
+// ("process_cpu_ms"). Over both clicks and the freeing of the emptied list between them:
+// the longest stretch in which the event loop did not run ("longest_gap_ms"). The first
+// round warms up untimed.
+void OpenVolume(benchmark::State& state, int Rows) {
+  Library& l = Shared();
+  if (!l.sandbox.error.isEmpty()) {
+    state.SkipWithError(qPrintable(l.sandbox.error));
+    return;
+  }
+  const QString name = VolumeOfTracks(Rows);
+  auto form = std::make_unique<TVantorMainForm>();
+  form->resize(1280, 900);
+  form->show();
+  QElapsedTimer clock;
+  clock.start();
+  SettleSeconds(*form, clock);
+  form->actCreateDBExplorerView->trigger();
+  SettleSeconds(*form, clock);
+  auto* view = form->findChild<TDBEViewBaseFrame*>();
+  if (!view) {
+    state.SkipWithError("the database explorer did not open");
+    return;
+  }
+  view->actLibraryVolumeView->trigger();
+  SettleSeconds(*form, clock);
+  QTreeView& tree = *view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  const QModelIndex library = ChildWithText(*tree.model(), {}, QStringLiteral("Тома"));
+  tree.expand(library);
+  QCoreApplication::processEvents();
+  const QPersistentModelIndex small(ChildWithText(*tree.model(), library, QStringLiteral("Малый том")));
+  const QPersistentModelIndex large(ChildWithText(*tree.model(), library, name));
+  TKZRContainer& list = *view->GetContainer();
+  PaintCount painted(list.Tree()->viewport());
+  double longestGap = 0;
+  double processCpu = 0;  // of the last round's second click, every thread's
+  // Events handled (waiting for them: the watch's timer comes every 10 ms) until the list
+  // is no longer busy and For has passed.
+  // A click made from the running event loop, as the window system's clicks come, which
+  // then runs until Done (checked as the events come; the watch's timer comes every 10 ms).
+  const auto clickInLoop = [&](const QModelIndex& Index, const std::function<bool()>& Done) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { Click(tree, Index); });
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+      if (Done()) loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+  };
+  // One round; false when the list did not show the large volume's tracks.
+  const auto round = [&](bool Clocked) {
+    if (Clocked) state.PauseTiming();
+    ResponseWatch watch;
+    // The emptied list is freed meanwhile, a slice at a time (a second for each million rows
+    // is ample).
+    QElapsedTimer freeing;
+    freeing.start();
+    clickInLoop(small, [&] { return !list.IsBusy() && freeing.hasExpired(qMax(500, Rows / 1000)); });
+    const int paintsBefore = painted.paints;
+    if (Clocked) state.ResumeTiming();
+    clock.restart();
+    const double processBefore = ProcessCpuMs();
+    const QDeadlineTimer deadline(600000);
+    clickInLoop(large, [&] {
+      return (!list.IsBusy() && list.GetCount() == Rows && painted.paints != paintsBefore) || deadline.hasExpired();
+    });
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    processCpu = ProcessCpuMs() - processBefore;
+    if (Clocked) state.PauseTiming();
+    longestGap = std::max(longestGap, watch.Stop());
+    if (Clocked) {
+      state.SetIterationTime(seconds);
+      state.ResumeTiming();
+    }
+    return list.GetCount() == Rows;
+  };
+  if (!round(false)) {
+    state.SkipWithError("the volume's tracks were not listed");
+    return;
+  }
+  longestGap = 0;
+  for (auto _ : state) round(true);
+  state.counters["rows"] = list.GetCount();
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["process_cpu_ms"] = processCpu;
+  state.counters["load"] = LoadAverage();
+  if (TVantorDataModule* module = form->GetVantorDataModule()) module->CompactOnExit = false;
+  form.reset();
+  QCoreApplication::processEvents();
+}
+void BM_OpenVolume100k(benchmark::State& s) { OpenVolume(s, 100000); }
+void BM_OpenVolume1M(benchmark::State& s) { OpenVolume(s, 1000000); }
+BENCHMARK(BM_OpenVolume100k)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(Spread);
+BENCHMARK(BM_OpenVolume1M)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

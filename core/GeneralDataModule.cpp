@@ -224,12 +224,13 @@ void TGeneralDataModule::OpenProgressForm(int Kind) {
   connect(ProgressFormEx, &TProgressFormEx::CancelNotify, this, &TGeneralDataModule::ProgressCancelClicked);
 }
 
-void TGeneralDataModule::OpenProgress(int Kind, bool WithCancel) {
+void TGeneralDataModule::OpenProgress(int Kind, bool WithCancel, bool Modal) {
   OpenProgressForm(Kind);
   if (!WithCancel) {
     ProgressFormEx->CancelButton->hide();
     ProgressFormEx->setFixedHeight(ProgressFormEx->height() - kNoCancelShrink);
   }
+  if (Modal) ProgressFormEx->setWindowModality(Qt::ApplicationModal);
   ProgressFormEx->show();
   QCoreApplication::processEvents();
 }
@@ -285,6 +286,12 @@ void TGeneralDataModule::SetProgressTexts(const QString& CounterText, const QStr
   ProgressFormEx->FileCounterLabel->repaint();
   ProgressFormEx->FilenameLabel->repaint();
 }
+
+void TGeneralDataModule::SetProgressPaintInterval(int Milliseconds) {
+  if (ProgressFormEx) ProgressFormEx->SetPaintInterval(Milliseconds);
+}
+
+bool TGeneralDataModule::ProgressCancelPressed() const { return ProgressFormEx && ProgressFormEx->CancelPressed(); }
 
 bool TGeneralDataModule::IsProgressCancelled() { return ProgressFormEx && ProgressFormEx->IsCancelled(); }
 

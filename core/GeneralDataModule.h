@@ -42,14 +42,20 @@ class TGeneralDataModule : public QObject {
   void SetFolderDialogForFiles();
   void SetFolderDialogPlain();
 
-  // The progress window; every call goes to the one open window.
-  void OpenProgress(int Kind, bool WithCancel);
+  // The progress window; every call goes to the one open window. A modal one takes the
+  // input of every other window while it is open (they still paint): for work whose
+  // windows must not be acted on before it ends, though it lets events be handled.
+  void OpenProgress(int Kind, bool WithCancel, bool Modal = false);
   void OpenProgressMessage(int Kind);
   void ShowProgress(int Kind, const QString& Text);
   void StartProgress(int Max, int Step, const QString& CounterFormat);
   void UpdateProgress(int Index, const QString& Text);
   void SetProgressCounterText(const QString& Text);
   void SetProgressTexts(const QString& CounterText, const QString& FileName);
+  // See TProgressFormEx::SetPaintInterval.
+  void SetProgressPaintInterval(int Milliseconds);
+  // Whether Cancel was pressed, without handling pending events first.
+  bool ProgressCancelPressed() const;
   bool IsProgressCancelled();
   bool HasProgress() const;
   // One step of a run over Count files: opens a cancellable window of Kind when none is

@@ -221,19 +221,22 @@ QString TKZRContainer::SecondsToText(qint64 Seconds, bool WithHours) {
 QString TKZRContainer::SizeToText(qint64 Bytes) { return BytesToMegabytesText(quint64(Bytes)); }
 
 void TKZRContainer::FileDateToText(const QString& Mask, const QDateTime& Date, QString& Text) {
-  if (!Date.isValid()) return;
-  const QDate d = Date.date();
-  const QTime t = Date.time();
+  if (Date.isValid()) FileDateToText(Mask, Date.date(), Date.time(), Text);
+}
+
+void TKZRContainer::FileDateToText(const QString& Mask, QDate Day, QTime t, QString& Text) {
+  int year = 0, month = 0, day = 0;
+  Day.getDate(&year, &month, &day);
   // Only the three letters grow, to at most 21 characters each; the time adds 3 x 21 + 3.
   QVarLengthArray<QChar, 256> Buffer(Mask.size() * 21 + 3 * 21 + 3);
   QChar* Out = Buffer.data();
   for (const QChar C : Mask) {
     if (C == QLatin1Char('Y'))
-      putPadded(Out, d.year(), 4);
+      putPadded(Out, year, 4);
     else if (C == QLatin1Char('M'))
-      putPadded(Out, d.month(), 2);
+      putPadded(Out, month, 2);
     else if (C == QLatin1Char('D'))
-      putPadded(Out, d.day(), 2);
+      putPadded(Out, day, 2);
     else
       *Out++ = C;
   }

@@ -97,6 +97,8 @@ class TKZRContainer : public QObject, public ISelectableList {
   // Mask letters D, M and Y become day, month and year, followed by " hh:mm:ss"; Text is
   // left unchanged when the date is invalid (the file has none).
   static void FileDateToText(const QString& Mask, const QDateTime& Date, QString& Text);
+  // The same for a valid day and clock time, as they stand.
+  static void FileDateToText(const QString& Mask, QDate Day, QTime Time, QString& Text);
   void FileNameToDateText(const QString& FileName, QString& Text) const;
 
   // ---- Items

@@ -1,16 +1,32 @@
 #include "core/KZRListModel.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMimeData>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <unordered_set>
 
 const QColor TKZRListModel::CurrentItemColor = QColor(173, 173, 214);
 
-TKZRListModel::TKZRListModel(QObject* Parent) : QAbstractItemModel(Parent) {}
+namespace {
+
+// Rows of an emptied list are freed at once up to this many, else a slice at a time.
+constexpr std::size_t kReleaseAtOnce = 4096;
+// The longest a slice of freeing rows holds the event loop, in milliseconds.
+constexpr qint64 kReleaseSliceMs = 5;
+
+}  // namespace
+
+TKZRListModel::TKZRListModel(QObject* Parent) : QAbstractItemModel(Parent), releaseTimer_(new QTimer(this)) {
+  releaseTimer_->setSingleShot(true);
+  releaseTimer_->setInterval(0);
+  connect(releaseTimer_, &QTimer::timeout, this, &TKZRListModel::releaseSlice);
+}
 TKZRListModel::~TKZRListModel() = default;
 
 void TKZRListModel::SetColumns(std::vector<TKZRColumn> Columns) {
@@ -137,9 +153,32 @@ void TKZRListModel::removeScattered(const std::vector<int>& Rows) {
 
 void TKZRListModel::Clear() {
   beginResetModel();
-  nodes_.clear();
+  std::vector<std::unique_ptr<TKZRNode>> taken;
+  taken.swap(nodes_);
   current_ = nullptr;
   endResetModel();
+  release(std::move(taken));
+}
+
+void TKZRListModel::release(std::vector<std::unique_ptr<TKZRNode>> Nodes) {
+  // Freed on leaving: a short list, or any while no event loop runs that would free it later.
+  if (Nodes.size() < kReleaseAtOnce || QThread::currentThread()->loopLevel() == 0) return;
+  if (released_.empty())
+    released_ = std::move(Nodes);
+  else
+    std::move(Nodes.begin(), Nodes.end(), std::back_inserter(released_));
+  releaseTimer_->start();
+}
+
+void TKZRListModel::releaseSlice() {
+  QElapsedTimer clock;
+  clock.start();
+  while (!released_.empty() && !clock.hasExpired(kReleaseSliceMs))
+    for (int i = 0; i < 256 && !released_.empty(); ++i) released_.pop_back();
+  if (released_.empty())
+    std::vector<std::unique_ptr<TKZRNode>>().swap(released_);
+  else
+    releaseTimer_->start();
 }
 
 void TKZRListModel::Reorder(const std::vector<int>& Order) {

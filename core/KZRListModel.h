@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,6 +79,8 @@ class TKZRListModel : public QAbstractItemModel {
   static constexpr std::size_t ScatteredRemovalRuns = 16;
   void Remove(std::vector<TKZRNode*> Nodes);
   void Clear();
+  // Frees rows that never made it into the list, as Clear frees the list's own.
+  void Discard(std::vector<std::unique_ptr<TKZRNode>> Nodes) { release(std::move(Nodes)); }
   // Puts the rows in a new order: Order[i] is the old row of the node that becomes row i.
   void Reorder(const std::vector<int>& Order);
   // Stable sort by a shown column; a column without a sort key leaves the order as it is.
@@ -132,6 +135,11 @@ class TKZRListModel : public QAbstractItemModel {
 
  private:
   void removeScattered(const std::vector<int>& Rows);
+  // Frees rows taken out of the list: a long list a slice at a time from the event loop,
+  // so that emptying it never holds the window; a short one at once, and any while no
+  // event loop runs.
+  void release(std::vector<std::unique_ptr<TKZRNode>> Nodes);
+  void releaseSlice();
   bool isID3v1Cell(const TKZRNodeData& d, int Column) const;
   void renumber(std::size_t From = 0);
 
@@ -139,4 +147,6 @@ class TKZRListModel : public QAbstractItemModel {
   std::vector<TKZRColumn> columns_;
   int sortColumn_ = -1;
   TKZRNode* current_ = nullptr;
+  std::vector<std::unique_ptr<TKZRNode>> released_;  // taken out, not freed yet
+  QTimer* releaseTimer_;
 };

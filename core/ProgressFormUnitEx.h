@@ -4,6 +4,7 @@
 // button and a moving wave for work without a count. The general data module opens,
 // updates and closes it; at most one exists at a time.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,11 @@ class TProgressFormEx : public QWidget {
 
   void Start(int Max, int Step, const QString& CounterFormat);
   void Update(int Index, const QString& Text);
+  // Shows at most one state per Interval milliseconds (0, the default: every update is
+  // shown and painted at once). An update within the interval only counts its step; the
+  // first one after it shows the latest state. For loops that let the window's events be
+  // handled often, which paint it in between.
+  void SetPaintInterval(int Milliseconds) { paintInterval_ = Milliseconds; }
   void SetCounterText(const QString& Text);
   // Shows a file name in FilenameLabel; one too long for the label loses its middle to
   // "…" (the folder it starts with and the file's own name stay), and the whole name is
@@ -85,6 +91,9 @@ class TProgressFormEx : public QWidget {
   bool started_ = false;
   bool closing_ = false;
   int step_ = 1;
+  int paintInterval_ = 0;
+  int pendingSteps_ = 0;  // steps of updates not shown yet
+  QElapsedTimer shown_;   // since the last state was shown
 };
 
 // The one open progress window, or nullptr. Its destruction empties it.

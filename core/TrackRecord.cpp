@@ -186,10 +186,18 @@ void AppendFileColumns(TTrackValues& Row, const QString& FileName, const TMP3Obj
   Row.Append(FileInfoColumnValues(File));
 }
 
-QDateTime DosDateTimeToDateTime(qint64 Value) {
-  if (Value <= 0) return {};
+bool DosDateTimeFields(qint64 Value, QDate& Day, QTime& Time) {
+  if (Value <= 0) return false;
   const QDate d(int((Value >> 25) & 0x7F) + 1980, int((Value >> 21) & 0x0F), int((Value >> 16) & 0x1F));
   const QTime t(int((Value >> 11) & 0x1F), int((Value >> 5) & 0x3F), int(Value & 0x1F) * 2);
-  if (!d.isValid() || !t.isValid()) return {};
-  return QDateTime(d, t);
+  if (!d.isValid() || !t.isValid()) return false;
+  Day = d;
+  Time = t;
+  return true;
+}
+
+QDateTime DosDateTimeToDateTime(qint64 Value) {
+  QDate d;
+  QTime t;
+  return DosDateTimeFields(Value, d, t) ? QDateTime(d, t) : QDateTime();
 }

@@ -67,3 +67,6 @@ void AppendFileColumns(TTrackValues& Row, const QString& FileName, const TMP3Obj
                        const platform::LocalZone& Zone);
 // The time of a DOS date-time value (local time); invalid for 0 or a value that is no date.
 QDateTime DosDateTimeToDateTime(qint64 Value);
+// The day and the clock time a DOS date-time value holds, as they stand; false (both left
+// unchanged) for 0 or a value that is no date.
+bool DosDateTimeFields(qint64 Value, QDate& Day, QTime& Time);

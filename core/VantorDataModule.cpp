@@ -160,7 +160,7 @@ bool TVantorDataModule::Connect(const QString& FileName) {
                                    platform::MsgType::Error, platform::MsgButton::OK);
     return false;
   }
-  if (!ReadOnly) AddAlbumListIndex();
+  if (!ReadOnly) AddListIndexes();
   try {
     TrackSearchText::Ensure(*Connection, !ReadOnly);
   } catch (const platform::DatabaseError& e) {
@@ -169,17 +169,31 @@ bool TVantorDataModule::Connect(const QString& FileName) {
   return true;
 }
 
-// The album view lists every album once per volume. An index of album, volume and id
-// holds all that list reads, in the order it groups by: a large library's list is read
-// from the index alone, group by group, not from every track's row. Made once, when a
-// library without it is opened; a library it cannot be added to works as before, only
-// slower to list.
-void TVantorDataModule::AddAlbumListIndex() {
-  try {
-    Connection->execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_tblDetail_album_alias_id ON tblDetail (album, alias_id, id)"));
-  } catch (const platform::DatabaseError& e) {
-    Log.Log(QStringLiteral("DataModule"), QStringLiteral("Album list index - FAILED - ") + e.message());
+// Indexes the lists are read through, made once, when a library without them is opened; a
+// library they cannot be added to works as before, only slower to list.
+// - The album view lists every album once per volume. An index of album, volume and id
+//   holds all that list reads, in the order it groups by: a large library's list is read
+//   from the index alone, group by group, not from every track's row.
+// - A volume's tracks are listed by artist, and its totals summed from their sizes and
+//   lengths. An index of volume, artist, size and length gives the tracks in that order,
+//   so the first row comes at once rather than after all were sorted, and holds all the
+//   totals read.
+void TVantorDataModule::AddListIndexes() {
+  const struct {
+    const char* Name;
+    QString Sql;
+  } indexes[] = {
+      {"Album list index",
+       QStringLiteral("CREATE INDEX IF NOT EXISTS IX_tblDetail_album_alias_id ON tblDetail (album, alias_id, id)")},
+      {"Volume list index", QStringLiteral("CREATE INDEX IF NOT EXISTS IX_tblDetail_alias_artist ON tblDetail "
+                                           "(alias_id, artist, filesize, songlength)")},
+  };
+  for (const auto& index : indexes) {
+    try {
+      Connection->execute(index.Sql);
+    } catch (const platform::DatabaseError& e) {
+      Log.Log(QStringLiteral("DataModule"), QLatin1String(index.Name) + QStringLiteral(" - FAILED - ") + e.message());
+    }
   }
 }
 

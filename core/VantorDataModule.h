@@ -90,7 +90,7 @@ class TVantorDataModule : public QObject {
   bool Connect(const QString& FileName);
   void UpgradeTo12();
   void UpgradeTo12mr1();
-  void AddAlbumListIndex();
+  void AddListIndexes();
 
   // ---- State
   int PostTotal = 0;

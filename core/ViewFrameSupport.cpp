@@ -29,10 +29,17 @@ bool WithinAView(const QObject* Object, const QObject* MainObject) {
 }  // namespace
 
 QAction* FindMainAction(const QObject* MainObject, const QString& Name) {
-  if (!MainObject) return nullptr;
-  for (QAction* A : MainObject->findChildren<QAction*>(Name))
-    if (!WithinAView(A, MainObject)) return A;
-  return nullptr;
+  return FindMainActions(MainObject, {Name}).value(Name);
+}
+
+QHash<QString, QAction*> FindMainActions(const QObject* MainObject, const QSet<QString>& Names) {
+  QHash<QString, QAction*> found;
+  if (!MainObject) return found;
+  for (QAction* A : MainObject->findChildren<QAction*>()) {
+    const QString name = A->objectName();
+    if (Names.contains(name) && !found.contains(name) && !WithinAView(A, MainObject)) found.insert(name, A);
+  }
+  return found;
 }
 
 void TidySeparators(QWidget* Target) {

@@ -4,7 +4,9 @@
 // name, filling a menu or tool bar from a list of such names, and reading or writing a
 // setting without letting a damaged value take the view down.
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -24,6 +26,9 @@ class TStandardDatabaseDataModule;
 // own action of the same name hands on to the window's, and taking one for the other made
 // the views run each other's without end); nullptr when there is none.
 QAction* FindMainAction(const QObject* MainObject, const QString& Name);
+// The same for many names at once, in one walk of MainObject's children; names without a
+// command are left out.
+QHash<QString, QAction*> FindMainActions(const QObject* MainObject, const QSet<QString>& Names);
 bool IsWithin(const QObject* Object, const QObject* Ancestor);
 
 // One entry of a menu or tool bar: an action name, "-" for a separator, "=Caption" for a

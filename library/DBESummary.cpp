@@ -99,8 +99,7 @@ std::vector<std::pair<QString, bool>> TDBESummary::CommandStates(const TDBESelec
   return S;
 }
 
-std::optional<TDBESummaryLines> TDBESummary::StatisticsLines(platform::Connection& Db, const QString& Condition,
-                                                              const QVariantList& Values) {
+QString TDBESummary::StatisticsSql(const QString& Condition) {
   QString Sql = QStringLiteral(
       "SELECT count(tblDetail.id) AS files, coalesce(sum(tblDetail.filesize), 0) / 1048576 AS totalsize, "
       "coalesce(sum(tblDetail.songlength), 0) AS totallength, coalesce(avg(tblDetail.filesize), 0) AS avgsize, "
@@ -108,7 +107,12 @@ std::optional<TDBESummaryLines> TDBESummary::StatisticsLines(platform::Connectio
       "tblCollections.collection_id = tblAliases.collection_id) INNER JOIN tblDetail ON tblAliases.alias_id = "
       "tblDetail.alias_id");
   if (!Condition.isEmpty()) Sql += QStringLiteral(" WHERE ") + Condition;
-  platform::Command Command = Db.prepare(Sql);
+  return Sql;
+}
+
+std::optional<TDBESummaryLines> TDBESummary::StatisticsLines(platform::Connection& Db, const QString& Condition,
+                                                              const QVariantList& Values) {
+  platform::Command Command = Db.prepare(StatisticsSql(Condition));
   for (qsizetype I = 0; I < Values.size(); ++I) Command.bind(int(I + 1), Values[I]);
   platform::RowSet Row = Command.query();
   if (!Row.next() || Row.integer(QStringLiteral("files")) == 0) return std::nullopt;

@@ -57,6 +57,8 @@ class TDBESummary {
   // The commands whose state the selection decides.
   static QStringList CommandNames();
 
+  // The statement of the totals of the tracks a list condition selects.
+  static QString StatisticsSql(const QString& Condition);
   // The totals of the tracks a list condition selects (Condition built by the program,
   // Values bound): lines 1 to 5, or nullopt when it selects none.
   static std::optional<TDBESummaryLines> StatisticsLines(platform::Connection& Db, const QString& Condition,

@@ -41,18 +41,36 @@ void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
   }
 }
 
-void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) {
-  QList<QObject*> Targets;
-  if (QAction* Own = findChild<QAction*>(Name, Qt::FindDirectChildrenOnly)) Targets << Own;
-  else if (QAction* Main = MainAction(Name)) Targets << Main;
-  for (QObject* Widget : findChildren<QWidget*>(Name)) Targets << Widget;
-  for (QMenu* Menu : findChildren<QMenu*>(Name)) Targets << Menu->menuAction();
-  for (QObject* Target : Targets) {
-    if (auto* A = qobject_cast<QAction*>(Target)) {
-      // A tool this version lacks stays disabled whatever the selection.
-      A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
-    } else if (auto* W = qobject_cast<QWidget*>(Target)) {
-      W->setEnabled(Enabled);
+void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) { SetCommandsEnabled({{Name, Enabled}}); }
+
+void TDBEViewBaseFrame::SetCommandsEnabled(const std::vector<std::pair<QString, bool>>& States) {
+  // A command is the view's own action or else the window's, and every widget and menu of
+  // the view of its name. They are found in one walk of the view and one of the window, not
+  // in walks for each command: the states follow every change of the selection.
+  QSet<QString> Names;
+  for (const auto& State : States) Names.insert(State.first);
+  QHash<QString, QAction*> Actions;
+  for (QAction* Own : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+    if (Names.contains(Own->objectName()) && !Actions.contains(Own->objectName())) Actions.insert(Own->objectName(), Own);
+  QSet<QString> Missing = Names;
+  for (auto I = Actions.cbegin(); I != Actions.cend(); ++I) Missing.remove(I.key());
+  if (!Missing.isEmpty()) Actions.insert(FindMainActions(MainObject_, Missing));
+  QMultiHash<QString, QObject*> Others;
+  for (QWidget* Widget : findChildren<QWidget*>()) {
+    if (!Names.contains(Widget->objectName())) continue;
+    Others.insert(Widget->objectName(), Widget);
+    if (auto* Menu = qobject_cast<QMenu*>(Widget)) Others.insert(Widget->objectName(), Menu->menuAction());
+  }
+  for (const auto& [Name, Enabled] : States) {
+    QList<QObject*> Targets = Others.values(Name);
+    if (QAction* A = Actions.value(Name)) Targets.prepend(A);
+    for (QObject* Target : Targets) {
+      if (auto* A = qobject_cast<QAction*>(Target)) {
+        // A tool this version lacks stays disabled whatever the selection.
+        A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
+      } else if (auto* W = qobject_cast<QWidget*>(Target)) {
+        W->setEnabled(Enabled);
+      }
     }
   }
 }
@@ -61,8 +79,10 @@ void TDBEViewBaseFrame::ApplyCommandStates() {
   const TDBESelectionFacts Facts = TDBESelectionFacts::Of(*Container_);
   // While the libraries tree is what the user works in, "Remove From Database" is its node's.
   const bool TreeOwnsDelete = ViewMode_ == DBEViewState::ModeAdvanced && !ListActive_;
-  for (const auto& [Name, Enabled] : TDBESummary::CommandStates(Facts))
-    if (!(TreeOwnsDelete && Name == QLatin1String("actDelete"))) SetCommandEnabled(Name, Enabled);
+  std::vector<std::pair<QString, bool>> States = TDBESummary::CommandStates(Facts);
+  if (TreeOwnsDelete)
+    std::erase_if(States, [](const std::pair<QString, bool>& S) { return S.first == QLatin1String("actDelete"); });
+  SetCommandsEnabled(States);
   DBEListView->setContextMenuPolicy(Facts.TopLevel ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 

@@ -100,6 +100,17 @@ QIcon TDBETreeModel::Image(int Index) {
   }
 }
 
+QIcon TDBETreeModel::ShownImage(int Index) const {
+  QStyle* style = QApplication::style();
+  if (imagesStyle_ != style) {
+    images_.clear();
+    imagesStyle_ = style;
+  }
+  auto found = images_.constFind(Index);
+  if (found == images_.cend()) found = images_.insert(Index, Image(Index));
+  return *found;
+}
+
 QModelIndex TDBETreeModel::index(int Row, int Column, const QModelIndex& Parent) const {
   if (Column != 0 || Row < 0) return {};
   const auto& list = ChildList(Node(Parent));
@@ -162,7 +173,7 @@ QVariant TDBETreeModel::data(const QModelIndex& Index, int Role) const {
     case Qt::EditRole:
       return node->Text;
     case Qt::DecorationRole:
-      return Image(node->ImageIndex);
+      return ShownImage(node->ImageIndex);
     case ImageIndexRole:
       return node->ImageIndex;
     case KindRole:

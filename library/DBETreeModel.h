@@ -5,6 +5,10 @@
 // nothing, so a large library costs one query per level opened.
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QStyle>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -26,6 +30,7 @@ struct TDBETreeNode {
   int Level() const;
   int Row() const;
 };
+
 
 class TDBETreeModel : public QAbstractItemModel {
   Q_OBJECT
@@ -80,5 +85,11 @@ class TDBETreeModel : public QAbstractItemModel {
 
  private:
   const std::vector<std::unique_ptr<TDBETreeNode>>& ChildList(const TDBETreeNode* Node) const;
+  // Image(Index), made once for the style in use: a standard icon is drawn afresh whenever
+  // it is asked for, and the tree asks for one at every paint of every row.
+  QIcon ShownImage(int Index) const;
+
   std::vector<std::unique_ptr<TDBETreeNode>> roots_;
+  mutable QHash<int, QIcon> images_;
+  mutable QPointer<QStyle> imagesStyle_;  // the style images_ were made for
 };

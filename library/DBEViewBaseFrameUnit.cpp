@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -50,6 +51,11 @@ using namespace DBEViewState;
 namespace {
 
 QString DatabaseViewKey() { return TRegVantor::RootKey() + QStringLiteral("\\DBE\\View\\Normal"); }
+
+// While a list is read, the window's events are handled (and the progress window painted)
+// once per this many milliseconds: well within the tenth of a second in which a window
+// feels as if it answers at once.
+constexpr int kListEventsEveryMs = 15;
 
 bool NotAvailable(const QAction* Action) { return Action->toolTip() == MainFormTexts::NotAvailableText(); }
 
@@ -570,12 +576,22 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query) {
     }
   } Finally{this, General};
   if (General) {
-    General->OpenProgress(5, true);
+    // The window answers all along: the list's events are handled every few milliseconds
+    // of the read, and the progress window, painted as often, holds the other windows'
+    // input meanwhile, so that no command acts on a list whose rows are still coming.
+    General->OpenProgress(5, true, true);
+    General->SetProgressPaintInterval(kListEventsEveryMs);
     Container_->OnStartProgress = [General](int Max, int Step, const QString& Format) {
       General->StartProgress(Max, Step, Format);
     };
     Container_->OnProgress = [General](int Index, const QString& Text) { General->UpdateProgress(Index, Text); };
-    Container_->OnQueryCancel = [General] { return General->IsProgressCancelled(); };
+    Container_->OnQueryCancel = [General, Slice = QElapsedTimer()]() mutable {
+      if (!Slice.isValid() || Slice.hasExpired(kListEventsEveryMs)) {
+        QCoreApplication::processEvents();
+        Slice.start();
+      }
+      return General->ProgressCancelPressed();
+    };
   }
   const QString Sql = DBEListCommands::ItemQuerySql(Query);
   // Mix-entry search rows add to the list; track rows replace it.
@@ -583,6 +599,8 @@ void TDBEViewBaseFrame::LoadList(const TItemQuery& Query) {
     Container_->LoadSubTrackSearchRows(Library->Database(), Sql, Query.Values, Removable);
   else
     Container_->LoadRows(Library->Database(), Sql, Query.Values, Removable);
+  // The list lays its rows out and shows them while the progress window still holds the input.
+  if (General) QCoreApplication::processEvents();
   // A press of a filter button stays in force for every fill of the list.
   QuickFilter.Apply(*Container_);
   UpdateHeaderCaption();

@@ -215,6 +215,8 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void ShowSelection(int Count);
   void ApplyCommandStates();
   void SetCommandEnabled(const QString& Name, bool Enabled);
+  // The same for many commands, in order (a later state of a name wins).
+  void SetCommandsEnabled(const std::vector<std::pair<QString, bool>>& States);
   QList<qint64> SelectedTrackIDs() const;
   void ReportFailure(const QString& What, const QString& Why) const;
   IExplorerSubView* SubViewOf(int Mode) const;

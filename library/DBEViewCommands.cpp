@@ -197,9 +197,11 @@ void TDBEViewBaseFrame::RereadSelectedTags() {
 void TDBEViewBaseFrame::EnableFileActions(bool Enabled, int NodeType, int) {
   // The tree asks when one of its nodes was chosen: it is what the user works in now.
   ListActive_ = false;
+  std::vector<std::pair<QString, bool>> States;
   for (const char* Name : {"actATE", "actLyrics3TagEditor", "actDTEWizard", "actSyncTags", "actExtractTags",
                            "actImportTags", "actCopyFiles", "actMoveFiles", "actDeleteFiles"})
-    SetCommandEnabled(QLatin1String(Name), Enabled);
+    States.emplace_back(QLatin1String(Name), Enabled);
+  SetCommandsEnabled(States);
   for (QMenu* Sub : ListViewPopupMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
     if (Sub->title() == QLatin1String("Remove Tags")) Sub->menuAction()->setEnabled(Enabled);
   if (NodeType == 0 || NodeType == 1) actDelete->setEnabled(true);

@@ -2,16 +2,28 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/RemovableRoots.h"
 #include "core/TrackRecord.h"
 #include "platform/cd_toc.h"
+#include "library/RowTextCache.h"
 #include "platform/database.h"
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
 
 namespace {
+
+// While another thread reads a list's rows, the window's thread looks whether it is done,
+// and asks whether to go on, once per this many milliseconds.
+constexpr int kReadWaitMs = 5;
 
 // Columns of the standard result row, by position.
 enum Col {
@@ -67,7 +79,39 @@ void FillEntryColumns(TKZRNodeData& d, const platform::RowSet& r) {
   d.RowKind = 1;
 }
 
+// The folder of a row, with its trailing separator; none when the row has none.
+QString FolderOf(const QString& Path) { return Path.isEmpty() ? QString() : FolderWithSlash(Path); }
+
+// The name of a media-type code of a row.
+QString MediaName(const QString& Code) {
+  static const TMediaObject media;
+  return media.CodeToName(Code);
+}
+
 }  // namespace
+
+const QString& TKZRDBEContainer::TRowReading::LengthText(int Seconds) {
+  auto found = Lengths.find(Seconds);
+  if (found == Lengths.end()) found = Lengths.insert(Seconds, SecondsToText(Seconds, false));
+  return *found;
+}
+
+void TKZRDBEContainer::TRowReading::FileDateText(const QString& Mask, qint64 Dos, QString& Text) {
+  QDate day;
+  QTime time;
+  if (!DosDateTimeFields(Dos, day, time)) return;
+  const qint64 key = Dos >> 16;
+  auto steady = SteadyDays.find(key);
+  if (steady == SteadyDays.end()) {
+    const QTime last(23, 59, 59);
+    steady = SteadyDays.insert(key, QDateTime(day.addDays(-1), last).offsetFromUtc() ==
+                                        QDateTime(day, last).offsetFromUtc());
+  }
+  if (*steady)
+    FileDateToText(Mask, day, time, Text);
+  else
+    FileDateToText(Mask, DosDateTimeToDateTime(Dos), Text);
+}
 
 TKZRDBEContainer::TKZRDBEContainer(TViewBaseFrame* Frame, QTreeView* Tree, const QString& ViewKey, bool Underline,
                                    bool Italic, QObject* Parent)
@@ -107,14 +151,60 @@ QString TKZRDBEContainer::SubTrackSearchQuery() {
       "tblAliases.alias_id");
 }
 
+void TKZRDBEContainer::ForgetMedia() {
+  cdReady_.clear();
+  folders_.clear();
+  lastFolder_ = {};
+  lastFiles_ = nullptr;
+}
+
+void TKZRDBEContainer::CountFolders(const std::vector<std::unique_ptr<TKZRNode>>& Nodes) {
+  // The rows of a folder mostly come one after another and share its text.
+  QString last;
+  int run = 0;
+  for (const std::unique_ptr<TKZRNode>& node : Nodes) {
+    const QString& path = node->Data.Path;
+    if (path.constData() == last.constData() && path.size() == last.size()) {
+      ++run;
+      continue;
+    }
+    if (run) folders_[last].Rows += run;
+    last = path;
+    run = 1;
+  }
+  if (run) folders_[last].Rows += run;
+  lastFiles_ = nullptr;  // the table has grown
+}
+
+void TKZRDBEContainer::LookAtFolder(const QString& Folder, TFolderFiles& Files, const TRemovableRoots& Removable) {
+  Files.State = TFolderFiles::LookAtEach;
+  if (Removable.IsUnmounted(Folder)) {
+    Files.State = TFolderFiles::Gone;
+    return;
+  }
+  // One file is looked at for less than a listing costs; a folder far larger than the rows
+  // that want it is listed only in part, so that the listing never costs much more.
+  if (Files.Rows < 2) return;
+  platform::FolderListing listing = platform::listFolder(Folder, 16 * qsizetype(Files.Rows) + 64);
+  switch (listing.state) {
+    case platform::FolderListing::State::Missing: Files.State = TFolderFiles::Gone; break;
+    case platform::FolderListing::State::Listed:
+      Files.State = TFolderFiles::Listed;
+      Files.Complete = listing.complete;
+      Files.Entries = std::move(listing.entries);
+      break;
+    case platform::FolderListing::State::Unlisted: break;
+  }
+}
+
 bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable) {
   // Files of every kind are looked for, Ogg Vorbis files too; other item types count as there.
   if (Data.ItemType != 0 && Data.ItemType != 3 && Data.ItemType != 5 && Data.ItemType != 6) return true;
-  const QString folder = Data.Path;
-  if (folder.isEmpty()) return false;
+  const QString& path = Data.Path;
+  if (path.isEmpty()) return false;
   if (Data.ItemType == 3) {
     // A CD track's folder is the drive followed by ":"; the drive is asked once per load.
-    QString device = folder;
+    QString device = path;
     while (device.endsWith(u'/') || device.endsWith(u':')) device.chop(1);
     auto found = cdReady_.find(device);
     if (found == cdReady_.end()) {
@@ -123,67 +213,98 @@ bool TKZRDBEContainer::IsAvailable(const TKZRNodeData& Data, const TRemovableRoo
     }
     return *found;
   }
-  if (Removable.IsUnmounted(folder)) return false;
-  return QFileInfo(Data.FullPath()).isFile();
+  // The rows of a folder are many (an album's, a volume's) and mostly come one after
+  // another, sharing its text: whether its medium is mounted and whether it is there is
+  // asked once, and its files are found in one listing of it rather than looked for one by
+  // one.
+  if (!lastFiles_ || path.constData() != lastFolder_.constData() || path.size() != lastFolder_.size()) {
+    auto found = folders_.find(path);
+    if (found == folders_.end()) found = folders_.insert(path, TFolderFiles());
+    lastFolder_ = path;
+    lastFiles_ = &*found;  // until the next folder is added
+  }
+  TFolderFiles* folder = lastFiles_;
+  if (folder->State == TFolderFiles::New) LookAtFolder(path, *folder, Removable);
+  // Looked at itself: a file of a folder that was not listed, one the listing may have
+  // missed, a link, or an entry whose kind the listing does not tell.
+  bool lookAtFile = false;
+  bool there = false;
+  switch (folder->State) {
+    case TFolderFiles::Listed: {
+      // A name that holds a folder of its own is never an entry of the listing.
+      const auto entry = folder->Entries.constFind(Data.FileName);
+      const bool found = entry != folder->Entries.constEnd();
+      there = found && *entry == platform::EntryKind::File;
+      lookAtFile = found ? *entry == platform::EntryKind::Unknown
+                         : !folder->Complete || Data.FileName.contains(u'/');
+      break;
+    }
+    case TFolderFiles::New:
+    case TFolderFiles::LookAtEach: lookAtFile = true; break;
+    case TFolderFiles::Gone: break;
+  }
+  if (lookAtFile) there = QFileInfo(Data.FullPath()).isFile();
+  // The listing goes with the folder's last row.
+  if (folder->Rows > 0 && --folder->Rows == 0) folder->Entries = {};
+  return there;
 }
 
-void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& r) {
-  static const TMediaObject media;
-  d = TKZRNodeData();
+void TKZRDBEContainer::FillNodeFromRow(TKZRNodeData& d, const platform::RowSet& r, TRowReading& Reading) {
+  TRowTextCache& t = Reading.Texts;
   d.TagsRead = true;  // the from-database mark: the row is complete as it stands
-  d.Library = r.text(CLibrary);
-  d.Volume = r.text(CVolume);
-  d.Path = r.text(CPath).isEmpty() ? QString() : FolderWithSlash(r.text(CPath));
-  d.FileName = r.text(CFileName);
-  d.Artist = r.text(CArtist);
-  d.Title = r.text(CTitle);
-  d.Subtitle = r.text(CSubtitle);
-  d.Album = r.text(CAlbum);
-  d.Remix = r.text(CRemix);
+  d.Library = t.Text(r, CLibrary);
+  d.Volume = t.Text(r, CVolume);
+  d.Path = t.Text(r, CPath, FolderOf);
+  d.FileName = t.Text(r, CFileName);
+  d.Artist = t.Text(r, CArtist);
+  d.Title = t.Text(r, CTitle);
+  d.Subtitle = t.Text(r, CSubtitle);
+  d.Album = t.Text(r, CAlbum);
+  d.Remix = t.Text(r, CRemix);
   d.RecordingYear = int(r.integer(CRecYear));
   d.LengthSeconds = int(r.integer(CSongLength));
-  d.LengthText = SecondsToText(d.LengthSeconds, false);
+  d.LengthText = Reading.LengthText(d.LengthSeconds);
   d.FileSize = r.integer(CFileSize);
-  d.BPM = r.text(CBPM);
-  d.Genre = r.text(CGenre);
+  d.BPM = t.Text(r, CBPM);
+  d.Genre = t.Text(r, CGenre);
   d.TagKinds = quint8(r.integer(CTags));
-  d.Track = r.text(CTrack);
-  d.CD = r.text(CCD);
+  d.Track = t.Text(r, CTrack);
+  d.CD = t.Text(r, CCD);
   d.EncodingType = quint8(r.integer(CVbrCbr));
   d.Bitrate = int(r.integer(CBitrate));
   d.Frequency = int(r.integer(CFrequency));
-  d.Tempo = r.text(CTempo);
-  d.Mood = r.text(CMood);
-  d.Preference = r.text(CPreference);
-  d.Situation = r.text(CSituation);
-  d.FeaturedArtist = r.text(CFeaturedArtist);
-  d.ArtistSortOrder = r.text(CArtistSort);
-  d.TitleSortOrder = r.text(CTitleSort);
-  d.AlbumSortOrder = r.text(CAlbumSort);
+  d.Tempo = t.Text(r, CTempo);
+  d.Mood = t.Text(r, CMood);
+  d.Preference = t.Text(r, CPreference);
+  d.Situation = t.Text(r, CSituation);
+  d.FeaturedArtist = t.Text(r, CFeaturedArtist);
+  d.ArtistSortOrder = t.Text(r, CArtistSort);
+  d.TitleSortOrder = t.Text(r, CTitleSort);
+  d.AlbumSortOrder = t.Text(r, CAlbumSort);
   d.ItemType = quint8(r.integer(CItemType));
-  d.Comment = r.text(CComment);
-  d.Composer = r.text(CComposer);
-  d.Copyright = r.text(CCopyright);
-  d.EncodedBy = r.text(CEncodedBy);
-  d.Media = media.CodeToName(r.text(CMedia));
-  d.Produced = r.text(CProduced);
-  d.Publisher = r.text(CPublisher);
+  d.Comment = t.Text(r, CComment);
+  d.Composer = t.Text(r, CComposer);
+  d.Copyright = t.Text(r, CCopyright);
+  d.EncodedBy = t.Text(r, CEncodedBy);
+  d.Media = t.Text(r, CMedia, MediaName);
+  d.Produced = t.Text(r, CProduced);
+  d.Publisher = t.Text(r, CPublisher);
   d.ReleaseYear = int(r.integer(CRelYear));
-  d.SoftwareSettings = r.text(CSoftware);
-  d.Lyricist = r.text(CLyricist);
-  d.SetSubtitle = r.text(CSetSubtitle);
-  d.Language = r.text(CLang);
-  d.OriginalArtist = r.text(COrgArtist);
-  d.OriginalTitle = r.text(COrgTitle);
-  d.OriginalLyricist = r.text(COrgLyricist);
+  d.SoftwareSettings = t.Text(r, CSoftware);
+  d.Lyricist = t.Text(r, CLyricist);
+  d.SetSubtitle = t.Text(r, CSetSubtitle);
+  d.Language = t.Text(r, CLang);
+  d.OriginalArtist = t.Text(r, COrgArtist);
+  d.OriginalTitle = t.Text(r, COrgTitle);
+  d.OriginalLyricist = t.Text(r, COrgLyricist);
   d.OriginalYear = int(r.integer(COrgYear));
   d.PictureCount = int(r.integer(CPics));
   d.ID = int(r.integer(CID));
   d.Rating = quint8(r.integer(CRating));
-  d.Band = r.text(CBand);
-  d.Conductor = r.text(CConductor);
+  d.Band = t.Text(r, CBand);
+  d.Conductor = t.Text(r, CConductor);
   d.FileDate = r.integer(CFileTimestamp);
-  FileDateToText(dateMask_, DosDateTimeToDateTime(d.FileDate), d.FileDateText);
+  Reading.FileDateText(Reading.DateMask, d.FileDate, d.FileDateText);
   d.LibraryRef = int(r.integer(CAliasID));
   d.HasMixTag = r.integer(CMixmaster) == 1;
   d.RowKind = 0;
@@ -203,10 +324,88 @@ void TKZRDBEContainer::FillSubTrackSearchNode(TKZRNodeData& d, const platform::R
   d.ID = int(r.integer(STrackID));
 }
 
+bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values,
+                                bool SearchRows, const std::function<bool()>& QueryCancel,
+                                std::vector<std::unique_ptr<TKZRNode>>& Nodes) {
+  TRowReading reading;
+  reading.DateMask = dateMask_;
+  // False when Stop said so, asked once per CancelEveryRows rows.
+  const auto readAll = [&](platform::Connection& From, const std::function<bool()>& Stop) {
+    // A list's rows are read once; a search reads the search text of every track.
+    const platform::OnePassRead scan(From);
+    platform::RowSet rows = From.prepare(Query).bindList(Values).query();
+    while (rows.next()) {
+      if (Stop && Nodes.size() % CancelEveryRows == CancelEveryRows - 1 && Stop()) return false;
+      auto node = std::make_unique<TKZRNode>();
+      if (SearchRows) {
+        FillSubTrackSearchNode(node->Data, rows);
+      } else {
+        FillNodeFromRow(node->Data, rows, reading);
+        node->CanExpand = node->Data.HasMixTag;
+      }
+      Nodes.push_back(std::move(node));
+    }
+    return true;
+  };
+  // Reading the rows is most of a long list's load: the window's thread only waits for it
+  // where another connection can read them, and no one waits where nobody asks.
+  std::optional<platform::Connection> reader = QueryCancel ? Db.openReader() : std::nullopt;
+  if (!reader) return readAll(Db, QueryCancel);
+
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<bool> stop{false};
+  bool complete = false;
+  std::exception_ptr failure;
+  std::thread thread([&] {
+    try {
+      complete = readAll(*reader, [&] { return stop.load(std::memory_order_relaxed); });
+      reader.reset();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    done = true;
+    finished.notify_one();
+  });
+  // The thread ends before anything it uses goes, however this ends.
+  struct Join {
+    std::thread& Thread;
+    std::atomic<bool>& Stop;
+    ~Join() {
+      Stop = true;
+      if (Thread.joinable()) Thread.join();
+    }
+  } join{thread, stop};
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      if (finished.wait_for(hold, std::chrono::milliseconds(kReadWaitMs), [&] { return done; })) break;
+    }
+    if (QueryCancel()) {
+      stop = true;
+      break;
+    }
+  }
+  thread.join();
+  if (failure) std::rethrow_exception(failure);
+  return complete && !stop;
+}
+
 bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                             const QString& RemovableDrives, bool WithProgress, bool SearchRows) {
   SetBusy(true);
-  cdReady_.clear();
+  ForgetMedia();
+  // However the load ends (cancelled, a database error), the list is no longer busy and
+  // forgets the media and folders it looked at.
+  struct Done {
+    TKZRDBEContainer* List;
+    ~Done() {
+      List->ForgetMedia();
+      List->SetBusy(false);
+    }
+  } done{this};
   // Search rows add to what the caller left in the list and need no mount table.
   const TRemovableRoots removable(RemovableDrives, SearchRows ? QStringList()
                                                    : MountPoints ? MountPoints()
@@ -218,26 +417,13 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
   // run of the query (a search over every track would take twice as long), and looking
   // for the files is what takes time in a long list. A long read can still be cancelled.
   std::vector<std::unique_ptr<TKZRNode>> nodes;
-  {
-    // A list's rows are read once; a search reads the search text of every track.
-    const platform::OnePassRead scan(Db);
-    platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
-    while (rows.next()) {
-      if (WithProgress && OnQueryCancel && nodes.size() % CancelEveryRows == CancelEveryRows - 1 && OnQueryCancel()) {
-        Clear();
-        SetBusy(false);
-        return false;
-      }
-      auto node = std::make_unique<TKZRNode>();
-      if (SearchRows) {
-        FillSubTrackSearchNode(node->Data, rows);
-      } else {
-        FillNodeFromRow(node->Data, rows);
-        node->CanExpand = node->Data.HasMixTag;
-      }
-      nodes.push_back(std::move(node));
-    }
-  }
+  const auto cancelled = [&] {
+    model_->Discard(std::move(nodes));
+    Clear();
+    return false;
+  };
+  if (!ReadRows(Db, Query, Values, SearchRows, WithProgress ? OnQueryCancel : nullptr, nodes)) return cancelled();
+  if (!SearchRows) CountFolders(nodes);
   if (WithProgress && OnStartProgress) OnStartProgress(int(nodes.size()), ProgressStep, QStringLiteral("Item %d of %d"));
   int n = 0;
   for (const std::unique_ptr<TKZRNode>& node : nodes) {
@@ -247,19 +433,15 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
     ++n;
     if (!WithProgress) continue;
     if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, d.FileName);
-    if (OnQueryCancel && OnQueryCancel()) {
-      Clear();
-      SetBusy(false);
-      return false;
-    }
+    if (OnQueryCancel && OnQueryCancel()) return cancelled();
   }
+  ForgetMedia();
   model_->Append(std::move(nodes));
   if (model_->SortColumn() >= 0) {
     SetRestoringSort(true);
     RestoreSort();
     SetRestoringSort(false);
   }
-  SetBusy(false);
   return true;
 }
 
@@ -303,20 +485,24 @@ void TKZRDBEContainer::LoadSubTracks(platform::Connection& Db, TKZRNode* ParentN
 
 bool TKZRDBEContainer::RefreshSelectedItems(platform::Connection& Db, const QString& Query, const QVariantList& Values,
                                             const QString& RemovableDrives) {
-  cdReady_.clear();
+  ForgetMedia();
   const TRemovableRoots removable(RemovableDrives, MountPoints ? MountPoints() : ReadMountPoints());
   const std::vector<TKZRNode*> selected = SelectedNodes();
   QHash<int, TKZRNode*> byID;
   for (TKZRNode* node : selected) byID.insert(node->Data.ID, node);
+  TRowReading reading;
+  reading.DateMask = dateMask_;
   platform::RowSet rows = Db.prepare(Query).bindList(Values).query();
   while (rows.next()) {
     TKZRNode* node = byID.take(int(rows.integer(CID)));
     if (!node) continue;
-    FillNodeFromRow(node->Data, rows);
+    node->Data = TKZRNodeData();
+    FillNodeFromRow(node->Data, rows, reading);
     node->Data.Available = IsAvailable(node->Data, removable);
     node->CanExpand = node->Data.HasMixTag;
     InvalidateItem(node);
   }
+  ForgetMedia();
   std::vector<TKZRNode*> gone(byID.begin(), byID.end());
   if (gone.empty()) return false;
   model_->Remove(gone);

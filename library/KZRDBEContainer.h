@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "core/KZRContainer.h"
+#include "library/RowTextCache.h"
+#include "platform/folder_listing.h"
 
 namespace platform {
 class Connection;
@@ -72,13 +74,52 @@ class TKZRDBEContainer : public TKZRContainer {
   void SetFocusedFileName(const QString& FullPath);
 
  private:
+  // What the rows of one reading share: their repeated texts, the length texts made, and
+  // the days on which the clock does not change.
+  struct TRowReading {
+    QString DateMask;  // the list's, as the reading began
+    TRowTextCache Texts{53};
+    QHash<int, QString> Lengths;
+    QHash<qint64, bool> SteadyDays;  // DOS day -> no change of the clock in it
+    const QString& LengthText(int Seconds);
+    // A DOS file time's text, as FileDateToText writes it read as local time. On a day
+    // without a change of the clock (nearly every day) that is the time as it stands,
+    // written without a time-zone look-up for each row.
+    void FileDateText(const QString& Mask, qint64 Dos, QString& Text);
+  };
+
   bool Load(platform::Connection& Db, const QString& Query, const QVariantList& Values, const QString& RemovableDrives,
             bool WithProgress, bool SearchRows);
-  // The node's columns; its availability is the caller's to set.
-  void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row);
-  void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
+  // Reads every row of Query into Nodes. Where another connection can read what Db sees,
+  // the rows are read on a thread of their own, and the calling thread meanwhile asks
+  // QueryCancel every few milliseconds (so the window can answer all along); else they are
+  // read on the calling thread, which asks it once per CancelEveryRows rows. False when
+  // cancelled.
+  bool ReadRows(platform::Connection& Db, const QString& Query, const QVariantList& Values, bool SearchRows,
+                const std::function<bool()>& QueryCancel, std::vector<std::unique_ptr<TKZRNode>>& Nodes);
+  // The columns of a record made afresh; its availability is the caller's to set. These
+  // touch nothing of the list, so a reading thread of its own may call them.
+  static void FillNodeFromRow(TKZRNodeData& Data, const platform::RowSet& Row, TRowReading& Reading);
+  static void FillSubTrackSearchNode(TKZRNodeData& Data, const platform::RowSet& Row);
+  // Forgets what a load or refresh learned of the drives, media and folders of its rows.
+  void ForgetMedia();
   bool IsAvailable(const TKZRNodeData& Data, const TRemovableRoots& Removable);
   void SetFolderAndTest(TKZRNodeData& Data, const QString& Folder, const QString& FileName);
 
-  QHash<QString, bool> cdReady_;  // per load: device -> a disc can be read
+  // What one load or refresh knows of a folder of its rows' files.
+  struct TFolderFiles {
+    int Rows = 0;  // rows of the load whose file is in it and has not been looked for yet
+    enum State { New, Gone, Listed, LookAtEach } State = New;
+    bool Complete = false;                        // when Listed: Entries holds every entry
+    QHash<QString, platform::EntryKind> Entries;  // while Listed and rows are left
+  };
+  void LookAtFolder(const QString& Folder, TFolderFiles& Files, const TRemovableRoots& Removable);
+  // Notes the folders of a load's rows and how many rows each has, before any is looked for.
+  void CountFolders(const std::vector<std::unique_ptr<TKZRNode>>& Nodes);
+
+  // Per load or refresh: device -> a disc can be read; folder -> what is known of its files.
+  QHash<QString, bool> cdReady_;
+  QHash<QString, TFolderFiles> folders_;
+  QString lastFolder_;                 // the folder last asked about,
+  TFolderFiles* lastFiles_ = nullptr;  // and what is known of it
 };

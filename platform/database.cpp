@@ -625,9 +625,9 @@ QVariant Command::scalar() {
 
 // --- RowSet ------------------------------------------------------------------------
 
-RowSet::RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt) : db_(db), stmt_(std::move(stmt)) {
-  const int n = sqlite3_column_count(stmt_.get());
-  for (int i = 0; i < n; ++i) {
+RowSet::RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt)
+    : db_(db), stmt_(std::move(stmt)), columns_(sqlite3_column_count(stmt_.get())) {
+  for (int i = 0; i < columns_; ++i) {
     const QString key = QString::fromUtf8(sqlite3_column_name(stmt_.get(), i)).toCaseFolded();
     if (!names_.contains(key)) names_.insert(key, i);  // the first of equal names wins
   }
@@ -662,10 +662,9 @@ int RowSet::columnIndex(const QString& name) const {
   return it.value();
 }
 
-void RowSet::checkColumn(int index) const {
+void RowSet::failColumn(int index) const {
   if (!onRow_ || !stmt_) throw DatabaseError(QStringLiteral("No current row"));
-  if (index < 0 || index >= sqlite3_column_count(stmt_.get()))
-    throw DatabaseError(QStringLiteral("No column at index %1").arg(index));
+  throw DatabaseError(QStringLiteral("No column at index %1").arg(index));
 }
 
 QVariant RowSet::value(int index) const {
@@ -696,6 +695,17 @@ QString RowSet::text(int index) const {
   return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_.get(), index)) : QString();
 }
 
+QByteArrayView RowSet::utf8(int index) const {
+  checkColumn(index);
+  // Asked for its length first, a value that is no UTF-8 text (a number, another encoding)
+  // becomes one; an empty one needs nothing more. The bytes are then taken where the row
+  // holds them: asking for the text would have SQLite copy each into a buffer of its own
+  // to end it with a NUL.
+  const int size = sqlite3_column_bytes(stmt_.get(), index);
+  if (size <= 0) return {};
+  return QByteArrayView(static_cast<const char*>(sqlite3_column_blob(stmt_.get(), index)), size);
+}
+
 qint64 RowSet::integer(int index) const {
   checkColumn(index);
   return sqlite3_column_int64(stmt_.get(), index);
@@ -718,7 +728,7 @@ QByteArray RowSet::blob(int index) const {
 Connection::Connection(const QString& path, Mode mode) : path_(path) {
   // A connection is used by one thread at a time, as its commands and rows are: SQLite's
   // own lock around every call (each column of each row read) guards nothing then.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  int flags = (mode == Mode::ReadExisting ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) {
     if (QFileInfo::exists(path))
       throw DatabaseError(QStringLiteral("Cannot create database %1: the file already exists").arg(path));
@@ -838,6 +848,26 @@ int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 void Connection::setBusyTimeout(int milliseconds) {
   const int rc = sqlite3_busy_timeout(db_, milliseconds);
   if (rc != SQLITE_OK) fail(rc);
+}
+
+std::optional<Connection> Connection::openReader() {
+  if (!db_ || inTransaction()) return std::nullopt;
+  // The file as SQLite opened it (an absolute path); empty for one in memory or temporary.
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (!file || !*file) return std::nullopt;
+  // SQLite keeps a temporary view's text as "CREATE VIEW ...": made again as that, on a
+  // read-only connection, it must go into the temporary schema by name.
+  static const QLatin1String made("CREATE VIEW ");
+  QStringList views;
+  RowSet temp = query(QStringLiteral("SELECT type, sql FROM temp.sqlite_master WHERE sql IS NOT NULL"));
+  while (temp.next()) {
+    const QString sql = temp.text(1);
+    if (temp.text(0) != QLatin1String("view") || !sql.startsWith(made, Qt::CaseInsensitive)) return std::nullopt;
+    views << QStringLiteral("CREATE TEMP VIEW ") + sql.mid(made.size());
+  }
+  Connection reader(QString::fromUtf8(file), Mode::ReadExisting);
+  for (const QString& view : views) reader.execute(view);
+  return reader;
 }
 
 bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

@@ -37,6 +37,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -113,6 +114,10 @@ class RowSet {
   bool isNull(int index) const;
   bool isNull(const QString& name) const { return isNull(columnIndex(name)); }
   QString text(int index) const;  // NULL reads as an empty text
+  // The text's UTF-8 bytes where SQLite keeps them, without a copy: valid until the row set
+  // moves on. NULL reads as an empty text. For reading many columns of many rows: an empty
+  // value costs one call to SQLite, any other two.
+  QByteArrayView utf8(int index) const;
   QString text(const QString& name) const { return text(columnIndex(name)); }
   qint64 integer(int index) const;  // NULL reads as 0
   qint64 integer(const QString& name) const { return integer(columnIndex(name)); }
@@ -124,10 +129,15 @@ class RowSet {
  private:
   friend class Command;
   RowSet(sqlite3* db, std::shared_ptr<sqlite3_stmt> stmt);
-  void checkColumn(int index) const;
+  // Every column read is checked; inline, as a long row's columns are read by the million.
+  void checkColumn(int index) const {
+    if (!onRow_ || !stmt_ || index < 0 || index >= columns_) failColumn(index);
+  }
+  [[noreturn]] void failColumn(int index) const;
 
   sqlite3* db_ = nullptr;
   std::shared_ptr<sqlite3_stmt> stmt_;
+  int columns_ = 0;  // fixed for a prepared statement; every column read is checked against it
   QHash<QString, int> names_;  // case-folded name -> index
   bool onRow_ = false;
 };
@@ -137,6 +147,7 @@ class Connection {
   enum class Mode {
     OpenExisting,  // the file must exist and be a database; it is never created
     CreateNew,     // the file must not exist yet; an empty database is created
+    ReadExisting,  // as OpenExisting, but nothing can be written through the connection
   };
   static constexpr int kDefaultBusyTimeoutMs = 5000;
 
@@ -158,6 +169,15 @@ class Connection {
   QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
   // Runs a script of several statements that take no parameters (schema creation, upgrades).
   void executeScript(const QString& sql);
+
+  // A read-only connection of its own to the same database file, for a reader on another
+  // thread, that sees what this one sees: what is committed, with this connection's
+  // temporary views made there too. None where it could not: an in-memory or temporary
+  // database, a transaction of this connection open (its changes are its own until the
+  // commit), or a temporary table (its rows are this connection's alone).
+  // A reader holds the file's shared lock while it reads: a write through this
+  // connection then waits for it (at most the busy timeout) before it can commit.
+  std::optional<Connection> openReader();
 
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement

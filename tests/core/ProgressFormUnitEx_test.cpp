@@ -129,6 +129,33 @@ TEST(ProgressFormEx, CounterFormatFillsOnlyIntegerConversions) {
         << c.format;
 }
 
+// With a paint interval, updates in between show nothing new, yet every one of them counts
+// its step: the first update shown after them shows the latest file with all the steps.
+TEST(ProgressFormEx, APaintIntervalShowsTheLatestStateWithEveryStep) {
+  TProgressFormEx form(nullptr, 5);
+  form.SetPaintInterval(3600 * 1000);
+  form.Start(1000, 32, "Item %d of %d");
+  form.Update(1, "first.mp3");  // the first after the start is shown
+  EXPECT_EQ(form.ProgressBar->value(), 32);
+  EXPECT_EQ(form.FilenameLabel->text(), "first.mp3");
+  for (int i = 63; i <= 255; i += 64) form.Update(i, QStringLiteral("f%1.mp3").arg(i));
+  EXPECT_EQ(form.ProgressBar->value(), 32);
+  EXPECT_EQ(form.FilenameLabel->text(), "first.mp3");
+  EXPECT_EQ(form.FileCounterLabel->text(), "File 1 of 1000");
+  form.SetPaintInterval(0);
+  form.Update(319, "f319.mp3");
+  EXPECT_EQ(form.ProgressBar->value(), 6 * 32);
+  EXPECT_EQ(form.FilenameLabel->text(), "f319.mp3");
+  EXPECT_EQ(form.FileCounterLabel->text(), "File 319 of 1000");
+  // A new start forgets the steps not shown and shows its first update again.
+  form.SetPaintInterval(3600 * 1000);
+  form.Update(400, "hidden.mp3");
+  form.Start(10, 4, QString());
+  form.Update(1, "again.mp3");
+  EXPECT_EQ(form.ProgressBar->value(), 4);
+  EXPECT_EQ(form.FilenameLabel->text(), "again.mp3");
+}
+
 class ProgressOpenings : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -212,9 +239,22 @@ TEST_F(ProgressOpenings, CancelIsSeenAndPassedOn) {
   QSignalSpy cancelled(&module, &TGeneralDataModule::ProgressCancelClicked);
   module.OpenProgress(3, true);
   EXPECT_FALSE(module.IsProgressCancelled());
+  EXPECT_FALSE(module.ProgressCancelPressed());
   QTest::mouseClick(ProgressFormEx->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+  EXPECT_TRUE(module.ProgressCancelPressed());
   EXPECT_TRUE(module.IsProgressCancelled());
   EXPECT_EQ(cancelled.count(), 1);
+}
+
+// A modal window holds the other windows' input while it is open, and only then.
+TEST_F(ProgressOpenings, AModalWindowHoldsTheOthersWhileItIsOpen) {
+  module.OpenProgress(5, true);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  module.OpenProgress(5, true, true);
+  EXPECT_EQ(QApplication::activeModalWidget(), ProgressFormEx);
+  module.CloseProgress();
+  flushDeletes();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ProgressOpenings, CancelHandlerMayCloseTheWindow) {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 
 #include "core/KZRContainer.h"
+#include "core/ProgressFormUnitEx.h"
+#include "core/SummaryFrameUnit.h"
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "explorer/AdvancedTagEditorForm.h"
@@ -631,3 +634,130 @@ TEST_F(DatabaseExplorerLibrary, FilesAndDirectoriesAddOnlyToAChosenVolume) {
 }
 
 }  // namespace
+
+// A volume of thousands of tracks chosen in the tree with the mouse. While its rows are read
+// the window handles its events, and the progress window holds the window's input: a click
+// on another view's button meanwhile does nothing. Then every row shows its record and
+// whether its file is there as python sees them, the header and the totals count them all,
+// "Select All" takes them all, a click on a header sorts them all, and "Remove From
+// Database" removes them all.
+TEST_F(DatabaseExplorerLibrary, AVolumeOfThousandsOfTracksListsEveryRowWhileTheWindowAnswers) {
+  OpenOnVolume();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  constexpr int kTracks = 3000;
+  {
+    platform::Transaction t(library->Database());
+    for (int i = 0; i < kTracks; ++i) {
+      const QString folder = music + QStringLiteral("/album %1").arg(i / 12);
+      const QString name = QStringLiteral("track %1.mp3").arg(i % 12);
+      QDir().mkpath(folder);
+      if (i % 10 != 7) QFile(folder + u'/' + name).open(QIODevice::WriteOnly);
+      const QString title = QStringLiteral("Title %1").arg((i * 7919) % kTracks, 4, 10, QChar(u'0'));
+      library->Database().execute(
+          "INSERT INTO tblDetail (alias_id, path, filename, artist, title, titlesortorder, songlength, filesize) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {volume, folder, name, QStringLiteral("Artist %1").arg(i / 100), title, title, 60 + i % 600, 1000000 + i});
+    }
+    t.commit();
+  }
+  Choose(tree, {"Records"});
+  TKZRContainer& list = *view->GetContainer();
+  ASSERT_EQ(list.GetCount(), 0);
+  bool handledWhileReading = false;  // while the rows were read, before their files were looked for
+  bool clicked = false;
+  QWidget* modalWhileReading = nullptr;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!list.IsBusy()) return;
+    if (ProgressFormEx && !ProgressFormEx->Started()) handledWhileReading = true;
+    if (clicked) return;
+    clicked = true;
+    modalWhileReading = QApplication::activeModalWidget();
+    // A click on the Albums view's button, as the window system delivers it.
+    QWidget* albums = view->AlbumViewKZRSpeedButton;
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, albums->mapTo(form.get(), albums->rect().center()));
+  });
+  probe.start();
+  const QModelIndex disc = TreeWalk{tree}.Find({"Records", "Disc"});
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(disc).center());
+  probe.stop();
+  EXPECT_TRUE(handledWhileReading);
+  EXPECT_NE(qobject_cast<TProgressFormEx*>(modalWhileReading), nullptr);
+  EXPECT_EQ(view->GetViewMode(), 4) << "the click on another view did not act on a list still coming";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_EQ(list.GetCount(), kTracks);
+  EXPECT_EQ(Header(), QStringLiteral("Database Explorer - %1 files - (Disc)").arg(kTracks));
+  EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), QStringLiteral("Files: %1").arg(kTracks));
+
+  const PeerResult peer = runPython(R"(
+import json, os, sqlite3, sys
+db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+print(json.dumps({str(i): [p, f, a, t, os.path.isfile(os.path.join(p, f))] for i, p, f, a, t in
+                  db.execute('SELECT id, path, filename, artist, title FROM tblDetail WHERE alias_id = ?', (int(sys.argv[2]),))}))
+)",
+                                    {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(volume)});
+  ASSERT_TRUE(peer.ran && peer.exitCode == 0) << peer.err.toStdString();
+  const QJsonObject records = QJsonDocument::fromJson(peer.out.toUtf8()).object();
+  ASSERT_EQ(records.size(), kTracks);
+  int there = 0;
+  for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) {
+    const QJsonArray r = records.value(QString::number(n->Data.ID)).toArray();
+    ASSERT_EQ(r.size(), 5) << n->Data.ID;
+    EXPECT_EQ(n->Data.Path, r[0].toString() + u'/');
+    EXPECT_EQ(n->Data.FileName, r[1].toString());
+    EXPECT_EQ(n->Data.Artist, r[2].toString());
+    EXPECT_EQ(n->Data.Title, r[3].toString());
+    EXPECT_EQ(n->Data.Available, r[4].toBool()) << n->Data.FullPath().toStdString();
+    there += n->Data.Available;
+  }
+  EXPECT_EQ(there, kTracks - kTracks / 10);
+
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  EXPECT_EQ(list.GetSelectedCount(), kTracks);
+  QHeaderView* header = view->DBEListView->header();
+  const int title = list.Model()->ColumnOf("Title");
+  ASSERT_GE(title, 0);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(title) + header->sectionSize(title) / 2, header->height() / 2));
+  QStringList titles;
+  for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) titles << n->Data.Title;
+  ASSERT_EQ(titles.size(), kTracks);
+  EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.first().toStdString();
+
+  ClickRow(list, 0);
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_TRUE(view->actDelete->isEnabled());
+  view->actDelete->trigger();
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(library->Database().scalar("SELECT count(*) FROM tblDetail WHERE alias_id = ?", {volume}).toInt(), 0);
+}
+
+// The search of every column, as the search page runs it, lists exactly the tracks that
+// hold the text anywhere: its rows are read on a connection of their own, which must know
+// the search's own temporary view as the window's connection does.
+TEST_F(DatabaseExplorerLibrary, TheSearchOfEveryColumnListsTheTracksThatHoldTheText) {
+  OpenOnVolume();
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const struct {
+    const char *artist, *album, *title;
+  } tracks[] = {{"ABBA", "Arrival", "Dancing Queen"},
+                {"Various", "Abba Gold", "Waterloo"},
+                {"Nobody", "Nothing", "Silence"},
+                {"Ärger", "Ohne", "Zabbaglione"}};
+  for (const auto& t : tracks)
+    library->Database().execute("INSERT INTO tblDetail (alias_id, path, filename, artist, album, title) VALUES (?, ?, ?, ?, "
+                                "?, ?)",
+                                {volume, music, QStringLiteral("%1.mp3").arg(t.title), t.artist, t.album, t.title});
+  view->actSearchView->trigger();
+  if (view->actSearchInMixedTracks->isChecked()) view->actSearchInMixedTracks->trigger();
+  auto* all = Named<QLineEdit>(*view, "AllEdit");
+  ASSERT_NE(all, nullptr);
+  QTest::keyClicks(all, "abba");
+  QTest::keyClick(all, Qt::Key_Return);
+  QStringList titles;
+  TKZRContainer& list = *view->GetContainer();
+  for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) titles << n->Data.Title;
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{"Dancing Queen", "Waterloo", "Zabbaglione"}));
+}

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/database.h"
@@ -240,6 +241,44 @@ TEST_F(DatabaseTest, CompactionThroughLinksReplacesTheEndAndKeepsTheLinks) {
 
 // The file format is the one every SQLite reader shares: python's sqlite3 module reads
 // what this layer wrote, and this layer reads what python wrote.
+// utf8() hands out the bytes where the row holds them; every kind of value reads as its
+// text, in a UTF-16 database too, and NULL as an empty text.
+TEST_F(DatabaseTest, Utf8ReadsEveryValueAsItsText) {
+  const struct {
+    QVariant Stored;
+    QByteArray Text;
+  } cases[] = {
+      {QVariant(), ""},
+      {QString(""), ""},
+      {QStringLiteral("abc"), "abc"},
+      {QString::fromUtf8("Ærøskøbing – 日本語 – 🎵"), "Ærøskøbing – 日本語 – 🎵"},
+      {qint64(42), "42"},
+      {-1.5, "-1.5"},
+      {QByteArray("b\x01lob", 5), QByteArray("b\x01lob", 5)},
+  };
+  for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+    SCOPED_TRACE(encoding);
+    QFile::remove(path());
+    Connection db(path(), Connection::Mode::CreateNew);
+    db.execute(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+    db.executeScript("CREATE TABLE v (x, y TEXT);");
+    for (const auto& c : cases) db.execute("INSERT INTO v VALUES (?, ?)", {c.Stored, c.Stored});
+    platform::RowSet rows = db.query("SELECT x, y FROM v ORDER BY rowid");
+    for (const auto& c : cases) {
+      ASSERT_TRUE(rows.next());
+      for (int column = 0; column < 2; ++column) {
+        const QByteArrayView bytes = rows.utf8(column);
+        EXPECT_EQ(bytes.toByteArray(), c.Text) << c.Text.toStdString() << " in column " << column;
+        // The bytes stay as they were while other columns of the row are read.
+        EXPECT_EQ(rows.utf8(1 - column).toByteArray(), c.Text);
+        EXPECT_EQ(bytes.toByteArray(), c.Text);
+      }
+    }
+    EXPECT_FALSE(rows.next());
+    EXPECT_THROW(rows.utf8(0), DatabaseError);
+  }
+}
+
 TEST_F(DatabaseTest, IndependentReaderAgrees) {
   if (!QFile::exists("/usr/bin/python3")) FAIL() << "no /usr/bin/python3" << " (scripts/setup.sh installs it)";
   {
@@ -917,4 +956,37 @@ TEST_F(DatabaseTest, OnePassReadHoldsTheCacheSmallAndGivesItsSizeBack) {
   } catch (const DatabaseError&) {
   }
   EXPECT_EQ(db.scalar("PRAGMA cache_size").toLongLong(), -65536);
+}
+
+// A reader for another thread sees what is committed, with the connection's temporary
+// views, and can write nothing; where it could not see what the connection sees (a
+// transaction open, a temporary table, a database in memory) there is none.
+TEST_F(DatabaseTest, AReaderSeesWhatTheConnectionSeesOrThereIsNone) {
+  Connection db = create();
+  db.execute("INSERT INTO t (name, n) VALUES ('a', 1), ('b', 2), ('c', 3)");
+  db.execute("CREATE TEMP VIEW big AS SELECT name FROM main.t WHERE n > 1");
+  std::optional<Connection> reader = db.openReader();
+  ASSERT_TRUE(reader.has_value());
+  QStringList names;
+  std::thread([&] {
+    platform::RowSet rows = reader->query("SELECT name FROM big ORDER BY name");
+    while (rows.next()) names << rows.text(0);
+  }).join();
+  EXPECT_EQ(names, (QStringList{"b", "c"}));
+  EXPECT_THROW(reader->execute("INSERT INTO t (name) VALUES ('d')"), DatabaseError);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM t").toInt(), 3);
+  reader.reset();
+
+  {
+    platform::Transaction open(db);
+    db.execute("INSERT INTO t (name, n) VALUES ('d', 4)");
+    EXPECT_FALSE(db.openReader().has_value());
+  }
+  db.execute("CREATE TEMP TABLE mine (x)");
+  EXPECT_FALSE(db.openReader().has_value());
+  db.execute("DROP TABLE temp.mine");
+  EXPECT_TRUE(db.openReader().has_value());
+
+  Connection memory(":memory:", Connection::Mode::CreateNew);
+  EXPECT_FALSE(memory.openReader().has_value());
 }
