@@ -489,6 +489,12 @@ void TVantorMainForm::FormCreate() {
       const QString shown = folder->TreeFrame()->SelectedPath();
       if (!shown.isEmpty()) SHChangeNotify->watch(shown);
     });
+    // A list of a folder and its sub-folders follows the files of every folder it shows,
+    // also of those the tree never opened.
+    if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container()))
+      connect(files, &TKZRMP3Container::LoadFinished, this, [this, files] {
+        for (const QString& shown : files->FolderList()) SHChangeNotify->watch(shown);
+      });
   }
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Created"));
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Embedded"));

@@ -185,6 +185,39 @@ INSTANTIATE_TEST_SUITE_P(EachView, FilesChangedOutsideWhileShown,
                          testing::Values(Shown::AudioFileExplorer, Shown::DatabaseExplorer, Shown::PlaylistView),
                          ShownName);
 
+// A recursive scan lists the files of sub-folders the tree never opened: what another
+// program renames or adds there reaches the list too, of every kind.
+TEST_F(FilesChangedOutside, ARecursiveListFollowsTheFilesOfEverySubFolder) {
+  const QString deep = At(QStringLiteral("deep/er"));
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+deep, ogg, mpc = sys.argv[1:4]
+os.makedirs(deep)
+shutil.copyfile(ogg, os.path.join(deep, "a.ogg"))
+shutil.copyfile(mpc, os.path.join(deep, "b.mpc"))
+)",
+                                 {deep, kOgg, kMpc}));
+  auto* folder = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folder, nullptr);
+  folder->TreeFrame()->actRecurse->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy() && explorer->GetCount() == 7; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+deep, mp3 = sys.argv[1:3]
+os.rename(os.path.join(deep, "a.ogg"), os.path.join(deep, "c.ogg"))
+os.rename(os.path.join(deep, "b.mpc"), os.path.join(deep, "d.mpc"))
+shutil.copyfile(mp3, os.path.join(deep, "e.mp3"))
+)",
+                                 {deep, kMp3}));
+  QStringList expected = listed;
+  for (const char* name : {"c.ogg", "d.mpc", "e.mp3"}) expected << deep + u'/' + QString::fromLatin1(name);
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+}
+
 // The playlist view keeps rows for files another program deleted. Each command that walks
 // the selection leaves those files out and says how many of the selected files it skipped,
 // and which: Add To Database (the library gets the others, as python's sqlite3 reads it),
