@@ -6,7 +6,7 @@ constexpr int kLargestPlausible = 2048;
 
 // The field of Text up to the next "|" (or the rest, for the last field), as a number;
 // Default when it is not one. Pos moves past the field and its "|".
-int TakePiece(const QString& Text, qsizetype& Pos, bool Last, int Default) {
+int TakeField(const QString& Text, qsizetype& Pos, bool Last, int Default) {
   qsizetype end = Last ? Text.size() : Text.indexOf(u'|', Pos);
   if (end < 0) end = Text.size();
   const QString field = Pos < Text.size() ? Text.mid(Pos, end - Pos) : QString();
@@ -27,11 +27,11 @@ TWindowPlacement ParseWindowOptions(const QString& Text) {
   const TWindowPlacement defaults;
   TWindowPlacement p;
   qsizetype pos = 0;
-  p.State = TakePiece(Text, pos, false, defaults.State);
-  p.Left = Plausible(TakePiece(Text, pos, false, defaults.Left), 0);
-  p.Top = Plausible(TakePiece(Text, pos, false, defaults.Top), 0);
-  p.Width = Plausible(TakePiece(Text, pos, false, defaults.Width), defaults.Width);
-  p.Height = Plausible(TakePiece(Text, pos, true, defaults.Height), defaults.Height);
+  p.State = TakeField(Text, pos, false, defaults.State);
+  p.Left = Plausible(TakeField(Text, pos, false, defaults.Left), 0);
+  p.Top = Plausible(TakeField(Text, pos, false, defaults.Top), 0);
+  p.Width = Plausible(TakeField(Text, pos, false, defaults.Width), defaults.Width);
+  p.Height = Plausible(TakeField(Text, pos, true, defaults.Height), defaults.Height);
   return p;
 }
 

@@ -99,7 +99,7 @@ QByteArray ReadAt(int Handle, qint64 At, qint64 Length) {
 // name, 32-bit length) that must end with "END!" inside that area; a CD-TEXT chunk must hold
 // packs that decode. The trailer (the chunks and the footer, all the library parses of the
 // image) at its offset; none when the image is no NRG image.
-std::optional<HeldCdImage::Piece> NrgTrailer(int Handle, qint64 Size) {
+std::optional<HeldCdImage::Extent> NrgTrailer(int Handle, qint64 Size) {
   if (Size < 16) return std::nullopt;
   // Read once: what is checked is what the library is given.
   const qint64 Span = qMin<qint64>(Size, 4096 + 12);
@@ -127,7 +127,7 @@ std::optional<HeldCdImage::Piece> NrgTrailer(int Handle, qint64 Size) {
   for (qsizetype At = 0; At + 8 <= Area.size();) {
     const QByteArray Name = Area.mid(At, 4);
     const quint64 Length = BigEndian(Area, At + 4, 4);
-    if (Name == "END!") return HeldCdImage::Piece{qint64(Offset), Trailer};
+    if (Name == "END!") return HeldCdImage::Extent{qint64(Offset), Trailer};
     for (const char C : Name)
       if (!((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))) return std::nullopt;
     if (Length > quint64(Area.size() - At - 8)) return std::nullopt;
@@ -261,18 +261,18 @@ driver_id_t CdioDisc::HoldImage(int Image, const QString& Path, DiscUse Use, QSt
   // libcdio's own probing runs every parser on any file, so the kind is chosen here from
   // what the file holds.
   if (const auto Trailer = Size >= 0 ? NrgTrailer(Image, Size) : std::nullopt) {
-    std::vector<HeldCdImage::Piece> Pieces{*Trailer};
+    std::vector<HeldCdImage::Extent> Extents{*Trailer};
     int Live = -1;
     if (Use == DiscUse::Samples) {
       // The library's buffer keeps what its parse read around the trailer, and serves later
       // reads of the last samples from it: those samples are in the copy too.
       const qint64 From = qMax<qint64>(0, Trailer->At - 2 * kLibraryBufferBytes);
-      Pieces.push_back({From, ReadAt(Image, From, Trailer->At - From)});
+      Extents.push_back({From, ReadAt(Image, From, Trailer->At - From)});
       Live = Image;
     } else {
       ::close(Image);
     }
-    Shown = Held->Show(Name, Held->Copy(Size, Pieces, Live));
+    Shown = Held->Show(Name, Held->Copy(Size, Extents, Live));
     return DRIVER_NRG;
   }
   const QByteArray Text = Size > 0 && Size <= kMaxSheetBytes ? ReadAt(Image, 0, Size) : QByteArray();

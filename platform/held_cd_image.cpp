@@ -161,10 +161,10 @@ HeldCdImage::~HeldCdImage() {
   }
 }
 
-QString HeldCdImage::Copy(qint64 Size, const std::vector<Piece>& Pieces, int Live) {
+QString HeldCdImage::Copy(qint64 Size, const std::vector<Extent>& Extents, int Live) {
   const int Handle = ::memfd_create("cd-image", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   bool Made = Handle >= 0 && ::ftruncate(Handle, off_t(Size)) == 0;
-  for (const Piece& P : Pieces) Made = Made && P.At >= 0 && P.At + P.Bytes.size() <= Size && WriteAll(Handle, P.Bytes, P.At);
+  for (const Extent& P : Extents) Made = Made && P.At >= 0 && P.At + P.Bytes.size() <= Size && WriteAll(Handle, P.Bytes, P.At);
   Made = Made && ::fcntl(Handle, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
   struct stat Status {};
   Made = Made && ::fstat(Handle, &Status) == 0;

@@ -27,7 +27,7 @@ namespace cdio_detail {
 class HeldCdImage {
  public:
   // Bytes of a copy at their offset in the file.
-  struct Piece {
+  struct Extent {
     qint64 At = 0;
     QByteArray Bytes;
   };
@@ -39,11 +39,11 @@ class HeldCdImage {
 
   bool isValid() const { return Folder >= 0; }
 
-  // A sealed copy of `Size` bytes holding the pieces (the rest reads as zeros). `Live`: the
+  // A sealed copy of `Size` bytes holding the extents (the rest reads as zeros). `Live`: the
   // user's file the copy stands for, open for reading, which the image holds from here on
   // (-1: none). The path through which the library opens the copy; empty when it cannot be
   // made.
-  QString Copy(qint64 Size, const std::vector<Piece>& Pieces, int Live = -1);
+  QString Copy(qint64 Size, const std::vector<Extent>& Extents, int Live = -1);
   // Shows `Target` as `Name` in the private folder: the path to give the library, empty when
   // it cannot be shown.
   QString Show(const QString& Name, const QString& Target);

@@ -258,7 +258,7 @@ int TMP3Object::DateYearValue(const TID32FrameSlotOf<TDateFrame>& Slot, bool Eve
   return numberOr0(F->Year);
 }
 
-// Part 0 month, 1 day, 2 month-day.
+// What `Part` asks for: 0 the month, 1 the day, 2 month and day.
 QString TMP3Object::DatePart(const TID32FrameSlotOf<TDateFrame>& Slot, int Part) const {
   const TDateFrame* F = DateFrame(Slot);
   if (!F || (!F->Present && Slot.ID() != QLatin1String("TDOR"))) return {};

@@ -59,7 +59,7 @@ class IDTE_FilenameToTagHost {
   // from the file's value, so the page's save writes it.
   virtual void LoadTextField(const QString& Id, const QString& Text) = 0;
 
-  // Number/total fields (TRCK, TCD): Part 0 is the number, 1 the total; a locked part
+  // Number/total fields (TRCK, TCD): `Part` 0 is the number, 1 the total; a locked one
   // keeps its value.
   virtual void LoadNumberField(const QString& Id, int Part, int Value) = 0;
   // Year fields (TRELY, TRECY); SaveFlag: the field's save toggle goes down with it.

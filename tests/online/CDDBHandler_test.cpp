@@ -329,10 +329,10 @@ TEST(CDDBRows, RowRules) {
       {"nine, plain", disc("Band", 9, "T5"), false, false, "5/9", "Band", "T5", "", "", "", ""},
       {"artist and remix from the title", disc("", 9, "Blue / Song (Club Mix)"), true, true, "05/09", "Blue", "Song",
        "Club Mix", "Blue", "Song", "Album"},
-      {"artist from a dash", disc("", 9, "Intro - Part 1"), false, true, "5/9", "Intro", "Part 1", "", "Intro",
-       "Part 1", "Album"},
-      {"a title's dash stays with an artist", disc("Band", 9, "Intro - Part 1"), false, false, "5/9", "Band",
-       "Intro - Part 1", "", "", "", ""},
+      {"artist from a dash", disc("", 9, "Intro - Act 1"), false, true, "5/9", "Intro", "Act 1", "", "Intro",
+       "Act 1", "Album"},
+      {"a title's dash stays with an artist", disc("Band", 9, "Intro - Act 1"), false, false, "5/9", "Band",
+       "Intro - Act 1", "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

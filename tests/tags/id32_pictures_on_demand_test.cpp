@@ -31,18 +31,18 @@ using namespace mp3test;
 
 namespace {
 
-// Tags a copy of the audio file with a title and the pictures of the JSON spec in argv[1].
+// Tags a copy of the audio file with a title and the pictures the JSON file in argv[1] lists.
 const char* const tagScript = R"py(
 import sys, json, shutil
 from mutagen.id3 import ID3, APIC, TIT2
-spec = json.load(open(sys.argv[1]))
-shutil.copyfile(spec["audio"], spec["path"])
+wanted = json.load(open(sys.argv[1]))
+shutil.copyfile(wanted["audio"], wanted["path"])
 t = ID3()
 t.add(TIT2(encoding=3, text="Song"))
-for p in spec["pictures"]:
+for p in wanted["pictures"]:
     t.add(APIC(encoding=p["encoding"], mime=p["mime"], type=p["type"], desc=p["desc"],
                data=open(p["data"], "rb").read()))
-t.save(spec["path"], v2_version=spec["version"], padding=lambda info: 1024)
+t.save(wanted["path"], v2_version=wanted["version"], padding=lambda info: 1024)
 print("{}")
 )py";
 
@@ -90,13 +90,13 @@ class PicturesOnDemand : public ::testing::Test {
                               {"desc", pictures[i].desc},
                               {"data", data}});
     }
-    const QString spec = dir.filePath(name + QStringLiteral(".json"));
-    writeFile(spec, QJsonDocument(QJsonObject{{"audio", streamFixture(QStringLiteral("cbr_mpeg1_l3.mp3"))},
+    const QString wanted = dir.filePath(name + QStringLiteral(".json"));
+    writeFile(wanted, QJsonDocument(QJsonObject{{"audio", streamFixture(QStringLiteral("cbr_mpeg1_l3.mp3"))},
                                               {"path", path},
                                               {"version", version},
                                               {"pictures", list}})
                         .toJson());
-    EXPECT_TRUE(peer::runMutagen(tagScript, {spec}));
+    EXPECT_TRUE(peer::runMutagen(tagScript, {wanted}));
     return path;
   }
 
