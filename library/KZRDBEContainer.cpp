@@ -163,6 +163,9 @@ void TKZRDBEContainer::CountFolders(const std::vector<std::unique_ptr<TKZRNode>>
   QString last;
   int run = 0;
   for (const std::unique_ptr<TKZRNode>& node : Nodes) {
+    // Only rows of files are looked for in their folder.
+    const quint8 type = node->Data.ItemType;
+    if (type != 0 && type != 5 && type != 6) continue;
     const QString& path = node->Data.Path;
     if (path.constData() == last.constData() && path.size() == last.size()) {
       ++run;
@@ -361,30 +364,37 @@ bool TKZRDBEContainer::ReadRows(platform::Connection& Db, const QString& Query, 
   std::thread thread([&] {
     try {
       complete = readAll(*reader, [&] { return stop.load(std::memory_order_relaxed); });
-      reader.reset();
     } catch (...) {
-      failure = std::current_exception();
+      // A read stopped half-way (SQLite interrupted) is a cancel, not a failure.
+      if (!stop) failure = std::current_exception();
     }
     const std::lock_guard<std::mutex> hold(lock);
     done = true;
     finished.notify_one();
   });
+  // Stops the reading, also in the middle of a step of SQLite's (a sort, a search over
+  // every track), so that a cancel never waits for the rest of it.
+  const auto stopReading = [&] {
+    stop = true;
+    reader->interrupt();
+  };
   // The thread ends before anything it uses goes, however this ends.
   struct Join {
     std::thread& Thread;
-    std::atomic<bool>& Stop;
+    const std::function<void()> Stop;
     ~Join() {
-      Stop = true;
-      if (Thread.joinable()) Thread.join();
+      if (!Thread.joinable()) return;
+      Stop();
+      Thread.join();
     }
-  } join{thread, stop};
+  } join{thread, stopReading};
   for (;;) {
     {
       std::unique_lock<std::mutex> hold(lock);
       if (finished.wait_for(hold, std::chrono::milliseconds(kReadWaitMs), [&] { return done; })) break;
     }
     if (QueryCancel()) {
-      stop = true;
+      stopReading();
       break;
     }
   }
@@ -435,7 +445,6 @@ bool TKZRDBEContainer::Load(platform::Connection& Db, const QString& Query, cons
     if (OnProgress && (n == 1 || n % 64 == 63)) OnProgress(n, d.FileName);
     if (OnQueryCancel && OnQueryCancel()) return cancelled();
   }
-  ForgetMedia();
   model_->Append(std::move(nodes));
   if (model_->SortColumn() >= 0) {
     SetRestoringSort(true);

@@ -865,9 +865,19 @@ std::optional<Connection> Connection::openReader() {
     if (temp.text(0) != QLatin1String("view") || !sql.startsWith(made, Qt::CaseInsensitive)) return std::nullopt;
     views << QStringLiteral("CREATE TEMP VIEW ") + sql.mid(made.size());
   }
-  Connection reader(QString::fromUtf8(file), Mode::ReadExisting);
-  for (const QString& view : views) reader.execute(view);
-  return reader;
+  // A reader that cannot be had (the file gone read-only for others, a journal to roll back
+  // first) leaves the caller to read on this connection.
+  try {
+    Connection reader(QString::fromUtf8(file), Mode::ReadExisting);
+    for (const QString& view : views) reader.execute(view);
+    return reader;
+  } catch (const DatabaseError&) {
+    return std::nullopt;
+  }
+}
+
+void Connection::interrupt() {
+  if (db_) sqlite3_interrupt(db_);
 }
 
 bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

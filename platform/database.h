@@ -178,6 +178,9 @@ class Connection {
   // A reader holds the file's shared lock while it reads: a write through this
   // connection then waits for it (at most the busy timeout) before it can commit.
   std::optional<Connection> openReader();
+  // Makes the statement this connection is running stop as soon as it can, failing with
+  // SQLITE_INTERRUPT; the one call that may come from another thread while it runs.
+  void interrupt();
 
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement

@@ -14,9 +14,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferBytes = 32 * 1024;
-// More than the largest entry takes: a read that leaves this much of the buffer free ended
-// at the folder's end on the usual file systems.
-constexpr std::size_t kLargestEntry = offsetof(dirent64, d_name) + 256 + 8;
 
 EntryKind KindOf(unsigned char Type) {
   if (Type == DT_REG) return EntryKind::File;
@@ -51,7 +48,7 @@ FolderListing listFolder(const QString& Folder, qsizetype MaxEntries) {
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       listing.entries.insert(QFile::decodeName(entry->d_name), KindOf(entry->d_type));
     }
-    if (std::size_t(read) + kLargestEntry <= sizeof buffer || listing.entries.size() >= MaxEntries) break;
+    if (listing.entries.size() >= MaxEntries) break;
   }
   ::close(fd);
   listing.state = FolderListing::State::Listed;

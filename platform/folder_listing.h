@@ -21,10 +21,8 @@ struct FolderListing {
     Unlisted,  // it could not be listed: look at its files one by one
   };
   State state = State::Unlisted;
-  // Whether entries holds every entry of the folder. The listing stops after a read that
-  // did not fill its buffer, which on the usual file systems means the folder's end, and
-  // saves a further call to the system that would only say so; a name not found in a
-  // listing that may be incomplete is looked at itself.
+  // Whether entries holds every entry of the folder: false when the listing stopped at
+  // MaxEntries, and a name not found in it is then looked at itself.
   bool complete = false;
   QHash<QString, EntryKind> entries;  // by name
 };

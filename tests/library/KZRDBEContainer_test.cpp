@@ -160,6 +160,23 @@ TEST_F(ResultList, CancelWhileTheRowsAreReadEmptiesTheList) {
   EXPECT_EQ(started, 1);
 }
 
+// A cancel stops a read still in the middle of one step of SQLite's, before its first row
+// (here a count that never ends), rather than waiting for the step to end.
+TEST_F(ResultList, ACancelStopsAReadInTheMiddleOfAStep) {
+  Row(music, "a.ogg", 6);
+  const QString never = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) " +
+                        TKZRDBEContainer::StandardRowQuery() + " WHERE (SELECT count(*) FROM n) > 0";
+  int asked = 0;
+  list->OnQueryCancel = [&] { return ++asked >= 3; };
+  EXPECT_FALSE(list->LoadRows(module->Database(), never, {}, removable));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_FALSE(list->IsBusy());
+  list->OnQueryCancel = [] { return false; };
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(list->GetCount(), 1);
+}
+
 // A read that fails leaves the list free for the next one: no later choice is refused as
 // if it were still loading.
 TEST_F(ResultList, AFailedReadLeavesTheListFreeForTheNext) {

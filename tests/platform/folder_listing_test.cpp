@@ -32,6 +32,7 @@ TEST(FolderListing, EntriesAndTheirKinds) {
                                            {"link.mp3", EntryKind::Unknown},
                                            {"dangling.mp3", EntryKind::Unknown}};
   EXPECT_EQ(listing.entries, expected);
+  EXPECT_TRUE(listing.complete);
 }
 
 TEST(FolderListing, AMissingFolderAndAFileAreNoFolder) {
@@ -59,6 +60,7 @@ TEST(FolderListing, ALargeFolderIsListedInPart) {
   }
   const FolderListing whole = listFolder(dir.path(), 100000);
   EXPECT_EQ(whole.entries.size(), 3000);
+  EXPECT_TRUE(whole.complete);
 }
 
 }  // namespace
