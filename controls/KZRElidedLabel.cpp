@@ -34,5 +34,7 @@ void TKZRElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void TKZRElidedLabel::UpdateToolTip() {
-  setToolTip(fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? text() : QString());
+  // Set only when it changes: a new tool tip is an event of its own, and paints are many.
+  const QString tip = fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? text() : QString();
+  if (tip != toolTip()) setToolTip(tip);
 }

@@ -29,7 +29,11 @@ bool WithinAView(const QObject* Object, const QObject* MainObject) {
 }  // namespace
 
 QAction* FindMainAction(const QObject* MainObject, const QString& Name) {
-  return FindMainActions(MainObject, {Name}).value(Name);
+  // One name: Qt's own look-up by name, with no table of every action.
+  if (!MainObject) return nullptr;
+  for (QAction* A : MainObject->findChildren<QAction*>(Name))
+    if (!WithinAView(A, MainObject)) return A;
+  return nullptr;
 }
 
 QHash<QString, QAction*> FindMainActions(const QObject* MainObject, const QSet<QString>& Names) {

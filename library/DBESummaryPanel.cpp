@@ -41,8 +41,6 @@ void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
   }
 }
 
-void TDBEViewBaseFrame::SetCommandEnabled(const QString& Name, bool Enabled) { SetCommandsEnabled({{Name, Enabled}}); }
-
 void TDBEViewBaseFrame::SetCommandsEnabled(const std::vector<std::pair<QString, bool>>& States) {
   // A command is the view's own action or else the window's, and every widget and menu of
   // the view of its name. They are found in one walk of the view and one of the window, not

@@ -214,8 +214,7 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void ShowSingleItem(TKZRNode* Node);
   void ShowSelection(int Count);
   void ApplyCommandStates();
-  void SetCommandEnabled(const QString& Name, bool Enabled);
-  // The same for many commands, in order (a later state of a name wins).
+  // Enables or disables the commands of these names, in order (a later state of a name wins).
   void SetCommandsEnabled(const std::vector<std::pair<QString, bool>>& States);
   QList<qint64> SelectedTrackIDs() const;
   void ReportFailure(const QString& What, const QString& Why) const;

@@ -51,7 +51,10 @@ void TShellChangeHandler::ItemDeleted(const QString& Path) {
 }
 
 void TShellChangeHandler::ItemChanged(const QString& Path) {
-  if (!Enabled || !(Target.ExplorerListsFile(Path) || BelongsInList(Path))) return;
+  // Most changes in a watched folder are to other files (logs, downloads): only names the
+  // list can hold are looked for in it.
+  if (!Enabled || !TKZRFolderScan::IsListedName(Path)) return;
+  if (!(Target.ExplorerListsFile(Path) || BelongsInList(Path))) return;
   Target.RefreshExplorerFile(Path);
   Target.UpdateExplorerHeader();
 }
