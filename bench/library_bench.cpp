@@ -638,8 +638,6 @@ void OpenVolume(benchmark::State& state, int Rows) {
   PaintCount painted(list.Tree()->viewport());
   double longestGap = 0;
   double processCpu = 0;  // of the last round's second click, every thread's
-  // Events handled (waiting for them: the watch's timer comes every 10 ms) until the list
-  // is no longer busy and For has passed.
   // A click made from the running event loop, as the window system's clicks come, which
   // then runs until Done (checked as the events come; the watch's timer comes every 10 ms).
   const auto clickInLoop = [&](const QModelIndex& Index, const std::function<bool()>& Done) {
@@ -660,7 +658,10 @@ void OpenVolume(benchmark::State& state, int Rows) {
     // is ample).
     QElapsedTimer freeing;
     freeing.start();
-    clickInLoop(small, [&] { return !list.IsBusy() && freeing.hasExpired(qMax(500, Rows / 1000)); });
+    const QDeadlineTimer smallDeadline(600000);
+    clickInLoop(small, [&] {
+      return (!list.IsBusy() && freeing.hasExpired(qMax(500, Rows / 1000))) || smallDeadline.hasExpired();
+    });
     const int paintsBefore = painted.paints;
     if (Clocked) state.ResumeTiming();
     clock.restart();

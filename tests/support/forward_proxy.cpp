@@ -91,7 +91,12 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
   if (tunnel) {
     const QUrl authority(QStringLiteral("//") + QString::fromLatin1(logged.target));
     host = authority.host();
-    port = quint16(authority.port());
+    port = quint16(qMax(0, authority.port()));
+    // A CONNECT without a port names no place to go.
+    if (port == 0) {
+      requests.append(logged);
+      return answer(client, "400 Bad Request");
+    }
   } else {
     const QUrl url(QString::fromLatin1(logged.target));
     host = url.host();
@@ -106,17 +111,23 @@ void ForwardProxy::forward(QTcpSocket* client, const QByteArray& head, const QBy
     requests.append(logged);
     return answer(client, "403 Forbidden");
   }
-  QHostAddress address;
-  if (!address.setAddress(host)) address = lookUp_(host).value(0);
-  QHostAddress connectTo = address;
+  QHostAddress literal;
+  const QList<QHostAddress> candidates = literal.setAddress(host) ? QList<QHostAddress>{literal} : lookUp_(host);
+  // As standard proxies do, the addresses of a name are tried in turn until one answers.
+  QHostAddress address, connectTo;
   quint16 connectPort = port;
-  if (routes_.contains(endpoint(address, port))) {
-    connectTo = QHostAddress(QHostAddress::LocalHost);
-    connectPort = routes_.value(endpoint(address, port));
+  for (const QHostAddress& candidate : candidates) {
+    const bool routed = routes_.contains(endpoint(candidate, port));
+    const QHostAddress to = routed ? QHostAddress(QHostAddress::LocalHost) : candidate;
+    if (!reachable(to)) continue;
+    address = candidate;
+    connectTo = to;
+    connectPort = routed ? routes_.value(endpoint(candidate, port)) : port;
+    break;
   }
   const qsizetype index = requests.size();
   requests.append(logged);
-  if (address.isNull() || !reachable(connectTo) || port == 0) return answer(client, "502 Bad Gateway");
+  if (address.isNull() || port == 0) return answer(client, "502 Bad Gateway");
   requests[index].reached = endpoint(address, port);
 
   auto* upstream = new QTcpSocket(client);

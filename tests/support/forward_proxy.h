@@ -1,12 +1,12 @@
 #pragma once
 // A forwarding HTTP proxy for tests on 127.0.0.1 and a port the system chooses. It takes
 // requests in absolute form ("GET http://host:port/path") and tunnels ("CONNECT host:port"),
-// looks a name up itself, through the look-up it was given, and connects where the first
-// answer leads. As standard proxies do, it sends a request on with the Host header of its
+// looks a name up itself, through the look-up it was given, and tries its addresses in turn,
+// connecting to the first it can reach. As standard proxies do, it sends a request on with the Host header of its
 // request line, whatever Host header it was sent, and opens tunnels only to the ports it
 // allows, answering "403 Forbidden" for any other. The test machine reaches only its own
 // loopback addresses: another address is reached through a route to a local server that
-// stands in for it, and one without a route is answered "502 Bad Gateway". Every request is
+// stands in for it; when none can be reached the answer is "502 Bad Gateway". Every request is
 // logged with where it went.
 
 #include <QByteArray>
