@@ -3,12 +3,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -16,6 +11,7 @@
 #include "playback/M3UClassUnit.h"
 #include "playback/PLSClassUnit.h"
 #include "playlist_fixture.h"
+#include "support/bounded_child.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -27,21 +23,6 @@ QByteArray entityBomb() {
                     "\">]>\n<WinampXML><playlist num_entries=\"1\"><entry Playstring=\"";
   for (int i = 0; i < 4000; ++i) text += "&big;";
   return text + "\"/></playlist></WinampXML>\n";
-}
-
-// Runs `load` in a child process and checks that it returned true and that the child's
-// memory stayed bounded (peak resident size under 256 MB), so a reader that expands what
-// it reads cannot pass.
-bool withinMemory(const std::function<bool()>& load) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) ::_exit(load() ? 0 : 1);
-  int status = 0;
-  struct rusage usage {};
-  if (::wait4(child, &status, 0, &usage) != child) return false;
-  const long peakKilobytes = usage.ru_maxrss;
-  EXPECT_LT(peakKilobytes, 256 * 1024);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakKilobytes < 256 * 1024;
 }
 
 }  // namespace
@@ -64,12 +45,12 @@ TEST(PlaylistDamage, BplWithADoctypeOrEntitiesIsRefused) {
   for (const auto& [what, content] : cases) {
     SCOPED_TRACE(what);
     const QString file = f.write("hostile.bpl", content);
-    EXPECT_TRUE(withinMemory([&] {
+    EXPECT_TRUE(runBounded([&] {
       ScriptedDialogs dialogs;
       TBPLClass bpl;
       bpl.LoadFromFile(file);
       return bpl.Entries.empty() && dialogs.shown == QStringList{TBPLClass::kInvalidDataMessage.arg(file)};
-    }));
+    }, rlim_t(256) << 20));  // an expanded bomb would take gigabytes
   }
   // The same playlist without the document type loads.
   ScriptedDialogs dialogs;
@@ -187,25 +168,6 @@ TEST(PlaylistDamage, M3uPictureNameWithQuotesRoundTrips) {
   }
 }
 
-namespace {
-
-// Runs `load` in a child process; false when it did not end within ten seconds (it is then
-// killed) or returned false.
-bool endsInTime(const std::function<bool()>& load) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) ::_exit(load() ? 0 : 1);
-  int status = 0;
-  for (int waited = 0; waited < 1000; ++waited) {
-    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    ::usleep(10000);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, &status, 0);
-  return false;
-}
-
-}  // namespace
 
 // A playlist that is a pipe (FIFO) would block its reader until someone writes into it: it
 // is refused at once, as is an entry that is not a regular file.
@@ -215,7 +177,7 @@ TEST(PlaylistDamage, APipeIsRefusedAtOnceAsAPlaylistAndAsAnEntry) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0) << name;
   for (const char* name : {"pipe.m3u", "pipe.pls"}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(endsInTime([&] {
+    EXPECT_TRUE(runBounded([&] {
       std::unique_ptr<TPlaylistIOClass> reader;
       if (QString(name).endsWith("m3u")) reader = std::make_unique<TM3UClass>();
       else reader = std::make_unique<TPLSClass>();
@@ -223,7 +185,7 @@ TEST(PlaylistDamage, APipeIsRefusedAtOnceAsAPlaylistAndAsAnEntry) {
              reader->ErrorText().contains(f.path(name)) && reader->ErrorText().contains("not a regular file");
     }));
   }
-  EXPECT_TRUE(endsInTime([&] {
+  EXPECT_TRUE(runBounded([&] {
     ScriptedDialogs dialogs;
     TBPLClass reader;
     reader.LoadFromFile(f.path("pipe.bpl"));
@@ -233,7 +195,7 @@ TEST(PlaylistDamage, APipeIsRefusedAtOnceAsAPlaylistAndAsAnEntry) {
   f.write("list.m3u", "entry.mp3\nsong.mp3\n");
   f.write("list.bpl", "<WinampXML><playlist num_entries=\"2\"><entry Playstring=\"entry.mp3\"/>"
                       "<entry Playstring=\"song.mp3\"/></playlist></WinampXML>");
-  EXPECT_TRUE(endsInTime([&] {
+  EXPECT_TRUE(runBounded([&] {
     TM3UClass m3u;
     TBPLClass bpl;
     return m3u.LoadFromFile(f.path("list.m3u")) && m3u.Entries.size() == 1 && m3u.Entries[0].Path == f.path("song.mp3") &&
