@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSet>
 
-#include "platform/read_file.h"
+#include "platform/whole_file.h"
 #include "platform/registry.h"
 #include "platform/registry_reader.h"
 #include "platform/xdg_folders.h"
@@ -47,10 +47,11 @@ int shippedValueCount(const QString& text) {
 bool InstallSettingsTree(const QString& regFile, QString* error, SettingsInstallReport* report) {
   // Only a regular file (or a link to one) is read, and no more of it than it held when
   // opened: a pipe would keep the installer waiting, a device such as /dev/zero never ends.
-  platform::ReadFile f(regFile);
-  if (!f.open()) return fail(error, QStringLiteral("Cannot read %1: %2").arg(regFile, f.errorString()));
-  if (f.size() > kMaxTreeFileSize) return fail(error, QStringLiteral("%1 is too large").arg(regFile));
-  QString text = QString::fromUtf8(f.read(f.size()));
+  const platform::WholeFile f = platform::readWholeFile(regFile, kMaxTreeFileSize);
+  if (f.result == platform::WholeFile::Result::TooLarge)
+    return fail(error, QStringLiteral("%1 is too large").arg(regFile));
+  if (!f.ok()) return fail(error, QStringLiteral("Cannot read %1: %2").arg(regFile, f.error));
+  QString text = QString::fromUtf8(f.bytes);
 
   const QString dataFolder = platform::defaultDataFolder();
   if (!QDir().mkpath(dataFolder)) return fail(error, QStringLiteral("Cannot create %1").arg(dataFolder));

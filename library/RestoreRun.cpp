@@ -10,7 +10,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/link_chain.h"
-#include "platform/read_file.h"
+#include "platform/whole_file.h"
 #include "platform/registry.h"
 #include "platform/safe_write.h"
 
@@ -39,21 +39,12 @@ QString asideName(const QString& target) { return target + QStringLiteral(".befo
 // at most a settings file's size is read, never a pipe that would keep the restore waiting
 // or a device that never ends.
 std::optional<QByteArray> readBackupFile(const QString& name, QString* why) {
-  platform::ReadFile file(name);
-  if (!file.open()) {
-    *why = file.errorString();
-    return std::nullopt;
-  }
-  if (file.size() > platform::kMaxSettingsFileSize) {
-    *why = QStringLiteral("it is larger than %1 MB").arg(platform::kMaxSettingsFileSize / (1024 * 1024));
-    return std::nullopt;
-  }
-  QByteArray bytes = file.read(file.size());
-  if (bytes.size() != file.size()) {
-    *why = file.errorString();
-    return std::nullopt;
-  }
-  return bytes;
+  platform::WholeFile file = platform::readWholeFile(name, platform::kMaxSettingsFileSize);
+  if (file.ok()) return std::move(file.bytes);
+  *why = file.result == platform::WholeFile::Result::TooLarge
+             ? QStringLiteral("it is larger than %1 MB").arg(platform::kMaxSettingsFileSize / (1024 * 1024))
+             : file.error;
+  return std::nullopt;
 }
 
 }  // namespace

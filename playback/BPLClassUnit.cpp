@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/dialogs.h"
-#include "platform/read_file.h"
+#include "platform/whole_file.h"
 #include "platform/xml.h"
 
 const QString TBPLClass::kInvalidDataMessage = QStringLiteral(
@@ -40,11 +40,9 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
     return true;
   };
   // A regular file only: a pipe would block the reader.
-  platform::ReadFile file(fileName);
-  if (!file.open() || file.size() > kMaxFileSize) return invalid();
-  const QByteArray data = file.read(kMaxFileSize + 1);  // bounded even if it grew meanwhile
-  if (data.size() > kMaxFileSize) return invalid();
-  XmlPtr<xmlDoc> doc = platform::xml::parseUntrusted(data);
+  const platform::WholeFile file = platform::readWholeFile(fileName, kMaxFileSize);
+  if (!file.ok()) return invalid();
+  XmlPtr<xmlDoc> doc = platform::xml::parseUntrusted(file.bytes);
   if (!doc || !xmlDocGetRootElement(doc.get())) return invalid();
   xmlNode* playlist = findPlaylist(doc.get());
   if (!playlist || !hasAttribute(playlist, "num_entries")) return invalid();

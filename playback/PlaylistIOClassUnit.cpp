@@ -8,7 +8,7 @@
 
 #include "playback/PlaylistPath.h"
 #include "playback/PlaylistText.h"
-#include "platform/read_file.h"
+#include "platform/whole_file.h"
 #include "platform/safe_write.h"
 #include "tags/LibraryHelpers.h"
 
@@ -48,15 +48,12 @@ bool TPlaylistIOClass::Fail(const QString& why) {
 
 bool TPlaylistIOClass::ReadText(const QString& fileName, QStringList& lines) {
   // A playlist is a regular file: a pipe, a device or a folder is refused at once.
-  platform::ReadFile file(fileName);
-  if (!file.open()) return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  if (!CheckFileSize(fileName, file.size())) return false;
-  // The reader never reads past the size the file had when it was opened, so that size is
-  // the bound even if the file grew meanwhile; asking for no more keeps a small playlist
-  // from allocating the whole cap.
-  const QByteArray bytes = file.read(file.size() + 1);
-  if (!CheckFileSize(fileName, bytes.size())) return false;
-  lines = playlist_text::splitLines(playlist_text::decode(bytes));
+  const platform::WholeFile file = platform::readWholeFile(fileName, kMaxFileSize);
+  if (file.result == platform::WholeFile::Result::CannotOpen)
+    return Fail(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.error));
+  if (file.result == platform::WholeFile::Result::TooLarge) return CheckFileSize(fileName, kMaxFileSize + 1);
+  // A playlist another program shortened meanwhile is read as far as it goes.
+  lines = playlist_text::splitLines(playlist_text::decode(file.bytes));
   return true;
 }
 
