@@ -8,15 +8,31 @@
 
 const QString kPlaylistFileMasks = QStringLiteral("*.M3U;*.M3U8;*.PLS;*.BPL");
 
-std::unique_ptr<TPlaylistIOClass> MakePlaylistReader(const QString& FileName) {
+namespace {
+
+enum class Kind { None, M3U, PLS, BPL };
+
+Kind KindOf(const QString& FileName) {
   const QString extension = QFileInfo(FileName).suffix().toUpper();
-  if (extension == QLatin1String("M3U") || extension == QLatin1String("M3U8")) return std::make_unique<TM3UClass>();
-  if (extension == QLatin1String("PLS")) return std::make_unique<TPLSClass>();
-  if (extension == QLatin1String("BPL")) return std::make_unique<TBPLClass>();
+  if (extension == QLatin1String("M3U") || extension == QLatin1String("M3U8")) return Kind::M3U;
+  if (extension == QLatin1String("PLS")) return Kind::PLS;
+  if (extension == QLatin1String("BPL")) return Kind::BPL;
+  return Kind::None;
+}
+
+}  // namespace
+
+std::unique_ptr<TPlaylistIOClass> MakePlaylistReader(const QString& FileName) {
+  switch (KindOf(FileName)) {
+    case Kind::M3U: return std::make_unique<TM3UClass>();
+    case Kind::PLS: return std::make_unique<TPLSClass>();
+    case Kind::BPL: return std::make_unique<TBPLClass>();
+    case Kind::None: break;
+  }
   return nullptr;
 }
 
-bool IsPlaylistFileName(const QString& FileName) { return MakePlaylistReader(FileName) != nullptr; }
+bool IsPlaylistFileName(const QString& FileName) { return KindOf(FileName) != Kind::None; }
 
 QString PlaylistNameOfFile(const QString& FileName) {
   const QFileInfo info(FileName);
