@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/bench_user.h"
 #include "bench/qt_benchmark_main.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
@@ -41,12 +42,9 @@ struct Sandbox {
   QString error;
 
   explicit Sandbox(qint64 megabytes) {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QFile::encodeName(dir.path() + u'/' + QLatin1String(name)));
+    if (!MakeBenchUser(dir.path(), &error)) return;
     QDir().mkpath(runtime());
     QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
-      return;
     if (megabytes > 0 &&
         !platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"), QStringLiteral("Pasted"),
                                        platform::RegValue::string(QString(megabytes * 1024 * 1024, u'x'))))

@@ -48,6 +48,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "bench/bench_user.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -111,9 +112,7 @@ struct Sandbox {
   QTemporaryDir dir;
   QString error;
   Sandbox() {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
-    InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error);
+    MakeBenchUser(dir.path(), &error);
     // The folder explorer's last folder is an empty one: the start lists no files (the
     // start with a large last folder is main_window_start_bench's).
     QDir().mkpath(dir.path() + QStringLiteral("/empty"));

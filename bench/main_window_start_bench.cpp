@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/bench_user.h"
 #include "core/RegVantor.h"
 #include "core/SettingsInstaller.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -51,10 +52,7 @@ struct StartScene {
   QString error;
 
   StartScene() {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
-    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
-      return;
+    if (!MakeBenchUser(dir.path(), &error)) return;
     folder = dir.path() + QStringLiteral("/music");
     QDir().mkpath(folder);
     TRegVantor settings;

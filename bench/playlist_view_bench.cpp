@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/bench_user.h"
 #include "core/IdleTasks.h"
 #include "core/PathChanges.h"
 #include "core/RegVantor.h"
@@ -70,10 +71,7 @@ struct Sandbox {
   QString music;
 
   Sandbox() {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
-    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
-      return;
+    if (!MakeBenchUser(dir.path(), &error)) return;
     music = dir.path() + QStringLiteral("/music");
     QDir().mkpath(music);
   }

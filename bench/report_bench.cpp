@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/bench_user.h"
 #include "bench/qt_benchmark_main.h"
 #include "core/GeneralDataModule.h"
 #include "core/KZRContainer.h"
@@ -114,10 +115,7 @@ struct Scene {
   std::unique_ptr<ReportList> list;
 
   Scene() {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-      qputenv(name, QString(dir.path() + u'/' + QLatin1String(name)).toLocal8Bit());
-    if (!InstallSettingsTree(QCoreApplication::applicationDirPath() + QStringLiteral("/vantor2-settings.reg"), &error))
-      return;
+    if (!MakeBenchUser(dir.path(), &error)) return;
     settings = std::make_unique<TRegVantor>();
     general = std::make_unique<TGeneralDataModule>(nullptr);
     list = std::make_unique<ReportList>();
