@@ -29,11 +29,16 @@ bool ShellWatcher::watch(const QString& folder) {
   const int wd = ::inotify_add_watch(fd_, QFile::encodeName(clean).constData(), kMask);
   if (wd < 0) return false;
   folders_.insert(wd, clean);
+  ++uses_[clean];
   return true;
 }
 
 void ShellWatcher::unwatch(const QString& folder) {
   const QString clean = QDir::cleanPath(folder);
+  // Watched for someone else still: the watch stays.
+  const auto used = uses_.find(clean);
+  if (used != uses_.end() && --used.value() > 0) return;
+  uses_.remove(clean);
   for (auto it = folders_.begin(); it != folders_.end(); ++it)
     if (it.value() == clean) {
       ::inotify_rm_watch(fd_, it.key());
@@ -60,6 +65,7 @@ void ShellWatcher::readEvents() {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event)) + e->len;
       if (e->mask & IN_IGNORED) {
+        uses_.remove(folders_.value(e->wd));
         folders_.remove(e->wd);
         continue;
       }

@@ -28,7 +28,10 @@ class ShellWatcher : public QObject {
   explicit ShellWatcher(QObject* parent = nullptr);
   ~ShellWatcher() override;
 
-  // False when the folder cannot be watched (missing, no permission, out of watches).
+  // False when the folder cannot be watched (missing, no permission, out of watches). A
+  // folder watched for several reasons (the tree shows it, a list holds its files) is
+  // watched until each of them has let it go: every watch that succeeded is matched by one
+  // unwatch, and the folder's watch ends with the last.
   bool watch(const QString& folder);
   void unwatch(const QString& folder);
   QStringList watchedFolders() const;
@@ -46,6 +49,7 @@ class ShellWatcher : public QObject {
   int fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
   QHash<int, QString> folders_;  // watch descriptor -> folder
+  QHash<QString, int> uses_;     // folder -> watches asked for and not let go
   // A move out waits for its move in (same cookie) within one read.
   quint32 pendingCookie_ = 0;
   ShellEvent pendingMove_;

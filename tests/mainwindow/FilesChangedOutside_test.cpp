@@ -22,6 +22,7 @@
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
 #include "mainwindow/MainFormView.h"
+#include "platform/shell_watcher.h"
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
 #include "support/qstring_print.h"
@@ -216,6 +217,14 @@ shutil.copyfile(mp3, os.path.join(deep, "e.mp3"))
   expected.sort();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
       << ExplorerRows().join(u'\n').toStdString();
+
+  // Another folder shown: the sub-folders of the list before are let go, the folder the
+  // tree shows is not.
+  ASSERT_TRUE(folder->TreeFrame()->BrowseTo(home));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy(); }, kEventCeilingMs));
+  const QStringList watched = form->ShellWatcher()->watchedFolders();
+  EXPECT_FALSE(watched.contains(deep)) << watched.join(u'\n').toStdString();
+  EXPECT_TRUE(watched.contains(QDir::cleanPath(music))) << watched.join(u'\n').toStdString();
 }
 
 // The playlist view keeps rows for files another program deleted. Each command that walks
