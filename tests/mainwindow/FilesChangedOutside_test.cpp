@@ -354,7 +354,8 @@ shutil.copyfile(ogg, os.path.join(late, "inner", "x.ogg"))
 // The playlist view keeps rows for files another program deleted. Each command that walks
 // the selection leaves those files out and says how many of the selected files it skipped,
 // and which: Add To Database (the library gets the others, as python's sqlite3 reads it),
-// the advanced tag editor (the walk that calls a tool back per file) and a tag command.
+// the advanced tag editor (the walk that calls a tool back per file), a tag command, and Add
+// To Default Playlist (the playlist gets no entry for a missing file).
 TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind) {
   ASSERT_NE(OpenPlaylistViewWith(*form, listed), nullptr);
   TKZRContainer* playlist = form->GetActiveContainer();
@@ -390,7 +391,11 @@ TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind)
       {"actAddToDatabaseAssistWithFiles", form->ActionDataModule},
       {"actClearID31", form->Commands},
       {"actATE", form->ActionDataModule},
+      // Last: it shows the playlist it added to, which may be the one shown.
+      {"actAddToDefaultPlaylist", form->ActionDataModule},
   };
+  ASSERT_NE(form->GetStandardDataModule()->GetDefaultPlaylist(), nullptr);
+  const int entriesBefore = form->GetStandardDataModule()->GetDefaultPlaylist()->GetCount();
   for (const auto& c : commands) {
     SCOPED_TRACE(c.command);
     dialogs.shown.clear();
@@ -399,6 +404,12 @@ TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind)
     EXPECT_EQ(dialogs.shown, QStringList{report});
   }
   EXPECT_EQ(toolFiles, (QStringList{listed[0], listed[1], listed[4]}));
+  // The default playlist got the files that are there, and no entry for the others.
+  const TPlaylistEx* standardPlaylist = form->GetStandardDataModule()->GetDefaultPlaylist();
+  ASSERT_NE(standardPlaylist, nullptr);
+  QStringList added;
+  for (int i = entriesBefore; i < standardPlaylist->GetCount(); ++i) added << standardPlaylist->GetItem(i)->FileName;
+  EXPECT_EQ(added, (QStringList{listed[0], listed[1], listed[4]}));
 
   const PeerResult stored = runPython(R"(
 import sqlite3, sys
