@@ -307,8 +307,9 @@ void TKZRMP3Container::AddFile(const QString& FileName) {
     files_ << FileName;
     at = files_.size() - 1;
   }
-  // A file of a sub-folder the load did not find files in: the list now shows that folder.
-  if (shownRecursive_) {
+  // A file of a sub-folder the load did not find files in: the list now shows that folder
+  // (a file put in from outside the list stays outside its scanned folders).
+  if (shownRecursive_ && listsFolder(QFileInfo(FileName).path())) {
     const QString Folder = QFileInfo(FileName).path() + QLatin1Char('/');
     if (!folders_.contains(Folder)) folders_ << Folder;
   }
