@@ -9,6 +9,7 @@
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
+#include "platform/link_chain.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_private.h"
 
@@ -182,6 +183,12 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
     }
     if (ID3v2Cache.isEmpty() && ID3v1Cache.isEmpty()) {
       Files.SetModified(Index, false);
+      continue;
+    }
+    // A name whose symbolic links loop, lead nowhere or are too many to follow is no file
+    // that went away: its edits wait, and the list of files not changed says why.
+    if (const QString Trouble = platform::followLinks(Files.GetFileName(Index)).error; !Trouble.isEmpty()) {
+      skip(Index, Trouble);
       continue;
     }
     quint8 Code = CommitWriteFailed;

@@ -251,8 +251,13 @@ TKZRIDCondition TKZRContainer::GetSelectedIDCondition() const {
   return c;
 }
 
-void TKZRContainer::GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) {
-  for (const TKZRNode* n : SelectedNodes()) {
+void TKZRContainer::GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List, QStringList* Missing) {
+  for (TKZRNode* n : SelectedNodes()) {
+    // As the selection walk does: the row of a file that is not there is marked so.
+    if (Missing && !CheckItemAvailable(n)) {
+      *Missing << n->Data.FullPath();
+      continue;
+    }
     TPlaylistItemEx item;
     item.FileName = n->Data.FullPath();
     item.Length = n->Data.LengthSeconds;

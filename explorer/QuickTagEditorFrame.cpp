@@ -32,6 +32,7 @@
 #include "platform/private_folder.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/link_chain.h"
 #include "platform/xdg_folders.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
@@ -100,7 +101,13 @@ class NumbersFollowWidth : public QObject {
   }
 };
 
-QString FileGoneText(const QString& FileName) {
+// Why the edited file takes no changes: the trouble with its symbolic links when it is a
+// link that cannot be followed (a loop, a link that leads nowhere, a chain longer than the
+// system follows), or that it is gone.
+QString FileNotThereText(const QString& FileName) {
+  const platform::LinkEnd End = platform::followLinks(FileName);
+  if (!End.ok())
+    return QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(FileName, End.error);
   return QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, renamed "
                         "or deleted).").arg(FileName);
 }
@@ -504,7 +511,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
   // A file that is gone gets nothing, and the user hears why: the changes stay in the
   // fields, unapplied.
   if (!QFileInfo(FileName_).isFile()) {
-    platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+    platform::dialogs().MessageDlg(FileNotThereText(FileName_), platform::MsgType::Warning, platform::OK);
     return;
   }
   TQuickTagWrite Options;
@@ -521,7 +528,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
   // went wrong, except that the file went away meanwhile.
   if (!Written) {
     if (!QFileInfo(FileName_).isFile())
-      platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+      platform::dialogs().MessageDlg(FileNotThereText(FileName_), platform::MsgType::Warning, platform::OK);
     return;
   }
   // Applied before the views refresh: a refreshed row may load the file again, and must

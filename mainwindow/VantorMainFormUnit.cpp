@@ -489,17 +489,8 @@ void TVantorMainForm::FormCreate() {
       const QString shown = folder->TreeFrame()->SelectedPath();
       if (!shown.isEmpty()) SHChangeNotify->watch(shown);
     });
-    // A list of a folder and its sub-folders follows the files of every folder it shows,
-    // also of those the tree never opened; the folders of the list before are let go.
-    if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container()))
-      connect(files, &TKZRMP3Container::LoadFinished, this,
-              [this, files, listed = QStringList()]() mutable {
-                QStringList watched;
-                for (const QString& shown : files->FolderList())
-                  if (SHChangeNotify->watch(shown)) watched << shown;
-                for (const QString& before : std::as_const(listed)) SHChangeNotify->unwatch(before);
-                listed = watched;
-              });
+    // The list keeps the folders it lists watched, also those the tree never opened.
+    if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container())) files->SetWatcher(SHChangeNotify);
   }
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Created"));
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Embedded"));

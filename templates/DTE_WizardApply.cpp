@@ -7,6 +7,7 @@
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
+#include "platform/link_chain.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -83,6 +84,12 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
     }
     if (FailedPages.contains(i)) {
       Report.NotWritten << FileName + QStringLiteral(": the page could not be saved");
+      continue;
+    }
+    // A name whose symbolic links loop, lead nowhere or are too many to follow: what is the
+    // matter with it is said, and its saved tag waits.
+    if (const QString Trouble = platform::followLinks(FileName).error; !Trouble.isEmpty()) {
+      Report.NotWritten << FileName + QStringLiteral(": ") + Trouble;
       continue;
     }
     const QString ID32 = existing(Files.GetID32FileName(CacheFolder, i));

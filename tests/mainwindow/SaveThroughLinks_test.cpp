@@ -4,7 +4,9 @@
 // so the file is rewritten) and of an Ogg file (oggenc's) writes the file at the chain's
 // end, which mutagen reads back; every link keeps its text. The word list's export through a
 // chain writes its end; through links that loop or end nowhere it is refused with a message
-// naming the cause, and nothing changes.
+// naming the cause, and nothing changes. When another program breaks a file's links (a loop,
+// a link that leads nowhere, a chain of 41 links), every editor says which of these it is, and
+// a file that is truly gone is still said to be no longer there.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -13,11 +15,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
 #include "quick_tag_editor_window.h"
 #include "support/file_bytes.h"
 #include "support/link_chains.h"
 #include "support/mutagen_peer.h"
+#include "platform/dialogs.h"
 #include "templates/WordReplacerToolBaseFormUnit.h"
 
 namespace {
@@ -142,6 +147,138 @@ TEST_F(SaveThroughLinksInWindow, AWordListExportThroughLinksWritesTheEndOrIsRefu
   EXPECT_TRUE(dialogs.shown[1].contains(lists + "gone.txt") && dialogs.shown[1].contains("which does not exist"))
       << dialogs.shown[1].toStdString();
   EXPECT_EQ(treeChanges(before, treeRecord(root)).join(u'|').toStdString(), "/Store/words/real.txt");
+}
+
+// Files whose links another program breaks after the list has read them, each as a user
+// meets it: Name in the explorer's folder, what the save must say of it, and Break, which
+// does it.
+struct BrokenLink {
+  QString name;
+  QString cause;  // empty: the file is gone, no link trouble
+  std::function<void()> breakIt;
+};
+
+class BrokenLinksInWindow : public SaveThroughLinksInWindow {
+ protected:
+  // Four files that read well now, each made to fail one way, named Prefix + 1..4 so that
+  // they sort in this order: a chain of two links made a loop; a chain of two whose end is
+  // deleted; a link replaced by a chain of 41 links to the same file; a plain file moved away.
+  std::vector<BrokenLink> MakeFiles(const QString& Prefix) {
+    std::vector<BrokenLink> files;
+    const auto real = [&](const QString& stem) {
+      const QString path = root + QStringLiteral("/Store/%1%2/real.mp3").arg(Prefix, stem);
+      [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(path, QStringLiteral("Old"))); }();
+      return path;
+    };
+    const QString loop = folder + u'/' + Prefix + QStringLiteral("1 loop.mp3");
+    const QStringList loopChain = makeLinkChain(loop, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("loop"),
+                                                2, real(QStringLiteral("loop")), true);
+    files.push_back({QFileInfo(loop).fileName(), QStringLiteral("its symbolic links form a loop"), [loop, loopChain] {
+                       QFile::remove(loopChain[1]);
+                       makeLink(loop, loopChain[1]);
+                     }});
+    const QString dangling = folder + u'/' + Prefix + QStringLiteral("2 dangling.mp3");
+    const QString danglingEnd = real(QStringLiteral("dangling"));
+    makeLinkChain(dangling, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("dangling"), 2, danglingEnd, true);
+    files.push_back({QFileInfo(dangling).fileName(),
+                     QStringLiteral("its symbolic links lead to %1, which does not exist").arg(danglingEnd),
+                     [danglingEnd] { QFile::remove(danglingEnd); }});
+    const QString tooLong = folder + u'/' + Prefix + QStringLiteral("3 long.mp3");
+    const QString longEnd = real(QStringLiteral("long"));
+    makeLink(longEnd, tooLong);
+    const QString built = root + QStringLiteral("/Build/") + Prefix + QStringLiteral("long.mp3");
+    const QString hops = root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("long41");
+    files.push_back({QFileInfo(tooLong).fileName(),
+                     QStringLiteral("its chain of 41 symbolic links is longer than the 40 the system follows"),
+                     [tooLong, longEnd, built, hops] {
+                       makeLinkChain(built, hops, 41, longEnd, false);
+                       ASSERT_EQ(::rename(QFile::encodeName(built).constData(), QFile::encodeName(tooLong).constData()), 0);
+                     }});
+    const QString gone = folder + u'/' + Prefix + QStringLiteral("4 gone.mp3");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(gone, QStringLiteral("Old"))); }();
+    const QString away = home + u'/' + Prefix + QStringLiteral("gone away.mp3");
+    files.push_back({QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }});
+    return files;
+  }
+};
+
+// The quick tag editor: a title typed into a file that read well, its links broken just
+// before the apply (before the folder's watch has told the window): the apply writes nothing
+// and says what is the matter with the file.
+TEST_F(BrokenLinksInWindow, TheQuickTagEditorSaysWhatIsWrongWithTheLinks) {
+  const std::vector<BrokenLink> files = MakeFiles(QStringLiteral("qte "));
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  for (const BrokenLink& f : files) {
+    SCOPED_TRACE(f.name.toStdString());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(f.name));
+    ASSERT_EQ(title->currentText().toStdString(), "Old");
+    ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Never Written")));
+    dialogs.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(f.breakIt());
+    editor->actButtonApply->trigger();
+    const QString path = folder + u'/' + f.name;
+    const QString expected =
+        f.cause.isEmpty()
+            ? QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, "
+                             "renamed or deleted).")
+                  .arg(path)
+            : QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(path, f.cause);
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), expected.toStdString());
+    EXPECT_FALSE(editor->Applied());
+    Settle();
+  }
+}
+
+// The editors and tools that take the selection (the advanced and dynamic tag editors, a tag
+// command, Add To Default Playlist), on a playlist's rows whose links broke since they were
+// read, beside a file that reads well: each takes that file and says, for each other file,
+// what is the matter with it.
+TEST_F(BrokenLinksInWindow, EveryEditorOfTheSelectionSaysWhatIsWrongWithTheLinks) {
+  const std::vector<BrokenLink> broken = MakeFiles(QStringLiteral("walk "));
+  ASSERT_FALSE(HasFailure());
+  const QString fine = folder + QStringLiteral("/walk 5 fine.mp3");
+  ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(fine, QStringLiteral("Old")));
+  QStringList names;
+  for (const BrokenLink& f : broken) names << folder + u'/' + f.name;
+  form = Open();
+  form->show();
+  Settle();
+  ASSERT_NE(OpenPlaylistViewWith(*form, names + QStringList{fine}), nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_EQ(playlist->GetCount(), 5);
+  for (const BrokenLink& f : broken) ASSERT_NO_FATAL_FAILURE(f.breakIt());
+
+  QStringList gone, unreachable;
+  for (const BrokenLink& f : broken)
+    if (f.cause.isEmpty()) gone << folder + u'/' + f.name;
+    else unreachable << QStringLiteral("%1/%2 (%3)").arg(folder, f.name, f.cause);
+  const QString report = QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.\r\r"
+                                        "1 of 5 selected files was not found:\r") +
+                         gone.join(u'\r') +
+                         QStringLiteral("\r\r3 of 5 selected files could not be reached through their symbolic links:\r") +
+                         unreachable.join(u'\r');
+
+  form->ActionDataModule->RunModal = [&](QDialog&) { return int(QDialog::Rejected); };
+  const struct {
+    const char* command;
+    QObject* owner;
+  } commands[] = {
+      {"actATE", form->ActionDataModule},
+      {"actDTEWizard", form->ActionDataModule},
+      {"actClearID31", form->Commands},
+      {"actAddToDefaultPlaylist", form->ActionDataModule},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    Named<QAction>(*form->Commands, "actSelectAll")->trigger();
+    ASSERT_EQ(playlist->GetSelectedCount(), 5);
+    dialogs.shown.clear();
+    Named<QAction>(*c.owner, c.command)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), report.toStdString());
+  }
 }
 
 }  // namespace
