@@ -294,12 +294,16 @@ TEST_F(DynamicTagEditorTracks, AnOggFileGetsItsTotalWhereItKeepsIt) {
   }
 }
 
-// An encoding date stored in part is shown on its page as stored, and a page that only
-// writes the album leaves it in the file as it was (in the form of the tag version written).
-TEST_F(DynamicTagEditorTracks, APartialEncodingDateIsShownAndKeptAsStored) {
+// An encoding date stored in part or with its time of day is shown on its page as stored
+// (as the list shows it), and a page that only writes the album leaves it in the file as it
+// was (in the form of the tag version written).
+TEST_F(DynamicTagEditorTracks, AnEncodingDateInPartOrWithItsTimeIsShownAndKeptAsStored) {
   OpenOnFolder();
-  const QStringList paths = MakeSongs({"", ""});
-  const QStringList stored{QStringLiteral("2004-05"), QStringLiteral("1999")};
+  const QStringList paths = MakeSongs({"", "", "", ""});
+  const QStringList stored{QStringLiteral("2004-05"), QStringLiteral("1999"), QStringLiteral("2010-05-06 07:08"),
+                           QStringLiteral("2010-05-06 07:08:09")};
+  const QStringList expectShown{stored[0], stored[1], InDateOrder("2010", "05", "06") + " - 07:08",
+                                InDateOrder("2010", "05", "06") + " - 07:08:09"};
   ASSERT_TRUE(peer::runMutagen(R"(
 import sys
 from mutagen.id3 import ID3, TDEN
@@ -309,7 +313,7 @@ for path, date in zip(sys.argv[1::2], sys.argv[2::2]):
     t.save(path, v1=0, v2_version=4)
 print("{}")
 )",
-                               {paths[0], stored[0], paths[1], stored[1]}));
+                               {paths[0], stored[0], paths[1], stored[1], paths[2], stored[2], paths[3], stored[3]}));
   Refresh();
   QStringList shown;
   form->ActionDataModule->RunModal = [&](QDialog& tool) {
@@ -338,20 +342,21 @@ print("{}")
   Named<QAction>(*form, "actSelectAll")->trigger();
   Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
   form->ActionDataModule->RunModal = nullptr;
-  EXPECT_EQ(shown, stored);
+  EXPECT_EQ(shown, expectShown);
   const auto read = peer::runMutagen(R"(
 import sys, json
-from mutagen.id3 import ID3
-# an ID3v2.3 tag keeps the encoding date in its user text frame
+from mutagen.id3 import ID3, ID3TimeStamp
+# an ID3v2.3 tag keeps the encoding date in its user text frame; shown as mutagen shows TDEN
 def encoded(t):
-    return str(t["TDEN"]) if "TDEN" in t else str(t.get("TXXX:ENCODINGTIME", ""))
+    return str(t["TDEN"]) if "TDEN" in t else str(ID3TimeStamp(str(t.get("TXXX:ENCODINGTIME", ""))))
 print(json.dumps([[str(ID3(p)["TALB"]), encoded(ID3(p))] for p in sys.argv[1:]]))
 )",
                                      paths);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->array().at(0).toArray().at(1).toString(), stored[0]);
-  EXPECT_EQ(read->array().at(1).toArray().at(1).toString(), stored[1]);
-  EXPECT_EQ(read->array().at(0).toArray().at(0).toString(), QStringLiteral("Best Of"));
+  for (int i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(read->array().at(i).toArray().at(1).toString(), stored[i]);
+    EXPECT_EQ(read->array().at(i).toArray().at(0).toString(), QStringLiteral("Best Of"));
+  }
 }
 
 }  // namespace
