@@ -377,6 +377,11 @@ class TMP3Object {
   // year ("12-24"), or a text no date could be read from ("summer 1999"), shown as it
   // stands. Empty for a whole date and for any other frame.
   QString GetPartialDateText(const QString& FrameID) const;
+  // The encoding date as the lists show it, when a field of whole dates could not show it
+  // as stored: a date stored with its time of day ("2010-05-06 - 07:08"), without its day
+  // or month, a date no calendar has, or a text no date could be read from. Empty without
+  // a TDEN frame and for a whole date alone, which GetEncodedDate gives.
+  QString GetEncodedDateBeyondADay() const;
   // Raises EID32 without a present TDEN frame or for an impossible date.
   QDate GetEncodedDate() const;
   void SetEncodingDate(bool Present, const QDate& Date);
