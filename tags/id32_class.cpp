@@ -1888,19 +1888,33 @@ void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool 
   Frame.WriteFrame(Made, WriteV24);
   // The frame is unchanged when it writes what a frame fresh from the data it unpacked to
   // writes (other taggers' forms, such as a closing NUL, are not written back either way).
-  // An edited frame, or one the version written writes otherwise, is written as made.
+  // An edited frame is written as made. So is one the version written writes otherwise
+  // than the version read (a text in UTF-8, which ID3v2.3 lacks): the data as stored
+  // would carry the other version's form, and is converted as every frame is.
   const auto unchanged = [&](const TID32CompressedFrame& Read) {
     const Registration* R = registration(Read.Stored.FrameID);
     if (!R) return false;
-    const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+    const bool ReadV24 = Read.Stored.MajorVersion == 4;
+    const auto fresh = [&](bool Version24) {
+      const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+      AsRead->DecodeData(Read.Data, ReadV24);
+      AsRead->PrepareHeader(Version24);
+      if (!AsRead->IsWritten()) return QByteArray();
+      QBuffer Written;
+      Written.open(QIODevice::WriteOnly);
+      AsRead->WriteFrame(Written, Version24);
+      return Written.data();
+    };
+    // The header's size field takes another form in the other version: the bodies count.
+    const auto body = [](const QByteArray& Frame) {
+      return QByteArrayView(Frame).sliced(TID32FrameHeader::HeaderSize);
+    };
     try {
-      AsRead->DecodeData(Read.Data, Read.Stored.MajorVersion == 4);
-      AsRead->PrepareHeader(WriteV24);
-      if (!AsRead->IsWritten()) return false;
-      QBuffer Fresh;
-      Fresh.open(QIODevice::WriteOnly);
-      AsRead->WriteFrame(Fresh, WriteV24);
-      return Fresh.data() == Made.data();
+      const QByteArray Fresh = fresh(WriteV24);
+      if (Fresh.isEmpty() || Fresh != Made.data()) return false;
+      if (ReadV24 == WriteV24) return true;
+      const QByteArray InVersionRead = fresh(ReadV24);
+      return !InVersionRead.isEmpty() && body(Fresh) == body(InVersionRead);
     } catch (const EID32&) {
       return false;
     }

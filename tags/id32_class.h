@@ -8,13 +8,14 @@
 // occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, RVAD, ...) and
 // frames that cannot be decoded (encrypted, or damaged) are kept as stored and written
 // back unchanged, so a load followed by a save never loses a frame. A compressed frame is
-// unpacked and read into its slot; while what it holds is unchanged it is written back as
-// it was stored, compressed. The compressed frames of a tag unpack within budgets of what
-// its file can plausibly hold (id32_compression.h): a frame past them is kept as stored,
-// and shows nothing. ID3v2.3's forms of v2.4-only fields (TYER, TORY, IPLS, some user
-// texts) are read into those fields' slots, and an ID3v2.3 tag is written with the frames
-// ID3v2.3 defines, the sort orders its readers know, and the v2.4 frames another program
-// put into the ID3v2.3 tag read (id32_v23forms.h).
+// unpacked and read into its slot; while what it holds is unchanged, and the version
+// written gives it the form it was read in, it is written back as it was stored,
+// compressed. The compressed frames of a tag unpack within budgets of what its file can
+// plausibly hold (id32_compression.h): a frame past them is kept as stored, and shows
+// nothing. ID3v2.3's forms of v2.4-only fields (TYER, TORY, IPLS, some user texts) are
+// read into those fields' slots, and an ID3v2.3 tag is written with the frames ID3v2.3
+// defines, the sort orders its readers know, and the v2.4 frames another program put into
+// the ID3v2.3 tag read (id32_v23forms.h).
 
 #include <QByteArray>
 #include <QIODevice>

@@ -315,4 +315,50 @@ TEST_F(MainWindowCompressedFrames, AStatedSizeTooSmallShowsWhatOtherReadersShow)
   }
 }
 
+// An ID3v2.4 frame compressed in UTF-8, unchanged, goes into the ID3v2.3 tag of the default
+// save as every other ID3v2.4 frame in UTF-8 goes there: in UTF-16 (encoding 1), as ID3v2.3
+// has no UTF-8; mutagen and TagLib read the same texts back. In ID3v2.4 it stays as stored.
+TEST_F(MainWindowCompressedFrames, ACompressedUtf8FrameIsConvertedForID3v23) {
+  const QString Name = QStringLiteral("utf8.mp3");
+  const QString Path = Copy(kMp3, Name);
+  const QString Artist = QStringLiteral("Squeezed \u00e4rtist \u2603");
+  const QString Comment = QStringLiteral("Squeezed comment");  // UTF-8 too, though Latin-1 holds it
+  const QJsonObject Original = Make(Path, {Spec("TIT2", "Plain title"), Spec("TPE1", Artist, "stated", 1, 3),
+                                           Spec("COMM", Comment, "stated", 1, 3)});
+  ASSERT_EQ(Flags(Original, "TPE1"), QStringLiteral("0009"));
+  ASSERT_EQ(Original.value("encodings").toObject().value("TPE1").toInt(), 3);
+  ASSERT_EQ(Text(Original, "TPE1"), Artist);
+
+  ShowColumns({QStringLiteral("Artist"), QStringLiteral("Comment")});
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  EXPECT_EQ(Cell(Name, QStringLiteral("Artist")), Artist);
+  ASSERT_NO_FATAL_FAILURE(Select(Name));
+
+  form->GetStandardDataModule()->RegVantor->SetCompatibleMode(false);
+  SaveInTheEditor([](TAdvancedTagEditorForm& Editor) { Editor.fldTitle->SetEditText(QStringLiteral("Title 2.4")); });
+  const QJsonObject V24 = Read(Path);
+  EXPECT_EQ(V24.value("version").toInt(), 4);
+  for (const char* ID : {"TPE1", "COMM"}) EXPECT_EQ(Stored(V24, ID), Stored(Original, ID)) << ID;
+
+  form->GetStandardDataModule()->RegVantor->SetCompatibleMode(true);
+  SaveInTheEditor([](TAdvancedTagEditorForm& Editor) { Editor.fldTitle->SetEditText(QStringLiteral("Title 2.3")); });
+  const QJsonObject V23 = Read(Path);
+  EXPECT_EQ(V23.value("version").toInt(), 3);
+  EXPECT_EQ(Text(V23, "TIT2"), QStringLiteral("Title 2.3"));
+  EXPECT_EQ(Text(V23, "TPE1"), Artist);
+  EXPECT_EQ(Text(V23, "COMM"), Comment);
+  for (const char* ID : {"TPE1", "COMM"}) {
+    EXPECT_EQ(V23.value("encodings").toObject().value(QLatin1String(ID)).toInt(), 1) << ID;
+    // Written as made, as the other frames: plainly, its encoding byte first.
+    EXPECT_EQ(Flags(V23, ID), QStringLiteral("0000")) << ID;
+    EXPECT_EQ(Stored(V23, ID).mid(20, 2), QStringLiteral("01")) << ID;
+  }
+  const auto TagLib = peer::readWithTagLib(Path);
+  ASSERT_TRUE(TagLib);
+  EXPECT_EQ(TagLib->value("version").toInt(), 3);
+  EXPECT_EQ(peer::tagLibText(*TagLib, "TPE1"), Artist);
+  EXPECT_EQ(peer::tagLibText(*TagLib, "COMM"), Comment);
+  EXPECT_EQ(Cell(Name, QStringLiteral("Artist")), Artist);
+}
+
 }  // namespace
