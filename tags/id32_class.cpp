@@ -874,7 +874,7 @@ bool startsWithSizeMarker(QByteArrayView Body) {
 // The frames of a tag for the quick load, read from the stream as the walk over their
 // headers needs them: picture bodies are skipped on the stream, never read, and stand in
 // the result as empty frames so that they are still counted; so do the bodies of
-// compressed frames too big to unpack within a budget (id32_compression.h). Whatever the
+// compressed texts that cannot unpack within their budget (id32_compression.h). Whatever the
 // walk cannot be sure of (a size that does not fit, a size that is not sync-safe, the
 // marker of plain ID3v2.4 sizes) makes it read the whole tag instead, as the full load
 // does. For a full load that leaves the pictures in the file (PictureHeads), a picture's
@@ -934,16 +934,32 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
   // Whether the body of the frame whose header is at FrameHeader is passed over (all but its
-  // first Head bytes): a picture's; and, in the quick load, a compressed frame's whose packed
-  // data alone is more than the frames a list shows may unpack to, so that no budget lets it
-  // be read (it stands empty, and the decode tells it past the budget). Every frame's id is
-  // looked at here.
+  // first Head bytes): a picture's; and, in the quick load, a compressed text's that cannot
+  // unpack within what the texts may (id32_compression.h): its stream unpacks to at least
+  // about as many bytes as it holds (zlib adds a few bytes to data it cannot pack), so once
+  // the packed texts handed on and this one hold more than that budget, it is sure to be
+  // spent before this one's end (unless an earlier stream is damaged and yields less). It
+  // stands empty, and the decode tells it past the budget. Every frame's id is looked at here.
   const bool TagUnsynchronised = V24 && Header.Unsynchronisation;
-  const auto passedOver = [&](const char* FrameHeader, qint64 BodySize) {
+  qint64 PackedTexts = 0;  // at least what the compressed texts handed on unpack to
+  qint64 CountedUpTo = 0;  // the tag offset after the last frame counted there (a frame
+                           // crossing a block's end is looked at again by the walk after)
+  const auto passedOver = [&](const char* FrameHeader, qint64 FrameStart, qint64 BodySize) {
     if (isFrameID(QByteArrayView(FrameHeader, 4), "APIC"))
       return !PictureHeads || (FrameHeader[9] == 0 && !TagUnsynchronised);
-    return !PictureHeads && BodySize > TextUnpackBudget &&
-           IsCompressed({quint8(FrameHeader[8]), quint8(FrameHeader[9])}, Header.MajorVersion);
+    if (PictureHeads || !IsCompressed({quint8(FrameHeader[8]), quint8(FrameHeader[9])}, Header.MajorVersion))
+      return false;
+    const quint32 Key = idKey(FrameHeader);
+    const bool Text = (sharedIDs().place(Key).Traits & SharedIDs::QuickTrait) || Key == DatedIDs::Year ||
+                      Key == DatedIDs::DayMonth || Key == DatedIDs::Time;
+    if (!Text) return false;
+    // The least a stream of BodySize bytes (its sizes and its zlib header and check sum
+    // among them) unpacks to: stored blocks of 65,535 bytes, 5 bytes of header each.
+    const qint64 AtLeast = std::max<qint64>(0, BodySize - 4 - 6 - 5 * (BodySize / 65535 + 1));
+    if (FrameStart < CountedUpTo) return PackedTexts > TextUnpackBudget;
+    CountedUpTo = FrameStart + HeaderSize + BodySize;
+    PackedTexts += AtLeast;
+    return PackedTexts > TextUnpackBudget;
   };
   const auto headOf = [&](qint64 BodySize) { return PictureHeads ? std::min(BodySize, PictureHeadSize) : 0; };
   // The picture frame whose header lies at HeaderAt in the area, at FileOffset in the file,
@@ -1012,7 +1028,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           break;
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
-        if (passedOver(at(Position), Step.BodySize)) {
+        if (passedOver(at(Position), Position, Step.BodySize)) {
           if (!cutDecidesAlike(at(Position), Position)) return whole();
           // The header stays, its size cut to what stays of the body; the rest is passed over.
           const qint64 Head = headOf(Step.BodySize);
@@ -1082,7 +1098,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     }
     if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position) return whole();
     Position += Step.BodySize;
-    if (passedOver(Area.constData() + Walked, Step.BodySize)) {
+    if (passedOver(Area.constData() + Walked, Position - Step.BodySize - HeaderSize, Step.BodySize)) {
       if (!cutDecidesAlike(Area.constData() + Walked, Position - Step.BodySize - HeaderSize)) return whole();
       // The header stays, its size cut to what stays of the body; what was read of the rest
       // goes.

@@ -61,8 +61,10 @@ qint64 unpackedSize(QByteArrayView Packed, qint64& Budget) {
   qint64 Size = 0;
   try {
     for (;;) {
-      const bool End = Inflate.Into(Room, CountRoom);
-      Size += CountRoom - Inflate.Stream.avail_out;
+      // Up to one byte past the budget, which tells a stream that goes on past it.
+      const qint64 Step = std::min(CountRoom, Limit + 1 - Size);
+      const bool End = Inflate.Into(Room, Step);
+      Size += Step - Inflate.Stream.avail_out;
       if (Size > Limit) break;
       if (End) return Size;
     }

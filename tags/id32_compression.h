@@ -22,8 +22,9 @@ namespace id32 {
 // pictures of any tag, far less than a stream of a few bytes can claim.
 constexpr qint64 MaxUnpackedTagSize = 64 * 1024 * 1024;
 // What the frames a list shows unpack to in all: far more than the titles, names and
-// comments of any tag. (A list reads them file after file: a frame whose packed data alone
-// is more than this cannot unpack within it, and is not even read there.)
+// comments of any tag. (A list reads them file after file: a compressed text whose packed
+// data, with that of the compressed texts before it, is more than this cannot unpack within
+// it, and is not even read there.)
 constexpr qint64 TextUnpackBudget = 128 * 1024;
 // What the other frames of a small file may unpack to even so: a short clip with a
 // compressed cover, a file of tags alone.

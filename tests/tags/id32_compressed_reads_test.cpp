@@ -1,8 +1,9 @@
-// What the lists' quick load reads of a file whose compressed frames hold more data than
-// the frames a list shows may unpack to: a frame whose packed data alone is more cannot be
-// read within that budget, so its bytes are not even read from the file; the other fields
-// show, the frame shows nothing (in the full load too), and mutagen reads the file. The
-// bytes read are the process's own count of what it read (/proc/self/io).
+// What the lists' quick load reads of a file whose compressed texts hold more data than the
+// frames a list shows may unpack to: a text whose packed data, with that of the compressed
+// texts before it, is more cannot unpack within that budget, so its bytes are not even read
+// from the file; the other fields show, that text shows nothing (in the full load too), and
+// mutagen reads the file. The bytes read are the process's own count of what it read
+// (/proc/self/io).
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,47 +37,80 @@ t = ID3(sys.argv[1])
 print(json.dumps({f.FrameID: len(str(f)) for f in t.values()}))
 )";
 
-TEST(CompressedFrameReads, APackedFrameTooBigForTheTextsIsNotReadByTheListsLoad) {
-  // A text of a megabyte that zlib cannot pack: its packed data is as big.
-  QByteArray noise(1 << 20, '\0');
-  for (char& c : noise) c = char(QRandomGenerator::global()->bounded(1, 256));
-  const QByteArray packed = qCompress(latin1(QString::fromLatin1(noise))).sliced(4);
-  ASSERT_GT(packed.size(), id32::TextUnpackBudget * 3 / 2);
-  QTemporaryDir dir;
-  for (const int version : {3, 4}) {
-    SCOPED_TRACE(version);
-    const bool v24 = version == 4;
-    const QByteArray body = v24 ? sizeBytes(quint32(noise.size() + 1), true) + packed
-                                : sizeBytes(quint32(noise.size() + 1), false) + packed;
-    const QString path = dir.filePath(QStringLiteral("big%1.mp3").arg(version));
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(tag(version, frame("TIT2", latin1("Title"), v24) + frame("TALB", body, v24, 0, v24 ? 0x09 : 0x80) +
-                                  frame("TPE1", latin1("Artist"), v24)) +
-                 id32test::kMpegAudio);
+// A text of Size bytes that zlib can hardly pack: Latin-1 letters and signs at random, no
+// blanks (a text shows without the blanks it ends in).
+QByteArray noise(int Size) {
+  QByteArray Text(Size, '\0');
+  for (char& c : Text) {
+    const int Drawn = QRandomGenerator::global()->bounded(0x21, 0x21 + 94 + 95);
+    c = char(Drawn < 0x21 + 94 ? Drawn : Drawn - 94 - 0x21 + 0xA1);
+  }
+  return Text;
+}
+
+// A compressed text frame of Text, its unpacked size stated.
+QByteArray packedFrame(const char* ID, const QByteArray& Text, bool V24) {
+  const QByteArray Data = latin1(QString::fromLatin1(Text));
+  return frame(ID, sizeBytes(quint32(Data.size()), V24) + qCompress(Data).sliced(4), V24, 0, V24 ? 0x09 : 0x80);
+}
+
+TEST(CompressedFrameReads, PackedTextsTooBigForTheirBudgetAreNotReadByTheListsLoad) {
+  const qint64 Budget = id32::TextUnpackBudget;
+  const struct {
+    const char* Name;
+    int Album, Composer;  // the sizes of the two compressed texts (0: none)
+    bool AlbumShown;
+  } Cases[] = {
+      // Alone more than the texts may unpack to.
+      {"one text", int(Budget * 8), 0, false},
+      // Within it alone, but not with the one before it: the first is read and shown.
+      {"two texts", int(Budget * 3 / 4), int(Budget * 3 / 4), true},
+  };
+  QTemporaryDir Dir;
+  for (const auto& Case : Cases) {
+    for (const int Version : {3, 4}) {
+      SCOPED_TRACE(std::string(Case.Name) + ", ID3v2." + std::to_string(Version));
+      const bool V24 = Version == 4;
+      const QByteArray Album = noise(Case.Album), Composer = noise(Case.Composer);
+      const QByteArray AlbumFrame = packedFrame("TALB", Album, V24);
+      const QByteArray ComposerFrame = Case.Composer ? packedFrame("TCOM", Composer, V24) : QByteArray();
+      const QByteArray Frames =
+          frame("TIT2", latin1("Title"), V24) + AlbumFrame + ComposerFrame + frame("TPE1", latin1("Artist"), V24);
+      const QString Path = Dir.filePath(QStringLiteral("%1%2.mp3").arg(Case.Composer ? "two" : "one").arg(Version));
+      {
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(tag(Version, Frames) + id32test::kMpegAudio);
+      }
+      // What mutagen reads: every text whole.
+      const auto Lengths = peer::runMutagen(textLengthsScript, {Path});
+      ASSERT_TRUE(Lengths);
+      EXPECT_EQ(Lengths->object().value("TALB").toInt(), Case.Album);
+      if (Case.Composer) {
+        EXPECT_EQ(Lengths->object().value("TCOM").toInt(), Case.Composer);
+      }
+
+      // The list's load reads what it shows, and not the text it cannot.
+      const qint64 Unread = (Case.Composer ? ComposerFrame : AlbumFrame).size();
+      TMP3Object Quick;
+      const qint64 Before = bytesRead();
+      ASSERT_GE(Before, 0);
+      ASSERT_TRUE(Quick.QuickLoadFromFile(Path));
+      const qint64 Read = bytesRead() - Before;
+      EXPECT_LT(Read, Frames.size() - Unread + 16384) << "a text past the budget was read";
+      // The full load reads them all, and shows the same.
+      TMP3Object Full;
+      ASSERT_TRUE(Full.LoadFromFile(Path));
+      for (const TMP3Object* Loaded : {&Quick, &Full}) {
+        EXPECT_EQ(Loaded->GetTitle(), QStringLiteral("Title"));
+        EXPECT_EQ(Loaded->GetArtist(), QStringLiteral("Artist"));
+        EXPECT_TRUE(Loaded->GetAlbum() == (Case.AlbumShown ? QString::fromLatin1(Album) : QString()));
+        EXPECT_TRUE(Loaded->GetComposer().isEmpty());
+        EXPECT_EQ(Loaded->ID3v2Tag->LoadErrors.size(), 1);
+      }
+      ASSERT_EQ(Full.ID3v2Tag->KeptFrames.size(), 1u);
+      EXPECT_EQ(Full.ID3v2Tag->KeptFrames[0].FrameID, QLatin1String(Case.Composer ? "TCOM" : "TALB"));
     }
-    const auto lengths = peer::runMutagen(textLengthsScript, {path});
-    ASSERT_TRUE(lengths);
-    EXPECT_EQ(lengths->object().value("TALB").toInt(), noise.size());
-
-    TMP3Object quick;
-    const qint64 before = bytesRead();
-    ASSERT_GE(before, 0);
-    ASSERT_TRUE(quick.QuickLoadFromFile(path));
-    EXPECT_LT(bytesRead() - before, packed.size() / 4) << "the packed frame was read";
-    EXPECT_EQ(quick.GetTitle(), QStringLiteral("Title"));
-    EXPECT_EQ(quick.GetArtist(), QStringLiteral("Artist"));
-    EXPECT_EQ(quick.GetAlbum().size(), 0);
-    EXPECT_EQ(quick.ID3v2Tag->LoadErrors.size(), 1);
-
-    TMP3Object full;
-    ASSERT_TRUE(full.LoadFromFile(path));
-    EXPECT_EQ(full.GetTitle(), QStringLiteral("Title"));
-    EXPECT_EQ(full.GetArtist(), QStringLiteral("Artist"));
-    EXPECT_EQ(full.GetAlbum().size(), 0);
-    ASSERT_EQ(full.ID3v2Tag->KeptFrames.size(), 1u);
-    EXPECT_EQ(full.ID3v2Tag->KeptFrames[0].FrameID, QStringLiteral("TALB"));
   }
 }
 
