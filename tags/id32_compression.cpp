@@ -15,8 +15,7 @@ struct InflateEnd {
   void operator()(z_stream* Stream) const { inflateEnd(Stream); }
 };
 
-// zlib over the stream Packed, its output handed in pieces to Sink(Room, Size), which gives
-// the room for the next piece (Size: what the last one took), or nullptr to stop.
+// zlib over the stream Packed, unpacked into the room each call gives.
 struct Inflater {
   z_stream Stream{};
   std::unique_ptr<z_stream, InflateEnd> Ended;

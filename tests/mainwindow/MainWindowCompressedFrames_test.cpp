@@ -51,10 +51,10 @@ def frames(data):
 
 path = sys.argv[1]
 if len(sys.argv) > 2:
-    spec = json.loads(sys.argv[2])
+    wanted = json.loads(sys.argv[2])
     version = int(sys.argv[3]) if len(sys.argv) > 3 else 4
     t = ID3()
-    for f in spec:
+    for f in wanted:
         text, enc = f["text"] * f.get("times", 1), f.get("encoding", 0)
         if f["id"] == "COMM":
             t.add(COMM(encoding=enc, lang="eng", desc="", text=text))
@@ -65,7 +65,7 @@ if len(sys.argv) > 2:
     found, audio = frames(data)
     stored = {fid: (flags, s) for fid, flags, s in found}
     out = b""
-    for f in spec:
+    for f in wanted:
         flags, s = stored[f["id"]]
         body, packed = s[10:], f.get("packed")
         if packed:
@@ -96,7 +96,7 @@ print(json.dumps({
 )";
 
 // One frame of the script's list.
-QJsonObject Spec(const char* ID, const QString& Text, const char* Packed = nullptr, int Times = 1, int Encoding = 0) {
+QJsonObject Wanted(const char* ID, const QString& Text, const char* Packed = nullptr, int Times = 1, int Encoding = 0) {
   QJsonObject Frame{{"id", ID}, {"text", Text}, {"times", Times}, {"encoding", Encoding}};
   if (Packed) Frame.insert("packed", Packed);
   return Frame;
@@ -151,8 +151,9 @@ TEST_F(MainWindowCompressedFrames, CompressedFramesAreShownAndKeptAsStored) {
   const QString Name = QStringLiteral("squeezed.mp3");
   const QString Path = Copy(kMp3, Name);
   // Latin-1 texts, which either version carries as they are.
-  const QJsonObject Original = Make(Path, {Spec("TIT2", "Plain title"), Spec("TPE1", "Squeezed artist", "stated"),
-                                           Spec("TALB", "Plain album"), Spec("COMM", "Squeezed comment", "stated")});
+  const QJsonObject Original =
+      Make(Path, {Wanted("TIT2", "Plain title"), Wanted("TPE1", "Squeezed artist", "stated"),
+                  Wanted("TALB", "Plain album"), Wanted("COMM", "Squeezed comment", "stated")});
   // The peer reads the frames compressed by hand.
   ASSERT_EQ(Flags(Original, "TPE1"), QStringLiteral("0009"));
   ASSERT_EQ(Flags(Original, "COMM"), QStringLiteral("0009"));
@@ -217,9 +218,9 @@ TEST_F(MainWindowCompressedFrames, FramesPastWhatTheFileCanHoldAreKeptAsStoredAn
   const QString Name = QStringLiteral("bombs.mp3");
   const QString Path = Copy(kMp3, Name);
   const QJsonObject Original =
-      Make(Path, {Spec("TIT2", "Squeezed title", "stated"), Spec("TPE1", "Plain artist"),
-                  Spec("TALB", BombText, "stated", BombTimes), Spec("TCOM", BombText, "stated", BombTimes),
-                  Spec("COMM", "Squeezed comment", "stated")});
+      Make(Path, {Wanted("TIT2", "Squeezed title", "stated"), Wanted("TPE1", "Plain artist"),
+                  Wanted("TALB", BombText, "stated", BombTimes), Wanted("TCOM", BombText, "stated", BombTimes),
+                  Wanted("COMM", "Squeezed comment", "stated")});
   // What mutagen reads: every frame, the two big ones whole.
   const QString Big = Text(Original, "TALB");
   ASSERT_GE(Big.mid(1).section(u' ', 0, 0).toInt(), BombTimes * 2) << Big.toStdString();
@@ -228,8 +229,8 @@ TEST_F(MainWindowCompressedFrames, FramesPastWhatTheFileCanHoldAreKeptAsStoredAn
   ASSERT_LT(QFileInfo(Path).size(), 64 * 1024) << "a file of a few kilobytes";
   // Another file, whose big frame does not state its size.
   const QString Unstated = QStringLiteral("unstated.mp3");
-  Make(Copy(kMp3, Unstated), {Spec("TIT2", "Squeezed title", "stated"), Spec("TPE1", "Plain artist"),
-                              Spec("TALB", BombText, "unstated", BombTimes)});
+  Make(Copy(kMp3, Unstated), {Wanted("TIT2", "Squeezed title", "stated"), Wanted("TPE1", "Plain artist"),
+                              Wanted("TALB", BombText, "unstated", BombTimes)});
 
   ShowColumns({QStringLiteral("Artist"), QStringLiteral("Album"), QStringLiteral("Composer"),
                QStringLiteral("Comment")});
@@ -290,9 +291,10 @@ TEST_F(MainWindowCompressedFrames, AStatedSizeTooSmallShowsWhatOtherReadersShow)
   const QStringList Names = {QStringLiteral("understated3.mp3"), QStringLiteral("understated4.mp3")};
   for (const int Version : {3, 4}) {
     const QString Path = Copy(kMp3, Names[Version - 3]);
-    const QJsonObject Made = Make(
-        Path, {Spec("TIT2", "Plain title"), Spec("TPE1", Artist, "understated"), Spec("COMM", Comment, "understated")},
-        Version);
+    const QJsonObject Made = Make(Path,
+                                  {Wanted("TIT2", "Plain title"), Wanted("TPE1", Artist, "understated"),
+                                   Wanted("COMM", Comment, "understated")},
+                                  Version);
     ASSERT_EQ(Flags(Made, "TPE1"), QLatin1String(Version == 3 ? "0080" : "0009"));
     EXPECT_EQ(Text(Made, "TPE1"), Artist);
     EXPECT_EQ(Text(Made, "COMM"), Comment);
@@ -323,8 +325,8 @@ TEST_F(MainWindowCompressedFrames, ACompressedUtf8FrameIsConvertedForID3v23) {
   const QString Path = Copy(kMp3, Name);
   const QString Artist = QStringLiteral("Squeezed \u00e4rtist \u2603");
   const QString Comment = QStringLiteral("Squeezed comment");  // UTF-8 too, though Latin-1 holds it
-  const QJsonObject Original = Make(Path, {Spec("TIT2", "Plain title"), Spec("TPE1", Artist, "stated", 1, 3),
-                                           Spec("COMM", Comment, "stated", 1, 3)});
+  const QJsonObject Original = Make(Path, {Wanted("TIT2", "Plain title"), Wanted("TPE1", Artist, "stated", 1, 3),
+                                           Wanted("COMM", Comment, "stated", 1, 3)});
   ASSERT_EQ(Flags(Original, "TPE1"), QStringLiteral("0009"));
   ASSERT_EQ(Original.value("encodings").toObject().value("TPE1").toInt(), 3);
   ASSERT_EQ(Text(Original, "TPE1"), Artist);
