@@ -34,7 +34,7 @@ packages=(
   xvfb xauth
   # scripts/test-busy.sh: the suite on a machine kept busy on purpose
   stress-ng
-  # benchmarks only: the peer tag reader the loads are measured against
+  # the peer tag reader the loads are measured against, and the tag tests' second peer
   libtag1-dev
 )
 
