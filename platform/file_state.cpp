@@ -20,6 +20,12 @@ FileState FileState::of(const struct ::stat& status) {
           nanoseconds(status.st_ctim)};
 }
 
+FileState FileState::ofHandle(int handle) {
+  struct ::stat status {};
+  if (handle < 0 || ::fstat(handle, &status) != 0) return {};
+  return of(status);
+}
+
 bool FileState::settled() const {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);

@@ -22,6 +22,8 @@ struct FileState {
   bool operator==(const FileState&) const = default;
   // The state a status call gave.
   static FileState of(const struct ::stat& status);
+  // The state of the file open as `handle`; a size of -1 when it cannot be asked.
+  static FileState ofHandle(int handle);
 
   // Whether any later change of the file is sure to give another state: its last change
   // lies so far back (SettleMs; two seconds for the file systems with the coarsest times)
