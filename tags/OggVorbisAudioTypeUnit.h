@@ -3,6 +3,10 @@
 
 #include "tags/AbstractAudioType.h"
 
+namespace platform {
+struct FileSnapshot;
+}
+
 // The comments the editors show, by the names they are stored under.
 struct TOggVorbisFields {
   QString Version, Organization, Location, Copyright, Title, Artist, Album;
@@ -37,8 +41,12 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   // Writes the fields into `oggFileName`. The file's other comments are kept, and so are
   // the comments of a field whose value is what the file already says (several ARTIST
   // entries, a TRACKNUMBER of "7/12"); a changed field replaces all comments of its name.
-  // False, with the reason in `error`, when nothing was written.
-  bool WriteComments(const QString& oggFileName, QString* error = nullptr);
+  // With `expected` (the file as the load the fields come from found it), a file that is
+  // no longer so is refused (`changed` set); `written` receives the file as written. False,
+  // with the reason in `error`, when nothing was written.
+  bool WriteComments(const QString& oggFileName, QString* error = nullptr,
+                     const platform::FileSnapshot* expected = nullptr, platform::FileSnapshot* written = nullptr,
+                     bool* changed = nullptr);
   // Writes `oggFileName` with no comments at all.
   bool WipeComments(const QString& oggFileName, QString* error = nullptr);
 
@@ -58,11 +66,15 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
 
   bool IsValid() const { return Valid; }
   bool GetHasComments() const { return HasComments; }
+  // Where the three headers end in the file (0 when they were not found): a save of the
+  // comments writes over what lies before.
+  qint64 GetHeaderEnd() const { return HeaderEnd; }
   QString GetFileName() const { return FileName; }
   qint64 GetSamples() const { return Samples; }
 
  private:
-  bool Rewrite(const QString& oggFileName, bool wipe, QString* error);
+  bool Rewrite(const QString& oggFileName, bool wipe, QString* error, const platform::FileSnapshot* expected,
+               platform::FileSnapshot* written, bool* changed);
 
   bool HasID3v1 = false;
   qint64 HeaderOffset = 0;
@@ -73,6 +85,7 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   qint64 SampleRate = 0;
   int NominalBitRate = 0;  // kbit/s
   qint64 Samples = 0;      // granule position of the last page
+  qint64 HeaderEnd = 0;
   bool HasComments = false;
   QString Vendor;
   // What libvorbis reports once all three headers were accepted.
