@@ -431,7 +431,11 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   Loaded_ = true;
   FilenameLabel->SetText(QFileInfo(FileName).fileName());
   TMP3Object File;
+  // The bytes of its tags kept with its state: a rename or new permissions before the apply
+  // are no change of what the fields show.
+  File.SnapshotBytes = true;
   File.LoadFromFile(FileName, true, true, false, true);
+  LoadedFile_ = File.LoadedFile;
   Ogg_ = File.FileKind == TMP3Object::KindOggVorbis;
   EnableFields(true, Ogg_);
   ShowValues(LoadQuickTagValues(File));
@@ -466,6 +470,7 @@ void TQuickTagEditorFrame::CloseFile() {
   Applied_ = false;
   AppliedValues_.reset();
   FileName_.clear();
+  LoadedFile_ = {};
   Node_ = QPersistentModelIndex();
   Loaded_ = false;
   Ogg_ = false;
@@ -519,10 +524,12 @@ void TQuickTagEditorFrame::actApplyExecute() {
   Options.SaveID3v1 = actSaveID31->isChecked();
   Options.WriteID3v24 = MainForm_ && MainForm_->GetWriteID3v24();
   Options.CacheBase = CacheBase();
+  Options.Loaded = LoadedFile_;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TCacheHandler Handler(MainForm_);
   const TQuickTagValues Now = Values();
-  const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler);
+  platform::FileSnapshot WrittenFile;
+  const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler, &WrittenFile);
   QGuiApplication::restoreOverrideCursor();
   // A failed write stays unapplied, so that the user can try again. The write says what
   // went wrong, except that the file went away meanwhile.
@@ -533,6 +540,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
   }
   // Applied before the views refresh: a refreshed row may load the file again, and must
   // find nothing left to write.
+  LoadedFile_ = WrittenFile;
   AppliedValues_ = Now;
   Applied_ = true;
   if (MainForm_) {

@@ -22,8 +22,14 @@ FileState FileState::of(const struct ::stat& status) {
 }
 
 FileState FileState::at(const QString& path) {
-  struct stat status {};
+  struct ::stat status {};
   if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+  return of(status);
+}
+
+FileState FileState::ofHandle(int handle) {
+  struct ::stat status {};
+  if (handle < 0 || ::fstat(handle, &status) != 0) return {};
   return of(status);
 }
 

@@ -26,6 +26,8 @@ struct FileState {
   // The state of the file `path` leads to now (links followed); the empty state (size -1)
   // when it leads to none.
   static FileState at(const QString& path);
+  // The state of the file open as `handle`; a size of -1 when it cannot be asked.
+  static FileState ofHandle(int handle);
 
   // Whether any later change of the file is sure to give another state: its last change
   // lies so far back (SettleMs; two seconds for the file systems with the coarsest times)

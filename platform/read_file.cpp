@@ -253,11 +253,6 @@ ReadFile::Block& ReadFile::newBlock() {
   return blocks_[newest_];
 }
 
-FileState ReadFile::stateNow() const {
-  struct stat status;
-  return fd_ >= 0 && ::fstat(fd_, &status) == 0 ? FileState::of(status) : FileState{};
-}
-
 bool ReadFile::writable() const {
   if (fd_ >= 0) {
     if (::faccessat(fd_, "", W_OK, AT_EMPTY_PATH) == 0) return true;

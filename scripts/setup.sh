@@ -20,6 +20,8 @@ packages=(
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  # another tagger writing beside the program (its own ID3v2.4 layout, file times kept)
+  eyed3
   # a player's playlist parser (M3U, PLS), read from python: the peer of the playlist files
   python3-gi gir1.2-totemplparser-1.0
   # the request layer's https servers: their certificates

@@ -8,6 +8,7 @@
 
 #include "platform/dialogs.h"
 #include "tags/CommentUtils.h"
+#include "tags/media_file.h"
 #include "tags/vorbis_comment_rewriter.h"
 #include "tags/vorbis_headers.h"
 
@@ -157,6 +158,7 @@ int TOggVorbisAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, boo
     NominalBitRate = nominal >= 16 && nominal <= 350 ? int(nominal) : 0;
     Samples = lastGranule(stream, size, headers.serial);
   }
+  HeaderEnd = headers.packetCount == 3 ? headers.headerEnd : 0;
   if (headers.parsed) {
     CodecValid = true;
     CodecChannels = headers.channels;
@@ -173,7 +175,9 @@ void TOggVorbisAudioType::AssignTo(TAbstractAudioType& dest) const {
   if (auto* oggDest = dynamic_cast<TOggVorbisAudioType*>(&dest)) *oggDest = *this;
 }
 
-bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString* error) {
+bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString* error,
+                                  const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                  bool* changed) {
   const TOggVorbisFields mine = Fields;
   const auto edit = [&](const QList<QByteArray>& current) {
     QList<QByteArray> result;
@@ -235,9 +239,13 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   };
 
   QString why;
-  switch (rewriteVorbisComments(oggFileName, edit, &why)) {
+  switch (rewriteVorbisComments(oggFileName, edit, &why, expected, written)) {
     case VorbisRewrite::Done:
       return true;
+    case VorbisRewrite::Changed:
+      if (changed) *changed = true;
+      if (error) *error = why.isEmpty() ? SaveRefusedAsChangedText(oggFileName) : why;
+      return false;
     case VorbisRewrite::OpenFailed:
       if (error) *error = QStringLiteral("Cannot open file (Ogg): ") + why;
       return false;
@@ -252,10 +260,12 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   return false;
 }
 
-bool TOggVorbisAudioType::WriteComments(const QString& oggFileName, QString* error) {
-  return Rewrite(oggFileName, false, error);
+bool TOggVorbisAudioType::WriteComments(const QString& oggFileName, QString* error,
+                                        const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                        bool* changed) {
+  return Rewrite(oggFileName, false, error, expected, written, changed);
 }
 
 bool TOggVorbisAudioType::WipeComments(const QString& oggFileName, QString* error) {
-  return Rewrite(oggFileName, true, error);
+  return Rewrite(oggFileName, true, error, nullptr, nullptr, nullptr);
 }

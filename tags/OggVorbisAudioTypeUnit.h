@@ -3,6 +3,10 @@
 
 #include "tags/AbstractAudioType.h"
 
+namespace platform {
+struct FileSnapshot;
+}
+
 // The comments the editors show, by the names they are stored under.
 struct TOggVorbisFields {
   QString Version, Organization, Location, Copyright, Title, Artist, Album;
@@ -42,8 +46,12 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   // A track's total goes where the file keeps it: into a TRACKTOTAL (or TOTALTRACKS)
   // comment when the file has one beside a TRACKNUMBER without a slash, else after the
   // track's slash, so that the file never holds two totals that disagree.
-  // False, with the reason in `error`, when nothing was written.
-  bool WriteComments(const QString& oggFileName, QString* error = nullptr);
+  // With `expected` (the file as the load the fields come from found it), a file that is
+  // no longer so is refused (`changed` set); `written` receives the file as written. False,
+  // with the reason in `error`, when nothing was written.
+  bool WriteComments(const QString& oggFileName, QString* error = nullptr,
+                     const platform::FileSnapshot* expected = nullptr, platform::FileSnapshot* written = nullptr,
+                     bool* changed = nullptr);
   // Writes `oggFileName` with no comments at all.
   bool WipeComments(const QString& oggFileName, QString* error = nullptr);
 
@@ -64,11 +72,15 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
 
   bool IsValid() const { return Valid; }
   bool GetHasComments() const { return HasComments; }
+  // Where the three headers end in the file (0 when they were not found): a save of the
+  // comments writes over what lies before.
+  qint64 GetHeaderEnd() const { return HeaderEnd; }
   QString GetFileName() const { return FileName; }
   qint64 GetSamples() const { return Samples; }
 
  private:
-  bool Rewrite(const QString& oggFileName, bool wipe, QString* error);
+  bool Rewrite(const QString& oggFileName, bool wipe, QString* error, const platform::FileSnapshot* expected,
+               platform::FileSnapshot* written, bool* changed);
 
   bool HasID3v1 = false;
   qint64 HeaderOffset = 0;
@@ -79,6 +91,7 @@ class TOggVorbisAudioType final : public TAbstractAudioType {
   qint64 SampleRate = 0;
   int NominalBitRate = 0;  // kbit/s
   qint64 Samples = 0;      // granule position of the last page
+  qint64 HeaderEnd = 0;
   bool HasComments = false;
   QString Vendor;
   // What libvorbis reports once all three headers were accepted.

@@ -53,7 +53,7 @@ int followingTotal(int Number, int Written, int Own) {
 
 }  // namespace
 
-void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
+void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
   FileName = Files.GetFileName(Index);
   CacheName = Files.GetCacheName(Index);
   ID32FileName = Files.GetID32FileName(CacheFolder, Index);
@@ -74,8 +74,12 @@ void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELo
     Second.LoadStreamInfo(FileName);
     SongLength = Second.GetSongLength();
   } else {
+    // Its tags' bytes kept with its state: a rename or new permissions before the finish
+    // are no change of what the page shows.
+    Source.SnapshotBytes = true;
     Source.LoadFromFile(FileName);
     SongLength = Source.GetSongLength();
+    Files.SetLoaded(Index, Source.LoadedFile);
   }
 
   if (IsOggFile(FileName))

@@ -18,6 +18,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "controls/KZRSpeedButtonDateEdit.h"
 #include "controls/KZRTrack.h"
+#include "dte_wizard_steps.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "support/qstring_print.h"
@@ -125,13 +126,7 @@ class DynamicTagEditorTracks : public ExplorerWindow {
       ran = true;
       wizard->show();
       EXPECT_EQ(wizard->FileCount(), paths.size());
-      wizard->NextButton->click();  // the welcome page
-      TKZRDragTree* list = wizard->DTE_AdjustTemplateFrame1->KZRDragTree1;
-      wizard->DTE_AdjustTemplateFrame1->NoneKZRSpeedButton->Click();
-      for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (run.fields.contains(list->GetItemName(i)))
-          list->topLevelItem(i)->setCheckState(TKZRDragTree::colCheck, Qt::Checked);
-      wizard->NextButton->click();  // the field list
+      ChooseDTEFields(*wizard, run.fields);
 
       auto* album = wizard->findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
       EXPECT_NE(album, nullptr);
