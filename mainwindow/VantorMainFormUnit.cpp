@@ -266,7 +266,10 @@ void TVantorMainForm::BuildLayout() {
   MainStatusBar = new QStatusBar(this);
   MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
   for (int i = 0; i < 3; ++i) {
-    StatusPanels[i] = new QLabel(MainStatusBar);
+    // The last panel takes the room the others leave and shows its notices (a missing CD
+    // drive, the playing track) shortened to it: a long notice never widens the window
+    // past a small screen.
+    StatusPanels[i] = i == 2 ? new TKZRElidedLabel(QString(), MainStatusBar) : new QLabel(MainStatusBar);
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     MainStatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
   }
@@ -415,7 +418,6 @@ void TVantorMainForm::FormCreate() {
   CreateComponents();
   StatusPanels[2]->setText(
       MainFormTexts::StartNoticeText(StandardDataModule_->CDDriveNotice, MultInst::UnguardedReason()));
-  StatusPanels[2]->setToolTip(StatusPanels[2]->text());
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);

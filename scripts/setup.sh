@@ -34,6 +34,8 @@ packages=(
   # the burner's peers: isoinfo reads the volume, bsdtar extracts the image
   genisoimage libarchive-tools
   xvfb xauth
+  # the small-screen test: a real window manager on the virtual screen, and xwininfo reading its frames
+  openbox x11-utils
   # scripts/test-busy.sh: the suite on a machine kept busy on purpose
   stress-ng
   # the peer tag reader the loads are measured against, and the tag tests' second peer
