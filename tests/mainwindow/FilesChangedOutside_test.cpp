@@ -73,6 +73,16 @@ class FilesChangedOutside : public MainWindow {
     ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
   }
 
+  // The quick tag editor beside the explorer, as its tool bar button opens it, with the
+  // capitalizer off so a typed title is saved as typed; its title box.
+  TKZRComboBoxEx* OpenQuickTagEditorTitle() {
+    Named<QAction>(*form->View(ViewIndex::FolderExplorer)->Frame(), "actQuickTagEditor")->trigger();
+    QCoreApplication::processEvents();
+    TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+    editor->actUseCapitalizer->setChecked(false);
+    return Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
+  }
+
   // The full paths the explorer's rows show, sorted (a row not read yet shows none).
   QStringList ExplorerRows() const {
     QStringList paths;
@@ -155,12 +165,8 @@ for source, name in ((mp3, "new.mp3"), (ogg, "new.ogg"), (mpc, "new.mpc")):
 
   // The renamed Ogg Vorbis and Musepack rows in the quick tag editor: each loads from its
   // new name, and what is typed there reaches that file at the next row change.
-  QWidget* frame = form->View(ViewIndex::FolderExplorer)->Frame();
-  Named<QAction>(*frame, "actQuickTagEditor")->trigger();
-  QCoreApplication::processEvents();
+  auto* title = OpenQuickTagEditorTitle();
   TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
-  editor->actUseCapitalizer->setChecked(false);
-  auto* title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
   const struct {
     const char* name;
     const char* title;
@@ -268,12 +274,8 @@ for name in sys.argv[6:]:
     EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(f)) << f.toStdString();
 
   // The quick tag editor beside the list.
-  QWidget* frame = form->View(ViewIndex::FolderExplorer)->Frame();
-  Named<QAction>(*frame, "actQuickTagEditor")->trigger();
-  QCoreApplication::processEvents();
+  auto* title = OpenQuickTagEditorTitle();
   TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
-  editor->actUseCapitalizer->setChecked(false);
-  auto* title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
 
   // b, two levels down, renamed: its sub-folder's seven rows go along.
   ASSERT_NO_FATAL_FAILURE(
