@@ -119,22 +119,18 @@ class DynamicTagEditorTracks : public ExplorerWindow {
 
   // The editor driven as the user drives it, from the welcome page to Finish.
   void RunEditor(const TrackRun& run, const QStringList& paths) {
-    bool ran = false;
-    form->ActionDataModule->RunModal = [&](QDialog& tool) {
-      auto* wizard = qobject_cast<TDTE_WizardMainForm*>(&tool);
-      if (!wizard) return int(QDialog::Rejected);
-      ran = true;
-      wizard->show();
-      EXPECT_EQ(wizard->FileCount(), paths.size());
-      ChooseDTEFields(*wizard, run.fields);
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), paths.size());
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      EXPECT_EQ(wizard.FileCount(), paths.size());
+      ChooseDTEFields(wizard, run.fields);
 
-      auto* album = wizard->findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
-      EXPECT_NE(album, nullptr);
-      if (!album) return int(QDialog::Rejected);
+      auto* album = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
+      ASSERT_NE(album, nullptr);
       album->SetEditText(QStringLiteral("Best Of"));
       album->CheckBox()->click();
       EXPECT_TRUE(album->Locked());
-      auto* track = wizard->findChild<TKZRTrack*>(QStringLiteral("ctrl_track_zzTRCK"));
+      auto* track = wizard.findChild<TKZRTrack*>(QStringLiteral("ctrl_track_zzTRCK"));
       EXPECT_EQ(track != nullptr, run.fields.contains(QStringLiteral("Track")));
       if (track && run.typedNumber) {
         if (!track->SaveField()) QTest::mouseClick(track->Button(), Qt::LeftButton);
@@ -145,16 +141,11 @@ class DynamicTagEditorTracks : public ExplorerWindow {
         EXPECT_EQ(track->Locked2(), run.lockTotal);
       }
       for (int page = 0; page < paths.size(); ++page) {
-        EXPECT_EQ(wizard->FilenameEdit->text(), paths[page]) << "the pages follow the list";
-        wizard->NextButton->click();  // Next, and Finish on the last page
+        EXPECT_EQ(wizard.FilenameEdit->text(), paths[page]) << "the pages follow the list";
+        wizard.NextButton->click();  // Next, and Finish on the last page
       }
-      EXPECT_TRUE(wizard->Finished);
-      return wizard->result();
-    };
-    Named<QAction>(*form, "actSelectAll")->trigger();
-    ASSERT_EQ(list->GetSelectedCount(), paths.size());
-    Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
-    form->ActionDataModule->RunModal = nullptr;
+      EXPECT_TRUE(wizard.Finished);
+    });
     EXPECT_TRUE(ran);
   }
 };

@@ -422,7 +422,9 @@ TEST_F(PlaylistFiles, OtherProgramsPlaylistsImportAsTheyMeanThem) {
     const QStringList read = EntriesOf(peer::writePlsWithConfigParser(file, blanks, rows));
     ASSERT_EQ(read, byNumber);
     // The player's parser never finishes a file with blanks around "=": only the tight one.
-    if (!blanks) EXPECT_EQ(ReadByPlayer(file), read);
+    if (!blanks) {
+      EXPECT_EQ(ReadByPlayer(file), read);
+    }
     EXPECT_EQ(Import(*form, *manager, file, QFileInfo(file).completeBaseName()), read);
   }
 
@@ -478,7 +480,9 @@ TEST_F(PlaylistFiles, BothExportsTitleEntriesByTheExportFormat) {
     for (const QString& file : {one, folder + QStringLiteral("/Titled.") + type}) {
       SCOPED_TRACE(file.toStdString());
       EXPECT_EQ(ReadByPython(kind, file), expected);
-      if (kind != "bpl") EXPECT_EQ(ReadByPlayer(file), expected);
+      if (kind != "bpl") {
+        EXPECT_EQ(ReadByPlayer(file), expected);
+      }
     }
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));

@@ -246,32 +246,23 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
   ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
   QMap<QString, QByteArray> left;
-  bool ran = false;
-  form->ActionDataModule->RunModal = [&](QDialog& tool) {
-    auto* wizard = qobject_cast<TDTE_WizardMainForm*>(&tool);
-    if (!wizard) return int(QDialog::Rejected);
-    ran = true;
-    wizard->show();
-    ChooseDTEFields(*wizard, {QStringLiteral("Title")});
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_EQ(list->GetSelectedCount(), 2);
+  const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+    ChooseDTEFields(wizard, {QStringLiteral("Title")});
     for (int page = 0; page < 2; ++page) {
-      const QString file = wizard->FilenameEdit->text();
+      const QString file = wizard.FilenameEdit->text();
       EXPECT_TRUE(file == ogg || file == mp3) << file.toStdString();
-      auto* title = wizard->findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
-      EXPECT_NE(title, nullptr);
-      if (!title) return int(QDialog::Rejected);
+      auto* title = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
+      ASSERT_NE(title, nullptr);
       EXPECT_EQ(title->EditText(), QStringLiteral("Old"));
-      [&] { ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file)); }();
+      ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file));
       left[file] = readFileBytes(file);
       title->SetEditText(QStringLiteral("New"));
       EXPECT_TRUE(title->State());
-      wizard->NextButton->click();  // Next, and Finish on the last page
+      wizard.NextButton->click();  // Next, and Finish on the last page
     }
-    return wizard->result();
-  };
-  Named<QAction>(*form, "actSelectAll")->trigger();
-  ASSERT_EQ(list->GetSelectedCount(), 2);
-  Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
-  form->ActionDataModule->RunModal = nullptr;
+  });
   ASSERT_TRUE(ran);
   for (const QString& file : {ogg, mp3}) {
     SCOPED_TRACE(file.toStdString());
