@@ -146,11 +146,10 @@ QString ImportStartFolder(TRegVantor* Settings) {
 
 void TDBELibraryVolumeFrame::ShowAddedFiles() {
   if (!Explorer_) return;
+  // The rebuilt tree keeps its place and lists the volume again, with its new files, its
+  // totals and the header that counts them.
   Explorer_->SetSkipQueryRefresh(true);
   Explorer_->Refresh();
-  // The rebuilt tree keeps its place quietly: the volume is listed again, with its new files,
-  // its totals and the header that counts them.
-  Activate();
 }
 
 void TDBELibraryVolumeFrame::actAddFilesExecute() {

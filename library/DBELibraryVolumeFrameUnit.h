@@ -61,6 +61,9 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   void FillLibraries();
   void ResetFilters(bool Refill);
   void RefreshTree();
+  // RefreshTree, then the chosen node's list and totals read again from the library: what
+  // the explorer's Refresh shows is what the library holds now.
+  void RefreshChosenNode();
   int GetFocusedLibraryID() const;
   int GetFocusedVolumeID() const;
   int GetFocusedLibraryType() const;
