@@ -1,8 +1,9 @@
 // The library as the user fills it in the real main window: the libraries and volumes tree's
 // "Directories..." and "Synchronize Volume...", on files written by lame, oggenc and
 // python3-mutagen, the library file read back by python's sqlite3; Refresh of a chosen volume
-// after another program changed the library file; the header over the view that is shown;
-// the statistics window as its command opens it.
+// after another program changed the library file, and a removal of a library or a volume
+// answered No; the header over the view that is shown; the statistics window as its command
+// opens it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -774,6 +775,74 @@ TEST_F(DatabaseExplorerLibrary, RefreshListsTheChosenEntryAsTheLibraryHoldsItNow
       EXPECT_TRUE(tree->isExpanded(TreeWalk{tree}.Find(c.entry.mid(0, level)))) << "the tree stays open";
   }
   EXPECT_EQ(StoredIds().size(), kFiles);
+}
+
+// "Remove From Database" with the tree's focus on a library or a volume, or the Delete key
+// in the tree, answered No: the question is asked, and the library file (read by python's
+// sqlite3), the list, the header and the open tree with its chosen entry stay as they were.
+// Answered Yes, the volume and its tracks are gone.
+TEST_F(DatabaseExplorerLibrary, AnsweringNoToTheRemovalOfALibraryOrVolumeChangesNothing) {
+  OpenAfterTheOtherViews(Shelf(200));
+  const QStringList disc{"Records", "Disc"};
+  const QMap<int, QString> stored = StoredIds();
+  ASSERT_EQ(stored.size(), 200);
+  const struct {
+    QStringList entry;
+    bool key;  // the Delete key in the tree, else the command
+    const char* question;
+  } cases[] = {
+      {disc, false, "Would you like to remove the entire\rVolume, including all its contents?"},
+      {disc, true, "Would you like to remove the entire\rVolume, including all its contents?"},
+      {{"Records"}, false, "Would you like to remove the entire\rLibrary, including all its contents?"},
+      {{"Records"}, true, "Would you like to remove the entire\rLibrary, including all its contents?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry.join(" > ").toStdString() + (c.key ? " by the Delete key" : " by the command"));
+    // The list's row looked at, then the entry clicked (from another one): the tree has the focus.
+    ClickEntry(disc);
+    ClickRow(*view->GetContainer(), 0);
+    ASSERT_TRUE(view->ListIsActive());
+    TreeWalk{tree}.Texts(TreeWalk{tree}.Find(disc));  // the volume's artists shown
+    if (c.entry == disc) ClickEntry({"Records"});
+    ClickEntry(c.entry);
+    ASSERT_FALSE(view->ListIsActive()) << "the tree has the focus";
+    const QMap<int, QString> listed = Listed();
+    ASSERT_EQ(listed.isEmpty(), c.entry != disc);
+    const QString header = Header();
+    const QStringList artists = TreeWalk{tree}.Texts(TreeWalk{tree}.Find(disc));
+    ASSERT_EQ(artists.size(), 5);
+
+    dialogs.shown.clear();
+    dialogs.answers = {platform::MsgButton::No};
+    if (c.key) {
+      QTest::keyClick(tree, Qt::Key_Delete);
+    } else {
+      QAction* remove = Named<QAction>(*view, "actDelete");
+      ASSERT_TRUE(remove->isEnabled());
+      remove->trigger();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{c.question});
+    EXPECT_EQ(StoredIds(), stored);
+    EXPECT_EQ(Listed(), listed);
+    EXPECT_EQ(Header(), header);
+    EXPECT_EQ(view->DBELibraryVolumeFrame1->GetSelectedNodeText(), c.entry.last());
+    const QModelIndex library = tree->model()->index(0, 0);
+    EXPECT_TRUE(tree->isExpanded(library)) << "the tree stays open";
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0, library))) << "the volume stays open";
+    EXPECT_EQ(tree->model()->rowCount(tree->model()->index(0, 0, library)), artists.size());
+  }
+
+  ClickEntry(disc);
+  dialogs.answers = {platform::MsgButton::Yes};
+  Named<QAction>(*view, "actDelete")->trigger();
+  EXPECT_TRUE(StoredIds().isEmpty());
+  const PeerResult volumes = runPython(OPEN_LIBRARY_PY R"py(
+print(open_library(sys.argv[1], 'ro').execute('select count(*) from tblAliases').fetchone()[0])
+)py",
+                                       {dataFolder + TVantorDataModule::DatabaseFileName()});
+  EXPECT_EQ(volumes.out.trimmed(), "0");
+  EXPECT_TRUE(Listed().isEmpty());
 }
 
 }  // namespace
