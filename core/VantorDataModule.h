@@ -127,7 +127,9 @@ class TVantorDataModule : public QObject {
   bool RenameLibrary(const QString& Name, qint64 LibraryID);
   void RenameVolume(const QString& Name, qint64 VolumeID);
   void SetVolumeIcon(qint64 VolumeID, int IconIndex);
-  void DeleteLibraryOrVolume(int Kind, qint64 ID);
+  // Asks first; true when the library or volume was deleted, false when the user declined
+  // (or Kind names neither).
+  bool DeleteLibraryOrVolume(int Kind, qint64 ID);
   bool DeleteLibrary(qint64 LibraryID);
   bool DeleteVolume(qint64 VolumeID);
   bool DeleteLibraryVolumes(qint64 LibraryID);

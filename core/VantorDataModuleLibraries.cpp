@@ -98,11 +98,10 @@ void TVantorDataModule::SetVolumeIcon(qint64 VolumeID, int IconIndex) {
   Connection->execute(QStringLiteral("UPDATE tblAliases SET IconIndex = ? WHERE alias_id = ?"), {IconIndex, VolumeID});
 }
 
-void TVantorDataModule::DeleteLibraryOrVolume(int Kind, qint64 ID) {
-  if (Kind == 0)
-    DeleteLibrary(ID);
-  else if (Kind == 1)
-    DeleteVolume(ID);
+bool TVantorDataModule::DeleteLibraryOrVolume(int Kind, qint64 ID) {
+  if (Kind == 0) return DeleteLibrary(ID);
+  if (Kind == 1) return DeleteVolume(ID);
+  return false;
 }
 
 // Volumes, tracks, pictures and mix links go with their parent row through the cascades;

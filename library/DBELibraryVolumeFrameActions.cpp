@@ -42,29 +42,33 @@ void TDBELibraryVolumeFrame::RenameNode(TDBETreeNode* Node, const QString& Text)
   if (Explorer_) Explorer_->ReloadLibraryLists();
 }
 
-void TDBELibraryVolumeFrame::DeleteFocusedNode() {
+bool TDBELibraryVolumeFrame::DeleteFocusedNode() {
   const TDBETreeNode* focused = FocusedNode();
-  if (!focused || !Module_) return;
-  if (focused->Kind == 2) {
-    actClearContentsExecute();
-    return;
-  }
+  if (!focused || !Module_) return false;
+  if (focused->Kind == 2) return ClearContents();
   const TDBETreeNode* node = FirstSelectedNode();
-  if (!node) return;
-  // The module asks first.
-  RunLibraryWrite(QStringLiteral("The removal"), [&] { Module_->DeleteLibraryOrVolume(node->Kind, node->ID); });
+  if (!node) return false;
+  // The module asks first; a No, or a removal the database refused, leaves everything shown.
+  bool deleted = false;
+  if (!RunLibraryWrite(QStringLiteral("The removal"),
+                       [&] { deleted = Module_->DeleteLibraryOrVolume(node->Kind, node->ID); }) ||
+      !deleted)
+    return false;
   if (Explorer_) Explorer_->ReloadLibraryLists();
   RefreshTree();
+  return true;
 }
 
-void TDBELibraryVolumeFrame::actClearContentsExecute() {
+void TDBELibraryVolumeFrame::actClearContentsExecute() { ClearContents(); }
+
+bool TDBELibraryVolumeFrame::ClearContents() {
   const TDBETreeNode* node = FirstSelectedNode();
-  if (!node || !Module_) return;
+  if (!node || !Module_) return false;
   if (platform::dialogs().MessageDlg(
           QStringLiteral("Would you like to delete all contents?\r\rAll contents inside will be removed permanently."),
           platform::MsgType::Confirmation,
           platform::MsgButton::Yes | platform::MsgButton::No) != platform::MsgButton::Yes)
-    return;
+    return false;
   RunLibraryWrite(QStringLiteral("The removal of the contents"), [&] {
     switch (node->Kind) {
       case 0:
@@ -81,6 +85,7 @@ void TDBELibraryVolumeFrame::actClearContentsExecute() {
   });
   if (Explorer_) Explorer_->ResetViews();
   RefreshTree();
+  return true;
 }
 
 void TDBELibraryVolumeFrame::actNewVolumeExecute() {
@@ -146,11 +151,10 @@ QString ImportStartFolder(TRegVantor* Settings) {
 
 void TDBELibraryVolumeFrame::ShowAddedFiles() {
   if (!Explorer_) return;
+  // The rebuilt tree keeps its place and lists the volume again, with its new files, its
+  // totals and the header that counts them.
   Explorer_->SetSkipQueryRefresh(true);
   Explorer_->Refresh();
-  // The rebuilt tree keeps its place quietly: the volume is listed again, with its new files,
-  // its totals and the header that counts them.
-  Activate();
 }
 
 void TDBELibraryVolumeFrame::actAddFilesExecute() {

@@ -433,3 +433,15 @@ void TDBELibraryVolumeFrame::RefreshTree() {
   previous_ = found;
   UpdateNodeActions(FirstSelectedNode());
 }
+
+void TDBELibraryVolumeFrame::RefreshChosenNode() {
+  RefreshTree();
+  // The tree chose its node again without reading it; the list was emptied with it.
+  if (TDBETreeNode* node = FirstSelectedNode()) {
+    HandleNode(node);
+  } else if (Explorer_) {
+    // The node is gone (removed or renamed elsewhere): nothing is chosen, nothing counted.
+    Explorer_->ClearSummary();
+    Explorer_->UpdateHeaderCaption();
+  }
+}

@@ -61,6 +61,9 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   void FillLibraries();
   void ResetFilters(bool Refill);
   void RefreshTree();
+  // RefreshTree, then the chosen node's list and totals read again from the library: what
+  // the explorer's Refresh shows is what the library holds now.
+  void RefreshChosenNode();
   int GetFocusedLibraryID() const;
   int GetFocusedVolumeID() const;
   int GetFocusedLibraryType() const;
@@ -107,13 +110,18 @@ class TDBELibraryVolumeFrame : public QWidget, public IExplorerSubView {
   void actAddDirectoriesExecute();
   void actNewVolumeExecute();
   void actClearContentsExecute();
-  void DeleteFocusedNode();
+  // The focused field value's tracks cleared, or the chosen library or volume deleted, each
+  // after its question; true when the library changed, false when the answer was No (the
+  // tree and the list then stay as they are).
+  bool DeleteFocusedNode();
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void SelectionChanged();
+  // "Clear" on the chosen node after its question; true when the contents were removed.
+  bool ClearContents();
   void HandleNode(TDBETreeNode* Node);
   std::vector<std::unique_ptr<TDBETreeNode>> LoadChildren(TDBETreeNode* Node);
   void RenameNode(TDBETreeNode* Node, const QString& Text);

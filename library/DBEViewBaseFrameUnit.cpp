@@ -679,9 +679,11 @@ void TDBEViewBaseFrame::actRefreshExecute() {
     case ModeAlbums: DBEAlbumViewFrame1->Reload(); break;
     case ModeCustom: DBECustomViewFrame1->RefreshKeepingSelection(); break;
     case ModeAdvanced:
-      DBELibraryVolumeFrame1->RefreshTree();
-      // The last list query may be another node's: a library shows no tracks of its own.
-      if (!DBELibraryVolumeFrame1->ChosenNodeListsTracks()) SkipQueryRefresh_ = true;
+      // The chosen node is read again, its list and totals as the library holds them now
+      // (also after the tool bar's Refresh has let the last list query go); the last query,
+      // another node's or this one's, is not run over it.
+      DBELibraryVolumeFrame1->RefreshChosenNode();
+      SkipQueryRefresh_ = true;
       break;
     // The search has just run afresh; running its track query again would drop its mix rows.
     case ModeSearch: actCustomSQL->trigger(); SkipQueryRefresh_ = true; break;

@@ -84,9 +84,8 @@ void TDBEViewBaseFrame::actDeleteExecute() {
     }
   } else if (ViewMode_ == ModeAdvanced && GetSelectedNodeType() >= 0) {
     // The tree's node: a field value's tracks are cleared, a library or volume deleted
-    // (both ask first); the tree reloads what changed.
-    DBELibraryVolumeFrame1->DeleteFocusedNode();
-    Refresh();
+    // (both ask first); the tree reloads what changed. A No changes nothing.
+    if (DBELibraryVolumeFrame1->DeleteFocusedNode()) Refresh();
   }
   try {
     Library->DeleteOrphanMixes();

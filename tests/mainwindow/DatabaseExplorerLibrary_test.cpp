@@ -1,7 +1,9 @@
 // The library as the user fills it in the real main window: the libraries and volumes tree's
 // "Directories..." and "Synchronize Volume...", on files written by lame, oggenc and
-// python3-mutagen, the library file read back by python's sqlite3; the header over the view
-// that is shown; the statistics window as its command opens it.
+// python3-mutagen, the library file read back by python's sqlite3; Refresh of a chosen volume
+// after another program changed the library file, and a removal of a library or a volume
+// answered No; the header over the view that is shown; the statistics window as its command
+// opens it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -97,6 +100,16 @@ for path, artist, album in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
         t.save(path, v2_version=3)
 print('{}')
 )";
+
+// Python's sqlite3 on the library file (mode "ro" or "rw"), knowing the program's case-blind
+// collation of its text columns; a script's first lines.
+#define OPEN_LIBRARY_PY                                                                            \
+  "import json, sqlite3, sys\n"                                                                    \
+  "def open_library(path, mode):\n"                                                                \
+  "    db = sqlite3.connect('file:' + path + '?mode=' + mode, uri=True)\n"                         \
+  "    db.create_collation('NOCASE_U', lambda a, b: (a.casefold() > b.casefold()) - (a.casefold() " \
+  "< b.casefold()))\n"                                                                             \
+  "    return db\n"
 
 class DatabaseExplorerLibrary : public MainWindow {
  protected:
@@ -179,6 +192,92 @@ print(json.dumps({p + '/' + f: {'title': t, 'filesize': s} for p, f, t, s in row
   }
 
   QString Header() const { return form->HeaderTopLabel->text(); }
+
+  // Count copies of the lame- and oggenc-made samples under music/shelf, every seventh an Ogg
+  // file, tagged by one run of mutagen: artist "Artist <i % 5>", album "Album <i % 9>".
+  QStringList Shelf(int count) {
+    const QString folder = music + "/shelf";
+    EXPECT_TRUE(QDir().mkpath(folder));
+    QStringList files, tags;
+    for (int i = 0; i < count; ++i) {
+      const bool ogg = i % 7 == 3;
+      const QString path = folder + QStringLiteral("/song %1.%2").arg(i, 3, 10, QChar(u'0')).arg(ogg ? "ogg" : "mp3");
+      EXPECT_TRUE(QFile::copy(ogg ? kOgg : kMp3, path)) << path.toStdString();
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+      files << path;
+      tags << path << QStringLiteral("Artist %1").arg(i % 5) << QStringLiteral("Album %1").arg(i % 9);
+    }
+    EXPECT_TRUE(peer::runMutagen(kArtistAlbumScript, tags).has_value());
+    return files;
+  }
+
+  // The window as the user reaches the library: the playlist view and the folder explorer
+  // shown first, then the database explorer's album, custom and advanced views, each by its
+  // command; the library "Records" with its volume "Disc" holding Files made before.
+  void OpenAfterTheOtherViews(const QStringList& files) {
+    form = Open();
+    form->show();
+    TVantorDataModule* library = form->GetVantorDataModule();
+    volume = library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+    ASSERT_TRUE(library->AddFilesToVolume(volume, files, false));
+    for (const char* command : {"actCreatePlaylistExplorerView", "actCreateMP3ExplorerView", "actCreateDBExplorerView"})
+      Named<QAction>(*form, command)->trigger();
+    view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+    ASSERT_NE(view, nullptr);
+    for (const char* command : {"actAlbumView", "actCustomView", "actLibraryVolumeView"})
+      Named<QAction>(*view, command)->trigger();
+    tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  }
+
+  // An entry of the tree clicked with the mouse.
+  void ClickEntry(const QStringList& path) {
+    const QModelIndex entry = TreeWalk{tree}.Find(path);
+    tree->scrollTo(entry);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
+    QApplication::processEvents();
+  }
+
+  // The volume's records as python's sqlite3 reads them from the library file, those of one
+  // artist when Artist is given: id -> file name.
+  QMap<int, QString> StoredIds(const QString& artist = {}) const {
+    const PeerResult r = runPython(OPEN_LIBRARY_PY R"py(
+db = open_library(sys.argv[1], 'ro')
+sql, values = 'select id, filename from tblDetail where alias_id = ?', [int(sys.argv[2])]
+if sys.argv[3]:
+    sql, values = sql + ' and artist = ?', values + [sys.argv[3]]
+print(json.dumps({str(i): f for i, f in db.execute(sql, values)}))
+)py",
+                                   {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(volume), artist});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+    QMap<int, QString> ids;
+    const QJsonObject rows = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    for (auto it = rows.begin(); it != rows.end(); ++it) ids.insert(it.key().toInt(), it.value().toString());
+    return ids;
+  }
+
+  // The result list's rows: id -> file name.
+  QMap<int, QString> Listed() const {
+    QMap<int, QString> ids;
+    const TKZRContainer& list = *view->GetContainer();
+    for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) ids.insert(n->Data.ID, n->Data.FileName);
+    return ids;
+  }
+
+  // Another program's change of the library file, by python's sqlite3: a track of Artist
+  // added to the volume under File, the record of Gone deleted.
+  void ChangeOutside(const QString& artist, const QString& file, int gone) const {
+    const PeerResult r = runPython(OPEN_LIBRARY_PY R"py(
+db = open_library(sys.argv[1], 'rw')
+db.execute("INSERT INTO tblDetail (alias_id, path, filename, artist, album, title, songlength, filesize, ItemType) "
+           "VALUES (?, ?, ?, ?, 'Outside', 'Outside', 10, 1000, 0)",
+           (int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]))
+db.execute('DELETE FROM tblDetail WHERE id = ?', (int(sys.argv[6]),))
+db.commit()
+)py",
+                                   {dataFolder + TVantorDataModule::DatabaseFileName(), QString::number(volume),
+                                    music + "/shelf", file, artist, QString::number(gone)});
+    EXPECT_TRUE(r.ran && r.exitCode == 0) << "python3's sqlite3 is needed: " << r.err.toStdString();
+  }
 
   QString music;
   std::unique_ptr<TVantorMainForm> form;
@@ -631,6 +730,119 @@ TEST_F(DatabaseExplorerLibrary, FilesAndDirectoriesAddOnlyToAChosenVolume) {
   poll.stop();
   EXPECT_FALSE(chooserOpened);
   EXPECT_TRUE(Stored().isEmpty());
+}
+
+// Refresh reads the chosen entry of the tree again: after another program added a track to
+// the volume and deleted one, the tool bar's Refresh and the window's Refresh (F5) list
+// exactly the records python's sqlite3 reads for the volume or the artist, count them in the
+// header and the totals, and keep the entry chosen in its open tree.
+TEST_F(DatabaseExplorerLibrary, RefreshListsTheChosenEntryAsTheLibraryHoldsItNow) {
+  constexpr int kFiles = 300;
+  OpenAfterTheOtherViews(Shelf(kFiles));
+  const struct {
+    QStringList entry;
+    const char* refresh;  // the tool bar's button or the window's command, by object name
+  } cases[] = {{{"Records", "Disc"}, "ToolButton6"},
+               {{"Records", "Disc", "Artist 2"}, "ToolButton6"},
+               {{"Records", "Disc"}, "actGenericRefresh"},
+               {{"Records", "Disc", "Artist 2"}, "actGenericRefresh"}};
+  int added = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry.join(" > ").toStdString() + " by " + c.refresh);
+    const QString artist = c.entry.size() > 2 ? c.entry.last() : QString();
+    ClickEntry(c.entry);
+    const QMap<int, QString> before = StoredIds(artist);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(Listed(), before);
+
+    const QString file = QStringLiteral("outside %1.mp3").arg(++added);
+    ChangeOutside("Artist 2", file, before.lastKey());
+    const QMap<int, QString> now = StoredIds(artist);
+    ASSERT_EQ(now.size(), before.size()) << "one added, one deleted";
+    ASSERT_TRUE(now.values().contains(file));
+    ASSERT_FALSE(now.contains(before.lastKey()));
+
+    if (QString(c.refresh) == "ToolButton6")
+      Named<QToolButton>(*form, "ToolButton6")->click();
+    else
+      Named<QAction>(*form, c.refresh)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Listed(), now);
+    EXPECT_EQ(Header(), QStringLiteral("Database Explorer - %1 files - (%2)").arg(now.size()).arg(c.entry.last()));
+    EXPECT_EQ(view->SummaryFrame->lbl(1)->text(), QStringLiteral("Files: %1").arg(now.size()));
+    EXPECT_EQ(view->DBELibraryVolumeFrame1->GetSelectedNodeText(), c.entry.last());
+    for (int level = 1; level < c.entry.size(); ++level)
+      EXPECT_TRUE(tree->isExpanded(TreeWalk{tree}.Find(c.entry.mid(0, level)))) << "the tree stays open";
+  }
+  EXPECT_EQ(StoredIds().size(), kFiles);
+}
+
+// "Remove From Database" with the tree's focus on a library or a volume, or the Delete key
+// in the tree, answered No: the question is asked, and the library file (read by python's
+// sqlite3), the list, the header and the open tree with its chosen entry stay as they were.
+// Answered Yes, the volume and its tracks are gone.
+TEST_F(DatabaseExplorerLibrary, AnsweringNoToTheRemovalOfALibraryOrVolumeChangesNothing) {
+  OpenAfterTheOtherViews(Shelf(200));
+  const QStringList disc{"Records", "Disc"};
+  const QMap<int, QString> stored = StoredIds();
+  ASSERT_EQ(stored.size(), 200);
+  const struct {
+    QStringList entry;
+    bool key;  // the Delete key in the tree, else the command
+    const char* question;
+  } cases[] = {
+      {disc, false, "Would you like to remove the entire\rVolume, including all its contents?"},
+      {disc, true, "Would you like to remove the entire\rVolume, including all its contents?"},
+      {{"Records"}, false, "Would you like to remove the entire\rLibrary, including all its contents?"},
+      {{"Records"}, true, "Would you like to remove the entire\rLibrary, including all its contents?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry.join(" > ").toStdString() + (c.key ? " by the Delete key" : " by the command"));
+    // The list's row looked at, then the entry clicked (from another one): the tree has the focus.
+    ClickEntry(disc);
+    ClickRow(*view->GetContainer(), 0);
+    ASSERT_TRUE(view->ListIsActive());
+    TreeWalk{tree}.Texts(TreeWalk{tree}.Find(disc));  // the volume's artists shown
+    if (c.entry == disc) ClickEntry({"Records"});
+    ClickEntry(c.entry);
+    ASSERT_FALSE(view->ListIsActive()) << "the tree has the focus";
+    const QMap<int, QString> listed = Listed();
+    ASSERT_EQ(listed.isEmpty(), c.entry != disc);
+    const QString header = Header();
+    const QStringList artists = TreeWalk{tree}.Texts(TreeWalk{tree}.Find(disc));
+    ASSERT_EQ(artists.size(), 5);
+
+    dialogs.shown.clear();
+    dialogs.answers = {platform::MsgButton::No};
+    if (c.key) {
+      QTest::keyClick(tree, Qt::Key_Delete);
+    } else {
+      QAction* remove = Named<QAction>(*view, "actDelete");
+      ASSERT_TRUE(remove->isEnabled());
+      remove->trigger();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.shown, QStringList{c.question});
+    EXPECT_EQ(StoredIds(), stored);
+    EXPECT_EQ(Listed(), listed);
+    EXPECT_EQ(Header(), header);
+    EXPECT_EQ(view->DBELibraryVolumeFrame1->GetSelectedNodeText(), c.entry.last());
+    const QModelIndex library = tree->model()->index(0, 0);
+    EXPECT_TRUE(tree->isExpanded(library)) << "the tree stays open";
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0, library))) << "the volume stays open";
+    EXPECT_EQ(tree->model()->rowCount(tree->model()->index(0, 0, library)), artists.size());
+  }
+
+  ClickEntry(disc);
+  dialogs.answers = {platform::MsgButton::Yes};
+  Named<QAction>(*view, "actDelete")->trigger();
+  EXPECT_TRUE(StoredIds().isEmpty());
+  const PeerResult volumes = runPython(OPEN_LIBRARY_PY R"py(
+print(open_library(sys.argv[1], 'ro').execute('select count(*) from tblAliases').fetchone()[0])
+)py",
+                                       {dataFolder + TVantorDataModule::DatabaseFileName()});
+  EXPECT_EQ(volumes.out.trimmed(), "0");
+  EXPECT_TRUE(Listed().isEmpty());
 }
 
 }  // namespace
