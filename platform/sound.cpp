@@ -287,6 +287,11 @@ bool Sound::trackSeekMilliseconds(qint64 milliseconds) {
   return true;
 }
 
+bool Sound::trackPlayedOut() const {
+  std::lock_guard guard(Lock);
+  return CDTrack && Frame >= Decoder->totalFrames();
+}
+
 int Sound::moduleOrder() const {
   std::lock_guard guard(Lock);
   return Module ? Module->order() : 0;

@@ -112,6 +112,10 @@ class Sound {
   qint64 trackMilliseconds() const;
   qint64 trackLengthMilliseconds() const;
   bool trackSeekMilliseconds(qint64 milliseconds);
+  // Whether a CD track has nothing more to play: every frame of it was played, or its samples
+  // ended early (its image's data file was cut short under the player, a read failed), where
+  // the track now ends.
+  bool trackPlayedOut() const;
 
   int moduleOrder() const;       // 0 without a module
   int moduleOrderCount() const;  // 0 without a module

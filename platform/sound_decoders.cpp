@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -347,11 +348,19 @@ class CdTrackDecoder final : public Decoder {
   int channels() const override { return 2; }
   int read(qint16* out, int frames) override {
     int done = 0;
-    quint8 sector[CDIO_CD_FRAMESIZE_RAW];
     while (done < frames && Frame < totalFrames()) {
       const qint64 index = Frame / kFramesPerSector;
       const int offset = int(Frame % kFramesPerSector);
-      if (cdio_read_audio_sectors(Disc->Handle, sector, lsn_t(Start + index), 1) != DRIVER_OP_SUCCESS) break;
+      // Zeros where the library fills a sector only in part (a data file ending inside it).
+      quint8 sector[CDIO_CD_FRAMESIZE_RAW] = {};
+      if (cdio_read_audio_sectors(Disc->Handle, sector, lsn_t(Start + index), 1) != DRIVER_OP_SUCCESS) {
+        // The samples end here: the image's data file was cut short under the player (a copy
+        // over it), or the drive reads no further. Where they end is the track's end, as a
+        // stream ends where its file does; reading the same sector again would only keep the
+        // track standing at this place for good.
+        Readable = Frame;
+        break;
+      }
       const int take = std::min(frames - done, kFramesPerSector - offset);
       // CD audio is little-endian whatever the machine.
       for (int i = 0; i < take * 2; ++i) out[done * 2 + i] = qFromLittleEndian<qint16>(sector + offset * 4 + i * 2);
@@ -360,7 +369,7 @@ class CdTrackDecoder final : public Decoder {
     }
     return done;
   }
-  qint64 totalFrames() const override { return Sectors * kFramesPerSector; }
+  qint64 totalFrames() const override { return std::min(Sectors * kFramesPerSector, Readable); }
   bool seekFrame(qint64 frame) override {
     Frame = std::clamp<qint64>(frame, 0, totalFrames());
     return true;
@@ -371,6 +380,7 @@ class CdTrackDecoder final : public Decoder {
   lsn_t Start;
   qint64 Sectors;
   qint64 Frame = 0;
+  qint64 Readable = std::numeric_limits<qint64>::max();  // where a read failed: the samples end there
 };
 
 }  // namespace

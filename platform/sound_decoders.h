@@ -21,7 +21,8 @@ class Decoder {
   // Up to `frames` frames into `out` (frames times channels samples); 0 at the end.
   virtual int read(qint16* out, int frames) = 0;
   // Frames in the whole file; 0 when unknown. May start as an estimate and become exact
-  // later, from another thread (see totalFramesExact()).
+  // later, from another thread (see totalFramesExact()). A CD track's ends where a read of
+  // its samples failed (its image cut short under it).
   virtual qint64 totalFrames() const = 0;
   virtual bool totalFramesExact() const { return true; }
   // Moves the next read to that frame; false when the decoder cannot.

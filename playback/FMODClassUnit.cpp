@@ -284,9 +284,10 @@ void TFMODClass::PositionTimerTick() {
   // A CD track has no end callback: its end is seen here.
   if (CDMode && Sound->kind() == platform::Sound::Kind::CDTrack) {
     const qint64 TrackLength = Sound->trackLengthMilliseconds();
-    if (TrackLength > 0 && Sound->trackMilliseconds() >= TrackLength) {
-      // The track has played out, and the poll ends with it: the next track starts its own.
-      // After the last one the player rests stopped instead of ending it again at every tick.
+    if ((TrackLength > 0 && Sound->trackMilliseconds() >= TrackLength) || Sound->trackPlayedOut()) {
+      // The track has played out (or its samples ended early, where its image now ends), and
+      // the poll ends with it: the next track starts its own. After the last one the player
+      // rests stopped instead of ending it again at every tick.
       Stop();
       if (IPlayerHost* host = Host()) host->TrackEnded();
     }

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QAction>
 #include <QJsonObject>
@@ -52,6 +55,7 @@
 #include "support/cd_image.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
+#include "support/peer_process.h"
 #include "support/qstring_print.h"
 #include "support/sound_fixture.h"
 
@@ -453,6 +457,117 @@ TEST_F(AudioCDDrive, TheDiscPlaysToItsEndAndThePlayerRestsThere) {
   EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
+
+// A disc image whose data file another program rewrites shorter in place while one of its
+// tracks plays (as a copy over it does: the file emptied, then written again with less). The
+// track plays what is left of it and ends where its samples end, as a file does at its end;
+// after the disc's last track the player bar rests at "Stopped". A track that follows the cut
+// is no longer on the disc: trying it says why, and the player stops there. Cases: the image
+// cut inside the playing track, and before the playing track's start (also before a sample of
+// it was played).
+struct ImageCut {
+  const char* name;
+  int track;          // the track played, of four tracks of ten seconds each
+  int playedSeconds;  // played before the cut
+  int cutSeconds;     // where the rewritten data file ends, from the disc's start
+  bool nextTried;     // a track after the playing one is tried, and refused with a message
+};
+
+void PrintTo(const ImageCut& c, std::ostream* os) {
+  *os << c.name << ": track " << c.track << " cut at " << c.cutSeconds << " s of the disc after " << c.playedSeconds
+      << " s of it";
+}
+
+class AudioCDImageCutWhilePlaying : public AudioCDDrive, public testing::WithParamInterface<ImageCut> {};
+
+TEST_P(AudioCDImageCutWhilePlaying, TheTrackEndsWhereItsSamplesEnd) {
+  const ImageCut cut = GetParam();
+  constexpr int kSeconds = 10, kRate = 44100, kFrameBytes = 4;
+  ASSERT_TRUE(QDir(sandbox.path()).mkpath(QStringLiteral("long")));
+  const QString image = WriteAudioCdImage(QDir(sandbox.path()).filePath(QStringLiteral("long")), 4, kSeconds);
+  ASSERT_FALSE(image.isEmpty());
+  const QString bin = QFileInfo(image).dir().filePath(QStringLiteral("disc.bin"));
+  const QByteArray disc = readFileBytes(bin);
+  ASSERT_EQ(disc.size(), qint64(4) * kSeconds * kRate * kFrameBytes);
+
+  auto form = Open();
+  ASSERT_NE(soundOutput, nullptr);
+  SetDriveInPreferences(*form, image);
+  CatalogueTheDisc(*form);
+  // The other views shown first, as a user finds them before the library's disc.
+  Named<QAction>(*form, "actCreatePlaylistExplorerView")->trigger();
+  Named<QAction>(*form, "actCreateMP3ExplorerView")->trigger();
+  TDBEViewBaseFrame* view = OpenDatabaseViewOnFirstAlbum(*form);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Container()->GetCount(), 4);
+  SelectRow(*view->Container(), cut.track - 1);
+  Click(*form, "PlayDIBButton");
+  TFMODClass& player = Player(*form);
+  ASSERT_TRUE(player.IsAudioCD());
+  ASSERT_EQ(player.CDTrack, cut.track);
+  ASSERT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Playing"));
+
+  // Some seconds played, then the data file rewritten shorter by another program.
+  std::vector<qint16> played = PullFrames(*soundOutput, cut.playedSeconds * kRate);
+  const PeerResult rewrite = runPython(R"(
+import sys
+path, size = sys.argv[1], int(sys.argv[2])
+with open(path, 'rb') as f:
+    kept = f.read(size)
+with open(path, 'wb') as f:
+    f.write(kept)
+)", {bin, QString::number(qint64(cut.cutSeconds) * kRate * kFrameBytes)});
+  ASSERT_TRUE(rewrite.ran && rewrite.exitCode == 0) << rewrite.err.toStdString();
+  ASSERT_EQ(QFileInfo(bin).size(), qint64(cut.cutSeconds) * kRate * kFrameBytes);
+
+  // The output goes on asking for samples, as a device does, until the bar says the player
+  // stopped.
+  const bool stopped = QTest::qWaitFor(
+      [&] {
+        const std::vector<qint16> more = PullFrames(*soundOutput, kRate / 10);
+        played.insert(played.end(), more.begin(), more.end());
+        return form->PlayerStatusLabel->text() == QStringLiteral("Stopped");
+      },
+      60000);
+  ASSERT_TRUE(stopped) << "the bar stays at " << form->PlayerStatusLabel->text().toStdString() << ", "
+                       << player.GetElapsedTimeText().toStdString() << " of " << player.GetTotalTimeText().toStdString();
+  EXPECT_FALSE(player.Playing);
+  EXPECT_FALSE(player.PositionTimerActive()) << "the ended track is polled on";
+
+  // What was played is the track as the disc held it, up to where the rewritten file ends
+  // (the CD library may still hand out a little it read before the cut), then silence.
+  const qint64 trackStart = qint64(cut.track - 1) * kSeconds * kRate;
+  const qint64 cutFrame = qint64(cut.cutSeconds) * kRate;
+  qint64 heard = qint64(played.size()) / 2;
+  while (heard > 0 && played[size_t(heard - 1) * 2] == 0 && played[size_t(heard - 1) * 2 + 1] == 0) --heard;
+  ASSERT_LE(trackStart + heard, qint64(disc.size()) / kFrameBytes);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(played.data()), heard * kFrameBytes),
+            disc.mid(trackStart * kFrameBytes, heard * kFrameBytes))
+      << "the track's own samples";
+  if (cutFrame > trackStart + cut.playedSeconds * kRate)
+    EXPECT_NEAR(double(heard), double(cutFrame - trackStart), 1.0) << "played to the cut";
+  else
+    EXPECT_LE(heard, (cut.playedSeconds + 1) * kRate) << "ended soon after the cut";
+
+  if (cut.nextTried) {
+    ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown[0], kWrongDisc) << "the disc in the drive is another now";
+  } else {
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(player.CDTrack, cut.track);
+  }
+
+  // Stop still answers, and the bar stays stopped.
+  Click(*form, "StopDIBButton");
+  EXPECT_EQ(form->PlayerStatusLabel->text(), QStringLiteral("Stopped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, AudioCDImageCutWhilePlaying,
+                         testing::Values(ImageCut{"InsideTheLastTrack", 4, 3, 36, false},
+                                         ImageCut{"BeforeTheLastTracksStart", 4, 3, 25, false},
+                                         ImageCut{"BeforeTheLastTrackPlayedASample", 4, 0, 25, false},
+                                         ImageCut{"InsideATrackBeforeTheLast", 3, 3, 26, true}),
+                         [](const testing::TestParamInfo<ImageCut>& info) { return std::string(info.param.name); });
 
 // The drive emptied in the preferences on a machine without one: no drive is stored, the
 // player no longer reads the image, and the status bar says again that there is no drive.

@@ -429,4 +429,42 @@ TEST(SoundCD, TrackPlaysTheDiscsSamplesAndCountsSeconds) {
   EXPECT_FALSE(s.Engine.lastError().isEmpty());
 }
 
+// The image's data file rewritten shorter in place while a track plays (emptied, then written
+// again with less, as a copy over it does), its end now inside a sector: the track plays what
+// is left of it, that sector's rest as silence, and has played out where its samples end, its
+// length now that place. The same track of an intact image has not played out a second before
+// its end.
+TEST(SoundCD, ATrackCutShortWhilePlayingHasPlayedOutWhereItsSamplesEnd) {
+  QTemporaryDir dir;
+  const QString image = WriteAudioCdImage(dir.path(), 2, 4);
+  ASSERT_FALSE(image.isEmpty());
+  PulledSound s;
+  ASSERT_TRUE(s.Engine.openCdTrack(image, 2)) << s.Engine.lastError().toStdString();
+  ASSERT_TRUE(s.Engine.play());
+  s.Pull(3 * 44100);
+  EXPECT_FALSE(s.Engine.trackPlayedOut());
+  ASSERT_TRUE(s.Engine.openCdTrack(image, 2));
+  ASSERT_TRUE(s.Engine.play());
+  s.Pull(44100);
+  EXPECT_EQ(s.Engine.trackMilliseconds(), 1000);
+
+  // Cut two seconds and 250 frames into the second track, inside a sector.
+  constexpr int kLeft = 44100 + 250;  // frames of the track left to play
+  QFile bin(dir.filePath("disc.bin"));
+  ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+  const QByteArray kept = bin.read(qint64(5 * 44100 + kLeft) * 4);
+  bin.close();
+  ASSERT_TRUE(bin.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(bin.write(kept), kept.size());
+  bin.close();
+
+  const std::vector<qint16> rest = s.Pull(3 * 44100);
+  EXPECT_TRUE(s.Engine.trackPlayedOut());
+  EXPECT_EQ(s.Engine.trackMilliseconds(), 2000);
+  EXPECT_EQ(s.Engine.trackLengthMilliseconds(), 2000) << "the track now ends where its samples do";
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(rest.data()), kLeft * 4), kept.mid(5 * 44100 * 4))
+      << "what was left of the track";
+  EXPECT_TRUE(AllSilent({rest.begin() + 2 * kLeft, rest.end()})) << "then silence";
+}
+
 }  // namespace
