@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/MainFormTexts.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewMenuBuilder.h"
@@ -208,4 +209,36 @@ void TViewBaseFrame::SetHeaderText(IMainForm* MainForm, const QString& Text) {
   if (!MainForm) return;
   const TViewBaseFrame* shown = MainForm->GetActiveView();
   if (!shown || shown == this) MainForm->SetHeaderText(Text);
+}
+
+// ---- The window's commands ----------------------------------------------------------------
+
+bool TViewBaseFrame::IsShownView() const {
+  auto* Main = dynamic_cast<IMainForm*>(MainObject_);
+  if (!Main) return true;
+  const TViewBaseFrame* Shown = Main->GetActiveView();
+  return !Shown || Shown == this;
+}
+
+void TViewBaseFrame::EnableMainAction(const QString& Name, bool Enabled) { EnableMainActions({{Name, Enabled}}); }
+
+void TViewBaseFrame::EnableMainActions(const std::vector<std::pair<QString, bool>>& States) {
+  for (const auto& [Name, Enabled] : States) mainStates_.insert(Name, Enabled);
+  if (IsShownView()) SetMainActions(States);
+}
+
+void TViewBaseFrame::TakeMainActions() {
+  std::vector<std::pair<QString, bool>> States;
+  for (auto I = mainStates_.cbegin(); I != mainStates_.cend(); ++I) States.emplace_back(I.key(), I.value());
+  SetMainActions(States);
+}
+
+void TViewBaseFrame::SetMainActions(const std::vector<std::pair<QString, bool>>& States) const {
+  if (States.empty()) return;
+  // One walk of the window for all of them: the states follow every change of the selection.
+  QSet<QString> Names;
+  for (const auto& State : States) Names.insert(State.first);
+  const QHash<QString, QAction*> Actions = FindMainActions(MainObject_, Names);
+  for (const auto& [Name, Enabled] : States)
+    if (QAction* A = Actions.value(Name)) A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
 }

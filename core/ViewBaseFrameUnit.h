@@ -3,11 +3,14 @@
 // bars of its own; while the view is shown they sit in host panels of the main window.
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QToolBar>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "core/ViewSidePane.h"
 
@@ -55,6 +58,19 @@ class TViewBaseFrame : public QFrame {
   // lines, ...), read again from the settings: at creation, and when the preferences close
   // with OK, so that they take effect in the open view at once.
   virtual void ReadViewOptions() {}
+
+  // ---- The window's commands (its own and the action data module's) serve the view that
+  // is shown. A view gives them the states its selection calls for at once while it is the
+  // one shown (or before any view is); while another view is shown they wait. When the view
+  // is shown again, every command it manages takes the state the view last called for. So a
+  // view whose list changes behind another (the preferences refreshing it, a file changed
+  // outside) never greys out, or offers, the shown view's commands, and each view finds
+  // them as its own selection has them. A command of a tool this version lacks stays
+  // disabled.
+  void EnableMainAction(const QString& Name, bool Enabled);
+  void EnableMainActions(const std::vector<std::pair<QString, bool>>& States);
+  // The main window calls this as the view becomes the one shown.
+  void TakeMainActions();
 
   // ---- What the list views share.
   // The rating commands, "Awesome" (5) down to "No Rating" (0) with their shortcuts (made by
@@ -107,6 +123,9 @@ class TViewBaseFrame : public QFrame {
 
   TViewSidePane Pane_;
 
+  // True while this view is the one the main window shows, or no view is shown yet.
+  bool IsShownView() const;
+
   TStandardDatabaseDataModule* StandardModule() const { return standardModule_; }
   // Where the view's settings are kept: the standard module's store; none without it.
   virtual TRegVantor* SettingsStore() const;
@@ -119,6 +138,8 @@ class TViewBaseFrame : public QFrame {
 
  private:
   static void MoveInto(QToolBar* bar, QWidget* host);
+  // Gives the window's commands these states now.
+  void SetMainActions(const std::vector<std::pair<QString, bool>>& States) const;
 
   QPointer<QTreeView> list_;
   QPointer<QAction> doubleClick_;
@@ -129,4 +150,6 @@ class TViewBaseFrame : public QFrame {
   TStandardDatabaseDataModule* standardModule_;
   TVantorDataModule* libraryModule_;
   bool embedded_ = false;
+  // The state this view last called for of each window command it manages.
+  QHash<QString, bool> mainStates_;
 };

@@ -514,19 +514,15 @@ void TMP3ExplorerViewBaseFrame::_MP3ExplorerListViewClick() { UpdateSummary(); }
 
 void TMP3ExplorerViewBaseFrame::UpdateSummary() {
   const int Count = Container_->GetSelectedCount();
-  QAction* Properties = MainAction(QStringLiteral("actProperties"));
   if (Count == 0) {
     RefreshSummary();
-    if (Properties) Properties->setEnabled(false);
   } else if (Count == 1) {
-    if (Properties) Properties->setEnabled(true);
     ShowSingleItem();
   } else {
-    if (Properties) Properties->setEnabled(false);
     ShowSelection(Count);
   }
-  if (QAction* Mix = MainAction(QStringLiteral("actMixTagger")))
-    Mix->setEnabled(Count == 1 && Container_->IsSelectedFileItem());
+  EnableMainActions({{QStringLiteral("actProperties"), Count == 1},
+                     {QStringLiteral("actMixTagger"), Count == 1 && Container_->IsSelectedFileItem()}});
   UpdateMoveActions();
 }
 

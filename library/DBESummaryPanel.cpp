@@ -43,34 +43,29 @@ void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
 
 void TDBEViewBaseFrame::SetCommandsEnabled(const std::vector<std::pair<QString, bool>>& States) {
   // A command is the view's own action or else the window's, and every widget and menu of
-  // the view of its name. They are found in one walk of the view and one of the window, not
-  // in walks for each command: the states follow every change of the selection.
+  // the view of its name. They are found in one walk of the view (the window's in one walk
+  // of the window): the states follow every change of the selection.
   QSet<QString> Names;
   for (const auto& State : States) Names.insert(State.first);
-  QHash<QString, QAction*> Actions;
-  for (QAction* Own : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
-    if (Names.contains(Own->objectName()) && !Actions.contains(Own->objectName())) Actions.insert(Own->objectName(), Own);
-  QSet<QString> Missing = Names;
-  for (auto I = Actions.cbegin(); I != Actions.cend(); ++I) Missing.remove(I.key());
-  if (!Missing.isEmpty()) Actions.insert(FindMainActions(MainObject_, Missing));
-  QMultiHash<QString, QObject*> Others;
-  for (QWidget* Widget : findChildren<QWidget*>()) {
-    if (!Names.contains(Widget->objectName())) continue;
-    Others.insert(Widget->objectName(), Widget);
-    if (auto* Menu = qobject_cast<QMenu*>(Widget)) Others.insert(Widget->objectName(), Menu->menuAction());
-  }
+  QHash<QString, QAction*> Own;
+  for (QAction* A : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+    if (Names.contains(A->objectName()) && !Own.contains(A->objectName())) Own.insert(A->objectName(), A);
+  QMultiHash<QString, QWidget*> Widgets;
+  for (QWidget* Widget : findChildren<QWidget*>())
+    if (Names.contains(Widget->objectName())) Widgets.insert(Widget->objectName(), Widget);
+  std::vector<std::pair<QString, bool>> Window;
   for (const auto& [Name, Enabled] : States) {
-    QList<QObject*> Targets = Others.values(Name);
-    if (QAction* A = Actions.value(Name)) Targets.prepend(A);
-    for (QObject* Target : Targets) {
-      if (auto* A = qobject_cast<QAction*>(Target)) {
-        // A tool this version lacks stays disabled whatever the selection.
-        A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
-      } else if (auto* W = qobject_cast<QWidget*>(Target)) {
-        W->setEnabled(Enabled);
-      }
+    if (QAction* A = Own.value(Name))
+      // A tool this version lacks stays disabled whatever the selection.
+      A->setEnabled(Enabled && A->toolTip() != MainFormTexts::NotAvailableText());
+    else
+      Window.emplace_back(Name, Enabled);
+    for (QWidget* W : Widgets.values(Name)) {
+      W->setEnabled(Enabled);
+      if (auto* Menu = qobject_cast<QMenu*>(W)) Menu->menuAction()->setEnabled(Enabled);
     }
   }
+  EnableMainActions(Window);
 }
 
 void TDBEViewBaseFrame::ApplyCommandStates() {
@@ -91,14 +86,13 @@ void TDBEViewBaseFrame::UpdateSummary() {
   const std::vector<TKZRNode*> Selected = Container_->SelectedNodes();
   const int Count = int(Selected.size());
   const bool Top = Selected.empty() || !Selected.front()->Parent;
-  QAction* Properties = MainAction(QStringLiteral("actProperties"));
   if (Count == 0) {
     ClearSummary();
-    if (Properties) Properties->setEnabled(false);
+    EnableMainAction(QStringLiteral("actProperties"), false);
   } else if (Count == 1 && Top) {
     ShowSingleItem(Selected.front());
   } else if (Top) {
-    if (Properties) Properties->setEnabled(false);
+    EnableMainAction(QStringLiteral("actProperties"), false);
     ShowSelection(Count);
   }
   ApplyCommandStates();
@@ -108,7 +102,6 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
   const TKZRNodeData& D = Node->Data;
   const QString FullPath = Container_->GetItemFileName(Node);
   WaitCursor Wait;
-  QAction* Properties = MainAction(QStringLiteral("actProperties"));
   if (TDBESummary::IsAudioFile(D.ItemType)) {
     if (FullPath != SummaryFrame->ShownItem || SummaryRefresh) {
       SummaryFrame->ShownItem = FullPath;
@@ -119,7 +112,7 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
       SummaryFrame->lbl(3)->show();
       SummaryFrame->SetTagState(D.TagKinds);
       const bool Exists = D.Available && QFileInfo(FullPath).isFile();
-      if (Properties) Properties->setEnabled(Exists);
+      EnableMainAction(QStringLiteral("actProperties"), Exists);
       SummaryFrame->RenameSpeedButton->setEnabled(Exists);
       QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
       if (D.PictureCount > 0 && (!Panel || Panel->isChecked()) && Exists && SummaryShown()) {

@@ -110,6 +110,9 @@ void TVantorMainForm::SwitchToView(int Index) {
     return;
   }
   ActiveView_ = Index;
+  // The window's commands take the states the view's own selection calls for, also where its
+  // list changed while another view was shown; another view's states are not left behind.
+  view->Frame()->TakeMainActions();
   ClientContainerPanel->setCurrentWidget(view->Frame());
   // Only the view shown asks for room: a hidden view's minimum would keep the window
   // larger than a small screen lets it be.

@@ -239,12 +239,6 @@ QAction* TPlaylistViewBaseFrame::ManagerAction(const QString& Name) const {
   return PlaylistManagerPlaylistFrame1 ? PlaylistManagerPlaylistFrame1->findChild<QAction*>(Name) : nullptr;
 }
 
-void TPlaylistViewBaseFrame::EnableMainAction(const QString& Name, bool Enabled) const {
-  QAction* A = MainAction(Name);
-  // A command of a tool this version lacks stays disabled with its note.
-  if (A && (!Enabled || A->toolTip() != QLatin1String("Not available in this version yet"))) A->setEnabled(Enabled);
-}
-
 void TPlaylistViewBaseFrame::BuildMenus() {
   // Entries that run another command under a caption of their own: the manager's new and
   // set-as-default commands in the File menu, the removal of unavailable rows in the list's

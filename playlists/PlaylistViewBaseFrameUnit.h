@@ -148,7 +148,6 @@ class TPlaylistViewBaseFrame : public TViewBaseFrame,
   // Whether the main window's keyboard focus is in the file list.
   bool ListHasFocus() const;
   void UpdateMoveActions();
-  void EnableMainAction(const QString& Name, bool Enabled) const;
   void ShowSingleItem();
   void ShowSelection(int Count);
   void BuildUi();
