@@ -9,6 +9,8 @@
 namespace {
 
 const QString kPlaylists = QStringLiteral("tblPlaylists");
+// The state column a build before this one kept in tblPlaylists.
+const QString kOldStateColumn = QStringLiteral("ContentsState");
 
 // Equal texts, at no cost when they share their characters (as an entry's name in memory
 // and in the remembered rows mostly do).
@@ -23,12 +25,16 @@ QVariant TitleValue(const QString& Title) { return Title.isEmpty() ? QVariant() 
 
 QString TPlaylistEntryStore::TableName() { return QStringLiteral("tblPlaylistEntries"); }
 
+QString TPlaylistEntryStore::TextStatesTable() { return QStringLiteral("tblPlaylistTextStates"); }
+
 bool TPlaylistEntryStore::Present(platform::Connection& Db) {
-  return Db.tableExists(TableName()) && Db.columnExists(kPlaylists, QStringLiteral("ContentsState"));
+  return Db.tableExists(TableName()) &&
+         (Db.tableExists(TextStatesTable()) || Db.columnExists(kPlaylists, kOldStateColumn));
 }
 
 void TPlaylistEntryStore::Upgrade(platform::Connection& Db) {
-  if (!Db.tableExists(TableName())) {
+  const bool hadEntries = Db.tableExists(TableName());
+  if (!hadEntries) {
     Db.execute(QStringLiteral("CREATE TABLE tblPlaylistEntries ("
                               " entry_id INTEGER PRIMARY KEY,"
                               " playlist_id INTEGER NOT NULL,"
@@ -38,21 +44,64 @@ void TPlaylistEntryStore::Upgrade(platform::Connection& Db) {
                               " Title TEXT)"));
     Db.execute(QStringLiteral("CREATE INDEX IX_PlaylistEntriesOrder ON tblPlaylistEntries (playlist_id, OrderKey)"));
   }
-  if (!Db.columnExists(kPlaylists, QStringLiteral("ContentsState"))) {
-    Db.execute(QStringLiteral("ALTER TABLE tblPlaylists ADD COLUMN ContentsState INTEGER NOT NULL DEFAULT 0"));
-    // Every row there is was written with its texts alone.
-    Db.execute(QStringLiteral("UPDATE tblPlaylists SET ContentsState = %1").arg(ContentsNewer));
+  if (!Db.tableExists(TextStatesTable())) {
+    Db.execute(QStringLiteral("CREATE TABLE tblPlaylistTextStates ("
+                              " playlist_id INTEGER PRIMARY KEY,"
+                              " State INTEGER NOT NULL)"));
+    // Every playlist there is was written with its texts alone.
+    if (!hadEntries)
+      Db.execute(QStringLiteral("INSERT INTO tblPlaylistTextStates (playlist_id, State) "
+                                "SELECT playlist_id, %1 FROM tblPlaylists")
+                     .arg(TextsNewer));
+  }
+  if (Db.columnExists(kPlaylists, kOldStateColumn)) {
+    // That build left texts behind the entries until its exit, and its trigger marked any
+    // later write of the texts alike: whether such texts were written over texts that held
+    // every entry cannot be told any more, so no entry of the rows is given up for them.
+    Db.execute(QStringLiteral("INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) "
+                              "SELECT playlist_id, CASE ContentsState WHEN 2 THEN %1 ELSE %2 END "
+                              "FROM tblPlaylists WHERE ContentsState IN (1, 2)")
+                   .arg(EntriesNewer)
+                   .arg(BothNewer));
+    Db.execute(QStringLiteral("DROP TRIGGER IF EXISTS PlaylistContentsWrittenAnew"));
+    Db.execute(QStringLiteral("ALTER TABLE tblPlaylists DROP COLUMN ContentsState"));
   }
   // Plain SQL only: another program (an older build of this one, the sqlite3 shell) runs
   // them too.
   Db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS PlaylistEntriesGoWithTheirPlaylist"
                             " AFTER DELETE ON tblPlaylists BEGIN"
                             " DELETE FROM tblPlaylistEntries WHERE playlist_id = OLD.playlist_id; END"));
-  Db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS PlaylistContentsWrittenAnew"
-                            " AFTER UPDATE OF Contents, Titles ON tblPlaylists"
-                            " WHEN NEW.Contents IS NOT OLD.Contents OR NEW.Titles IS NOT OLD.Titles BEGIN"
-                            " UPDATE tblPlaylists SET ContentsState = %1 WHERE playlist_id = NEW.playlist_id; END")
-                 .arg(ContentsNewer));
+  Db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS PlaylistTextStatesGoWithTheirPlaylist"
+                            " AFTER DELETE ON tblPlaylists BEGIN"
+                            " DELETE FROM tblPlaylistTextStates WHERE playlist_id = OLD.playlist_id; END"));
+  // Any write of the texts: this program's own writes remove the mark in the same
+  // transaction. The trigger reads no column of the old row, so the texts of a long
+  // playlist are not loaded once more for it.
+  Db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS PlaylistTextsWrittenElsewhere"
+                            " AFTER UPDATE OF Contents, Titles ON tblPlaylists BEGIN"
+                            " INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) VALUES (NEW.playlist_id,"
+                            " CASE WHEN EXISTS (SELECT 1 FROM tblPlaylistTextStates WHERE playlist_id = NEW.playlist_id"
+                            " AND State IN (%1, %2)) THEN %2 ELSE %3 END); END")
+                 .arg(EntriesNewer)
+                 .arg(BothNewer)
+                 .arg(TextsNewer));
+}
+
+std::unordered_map<qint32, TPlaylistEntryStore::TTextsState> TPlaylistEntryStore::TextsStates() {
+  std::unordered_map<qint32, TTextsState> states;
+  // A read-only file the build before this one left still has its state column.
+  const bool old = !db_.tableExists(TextStatesTable());
+  platform::RowSet rows = db_.query(
+      old ? QStringLiteral("SELECT playlist_id, CASE ContentsState WHEN 2 THEN %1 ELSE %2 END FROM tblPlaylists "
+                           "WHERE ContentsState IN (1, 2)")
+                .arg(EntriesNewer)
+                .arg(BothNewer)
+          : QStringLiteral("SELECT playlist_id, State FROM tblPlaylistTextStates"));
+  while (rows.next()) {
+    const qint64 state = rows.integer(1);
+    if (state >= TextsNewer && state <= BothNewer) states[qint32(rows.integer(0))] = TTextsState(state);
+  }
+  return states;
 }
 
 void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
@@ -110,6 +159,27 @@ void TPlaylistEntryStore::WriteAfresh(qint32 PlaylistID, const std::vector<TPlay
   }
 }
 
+void TPlaylistEntryStore::WriteTexts(qint32 PlaylistID, const std::vector<TPlaylistItemEx*>& Items) {
+  QByteArray contents, titles;
+  bool titled = false;
+  for (const TPlaylistItemEx* item : Items) {
+    contents += ContentsLine(*item);
+    titled = titled || !item->Title.isEmpty();
+  }
+  if (titled)
+    for (const TPlaylistItemEx* item : Items) titles += TitlesLine(*item);
+  // An empty playlist has an empty text, as a build that reads the texts writes it.
+  QVariantList values{QString::fromUtf8(contents)};
+  if (hasTitles_) values << (titled ? QVariant(QString::fromUtf8(titles)) : QVariant());
+  values << PlaylistID;
+  db_.prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
+                  .arg(hasTitles_ ? QStringLiteral(", Titles = ?") : QString()))
+      .bindList(values)
+      .execute();
+  // The trigger took this write for another program's.
+  db_.execute(QStringLiteral("DELETE FROM tblPlaylistTextStates WHERE playlist_id = ?"), {PlaylistID});
+}
+
 bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable) {
   TPending pending;
   pending.PlaylistID = Playlist.ID;
@@ -125,6 +195,7 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
     for (int i = 0; i < Playlist.GetCount(); ++i)
       if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
     WriteAfresh(Playlist.ID, items, pending);
+    WriteTexts(Playlist.ID, items);
     pending_.push_back(std::move(pending));
     return true;
   }
@@ -164,13 +235,19 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
       changed.push_back(i);
   }
   const size_t removed = entries.size() - found;
-  if (changed.empty() && removed == 0) return false;
+  if (changed.empty() && removed == 0) {
+    if (!textsBehind_.count(Playlist.ID)) return false;
+    WriteTexts(Playlist.ID, items);
+    pending_.push_back(std::move(pending));
+    return true;
+  }
 
   // Touching one row in place costs about three times what deleting and inserting it
   // costs when the whole playlist is written anew (the rows it touches lie scattered):
   // past that share of the playlist (a sort, a shuffle), its rows are written afresh.
   if ((changed.size() + removed) * 3 > items.size() + entries.size()) {
     WriteAfresh(Playlist.ID, items, pending);
+    WriteTexts(Playlist.ID, items);
     pending_.push_back(std::move(pending));
     return true;
   }
@@ -201,6 +278,7 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
     }
     pending.Put.emplace_back(id, std::move(entry));
   }
+  WriteTexts(Playlist.ID, items);
   pending_.push_back(std::move(pending));
   return true;
 }
@@ -212,6 +290,7 @@ void TPlaylistEntryStore::Committed() {
     for (const qint64 id : pending.Removed) entries.erase(id);
     for (auto& [id, entry] : pending.Put) entries[id] = std::move(entry);
     for (const auto& [item, id] : pending.NewIDs) item->EntryID = id;
+    textsBehind_.erase(pending.PlaylistID);
   }
   pending_.clear();
 }

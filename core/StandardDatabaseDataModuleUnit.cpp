@@ -13,6 +13,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
+#include "core/PlaylistTextMerge.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -200,7 +201,8 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   // The playlists' entries as rows of their own came later still.
   if (!ReadOnly) TPlaylistEntryStore::Upgrade(*Connection);
   t.commit();
-  if (TPlaylistEntryStore::Present(*Connection)) EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection);
+  if (TPlaylistEntryStore::Present(*Connection))
+    EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -218,34 +220,16 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   } else {
     Splash(QStringLiteral("Reading Cached Playlists"));
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
-    // The texts are read only where they are newer than the store (or there is no store).
-    const QString newer = QString::number(TPlaylistEntryStore::ContentsNewer);
-    const QString state = EntryStore ? QStringLiteral("ContentsState") : newer;
-    const QString whenNewer = QStringLiteral("CASE WHEN %1 = %2 THEN %3 END").arg(state, newer);
-    platform::RowSet rows = Connection->query(
-        QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, %1, %2, %3 "
-                       "FROM tblPlaylists ORDER BY playlist_id")
-            .arg(whenNewer.arg(QStringLiteral("Contents")),
-                 HasTitlesColumn ? whenNewer.arg(QStringLiteral("Titles")) : QStringLiteral("NULL"), state));
+    platform::RowSet rows = Connection->query(QStringLiteral(
+        "SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile FROM tblPlaylists ORDER BY playlist_id"));
     qint32 largest = 0;
-    std::vector<TPlaylistEx*> fromStore;
-    std::vector<qint32> fromTexts;
     while (rows.next()) {
       const qint32 rowID = qint32(rows.integer(0));
       AddPlaylistObject(rowID, rows.text(1), rows.text(2), qint32(rows.integer(3)), rows.text(4));
-      if (rows.integer(7) == TPlaylistEntryStore::ContentsNewer) {
-        const QString contents = rows.text(5);
-        if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
-        const QString titles = rows.text(6);
-        if (!titles.isEmpty()) Playlists.back()->LoadTitles(playlist_text::splitLines(titles));
-        fromTexts.push_back(rowID);
-      } else {
-        fromStore.push_back(Playlists.back().get());
-      }
       largest = std::max(largest, rowID);
       Log.Log(QStringLiteral("Player"), QStringLiteral("Added/Readed playlist ") + rows.text(1));
     }
-    LoadPlaylistEntries(fromStore, fromTexts);
+    LoadPlaylistEntries();
     id = std::min(RegVantor->GetPlaylistManagerLastPlaylistID(), largest);
   }
   Splash(QStringLiteral("Initiating Active Playlist"));
@@ -254,17 +238,62 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   Log.Log(QStringLiteral("Player"), QStringLiteral("Inited default playlist"));
 }
 
-void TStandardDatabaseDataModule::LoadPlaylistEntries(const std::vector<TPlaylistEx*>& FromStore,
-                                                      const std::vector<qint32>& FromTexts) {
-  if (!EntryStore) return;
-  EntryStore->Load(FromStore);
-  if (ReadOnly || FromTexts.empty()) return;
-  std::vector<TPlaylistEx*> taken;
-  for (const qint32 id : FromTexts) taken.push_back(FindPlaylist(id));
+void TStandardDatabaseDataModule::ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into) {
+  platform::RowSet rows =
+      Connection->query(QStringLiteral("SELECT Contents, %1 FROM tblPlaylists WHERE playlist_id = ?")
+                            .arg(HasTitlesColumn ? QStringLiteral("Titles") : QStringLiteral("NULL")),
+                        {ID});
+  if (!rows.next()) return;
+  const QString contents = rows.text(0);
+  if (!contents.isEmpty()) Into.LoadFromStrings(playlist_text::splitLines(contents));
+  const QString titles = rows.text(1);
+  if (!titles.isEmpty()) Into.LoadTitles(playlist_text::splitLines(titles));
+}
+
+void TStandardDatabaseDataModule::LoadPlaylistEntries() {
+  if (!EntryStore) {
+    // A read-only file of a build before the store: the texts are all there is.
+    for (const auto& playlist : Playlists) ReadPlaylistTexts(playlist->ID, *playlist);
+    return;
+  }
+  std::vector<TPlaylistEx*> every;
+  for (const auto& playlist : Playlists) every.push_back(playlist.get());
+  EntryStore->Load(every);
+  // Playlists whose texts another program wrote, or that the build before this one left
+  // behind their entries: both forms are made to hold the same again.
+  std::vector<TPlaylistEx*> settled;
+  for (const auto& [id, state] : EntryStore->TextsStates()) {
+    TPlaylistEx* playlist = FindPlaylist(id);
+    if (!playlist) continue;
+    settled.push_back(playlist);
+    if (state == TPlaylistEntryStore::EntriesNewer) {
+      EntryStore->TextsBehind(id);
+      continue;
+    }
+    TPlaylistEx texts;
+    ReadPlaylistTexts(id, texts);
+    if (texts.ContentsText() == playlist->ContentsText() && texts.TitlesText() == playlist->TitlesText()) {
+      EntryStore->TextsBehind(id);  // written back unchanged (an older build's exit)
+      continue;
+    }
+    if (state == TPlaylistEntryStore::BothNewer) {
+      KeepEntriesTheTextsNeverHeld(*playlist, texts);
+    } else {
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (int i = 0; i < texts.GetCount(); ++i) {
+        const TPlaylistItemEx* item = texts.GetItem(i);
+        playlist->Add(item->FileName, item->Length, item->Title);
+      }
+      playlist->UpdateTotalLength();
+    }
+    // Its rows are written afresh.
+    EntryStore->Forget(id);
+  }
+  if (ReadOnly || settled.empty()) return;
   QString reason;
-  // Taken once, all of them or none; until then the texts stay newer and are read again.
-  if (WritePlaylistsTogether(taken, true, reason)) {
-    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(FromTexts.size()));
+  // Taken once, all of them or none; until then the states stay and are read again.
+  if (WritePlaylistsTogether(settled, reason)) {
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
   }
@@ -506,8 +535,7 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
     for (const auto& playlist : Playlists) every.push_back(playlist.get());
-    WritePlaylistRows(every, false);
-    WriteNewerContentsTexts();
+    WritePlaylistRows(every);
     all.release();
   } catch (...) {
     EntryStore->Discarded();
@@ -527,59 +555,25 @@ bool IsStorableItem(const TPlaylistItemEx& Item) {
 
 }  // namespace
 
-void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts) {
+void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored) {
   platform::Command update = Connection->prepare(QStringLiteral(
       "UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ? WHERE playlist_id = ?"));
-  platform::Command state = Connection->prepare(
-      QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ? AND ContentsState <> ?"));
-  // Texts just taken into the store hold what it holds now; otherwise a change makes the
-  // store newer than the texts.
-  const int after = TakingTexts ? TPlaylistEntryStore::ContentsCurrent : TPlaylistEntryStore::EntriesNewer;
   for (TPlaylistEx* playlist : Stored) {
     update
         .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
         .execute();
-    if (EntryStore->Write(*playlist, IsStorableItem) || TakingTexts)
-      state.bindAll({after, playlist->ID, after}).execute();
+    EntryStore->Write(*playlist, IsStorableItem);
   }
 }
 
-void TStandardDatabaseDataModule::WriteNewerContentsTexts() {
-  std::vector<qint32> newer;
-  {
-    platform::RowSet rows = Connection->query(
-        QStringLiteral("SELECT playlist_id FROM tblPlaylists WHERE ContentsState = ?"), {TPlaylistEntryStore::EntriesNewer});
-    while (rows.next()) newer.push_back(qint32(rows.integer(0)));
-  }
-  platform::Command texts =
-      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
-                              .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
-  platform::Command current =
-      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ?"));
-  for (const qint32 id : newer) {
-    const TPlaylistEx* playlist = FindPlaylist(id);
-    if (!playlist) continue;
-    QVariantList values{QString::fromUtf8(playlist->ContentsText(IsStorableItem))};
-    if (HasTitlesColumn) {
-      const QByteArray titles = playlist->TitlesText(IsStorableItem);
-      values << (titles.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(titles)));
-    }
-    values << id;
-    texts.bindList(values).execute();
-    // After the texts: writing them marks them newer than the store.
-    current.bindAll({TPlaylistEntryStore::ContentsCurrent, id}).execute();
-  }
-}
-
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts,
-                                                         QString& Reason) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
   try {
     platform::Savepoint all(*Connection);
-    WritePlaylistRows(Stored, TakingTexts);
+    WritePlaylistRows(Stored);
     all.release();
   } catch (const platform::DatabaseError& e) {
     EntryStore->Discarded();
@@ -603,7 +597,7 @@ bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs)
     }
   if (stored.empty()) return false;
   QString reason;
-  if (WritePlaylistsTogether(stored, false, reason)) return true;
+  if (WritePlaylistsTogether(stored, reason)) return true;
   // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
   platform::dialogs().MessageDlg(
       (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")

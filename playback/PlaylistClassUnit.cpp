@@ -34,23 +34,27 @@ void TPlaylistEx::LoadTitles(const QStringList& lines) {
   for (qsizetype i = 0; i < count; ++i) items_[size_t(i)]->Title = lines[i];
 }
 
+QByteArray ContentsLine(const TPlaylistItemEx& item) {
+  return playlist_text::encodeLines({item.FileName + u'|' + QString::number(item.Length)});
+}
+
+QByteArray TitlesLine(const TPlaylistItemEx& item) { return playlist_text::encodeLines({StoredTitle(item.Title)}); }
+
 QByteArray TPlaylistEx::ContentsText(const ItemFilter& keep) const {
-  QStringList lines;
-  lines.reserve(qsizetype(items_.size()));
+  QByteArray text;
   for (const auto& item : items_)
-    if (!keep || keep(*item)) lines << item->FileName + u'|' + QString::number(item->Length);
-  return playlist_text::encodeLines(lines);
+    if (!keep || keep(*item)) text += ContentsLine(*item);
+  return text;
 }
 
 QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
   // Most playlists have no titles at all: they cost one look at each item.
   const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
   if (std::none_of(items_.begin(), items_.end(), titled)) return {};
-  QStringList lines;
-  lines.reserve(qsizetype(items_.size()));
+  QByteArray text;
   for (const auto& item : items_)
-    if (!keep || keep(*item)) lines << StoredTitle(item->Title);
-  return playlist_text::encodeLines(lines);
+    if (!keep || keep(*item)) text += TitlesLine(*item);
+  return text;
 }
 
 bool TPlaylistEx::SaveToStream(QIODevice& stream) const {

@@ -6,6 +6,7 @@
 // Beside it the row's Titles text holds the items' titles, one line per line of Contents
 // (empty for an item without one), or nothing at all when no item has a title.
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ class TPlaylistItemEx {
 
 // A title as a playlist stores it: on one line (its line breaks become blanks).
 QString StoredTitle(const QString& title);
+
+// The lines of one item in the Contents and the Titles texts, as UTF-8 with their CR LF.
+QByteArray ContentsLine(const TPlaylistItemEx& item);
+QByteArray TitlesLine(const TPlaylistItemEx& item);
 
 // Splits one Contents line into file name and length. The length is the text after the
 // last "|", so a file name that itself holds "|" (legal on this platform) survives a

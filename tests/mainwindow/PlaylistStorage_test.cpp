@@ -1,9 +1,10 @@
 // Playlists as the real main window keeps them: an add made from a view is in the database
 // when it is made, so the main window killed right after it (SIGKILL, standing in for a
-// crash or a power cut) loses none of it; an imported playlist keeps its entries' titles,
-// so an export after a restart still names an entry whose file is missing. The files are
-// made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads
-// what is stored.
+// crash or a power cut) loses none of it, also when the build before the playlist store
+// opens the database next; an imported playlist keeps its entries' titles, so an export
+// after a restart still names an entry whose file is missing. The files are made by lame,
+// twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads what is stored,
+// and replays the older build.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
+#include "support/older_build.h"
+#include "support/probe_process.h"
 #include "support/qstring_print.h"
 #include "support/stored_playlists.h"
 #include "support/when_shown.h"
@@ -110,6 +113,56 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
   ASSERT_NE(playlist, nullptr);
   EXPECT_EQ(playlist->DisplayName, QStringLiteral("Autocreated Playlist"));
   EXPECT_EQ(playlist->GetCount(), 5000);
+}
+
+// Files dropped on the default playlist in the playlist view, and the main window killed
+// right after: the build before the playlist store, replayed statement for statement, finds
+// them; whatever it then does (its start and exit alone, which write every playlist back,
+// or a file added), the main window started again lists every file dropped before the kill
+// beside the older build's change.
+TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
+  const QStringList songs = Songs(3);
+  const QStringList dropped = songs.mid(0, 2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  const struct {
+    const char* what;
+    std::vector<QJsonArray> changes;
+    QStringList expected;
+  } cases[] = {
+      {"opened and closed", {}, dropped},
+      {"a file added", {OlderAdd(playlistName, songs[2], 5)}, songs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto module = Start();
+      TPlaylistEx* playlist = module->GetDefaultPlaylist();
+      ASSERT_NE(playlist, nullptr);
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+    }
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), dropped,
+                         QStringLiteral("added ")),
+              QStringLiteral("2"));
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+
+    const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
+    EXPECT_EQ(OlderBuildRead(run, playlistName), dropped) << "what the older build found";
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    QStringList files;
+    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    EXPECT_EQ(files, c.expected);
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
+  }
 }
 
 // A playlist file with a missing entry, imported in the playlist manager; the window then
