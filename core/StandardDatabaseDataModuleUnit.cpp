@@ -45,6 +45,11 @@ QString TextFits(const char* column, int characters) {
   return QStringLiteral("length(%1) <= %2 AND instr(%1, char(0)) = 0").arg(QLatin1String(column)).arg(characters);
 }
 
+// Only names that can be read back as one entry each are stored.
+bool IsStorableItem(const TPlaylistItemEx& Item) {
+  return TStandardDatabaseDataModule::IsStorablePlaylistFileName(Item.FileName);
+}
+
 // A playlist item's length: the stream information alone, no tags.
 qint64 ReadSongLength(const QString& FileName) {
   TMP3Object file;
@@ -61,6 +66,9 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
                             QStringLiteral("LOG_STARTUP"))) {
   if (Startup.Arguments.isEmpty()) Startup.Arguments = QCoreApplication::arguments();
   RegVantor = new TRegVantor(this);
+  TextsTimer.setSingleShot(true);
+  TextsTimer.setInterval(kTextsDelayMs);
+  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsNow);
   SongLengthReader = ReadSongLength;
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
 
@@ -238,16 +246,21 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   Log.Log(QStringLiteral("Player"), QStringLiteral("Inited default playlist"));
 }
 
+namespace {
+
+void LoadTexts(TPlaylistEx& Into, const QString& Contents, const QString& Titles) {
+  if (!Contents.isEmpty()) Into.LoadFromStrings(playlist_text::splitLines(Contents));
+  if (!Titles.isEmpty()) Into.LoadTitles(playlist_text::splitLines(Titles));
+}
+
+}  // namespace
+
 void TStandardDatabaseDataModule::ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into) {
   platform::RowSet rows =
       Connection->query(QStringLiteral("SELECT Contents, %1 FROM tblPlaylists WHERE playlist_id = ?")
                             .arg(HasTitlesColumn ? QStringLiteral("Titles") : QStringLiteral("NULL")),
                         {ID});
-  if (!rows.next()) return;
-  const QString contents = rows.text(0);
-  if (!contents.isEmpty()) Into.LoadFromStrings(playlist_text::splitLines(contents));
-  const QString titles = rows.text(1);
-  if (!titles.isEmpty()) Into.LoadTitles(playlist_text::splitLines(titles));
+  if (rows.next()) LoadTexts(Into, rows.text(0), rows.text(1));
 }
 
 void TStandardDatabaseDataModule::LoadPlaylistEntries() {
@@ -259,8 +272,8 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
   std::vector<TPlaylistEx*> every;
   for (const auto& playlist : Playlists) every.push_back(playlist.get());
   EntryStore->Load(every);
-  // Playlists whose texts another program wrote, or that the build before this one left
-  // behind their entries: both forms are made to hold the same again.
+  // Playlists whose texts another program wrote, or that waited behind their entries when a
+  // run ended without its exit: both forms are made to hold the same again.
   std::vector<TPlaylistEx*> settled;
   for (const auto& [id, state] : EntryStore->TextsStates()) {
     TPlaylistEx* playlist = FindPlaylist(id);
@@ -277,17 +290,23 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
       continue;
     }
     if (state == TPlaylistEntryStore::BothNewer) {
-      KeepEntriesTheTextsNeverHeld(*playlist, texts);
+      TPlaylistEx base;
+      QString contents, titles;
+      const bool known = EntryStore->TextsBase(id, contents, titles);
+      if (known) LoadTexts(base, contents, titles);
+      KeepWhatTheTextsNeverSaw(*playlist, texts, known ? &base : nullptr);
     } else {
       playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
       for (int i = 0; i < texts.GetCount(); ++i) {
         const TPlaylistItemEx* item = texts.GetItem(i);
         playlist->Add(item->FileName, item->Length, item->Title);
       }
+      playlist->Renumber(-1);
       playlist->UpdateTotalLength();
     }
-    // Its rows are written afresh.
+    // Its rows are written afresh, and its texts with them.
     EntryStore->Forget(id);
+    EntryStore->TextsBehind(id);
   }
   if (ReadOnly || settled.empty()) return;
   QString reason;
@@ -434,9 +453,16 @@ void TStandardDatabaseDataModule::SelectDefaultPlaylist(qint32 ID) {
 
 bool TStandardDatabaseDataModule::IsStorablePlaylistFileName(const QString& FileName) {
   // One line per item: a line break inside a name would read back as two items. A NUL
-  // or an unpaired surrogate cannot be stored as text at all.
-  return !FileName.contains(u'\r') && !FileName.contains(u'\n') && !FileName.contains(QChar(u'\0')) &&
-         FileName.isValidUtf16();
+  // or an unpaired surrogate cannot be stored as text at all. One look at each character:
+  // every name of a long playlist is looked at when its texts are written.
+  const char16_t* c = reinterpret_cast<const char16_t*>(FileName.constData());
+  const char16_t* end = c + FileName.size();
+  for (; c < end; ++c) {
+    if (*c == u'\r' || *c == u'\n' || *c == u'\0') return false;
+    if (QChar::isLowSurrogate(*c)) return false;  // no high surrogate before it
+    if (QChar::isHighSurrogate(*c) && (c + 1 == end || !QChar::isLowSurrogate(*++c))) return false;
+  }
+  return true;
 }
 
 bool TStandardDatabaseDataModule::AddFileToPlaylist(const QString& FileName, TPlaylistEx& Playlist) {
@@ -477,6 +503,7 @@ bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileNam
   if (!playlist || !IsStorablePlaylistFileName(FileName)) return false;
   TPlaylistItemEx* item = playlist->FindByIndex(ItemIndex);
   if (!item) return false;
+  playlist->ChangingItem(item);
   item->FileName = FileName;
   return true;
 }
@@ -535,7 +562,8 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
     for (const auto& playlist : Playlists) every.push_back(playlist.get());
-    WritePlaylistRows(every);
+    WritePlaylistRows(every, true);
+    WriteWaitingTexts();
     all.release();
   } catch (...) {
     EntryStore->Discarded();
@@ -543,26 +571,44 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     throw;
   }
   EntryStore->Committed();
+  TextsTimer.stop();
   if (general) general->CloseProgress();
 }
 
-namespace {
-
-// Only names that can be read back as one entry each are stored.
-bool IsStorableItem(const TPlaylistItemEx& Item) {
-  return TStandardDatabaseDataModule::IsStorablePlaylistFileName(Item.FileName);
+void TStandardDatabaseDataModule::WriteWaitingTexts() {
+  for (const qint32 id : EntryStore->TextsWaiting())
+    if (TPlaylistEx* playlist = FindPlaylist(id)) EntryStore->WriteWaitingTexts(*playlist, IsStorableItem);
 }
 
-}  // namespace
+bool TStandardDatabaseDataModule::PlaylistTextsWait() const { return EntryStore && !EntryStore->TextsWaiting().empty(); }
 
-void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored) {
+void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
+  if (ReadOnly || !EntryStore || EntryStore->TextsWaiting().empty()) return;
+  try {
+    platform::Savepoint all(*Connection);
+    WriteWaitingTexts();
+    all.release();
+  } catch (const platform::DatabaseError& e) {
+    // The entries are stored; their texts follow with the next write, or at the next start.
+    EntryStore->Discarded();
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlist texts - FAILED - ") + e.message());
+    return;
+  }
+  EntryStore->Committed();
+}
+
+void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough) {
+  // Only a row whose values changed is written: writing it rewrites its texts along, which
+  // a long playlist's change must not cost.
   platform::Command update = Connection->prepare(QStringLiteral(
-      "UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ? WHERE playlist_id = ?"));
+      "UPDATE tblPlaylists SET DisplayName = ?1, Comment = ?2, CreateDate = ?3, PictureFile = ?4 WHERE playlist_id = ?5"
+      " AND (DisplayName IS NOT ?1 COLLATE BINARY OR Comment IS NOT ?2 OR CreateDate IS NOT ?3"
+      " OR PictureFile IS NOT ?4)"));
   for (TPlaylistEx* playlist : Stored) {
     update
         .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
         .execute();
-    EntryStore->Write(*playlist, IsStorableItem);
+    EntryStore->Write(*playlist, IsStorableItem, Thorough);
   }
 }
 
@@ -581,6 +627,8 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
     return false;
   }
   EntryStore->Committed();
+  // Long playlists' texts follow a moment later, once for the changes of that moment.
+  if (!EntryStore->TextsWaiting().empty() && !TextsTimer.isActive()) TextsTimer.start();
   return true;
 }
 
@@ -619,6 +667,7 @@ std::vector<qint32> TStandardDatabaseDataModule::FollowPathChanges(const TPathCh
       if (now.isEmpty()) {
         deleted = true;
       } else {
+        playlist->ChangingItem(item);
         item->FileName = now;
         moved = true;
       }

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -223,8 +224,15 @@ class TStandardDatabaseDataModule : public QObject {
   // goes to the playlist with that ID. A file that cannot be read, or of another kind, is
   // reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
-  // At exit: every playlist's row and what changed in its entries, in one transaction.
+  // At exit: every playlist's row and what changed in its entries, and the texts that wait,
+  // in one transaction.
   void SavePlaylists();
+  // The texts of long playlists that wait behind their entries (see TPlaylistEntryStore::
+  // Write), written in a transaction of their own; a failure is left to the next try. The
+  // module runs it kTextsDelayMs after a change that left texts waiting.
+  void WriteWaitingTextsNow();
+  static constexpr int kTextsDelayMs = 1000;
+  bool PlaylistTextsWait() const;
   // Writes one playlist (its name, comment, picture, and the entries that changed since it
   // was last written, with their titles) at once, so that a change never waits for
   // shut-down. A failed write is reported; the playlist is kept in memory and written with
@@ -277,14 +285,17 @@ class TStandardDatabaseDataModule : public QObject {
   void CreatePlayer();
   void MovePlayerTo(bool Forward);
   // Reads each playlist's entries from the playlist store; where its texts are not what
-  // the store holds (another program wrote them, or the build before this one left them
-  // behind), both are made to hold the same again, in one transaction.
+  // the store holds (another program wrote them, or a run that did not reach its exit left
+  // them behind), both are made to hold the same again, in one transaction.
   void LoadPlaylistEntries();
   // Appends the entries the playlist's Contents and Titles texts hold.
   void ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into);
   // The playlists' names, comments, dates and pictures, and what changed in their entries
-  // (with their texts); inside the caller's transaction.
-  void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored);
+  // (with their texts); inside the caller's transaction. Thorough: every entry compared
+  // (TPlaylistEntryStore::Write).
+  void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough = false);
+  // The texts that wait; inside the caller's transaction.
+  void WriteWaitingTexts();
   // WritePlaylistRows in a transaction of its own; false with the reason.
   bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
 
@@ -302,4 +313,5 @@ class TStandardDatabaseDataModule : public QObject {
   // The playlists' entries, a row each; none in a read-only database made before the
   // store was (its playlists are read from their texts).
   std::unique_ptr<TPlaylistEntryStore> EntryStore;
+  QTimer TextsTimer;  // the write of the texts that wait
 };

@@ -7,16 +7,19 @@
 // where such a build wrote them, with no entry of the rows given up that it never saw.
 // Python's sqlite3 reads what is stored, and replays the older build.
 #include <QJsonArray>
+#include <QTest>
 #include <QSet>
 #include <functional>
 #include <random>
 
 #include "core/PathChanges.h"
+#include "core/PlaylistEntryStore.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
 #include "standard_database_fixture.h"
 #include "support/qstring_print.h"
+#include "support/event_wait.h"
 #include "support/older_build.h"
 #include "support/stored_playlists.h"
 
@@ -142,8 +145,14 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
       {"the last moved to the front", [p] { MoveEntry(*p, p->GetCount() - 1, 0); }},
       {"one moved a place down", [p] { MoveEntry(*p, 300, 301); }},
       {"one moved far down", [p] { MoveEntry(*p, 2, 900); }},
-      {"one file renamed", [p] { p->GetItem(700)->FileName = "/m/renamed.mp3"; }},
-      {"one title given", [p] { p->GetItem(10)->Title = "Ten"; }},
+      {"one file renamed", [p] {
+         p->ChangingItem(p->GetItem(700));
+         p->GetItem(700)->FileName = "/m/renamed.mp3";
+       }},
+      {"one title given", [p] {
+         p->ChangingItem(p->GetItem(10));
+         p->GetItem(10)->Title = "Ten";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +172,8 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
 
 // Many edits at random, as the views make them: files added, removed, moved, renamed, an
 // entry copied over another (the same file listed twice), now and then a whole new order;
-// each stored at once. The store holds the playlist as it is after every one of them.
+// each stored at once. The store holds the playlist as it is after every one of them, and
+// the playlist's numbering and total length follow each.
 TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
   auto m = Start();
   const qint32 id = m->InsertPlaylist("Edited", {}, {});
@@ -189,12 +199,18 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
       case 5:
         MoveEntry(*p, at(p->GetCount() - 1), at(p->GetCount() - 1));
         break;
-      case 6:
-        p->GetItem(at(p->GetCount() - 1))->FileName = QStringLiteral("/n/%1.mp3").arg(e);
+      case 6: {
+        TPlaylistItemEx* item = p->GetItem(at(p->GetCount() - 1));
+        p->ChangingItem(item);
+        item->FileName = QStringLiteral("/n/%1.mp3").arg(e);
         break;
-      case 7:
-        p->GetItem(at(p->GetCount() - 1))->Length = e;
+      }
+      case 7: {
+        TPlaylistItemEx* item = p->GetItem(at(p->GetCount() - 1));
+        p->ChangingItem(item);
+        item->Length = e;
         break;
+      }
       case 8: {
         const TPlaylistItemEx copy = *p->GetItem(at(p->GetCount() - 1));
         p->SetItem(at(p->GetCount() - 1), copy);
@@ -210,6 +226,12 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
       }
     }
     ASSERT_TRUE(m->SavePlaylist(id)) << "edit " << e;
+    qint64 total = 0;
+    for (int i = 0; i < p->GetCount(); ++i) {
+      total += p->GetItem(i)->Length;
+      ASSERT_EQ(p->GetItem(i)->Index, i) << "after edit " << e;
+    }
+    ASSERT_EQ(p->UpdateTotalLength(), total) << "after edit " << e;
     if (e % 40 == 39) {
       const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), id);
       ASSERT_EQ(StoredFileNames(stored), FileNames(*p)) << "after edit " << e;
@@ -349,6 +371,80 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
   }
 }
 
+// A long playlist's texts follow its entries a moment later, once for the changes of that
+// moment: the older build then reads them. Killed before that moment, the program leaves
+// them behind the entries; an older build that then changes the playlist and exits (over
+// texts that lack the last changes) loses none of its user's changes and none of the
+// killed run's: the next start holds both.
+TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLosesNothing) {
+  QStringList files;
+  for (int i = 0; i < 12000; ++i)
+    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Long", {}, {});
+    TPlaylistEx* p = m->FindPlaylist(id);
+    for (const QString& f : files) p->Add(f, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    ASSERT_GT(m->Database().scalar("SELECT length(Contents) FROM tblPlaylists WHERE playlist_id = ?", {id}).toLongLong(),
+              qint64(TPlaylistEntryStore::kTextsWrittenWithEveryChange))
+        << "not long enough to wait";
+    p->Add("/music/x.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files + QStringList{"/music/x.mp3"});
+    EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files) << "the texts right after the change";
+    files << "/music/x.mp3";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
+        << "the texts a moment after it";
+
+    // Killed right after a change.
+    p->DeleteByIndex(5);
+    p->Renumber(-1);
+    p->Add("/music/y.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  const QJsonObject run =
+      RunOlderBuild(DatabasePath(), {OlderRemove("Long", 7), OlderAdd("Long", "/music/z.mp3", 1)});
+  EXPECT_EQ(OlderBuildRead(run, "Long"), files) << "what the older build read";
+
+  QStringList expected = files;
+  const QString seventh = expected[7];
+  expected.removeAt(7);  // removed by the older build's user
+  expected.removeAt(5);  // removed before the kill
+  expected << "/music/y.mp3" << "/music/z.mp3";
+  auto m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
+  EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
+  m.reset();
+  EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Long"), expected);
+}
+
+// A playlist is read from its texts where they hold what its rows hold; rows that turn out
+// not to fit them (another program changed the rows alone) are written afresh from the
+// playlist as it is at its first change, and hold it whole.
+TEST_F(StandardDatabase, RowsThatDoNotFitTheTextsReadAreWrittenAfreshAtTheFirstChange) {
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Mix", {}, {});
+    for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) m->FindPlaylist(id)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute("DELETE FROM tblPlaylistEntries WHERE FileName = '/m/b.mp3'");
+  }
+  auto m = Start();
+  TPlaylistEx* p = m->FindPlaylist(id);
+  EXPECT_EQ(FileNames(*p), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  p->Add("/m/d.mp3", 1);
+  ASSERT_TRUE(m->SavePlaylist(id));
+  EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  m.reset();
+  EXPECT_EQ(FileNames(*Start()->FindPlaylist(id)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+}
+
 // The build before this one wrote changes as entry rows alone and left the texts behind
 // them until its exit (ContentsState 2 in tblPlaylists); killed, it left them so. An older
 // build then wrote the texts over (that build's trigger marked them 1): the entry it never
@@ -369,6 +465,7 @@ TEST_F(StandardDatabase, EntriesTheBuildBeforeLeftBehindTheTextsOutliveAnOlderBu
     platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
     db.executeScript(QStringLiteral(
         "DROP TRIGGER PlaylistTextStatesGoWithTheirPlaylist; DROP TRIGGER PlaylistTextsWrittenElsewhere;"
+        "DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
         "DROP TABLE tblPlaylistTextStates;"
         "ALTER TABLE tblPlaylists ADD COLUMN ContentsState INTEGER NOT NULL DEFAULT 0;"
         "CREATE TRIGGER PlaylistContentsWrittenAnew AFTER UPDATE OF Contents, Titles ON tblPlaylists"

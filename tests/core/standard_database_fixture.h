@@ -79,6 +79,7 @@ class StandardDatabase : public SettingsTree {
     db.executeScript(QStringLiteral("DROP TRIGGER PlaylistEntriesGoWithTheirPlaylist;"
                                     "DROP TRIGGER PlaylistTextStatesGoWithTheirPlaylist;"
                                     "DROP TRIGGER PlaylistTextsWrittenElsewhere;"
+                                    "DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
                                     "DROP TABLE tblPlaylistEntries;"
                                     "DROP TABLE tblPlaylistTextStates;"));
     if (!WithTitles) db.execute(QStringLiteral("ALTER TABLE tblPlaylists DROP COLUMN Titles"));

@@ -1,7 +1,8 @@
 // The main window as the program starts it, on the user the environment's settings name:
 // the playlist view opened on the default playlist, and the files named on the command line
-// dropped on its list as the shell drops them. Then it prints "added" with the number of
-// entries the default playlist holds and waits for the test that kills it.
+// dropped on its list as the shell drops them; with --wait-for-texts first, it runs on until
+// the playlist's texts followed the drop. Then it prints "added" with the number of entries
+// the default playlist holds and waits for the test that kills it.
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -15,19 +16,14 @@
 #include "core/KZRContainer.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
-#include "platform/sound.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "probe_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  TMainFormStartup startup;
-  startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-  startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
-  startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
-  startup.Library.Arguments = startup.Standard.Arguments;
-  TVantorMainForm form(nullptr, startup);
+  TVantorMainForm form(nullptr, ProbeStartup());
   form.show();
   form.FirstActivation();
   form.actCreatePlaylistExplorerView->trigger();
@@ -39,15 +35,19 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::processEvents();
   auto* list = form.findChild<QTreeView*>(QStringLiteral("PlaylistExplorerContentsListView"));
+  QStringList arguments = QCoreApplication::arguments().mid(1);
+  const bool waitForTexts = arguments.removeAll(QStringLiteral("--wait-for-texts")) > 0;
   QMimeData files;
   QList<QUrl> urls;
-  for (const QString& file : QCoreApplication::arguments().mid(1)) urls << QUrl::fromLocalFile(file);
+  for (const QString& file : arguments) urls << QUrl::fromLocalFile(file);
   files.setUrls(urls);
   const QPointF at(10, 10);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(list->viewport(), &enter);
   QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(list->viewport(), &drop);
+  while (waitForTexts && form.GetStandardDataModule()->PlaylistTextsWait())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   std::printf("added %d\n", playlist->GetCount());
   std::fflush(stdout);
   for (;;) QThread::sleep(1);

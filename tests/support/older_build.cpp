@@ -12,7 +12,8 @@ namespace {
 // that build's connection registers it (case-folded comparison).
 const char* const kScript = R"(
 import json, re, sqlite3, sys, time
-path, changes = sys.argv[1], json.loads(sys.argv[2])
+path, changes, start_only = sys.argv[1], json.loads(sys.argv[2]), sys.argv[3] == 'start'
+
 db = sqlite3.connect(path, isolation_level=None)
 db.create_collation('NOCASE_U', lambda a, b: (a.casefold() > b.casefold()) - (a.casefold() < b.casefold()))
 savepoints = 0
@@ -65,6 +66,9 @@ for pid, name, comment, created, picture, contents, titles in db.execute(
     playlists.append(dict(id=pid, name=name or '', comment=comment or '', created=created,
                           picture=picture or '', items=parse(contents, titles)))
 read = [dict(id=p['id'], name=p['name'], entries=[list(i) for i in p['items']]) for p in playlists]
+if start_only:
+    print(json.dumps(dict(read=read)))
+    sys.exit(0)
 
 def write_rows(stored):
     global savepoints
@@ -117,16 +121,24 @@ db.close()
 print(json.dumps(dict(read=read)))
 )";
 
-}  // namespace
-
-QJsonObject RunOlderBuild(const QString& DatabasePath, const std::vector<QJsonArray>& Changes) {
+QJsonObject Run(const QString& DatabasePath, const std::vector<QJsonArray>& Changes, bool StartOnly) {
   QJsonArray changes;
   for (const QJsonArray& change : Changes) changes.append(change);
-  const PeerResult r =
-      runPython(kScript, {DatabasePath, QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact))});
+  const PeerResult r = runPython(kScript, {DatabasePath, QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact)),
+                                           StartOnly ? QStringLiteral("start") : QStringLiteral("run")});
   EXPECT_TRUE(r.ran && r.exitCode == 0) << "the older build on " << DatabasePath.toStdString() << ": "
                                         << r.err.toStdString();
   return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+}  // namespace
+
+QJsonObject RunOlderBuild(const QString& DatabasePath, const std::vector<QJsonArray>& Changes) {
+  return Run(DatabasePath, Changes, false);
+}
+
+QStringList OlderBuildWouldRead(const QString& DatabasePath, const QString& Playlist) {
+  return OlderBuildRead(Run(DatabasePath, {}, true), Playlist);
 }
 
 QJsonArray OlderAdd(const QString& Playlist, const QString& File, int Length) {

@@ -28,3 +28,6 @@ QJsonArray OlderDeletePlaylist(const QString& Playlist);
 // The file names of a playlist as the older build read it at its start; empty when it
 // read no playlist of that name.
 QStringList OlderBuildRead(const QJsonObject& Run, const QString& Playlist);
+// What the older build would read of a playlist if it started now: its start alone, no
+// change and no exit (nothing is written).
+QStringList OlderBuildWouldRead(const QString& DatabasePath, const QString& Playlist);
