@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_state.h"
 #include "platform/registry.h"
 #include "platform/xdg_folders.h"
 #include "bench/qt_benchmark_main.h"
@@ -68,6 +69,9 @@ template <class Pass>
 void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass pass) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+  // The file counts as written long ago, as a start mostly finds it: one written just now
+  // is read again once it has stood still, in case another program is still writing it.
+  platform::FileState::setSettleMs(0);
   for (auto _ : state) {
     state.PauseTiming();
     if (!writeSettingsFile(text)) {
@@ -80,6 +84,7 @@ void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass p
       break;
     }
   }
+  platform::FileState::setSettleMs(-1);
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 

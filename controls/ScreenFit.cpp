@@ -37,6 +37,9 @@ void TScreenFit::Fit(bool Place) {
   fitting_ = true;
   const QRect Area = Screen->availableGeometry();
   QLayout* Layout = Window->layout();
+  // The window's minimum as its layout makes it now: a layout that grew the window in the
+  // middle of laying itself out may have left the minimum it had half made.
+  if (Layout) Layout->invalidate();
   // The room of the content and the window's size depend on each other where the parts
   // around the content wrap (a narrower window may need another row of tool bars): a few
   // rounds settle them.
@@ -63,6 +66,18 @@ void TScreenFit::Fit(bool Place) {
   fitting_ = false;
 }
 
+void TScreenFit::FitSoon() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        fitPending_ = false;
+        if (window_->isVisible()) Fit();
+      },
+      Qt::QueuedConnection);
+}
+
 bool TScreenFit::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == window_) {
     switch (Event->type()) {
@@ -71,11 +86,16 @@ bool TScreenFit::eventFilter(QObject* Watched, QEvent* Event) {
         break;
       case QEvent::Resize:
       case QEvent::Move:
-        // A frame that arrived after the show, or a size past the area, is fitted again; a
-        // window the user moves stays where it was put.
-        if (window_->isVisible() &&
-            (FrameExtra() != fittedExtra_ || (Event->type() == QEvent::Resize && OutsideArea())))
+        // A frame that arrived or changed after the show, or a size past the area, is fitted
+        // again; a window the user moves stays where it was put, and the fit's own moves
+        // call for no other.
+        if (window_->isVisible() && !fitting_ &&
+            (FrameExtra() != fittedExtra_ || (Event->type() == QEvent::Resize && OutsideArea()))) {
           Fit();
+          // A window its own layout is growing to a new minimum cannot be taken back in the
+          // middle of that (the minimum is half made): once the layout is through, it can.
+          if (OutsideArea()) FitSoon();
+        }
         break;
       default:
         break;

@@ -7,10 +7,14 @@
 // stays in reach.
 //
 // The window is fitted when it is shown, when it is resized past the area, and once more
-// when the window system's frame arrives after the first show (its size is known only
-// then). A window that nobody placed is only sized when it is shown: the system places it
-// then (a dialog over its owner, inside the screen). The user may still move the window
-// partly off the screen.
+// when the window manager's frame arrives after the first show (its size is known only
+// then, and may change while the window manager decorates the window). A window that
+// nobody placed is only sized when it is shown: the system places it then (a dialog over
+// its owner, inside the screen). The user may still move the window partly off the screen.
+//
+// A fit that leaves the window past the area is tried again once the event that called for
+// it is through: a window's own layout grows it to a new minimum in the middle of laying
+// itself out, where a fit sees that minimum half made and cannot take the window back.
 
 #include <QObject>
 #include <QPointer>
@@ -39,9 +43,12 @@ class TScreenFit : public QObject {
   QSize FrameExtra() const;
   // Whether the window reaches past its screen's available area.
   bool OutsideArea() const;
+  // A fit once the current event is through; several calls before it runs make one.
+  void FitSoon();
 
   QWidget* window_;
   QPointer<TFitScrollArea> content_;
   QSize fittedExtra_{-1, -1};
   bool fitting_ = false;
+  bool fitPending_ = false;
 };

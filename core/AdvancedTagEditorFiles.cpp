@@ -9,6 +9,7 @@
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
+#include "platform/link_chain.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_private.h"
 
@@ -184,9 +185,16 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
       Files.SetModified(Index, false);
       continue;
     }
+    // A name whose symbolic links loop, lead nowhere or are too many to follow is no file
+    // that went away: its edits wait, and the list of files not changed says why.
+    if (const QString Trouble = platform::followLinks(Files.GetFileName(Index)).error; !Trouble.isEmpty()) {
+      skip(Index, Trouble);
+      continue;
+    }
     quint8 Code = CommitWriteFailed;
+    const std::unique_ptr<TCacheHandler> Handler = Job.MakeHandler();
     try {
-      Code = Job.MakeHandler()->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache);
+      Code = Handler->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache, Files.GetLoaded(Index));
     } catch (const std::exception& E) {
       skip(Index, QString::fromLocal8Bit(E.what()));
       continue;
@@ -194,6 +202,8 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
     switch (Code) {
       case CommitDone:
         Files.SetModified(Index, false);
+        // What the pages show is in the file now: a later save of them writes over this.
+        Files.SetLoaded(Index, Handler->Committed());
         ++Result.Committed;
         if (Job.EditMode == 1) refreshRecord(Index, Files.GetFileName(Index), true);
         break;
@@ -211,6 +221,9 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
         break;
       case CommitCancel:
         skip(Index, QStringLiteral("cancelled"));
+        break;
+      case CommitFileChanged:
+        skip(Index, QStringLiteral("another program changed it after its tag was read"));
         break;
       default:
         skip(Index, QStringLiteral("the tag could not be written"));

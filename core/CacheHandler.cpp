@@ -15,6 +15,7 @@
 #include "platform/xdg_folders.h"
 #include "playback/FMODClassUnit.h"
 #include "tags/MP3Object.h"
+#include "tags/media_file.h"
 #include "tags/write_access.h"
 
 using platform::dialogs;
@@ -141,7 +142,9 @@ void TCacheHandler::DeleteCaches(const QString& ID3v2CacheFile, const QString& I
   if (!ID3v1CacheFile.isEmpty()) QFile::remove(ID3v1CacheFile);
 }
 
-quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheFile, const QString& ID3v1CacheFile) {
+quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheFile, const QString& ID3v1CacheFile,
+                             const platform::FileSnapshot& Loaded) {
+  Committed_ = {};
   if (!QFileInfo::exists(FileName)) {
     DeleteCaches(ID3v2CacheFile, ID3v1CacheFile);
     return CommitFileMissing;
@@ -150,10 +153,19 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
       (ID3v2CacheFile.isEmpty() && ID3v1CacheFile.isEmpty()))
     return CommitCacheMissing;
 
+  // The file each write must find: as the load found it, then as the write before left it.
+  platform::FileSnapshot Expected = Loaded;
+  const auto expected = [&Expected]() { return Expected.seen() ? &Expected : nullptr; };
+  const auto changed = [&FileName]() {
+    dialogs().MessageDlg(SaveRefusedAsChangedText(FileName), platform::MsgType::Error, platform::OK);
+    return quint8(CommitFileChanged);
+  };
+
   // The read-only mark is lifted for the whole commit and put back at its end.
   std::optional<WriteAccess> Override;
   if (OverrideReadOnly_) {
-    Override.emplace(FileName, true, true);
+    Override.emplace(FileName, true, true, expected());
+    if (Override->ChangedSinceSeen()) return changed();
     if (Override->refused()) {
       dialogs().MessageDlg(CannotModifyTagsText(FileName), platform::MsgType::Information, platform::OK);
       return CommitReadOnly;
@@ -184,24 +196,30 @@ quint8 TCacheHandler::Commit(const QString& FileName, const QString& ID3v2CacheF
     return CommitAccessCancelled;
   }
 
+  const auto failed = [](const TMP3Object& Writer) {
+    return quint8(Writer.WriteRefusedAsChanged ? CommitFileChanged : CommitWriteFailed);
+  };
   if (WriteID3v2 && !(NewSize <= 0 && OldSize <= 0)) {
     TMP3Object Writer(WriteID3v24_, true);
     bool Written;
     if (OldSize >= 0 && NewSize < OldSize)
-      Written = Writer.WriteSmallerCachedTag(FileName, ID3v2CacheFile, OldSize, NewSize, PadSize_);
+      Written = Writer.WriteSmallerCachedTag(FileName, ID3v2CacheFile, OldSize, NewSize, PadSize_, expected());
     else if (OldSize >= 0 && NewSize == OldSize)
-      Written = Writer.WriteSameSizeCachedTag(FileName, ID3v2CacheFile, NewSize);
+      Written = Writer.WriteSameSizeCachedTag(FileName, ID3v2CacheFile, NewSize, expected());
     else
-      Written = Writer.WriteLargerCachedTag(FileName, ID3v2CacheFile, OldSize, NewSize, PadSize_);
-    if (!Written) return CommitWriteFailed;
+      Written = Writer.WriteLargerCachedTag(FileName, ID3v2CacheFile, OldSize, NewSize, PadSize_, expected());
+    if (!Written) return failed(Writer);
+    Expected = Writer.LoadedFile;
   }
   if (WriteID3v2 && DeleteCacheFiles_) QFile::remove(ID3v2CacheFile);
 
   if (!ID3v1CacheFile.isEmpty()) {
     TMP3Object Writer(WriteID3v24_, true);
-    if (!Writer.WriteCachedID3v1Tag(FileName, ID3v1CacheFile)) return CommitWriteFailed;
+    if (!Writer.WriteCachedID3v1Tag(FileName, ID3v1CacheFile, expected())) return failed(Writer);
+    Expected = Writer.LoadedFile;
     if (DeleteCacheFiles_) QFile::remove(ID3v1CacheFile);
   }
+  Committed_ = Expected;
   return CommitDone;
 }
 

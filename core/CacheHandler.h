@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/file_snapshot.h"
+
 class IMainForm;
 
 // What Commit reports. The advanced tag editor stops its walk on CommitAbort.
@@ -23,6 +25,7 @@ enum TCommitResult : quint8 {
   CommitCancel = 5,           // Cancel at the disk-space question
   CommitFileMissing = 6,      // the audio file is gone (its cache files are deleted)
   CommitCacheMissing = 7,     // a cache file named by the caller does not exist
+  CommitFileChanged = 8,      // the file changed after the tag was read; it was left as it is
 };
 
 class TCacheHandler {
@@ -46,7 +49,14 @@ class TCacheHandler {
   bool WaitForFileAccess(const QString& FileName);
 
   // Puts the cached tags into FileName. An empty cache name means "no such tag to write".
-  quint8 Commit(const QString& FileName, const QString& ID3v2CacheFile, const QString& ID3v1CacheFile);
+  // Loaded: the file as the load the cached tags were made from found it (TMP3Object's
+  // LoadedFile); a file changed since is refused (CommitFileChanged), whatever its tags'
+  // layout or kind, with the message that says so. Both tags go into one file, found once.
+  quint8 Commit(const QString& FileName, const QString& ID3v2CacheFile, const QString& ID3v1CacheFile,
+                const platform::FileSnapshot& Loaded = {});
+  // The file as the last commit that went through left it: what the next commit of a tag
+  // made from the same load must find.
+  const platform::FileSnapshot& Committed() const { return Committed_; }
 
   // Replaces the wait after Retry (tests); by default it lasts until the clock's seconds
   // value has changed twice.
@@ -64,6 +74,7 @@ class TCacheHandler {
   bool DeleteCacheFiles_ = true;
   ReleaseFileHook ReleaseFile_;
   WaitHook Wait_;
+  platform::FileSnapshot Committed_;
 };
 
 // "Cannot modify the tags for file: ..." with the file name: the access question's text,

@@ -171,7 +171,7 @@ class TKZRContainer : public QObject, public ISelectableList {
   bool GetSelectedFiles(QStringList& List, bool OnlyExisting, bool SkipMusepack,
                         QStringList* Missing = nullptr) const;
   TKZRIDCondition GetSelectedIDCondition() const;
-  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) override;
+  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List, QStringList* Missing) override;
   void GetSelectedViewItems(std::vector<TViewToPlaylistItem>& List) const;
 
   // ---- The item the player plays from this list

@@ -7,6 +7,7 @@
 #include "core/KZRColumns.h"
 #include "core/KZRContainer.h"
 #include "core/KZRRowsetExport.h"
+#include "core/PlaylistExportTitles.h"
 #include "core/VocabularyTables.h"
 #include "platform/diagnostics.h"
 #include "platform/safe_write.h"
@@ -251,8 +252,13 @@ TKZRIDCondition TKZRContainer::GetSelectedIDCondition() const {
   return c;
 }
 
-void TKZRContainer::GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) {
-  for (const TKZRNode* n : SelectedNodes()) {
+void TKZRContainer::GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List, QStringList* Missing) {
+  for (TKZRNode* n : SelectedNodes()) {
+    // As the selection walk does: the row of a file that is not there is marked so.
+    if (Missing && !CheckItemAvailable(n)) {
+      *Missing << n->Data.FullPath();
+      continue;
+    }
     TPlaylistItemEx item;
     item.FileName = n->Data.FullPath();
     item.Length = n->Data.LengthSeconds;
@@ -389,9 +395,7 @@ QString TKZRContainer::PlaylistTitle(const TKZRNodeData& Data, const QStringList
 
 void TKZRContainer::ExportSelectionToPlaylist(TPlaylistIOClass& Playlist, const QString& Template,
                                               bool SelectedOnly) {
-  const QStringList parts = Template.isEmpty()
-                                ? QStringList{QStringLiteral("Track -"), QStringLiteral("Artist - "), QStringLiteral("Title")}
-                                : Template.split(QLatin1Char(';'));
+  const QStringList parts = PlaylistTitleParts(Template);
   Playlist.Clear();
   for (TKZRNode* n : nodesToExport(SelectedOnly)) {
     const QString title = ExportTitle(n, parts);  // first: it may fill the row

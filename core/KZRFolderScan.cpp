@@ -1,5 +1,6 @@
 #include "core/KZRFolderScan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
@@ -45,6 +46,7 @@ struct Walk {
   std::function<bool()> cancelled;
   std::function<bool()> poll;  // asked inside large folders; true stops the walk
   std::function<void(const QStringList&)> folderDone;
+  std::function<void(const QString&)> entering;
   bool namesOnly = false;
   QSet<QPair<quint64, quint64>> seen;  // device and inode of every folder entered
   QStringList mpFiles, oggFiles, mpFolders, oggFolders;
@@ -69,6 +71,7 @@ struct Walk {
       ::close(fd);
       return;
     }
+    if (entering) entering(QDir::cleanPath(path));
     std::vector<Entry> entries;
     int read = 0;
     while (const dirent* e = ::readdir(dir)) {
@@ -143,6 +146,7 @@ TKZRScanResult TKZRFolderScan::Scan(const QString& Folder, bool Recursive) {
   walk.cancelled = Cancelled;
   walk.poll = Cancelled;
   walk.folderDone = FolderDone;
+  walk.entering = Entering;
   walk.namesOnly = NamesOnly;
   const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
   walk.folder(folder, Recursive);

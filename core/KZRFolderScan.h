@@ -30,6 +30,9 @@ class TKZRFolderScan {
   // without reading every file's entry. A name whose kind the folder does not tell is
   // still looked at (links, some file systems).
   bool NamesOnly = false;
+  // Told of every folder the walk enters (its clean path), before its entries are read: a
+  // watcher set up here misses nothing the walk does not see.
+  std::function<void(const QString& Folder)> Entering;
 
   // Without Recursive, Folder is the only folder listed, whether it holds files or not.
   TKZRScanResult Scan(const QString& Folder, bool Recursive);

@@ -60,13 +60,27 @@ QString StartNoticeText(const QString& CDDriveNotice, const QString& UnguardedRe
 
 QString NoMPEGFilesText() { return QStringLiteral("The selection does not containt any\rMPEG files."); }
 
-QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken) {
-  const QString count = Skipped.size() == 1 ? QStringLiteral("1 of %1 selected files was not found:").arg(Selected)
-                                            : QStringLiteral("%1 of %2 selected files were not found:")
-                                                  .arg(Skipped.size())
-                                                  .arg(Selected);
-  return (AnyTaken ? SomeFilesUnavailableText() : NoAvailableFilesText()) + QStringLiteral("\r\r") + count +
-         QLatin1Char('\r') + ListedForMessage(Skipped);
+QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken, const QStringList& Causes) {
+  QStringList notFound, unreachable;
+  for (qsizetype i = 0; i < Skipped.size(); ++i) {
+    const QString cause = Causes.value(i);
+    if (cause.isEmpty()) notFound << Skipped[i];
+    else unreachable << QStringLiteral("%1 (%2)").arg(Skipped[i], cause);
+  }
+  QStringList parts;
+  if (!notFound.isEmpty())
+    parts << (notFound.size() == 1 ? QStringLiteral("1 of %1 selected files was not found:").arg(Selected)
+                                   : QStringLiteral("%1 of %2 selected files were not found:")
+                                         .arg(notFound.size())
+                                         .arg(Selected)) +
+                 QLatin1Char('\r') + ListedForMessage(notFound);
+  if (!unreachable.isEmpty())
+    parts << QStringLiteral("%1 of %2 selected files could not be reached through their symbolic links:")
+                     .arg(unreachable.size())
+                     .arg(Selected) +
+                 QLatin1Char('\r') + ListedForMessage(unreachable);
+  return (AnyTaken ? SomeFilesUnavailableText() : NoAvailableFilesText()) + QStringLiteral("\r\r") +
+         parts.join(QStringLiteral("\r\r"));
 }
 
 }  // namespace MainFormTexts

@@ -53,7 +53,11 @@ QString NoAvailableFilesText();      // every file skipped as unavailable
 QString NoMPEGFilesText();           // nothing skipped, nothing taken
 // The report of the selected files the walk skipped because they were not there: the first
 // or the second message above (whether other files were taken), then how many of the
-// Selected files were skipped, and which.
-QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken);
+// Selected files were skipped, and which. Causes (when given, one per skipped file) tells
+// why a file could not be reached through its symbolic links (a loop, a link that leads
+// nowhere, a chain too long); an empty cause is a file that was not found. Those with a
+// cause are counted and listed apart, each with its cause.
+QString UnavailableFilesText(const QStringList& Skipped, int Selected, bool AnyTaken,
+                             const QStringList& Causes = {});
 
 }  // namespace MainFormTexts

@@ -3,6 +3,7 @@
 // The file-list container behind every view implements it.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TPlaylistIOClass;
@@ -16,8 +17,9 @@ class ISelectableList {
   // Selects every item, leaving out Ogg Vorbis and Musepack files unless asked for.
   virtual void SelectAllOfKinds(bool IncludeOgg, bool IncludeMusepack) = 0;
   // Appends one item per selected item, in selection order: its full path and its length
-  // in seconds.
-  virtual void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) = 0;
+  // in seconds. With Missing, an item whose file is not there (moved or deleted by another
+  // program since the list was read) is left out and its full path appended to Missing.
+  virtual void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List, QStringList* Missing) = 0;
   // Empties the playlist object and adds one entry per selected item (per item of the
   // list when not SelectedOnly): its full path, a title built from Template (field texts
   // separated by ";") and its length in seconds.

@@ -3,9 +3,15 @@
 #include "core/KZRContainer.h"
 #include "core/MainFormTexts.h"
 #include "platform/dialogs.h"
+#include "platform/link_chain.h"
 
 void ReportUnavailableFiles(const QStringList& Skipped, int Selected, bool AnyTaken) {
-  if (!Skipped.isEmpty()) platform::infoBox(MainFormTexts::UnavailableFilesText(Skipped, Selected, AnyTaken));
+  if (Skipped.isEmpty()) return;
+  // A name whose links loop, lead nowhere or are too many is there, but cannot be reached:
+  // that is said for each such file rather than that it was not found.
+  QStringList Causes;
+  for (const QString& File : Skipped) Causes << platform::followLinks(File).error;
+  platform::infoBox(MainFormTexts::UnavailableFilesText(Skipped, Selected, AnyTaken, Causes));
 }
 
 QStringList GatherSelectedFiles(const TKZRContainer& Container, bool* AnyMissing) {

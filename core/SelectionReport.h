@@ -12,6 +12,8 @@
 class TKZRContainer;
 
 // Nothing when Skipped is empty; AnyTaken chooses the sentence (some files taken, or none).
+// A skipped file that is a symbolic link whose chain loops, leads nowhere or is longer than
+// the system follows is listed apart, with what is wrong with it.
 void ReportUnavailableFiles(const QStringList& Skipped, int Selected, bool AnyTaken);
 
 // The full paths of the selected rows whose files are there, in list order; the others are

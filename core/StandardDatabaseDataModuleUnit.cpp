@@ -17,6 +17,7 @@
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
+#include "core/SelectionReport.h"
 #include "core/StandardDatabaseFile.h"
 #include "core/TextHelpers.h"
 #include "core/VantorInterfaceUnit.h"
@@ -488,11 +489,14 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
     TPlaylistEx* playlist = FindPlaylist(ID);
     if (list && playlist) {
       std::vector<TPlaylistItemEx> items;
-      list->GetSelectedPlaylistItems(items);
+      QStringList missing;
+      list->GetSelectedPlaylistItems(items, &missing);
       for (const TPlaylistItemEx& item : items)
         if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
       // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
       if (!items.empty()) SavePlaylist(ID);
+      // Files another program took away are left out, and the user hears which.
+      ReportUnavailableFiles(missing, int(items.size() + missing.size()), !items.empty());
     }
   }
   main->SelectPlaylist(ID);

@@ -6,7 +6,7 @@
 void TToolFileList::Add(const QString& FileName, int ID) {
   for (const Item& Existing : Items_)
     if (Existing.FileName == FileName) return;
-  Items_.push_back({FileName, QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), ID, false});
+  Items_.push_back({FileName, QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), ID, false, {}});
 }
 
 const TToolFileList::Item* TToolFileList::At(int Index) const {
@@ -20,6 +20,15 @@ bool TToolFileList::GetModified(int Index) const { return At(Index) && At(Index)
 
 void TToolFileList::SetModified(int Index, bool Value) {
   if (At(Index)) Items_[size_t(Index)].Modified = Value;
+}
+
+const platform::FileSnapshot& TToolFileList::GetLoaded(int Index) const {
+  static const platform::FileSnapshot None;
+  return At(Index) ? At(Index)->Loaded : None;
+}
+
+void TToolFileList::SetLoaded(int Index, const platform::FileSnapshot& Loaded) {
+  if (At(Index)) Items_[size_t(Index)].Loaded = Loaded;
 }
 
 QString TToolFileList::GetFolder(int Index) const {

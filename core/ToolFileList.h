@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/file_snapshot.h"
+
 class TToolFileList {
  public:
   // Appends a file; a file name already listed keeps its first item (and cache name).
@@ -19,6 +21,10 @@ class TToolFileList {
   void SetModified(int Index, bool Value);
   // The folder of the file, with a trailing "/".
   QString GetFolder(int Index) const;
+  // The file as the load the tool's cached tags of it are made from found it
+  // (TMP3Object::LoadedFile): what the commit of those tags must find. None until set.
+  const platform::FileSnapshot& GetLoaded(int Index) const;
+  void SetLoaded(int Index, const platform::FileSnapshot& Loaded);
 
   // CacheFolder (used as given: callers pass it with a trailing "/") + cache name + extension.
   QString GetID32FileName(const QString& CacheFolder, int Index) const;
@@ -31,6 +37,7 @@ class TToolFileList {
     QString CacheName;
     int ID = -1;
     bool Modified = false;
+    platform::FileSnapshot Loaded;
   };
   const Item* At(int Index) const;
 

@@ -51,7 +51,6 @@
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
 #include "tags/genre_class.h"
-#include "tags/id32_error.h"
 #include "tags/language_object.h"
 #include "tags/size_text.h"
 
@@ -272,19 +271,14 @@ void TAdvancedTagEditorForm::LoadFilePage(TMP3Object& T) {
   fldOriginalFilename->LoadEditText(T.GetOriginalFileName());
   fldEncodedBy->LoadEditText(T.GetEncodedBy());
   fldEncoderSettings->LoadEditText(T.GetSoftwareSettings());
-  QDate Encoded;
-  if (T.HasEncodingDate() && T.GetPartialDateText(QStringLiteral("TDEN")).isEmpty()) {
-    try {
-      Encoded = T.GetEncodedDate();
-    } catch (const EID32&) {
-    }
-  }
-  if (T.HasEncodingDate() && !Encoded.isValid()) {
-    // A stored date no calendar has, or a text that is no date, is shown as the list shows
-    // it rather than as another date; it stays in the tag unless the user picks a date.
-    fldEncodedDate->LoadUnreadText(T.GetEncodedDateText());
+  if (const QString AsStored = T.GetEncodedDateBeyondADay(); !AsStored.isEmpty()) {
+    // A stored date with its time, in part, no calendar has, or a text that is no date, is
+    // shown as the list shows it rather than as another date; it stays in the tag unless
+    // the user picks a date.
+    fldEncodedDate->LoadUnreadText(AsStored);
     fldEncodedDate->LoadSaveField(true);
   } else {
+    const QDate Encoded = T.HasEncodingDate() ? T.GetEncodedDate() : QDate();
     fldEncodedDate->LoadDate(QDateTime(Encoded.isValid() ? Encoded : QDate::currentDate(), QTime()));
     fldEncodedDate->LoadSaveField(Encoded.isValid());
   }

@@ -403,7 +403,14 @@ bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
     RememberLoadedValues();
   } else {
     TMP3Object T;
+    // The bytes of the file's tags are kept with its state: a rename or a change of the
+    // file's permissions before the commit is no change of what the pages were made from.
+    T.SnapshotBytes = true;
     if (!LoadATEItemTags(T, FileName, CurrentID3v2Cache(), CurrentID3v1Cache())) return false;
+    // The commit writes the pages' tags only into the file as it is shown now; once edits of
+    // it are cached, they were made from the file as it was when they were made.
+    if (!QFileInfo::exists(CurrentID3v2Cache()) && !QFileInfo::exists(CurrentID3v1Cache()))
+      FileList.SetLoaded(CurrentIndex, T.LoadedFile);
     LoadID3v1Page(T);
     LoadID3v2Pages(T);
     // What the file holds is the measure of a change; the library's rating, shown over the

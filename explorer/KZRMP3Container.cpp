@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "core/KZRFolderScan.h"
 #include "core/KZRRecordFill.h"
 #include "core/PathChanges.h"
 #include "platform/dialogs.h"
+#include "platform/shell_watcher.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -32,7 +34,7 @@ TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const
   });
 }
 
-TKZRMP3Container::~TKZRMP3Container() = default;
+TKZRMP3Container::~TKZRMP3Container() { letGo(std::exchange(watched_, {})); }
 
 bool TKZRMP3Container::cancelled() {
   if (!OnCancel) return false;
@@ -67,12 +69,36 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnl
       if (model_->Count() == 0 && clock.elapsed() >= EarlyRowsAfterMs)
         appendRows(firstFiles, 0, int(qMin<qsizetype>(firstFiles.size(), qsizetype(FirstBatch))));
     };
+  // Each folder is watched as the walk enters it, so that nothing made there after it was
+  // read goes unnoticed; the folders of the list before are let go once the new ones are
+  // watched (a folder of both stays watched throughout).
+  const QSet<QString> before = std::exchange(watched_, {});
+  scanner.Entering = [this](const QString& Entered) { watchFolder(Entered); };
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
+  letGo(before);
   files_ = std::move(result.Files);
   folders_ = std::move(result.Folders);
   cancelled_ = result.Cancelled;
-  if (cancelled_) SetBusy(false);
+  if (cancelled_) {
+    letGo(std::exchange(watched_, {}));
+    SetBusy(false);
+  }
   return cancelled_;
+}
+
+void TKZRMP3Container::SetWatcher(platform::ShellWatcher* Watcher) {
+  letGo(std::exchange(watched_, {}));
+  watcher_ = Watcher;
+}
+
+void TKZRMP3Container::watchFolder(const QString& Folder) {
+  if (!watcher_ || watched_.contains(Folder)) return;
+  if (watcher_->watch(Folder)) watched_.insert(Folder);
+}
+
+void TKZRMP3Container::letGo(const QSet<QString>& Folders) {
+  if (!watcher_) return;
+  for (const QString& Folder : Folders) watcher_->unwatch(Folder);
 }
 
 bool TKZRMP3Container::LoadFolder(const QString& Folder) {
@@ -195,6 +221,7 @@ int TKZRMP3Container::appendRows(const QStringList& Files, int From, int To, int
 
 void TKZRMP3Container::CancelLoad() {
   stopLoading();
+  letGo(std::exchange(watched_, {}));
   files_.clear();
   rejected_.clear();
   Clear();
@@ -280,6 +307,12 @@ void TKZRMP3Container::AddFile(const QString& FileName) {
     files_ << FileName;
     at = files_.size() - 1;
   }
+  // A file of a sub-folder the load did not find files in: the list now shows that folder
+  // (a file put in from outside the list stays outside its scanned folders).
+  if (shownRecursive_ && listsFolder(QFileInfo(FileName).path())) {
+    const QString Folder = QFileInfo(FileName).path() + QLatin1Char('/');
+    if (!folders_.contains(Folder)) folders_ << Folder;
+  }
   node->Index = int(at);
   if (QFileInfo(FileName).size() != 0) {
     fillRecord(node, FileName);
@@ -344,8 +377,26 @@ void TKZRMP3Container::RefreshSelected() {
 
 bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
   QString now;
-  for (QString& Folder : folders_)
-    if (Changes.Find(QDir::cleanPath(Folder), &now) && !now.isEmpty()) Folder = now + QLatin1Char('/');
+  if (Changes.Find(shownFolder_, &now) && !now.isEmpty()) shownFolder_ = now;
+  // The folders listed: a deleted one leaves the list.
+  QStringList kept;
+  for (const QString& Folder : std::as_const(folders_)) {
+    if (!Changes.Find(QDir::cleanPath(Folder), &now)) kept << Folder;
+    else if (!now.isEmpty()) kept << now + QLatin1Char('/');
+  }
+  folders_ = kept;
+  // The watches follow their folders: the new names are watched before the old ones are let
+  // go, so a folder watched for another reason too never drops out in between.
+  QSet<QString> moved, left;
+  for (const QString& Folder : std::as_const(watched_))
+    if (Changes.Find(Folder, &now)) {
+      left.insert(Folder);
+      if (!now.isEmpty()) moved.insert(now);
+    }
+  for (const QString& Folder : std::as_const(left)) watched_.remove(Folder);
+  for (const QString& Folder : std::as_const(moved)) watchFolder(Folder);
+  letGo(left);
+
   std::vector<TKZRNode*> gone;
   bool changed = false;
   for (int row = 0; row < model_->Count(); ++row) {
@@ -365,6 +416,48 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
   if (gone.empty()) return changed;
   model_->Remove(gone);
   return true;
+}
+
+bool TKZRMP3Container::listsFolder(const QString& Folder) const {
+  const QString folder = QDir::cleanPath(Folder);
+  if (!ShowsFolder(folder)) return false;
+  if (folder == shownFolder_) return true;
+  const QStringList below = folder.mid(shownFolder_.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return std::none_of(below.begin(), below.end(), [](const QString& Part) { return Part.startsWith(u'.'); });
+}
+
+bool TKZRMP3Container::FollowNewFolder(const QString& Folder) {
+  const QString folder = QDir::cleanPath(Folder);
+  if (!shownRecursive_ || folder == shownFolder_ || !listsFolder(folder) || watched_.contains(folder) ||
+      !QFileInfo(folder).isDir())
+    return false;
+  // Watched as it is walked, so that a file that arrives after the walk read its folder is
+  // reported, and one that arrived before is found here; a file both ways is listed once.
+  TKZRFolderScan scanner;
+  scanner.Entering = [this](const QString& Entered) { watchFolder(Entered); };
+  const TKZRScanResult found = scanner.Scan(folder, true);
+  bool added = false;
+  for (const QString& File : found.Files)
+    if (!ListsFile(File)) {
+      AddFile(File);
+      added = true;
+    }
+  return added;
+}
+
+bool TKZRMP3Container::FollowFolderRename(const QString& OldPath, const QString& NewPath) {
+  const QString from = QDir::cleanPath(OldPath), to = QDir::cleanPath(NewPath);
+  // Moved in from a folder the list does not show: new to the list.
+  if (!listsFolder(from)) return FollowNewFolder(to);
+  // The shown folder itself, or a folder that stays within the list: its rows go with it.
+  if (from == shownFolder_ || listsFolder(to)) return FollowPathChanges(TPathChanges(from, to));
+  return FollowFolderGone(from);
+}
+
+bool TKZRMP3Container::FollowFolderGone(const QString& Folder) {
+  const QString folder = QDir::cleanPath(Folder);
+  if (!listsFolder(folder)) return false;
+  return FollowPathChanges(TPathChanges(folder, QString()));
 }
 
 void TKZRMP3Container::RemoveItemsOutsideScannedFolders() {

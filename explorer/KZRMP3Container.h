@@ -5,6 +5,7 @@
 // stop when the cancel callback says so.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -12,6 +13,10 @@
 #include "core/KZRContainer.h"
 
 class TMP3Object;
+
+namespace platform {
+class ShellWatcher;
+}
 
 class TKZRMP3Container : public TKZRContainer {
   Q_OBJECT
@@ -81,6 +86,23 @@ class TKZRMP3Container : public TKZRContainer {
   // Whether the list shows the files of Folder: the folder of its last load, or one below it
   // when that load took the sub-folders too.
   bool ShowsFolder(const QString& Folder) const;
+  // Whether the last load took the files of the sub-folders too.
+  bool ListsSubFolders() const { return shownRecursive_; }
+
+  // The program's change notifications (not owned; may be nullptr). The list keeps every
+  // folder it lists watched, for as long as it lists it: each folder its load walked (of a
+  // list with sub-folders, also those without audio files), a sub-folder made since, and a
+  // folder under its new name once it was renamed. Its watches end when another load
+  // replaces it, or when the folder leaves the list.
+  void SetWatcher(platform::ShellWatcher* Watcher);
+  QStringList WatchedFolders() const { return QStringList(watched_.begin(), watched_.end()); }
+  // Another program's folder changes, for a list of a folder and its sub-folders. A folder
+  // made (or moved in) below the shown one is watched and its audio files listed; a folder
+  // renamed within the list takes its rows to its new name, one moved out of the list or
+  // deleted takes them away. True when the rows changed.
+  bool FollowNewFolder(const QString& Folder);
+  bool FollowFolderRename(const QString& OldPath, const QString& NewPath);
+  bool FollowFolderGone(const QString& Folder);
   // Whether the list has a row for the file, filled or not yet.
   bool ListsFile(const QString& FileName) const { return rowOf(FileName) != nullptr; }
   void SetSelectedFileName(const QString& FileName);
@@ -107,6 +129,11 @@ class TKZRMP3Container : public TKZRContainer {
 
  private:
   bool scan(const QString& Folder, bool Recursive, bool NamesOnly);
+  // Whether the list's load takes the files of Folder: ShowsFolder, but no folder below a
+  // hidden one (the scan does not enter those).
+  bool listsFolder(const QString& Folder) const;
+  void watchFolder(const QString& Folder);
+  void letGo(const QSet<QString>& Folders);
   bool cancelled();
   // Quick-loads FullPath into Node's record; false when the file could not be read.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
@@ -141,6 +168,8 @@ class TKZRMP3Container : public TKZRContainer {
   // sub-folders too.
   QString shownFolder_;
   bool shownRecursive_ = false;
+  QPointer<platform::ShellWatcher> watcher_;  // may end before the list
+  QSet<QString> watched_;  // clean paths
   bool cancelled_ = false;
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;

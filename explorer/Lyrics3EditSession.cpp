@@ -54,7 +54,7 @@ QString TLyrics3EditSession::CacheFileName(int Index) const {
   return CacheFolder_ + u'~' + RunName_ + QStringLiteral("%1.L3").arg(Index, 5, 10, QChar(u'0'));
 }
 
-TLyrics3Page TLyrics3EditSession::LoadPage(int Index) const {
+TLyrics3Page TLyrics3EditSession::LoadPage(int Index) {
   TLyrics3Page Page;
   TMP3Object File;
   const QString Cache = CacheFileName(Index);
@@ -64,8 +64,12 @@ TLyrics3Page TLyrics3EditSession::LoadPage(int Index) const {
     if (Stream.LoadStreamInfo(FileName(Index)) && Stream.StreamReader)
       Page.LengthSeconds = int(Stream.StreamReader->GetDuration());
   } else {
+    // The commit writes the page only into the file as shown now (its tags' bytes kept, so
+    // that a rename or new permissions meanwhile are no change).
+    File.SnapshotBytes = true;
     File.LoadFromFile(FileName(Index), false, false, true, true);
     if (File.StreamReader) Page.LengthSeconds = int(File.StreamReader->GetDuration());
+    Files_.SetLoaded(Index, File.LoadedFile);
   }
   Page.Title = File.GetLyrics3Title();
   Page.Artist = File.GetLyrics3Artist();
@@ -121,7 +125,8 @@ QStringList TLyrics3EditSession::Commit(const std::function<void(int Index, cons
     const QString Cache = CacheFileName(i);
     if (GetModified(i) && Written_.contains(Cache) && QFileInfo::exists(Cache)) {
       TMP3Object File;
-      if (!File.WriteCachedLyrics3Tag(FileName(i), Cache)) {
+      const platform::FileSnapshot& Loaded = Files_.GetLoaded(i);
+      if (!File.WriteCachedLyrics3Tag(FileName(i), Cache, Loaded.seen() ? &Loaded : nullptr)) {
         Failed << FileName(i);
         Kept_ << Cache;
       }

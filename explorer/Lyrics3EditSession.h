@@ -52,8 +52,9 @@ class TLyrics3EditSession {
   // The cache file of file Index in this run ("~" + a name unique to the run + ".L3").
   QString CacheFileName(int Index) const;
 
-  // The page of file Index: from this run's cache file when it has one, else from the file.
-  TLyrics3Page LoadPage(int Index) const;
+  // The page of file Index: from this run's cache file when it has one, else from the file,
+  // whose state the commit of the page then must find.
+  TLyrics3Page LoadPage(int Index);
   // Writes Page into the file's cache file and marks the file modified. False when the
   // tag could not be written (reported by the audio file object).
   bool SavePage(int Index, const TLyrics3Page& Page);

@@ -466,12 +466,15 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
   QString Text = Count > 0 ? QStringLiteral("Audio File Explorer - %1 - (%2)")
                                  .arg(CountText(Count, QStringLiteral("file")), Name)
                            : QStringLiteral("Audio File Explorer - No files - (%1)").arg(Name);
-  if ((Container_->Recursive || Recursive) && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
+  // The list says what it lists: a list loaded with its sub-folders keeps its "+" through
+  // every later change, however the header is asked for.
+  const bool SubFolders = Container_->ListsSubFolders() || Recursive;
+  if (SubFolders && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
   // After a cancelled load the folder's own files are not listed either: no hint then. Nor
   // while the folder waits for its load (the list is empty then whatever the folder holds).
   const QStringList& Listed = Container_->FolderList();
   const bool ListsThisFolder = !Listed.isEmpty() && QDir::cleanPath(Listed.first()) == Path;
-  const bool FilesBelow = Count == 0 && ListsThisFolder && !Container_->Recursive && !Recursive &&
+  const bool FilesBelow = Count == 0 && ListsThisFolder && !SubFolders &&
                           !Container_->IsBusy() && !Container_->LoadCancelled() && Selected.isValid() &&
                           QFileInfo(Path).isDir() && TKZRFolderScan::HoldsFilesBelow(Path);
   if (FilesBelow) {

@@ -32,6 +32,7 @@
 #include "platform/private_folder.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/link_chain.h"
 #include "platform/xdg_folders.h"
 #include "tags/CapitalizerUnit.h"
 #include "tags/MP3Object.h"
@@ -100,7 +101,13 @@ class NumbersFollowWidth : public QObject {
   }
 };
 
-QString FileGoneText(const QString& FileName) {
+// Why the edited file takes no changes: the trouble with its symbolic links when it is a
+// link that cannot be followed (a loop, a link that leads nowhere, a chain longer than the
+// system follows), or that it is gone.
+QString FileNotThereText(const QString& FileName) {
+  const platform::LinkEnd End = platform::followLinks(FileName);
+  if (!End.ok())
+    return QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(FileName, End.error);
   return QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, renamed "
                         "or deleted).").arg(FileName);
 }
@@ -424,7 +431,11 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   Loaded_ = true;
   FilenameLabel->SetText(QFileInfo(FileName).fileName());
   TMP3Object File;
+  // The bytes of its tags kept with its state: a rename or new permissions before the apply
+  // are no change of what the fields show.
+  File.SnapshotBytes = true;
   File.LoadFromFile(FileName, true, true, false, true);
+  LoadedFile_ = File.LoadedFile;
   Ogg_ = File.FileKind == TMP3Object::KindOggVorbis;
   EnableFields(true, Ogg_);
   ShowValues(LoadQuickTagValues(File));
@@ -459,6 +470,7 @@ void TQuickTagEditorFrame::CloseFile() {
   Applied_ = false;
   AppliedValues_.reset();
   FileName_.clear();
+  LoadedFile_ = {};
   Node_ = QPersistentModelIndex();
   Loaded_ = false;
   Ogg_ = false;
@@ -504,7 +516,7 @@ void TQuickTagEditorFrame::actApplyExecute() {
   // A file that is gone gets nothing, and the user hears why: the changes stay in the
   // fields, unapplied.
   if (!QFileInfo(FileName_).isFile()) {
-    platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+    platform::dialogs().MessageDlg(FileNotThereText(FileName_), platform::MsgType::Warning, platform::OK);
     return;
   }
   TQuickTagWrite Options;
@@ -512,20 +524,23 @@ void TQuickTagEditorFrame::actApplyExecute() {
   Options.SaveID3v1 = actSaveID31->isChecked();
   Options.WriteID3v24 = MainForm_ && MainForm_->GetWriteID3v24();
   Options.CacheBase = CacheBase();
+  Options.Loaded = LoadedFile_;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TCacheHandler Handler(MainForm_);
   const TQuickTagValues Now = Values();
-  const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler);
+  platform::FileSnapshot WrittenFile;
+  const bool Written = WriteQuickTagValues(FileName_, Now, Changed, Options, Handler, &WrittenFile);
   QGuiApplication::restoreOverrideCursor();
   // A failed write stays unapplied, so that the user can try again. The write says what
   // went wrong, except that the file went away meanwhile.
   if (!Written) {
     if (!QFileInfo(FileName_).isFile())
-      platform::dialogs().MessageDlg(FileGoneText(FileName_), platform::MsgType::Warning, platform::OK);
+      platform::dialogs().MessageDlg(FileNotThereText(FileName_), platform::MsgType::Warning, platform::OK);
     return;
   }
   // Applied before the views refresh: a refreshed row may load the file again, and must
   // find nothing left to write.
+  LoadedFile_ = WrittenFile;
   AppliedValues_ = Now;
   Applied_ = true;
   if (MainForm_) {

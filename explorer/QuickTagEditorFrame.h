@@ -110,6 +110,9 @@ class TQuickTagEditorFrame : public QWidget {
   bool Applied_ = false;
   QString FileName_;
   TQuickTagValues LoadedValues_;                  // as the fields showed the file at its load
+  // The file as the load found it, then as each apply left it: an apply writes only into
+  // the file the fields were read from, as it was.
+  platform::FileSnapshot LoadedFile_;
   std::optional<TQuickTagValues> AppliedValues_;  // as the fields were at the last apply since the load
   bool Ogg_ = false;
   FilenameToTagSource FilenameSource_;

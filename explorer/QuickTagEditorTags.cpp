@@ -142,15 +142,16 @@ void setOggValues(TMP3Object& File, const TQuickTagValues& V, TQuickTagFields Fi
 }
 
 bool writeOgg(const QString& FileName, const TQuickTagValues& Values, TQuickTagFields Fields,
-              const TQuickTagWrite& Options, bool OverrideReadOnly) {
+              const TQuickTagWrite& Options, bool OverrideReadOnly, platform::FileSnapshot* WrittenFile) {
   // The file's comments as they are now, the changed fields on top: nothing the editor
-  // does not show is written.
+  // does not show is written, and only into the file as this load found it.
   TMP3Object Ogg(Options.WriteID3v24, true, OverrideReadOnly);
   QString Error;
   bool Written = Ogg.LoadFromFile(FileName) && Ogg.OggReader();
   if (Written) {
     setOggValues(Ogg, Values, Fields & QuickTagOggFields());
     Written = Ogg.WriteOggComments(FileName, &Error);
+    if (Written && WrittenFile) *WrittenFile = Ogg.LoadedFile;
   }
   if (!Written) {
     QString Text = QStringLiteral("Vantor2 was unable to write the comments of file: \r\r%1").arg(FileName);
@@ -250,9 +251,9 @@ void SetQuickTagID3v1Values(TMP3Object& Tag, const TQuickTagValues& V, TQuickTag
 }
 
 bool WriteQuickTagValues(const QString& FileName, const TQuickTagValues& Values, TQuickTagFields Fields,
-                         const TQuickTagWrite& Options, TCacheHandler& Handler) {
+                         const TQuickTagWrite& Options, TCacheHandler& Handler, platform::FileSnapshot* WrittenFile) {
   if (TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis)
-    return writeOgg(FileName, Values, Fields, Options, Handler.OverrideReadOnly());
+    return writeOgg(FileName, Values, Fields, Options, Handler.OverrideReadOnly(), WrittenFile);
 
   const QString ID32Cache = Options.CacheBase + QStringLiteral(".ID32");
   const QString ID31Cache = Options.CacheBase + QStringLiteral(".ID31");
@@ -276,5 +277,11 @@ bool WriteQuickTagValues(const QString& FileName, const TQuickTagValues& Values,
     QFile::remove(ID32Cache);
     return false;
   }
-  return Handler.Commit(FileName, ID32Cache, Options.SaveID3v1 ? ID31Cache : QString()) == CommitDone;
+  // The tag goes only into the file it was made from, as it was: the file as the reload
+  // above found it, or, for the editor's values alone, as the editor's load found it.
+  const platform::FileSnapshot& Loaded = Options.MergeWithOld ? Tag.LoadedFile : Options.Loaded;
+  if (Handler.Commit(FileName, ID32Cache, Options.SaveID3v1 ? ID31Cache : QString(), Loaded) != CommitDone)
+    return false;
+  if (WrittenFile) *WrittenFile = Handler.Committed();
+  return true;
 }

@@ -9,6 +9,8 @@
 #include <QFlags>
 #include <QString>
 
+#include "platform/file_snapshot.h"
+
 class TCacheHandler;
 class TMP3Object;
 
@@ -80,12 +82,18 @@ struct TQuickTagWrite {
   bool SaveID3v1 = true;
   bool WriteID3v24 = false;
   QString CacheBase;  // folder and base name of the cache files, e.g. ".../~qtetmp.ID32"
+  // The file as the editor's load found it (TMP3Object::LoadedFile), or as its last write
+  // left it. Without MergeWithOld the new tag is made of the values shown alone, read then:
+  // a file another program changed since is not written (the user is told, and the file is
+  // left as it is). A merging write reads the file afresh and keeps what it holds now.
+  platform::FileSnapshot Loaded;
 };
 
 // Writes the fields named by Fields from Values into FileName. With MergeWithOld off the
 // new ID3v2 tag holds the editor's fields alone (every field, whatever Fields says). True
-// when the file was written; an Ogg Vorbis file's comment rewrite reports its own failure
-// (shown to the user), an MPEG file's commit through Handler. Handler's read-only override
-// holds for both.
+// when the file was written (Written then holds the file as written); an Ogg Vorbis file's
+// comment rewrite reports its own failure (shown to the user), an MPEG file's commit
+// through Handler. Handler's read-only override holds for both.
 bool WriteQuickTagValues(const QString& FileName, const TQuickTagValues& Values, TQuickTagFields Fields,
-                         const TQuickTagWrite& Options, TCacheHandler& Handler);
+                         const TQuickTagWrite& Options, TCacheHandler& Handler,
+                         platform::FileSnapshot* Written = nullptr);

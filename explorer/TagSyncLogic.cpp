@@ -112,7 +112,7 @@ bool TTagSyncLogic::SyncFile(TMP3Object& Object, TCacheHandler& Handler, const Q
     Written1 = ID31CacheFile;
   }
   // Only the cache file this run wrote is handed on.
-  const bool Done = Handler.Commit(FileName, Written2, Written1) == CommitDone;
+  const bool Done = Handler.Commit(FileName, Written2, Written1, Object.LoadedFile) == CommitDone;
   if (!Done) {
     if (!Written2.isEmpty()) QFile::remove(Written2);
     if (!Written1.isEmpty()) QFile::remove(Written1);

@@ -106,6 +106,9 @@ bool TMainFormCommands::SwitchFieldsOfFile(const QString& FileName, const QStrin
   if (!QFileInfo(FileName).isFile()) return false;
   TCacheHandler Handler(MainForm_);
   TMP3Object Object(MainForm_->GetWriteID3v24(), false, Handler.OverrideReadOnly());
+  // Its tags' bytes kept with its state: the read-only mark cleared before an Ogg file's
+  // write changes the file's status, not its bytes.
+  Object.SnapshotBytes = true;
   if (!Object.LoadFromFile(FileName, true, true, true, true)) return false;
   QString A, B;
   Object.GetFieldByName(FieldA, A);
@@ -143,7 +146,7 @@ bool TMainFormCommands::SwitchFieldsOfFile(const QString& FileName, const QStrin
     if (V1) QFile::remove(ID31);
   });
   if ((V2 && !Object.SaveID32(ID32)) || (V1 && !Object.SaveID31(ID31))) return false;
-  return Handler.Commit(FileName, ID32, ID31) == CommitDone;
+  return Handler.Commit(FileName, ID32, ID31, Object.LoadedFile) == CommitDone;
 }
 
 bool TMainFormCommands::RateFile(const QString& FileName, int Rating) {
@@ -161,7 +164,7 @@ bool TMainFormCommands::RateFile(const QString& FileName, int Rating) {
   const QString Cache = MakeTempID32FileName(Temporary, QFileInfo(FileName).fileName(), 0);
   const auto Cleanup = qScopeGuard([&] { QFile::remove(Cache); });
   if (!Object.SaveID32(Cache)) return false;
-  return Handler.Commit(FileName, Cache, QString()) == CommitDone;
+  return Handler.Commit(FileName, Cache, QString(), Object.LoadedFile) == CommitDone;
 }
 
 // ---- The loops

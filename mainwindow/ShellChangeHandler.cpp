@@ -29,7 +29,7 @@ void TShellChangeHandler::HandleEvent(const platform::ShellEvent& Event) {
       // First the editor, whatever view is shown: a row change that the list's own change
       // brings writes its pending text into the file under the new name.
       if (Enabled) Target.QuickTagEditorFileMoved(Event.path, Event.newPath);
-      if (!Event.isFolder) ItemRenamed(Event.path, Event.newPath);
+      Event.isFolder ? FolderRenamed(Event.path, Event.newPath) : ItemRenamed(Event.path, Event.newPath);
       break;
     case Kind::Changed:
       if (!Event.isFolder) ItemChanged(Event.path);
@@ -79,12 +79,20 @@ void TShellChangeHandler::ItemRenamed(const QString& OldPath, const QString& New
 
 void TShellChangeHandler::FolderCreated(const QString& Path) {
   if (Path.isEmpty() || Target.IsClosing()) return;
+  Target.ExplorerFolderCreated(Path);
   Target.RefreshExplorerHeaderFromTree();
 }
 
 void TShellChangeHandler::FolderRemoved(const QString& Path) {
   if (!Enabled || Path.isEmpty() || Target.IsClosing()) return;
+  Target.ExplorerFolderRemoved(Path);
   Target.RefreshExplorerHeaderFromTree();
+}
+
+void TShellChangeHandler::FolderRenamed(const QString& OldPath, const QString& NewPath) {
+  if (!Enabled || OldPath.isEmpty() || NewPath.isEmpty() || Target.IsClosing()) return;
+  Target.ExplorerFolderRenamed(OldPath, NewPath);
+  Target.UpdateExplorerHeader();
 }
 
 void TShellChangeHandler::MediaInserted() {

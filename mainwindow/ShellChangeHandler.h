@@ -50,6 +50,13 @@ class IShellChangeTarget {
   virtual void RefreshExplorerFile(const QString& FileName) = 0;
   virtual void RemoveExplorerFile(const QString& FileName) = 0;
   virtual void RenameExplorerFile(const QString& OldName, const QString& NewName) = 0;
+  // Folders another program made, renamed (or moved) and deleted: the explorer's list, when
+  // it shows the sub-folders' files too, lists a new folder's files, takes a renamed folder's
+  // rows to the new name and lets a deleted folder's rows go (the list decides whether the
+  // folder is one it shows).
+  virtual void ExplorerFolderCreated(const QString& Folder) = 0;
+  virtual void ExplorerFolderRenamed(const QString& OldPath, const QString& NewPath) = 0;
+  virtual void ExplorerFolderRemoved(const QString& Folder) = 0;
   virtual void UpdateExplorerHeader() = 0;
   // The explorer's header caption as its folder tree gives it (after a folder change).
   virtual void RefreshExplorerHeaderFromTree() = 0;
@@ -76,6 +83,7 @@ class TShellChangeHandler : public QObject {
   void ItemRenamed(const QString& OldPath, const QString& NewPath);
   void FolderCreated(const QString& Path);
   void FolderRemoved(const QString& Path);
+  void FolderRenamed(const QString& OldPath, const QString& NewPath);
 
  public slots:
   void MediaInserted();

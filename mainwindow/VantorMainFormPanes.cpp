@@ -217,6 +217,18 @@ void TVantorMainForm::RenameExplorerFile(const QString& OldName, const QString& 
   if (TMainFormFolderView* folder = FolderView()) folder->Container()->RenameItem(OldName, NewName);
 }
 
+void TVantorMainForm::ExplorerFolderCreated(const QString& Folder) {
+  if (TKZRMP3Container* files = ExplorerList(FolderView())) files->FollowNewFolder(Folder);
+}
+
+void TVantorMainForm::ExplorerFolderRenamed(const QString& OldPath, const QString& NewPath) {
+  if (TKZRMP3Container* files = ExplorerList(FolderView())) files->FollowFolderRename(OldPath, NewPath);
+}
+
+void TVantorMainForm::ExplorerFolderRemoved(const QString& Folder) {
+  if (TKZRMP3Container* files = ExplorerList(FolderView())) files->FollowFolderGone(Folder);
+}
+
 void TVantorMainForm::UpdateExplorerHeader() {
   if (TMainFormFolderView* folder = FolderView()) folder->Explorer()->UpdateHeaderCaption(false);
 }

@@ -266,7 +266,10 @@ void TVantorMainForm::BuildLayout() {
   MainStatusBar = new QStatusBar(this);
   MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
   for (int i = 0; i < 3; ++i) {
-    StatusPanels[i] = new QLabel(MainStatusBar);
+    // The last panel takes the room the others leave and shows its notices (a missing CD
+    // drive, the playing track) shortened to it: a long notice never widens the window
+    // past a small screen.
+    StatusPanels[i] = i == 2 ? new TKZRElidedLabel(QString(), MainStatusBar) : new QLabel(MainStatusBar);
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     MainStatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
   }
@@ -415,7 +418,6 @@ void TVantorMainForm::FormCreate() {
   CreateComponents();
   StatusPanels[2]->setText(
       MainFormTexts::StartNoticeText(StandardDataModule_->CDDriveNotice, MultInst::UnguardedReason()));
-  StatusPanels[2]->setToolTip(StatusPanels[2]->text());
 
   // 8: the general and library data modules.
   GeneralDataModule_ = new TGeneralDataModule(this);
@@ -489,17 +491,8 @@ void TVantorMainForm::FormCreate() {
       const QString shown = folder->TreeFrame()->SelectedPath();
       if (!shown.isEmpty()) SHChangeNotify->watch(shown);
     });
-    // A list of a folder and its sub-folders follows the files of every folder it shows,
-    // also of those the tree never opened; the folders of the list before are let go.
-    if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container()))
-      connect(files, &TKZRMP3Container::LoadFinished, this,
-              [this, files, listed = QStringList()]() mutable {
-                QStringList watched;
-                for (const QString& shown : files->FolderList())
-                  if (SHChangeNotify->watch(shown)) watched << shown;
-                for (const QString& before : std::as_const(listed)) SHChangeNotify->unwatch(before);
-                listed = watched;
-              });
+    // The list keeps the folders it lists watched, also those the tree never opened.
+    if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container())) files->SetWatcher(SHChangeNotify);
   }
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Created"));
   StartupLog->Log(QStringLiteral("AFE"), QStringLiteral("Embedded"));

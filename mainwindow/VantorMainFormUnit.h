@@ -201,6 +201,9 @@ class TVantorMainForm : public QMainWindow,
   void RefreshExplorerFile(const QString& FileName) override;
   void RemoveExplorerFile(const QString& FileName) override;
   void RenameExplorerFile(const QString& OldName, const QString& NewName) override;
+  void ExplorerFolderCreated(const QString& Folder) override;
+  void ExplorerFolderRenamed(const QString& OldPath, const QString& NewPath) override;
+  void ExplorerFolderRemoved(const QString& Folder) override;
   void UpdateExplorerHeader() override;
   void RefreshExplorerHeaderFromTree() override;
   IAudioCDNotify* GetActiveAudioCDNotify() override;

@@ -255,6 +255,8 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
       notWritten(i, QStringLiteral("the file could not be read"));
       continue;
     }
+    // A tag merged with the file's goes only into the file as it was read.
+    Files.SetLoaded(i, Tag.LoadedFile);
     if (!Tag.SaveID32(Files.GetID32FileName(Job.CacheFolder, i)) ||
         (Job.Options.SaveID3v1 && !Tag.SaveID31(Files.GetID31FileName(Job.CacheFolder, i)))) {
       notWritten(i, QStringLiteral("the tag could not be written"));
@@ -273,9 +275,12 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
     const QString File = Files.GetFileName(i);
     if (Job.Progress) Job.Progress(i, File);
     TMP3Object Stream(false, false, OverrideReadOnly);
+    const platform::FileSnapshot& Loaded = Files.GetLoaded(i);
     if (!Stream.LoadStreamInfo(File) ||
-        !Stream.SaveOggComments(File, Files.GetID32FileName(Job.CacheFolder, i), Files.GetOggFileName(Job.CacheFolder, i))) {
-      notWritten(i, QStringLiteral("the Ogg Vorbis comments could not be written"));
+        !Stream.SaveOggComments(File, Files.GetID32FileName(Job.CacheFolder, i), Files.GetOggFileName(Job.CacheFolder, i),
+                                Loaded.seen() ? &Loaded : nullptr)) {
+      notWritten(i, Stream.WriteRefusedAsChanged ? QStringLiteral("another program changed it after its tag was read")
+                                                 : QStringLiteral("the Ogg Vorbis comments could not be written"));
       continue;
     }
     ++Result.Written;

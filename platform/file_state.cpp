@@ -1,5 +1,6 @@
 #include "platform/file_state.h"
 
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <ctime>
@@ -18,6 +19,18 @@ qint64 nanoseconds(const struct timespec& time) { return qint64(time.tv_sec) * 1
 FileState FileState::of(const struct ::stat& status) {
   return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
           nanoseconds(status.st_ctim)};
+}
+
+FileState FileState::at(const QString& path) {
+  struct ::stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+  return of(status);
+}
+
+FileState FileState::ofHandle(int handle) {
+  struct ::stat status {};
+  if (handle < 0 || ::fstat(handle, &status) != 0) return {};
+  return of(status);
 }
 
 bool FileState::settled() const {

@@ -2,6 +2,7 @@
 // The state of a file as its status tells it, for a reader that takes the file's bytes later
 // than its first look and must know whether they are still the ones it looked at.
 
+#include <QString>
 #include <QtGlobal>
 
 struct stat;
@@ -22,6 +23,11 @@ struct FileState {
   bool operator==(const FileState&) const = default;
   // The state a status call gave.
   static FileState of(const struct ::stat& status);
+  // The state of the file `path` leads to now (links followed); the empty state (size -1)
+  // when it leads to none.
+  static FileState at(const QString& path);
+  // The state of the file open as `handle`; a size of -1 when it cannot be asked.
+  static FileState ofHandle(int handle);
 
   // Whether any later change of the file is sure to give another state: its last change
   // lies so far back (SettleMs; two seconds for the file systems with the coarsest times)

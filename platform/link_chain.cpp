@@ -1,5 +1,6 @@
 #include "platform/link_chain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -18,6 +19,9 @@ namespace {
 
 // The most links the system follows while it opens one name (Linux's limit).
 constexpr int kMaxLinks = 40;
+// A chain longer than the system follows is still walked this far to tell a loop (and its
+// length) apart from a chain that is only long.
+constexpr int kMaxWalked = 4096;
 
 // The text before the last "/" of `path`, as it stands: a "..", or a folder that is itself
 // a link, is left for the system to resolve, which it does from where the folder really
@@ -30,6 +34,29 @@ QString folderText(const QString& path) {
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The name a link leads to that does not exist, as plainly as it can be told: by the real
+// path of its folder when that folder exists (a relative text's ".." steps taken where the
+// link really lies), else as the text reads with its steps folded.
+QString missingName(const QString& at) {
+  const qsizetype slash = at.lastIndexOf(u'/');
+  char* real = ::realpath(QFile::encodeName(folderText(at)).constData(), nullptr);
+  if (!real) return QDir::cleanPath(at);
+  QString folder = QFile::decodeName(real);
+  std::free(real);
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder + at.mid(slash + 1);
+}
+
+// A chain without a loop that the system gives up on all the same: it says so, and how long.
+LinkEnd tooLong(LinkEnd end) {
+  end.path.clear();
+  end.error = (end.links >= kMaxWalked ? QStringLiteral("its chain of more than %1 symbolic links")
+                                       : QStringLiteral("its chain of %1 symbolic links"))
+                  .arg(end.links) +
+              QStringLiteral(" is longer than the %1 the system follows").arg(kMaxLinks);
+  return end;
+}
 
 }  // namespace
 
@@ -48,15 +75,19 @@ LinkEnd followLinks(const QString& path) {
         end.path = path;
         return end;
       }
-      end.error = why == ENOENT ? QStringLiteral("its symbolic links lead to %1, which does not exist").arg(at)
-                                : QStringLiteral("its symbolic links lead to %1: %2").arg(at, systemError(why));
+      if (end.links > kMaxLinks) return tooLong(end);
+      const QString leads = end.links == 1 ? QStringLiteral("its symbolic link leads to %1")
+                                           : QStringLiteral("its symbolic links lead to %1");
+      end.error = why == ENOENT ? (leads + QStringLiteral(", which does not exist")).arg(missingName(at))
+                                : (leads + QStringLiteral(": %2")).arg(at, systemError(why));
       return end;
     }
     if (!S_ISLNK(st.st_mode)) break;
-    if (end.links >= kMaxLinks || passed.contains({st.st_dev, st.st_ino})) {
+    if (passed.contains({st.st_dev, st.st_ino})) {
       end.error = QStringLiteral("its symbolic links form a loop");
       return end;
     }
+    if (end.links >= kMaxWalked) return tooLong(end);
     passed.insert({st.st_dev, st.st_ino});
     QByteArray text(PATH_MAX + 1, '\0');
     const ssize_t n = ::readlink(name.constData(), text.data(), size_t(text.size()));
@@ -74,6 +105,7 @@ LinkEnd followLinks(const QString& path) {
     end.path = path;
     return end;
   }
+  if (end.links > kMaxLinks) return tooLong(end);
   // The end exists and is no link: its real path names the folder it really lies in.
   char* real = ::realpath(QFile::encodeName(at).constData(), nullptr);
   if (!real) {

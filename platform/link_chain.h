@@ -14,8 +14,10 @@ struct LinkEnd {
   // a copy beside it goes to); the name itself, unchanged, when it is no link. Empty when
   // the chain has no end to write.
   QString path;
-  // Why it has none ("its symbolic links form a loop", "... lead to X, which does not
-  // exist"), to follow the name it is about: "Cannot write <name>: <error>".
+  // Why it has none, to follow the name it is about ("Cannot write <name>: <error>"): "its
+  // symbolic links form a loop", "its symbolic links lead to X, which does not exist" (X the
+  // missing name the last link holds), "its chain of 41 symbolic links is longer than the 40
+  // the system follows".
   QString error;
   int links = 0;  // how many links were followed
 
@@ -23,9 +25,10 @@ struct LinkEnd {
 };
 
 // The end of the chain of links that starts at `path`. A name that is no link is its own
-// end, whether it exists or not. A chain that comes back to a link it passed, or holds more
-// links than the system follows on an open (40), is a loop; a chain whose last link names
-// nothing that exists ends nowhere: both are errors, with a text that says so.
+// end, whether it exists or not. A chain that comes back to a link it passed is a loop; one
+// that holds more links than the system follows on an open (40) is too long; a chain whose
+// last link names nothing that exists ends nowhere: each is an error, with a text that says
+// which.
 LinkEnd followLinks(const QString& path);
 
 }  // namespace platform

@@ -79,6 +79,9 @@ class ReadFile final : public QIODevice {
   qint64 modificationStamp() const { return stamp_; }
   // The file's state, measured when it was opened.
   const FileState& state() const { return state_; }
+  // Its state now (another program may have changed it since it was opened); a size of -1
+  // when no file is open.
+  FileState stateNow() const { return FileState::ofHandle(fd_); }
   // Tells the system that the bytes from offset on will be read soon, so that a file not
   // in the cache is fetched from several places at once rather than one after the other.
   // A file whose first block is in memory already is taken as cached and gets no hints:

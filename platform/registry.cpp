@@ -1,18 +1,20 @@
 #include "platform/registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
+#include <optional>
 
 #include "platform/file_lock.h"
 #include "platform/private_folder.h"
 #include "platform/read_file.h"
 #include "platform/registry_reader.h"
 #include "platform/safe_write.h"
+#include "platform/steady_read.h"
 #include "platform/xdg_folders.h"
 
 namespace platform {
@@ -183,6 +185,17 @@ qint64 cutShortLine(ReadFile& text) {
   return feeds + 1;
 }
 
+// Whether `fresh` holds every key and value that `known` holds (their values may differ).
+bool holdsEverything(const RegKey& fresh, const RegKey& known) {
+  for (const auto& [name, value] : known.values())
+    if (!fresh.value(name)) return false;
+  for (const auto& sub : known.subkeys()) {
+    const RegKey* other = fresh.child(sub->name);
+    if (!other || !holdsEverything(*other, *sub)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A change to a tree, complete in itself: it holds copies of what it needs, so it can be
@@ -190,75 +203,124 @@ qint64 cutShortLine(ReadFile& text) {
 using RegEdit = std::function<bool(RegKey&)>;
 
 struct Registry::Store {
-  // Identifies one version of the file: a replaced file has a new inode. A member type, so
-  // that the store (a type the header names) holds no type of this file's unnamed namespace.
-  struct FileStamp {
-    bool exists = false;
-    qint64 inode = 0, size = 0, mtimeSec = 0, mtimeNsec = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-
-  static FileStamp stampOf(const QString& file) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
-    return {true, qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
-  }
-
   QString file;
   QString rootName;
   RegKey tree;
-  FileStamp stamp;
+  // The version of the file `tree` was read from or written as (the empty state: no file).
+  FileState stamp;
   bool loaded = false;
+  // `tree` holds a version of the file (with the changes of this process): false before the
+  // first read and after a read that failed.
+  bool known = false;
   QString loadError;
+  // Since when the file keeps changing under every read: until CeilingMs has passed, the
+  // accessors say so at once rather than each trying again for that long.
+  QElapsedTimer unsteady;
   // Changes made while a batch is open, already applied to `tree` but not yet written.
   std::vector<RegEdit> pending;
+  // This process holds the lock between processes (a write runs).
+  bool locked = false;
+
+  QString lockFile() const { return file + QStringLiteral(".lock"); }
 
   // Re-reads the file when it changed since it was last read, and applies the changes
   // not yet written on top of what another process wrote.
   void refresh() {
-    const FileStamp now = stampOf(file);
-    if (loaded && now == stamp) return;
+    if (unsteady.isValid() && !unsteady.hasExpired(SteadyRead::CeilingMs)) return;
+    unsteady.invalidate();
+    if (loaded && FileState::at(file) == stamp) return;
     loaded = true;
-    stamp = now;
-    tree = RegKey{};
-    loadError.clear();
-    load(now.exists);
+    load();
     if (loadError.isEmpty())
       for (const RegEdit& edit : pending) edit(tree);
   }
 
-  void load(bool exists) {
-    if (!exists) return;
+  // Reads the file afresh, as another program may be rewriting it in place meanwhile (see
+  // steady_read.h). What it reads is taken at once when the file has not changed lately, or
+  // when it keeps everything the tree held and the file was replaced whole, as this
+  // program's processes always replace it; else once the file has stood still.
+  void load() {
+    RegKey fresh;
+    QString why;
+    // While the file is watched to stand still, this program's other processes keep from
+    // replacing it: they write under the lock. (Without the lock -- a folder this user may
+    // not write -- it is watched all the same.)
+    std::optional<FileLock> quiet;
+    const SteadyRead read = readSteadily(
+        file,
+        [&](ReadFile* f) {
+          fresh = RegKey{};
+          why = f ? readInto(*f, fresh) : QString();
+          return doubtAbout(f ? f->state() : FileState{}, fresh, why);
+        },
+        [&] {
+          if (locked) return;
+          quiet.emplace(lockFile());
+          quiet->lock(std::chrono::milliseconds(kLockTimeoutMs));
+        });
+    stamp = read.state;
+    loadError.clear();
+    switch (read.result) {
+      case SteadyRead::Result::Taken:
+        loadError = why;
+        break;
+      case SteadyRead::Result::CannotOpen:
+        stamp = FileState::at(file);
+        loadError = QStringLiteral("Cannot read %1: %2").arg(file, read.error);
+        break;
+      case SteadyRead::Result::KeptChanging:
+        unsteady.start();
+        loadError = keptChanging();
+        break;
+    }
+    known = loadError.isEmpty();
+    tree = known ? std::move(fresh) : RegKey{};
+  }
+
+  // How far a read that found the file in `state` (the empty state: no file), with the keys
+  // and values `fresh` (or the damage `why`), can be trusted beside what `tree` holds.
+  ReadDoubt doubtAbout(const FileState& state, const RegKey& fresh, const QString& why) const {
+    // Taken whatever it holds: the file as this process last read or wrote it, or one that
+    // has not changed lately (nothing is compared for it).
+    if ((known && state == stamp) || (state.size >= 0 && state.settled())) return ReadDoubt::None;
+    const auto isEmpty = [](const RegKey& key) { return key.subkeys().empty() && key.values().empty(); };
+    if (state.size < 0) return known && !isEmpty(tree) ? ReadDoubt::Strong : ReadDoubt::None;
+    // Damage is what a rewrite cut short looks like too.
+    if (!why.isEmpty()) return ReadDoubt::Some;
+    if (isEmpty(fresh) && !(known && isEmpty(tree))) return ReadDoubt::Strong;
+    // With no version of the file known, a rewrite in progress cut where a line ends looks
+    // like any file.
+    if (!known || stamp.size < 0) return ReadDoubt::Some;
+    // Written again in place: this program's processes never do that.
+    if (state.device == stamp.device && state.inode == stamp.inode) return ReadDoubt::Some;
+    return holdsEverything(fresh, tree) ? ReadDoubt::None : ReadDoubt::Some;
+  }
+
+  // Reads the text of `f` into `fresh`; the reason it cannot be read, else empty.
+  QString readInto(ReadFile& f, RegKey& fresh) const {
     // Only a regular file is read (a link to one is followed): a pipe would keep the reader
     // waiting for a writer, a device such as /dev/zero would never end. Nothing beyond the
     // size it has when opened is read.
-    ReadFile f(file);
-    if (!f.open()) {
-      loadError = QStringLiteral("Cannot read %1: %2").arg(file, f.errorString());
-      return;
-    }
-    if (f.size() > kMaxFileSize) {
-      loadError = tooLargeToRead(file, f);
-      return;
-    }
-    if (const qint64 line = cutShortLine(f)) {
-      loadError = QStringLiteral("The settings file %1 is damaged at line %2: the line is cut short. Correct or "
-                                 "remove that line.")
-                      .arg(file)
-                      .arg(line);
-      return;
-    }
-    RegKey fresh;
+    if (f.size() > kMaxFileSize) return tooLargeToRead(file, f);
+    if (const qint64 line = cutShortLine(f))
+      return QStringLiteral("The settings file %1 is damaged at line %2: the line is cut short. Correct or "
+                            "remove that line.")
+          .arg(file)
+          .arg(line);
     TreeBuilder builder(fresh, rootName, RegMerge::Overwrite);
     QString why;
-    if (!readRegText(f, builder, &why)) {
-      loadError = QStringLiteral("The settings file %1 is damaged. %2. Correct or remove that line.").arg(file, why);
-      return;
-    }
-    tree = std::move(fresh);
+    if (!readRegText(f, builder, &why))
+      return QStringLiteral("The settings file %1 is damaged. %2. Correct or remove that line.").arg(file, why);
+    return {};
   }
 
   void forgetCache() { loaded = false; }
+
+  QString keptChanging() const {
+    return QStringLiteral("The settings file %1 kept changing while it was read: another program is writing it. "
+                          "Nothing was read from it or written to it; try again when that program has finished.")
+        .arg(file);
+  }
 
   // Why the tree is not written: its text would be larger than a settings file may be.
   QString tooLargeToWrite() const {
@@ -316,7 +378,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   } endHeld{*this};
   const QString folder = registryFolder();
   if (!makePrivateFolder(folder)) return QStringLiteral("Cannot create %1").arg(folder);
-  FileLock lock(file + QStringLiteral(".lock"));
+  FileLock lock(lockFile());
   switch (lock.lock(std::chrono::milliseconds(kLockTimeoutMs))) {
     case FileLock::Result::Locked:
       break;
@@ -326,34 +388,54 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
       // A read-only folder or a full disk: say so, it is nobody else's lock.
       return QStringLiteral("Cannot change the settings file %1. %2").arg(file, lock.errorString());
   }
-  refresh();
-  if (!loadError.isEmpty()) return loadError;
-  if (edit && !edit(tree)) return refused.isEmpty() ? QStringLiteral("The settings were not changed") : refused;
+  // A read in doubt from here on need not take the lock.
+  locked = true;
+  struct Unlocked {
+    bool& locked;
+    ~Unlocked() { locked = false; }
+  } unlocked{locked};
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    refresh();
+    if (!loadError.isEmpty()) return loadError;
+    if (edit && !edit(tree)) return refused.isEmpty() ? QStringLiteral("The settings were not changed") : refused;
 
-  QSaveFile out(file);
-  out.setDirectWriteFallback(false);
-  // Printed straight into the file a chunk at a time: a large value is never copied whole.
-  // A text that grows past what is read back stops there and replaces nothing.
-  qint64 printed = 0;
-  const auto writeChunk = [&out, &printed](QByteArrayView chunk) {
-    printed += chunk.size();
-    return printed <= kMaxFileSize && out.write(chunk.data(), chunk.size()) == chunk.size();
-  };
-  bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            printRegText(tree, rootName, writeChunk) && out.flush();
-  if (ok && beforeReplaceHook()) beforeReplaceHook()();
-  ok = ok && out.commit();
-  if (!ok) {
-    const QString why = printed > kMaxFileSize ? tooLargeToWrite() : QStringLiteral("Cannot write %1: %2").arg(file, out.errorString());
-    out.cancelWriting();
-    forgetCache();  // drop the unsaved changes: the file holds the truth
-    return why;
+    QSaveFile out(file);
+    out.setDirectWriteFallback(false);
+    // Printed straight into the file a chunk at a time: a large value is never copied whole.
+    // A text that grows past what is read back stops there and replaces nothing.
+    qint64 printed = 0;
+    const auto writeChunk = [&out, &printed](QByteArrayView chunk) {
+      printed += chunk.size();
+      return printed <= kMaxFileSize && out.write(chunk.data(), chunk.size()) == chunk.size();
+    };
+    bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+              printRegText(tree, rootName, writeChunk) && out.flush();
+    if (ok && beforeReplaceHook()) beforeReplaceHook()();
+    // Another program may have rewritten the file since it was read (in place: it takes no
+    // lock of ours); the new file would put back what that program replaced. Read it again
+    // and make the change anew.
+    if (ok && FileState::at(file) != stamp) {
+      out.cancelWriting();
+      forgetCache();
+      if (clock.hasExpired(SteadyRead::CeilingMs)) return keptChanging();
+      continue;
+    }
+    ok = ok && out.commit();
+    if (!ok) {
+      const QString why =
+          printed > kMaxFileSize ? tooLargeToWrite() : QStringLiteral("Cannot write %1: %2").arg(file, out.errorString());
+      out.cancelWriting();
+      forgetCache();  // drop the unsaved changes: the file holds the truth
+      return why;
+    }
+    endHeld.written = true;
+    stamp = FileState::at(file);
+    // The rename is only durable once the folder's entry is on disk as well.
+    syncParentFolder(file);
+    return {};
   }
-  endHeld.written = true;
-  stamp = stampOf(file);
-  // The rename is only durable once the folder's entry is on disk as well.
-  syncParentFolder(file);
-  return {};
 }
 
 QString registryRootName(RegRoot root) {
@@ -394,6 +476,11 @@ QString Registry::errorString() const {
 }
 
 void Registry::setError(const QString& e) const { error_ = e; }
+
+void Registry::setMissing(const QString& e) const {
+  // Nothing is found in a file that could not be read: its reason is the one to give.
+  setError(store_->loadError.isEmpty() ? e : store_->loadError);
+}
 
 bool Registry::change(const RegEdit& edit, const QString& refused) {
   error_.clear();
@@ -440,7 +527,7 @@ bool Registry::createKey(const QString& path) {
 bool Registry::deleteKey(const QString& path) {
   auto parts = splitKeyPath(path);
   if (!parts || parts->isEmpty() || !keyExists(path)) {
-    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    setMissing(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
   return change([parts = *parts](RegKey& tree) {
@@ -483,7 +570,7 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
   }
   auto parts = splitKeyPath(path);
   if (!parts || !keyExists(path)) {
-    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    setMissing(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
   // A value set to what it holds already changes nothing: the file is not written for it
@@ -509,7 +596,7 @@ bool Registry::setValue(const QString& path, const QString& name, const RegValue
 
 bool Registry::deleteValue(const QString& path, const QString& name) {
   if (!value(path, name)) {
-    setError(QStringLiteral("The value \"%1\" does not exist").arg(name));
+    setMissing(QStringLiteral("The value \"%1\" does not exist").arg(name));
     return false;
   }
   auto parts = splitKeyPath(path);
@@ -521,7 +608,7 @@ bool Registry::deleteValue(const QString& path, const QString& name) {
 
 bool Registry::deleteAllValues(const QString& path) {
   if (!keyExists(path)) {
-    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    setMissing(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
   if (valueNames(path).isEmpty()) return true;
@@ -541,7 +628,7 @@ bool Registry::replaceAllValues(const QString& path, const std::vector<std::pair
       return false;
     }
   if (!keyExists(path)) {
-    setError(QStringLiteral("The key \"%1\" does not exist").arg(path));
+    setMissing(QStringLiteral("The key \"%1\" does not exist").arg(path));
     return false;
   }
   for (const auto& [name, v] : values)

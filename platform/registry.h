@@ -3,10 +3,14 @@
 // registry-export format in registryFolder() ("HKEY_CURRENT_USER.reg", ...), private to the
 // user (mode 0600), replaced atomically on every change (or once per batch, see
 // RegistryBatch) and guarded between processes by a lock file. Every write re-reads the
-// file under the lock first, so changes made by other processes are kept. A file that cannot be parsed is reported through
-// errorString() and is never overwritten: reads find nothing and changes fail. So is a file
-// that is not a regular file (a pipe, a device), which is not even read; a link to a regular
-// file is read and written through, and stays a link.
+// file under the lock first, so changes made by other processes are kept. Another program
+// may rewrite the file in place without that lock (an editor, `cp` over it): a read that
+// finds the file emptied, shortened or changing is made again once the file stands still
+// (steady_read.h), a write whose file changed after it was read reads it again, and while
+// the file keeps changing a change fails, saying so. A file that cannot be parsed is
+// reported through errorString() and is never overwritten: reads find nothing and changes
+// fail. So is a file that is not a regular file (a pipe, a device), which is not even read;
+// a link to a regular file is read and written through, and stays a link.
 //
 // Key paths are relative to the root and use "\" ("Software\Quorvel Design\Vantor2").
 // Accessors of one root share one in-memory copy per process; use them on the main thread.
@@ -88,6 +92,8 @@ class Registry {
   // `refused` is the reason given when the edit finds nothing to change.
   bool change(const std::function<bool(RegKey&)>& edit, const QString& refused = {});
   void setError(const QString& e) const;
+  // Sets `e`, what was not found, as the error; or why the file could not be read.
+  void setMissing(const QString& e) const;
 
   RegRoot root_;
   std::shared_ptr<Store> store_;

@@ -21,7 +21,15 @@ namespace platform {
 SafeWriter::SafeWriter(const QString& target) : target_(target) {}
 
 // A copy not renamed over its target goes with it (SaveCopy's own destructor).
-SafeWriter::~SafeWriter() = default;
+SafeWriter::~SafeWriter() { closeHandles(); }
+
+void SafeWriter::closeHandles() {
+  originalDevice_.close();
+  if (original_ >= 0) ::close(original_);
+  original_ = -1;
+  if (written_ >= 0) ::close(written_);
+  written_ = -1;
+}
 
 bool SafeWriter::fail(const QString& why) {
   failed_ = true;
@@ -56,6 +64,41 @@ bool SafeWriter::open() {
     return refuse(why);
   }
   return true;
+}
+
+bool SafeWriter::openForRewrite() {
+  if (!open()) return false;
+  // The end of the chain, as open() found it, and nothing else: the name itself is not
+  // opened again, so a link changed meanwhile cannot lead the read to another file.
+  original_ = ::open(QFile::encodeName(replaced_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat status {};
+  if (original_ < 0 || ::fstat(original_, &status) != 0 || !S_ISREG(status.st_mode))
+    return fail(QStringLiteral("Cannot read %1: %2")
+                    .arg(target_, original_ < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                : QStringLiteral("it is not a regular file")));
+  originalState_ = FileState::of(status);
+  if (!originalDevice_.open(original_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    return fail(QStringLiteral("Cannot read %1: %2").arg(target_, originalDevice_.errorString()));
+  return true;
+}
+
+QString SafeWriter::whyOriginalChanged() const {
+  if (original_ < 0) return {};
+  const auto sameFile = [this](const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && quint64(status.st_dev) == originalState_.device &&
+           quint64(status.st_ino) == originalState_.inode;
+  };
+  if (!sameFile(replaced_)) return QStringLiteral("another file was put in its place while it was saved");
+  const LinkEnd end = followLinks(target_);
+  if (!end.ok() || !sameFile(end.path)) return QStringLiteral("its name no longer leads to the file that was read");
+  if (!(FileState::ofHandle(original_) == originalState_))
+    return QStringLiteral("another program changed the file while it was saved");
+  return {};
+}
+
+FileSnapshot SafeWriter::written(qint64 head, qint64 tail) const {
+  return written_ >= 0 ? FileSnapshot::of(written_, head, tail) : FileSnapshot();
 }
 
 bool SafeWriter::write(const char* data, qint64 size) {
@@ -110,11 +153,20 @@ void keepOwnership(int handle, const QString& target) {
 bool SafeWriter::commit() {
   if (failed_ || !copy_) return false;
   keepOwnership(copy_->handle(), replaced_);
+  // New contents made from a file that is no longer the one at the name would put that
+  // file's bytes in another's place, or lose what was written into it meanwhile.
+  if (const QString why = whyOriginalChanged(); !why.isEmpty()) {
+    originalChanged_ = true;
+    return fail(QStringLiteral("Cannot replace %1: %2; it was left as it is").arg(target_, why));
+  }
   QString why;
+  // The new file stays open for a look at it as written (written()).
+  written_ = ::fcntl(copy_->handle(), F_DUPFD_CLOEXEC, 0);
   if (!copy_->replace(&why)) {
     failed_ = true;
     error_ = QStringLiteral("Cannot replace %1: %2").arg(target_, why);
     copy_.reset();
+    closeHandles();
     return false;
   }
   copy_.reset();

@@ -10,9 +10,12 @@
 // folder in a run removes the copies that saves cut short left there.
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <memory>
+
+#include "platform/file_snapshot.h"
 
 namespace platform {
 
@@ -26,6 +29,19 @@ class SafeWriter {
   SafeWriter& operator=(const SafeWriter&) = delete;
 
   bool open();
+  // For new contents made from the file's own (a new tag before its audio): open() and the
+  // file it replaces opened for reading, both at the end of the chain of links, followed
+  // once. The old contents are read from original() alone, never through the name again;
+  // commit() then replaces that file only, and fails, changing nothing, when the file was
+  // changed after this open, another file was put in its place, or the name no longer
+  // leads to it. A target that does not exist is refused.
+  bool openForRewrite();
+  // The file replaced, open for reading (openForRewrite); nullptr otherwise.
+  QIODevice* original() { return original_ >= 0 ? &originalDevice_ : nullptr; }
+  int originalHandle() const { return original_; }
+  // commit() failed because the file opened by openForRewrite is no longer the one to
+  // replace, or no longer as it was (errorString says which).
+  bool originalChanged() const { return originalChanged_; }
   bool write(const char* data, qint64 size);
   bool write(const QByteArray& data) { return write(data.constData(), data.size()); }
   // Copies `size` bytes from `source` at its current position; a short read fails.
@@ -33,16 +49,27 @@ class SafeWriter {
   // Renames the finished copy over the target. False (and the original untouched) on failure.
   bool commit();
   void cancel();
+  // After a commit: the new file as it was written (its first `head` and last `tail` bytes
+  // in the digest), for a later write that must find it so.
+  FileSnapshot written(qint64 head, qint64 tail) const;
 
   bool failed() const { return failed_; }
   QString errorString() const { return error_; }
 
  private:
   bool fail(const QString& why);
+  // Why the file openForRewrite opened is no longer the one to replace; empty when it is.
+  QString whyOriginalChanged() const;
+  void closeHandles();
 
   QString target_;
   QString replaced_;  // the file the copy replaces: the target, or the end of its chain of links
   std::unique_ptr<SaveCopy> copy_;
+  int original_ = -1;  // the file replaced, open for reading (openForRewrite)
+  FileState originalState_;
+  QFile originalDevice_;
+  int written_ = -1;  // the new file, after a commit
+  bool originalChanged_ = false;
   QString error_;
   bool failed_ = false;
 };

@@ -142,7 +142,7 @@ bool SaveCopy::create(const QString& target, mode_t mode, bool exactMode, QStrin
     // Noted before it exists: a save killed at any moment after this is found at the start.
     const QString note = writeNote(path);
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           exactMode ? 0600 : (mode & 0777));
     if (fd < 0) {
       const int why = errno;

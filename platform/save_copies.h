@@ -33,6 +33,7 @@ class SaveCopy {
   // those when `exactMode`, else as the process's umask lets them. False, with `error`, when
   // the folder does not take a new file.
   bool create(const QString& target, mode_t mode, bool exactMode, QString* error);
+  // The copy, open for writing and reading (a writer may look at what it wrote).
   int handle() const { return handle_; }
   // Flushes the copy and renames it over its target; false, with `error` and the copy
   // removed, when it cannot be.

@@ -72,6 +72,8 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
     }
     AddReadEntry(written, fileName);
   }
+  // Entries stated but none named: read as an empty playlist, nothing would come in unsaid.
+  if (Entries.empty() && Skipped.empty()) return invalid();
   return true;
 }
 

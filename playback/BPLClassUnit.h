@@ -8,7 +8,8 @@
 class TBPLClass : public TPlaylistIOClass {
  public:
   // An unreadable or unparsable file, or one whose playlist element lacks a numeric
-  // "num_entries" or gives 0 over entry elements, is reported to the user here (dialogs
+  // "num_entries", gives 0 over entry elements or states entries but names none (no entry
+  // element with a "Playstring"), is reported to the user here (dialogs
   // seam) and yields no entries; the call then returns true, since the caller has nothing
   // left to report. A count of 0 without entries is an empty playlist, as written here.
   // A relative "Playstring" path is taken from the playlist's folder, and entries are kept

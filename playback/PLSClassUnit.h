@@ -1,6 +1,8 @@
 #pragma once
 // PLS playlist files: an INI-like "[playlist]" section with File, Title and Length keys
-// numbered from 1, then NumberOfEntries and Version.
+// numbered from 1, then NumberOfEntries and Version. Read as INI readers read them (keys in
+// any case, blanks around "=" taken off, entries by their numbers); a file that states
+// entries, or holds keys of entries, but names no file fails, saying so.
 
 #include "playback/PlaylistIOClassUnit.h"
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QUrl>
 #include <cmath>
 
 #include "playback/PlaylistPath.h"
@@ -119,9 +118,12 @@ QString TPlaylistIOClass::WithPlaylistFolder(const QString& path, const QString&
 }
 
 void TPlaylistIOClass::AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile) {
-  QString path = written.Path;
-  if (path.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) path = QUrl(path).toLocalFile();
-  const QString full = path.isEmpty() ? path : WithPlaylistFolder(path, playlistFile);
+  const std::optional<QString> path = LocalPlaylistPath(written.Path);
+  if (!path) {  // an address of another host or scheme: no file of this machine
+    Skipped << written.Path;
+    return;
+  }
+  const QString full = path->isEmpty() ? *path : WithPlaylistFolder(*path, playlistFile);
   // A missing file stays an entry (shown unavailable); something there that is no regular
   // file (a folder, a pipe, a device) would only block or fail the player.
   const QFileInfo info(full);

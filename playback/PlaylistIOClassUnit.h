@@ -27,7 +27,8 @@ class TPlaylistIOClass {
 
   QString PictureFile;  // the picture named in an extended M3U file (M3U only)
   std::vector<TPlaylistIOEntry> Entries;
-  QStringList Skipped;  // after a load: the entries, as written, that name no playable kind
+  // After a load: the entries, as written, that name no playable kind or no file here.
+  QStringList Skipped;
 
   virtual bool LoadFromFile(const QString& fileName) = 0;
   virtual bool SaveToFile(const QString& fileName) = 0;
@@ -75,9 +76,10 @@ class TPlaylistIOClass {
   // Shared rules of the readers: a non-absolute path gets the playlist's folder in front of
   // it, and every path is cleaned of "." and ".." steps (CleanPlaylistPath), so an entry
   // "../Music/x.mp3" names the file as every other list does; a "file://" address is read
-  // as its local path; a path of an audio kind the program plays becomes an entry with the
-  // title and length the file gives, whether or not the file is there; any other path, or
-  // one where something other than a regular file stands, goes into Skipped.
+  // as its local path (LocalPlaylistPath); a path of an audio kind the program plays becomes
+  // an entry with the title and length the file gives, whether or not the file is there;
+  // any other path, one where something other than a regular file stands, and an address
+  // that names no file of this machine (another host, another scheme) go into Skipped.
   void AddReadEntry(const TPlaylistIOEntry& written, const QString& playlistFile);
   // AddReadEntry for each entry as written, after CheckEntryCount.
   bool AddReadEntries(const std::vector<TPlaylistIOEntry>& written, const QString& playlistFile);

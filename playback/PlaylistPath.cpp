@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "playback/PlaylistText.h"
+
 namespace {
 
 // No "." or ".." step, no doubled or trailing slash: the path is its clean form already
@@ -31,4 +33,40 @@ QString CleanPlaylistPath(const QString& Path) {
   if (slash <= 0) return clean;
   const QString folder = QFileInfo(Path.left(slash)).canonicalFilePath();
   return folder.isEmpty() ? clean : folder + Path.mid(slash);
+}
+
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The length of the scheme of an address ("http" of "http://..."): letters, digits, "+",
+// "-" and "." after a first letter, followed by "://". 0 when the name is no address: as
+// players read it, "file: one.mp3", "c:\music" or "file:/music" is a name.
+qsizetype schemeLength(const QString& Name) {
+  if (Name.isEmpty() || !isAsciiLetter(Name.front())) return 0;
+  for (qsizetype i = 1; i < Name.size(); ++i) {
+    const QChar c = Name[i];
+    if (c == u':') return QStringView(Name).mid(i).startsWith(QLatin1String("://")) ? i : 0;
+    if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<QString> LocalPlaylistPath(const QString& Written) {
+  const qsizetype scheme = schemeLength(Written);
+  if (scheme == 0) return Written;
+  if (QStringView(Written).left(scheme).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  // "file://host/path": only this machine's files, named without a host or as "localhost".
+  const QStringView rest = QStringView(Written).mid(scheme + 3);
+  const qsizetype slash = rest.indexOf(u'/');
+  if (slash < 0) return std::nullopt;
+  const QStringView host = rest.left(slash);
+  if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+  const QByteArray escaped = rest.mid(slash).toUtf8();
+  // An escaped "/" would join two names into one; a NUL would cut the name short.
+  const QByteArray lower = escaped.toLower();
+  if (lower.contains("%2f") || lower.contains("%00")) return std::nullopt;
+  return playlist_text::decode(QByteArray::fromPercentEncoding(escaped));
 }

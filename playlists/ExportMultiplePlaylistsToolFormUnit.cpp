@@ -12,6 +12,8 @@
 #include "controls/KZRFolderDialog.h"
 #include "controls/KZRSpeedButton.h"
 #include "core/GeneralDataModule.h"
+#include "core/PlaylistExportTitles.h"
+#include "core/RegVantor.h"
 #include "core/SafeFileName.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/dialogs.h"
@@ -123,6 +125,7 @@ QStringList TExportMultiplePlaylistsToolForm::ExportTicked() {
   const QString extension = FormatComboBox->currentText();
   const QString folder = TGeneralDataModule::IncludeBackslash(DestinationEdit->text());
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(format, true, false);
+  const QString titleFormat = module->RegVantor->GetPlaylistExportInfoFormat();
   QSet<QString> used;  // the files of this run: a second playlist never goes into one
   auto numbered = [&](const QString& Name) {
     for (int n = 1;; ++n) {
@@ -148,12 +151,7 @@ QStringList TExportMultiplePlaylistsToolForm::ExportTicked() {
         break;  // Cancel (or the question closed) stops; what was written stays
     }
     used.insert(path);
-    writer->Clear();
-    writer->PictureFile = playlist->PictureFile;
-    for (int e = 0; e < playlist->GetCount(); ++e) {
-      const TPlaylistItemEx* entry = playlist->GetItem(e);
-      writer->AddEntry(entry->FileName, entry->FileName, entry->Length);
-    }
+    FillPlaylistWriter(*writer, *playlist, titleFormat);
     if (SavePlaylistFileReported(*writer, path)) written << path;
   }
   return written;

@@ -2,7 +2,8 @@
 // "Export Multiple Playlists": writes every ticked stored playlist into one folder, one file
 // each, named after the playlist made into one safe file name. A file that exists is only
 // replaced after asking (Yes replaces, No numbers the new one "name(n).EXT", Cancel stops);
-// two playlists never go into one file.
+// two playlists never go into one file. M3U and PLS files are written extended, their
+// entries titled by "Playlist Export Format", as every export titles them.
 //
 // The playlist manager creates it with TToolBaseForm::CreateTool and runs exec(); OK
 // exports before the dialog closes.

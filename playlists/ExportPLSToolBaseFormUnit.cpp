@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "core/FirstInstance.h"
+#include "core/PlaylistExportTitles.h"
 #include "core/RegVantor.h"
 #include "core/SafeFileName.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -284,10 +285,6 @@ bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx
   // form has.
   const bool extended = options.Extended || (options.Format == TExportPlaylistOptions::M3U && !Playlist.PictureFile.isEmpty());
   std::unique_ptr<TPlaylistIOClass> writer = MakePlaylistWriter(options.Format, extended, options.Relative);
-  writer->PictureFile = Playlist.PictureFile;
-  for (int i = 0; i < Playlist.GetCount(); ++i) {
-    const TPlaylistItemEx* item = Playlist.GetItem(i);
-    writer->AddEntry(item->FileName, item->Title, item->Length);
-  }
+  FillPlaylistWriter(*writer, Playlist, settings.GetPlaylistExportInfoFormat());
   return SavePlaylistFileReported(*writer, options.TargetFileName);
 }

@@ -88,6 +88,8 @@ class TExportPLSDialogRunner : public IExportPlaylistDialog {
 };
 
 // Exports one stored playlist through the dialog, with the settings under "Tools\Playlist
-// Export" preset and stored back. True when written; a failed write is reported.
+// Export" preset and stored back; its entries are titled by "Playlist Export Format", as
+// every export titles them (FillPlaylistWriter). True when written; a failed write is
+// reported.
 bool ExportStoredPlaylist(TStandardDatabaseDataModule& Module, const TPlaylistEx& Playlist,
                           IExportPlaylistDialog& Dialog);

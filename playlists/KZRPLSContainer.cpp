@@ -10,6 +10,7 @@
 #include "core/IdleTasks.h"
 #include "core/KZRRecordFill.h"
 #include "core/PathChanges.h"
+#include "core/PlaylistExportTitles.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
@@ -180,8 +181,7 @@ QString TKZRPLSContainer::ExportTitle(TKZRNode* Node, const QStringList& Parts) 
     readItemTags(Node, item->FileName, item);
     model_->Refresh(Node);
   }
-  const QString fromTags = Node->Data.Available ? TKZRContainer::ExportTitle(Node, Parts) : QString();
-  return fromTags.isEmpty() ? item->Title : fromTags;
+  return PlaylistEntryTitle(Node->Data.Available ? &Node->Data : nullptr, Parts, item->Title);
 }
 
 void TKZRPLSContainer::RereadRow(TKZRNode* Node) {

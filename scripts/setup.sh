@@ -20,6 +20,8 @@ packages=(
   # tests and their independent peers
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3-mutagen vorbis-tools libxml2-utils poppler-utils sqlite3 lame twolame ffmpeg id3v2 strace e2fsprogs
+  # another tagger writing beside the program (its own ID3v2.4 layout, file times kept)
+  eyed3
   # a player's playlist parser (M3U, PLS), read from python: the peer of the playlist files
   python3-gi gir1.2-totemplparser-1.0
   # the request layer's https servers: their certificates
@@ -32,9 +34,11 @@ packages=(
   # the burner's peers: isoinfo reads the volume, bsdtar extracts the image
   genisoimage libarchive-tools
   xvfb xauth
+  # the small-screen test: a real window manager on the virtual screen, and xwininfo reading its frames
+  openbox x11-utils
   # scripts/test-busy.sh: the suite on a machine kept busy on purpose
   stress-ng
-  # benchmarks only: the peer tag reader the loads are measured against
+  # the peer tag reader the loads are measured against, and the tag tests' second peer
   libtag1-dev
 )
 

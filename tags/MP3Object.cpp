@@ -23,6 +23,7 @@
 #include "tags/genre_class.h"
 #include "tags/id31_class.h"
 #include "tags/id32_error.h"
+#include "tags/media_file.h"
 #include "tags/mpeg_stream_data.h"
 #include "tags/write_access.h"
 
@@ -90,7 +91,7 @@ TagHead readTagHead(QByteArrayView Bytes) {
 }
 
 // The head of the tag at the start of a file; Total -1 without "ID3".
-TagHead readFileTagHead(QFile& File) {
+TagHead readFileTagHead(QIODevice& File) {
   if (!File.seek(0)) return {};
   return readTagHead(File.read(ID3v2HeaderSize));
 }
@@ -124,29 +125,6 @@ bool ensureFreeSpace(const QString& Name, qint64 Required) {
     if (Answer == FreeSpaceOK) return true;
     if (Answer != FreeSpaceRetry) return false;
   }
-}
-
-// Writes Bytes at Offset of an existing file, in place. False on any short write.
-bool writeInPlace(const QString& Name, qint64 Offset, const QByteArray& Bytes, QString& Error) {
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-    Error = File.errorString();
-    return false;
-  }
-  if (!File.seek(Offset)) {
-    Error = File.errorString();
-    return false;
-  }
-  qint64 Done = 0;
-  while (Done < Bytes.size()) {
-    const qint64 n = File.write(Bytes.constData() + Done, Bytes.size() - Done);
-    if (n <= 0) {
-      Error = File.errorString();
-      return false;
-    }
-    Done += n;
-  }
-  return File.flush();
 }
 
 }  // namespace
@@ -300,6 +278,7 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   StreamEnd = 0;
   AudioSize = 0;
   LoadedFileSize = 0;
+  LoadedFile = {};
 
   // Every reader below asks the file for its size; this one measures it once, together
   // with the time, when it opens the file. An object that reads a folder keeps a reader of
@@ -403,10 +382,12 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   }
 
   // Lyrics3. Nearly every file lacks the trailer's mark: those need no detection.
+  qint64 Lyrics3Size = 0;
   const qint64 TrailerEnd = Size - Trailing - TailStart;  // where the trailer would end in Tail
   const bool MayHaveLyrics3 = !TailWhole || TrailerEnd < TLyrics3Object::TrailerSize ||
                               holds(Tail.first(TrailerEnd).last(TLyrics3Object::TrailerSize), "LYRICS200");
   if (MayHaveLyrics3 && Lyrics3Tag->Detect(File, Trailing) && Lyrics3Tag->TagSize <= Size - Trailing) {
+    Lyrics3Size = Lyrics3Tag->TagSize;
     if (!InfoOnly) TagBits += BitLyrics3;
     if (WithAudio || (!InfoOnly && ReadLyrics3)) {
       Lyrics3Tag->ReadFromStream(File);
@@ -439,6 +420,22 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
       FreeAudioData();
       Ok = false;
     }
+  }
+  // What a save of this load must find the file still to be: its state, and where needed the
+  // bytes of its tags (the ID3v2 tag or the Ogg headers at the start, the ID3v1 and Lyrics3
+  // tags at the end), or of the whole file for a load that holds its audio. A quick load is
+  // never saved: its state is all it keeps.
+  if (Mode == LoadMode::Quick) {
+    LoadedFile.state = File.state();
+    LoadedFile.settled = LoadedFile.state.settled();
+  } else {
+    qint64 Head = std::max<qint64>(AudioStart, std::min<qint64>(Size, ID3v2HeaderSize));
+    if (const TOggVorbisAudioType* Ogg = OggReader(); Ogg && Ogg->GetHeaderEnd() > Head) Head = Ogg->GetHeaderEnd();
+    if (WithAudio) Head = Size;
+    const qint64 Tail = std::max(std::min(Size, ID3v1Size), Trailing + Lyrics3Size);
+    LoadedFile = platform::FileSnapshot::of(
+        File, Head, Tail,
+        SnapshotBytes ? platform::FileSnapshot::Digest::Always : platform::FileSnapshot::Digest::WhenUnsettled);
   }
   if (ShowTagErrors && HasLoadErrors()) ShowLoadErrors();
   return Ok;
@@ -562,9 +559,20 @@ quint8 TMP3Object::CheckFreeDiskSpace(const QString& Name, qint64 Required) {
   }
 }
 
+bool TMP3Object::RefuseChangedFile(const QString& Name) {
+  WriteRefusedAsChanged = true;
+  errorBox(SaveRefusedAsChangedText(Name));
+  return false;
+}
+
 bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool WriteID3v2, bool WriteLyrics3,
                                  const QString& ErrorPrefix) {
-  WriteAccess Access(Name, OverrideReadOnly);
+  WriteRefusedAsChanged = false;
+  // The audio in memory is the file's as the load read it: it goes back only into that
+  // file, as it was then.
+  platform::FileSnapshot Expected = LoadedFile;
+  WriteAccess Access(Name, OverrideReadOnly, false, &Expected);
+  if (Access.ChangedSinceSeen()) return RefuseChangedFile(Name);
   if (Access.refused()) return false;
 
   QString Error;
@@ -582,10 +590,19 @@ bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool Writ
     const qint64 NewSize = ID3v2.size() + AudioData.size() + Lyrics3.size() + ID3v1.size();
     if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
     platform::SafeWriter Writer(Name);
-    if (AudioData.isEmpty()) Error = QStringLiteral("Couldn't save the file. 0 bytes written.");
-    else if (!(Writer.open() && Writer.write(ID3v2.data()) && Writer.write(AudioData) &&
-               Writer.write(Lyrics3.data()) && Writer.write(ID3v1.data()) && Writer.commit()))
+    if (AudioData.isEmpty()) {
+      Error = QStringLiteral("Couldn't save the file. 0 bytes written.");
+    } else if (!Writer.openForRewrite()) {
       Error = Writer.errorString();
+    } else if (!Expected.matches(Writer.originalHandle())) {
+      return RefuseChangedFile(Name);
+    } else if (Writer.write(ID3v2.data()) && Writer.write(AudioData) && Writer.write(Lyrics3.data()) &&
+               Writer.write(ID3v1.data()) && Writer.commit()) {
+      LoadedFile = Writer.written(NewSize, 0);
+    } else {
+      if (Writer.originalChanged()) WriteRefusedAsChanged = true;
+      Error = Writer.errorString();
+    }
   }
   if (Error.isEmpty()) return true;
   errorBox(ErrorPrefix + Error + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
@@ -660,13 +677,10 @@ QString changedTagText(const QString& Name) {
       .arg(Name);
 }
 
-// Why the media file's present tag is not the one the caller measured (-1 for none); empty
-// when it is. A tag whose header cannot be read is said to be so: the caller may not have
-// known it was there.
-QString mediaTagProblem(const QString& Name, qint64 TagSize) {
-  QFile File(Name);
-  if (!File.open(QIODevice::ReadOnly))
-    return QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name);
+// Why the media file's present tag, read from the file open as File, is not the one the
+// caller measured (-1 for none); empty when it is. A tag whose header cannot be read is said
+// to be so: the caller may not have known it was there.
+QString mediaTagProblem(QIODevice& File, const QString& Name, qint64 TagSize) {
   const qint64 FileSize = File.size();
   const TagHead Head = readFileTagHead(File);
   const qint64 Present = Head.Found ? Head.Total : (File.seek(0) && File.read(3) == "ID3" ? -2 : -1);
@@ -675,12 +689,19 @@ QString mediaTagProblem(const QString& Name, qint64 TagSize) {
   return Present == (TagSize < 0 ? -1 : TagSize) ? QString() : changedTagText(Name);
 }
 
+// How many of the file's last bytes a snapshot of a file after a commit looks at: those the
+// snapshot the commit was checked against looked at, and at least an ID3v1 tag's.
+qint64 tailAfterCommit(const platform::FileSnapshot* Expected) {
+  return std::max<qint64>(ID3v1Size, Expected ? Expected->tailSize : 0);
+}
+
 }  // namespace
 
 // Writes a new file: the cached tag's frames under a fresh header with Padding zero bytes
-// (or no tag at all for an empty cached tag), then everything after the old tag.
+// (or no tag at all for an empty cached tag), then everything after the old tag, read from
+// the file the new one replaces.
 bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
-                                    qint64 CachedTagSize, qint64 Padding) {
+                                    qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected) {
   QByteArray Cached;
   quint8 Version = WriteID3v24 ? 4 : 3;
   if (!readCachedTag(CacheFileName, CachedTagSize, Cached, Version)) {
@@ -689,9 +710,16 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
   }
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
-  QFile Media(Name);
-  if (!Media.open(QIODevice::ReadOnly)) {
-    errorBox(QStringLiteral("Error reading MPEG (RePad). 0 bytes read."));
+  platform::SafeWriter Writer(Name);
+  if (!Writer.openForRewrite()) {
+    errorBox(QStringLiteral("Error reading MPEG (RePad). 0 bytes read.") + QStringLiteral("\r") +
+             Writer.errorString());
+    return false;
+  }
+  if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
+  QIODevice& Media = *Writer.original();
+  if (const QString Problem = mediaTagProblem(Media, Name, OldTagSize); !Problem.isEmpty()) {
+    errorBox(Problem);
     return false;
   }
   const qint64 RestStart = qMax<qint64>(0, OldTagSize);
@@ -707,28 +735,26 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
     }
   }
   if (RestSize < 0 || !ensureFreeSpace(Name, NewTag.size() + RestSize + FreeSpaceMargin)) return false;
-  platform::SafeWriter Writer(Name);
-  if (Writer.open() && Writer.write(NewTag) && Media.seek(RestStart) && Writer.copyFrom(Media, RestSize) &&
-      Writer.commit())
+  if (Writer.write(NewTag) && Media.seek(RestStart) && Writer.copyFrom(Media, RestSize) && Writer.commit()) {
+    LoadedFile = Writer.written(std::max<qint64>(NewTag.size(), ID3v2HeaderSize), tailAfterCommit(Expected));
     return true;
+  }
+  if (Writer.originalChanged()) WriteRefusedAsChanged = true;
   errorBox(QStringLiteral("Error saving tag for file...") + QStringLiteral("\r") + Writer.errorString() +
            QStringLiteral("\r") + QStringLiteral(" File:") + Name);
   return false;
 }
 
 bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
-                                       qint64 CachedTagSize, qint64 Padding) {
-  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
-    errorBox(Problem);
-    return false;
-  }
+                                       qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected) {
+  WriteRefusedAsChanged = false;
   // A tag without frames: the file keeps no ID3v2 tag at all.
   if (CachedTagSize <= ID3v2HeaderSize) {
-    if (OldTagSize <= 0) return true;
-    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, -1, 0);
+    if (OldTagSize <= 0) return WriteTagInPlace(Name, OldTagSize, QByteArray(), Expected);
+    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, -1, 0, Expected);
   }
   if (OldTagSize - CachedTagSize > Padding || OldTagSize < CachedTagSize)
-    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
+    return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding, Expected);
 
   // In place: the frames under a fresh header that keeps the old size, zero-filled.
   QByteArray Cached;
@@ -739,18 +765,14 @@ bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& Cache
   }
   QByteArray Block = freshTagHeader(Version, OldTagSize - ID3v2HeaderSize) + Cached.mid(ID3v2HeaderSize);
   Block.append(QByteArray(OldTagSize - Block.size(), 0));
-  WriteAccess Access(Name, OverrideReadOnly);
-  if (Access.refused()) return false;
-  QString Error;
-  if (writeInPlace(Name, 0, Block, Error)) return true;
-  errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") + Error);
-  return false;
+  return WriteTagInPlace(Name, OldTagSize, Block, Expected);
 }
 
-bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& CacheFileName, qint64 Size) {
-  const QString Problem = Size <= ID3v2HeaderSize ? changedTagText(Name) : mediaTagProblem(Name, Size);
-  if (!Problem.isEmpty()) {
-    errorBox(Problem);
+bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& CacheFileName, qint64 Size,
+                                        const platform::FileSnapshot* Expected) {
+  WriteRefusedAsChanged = false;
+  if (Size <= ID3v2HeaderSize) {
+    errorBox(changedTagText(Name));
     return false;
   }
   QByteArray Cached;
@@ -759,24 +781,42 @@ bool TMP3Object::WriteSameSizeCachedTag(const QString& Name, const QString& Cach
     errorBox(QStringLiteral("Error reading tag. 0 bytes read."));
     return false;
   }
-  WriteAccess Access(Name, OverrideReadOnly);
-  if (Access.refused()) return false;
-  QString Error;
-  if (writeInPlace(Name, 0, Cached, Error)) return true;
-  errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") + Error);
-  return false;
+  return WriteTagInPlace(Name, Size, Cached, Expected);
 }
 
-bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
-                                      qint64 CachedTagSize, qint64 Padding) {
-  if (const QString Problem = mediaTagProblem(Name, OldTagSize); !Problem.isEmpty()) {
+bool TMP3Object::WriteTagInPlace(const QString& Name, qint64 OldTagSize, const QByteArray& Block,
+                                 const platform::FileSnapshot* Expected) {
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  TMediaFileInPlace Media;
+  if (!Media.Open(Name)) {
+    errorBox(QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name) + QStringLiteral("\r") +
+             Media.ErrorString());
+    return false;
+  }
+  if (Expected && !Expected->matches(Media.Handle())) return RefuseChangedFile(Name);
+  if (const QString Problem = mediaTagProblem(Media.Device(), Name, OldTagSize); !Problem.isEmpty()) {
     errorBox(Problem);
     return false;
   }
-  return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding);
+  if (!Block.isEmpty() && !Media.WriteAt(0, Block)) {
+    errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") +
+             Media.ErrorString());
+    return false;
+  }
+  LoadedFile = Media.Snapshot(std::max<qint64>(OldTagSize, ID3v2HeaderSize), tailAfterCommit(Expected));
+  return true;
 }
 
-bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFileName) {
+bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
+                                      qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected) {
+  WriteRefusedAsChanged = false;
+  return CommitRewrittenTag(Name, CacheFileName, OldTagSize, CachedTagSize, Padding, Expected);
+}
+
+bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFileName,
+                                     const platform::FileSnapshot* Expected) {
+  WriteRefusedAsChanged = false;
   QByteArray Cached;
   if (!readWhole(CacheFileName, 1 << 20, Cached) || Cached.size() < ID3v1Size || !Cached.startsWith("TAG")) {
     errorBox(QStringLiteral("Error reading ID3v1.x tag. 0 bytes read."));
@@ -785,25 +825,34 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
   Cached.truncate(ID3v1Size);
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
-  QFile Media(Name);
-  if (!Media.open(QIODevice::ReadOnly)) {
+  TMediaFileInPlace Media;
+  if (!Media.Open(Name)) {
     errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") +
-             Media.errorString());
+             Media.ErrorString());
     return false;
   }
-  const qint64 Size = Media.size();
-  const bool HadTag = TID31Object::HasTag(Media);
+  if (Expected && !Expected->matches(Media.Handle())) return RefuseChangedFile(Name);
+  const qint64 Size = Media.Size();
+  const bool HadTag = TID31Object::HasTag(Media.Device());
   const qint64 At = HadTag ? Size - ID3v1Size : Size;
-  Media.close();
+  const qint64 Head = Expected ? Expected->headSize : ID3v2HeaderSize;
   // A tag that holds nothing is not added to a file without one.
-  if (!HadTag && isEmptyID3v1(Cached)) return true;
-  QString Error;
-  if (writeInPlace(Name, At, Cached, Error)) return true;
-  errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") + Error);
+  if (!HadTag && isEmptyID3v1(Cached)) {
+    LoadedFile = Media.Snapshot(Head, tailAfterCommit(Expected));
+    return true;
+  }
+  if (Media.WriteAt(At, Cached)) {
+    LoadedFile = Media.Snapshot(Head, tailAfterCommit(Expected));
+    return true;
+  }
+  errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") +
+           Media.ErrorString());
   return false;
 }
 
-bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& CacheFileName) {
+bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& CacheFileName,
+                                       const platform::FileSnapshot* Expected) {
+  WriteRefusedAsChanged = false;
   if (!QFileInfo::exists(CacheFileName)) return true;
   QByteArray Cached;
   if (!readWhole(CacheFileName, 1000000, Cached) ||
@@ -814,11 +863,13 @@ bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& Cache
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   LastTagFileSize = Cached.size();
-  QFile Media(Name);
-  if (!Media.open(QIODevice::ReadOnly)) {
-    errorBox(QStringLiteral("(L3) Error reading MPEG Data. ") + Media.errorString());
+  platform::SafeWriter Writer(Name);
+  if (!Writer.openForRewrite()) {
+    errorBox(QStringLiteral("(L3) Error reading MPEG Data. ") + Writer.errorString());
     return false;
   }
+  if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
+  QIODevice& Media = *Writer.original();
   const qint64 Size = Media.size();
   QByteArray ID3v1;
   qint64 Trailing = 0;
@@ -832,10 +883,11 @@ bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& Cache
   const qint64 Body = Size - Trailing;
   const qint64 NewSize = Body + Cached.size() + ID3v1.size();
   if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
-  platform::SafeWriter Writer(Name);
-  if (Writer.open() && Media.seek(0) && Writer.copyFrom(Media, Body) && Writer.write(Cached) && Writer.write(ID3v1) &&
-      Writer.commit())
+  if (Media.seek(0) && Writer.copyFrom(Media, Body) && Writer.write(Cached) && Writer.write(ID3v1) && Writer.commit()) {
+    LoadedFile = Writer.written(Expected ? Expected->headSize : ID3v2HeaderSize, Cached.size() + ID3v1.size());
     return true;
+  }
+  if (Writer.originalChanged()) WriteRefusedAsChanged = true;
   errorBox(QStringLiteral("Error writing cached L3 tag. 0 bytes written.") + QStringLiteral("\r") +
            Writer.errorString() + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
   return false;

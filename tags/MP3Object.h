@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/file_snapshot.h"
 #include "tags/AbstractAudioType.h"
 #include "tags/id31_class.h"
 #include "tags/id32_class.h"
@@ -71,6 +72,16 @@ class TMP3Object {
   std::unique_ptr<TLyrics3Object> Lyrics3Tag;
   qint64 FileDateTime = 0;  // last modification, ms since the epoch, at load time
   qint64 LoadedFileSize = 0;  // bytes of the file the last load opened (0 when it could not)
+  // The file as the last load found it (or as this object's last write left it): every
+  // write of what was loaded (a tag made from it, its audio, its comments) checks the file
+  // it writes against it, and refuses to write a file another program changed meanwhile.
+  // The bytes of the file's tags are in it when its times cannot vouch for them, and always
+  // with SnapshotBytes (an editor's load, whose file may be renamed before it is saved).
+  platform::FileSnapshot LoadedFile;
+  bool SnapshotBytes = false;
+  // The last write was refused because the file had changed since it was read (the user
+  // was told so).
+  bool WriteRefusedAsChanged = false;
   bool OverrideReadOnly = false;
   qint64 AudioSize = 0;
   qint64 AudioStart = 0;
@@ -124,20 +135,29 @@ class TMP3Object {
   using FreeSpaceProbe = qint64 (*)(const QString& Path);
   static void SetFreeSpaceProbe(FreeSpaceProbe Probe);
 
+  // Writes the tags before and after the audio that LoadWithAudioData read, into the file it
+  // read them from, as it was then (LoadedFile); a file changed since is refused.
   bool SaveFile(const QString& FileName, bool WriteID3v1, bool WriteID3v2, bool WriteLyrics3);
   bool WipeTags(const QString& FileName, bool KeepID3v1, bool KeepID3v2, bool KeepLyrics3);
   bool WipeOggComments(const QString& FileName, const QString& TempFileName);
 
   // ---- Commits of cached tags. Sizes are total tag sizes as GetTagSizeOfFile gives
   // them (-1: no ID3v2 tag). Each checks the sizes against the files, reports failure
-  // with a message and false, and leaves the media file unchanged on failure.
+  // with a message and false, and leaves the media file unchanged on failure. With Expected
+  // (the file as the load the cached tag was made from found it), a file that is no longer
+  // so is refused (WriteRefusedAsChanged). The file is opened once, its links followed once:
+  // what is read of it and what is written are of the same file. A commit that went
+  // through leaves the file as written in LoadedFile.
   bool WriteSmallerCachedTag(const QString& FileName, const QString& CacheFileName, qint64 OldTagSize,
-                             qint64 CachedTagSize, qint64 Padding);
-  bool WriteSameSizeCachedTag(const QString& FileName, const QString& CacheFileName, qint64 Size);
+                             qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected = nullptr);
+  bool WriteSameSizeCachedTag(const QString& FileName, const QString& CacheFileName, qint64 Size,
+                              const platform::FileSnapshot* Expected = nullptr);
   bool WriteLargerCachedTag(const QString& FileName, const QString& CacheFileName, qint64 OldTagSize,
-                            qint64 CachedTagSize, qint64 Padding);
-  bool WriteCachedID3v1Tag(const QString& FileName, const QString& CacheFileName);
-  bool WriteCachedLyrics3Tag(const QString& FileName, const QString& CacheFileName);
+                            qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected = nullptr);
+  bool WriteCachedID3v1Tag(const QString& FileName, const QString& CacheFileName,
+                           const platform::FileSnapshot* Expected = nullptr);
+  bool WriteCachedLyrics3Tag(const QString& FileName, const QString& CacheFileName,
+                             const platform::FileSnapshot* Expected = nullptr);
 
   // ---- Plain text and URL frames: get (trimmed, empty when absent), set (empty makes
   // the frame absent), has, remove.
@@ -377,6 +397,11 @@ class TMP3Object {
   // year ("12-24"), or a text no date could be read from ("summer 1999"), shown as it
   // stands. Empty for a whole date and for any other frame.
   QString GetPartialDateText(const QString& FrameID) const;
+  // The encoding date as the lists show it, when a field of whole dates could not show it
+  // as stored: a date stored with its time of day ("2010-05-06 - 07:08"), without its day
+  // or month, a date no calendar has, or a text no date could be read from. Empty without
+  // a TDEN frame and for a whole date alone, which GetEncodedDate gives.
+  QString GetEncodedDateBeyondADay() const;
   // Raises EID32 without a present TDEN frame or for an impossible date.
   QDate GetEncodedDate() const;
   void SetEncodingDate(bool Present, const QDate& Date);
@@ -585,12 +610,16 @@ class TMP3Object {
   // are extracted into OutputFolder.
   QByteArray BuildTagXML(const QString& MediaFileName, const QString& OutputFolder);
   // Sets the file's Ogg comments from the ID3v2 tag in TagFileName (a year keeps the file's
-  // full date of that year).
-  bool SaveOggComments(const QString& OggFileName, const QString& TagFileName, const QString& TempFileName);
+  // full date of that year). TagBase: the file as the load the tag was made from found it.
+  bool SaveOggComments(const QString& OggFileName, const QString& TagFileName, const QString& TempFileName,
+                       const platform::FileSnapshot* TagBase = nullptr);
   // Writes the Ogg reader's fields into OggFileName (a field as the file has it keeps its
   // comments untouched), refusing a read-only file unless read-only files are overridden.
-  // False, with the writer's reason in Error when it has one, when nothing was written.
-  bool WriteOggComments(const QString& OggFileName, QString* Error = nullptr);
+  // The file must be as this object's load found it (or as Base says, for fields made from
+  // an earlier load): a file changed since is refused (WriteRefusedAsChanged). False, with
+  // the writer's reason in Error when it has one, when nothing was written.
+  bool WriteOggComments(const QString& OggFileName, QString* Error = nullptr,
+                        const platform::FileSnapshot* Base = nullptr);
   void SetOggTitle(const QString& Text);
   void SetOggArtist(const QString& Text);
   void SetOggAlbum(const QString& Text);
@@ -616,7 +645,13 @@ class TMP3Object {
   bool RewriteWithTags(const QString& Name, bool WriteID3v1, bool WriteID3v2, bool WriteLyrics3,
                        const QString& ErrorPrefix);
   bool CommitRewrittenTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
-                          qint64 CachedTagSize, qint64 Padding);
+                          qint64 CachedTagSize, qint64 Padding, const platform::FileSnapshot* Expected);
+  // Writes Block over the file's first bytes, where its tag of OldTagSize bytes (-1: none)
+  // is; an empty Block writes nothing (the file is only checked and its snapshot taken).
+  bool WriteTagInPlace(const QString& Name, qint64 OldTagSize, const QByteArray& Block,
+                       const platform::FileSnapshot* Expected);
+  // Says that the file changed since it was read, and notes it; false.
+  bool RefuseChangedFile(const QString& Name);
 
   // Frame helpers of the accessors
   // The const forms only look: they make no frame the tag does not hold.

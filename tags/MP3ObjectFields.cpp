@@ -354,6 +354,23 @@ QString TMP3Object::GetPartialDateText(const QString& FrameID) const {
   return F->GetDisplayDate();
 }
 
+QString TMP3Object::GetEncodedDateBeyondADay() const {
+  const TDateFrame* F = DateFrame(FrameSlotOf<TDateFrame, "TDEN">());
+  if (!F->Present) return {};
+  const auto digits = [](const QString& Part) {
+    return !Part.isEmpty() && std::all_of(Part.begin(), Part.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+  };
+  bool WholeDay = F->Hour.isEmpty() && digits(F->Year) && digits(F->Month) && digits(F->Day);
+  if (WholeDay) {
+    try {
+      F->GetDate();
+    } catch (const EID32&) {
+      WholeDay = false;
+    }
+  }
+  return WholeDay ? QString() : GetEncodedDateText();
+}
+
 QDate TMP3Object::GetEncodedDate() const {
   const TDateFrame* F = DateFrame(FrameSlotOf<TDateFrame, "TDEN">());
   if (!F->Present) throw EID32(QStringLiteral("The file has no encoding date"));

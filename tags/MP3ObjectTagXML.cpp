@@ -10,6 +10,7 @@
 #include "platform/safe_write.h"
 #include "tags/MP3Object.h"
 #include "tags/OggVorbisAudioTypeUnit.h"
+#include "tags/media_file.h"
 #include "tags/write_access.h"
 #include "tags/genre_class.h"
 #include "tags/id32_attachedpicture.h"
@@ -302,7 +303,7 @@ bool TMP3Object::ExportTagXML(const QString& MediaFileName, const QString& Outpu
 // Ogg Vorbis comments
 
 bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagFileName,
-                                 const QString& /*TempFileName*/) {
+                                 const QString& /*TempFileName*/, const platform::FileSnapshot* TagBase) {
   TOggVorbisAudioType* Ogg = OggReader();
   if (!Ogg) return false;
   TMP3Object Tag(WriteID3v24);
@@ -345,17 +346,36 @@ bool TMP3Object::SaveOggComments(const QString& OggFileName, const QString& TagF
   // The editors show a date by its year: another year replaces the year only.
   if (const int Year = Tag.GetUnifiedYearValue(); Year != 0 && Year != TOggVorbisAudioType::YearOfDate(F.Date))
     F.Date = TOggVorbisAudioType::DateWithYear(F.Date, Year);
-  return WriteOggComments(OggFileName);
+  // The tag was made from what the file held at an earlier load: the file must still be as
+  // that load found it (and so as this object's load read it).
+  return WriteOggComments(OggFileName, nullptr, TagBase);
 }
 
-bool TMP3Object::WriteOggComments(const QString& OggFileName, QString* Error) {
+bool TMP3Object::WriteOggComments(const QString& OggFileName, QString* Error, const platform::FileSnapshot* Base) {
+  WriteRefusedAsChanged = false;
   TOggVorbisAudioType* Ogg = OggReader();
   if (!Ogg) return false;
+  // The fields are what the load read, changed by the caller: they are written only into
+  // the file as it was read.
+  platform::FileSnapshot Expected = Base ? *Base : LoadedFile;
   // The file's read-only mark holds here as for every other write of a media file.
-  WriteAccess Access(OggFileName, OverrideReadOnly);
+  WriteAccess Access(OggFileName, OverrideReadOnly, false, &Expected);
+  const auto refused = [&] {
+    WriteRefusedAsChanged = true;
+    if (Error) *Error = SaveRefusedAsChangedText(OggFileName);
+    return false;
+  };
+  if (Access.ChangedSinceSeen()) return refused();
   if (Access.refused()) return false;
   // The comment writer makes its own temporary copy beside the file.
-  return Ogg->WriteComments(OggFileName, Error);
+  platform::FileSnapshot Written;
+  bool Changed = false;
+  if (!Ogg->WriteComments(OggFileName, Error, &Expected, &Written, &Changed)) {
+    WriteRefusedAsChanged = Changed;
+    return false;
+  }
+  LoadedFile = Written;
+  return true;
 }
 
 void TMP3Object::SetOggTitle(const QString& Text) { if (auto* O = OggReader()) O->Fields.Title = Text; }

@@ -4,9 +4,11 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
+#include <optional>
 
 #include "platform/dialogs.h"
 #include "tags/CommentUtils.h"
+#include "tags/media_file.h"
 #include "tags/vorbis_comment_rewriter.h"
 #include "tags/vorbis_headers.h"
 
@@ -26,12 +28,20 @@ const FieldName kFields[] = {
     {"Copyright", &TOggVorbisFields::Copyright},
 };
 
-QString fieldText(const TOggVorbisFields& fields, const FieldName& field) {
+// A field's text as written; the track with its total after a slash ("5/12"), or alone when
+// `plainTrack` (its total then has a comment of its own).
+QString fieldText(const TOggVorbisFields& fields, const FieldName& field, bool plainTrack = false) {
   if (field.text) return fields.*field.text;
   if (fields.TrackNumber == 0) return {};
   QString text = QString::number(fields.TrackNumber);
-  if (fields.TrackTotal != 0) text += QLatin1Char('/') + QString::number(fields.TrackTotal);
+  if (fields.TrackTotal != 0 && !plainTrack) text += QLatin1Char('/') + QString::number(fields.TrackTotal);
   return text;
+}
+
+// The names other taggers keep a track's total under, beside a TRACKNUMBER of the track alone.
+bool isTrackTotalName(const QString& name) {
+  return name.compare(QLatin1String("TRACKTOTAL"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("TOTALTRACKS"), Qt::CaseInsensitive) == 0;
 }
 
 // A number of a track or of a total: 0 to 255, else 0.
@@ -46,6 +56,11 @@ const FieldName* fieldNamed(const QString& name) {
   for (const FieldName& field : kFields)
     if (upper == QLatin1String(field.written).toString().toUpper()) return &field;
   return nullptr;
+}
+
+const FieldName& trackField() {
+  static const FieldName& track = *fieldNamed(QStringLiteral("TRACKNUMBER"));
+  return track;
 }
 
 // How far back from the end the last page's capture pattern is looked for.
@@ -71,7 +86,9 @@ TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>
   TOggVorbisFields fields;
   // A name given more than once shows its first value, as other readers show it.
   QList<const FieldName*> seen;
+  std::optional<quint8> ownTotal;  // the first TRACKTOTAL or TOTALTRACKS
   for (const TStrComment& comment : GetComments(comments)) {
+    if (!ownTotal && !comment.Name.isEmpty() && isTrackTotalName(comment.Name)) ownTotal = trackNumber(comment.Value);
     const FieldName* field = comment.Name.isEmpty() ? nullptr : fieldNamed(comment.Name);
     if (!field || seen.contains(field)) continue;
     seen.append(field);
@@ -84,6 +101,7 @@ TOggVorbisFields TOggVorbisAudioType::FieldsFromComments(const QList<QByteArray>
       fields.TrackTotal = slash < 0 || fields.TrackNumber == 0 ? 0 : trackNumber(comment.Value.mid(slash + 1));
     }
   }
+  if (fields.TrackTotal == 0 && ownTotal) fields.TrackTotal = *ownTotal;
   return fields;
 }
 
@@ -140,6 +158,7 @@ int TOggVorbisAudioType::ReadFromStream(QIODevice& stream, qint64 id3v2Size, boo
     NominalBitRate = nominal >= 16 && nominal <= 350 ? int(nominal) : 0;
     Samples = lastGranule(stream, size, headers.serial);
   }
+  HeaderEnd = headers.packetCount == 3 ? headers.headerEnd : 0;
   if (headers.parsed) {
     CodecValid = true;
     CodecChannels = headers.channels;
@@ -156,7 +175,9 @@ void TOggVorbisAudioType::AssignTo(TAbstractAudioType& dest) const {
   if (auto* oggDest = dynamic_cast<TOggVorbisAudioType*>(&dest)) *oggDest = *this;
 }
 
-bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString* error) {
+bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString* error,
+                                  const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                  bool* changed) {
   const TOggVorbisFields mine = Fields;
   const auto edit = [&](const QList<QByteArray>& current) {
     QList<QByteArray> result;
@@ -165,12 +186,41 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
     // first one keeps its place and its name as stored ("TITLE=" stays "TITLE="), the others
     // go; a field the file did not have is added under the name the program writes.
     const TOggVorbisFields theirs = FieldsFromComments(current);
-    QList<const FieldName*> changed;
-    for (const FieldName& field : kFields)
-      if (fieldText(mine, field) != fieldText(theirs, field)) changed.append(&field);
-    QList<const FieldName*> placed;
+    // A file that keeps its track's total in a comment of its own, beside a TRACKNUMBER
+    // without a slash, gets the track alone there and the total in that comment. When the
+    // track or its total changes, every such comment that gives another total than the one
+    // written is replaced like a field's.
+    const bool trackChanged = mine.TrackNumber != theirs.TrackNumber || mine.TrackTotal != theirs.TrackTotal;
+    bool ownTotal = false, trackSeen = false, slashedTrack = false;
+    QStringList totalsChanged;  // the names of those, upper-cased
     for (const QByteArray& comment : current) {
       const TStrComment split = SplitComment(comment);
+      if (split.Name.isEmpty()) continue;
+      if (isTrackTotalName(split.Name)) {
+        ownTotal = true;
+        const QString name = split.Name.toUpper();
+        if (trackChanged && trackNumber(split.Value) != mine.TrackTotal && !totalsChanged.contains(name))
+          totalsChanged.append(name);
+      } else if (!trackSeen && fieldNamed(split.Name) == &trackField()) {
+        trackSeen = true;
+        slashedTrack = split.Value.contains(QLatin1Char('/'));
+      }
+    }
+    const bool plainTrack = ownTotal && !slashedTrack;
+    QList<const FieldName*> changed;
+    for (const FieldName& field : kFields)
+      if (fieldText(mine, field, plainTrack) != fieldText(theirs, field, plainTrack)) changed.append(&field);
+    QList<const FieldName*> placed;
+    QStringList totalsPlaced;
+    for (const QByteArray& comment : current) {
+      const TStrComment split = SplitComment(comment);
+      if (!split.Name.isEmpty() && totalsChanged.contains(split.Name.toUpper())) {
+        if (totalsPlaced.contains(split.Name.toUpper())) continue;
+        totalsPlaced.append(split.Name.toUpper());
+        if (mine.TrackTotal != 0)
+          result.append(comment.left(comment.indexOf('=') + 1) + QByteArray::number(mine.TrackTotal));
+        continue;
+      }
       const FieldName* field = split.Name.isEmpty() ? nullptr : fieldNamed(split.Name);
       if (!field || !changed.contains(field)) {
         result.append(comment);
@@ -178,20 +228,24 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
       }
       if (placed.contains(field)) continue;
       placed.append(field);
-      const QString text = fieldText(mine, *field);
+      const QString text = fieldText(mine, *field, plainTrack);
       if (!text.isEmpty()) result.append(comment.left(comment.indexOf('=')) + '=' + text.toUtf8());
     }
     for (const FieldName* field : changed) {
-      const QString text = fieldText(mine, *field);
+      const QString text = fieldText(mine, *field, plainTrack);
       if (!placed.contains(field) && !text.isEmpty()) result.append(QByteArray(field->written) + '=' + text.toUtf8());
     }
     return result;
   };
 
   QString why;
-  switch (rewriteVorbisComments(oggFileName, edit, &why)) {
+  switch (rewriteVorbisComments(oggFileName, edit, &why, expected, written)) {
     case VorbisRewrite::Done:
       return true;
+    case VorbisRewrite::Changed:
+      if (changed) *changed = true;
+      if (error) *error = why.isEmpty() ? SaveRefusedAsChangedText(oggFileName) : why;
+      return false;
     case VorbisRewrite::OpenFailed:
       if (error) *error = QStringLiteral("Cannot open file (Ogg): ") + why;
       return false;
@@ -206,10 +260,12 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   return false;
 }
 
-bool TOggVorbisAudioType::WriteComments(const QString& oggFileName, QString* error) {
-  return Rewrite(oggFileName, false, error);
+bool TOggVorbisAudioType::WriteComments(const QString& oggFileName, QString* error,
+                                        const platform::FileSnapshot* expected, platform::FileSnapshot* written,
+                                        bool* changed) {
+  return Rewrite(oggFileName, false, error, expected, written, changed);
 }
 
 bool TOggVorbisAudioType::WipeComments(const QString& oggFileName, QString* error) {
-  return Rewrite(oggFileName, true, error);
+  return Rewrite(oggFileName, true, error, nullptr, nullptr, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "tags/id32_MCDI.h"
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_commentframe.h"
+#include "tags/id32_compression.h"
 #include "tags/id32_definedids.h"
 #include "tags/id32_error.h"
 #include "tags/id32_functions.h"
@@ -323,10 +324,12 @@ QString frameIDText(QByteArrayView Bytes, quint32 Key, qsizetype Slot, const Sha
   return QString::fromLatin1(Bytes);
 }
 
-// Decodes a frame kept as stored into Target; false when its body cannot be read.
-bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSafe) {
+// Decodes a frame kept as stored into Target, unpacking it within Budget; false when its
+// body cannot be read.
+bool decodeKept(TID32BaseFrame& Target, const TID32KeptFrame& Kept, bool SyncSafe, qint64& Budget) {
   try {
-    const auto Body = DecodableBody(Kept.Stored.Body, Kept.Stored.Flags, Kept.MajorVersion, Kept.TagUnsynchronised);
+    const auto Body =
+        DecodableBody(Kept.Stored.Body, Kept.Stored.Flags, Kept.MajorVersion, Kept.TagUnsynchronised, Budget);
     if (!Body) return false;
     Target.DecodeData(*Body, SyncSafe);
   } catch (const EID32&) {
@@ -534,12 +537,14 @@ void TID32Object::Reset() {
   FromV23Forms.clear();
   OwnFramesInV23.clear();
   CompressedAsRead.clear();
+  TextUnpackLeft = 0;
+  DataUnpackLeft = 0;
   PictureSpans.clear();
   LoadingState = {};
 }
 // Reset names every member: one added to the class must be added there as well (and to the
 // test that compares a reset tag with a new one). The size tells when one was added.
-static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 552,
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 568,
               "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -763,6 +768,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
     HasFooter = hasFooter(Stream, Header);
     // A size beyond the end of the file is a damaged header, not a tag to read.
     if (!Stream.isSequential() && Header.Size > Stream.size() - TID32Header::HeaderSize) throw EID32(TagBuffer);
+    TextUnpackLeft = TextUnpackBudget;
+    DataUnpackLeft = DataUnpackBudgetFor(Stream.isSequential() ? Header.GetTotalSize() : Stream.size());
     const bool WholeTagTransformed =
         (Header.Unsynchronisation && MajorVersion != 4) || Header.ExtendedHeader || MajorVersion == 2;
     // A full load leaves the pictures in a file only while a change of the file after the
@@ -866,13 +873,14 @@ bool startsWithSizeMarker(QByteArrayView Body) {
 
 // The frames of a tag for the quick load, read from the stream as the walk over their
 // headers needs them: picture bodies are skipped on the stream, never read, and stand in
-// the result as empty frames so that they are still counted. Whatever the walk cannot be
-// sure of (a size that does not fit, a size that is not sync-safe, the marker of plain
-// ID3v2.4 sizes) makes it read the whole tag instead, as the full load does. For a full
-// load that leaves the pictures in the file (PictureHeads), a picture's frame keeps the
-// first bytes of its body, its size cut to them, and its place is noted in PictureSpans --
-// unless its flags transform the body (compressed, unsynchronised, ...): that one is read
-// whole.
+// the result as empty frames so that they are still counted; so do the bodies of
+// compressed texts that cannot unpack within their budget (id32_compression.h). Whatever the
+// walk cannot be sure of (a size that does not fit, a size that is not sync-safe, the
+// marker of plain ID3v2.4 sizes) makes it read the whole tag instead, as the full load
+// does. For a full load that leaves the pictures in the file (PictureHeads), a picture's
+// frame keeps the first bytes of its body, its size cut to them, and its place is noted in
+// PictureSpans -- unless its flags transform the body (compressed, unsynchronised, ...):
+// that one is read whole.
 QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& ShortSizes, bool PictureHeads) {
   ShortSizes = false;
   const qint64 Start = TID32Header::HeaderSize;
@@ -925,12 +933,33 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     return Area;
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
-  // Whether the frame whose header is at FrameHeader is a picture whose body is passed over
-  // (all but its first Head bytes). Every frame's id is looked at here.
+  // Whether the body of the frame whose header is at FrameHeader is passed over (all but its
+  // first Head bytes): a picture's; and, in the quick load, a compressed text's that cannot
+  // unpack within what the texts may (id32_compression.h): its stream unpacks to at least
+  // about as many bytes as it holds (zlib adds a few bytes to data it cannot pack), so once
+  // the packed texts handed on and this one hold more than that budget, it is sure to be
+  // spent before this one's end (unless an earlier stream is damaged and yields less). It
+  // stands empty, and the decode tells it past the budget. Every frame's id is looked at here.
   const bool TagUnsynchronised = V24 && Header.Unsynchronisation;
-  const auto passedPicture = [&](const char* FrameHeader) {
-    return isFrameID(QByteArrayView(FrameHeader, 4), "APIC") &&
-           (!PictureHeads || (FrameHeader[9] == 0 && !TagUnsynchronised));
+  qint64 PackedTexts = 0;  // at least what the compressed texts handed on unpack to
+  qint64 CountedUpTo = 0;  // the tag offset after the last frame counted there (a frame
+                           // crossing a block's end is looked at again by the walk after)
+  const auto passedOver = [&](const char* FrameHeader, qint64 FrameStart, qint64 BodySize) {
+    if (isFrameID(QByteArrayView(FrameHeader, 4), "APIC"))
+      return !PictureHeads || (FrameHeader[9] == 0 && !TagUnsynchronised);
+    if (PictureHeads || !IsCompressed({quint8(FrameHeader[8]), quint8(FrameHeader[9])}, Header.MajorVersion))
+      return false;
+    const quint32 Key = idKey(FrameHeader);
+    const bool Text = (sharedIDs().place(Key).Traits & SharedIDs::QuickTrait) || Key == DatedIDs::Year ||
+                      Key == DatedIDs::DayMonth || Key == DatedIDs::Time;
+    if (!Text) return false;
+    // The least a stream of BodySize bytes (its sizes and its zlib header and check sum
+    // among them) unpacks to: stored blocks of 65,535 bytes, 5 bytes of header each.
+    const qint64 AtLeast = std::max<qint64>(0, BodySize - 4 - 6 - 5 * (BodySize / 65535 + 1));
+    if (FrameStart < CountedUpTo) return PackedTexts > TextUnpackBudget;
+    CountedUpTo = FrameStart + HeaderSize + BodySize;
+    PackedTexts += AtLeast;
+    return PackedTexts > TextUnpackBudget;
   };
   const auto headOf = [&](qint64 BodySize) { return PictureHeads ? std::min(BodySize, PictureHeadSize) : 0; };
   // The picture frame whose header lies at HeaderAt in the area, at FileOffset in the file,
@@ -999,7 +1028,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           break;
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
-        if (passedPicture(at(Position))) {
+        if (passedOver(at(Position), Position, Step.BodySize)) {
           if (!cutDecidesAlike(at(Position), Position)) return whole();
           // The header stays, its size cut to what stays of the body; the rest is passed over.
           const qint64 Head = headOf(Step.BodySize);
@@ -1069,7 +1098,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     }
     if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position) return whole();
     Position += Step.BodySize;
-    if (passedPicture(Area.constData() + Walked)) {
+    if (passedOver(Area.constData() + Walked, Position - Step.BodySize - HeaderSize, Step.BodySize)) {
       if (!cutDecidesAlike(Area.constData() + Walked, Position - Step.BodySize - HeaderSize)) return whole();
       // The header stays, its size cut to what stays of the body; what was read of the rest
       // goes.
@@ -1387,7 +1416,7 @@ void TID32Object::TakeInCredits() {
   TID32BaseFrame* Credits = Frame(ProductionCreditsID);
   for (auto It = KeptFrames.begin(); !Credits->Present && It != KeptFrames.end(); ++It) {
     if (It->FrameID != InvolvedPeopleID) continue;
-    if (!decodeKept(*Credits, *It, SyncSafeFrameSizes)) continue;
+    if (!decodeKept(*Credits, *It, SyncSafeFrameSizes, DataUnpackLeft)) continue;
     FromV23Forms.emplace_back(Credits->FrameID, static_cast<const TTextFrame*>(Credits)->Text);
     KeptFrames.erase(It);
     break;
@@ -1499,10 +1528,12 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
   // An involved-people list that another program put into an ID3v2.4 tag is read from an
   // ID3v2.3 tag as the production credits; written in the form those take, a second save
   // writes the same bytes as the first. A list that cannot be decoded is kept as stored.
+  // (They are unpacked within what the load left of the tag's budget, on every save.)
+  qint64 Left = DataUnpackLeft;
   for (const TID32KeptFrame& Kept : KeptFrames) {
     if (Kept.FrameID != InvolvedPeopleID || Kept.MajorVersion == 3) continue;
     TTextFrame List(ProductionCreditsID);
-    if (decodeKept(List, Kept, SyncSafeFrameSizes)) text(InvolvedPeopleID, List.TextEncoding, List.Text);
+    if (decodeKept(List, Kept, SyncSafeFrameSizes, Left)) text(InvolvedPeopleID, List.TextEncoding, List.Text);
   }
   return Made;
 }
@@ -1607,15 +1638,25 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
   QByteArray Transformed;
   QByteArrayView Body = Stored;
   if (Flags.Format != 0 || (TagUnsynchronised && FrameVersion == 4)) {
+    // The frames a list shows unpack within the texts' budget, the others within the data's.
+    // Once a frame went past its budget, the compressed frames after it are kept as that
+    // one's error told, without an error of their own.
+    qint64& Budget = R->Quick ? TextUnpackLeft : DataUnpackLeft;
+    const bool Spent = Budget < 0;
     try {
-      const auto Decodable = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
+      // The quick walk passed over the body of a compressed frame whose packed data alone is
+      // more than the texts may unpack to (ReadQuickArea): it stands there empty.
+      if (Quick && Stored.isEmpty() && IsCompressed(Flags, FrameVersion) && !IsOpaque(Flags, FrameVersion))
+        throw WentPastBudget(Budget);
+      const auto Decodable =
+          DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4, Budget);
       if (!Decodable) {
         if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
         return;
       }
       Transformed = *Decodable;
     } catch (const EID32& Error) {
-      NoteFrameError(ID, Error);
+      if (!(Spent && IsCompressed(Flags, FrameVersion))) NoteFrameError(ID, Error);
       if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
       return;
     }
@@ -1697,13 +1738,14 @@ bool TID32Object::DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const
   return true;
 }
 
-QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) const {
+QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool TagUnsynchronised) {
   try {
     // As DecodeFrame, a body whose flags change nothing (nearly all) is read where it lies.
     std::optional<QByteArray> Transformed;
     QByteArrayView Body = Stored;
     if (Flags.Format != 0 || (TagUnsynchronised && FrameVersion == 4)) {
-      Transformed = DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4);
+      Transformed =
+          DecodableBody(Stored, Flags, FrameVersion, TagUnsynchronised && FrameVersion == 4, TextUnpackLeft);
       if (!Transformed) return {};
       Body = *Transformed;
     }
@@ -1862,19 +1904,33 @@ void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool 
   Frame.WriteFrame(Made, WriteV24);
   // The frame is unchanged when it writes what a frame fresh from the data it unpacked to
   // writes (other taggers' forms, such as a closing NUL, are not written back either way).
-  // An edited frame, or one the version written writes otherwise, is written as made.
+  // An edited frame is written as made. So is one the version written writes otherwise
+  // than the version read (a text in UTF-8, which ID3v2.3 lacks): the data as stored
+  // would carry the other version's form, and is converted as every frame is.
   const auto unchanged = [&](const TID32CompressedFrame& Read) {
     const Registration* R = registration(Read.Stored.FrameID);
     if (!R) return false;
-    const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+    const bool ReadV24 = Read.Stored.MajorVersion == 4;
+    const auto fresh = [&](bool Version24) {
+      const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
+      AsRead->DecodeData(Read.Data, ReadV24);
+      AsRead->PrepareHeader(Version24);
+      if (!AsRead->IsWritten()) return QByteArray();
+      QBuffer Written;
+      Written.open(QIODevice::WriteOnly);
+      AsRead->WriteFrame(Written, Version24);
+      return Written.data();
+    };
+    // The header's size field takes another form in the other version: the bodies count.
+    const auto body = [](const QByteArray& Frame) {
+      return QByteArrayView(Frame).sliced(TID32FrameHeader::HeaderSize);
+    };
     try {
-      AsRead->DecodeData(Read.Data, Read.Stored.MajorVersion == 4);
-      AsRead->PrepareHeader(WriteV24);
-      if (!AsRead->IsWritten()) return false;
-      QBuffer Fresh;
-      Fresh.open(QIODevice::WriteOnly);
-      AsRead->WriteFrame(Fresh, WriteV24);
-      return Fresh.data() == Made.data();
+      const QByteArray Fresh = fresh(WriteV24);
+      if (Fresh.isEmpty() || Fresh != Made.data()) return false;
+      if (ReadV24 == WriteV24) return true;
+      const QByteArray InVersionRead = fresh(ReadV24);
+      return !InVersionRead.isEmpty() && body(Fresh) == body(InVersionRead);
     } catch (const EID32&) {
       return false;
     }

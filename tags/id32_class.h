@@ -8,12 +8,14 @@
 // occur more than once. Frames without a slot (ID3v2.3's TDAT, TIME, RVAD, ...) and
 // frames that cannot be decoded (encrypted, or damaged) are kept as stored and written
 // back unchanged, so a load followed by a save never loses a frame. A compressed frame is
-// unpacked and read into its slot; while what it holds is unchanged it is written back as
-// it was stored, compressed. ID3v2.3's forms of
-// v2.4-only fields (TYER, TORY, IPLS, some user texts) are read into those fields' slots,
-// and an ID3v2.3 tag is written with the frames ID3v2.3 defines, the sort orders its
-// readers know, and the v2.4 frames another program put into the ID3v2.3 tag read
-// (id32_v23forms.h).
+// unpacked and read into its slot; while what it holds is unchanged, and the version
+// written gives it the form it was read in, it is written back as it was stored,
+// compressed. The compressed frames of a tag unpack within budgets of what its file can
+// plausibly hold (id32_compression.h): a frame past them is kept as stored, and shows
+// nothing. ID3v2.3's forms of v2.4-only fields (TYER, TORY, IPLS, some user texts) are
+// read into those fields' slots, and an ID3v2.3 tag is written with the frames ID3v2.3
+// defines, the sort orders its readers know, and the v2.4 frames another program put into
+// the ID3v2.3 tag read (id32_v23forms.h).
 
 #include <QByteArray>
 #include <QIODevice>
@@ -284,7 +286,7 @@ class TID32Object {
   // Writes a frame of a slot: as it was stored when it was read compressed (an entry of
   // CompressedAsRead not yet Used) and writes what it wrote as read, else as made.
   void WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, std::vector<bool>& Used) const;
-  QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised) const;
+  QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   TID32KeptFrame AsKept(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags,
                         bool TagUnsynchronised) const;
   void KeepFrame(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
@@ -360,4 +362,10 @@ class TID32Object {
   std::vector<std::pair<QString, QString>> OwnFramesInV23;
   // The frames the full load unpacked into their slots, in file order.
   std::vector<TID32CompressedFrame> CompressedAsRead;
+  // What the compressed frames of the tag read may still unpack to (id32_compression.h):
+  // those a list shows, and the others. Set by each load (the others' from the file's size),
+  // spent by its frames; below 0 once a frame went past. A save unpacks what it must within
+  // what the load left.
+  qint64 TextUnpackLeft = 0;
+  qint64 DataUnpackLeft = 0;
 };

@@ -11,51 +11,99 @@ namespace id32 {
 
 namespace {
 
-// Deflate's best case: a zlib stream never unpacks to more than about 1032 times its own
-// length (its header and check sum aside).
-constexpr qint64 MaxRatio = 1032;
-constexpr qint64 StreamOverhead = 6;
-
 struct InflateEnd {
   void operator()(z_stream* Stream) const { inflateEnd(Stream); }
 };
 
+// zlib over the stream Packed, unpacked into the room each call gives.
+struct Inflater {
+  z_stream Stream{};
+  std::unique_ptr<z_stream, InflateEnd> Ended;
+
+  explicit Inflater(QByteArrayView Packed) {
+    if (inflateInit(&Stream) != Z_OK) throw EID32(QStringLiteral("zlib could not be started"));
+    Ended.reset(&Stream);
+    // Tag sizes are below 2^28, so the whole stream fits zlib's count of input bytes.
+    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
+    Stream.avail_in = uInt(Packed.size());
+  }
+
+  // Unpacks into Room (RoomSize bytes) as far as it goes; true at the stream's end, false
+  // when the room is full first. The bytes written: RoomSize - Stream.avail_out.
+  bool Into(char* Room, qint64 RoomSize) {
+    Stream.next_out = reinterpret_cast<Bytef*>(Room);
+    Stream.avail_out = uInt(RoomSize);
+    for (;;) {
+      const int Result = inflate(&Stream, Z_NO_FLUSH);
+      if (Result == Z_STREAM_END) return true;
+      if (Result == Z_OK && Stream.avail_out == 0) return false;
+      if (Result == Z_OK) continue;
+      if (Result == Z_BUF_ERROR && Stream.avail_in == 0)
+        throw EID32(QStringLiteral("A compressed frame's data ends before its zlib stream does"));
+      throw EID32(QStringLiteral("A compressed frame's data is no zlib stream (%1)")
+                      .arg(QString::fromLatin1(Stream.msg ? Stream.msg : "unreadable")));
+    }
+  }
+};
+
+// The room each step of the count unpacks into.
+constexpr qint64 CountRoom = 64 * 1024;
+
+// The size the stream Packed unpacks to, counted without keeping what it yields: a frame
+// that goes past the budget costs no memory. Spends the budget whole (-1) and raises EID32
+// when the stream yields more than Budget; a damaged stream raises EID32, what it yielded
+// before taken from the budget.
+qint64 unpackedSize(QByteArrayView Packed, qint64& Budget) {
+  const qint64 Limit = Budget;
+  Inflater Inflate(Packed);
+  thread_local char Room[CountRoom];
+  qint64 Size = 0;
+  try {
+    for (;;) {
+      // Up to one byte past the budget, which tells a stream that goes on past it.
+      const qint64 Step = std::min(CountRoom, Limit + 1 - Size);
+      const bool End = Inflate.Into(Room, Step);
+      Size += Step - Inflate.Stream.avail_out;
+      if (Size > Limit) break;
+      if (End) return Size;
+    }
+  } catch (const EID32&) {
+    Budget = Limit - std::min(Size, Limit);
+    throw;
+  }
+  throw WentPastBudget(Budget);
+}
+
 }  // namespace
 
-QByteArray UnpackFrameData(QByteArrayView Packed, std::optional<quint32> StatedSize) {
-  const qint64 Reachable = std::max<qint64>(0, Packed.size() - StreamOverhead) * MaxRatio;
-  if (StatedSize && qint64(*StatedSize) > Reachable)
-    throw EID32(QStringLiteral("A compressed frame of %1 bytes claims %2 bytes unpacked, more than it can hold")
-                    .arg(Packed.size())
-                    .arg(*StatedSize));
-  const qint64 Limit = std::min({StatedSize ? qint64(*StatedSize) : MaxUnpackedFrameSize, MaxUnpackedFrameSize,
-                                 std::max<qint64>(Reachable, 0)});
-  z_stream Stream{};
-  if (inflateInit(&Stream) != Z_OK) throw EID32(QStringLiteral("zlib could not be started"));
-  const std::unique_ptr<z_stream, InflateEnd> Ended(&Stream);
-  // Tag sizes are below 2^28, so the whole stream fits zlib's count of input bytes.
-  Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
-  Stream.avail_in = uInt(Packed.size());
-  QByteArray Unpacked;
-  for (;;) {
-    // Room grows with what the stream yields: doubling, from a small start, up to the limit
-    // and one byte beyond it, which tells a stream that goes on past the limit.
-    const qint64 Have = Unpacked.size();
-    const qint64 Room = std::min<qint64>(std::max<qint64>(Have, 4096), Limit + 1 - Have);
-    Unpacked.resize(Have + Room);
-    Stream.next_out = reinterpret_cast<Bytef*>(Unpacked.data() + Have);
-    Stream.avail_out = uInt(Room);
-    const int Result = inflate(&Stream, Z_NO_FLUSH);
-    Unpacked.resize(Have + Room - Stream.avail_out);
-    if (Unpacked.size() > Limit)
-      throw EID32(QStringLiteral("A compressed frame unpacks to more than %1 bytes").arg(Limit));
-    if (Result == Z_STREAM_END) return Unpacked;
-    if (Result == Z_OK) continue;
-    if (Result == Z_BUF_ERROR && Stream.avail_in == 0)
-      throw EID32(QStringLiteral("A compressed frame's data ends before its zlib stream does"));
-    throw EID32(QStringLiteral("A compressed frame's data is no zlib stream (%1)")
-                    .arg(QString::fromLatin1(Stream.msg ? Stream.msg : "unreadable")));
-  }
+qint64 DataUnpackBudgetFor(qint64 FileSize) {
+  return std::clamp(FileSize, MinDataUnpackBudget, MaxUnpackedTagSize - TextUnpackBudget);
+}
+
+EID32 WentPastBudget(qint64& Budget) {
+  const bool Before = Budget < 0;
+  Budget = -1;
+  if (Before)
+    return EID32(QStringLiteral("A compressed frame after one that went past what this tag's compressed frames may "
+                                "unpack to is kept as stored and not shown"));
+  return EID32(QStringLiteral("A compressed frame unpacks to more than this tag's compressed frames may (what its "
+                              "file can plausibly hold); it and the compressed frames of its kind after it are kept "
+                              "as stored and not shown"));
+}
+
+QByteArray UnpackFrameData(QByteArrayView Packed, qint64& Budget) {
+  if (Budget < 0) throw WentPastBudget(Budget);
+  // Counted first, then unpacked into room of that size: the memory is what the frame
+  // really holds, taken once, never more than the budget.
+  const qint64 Size = unpackedSize(Packed, Budget);
+  Inflater Inflate(Packed);
+  // One byte of room more than counted, which the stream (read the same way again) leaves.
+  QByteArray Room(Size + 1, Qt::Uninitialized);
+  if (!Inflate.Into(Room.data(), Room.size()) || Inflate.Stream.avail_out != 1)
+    throw EID32(QStringLiteral("A compressed frame's data unpacked otherwise the second time"));
+  Room.truncate(Size);
+  Budget -= Size;
+  return Room;
 }
 
 }  // namespace id32

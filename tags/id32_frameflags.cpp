@@ -75,10 +75,10 @@ bool IsCompressed(FrameFlags Flags, int MajorVersion) {
 }
 
 std::optional<QByteArray> DecodableBody(QByteArrayView Stored, FrameFlags Flags, int MajorVersion,
-                                        bool TagUnsynchronised) {
+                                        bool TagUnsynchronised, qint64& UnpackBudget) {
   if (IsOpaque(Flags, MajorVersion)) return std::nullopt;
   Parts p = split(Stored, Flags, MajorVersion, TagUnsynchronised);
-  if (p.Compressed) return UnpackFrameData(p.Data, p.DataLength);
+  if (p.Compressed) return UnpackFrameData(p.Data, UnpackBudget);
   return std::move(p.Data);
 }
 

@@ -35,11 +35,12 @@ bool IsCompressed(FrameFlags Flags, int MajorVersion);
 
 // The data a frame class decodes, from the body as stored; nullopt when the frame is
 // opaque. TagUnsynchronised is the tag header's flag: in ID3v2.4 it means every frame is
-// unsynchronised (in ID3v2.3 the whole tag is undone before frames are read). Raises
-// EID32 when the body is shorter than the bytes its flags announce, and for compressed
-// data that cannot be unpacked.
+// unsynchronised (in ID3v2.3 the whole tag is undone before frames are read). Compressed
+// data is unpacked within UnpackBudget, the bytes the tag's compressed frames may still
+// unpack to (UnpackFrameData). Raises EID32 when the body is shorter than the bytes its
+// flags announce, and for compressed data that cannot be unpacked within the budget.
 std::optional<QByteArray> DecodableBody(QByteArrayView Stored, FrameFlags Flags, int MajorVersion,
-                                        bool TagUnsynchronised);
+                                        bool TagUnsynchronised, qint64& UnpackBudget);
 
 // A frame kept as stored: its flags and body in the version it was read with.
 struct StoredFrame {

@@ -2,12 +2,11 @@
 
 #include "platform/read_file.h"
 #include "tags/id32_error.h"
+#include "tags/media_file.h"
 
 QByteArray TID32PictureSource::Read() const {
   const auto changed = [this] {
-    return EID32(QStringLiteral("The file %1 was changed after its tag was read, so its picture is not taken from "
-                                "it. Load the file again.")
-                     .arg(FileName));
+    return EID32(ChangedSinceReadText(FileName, QStringLiteral("its picture is not taken from it")));
   };
   platform::ReadFile File(FileName);
   if (!File.open())

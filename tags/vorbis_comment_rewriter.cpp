@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/file_snapshot.h"
 #include "platform/safe_write.h"
 #include "tags/ogg_page_reader.h"
 #include "tags/vorbis_headers.h"
@@ -20,8 +21,8 @@ bool writeOggPage(platform::SafeWriter& out, const ogg_page& page) {
 
 // Pages the three headers anew: the identification header alone on the first page, as
 // the format requires, then the comment and setup headers. Returns the page count, -1 on
-// a write failure.
-int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QByteArray commentPacket) {
+// a write failure; `end` is moved past the bytes written.
+int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QByteArray commentPacket, qint64& end) {
   ogg_stream_state stream;
   ogg_stream_init(&stream, headers.serial);
   stream.pageno = long(headers.firstPageNo);
@@ -40,6 +41,7 @@ int writeHeaderPages(platform::SafeWriter& out, const VorbisHeaders& headers, QB
     ogg_page page;
     while (ok && ogg_stream_flush(&stream, &page) != 0) {
       ok = writeOggPage(out, page);
+      end += page.header_len + page.body_len;
       ++pages;
     }
   }
@@ -54,9 +56,15 @@ bool copyRange(platform::SafeWriter& out, QIODevice& in, qint64 start, qint64 si
 
 }  // namespace
 
-VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error) {
-  QFile in(fileName);
-  if (!in.open(QIODevice::ReadOnly)) return rewriteFailed(VorbisRewrite::OpenFailed, error, in.errorString());
+VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error,
+                                    const platform::FileSnapshot* expected, platform::FileSnapshot* written) {
+  // The copy is made beside the file at the end of the name's links, and the file read is
+  // that file, through the writer's own handle.
+  platform::SafeWriter out(fileName);
+  if (!out.openForRewrite()) return rewriteFailed(VorbisRewrite::OpenFailed, error, out.errorString());
+  if (expected && !expected->matches(out.originalHandle()))
+    return rewriteFailed(VorbisRewrite::Changed, error, QString());
+  QIODevice& in = *out.original();
   VorbisHeaders headers;
   QString why;
   // Whatever precedes the first page (an ID3v2 tag of any size) is copied as it is.
@@ -65,10 +73,9 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
 
   const QByteArray commentPacket = buildVorbisCommentPacket(headers.vendor, edit(headers.comments));
 
-  platform::SafeWriter out(fileName);
-  if (!out.open()) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   if (!copyRange(out, in, 0, headers.firstPageOffset)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
-  const int newPages = writeHeaderPages(out, headers, commentPacket);
+  qint64 newHeaderEnd = headers.firstPageOffset;
+  const int newPages = writeHeaderPages(out, headers, commentPacket, newHeaderEnd);
   if (newPages < 0) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   const qint64 shift = headers.firstPageNo + newPages - (headers.lastHeaderPageNo + 1);
 
@@ -86,6 +93,9 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
     }
     if (!out.write(page.header) || !out.write(page.body)) return rewriteFailed(VorbisRewrite::WriteFailed, error, out.errorString());
   }
-  if (!out.commit()) return rewriteFailed(VorbisRewrite::ReplaceFailed, error, out.errorString());
+  if (!out.commit())
+    return rewriteFailed(out.originalChanged() ? VorbisRewrite::Changed : VorbisRewrite::ReplaceFailed, error,
+                         out.errorString());
+  if (written) *written = out.written(newHeaderEnd, 128);
   return VorbisRewrite::Done;
 }

@@ -4,11 +4,19 @@
 // unchanged but for its sequence number and checksum, so audio packets and their granule
 // positions stay as they were. Bytes before the first page and outside pages are copied as
 // they are. The new file replaces the old one only when it was written completely.
+//
+// The file is found once (its links followed once) and read from the handle of the file the
+// new one replaces, so a link changed meanwhile never mixes two files; with `expected` (the
+// file as the load of the comments to write found it), a file changed since is refused.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
+
+namespace platform {
+struct FileSnapshot;
+}
 
 // Receives the file's current comments (raw "NAME=value" entries) and returns the new list.
 using VorbisCommentEdit = std::function<QList<QByteArray>(const QList<QByteArray>& current)>;
@@ -18,7 +26,11 @@ enum class VorbisRewrite {
   OpenFailed,     // not readable as Ogg Vorbis, or a layout this writer does not handle
   WriteFailed,    // the new file could not be written
   ReplaceFailed,  // the finished copy could not replace the original
+  Changed,        // the file is not as `expected` says, or was changed or replaced during the rewrite
 };
 
-// Anything but Done comes with a reason in `error` and leaves the file untouched.
-VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error = nullptr);
+// Anything but Done comes with a reason in `error` and leaves the file untouched. `written`
+// receives the new file as written (its headers and its last bytes in the digest).
+VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error = nullptr,
+                                    const platform::FileSnapshot* expected = nullptr,
+                                    platform::FileSnapshot* written = nullptr);

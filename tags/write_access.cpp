@@ -1,8 +1,11 @@
 #include "tags/write_access.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/dialogs.h"
+#include "platform/file_snapshot.h"
 #include "platform/fileops.h"
 
 namespace {
@@ -15,12 +18,27 @@ bool isReadOnly(const QString& Name) {
 
 }  // namespace
 
-WriteAccess::WriteAccess(const QString& Name, bool Override, bool Quiet) : Name_(Name) {
+WriteAccess::WriteAccess(const QString& Name, bool Override, bool Quiet, platform::FileSnapshot* Seen)
+    : Name_(Name) {
   if (!QFileInfo::exists(Name) || !isReadOnly(Name)) return;
   if (Override) {
+    // Checked and taken over through one handle: the file whose mark is cleared is the file
+    // checked.
+    const int Handle = Seen && Seen->seen()
+                           ? ::open(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                           : -1;
+    if (Seen && Seen->seen() && (Handle < 0 || !Seen->matches(Handle))) {
+      if (Handle >= 0) ::close(Handle);
+      Changed_ = Refused_ = true;
+      return;
+    }
     // The "user" flags describe this process's access, not the file's mode: keep them out.
     Saved_ = QFile::permissions(Name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     Cleared_ = QFile::setPermissions(Name, Saved_ | QFile::WriteOwner) && !isReadOnly(Name);
+    if (Handle >= 0) {
+      *Seen = Seen->afterOwnStatusChange(Handle);
+      ::close(Handle);
+    }
   }
   if (!Cleared_) {
     Refused_ = true;

@@ -15,7 +15,6 @@
 #include "tags/LibraryHelpers.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_commentframe.h"
-#include "tags/id32_error.h"
 #include "templates/DTE_TagFrameFields.h"
 #include "templates/DTE_TagFrameUnit.h"
 
@@ -54,7 +53,7 @@ int followingTotal(int Number, int Written, int Own) {
 
 }  // namespace
 
-void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
+void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOptions& Options) {
   FileName = Files.GetFileName(Index);
   CacheName = Files.GetCacheName(Index);
   ID32FileName = Files.GetID32FileName(CacheFolder, Index);
@@ -75,8 +74,12 @@ void TDTE_TagFrame::LoadPage(const TToolFileList& Files, int Index, const TDTELo
     Second.LoadStreamInfo(FileName);
     SongLength = Second.GetSongLength();
   } else {
+    // Its tags' bytes kept with its state: a rename or new permissions before the finish
+    // are no change of what the page shows.
+    Source.SnapshotBytes = true;
     Source.LoadFromFile(FileName);
     SongLength = Source.GetSongLength();
+    Files.SetLoaded(Index, Source.LoadedFile);
   }
 
   if (IsOggFile(FileName))
@@ -172,19 +175,15 @@ void TDTE_TagFrame::LoadField(QWidget* W, const QString& Id, TMP3Object& Source,
         D->SetState(true);
         return;
       }
-      // A date stored in part ("2004-05", "1999") or as a text is shown as stored, not as
-      // a whole date; it stays in the tag unless the user picks a date.
-      if (const QString Partial = Source.GetPartialDateText(QStringLiteral("TDEN")); !Partial.isEmpty()) {
-        D->LoadUnreadText(Partial);
-        D->LoadSaveField(true);
-        return;
-      }
-      // A date no calendar has leaves the field as the reset left it, and the frame alone.
-      try {
+      // A date stored with its time ("2010-05-06 07:08"), in part ("2004-05", "1999"), one
+      // no calendar has or a text is shown as stored, not as a whole date alone; it stays
+      // in the tag unless the user picks a date.
+      if (const QString AsStored = Source.GetEncodedDateBeyondADay(); !AsStored.isEmpty()) {
+        D->LoadUnreadText(AsStored);
+      } else {
         D->LoadDate(QDateTime(Source.GetEncodedDate(), QTime()));
-        D->LoadSaveField(true);
-      } catch (const EID32&) {
       }
+      D->LoadSaveField(true);
     } else if (Options.UseFileDateForTENCD) {
       if (!D->Locked()) {
         D->LoadDate(GetFileDateTime(FileName));

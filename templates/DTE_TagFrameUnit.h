@@ -136,8 +136,9 @@ class TDTE_TagFrame : public QScrollArea {
   // Empties the unlocked fields before the next file (KeepTrack leaves the track field).
   void ResetFields(bool KeepTrack);
   // Fills the page from file Index of Files: from its cache files when the page saved them
-  // before, else from the file.
-  void LoadPage(const TToolFileList& Files, int Index, const TDTELoadOptions& Options);
+  // before, else from the file, whose state then goes into Files (SetLoaded) for the finish
+  // to find it so.
+  void LoadPage(TToolFileList& Files, int Index, const TDTELoadOptions& Options);
   void FillEmptySortOrders();
   void DisableNonOggFields();
   void EnableAllFields();

@@ -7,6 +7,7 @@
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
+#include "platform/link_chain.h"
 #include "tags/MP3Object.h"
 
 namespace {
@@ -20,6 +21,7 @@ QString commitFailure(quint8 Result) {
     case CommitCancel: return QStringLiteral("skipped at the disk space question");
     case CommitFileMissing: return QStringLiteral("the file does not exist");
     case CommitCacheMissing: return QStringLiteral("the saved tag was not found");
+    case CommitFileChanged: return QStringLiteral("another program changed it after its tag was read");
     default: return QStringLiteral("the tag could not be written");
   }
 }
@@ -48,21 +50,25 @@ QString TDTEApplyReport::Text() const {
   return Parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp) {
+QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp,
+                            const platform::FileSnapshot& Loaded) {
   if (ID32.isEmpty()) return QStringLiteral("the saved tag was not found");
   if (!Handler_.WaitForFileAccess(FileName)) return QStringLiteral("access to the file was cancelled");
   TMP3Object File(false, false, Handler_.OverrideReadOnly());
-  if (!File.LoadStreamInfo(FileName) || !File.SaveOggComments(FileName, ID32, OggTemp))
-    return QStringLiteral("the Vorbis comments could not be written");
+  if (!File.LoadStreamInfo(FileName) ||
+      !File.SaveOggComments(FileName, ID32, OggTemp, Loaded.seen() ? &Loaded : nullptr))
+    return File.WriteRefusedAsChanged ? commitFailure(CommitFileChanged)
+                                      : QStringLiteral("the Vorbis comments could not be written");
   // The comments hold everything now; the cache files have served.
   QFile::remove(ID32);
   if (!ID31.isEmpty()) QFile::remove(ID31);
   return {};
 }
 
-QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31, bool& Abort) {
+QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31,
+                             const platform::FileSnapshot& Loaded, bool& Abort) {
   if (ID32.isEmpty() && ID31.isEmpty()) return QStringLiteral("the saved tag was not found");
-  const quint8 Result = Handler_.Commit(FileName, ID32, ID31);
+  const quint8 Result = Handler_.Commit(FileName, ID32, ID31, Loaded);
   Abort = Result == CommitAbort;
   return Result == CommitDone ? QString() : commitFailure(Result);
 }
@@ -85,14 +91,20 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
       Report.NotWritten << FileName + QStringLiteral(": the page could not be saved");
       continue;
     }
+    // A name whose symbolic links loop, lead nowhere or are too many to follow: what is the
+    // matter with it is said, and its saved tag waits.
+    if (const QString Trouble = platform::followLinks(FileName).error; !Trouble.isEmpty()) {
+      Report.NotWritten << FileName + QStringLiteral(": ") + Trouble;
+      continue;
+    }
     const QString ID32 = existing(Files.GetID32FileName(CacheFolder, i));
     const QString ID31 = existing(Files.GetID31FileName(CacheFolder, i));
     QString Failure;
     bool Abort = false;
     try {
       Failure = TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis
-                    ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i))
-                    : ApplyMPEG(FileName, ID32, ID31, Abort);
+                    ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i), Files.GetLoaded(i))
+                    : ApplyMPEG(FileName, ID32, ID31, Files.GetLoaded(i), Abort);
     } catch (...) {
       Failure = errorText(std::current_exception());
     }

@@ -12,6 +12,9 @@
 
 class TCacheHandler;
 class TToolFileList;
+namespace platform {
+struct FileSnapshot;
+}
 class TVantorDataModule;
 
 struct TDTEApplyReport {
@@ -36,8 +39,11 @@ class TDTEApply {
 
  private:
   // Writes one file; an empty text when done, else why not.
-  QString ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp);
-  QString ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31, bool& Abort);
+  // Loaded: the file as the page's load found it.
+  QString ApplyOgg(const QString& FileName, const QString& ID32, const QString& ID31, const QString& OggTemp,
+                   const platform::FileSnapshot& Loaded);
+  QString ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31,
+                    const platform::FileSnapshot& Loaded, bool& Abort);
 
   TCacheHandler& Handler_;
   TVantorDataModule* Library_;

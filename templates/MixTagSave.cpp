@@ -46,7 +46,7 @@ TMixTagSaveResult SaveMixTag(const TMixTagSaveJob& Job, TCacheHandler& Handler) 
     const auto Close = qScopeGuard([&] {
       if (Job.Progress) Job.Progress->CloseProgress();
     });
-    Result = Handler.Commit(Job.FileName, Cache, QString());
+    Result = Handler.Commit(Job.FileName, Cache, QString(), Object.LoadedFile);
   }
   if (Result == CommitDone) return TMixTagSaveResult::Saved;
   platform::dialogs().MessageDlg(MixTagCommitErrorText(), platform::MsgType::Warning, platform::OK);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/project_version.h"
+#include "support/settings_rewriter.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
 
@@ -268,6 +270,39 @@ TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {
   ASSERT_TRUE(m2.hasMatch()) << second.out.toStdString();
   EXPECT_EQ(m2.captured(2).toInt(), 0);
   EXPECT_EQ(m2.captured(3).toInt(), shipped);
+}
+
+// Another program (an editor) saves the settings file in place as the install step starts:
+// the file is empty for a moment, then written again. The step installs into what that
+// program wrote, not into the empty file: every value of the user's stays, and nothing of
+// the tree is added again.
+TEST(ConsoleUse, InstallingWhileAnotherProgramRewritesTheSettingsFileInPlaceKeepsEveryValue) {
+  XdgSandbox sandbox;
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  const PeerResult first = runProgram(kInstaller, {});
+  ASSERT_TRUE(first.ran);
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  const QString mine = QStringLiteral("Software\\Mine");
+  std::vector<std::pair<QString, platform::RegValue>> values;
+  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), platform::RegValue::dword(quint32(i)));
+  const QString paths = QStringLiteral("Software\\Quorvel Design\\Vantor2\\Preferences\\Paths");
+  const platform::RegValue chosen = platform::RegValue::string(sandbox.path() + QStringLiteral("/my data/"));
+  {
+    platform::Registry reg;
+    ASSERT_TRUE(reg.createKey(mine));
+    ASSERT_TRUE(reg.replaceAllValues(mine, values));
+    ASSERT_TRUE(reg.setValue(paths, QStringLiteral("Data"), chosen));
+  }
+
+  QProcess editor;
+  ASSERT_TRUE(StartStoppedRewrite(editor, settingsFile, 500)) << "/usr/bin/python3 is needed";
+  const PeerResult install = runProgram(kInstaller, {});
+  ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(60000));
+  ASSERT_TRUE(install.ran);
+  EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
+  EXPECT_TRUE(install.out.contains(QStringLiteral(": 0 values added,"))) << install.out.toStdString();
+  EXPECT_EQ(ValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
+  EXPECT_TRUE(platform::Registry().value(paths, QStringLiteral("Data")) == chosen);
 }
 
 }  // namespace

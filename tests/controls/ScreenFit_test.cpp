@@ -72,4 +72,19 @@ TEST(ScreenFit, AWindowResizedPastTheScreenComesBackAndOneTheUserMovesKeepsItsPl
   EXPECT_EQ(Window.Dialog.pos(), Dragged);
 }
 
+// The part above the content grows after the show, taller than the room the content had:
+// the dialog's layout grows the dialog to its new minimum past the screen, and the fit
+// takes it back once the layout is through, the content scrolling in what room is left.
+TEST(ScreenFit, AWindowItsOwnLayoutGrowsPastTheScreenComesBackWithItsButtonInSight) {
+  FittedDialog Window(QSize(300, 200));
+  auto* Header = new QWidget(&Window.Dialog);
+  static_cast<QVBoxLayout*>(Window.Dialog.layout())->insertWidget(0, Header);
+  Window.Show();
+  const QRect Area = Window.Area();
+  Header->setMinimumHeight(Area.height() - 150);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(Area.contains(Window.Dialog.frameGeometry())) << Window.Dialog.width() << "x" << Window.Dialog.height();
+  EXPECT_TRUE(Window.Dialog.rect().contains(QRect(Window.OK->mapTo(&Window.Dialog, QPoint(0, 0)), Window.OK->size())));
+}
+
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(SelectionTest, PlaylistExportReadsBackInThePlaylistReaders) {
   }
   selectRows({0, 1});
   std::vector<TPlaylistItemEx> items;
-  list.GetSelectedPlaylistItems(items);
+  list.GetSelectedPlaylistItems(items, nullptr);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].FileName, files[1]);
   EXPECT_EQ(items[1].Length, 125);

@@ -23,8 +23,13 @@ class FakeList : public ISelectableList {
   int ItemCount() const override { return std::max(items, int(files.size())); }
   int SelectedCount() const override { return selected; }
   void SelectAllOfKinds(bool, bool) override { selected = ItemCount(); }
-  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List) override {
+  QStringList missing;  // selected files the list finds gone
+  void GetSelectedPlaylistItems(std::vector<TPlaylistItemEx>& List, QStringList* Missing) override {
     for (int i = 0; i < selected && i < int(files.size()); ++i) {
+      if (Missing && missing.contains(files[size_t(i)].FileName)) {
+        *Missing << files[size_t(i)].FileName;
+        continue;
+      }
       TPlaylistItemEx item;
       item.FileName = files[size_t(i)].FileName;
       item.Length = files[size_t(i)].Length;

@@ -114,19 +114,20 @@ TEST_F(FolderScanTest, CancellingTheScanOrTheFill) {
   list.CancelLoad();
   EXPECT_EQ(list.GetCount(), 0);
 
-  asked = 0;
+  // A walk that takes a while (a busy machine) shows its first rows before it ends; they
+  // count toward the progress as the rest do, so the statuses are the same either way.
+  std::vector<int> counts;
+  list.OnStatus = [&](int index, const QString&) { counts.push_back(index); };
   list.OnCancel = [] { return false; };
   ASSERT_FALSE(list.LoadFolderRecursive(root()));
   ASSERT_EQ(list.FileList().size(), 100);
-  std::vector<int> counts;
-  list.OnStatus = [&](int index, const QString&) { counts.push_back(index); };
   int started = 0;
   list.OnStart = [&](int max, int step, const QString& format) {
     started = max;
     EXPECT_EQ(step, 32);
     EXPECT_EQ(format, "File %d of %d");
   };
-  list.OnCancel = [&] { return ++asked > 70; };
+  list.OnCancel = [&] { return !counts.empty() && counts.back() >= 63; };
   list.FillList();
   EXPECT_EQ(started, 100);
   EXPECT_EQ(counts, (std::vector<int>{1, 31, 63}));

@@ -49,9 +49,11 @@ class DatabaseExplorerReport : public MainWindow {
   }
 
   // The window on the database explorer's volume "Disc": two tagged files and kRecords
-  // records, all in its list.
+  // records, all in its list. The records' folders lie beside the files' folder, under the
+  // test's own home, and sort before it wherever that home is.
   void OpenOnLargeVolume() {
     const QString music = home + "/music";
+    const QString shelf = home + "/a-shelf";
     WriteTaggedSong(music + "/first.mp3", "Mutagen Title One");
     WriteTaggedSong(music + "/second.mp3", "Mutagen Title Two");
     form = Open();
@@ -69,8 +71,8 @@ class DatabaseExplorerReport : public MainWindow {
         tags.SetArtist(QStringLiteral("Artist %1").arg(i / 50));
         tags.SetTitle(QStringLiteral("Record %1").arg(i));
         tags.SetAlbum(QStringLiteral("Album %1").arg(i / 10));
-        library->InsertTrackRecord(volume, QStringLiteral("/shelf/%1/track-%2.mp3").arg(i / 10).arg(i, 4, 10, QChar('0')),
-                                   tags);
+        const QString path = QStringLiteral("%1/%2/track-%3.mp3").arg(shelf).arg(i / 10).arg(i, 4, 10, QChar('0'));
+        library->InsertTrackRecord(volume, path, tags);
       }
       all.commit();
     }
@@ -167,7 +169,7 @@ TEST_F(DatabaseExplorerReport, ThePreviewOfALongReportShowsItInTheProgramsOwnWin
       sheetView->verticalScrollBar()->setValue(sheetView->verticalScrollBar()->maximum());
       QApplication::processEvents();
       EXPECT_EQ(sheetView->FirstVisibleRow() + sheetView->VisibleRowCount(), sheet.RowCount());
-      // The report runs by folder: the records' folders under /shelf, then the home folder's.
+      // The report runs by folder: the records' folders under "a-shelf", then the files' "music".
       EXPECT_TRUE(sheet.Row(sheet.RowCount() - 1).Cells.join(" ").contains("second.mp3"));
       EXPECT_EQ(sheet.ShowsHeaders(), html);
       SaveShot(preview, html ? "long_report_preview_html_end" : "long_report_preview_text_end");

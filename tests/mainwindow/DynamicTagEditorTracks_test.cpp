@@ -18,6 +18,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "controls/KZRSpeedButtonDateEdit.h"
 #include "controls/KZRTrack.h"
+#include "dte_wizard_steps.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "support/qstring_print.h"
@@ -105,30 +106,31 @@ class DynamicTagEditorTracks : public ExplorerWindow {
     return out;
   }
 
+  // The user orders the list by file name with a click on its header.
+  void SortByFileName() {
+    form->resize(1200, 800);
+    QHeaderView* header = list->Tree()->header();
+    const int byName = list->Model()->ColumnOf(QStringLiteral("Filename"));
+    ASSERT_GE(byName, 0);
+    const int x = header->sectionViewportPosition(byName) + header->sectionSize(byName) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    ASSERT_EQ(list->Model()->SortColumn(), byName);
+  }
+
   // The editor driven as the user drives it, from the welcome page to Finish.
   void RunEditor(const TrackRun& run, const QStringList& paths) {
-    bool ran = false;
-    form->ActionDataModule->RunModal = [&](QDialog& tool) {
-      auto* wizard = qobject_cast<TDTE_WizardMainForm*>(&tool);
-      if (!wizard) return int(QDialog::Rejected);
-      ran = true;
-      wizard->show();
-      EXPECT_EQ(wizard->FileCount(), paths.size());
-      wizard->NextButton->click();  // the welcome page
-      TKZRDragTree* list = wizard->DTE_AdjustTemplateFrame1->KZRDragTree1;
-      wizard->DTE_AdjustTemplateFrame1->NoneKZRSpeedButton->Click();
-      for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (run.fields.contains(list->GetItemName(i)))
-          list->topLevelItem(i)->setCheckState(TKZRDragTree::colCheck, Qt::Checked);
-      wizard->NextButton->click();  // the field list
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), paths.size());
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      EXPECT_EQ(wizard.FileCount(), paths.size());
+      ChooseDTEFields(wizard, run.fields);
 
-      auto* album = wizard->findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
-      EXPECT_NE(album, nullptr);
-      if (!album) return int(QDialog::Rejected);
+      auto* album = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTALB"));
+      ASSERT_NE(album, nullptr);
       album->SetEditText(QStringLiteral("Best Of"));
       album->CheckBox()->click();
       EXPECT_TRUE(album->Locked());
-      auto* track = wizard->findChild<TKZRTrack*>(QStringLiteral("ctrl_track_zzTRCK"));
+      auto* track = wizard.findChild<TKZRTrack*>(QStringLiteral("ctrl_track_zzTRCK"));
       EXPECT_EQ(track != nullptr, run.fields.contains(QStringLiteral("Track")));
       if (track && run.typedNumber) {
         if (!track->SaveField()) QTest::mouseClick(track->Button(), Qt::LeftButton);
@@ -139,16 +141,11 @@ class DynamicTagEditorTracks : public ExplorerWindow {
         EXPECT_EQ(track->Locked2(), run.lockTotal);
       }
       for (int page = 0; page < paths.size(); ++page) {
-        EXPECT_EQ(wizard->FilenameEdit->text(), paths[page]) << "the pages follow the list";
-        wizard->NextButton->click();  // Next, and Finish on the last page
+        EXPECT_EQ(wizard.FilenameEdit->text(), paths[page]) << "the pages follow the list";
+        wizard.NextButton->click();  // Next, and Finish on the last page
       }
-      EXPECT_TRUE(wizard->Finished);
-      return wizard->result();
-    };
-    Named<QAction>(*form, "actSelectAll")->trigger();
-    ASSERT_EQ(list->GetSelectedCount(), paths.size());
-    Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
-    form->ActionDataModule->RunModal = nullptr;
+      EXPECT_TRUE(wizard.Finished);
+    });
     EXPECT_TRUE(ran);
   }
 };
@@ -189,14 +186,7 @@ TEST_F(DynamicTagEditorTracks, TotalsAreOnlyThoseAFileOrTheUserGaveAndNeverBelow
        {"1/3", "2/3", "3/3", "4", "5"}},
   };
   OpenOnFolder();
-  form->resize(1200, 800);
-  // The user orders the list by file name with a click on its header.
-  QHeaderView* header = list->Tree()->header();
-  const int byName = list->Model()->ColumnOf(QStringLiteral("Filename"));
-  ASSERT_GE(byName, 0);
-  const int x = header->sectionViewportPosition(byName) + header->sectionSize(byName) / 2;
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-  ASSERT_EQ(list->Model()->SortColumn(), byName);
+  ASSERT_NO_FATAL_FAILURE(SortByFileName());
   for (const TrackRun& run : runs) {
     SCOPED_TRACE(run.name);
     const QStringList paths = MakeSongs(run.before);
@@ -207,12 +197,99 @@ TEST_F(DynamicTagEditorTracks, TotalsAreOnlyThoseAFileOrTheUserGaveAndNeverBelow
   }
 }
 
-// An encoding date stored in part is shown on its page as stored, and a page that only
-// writes the album leaves it in the file as it was (in the form of the tag version written).
-TEST_F(DynamicTagEditorTracks, APartialEncodingDateIsShownAndKeptAsStored) {
+// Gives each Ogg file the track comments that follow its path ("NAME=value" joined by
+// "|"), in that order, in place of any it had.
+const char* kTagOggTracks = R"(
+import sys
+from mutagen.oggvorbis import OggVorbis
+args = sys.argv[1:]
+for path, comments in zip(args[0::2], args[1::2]):
+    f = OggVorbis(path)
+    for name in ("TRACKNUMBER", "TRACKTOTAL", "TOTALTRACKS"):
+        if name in f:
+            del f[name]
+    for comment in filter(None, comments.split("|")):
+        name, value = comment.split("=", 1)
+        f.tags.append((name, value))
+    f.save()
+print("{}")
+)";
+
+// {path: the track comments in their order, as "NAME=value" joined by "|"} as mutagen reads them.
+const char* kReadOggTracks = R"(
+import sys, json
+from mutagen.oggvorbis import OggVorbis
+names = ("TRACKNUMBER", "TRACKTOTAL", "TOTALTRACKS")
+print(json.dumps({p: "|".join(k + "=" + v for k, v in OggVorbis(p).tags if k.upper() in names) for p in sys.argv[1:]}))
+)";
+
+// An Ogg file that keeps its track's total in a comment of its own (TRACKTOTAL or
+// TOTALTRACKS) beside the track alone shows that total on its page, and gets the total the
+// page writes there, never a second one after the track's slash; a file that keeps it after
+// the slash, or none, gets it after the slash.
+TEST_F(DynamicTagEditorTracks, AnOggFileGetsItsTotalWhereItKeepsIt) {
+  const QStringList withTrack{QStringLiteral("Album"), QStringLiteral("Track")};
+  const struct {
+    const char* name;
+    QStringList fields;
+    QStringList before;  // each file's track comments
+    int typedNumber, typedTotal;
+    QStringList after;
+  } runs[] = {
+      // The user types 8/20 on the first page; the pages after it count on.
+      {"a total typed",
+       withTrack,
+       {"TRACKNUMBER=3|TRACKTOTAL=12", "TOTALTRACKS=12|tracknumber=04", "TRACKNUMBER=5/12", "TRACKTOTAL=12",
+        "TRACKNUMBER=7"},
+       8,
+       20,
+       {"TRACKNUMBER=8|TRACKTOTAL=20", "TOTALTRACKS=20|tracknumber=9", "TRACKNUMBER=10/20",
+        "TRACKTOTAL=20|TrackNumber=11", "TRACKNUMBER=12/20"}},
+      // The first file's own total is shown and goes on to the pages after it.
+      {"the file's own total",
+       withTrack,
+       {"TRACKNUMBER=1|TRACKTOTAL=12", "TRACKNUMBER=5/9", "TRACKNUMBER=3|TOTALTRACKS=9"},
+       0,
+       0,
+       {"TRACKNUMBER=1|TRACKTOTAL=12", "TRACKNUMBER=2/12", "TRACKNUMBER=3|TOTALTRACKS=12"}},
+      // A page without the track field leaves every track comment as it was.
+      {"no track field",
+       {QStringLiteral("Album")},
+       {"TRACKNUMBER=03|TRACKTOTAL=012", "TRACKNUMBER=5/9"},
+       0,
+       0,
+       {"TRACKNUMBER=03|TRACKTOTAL=012", "TRACKNUMBER=5/9"}},
+  };
   OpenOnFolder();
-  const QStringList paths = MakeSongs({"", ""});
-  const QStringList stored{QStringLiteral("2004-05"), QStringLiteral("1999")};
+  ASSERT_NO_FATAL_FAILURE(SortByFileName());
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    QStringList songs, args;
+    for (int i = 0; i < run.before.size(); ++i) songs << QStringLiteral("ogg:");
+    const QStringList paths = MakeSongs(songs);
+    for (int i = 0; i < paths.size(); ++i) args << paths[i] << run.before[i];
+    ASSERT_TRUE(peer::runMutagen(kTagOggTracks, args));
+    Refresh();
+    RunEditor({run.name, run.fields, songs, run.typedNumber, run.typedTotal, false, {}}, paths);
+    const auto read = peer::runMutagen(kReadOggTracks, paths);
+    ASSERT_TRUE(read);
+    QStringList after;
+    for (const QString& path : paths) after << read->object().value(path).toString();
+    EXPECT_EQ(after, run.after);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+  }
+}
+
+// An encoding date stored in part or with its time of day is shown on its page as stored
+// (as the list shows it), and a page that only writes the album leaves it in the file as it
+// was (in the form of the tag version written).
+TEST_F(DynamicTagEditorTracks, AnEncodingDateInPartOrWithItsTimeIsShownAndKeptAsStored) {
+  OpenOnFolder();
+  const QStringList paths = MakeSongs({"", "", "", ""});
+  const QStringList stored{QStringLiteral("2004-05"), QStringLiteral("1999"), QStringLiteral("2010-05-06 07:08"),
+                           QStringLiteral("2010-05-06 07:08:09")};
+  const QStringList expectShown{stored[0], stored[1], InDateOrder("2010", "05", "06") + " - 07:08",
+                                InDateOrder("2010", "05", "06") + " - 07:08:09"};
   ASSERT_TRUE(peer::runMutagen(R"(
 import sys
 from mutagen.id3 import ID3, TDEN
@@ -222,7 +299,7 @@ for path, date in zip(sys.argv[1::2], sys.argv[2::2]):
     t.save(path, v1=0, v2_version=4)
 print("{}")
 )",
-                               {paths[0], stored[0], paths[1], stored[1]}));
+                               {paths[0], stored[0], paths[1], stored[1], paths[2], stored[2], paths[3], stored[3]}));
   Refresh();
   QStringList shown;
   form->ActionDataModule->RunModal = [&](QDialog& tool) {
@@ -251,20 +328,21 @@ print("{}")
   Named<QAction>(*form, "actSelectAll")->trigger();
   Named<QAction>(*form->ActionDataModule, "actDTEWizard")->trigger();
   form->ActionDataModule->RunModal = nullptr;
-  EXPECT_EQ(shown, stored);
+  EXPECT_EQ(shown, expectShown);
   const auto read = peer::runMutagen(R"(
 import sys, json
-from mutagen.id3 import ID3
-# an ID3v2.3 tag keeps the encoding date in its user text frame
+from mutagen.id3 import ID3, ID3TimeStamp
+# an ID3v2.3 tag keeps the encoding date in its user text frame; shown as mutagen shows TDEN
 def encoded(t):
-    return str(t["TDEN"]) if "TDEN" in t else str(t.get("TXXX:ENCODINGTIME", ""))
+    return str(t["TDEN"]) if "TDEN" in t else str(ID3TimeStamp(str(t.get("TXXX:ENCODINGTIME", ""))))
 print(json.dumps([[str(ID3(p)["TALB"]), encoded(ID3(p))] for p in sys.argv[1:]]))
 )",
                                      paths);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->array().at(0).toArray().at(1).toString(), stored[0]);
-  EXPECT_EQ(read->array().at(1).toArray().at(1).toString(), stored[1]);
-  EXPECT_EQ(read->array().at(0).toArray().at(0).toString(), QStringLiteral("Best Of"));
+  for (int i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(read->array().at(i).toArray().at(1).toString(), stored[i]);
+    EXPECT_EQ(read->array().at(i).toArray().at(0).toString(), QStringLiteral("Best Of"));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "controls/KZRComboBoxEx.h"
 #include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
+#include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "library/AddToDatabaseWizardForm.h"
 #include "library/AddToDatabaseWizardPages.h"
@@ -70,6 +71,16 @@ class FilesChangedOutside : public MainWindow {
   static void Python(const char* script, const QStringList& args) {
     const PeerResult r = runPython(script, args);
     ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
+  }
+
+  // The quick tag editor beside the explorer, as its tool bar button opens it, with the
+  // capitalizer off so a typed title is saved as typed; its title box.
+  TKZRComboBoxEx* OpenQuickTagEditorTitle() {
+    Named<QAction>(*form->View(ViewIndex::FolderExplorer)->Frame(), "actQuickTagEditor")->trigger();
+    QCoreApplication::processEvents();
+    TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+    editor->actUseCapitalizer->setChecked(false);
+    return Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
   }
 
   // The full paths the explorer's rows show, sorted (a row not read yet shows none).
@@ -154,12 +165,8 @@ for source, name in ((mp3, "new.mp3"), (ogg, "new.ogg"), (mpc, "new.mpc")):
 
   // The renamed Ogg Vorbis and Musepack rows in the quick tag editor: each loads from its
   // new name, and what is typed there reaches that file at the next row change.
-  QWidget* frame = form->View(ViewIndex::FolderExplorer)->Frame();
-  Named<QAction>(*frame, "actQuickTagEditor")->trigger();
-  QCoreApplication::processEvents();
+  auto* title = OpenQuickTagEditorTitle();
   TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
-  editor->actUseCapitalizer->setChecked(false);
-  auto* title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
   const struct {
     const char* name;
     const char* title;
@@ -227,10 +234,130 @@ shutil.copyfile(mp3, os.path.join(deep, "e.mp3"))
   EXPECT_TRUE(watched.contains(QDir::cleanPath(music))) << watched.join(u'\n').toStdString();
 }
 
+// A list of a folder and its sub-folders (the tree's Recurse, the setting off) follows what
+// another program does to the folders inside it: a folder renamed two levels down takes its
+// rows to the new paths, where the quick tag editor writes into them; a sub-folder made after
+// the load is watched and the files copied into it, then and later, are listed; a folder
+// moved out of the list or deleted takes its rows away. The header keeps saying what the
+// list holds, "+" included, and every folder of the list is watched while it lists it.
+TEST_F(FilesChangedOutside, ARecursiveListFollowsRenamedAndNewSubFolders) {
+  const QString deep = At(QStringLiteral("a/b/c"));
+  QStringList names, deepFiles;
+  for (const char* name : {"c1.mp3", "c2.mp3", "c3.mp2", "c4.ogg", "c5.ogg", "c6.mpc", "c7.mp3"}) {
+    names << QString::fromLatin1(name);
+    deepFiles << deep + u'/' + names.last();
+  }
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+deep, mp3, mp2, ogg, mpc = sys.argv[1:6]
+os.makedirs(deep)
+for name in sys.argv[6:]:
+    source = {"mp3": mp3, "mp2": mp2, "ogg": ogg, "mpc": mpc}[name.rsplit(".", 1)[1]]
+    shutil.copyfile(source, os.path.join(deep, name))
+)",
+                                 QStringList{deep, kMp3, kMp2, kOgg, kMpc} + names));
+  ASSERT_NO_FATAL_FAILURE(TagTitlesAndAlbum(deepFiles, QStringLiteral("Deep")));
+  auto* folder = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folder, nullptr);
+  auto* files = dynamic_cast<TKZRMP3Container*>(explorer);
+  ASSERT_NE(files, nullptr);
+  ASSERT_FALSE(files->Recursive) << "the list takes the sub-folders for this load only";
+  folder->TreeFrame()->actRecurse->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy() && explorer->GetCount() == 12; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  const auto header = [&](int count) {
+    return QStringLiteral("Audio File Explorer - %1 files - (%2)+").arg(count).arg(music);
+  };
+  EXPECT_EQ(form->HeaderTopLabel->text(), header(12));
+  // Every folder of the list is watched, those without audio files among them.
+  for (const QString& f : {music, At(QStringLiteral("a")), At(QStringLiteral("a/b")), deep})
+    EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(f)) << f.toStdString();
+
+  // The quick tag editor beside the list.
+  auto* title = OpenQuickTagEditorTitle();
+  TQuickTagEditorFrame* editor = form->GetQuickTagEditorFrame();
+
+  // b, two levels down, renamed: its sub-folder's seven rows go along.
+  ASSERT_NO_FATAL_FAILURE(
+      Python("import os, sys\nos.rename(sys.argv[1], sys.argv[2])", {At(QStringLiteral("a/b")), At(QStringLiteral("a/bee"))}));
+  const QString moved = At(QStringLiteral("a/bee/c"));
+  QStringList expected = listed;
+  for (const QString& f : deepFiles) expected << moved + u'/' + QFileInfo(f).fileName();
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  EXPECT_EQ(form->HeaderTopLabel->text(), header(12));
+  for (const char* name : {"c4.ogg", "c6.mpc"}) {
+    SCOPED_TRACE(name);
+    SelectRow(*explorer, RowOf(*explorer, QString::fromLatin1(name)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->GetFileName(), moved + u'/' + QString::fromLatin1(name));
+    EXPECT_EQ(title->currentText(), QString::fromLatin1(name).section(u'.', 0, 0));
+    const TKZRNode* row = explorer->FindItem(moved + u'/' + QString::fromLatin1(name));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->Data.Available);
+    title->lineEdit()->selectAll();
+    QTest::keyClicks(title->lineEdit(), QStringLiteral("Renamed Along"));
+    ASSERT_TRUE(editor->IsModified());
+  }
+  SelectRow(*explorer, RowOf(*explorer, QStringLiteral("one.mp3")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MutagenOggTitle(moved + QStringLiteral("/c4.ogg")), QStringLiteral("Renamed Along"));
+  EXPECT_EQ(MutagenText(moved + QStringLiteral("/c6.mpc"), "TIT2"), QStringLiteral("Renamed Along"));
+  // The folders are watched under their new names, and no longer under the old ones.
+  for (const QString& f : {At(QStringLiteral("a/bee")), moved})
+    EXPECT_TRUE(form->ShellWatcher()->watchedFolders().contains(f)) << f.toStdString();
+  for (const QString& f : {At(QStringLiteral("a/b")), deep})
+    EXPECT_FALSE(form->ShellWatcher()->watchedFolders().contains(f)) << f.toStdString();
+
+  // A sub-folder made after the load, with a file in a folder of its own already, and later
+  // one more file once the window watches it.
+  const QString late = At(QStringLiteral("late"));
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+late, ogg = sys.argv[1:3]
+os.makedirs(os.path.join(late, "inner"))
+shutil.copyfile(ogg, os.path.join(late, "inner", "x.ogg"))
+)",
+                                 {late, kOgg}));
+  expected << late + QStringLiteral("/inner/x.ogg");
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ShellWatcher()->watchedFolders().contains(late); }, kEventCeilingMs));
+  ASSERT_NO_FATAL_FAILURE(
+      Python("import shutil, sys\nshutil.copyfile(sys.argv[1], sys.argv[2])", {kMpc, late + QStringLiteral("/y.mpc")}));
+  expected << late + QStringLiteral("/y.mpc");
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  for (const auto& [name, kind] : {std::pair{"/inner/x.ogg", 2}, std::pair{"/y.mpc", 1}}) {
+    const TKZRNode* row = explorer->FindItem(late + QLatin1String(name));
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->Data.FileKind, kind) << name;
+  }
+  EXPECT_EQ(form->HeaderTopLabel->text(), header(14));
+
+  // A folder moved out of the list, and one deleted: their rows go.
+  const QString away = home + QStringLiteral("/away");
+  ASSERT_NO_FATAL_FAILURE(Python("import shutil, sys\nshutil.move(sys.argv[1], sys.argv[2])\nshutil.rmtree(sys.argv[3])",
+                                 {At(QStringLiteral("a/bee")), away, late}));
+  expected = listed;
+  expected.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected; }, kEventCeilingMs))
+      << ExplorerRows().join(u'\n').toStdString();
+  // The folder itself still holds files of both kinds: two entries, and its "+".
+  EXPECT_EQ(form->HeaderTopLabel->text(), header(5));
+  for (const QString& f : {At(QStringLiteral("a/bee")), moved, late, away + QStringLiteral("/c")})
+    EXPECT_FALSE(files->WatchedFolders().contains(f)) << f.toStdString();
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+}
+
 // The playlist view keeps rows for files another program deleted. Each command that walks
 // the selection leaves those files out and says how many of the selected files it skipped,
 // and which: Add To Database (the library gets the others, as python's sqlite3 reads it),
-// the advanced tag editor (the walk that calls a tool back per file) and a tag command.
+// the advanced tag editor (the walk that calls a tool back per file), a tag command, and Add
+// To Default Playlist (the playlist gets no entry for a missing file).
 TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind) {
   ASSERT_NE(OpenPlaylistViewWith(*form, listed), nullptr);
   TKZRContainer* playlist = form->GetActiveContainer();
@@ -266,7 +393,11 @@ TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind)
       {"actAddToDatabaseAssistWithFiles", form->ActionDataModule},
       {"actClearID31", form->Commands},
       {"actATE", form->ActionDataModule},
+      // Last: it shows the playlist it added to, which may be the one shown.
+      {"actAddToDefaultPlaylist", form->ActionDataModule},
   };
+  ASSERT_NE(form->GetStandardDataModule()->GetDefaultPlaylist(), nullptr);
+  const int entriesBefore = form->GetStandardDataModule()->GetDefaultPlaylist()->GetCount();
   for (const auto& c : commands) {
     SCOPED_TRACE(c.command);
     dialogs.shown.clear();
@@ -275,6 +406,12 @@ TEST_F(FilesChangedOutside, CommandsOnTheSelectionSayWhichFilesTheyCouldNotFind)
     EXPECT_EQ(dialogs.shown, QStringList{report});
   }
   EXPECT_EQ(toolFiles, (QStringList{listed[0], listed[1], listed[4]}));
+  // The default playlist got the files that are there, and no entry for the others.
+  const TPlaylistEx* standardPlaylist = form->GetStandardDataModule()->GetDefaultPlaylist();
+  ASSERT_NE(standardPlaylist, nullptr);
+  QStringList added;
+  for (int i = entriesBefore; i < standardPlaylist->GetCount(); ++i) added << standardPlaylist->GetItem(i)->FileName;
+  EXPECT_EQ(added, (QStringList{listed[0], listed[1], listed[4]}));
 
   const PeerResult stored = runPython(R"(
 import sqlite3, sys

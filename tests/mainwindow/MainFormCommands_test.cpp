@@ -313,7 +313,11 @@ TEST_F(MainFormCommands, ClearOggPassesOverOtherFilesButCountsThem) {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Kind(), 3);
     EXPECT_FALSE(form->CancelButton->isVisible());
-    walked << form->FilenameLabel->text();
+    // A path too long for the label loses its middle there, and its tool tip names it whole.
+    const QLabel* label = form->FilenameLabel;
+    const QString named = label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    EXPECT_EQ(label->text(), label->fontMetrics().elidedText(named, Qt::ElideMiddle, label->width()));
+    walked << named;
   };
 
   action("actClearOgg")->trigger();

@@ -118,12 +118,15 @@ TEST_F(MainWindowDates, StoredDatesAreShownAndKeptAsStored) {
       {"a month of 50", "2001-50-06", InDateOrder("2001", "50", "06"), 2001, true, dayMonth("50", "06"), true, {}},
       {"day and month of 00", "2004-00-00", InDateOrder("2004", "00", "00"), 2004, true, dayMonth("00", "00"), true,
        {}},
+      // A time of day is shown with its date, as far as it was stored.
       {"a date and time", "2010-05-06T07:08:09", InDateOrder("2010", "05", "06") + " - 07:08:09", 2010, true,
-       dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+       dayMonth("05", "06"), true, {}},
       {"a date and time without seconds", "2010-05-06T07:08", InDateOrder("2010", "05", "06") + " - 07:08", 2010,
-       true, dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+       true, dayMonth("05", "06"), true, {}},
       {"a date and an hour", "2010-05-06T07", InDateOrder("2010", "05", "06") + " - 07", 2010, true,
-       dayMonth("05", "06"), true, QDate(2010, 5, 6)},
+       dayMonth("05", "06"), true, {}},
+      {"a whole date alone", "2010-05-06", InDateOrder("2010", "05", "06"), 2010, true, dayMonth("05", "06"), true,
+       QDate(2010, 5, 6)},
       // Partial dates stay partial: no day or month is made up for them.
       {"a year and month", "2004-05", "2004-05", 2004, true, monthAlone("05"), true, {}},
       {"a year", "1999", "1999", 1999, true, dayMonth("01", "01"), false, {}},

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "controls/KZRSpeedButton.h"
+#include "core/RegVantor.h"
 #include "main_form_fixture.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/ExportMultiplePlaylistsToolFormUnit.h"
@@ -33,6 +34,7 @@
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/folder_browser.h"
+#include "support/playlist_peers.h"
 #include "support/qstring_print.h"
 #include "support/when_shown.h"
 
@@ -75,20 +77,6 @@ elif kind == 'bpl':
         assert playstring.startswith('file:'), playstring
         out.append([full(playstring[5:]), e.findtext('Name')])
 print(json.dumps(out))
-)";
-
-// The same entries as a player's playlist parser gives them (it names an entry by an address
-// or, for an absolute name, by that name).
-const char* const kPlayerReader = R"(
-import json, sys, gi
-gi.require_version('TotemPlParser', '1.0')
-from gi.repository import TotemPlParser, Gio
-out = []
-parser = TotemPlParser.Parser()
-parser.connect('entry-parsed', lambda p, uri, meta: out.append(
-    [Gio.File.new_for_commandline_arg(uri).get_path(), (meta or {}).get('title')]))
-result = parser.parse(Gio.File.new_for_path(sys.argv[1]).get_uri(), False)
-print(json.dumps({'result': result.value_nick, 'entries': out}))
 )";
 
 // An entry as the tests compare them: its path and, after a tab, its title.
@@ -173,6 +161,24 @@ class PlaylistFiles : public MainWindow {
     return file;
   }
 
+  // Every playlist exported through "Export Multiple Playlists" as Type into Folder.
+  static void ExportMultiple(TPlaylistManagerPlaylistFrame& Manager, const QString& Type, const QString& Folder) {
+    QTimer::singleShot(0, [Type, Folder] {
+      auto* dialog = qobject_cast<TExportMultiplePlaylistsToolForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->FormatComboBox->setCurrentText(Type);
+      dialog->DestinationEdit->setText(Folder + u'/');
+      dialog->OKButton->click();
+    });
+    Manager.actExportMultiplePlaylists->trigger();
+  }
+
+  // Exports title their entries by "Playlist Export Format" from the files' tags; with a
+  // format of a field none of these files has (Remix), each entry keeps the title it has.
+  static void TitlesAsStored(TVantorMainForm& Form) {
+    Form.GetStandardDataModule()->RegVantor->SetPlaylistExportInfoFormat(QStringLiteral("Remix"));
+  }
+
   // The file imported through "Import Playlist", chosen with the dialog's browse button, as
   // a playlist of that title; its entries (path and title).
   QStringList Import(TVantorMainForm& Form, TPlaylistManagerPlaylistFrame& Manager, const QString& File,
@@ -210,14 +216,7 @@ class PlaylistFiles : public MainWindow {
   }
 
   // The file as the player's playlist parser reads it (M3U and PLS).
-  static QStringList ReadByPlayer(const QString& File) {
-    const PeerResult r = runPython(kPlayerReader, {File});
-    EXPECT_TRUE(r.ran && r.exitCode == 0)
-        << "totem-pl-parser through python3-gi is needed (scripts/setup.sh)\n" << r.err.toStdString();
-    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
-    EXPECT_EQ(o["result"].toString(), "success") << qPrintable(File);
-    return EntriesOf(o["entries"].toArray());
-  }
+  static QStringList ReadByPlayer(const QString& File) { return EntriesOf(peer::readWithPlayer(File)); }
 
   // The songs' entries, with their titles or without.
   QStringList Expected(bool WithTitles) const {
@@ -236,6 +235,7 @@ TEST_F(PlaylistFiles, EveryExportReadsBackInPythonAPlayerAndTheImport) {
   ASSERT_NE(manager, nullptr);
   const qint32 id = MakePlaylist(*form, QStringLiteral("Awkward"));
   manager->RefreshList();
+  TitlesAsStored(*form);
 
   // Relative exports lie beside the songs, where their names are written as they are: the
   // ones that begin with "#" or a blank are the test.
@@ -314,7 +314,7 @@ TEST_F(PlaylistFiles, EmptyPlaylistsReadBackEmptyInEveryFormat) {
 }
 
 // "Export Multiple Playlists" and "Import Multiple Playlists", one folder per format: every
-// playlist comes back as it was (the multiple export names each entry by its path).
+// playlist comes back as it was, paths and titles.
 TEST_F(PlaylistFiles, MultipleExportsReadBackInPythonAndTheMultipleImport) {
   auto form = Open();
   TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
@@ -322,8 +322,8 @@ TEST_F(PlaylistFiles, MultipleExportsReadBackInPythonAndTheMultipleImport) {
   MakePlaylist(*form, QStringLiteral("Awkward"));
   MakePlaylist(*form, QStringLiteral("Nothing"), true);
   manager->RefreshList();
-  QStringList byPath;
-  for (const QString& file : files) byPath << Entry(file, file);
+  TitlesAsStored(*form);
+  const QStringList byPath = Expected(true);
 
   for (const char* type : {"M3U", "PLS", "BPL"}) {
     SCOPED_TRACE(type);
@@ -331,14 +331,7 @@ TEST_F(PlaylistFiles, MultipleExportsReadBackInPythonAndTheMultipleImport) {
     const QString folder = home + QStringLiteral("/multiple ") + kind;
     ASSERT_TRUE(QDir().mkpath(folder));
     dialogs.shown.clear();
-    QTimer::singleShot(0, [type, folder] {
-      auto* dialog = qobject_cast<TExportMultiplePlaylistsToolForm*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      dialog->FormatComboBox->setCurrentText(type);
-      dialog->DestinationEdit->setText(folder + u'/');
-      dialog->OKButton->click();
-    });
-    manager->actExportMultiplePlaylists->trigger();
+    ExportMultiple(*manager, QString::fromLatin1(type), folder);
     EXPECT_EQ(ReadByPython(kind, folder + QStringLiteral("/Awkward.") + type), byPath);
     EXPECT_EQ(ReadByPython(kind, folder + QStringLiteral("/Nothing.") + type), QStringList());
     if (kind != "bpl") {
@@ -356,7 +349,8 @@ TEST_F(PlaylistFiles, MultipleExportsReadBackInPythonAndTheMultipleImport) {
 }
 
 // A file the import cannot read is named in a message: one of a kind the program does not
-// read, a PLS that is not one, a folder named like a playlist.
+// read, a PLS that is not one, a folder named like a playlist, a PLS or BPL file that states
+// entries but names none as its format names them.
 TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
   auto form = Open();
   TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
@@ -370,6 +364,16 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
   picture.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   picture.close();
   ASSERT_TRUE(QDir().mkpath(lists + QStringLiteral("/folder.m3u")));
+  // Files that state entries but name none in the form this program reads.
+  QFile keys(lists + QStringLiteral("/keys.pls"));
+  ASSERT_TRUE(keys.open(QIODevice::WriteOnly));
+  keys.write("[playlist]\nentry1 = " + files[0].toUtf8() + "\nnumberofentries = 1\n");
+  keys.close();
+  QFile sources(lists + QStringLiteral("/sources.bpl"));
+  ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
+  sources.write("<?xml version=\"1.0\"?><WinampXML><playlist num_entries=\"1\"><entry src=\"" + files[0].toUtf8() +
+                "\"/></playlist></WinampXML>\n");
+  sources.close();
 
   const struct {
     const char* file;
@@ -378,6 +382,8 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
       {"list.xspf", "is not a playlist this program reads"},
       {"cover.pls", "is not a PLS playlist"},
       {"folder.m3u", "Cannot open file"},
+      {"keys.pls", "names no entry this program can read"},
+      {"sources.bpl", "The document contains invalid data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -388,6 +394,98 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
     EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
     EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(c.said))) << qPrintable(dialogs.shown.value(0));
   }
+}
+
+// Playlists other programs wrote, imported through "Import Playlist", come in as those
+// programs mean them: a PLS as python's configparser writes it (keys in lower case, blanks
+// around "=", the entries' lines out of the order of their numbers) as configparser reads it
+// back and, written without the blanks, as the player's parser reads it; an M3U naming its
+// entries by "file://localhost/" and "file:///" addresses, escaped as players write them,
+// as the player reads it. Nothing is said: every entry comes in.
+TEST_F(PlaylistFiles, OtherProgramsPlaylistsImportAsTheyMeanThem) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  dialogs.shown.clear();
+
+  const int numbers[] = {3, 1, 12, 2, 5};
+  const QStringList byNumber{Entry(files[1], titles[1]), Entry(files[3], titles[3]), Entry(files[0], titles[0]),
+                             Entry(files[4], titles[4]), Entry(files[2], titles[2])};
+  for (const bool blanks : {true, false}) {
+    SCOPED_TRACE(blanks ? "blanks around =" : "no blanks");
+    // Names absolute and relative; with the blanks, titles with blanks at their ends too.
+    QStringList rows;
+    for (int i = 0; i < 5; ++i)
+      rows << QString::number(numbers[i]) << (i % 2 ? files[i] : QDir(lists).relativeFilePath(files[i]))
+           << (blanks ? u' ' + titles[i] + u' ' : titles[i]);
+    const QString file = lists + (blanks ? QStringLiteral("/spaced.pls") : QStringLiteral("/tight.pls"));
+    const QStringList read = EntriesOf(peer::writePlsWithConfigParser(file, blanks, rows));
+    ASSERT_EQ(read, byNumber);
+    // The player's parser never finishes a file with blanks around "=": only the tight one.
+    if (!blanks) {
+      EXPECT_EQ(ReadByPlayer(file), read);
+    }
+    EXPECT_EQ(Import(*form, *manager, file, QFileInfo(file).completeBaseName()), read);
+  }
+
+  const QString m3u = lists + QStringLiteral("/addresses.m3u");
+  const PeerResult written = runPython(R"(
+import sys, urllib.parse
+with open(sys.argv[1], 'w', encoding='utf-8') as f:
+    f.write('#EXTM3U\n')
+    rows = sys.argv[2:]
+    for i, (path, title) in enumerate(zip(rows[0::2], rows[1::2])):
+        f.write('#EXTINF:60,%s\n%s%s\n' % (title, ['file://', 'file://localhost', 'FILE://LocalHost'][i % 3],
+                                          urllib.parse.quote(path)))
+)",
+                                       [&] {
+                                         QStringList args{m3u};
+                                         for (int i = 0; i < files.size(); ++i) args << files[i] << titles[i];
+                                         return args;
+                                       }());
+  ASSERT_TRUE(written.ran && written.exitCode == 0) << written.err.toStdString();
+  EXPECT_EQ(ReadByPlayer(m3u), Expected(true));
+  EXPECT_EQ(Import(*form, *manager, m3u, QStringLiteral("Addresses")), Expected(true));
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+}
+
+// Both exports of the playlist manager title their entries as "Playlist Export Format" asks,
+// from each file's tags, as a list's export does: "Export Selected Playlist" in each format
+// and "Export Multiple Playlists". An entry whose file's tags give no title keeps the title
+// it has. python's parsers and the player's parser read the titles back.
+TEST_F(PlaylistFiles, BothExportsTitleEntriesByTheExportFormat) {
+  // Titles by python3-mutagen (each file's name) and albums: an MP3 and the Ogg file (it had
+  // tags of its own) with both, an MP2 with an empty album; the other files have no tags.
+  TagTitlesAndAlbum({files[0], files[3]}, QStringLiteral("Älbum"));
+  TagTitlesAndAlbum({files[4]}, QString());
+  QStringList expected = Expected(true);
+  for (const int i : {0, 3}) expected[i] = Entry(files[i], "Älbum - " + QFileInfo(files[i]).completeBaseName());
+  expected[4] = Entry(files[4], QFileInfo(files[4]).completeBaseName());
+
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const qint32 id = MakePlaylist(*form, QStringLiteral("Titled"));
+  manager->RefreshList();
+  form->GetStandardDataModule()->RegVantor->SetPlaylistExportInfoFormat(QStringLiteral("Album - ;Title"));
+  dialogs.shown.clear();
+
+  for (const char* type : {"M3U", "PLS", "BPL"}) {
+    SCOPED_TRACE(type);
+    const QString kind = QString::fromLatin1(type).toLower();
+    const QString one = Export(*manager, id, QString::fromLatin1(type), false, true, lists, QStringLiteral("Titled"));
+    const QString folder = home + QStringLiteral("/all ") + kind;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ExportMultiple(*manager, QString::fromLatin1(type), folder);
+    for (const QString& file : {one, folder + QStringLiteral("/Titled.") + type}) {
+      SCOPED_TRACE(file.toStdString());
+      EXPECT_EQ(ReadByPython(kind, file), expected);
+      if (kind != "bpl") {
+        EXPECT_EQ(ReadByPlayer(file), expected);
+      }
+    }
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
 #include "playback/PlaylistClassUnit.h"
@@ -223,6 +224,9 @@ TEST_F(PlaylistStorage, AnImportedPlaylistKeepsItsTitlesAcrossARestart) {
   ASSERT_TRUE(view->Manager()->SelectPlaylistID(id));
   const QString out = home + QStringLiteral("/out");
   ASSERT_TRUE(QDir().mkpath(out));
+  // The export titles entries by "Playlist Export Format" from the files' tags; with a format
+  // of a field the song's tag lacks (Remix), every entry shows the title it kept.
+  form->GetStandardDataModule()->RegVantor->SetPlaylistExportInfoFormat(QStringLiteral("Remix"));
   WhenShown<TExportPLSToolBaseForm>([out](TExportPLSToolBaseForm& dialog) {
     dialog.TypeComboBox->setCurrentText(QStringLiteral("M3U"));
     dialog.ExtendedCheckBox->setChecked(true);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -37,6 +38,7 @@
 #include "support/read_only.h"
 #include "support/screenshot.h"
 #include "support/settings_file.h"
+#include "support/settings_rewriter.h"
 #include "support/event_wait.h"
 
 namespace {
@@ -358,6 +360,32 @@ TEST_F(Preferences, OKWritesTheSettingsFileOnce) {
   platform::setRegistryBeforeReplaceHook({});
   ASSERT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(replacements, 1);
+}
+
+// Another program (an editor) saves the settings file in place just as OK is pressed: the
+// file is empty for a moment, then written again. OK stores the preferences beside every
+// value that program left, and the program's own keys stay: the empty file is no version
+// to store the preferences into.
+TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherValue) {
+  const QString other = QStringLiteral("Software\\Other Program");
+  std::vector<std::pair<QString, RegValue>> values;
+  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
+  ASSERT_TRUE(reg.createKey(other));
+  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  auto form = Open();
+  form->ProxyEdit->setText("proxy.example.org");
+
+  QProcess editor;
+  ASSERT_TRUE(StartStoppedRewrite(editor, platform::registryFile(platform::RegRoot::CurrentUser), 300))
+      << "/usr/bin/python3 is needed";
+  QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(editor.exitCode(), 0);
+  ASSERT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(ValuesCountedByPython(platform::registryFile(platform::RegRoot::CurrentUser), QStringLiteral("Base")), 4000);
+  EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text("proxy.example.org"));
+  EXPECT_EQ(TRegVantor::FirstMissingRegistryKey(), QString());
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
 
 TEST_F(Preferences, NoChoiceWritesNothing) {

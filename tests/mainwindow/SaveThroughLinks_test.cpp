@@ -4,7 +4,11 @@
 // so the file is rewritten) and of an Ogg file (oggenc's) writes the file at the chain's
 // end, which mutagen reads back; every link keeps its text. The word list's export through a
 // chain writes its end; through links that loop or end nowhere it is refused with a message
-// naming the cause, and nothing changes.
+// naming the cause, and nothing changes. When another program breaks a file's links (a loop,
+// a link that leads nowhere, a chain of 41 links), every editor says which of these it is, and
+// a file that is truly gone is still said to be no longer there. Saves through a link that
+// another program changes meanwhile are refused or write the one file they read, never one
+// file's audio into another (decoded by ffmpeg).
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -12,12 +16,20 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <iostream>
 
+#include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/MainFormCommands.h"
+#include "mainwindow/MainFormView.h"
 #include "quick_tag_editor_window.h"
+#include "support/event_wait.h"
+#include "support/peer_process.h"
+#include "support/ffmpeg_peer.h"
 #include "support/file_bytes.h"
 #include "support/link_chains.h"
 #include "support/mutagen_peer.h"
+#include "platform/dialogs.h"
 #include "templates/WordReplacerToolBaseFormUnit.h"
 
 namespace {
@@ -142,6 +154,267 @@ TEST_F(SaveThroughLinksInWindow, AWordListExportThroughLinksWritesTheEndOrIsRefu
   EXPECT_TRUE(dialogs.shown[1].contains(lists + "gone.txt") && dialogs.shown[1].contains("which does not exist"))
       << dialogs.shown[1].toStdString();
   EXPECT_EQ(treeChanges(before, treeRecord(root)).join(u'|').toStdString(), "/Store/words/real.txt");
+}
+
+// Files whose links another program breaks after the list has read them, each as a user
+// meets it: Name in the explorer's folder, what the save must say of it, and Break, which
+// does it.
+struct BrokenLink {
+  QString name;
+  QString cause;  // empty: the file is gone, no link trouble
+  std::function<void()> breakIt;
+};
+
+class BrokenLinksInWindow : public SaveThroughLinksInWindow {
+ protected:
+  // Four files that read well now, each made to fail one way, named Prefix + 1..4 so that
+  // they sort in this order: a chain of two links made a loop; a chain of two whose end is
+  // deleted; a link replaced by a chain of 41 links to the same file; a plain file moved away.
+  std::vector<BrokenLink> MakeFiles(const QString& Prefix) {
+    std::vector<BrokenLink> files;
+    const auto real = [&](const QString& stem) {
+      const QString path = root + QStringLiteral("/Store/%1%2/real.mp3").arg(Prefix, stem);
+      [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(path, QStringLiteral("Old"))); }();
+      return path;
+    };
+    const QString loop = folder + u'/' + Prefix + QStringLiteral("1 loop.mp3");
+    const QStringList loopChain = makeLinkChain(loop, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("loop"),
+                                                2, real(QStringLiteral("loop")), true);
+    files.push_back({QFileInfo(loop).fileName(), QStringLiteral("its symbolic links form a loop"), [loop, loopChain] {
+                       QFile::remove(loopChain[1]);
+                       makeLink(loop, loopChain[1]);
+                     }});
+    const QString dangling = folder + u'/' + Prefix + QStringLiteral("2 dangling.mp3");
+    const QString danglingEnd = real(QStringLiteral("dangling"));
+    makeLinkChain(dangling, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("dangling"), 2, danglingEnd, true);
+    files.push_back({QFileInfo(dangling).fileName(),
+                     QStringLiteral("its symbolic links lead to %1, which does not exist").arg(danglingEnd),
+                     [danglingEnd] { QFile::remove(danglingEnd); }});
+    const QString tooLong = folder + u'/' + Prefix + QStringLiteral("3 long.mp3");
+    const QString longEnd = real(QStringLiteral("long"));
+    makeLink(longEnd, tooLong);
+    const QString built = root + QStringLiteral("/Build/") + Prefix + QStringLiteral("long.mp3");
+    const QString hops = root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("long41");
+    files.push_back({QFileInfo(tooLong).fileName(),
+                     QStringLiteral("its chain of 41 symbolic links is longer than the 40 the system follows"),
+                     [tooLong, longEnd, built, hops] {
+                       makeLinkChain(built, hops, 41, longEnd, false);
+                       ASSERT_EQ(::rename(QFile::encodeName(built).constData(), QFile::encodeName(tooLong).constData()), 0);
+                     }});
+    const QString gone = folder + u'/' + Prefix + QStringLiteral("4 gone.mp3");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(gone, QStringLiteral("Old"))); }();
+    const QString away = home + u'/' + Prefix + QStringLiteral("gone away.mp3");
+    files.push_back({QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }});
+    return files;
+  }
+};
+
+// The quick tag editor: a title typed into a file that read well, its links broken just
+// before the apply (before the folder's watch has told the window): the apply writes nothing
+// and says what is the matter with the file.
+TEST_F(BrokenLinksInWindow, TheQuickTagEditorSaysWhatIsWrongWithTheLinks) {
+  const std::vector<BrokenLink> files = MakeFiles(QStringLiteral("qte "));
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+  for (const BrokenLink& f : files) {
+    SCOPED_TRACE(f.name.toStdString());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(f.name));
+    ASSERT_EQ(title->currentText().toStdString(), "Old");
+    ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Never Written")));
+    dialogs.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(f.breakIt());
+    editor->actButtonApply->trigger();
+    const QString path = folder + u'/' + f.name;
+    const QString expected =
+        f.cause.isEmpty()
+            ? QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, "
+                             "renamed or deleted).")
+                  .arg(path)
+            : QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(path, f.cause);
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), expected.toStdString());
+    EXPECT_FALSE(editor->Applied());
+    Settle();
+  }
+}
+
+// The editors and tools that take the selection (the advanced and dynamic tag editors, a tag
+// command, Add To Default Playlist), on a playlist's rows whose links broke since they were
+// read, beside a file that reads well: each takes that file and says, for each other file,
+// what is the matter with it.
+TEST_F(BrokenLinksInWindow, EveryEditorOfTheSelectionSaysWhatIsWrongWithTheLinks) {
+  const std::vector<BrokenLink> broken = MakeFiles(QStringLiteral("walk "));
+  ASSERT_FALSE(HasFailure());
+  const QString fine = folder + QStringLiteral("/walk 5 fine.mp3");
+  ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(fine, QStringLiteral("Old")));
+  QStringList names;
+  for (const BrokenLink& f : broken) names << folder + u'/' + f.name;
+  form = Open();
+  form->show();
+  Settle();
+  ASSERT_NE(OpenPlaylistViewWith(*form, names + QStringList{fine}), nullptr);
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_EQ(playlist->GetCount(), 5);
+  for (const BrokenLink& f : broken) ASSERT_NO_FATAL_FAILURE(f.breakIt());
+
+  QStringList gone, unreachable;
+  for (const BrokenLink& f : broken)
+    if (f.cause.isEmpty()) gone << folder + u'/' + f.name;
+    else unreachable << QStringLiteral("%1/%2 (%3)").arg(folder, f.name, f.cause);
+  const QString report = QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.\r\r"
+                                        "1 of 5 selected files was not found:\r") +
+                         gone.join(u'\r') +
+                         QStringLiteral("\r\r3 of 5 selected files could not be reached through their symbolic links:\r") +
+                         unreachable.join(u'\r');
+
+  form->ActionDataModule->RunModal = [&](QDialog&) { return int(QDialog::Rejected); };
+  const struct {
+    const char* command;
+    QObject* owner;
+  } commands[] = {
+      {"actATE", form->ActionDataModule},
+      {"actDTEWizard", form->ActionDataModule},
+      {"actClearID31", form->Commands},
+      {"actAddToDefaultPlaylist", form->ActionDataModule},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    Named<QAction>(*form->Commands, "actSelectAll")->trigger();
+    ASSERT_EQ(playlist->GetSelectedCount(), 5);
+    dialogs.shown.clear();
+    Named<QAction>(*c.owner, c.command)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), report.toStdString());
+  }
+}
+
+// Renames a new link over argv[1], naming argv[2] and argv[3] in turn, until the file
+// argv[4] exists: a few hundred times as fast as it can, then not for a while (saves that
+// fall into the lull find their file as it was), and so on; argv[5] is made once it runs.
+// Prints how often it renamed.
+const char* const kFlipScript = R"(
+import os, sys, time
+mid, a, b, stop, running = sys.argv[1:6]
+new, flips = mid + ".new", 0
+open(running, "w").close()
+while not os.path.exists(stop):
+    for _ in range(300):
+        if os.path.lexists(new):
+            os.remove(new)
+        os.symlink((a, b)[flips % 2], new)
+        os.rename(new, mid)
+        flips += 1
+    time.sleep(0.03)
+print(flips)
+)";
+
+// Tags each file (argv: path, artist, ...) with the title "Start" and its own artist: ID3v2.3
+// with no padding for an MPEG file, comments for an Ogg file.
+const char* const kArtistScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1
+from mutagen.oggvorbis import OggVorbis
+for path, artist in zip(sys.argv[1::2], sys.argv[2::2]):
+    if path.endswith(".ogg"):
+        f = OggVorbis(path)
+        f["TITLE"], f["ARTIST"] = "Start", artist
+        f.save()
+    else:
+        t = ID3()
+        t.add(TIT2(encoding=3, text="Start"))
+        t.add(TPE1(encoding=3, text=artist))
+        t.save(path, v2_version=3, padding=lambda info: 0)
+print("{}")
+)";
+
+// The artist mutagen reads in the file: its ID3v2 TPE1, or its Ogg ARTIST comment.
+QString ArtistOf(const QString& File) {
+  if (File.endsWith(QLatin1String(".ogg"))) {
+    const auto doc = peer::runMutagen(peer::oggCommentDumpScript, {File});
+    const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
+    return frames.value("ARTIST").toObject().value("text").toArray().first().toString();
+  }
+  const auto doc = peer::runMutagen(peer::frameDumpScript, {File});
+  const QJsonObject frames = doc ? doc->object().value("frames").toObject() : QJsonObject();
+  return frames.value("TPE1").toObject().value("text").toArray().first().toString();
+}
+
+// `song -> ../Hops/mid -> real` while another program renames a new middle link, naming
+// `real` and `alt` in turn, over the old one as fast as it can; the quick tag editor saves
+// a title through `song` hundreds of times, as the user does (the file shown again, the
+// title typed, Apply), each save rewriting the whole file (the title's length swings past
+// the padding both ways) with the ID3v1 tag written after it. A save may be refused, but
+// never mixes two files: afterwards each file decodes to its own audio and keeps its own
+// artist, and saves of both kinds went through.
+TEST_F(SaveThroughLinksInWindow, SavesThroughALinkAnotherProgramChangesNeverMixTwoFiles) {
+  struct Kind {
+    QString ext, realSample, altSample;
+    int saves;
+  };
+  // The other MPEG file: a tone of another pitch, as ffmpeg encodes it.
+  const QString otherTone = home + QStringLiteral("/880.mp3");
+  const PeerResult encoded = runProgram(
+      QStringLiteral("/usr/bin/ffmpeg"), {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "sine=frequency=880:duration=0.5",
+                                          "-ac", "2", "-ar", "44100", "-codec:a", "libmp3lame", "-b:a", "128k",
+                                          "-write_xing", "0", "-id3v2_version", "0", "-map_metadata", "-1", otherTone});
+  ASSERT_TRUE(encoded.ran && encoded.exitCode == 0) << "ffmpeg (Debian package ffmpeg): " << encoded.err.toStdString();
+  const Kind kinds[] = {
+      {QStringLiteral("mp3"), kMp3, otherTone, 300},
+      {QStringLiteral("ogg"), kOgg, QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_mono22.ogg"), 200},
+  };
+  const QString store = root + QStringLiteral("/Store/"), hops = root + QStringLiteral("/Hops/");
+  for (const Kind& k : kinds) {
+    const QString real = store + QStringLiteral("real.") + k.ext, alt = store + QStringLiteral("alt.") + k.ext;
+    for (const auto& [sample, file] : {std::pair{k.realSample, real}, std::pair{k.altSample, alt}}) {
+      ASSERT_TRUE(QDir().mkpath(store));
+      ASSERT_TRUE(QFile::copy(sample, file));
+      ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    ASSERT_TRUE(peer::runMutagen(kArtistScript, {real, QStringLiteral("Real"), alt, QStringLiteral("Alt")}));
+    ASSERT_NO_FATAL_FAILURE(makeLink(QStringLiteral("../Store/real.") + k.ext, hops + QStringLiteral("mid.") + k.ext));
+    ASSERT_NO_FATAL_FAILURE(
+        makeLink(QStringLiteral("../Hops/mid.") + k.ext, folder + QStringLiteral("/song.") + k.ext));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenEditor());
+  editor->actUseCapitalizer->setChecked(false);
+
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.ext.toStdString());
+    const QString real = store + QStringLiteral("real.") + k.ext, alt = store + QStringLiteral("alt.") + k.ext;
+    const auto realAudio = peer::decodeWithFfmpeg(real, 60), altAudio = peer::decodeWithFfmpeg(alt, 60);
+    ASSERT_TRUE(realAudio && altAudio);
+    ASSERT_FALSE(*realAudio == *altAudio);
+    ASSERT_NO_FATAL_FAILURE(ClickRow(QStringLiteral("song.") + k.ext));
+
+    const QString stop = root + QStringLiteral("/stop.") + k.ext, running = root + QStringLiteral("/running.") + k.ext;
+    QProcess flipper;
+    flipper.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QString::fromLatin1(kFlipScript), hops + QStringLiteral("mid.") + k.ext,
+                   QStringLiteral("../Store/real.") + k.ext, QStringLiteral("../Store/alt.") + k.ext, stop, running});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(running); }, kEventCeilingMs))
+        << "python3 did not start: " << flipper.readAllStandardError().toStdString();
+    int written = 0;
+    dialogs.shown.clear();
+    for (int i = 0; i < k.saves; ++i) {
+      editor->actRevert->trigger();
+      if (!editor->Loaded()) continue;
+      title->ChangeText(i % 2 ? QString(3000, u'L') : QStringLiteral("Short %1").arg(i));
+      editor->actButtonApply->trigger();
+      written += editor->Applied() ? 1 : 0;
+    }
+    writeFile(stop, "");
+    EXPECT_TRUE(flipper.waitForFinished(kEventCeilingMs));
+    const int flips = flipper.readAllStandardOutput().trimmed().toInt();
+    EXPECT_GT(flips, k.saves) << "the link did not change during the saves";
+    EXPECT_GT(written, 0) << dialogs.shown.mid(0, 3).join("|").toStdString();
+
+    EXPECT_TRUE(peer::decodeWithFfmpeg(real, 60) == realAudio) << "real." << k.ext.toStdString() << " holds other audio";
+    EXPECT_TRUE(peer::decodeWithFfmpeg(alt, 60) == altAudio) << "alt." << k.ext.toStdString() << " holds other audio";
+    EXPECT_EQ(ArtistOf(real), QStringLiteral("Real"));
+    EXPECT_EQ(ArtistOf(alt), QStringLiteral("Alt"));
+    std::cout << k.ext.toStdString() << ": " << written << " of " << k.saves << " saves went through, " << flips
+              << " flips\n";
+  }
 }
 
 }  // namespace

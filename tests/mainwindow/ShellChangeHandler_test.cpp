@@ -45,6 +45,11 @@ class Target : public IShellChangeTarget, public IAudioCDNotify {
   void RenameExplorerFile(const QString& from, const QString& to) override {
     ops << QStringLiteral("rename %1 -> %2").arg(from, to);
   }
+  void ExplorerFolderCreated(const QString& f) override { ops << QStringLiteral("folder created ") + f; }
+  void ExplorerFolderRenamed(const QString& from, const QString& to) override {
+    ops << QStringLiteral("folder renamed %1 -> %2").arg(from, to);
+  }
+  void ExplorerFolderRemoved(const QString& f) override { ops << QStringLiteral("folder removed ") + f; }
   void UpdateExplorerHeader() override { ops << QStringLiteral("header"); }
   void RefreshExplorerHeaderFromTree() override { ops << QStringLiteral("tree header"); }
   IAudioCDNotify* GetActiveAudioCDNotify() override { return audioCDWindow ? this : nullptr; }
@@ -122,9 +127,13 @@ TEST(ShellChangeHandler, NotificationsBecomeExactlyTheseListOperations) {
       // A program that saves through a temporary file renames it over the listed file.
       {"renamed over a listed file", Event(Kind::Renamed, "/music/shown/.c.ogg.tmp", "/music/shown/c.ogg"),
        {"refresh /music/shown/c.ogg", "header"}},
-      {"folder created", Event(Kind::Created, "/music/shown/new", "", true), {"tree header"}},
-      {"folder removed", Event(Kind::Deleted, "/music/shown/old", "", true), {"tree header"}},
-      {"folder renamed", Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true), {}},
+      // Folders go to the list, which knows whether it shows them.
+      {"folder created", Event(Kind::Created, "/music/shown/new", "", true),
+       {"folder created /music/shown/new", "tree header"}},
+      {"folder removed", Event(Kind::Deleted, "/music/shown/old", "", true),
+       {"folder removed /music/shown/old", "tree header"}},
+      {"folder renamed", Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true),
+       {"folder renamed /music/shown/old -> /music/shown/new", "header"}},
       // A file written and closed (a copy filling the file it made empty) is read again.
       {"changed", Event(Kind::Changed, "/music/shown/a.mp3"), {"refresh /music/shown/a.mp3", "header"}},
       {"changed, Ogg Vorbis file", Event(Kind::Changed, "/music/shown/c.ogg"),
@@ -170,6 +179,7 @@ TEST(ShellChangeHandler, DisabledMarkIgnoresAllButACreatedFolder) {
       Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/b.mp3"),
       Event(Kind::Changed, "/music/shown/a.mp3"),
       Event(Kind::Deleted, "/music/shown/old", "", true),
+      Event(Kind::Renamed, "/music/shown/old", "/music/shown/new", true),
       Event(Kind::Created, "/music/shown/new", "", true),
   };
   Target target;
@@ -179,7 +189,7 @@ TEST(ShellChangeHandler, DisabledMarkIgnoresAllButACreatedFolder) {
   handler.DisableShellNotifications();
   EXPECT_FALSE(handler.IsEnabled());
   for (const ShellEvent& e : events) watcher.Inject(e);
-  EXPECT_EQ(target.ops, QStringList{"tree header"});
+  EXPECT_EQ(target.ops, (QStringList{"folder created /music/shown/new", "tree header"}));
   EXPECT_TRUE(target.editorMoves.isEmpty());
 
   handler.EnableShellNotifications();

@@ -3,11 +3,14 @@
 // or in a part of the window that scrolls it into sight). Each window is opened as the user
 // opens it, by its command on the real main window after the other views were shown, and
 // checked on every page the table names; a picture of each is saved for a look
-// (small_screen_<size>_<window>.png).
+// (small_screen_<size>_<window>.png, small_screen_<size>_openbox_<window>.png under openbox).
 //
 // The offscreen platform takes its screen size when the program starts: SmallScreens runs
 // this program again on a screen of each size, where the table's checks are registered as
-// the tests OnTheScreen.<view>_<window> (support/screen_size.h).
+// the tests OnTheScreen.<view>_<window> (support/screen_size.h). The offscreen screen has
+// no window manager: SmallScreensUnderAWindowManager runs the same rows once more on an
+// 800 x 600 X11 screen that openbox manages, where each window gets openbox's title bar and
+// borders, its placement and the limits of the size hints it gives openbox.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@
 #include "support/event_wait.h"
 #include "support/screen_size.h"
 #include "support/screenshot.h"
+#include "support/window_manager_screen.h"
 
 namespace {
 
@@ -89,17 +93,36 @@ QStringList PushButtonsInOverflow(const QWidget& Window) {
 QString SizeText(const QSize& Size) { return QStringLiteral("%1x%2").arg(Size.width()).arg(Size.height()); }
 
 // Window, laid out, lies whole inside its screen's available area with every button in
-// reach; its picture is small_screen_<size>_<Name>.
+// reach; its picture is small_screen_<size>_<Name>. Under a window manager the frame and the
+// area are the X server's, once the window manager has framed the window and the window
+// has fitted itself to the frame.
 void ExpectWholeOnScreen(QWidget& Window, const QString& Name) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const QRect Area = Window.screen()->availableGeometry();
-  const QRect Frame = Window.frameGeometry();
+  QRect Area = Window.screen()->availableGeometry();
+  QRect Frame = Window.frameGeometry();
+  if (RunsUnderWindowManager()) {
+    const QString Display = qEnvironmentVariable("DISPLAY");
+    Area = ReadWorkArea(Display);
+    ServerWindow Read;
+    const bool Whole = QTest::qWaitFor(
+        [&] {
+          Read = ReadServerWindow(Display, Window.winId());
+          return Read.mapped && Read.framed && Area.contains(Read.frame);
+        },
+        kEventCeilingMs);
+    EXPECT_TRUE(Read.mapped && Read.framed) << Name.toStdString() << " was not framed by the window manager "
+                                            << Read.error.toStdString();
+    Frame = Read.frame;
+    if (Whole)
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
   EXPECT_TRUE(Area.contains(Frame)) << Name.toStdString() << " reaches past the screen: its frame is at "
                                     << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x"
                                     << Frame.height() << " on " << Area.width() << "x" << Area.height();
   EXPECT_EQ(ButtonsOutOfReach(Window).join(u'|').toStdString(), "") << Name.toStdString();
   EXPECT_EQ(PushButtonsInOverflow(Window).join(u'|').toStdString(), "") << Name.toStdString();
-  SaveShot(&Window, QStringLiteral("small_screen_%1_%2").arg(SizeText(Area.size()), Name));
+  SaveShot(&Window, QStringLiteral("small_screen_%1%2_%3")
+                        .arg(SizeText(Area.size()), RunsUnderWindowManager() ? QStringLiteral("_openbox") : QString(), Name));
 }
 
 enum class View { Folder, Database, Playlist };
@@ -301,13 +324,29 @@ struct ScreenRows {
   }
 };
 
-class SmallScreens : public ::testing::TestWithParam<ScreenRows> {};
+// A share of the rows of a view: the rows whose place among that view's rows is Part modulo
+// Parts, so that each run stays a small part of the suite's time.
+struct RowShare {
+  View view;
+  int part = 0;
+  int parts = 1;
+  friend void PrintTo(const RowShare& Share, std::ostream* Out) {
+    *Out << ViewName(Share.view) << ' ' << Share.part + 1 << '/' << Share.parts;
+  }
+};
 
-// The rows of one view on a screen of one size.
-TEST_P(SmallScreens, EveryWindowOpensWholeOnTheScreenWithEveryButtonInReach) {
-  const ScreenRows Rows = GetParam();
-  const ScreenRun Run =
-      RunOnScreen(Rows.size, QStringLiteral("OnTheScreen.%1_*").arg(QLatin1String(ViewName(Rows.view))));
+// The names of the rows of Share, as registered in a run on a screen of a set size.
+QStringList RowNames(const RowShare& Share) {
+  QStringList Names;
+  int Place = 0;
+  for (const WindowCase& Case : kWindows)
+    if (Case.view == Share.view && Place++ % Share.parts == Share.part)
+      Names << QStringLiteral("OnTheScreen.%1_%2").arg(QLatin1String(ViewName(Case.view)), QLatin1String(Case.name));
+  return Names;
+}
+
+// A run of the rows of Share passed them all.
+void ExpectRowsPassed(const ScreenRun& Run, const RowShare& Share) {
   // What the run said, without the lines of tests that passed and the platform's notes.
   QStringList Said;
   for (const QString& Line : Run.output.split(u'\n'))
@@ -316,10 +355,16 @@ TEST_P(SmallScreens, EveryWindowOpensWholeOnTheScreenWithEveryButtonInReach) {
       Said << Line;
   const std::string Report = Said.join(u'\n').right(6000).toStdString();
   ASSERT_TRUE(Run.finished) << Report;
-  int Expected = 0;
-  for (const WindowCase& Case : kWindows) Expected += Case.view == Rows.view;
-  EXPECT_EQ(Run.testsRun, Expected) << Report;
+  EXPECT_EQ(Run.testsRun, RowNames(Share).size()) << Report;
   EXPECT_EQ(Run.exitCode, 0) << Report;
+}
+
+class SmallScreens : public ::testing::TestWithParam<ScreenRows> {};
+
+// The rows of one view on a screen of one size.
+TEST_P(SmallScreens, EveryWindowOpensWholeOnTheScreenWithEveryButtonInReach) {
+  const RowShare Rows{GetParam().view};
+  ExpectRowsPassed(RunOnScreen(GetParam().size, RowNames(Rows).join(u':')), Rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreens,
@@ -330,6 +375,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreens,
                                            ScreenRows{{1024, 768}, View::Playlist}),
                          [](const auto& Info) {
                            return SizeText(Info.param.size).toStdString() + '_' + ViewName(Info.param.view);
+                         });
+
+// The same rows on an 800 x 600 X11 screen that openbox manages: openbox frames each window
+// (a title bar and borders the offscreen screen does not have), places it and holds it to
+// the minimum size the window asks for. Each window is read back from the X server, so the
+// folder explorer's many rows go in two runs.
+class SmallScreensUnderAWindowManager : public ::testing::TestWithParam<RowShare> {};
+
+TEST_P(SmallScreensUnderAWindowManager, EveryWindowOpensWholeInsideTheWorkAreaWithEveryButtonInReach) {
+  ExpectRowsPassed(RunUnderWindowManager(QSize(800, 600), RowNames(GetParam()).join(u':')), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, SmallScreensUnderAWindowManager,
+                         ::testing::Values(RowShare{View::Folder, 0, 2}, RowShare{View::Folder, 1, 2},
+                                           RowShare{View::Database}, RowShare{View::Playlist}),
+                         [](const auto& Info) {
+                           std::string Name = std::string("800x600_") + ViewName(Info.param.view);
+                           if (Info.param.parts > 1) Name += "_part" + std::to_string(Info.param.part + 1);
+                           return Name;
                          });
 
 }  // namespace

@@ -129,14 +129,17 @@ TEST_F(SaveThroughLinks, ALoopOrAChainThatEndsNowhereIsRefusedAndNothingChanges)
   ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("songs/gone.mp3"), path("gone"), 2, path("store/deep/gone.mp3"), true));
   ASSERT_NO_FATAL_FAILURE(makeLink(path("nowhere/real.mp3"), path("songs/nowhere.mp3")));
 
-  for (const char* name : {"songs/a.mp3", "other/b.mp3", "songs/self.mp3", "songs/five.mp3", "songs/long.mp3"}) {
+  for (const char* name : {"songs/a.mp3", "other/b.mp3", "songs/self.mp3", "songs/five.mp3"}) {
     SCOPED_TRACE(name);
-    ExpectRefused(path(name), "form a loop");
+    ExpectRefused(path(name), "its symbolic links form a loop");
   }
-  for (const char* name : {"songs/gone.mp3", "songs/nowhere.mp3"}) {
-    SCOPED_TRACE(name);
-    ExpectRefused(path(name), "which does not exist");
-  }
+  // No loop, only one link more than the system follows: said as it is.
+  ExpectRefused(path("songs/long.mp3"), "its chain of 41 symbolic links is longer than the 40 the system follows");
+  // The missing end is named where it would lie, whatever steps the link's text takes.
+  ExpectRefused(path("songs/gone.mp3"),
+                qPrintable(QStringLiteral("its symbolic links lead to %1, which does not exist").arg(path("store/deep/gone.mp3"))));
+  ExpectRefused(path("songs/nowhere.mp3"),
+                qPrintable(QStringLiteral("its symbolic link leads to %1, which does not exist").arg(path("nowhere/real.mp3"))));
 }
 
 }  // namespace

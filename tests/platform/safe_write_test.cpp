@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +97,90 @@ TEST(SafeWriter, UnwritableFolderFailsCleanly) {
     return !platform::safeWriteFile(target, "data", &error) && !error.isEmpty();
   }));
   EXPECT_FALSE(QFile::exists(target));
+}
+
+// A rewrite through a chain of links reads the file at the chain's end from its own handle
+// and replaces that file; a link of the chain changed meanwhile leads neither the read nor
+// the write to another file, and the commit, whose name no longer leads there, changes
+// nothing.
+TEST(SafeWriter, ARewriteReadsAndReplacesTheOneFileItsLinksLedTo) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("real.mp3"), alt = dir.filePath("alt.mp3");
+  const QString mid = dir.filePath("mid.mp3"), song = dir.filePath("song.mp3");
+  writeFile(real, "real audio");
+  writeFile(alt, "alt audio");
+  ASSERT_EQ(::symlink("real.mp3", QFile::encodeName(mid).constData()), 0);
+  ASSERT_EQ(::symlink("mid.mp3", QFile::encodeName(song).constData()), 0);
+  const auto flip = [&](const char* to) {
+    ASSERT_EQ(::symlink(to, QFile::encodeName(mid + ".new").constData()), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(mid + ".new").constData(), QFile::encodeName(mid).constData()), 0);
+  };
+
+  {
+    platform::SafeWriter writer(song);
+    ASSERT_TRUE(writer.openForRewrite()) << writer.errorString().toStdString();
+    flip("alt.mp3");
+    EXPECT_EQ(writer.original()->readAll(), "real audio") << "the read followed the changed link";
+    ASSERT_TRUE(writer.write("new ") && writer.write("real audio"));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_TRUE(writer.originalChanged());
+    EXPECT_TRUE(writer.errorString().contains("no longer leads")) << writer.errorString().toStdString();
+  }
+  EXPECT_EQ(readFileBytes(real), "real audio");
+  EXPECT_EQ(readFileBytes(alt), "alt audio");
+
+  // Unchanged from the open to the commit: the file at the end is replaced, the links stay.
+  {
+    platform::SafeWriter writer(song);
+    ASSERT_TRUE(writer.openForRewrite());
+    const QByteArray old = writer.original()->readAll();
+    ASSERT_TRUE(writer.write("new " + old) && writer.commit()) << writer.errorString().toStdString();
+  }
+  EXPECT_EQ(readFileBytes(alt), "new alt audio");
+  EXPECT_EQ(readFileBytes(real), "real audio");
+  EXPECT_TRUE(QFileInfo(mid).isSymLink() && QFileInfo(song).isSymLink());
+}
+
+// Another program writing into the file, or putting another file in its place, between the
+// open and the commit: the commit changes nothing, and says why.
+TEST(SafeWriter, ARewriteOfAFileChangedMeanwhileIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  struct Change {
+    const char* what;
+    const char* said;
+    std::function<QByteArray()> make;  // what the file then holds
+  };
+  const Change changes[] = {
+      {"written into", "changed the file",
+       [&] {
+         QFile f(path);
+         EXPECT_TRUE(f.open(QIODevice::Append));
+         f.write(" and more");
+         return QByteArray("old and more");
+       }},
+      {"replaced", "put in its place",
+       [&] {
+         writeFile(path + ".other", "other");
+         EXPECT_EQ(std::rename(QFile::encodeName(path + ".other").constData(), QFile::encodeName(path).constData()), 0);
+         return QByteArray("other");
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    writeFile(path, "old");
+    platform::SafeWriter writer(path);
+    ASSERT_TRUE(writer.openForRewrite());
+    const QByteArray left = change.make();
+    ASSERT_TRUE(writer.write("new"));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_TRUE(writer.errorString().contains(change.said)) << writer.errorString().toStdString();
+    EXPECT_EQ(readFileBytes(path), left);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy is left behind";
+  }
+  // Nothing to rewrite from: a missing file is refused.
+  platform::SafeWriter missing(dir.filePath("none.mp3"));
+  EXPECT_FALSE(missing.openForRewrite());
 }
 
 }  // namespace

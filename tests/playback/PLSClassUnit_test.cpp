@@ -5,6 +5,7 @@
 
 #include "playback/PLSClassUnit.h"
 #include "playlist_fixture.h"
+#include "support/playlist_peers.h"
 
 namespace {
 
@@ -76,12 +77,19 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
       {"by hand", "[playlist]\nFile1=a.mp3\nTitle1=x\nFile2=../b.mp3\nFile3=c.ogg\nFile4=missing.mp3\nNumberOfEntries=4\n",
        {a, b, f.path("lists/c.ogg"), f.path("lists/missing.mp3")}},
       {"title naming a File", "[playlist]\nTitle1=My File=x.mp3\nFile1=a.mp3\n", {a}},
-      {"lower-case keys", "[playlist]\nfile1=a.mp3\nnumberofentries=1\n", {}},
+      // As INI readers and players read keys: in any case, without the blanks around "=".
+      {"lower-case keys", "[playlist]\nfile1=a.mp3\nnumberofentries=1\n", {a}},
+      {"blanks around =", "[playlist]\nFile1 =  a.mp3 \t\nFILE2\t=\t../b.mp3\n", {a, b}},
+      // By their numbers, not by their lines; gaps are no end.
+      {"numbers out of order", "[playlist]\nFile3=../b.mp3\nFile01=missing.mp3\nFile1=a.mp3\nFile0=c.ogg\n",
+       {f.path("lists/c.ogg"), a, b}},
+      {"another section", "[other]\nFile1=../b.mp3\n[playlist]\nFile1=a.mp3\n", {a}},
       {"no section", "File1=a.mp3\n", {a}},
       {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
       {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
        {"/etc/hostname.mp3", a}},  // ".." stops at the root
       {"empty section", "[Playlist]\r\nNumberOfEntries=0\r\n", {}},
+      {"a player's own keys", "[playlist]\nX-GNOME-Title=Mine\nNumberOfEntries=0\nVersion=2\n", {}},
   };
   for (const Case& c : cases) {
     const QString file = f.write("lists/case.pls", c.text);
@@ -89,10 +97,14 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     EXPECT_TRUE(pls.LoadFromFile(file)) << c.name;
     EXPECT_EQ(pathsOf(pls), c.expected) << c.name;
   }
-  // A file with neither the section nor an entry is no PLS playlist, and says so.
+  // A file with neither the section nor an entry is no PLS playlist, and says so; so does
+  // one that states entries, or holds keys, but names no file by a numbered File key.
   for (const QByteArray& text :
        {QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), QByteArray(),
-        QByteArray("#EXTM3U\n/music/a.mp3\n")}) {
+        QByteArray("#EXTM3U\n/music/a.mp3\n"), QByteArray("[playlist]\nNumberOfEntries=2\nVersion=2\n"),
+        QByteArray("[playlist]\nentry1 = a.mp3\nnumberofentries = 1\n"), QByteArray("[playlist]\nFile=a.mp3\nTitle1=A\n"),
+        QByteArray("[playlist]\nTitle1=A\nLength1=60\n"),
+        QByteArray("[other]\nFile1=a.mp3\n")}) {
     const QString file = f.write("lists/case.pls", text);
     TPLSClass pls;
     EXPECT_FALSE(pls.LoadFromFile(file)) << text.left(20).toHex().constData();
@@ -101,9 +113,10 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
   }
 }
 
-// A value is the text after the first "=" as written: a name or title may begin or end with
-// blanks and hold "=" or ";". The writer puts "./" before a relative name that begins with
-// a blank, which INI readers would skip, or with "#", which some take for a comment.
+// A value is the text after the first "=" without the blanks at its ends, as INI readers
+// take it: a name or title may hold "=" or ";". The writer puts "./" before a relative name
+// that begins with a blank, which INI readers would take off, or with "#", which some take
+// for a comment; titles are written without blanks at their ends.
 TEST(PLSClass, ValuesReadBackAsWritten) {
   PlaylistFolder f;
   const QStringList files = {f.touch("lists/ lead.mp3"), f.touch("lists/a=b;c.mp3"), f.touch("lists/#1.ogg"),
@@ -116,18 +129,36 @@ TEST(PLSClass, ValuesReadBackAsWritten) {
   const QString file = f.path("lists/list.pls");
   ASSERT_TRUE(pls.SaveToFile(file)) << qPrintable(pls.ErrorText());
   EXPECT_EQ(f.read("lists/list.pls"),
-            "[playlist]\r\nFile1=./ lead.mp3\r\nTitle1= spaced title \r\nLength1=60\r\nFile2=a=b;c.mp3\r\n"
+            "[playlist]\r\nFile1=./ lead.mp3\r\nTitle1=spaced title\r\nLength1=60\r\nFile2=a=b;c.mp3\r\n"
             "Title2=x=y; z\r\nLength2=60\r\nFile3=./#1.ogg\r\nTitle3=#1\r\nLength3=60\r\n"
             "File4=./\u00a0no-break.mp3\r\nTitle4=NBSP\r\nLength4=60\r\nNumberOfEntries=4\r\nVersion=2\r\n");
   TPLSClass back;
   ASSERT_TRUE(back.LoadFromFile(file));
   EXPECT_EQ(pathsOf(back), files);
   ASSERT_EQ(back.Entries.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(back.Entries[i].Title, titles[i]) << i;
-  f.touch("lists/trail.mp3");
-  TPLSClass other;
-  ASSERT_TRUE(other.LoadFromFile(f.write("lists/other.pls", "[playlist]\nFile1=trail.mp3 \nNumberOfEntries=1\n")));
-  EXPECT_EQ(other.Skipped, QStringList{"trail.mp3 "}) << "not the file \"trail.mp3\"";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(back.Entries[i].Title, titles[i].trimmed()) << i;
+}
+
+// A PLS file as python's configparser writes it: keys in lower case, blanks around "=",
+// here with the entries' lines out of the order of their numbers. configparser reads it
+// back, entry by entry in the order of their numbers; so does the reader, path and title.
+TEST(PLSClass, AFileConfigParserWritesReadsAsConfigParserReadsIt) {
+  PlaylistFolder f;
+  const QString a = f.touch("lists/a.mp3"), b = f.touch("b b.mp3"), c = f.touch("lists/c.mp3");
+  const QString file = f.path("lists/written.pls");
+  const QJsonArray read = peer::writePlsWithConfigParser(
+      file, true, {"3", c, " Third ", "1", "a.mp3", "First", "2", "../b b.mp3", "Second = 2"});
+  ASSERT_TRUE(f.read("lists/written.pls").contains("file3 = ")) << f.read("lists/written.pls").constData();
+  ASSERT_EQ(read.size(), 3);
+
+  TPLSClass pls;
+  ASSERT_TRUE(pls.LoadFromFile(file)) << qPrintable(pls.ErrorText());
+  ASSERT_EQ(pls.Entries.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pls.Entries[i].Path, read[i].toArray()[0].toString()) << i;
+    EXPECT_EQ(pls.Entries[i].Title, read[i].toArray()[1].toString()) << i;
+  }
+  EXPECT_EQ(pathsOf(pls), QStringList({a, b, c}));
 }
 
 // A PLS file as other programs write it: the count first, keys in any order, a stream's

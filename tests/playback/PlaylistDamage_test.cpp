@@ -73,7 +73,7 @@ TEST(PlaylistDamage, OversizedFilesAndTooManyEntriesAreRefusedNamingTheFile) {
   QByteArray m3u, pls = "[playlist]\n", bpl = "<WinampXML><playlist num_entries=\"1\">";
   for (qsizetype i = 0; i <= TPlaylistIOClass::kMaxEntries; ++i) {
     m3u += "s.mp3\n";
-    pls += "File1=s.mp3\n";
+    pls += "File" + QByteArray::number(i + 1) + "=s.mp3\n";
     bpl += "<entry Playstring=\"s.mp3\"/>";
   }
   f.write("many.m3u", m3u);

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QUrl>
 #include <memory>
 
 #include "playback/BPLClassUnit.h"
@@ -11,6 +13,7 @@
 #include "playback/PlaylistIOClassUnit.h"
 #include "playback/PlaylistPath.h"
 #include "playlist_fixture.h"
+#include "support/playlist_peers.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -85,6 +88,66 @@ TEST(PlaylistPaths, EveryReaderGivesTheCleanAbsolutePath) {
     EXPECT_EQ(pathsOf(*reader), expected) << qPrintable(file);
   }
   EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join('\n'));
+}
+
+// Entries written as addresses, as other players write them, read as a player reads them
+// (totem-pl-parser through python3-gi, each address made a path by GIO): "file://" with an
+// empty host or "localhost", in any case, %-escapes decoded. What names no file of this
+// machine is left out, said in Skipped: an address of another scheme, and one that escapes
+// a "/" (GIO gives no path for either), and one of another host, which GIO would read as a
+// file here. A name that only begins with "file:" is a name.
+TEST(PlaylistPaths, FileAddressesReadAsAPlayerReadsThem) {
+  PlaylistFolder f;
+  const QString x = f.touch("Music/x.mp3");
+  const QString odd = f.touch("Music/\u00e6 \u00f8 #1 100%.mp3");
+  const QString named = f.touch("Playlists/file: one.mp3");
+  const QByteArray oddAddress = QUrl::toPercentEncoding(odd, "/");
+  const struct {
+    QByteArray written;
+    QString path;  // empty: left out
+  } cases[] = {
+      {"file://localhost" + x.toUtf8(), x},
+      {"FILE://LocalHost" + x.toUtf8(), x},
+      {"file://" + x.toUtf8(), x},
+      {"file://" + oddAddress, odd},
+      {"file://localhost" + oddAddress, odd},
+      {"file: one.mp3", named},
+      {"file://otherhost" + x.toUtf8(), QString()},
+      {"http://example.com/x.mp3", QString()},
+      {"file://" + f.path("Music").toUtf8() + "/a%2Fx.mp3", QString()},
+  };
+  QByteArray m3u = "#EXTM3U\n", pls = "[playlist]\n",
+             bpl = "<?xml version=\"1.0\"?>\n<WinampXML><playlist num_entries=\"9\">\n";
+  QStringList kept, skipped;
+  int n = 0;
+  for (const auto& c : cases) {
+    m3u += "#EXTINF:10,Song\n" + c.written + "\n";
+    pls += "File" + QByteArray::number(++n) + "=" + c.written + "\n";
+    QByteArray playstring = c.written.startsWith("file: ") ? "file:" + c.written : c.written;
+    bpl += "<entry Playstring=\"" + playstring.replace("&", "&amp;") + "\"/>\n";
+    (c.path.isEmpty() ? skipped : kept) << (c.path.isEmpty() ? QString::fromUtf8(c.written) : c.path);
+  }
+  bpl += "</playlist></WinampXML>\n";
+  const QString m3uFile = f.write("Playlists/mix.m3u", m3u);
+  ScriptedDialogs dialogs;
+  const std::pair<QString, std::unique_ptr<TPlaylistIOClass>> readers[] = {
+      {m3uFile, std::make_unique<TM3UClass>()},
+      {f.write("Playlists/mix.pls", pls), std::make_unique<TPLSClass>()},
+      {f.write("Playlists/mix.bpl", bpl), std::make_unique<TBPLClass>()},
+  };
+  for (const auto& [file, reader] : readers) {
+    ASSERT_TRUE(reader->LoadFromFile(file)) << qPrintable(file) << qPrintable(reader->ErrorText());
+    EXPECT_EQ(pathsOf(*reader), kept) << qPrintable(file);
+    EXPECT_EQ(reader->Skipped, skipped) << qPrintable(file);
+  }
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join('\n'));
+
+  const QJsonArray read = peer::readWithPlayer(m3uFile);
+  ASSERT_EQ(read.size(), qsizetype(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].written.startsWith("file://otherhost")) continue;  // GIO takes it for a file here
+    EXPECT_EQ(read[qsizetype(i)].toArray()[0].toString(), cases[i].path) << cases[i].written.constData();
+  }
 }
 
 // A ".." after a folder that is a link goes up from the link's target, as the file system

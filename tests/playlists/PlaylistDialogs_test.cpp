@@ -309,7 +309,8 @@ TEST_F(MultipleExport, EachNameBecomesOneSafeFileAndNoFileTakesTwoPlaylists) {
   const QStringList expected{out + "A_B.PLS", out + "_.PLS", out + "A_B(1).PLS", out + "Last.PLS"};
   ASSERT_EQ(written, expected);
 
-  // python's configparser reads each file: its one entry, titled with its full path.
+  // python's configparser reads each file: its one entry, titled as "Playlist Export Format"
+  // asks; the file has no tags and the entry no title of its own, so the title is empty.
   for (int i = 0; i < expected.size(); ++i) {
     const PeerResult py = runPython(R"(
 import configparser, sys
@@ -325,7 +326,7 @@ print(s['NumberOfEntries'], s['File1'], s['Title1'], s['Length1'], sep='|')
     ASSERT_EQ(fields.size(), 4);
     EXPECT_EQ(fields[0], "1");
     EXPECT_EQ(fields[1], songs[i]);
-    EXPECT_EQ(fields[2], songs[i]);
+    EXPECT_EQ(fields[2], "");
     EXPECT_EQ(fields[3].toInt(), module->FindPlaylist(module->GetPlaylist(i)->ID)->GetItem(0)->Length);
   }
 }

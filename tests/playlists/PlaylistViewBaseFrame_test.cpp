@@ -400,8 +400,9 @@ TEST_F(PlaylistView, ImportedEntriesFollowTheirFilesAndExportWithTheirTitles) {
   EXPECT_TRUE(probe.out.startsWith("mp3")) << probe.out.toStdString() << probe.err.toStdString();
   module->ExportPlaylistDialog = nullptr;
 
-  // The manager's "Export Selected Playlist..." writes the stored playlist: the titles the
-  // imported file gave, read back by python's configparser.
+  // The manager's "Export Selected Playlist..." writes the stored playlist with the titles
+  // the list's export gives: from the file's tags by "Playlist Export Format", the title the
+  // imported file gave where the file is missing. python's configparser reads them back.
   ASSERT_TRUE(view->Manager()->SelectPlaylistID(id));
   exportAs("PLS", false, at("out"));
   view->Manager()->actExportSelectedPlaylist->trigger();
@@ -416,7 +417,7 @@ print(json.dumps([[s['File%d' % i], s['Title%d' % i], int(s['Length%d' % i])]
                                   {at("out/list.PLS")});
   ASSERT_TRUE(py.ran && py.exitCode == 0) << py.err.toStdString();
   const qint32 songLength = module->FindPlaylist(id)->GetItem(0)->Length;
-  EXPECT_EQ(py.out.trimmed(), QString(R"([["%1", "Alpha - From The List", %2], ["%3", "Ghost - Missing", 100], )"
+  EXPECT_EQ(py.out.trimmed(), QString(R"([["%1", "Alpha - First", %2], ["%3", "Ghost - Missing", 100], )"
                                       R"(["%4", "", -1]])")
                                   .arg(at("moved/a.mp3"))
                                   .arg(songLength > 0 ? songLength : -1)

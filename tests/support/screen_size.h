@@ -22,3 +22,12 @@ struct ScreenRun {
 
 // Runs this test program on an offscreen screen of Size with the tests Filter names.
 ScreenRun RunOnScreen(const QSize& Size, const QString& Filter);
+
+// Runs this test program on Qt's X11 platform, on an X server screen of Size that openbox
+// manages (support/window_manager_screen.h), with the tests Filter names. A screen that
+// cannot start is a run that did not finish, its output saying why.
+ScreenRun RunUnderWindowManager(const QSize& Size, const QString& Filter);
+
+// Whether this run is on a screen a window manager manages: its windows are framed and
+// placed by it, after they are shown.
+bool RunsUnderWindowManager();

@@ -10,6 +10,8 @@
 #include "tags/id32_attachedpicture.h"
 #include "tags/id32_class.h"
 #include "tags/id32_commentframe.h"
+#include "tags/id32_compression.h"
+#include "tags/id32_functions.h"
 #include "tags/id32_private.h"
 #include "tags/id32_textframe.h"
 
@@ -84,6 +86,13 @@ TEST(Id32Object, ReadsTagsOfEveryShape) {
        {{"TIT2", "Zip"}, {"TALB", "Album"}}},
       {"compressed frame of ID3v2.4 with its data length",
        tag(4, frame("TIT2", sizeBytes(4, true) + qCompress(latin1("Zip")).sliced(4), true, 0, 0x09) + album4),
+       {{"TIT2", "Zip"}, {"TALB", "Album"}}},
+      // Other readers unpack the stream whatever size the frame states for it.
+      {"compressed frame whose stated size is too small",
+       tag(4, frame("TIT2", sizeBytes(1, true) + qCompress(latin1("Zip")).sliced(4), true, 0, 0x09) + album4),
+       {{"TIT2", "Zip"}, {"TALB", "Album"}}},
+      {"compressed frame of ID3v2.3 whose stated size is too small",
+       tag(3, frame("TIT2", sizeBytes(2, false) + qCompress(latin1("Zip")).sliced(4), false, 0, 0x80) + album3),
        {{"TIT2", "Zip"}, {"TALB", "Album"}}},
       {"compressed frame that does not unpack kept as stored",
        tag(3, frame("TIT2", sizeBytes(4, false) + latin1("Zip"), false, 0, 0x80) + album3),
@@ -338,6 +347,55 @@ TEST(Id32Object, CompressedFramesAreReadAndKeptAsStoredUntilChanged) {
   EXPECT_TRUE(edited.contains(frame("TIT2", latin1("New title"), true)));
   EXPECT_TRUE(edited.contains(packed24("COMM", comment)));
   EXPECT_EQ(text(*load(edited), "TIT2"), "New title");
+}
+
+// The compressed frames of a tag unpack within budgets: the frames a list shows within the
+// texts' budget, the others (pictures here) within the data's (for a tag alone, the least
+// one). Those within are read; the text that goes past its budget, and every compressed text
+// after it, are kept as stored, show nothing and are written back byte for byte, while the
+// pictures after it still unpack within theirs. One error tells it. Plain frames are read
+// whatever the budgets.
+TEST(Id32Object, CompressedFramesUnpackWithinTheirBudgets) {
+  const auto packed24 = [](const char* id, const QByteArray& data) {
+    return frame(id, sizeBytes(quint32(data.size()), true) + qCompress(data).sliced(4), true, 0, 0x09);
+  };
+  const auto picture = [](char fill) { return QByteArray("\0image/png\0\x03\0", 13) + QByteArray(100000, fill); };
+  // Two halves of the texts' budget, each a frame's text (its encoding byte makes it a little more).
+  const QString half(int(id32::TextUnpackBudget / 2), u'x');
+  const QByteArray original =
+      tag(4, packed24("TIT2", latin1("Squeezed title")) + frame("TALB", latin1("Plain album"), true) +
+                 packed24("TPE1", latin1(half)) + packed24("APIC", picture('a')) + packed24("TCOM", latin1(half)) +
+                 packed24("TEXT", latin1("Small, but after the budget")) + frame("TPE2", latin1("Plain band"), true) +
+                 packed24("APIC", picture('b')));
+  ASSERT_LT(original.size(), 10000) << "a small tag, so the data's budget is the least one";
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "quick load" : "full load");
+    const auto read = load(original, quick);
+    EXPECT_EQ(text(*read, "TIT2"), "Squeezed title");
+    EXPECT_EQ(text(*read, "TALB"), "Plain album");
+    // (Compared so that a failure does not print the long texts.)
+    EXPECT_TRUE(text(*read, "TPE1") == half);
+    EXPECT_EQ(text(*read, "TCOM").left(20), "<absent>");
+    EXPECT_EQ(text(*read, "TEXT").left(20), "<absent>");
+    EXPECT_EQ(text(*read, "TPE2"), "Plain band");
+    EXPECT_EQ(read->LoadErrors.size(), 1) << read->LoadErrors.join('\n').toStdString();
+    EXPECT_EQ(read->PictureCount, 2);
+    if (!quick) {
+      EXPECT_EQ(keptIDs(*read), QStringList({"TCOM", "TEXT"}));
+      ASSERT_EQ(read->List("APIC").size(), 2u);
+      EXPECT_EQ(read->ListItem<TAPICFrame>("APIC", 1)->PictureData(), QByteArray(100000, 'b'));
+    }
+  }
+  // Byte for byte in ID3v2.4, in that version's order of frames; read back the same.
+  const auto full = load(original);
+  const QByteArray again = id32test::saved(*full, true);
+  for (const char* id : {"TCOM", "TEXT"}) {
+    const qsizetype at = original.indexOf(id);
+    qint64 sizeAt = at + 4;
+    const qint64 size = 10 + id32::ReadSyncSafe(original, sizeAt);
+    EXPECT_TRUE(again.contains(original.sliced(at, size))) << id;
+  }
+  EXPECT_TRUE(text(*load(again), "TPE1") == half);
 }
 
 TEST(Id32Object, SaveFailureIsReported) {

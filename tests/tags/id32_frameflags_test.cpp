@@ -11,6 +11,11 @@ QByteArray packedText() { return qCompress(QByteArray::fromHex("00414243")).slic
 // The bytes 00 FF E0 FF E0 as zlib packs them (789c63f8ffe0ff0300097f03bf), unsynchronised:
 // the stream holds FF E0, which unsynchronisation parts with a 00.
 const char* const packedSyncBytesUnsynchronised = "789c63f8ff00e0ff0300097f03bf";
+// The data a frame's decoder reads, with a budget that holds every frame here.
+std::optional<QByteArray> decodable(QByteArrayView Stored, FrameFlags Flags, int Version, bool TagUnsync) {
+  qint64 Budget = 1000;
+  return DecodableBody(Stored, Flags, Version, TagUnsync, Budget);
+}
 }  // namespace
 
 TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
@@ -27,6 +32,9 @@ TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
       {"plain v2.3", 3, {0, 0}, false, "00414243", "00414243"},
       {"v2.3 grouping byte", 3, {0, 0x20}, false, "0700414243", "00414243"},
       {"v2.3 compressed", 3, {0, 0x80}, false, "00000004" + packed, "00414243"},
+      // The stated size plays no part: the stream is read whole, as other readers read it.
+      {"v2.3 compressed, its size stated too small", 3, {0, 0x80}, false, "00000002" + packed, "00414243"},
+      {"v2.3 compressed, its size stated too large", 3, {0, 0x80}, false, "40000000" + packed, "00414243"},
       {"v2.3 compressed and grouped", 3, {0, 0xA0}, false, "00000004" "07" + packed, "00414243"},
       {"v2.3 compressed and encrypted", 3, {0, 0xC0}, false, "00000004" "05" + packed, nullptr},
       {"v2.3 encrypted", 3, {0, 0x40}, false, "8000", nullptr},
@@ -37,6 +45,7 @@ TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
       {"v2.4 unsynchronised length indicator", 4, {0, 0x03}, false, "0000000300ff00e0", "00ffe0"},
       {"v2.4 compressed", 4, {0, 0x09}, false, "00000004" + packed, "00414243"},
       {"v2.4 compressed without its length", 4, {0, 0x08}, false, packed, "00414243"},
+      {"v2.4 compressed, its size stated too small", 4, {0, 0x09}, false, "00000001" + packed, "00414243"},
       {"v2.4 compressed and encrypted", 4, {0, 0x0D}, false, "05" "00000004" + packed, nullptr},
       // Unsynchronisation is undone before the data is unpacked.
       {"v2.4 compressed, unsynchronised", 4, {0, 0x0B}, false,
@@ -48,7 +57,7 @@ TEST(Id32FrameFlags, DecodableBodyStripsWhatTheFlagsAdd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto body = DecodableBody(QByteArray::fromHex(c.stored), c.flags, c.version, c.tagUnsync);
+    const auto body = decodable(QByteArray::fromHex(c.stored), c.flags, c.version, c.tagUnsync);
     ASSERT_EQ(body.has_value(), c.data != nullptr);
     if (body) {
       EXPECT_EQ(body->toHex(), QByteArray(c.data));
@@ -64,11 +73,11 @@ TEST(Id32FrameFlags, TagUnsynchronisationIsUndoneWhenWrittenAgain) {
 }
 
 TEST(Id32FrameFlags, BodyTooShortForItsFlagsIsRefused) {
-  EXPECT_THROW(DecodableBody(QByteArray(), {0, 0x20}, 3, false), EID32);
-  EXPECT_THROW(DecodableBody(QByteArray::fromHex("000001"), {0, 0x01}, 4, false), EID32);
-  EXPECT_THROW(DecodableBody(QByteArray::fromHex("000004"), {0, 0x80}, 3, false), EID32);
+  EXPECT_THROW(decodable(QByteArray(), {0, 0x20}, 3, false), EID32);
+  EXPECT_THROW(decodable(QByteArray::fromHex("000001"), {0, 0x01}, 4, false), EID32);
+  EXPECT_THROW(decodable(QByteArray::fromHex("000004"), {0, 0x80}, 3, false), EID32);
   // Data that is no zlib stream, behind a well-formed size.
-  EXPECT_THROW(DecodableBody(QByteArray::fromHex("00000004") + "ABC", {0, 0x80}, 3, false), EID32);
+  EXPECT_THROW(decodable(QByteArray::fromHex("00000004") + "ABC", {0, 0x80}, 3, false), EID32);
   EXPECT_THROW(ConvertStoredFrame({{0, 0x80}, QByteArray::fromHex("0000")}, 3, false, 4), EID32);
 }
 

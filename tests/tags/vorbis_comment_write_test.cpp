@@ -194,6 +194,53 @@ TEST_F(VorbisCommentWrite, UnchangedFieldsKeepEveryEntryOfTheirName) {
   expectCleanStream(path);
 }
 
+// A track's total is written where the file keeps it: in its own TRACKTOTAL (or
+// TOTALTRACKS) comment beside a TRACKNUMBER of the track alone, else after the track's
+// slash; the file never ends up with two totals that disagree. Set up and read back by
+// vorbiscomment.
+TEST_F(VorbisCommentWrite, ATrackTotalGoesWhereTheFileKeepsIt) {
+  const struct {
+    const char* name;
+    QStringList before;
+    int track, total;  // what the editor writes
+    QStringList after;
+  } cases[] = {
+      {"its own comment", {"TRACKNUMBER=3", "TRACKTOTAL=12"}, 8, 20, {"TRACKNUMBER=8", "TRACKTOTAL=20"}},
+      {"the other name", {"TOTALTRACKS=12", "tracknumber=3"}, 8, 20, {"TOTALTRACKS=20", "tracknumber=8"}},
+      {"after the slash", {"TRACKNUMBER=3/12"}, 8, 20, {"TRACKNUMBER=8/20"}},
+      {"no total yet", {"TRACKNUMBER=3"}, 8, 20, {"TRACKNUMBER=8/20"}},
+      {"no track yet", {"TRACKTOTAL=12"}, 8, 20, {"TRACKTOTAL=20", "TrackNumber=8"}},
+      {"in both places", {"TRACKNUMBER=3/12", "TRACKTOTAL=12"}, 8, 20, {"TRACKNUMBER=8/20", "TRACKTOTAL=20"}},
+      {"a total that disagreed", {"TRACKNUMBER=3/12", "TRACKTOTAL=13"}, 4, 12, {"TRACKNUMBER=4/12", "TRACKTOTAL=12"}},
+      // What is not changed stays as stored, even totals that disagreed.
+      {"nothing changed", {"TRACKNUMBER=3/12", "TRACKTOTAL=13", "TOTALTRACKS=x"}, 3, 12,
+       {"TRACKNUMBER=3/12", "TRACKTOTAL=13", "TOTALTRACKS=x"}},
+      {"the track alone changed", {"TRACKNUMBER=03", "TRACKTOTAL=012"}, 8, 12, {"TRACKNUMBER=8", "TRACKTOTAL=012"}},
+      {"the total alone changed", {"TRACKNUMBER=08", "TRACKTOTAL=12"}, 8, 20, {"TRACKNUMBER=08", "TRACKTOTAL=20"}},
+      {"the total taken away", {"TRACKNUMBER=8", "TRACKTOTAL=12", "TITLE=t"}, 8, 0, {"TRACKNUMBER=8", "TITLE=t"}},
+      {"the track taken away", {"TRACKNUMBER=8", "TRACKTOTAL=12"}, 0, 0, {}},
+      {"a total given twice", {"TRACKTOTAL=12", "TRACKNUMBER=3", "TRACKTOTAL=12"}, 8, 20,
+       {"TRACKTOTAL=20", "TRACKNUMBER=8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(writeAll(path, original));
+    QStringList args{QStringLiteral("-w")};
+    for (const QString& comment : c.before) args << QStringLiteral("-t") << comment;
+    const auto setup = runTool(QStringLiteral("vorbiscomment"), args << path);
+    ASSERT_TRUE(setup && setup->exitCode == 0) << "vorbiscomment not available (scripts/setup.sh installs it)";
+    TOggVorbisAudioType ogg = readFile(path);
+    ogg.Fields.TrackNumber = quint8(c.track);
+    ogg.Fields.TrackTotal = quint8(c.total);
+    QString error;
+    ASSERT_TRUE(ogg.WriteComments(path, &error)) << error.toStdString();
+    EXPECT_EQ(vorbiscommentList(path), c.after);
+    const TOggVorbisAudioType again = readFile(path);
+    EXPECT_EQ(again.Fields.TrackNumber, c.track);
+    EXPECT_EQ(again.Fields.TrackTotal, c.total);
+  }
+}
+
 TEST_F(VorbisCommentWrite, HeadersGrowingAndShrinkingAcrossPages) {
   // A comment far larger than a page pushes the audio pages' numbers up, and back down.
   for (const int length : {150000, 3}) {

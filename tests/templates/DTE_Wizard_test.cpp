@@ -32,6 +32,7 @@
 #include "core/SettingsInstaller.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
+#include "support/link_chains.h"
 #include "support/mutagen_peer.h"
 #include "support/peer_process.h"
 #include "support/picture_bytes.h"
@@ -607,6 +608,41 @@ TEST_F(DTEWizard, FinishListsOggWriteErrorsAndMissingCacheFilesAndWritesTheRest)
   EXPECT_EQ(readFileBytes(bad), badBytes);
   EXPECT_EQ(dump(full)["(texts)"].toObject()["TIT2"].toString(), "Written");
   EXPECT_TRUE(report.Text().contains("were not written"));
+}
+
+// The finish on files reached through symbolic links that another program broke since the
+// pages were saved: each is listed with what is the matter with its links (a loop, a link
+// that leads nowhere, a chain longer than the system follows), its saved tag is kept, and
+// the file that is still reachable is written.
+TEST_F(DTEWizard, FinishSaysWhatIsWrongWithTheLinksOfFilesItCannotReach) {
+  const QString loop = dir.filePath("links/loop.mp3"), dangling = dir.filePath("links/dangling.mp3"),
+                tooLong = dir.filePath("links/long.mp3"), missing = dir.filePath("store/gone.mp3");
+  ASSERT_NO_FATAL_FAILURE(makeLink(QStringLiteral("../hops/back.mp3"), loop));
+  ASSERT_NO_FATAL_FAILURE(makeLink(loop, dir.filePath("hops/back.mp3")));
+  QDir().mkpath(dir.filePath("store"));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(dangling, dir.filePath("hops/dangling"), 2, missing, true));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(tooLong, dir.filePath("hops/long"), 41, full, false));
+  TToolFileList files;
+  for (const QString& f : {loop, dangling, tooLong, full}) files.Add(f, -1);
+  const QString cache = dir.filePath("cache") + '/';
+  QDir().mkpath(cache);
+  TMP3Object tag;
+  ASSERT_TRUE(tag.LoadFromFile(full, false, true, false, true));
+  tag.SetTitle(QStringLiteral("Written"));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tag.SaveID32(files.GetID32FileName(cache, i)));
+  TCacheHandler handler(2048, false, false, [] {});
+  TDTEApply apply(handler, nullptr);
+  const TDTEApplyReport report = apply.Run(files, cache, {}, [](int, int, const QString&) { return true; });
+  EXPECT_EQ(report.Done, 1);
+  EXPECT_EQ(report.NotWritten.join(u'|').toStdString(),
+            QStringList({loop + ": its symbolic links form a loop",
+                         dangling + ": its symbolic links lead to " + QFileInfo(dir.filePath("store")).canonicalFilePath() + "/gone.mp3" +
+                             ", which does not exist",
+                         tooLong + ": its chain of 41 symbolic links is longer than the 40 the system follows"})
+                .join(u'|')
+                .toStdString());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(QFileInfo::exists(files.GetID32FileName(cache, i))) << i;
+  EXPECT_EQ(dump(full)["(texts)"].toObject()["TIT2"].toString(), "Written");
 }
 
 // Filename-to-tag on the file pages, as a user meets it: songs named "NN - artist - title"

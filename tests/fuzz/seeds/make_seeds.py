@@ -5,7 +5,7 @@
 import os
 import struct
 
-from mutagen.id3 import (APIC, COMM, ID3, TCON, TDRC, TIT2, TPE1, TRCK, TXXX, USLT,
+from mutagen.id3 import (APIC, COMM, ID3, TALB, TCON, TDRC, TIT2, TPE1, TRCK, TXXX, USLT,
                          WXXX, PRIV, TBPM, TDRL)
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -79,6 +79,12 @@ def compressed(tag, ids):
     return tag[:3] + size_bytes(len(out), True) + out
 put("id3v2", "v24_compressed", compressed(id3_tag(4, frames), [b"TIT2", b"COMM", b"TDRC", b"APIC"]))
 put("id3v2", "v23_compressed", compressed(id3_tag(3, frames), [b"TPE1", b"TXXX", b"TDRL"]))
+# Compressed frames that unpack to more than a tag of their size may: those within the tag's
+# budget are read, the one past it and those after it are kept as stored.
+put("id3v2", "v24_compressed_past_budget",
+    compressed(id3_tag(4, [TIT2(encoding=3, text="Ünïcödé"), TPE1(encoding=0, text="x" * 200000),
+                           TALB(encoding=0, text="y" * 200000), COMM(encoding=3, lang="eng", desc="", text="After")]),
+               [b"TIT2", b"TPE1", b"TALB", b"COMM"]))
 
 # ID3v1: the 125 bytes after "TAG".
 def v1(title, artist, album, year, comment, flag, track, genre):

@@ -1,0 +1,35 @@
+#include "core/PlaylistExportTitles.h"
+
+#include <QFileInfo>
+
+#include "core/KZRContainer.h"
+#include "core/KZRRecordFill.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playback/PlaylistIOClassUnit.h"
+#include "tags/MP3Object.h"
+
+QStringList PlaylistTitleParts(const QString& InfoFormat) {
+  return InfoFormat.isEmpty()
+             ? QStringList{QStringLiteral("Track -"), QStringLiteral("Artist - "), QStringLiteral("Title")}
+             : InfoFormat.split(QLatin1Char(';'));
+}
+
+QString PlaylistEntryTitle(const TKZRNodeData* Fields, const QStringList& Parts, const QString& Known) {
+  const QString fromTags = Fields ? TKZRContainer::PlaylistTitle(*Fields, Parts) : QString();
+  return fromTags.isEmpty() ? Known : fromTags;
+}
+
+void FillPlaylistWriter(TPlaylistIOClass& Writer, const TPlaylistEx& Playlist, const QString& InfoFormat) {
+  const QStringList parts = PlaylistTitleParts(InfoFormat);
+  TMP3Object reader;  // reused: each load empties it first
+  Writer.Clear();
+  Writer.PictureFile = Playlist.PictureFile;
+  for (int i = 0; i < Playlist.GetCount(); ++i) {
+    const TPlaylistItemEx* item = Playlist.GetItem(i);
+    TKZRNodeData fields;
+    // Only the tags are read, as the lists read them; the length stays the one the item knows.
+    const bool read = QFileInfo(item->FileName).isFile() && reader.QuickLoadFromFile(item->FileName, true, true, false, true);
+    if (read) FillRecordFromObject(fields, reader, item->FileName, QString());
+    Writer.AddEntry(item->FileName, PlaylistEntryTitle(read ? &fields : nullptr, parts, item->Title), item->Length);
+  }
+}

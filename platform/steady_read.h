@@ -1,0 +1,60 @@
+#pragma once
+// Reading a file that another program may rewrite in place while it is read: an editor
+// saving it, `cp` over it. Such a program takes no lock of ours; it empties the file and
+// writes it again, so a reader can come upon an empty file, a part of the new text, or the
+// old text with the new mixed in. A read is taken only when the file stood still while it
+// was read: the same state (size, times to the nanosecond, inode) before and after. (A file
+// put in its place whole meanwhile, as this program's processes write, leaves the one read
+// whole.) The reader judges what it read: a result in doubt (the file became empty, lost
+// what it held, looks cut short) is taken only once the file has stood still for a while,
+// as a rewrite in progress does not; else the read is made again. A file whose last change
+// lies far back (FileState::settled) is taken at once.
+
+#include <QString>
+#include <functional>
+
+#include "platform/file_state.h"
+
+namespace platform {
+
+class ReadFile;
+
+// How far what a reader read can be trusted.
+enum class ReadDoubt {
+  None,  // taken once the file stood still while it was read
+  Some,  // taken once the file has stood still for SteadyRead::QuietMs
+  // What a rewrite in progress looks like most: the file emptied (or gone) where it held
+  // something. Taken once the file has stood still for SteadyRead::EmptyQuietMs.
+  Strong,
+};
+
+struct SteadyRead {
+  enum class Result {
+    Taken,         // the last read handed over is the one taken
+    CannotOpen,    // the file is there but cannot be read (no permission, no regular file)
+    KeptChanging,  // no read could be taken within CeilingMs
+  };
+  Result result = Result::CannotOpen;
+  FileState state;  // the file as the taken read found it; the empty state when there was none
+  QString error;    // why it could not be opened
+
+  // A rewrite by another program takes a moment; a file that stands still this long is
+  // taken as that program left it.
+  static constexpr int QuietMs = 250;
+  // An empty file stands still between the emptying and the writing of every rewrite in
+  // place: it must stand still longer before it is taken as the file's new content.
+  static constexpr int EmptyQuietMs = 1000;
+  // How long reads are tried before the file is given up as changing all the time.
+  static constexpr int CeilingMs = 10000;
+};
+
+// Hands `file` to `read` -- open and at its start, or null when there is no such file --
+// until one read is taken (above) or CeilingMs passes. `read` reads the whole file each
+// time, afresh, and says how far its result can be trusted; the result of its last call is
+// the one taken. A file that cannot be opened is not handed over. `beforeWaiting` is
+// called once, before the first wait for the file to stand still: a caller whose own
+// writers take a lock takes it then, so that they do not keep the file changing.
+SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadFile* file)>& read,
+                        const std::function<void()>& beforeWaiting = {});
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "tags/media_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TMediaFileInPlace::~TMediaFileInPlace() {
+  Device_.close();
+  if (Handle_ >= 0) ::close(Handle_);
+}
+
+bool TMediaFileInPlace::Open(const QString& Name) {
+  // Never waiting on a pipe that took the file's name: only a regular file is written.
+  Handle_ = ::open(QFile::encodeName(Name).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  struct stat Status {};
+  if (Handle_ < 0 || ::fstat(Handle_, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+    Error_ = Handle_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("it is not a regular file");
+    return false;
+  }
+  if (!Device_.open(Handle_, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    Error_ = Device_.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool TMediaFileInPlace::WriteAt(qint64 Offset, const QByteArray& Bytes) {
+  qint64 Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t n = ::pwrite(Handle_, Bytes.constData() + Done, size_t(Bytes.size() - Done), off_t(Offset + Done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Error_ = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+      return false;
+    }
+    Done += n;
+  }
+  return true;
+}
+
+QString ChangedSinceReadText(const QString& FileName, const QString& Consequence) {
+  return QStringLiteral("The file %1 was changed after its tag was read, so %2. Load the file again.")
+      .arg(FileName, Consequence);
+}
+
+QString SaveRefusedAsChangedText(const QString& FileName) {
+  return ChangedSinceReadText(FileName, QStringLiteral("the tag was not saved and the file was left as it is"));
+}

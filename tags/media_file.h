@@ -1,0 +1,46 @@
+#pragma once
+// A media file opened once, for reading and writing, for a save that changes it where it is
+// (a tag that keeps its size): every look at the file and every write of the save go through
+// this one handle, opened through the file's name (the system follows its links once), so a
+// link changed meanwhile cannot lead part of the save to another file. The save checks the
+// file against what its load saw (platform::FileSnapshot) through the same handle.
+//
+// And the text of every refusal to use a file that changed after its tag was read.
+
+#include <QFile>
+#include <QString>
+
+#include "platform/file_snapshot.h"
+
+class TMediaFileInPlace {
+ public:
+  TMediaFileInPlace() = default;
+  ~TMediaFileInPlace();
+  TMediaFileInPlace(const TMediaFileInPlace&) = delete;
+  TMediaFileInPlace& operator=(const TMediaFileInPlace&) = delete;
+
+  // False, with ErrorString, when Name is no regular file that can be read and written.
+  bool Open(const QString& Name);
+  // The file for reading (its position is the device's own).
+  QIODevice& Device() { return Device_; }
+  int Handle() const { return Handle_; }
+  qint64 Size() const { return Device_.size(); }
+  // Writes Bytes at Offset (unbuffered); false on any short write.
+  bool WriteAt(qint64 Offset, const QByteArray& Bytes);
+  // The file as this save leaves it.
+  platform::FileSnapshot Snapshot(qint64 Head, qint64 Tail) const {
+    return platform::FileSnapshot::of(Handle_, Head, Tail);
+  }
+  QString ErrorString() const { return Error_; }
+
+ private:
+  int Handle_ = -1;
+  QFile Device_;
+  QString Error_;
+};
+
+// "The file <name> was changed after its tag was read, so <consequence>. Load the file
+// again.": a picture not taken from it, a tag not saved into it.
+QString ChangedSinceReadText(const QString& FileName, const QString& Consequence);
+// The same for a save that was refused: the file was left as it is.
+QString SaveRefusedAsChangedText(const QString& FileName);

@@ -1,0 +1,143 @@
+// The real program started on an 800 x 600 screen under a real window manager (Xvfb with
+// openbox), as a user with a small screen starts it: the main window, framed by openbox,
+// lies whole inside the area openbox gives windows, title bar and frame included, and asks
+// openbox for no minimum larger than that. What the window is, where and how large, is read
+// from the X server, not from the program.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+#include <ostream>
+
+#include "core/ProgramVersion.h"
+#include "core/RegVantor.h"
+#include "core/SettingsInstaller.h"
+#include "platform/registry.h"
+#include "support/event_wait.h"
+#include "support/window_manager_screen.h"
+#include "support/xdg_sandbox.h"
+#include "program_path.h"
+
+namespace {
+
+const QString kShippedTree = QStringLiteral(VANTOR_BINARY_DIR "/bin/vantor2-settings.reg");
+const QSize kSmallScreen(800, 600);
+
+struct StartCase {
+  const char* name;
+  const char* windowOptions;  // the stored placement; none: a first start
+  int dpi;                    // as the X server states it; 0: the server's own
+  friend void PrintTo(const StartCase& Case, std::ostream* Out) { *Out << Case.name; }
+};
+
+const StartCase kStarts[] = {
+    {"FirstStart", nullptr, 0},
+    {"PlacementStoredOnA1280x1024Screen", "0|0|0|1280|1024", 0},
+    {"PlacementStoredFurtherRightAndDown", "0|300|200|790|590", 0},
+    {"FirstStartAt96Dpi", nullptr, 96},
+};
+
+class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
+ protected:
+  XdgSandbox sandbox;
+
+  void SetUp() override {
+    ASSERT_TRUE(QFile::exists(kProgram));
+    QString error;
+    ASSERT_TRUE(InstallSettingsTree(kShippedTree, &error)) << error.toStdString();
+    // A private runtime folder: a running instance elsewhere is not asked to take over.
+    ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QString runtimeFolder() const { return sandbox.path() + QStringLiteral("/runtime"); }
+  QString stateFolder() const { return sandbox.path() + QStringLiteral("/state"); }
+
+  // The start has been through the main window's first activation (its placement is
+  // applied then).
+  bool firstActivationDone() const {
+    QFile trace(stateFolder() + QStringLiteral("/Vantor2/vt2log.txt"));
+    return trace.open(QIODevice::ReadOnly) && trace.readAll().contains("[Vantor2][Startup]Systray inited");
+  }
+
+  std::unique_ptr<QProcess> start(const WindowManagerScreen& Screen) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = Screen.Environment();  // has the sandbox's XDG folders
+    env.insert(QStringLiteral("XDG_STATE_HOME"), stateFolder());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    env.insert(QStringLiteral("VANTOR2_UNATTENDED"), QStringLiteral("1"));
+    process->setProcessEnvironment(env);
+    process->start(kProgram, {QStringLiteral("-LOG_STARTUP")});
+    EXPECT_TRUE(process->waitForStarted(kEventCeilingMs));
+    return process;
+  }
+};
+
+// What makes the main window whole on the screen: mapped in a frame of openbox's, the frame
+// inside the work area, and no minimum that would keep openbox from making it so.
+QString Unfit(const ServerWindow& Window, const QRect& Area) {
+  if (!Window.mapped || !Window.framed) return QStringLiteral("not yet shown in a frame");
+  QStringList Faults;
+  if (!Area.contains(Window.frame))
+    Faults << QStringLiteral("its frame %1 reaches past the work area %2").arg(RectText(Window.frame), RectText(Area));
+  const QSize Needed = Window.minimum + (Window.frame.size() - Window.client.size());
+  if (!Window.minimum.isEmpty() && (Needed.width() > Area.width() || Needed.height() > Area.height()))
+    Faults << QStringLiteral("it asks a minimum of %1x%2, %3x%4 with its frame")
+                  .arg(Window.minimum.width())
+                  .arg(Window.minimum.height())
+                  .arg(Needed.width())
+                  .arg(Needed.height());
+  return Faults.join(QStringLiteral("; "));
+}
+
+TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideAn800x600Screen) {
+  const StartCase Case = GetParam();
+  if (Case.windowOptions) {
+    ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
+                                              QStringLiteral("Window Options"),
+                                              platform::RegValue::string(QString::fromLatin1(Case.windowOptions))));
+  }
+  const WindowManagerScreen Screen(kSmallScreen, Case.dpi);
+  ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
+  const QRect Area = ReadWorkArea(Screen.Display());
+  ASSERT_EQ(Area, QRect(QPoint(0, 0), kSmallScreen)) << "openbox gives windows " << RectText(Area).toStdString();
+
+  auto program = start(Screen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
+                              kEventCeilingMs));
+  // The window openbox manages for the program under its caption, once the first activation
+  // placed it and openbox has settled it: whole inside the area, the same in two readings
+  // in a row.
+  ServerWindow Main;
+  QString Fault = QStringLiteral("no window captioned %1").arg(ProgramCaption());
+  QRect Settled;
+  QDeadlineTimer Deadline(kEventCeilingMs);
+  while (!Deadline.hasExpired() && program->state() == QProcess::Running) {
+    QTest::qWait(200);
+    for (const quint64 Window : ManagedWindowsOf(Screen.Display(), program->processId())) {
+      const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
+      if (Read.title != ProgramCaption()) continue;
+      Main = Read;
+      Fault = Unfit(Main, Area);
+    }
+    if (Fault.isEmpty() && Settled == Main.frame) break;
+    Settled = Fault.isEmpty() ? Main.frame : QRect();
+  }
+  EXPECT_EQ(Fault.toStdString(), "");
+  if (Fault.isEmpty()) {
+    EXPECT_EQ(RectText(Settled).toStdString(), RectText(Main.frame).toStdString()) << "the frame did not settle";
+  }
+  ASSERT_EQ(program->state(), QProcess::Running) << program->readAllStandardError().toStdString();
+  program->terminate();
+  EXPECT_TRUE(program->waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallScreen, StartUnderAWindowManager, ::testing::ValuesIn(kStarts),
+                         [](const auto& Info) { return std::string(Info.param.name); });
+
+}  // namespace

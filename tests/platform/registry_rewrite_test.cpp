@@ -1,0 +1,246 @@
+// The settings file rewritten in place by another program (an editor saving it, `cp` over
+// it) while this one saves: such a program takes no lock of ours, and between emptying the
+// file and writing it again a reader finds an empty file or a part of its text.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <optional>
+#include <gtest/gtest.h>
+
+#include "platform/registry.h"
+#include "registry_test_key.h"
+#include "support/event_wait.h"
+#include "support/file_bytes.h"
+#include "support/settings_file.h"
+#include "support/settings_rewriter.h"
+#include "support/xdg_sandbox.h"
+
+using platform::Registry;
+using platform::RegValue;
+
+namespace {
+
+constexpr int kBaseValues = 4000;
+const QString kBasePrefix = QStringLiteral("Base");
+
+QString theSettingsFile() { return platform::registryFile(platform::RegRoot::CurrentUser); }
+
+// kBaseValues values under kKey, written with one replacement of the file.
+void writeBaseValues(Registry& reg) {
+  std::vector<std::pair<QString, RegValue>> values;
+  for (int i = 0; i < kBaseValues; ++i) values.emplace_back(kBasePrefix + QString::number(i), RegValue::dword(quint32(i)));
+  ASSERT_TRUE(reg.createKey(kKey));
+  ASSERT_TRUE(reg.replaceAllValues(kKey, values)) << reg.errorString().toStdString();
+}
+
+// The first `values` base values as another program writes them.
+QByteArray baseValuesText(int values) {
+  QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + kKey.toUtf8() + "]\n";
+  for (int i = 0; i < values; ++i)
+    text += "\"" + kBasePrefix.toUtf8() + QByteArray::number(i) + "\"=dword:" +
+            QByteArray::number(i, 16).rightJustified(8, '0') + "\n";
+  return text;
+}
+
+// How many of the base values the file holds with their own numbers, read by our parser.
+int baseValuesOnDisk() {
+  QString error;
+  const auto ops = platform::parseRegText(SettingsFileBytes(), &error);
+  if (!ops) return -1;
+  QSet<QString> found;
+  for (const auto& op : *ops)
+    if (op.kind == platform::RegOp::SetValue && op.path.endsWith(kKey, Qt::CaseInsensitive) &&
+        op.name.startsWith(kBasePrefix) && op.value == RegValue::dword(op.name.mid(kBasePrefix.size()).toUInt()))
+      found.insert(op.name);
+  return int(found.size());
+}
+
+// The file holds `count` base values, as python counts them and as our parser reads them.
+void expectBaseValues(int count = kBaseValues) {
+  EXPECT_EQ(ValuesCountedByPython(theSettingsFile(), kBasePrefix), count);
+  EXPECT_EQ(baseValuesOnDisk(), count);
+}
+
+// `text` with a value another program adds, in a key of its own.
+QByteArray withTheirValue(const QByteArray& text) {
+  return text + "[HKEY_CURRENT_USER\\" + kKey.toUtf8() + "\\Theirs]\n\"Added\"=dword:00000007\n\n";
+}
+std::optional<RegValue> theirValue() { return StoredSetting(kKey + QStringLiteral("\\Theirs"), QStringLiteral("Added")); }
+
+}  // namespace
+
+// While another program rewrites the file in place again and again, this one saves a change
+// to another value as fast as it can. Every save reads what the other wrote, or is refused
+// with a message: none writes a file that lost the values the other program left in it.
+TEST(SettingsRewrittenInPlace, SavesMeanwhileKeepEveryValueTheOtherProgramLeft) {
+  const struct {
+    const char* name;
+    InPlaceTool tool;
+  } cases[] = {{"an editor", InPlaceTool::Editor}, {"cp", InPlaceTool::Cp}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XdgSandbox sandbox;
+    Registry reg;
+    writeBaseValues(reg);
+    auto rewriter = StartInPlaceRewrites(theSettingsFile(), {c.tool, 15, 400, kBasePrefix, {}});
+    ASSERT_TRUE(rewriter->waitForStarted(kEventCeilingMs)) << "python3 and cp are needed";
+
+    int saved = 0, refused = 0;
+    const QDeadlineTimer ceiling(10 * kEventCeilingMs);
+    for (quint32 n = 0; rewriter->state() != QProcess::NotRunning && !ceiling.hasExpired(); ++n) {
+      if (reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(n))) {
+        ++saved;
+      } else {
+        ++refused;
+        EXPECT_TRUE(reg.errorString().contains(theSettingsFile())) << reg.errorString().toStdString();
+      }
+      QTest::qWait(2);
+    }
+    ASSERT_TRUE(rewriter->state() == QProcess::NotRunning || rewriter->waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter->exitCode(), 0);
+    std::printf("%s: %d saves, %d refused\n", c.name, saved, refused);
+    EXPECT_GT(saved, 0);
+    if (c.tool == InPlaceTool::Editor) {
+      // Every version the editor found held every value.
+      const QStringList seen = QString::fromUtf8(rewriter->readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+      EXPECT_EQ(seen.size(), 15);
+      for (const QString& count : seen) EXPECT_EQ(count.toInt(), kBaseValues) << seen.join(u' ').toStdString();
+    }
+
+    ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Last"), RegValue::dword(1))) << reg.errorString().toStdString();
+    expectBaseValues();
+    EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Last")), RegValue::dword(1));
+  }
+}
+
+// A save made while another program's rewrite has stopped part way, each line written
+// whole so that nothing reads as cut short: the file emptied; the old text written and the
+// values the rewrite adds still to come, the file read before or read for the first time
+// then; the file made anew, half its values written. The save waits for the rewrite to end
+// and keeps what it wrote.
+TEST(SettingsRewrittenInPlace, ASaveWhileARewriteHasStoppedPartWayWaitsForItsEnd) {
+  enum Stop { Emptied, AfterTheOldText, HalfWay };
+  const struct {
+    const char* name;
+    Stop stop;
+    bool readBefore;  // this process read the file before the rewrite began
+    bool newFile;     // the file is removed and made anew
+  } cases[] = {{"emptied", Emptied, true, false},
+               {"stopped after the old text", AfterTheOldText, true, false},
+               {"stopped after the old text, read first then", AfterTheOldText, false, false},
+               {"made anew, stopped half way", HalfWay, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XdgSandbox sandbox;
+    std::optional<Registry> reg;
+    if (c.readBefore)
+      writeBaseValues(reg.emplace());
+    else
+      writeFile(theSettingsFile(), baseValuesText(kBaseValues));
+    const QByteArray old = SettingsFileBytes();
+    const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+    const bool adds = c.stop == AfterTheOldText;
+    writeFile(theirs, adds ? withTheirValue(old) : old);
+    const qsizetype stopAt = c.stop == Emptied ? 0 : c.stop == AfterTheOldText ? old.size() : old.indexOf('\n', old.size() / 2) + 1;
+
+    QProcess editor;
+    ASSERT_TRUE(StartStoppedRewrite(editor, theSettingsFile(), 100, stopAt, theirs, c.newFile))
+        << "/usr/bin/python3 is needed";
+    if (!reg) reg.emplace();
+    const bool saved = reg->setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
+    ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(kEventCeilingMs));
+    ASSERT_TRUE(saved) << reg->errorString().toStdString();
+    expectBaseValues();
+    EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(1));
+    if (adds) {
+      EXPECT_EQ(theirValue(), RegValue::dword(7));
+    }
+  }
+}
+
+// Another program rewrites the file in place after this one read it, while this one writes
+// its new file: the new file would put back what the other program replaced. The save
+// reads the file again and makes its change on what the other program left.
+TEST(SettingsRewrittenInPlace, ARewriteDuringTheSaveIsReadBeforeTheFileIsReplaced) {
+  XdgSandbox sandbox;
+  Registry reg;
+  writeBaseValues(reg);
+  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+  int rewrites = 0;
+  platform::setRegistryBeforeReplaceHook([&] {
+    if (rewrites++ > 0) return;
+    writeFile(theirs, withTheirValue(SettingsFileBytes()));
+    EXPECT_TRUE(CopyOver(theirs, theSettingsFile())) << "cp is needed";
+  });
+  const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
+  platform::setRegistryBeforeReplaceHook({});
+  ASSERT_TRUE(saved) << reg.errorString().toStdString();
+  EXPECT_EQ(rewrites, 2);
+  EXPECT_EQ(theirValue(), RegValue::dword(7));
+  EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(1));
+  expectBaseValues();
+}
+
+// What another program really removes stays removed once the file holds still: an emptied
+// file, a file with half the values left, a deleted file. Nothing is put back.
+TEST(SettingsRewrittenInPlace, ValuesAnotherProgramRemovedStayRemoved) {
+  const struct {
+    const char* name;
+    int valuesLeft;  // -1: the file deleted
+  } cases[] = {{"emptied", 0}, {"half the values left", kBaseValues / 2}, {"deleted", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XdgSandbox sandbox;
+    Registry reg;
+    writeBaseValues(reg);
+    if (c.valuesLeft < 0) {
+      ASSERT_TRUE(QFile::remove(theSettingsFile()));
+    } else {
+      const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+      writeFile(theirs, c.valuesLeft > 0 ? baseValuesText(c.valuesLeft) : QByteArray());
+      ASSERT_TRUE(CopyOver(theirs, theSettingsFile())) << "cp is needed";
+    }
+    ASSERT_TRUE(reg.createKey(kKey + QStringLiteral("\\Mine"))) << reg.errorString().toStdString();
+    ASSERT_TRUE(reg.setValue(kKey + QStringLiteral("\\Mine"), QStringLiteral("Saved"), RegValue::dword(1)));
+    expectBaseValues(std::max(c.valuesLeft, 0));
+    EXPECT_EQ(StoredSetting(kKey + QStringLiteral("\\Mine"), QStringLiteral("Saved")), RegValue::dword(1));
+  }
+}
+
+// A program that rewrites the file in place without end never lets it hold still: a save
+// is refused with a message naming the file, and the file keeps every value. Once that
+// program has finished, saves go through again.
+TEST(SettingsRewrittenInPlace, AFileThatKeepsChangingRefusesTheSaveWithAMessage) {
+  XdgSandbox sandbox;
+  Registry reg;
+  writeBaseValues(reg);
+  const QString stop = sandbox.path() + QStringLiteral("/stop");
+  auto rewriter = StartInPlaceRewrites(theSettingsFile(), {InPlaceTool::Editor, 100000, 10, kBasePrefix, stop});
+  ASSERT_TRUE(rewriter->waitForStarted(kEventCeilingMs)) << "python3 is needed";
+  const QDeadlineTimer started(kEventCeilingMs);
+  while (!rewriter->canReadLine() && rewriter->state() == QProcess::Running && !started.hasExpired())
+    rewriter->waitForReadyRead(200);
+  ASSERT_TRUE(rewriter->canReadLine()) << "the rewrites never began";
+
+  const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
+  const QString why = reg.errorString();
+  writeFile(stop, "stop");
+  ASSERT_TRUE(rewriter->state() == QProcess::NotRunning || rewriter->waitForFinished(kEventCeilingMs));
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(why.contains(theSettingsFile()) && why.contains(QStringLiteral("kept changing"))) << why.toStdString();
+  expectBaseValues();
+  const QStringList seen = QString::fromUtf8(rewriter->readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  EXPECT_FALSE(seen.isEmpty());
+  for (const QString& count : seen) ASSERT_EQ(count.toInt(), kBaseValues);
+
+  const QDeadlineTimer ceiling(kEventCeilingMs);
+  bool savedLater = false;
+  while (!(savedLater = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(2))) && !ceiling.hasExpired())
+    QTest::qWait(200);
+  EXPECT_TRUE(savedLater) << reg.errorString().toStdString();
+  expectBaseValues();
+  EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(2));
+}

@@ -1,0 +1,106 @@
+#include "support/settings_rewriter.h"
+
+#include "support/peer_process.h"
+#include "support/probe_process.h"
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// The values of the names asked for, each counted once, in export text.
+const char* const kCountValues = R"py(
+import re
+def count(text, prefix):
+    pattern = re.compile(rb'^"' + re.escape(prefix.encode()) + rb'(\d+)"=', re.M)
+    return len(set(pattern.findall(text)))
+)py";
+
+const char* const kEditor = R"py(
+import os, sys, time
+path, times, prefix, pause, stop = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), sys.argv[5]
+for _ in range(times):
+    if stop and os.path.exists(stop):
+        break
+    with open(path, 'rb') as f:
+        text = f.read()
+    found = count(text, prefix)
+    # As an editor saves: the same file emptied, then written again a part at a time.
+    fd = os.open(path, os.O_WRONLY | os.O_TRUNC)
+    try:
+        time.sleep(0.002)
+        part = len(text) // 3 + 1
+        for at in range(0, len(text), part):
+            os.write(fd, text[at:at + part])
+            time.sleep(0.001)
+    finally:
+        os.close(fd)
+    print(found, flush=True)
+    time.sleep(pause / 1000)
+)py";
+
+const char* const kCp = R"py(
+f=$1; times=$2; pause=$3; copy=$1.copy
+i=0
+while [ "$i" -lt "$times" ]; do
+  cp "$f" "$copy" && cp "$copy" "$f" || exit 1
+  sleep "$pause"
+  i=$((i + 1))
+done
+rm -f "$copy"
+)py";
+
+const char* const kStopped = R"py(
+import os, sys, time
+path, hold, stop, source, anew = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5] == 'new'
+with open(source or path, 'rb') as f:
+    text = f.read()
+if anew:
+    # The old file stays open meanwhile, so the new one cannot take its inode.
+    old = os.open(path, os.O_RDONLY)
+    os.unlink(path)
+fd = os.open(path, os.O_WRONLY | os.O_TRUNC | os.O_CREAT, 0o600)
+os.write(fd, text[:stop])
+print('stopped', stop, flush=True)
+time.sleep(hold / 1000)
+os.write(fd, text[stop:])
+os.close(fd)
+)py";
+
+}  // namespace
+
+std::unique_ptr<QProcess> StartInPlaceRewrites(const QString& file, const InPlaceRewrites& rewrites) {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (rewrites.tool == InPlaceTool::Editor)
+    process->start(kPython, {QStringLiteral("-c"), QString::fromUtf8(kCountValues) + QString::fromUtf8(kEditor), file,
+                             QString::number(rewrites.times), rewrites.valuePrefix, QString::number(rewrites.pauseMs),
+                             rewrites.stopFile});
+  else
+    process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(kCp), QStringLiteral("sh"), file,
+                                               QString::number(rewrites.times),
+                                               QString::number(rewrites.pauseMs / 1000.0, 'f', 3)});
+  return process;
+}
+
+bool CopyOver(const QString& from, const QString& to) {
+  const PeerResult r = runProgram(QStringLiteral("/bin/cp"), {from, to});
+  return r.ran && r.exitCode == 0;
+}
+
+bool StartStoppedRewrite(QProcess& process, const QString& file, int holdMs, qsizetype stopAt, const QString& textFile,
+                         bool newFile) {
+  return !startProbe(process, kPython,
+                     {QStringLiteral("-c"), QString::fromUtf8(kStopped), file, QString::number(holdMs),
+                      QString::number(stopAt), textFile, newFile ? QStringLiteral("new") : QStringLiteral("same")},
+                     QStringLiteral("stopped "))
+              .isEmpty();
+}
+
+int ValuesCountedByPython(const QString& file, const QString& valuePrefix) {
+  const QByteArray script = QByteArray(kCountValues) +
+                            "import sys\nprint(count(open(sys.argv[1], 'rb').read(), sys.argv[2]))\n";
+  const PeerResult r = runPython(script.constData(), {file, valuePrefix});
+  bool ok = false;
+  const int n = r.out.trimmed().toInt(&ok);
+  return r.ran && r.exitCode == 0 && ok ? n : -1;
+}
