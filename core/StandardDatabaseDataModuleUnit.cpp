@@ -545,7 +545,8 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
                             "\r%1")
                  .arg(ListedForMessage(missing));
   if (!reader->Skipped.isEmpty())
-    notes << QStringLiteral("These entries are not audio files this program plays and were left out:\r%1")
+    notes << QStringLiteral(
+                 "These entries are not audio files on this computer that this program plays and were left out:\r%1")
                  .arg(ListedForMessage(reader->Skipped));
   if (!notes.isEmpty())
     platform::dialogs().MessageDlg(
