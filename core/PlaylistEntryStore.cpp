@@ -109,6 +109,11 @@ void TPlaylistEntryStore::Upgrade(platform::Connection& Db) {
                                 "SELECT playlist_id, %1 FROM tblPlaylists")
                      .arg(TextsNewer));
   }
+  // A table made before the texts' base was kept: the trigger below writes those columns
+  // whenever another program writes texts that wait, so they must be there.
+  for (const char* column : {"BaseContents", "BaseTitles"})
+    if (!Db.columnExists(TextStatesTable(), QLatin1String(column)))
+      Db.execute(QStringLiteral("ALTER TABLE tblPlaylistTextStates ADD COLUMN %1 TEXT").arg(QLatin1String(column)));
   if (Db.columnExists(kPlaylists, kOldStateColumn)) {
     // That build left texts behind the entries until its exit, and its trigger marked any
     // later write of the texts alike: whether such texts were written over texts that held

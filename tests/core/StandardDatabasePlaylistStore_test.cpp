@@ -490,4 +490,37 @@ TEST_F(StandardDatabase, EntriesTheBuildBeforeLeftBehindTheTextsOutliveAnOlderBu
   EXPECT_EQ(OlderBuildRead(after, "Kept"), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
 }
 
+
+// A database whose text states were kept without the texts' base (as this program kept them
+// before): its start adds what is missing, so that an older build that then writes texts
+// which wait behind the entries (an entry the rows hold, marked so) runs as before, and the
+// next start holds that build's change beside the entry it never saw.
+TEST_F(StandardDatabase, TextStatesKeptWithoutTheirBaseAreTakenUpAtTheStart) {
+  qint32 mix = 0;
+  {
+    auto m = Start();
+    mix = m->InsertPlaylist("Mix", {}, {});
+    for (const char* file : {"/m/a.mp3", "/m/b.mp3"}) m->FindPlaylist(mix)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(mix));
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.executeScript(QStringLiteral("DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
+                                    "ALTER TABLE tblPlaylistTextStates DROP COLUMN BaseContents;"
+                                    "ALTER TABLE tblPlaylistTextStates DROP COLUMN BaseTitles;"));
+  }
+  Start().reset();
+  {
+    // Killed with an entry whose texts had not followed yet.
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute("INSERT INTO tblPlaylistEntries (playlist_id, OrderKey, FileName, Length) "
+               "SELECT playlist_id, max(OrderKey) + 1000, '/m/c.mp3', 1 FROM tblPlaylistEntries WHERE playlist_id = ?",
+               {mix});
+    db.execute("INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) VALUES (?, ?)",
+               {mix, int(TPlaylistEntryStore::EntriesNewer)});
+  }
+  const QJsonObject run = RunOlderBuild(DatabasePath(), {OlderRemove("Mix", 0)});
+  EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
+  EXPECT_EQ(FileNames(*Start()->FindPlaylist(mix)), (QStringList{"/m/b.mp3", "/m/c.mp3"}));
+}
 }  // namespace
