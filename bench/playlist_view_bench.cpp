@@ -13,12 +13,16 @@
 // - the background reader: files per second and the longest idle tick.
 // Goal: every command under 100 ms, no idle tick over 30 ms.
 //
-// The real main window's playlist view on a playlist of 100,000 entries (10,000 files, the
-// other names of files that are gone): one file dropped on the list, one selected row
-// removed with "Remove From Playlist", one selected row moved with "Move Down", each
-// through the view's command and the write into the playlist store, with the repaint that
-// follows. CPU time per command (the whole process); goal: at most 30 ms. Beside them the
-// list shuffled whole ("Randomize List"), which writes every row.
+// The real main window's playlist view on its default playlist of 100,000 entries (10,000
+// files, the other names of files that are gone), stored as the program stores it:
+// - the opening: the program started and the playlist chosen in the playlist view, until
+//   its list is painted (CPU time of the main thread);
+// - one file dropped on the list, one selected row removed with "Remove From Playlist",
+//   one selected row moved with "Move Down", each through the view's command and the write
+//   into the standard database, with the repaint that follows. CPU time per command (the
+//   whole process); goal: at most 30 ms. The texts a build before the playlist store reads
+//   follow a moment later, once for the changes of that moment: their write is timed on its
+//   own. Beside them the list shuffled whole ("Randomize List"), which writes every row.
 //
 //   QT_QPA_PLATFORM=offscreen playlist_view_bench
 #include <QAction>
@@ -266,7 +270,8 @@ void BM_BackgroundReader(benchmark::State& state) {
   state.counters["longest_tick_ms"] = double(longest);
 }
 
-// The real main window with its playlist view showing a playlist of 100,000 entries.
+// The real main window with its playlist view showing its default playlist of 100,000
+// entries.
 struct WindowScene {
   Sandbox sandbox;
   QString& error = sandbox.error;
@@ -287,6 +292,21 @@ struct WindowScene {
       // Rows are read when played: no background reading runs while the commands are timed.
       settings.SetPlaylistManagerCacheMode(1);
     }
+    makeForm();
+    TStandardDatabaseDataModule* module = form->GetStandardDataModule();
+    const qint32 id = module->InsertPlaylist(QStringLiteral("Long"), QString(), QString());
+    TPlaylistEx* made = module->FindPlaylist(id);
+    for (const QString& f : files) made->Add(f, 180);
+    if (!module->SavePlaylist(id)) {
+      error = QStringLiteral("The playlist was not stored");
+      return;
+    }
+    module->SetDefaultPlaylistID(id);
+    // Started again, as the user finds it the next day.
+    form.reset();
+    open();
+  }
+  void makeForm() {
     TMainFormStartup startup;
     startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
     startup.Standard.ProbeCDDrives = [] { return QStringList(); };
@@ -296,26 +316,21 @@ struct WindowScene {
     form = std::make_unique<TVantorMainForm>(nullptr, startup);
     form->show();
     form->FirstActivation();
-    TStandardDatabaseDataModule* module = form->GetStandardDataModule();
-    const qint32 id = module->InsertPlaylist(QStringLiteral("Long"), QString(), QString());
-    playlist = module->FindPlaylist(id);
-    for (const QString& f : files) playlist->Add(f, 180);
-    if (!module->SavePlaylist(id)) {
-      error = QStringLiteral("The playlist was not stored");
-      return;
-    }
+  }
+  // The program started, its playlist view opened and the default playlist chosen there,
+  // until the list is painted.
+  void open() {
+    makeForm();
     form->actCreatePlaylistExplorerView->trigger();
     view = form->findChild<TPlaylistViewBaseFrame*>(QStringLiteral("PlaylistViewBaseFrame"));
-    if (!view) {
-      error = QStringLiteral("The playlist view did not open");
-      return;
-    }
-    view->Manager()->RefreshList();
-    if (!view->Manager()->SelectPlaylistID(id) || view->Container()->GetCount() != playlist->GetCount()) {
-      error = QStringLiteral("The playlist view does not show the playlist");
+    playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    if (!view || !playlist || !view->Manager()->SelectPlaylistID(playlist->ID) ||
+        view->Container()->GetCount() != playlist->GetCount() || playlist->GetCount() < kLongPlaylist) {
+      error = QStringLiteral("The playlist view does not show the default playlist");
       return;
     }
     settle();
+    view->Container()->Tree()->viewport()->repaint();
   }
   // Until the window has nothing left to do.
   void settle() {
@@ -352,6 +367,8 @@ void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowS
   }
   for (auto _ : state) {
     state.PauseTiming();
+    // The texts the command before left waiting are written (BM_WaitingTextsOf100000).
+    if (s.form) s.form->GetStandardDataModule()->WriteWaitingTextsNow();
     if (Prepare) Prepare(s);
     s.settle();
     state.ResumeTiming();
@@ -359,6 +376,13 @@ void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowS
     QCoreApplication::processEvents();
   }
   state.counters["entries"] = double(s.playlist->GetCount());
+}
+
+// The opening: the main window made (the standard database's playlists read), its playlist
+// view opened and the default playlist of 100,000 entries chosen there, painted. CPU time
+// of the main thread, which the window waits for.
+void BM_OpenDefault100000(benchmark::State& state) {
+  TimeWindowCommand(state, [](WindowScene& s) { s.form.reset(); }, [](WindowScene& s) { s.open(); });
 }
 
 void BM_DropOneFileOn100000(benchmark::State& state) {
@@ -373,6 +397,14 @@ void BM_RemoveOneOf100000(benchmark::State& state) {
 void BM_MoveOneDownIn100000(benchmark::State& state) {
   TimeWindowCommand(state, [](WindowScene& s) { s.select(s.view->Container()->GetCount() / 3); },
                     [](WindowScene& s) { s.view->actMoveDown->trigger(); });
+}
+
+// The texts a build before the playlist store reads, written a moment after a change of a
+// long playlist (once for the changes of that moment): the write alone, after one file
+// dropped on the list.
+void BM_WaitingTextsOf100000(benchmark::State& state) {
+  TimeWindowCommand(state, [](WindowScene& s) { s.view->DropFiles({s.dropped}); },
+                    [](WindowScene& s) { s.form->GetStandardDataModule()->WriteWaitingTextsNow(); });
 }
 
 // A whole new order: "Randomize List" writes the playlist's rows afresh.
@@ -391,9 +423,11 @@ BENCHMARK(BM_Shuffle)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Follow1000Moved)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenDefault100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DropOneFileOn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WaitingTextsOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {

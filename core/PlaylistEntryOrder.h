@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace playlist_order {
@@ -28,5 +29,11 @@ inline qint64 FreshKey(qsizetype Position) { return (qint64(Position) + 1) * kSt
 // other entry gets a key in the gap where it now stands. A gap too narrow for the entries
 // put into it is widened over its neighbours, which then get new keys as well.
 std::vector<qint64> PlaceEntries(const std::vector<qint64>& Stored);
+
+// The same for a stretch of a list that lies between two entries whose keys stay: Low and
+// High (kNoKey for a stretch at the list's start or end). Every key of the result lies
+// strictly between them; only keys between them are kept. None when the gap between them
+// is too narrow for the stretch: the caller widens the stretch over a neighbour.
+std::optional<std::vector<qint64>> PlaceBetween(const std::vector<qint64>& Stored, qint64 Low, qint64 High);
 
 }  // namespace playlist_order

@@ -6,22 +6,33 @@
 //
 // A change writes only the rows it touches. The store remembers what each playlist's rows
 // hold (as it last read or wrote them), and an entry in memory knows its row
-// (TPlaylistItemEx::EntryID). Writing a playlist compares the two: a new entry is inserted
-// with a key in the gap where it stands, a removed one deleted, a moved one takes a new key
-// between its new neighbours, a changed one is updated; the rows of the other entries are
-// not touched. When most of a playlist changed (a sort, a shuffle), its rows are written
-// afresh instead, which costs less than touching nearly every row one by one.
+// (TPlaylistItemEx::EntryID). The playlist notes which entries changed (TPlaylistEx::
+// Touched, Released), and a write looks at those alone: a new entry is inserted with a key
+// in the gap where it stands, a removed one deleted, a moved one takes a new key between its
+// new neighbours, a changed one is updated; the rows of the other entries are not touched,
+// nor looked at. When most of a playlist changed (a sort, a shuffle), every entry is
+// compared, and its rows are written afresh, which costs less than touching nearly every
+// row one by one.
+//
+// The Contents and Titles texts of the playlist's row in tblPlaylists hold the same entries
+// for a build that reads only them. A short playlist's texts are written in the same
+// transaction as its rows, so they hold what the rows hold at every commit; a long one's
+// follow a moment later (see Write). Such a build writes them back whole (at least at its
+// exit); a trigger notes every such write in tblPlaylistTextStates (and, where the texts
+// waited behind the entries, what they held before), and the next start takes the texts in
+// without giving up what that build never saw.
 //
 // Writing happens inside the caller's transaction; the store takes what it wrote as the
 // rows' state only once the caller says the transaction was committed, and forgets it when
 // it was rolled back, so a failed write is written again by the next one.
 //
-// Triggers keep the table in step with tblPlaylists, also for a program that knows nothing
-// of it: a deleted playlist row takes its entries with it, and a Contents or Titles text
-// written anew marks the row (ContentsState 1: the text is newer than the entries).
+// Triggers keep the tables in step with tblPlaylists, also for a program that knows nothing
+// of them: a deleted playlist row takes its entries and its texts' state with it.
 
 #include <QString>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "playback/PlaylistClassUnit.h"
@@ -35,34 +46,71 @@ class TPlaylistEntryStore {
  public:
   static QString TableName();  // "tblPlaylistEntries"
 
-  // What the ContentsState column of tblPlaylists says about the row's Contents and Titles.
-  enum TContentsState {
-    ContentsCurrent = 0,   // they hold what the entries hold
-    ContentsNewer = 1,     // written by a program that does not keep the entries: read them
-    EntriesNewer = 2,      // the entries changed since: they are written again at exit
+  static QString TextStatesTable();  // "tblPlaylistTextStates"
+
+  // How a playlist's Contents and Titles texts stand to its entries. A playlist without a
+  // row in tblPlaylistTextStates has TextsCurrent.
+  enum TTextsState {
+    TextsCurrent = 0,  // they hold what the entries hold
+    TextsNewer = 1,    // another program wrote them over texts that held every entry: they are the playlist
+    EntriesNewer = 2,  // the entries changed since the texts were written: they wait (or were left so)
+    // Another program wrote them over texts that waited behind the entries: what it never saw
+    // stays beside what it wrote.
+    BothNewer = 3,
   };
 
-  // Creates the table, its index, the triggers and tblPlaylists' ContentsState column where
-  // they are missing; the rows that are there already get ContentsNewer, so that their
-  // texts are read into entries. Inside the caller's transaction.
+  // Creates the tables, their index and the triggers where they are missing. A database
+  // whose playlists are in their texts alone gets TextsNewer for every playlist, so that the
+  // texts are taken in; the state column a build before this one kept in tblPlaylists
+  // (ContentsState: 1 texts written elsewhere, 2 entries newer) becomes rows of
+  // tblPlaylistTextStates, its 1 read as BothNewer, since texts behind the entries were
+  // left by that build too. Inside the caller's transaction.
   static void Upgrade(platform::Connection& Db);
+  // The file has entry rows this store can read (also a read-only file not upgraded yet).
   static bool Present(platform::Connection& Db);
 
-  explicit TPlaylistEntryStore(platform::Connection& Db) : db_(Db) {}
+  // HasTitles: tblPlaylists has the Titles column.
+  TPlaylistEntryStore(platform::Connection& Db, bool HasTitles) : db_(Db), hasTitles_(HasTitles) {}
+
+  // The playlists whose texts do not hold what their entries hold, with how they differ.
+  std::unordered_map<qint32, TTextsState> TextsStates();
+  // For a playlist with BothNewer: the texts as they were before the other program wrote
+  // them (what it read). False when they are not known.
+  bool TextsBase(qint32 PlaylistID, QString& Contents, QString& Titles);
 
   // Appends to each playlist its stored entries, in order, and remembers them. A playlist
-  // not read here (its Contents text is newer) has its rows written afresh the next time.
+  // not read here has its rows written afresh the next time.
   void Load(const std::vector<TPlaylistEx*>& Playlists);
 
-  // Writes what changed in Playlist's entries since they were last read or written; only
-  // the entries Storable accepts are kept. True when any row changed. Throws
-  // platform::DatabaseError; nothing is remembered until Committed.
-  bool Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable);
+  // Writes what changed in Playlist's entries since they were last read or written, and
+  // their texts; only the entries Storable accepts are kept. True when anything was
+  // written. Throws platform::DatabaseError; nothing is remembered until Committed.
+  //
+  // What changed is what the playlist noted (TPlaylistEx::Touched, Released): a change of a
+  // few entries costs what those entries cost, however long the playlist. When most of it
+  // changed, or its notes do not fit it, every entry is compared instead.
+  //
+  // The texts of a playlist up to kTextsWrittenWithEveryChange long are written with its
+  // rows. A longer one's texts cost far more than a change of a few entries: they wait, the
+  // playlist marked EntriesNewer meanwhile, for WriteWaitingTexts a moment later (or the
+  // next start, after a kill), so that a run of changes writes them once.
+  // Thorough compares every entry whatever the notes say (the exit's write: a change a
+  // caller did not note is stored then at the latest).
+  bool Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, bool Thorough = false);
+  static constexpr qsizetype kTextsWrittenWithEveryChange = 512 * 1024;
+  // The playlist's texts are written by its next Write whatever their size, also when no
+  // entry changed.
+  void TextsBehind(qint32 PlaylistID) { textsDue_.insert(PlaylistID); }
+  // The playlists whose texts wait, and the write of one's texts.
+  std::vector<qint32> TextsWaiting() const;
+  void WriteWaitingTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable);
+
   // Every row written since becomes (Committed) or stops being (Discarded) what the store
-  // takes the rows to hold.
+  // takes the rows to hold; a committed playlist's notes of its changes are taken.
   void Committed();
   void Discarded();
-  // The playlist's row is gone (its entries went with it).
+  // The playlist's row is gone (its entries went with it), or its rows are to be written
+  // afresh.
   void Forget(qint32 PlaylistID);
 
  private:
@@ -71,23 +119,87 @@ class TPlaylistEntryStore {
     QString FileName;
     qint32 Length = 0;
     QString Title;
+    // The item in memory that held the row when it was last read or written.
+    const TPlaylistItemEx* Holder = nullptr;
     quint64 Seen = 0;  // the write that last found the entry in its playlist
   };
-  using TStoredEntries = std::unordered_map<qint64, TStoredEntry>;  // by entry_id
+  // The remembered rows of one playlist by entry_id, in one array sorted by it (a new row's
+  // id is above every other, so it goes at the end); a removed row leaves a gap until gaps
+  // are many. Reading a long playlist fills it without an allocation per row.
+  class TStoredEntries {
+   public:
+    TStoredEntry* Find(qint64 EntryID);
+    void Put(qint64 EntryID, TStoredEntry Entry);
+    void Erase(qint64 EntryID);
+    size_t Size() const { return slots_.size() - gaps_; }
+    void Clear();
+    void Reserve(size_t Count) { slots_.reserve(Count); }
+    // These rows, in any order, and no other.
+    void Adopt(std::vector<std::pair<qint64, TStoredEntry>> Rows);
+    template <typename F>
+    void ForEach(F&& Visit) {
+      for (TSlot& slot : slots_)
+        if (slot.Live) Visit(slot.EntryID, slot.Entry);
+    }
+
+   private:
+    struct TSlot {
+      qint64 EntryID = 0;
+      bool Live = true;
+      TStoredEntry Entry;
+    };
+    std::vector<TSlot> slots_;
+    size_t gaps_ = 0;
+  };
   // What one write changes in the remembered rows, applied when it is committed.
   struct TPending {
     qint32 PlaylistID = 0;
-    bool Afresh = false;  // the rows were written anew: Put holds them all
+    TPlaylistEx* Playlist = nullptr;  // whose notes are taken at the commit
+    bool Afresh = false;              // the rows were written anew: Put holds them all
     std::vector<qint64> Removed;
     std::vector<std::pair<qint64, TStoredEntry>> Put;
     std::vector<std::pair<TPlaylistItemEx*, qint64>> NewIDs;
+    std::vector<std::pair<qint64, const TPlaylistItemEx*>> Holders;  // rows unchanged, held by another item
+    std::vector<TPlaylistItemEx*> Unstored;                          // items whose row is gone
+    enum { TextsUntouched, TextsWritten, TextsWaiting } Texts = TextsUntouched;
+    qsizetype TextBytes = 0;
   };
 
-  void WriteAfresh(qint32 PlaylistID, const std::vector<TPlaylistItemEx*>& Items, TPending& Pending);
+  // Reads the playlist from its texts, which hold what its rows hold; false (nothing read)
+  // when they cannot be read back. The rows' ids and keys follow at the first write
+  // (Resolve).
+  bool LoadFromTexts(TPlaylistEx& Playlist);
+  // The ids and keys of the rows of a playlist read from its texts; rows that do not fit the
+  // texts are written afresh.
+  void Resolve(TPlaylistEx& Playlist);
+  void WriteAfresh(const std::vector<TPlaylistItemEx*>& Items, TPending& Pending);
+  // Compares every entry with the remembered rows. True when a row was written.
+  bool WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TStoredEntries& Entries,
+                  TPending& Pending);
+  // Looks at the entries the playlist noted as changed only. True when a row was written;
+  // none when the notes do not fit the playlist.
+  std::optional<bool> WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
+                                   TStoredEntries& Entries, TPending& Pending);
+  // Inserts (EntryID 0) or updates the item's row with that key.
+  void PutRow(platform::Command& Statement, TPlaylistItemEx* Item, qint64 EntryID, qint64 Key, TPending& Pending);
+  static bool Unchanged(const TStoredEntry& Row, const TPlaylistItemEx& Item, qint64 Key);
+  // The texts now, and the state "current".
+  void WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
+  // The texts with the rows, or marked waiting.
+  void TextsAfterRows(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, TPending& Pending);
   platform::Command PrepareInsert();
+  platform::Command PrepareUpdate();
 
   platform::Connection& db_;
+  bool hasTitles_;
   std::unordered_map<qint32, TStoredEntries> stored_;  // by playlist_id; a playlist missing is not known
+  // Playlists read from their texts whose rows' ids and keys are not read yet: the entries
+  // by their places in key order.
+  std::unordered_map<qint32, std::vector<TStoredEntry>> unresolved_;
   std::vector<TPending> pending_;
   quint64 writes_ = 0;
+  std::unordered_set<qint32> textsDue_;                // written by the next Write whatever their size
+  std::unordered_set<qint32> textsWaiting_;            // marked EntriesNewer, written later
+  std::unordered_map<qint32, qsizetype> textBytes_;    // the size of the texts as last written
+  QByteArray contentsText_, titlesText_;                // their room, used again
 };

@@ -13,6 +13,7 @@
 #include "core/GeneralDataModule.h"
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
+#include "core/PlaylistTextMerge.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -45,6 +46,11 @@ QString TextFits(const char* column, int characters) {
   return QStringLiteral("length(%1) <= %2 AND instr(%1, char(0)) = 0").arg(QLatin1String(column)).arg(characters);
 }
 
+// Only names that can be read back as one entry each are stored.
+bool IsStorableItem(const TPlaylistItemEx& Item) {
+  return TStandardDatabaseDataModule::IsStorablePlaylistFileName(Item.FileName);
+}
+
 // A playlist item's length: the stream information alone, no tags.
 qint64 ReadSongLength(const QString& FileName) {
   TMP3Object file;
@@ -61,6 +67,9 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
                             QStringLiteral("LOG_STARTUP"))) {
   if (Startup.Arguments.isEmpty()) Startup.Arguments = QCoreApplication::arguments();
   RegVantor = new TRegVantor(this);
+  TextsTimer.setSingleShot(true);
+  TextsTimer.setInterval(kTextsDelayMs);
+  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsNow);
   SongLengthReader = ReadSongLength;
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
 
@@ -201,7 +210,8 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   // The playlists' entries as rows of their own came later still.
   if (!ReadOnly) TPlaylistEntryStore::Upgrade(*Connection);
   t.commit();
-  if (TPlaylistEntryStore::Present(*Connection)) EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection);
+  if (TPlaylistEntryStore::Present(*Connection))
+    EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -219,34 +229,16 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   } else {
     Splash(QStringLiteral("Reading Cached Playlists"));
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Number of playlists: %1").arg(count));
-    // The texts are read only where they are newer than the store (or there is no store).
-    const QString newer = QString::number(TPlaylistEntryStore::ContentsNewer);
-    const QString state = EntryStore ? QStringLiteral("ContentsState") : newer;
-    const QString whenNewer = QStringLiteral("CASE WHEN %1 = %2 THEN %3 END").arg(state, newer);
-    platform::RowSet rows = Connection->query(
-        QStringLiteral("SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile, %1, %2, %3 "
-                       "FROM tblPlaylists ORDER BY playlist_id")
-            .arg(whenNewer.arg(QStringLiteral("Contents")),
-                 HasTitlesColumn ? whenNewer.arg(QStringLiteral("Titles")) : QStringLiteral("NULL"), state));
+    platform::RowSet rows = Connection->query(QStringLiteral(
+        "SELECT playlist_id, DisplayName, Comment, CreateDate, PictureFile FROM tblPlaylists ORDER BY playlist_id"));
     qint32 largest = 0;
-    std::vector<TPlaylistEx*> fromStore;
-    std::vector<qint32> fromTexts;
     while (rows.next()) {
       const qint32 rowID = qint32(rows.integer(0));
       AddPlaylistObject(rowID, rows.text(1), rows.text(2), qint32(rows.integer(3)), rows.text(4));
-      if (rows.integer(7) == TPlaylistEntryStore::ContentsNewer) {
-        const QString contents = rows.text(5);
-        if (!contents.isEmpty()) Playlists.back()->LoadFromStrings(playlist_text::splitLines(contents));
-        const QString titles = rows.text(6);
-        if (!titles.isEmpty()) Playlists.back()->LoadTitles(playlist_text::splitLines(titles));
-        fromTexts.push_back(rowID);
-      } else {
-        fromStore.push_back(Playlists.back().get());
-      }
       largest = std::max(largest, rowID);
       Log.Log(QStringLiteral("Player"), QStringLiteral("Added/Readed playlist ") + rows.text(1));
     }
-    LoadPlaylistEntries(fromStore, fromTexts);
+    LoadPlaylistEntries();
     id = std::min(RegVantor->GetPlaylistManagerLastPlaylistID(), largest);
   }
   Splash(QStringLiteral("Initiating Active Playlist"));
@@ -255,17 +247,73 @@ void TStandardDatabaseDataModule::LoadPlaylists() {
   Log.Log(QStringLiteral("Player"), QStringLiteral("Inited default playlist"));
 }
 
-void TStandardDatabaseDataModule::LoadPlaylistEntries(const std::vector<TPlaylistEx*>& FromStore,
-                                                      const std::vector<qint32>& FromTexts) {
-  if (!EntryStore) return;
-  EntryStore->Load(FromStore);
-  if (ReadOnly || FromTexts.empty()) return;
-  std::vector<TPlaylistEx*> taken;
-  for (const qint32 id : FromTexts) taken.push_back(FindPlaylist(id));
+namespace {
+
+void LoadTexts(TPlaylistEx& Into, const QString& Contents, const QString& Titles) {
+  if (!Contents.isEmpty()) Into.LoadFromStrings(playlist_text::splitLines(Contents));
+  if (!Titles.isEmpty()) Into.LoadTitles(playlist_text::splitLines(Titles));
+}
+
+}  // namespace
+
+void TStandardDatabaseDataModule::ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into) {
+  platform::RowSet rows =
+      Connection->query(QStringLiteral("SELECT Contents, %1 FROM tblPlaylists WHERE playlist_id = ?")
+                            .arg(HasTitlesColumn ? QStringLiteral("Titles") : QStringLiteral("NULL")),
+                        {ID});
+  if (rows.next()) LoadTexts(Into, rows.text(0), rows.text(1));
+}
+
+void TStandardDatabaseDataModule::LoadPlaylistEntries() {
+  if (!EntryStore) {
+    // A read-only file of a build before the store: the texts are all there is.
+    for (const auto& playlist : Playlists) ReadPlaylistTexts(playlist->ID, *playlist);
+    return;
+  }
+  std::vector<TPlaylistEx*> every;
+  for (const auto& playlist : Playlists) every.push_back(playlist.get());
+  EntryStore->Load(every);
+  // Playlists whose texts another program wrote, or that waited behind their entries when a
+  // run ended without its exit: both forms are made to hold the same again.
+  std::vector<TPlaylistEx*> settled;
+  for (const auto& [id, state] : EntryStore->TextsStates()) {
+    TPlaylistEx* playlist = FindPlaylist(id);
+    if (!playlist) continue;
+    settled.push_back(playlist);
+    if (state == TPlaylistEntryStore::EntriesNewer) {
+      EntryStore->TextsBehind(id);
+      continue;
+    }
+    TPlaylistEx texts;
+    ReadPlaylistTexts(id, texts);
+    if (texts.ContentsText() == playlist->ContentsText() && texts.TitlesText() == playlist->TitlesText()) {
+      EntryStore->TextsBehind(id);  // written back unchanged (an older build's exit)
+      continue;
+    }
+    if (state == TPlaylistEntryStore::BothNewer) {
+      TPlaylistEx base;
+      QString contents, titles;
+      const bool known = EntryStore->TextsBase(id, contents, titles);
+      if (known) LoadTexts(base, contents, titles);
+      KeepWhatTheTextsNeverSaw(*playlist, texts, known ? &base : nullptr);
+    } else {
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (int i = 0; i < texts.GetCount(); ++i) {
+        const TPlaylistItemEx* item = texts.GetItem(i);
+        playlist->Add(item->FileName, item->Length, item->Title);
+      }
+      playlist->Renumber(-1);
+      playlist->UpdateTotalLength();
+    }
+    // Its rows are written afresh, and its texts with them.
+    EntryStore->Forget(id);
+    EntryStore->TextsBehind(id);
+  }
+  if (ReadOnly || settled.empty()) return;
   QString reason;
-  // Taken once, all of them or none; until then the texts stay newer and are read again.
-  if (WritePlaylistsTogether(taken, true, reason)) {
-    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(FromTexts.size()));
+  // Taken once, all of them or none; until then the states stay and are read again.
+  if (WritePlaylistsTogether(settled, reason)) {
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store: %1").arg(settled.size()));
   } else {
     Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlists taken into the store - FAILED - ") + reason);
   }
@@ -406,9 +454,16 @@ void TStandardDatabaseDataModule::SelectDefaultPlaylist(qint32 ID) {
 
 bool TStandardDatabaseDataModule::IsStorablePlaylistFileName(const QString& FileName) {
   // One line per item: a line break inside a name would read back as two items. A NUL
-  // or an unpaired surrogate cannot be stored as text at all.
-  return !FileName.contains(u'\r') && !FileName.contains(u'\n') && !FileName.contains(QChar(u'\0')) &&
-         FileName.isValidUtf16();
+  // or an unpaired surrogate cannot be stored as text at all. One look at each character:
+  // every name of a long playlist is looked at when its texts are written.
+  const char16_t* c = reinterpret_cast<const char16_t*>(FileName.constData());
+  const char16_t* end = c + FileName.size();
+  for (; c < end; ++c) {
+    if (*c == u'\r' || *c == u'\n' || *c == u'\0') return false;
+    if (QChar::isLowSurrogate(*c)) return false;  // no high surrogate before it
+    if (QChar::isHighSurrogate(*c) && (c + 1 == end || !QChar::isLowSurrogate(*++c))) return false;
+  }
+  return true;
 }
 
 bool TStandardDatabaseDataModule::AddFileToPlaylist(const QString& FileName, TPlaylistEx& Playlist) {
@@ -452,6 +507,7 @@ bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileNam
   if (!playlist || !IsStorablePlaylistFileName(FileName)) return false;
   TPlaylistItemEx* item = playlist->FindByIndex(ItemIndex);
   if (!item) return false;
+  playlist->ChangingItem(item);
   item->FileName = FileName;
   return true;
 }
@@ -489,7 +545,8 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
                             "\r%1")
                  .arg(ListedForMessage(missing));
   if (!reader->Skipped.isEmpty())
-    notes << QStringLiteral("These entries are not audio files this program plays and were left out:\r%1")
+    notes << QStringLiteral(
+                 "These entries are not audio files on this computer that this program plays and were left out:\r%1")
                  .arg(ListedForMessage(reader->Skipped));
   if (!notes.isEmpty())
     platform::dialogs().MessageDlg(
@@ -510,8 +567,8 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
     for (const auto& playlist : Playlists) every.push_back(playlist.get());
-    WritePlaylistRows(every, false);
-    WriteNewerContentsTexts();
+    WritePlaylistRows(every, true);
+    WriteWaitingTexts();
     all.release();
   } catch (...) {
     EntryStore->Discarded();
@@ -519,71 +576,55 @@ void TStandardDatabaseDataModule::SavePlaylists() {
     throw;
   }
   EntryStore->Committed();
+  TextsTimer.stop();
   if (general) general->CloseProgress();
 }
 
-namespace {
-
-// Only names that can be read back as one entry each are stored.
-bool IsStorableItem(const TPlaylistItemEx& Item) {
-  return TStandardDatabaseDataModule::IsStorablePlaylistFileName(Item.FileName);
+void TStandardDatabaseDataModule::WriteWaitingTexts() {
+  for (const qint32 id : EntryStore->TextsWaiting())
+    if (TPlaylistEx* playlist = FindPlaylist(id)) EntryStore->WriteWaitingTexts(*playlist, IsStorableItem);
 }
 
-}  // namespace
+bool TStandardDatabaseDataModule::PlaylistTextsWait() const { return EntryStore && !EntryStore->TextsWaiting().empty(); }
 
-void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts) {
+void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
+  if (ReadOnly || !EntryStore || EntryStore->TextsWaiting().empty()) return;
+  try {
+    platform::Savepoint all(*Connection);
+    WriteWaitingTexts();
+    all.release();
+  } catch (const platform::DatabaseError& e) {
+    // The entries are stored; their texts follow with the next write, or at the next start.
+    EntryStore->Discarded();
+    Log.Log(QStringLiteral("StdDBPlayer"), QStringLiteral("Playlist texts - FAILED - ") + e.message());
+    return;
+  }
+  EntryStore->Committed();
+}
+
+void TStandardDatabaseDataModule::WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough) {
+  // Only a row whose values changed is written: writing it rewrites its texts along, which
+  // a long playlist's change must not cost.
   platform::Command update = Connection->prepare(QStringLiteral(
-      "UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, PictureFile = ? WHERE playlist_id = ?"));
-  platform::Command state = Connection->prepare(
-      QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ? AND ContentsState <> ?"));
-  // Texts just taken into the store hold what it holds now; otherwise a change makes the
-  // store newer than the texts.
-  const int after = TakingTexts ? TPlaylistEntryStore::ContentsCurrent : TPlaylistEntryStore::EntriesNewer;
+      "UPDATE tblPlaylists SET DisplayName = ?1, Comment = ?2, CreateDate = ?3, PictureFile = ?4 WHERE playlist_id = ?5"
+      " AND (DisplayName IS NOT ?1 COLLATE BINARY OR Comment IS NOT ?2 OR CreateDate IS NOT ?3"
+      " OR PictureFile IS NOT ?4)"));
   for (TPlaylistEx* playlist : Stored) {
     update
         .bindAll({playlist->DisplayName, playlist->Comment, playlist->CreateDate, playlist->PictureFile, playlist->ID})
         .execute();
-    if (EntryStore->Write(*playlist, IsStorableItem) || TakingTexts)
-      state.bindAll({after, playlist->ID, after}).execute();
+    EntryStore->Write(*playlist, IsStorableItem, Thorough);
   }
 }
 
-void TStandardDatabaseDataModule::WriteNewerContentsTexts() {
-  std::vector<qint32> newer;
-  {
-    platform::RowSet rows = Connection->query(
-        QStringLiteral("SELECT playlist_id FROM tblPlaylists WHERE ContentsState = ?"), {TPlaylistEntryStore::EntriesNewer});
-    while (rows.next()) newer.push_back(qint32(rows.integer(0)));
-  }
-  platform::Command texts =
-      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
-                              .arg(HasTitlesColumn ? QStringLiteral(", Titles = ?") : QString()));
-  platform::Command current =
-      Connection->prepare(QStringLiteral("UPDATE tblPlaylists SET ContentsState = ? WHERE playlist_id = ?"));
-  for (const qint32 id : newer) {
-    const TPlaylistEx* playlist = FindPlaylist(id);
-    if (!playlist) continue;
-    QVariantList values{QString::fromUtf8(playlist->ContentsText(IsStorableItem))};
-    if (HasTitlesColumn) {
-      const QByteArray titles = playlist->TitlesText(IsStorableItem);
-      values << (titles.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(titles)));
-    }
-    values << id;
-    texts.bindList(values).execute();
-    // After the texts: writing them marks them newer than the store.
-    current.bindAll({TPlaylistEntryStore::ContentsCurrent, id}).execute();
-  }
-}
-
-bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts,
-                                                         QString& Reason) {
+bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason) {
   if (ReadOnly || !EntryStore) {
     Reason = ReadOnlyText();
     return false;
   }
   try {
     platform::Savepoint all(*Connection);
-    WritePlaylistRows(Stored, TakingTexts);
+    WritePlaylistRows(Stored);
     all.release();
   } catch (const platform::DatabaseError& e) {
     EntryStore->Discarded();
@@ -591,6 +632,8 @@ bool TStandardDatabaseDataModule::WritePlaylistsTogether(const std::vector<TPlay
     return false;
   }
   EntryStore->Committed();
+  // Long playlists' texts follow a moment later, once for the changes of that moment.
+  if (!EntryStore->TextsWaiting().empty() && !TextsTimer.isActive()) TextsTimer.start();
   return true;
 }
 
@@ -607,7 +650,7 @@ bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs)
     }
   if (stored.empty()) return false;
   QString reason;
-  if (WritePlaylistsTogether(stored, false, reason)) return true;
+  if (WritePlaylistsTogether(stored, reason)) return true;
   // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
   platform::dialogs().MessageDlg(
       (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")
@@ -629,6 +672,7 @@ std::vector<qint32> TStandardDatabaseDataModule::FollowPathChanges(const TPathCh
       if (now.isEmpty()) {
         deleted = true;
       } else {
+        playlist->ChangingItem(item);
         item->FileName = now;
         moved = true;
       }

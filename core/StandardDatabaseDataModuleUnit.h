@@ -1,16 +1,15 @@
 #pragma once
 // TStandardDatabaseDataModule: owns the standard database ("vantor2.db" in the data
 // folder) and what the program keeps beside the music library: the playlists (held in
-// memory while the program runs; a change writes the entries it touched when it is made,
-// and at exit the playlists' Contents texts follow their entries), the folder shortcuts,
-// the capitalizer's replacement words and the value lists of the tag editors. It also owns
-// the settings store and decides which optical drive is the CD-audio drive.
+// memory while the program runs; a change writes the entries it touched when it is made),
+// the folder shortcuts, the capitalizer's replacement words and the value lists of the tag
+// editors. It also owns the settings store and decides which optical drive is the CD-audio
+// drive.
 //
 // A playlist's entries are rows of the playlist store (PlaylistEntryStore.h), so a change
 // of one entry writes one row however long the playlist is. The Contents and Titles texts of
-// tblPlaylists still hold every playlist as of the last exit, for an older build that reads
-// only them; the ContentsState column says which of the two is newer, and texts such a
-// build wrote are taken into the store at the next start.
+// tblPlaylists hold the same entries, written with them, for an older build that reads only
+// them; texts such a build wrote are taken in at the next start.
 //
 // Every value reaches SQL as a bound parameter; table names come only from the module's
 // own fixed lists.
@@ -18,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -224,9 +224,15 @@ class TStandardDatabaseDataModule : public QObject {
   // goes to the playlist with that ID. A file that cannot be read, or of another kind, is
   // reported too.
   void LoadPlaylistFile(const QString& FileName, std::vector<TPlaylistIOEntry>& Entries, qint32 ID);
-  // At exit: every playlist's row and what changed in its entries, and the Contents texts
-  // of the playlists whose entries changed since the texts were written, in one transaction.
+  // At exit: every playlist's row and what changed in its entries, and the texts that wait,
+  // in one transaction.
   void SavePlaylists();
+  // The texts of long playlists that wait behind their entries (see TPlaylistEntryStore::
+  // Write), written in a transaction of their own; a failure is left to the next try. The
+  // module runs it kTextsDelayMs after a change that left texts waiting.
+  void WriteWaitingTextsNow();
+  static constexpr int kTextsDelayMs = 1000;
+  bool PlaylistTextsWait() const;
   // Writes one playlist (its name, comment, picture, and the entries that changed since it
   // was last written, with their titles) at once, so that a change never waits for
   // shut-down. A failed write is reported; the playlist is kept in memory and written with
@@ -278,19 +284,20 @@ class TStandardDatabaseDataModule : public QObject {
   IMainForm* MainForm() const;
   void CreatePlayer();
   void MovePlayerTo(bool Forward);
-  // Reads each playlist's entries: from the playlist store, or from its Contents and Titles
-  // texts where those are newer (written by a program that does not keep the store); those
-  // are taken into the store at once, in one transaction.
-  void LoadPlaylistEntries(const std::vector<TPlaylistEx*>& FromStore, const std::vector<qint32>& FromTexts);
-  // The playlists' names, comments, dates and pictures, and what changed in their entries;
-  // inside the caller's transaction. TakingTexts: the entries were just read from the
-  // Contents texts, which therefore hold what the store holds.
-  void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts);
-  // The Contents and Titles texts of the playlists whose entries changed since the texts
-  // were last written; inside the caller's transaction.
-  void WriteNewerContentsTexts();
+  // Reads each playlist's entries from the playlist store; where its texts are not what
+  // the store holds (another program wrote them, or a run that did not reach its exit left
+  // them behind), both are made to hold the same again, in one transaction.
+  void LoadPlaylistEntries();
+  // Appends the entries the playlist's Contents and Titles texts hold.
+  void ReadPlaylistTexts(qint32 ID, TPlaylistEx& Into);
+  // The playlists' names, comments, dates and pictures, and what changed in their entries
+  // (with their texts); inside the caller's transaction. Thorough: every entry compared
+  // (TPlaylistEntryStore::Write).
+  void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough = false);
+  // The texts that wait; inside the caller's transaction.
+  void WriteWaitingTexts();
   // WritePlaylistRows in a transaction of its own; false with the reason.
-  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, bool TakingTexts, QString& Reason);
+  bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);
@@ -306,4 +313,5 @@ class TStandardDatabaseDataModule : public QObject {
   // The playlists' entries, a row each; none in a read-only database made before the
   // store was (its playlists are read from their texts).
   std::unique_ptr<TPlaylistEntryStore> EntryStore;
+  QTimer TextsTimer;  // the write of the texts that wait
 };

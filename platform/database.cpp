@@ -575,6 +575,16 @@ Command& Command::bind(int position, const QVariant& value) {
   return *this;
 }
 
+Command& Command::bindText(int position, const QByteArray& utf8) {
+  sqlite3_stmt* s = stmt_.get();
+  if (position < 1 || position > sqlite3_bind_parameter_count(s))
+    throw DatabaseError(QStringLiteral("No parameter at position %1").arg(position));
+  const int rc = sqlite3_bind_text64(s, position, utf8.isEmpty() ? "" : utf8.constData(),
+                                     static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc != SQLITE_OK) throw DatabaseError(sqliteMessage(db_, rc), rc);
+  return *this;
+}
+
 Command& Command::bind(const QString& name, const QVariant& value) {
   const int position = sqlite3_bind_parameter_index(stmt_.get(), name.toUtf8().constData());
   if (position == 0) throw DatabaseError(QStringLiteral("No parameter named %1").arg(name));

@@ -73,6 +73,9 @@ class Command {
   // text holding an unpaired UTF-16 surrogate has no UTF-8 form and is refused),
   // int, qint64, bool, double, QByteArray (stored as a blob) and a null QVariant (NULL).
   Command& bind(int position, const QVariant& value);
+  // A text given as its UTF-8 bytes, stored as text without a conversion (a long text need
+  // not pass through UTF-16); the caller vouches for the bytes being UTF-8.
+  Command& bindText(int position, const QByteArray& utf8);
   // Named parameter, written with its prefix as in the SQL text (":name").
   Command& bind(const QString& name, const QVariant& value);
   Command& bindAll(std::initializer_list<QVariant> values);  // positions 1, 2, ...

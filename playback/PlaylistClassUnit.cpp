@@ -1,10 +1,10 @@
 #include "playback/PlaylistClassUnit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "playback/PlaylistPath.h"
-#include "playback/PlaylistText.h"
 
 void ParsePlaylistLine(const QString& line, QString& fileName, qint32& length) {
   const qsizetype bar = line.lastIndexOf(u'|');
@@ -34,23 +34,82 @@ void TPlaylistEx::LoadTitles(const QStringList& lines) {
   for (qsizetype i = 0; i < count; ++i) items_[size_t(i)]->Title = lines[i];
 }
 
+namespace {
+
+// Appends Text as UTF-8 (an unpaired surrogate as U+FFFD), growing Out by doubling.
+void AppendUtf8(QByteArray& Out, QStringView Text) {
+  qsizetype at = Out.size();
+  if (Out.capacity() - at < Text.size() * 3 + 16) Out.reserve(std::max(Out.capacity() * 2, at + Text.size() * 3 + 4096));
+  Out.resize(at + Text.size() * 3);
+  char* out = Out.data() + at;
+  char* const start = out;
+  const char16_t* c = Text.utf16();
+  const char16_t* const end = c + Text.size();
+  for (; c < end; ++c) {
+    char32_t u = *c;
+    if (u < 0x80) {
+      *out++ = char(u);
+      continue;
+    }
+    if (QChar::isHighSurrogate(u) && c + 1 < end && QChar::isLowSurrogate(c[1])) {
+      u = QChar::surrogateToUcs4(char16_t(u), c[1]);
+      ++c;
+    } else if (QChar::isSurrogate(u)) {
+      u = 0xFFFD;
+    }
+    if (u < 0x800) {
+      *out++ = char(0xC0 | (u >> 6));
+    } else if (u < 0x10000) {
+      *out++ = char(0xE0 | (u >> 12));
+      *out++ = char(0x80 | ((u >> 6) & 0x3F));
+    } else {
+      *out++ = char(0xF0 | (u >> 18));
+      *out++ = char(0x80 | ((u >> 12) & 0x3F));
+      *out++ = char(0x80 | ((u >> 6) & 0x3F));
+    }
+    *out++ = char(0x80 | (u & 0x3F));
+  }
+  Out.resize(at + (out - start));
+}
+
+void AppendLineEnd(QByteArray& Out) { Out.append("\r\n", 2); }
+
+}  // namespace
+
+void TPlaylistEx::ContentsText(QByteArray& Text, const ItemFilter& keep) const {
+  Text.resize(0);
+  for (const auto& item : items_) {
+    if (keep && !keep(*item)) continue;
+    AppendUtf8(Text, item->FileName);
+    char number[16] = {'|'};
+    const auto written = std::to_chars(number + 1, number + sizeof number, item->Length);
+    Text.append(number, written.ptr - number);
+    AppendLineEnd(Text);
+  }
+}
+
 QByteArray TPlaylistEx::ContentsText(const ItemFilter& keep) const {
-  QStringList lines;
-  lines.reserve(qsizetype(items_.size()));
-  for (const auto& item : items_)
-    if (!keep || keep(*item)) lines << item->FileName + u'|' + QString::number(item->Length);
-  return playlist_text::encodeLines(lines);
+  QByteArray text;
+  ContentsText(text, keep);
+  return text;
+}
+
+void TPlaylistEx::TitlesText(QByteArray& Text, const ItemFilter& keep) const {
+  Text.resize(0);
+  // Most playlists have no titles at all: they cost one look at each item.
+  const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
+  if (std::none_of(items_.begin(), items_.end(), titled)) return;
+  for (const auto& item : items_) {
+    if (keep && !keep(*item)) continue;
+    AppendUtf8(Text, StoredTitle(item->Title));
+    AppendLineEnd(Text);
+  }
 }
 
 QByteArray TPlaylistEx::TitlesText(const ItemFilter& keep) const {
-  // Most playlists have no titles at all: they cost one look at each item.
-  const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
-  if (std::none_of(items_.begin(), items_.end(), titled)) return {};
-  QStringList lines;
-  lines.reserve(qsizetype(items_.size()));
-  for (const auto& item : items_)
-    if (!keep || keep(*item)) lines << StoredTitle(item->Title);
-  return playlist_text::encodeLines(lines);
+  QByteArray text;
+  TitlesText(text, keep);
+  return text;
 }
 
 bool TPlaylistEx::SaveToStream(QIODevice& stream) const {
@@ -75,47 +134,130 @@ void TPlaylistEx::AddFromFile(const QString& fileName, const SongLengthReader& r
   Add(fileName, static_cast<qint32>(std::clamp<qint64>(seconds, 0, std::numeric_limits<qint32>::max())), title);
 }
 
-TPlaylistItemEx* TPlaylistEx::AddNew() {
+TPlaylistItemEx* TPlaylistEx::AddStored(const QString& fileName, qint32 length, const QString& title) {
   auto item = std::make_unique<TPlaylistItemEx>();
   item->Index = GetCount();
+  item->FileName = CleanPlaylistPath(fileName);
+  item->Length = length;
+  item->Title = title;
+  untouchedLength_ += length;
   items_.push_back(std::move(item));
   return items_.back().get();
 }
 
+TPlaylistItemEx* TPlaylistEx::AddNew() {
+  auto item = std::make_unique<TPlaylistItemEx>();
+  item->Index = GetCount();
+  items_.push_back(std::move(item));
+  touch(items_.back().get());
+  return items_.back().get();
+}
+
 TPlaylistItemEx* TPlaylistEx::FindByIndex(qint32 index) const {
+  // In step, the item numbered so stands at that place, and no item before it carries the
+  // number.
+  if (shiftedFrom_ == INT_MAX && setPositions_.empty())
+    if (TPlaylistItemEx* item = GetItem(index); item && item->Index == index) return item;
   for (const auto& item : items_)
     if (item->Index == index) return item.get();
   return nullptr;
 }
 
 void TPlaylistEx::SetItem(int position, const TPlaylistItemEx& source) {
-  if (TPlaylistItemEx* item = GetItem(position)) *item = source;
+  TPlaylistItemEx* item = GetItem(position);
+  if (!item) return;
+  touch(item);
+  if (item->EntryID != 0 && item->EntryID != source.EntryID) released_.push_back(item->EntryID);
+  *item = source;
+  setPositions_.push_back(position);
 }
 
 void TPlaylistEx::DeleteByIndex(qint32 index) {
-  const auto it = std::find_if(items_.begin(), items_.end(), [index](const auto& item) { return item->Index == index; });
-  if (it != items_.end()) items_.erase(it);
+  const TPlaylistItemEx* found = FindByIndex(index);
+  if (!found) return;
+  int position = index;
+  if (GetItem(position) != found)
+    position = int(std::find_if(items_.begin(), items_.end(), [found](const auto& item) { return item.get() == found; }) -
+                   items_.begin());
+  RemoveAt({position});
 }
 
 int TPlaylistEx::RemoveIf(const ItemFilter& remove) {
-  const auto removed = std::erase_if(items_, [&remove](const auto& item) { return remove(*item); });
-  return static_cast<int>(removed);
+  std::vector<int> positions;
+  for (int i = 0; i < GetCount(); ++i)
+    if (remove(*items_[size_t(i)])) positions.push_back(i);
+  RemoveAt(positions);
+  return int(positions.size());
+}
+
+void TPlaylistEx::RemoveAt(const std::vector<int>& positions) {
+  if (positions.empty()) return;
+  // The items from the first one removed on close up, each moved once.
+  size_t kept = size_t(positions.front()), next = 0;
+  for (size_t i = kept; i < items_.size(); ++i) {
+    if (next < positions.size() && size_t(positions[next]) == i) {
+      leaving(items_[i].get());
+      items_[i].reset();
+      ++next;
+      continue;
+    }
+    if (kept != i) items_[kept] = std::move(items_[i]);
+    ++kept;
+  }
+  items_.resize(kept);
+  shiftedFrom_ = std::min(shiftedFrom_, positions.front());
 }
 
 int TPlaylistEx::Renumber(qint32 oldIndex) {
+  // The first place (in list order) whose item carried oldIndex: among the items put out of
+  // step, or an item in step standing at that place.
   int found = -1;
-  for (int i = 0; i < GetCount(); ++i) {
-    TPlaylistItemEx& item = *items_[static_cast<size_t>(i)];
-    if (found < 0 && item.Index == oldIndex) found = i;
-    item.Index = i;
-  }
+  const auto visit = [&found, oldIndex](TPlaylistItemEx& item, int position) {
+    if (item.Index == oldIndex && (found < 0 || position < found)) found = position;
+    item.Index = position;
+  };
+  for (const int position : setPositions_)
+    if (position < std::min(shiftedFrom_, GetCount())) visit(*items_[size_t(position)], position);
+  const int inStep = std::min(shiftedFrom_, GetCount());
+  if (oldIndex >= 0 && oldIndex < inStep && (found < 0 || oldIndex < found) &&
+      std::find(setPositions_.begin(), setPositions_.end(), oldIndex) == setPositions_.end())
+    found = oldIndex;
+  for (int i = inStep; i < GetCount(); ++i) visit(*items_[size_t(i)], i);
+  shiftedFrom_ = INT_MAX;
+  setPositions_.clear();
   return found;
 }
 
 qint32 TPlaylistEx::UpdateTotalLength() {
-  qint64 sum = 0;
-  for (const auto& item : items_) sum += item->Length;
+  qint64 sum = untouchedLength_;
+  for (const TPlaylistItemEx* item : touched_) sum += item->Length;
   TotalLength = static_cast<qint32>(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
                                                        std::numeric_limits<qint32>::max()));
   return TotalLength;
+}
+
+void TPlaylistEx::ChangingItem(TPlaylistItemEx* item) {
+  if (item) touch(item);
+}
+
+void TPlaylistEx::ChangesTaken() {
+  for (const TPlaylistItemEx* item : touched_) untouchedLength_ += item->Length;
+  touched_.clear();
+  released_.clear();
+}
+
+void TPlaylistEx::ResolveEntryIDs(const std::function<qint64(qint64 Provisional)>& Real) {
+  for (const auto& item : items_)
+    if (item->EntryID < 0) item->EntryID = Real(item->EntryID);
+  for (qint64& id : released_)
+    if (id < 0) id = Real(id);
+}
+
+void TPlaylistEx::touch(TPlaylistItemEx* item) {
+  if (touched_.insert(item).second) untouchedLength_ -= item->Length;
+}
+
+void TPlaylistEx::leaving(TPlaylistItemEx* item) {
+  if (touched_.erase(item) == 0) untouchedLength_ -= item->Length;
+  if (item->EntryID != 0) released_.push_back(item->EntryID);
 }

@@ -5,8 +5,21 @@
 
 #include "playback/PlaylistText.h"
 
+namespace {
+
+// No "." or ".." step, no doubled or trailing slash: the path is its clean form already
+// (most are, and a long playlist's are looked at one by one when it is read).
+bool CleanAlready(QStringView Path) {
+  if (Path.startsWith(u'.') || (Path.size() > 1 && Path.endsWith(u'/'))) return false;
+  for (qsizetype i = 0; i + 1 < Path.size(); ++i)
+    if (Path[i] == u'/' && (Path[i + 1] == u'/' || Path[i + 1] == u'.')) return false;
+  return true;
+}
+
+}  // namespace
+
 QString CleanPlaylistPath(const QString& Path) {
-  if (Path.isEmpty()) return Path;
+  if (Path.isEmpty() || CleanAlready(Path)) return Path;
   QString clean = QDir::cleanPath(Path);
   // Above the root is the root, as the file system sees it; cleanPath keeps such steps.
   while (clean.startsWith(QLatin1String("/../"))) clean.remove(0, 3);

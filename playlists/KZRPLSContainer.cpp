@@ -210,11 +210,10 @@ void TKZRPLSContainer::RereadSelectedTags() {
     if (!QFileInfo(file).isFile()) continue;
     fillFromFile(n->Data, file);
     if (TPlaylistItemEx* item = playlist_->FindByIndex(n->Index)) {
-      item->Index = n->Row;
+      playlist_->ChangingItem(item);
       item->FileName = file;
       item->Length = n->Data.LengthSeconds;
     }
-    n->Index = n->Row;
     model_->Refresh(n);
   }
   announceChange();
@@ -279,17 +278,32 @@ void TKZRPLSContainer::DeleteSelected() {
 
 void TKZRPLSContainer::removeRows(const std::vector<TKZRNode*>& Rows, bool Announce) {
   if (Rows.empty()) return;
-  // One pass over the playlist, however many rows go.
-  QSet<qint32> indexes;
-  indexes.reserve(qsizetype(Rows.size()));
-  for (const TKZRNode* n : Rows) indexes.insert(n->Index);
-  playlist_->RemoveIf([&indexes](const TPlaylistItemEx& item) { return indexes.contains(item.Index); });
+  // The rows' items by their places, which rows and items share; the work is that of the
+  // items from the first one removed on.
+  std::vector<int> places;
+  places.reserve(Rows.size());
+  for (const TKZRNode* n : Rows) {
+    const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
+    places.push_back(item && item->Index == n->Index ? n->Index : -1);
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  if (!places.empty() && places.front() < 0) {
+    // Out of step (inside a command that changes both): the items are found by number.
+    QSet<qint32> indexes;
+    indexes.reserve(qsizetype(Rows.size()));
+    for (const TKZRNode* n : Rows) indexes.insert(n->Index);
+    playlist_->RemoveIf([&indexes](const TPlaylistItemEx& item) { return indexes.contains(item.Index); });
+    places = {0};
+  } else {
+    playlist_->RemoveAt(places);
+  }
   const int playing = playlist_->Renumber(GetCurrentIndex());
   clearing_ = true;
   model_->Remove(Rows);
   clearing_ = false;
   if (Announce) announceChange();
-  RenumberRows(playing);
+  RenumberRows(playing, places.front());
 }
 
 bool TKZRPLSContainer::FollowPathChanges(const TPathChanges& Changes) {
@@ -306,6 +320,7 @@ bool TKZRPLSContainer::FollowPathChanges(const TPathChanges& Changes) {
       gone.push_back(n);
       continue;
     }
+    playlist_->ChangingItem(item);
     item->FileName = now;
     if (!n->Data.FileName.isEmpty()) PointRowAt(n, now);
     moved = true;
@@ -346,8 +361,8 @@ void TKZRPLSContainer::RemoveUnavailable() {
   removeRows(gone);
 }
 
-void TKZRPLSContainer::RenumberRows(int Position) {
-  for (int row = 0; row < model_->Count(); ++row) model_->RawNode(row)->Index = row;
+void TKZRPLSContainer::RenumberRows(int Position, int From) {
+  for (int row = std::max(From, 0); row < model_->Count(); ++row) model_->RawNode(row)->Index = row;
   model_->SetCurrent(model_->RawNode(Position));
 }
 
@@ -355,12 +370,14 @@ void TKZRPLSContainer::RenumberPlaylist() {
   if (playlist_) playlist_->Renumber(GetCurrentIndex());
 }
 
-void TKZRPLSContainer::StoreOrder() {
+void TKZRPLSContainer::StoreOrder() { StoreOrder(0, model_->Count()); }
+
+void TKZRPLSContainer::StoreOrder(int From, int To) {
   if (!playlist_) return;
   // Only the rows that left their place take another item: a move of one row in a long
   // list copies a few items, not all of them.
   std::vector<std::pair<int, TPlaylistItemEx>> moved;
-  for (int row = 0; row < model_->Count(); ++row) {
+  for (int row = std::max(From, 0); row < std::min(To, model_->Count()); ++row) {
     TKZRNode* n = model_->RawNode(row);
     if (n->Index == row) continue;
     const TPlaylistItemEx* item = playlist_->GetItem(n->Index);
@@ -378,8 +395,15 @@ void TKZRPLSContainer::AfterSort() {
 }
 
 void TKZRPLSContainer::MoveSelection(int Row) {
+  // The rows between the first selected one (or where it goes) and the last one (or where
+  // it goes) are the only ones that can change places.
+  const std::vector<TKZRNode*> selected = SelectedNodes();
+  if (selected.empty()) return TKZRContainer::MoveSelection(Row);
+  const int distance = Row - selected.front()->Row;
+  const int from = std::min(selected.front()->Row, selected.front()->Row + distance);
+  const int to = std::max(selected.back()->Row, selected.back()->Row + distance) + 1;
   TKZRContainer::MoveSelection(Row);
-  StoreOrder();
+  StoreOrder(from, to);
 }
 
 void TKZRPLSContainer::RefreshSelected() {
@@ -411,7 +435,10 @@ void TKZRPLSContainer::RemapSelectedPaths(const QString& NewFolder) {
   for (TKZRNode* n : SelectedNodes()) {
     TPlaylistItemEx* item = playlist_->FindByIndex(n->Index);
     const QString file = path + n->Data.FileName;
-    if (item) item->FileName = file;
+    if (item) {
+      playlist_->ChangingItem(item);
+      item->FileName = file;
+    }
     n->Data.Path = path;
     n->Data.Available = QFileInfo(file).isFile();
     n->Data.FileDateText.clear();
@@ -429,7 +456,10 @@ void TKZRPLSContainer::RemapFirstSelected(const QString& NewPath) {
 }
 
 void TKZRPLSContainer::remapNode(TKZRNode* Node, const QString& NewPath) {
-  if (TPlaylistItemEx* item = playlist_->FindByIndex(Node->Index)) item->FileName = NewPath;
+  if (TPlaylistItemEx* item = playlist_->FindByIndex(Node->Index)) {
+    playlist_->ChangingItem(item);
+    item->FileName = NewPath;
+  }
   setPath(Node->Data, NewPath);
   Node->Data.Available = QFileInfo(NewPath).isFile();
   Node->Data.FileDateText.clear();

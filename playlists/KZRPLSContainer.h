@@ -82,9 +82,13 @@ class TKZRPLSContainer : public TKZRContainer {
   QString SelectionKey(const TKZRNode& Node) const override;
 
   // ---- Keeping rows and items in step
-  void RenumberRows(int Position);
+  // Every row from From on takes its place as its item index; the row at Position becomes
+  // the playing row.
+  void RenumberRows(int Position, int From = 0);
   void RenumberPlaylist();
   void StoreOrder();
+  // The same for the rows from From to before To, the only ones a command moved.
+  void StoreOrder(int From, int To);
   // The playing row's item index, -1 when none plays.
   int GetCurrentIndex() const;
 

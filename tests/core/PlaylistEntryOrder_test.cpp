@@ -1,7 +1,8 @@
 // Ordering keys of stored playlist entries: the entries already in order keep their keys,
 // every other entry gets one in its gap, the keys always increase along the list, and a
 // gap without room is widened over a few neighbours only, also when entries keep being put
-// into the same place.
+// into the same place; a stretch of a list placed between two keys that stay gets keys
+// between them, or is told the gap is too narrow.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -105,6 +106,44 @@ TEST(PlaylistEntryOrder, EntriesPutIntoOnePlaceAgainAndAgainWidenItRarely) {
     changed += Changed(stored, keys);
   }
   EXPECT_LE(changed, puts * 2) << "keys changed by " << puts << " entries put into one place";
+}
+
+// A stretch between two entries whose keys stay: only keys between them are kept, the
+// others fit between; a gap narrower than the stretch is refused (the caller then takes in
+// a neighbour); an open end is no bound.
+TEST(PlaylistEntryOrder, AStretchBetweenTwoKeysStaysBetweenThem) {
+  const qint64 S = kStride;
+  const struct {
+    const char* what;
+    std::vector<qint64> stored;
+    qint64 low, high;
+    int changed;  // -1: refused
+  } cases[] = {
+      {"in order inside", {3 * S, 4 * S}, 2 * S, 5 * S, 0},
+      {"one new between", {kNoKey}, 2 * S, 3 * S, 1},
+      {"a key below the low one", {S, 4 * S}, 2 * S, 5 * S, 1},
+      {"a key above the high one", {3 * S, 6 * S}, 2 * S, 5 * S, 1},
+      {"swapped", {4 * S, 3 * S}, 2 * S, 5 * S, 1},
+      {"at the start of the list", {kNoKey, kNoKey}, kNoKey, S, 2},
+      {"at the end of the list", {kNoKey}, S, kNoKey, 1},
+      {"a gap of two for one", {kNoKey}, 10, 12, 1},
+      {"a gap of one for one", {kNoKey}, 10, 11, -1},
+      {"a gap of three for three", {kNoKey, kNoKey, kNoKey}, 10, 13, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::vector<qint64>> keys = PlaceBetween(c.stored, c.low, c.high);
+    if (c.changed < 0) {
+      EXPECT_FALSE(keys.has_value());
+      continue;
+    }
+    ASSERT_TRUE(keys.has_value());
+    std::vector<qint64> around = *keys;
+    if (c.low != kNoKey) around.insert(around.begin(), c.low);
+    if (c.high != kNoKey) around.push_back(c.high);
+    EXPECT_TRUE(Increasing(around));
+    EXPECT_EQ(Changed(c.stored, *keys), c.changed);
+  }
 }
 
 }  // namespace

@@ -3,22 +3,24 @@
 // transaction, and a failed write written whole by the next; the entries' titles kept
 // beside them (also in a table made before titles were kept); the entries of files the
 // program moved, renamed or deleted following them in every playlist; and the texts an
-// older build reads: taken into the store once, kept as of the last exit, and read again
-// where such a build wrote them. Python's sqlite3 reads what is stored, and plays the older
-// build.
+// older build reads: taken into the store once, written with every change, and taken in
+// where such a build wrote them, with no entry of the rows given up that it never saw.
+// Python's sqlite3 reads what is stored, and replays the older build.
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QTest>
 #include <QSet>
 #include <functional>
 #include <random>
 
 #include "core/PathChanges.h"
+#include "core/PlaylistEntryStore.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
 #include "standard_database_fixture.h"
-#include "support/peer_process.h"
 #include "support/qstring_print.h"
+#include "support/event_wait.h"
+#include "support/older_build.h"
 #include "support/stored_playlists.h"
 
 namespace {
@@ -143,8 +145,14 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
       {"the last moved to the front", [p] { MoveEntry(*p, p->GetCount() - 1, 0); }},
       {"one moved a place down", [p] { MoveEntry(*p, 300, 301); }},
       {"one moved far down", [p] { MoveEntry(*p, 2, 900); }},
-      {"one file renamed", [p] { p->GetItem(700)->FileName = "/m/renamed.mp3"; }},
-      {"one title given", [p] { p->GetItem(10)->Title = "Ten"; }},
+      {"one file renamed", [p] {
+         p->ChangingItem(p->GetItem(700));
+         p->GetItem(700)->FileName = "/m/renamed.mp3";
+       }},
+      {"one title given", [p] {
+         p->ChangingItem(p->GetItem(10));
+         p->GetItem(10)->Title = "Ten";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,7 +172,8 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
 
 // Many edits at random, as the views make them: files added, removed, moved, renamed, an
 // entry copied over another (the same file listed twice), now and then a whole new order;
-// each stored at once. The store holds the playlist as it is after every one of them.
+// each stored at once. The store holds the playlist as it is after every one of them, and
+// the playlist's numbering and total length follow each.
 TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
   auto m = Start();
   const qint32 id = m->InsertPlaylist("Edited", {}, {});
@@ -190,12 +199,18 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
       case 5:
         MoveEntry(*p, at(p->GetCount() - 1), at(p->GetCount() - 1));
         break;
-      case 6:
-        p->GetItem(at(p->GetCount() - 1))->FileName = QStringLiteral("/n/%1.mp3").arg(e);
+      case 6: {
+        TPlaylistItemEx* item = p->GetItem(at(p->GetCount() - 1));
+        p->ChangingItem(item);
+        item->FileName = QStringLiteral("/n/%1.mp3").arg(e);
         break;
-      case 7:
-        p->GetItem(at(p->GetCount() - 1))->Length = e;
+      }
+      case 7: {
+        TPlaylistItemEx* item = p->GetItem(at(p->GetCount() - 1));
+        p->ChangingItem(item);
+        item->Length = e;
         break;
+      }
       case 8: {
         const TPlaylistItemEx copy = *p->GetItem(at(p->GetCount() - 1));
         p->SetItem(at(p->GetCount() - 1), copy);
@@ -211,6 +226,12 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
       }
     }
     ASSERT_TRUE(m->SavePlaylist(id)) << "edit " << e;
+    qint64 total = 0;
+    for (int i = 0; i < p->GetCount(); ++i) {
+      total += p->GetItem(i)->Length;
+      ASSERT_EQ(p->GetItem(i)->Index, i) << "after edit " << e;
+    }
+    ASSERT_EQ(p->UpdateTotalLength(), total) << "after edit " << e;
     if (e % 40 == 39) {
       const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), id);
       ASSERT_EQ(StoredFileNames(stored), FileNames(*p)) << "after edit " << e;
@@ -260,29 +281,6 @@ TEST_F(StandardDatabase, ARefusedWriteIsWrittenWholeByTheNext) {
   EXPECT_EQ(FileNames(*m->FindPlaylist(a)), files);
 }
 
-// Runs statements on the database file as the build before the playlist store runs them
-// (python's sqlite3 stands in for it), in one transaction. Statements: [sql, [values...]].
-void AsTheOlderBuild(const QString& DatabasePath, const QJsonArray& Statements) {
-  const PeerResult r = runPython(R"(
-import json, sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-with db:
-    for sql, values in json.loads(sys.argv[2]):
-        db.execute(sql, values)
-)",
-                                 {DatabasePath,
-                                  QString::fromUtf8(QJsonDocument(Statements).toJson(QJsonDocument::Compact))});
-  ASSERT_TRUE(r.ran && r.exitCode == 0) << r.err.toStdString();
-}
-
-// The older build's write of a playlist's row: every column with the texts.
-QJsonArray OlderBuildRowWrite(qint32 ID, const QString& Name, const QString& Contents, const QString& Titles) {
-  return QJsonArray{QStringLiteral("UPDATE tblPlaylists SET DisplayName = ?, Comment = ?, CreateDate = ?, "
-                                   "PictureFile = ?, Contents = ?, Titles = ? WHERE playlist_id = ?"),
-                    QJsonArray{Name, QString(), 20240101, QString(), Contents,
-                               Titles.isEmpty() ? QJsonValue() : QJsonValue(Titles), ID}};
-}
-
 // A database an older build left (every playlist in its texts alone) is taken into the
 // store at the first start, whole and once: titles, a missing file, a name with a bar and
 // one with characters beyond Latin-1 among the entries.
@@ -319,67 +317,210 @@ TEST_F(StandardDatabase, AnOlderBuildsPlaylistsAreTakenIntoTheStoreOnceAndWhole)
   EXPECT_EQ(FileNames(*m->FindPlaylist(first)), files);
 }
 
-// The texts an older build reads hold every playlist as of the last exit; what such a
-// build writes there (a playlist changed, one added, one deleted) is what the next start
-// finds, and a deleted playlist's entries leave with it.
-TEST_F(StandardDatabase, AnOlderBuildReadsThePlaylistsOfTheLastExitAndItsWritesAreTakenIn) {
-  qint32 mix = 0, gone = 0;
+// Changes stored at once and no exit after them (as when the program is killed): the older
+// build, replayed statement for statement, reads every entry of them, and whatever it then
+// does (nothing but its exit, which writes every playlist's texts back, an entry added,
+// one removed, the order changed, a playlist deleted or made), the next start holds the
+// entries of the rows with the older build's changes, and the texts hold the same.
+TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
+  const struct {
+    const char* what;
+    std::vector<QJsonArray> changes;
+    QStringList expected;  // the playlist "Mix" afterwards; empty: it is gone
+  } cases[] = {
+      {"opened and closed", {}, {"/m/a.mp3", "/m/b.mp3"}},
+      {"an entry added", {OlderAdd("Mix", "/m/c.mp3", 3)}, {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}},
+      {"an entry removed", {OlderRemove("Mix", 0)}, {"/m/b.mp3"}},
+      {"the order changed", {OlderMove("Mix", 1, 0)}, {"/m/b.mp3", "/m/a.mp3"}},
+      {"the playlist deleted", {OlderDeletePlaylist("Mix")}, {}},
+      {"another playlist made", {OlderNewPlaylist("Fresh", {"/m/x.mp3"})}, {"/m/a.mp3", "/m/b.mp3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qint32 mix = 0;
+    {
+      auto m = Start();
+      for (int i = m->GetPlaylistCount() - 1; i >= 0; --i)
+        if (m->GetPlaylist(i)->DisplayName != "Autocreated Playlist") m->DeletePlaylist(m->GetPlaylist(i)->ID);
+      mix = m->InsertPlaylist("Mix", {}, {});
+      m->FindPlaylist(mix)->Add("/m/a.mp3", 1);
+      m->FindPlaylist(mix)->Add("/m/b.mp3", 2, "Bee");
+      ASSERT_TRUE(m->SavePlaylist(mix));
+    }  // no exit
+    const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
+    EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/b.mp3"})) << "what the older build found";
+
+    auto m = Start();
+    const TPlaylistEx* playlist = m->FindPlaylist(mix);
+    if (c.expected.isEmpty()) {
+      EXPECT_EQ(playlist, nullptr);
+      EXPECT_EQ(m->Database().scalar("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?", {mix}).toInt(), 0);
+      continue;
+    }
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(FileNames(*playlist), c.expected);
+    EXPECT_EQ(Titles(*playlist).value(int(c.expected.indexOf("/m/b.mp3"))), "Bee");
+    const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), mix);
+    EXPECT_EQ(stored["source"].toString(), "entries");
+    EXPECT_EQ(StoredFileNames(stored), c.expected);
+    m.reset();
+    // The texts hold the same: the older build reads it.
+    EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Mix"), c.expected);
+    if (QString(c.what) == "another playlist made") EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), "Fresh")),
+                                                             QStringList{"/m/x.mp3"});
+  }
+}
+
+// A long playlist's texts follow its entries a moment later, once for the changes of that
+// moment: the older build then reads them. Killed before that moment, the program leaves
+// them behind the entries; an older build that then changes the playlist and exits (over
+// texts that lack the last changes) loses none of its user's changes and none of the
+// killed run's: the next start holds both.
+TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLosesNothing) {
+  QStringList files;
+  for (int i = 0; i < 12000; ++i)
+    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Long", {}, {});
+    TPlaylistEx* p = m->FindPlaylist(id);
+    for (const QString& f : files) p->Add(f, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    ASSERT_GT(m->Database().scalar("SELECT length(Contents) FROM tblPlaylists WHERE playlist_id = ?", {id}).toLongLong(),
+              qint64(TPlaylistEntryStore::kTextsWrittenWithEveryChange))
+        << "not long enough to wait";
+    p->Add("/music/x.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), id)), files + QStringList{"/music/x.mp3"});
+    EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files) << "the texts right after the change";
+    files << "/music/x.mp3";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
+        << "the texts a moment after it";
+
+    // Killed right after a change.
+    p->DeleteByIndex(5);
+    p->Renumber(-1);
+    p->Add("/music/y.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  const QJsonObject run =
+      RunOlderBuild(DatabasePath(), {OlderRemove("Long", 7), OlderAdd("Long", "/music/z.mp3", 1)});
+  EXPECT_EQ(OlderBuildRead(run, "Long"), files) << "what the older build read";
+
+  QStringList expected = files;
+  const QString seventh = expected[7];
+  expected.removeAt(7);  // removed by the older build's user
+  expected.removeAt(5);  // removed before the kill
+  expected << "/music/y.mp3" << "/music/z.mp3";
+  auto m = Start();
+  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
+  EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
+  m.reset();
+  EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Long"), expected);
+}
+
+// A playlist is read from its texts where they hold what its rows hold; rows that turn out
+// not to fit them (another program changed the rows alone) are written afresh from the
+// playlist as it is at its first change, and hold it whole.
+TEST_F(StandardDatabase, RowsThatDoNotFitTheTextsReadAreWrittenAfreshAtTheFirstChange) {
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Mix", {}, {});
+    for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) m->FindPlaylist(id)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute("DELETE FROM tblPlaylistEntries WHERE FileName = '/m/b.mp3'");
+  }
+  auto m = Start();
+  TPlaylistEx* p = m->FindPlaylist(id);
+  EXPECT_EQ(FileNames(*p), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  p->Add("/m/d.mp3", 1);
+  ASSERT_TRUE(m->SavePlaylist(id));
+  EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  m.reset();
+  EXPECT_EQ(FileNames(*Start()->FindPlaylist(id)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+}
+
+// The build before this one wrote changes as entry rows alone and left the texts behind
+// them until its exit (ContentsState 2 in tblPlaylists); killed, it left them so. An older
+// build then wrote the texts over (that build's trigger marked them 1): the entry it never
+// saw stays, after the entry it followed, beside the one it added. Where no other program
+// wrote the texts, they are brought up to the entries at the next start.
+TEST_F(StandardDatabase, EntriesTheBuildBeforeLeftBehindTheTextsOutliveAnOlderBuild) {
+  qint32 mix = 0, kept = 0;
   {
     auto m = Start();
     mix = m->InsertPlaylist("Mix", {}, {});
-    gone = m->InsertPlaylist("Gone", {}, {});
+    kept = m->InsertPlaylist("Kept", {}, {});
     for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) m->FindPlaylist(mix)->Add(file, 1);
-    m->FindPlaylist(gone)->Add("/m/g.mp3", 1);
-    m->SavePlaylists();
+    for (const char* file : {"/m/x.mp3", "/m/y.mp3"}) m->FindPlaylist(kept)->Add(file, 1);
+    ASSERT_TRUE(m->StorePlaylists({mix, kept}));
   }
   {
-    auto m = Start();
-    TPlaylistEx* p = m->FindPlaylist(mix);
-    p->DeleteByIndex(1);
-    p->Renumber(-1);
-    p->Add("/m/d.mp3", 1);
-    ASSERT_TRUE(m->SavePlaylist(mix));  // stored at once; the module then ends without its exit
-  }
-  QString contents;
-  {
+    // That build's schema and state: the texts hold what its last exit held.
     platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
-    contents = db.scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {mix}).toString();
+    db.executeScript(QStringLiteral(
+        "DROP TRIGGER PlaylistTextStatesGoWithTheirPlaylist; DROP TRIGGER PlaylistTextsWrittenElsewhere;"
+        "DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
+        "DROP TABLE tblPlaylistTextStates;"
+        "ALTER TABLE tblPlaylists ADD COLUMN ContentsState INTEGER NOT NULL DEFAULT 0;"
+        "CREATE TRIGGER PlaylistContentsWrittenAnew AFTER UPDATE OF Contents, Titles ON tblPlaylists"
+        " WHEN NEW.Contents IS NOT OLD.Contents OR NEW.Titles IS NOT OLD.Titles BEGIN"
+        " UPDATE tblPlaylists SET ContentsState = 1 WHERE playlist_id = NEW.playlist_id; END;"));
+    db.execute("UPDATE tblPlaylists SET Contents = ?, ContentsState = 2 WHERE playlist_id = ?",
+               {"/m/a.mp3|1\r\n/m/c.mp3|1\r\n", mix});
+    db.execute("UPDATE tblPlaylists SET Contents = ?, ContentsState = 2 WHERE playlist_id = ?",
+               {"/m/x.mp3|1\r\n", kept});
   }
-  EXPECT_EQ(contents, "/m/a.mp3|1\r\n/m/b.mp3|1\r\n/m/c.mp3|1\r\n") << "the texts are the last exit's";
-  {
-    auto m = Start();
-    EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/a.mp3", "/m/c.mp3", "/m/d.mp3"}));
-    m->SavePlaylists();
-  }
-  {
-    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
-    contents = db.scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {mix}).toString();
-  }
-  EXPECT_EQ(contents, "/m/a.mp3|1\r\n/m/c.mp3|1\r\n/m/d.mp3|1\r\n") << "the exit wrote the texts";
-
-  AsTheOlderBuild(DatabasePath(),
-                  {OlderBuildRowWrite(mix, "Mix", "/m/d.mp3|4\r\n/m/a.mp3|5\r\n", "Dee\r\n\r\n"),
-                   QJsonArray{"DELETE FROM tblPlaylists WHERE playlist_id = ?", QJsonArray{gone}},
-                   QJsonArray{"INSERT INTO tblPlaylists (DisplayName, Comment, PictureFile, CreateDate) "
-                              "VALUES ('New', '', '', 20240101)",
-                              QJsonArray{}}});
-  qint32 added = 0;
-  {
-    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
-    added = db.scalar("SELECT max(playlist_id) FROM tblPlaylists").toInt();
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?", {gone}).toInt(), 0);
-  }
-  AsTheOlderBuild(DatabasePath(),
-                  QJsonArray{QJsonValue(OlderBuildRowWrite(added, "New", "/m/x.mp3|9\r\n", QString()))});
+  // Its exit writes "Kept" back as it read it, which leaves its state as it is.
+  const QJsonObject run = RunOlderBuild(DatabasePath(), {OlderAdd("Mix", "/m/d.mp3", 1)});
+  EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
 
   auto m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/d.mp3", "/m/a.mp3"}));
-  EXPECT_EQ(Titles(*m->FindPlaylist(mix)), (QStringList{"Dee", ""}));
-  EXPECT_EQ(m->FindPlaylist(gone), nullptr);
-  ASSERT_NE(m->FindPlaylist(added), nullptr);
-  EXPECT_EQ(FileNames(*m->FindPlaylist(added)), QStringList{"/m/x.mp3"});
-  EXPECT_EQ(ReadStoredPlaylist(DatabasePath(), mix)["source"].toString(), "entries");
-  EXPECT_EQ(StoredPlaylistFiles(added), QStringList{"/m/x.mp3"});
+  EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  EXPECT_EQ(FileNames(*m->FindPlaylist(kept)), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
+  EXPECT_FALSE(m->Database().columnExists("tblPlaylists", "ContentsState"));
+  m.reset();
+  const QJsonObject after = RunOlderBuild(DatabasePath());
+  EXPECT_EQ(OlderBuildRead(after, "Mix"), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  EXPECT_EQ(OlderBuildRead(after, "Kept"), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
 }
 
+
+// A database whose text states were kept without the texts' base (as this program kept them
+// before): its start adds what is missing, so that an older build that then writes texts
+// which wait behind the entries (an entry the rows hold, marked so) runs as before, and the
+// next start holds that build's change beside the entry it never saw.
+TEST_F(StandardDatabase, TextStatesKeptWithoutTheirBaseAreTakenUpAtTheStart) {
+  qint32 mix = 0;
+  {
+    auto m = Start();
+    mix = m->InsertPlaylist("Mix", {}, {});
+    for (const char* file : {"/m/a.mp3", "/m/b.mp3"}) m->FindPlaylist(mix)->Add(file, 1);
+    ASSERT_TRUE(m->SavePlaylist(mix));
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.executeScript(QStringLiteral("DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
+                                    "ALTER TABLE tblPlaylistTextStates DROP COLUMN BaseContents;"
+                                    "ALTER TABLE tblPlaylistTextStates DROP COLUMN BaseTitles;"));
+  }
+  Start().reset();
+  {
+    // Killed with an entry whose texts had not followed yet.
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute("INSERT INTO tblPlaylistEntries (playlist_id, OrderKey, FileName, Length) "
+               "SELECT playlist_id, max(OrderKey) + 1000, '/m/c.mp3', 1 FROM tblPlaylistEntries WHERE playlist_id = ?",
+               {mix});
+    db.execute("INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) VALUES (?, ?)",
+               {mix, int(TPlaylistEntryStore::EntriesNewer)});
+  }
+  const QJsonObject run = RunOlderBuild(DatabasePath(), {OlderRemove("Mix", 0)});
+  EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
+  EXPECT_EQ(FileNames(*Start()->FindPlaylist(mix)), (QStringList{"/m/b.mp3", "/m/c.mp3"}));
+}
 }  // namespace

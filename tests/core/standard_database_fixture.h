@@ -70,16 +70,18 @@ class StandardDatabase : public SettingsTree {
     return StoredFileNames(ReadStoredPlaylist(DatabasePath(), PlaylistID));
   }
 
-  // The database file as a build before the playlist store left it: no store (its table,
-  // triggers and column are dropped), every playlist in its Contents text alone; without
+  // The database file as a build before the playlist store left it: no store (its tables
+  // and triggers are dropped), every playlist in its Contents text alone; without
   // WithTitles, as one older still, without the Titles text. For a file whose texts are
   // current: the last module on it closed with SavePlaylists.
   void AsBeforeThePlaylistStore(bool WithTitles = true) const {
     platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
     db.executeScript(QStringLiteral("DROP TRIGGER PlaylistEntriesGoWithTheirPlaylist;"
-                                    "DROP TRIGGER PlaylistContentsWrittenAnew;"
+                                    "DROP TRIGGER PlaylistTextStatesGoWithTheirPlaylist;"
+                                    "DROP TRIGGER PlaylistTextsWrittenElsewhere;"
+                                    "DROP TRIGGER PlaylistTextsBeforeAnotherProgram;"
                                     "DROP TABLE tblPlaylistEntries;"
-                                    "ALTER TABLE tblPlaylists DROP COLUMN ContentsState;"));
+                                    "DROP TABLE tblPlaylistTextStates;"));
     if (!WithTitles) db.execute(QStringLiteral("ALTER TABLE tblPlaylists DROP COLUMN Titles"));
   }
 

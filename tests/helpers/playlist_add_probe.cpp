@@ -12,17 +12,12 @@
 #include "core/KZRContainer.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "mainwindow/VantorMainFormUnit.h"
-#include "platform/sound.h"
 #include "playback/PlaylistClassUnit.h"
+#include "probe_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  TMainFormStartup startup;
-  startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-  startup.Standard.ProbeCDDrives = [] { return QStringList{}; };
-  startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
-  startup.Library.Arguments = startup.Standard.Arguments;
-  TVantorMainForm form(nullptr, startup);
+  TVantorMainForm form(nullptr, ProbeStartup());
   form.FirstActivation();
   form.actCreateDBExplorerView->trigger();
   auto* albums = form.findChild<QTreeView*>(QStringLiteral("AlbumList"));

@@ -396,6 +396,35 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
   }
 }
 
+// Entries the import leaves out are named, and the message is true of each: an address on
+// the web, a file on another host and a local file that is no audio file.
+TEST_F(PlaylistFiles, EntriesLeftOutOfAnImportAreNamedForWhatTheyAre) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const QString notes = lists + QStringLiteral("/notes.txt");
+  QFile text(notes);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not audio\n");
+  text.close();
+  const QStringList leftOut{QStringLiteral("http://radio.example/stream.mp3"),
+                            QStringLiteral("file://otherhost/music/b.mp3"), notes};
+  const QString list = lists + QStringLiteral("/mixed.m3u");
+  QFile m3u(list);
+  ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
+  m3u.write(("#EXTM3U\n#EXTINF:60," + titles[0] + "\n" + files[0] + "\n" + leftOut.join(u'\n') + "\n").toUtf8());
+  m3u.close();
+
+  dialogs.shown.clear();
+  EXPECT_EQ(Import(*form, *manager, list, QStringLiteral("Mixed")), QStringList{Entry(files[0], titles[0])});
+  ASSERT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
+  const QString said = dialogs.shown.value(0);
+  EXPECT_TRUE(said.contains(QLatin1String(
+      "These entries are not audio files on this computer that this program plays and were left out:")))
+      << qPrintable(said);
+  for (const QString& entry : leftOut) EXPECT_TRUE(said.contains(entry)) << qPrintable(entry);
+}
+
 // Playlists other programs wrote, imported through "Import Playlist", come in as those
 // programs mean them: a PLS as python's configparser writes it (keys in lower case, blanks
 // around "=", the entries' lines out of the order of their numbers) as configparser reads it

@@ -1,9 +1,10 @@
 // Playlists as the real main window keeps them: an add made from a view is in the database
 // when it is made, so the main window killed right after it (SIGKILL, standing in for a
-// crash or a power cut) loses none of it; an imported playlist keeps its entries' titles,
-// so an export after a restart still names an entry whose file is missing. The files are
-// made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads
-// what is stored.
+// crash or a power cut) loses none of it, also when the build before the playlist store
+// opens the database next; an imported playlist keeps its entries' titles, so an export
+// after a restart still names an entry whose file is missing. The files are made by lame,
+// twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads what is stored,
+// and replays the older build.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "support/event_wait.h"
 #include "support/mutagen_peer.h"
+#include "support/older_build.h"
+#include "support/probe_process.h"
 #include "support/qstring_print.h"
 #include "support/stored_playlists.h"
 #include "support/when_shown.h"
@@ -111,6 +114,73 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
   ASSERT_NE(playlist, nullptr);
   EXPECT_EQ(playlist->DisplayName, QStringLiteral("Autocreated Playlist"));
   EXPECT_EQ(playlist->GetCount(), 5000);
+}
+
+// Files dropped on the default playlist in the playlist view, and the main window killed
+// right after: the build before the playlist store, replayed statement for statement, finds
+// them; whatever it then does (its start and exit alone, which write every playlist back,
+// or a file added), the main window started again lists every file dropped before the kill
+// beside the older build's change. A long playlist's texts follow its entries a moment
+// later: killed after that moment, the older build finds the dropped files too; killed
+// before it, the older build finds the playlist as it was, and the next start holds both
+// the dropped files and what the older build's user changed.
+TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
+  const QStringList songs = Songs(3);
+  const QStringList dropped = songs.mid(0, 2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  QStringList longList;  // files that are gone, as a playlist keeps them
+  for (int i = 0; i < 12000; ++i)
+    longList << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  QStringList longWithoutThird = longList;
+  longWithoutThird.removeAt(3);
+  const struct {
+    const char* what;
+    QStringList before;  // the playlist before the drop
+    bool waitForTexts;   // killed once the texts followed the drop
+    std::vector<QJsonArray> changes;
+    QStringList olderBuildReads, expected;
+  } cases[] = {
+      {"opened and closed", {}, false, {}, dropped, dropped},
+      {"a file added", {}, false, {OlderAdd(playlistName, songs[2], 5)}, dropped, songs},
+      {"a long playlist, its texts followed", longList, true, {}, longList + dropped, longList + dropped},
+      {"a long playlist, killed before its texts followed, an entry removed by the older build", longList, false,
+       {OlderRemove(playlistName, 3)}, longList, longWithoutThird + dropped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto module = Start();
+      TPlaylistEx* playlist = module->GetDefaultPlaylist();
+      ASSERT_NE(playlist, nullptr);
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (const QString& file : c.before) playlist->Add(file, 1);
+      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+      module->WriteWaitingTextsNow();
+    }
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    QStringList arguments = dropped;
+    if (c.waitForTexts) arguments.prepend(QStringLiteral("--wait-for-texts"));
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), arguments,
+                         QStringLiteral("added ")),
+              QString::number(c.before.size() + dropped.size()));
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+
+    const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
+    EXPECT_EQ(OlderBuildRead(run, playlistName), c.olderBuildReads) << "what the older build found";
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    QStringList files;
+    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    EXPECT_EQ(files, c.expected);
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
+  }
 }
 
 // A playlist file with a missing entry, imported in the playlist manager; the window then

@@ -11,8 +11,14 @@ const char* const kScript = R"(
 import json, re, sqlite3, sys
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
 columns = [c[1] for c in db.execute('pragma table_info(tblPlaylists)')]
-state = 'ContentsState' if 'ContentsState' in columns else '1'
+tables = [t[0] for t in db.execute("select name from sqlite_master where type = 'table'")]
 titles = 'Titles' if 'Titles' in columns else 'NULL'
+if 'tblPlaylistTextStates' in tables:
+    state = '(select State from tblPlaylistTextStates s where s.playlist_id = tblPlaylists.playlist_id)'
+elif 'tblPlaylistEntries' in tables:
+    state = 'ContentsState'
+else:
+    state = '1'
 
 def lines(text):
     parts = re.split('\r\n|\r|\n', text or '')
@@ -22,7 +28,7 @@ rows = []
 for pid, name, comment, created, picture, newer, contents, titletext in db.execute(
         'select playlist_id, DisplayName, Comment, CreateDate, PictureFile, %s, Contents, %s '
         'from tblPlaylists order by playlist_id' % (state, titles)).fetchall():
-    if newer == 1:
+    if newer in (1, 3):
         names, named = lines(contents), lines(titletext)
         entries = []
         for i, line in enumerate(names):
@@ -34,7 +40,7 @@ for pid, name, comment, created, picture, newer, contents, titletext in db.execu
             "select FileName, Length, coalesce(Title, '') from tblPlaylistEntries "
             "where playlist_id = ? order by OrderKey", (pid,))]
     rows.append(dict(id=pid, name=name, comment=comment, created=created, picture=picture,
-                     source='texts' if newer == 1 else 'entries', entries=entries))
+                     source='texts' if newer in (1, 3) else 'entries', entries=entries))
 print(json.dumps(rows))
 )";
 

@@ -1,8 +1,9 @@
 #pragma once
 // The stored playlists as another reader finds them in the standard database file: python's
 // sqlite3 reads the file, not the program. A playlist's entries are the rows of its playlist
-// store in key order, or, where its row says its Contents text is newer than the store (or
-// the file has no store), its Contents and Titles texts, read as an older build reads them.
+// store in key order, or, where the store notes that another program wrote its Contents text
+// since (or the file has no store), its Contents and Titles texts, read as an older build
+// reads them.
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,0 +1,54 @@
+// The main window as the program starts it, on the user the environment's settings name:
+// the playlist view opened on the default playlist, and the files named on the command line
+// dropped on its list as the shell drops them; with --wait-for-texts first, it runs on until
+// the playlist's texts followed the drop. Then it prints "added" with the number of entries
+// the default playlist holds and waits for the test that kills it.
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QThread>
+#include <QTreeView>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "core/KZRContainer.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "mainwindow/VantorMainFormUnit.h"
+#include "playback/PlaylistClassUnit.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "playlists/PlaylistViewBaseFrameUnit.h"
+#include "probe_startup.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TVantorMainForm form(nullptr, ProbeStartup());
+  form.show();
+  form.FirstActivation();
+  form.actCreatePlaylistExplorerView->trigger();
+  auto* view = form.findChild<TPlaylistViewBaseFrame*>(QStringLiteral("PlaylistViewBaseFrame"));
+  const TPlaylistEx* playlist = form.GetStandardDataModule()->GetDefaultPlaylist();
+  if (!view || !playlist || !view->Manager()->SelectPlaylistID(playlist->ID)) {
+    std::printf("no playlist view\n");
+    return 1;
+  }
+  QCoreApplication::processEvents();
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("PlaylistExplorerContentsListView"));
+  QStringList arguments = QCoreApplication::arguments().mid(1);
+  const bool waitForTexts = arguments.removeAll(QStringLiteral("--wait-for-texts")) > 0;
+  QMimeData files;
+  QList<QUrl> urls;
+  for (const QString& file : arguments) urls << QUrl::fromLocalFile(file);
+  files.setUrls(urls);
+  const QPointF at(10, 10);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &enter);
+  QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &drop);
+  while (waitForTexts && form.GetStandardDataModule()->PlaylistTextsWait())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  std::printf("added %d\n", playlist->GetCount());
+  std::fflush(stdout);
+  for (;;) QThread::sleep(1);
+}
