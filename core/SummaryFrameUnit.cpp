@@ -240,6 +240,10 @@ void TSummaryFrame::ShowPicture(int Slot, const TSummaryPicture& Picture) {
   pictures_[std::size_t(Slot)] = Picture;
 }
 
+bool TSummaryFrame::ShowsFile(const QString& FileName) const {
+  return !ShownItem.isEmpty() && !FileName.isEmpty() && QDir::cleanPath(ShownItem) == QDir::cleanPath(FileName);
+}
+
 void TSummaryFrame::LoadCoverPictures(quint8 FrontType, quint8 BackType) {
   // Every load starts from grey: a picture type this file lacks never shows the picture of
   // the file shown before.

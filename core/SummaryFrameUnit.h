@@ -48,6 +48,8 @@ class TSummaryFrame : public QFrame {
   QString SelectedFile;
   // The views remember here which item the panel shows.
   QString ShownItem;
+  // Whether the panel shows the file of that path (as a change notification names it).
+  bool ShowsFile(const QString& FileName) const;
   QString ItemPath() const { return itemPath_; }
   int FrontIndex() const { return pictures_[0].Index; }
   int BackIndex() const { return pictures_[1].Index; }

@@ -9,7 +9,9 @@
 
 #include "controls/KZRSpeedButton.h"
 #include "core/MainFormTexts.h"
+#include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/SummaryFrameUnit.h"
 #include "core/ViewFrameSupport.h"
 #include "core/ViewMenuBuilder.h"
 #include "core/VantorInterfaceUnit.h"
@@ -121,6 +123,13 @@ int TViewBaseFrame::ReadSetting(const std::function<int(TRegVantor&)>& Get, int 
 
 void TViewBaseFrame::WriteSetting(const std::function<void(TRegVantor&)>& Set) const {
   WriteViewSetting(SettingsStore(), Set);
+}
+
+void TViewBaseFrame::LoadSummaryPictures(TSummaryFrame& Summary, const QString& File, IMainForm* MainForm) const {
+  Summary.TemporaryFolder = MainForm ? MainForm->GetTemporaryFolder() : QString();
+  Summary.SelectedFile = File;
+  Summary.LoadCoverPictures(quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
+                            quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
 }
 
 void TViewBaseFrame::showEvent(QShowEvent* Event) {

@@ -15,6 +15,7 @@
 #include "core/ViewSidePane.h"
 
 class IMainForm;
+class TSummaryFrame;
 class QAction;
 class QMenu;
 class QTreeView;
@@ -134,6 +135,9 @@ class TViewBaseFrame : public QFrame {
   // Stores a setting of the view; a store that cannot be written loses it quietly (a pane
   // size is no reason to take the program down while it closes).
   void WriteSetting(const std::function<void(TRegVantor&)>& Set) const;
+  // The summary's cover pictures of File, of the picture types the preferences chose
+  // ("Pic Type 1" in front, "Pic Type 2" behind), read from the file as it is now.
+  void LoadSummaryPictures(TSummaryFrame& Summary, const QString& File, IMainForm* MainForm) const;
   TVantorDataModule* LibraryModule() const { return libraryModule_; }
 
  private:

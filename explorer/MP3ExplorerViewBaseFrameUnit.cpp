@@ -526,6 +526,13 @@ void TMP3ExplorerViewBaseFrame::UpdateSummary() {
   UpdateMoveActions();
 }
 
+void TMP3ExplorerViewBaseFrame::FollowFileChange(const QString& FileName) {
+  // Only the summary: the commands stay as the selection set them, whichever view is shown.
+  if (Container_->GetSelectedCount() != 1 || !SummaryFrame->ShowsFile(FileName)) return;
+  SummaryRefresh = true;
+  ShowSingleItem();
+}
+
 void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
   TKZRNode* Node = Container_->GetFirstSelected();
   const TKZRNodeData& D = Node->Data;
@@ -551,10 +558,7 @@ void TMP3ExplorerViewBaseFrame::ShowSingleItem() {
       line(Number, QLatin1String(Caption) + QStringLiteral("N/A"));
   }
   if (QFileInfo::exists(FullPath) && D.PictureCount > 0 && SummaryShown()) {
-    SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
-    SummaryFrame->SelectedFile = FullPath;
-    SummaryFrame->LoadCoverPictures(quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
-                                    quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+    LoadSummaryPictures(*SummaryFrame, FullPath, MainForm_);
   } else {
     SummaryFrame->ClearPictures();
   }

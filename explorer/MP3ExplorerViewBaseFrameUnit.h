@@ -73,6 +73,9 @@ class TMP3ExplorerViewBaseFrame : public TViewBaseFrame, public IAudioExplorer, 
   void SaveSplitterWidth();
   // The summary of the selection; from the list's events and from the main window.
   void UpdateSummary();
+  // Another program changed FileName and its row was read again: a summary that shows it
+  // (the one selected row) shows it as it is now.
+  void FollowFileChange(const QString& FileName);
 
   // ---- Panes, for the main window's toggles.
   int LeftPageKind() const { return LeftPageKind_; }

@@ -452,6 +452,11 @@ void TQuickTagEditorFrame::ReloadFile() {
   ChangeValues(Typed, Pending);
 }
 
+void TQuickTagEditorFrame::FollowOutsideChange() {
+  if (!Loaded_ || IsModified() || PendingFields() || !QFileInfo::exists(FileName_)) return;
+  LoadFile(FileName_, Node_, ID_);
+}
+
 void TQuickTagEditorFrame::SetFileName(const QString& FileName) {
   FileName_ = FileName;
   FilenameLabel->SetText(QFileInfo(FileName).fileName());

@@ -60,6 +60,10 @@ class TQuickTagEditorFrame : public QWidget {
   // the changes typed here and not yet applied stay as typed. Nothing when no file is
   // loaded or the file is gone.
   void ReloadFile();
+  // Another program changed the file: the fields show what it holds now, unless the user
+  // typed something not applied yet: that stays as typed (and the editor's note of the
+  // file as it loaded it stays too), for its apply to write over what the file holds then.
+  void FollowOutsideChange();
   QModelIndex Node() const { return Node_; }
   bool Loaded() const { return Loaded_; }
   bool Applied() const { return Applied_; }

@@ -25,12 +25,15 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fileops.h"
+#include "platform/shell_watcher.h"
+#include "tags/MP3Object.h"
 
 
 void TDBEViewBaseFrame::ClearSummary() {
   SummaryFrame->ShownItem.clear();
   SummaryFrame->ShowNoSelection();
   SummaryFrame->ClearPictures();
+  WatchShownFolder();
 }
 
 void TDBEViewBaseFrame::ShowSummaryLines(const TDBESummaryLines& Lines) {
@@ -95,6 +98,7 @@ void TDBEViewBaseFrame::UpdateSummary() {
     EnableMainAction(QStringLiteral("actProperties"), false);
     ShowSelection(Count);
   }
+  WatchShownFolder();
   ApplyCommandStates();
 }
 
@@ -104,26 +108,8 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
   WaitCursor Wait;
   if (TDBESummary::IsAudioFile(D.ItemType)) {
     if (FullPath != SummaryFrame->ShownItem || SummaryRefresh) {
-      SummaryFrame->ShownItem = FullPath;
-      SummaryFrame->ShowItem(D.Path, D.FileName, true);
-      ShowSummaryLines(TDBESummary::AudioFileLines(D));
-      // The file name box keeps its caption (and with it its access key) and the tag line.
-      SummaryFrame->lbl(1)->show();
-      SummaryFrame->lbl(3)->show();
-      SummaryFrame->SetTagState(D.TagKinds);
-      const bool Exists = D.Available && QFileInfo(FullPath).isFile();
+      const bool Exists = ShowAudioFile(D, FullPath);
       EnableMainAction(QStringLiteral("actProperties"), Exists);
-      SummaryFrame->RenameSpeedButton->setEnabled(Exists);
-      QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
-      if (D.PictureCount > 0 && (!Panel || Panel->isChecked()) && Exists && SummaryShown()) {
-        SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
-        SummaryFrame->SelectedFile = FullPath;
-        SummaryFrame->LoadCoverPictures(
-            quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
-            quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
-      } else {
-        SummaryFrame->ClearPictures();
-      }
     }
   } else {
     SummaryFrame->ShownItem.clear();
@@ -135,6 +121,57 @@ void TDBEViewBaseFrame::ShowSingleItem(TKZRNode* Node) {
     if (D.ItemType == 3) LoadAlbumPicture(D.LibraryRef, D.Album);
   }
   SummaryRefresh = false;
+}
+
+bool TDBEViewBaseFrame::ShowAudioFile(const TKZRNodeData& Row, const QString& FullPath) {
+  SummaryFrame->ShownItem = FullPath;
+  SummaryFrame->ShowItem(Row.Path, Row.FileName, true);
+  const QFileInfo File(FullPath);
+  const bool Exists = Row.Available && File.isFile();
+  // The record says what the file was when it was catalogued; the summary shows the file
+  // as it is now (another program may have retagged it since): its size, its tags (as
+  // far as they can be told from the file's ends, for an MPEG file) and its pictures.
+  TKZRNodeData Now = Row;
+  if (Exists) {
+    Now.FileSize = File.size();
+    if (Row.ItemType == 0) Now.TagKinds = TMP3Object::DetectTags(FullPath);
+  }
+  ShowSummaryLines(TDBESummary::AudioFileLines(Now));
+  // The file name box keeps its caption (and with it its access key) and the tag line.
+  SummaryFrame->lbl(1)->show();
+  SummaryFrame->lbl(3)->show();
+  SummaryFrame->SetTagState(Now.TagKinds);
+  SummaryFrame->RenameSpeedButton->setEnabled(Exists);
+  QAction* Panel = MainAction(QStringLiteral("actSummaryPanel"));
+  if (Exists && (!Panel || Panel->isChecked()) && SummaryShown()) {
+    LoadSummaryPictures(*SummaryFrame, FullPath, MainForm_);
+  } else {
+    SummaryFrame->ClearPictures();
+  }
+  return Exists;
+}
+
+void TDBEViewBaseFrame::FollowFileChange(const QString& FileName) {
+  // Only the summary: the commands stay as the selection set them, whichever view is shown.
+  const std::vector<TKZRNode*> Selected = Container_->SelectedNodes();
+  if (Selected.size() != 1 || !SummaryFrame->ShowsFile(FileName)) return;
+  TKZRNode* Node = Selected.front();
+  if (Node->Parent || !TDBESummary::IsAudioFile(Node->Data.ItemType)) return;
+  WaitCursor Wait;
+  ShowAudioFile(Node->Data, Container_->GetItemFileName(Node));
+}
+
+void TDBEViewBaseFrame::SetWatcher(platform::ShellWatcher* Watcher) {
+  Watcher_ = Watcher;
+  WatchShownFolder();
+}
+
+void TDBEViewBaseFrame::WatchShownFolder() {
+  const QString Folder = SummaryFrame->ShownItem.isEmpty() ? QString() : QFileInfo(SummaryFrame->ShownItem).path();
+  if (Folder == WatchedFolder_) return;
+  if (Watcher_ && !WatchedFolder_.isEmpty()) Watcher_->unwatch(WatchedFolder_);
+  WatchedFolder_.clear();
+  if (Watcher_ && !Folder.isEmpty() && Watcher_->watch(Folder)) WatchedFolder_ = Folder;
 }
 
 void TDBEViewBaseFrame::LoadAlbumPicture(qint64 VolumeID, const QString& Album) {
@@ -181,6 +218,7 @@ void TDBEViewBaseFrame::ShowStatistics(const TItemQuery& Query) {
   } catch (const platform::DatabaseError& e) {
     ReportFailure(QStringLiteral("The totals could not be read."), e.message());
   }
+  WatchShownFolder();
   if (!Lines) {
     ClearSummary();
     return;

@@ -44,6 +44,7 @@
 #include "library/DBEViewState.h"
 #include "library/KZRDBEContainer.h"
 #include "platform/dialogs.h"
+#include "platform/shell_watcher.h"
 #include "tags/genre_class.h"
 
 using namespace DBEViewState;
@@ -128,6 +129,7 @@ TDBEViewBaseFrame::~TDBEViewBaseFrame() {
     }
   }
   Pane_.ReleaseForeignWidgets(Editor_, parentWidget());
+  if (Watcher_ && !WatchedFolder_.isEmpty()) Watcher_->unwatch(WatchedFolder_);
   Container_.reset();
 }
 

@@ -43,6 +43,11 @@ class TQuickTagEditorFrame;
 class TRegVantor;
 class TSummaryFrame;
 struct TKZRNode;
+struct TKZRNodeData;
+
+namespace platform {
+class ShellWatcher;
+}
 
 class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, public TContainerPlayerList {
   Q_OBJECT
@@ -104,6 +109,12 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   // The selected rows read again from their library records (after an editor saved them);
   // rows that no longer match the list's query go, and the query runs again.
   void RefreshSelectedRows();
+  // Another program changed FileName: a summary that shows it (the one selected row) shows
+  // it as it is now.
+  void FollowFileChange(const QString& FileName);
+  // The program's change notifications (not owned; may be nullptr): the folder of the file
+  // the summary shows is watched while it shows it, so that its changes reach the summary.
+  void SetWatcher(platform::ShellWatcher* Watcher);
   // The album picture of an audio-CD track: the volume's first stored picture of the album.
   void LoadAlbumPicture(qint64 VolumeID, const QString& Album);
   // The list counts as the window's active control (what the summary and "Remove From
@@ -212,6 +223,9 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   void FillFromResultSet();
   void ShowSummaryLines(const TDBESummaryLines& Lines);
   void ShowSingleItem(TKZRNode* Node);
+  // The one audio file of the selection; true when its file is there.
+  bool ShowAudioFile(const TKZRNodeData& Row, const QString& FullPath);
+  void WatchShownFolder();
   void ShowSelection(int Count);
   void ApplyCommandStates();
   // Enables or disables the commands of these names, in order (a later state of a name wins).
@@ -233,4 +247,6 @@ class TDBEViewBaseFrame : public TViewBaseFrame, public IDatabaseExplorer, publi
   bool ListActive_ = false;
   std::unique_ptr<TKZRDBEContainer> Container_;
   QPointer<TQuickTagEditorFrame> Editor_;
+  QPointer<platform::ShellWatcher> Watcher_;  // may end before the view
+  QString WatchedFolder_;
 };

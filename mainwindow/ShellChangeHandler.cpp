@@ -54,9 +54,11 @@ void TShellChangeHandler::ItemChanged(const QString& Path) {
   // Most changes in a watched folder are to other files (logs, downloads): only names the
   // list can hold are looked for in it.
   if (!Enabled || !TKZRFolderScan::IsListedName(Path)) return;
-  if (!(Target.ExplorerListsFile(Path) || BelongsInList(Path))) return;
-  Target.RefreshExplorerFile(Path);
-  Target.UpdateExplorerHeader();
+  if (Target.ExplorerListsFile(Path) || BelongsInList(Path)) {
+    Target.RefreshExplorerFile(Path);
+    Target.UpdateExplorerHeader();
+  }
+  Target.FollowChangedFile(Path);
 }
 
 void TShellChangeHandler::ItemRenamed(const QString& OldPath, const QString& NewPath) {
@@ -75,6 +77,7 @@ void TShellChangeHandler::ItemRenamed(const QString& OldPath, const QString& New
   else if (Belongs)
     Target.AddExplorerFile(NewPath);
   Target.UpdateExplorerHeader();
+  if (TKZRFolderScan::IsListedName(NewPath)) Target.FollowChangedFile(NewPath);
 }
 
 void TShellChangeHandler::FolderCreated(const QString& Path) {

@@ -9,7 +9,9 @@
 // window's move, delete and clean-up routines run, notifications are switched off
 // (DisableShellNotifications / EnableShellNotifications), except for a created folder. A
 // rename (by another program) reaches the quick tag editor whatever view is shown, so that
-// what was typed there is written into the file under its new name.
+// what was typed there is written into the file under its new name. A file written (or
+// replaced) by another program reaches every summary that shows it, after the explorer's
+// row was read again, so that the summary is built from the row as it is now.
 //
 // How the main window wires it: implements IShellChangeTarget, creates the handler with
 // itself as target and the watcher it shares with the folder tree (and makes sure the
@@ -57,6 +59,10 @@ class IShellChangeTarget {
   virtual void ExplorerFolderCreated(const QString& Folder) = 0;
   virtual void ExplorerFolderRenamed(const QString& OldPath, const QString& NewPath) = 0;
   virtual void ExplorerFolderRemoved(const QString& Folder) = 0;
+  // A file was written, or another renamed over it: the summaries that show it show it as
+  // it is now, and so does the quick tag editor when it edits the file and holds nothing
+  // typed and not applied (whatever view is shown).
+  virtual void FollowChangedFile(const QString& FileName) = 0;
   virtual void UpdateExplorerHeader() = 0;
   // The explorer's header caption as its folder tree gives it (after a folder change).
   virtual void RefreshExplorerHeaderFromTree() = 0;

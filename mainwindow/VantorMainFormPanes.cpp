@@ -19,6 +19,8 @@
 #include "explorer/KZRMP3Container.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "mainwindow/AboutForm.h"
+#include "mainwindow/DatabaseExplorerViewAdapter.h"
+#include "mainwindow/FolderExplorerViewAdapter.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/OutlookBarUnit.h"
 #include "mainwindow/PlayerControlsUnit.h"
@@ -227,6 +229,15 @@ void TVantorMainForm::ExplorerFolderRenamed(const QString& OldPath, const QStrin
 
 void TVantorMainForm::ExplorerFolderRemoved(const QString& Folder) {
   if (TKZRMP3Container* files = ExplorerList(FolderView())) files->FollowFolderGone(Folder);
+}
+
+void TVantorMainForm::FollowChangedFile(const QString& FileName) {
+  if (auto* folder = dynamic_cast<TFolderExplorerViewAdapter*>(View(ViewIndex::FolderExplorer)))
+    folder->ExplorerView()->FollowFileChange(FileName);
+  if (auto* library = dynamic_cast<TDatabaseExplorerViewAdapter*>(View(ViewIndex::DatabaseExplorer)))
+    library->ExplorerView()->FollowFileChange(FileName);
+  if (QuickTagEditorFrame1 && QuickTagEditorFrame1->GetFileName() == FileName)
+    QuickTagEditorFrame1->FollowOutsideChange();
 }
 
 void TVantorMainForm::UpdateExplorerHeader() {

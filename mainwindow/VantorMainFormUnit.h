@@ -204,6 +204,7 @@ class TVantorMainForm : public QMainWindow,
   void ExplorerFolderCreated(const QString& Folder) override;
   void ExplorerFolderRenamed(const QString& OldPath, const QString& NewPath) override;
   void ExplorerFolderRemoved(const QString& Folder) override;
+  void FollowChangedFile(const QString& FileName) override;
   void UpdateExplorerHeader() override;
   void RefreshExplorerHeaderFromTree() override;
   IAudioCDNotify* GetActiveAudioCDNotify() override;

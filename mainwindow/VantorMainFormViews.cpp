@@ -45,6 +45,7 @@ void TVantorMainForm::CreateView(int Index) {
   if (Index == ViewIndex::DatabaseExplorer) {
     auto view = std::make_unique<TDBEViewBaseFrame>(ClientContainerPanel, ToolbarHostPanel, PlayerHostPanel,
                                                     ToolsHostPanel, StandardDataModule_, VantorDataModule_, this);
+    view->SetWatcher(SHChangeNotify);
     ClientContainerPanel->addWidget(view.get());
     view->hide();
     Views_[Index] = std::make_unique<TDatabaseExplorerViewAdapter>(std::move(view));

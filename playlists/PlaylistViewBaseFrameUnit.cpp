@@ -520,10 +520,7 @@ void TPlaylistViewBaseFrame::ShowSingleItem() {
     ShowUnknownDetails(*SummaryFrame, true);
   QAction* Summary = MainAction(QStringLiteral("actSummaryPanel"));
   if (D.TagsRead && D.Available && D.PictureCount > 0 && (!Summary || Summary->isChecked())) {
-    SummaryFrame->TemporaryFolder = MainForm_ ? MainForm_->GetTemporaryFolder() : QString();
-    SummaryFrame->SelectedFile = FullPath;
-    SummaryFrame->LoadCoverPictures(quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType1(); }, 3)),
-                                    quint8(ReadSetting([](TRegVantor& R) { return R.GetPicType2(); }, 4)));
+    LoadSummaryPictures(*SummaryFrame, FullPath, MainForm_);
   } else {
     SummaryFrame->ClearPictures();
   }

@@ -50,6 +50,12 @@ class Target : public IShellChangeTarget, public IAudioCDNotify {
     ops << QStringLiteral("folder renamed %1 -> %2").arg(from, to);
   }
   void ExplorerFolderRemoved(const QString& f) override { ops << QStringLiteral("folder removed ") + f; }
+  // The files whose summaries were told to follow them, each with the number of list
+  // operations done before it.
+  QStringList followed;
+  void FollowChangedFile(const QString& name) override {
+    followed << QStringLiteral("%1 after %2").arg(name).arg(ops.size());
+  }
   void UpdateExplorerHeader() override { ops << QStringLiteral("header"); }
   void RefreshExplorerHeaderFromTree() override { ops << QStringLiteral("tree header"); }
   IAudioCDNotify* GetActiveAudioCDNotify() override { return audioCDWindow ? this : nullptr; }
@@ -152,6 +158,42 @@ TEST(ShellChangeHandler, NotificationsBecomeExactlyTheseListOperations) {
     TShellChangeHandler handler(target, &watcher);
     watcher.Inject(c.event);
     EXPECT_EQ(target.ops, c.ops);
+  }
+}
+
+// A file another program wrote, or renamed over, reaches the summaries and the quick tag
+// editor wherever it lies (the database explorer shows files of any folder), after the
+// explorer's row was read again; a file renamed away, or of no audio kind, does not.
+TEST(ShellChangeHandler, AChangedFileIsFollowedAfterItsRow) {
+  const struct {
+    const char* what;
+    ShellEvent event;
+    QStringList followed;
+  } cases[] = {
+      {"written in place", Event(Kind::Changed, "/music/shown/a.mp3"), {"/music/shown/a.mp3 after 2"}},
+      {"written, Ogg Vorbis", Event(Kind::Changed, "/music/shown/c.ogg"), {"/music/shown/c.ogg after 2"}},
+      {"written in a folder the explorer does not show", Event(Kind::Changed, "/music/other/a.mp3"),
+       {"/music/other/a.mp3 after 0"}},
+      {"renamed over a listed file", Event(Kind::Renamed, "/music/shown/.c.ogg.tmp", "/music/shown/c.ogg"),
+       {"/music/shown/c.ogg after 2"}},
+      {"renamed over a file elsewhere", Event(Kind::Renamed, "/music/other/.a.tmp", "/music/other/a.mp3"),
+       {"/music/other/a.mp3 after 1"}},
+      {"renamed out of an audio name", Event(Kind::Renamed, "/music/shown/a.mp3", "/music/shown/a.bak"), {}},
+      {"written, not audio", Event(Kind::Changed, "/music/shown/a.txt"), {}},
+      {"created", Event(Kind::Created, "/music/shown/n.mp3"), {}},
+      {"deleted", Event(Kind::Deleted, "/music/shown/a.mp3"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Target target;
+    platform::ShellWatcher watcher;
+    TShellChangeHandler handler(target, &watcher);
+    watcher.Inject(c.event);
+    EXPECT_EQ(target.followed, c.followed);
+    handler.DisableShellNotifications();
+    target.followed.clear();
+    watcher.Inject(c.event);
+    EXPECT_TRUE(target.followed.isEmpty()) << "not while the window's own file commands run";
   }
 }
 
