@@ -366,8 +366,9 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
     m.reset();
     // The texts hold the same: the older build reads it.
     EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Mix"), c.expected);
-    if (QString(c.what) == "another playlist made") EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), "Fresh")),
-                                                             QStringList{"/m/x.mp3"});
+    if (QString(c.what) == "another playlist made") {
+      EXPECT_EQ(StoredFileNames(ReadStoredPlaylist(DatabasePath(), "Fresh")), QStringList{"/m/x.mp3"});
+    }
   }
 }
 
