@@ -7,6 +7,7 @@
 namespace {
 const QLatin1String kPictureKey("VT2_PIC_FILENAME");
 const QLatin1String kInfoKey("#EXTINF:");
+const QLatin1String kHeader("#EXTM3U");
 }
 
 bool TM3UClass::LoadFromFile(const QString& fileName) {
@@ -16,9 +17,11 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
   if (!ReadText(fileName, lines)) return false;
   std::vector<TPlaylistIOEntry> written;
   TPlaylistIOEntry next;  // what the last "#EXTINF" line said of the path that follows it
+  bool headerOnly = true;  // no line but blank ones and the header (with its picture or not)
   for (const QString& raw : lines) {
     const QString line = playlist_text::lineText(raw);
     if (line.isEmpty()) continue;
+    headerOnly = headerOnly && (line.compare(kHeader, Qt::CaseInsensitive) == 0 || line.contains(kPictureKey));
     if (!line.startsWith(u'#')) {
       next.Path = line;
       written.push_back(next);
@@ -47,6 +50,10 @@ bool TM3UClass::LoadFromFile(const QString& fileName) {
       PictureFile = rest;
     }
   }
+  if (written.empty() && !headerOnly)
+    return FailNamesNoEntry(fileName, QLatin1String("M3U"),
+                            QStringLiteral("every line of it that is not blank begins with \"#\" (\"#EXTINF:\" or "
+                                           "another comment), and none names a file."));
   return AddReadEntries(written, fileName);
 }
 
@@ -56,7 +63,7 @@ bool TM3UClass::SaveToFile(const QString& fileName) {
   QStringList lines;
   if (Extended) {
     lines << (PictureFile.isEmpty()
-                  ? QStringLiteral("#EXTM3U")
+                  ? QString(kHeader)
                   : QLatin1String("#EXTM3U (VT2_PIC_FILENAME=\"") + CleanTitle(PictureFile) + QLatin1String("\")"));
   }
   for (const TPlaylistIOEntry& e : Entries) {

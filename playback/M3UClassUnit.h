@@ -1,6 +1,9 @@
 #pragma once
 // M3U playlist files, plain or extended. An extended file can name the playlist's
 // picture in its header line: #EXTM3U (VT2_PIC_FILENAME="path").
+// A file that names no path but holds other lines ("#EXTINF:" lines, comments) fails,
+// saying so; one of blank lines or of its header alone is an empty playlist, as written
+// here for one.
 
 #include "playback/PlaylistIOClassUnit.h"
 

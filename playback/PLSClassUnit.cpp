@@ -52,6 +52,7 @@ bool TPLSClass::LoadFromFile(const QString& fileName) {
   // or Length with or without a number). Other keys (a player's own, such as a title of the
   // playlist) say nothing of entries.
   bool announced = false;
+  bool statedEmpty = false;  // "NumberOfEntries=0"
   for (const QString& raw : lines) {
     const QString line = playlist_text::lineText(raw);
     if (line.startsWith(u'[')) {
@@ -64,7 +65,10 @@ bool TPLSClass::LoadFromFile(const QString& fileName) {
     const QString key = line.left(equals).trimmed();
     const QString value = line.mid(equals + 1).trimmed();
     if (key.compare(QLatin1String("NumberOfEntries"), Qt::CaseInsensitive) == 0) {
-      announced = announced || value.toLongLong() > 0;
+      bool number = false;
+      const qlonglong count = value.toLongLong(&number);
+      announced = announced || count > 0;
+      statedEmpty = statedEmpty || (number && count == 0);
       continue;
     }
     for (const auto& [prefix, member] : kKeys) {
@@ -86,12 +90,11 @@ bool TPLSClass::LoadFromFile(const QString& fileName) {
   // other file, which is said rather than read as an empty playlist.
   if (!section && written.empty())
     return Fail(QStringLiteral("The file \"%1\" is not a PLS playlist: it has no [playlist] section.").arg(fileName));
-  // One that says it has entries but names no file by a numbered File key is said too: read
-  // as an empty playlist, nothing of it would come in without a word.
-  if (announced && written.empty())
-    return Fail(QStringLiteral("The PLS playlist \"%1\" names no entry this program can read: it has no "
-                               "\"File1=\", \"File2=\"... lines.")
-                    .arg(fileName));
+  // One that names no file by a numbered File key is said too, unless it says it is an empty
+  // playlist, as this program writes one: "NumberOfEntries=0" and no keys of entries.
+  if (written.empty() && (announced || !statedEmpty))
+    return FailNamesNoEntry(fileName, QLatin1String("PLS"),
+                            QStringLiteral("it has no \"File1=\", \"File2=\"... lines."));
   return AddReadEntries(written, fileName);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // PLS playlist files: an INI-like "[playlist]" section with File, Title and Length keys
 // numbered from 1, then NumberOfEntries and Version. Read as INI readers read them (keys in
-// any case, blanks around "=" taken off, entries by their numbers); a file that states
-// entries, or holds keys of entries, but names no file fails, saying so.
+// any case, blanks around "=" taken off, entries by their numbers); a file that names no
+// file fails, saying so, unless it says it is an empty playlist ("NumberOfEntries=0" and no
+// keys of entries, as written here for one).
 
 #include "playback/PlaylistIOClassUnit.h"
 

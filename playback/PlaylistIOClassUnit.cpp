@@ -63,6 +63,11 @@ bool TPlaylistIOClass::CheckFileSize(const QString& fileName, qint64 size) {
                   .arg(kMaxFileSize / (1024 * 1024)));
 }
 
+bool TPlaylistIOClass::FailNamesNoEntry(const QString& fileName, QLatin1String format, const QString& why) {
+  return Fail(QStringLiteral("The %1 playlist \"%2\" names no entry this program can read: %3")
+                  .arg(format, fileName, why));
+}
+
 bool TPlaylistIOClass::CheckEntryCount(const QString& fileName, qsizetype count) {
   if (count <= kMaxEntries) return true;
   return Fail(QStringLiteral("The playlist \"%1\" names more than %2 entries and is not read.")

@@ -67,6 +67,10 @@ class TPlaylistIOClass {
   bool CheckFileSize(const QString& fileName, qint64 size);
   // Refuses more than kMaxEntries candidate entries (false, ErrorText() naming the file).
   bool CheckEntryCount(const QString& fileName, qsizetype count);
+  // Refuses a file that yields no entry at all without saying it is an empty playlist (false,
+  // ErrorText() naming the file, its format and `why`): read as an empty playlist, whatever
+  // it meant to hold would come in as nothing without a word.
+  bool FailNamesNoEntry(const QString& fileName, QLatin1String format, const QString& why);
   // A title with control characters turned into blanks, so it stays on its line.
   static QString CleanTitle(const QString& title);
   // An entry's length as the text formats write it: the seconds, or -1 when the length is

@@ -396,6 +396,70 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
   }
 }
 
+// A playlist file the import reads no entry from, as other players and python write them,
+// says so in one message naming it: an M3U of "#EXTINF:" lines or comments alone, a PLS
+// section without a count or an entry, an empty PLS. A file that says it is an empty
+// playlist, as this program writes one (nothing, or the M3U header alone; a PLS count of 0;
+// a BPL count of 0), comes in empty without a word.
+TEST_F(PlaylistFiles, AFileTheImportReadsNoEntryFromSaysSo) {
+  auto form = Open();
+  TPlaylistManagerPlaylistFrame* manager = ShowPlaylists(*form);
+  ASSERT_NE(manager, nullptr);
+  const struct {
+    const char* file;
+    const char* said;  // none: nothing is said
+  } cases[] = {
+      {"titles only.m3u", "names no entry this program can read"},
+      {"comments.m3u8", "names no entry this program can read"},
+      {"section only.pls", "names no entry this program can read"},
+      {"nothing.pls", "is not a PLS playlist"},
+      {"blank.m3u", nullptr},
+      {"header.m3u", nullptr},
+      {"count 0.pls", nullptr},
+      {"count 0.bpl", nullptr},
+  };
+  const PeerResult written = runPython(R"(
+import configparser, os, sys, xml.etree.ElementTree as ET
+folder = sys.argv[1]
+def pls(name, keys, section=True):
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    if section:
+        ini['playlist'] = keys
+    with open(os.path.join(folder, name), 'w', encoding='utf-8') as f:
+        ini.write(f)
+def text(name, lines, **kw):
+    with open(os.path.join(folder, name), 'w', **kw) as f:
+        f.writelines(lines)
+text('titles only.m3u', ['#EXTM3U\n', '#EXTINF:60,First\n', '#EXTINF:-1,Radio\n'], encoding='utf-8')
+text('comments.m3u8', ['# made by hand\r\n', '\r\n', '#EXTINF:61,Second\r\n'], encoding='utf-8-sig', newline='')
+pls('section only.pls', {'Version': '2'})
+pls('nothing.pls', {}, section=False)
+text('blank.m3u', [], encoding='utf-8')
+text('header.m3u', ['#EXTM3U\n'], encoding='utf-8')
+pls('count 0.pls', {'NumberOfEntries': '0', 'Version': '2'})
+root = ET.Element('WinampXML')
+ET.SubElement(root, 'playlist', num_entries='0', label='empty')
+ET.ElementTree(root).write(os.path.join(folder, 'count 0.bpl'), encoding='UTF-8', xml_declaration=True)
+)",
+                                       {lists});
+  ASSERT_TRUE(written.ran && written.exitCode == 0) << written.err.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialogs.shown.clear();
+    const QString file = lists + u'/' + QLatin1String(c.file);
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(Import(*form, *manager, file, QString::fromLatin1(c.file)), QStringList());
+    if (!c.said) {
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+      continue;
+    }
+    EXPECT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(c.said))) << qPrintable(dialogs.shown.value(0));
+  }
+}
+
 // Entries the import leaves out are named, and the message is true of each: an address on
 // the web, a file on another host and a local file that is no audio file.
 TEST_F(PlaylistFiles, EntriesLeftOutOfAnImportAreNamedForWhatTheyAre) {

@@ -201,6 +201,31 @@ TEST(M3UClass, FailuresAreReportedNotSwallowed) {
   EXPECT_FALSE(m3u.SaveToFile(f.path("no/such/folder/out.m3u")));
 }
 
+// A file that names no path but holds other lines says so; one of blank lines or of the
+// header alone (with or without its picture) is an empty playlist, as written for one.
+TEST(M3UClass, AFileNamingNoPathSaysSoUnlessItIsAnEmptyPlaylist) {
+  PlaylistFolder f;
+  const struct {
+    const char* name;
+    QByteArray text;
+    bool read;
+  } cases[] = {
+      {"titles", "#EXTM3U\n#EXTINF:60,A\n#EXTINF:-1,B\n", false},
+      {"comments", "# by hand\r\n\r\n#another\r\n", false},
+      {"empty", "", true},
+      {"blank lines", "\r\n \n\t\n", true},
+      {"header", "\xEF\xBB\xBF#EXTM3U\r\n", true},
+      {"header with picture", "#EXTM3U (VT2_PIC_FILENAME=\"/covers/a.jpg\")\r\n", true},
+  };
+  for (const auto& c : cases) {
+    const QString file = f.write("lists/case.m3u", c.text);
+    TM3UClass m3u;
+    EXPECT_EQ(m3u.LoadFromFile(file), c.read) << c.name;
+    EXPECT_TRUE(m3u.Entries.empty()) << c.name;
+    EXPECT_EQ(m3u.ErrorText().contains(file), !c.read) << c.name << ": " << qPrintable(m3u.ErrorText());
+  }
+}
+
 TEST(M3UClass, JunkEndsCleanly) {
   PlaylistFolder f;
   QByteArray junk;

@@ -98,12 +98,13 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
     EXPECT_EQ(pathsOf(pls), c.expected) << c.name;
   }
   // A file with neither the section nor an entry is no PLS playlist, and says so; so does
-  // one that states entries, or holds keys, but names no file by a numbered File key.
+  // one that names no file by a numbered File key without a count of 0 saying it is empty.
   for (const QByteArray& text :
        {QByteArray("\x00\xff[\x01File=\xfe\x00\x00=\r\r\n", 16) + QByteArray(3000, '\x80'), QByteArray(),
         QByteArray("#EXTM3U\n/music/a.mp3\n"), QByteArray("[playlist]\nNumberOfEntries=2\nVersion=2\n"),
         QByteArray("[playlist]\nentry1 = a.mp3\nnumberofentries = 1\n"), QByteArray("[playlist]\nFile=a.mp3\nTitle1=A\n"),
         QByteArray("[playlist]\nTitle1=A\nLength1=60\n"),
+        QByteArray("[playlist]\nVersion=2\n"), QByteArray("[playlist]\nNumberOfEntries=none\n"),
         QByteArray("[other]\nFile1=a.mp3\n")}) {
     const QString file = f.write("lists/case.pls", text);
     TPLSClass pls;
