@@ -58,6 +58,12 @@ LinkEnd tooLong(LinkEnd end) {
   return end;
 }
 
+// Each chain on a path is short enough, but together they hold more links than the system
+// follows while it opens one name.
+QString tooMany() {
+  return QStringLiteral("its path passes through more symbolic links than the %1 the system follows").arg(kMaxLinks);
+}
+
 }  // namespace
 
 LinkEnd followLinks(const QString& path) {
@@ -115,6 +121,29 @@ LinkEnd followLinks(const QString& path) {
   end.path = QFile::decodeName(real);
   std::free(real);
   return end;
+}
+
+QString unreachableCause(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return {};
+  const int why = errno;
+  // The folders on the way in the order the system meets them: the first whose own chain
+  // breaks is what stops it. Each is followed as a name of its own, the folders before it
+  // left for the system to resolve, as they resolve well.
+  for (qsizetype slash = path.indexOf(u'/', 1); slash > 0; slash = path.indexOf(u'/', slash + 1)) {
+    const QString folder = path.left(slash);
+    if (folder.endsWith(u'/')) continue;
+    const LinkEnd end = followLinks(folder);
+    // Every text of a chain's trouble starts "its ...": said here of the folder.
+    if (!end.ok())
+      return QStringLiteral("its path passes through the folder %1, whose %2").arg(folder, end.error.mid(4));
+    // A folder that is not there ends the way: what lies beyond it cannot be told. One the
+    // system gives up on, though its own chain is short enough, is reached by too many.
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return errno == ELOOP ? tooMany() : QString();
+  }
+  const LinkEnd end = followLinks(path);
+  if (!end.ok()) return end.error;
+  return why == ELOOP ? tooMany() : QString();
 }
 
 }  // namespace platform

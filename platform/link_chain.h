@@ -31,4 +31,11 @@ struct LinkEnd {
 // which.
 LinkEnd followLinks(const QString& path);
 
+// Why `path` cannot be reached through its symbolic links, wherever on the path they break:
+// its own chain (as `followLinks` says it), or a folder on the way whose chain loops, leads
+// nowhere or is too long ("its path passes through the folder X, whose symbolic links form a
+// loop"), or more links in all than the system follows. Empty when the name leads to a file,
+// and when it is simply not there: nothing on its way is a link that breaks.
+QString unreachableCause(const QString& path);
+
 }  // namespace platform
