@@ -17,7 +17,8 @@ struct LinkEnd {
   // Why it has none, to follow the name it is about ("Cannot write <name>: <error>"): "its
   // symbolic links form a loop", "its symbolic links lead to X, which does not exist" (X the
   // missing name the last link holds), "its chain of 41 symbolic links is longer than the 40
-  // the system follows".
+  // the system follows", "its symbolic link leads to X, whose path passes through the folder
+  // F, whose symbolic links form a loop" (the chain leads into a folder whose links break).
   QString error;
   int links = 0;  // how many links were followed
 

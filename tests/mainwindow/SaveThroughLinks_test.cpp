@@ -163,17 +163,17 @@ struct BrokenLink {
   QString name;
   QString cause;  // empty: the file is gone, no link trouble
   std::function<void()> breakIt;
-  QString path;  // empty: Name in the explorer's folder
+  QString path;
 };
 
 class BrokenLinksInWindow : public SaveThroughLinksInWindow {
  protected:
-  // Files that read well now, each made to fail one way, named Prefix + 1..6 so that they
+  // Files that read well now, each made to fail one way, named Prefix + 1..7 so that they
   // sort in this order: a chain of two links made a loop; a chain of two whose end is
   // deleted; a link replaced by a chain of 41 links to the same file; a plain file moved
   // away; then two files not in the explorer's folder but in folders reached through links:
   // the folder's link made a loop of two, and the folder a chain of two links leads to moved
-  // away.
+  // away; last a link to a file in a folder whose link is made a loop.
   std::vector<BrokenLink> MakeFiles(const QString& Prefix) {
     std::vector<BrokenLink> files;
     const auto real = [&](const QString& stem) {
@@ -187,13 +187,14 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
     files.push_back({QFileInfo(loop).fileName(), QStringLiteral("its symbolic links form a loop"), [loop, loopChain] {
                        QFile::remove(loopChain[1]);
                        makeLink(loop, loopChain[1]);
-                     }});
+                     },
+                     loop});
     const QString dangling = folder + u'/' + Prefix + QStringLiteral("2 dangling.mp3");
     const QString danglingEnd = real(QStringLiteral("dangling"));
     makeLinkChain(dangling, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("dangling"), 2, danglingEnd, true);
     files.push_back({QFileInfo(dangling).fileName(),
                      QStringLiteral("its symbolic links lead to %1, which does not exist").arg(danglingEnd),
-                     [danglingEnd] { QFile::remove(danglingEnd); }});
+                     [danglingEnd] { QFile::remove(danglingEnd); }, dangling});
     const QString tooLong = folder + u'/' + Prefix + QStringLiteral("3 long.mp3");
     const QString longEnd = real(QStringLiteral("long"));
     makeLink(longEnd, tooLong);
@@ -204,12 +205,13 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
                      [tooLong, longEnd, built, hops] {
                        makeLinkChain(built, hops, 41, longEnd, false);
                        ASSERT_EQ(::rename(QFile::encodeName(built).constData(), QFile::encodeName(tooLong).constData()), 0);
-                     }});
+                     },
+                     tooLong});
     const QString gone = folder + u'/' + Prefix + QStringLiteral("4 gone.mp3");
     [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(gone, QStringLiteral("Old"))); }();
     const QString away = home + u'/' + Prefix + QStringLiteral("gone away.mp3");
-    files.push_back({QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }});
-    for (BrokenLink& f : files) f.path = folder + u'/' + f.name;
+    files.push_back(
+        {QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }, gone});
 
     const QString albums = root + QStringLiteral("/Albums/");
     const QString loopFolder = albums + Prefix + QStringLiteral("loop");
@@ -217,17 +219,19 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
     const QString inLoop = Prefix + QStringLiteral("5 folder loop.mp3");
     [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(loopStore + u'/' + inLoop, QStringLiteral("Old"))); }();
     makeLink(loopStore, loopFolder);
+    // The folder's link made a loop of two (link -> link2 -> link), the first renamed over the
+    // old link as a program does.
+    const auto loopOf = [](const QString& link) {
+      return [link] {
+        makeLink(QFileInfo(link).fileName(), link + QStringLiteral("2"));
+        makeLink(QFileInfo(link).fileName() + QStringLiteral("2"), link + QStringLiteral(".new"));
+        ASSERT_EQ(::rename(QFile::encodeName(link + QStringLiteral(".new")).constData(), QFile::encodeName(link).constData()),
+                  0);
+      };
+    };
     files.push_back({inLoop,
                      QStringLiteral("its path passes through the folder %1, whose symbolic links form a loop").arg(loopFolder),
-                     [loopFolder] {
-                       // loop -> loop2 -> loop, the first renamed over the old link as a program does.
-                       makeLink(QFileInfo(loopFolder).fileName(), loopFolder + QStringLiteral("2"));
-                       makeLink(QFileInfo(loopFolder).fileName() + QStringLiteral("2"), loopFolder + QStringLiteral(".new"));
-                       ASSERT_EQ(::rename(QFile::encodeName(loopFolder + QStringLiteral(".new")).constData(),
-                                          QFile::encodeName(loopFolder).constData()),
-                                 0);
-                     },
-                     loopFolder + u'/' + inLoop});
+                     loopOf(loopFolder), loopFolder + u'/' + inLoop});
 
     const QString nowhereFolder = albums + Prefix + QStringLiteral("nowhere");
     const QString nowhereStore = root + QStringLiteral("/Store/") + Prefix + QStringLiteral("album nowhere");
@@ -242,6 +246,20 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
                          .arg(nowhereFolder, nowhereStore),
                      [nowhereStore, movedAway] { ASSERT_TRUE(QDir().rename(nowhereStore, movedAway)); },
                      nowhereFolder + u'/' + inNowhere});
+
+    // A link in the explorer's folder to a file in a folder reached through a link, which is
+    // made a loop.
+    const QString intoFolder = albums + Prefix + QStringLiteral("into");
+    const QString intoStore = root + QStringLiteral("/Store/") + Prefix + QStringLiteral("album into");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(intoStore + QStringLiteral("/real.mp3"), QStringLiteral("Old"))); }();
+    makeLink(intoStore, intoFolder);
+    const QString into = folder + u'/' + Prefix + QStringLiteral("7 into folder loop.mp3");
+    makeLink(intoFolder + QStringLiteral("/real.mp3"), into);
+    files.push_back({QFileInfo(into).fileName(),
+                     QStringLiteral("its symbolic link leads to %1/real.mp3, whose path passes through the folder %1, "
+                                    "whose symbolic links form a loop")
+                         .arg(intoFolder),
+                     loopOf(intoFolder), into});
     return files;
   }
 
@@ -357,7 +375,7 @@ TEST_F(BrokenLinksInWindow, TheQuickTagEditorOfAPlaylistSaysWhatIsWrongWithTheLi
 TEST_F(BrokenLinksInWindow, EveryEditorOfTheSelectionSaysWhatIsWrongWithTheLinks) {
   const std::vector<BrokenLink> broken = MakeFiles(QStringLiteral("walk "));
   ASSERT_FALSE(HasFailure());
-  const QString fine = folder + QStringLiteral("/walk 7 fine.mp3");
+  const QString fine = folder + QStringLiteral("/walk 8 fine.mp3");
   ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(fine, QStringLiteral("Old")));
   QStringList names;
   for (const BrokenLink& f : broken) names << f.path;

@@ -156,6 +156,7 @@ TEST_F(SaveThroughLinks, TheCauseIsFoundForAFolderOnThePathAsForTheNameItself) {
   ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/half"), path("hops/half"), 25, path("store"), false));
   ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("store/other"), path("hops/other"), 25, path("store/album"), false));
   ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/fine"), path("hops/fine"), 3, path("store/album"), true));
+  ASSERT_NO_FATAL_FAILURE(makeLink(path("music/album/song.mp3"), path("songs/through.mp3")));
   const struct {
     const char* name;
     QString cause;
@@ -173,6 +174,11 @@ TEST_F(SaveThroughLinks, TheCauseIsFoundForAFolderOnThePathAsForTheNameItself) {
            .arg(path("music/long"))},
       {"music/half/other/song.mp3",
        QStringLiteral("its path passes through more symbolic links than the 40 the system follows")},
+      // A name whose own link leads into such a folder.
+      {"songs/through.mp3",
+       QStringLiteral("its symbolic link leads to %1, whose path passes through the folder %2, whose symbolic links "
+                      "form a loop")
+           .arg(path("music/album/song.mp3"), path("music/album"))},
       // Reached, or simply not there: no link trouble.
       {"music/fine/song.mp3", QString()},
       {"music/fine/gone.mp3", QString()},
