@@ -428,9 +428,12 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   AppliedValues_.reset();
   if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
     const QString Cause = FileName.isEmpty() ? QString() : platform::unreachableCause(FileName);
+    const bool Told = Unreachable_ == FileName;
+    // Copies: the name and node may be this editor's own (a revert), which the close clears.
+    const QString Name = FileName;
+    const QModelIndex Row = Node;
     CloseFile();
-    if (!Cause.isEmpty()) ShowUnreachable(FileName, Node, Cause);
-    else Unreachable_.clear();
+    if (!Cause.isEmpty()) ShowUnreachable(Name, Row, Cause, !Told);
     return;
   }
   Unreachable_.clear();
@@ -452,16 +455,17 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   LoadedValues_ = Values();
 }
 
-void TQuickTagEditorFrame::ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause) {
+void TQuickTagEditorFrame::ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause,
+                                           bool Say) {
   // The row stays the one shown, its fields empty and closed; the user hears once, as for a
   // file whose tag cannot be read, why nothing of it can be shown or written.
   Node_ = Node;
   FileName_ = FileName;
-  FilenameLabel->SetText(QFileInfo(FileName).fileName());
-  if (Unreachable_ == FileName) return;
   Unreachable_ = FileName;
-  platform::dialogs().MessageDlg(UnreachableText(QStringLiteral("The file"), FileName, Cause), platform::MsgType::Warning,
-                                 platform::OK);
+  FilenameLabel->SetText(QFileInfo(FileName).fileName());
+  if (Say)
+    platform::dialogs().MessageDlg(UnreachableText(QStringLiteral("The file"), FileName, Cause),
+                                   platform::MsgType::Warning, platform::OK);
 }
 
 void TQuickTagEditorFrame::ReloadFile() {
@@ -496,6 +500,7 @@ void TQuickTagEditorFrame::CloseFile() {
   Applied_ = false;
   AppliedValues_.reset();
   FileName_.clear();
+  Unreachable_.clear();
   LoadedFile_ = {};
   Node_ = QPersistentModelIndex();
   Loaded_ = false;

@@ -102,8 +102,8 @@ class TQuickTagEditorFrame : public QWidget {
   void ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields);
   void ApplyFilenameFields(const TFilenameFields& F);
   // A selected row whose file cannot be reached through its symbolic links: its name shown,
-  // no fields, and a warning that says why (once while it stays the row shown).
-  void ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause);
+  // no fields, and (when Say) a warning that says why: once while it stays the row shown.
+  void ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause, bool Say);
   // The fields whose values are not yet in the file: those changed since the last apply
   // (since the load when there was none); when the changes are to be applied again, also
   // those changed since the load.

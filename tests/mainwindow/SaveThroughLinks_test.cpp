@@ -365,6 +365,11 @@ TEST_F(BrokenLinksInWindow, TheQuickTagEditorOfAPlaylistSaysWhatIsWrongWithTheLi
     EXPECT_FALSE(editor->Loaded());
     EXPECT_TRUE(title->currentText().isEmpty());
     EXPECT_FALSE(title->cEnabled());
+    // Said once while the row stays shown: read again, it stays as it is, without a word.
+    dialogs.shown.clear();
+    editor->actRevert->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(label->text().toStdString(), f.name.toStdString());
   }
 }
 
