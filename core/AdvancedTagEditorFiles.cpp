@@ -185,9 +185,9 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
       Files.SetModified(Index, false);
       continue;
     }
-    // A name whose symbolic links loop, lead nowhere or are too many to follow is no file
-    // that went away: its edits wait, and the list of files not changed says why.
-    if (const QString Trouble = platform::followLinks(Files.GetFileName(Index)).error; !Trouble.isEmpty()) {
+    // A name whose symbolic links (its own or a folder's on its way) loop, lead nowhere or
+    // are too many to follow is no file that went away: its edits wait, and the list of files not changed says why.
+    if (const QString Trouble = platform::unreachableCause(Files.GetFileName(Index)); !Trouble.isEmpty()) {
       skip(Index, Trouble);
       continue;
     }

@@ -7,10 +7,11 @@
 
 void ReportUnavailableFiles(const QStringList& Skipped, int Selected, bool AnyTaken) {
   if (Skipped.isEmpty()) return;
-  // A name whose links loop, lead nowhere or are too many is there, but cannot be reached:
-  // that is said for each such file rather than that it was not found.
+  // A name whose links (its own, or a folder's on its way) loop, lead nowhere or are too many
+  // is there, but cannot be reached: that is said for each such file rather than that it was
+  // not found.
   QStringList Causes;
-  for (const QString& File : Skipped) Causes << platform::followLinks(File).error;
+  for (const QString& File : Skipped) Causes << platform::unreachableCause(File);
   platform::infoBox(MainFormTexts::UnavailableFilesText(Skipped, Selected, AnyTaken, Causes));
 }
 

@@ -101,13 +101,18 @@ class NumbersFollowWidth : public QObject {
   }
 };
 
-// Why the edited file takes no changes: the trouble with its symbolic links when it is a
-// link that cannot be followed (a loop, a link that leads nowhere, a chain longer than the
-// system follows), or that it is gone.
+// What is the matter with a file that cannot be reached through its symbolic links, after
+// Lead ("The file"): the cause as the links' walk tells it.
+QString UnreachableText(const QString& Lead, const QString& FileName, const QString& Cause) {
+  return QStringLiteral("%1\r\r%2\r\rcannot be reached: %3.").arg(Lead, FileName, Cause);
+}
+
+// Why the edited file takes no changes: the trouble with its symbolic links when it, or a
+// folder on its way, is a link that cannot be followed (a loop, a link that leads nowhere, a
+// chain longer than the system follows), or that it is gone.
 QString FileNotThereText(const QString& FileName) {
-  const platform::LinkEnd End = platform::followLinks(FileName);
-  if (!End.ok())
-    return QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(FileName, End.error);
+  if (const QString Cause = platform::unreachableCause(FileName); !Cause.isEmpty())
+    return UnreachableText(QStringLiteral("The changes were not written: the file"), FileName, Cause);
   return QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, renamed "
                         "or deleted).").arg(FileName);
 }
@@ -422,9 +427,16 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   Applied_ = false;
   AppliedValues_.reset();
   if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
+    const QString Cause = FileName.isEmpty() ? QString() : platform::unreachableCause(FileName);
+    const bool Told = Unreachable_ == FileName;
+    // Copies: the name and node may be this editor's own (a revert), which the close clears.
+    const QString Name = FileName;
+    const QModelIndex Row = Node;
     CloseFile();
+    if (!Cause.isEmpty()) ShowUnreachable(Name, Row, Cause, !Told);
     return;
   }
+  Unreachable_.clear();
   Node_ = Node;
   ID_ = ID;
   FileName_ = FileName;
@@ -441,6 +453,19 @@ void TQuickTagEditorFrame::LoadFile(const QString& FileName, const QModelIndex& 
   ShowValues(LoadQuickTagValues(File));
   // As the fields show them: what a field makes of a value is no change of the user's.
   LoadedValues_ = Values();
+}
+
+void TQuickTagEditorFrame::ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause,
+                                           bool Say) {
+  // The row stays the one shown, its fields empty and closed; the user hears once, as for a
+  // file whose tag cannot be read, why nothing of it can be shown or written.
+  Node_ = Node;
+  FileName_ = FileName;
+  Unreachable_ = FileName;
+  FilenameLabel->SetText(QFileInfo(FileName).fileName());
+  if (Say)
+    platform::dialogs().MessageDlg(UnreachableText(QStringLiteral("The file"), FileName, Cause),
+                                   platform::MsgType::Warning, platform::OK);
 }
 
 void TQuickTagEditorFrame::ReloadFile() {
@@ -475,6 +500,7 @@ void TQuickTagEditorFrame::CloseFile() {
   Applied_ = false;
   AppliedValues_.reset();
   FileName_.clear();
+  Unreachable_.clear();
   LoadedFile_ = {};
   Node_ = QPersistentModelIndex();
   Loaded_ = false;

@@ -101,6 +101,9 @@ class TQuickTagEditorFrame : public QWidget {
   void ShowValues(const TQuickTagValues& V);
   void ChangeValues(const TQuickTagValues& V, TQuickTagFields Fields);
   void ApplyFilenameFields(const TFilenameFields& F);
+  // A selected row whose file cannot be reached through its symbolic links: its name shown,
+  // no fields, and (when Say) a warning that says why: once while it stays the row shown.
+  void ShowUnreachable(const QString& FileName, const QModelIndex& Node, const QString& Cause, bool Say);
   // The fields whose values are not yet in the file: those changed since the last apply
   // (since the load when there was none); when the changes are to be applied again, also
   // those changed since the load.
@@ -113,6 +116,7 @@ class TQuickTagEditorFrame : public QWidget {
   bool Loaded_ = false;
   bool Applied_ = false;
   QString FileName_;
+  QString Unreachable_;  // the file last said to be unreachable, while it is the one shown
   TQuickTagValues LoadedValues_;                  // as the fields showed the file at its load
   // The file as the load found it, then as each apply left it: an apply writes only into
   // the file the fields were read from, as it was.

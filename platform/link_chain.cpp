@@ -58,9 +58,41 @@ LinkEnd tooLong(LinkEnd end) {
   return end;
 }
 
-}  // namespace
+// Each chain on a path is short enough, but together they hold more links than the system
+// follows while it opens one name.
+QString tooMany() {
+  return QStringLiteral("its path passes through more symbolic links than the %1 the system follows").arg(kMaxLinks);
+}
 
-LinkEnd followLinks(const QString& path) {
+LinkEnd follow(const QString& path, bool askFolders);
+
+// Why `path` cannot be reached (see unreachableCause); with `askFolders`, a chain on the way
+// that leads into a folder whose own links break says that too, one level deep (so that
+// links that lead into each other's folders are never walked without end).
+QString cause(const QString& path, bool askFolders) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return {};
+  const int why = errno;
+  // The folders on the way in the order the system meets them: the first whose own chain
+  // breaks is what stops it. Each is followed as a name of its own, the folders before it
+  // left for the system to resolve, as they resolve well.
+  for (qsizetype slash = path.indexOf(u'/', 1); slash > 0; slash = path.indexOf(u'/', slash + 1)) {
+    const QString folder = path.left(slash);
+    if (folder.endsWith(u'/')) continue;
+    const LinkEnd end = follow(folder, askFolders);
+    // Every text of a chain's trouble starts "its ...": said here of the folder.
+    if (!end.ok())
+      return QStringLiteral("its path passes through the folder %1, whose %2").arg(folder, end.error.mid(4));
+    // A folder that is not there ends the way: what lies beyond it cannot be told. One the
+    // system gives up on, though its own chain is short enough, is reached by too many.
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return errno == ELOOP ? tooMany() : QString();
+  }
+  const LinkEnd end = follow(path, askFolders);
+  if (!end.ok()) return end.error;
+  return why == ELOOP ? tooMany() : QString();
+}
+
+LinkEnd follow(const QString& path, bool askFolders) {
   LinkEnd end;
   QString at = path;
   QSet<std::pair<dev_t, ino_t>> passed;
@@ -78,6 +110,11 @@ LinkEnd followLinks(const QString& path) {
       if (end.links > kMaxLinks) return tooLong(end);
       const QString leads = end.links == 1 ? QStringLiteral("its symbolic link leads to %1")
                                            : QStringLiteral("its symbolic links lead to %1");
+      // The name the chain reached lies behind a folder whose links break: that is said.
+      if (const QString folders = askFolders ? cause(at, false) : QString(); !folders.isEmpty()) {
+        end.error = (leads + QStringLiteral(", whose %2")).arg(at, folders.mid(4));
+        return end;
+      }
       end.error = why == ENOENT ? (leads + QStringLiteral(", which does not exist")).arg(missingName(at))
                                 : (leads + QStringLiteral(": %2")).arg(at, systemError(why));
       return end;
@@ -116,5 +153,11 @@ LinkEnd followLinks(const QString& path) {
   std::free(real);
   return end;
 }
+
+}  // namespace
+
+LinkEnd followLinks(const QString& path) { return follow(path, true); }
+
+QString unreachableCause(const QString& path) { return cause(path, true); }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ struct LinkEnd {
   // Why it has none, to follow the name it is about ("Cannot write <name>: <error>"): "its
   // symbolic links form a loop", "its symbolic links lead to X, which does not exist" (X the
   // missing name the last link holds), "its chain of 41 symbolic links is longer than the 40
-  // the system follows".
+  // the system follows", "its symbolic link leads to X, whose path passes through the folder
+  // F, whose symbolic links form a loop" (the chain leads into a folder whose links break).
   QString error;
   int links = 0;  // how many links were followed
 
@@ -30,5 +31,12 @@ struct LinkEnd {
 // last link names nothing that exists ends nowhere: each is an error, with a text that says
 // which.
 LinkEnd followLinks(const QString& path);
+
+// Why `path` cannot be reached through its symbolic links, wherever on the path they break:
+// its own chain (as `followLinks` says it), or a folder on the way whose chain loops, leads
+// nowhere or is too long ("its path passes through the folder X, whose symbolic links form a
+// loop"), or more links in all than the system follows. Empty when the name leads to a file,
+// and when it is simply not there: nothing on its way is a link that breaks.
+QString unreachableCause(const QString& path);
 
 }  // namespace platform

@@ -91,9 +91,9 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
       Report.NotWritten << FileName + QStringLiteral(": the page could not be saved");
       continue;
     }
-    // A name whose symbolic links loop, lead nowhere or are too many to follow: what is the
-    // matter with it is said, and its saved tag waits.
-    if (const QString Trouble = platform::followLinks(FileName).error; !Trouble.isEmpty()) {
+    // A name whose symbolic links (its own or a folder's on its way) loop, lead nowhere or are
+    // too many to follow: what is the matter with it is said, and its saved tag waits.
+    if (const QString Trouble = platform::unreachableCause(FileName); !Trouble.isEmpty()) {
       Report.NotWritten << FileName + QStringLiteral(": ") + Trouble;
       continue;
     }

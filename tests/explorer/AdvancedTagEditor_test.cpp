@@ -371,7 +371,7 @@ TEST_F(AdvancedTagEditor, AFileThatCannotBeWrittenKeepsItsEditsAndIsListedWhileT
 
 // Files opened through symbolic links that another program breaks while the editor is open:
 // a chain made a loop, the file at a chain's end deleted, a link replaced by a chain of 41
-// links. Finish writes the file that is still there, keeps the others' edits and says for
+// links, the link of the folder a file lies in made a loop. Finish writes the file that is still there, keeps the others' edits and says for
 // each what is the matter with its links; once the links are mended, Finish writes them.
 TEST_F(AdvancedTagEditor, FilesWhoseLinksBrokeKeepTheirEditsAndTheSaveSaysWhy) {
   const QString links = dir.filePath(QStringLiteral("links"));
@@ -383,12 +383,16 @@ TEST_F(AdvancedTagEditor, FilesWhoseLinksBrokeKeepTheirEditsAndTheSaveSaysWhy) {
   ASSERT_FALSE(HasFailure());
   const QString fine = dir.filePath(QStringLiteral("fine.mp3"));
   writeFile(fine, readFileBytes(files[2]));
-  open({loop, dangling, tooLong, fine});
-  for (const char* title : {"Edited 1", "Edited 2", "Edited 3"}) {
+  const QString album = dir.filePath(QStringLiteral("album")), albumStore = dir.filePath(QStringLiteral("store"));
+  const QString inAlbum = album + QStringLiteral("/song.mp3");
+  writeFile(albumStore + QStringLiteral("/song.mp3"), readFileBytes(files[2]));
+  makeLink(albumStore, album);
+  open({loop, dangling, tooLong, inAlbum, fine});
+  for (const char* title : {"Edited 1", "Edited 2", "Edited 3", "Edited 4"}) {
     type("fldTitle", QString::fromLatin1(title));
     click("NextButton");
   }
-  type("fldTitle", "Edited 4");
+  type("fldTitle", "Edited 5");
   // Broken now: the loop's second link names the first, the dangling chain's end is moved
   // away, the long link replaced by 41 links to the same file.
   const QString kept = dir.filePath(QStringLiteral("kept.mp3"));
@@ -399,6 +403,9 @@ TEST_F(AdvancedTagEditor, FilesWhoseLinksBrokeKeepTheirEditsAndTheSaveSaysWhy) {
   ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("built.mp3"))).constData(),
                      QFile::encodeName(tooLong).constData()),
             0);
+  ASSERT_TRUE(QFile::remove(album));
+  makeLink(QStringLiteral("album2"), album);
+  makeLink(QStringLiteral("album"), album + QStringLiteral("2"));
   click("NextButton");  // Finish
 
   EXPECT_NE(form->result(), QDialog::Accepted) << "the window closed with edits not written";
@@ -407,28 +414,34 @@ TEST_F(AdvancedTagEditor, FilesWhoseLinksBrokeKeepTheirEditsAndTheSaveSaysWhy) {
             QStringLiteral("These files were not changed; their edits are kept until you save them again:\r\n\r\n"
                            "%1: its symbolic links form a loop\r\n"
                            "%2: its symbolic links lead to %3, which does not exist\r\n"
-                           "%4: its chain of 41 symbolic links is longer than the 40 the system follows")
-                .arg(loop, dangling, QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/song2.mp3"), tooLong)
+                           "%4: its chain of 41 symbolic links is longer than the 40 the system follows\r\n"
+                           "%5: its path passes through the folder %6, whose symbolic links form a loop")
+                .arg(loop, dangling, QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/song2.mp3"), tooLong,
+                     inAlbum, album)
                 .toStdString());
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(form->FileList.GetModified(i)) << i;
-  EXPECT_FALSE(form->FileList.GetModified(3));
-  EXPECT_EQ(frameText(dump(fine), "TIT2"), "Edited 4");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(form->FileList.GetModified(i)) << i;
+  EXPECT_FALSE(form->FileList.GetModified(4));
+  EXPECT_EQ(frameText(dump(fine), "TIT2"), "Edited 5");
   EXPECT_EQ(frameText(dump(files[0]), "TIT2"), "Title 1");
   EXPECT_EQ(frameText(dump(kept), "TIT2"), "Title 2");
   EXPECT_EQ(frameText(dump(files[2]), "TIT2"), "Title 3");
+  EXPECT_EQ(frameText(dump(albumStore + QStringLiteral("/song.mp3")), "TIT2"), "Title 3");
 
   // Mended: the loop's link leads to its file again, the end is back, the long chain is one
-  // link again. Finish writes what was kept, into the files at the chains' ends.
+  // link again, the folder's link leads to its folder. Finish writes what was kept, into the files at the chains' ends.
   ASSERT_TRUE(QFile::remove(loopChain[1]));
   makeLink(files[0], loopChain[1]);
   ASSERT_TRUE(QFile::rename(kept, files[1]));
   ASSERT_TRUE(QFile::remove(tooLong));
   makeLink(files[2], tooLong);
+  ASSERT_TRUE(QFile::remove(album));
+  makeLink(albumStore, album);
   click("NextButton");
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(frameText(dump(files[0]), "TIT2"), "Edited 1");
   EXPECT_EQ(frameText(dump(files[1]), "TIT2"), "Edited 2");
   EXPECT_EQ(frameText(dump(files[2]), "TIT2"), "Edited 3");
+  EXPECT_EQ(frameText(dump(inAlbum), "TIT2"), "Edited 4");
   for (const QString& link : {loop, dangling, tooLong}) EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
 }
 

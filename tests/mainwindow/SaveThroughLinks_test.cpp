@@ -4,9 +4,10 @@
 // so the file is rewritten) and of an Ogg file (oggenc's) writes the file at the chain's
 // end, which mutagen reads back; every link keeps its text. The word list's export through a
 // chain writes its end; through links that loop or end nowhere it is refused with a message
-// naming the cause, and nothing changes. When another program breaks a file's links (a loop,
-// a link that leads nowhere, a chain of 41 links), every editor says which of these it is, and
-// a file that is truly gone is still said to be no longer there. Saves through a link that
+// naming the cause, and nothing changes. When another program breaks a file's links, or the
+// links of a folder on its path (a loop, a link that leads nowhere, a chain of 41 links),
+// every editor says which of these it is, on a save and when the quick tag editor shows the
+// row, and a file that is truly gone is still said to be no longer there. Saves through a link that
 // another program changes meanwhile are refused or write the one file they read, never one
 // file's audio into another (decoded by ffmpeg).
 #include <gtest/gtest.h>
@@ -157,19 +158,22 @@ TEST_F(SaveThroughLinksInWindow, AWordListExportThroughLinksWritesTheEndOrIsRefu
 }
 
 // Files whose links another program breaks after the list has read them, each as a user
-// meets it: Name in the explorer's folder, what the save must say of it, and Break, which
-// does it.
+// meets it: its Name and Path, what the save must say of it, and Break, which does it.
 struct BrokenLink {
   QString name;
   QString cause;  // empty: the file is gone, no link trouble
   std::function<void()> breakIt;
+  QString path;
 };
 
 class BrokenLinksInWindow : public SaveThroughLinksInWindow {
  protected:
-  // Four files that read well now, each made to fail one way, named Prefix + 1..4 so that
-  // they sort in this order: a chain of two links made a loop; a chain of two whose end is
-  // deleted; a link replaced by a chain of 41 links to the same file; a plain file moved away.
+  // Files that read well now, each made to fail one way, named Prefix + 1..7 so that they
+  // sort in this order: a chain of two links made a loop; a chain of two whose end is
+  // deleted; a link replaced by a chain of 41 links to the same file; a plain file moved
+  // away; then two files not in the explorer's folder but in folders reached through links:
+  // the folder's link made a loop of two, and the folder a chain of two links leads to moved
+  // away; last a link to a file in a folder whose link is made a loop.
   std::vector<BrokenLink> MakeFiles(const QString& Prefix) {
     std::vector<BrokenLink> files;
     const auto real = [&](const QString& stem) {
@@ -183,13 +187,14 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
     files.push_back({QFileInfo(loop).fileName(), QStringLiteral("its symbolic links form a loop"), [loop, loopChain] {
                        QFile::remove(loopChain[1]);
                        makeLink(loop, loopChain[1]);
-                     }});
+                     },
+                     loop});
     const QString dangling = folder + u'/' + Prefix + QStringLiteral("2 dangling.mp3");
     const QString danglingEnd = real(QStringLiteral("dangling"));
     makeLinkChain(dangling, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("dangling"), 2, danglingEnd, true);
     files.push_back({QFileInfo(dangling).fileName(),
                      QStringLiteral("its symbolic links lead to %1, which does not exist").arg(danglingEnd),
-                     [danglingEnd] { QFile::remove(danglingEnd); }});
+                     [danglingEnd] { QFile::remove(danglingEnd); }, dangling});
     const QString tooLong = folder + u'/' + Prefix + QStringLiteral("3 long.mp3");
     const QString longEnd = real(QStringLiteral("long"));
     makeLink(longEnd, tooLong);
@@ -200,41 +205,171 @@ class BrokenLinksInWindow : public SaveThroughLinksInWindow {
                      [tooLong, longEnd, built, hops] {
                        makeLinkChain(built, hops, 41, longEnd, false);
                        ASSERT_EQ(::rename(QFile::encodeName(built).constData(), QFile::encodeName(tooLong).constData()), 0);
-                     }});
+                     },
+                     tooLong});
     const QString gone = folder + u'/' + Prefix + QStringLiteral("4 gone.mp3");
     [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(gone, QStringLiteral("Old"))); }();
     const QString away = home + u'/' + Prefix + QStringLiteral("gone away.mp3");
-    files.push_back({QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }});
+    files.push_back(
+        {QFileInfo(gone).fileName(), QString(), [gone, away] { ASSERT_TRUE(QFile::rename(gone, away)); }, gone});
+
+    const QString albums = root + QStringLiteral("/Albums/");
+    const QString loopFolder = albums + Prefix + QStringLiteral("loop");
+    const QString loopStore = root + QStringLiteral("/Store/") + Prefix + QStringLiteral("album loop");
+    const QString inLoop = Prefix + QStringLiteral("5 folder loop.mp3");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(loopStore + u'/' + inLoop, QStringLiteral("Old"))); }();
+    makeLink(loopStore, loopFolder);
+    // The folder's link made a loop of two (link -> link2 -> link), the first renamed over the
+    // old link as a program does.
+    const auto loopOf = [](const QString& link) {
+      return [link] {
+        makeLink(QFileInfo(link).fileName(), link + QStringLiteral("2"));
+        makeLink(QFileInfo(link).fileName() + QStringLiteral("2"), link + QStringLiteral(".new"));
+        ASSERT_EQ(::rename(QFile::encodeName(link + QStringLiteral(".new")).constData(), QFile::encodeName(link).constData()),
+                  0);
+      };
+    };
+    files.push_back({inLoop,
+                     QStringLiteral("its path passes through the folder %1, whose symbolic links form a loop").arg(loopFolder),
+                     loopOf(loopFolder), loopFolder + u'/' + inLoop});
+
+    const QString nowhereFolder = albums + Prefix + QStringLiteral("nowhere");
+    const QString nowhereStore = root + QStringLiteral("/Store/") + Prefix + QStringLiteral("album nowhere");
+    const QString inNowhere = Prefix + QStringLiteral("6 folder nowhere.mp3");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(nowhereStore + u'/' + inNowhere, QStringLiteral("Old"))); }();
+    makeLinkChain(nowhereFolder, root + QStringLiteral("/Hops/") + Prefix + QStringLiteral("nowhere"), 2, nowhereStore,
+                  true);
+    const QString movedAway = home + u'/' + Prefix + QStringLiteral("album moved away");
+    files.push_back({inNowhere,
+                     QStringLiteral("its path passes through the folder %1, whose symbolic links lead to %2, which "
+                                    "does not exist")
+                         .arg(nowhereFolder, nowhereStore),
+                     [nowhereStore, movedAway] { ASSERT_TRUE(QDir().rename(nowhereStore, movedAway)); },
+                     nowhereFolder + u'/' + inNowhere});
+
+    // A link in the explorer's folder to a file in a folder reached through a link, which is
+    // made a loop.
+    const QString intoFolder = albums + Prefix + QStringLiteral("into");
+    const QString intoStore = root + QStringLiteral("/Store/") + Prefix + QStringLiteral("album into");
+    [&] { ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(intoStore + QStringLiteral("/real.mp3"), QStringLiteral("Old"))); }();
+    makeLink(intoStore, intoFolder);
+    const QString into = folder + u'/' + Prefix + QStringLiteral("7 into folder loop.mp3");
+    makeLink(intoFolder + QStringLiteral("/real.mp3"), into);
+    files.push_back({QFileInfo(into).fileName(),
+                     QStringLiteral("its symbolic link leads to %1/real.mp3, whose path passes through the folder %1, "
+                                    "whose symbolic links form a loop")
+                         .arg(intoFolder),
+                     loopOf(intoFolder), into});
     return files;
+  }
+
+  // A title typed into the file the quick tag editor shows, its links broken, then applied:
+  // nothing is applied, and the apply says what is the matter with the file.
+  void BreakAndApply(const BrokenLink& f) {
+    ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Never Written")));
+    dialogs.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(f.breakIt());
+    editor->actButtonApply->trigger();
+    const QString expected =
+        f.cause.isEmpty()
+            ? QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, "
+                             "renamed or deleted).")
+                  .arg(f.path)
+            : UnreachableText(f, true);
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), expected.toStdString());
+    EXPECT_FALSE(editor->Applied());
+  }
+
+  // The quick tag editor's text for a file that cannot be reached: said on a save (Saving)
+  // or when its row is chosen.
+  static QString UnreachableText(const BrokenLink& f, bool Saving) {
+    return QStringLiteral("%1\r\r%2\r\rcannot be reached: %3.")
+        .arg(Saving ? QStringLiteral("The changes were not written: the file") : QStringLiteral("The file"), f.path,
+             f.cause);
   }
 };
 
-// The quick tag editor: a title typed into a file that read well, its links broken just
-// before the apply (before the folder's watch has told the window): the apply writes nothing
-// and says what is the matter with the file.
+// The quick tag editor: a title typed into a file of the explorer's folder that read well,
+// its links broken just before the apply (before the folder's watch has told the window): the
+// apply writes nothing and says what is the matter with the file.
 TEST_F(BrokenLinksInWindow, TheQuickTagEditorSaysWhatIsWrongWithTheLinks) {
   const std::vector<BrokenLink> files = MakeFiles(QStringLiteral("qte "));
   ASSERT_FALSE(HasFailure());
   ASSERT_NO_FATAL_FAILURE(OpenEditor());
   editor->actUseCapitalizer->setChecked(false);
   for (const BrokenLink& f : files) {
+    if (QFileInfo(f.path).path() != folder) continue;  // listed by the playlist's test below
     SCOPED_TRACE(f.name.toStdString());
     ASSERT_NO_FATAL_FAILURE(ClickRow(f.name));
     ASSERT_EQ(title->currentText().toStdString(), "Old");
-    ASSERT_NO_FATAL_FAILURE(TypeTitle(QStringLiteral("Never Written")));
-    dialogs.shown.clear();
-    ASSERT_NO_FATAL_FAILURE(f.breakIt());
-    editor->actButtonApply->trigger();
-    const QString path = folder + u'/' + f.name;
-    const QString expected =
-        f.cause.isEmpty()
-            ? QStringLiteral("The changes were not written: the file\r\r%1\r\ris no longer there (it was moved, "
-                             "renamed or deleted).")
-                  .arg(path)
-            : QStringLiteral("The changes were not written: the file\r\r%1\r\rcannot be reached: %2.").arg(path, f.cause);
-    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), expected.toStdString());
-    EXPECT_FALSE(editor->Applied());
+    ASSERT_NO_FATAL_FAILURE(BreakAndApply(f));
     Settle();
+  }
+}
+
+// The quick tag editor beside a playlist, whose rows may lie in any folder: a file whose links
+// (its own, or its folder's) break just before the apply is not written and the apply says
+// why; a row whose links broke before it is chosen shows its name, no fields, and the same
+// cause, never "No file selected".
+TEST_F(BrokenLinksInWindow, TheQuickTagEditorOfAPlaylistSaysWhatIsWrongWithTheLinksOnSaveAndOnLoad) {
+  const std::vector<BrokenLink> saved = MakeFiles(QStringLiteral("save "));
+  const std::vector<BrokenLink> chosen = MakeFiles(QStringLiteral("load "));
+  ASSERT_FALSE(HasFailure());
+  const QString fine = folder + QStringLiteral("/fine.mp3");
+  ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(fine, QStringLiteral("Old")));
+  QStringList names;
+  for (const auto* files : {&saved, &chosen})
+    for (const BrokenLink& f : *files) names << f.path;
+  form = Open();
+  form->show();
+  Settle();
+  TPlaylistViewBaseFrame* view = OpenPlaylistViewWith(*form, names + QStringList{fine});
+  ASSERT_NE(view, nullptr);
+  Named<QAction>(*view, "actQuickTagEditor")->trigger();
+  Settle();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventCeilingMs));
+  TKZRContainer* playlist = form->GetActiveContainer();
+  ASSERT_EQ(playlist->GetCount(), names.size() + 1);
+  editor = form->GetQuickTagEditorFrame();
+  ASSERT_TRUE(editor->isVisible());
+  editor->actUseCapitalizer->setChecked(false);
+  title = Named<TKZRComboBoxEx>(*editor, "TitleComboBox");
+  auto* label = Named<QLabel>(*editor, "FilenameLabel");
+  const auto choose = [&](const QString& name) {
+    const int row = RowOf(*playlist, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    MainWindow::ClickRow(*playlist, row);
+    Settle();
+  };
+
+  for (const BrokenLink& f : saved) {
+    SCOPED_TRACE(f.name.toStdString());
+    ASSERT_NO_FATAL_FAILURE(choose(f.name));
+    ASSERT_EQ(editor->GetFileName().toStdString(), f.path.toStdString());
+    ASSERT_EQ(title->currentText().toStdString(), "Old");
+    ASSERT_NO_FATAL_FAILURE(BreakAndApply(f));
+  }
+
+  for (const BrokenLink& f : chosen) {
+    if (f.cause.isEmpty()) continue;  // a file that is gone: nothing of it to show
+    SCOPED_TRACE(f.name.toStdString());
+    ASSERT_NO_FATAL_FAILURE(choose(QFileInfo(fine).fileName()));
+    ASSERT_TRUE(editor->Loaded());
+    ASSERT_NO_FATAL_FAILURE(f.breakIt());
+    dialogs.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(choose(f.name));
+    EXPECT_EQ(dialogs.shown.join(u'|').toStdString(), UnreachableText(f, false).toStdString());
+    EXPECT_EQ(label->text().toStdString(), f.name.toStdString());
+    EXPECT_EQ(editor->GetFileName().toStdString(), f.path.toStdString());
+    EXPECT_FALSE(editor->Loaded());
+    EXPECT_TRUE(title->currentText().isEmpty());
+    EXPECT_FALSE(title->cEnabled());
+    // Said once while the row stays shown: read again, it stays as it is, without a word.
+    dialogs.shown.clear();
+    editor->actRevert->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+    EXPECT_EQ(label->text().toStdString(), f.name.toStdString());
   }
 }
 
@@ -245,27 +380,33 @@ TEST_F(BrokenLinksInWindow, TheQuickTagEditorSaysWhatIsWrongWithTheLinks) {
 TEST_F(BrokenLinksInWindow, EveryEditorOfTheSelectionSaysWhatIsWrongWithTheLinks) {
   const std::vector<BrokenLink> broken = MakeFiles(QStringLiteral("walk "));
   ASSERT_FALSE(HasFailure());
-  const QString fine = folder + QStringLiteral("/walk 5 fine.mp3");
+  const QString fine = folder + QStringLiteral("/walk 8 fine.mp3");
   ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(fine, QStringLiteral("Old")));
   QStringList names;
-  for (const BrokenLink& f : broken) names << folder + u'/' + f.name;
+  for (const BrokenLink& f : broken) names << f.path;
+  const int count = int(broken.size()) + 1;
   form = Open();
   form->show();
   Settle();
   ASSERT_NE(OpenPlaylistViewWith(*form, names + QStringList{fine}), nullptr);
   TKZRContainer* playlist = form->GetActiveContainer();
-  ASSERT_EQ(playlist->GetCount(), 5);
+  ASSERT_EQ(playlist->GetCount(), count);
   for (const BrokenLink& f : broken) ASSERT_NO_FATAL_FAILURE(f.breakIt());
 
   QStringList gone, unreachable;
   for (const BrokenLink& f : broken)
-    if (f.cause.isEmpty()) gone << folder + u'/' + f.name;
-    else unreachable << QStringLiteral("%1/%2 (%3)").arg(folder, f.name, f.cause);
-  const QString report = QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.\r\r"
-                                        "1 of 5 selected files was not found:\r") +
-                         gone.join(u'\r') +
-                         QStringLiteral("\r\r3 of 5 selected files could not be reached through their symbolic links:\r") +
-                         unreachable.join(u'\r');
+    if (f.cause.isEmpty()) gone << f.path;
+    else unreachable << QStringLiteral("%1 (%2)").arg(f.path, f.cause);
+  const QString report =
+      QStringLiteral("One or more files in the selection\r\nwere unavailable at the moment.\r\r"
+                     "%1 of %2 selected files was not found:\r")
+          .arg(gone.size())
+          .arg(count) +
+      gone.join(u'\r') +
+      QStringLiteral("\r\r%1 of %2 selected files could not be reached through their symbolic links:\r")
+          .arg(unreachable.size())
+          .arg(count) +
+      unreachable.join(u'\r');
 
   form->ActionDataModule->RunModal = [&](QDialog&) { return int(QDialog::Rejected); };
   const struct {
@@ -280,7 +421,7 @@ TEST_F(BrokenLinksInWindow, EveryEditorOfTheSelectionSaysWhatIsWrongWithTheLinks
   for (const auto& c : commands) {
     SCOPED_TRACE(c.command);
     Named<QAction>(*form->Commands, "actSelectAll")->trigger();
-    ASSERT_EQ(playlist->GetSelectedCount(), 5);
+    ASSERT_EQ(playlist->GetSelectedCount(), count);
     dialogs.shown.clear();
     Named<QAction>(*c.owner, c.command)->trigger();
     QCoreApplication::processEvents();

@@ -142,4 +142,54 @@ TEST_F(SaveThroughLinks, ALoopOrAChainThatEndsNowhereIsRefusedAndNothingChanges)
                 qPrintable(QStringLiteral("its symbolic link leads to %1, which does not exist").arg(path("nowhere/real.mp3"))));
 }
 
+// Why a name cannot be reached, wherever on its path the links break: a folder on the way
+// whose links loop, lead nowhere or are too many is named with its trouble; a name that is
+// simply not there, or that is reached, has none.
+TEST_F(SaveThroughLinks, TheCauseIsFoundForAFolderOnThePathAsForTheNameItself) {
+  writeFile(path("store/album/song.mp3"), "old");
+  // album -> album2 -> album; dangling -> hop -> store/gone (no such folder); a folder reached
+  // by 41 links; two folders each reached by 25 links, fine alone, 50 together.
+  ASSERT_NO_FATAL_FAILURE(makeLink(QStringLiteral("album2"), path("music/album")));
+  ASSERT_NO_FATAL_FAILURE(makeLink(QStringLiteral("album"), path("music/album2")));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/dangling"), path("hops/dangling"), 2, path("store/gone"), true));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/long"), path("hops/long"), 41, path("store/album"), false));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/half"), path("hops/half"), 25, path("store"), false));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("store/other"), path("hops/other"), 25, path("store/album"), false));
+  ASSERT_NO_FATAL_FAILURE(makeLinkChain(path("music/fine"), path("hops/fine"), 3, path("store/album"), true));
+  ASSERT_NO_FATAL_FAILURE(makeLink(path("music/album/song.mp3"), path("songs/through.mp3")));
+  const struct {
+    const char* name;
+    QString cause;
+  } cases[] = {
+      {"music/album/song.mp3",
+       QStringLiteral("its path passes through the folder %1, whose symbolic links form a loop").arg(path("music/album"))},
+      {"music/album/deeper/song.mp3",
+       QStringLiteral("its path passes through the folder %1, whose symbolic links form a loop").arg(path("music/album"))},
+      {"music/dangling/song.mp3",
+       QStringLiteral("its path passes through the folder %1, whose symbolic links lead to %2, which does not exist")
+           .arg(path("music/dangling"), path("store/gone"))},
+      {"music/long/song.mp3",
+       QStringLiteral("its path passes through the folder %1, whose chain of 41 symbolic links is longer than the 40 "
+                      "the system follows")
+           .arg(path("music/long"))},
+      {"music/half/other/song.mp3",
+       QStringLiteral("its path passes through more symbolic links than the 40 the system follows")},
+      // A name whose own link leads into such a folder.
+      {"songs/through.mp3",
+       QStringLiteral("its symbolic link leads to %1, whose path passes through the folder %2, whose symbolic links "
+                      "form a loop")
+           .arg(path("music/album/song.mp3"), path("music/album"))},
+      // Reached, or simply not there: no link trouble.
+      {"music/fine/song.mp3", QString()},
+      {"music/fine/gone.mp3", QString()},
+      {"music/nothing/song.mp3", QString()},
+      {"store/album/song.mp3", QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::unreachableCause(path(c.name)).toStdString(), c.cause.toStdString());
+  }
+}
+
 }  // namespace
+
