@@ -30,10 +30,10 @@ ReadBack readValue(const QByteArray& file) {
 
 }  // namespace
 
-// A value line of two megabytes whose telling part (an escape, a character of several bytes
-// or of two units, the "\r" of its line end, a byte's hex digits) lies at each place around
-// the end of a part, in UTF-8 and in UTF-16; then a second value after it.
-TEST(RegistryReader, WhatFallsOnTheEndOfAPartOfALongLineReadsAsItWasWritten) {
+// A value line of two megabytes whose telling characters (an escape, a character of several
+// bytes or of two units, the "\r" of its line end, a byte's hex digits) lie at each place
+// around the two-megabyte mark, in UTF-8 and in UTF-16; then a second value after it.
+TEST(RegistryReader, WhatFallsAroundTheTwoMegabyteMarkOfALongLineReadsAsItWasWritten) {
   const QString head = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=");
   const QString clef = QString::fromUcs4(U"\U0001D11E");
   const struct {
@@ -52,7 +52,7 @@ TEST(RegistryReader, WhatFallsOnTheEndOfAPartOfALongLineReadsAsItWasWritten) {
   };
   for (const auto& c : cases) {
     for (const bool utf16 : {false, true}) {
-      // The place of the special part in bytes, from two before a part's end to two after.
+      // Where the telling characters fall, in bytes: from six before the two-megabyte mark to six after.
       for (int shift = -6; shift <= 6; ++shift) {
         SCOPED_TRACE(std::string(c.what) + (utf16 ? ", UTF-16" : ", UTF-8") + ", shift " + std::to_string(shift));
         const qsizetype unitBytes = utf16 ? 2 : 1;
