@@ -395,14 +395,25 @@ TEST(Sound, SdlDummyOutputPlaysToTheEnd) {
 
 namespace {
 
+// An audio CD image in a folder of its own, which opens like a drive.
+class SoundCD : public ::testing::Test {
+ protected:
+  // Writes the image, of two tracks of Seconds seconds each, and opens its second track.
+  void OpenSecondTrack(int Seconds) {
+    image = WriteAudioCdImage(dir.path(), 2, Seconds);
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_TRUE(s.Engine.openCdTrack(image, 2)) << s.Engine.lastError().toStdString();
+  }
+
+  QTemporaryDir dir;
+  QString image;
+  PulledSound s;
+};
+
 // An audio CD, as an image that opens like a drive: its tracks play sample for sample, its
 // positions are whole seconds, and its disc identifier is the one CD databases compute.
-TEST(SoundCD, TrackPlaysTheDiscsSamplesAndCountsSeconds) {
-  QTemporaryDir dir;
-  const QString image = WriteAudioCdImage(dir.path(), 2, 3);
-  ASSERT_FALSE(image.isEmpty());
-  PulledSound s;
-  ASSERT_TRUE(s.Engine.openCdTrack(image, 2)) << s.Engine.lastError().toStdString();
+TEST_F(SoundCD, TrackPlaysTheDiscsSamplesAndCountsSeconds) {
+  ASSERT_NO_FATAL_FAILURE(OpenSecondTrack(3));
   EXPECT_EQ(s.Engine.kind(), platform::Sound::Kind::CDTrack);
   EXPECT_EQ(s.Engine.trackLengthMilliseconds(), 3000);
   bool ended = false;
@@ -434,12 +445,8 @@ TEST(SoundCD, TrackPlaysTheDiscsSamplesAndCountsSeconds) {
 // is left of it, that sector's rest as silence, and has played out where its samples end, its
 // length now that place. The same track of an intact image has not played out a second before
 // its end.
-TEST(SoundCD, ATrackCutShortWhilePlayingHasPlayedOutWhereItsSamplesEnd) {
-  QTemporaryDir dir;
-  const QString image = WriteAudioCdImage(dir.path(), 2, 4);
-  ASSERT_FALSE(image.isEmpty());
-  PulledSound s;
-  ASSERT_TRUE(s.Engine.openCdTrack(image, 2)) << s.Engine.lastError().toStdString();
+TEST_F(SoundCD, ATrackCutShortWhilePlayingHasPlayedOutWhereItsSamplesEnd) {
+  ASSERT_NO_FATAL_FAILURE(OpenSecondTrack(4));
   ASSERT_TRUE(s.Engine.play());
   s.Pull(3 * 44100);
   EXPECT_FALSE(s.Engine.trackPlayedOut());
