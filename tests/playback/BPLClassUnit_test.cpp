@@ -25,9 +25,8 @@ TEST(BPLClass, WrittenFileIsWellFormedForIndependentReaders) {
   EXPECT_TRUE(text.endsWith("</playlist>\r\n</WinampXML>\r\n"));
 
   const PeerResult lint = runProgram("/usr/bin/xmllint", {"--noout", file});
-  if (lint.ran) {
-    EXPECT_EQ(lint.exitCode, 0) << qPrintable(lint.err);
-  }
+  ASSERT_TRUE(lint.ran) << "xmllint is needed (scripts/setup.sh)";
+  EXPECT_EQ(lint.exitCode, 0) << qPrintable(lint.err);
 
   const PeerResult py = runPython(R"(
 import json, sys, xml.etree.ElementTree as ET
@@ -35,16 +34,15 @@ pl = ET.parse(sys.argv[1]).getroot().find('playlist')
 print(json.dumps([pl.get('num_entries')] + [[e.get('Playstring'), e.findtext('Name'), e.findtext('Length')] for e in pl]))
 )",
                                   {file});
-  if (py.ran) {
-    ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
-    const QJsonArray o = QJsonDocument::fromJson(py.out.toUtf8()).array();
-    ASSERT_EQ(o.size(), 3);
-    EXPECT_EQ(o[0].toString(), "2");
-    EXPECT_EQ(o[1].toArray()[0].toString(), "file:" + a);
-    EXPECT_EQ(o[1].toArray()[1].toString(), bpl.Entries[0].Title);
-    EXPECT_EQ(o[1].toArray()[2].toString(), "215000");
-    EXPECT_EQ(o[2].toArray()[1].toString(), "Ærø – 日本");
-  }
+  ASSERT_TRUE(py.ran) << "python3 is needed (scripts/setup.sh)";
+  ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
+  const QJsonArray o = QJsonDocument::fromJson(py.out.toUtf8()).array();
+  ASSERT_EQ(o.size(), 3);
+  EXPECT_EQ(o[0].toString(), "2");
+  EXPECT_EQ(o[1].toArray()[0].toString(), "file:" + a);
+  EXPECT_EQ(o[1].toArray()[1].toString(), bpl.Entries[0].Title);
+  EXPECT_EQ(o[1].toArray()[2].toString(), "215000");
+  EXPECT_EQ(o[2].toArray()[1].toString(), "Ærø – 日本");
 
   ScriptedDialogs dialogs;
   TBPLClass back;

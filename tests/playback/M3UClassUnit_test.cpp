@@ -30,10 +30,9 @@ for line in open(sys.argv[1], encoding='utf-8', newline=''):
     if line and not line.startswith('#'): print(line)
 )",
                                   {file});
-  if (py.ran) {
-    ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
-    EXPECT_EQ(py.out, a + "\n" + b + "\n");
-  }
+  ASSERT_TRUE(py.ran) << "python3 is needed (scripts/setup.sh)";
+  ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
+  EXPECT_EQ(py.out, a + "\n" + b + "\n");
 
   TM3UClass back;
   ASSERT_TRUE(back.LoadFromFile(file));

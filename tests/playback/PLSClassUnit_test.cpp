@@ -40,18 +40,17 @@ print(json.dumps({'version': s['Version'], 'entries': [
     [s['File%d' % i], s['Title%d' % i], int(s['Length%d' % i])] for i in range(1, n + 1)]}))
 )",
                                   {file});
-  if (py.ran) {
-    ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
-    const QJsonObject o = QJsonDocument::fromJson(py.out.toUtf8()).object();
-    EXPECT_EQ(o["version"].toString(), "2");
-    const QJsonArray entries = o["entries"].toArray();
-    ASSERT_EQ(entries.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(entries[i].toArray()[0].toString(), pls.Entries[i].Path);
-      EXPECT_EQ(entries[i].toArray()[1].toString(), pls.Entries[i].Title);
-      // A length that is not known (0) is written as -1, which players read as unknown.
-      EXPECT_EQ(entries[i].toArray()[2].toInt(), pls.Entries[i].Length > 0 ? pls.Entries[i].Length : -1);
-    }
+  ASSERT_TRUE(py.ran) << "python3 is needed (scripts/setup.sh)";
+  ASSERT_EQ(py.exitCode, 0) << qPrintable(py.err);
+  const QJsonObject o = QJsonDocument::fromJson(py.out.toUtf8()).object();
+  EXPECT_EQ(o["version"].toString(), "2");
+  const QJsonArray entries = o["entries"].toArray();
+  ASSERT_EQ(entries.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(entries[i].toArray()[0].toString(), pls.Entries[i].Path);
+    EXPECT_EQ(entries[i].toArray()[1].toString(), pls.Entries[i].Title);
+    // A length that is not known (0) is written as -1, which players read as unknown.
+    EXPECT_EQ(entries[i].toArray()[2].toInt(), pls.Entries[i].Length > 0 ? pls.Entries[i].Length : -1);
   }
 
   TPLSClass back;
