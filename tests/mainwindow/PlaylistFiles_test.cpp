@@ -193,6 +193,23 @@ class PlaylistFiles : public MainWindow {
     return Stored(Form, Title);
   }
 
+  // The file Name in the lists' folder imported through "Import Playlist" comes in as an
+  // empty playlist, and one message names the file and says Said (none is shown when Said
+  // is null).
+  void ImportBringsNothingAndSays(TVantorMainForm& Form, TPlaylistManagerPlaylistFrame& Manager, const QString& Name,
+                                  const char* Said) {
+    dialogs.shown.clear();
+    const QString file = lists + u'/' + Name;
+    EXPECT_EQ(Import(Form, Manager, file, Name), QStringList());
+    if (!Said) {
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
+      return;
+    }
+    EXPECT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
+    EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(Said))) << qPrintable(dialogs.shown.value(0));
+  }
+
   // The entries of the stored playlist of that name; a failure when there is none.
   static QStringList Stored(TVantorMainForm& Form, const QString& Name) {
     TStandardDatabaseDataModule* standard = Form.GetStandardDataModule();
@@ -387,12 +404,7 @@ TEST_F(PlaylistFiles, AFileTheImportCannotReadSaysSo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    dialogs.shown.clear();
-    const QString file = lists + u'/' + QLatin1String(c.file);
-    EXPECT_EQ(Import(*form, *manager, file, QString::fromLatin1(c.file)), QStringList());
-    EXPECT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
-    EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
-    EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(c.said))) << qPrintable(dialogs.shown.value(0));
+    ImportBringsNothingAndSays(*form, *manager, QLatin1String(c.file), c.said);
   }
 }
 
@@ -446,17 +458,8 @@ ET.ElementTree(root).write(os.path.join(folder, 'count 0.bpl'), encoding='UTF-8'
   ASSERT_TRUE(written.ran && written.exitCode == 0) << written.err.toStdString();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    dialogs.shown.clear();
-    const QString file = lists + u'/' + QLatin1String(c.file);
-    ASSERT_TRUE(QFileInfo(file).isFile());
-    EXPECT_EQ(Import(*form, *manager, file, QString::fromLatin1(c.file)), QStringList());
-    if (!c.said) {
-      EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.shown.join("\n"));
-      continue;
-    }
-    EXPECT_EQ(dialogs.shown.size(), 1) << qPrintable(dialogs.shown.join("\n"));
-    EXPECT_TRUE(dialogs.shown.value(0).contains(file)) << qPrintable(dialogs.shown.value(0));
-    EXPECT_TRUE(dialogs.shown.value(0).contains(QLatin1String(c.said))) << qPrintable(dialogs.shown.value(0));
+    ASSERT_TRUE(QFileInfo(lists + u'/' + QLatin1String(c.file)).isFile());
+    ImportBringsNothingAndSays(*form, *manager, QLatin1String(c.file), c.said);
   }
 }
 
