@@ -424,11 +424,8 @@ bool TMP3Object::Load(const QString& Name, LoadMode Mode, bool ReadID3v1, bool R
   // What a save of this load must find the file still to be: its state, and where needed the
   // bytes of its tags (the ID3v2 tag or the Ogg headers at the start, the ID3v1 and Lyrics3
   // tags at the end), or of the whole file for a load that holds its audio. A quick load is
-  // never saved: its state is all it keeps.
-  if (Mode == LoadMode::Quick) {
-    LoadedFile.state = File.state();
-    LoadedFile.settled = LoadedFile.state.settled();
-  } else {
+  // never saved, and the lists make one for every file: it keeps none.
+  if (Mode != LoadMode::Quick) {
     qint64 Head = std::max<qint64>(AudioStart, std::min<qint64>(Size, ID3v2HeaderSize));
     if (const TOggVorbisAudioType* Ogg = OggReader(); Ogg && Ogg->GetHeaderEnd() > Head) Head = Ogg->GetHeaderEnd();
     if (WithAudio) Head = Size;

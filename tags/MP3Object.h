@@ -77,6 +77,7 @@ class TMP3Object {
   // it writes against it, and refuses to write a file another program changed meanwhile.
   // The bytes of the file's tags are in it when its times cannot vouch for them, and always
   // with SnapshotBytes (an editor's load, whose file may be renamed before it is saved).
+  // A quick load, which is never saved, leaves it empty.
   platform::FileSnapshot LoadedFile;
   bool SnapshotBytes = false;
   // The last write was refused because the file had changed since it was read (the user
