@@ -25,6 +25,12 @@ QToolBar* makeToolBar(QWidget* parent, const char* name) {
   bar->hide();
   return bar;
 }
+
+// Whether View is the one MainForm shows, or MainForm shows none yet.
+bool ShownBy(IMainForm& MainForm, const TViewBaseFrame* View) {
+  const TViewBaseFrame* Shown = MainForm.GetActiveView();
+  return !Shown || Shown == View;
+}
 }  // namespace
 
 TViewBaseFrame::TViewBaseFrame(QWidget* AOwner, QWidget* ToolbarHost, QWidget* PlayerHost, QWidget* ToolsHost,
@@ -215,18 +221,14 @@ bool TViewBaseFrame::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TViewBaseFrame::SetHeaderText(IMainForm* MainForm, const QString& Text) {
-  if (!MainForm) return;
-  const TViewBaseFrame* shown = MainForm->GetActiveView();
-  if (!shown || shown == this) MainForm->SetHeaderText(Text);
+  if (MainForm && ShownBy(*MainForm, this)) MainForm->SetHeaderText(Text);
 }
 
 // ---- The window's commands ----------------------------------------------------------------
 
 bool TViewBaseFrame::IsShownView() const {
   auto* Main = dynamic_cast<IMainForm*>(MainObject_);
-  if (!Main) return true;
-  const TViewBaseFrame* Shown = Main->GetActiveView();
-  return !Shown || Shown == this;
+  return !Main || ShownBy(*Main, this);
 }
 
 void TViewBaseFrame::EnableMainAction(const QString& Name, bool Enabled) { EnableMainActions({{Name, Enabled}}); }

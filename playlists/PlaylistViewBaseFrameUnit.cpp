@@ -420,7 +420,6 @@ void TPlaylistViewBaseFrame::ShowPlaylist(qint32 ID) {
     actDeleteSelection->setEnabled(false);
     Container_->SetPlaylist(nullptr);
     Container_->ClearList();
-    EnableMainAction(QStringLiteral("actATE"), false);
   } else {
     SummaryFrame->ShowNoSelection();
     SummaryFrame->ShownItem.clear();
@@ -430,10 +429,10 @@ void TPlaylistViewBaseFrame::ShowPlaylist(qint32 ID) {
     Container_->LoadPlaylist();
     Container_->RestoreSelection(Kept);
     QApplication::restoreOverrideCursor();
-    EnableMainAction(QStringLiteral("actATE"), true);
     actRemoveDeadFiles->setEnabled(true);
   }
-  EnableMainAction(QStringLiteral("actExportPlaylist"), Playlist != nullptr);
+  EnableMainActions({{QStringLiteral("actATE"), Playlist != nullptr},
+                     {QStringLiteral("actExportPlaylist"), Playlist != nullptr}});
   actRandomizeList->setEnabled(Playlist != nullptr);
   actMoveUp->setEnabled(false);
   actMoveDown->setEnabled(false);
@@ -499,16 +498,18 @@ void TPlaylistViewBaseFrame::UpdateSummary() {
     ShowSelection(Count);
   actDeleteSelection->setEnabled(true);
   actRemapFile->setEnabled(true);
-  EnableMainAction(QStringLiteral("actRemapPath"), true);
   UpdateMoveActions();
-  EnableMainAction(QStringLiteral("actMixTagger"), Count == 1 && Container_->IsSelectedFileItem());
+  // The window's commands in one walk of the window: they follow every change of the selection.
+  const bool Single = Count == 1;
+  EnableMainActions({{QStringLiteral("actProperties"), Single && Container_->GetFirstSelected()->Data.Available},
+                     {QStringLiteral("actRemapPath"), true},
+                     {QStringLiteral("actMixTagger"), Single && Container_->IsSelectedFileItem()}});
 }
 
 void TPlaylistViewBaseFrame::ShowSingleItem() {
   TKZRNode* Node = Container_->GetFirstSelected();
   const TKZRNodeData& D = Node->Data;
   const QString FullPath = D.FullPath();
-  EnableMainAction(QStringLiteral("actProperties"), D.Available);
   SummaryFrame->RenameSpeedButton->setEnabled(D.Available);
   if (FullPath == SummaryFrame->ShownItem && !ForceSummary) return;
   ForceSummary = false;
@@ -529,7 +530,6 @@ void TPlaylistViewBaseFrame::ShowSingleItem() {
 }
 
 void TPlaylistViewBaseFrame::ShowSelection(int Count) {
-  EnableMainAction(QStringLiteral("actProperties"), false);
   SummaryFrame->ShownItem.clear();
   SummaryFrame->ClearPictures();
   QAction* Summary = MainAction(QStringLiteral("actSummaryPanel"));
