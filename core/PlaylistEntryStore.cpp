@@ -28,52 +28,9 @@ QVariant TitleValue(const QString& Title) { return Title.isEmpty() ? QVariant() 
 
 }  // namespace
 
-TPlaylistEntryStore::TStoredEntry* TPlaylistEntryStore::TStoredEntries::Find(qint64 EntryID) {
-  const auto it = std::lower_bound(slots_.begin(), slots_.end(), EntryID,
-                                   [](const TSlot& slot, qint64 id) { return slot.EntryID < id; });
-  return it != slots_.end() && it->EntryID == EntryID && it->Live ? &it->Entry : nullptr;
-}
-
-void TPlaylistEntryStore::TStoredEntries::Put(qint64 EntryID, TStoredEntry Entry) {
-  if (slots_.empty() || slots_.back().EntryID < EntryID) {
-    slots_.push_back({EntryID, true, std::move(Entry)});
-    return;
-  }
-  const auto it = std::lower_bound(slots_.begin(), slots_.end(), EntryID,
-                                   [](const TSlot& slot, qint64 id) { return slot.EntryID < id; });
-  if (it != slots_.end() && it->EntryID == EntryID) {
-    if (!it->Live) --gaps_;
-    *it = {EntryID, true, std::move(Entry)};
-  } else {
-    slots_.insert(it, {EntryID, true, std::move(Entry)});
-  }
-}
-
-void TPlaylistEntryStore::TStoredEntries::Erase(qint64 EntryID) {
-  const auto it = std::lower_bound(slots_.begin(), slots_.end(), EntryID,
-                                   [](const TSlot& slot, qint64 id) { return slot.EntryID < id; });
-  if (it == slots_.end() || it->EntryID != EntryID || !it->Live) return;
-  it->Live = false;
-  it->Entry = TStoredEntry();
-  // Closed up once the gaps are as many as the rows: each row is moved about once per
-  // removal over time.
-  if (++gaps_ * 2 > slots_.size() + 64) {
-    std::erase_if(slots_, [](const TSlot& slot) { return !slot.Live; });
-    gaps_ = 0;
-  }
-}
-
-void TPlaylistEntryStore::TStoredEntries::Adopt(std::vector<std::pair<qint64, TStoredEntry>> Rows) {
-  std::sort(Rows.begin(), Rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  slots_.clear();
-  slots_.reserve(Rows.size());
-  for (auto& [id, entry] : Rows) slots_.push_back({id, true, std::move(entry)});
-  gaps_ = 0;
-}
-
-void TPlaylistEntryStore::TStoredEntries::Clear() {
-  slots_.clear();
-  gaps_ = 0;
+TPlaylistEntryStore::TStoredEntry* TPlaylistEntryStore::Row(TStoredEntries& Entries, qint64 EntryID) {
+  const auto it = Entries.find(EntryID);
+  return it != Entries.end() ? &it->second : nullptr;
 }
 
 QString TPlaylistEntryStore::TableName() { return QStringLiteral("tblPlaylistEntries"); }
@@ -253,13 +210,13 @@ void TPlaylistEntryStore::Resolve(TPlaylistEx& Playlist) {
     stored_.erase(Playlist.ID);
     return;
   }
-  std::vector<std::pair<qint64, TStoredEntry>> entries;
+  TStoredEntries& entries = stored_[Playlist.ID];
+  entries.clear();
   entries.reserve(pending.size());
   for (size_t i = 0; i < pending.size(); ++i) {
     pending[i].Key = rows[i].second;
-    entries.emplace_back(rows[i].first, std::move(pending[i]));
+    entries.emplace(rows[i].first, std::move(pending[i]));
   }
-  stored_[Playlist.ID].Adopt(std::move(entries));
   Playlist.ResolveEntryIDs([&rows](qint64 Place) {
     const size_t at = size_t(-Place - 1);
     return at < rows.size() ? rows[at].first : qint64(0);
@@ -270,7 +227,7 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
   std::unordered_map<qint32, TPlaylistEx*> wanted;
   const auto states = TextsStates();
   for (TPlaylistEx* playlist : Playlists) {
-    stored_[playlist->ID].Clear();
+    stored_[playlist->ID].clear();
     unresolved_.erase(playlist->ID);
     textBytes_[playlist->ID] = 0;
     // Texts that hold what the rows hold are the quicker read: one text, and the rows' ids
@@ -291,6 +248,7 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
     qint32 Length;
   };
   std::vector<TRow> read;
+  std::unordered_map<qint32, size_t> counts;  // rows read of each playlist
   {
     platform::RowSet rows = db_.query(
         QStringLiteral("SELECT playlist_id, entry_id, OrderKey, FileName, Length, Title FROM tblPlaylistEntries"));
@@ -303,6 +261,7 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
         wantedID = wanted.count(id) > 0;
       }
       if (!wantedID) continue;
+      ++counts[id];
       // The texts where SQLite holds them, each converted once.
       const QByteArrayView title = rows.utf8(5);
       read.push_back({id, rows.integer(2), rows.integer(1), QString::fromUtf8(rows.utf8(3)),
@@ -316,31 +275,22 @@ void TPlaylistEntryStore::Load(const std::vector<TPlaylistEx*>& Playlists) {
   };
   // Rows written afresh lie in key order already.
   if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
-  // The items in key order; the remembered rows in the order of their ids, as read.
-  std::vector<TPlaylistItemEx*> itemOf(read.size());
   TPlaylistEx* playlist = nullptr;
+  TStoredEntries* entries = nullptr;
   for (const size_t i : order) {
-    const TRow& row = read[i];
-    if (!playlist || playlist->ID != row.PlaylistID) playlist = wanted[row.PlaylistID];
+    TRow& row = read[i];
+    if (!playlist || playlist->ID != row.PlaylistID) {
+      playlist = wanted[row.PlaylistID];
+      entries = &stored_[row.PlaylistID];
+      entries->reserve(counts[row.PlaylistID]);
+    }
     // About what its line of the texts takes, to tell whether they are long.
     textBytes_[row.PlaylistID] += row.FileName.size() + row.Title.size() + 8;
-    itemOf[i] = playlist->AddStored(row.FileName, row.Length, row.Title);
-    itemOf[i]->EntryID = row.EntryID;
-  }
-  TStoredEntries* entries = nullptr;
-  qint32 entriesOf = 0;
-  for (size_t i = 0; i < read.size(); ++i) {
-    TRow& row = read[i];
-    if (!entries || entriesOf != row.PlaylistID) {
-      entriesOf = row.PlaylistID;
-      entries = &stored_[row.PlaylistID];
-      entries->Reserve(read.size());
-    }
-    const TPlaylistItemEx* item = itemOf[i];
+    TPlaylistItemEx* item = playlist->AddStored(row.FileName, row.Length, row.Title);
+    item->EntryID = row.EntryID;
     // The row's name and the entry's share their characters when they are the same.
-    TStoredEntry entry{row.Key, item->FileName == row.FileName ? item->FileName : row.FileName, row.Length,
-                       std::move(row.Title), item, 0};
-    entries->Put(row.EntryID, std::move(entry));
+    entries->emplace(row.EntryID, TStoredEntry{row.Key, item->FileName == row.FileName ? item->FileName : row.FileName,
+                                               row.Length, std::move(row.Title), item, 0});
   }
   for (TPlaylistEx* p : Playlists) p->UpdateTotalLength();
 }
@@ -389,7 +339,7 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
     TPlaylistItemEx* item = Playlist.GetItem(i);
     TStoredEntry* row = nullptr;
     if (item->EntryID != 0)
-      if (TStoredEntry* stored = Entries.Find(item->EntryID); stored && stored->Seen != write) row = stored;
+      if (TStoredEntry* stored = Row(Entries, item->EntryID); stored && stored->Seen != write) row = stored;
     if (!(row && Same(row->FileName, item->FileName)) && Storable && !Storable(*item)) continue;
     if (row) {
       row->Seen = write;
@@ -410,13 +360,13 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
     else if (row->Holder != items[i])
       Pending.Holders.emplace_back(items[i]->EntryID, items[i]);
   }
-  const size_t removed = Entries.Size() - found;
+  const size_t removed = Entries.size() - found;
   if (changed.empty() && removed == 0) return false;
 
   // Touching one row in place costs about three times what deleting and inserting it
   // costs when the whole playlist is written anew (the rows it touches lie scattered):
   // past that share of the playlist (a sort, a shuffle), its rows are written afresh.
-  if ((changed.size() + removed) * 3 > items.size() + Entries.Size()) {
+  if ((changed.size() + removed) * 3 > items.size() + Entries.size()) {
     Pending.Holders.clear();
     WriteAfresh(items, Pending);
     return true;
@@ -424,11 +374,11 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
 
   if (removed > 0) {
     platform::Command remove = db_.prepare(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE entry_id = ?"));
-    Entries.ForEach([&](qint64 id, const TStoredEntry& row) {
-      if (row.Seen == write) return;
+    for (const auto& [id, row] : Entries) {
+      if (row.Seen == write) continue;
       remove.bindAll({id}).execute();
       Pending.Removed.push_back(id);
-    });
+    }
   }
   std::optional<platform::Command> update, insert;
   for (const size_t i : changed) {
@@ -481,7 +431,7 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
   std::vector<qint64> dropped;  // rows of touched items that can no longer be stored
   for (size_t i = 0; i < changed.size(); ++i) {
     TPlaylistItemEx* item = changed[i].second;
-    TStoredEntry* row = item->EntryID != 0 ? Entries.Find(item->EntryID) : nullptr;
+    TStoredEntry* row = item->EntryID != 0 ? Row(Entries, item->EntryID) : nullptr;
     const bool holds = row && (row->Holder == item || givenUp.count(item->EntryID) ||
                                touched.count(const_cast<TPlaylistItemEx*>(row->Holder)));
     if (row && !(holds && Same(row->FileName, item->FileName)) && Storable && !Storable(*item)) {
@@ -496,7 +446,7 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
   // The rows no item holds any more.
   std::vector<qint64> removed;
   for (const qint64 id : released)
-    if (Entries.Find(id) && !claimed.count(id)) removed.push_back(id);
+    if (Entries.count(id) && !claimed.count(id)) removed.push_back(id);
   for (const qint64 id : dropped)
     if (!claimed.count(id)) removed.push_back(id);
   std::sort(removed.begin(), removed.end());
@@ -516,7 +466,7 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
     if (const auto it = writes.find(Position); it != writes.end()) return it->second.Key;
     TPlaylistItemEx* item = Playlist.GetItem(Position);
     if (!item || touched.count(item) || item->EntryID == 0) return std::nullopt;
-    const TStoredEntry* row = Entries.Find(item->EntryID);
+    const TStoredEntry* row = Row(Entries, item->EntryID);
     if (!row || row->Holder != item) return std::nullopt;
     return row->Key;
   };
@@ -554,7 +504,7 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
       // The gap is too narrow: the neighbours' rows take new keys as well.
       const auto rowAt = [&](int Position) -> TStoredEntry* {
         if (const auto it = writes.find(Position); it != writes.end()) return it->second.Row;
-        return Entries.Find(Playlist.GetItem(Position)->EntryID);
+        return Row(Entries, Playlist.GetItem(Position)->EntryID);
       };
       if (low) stretch.insert(stretch.begin(), {below, rowAt(below)});
       if (high) stretch.emplace_back(above, rowAt(above));
@@ -682,11 +632,11 @@ void TPlaylistEntryStore::WriteWaitingTexts(TPlaylistEx& Playlist, const TPlayli
 void TPlaylistEntryStore::Committed() {
   for (TPending& pending : pending_) {
     TStoredEntries& entries = stored_[pending.PlaylistID];
-    if (pending.Afresh) entries.Clear();
-    for (const qint64 id : pending.Removed) entries.Erase(id);
-    for (auto& [id, entry] : pending.Put) entries.Put(id, std::move(entry));
+    if (pending.Afresh) entries.clear();
+    for (const qint64 id : pending.Removed) entries.erase(id);
+    for (auto& [id, entry] : pending.Put) entries.insert_or_assign(id, std::move(entry));
     for (const auto& [id, item] : pending.Holders)
-      if (TStoredEntry* row = entries.Find(id)) row->Holder = item;
+      if (TStoredEntry* row = Row(entries, id)) row->Holder = item;
     for (TPlaylistItemEx* item : pending.Unstored) item->EntryID = 0;
     for (const auto& [item, id] : pending.NewIDs) item->EntryID = id;
     if (pending.Texts == TPending::TextsWritten) {

@@ -123,34 +123,9 @@ class TPlaylistEntryStore {
     const TPlaylistItemEx* Holder = nullptr;
     quint64 Seen = 0;  // the write that last found the entry in its playlist
   };
-  // The remembered rows of one playlist by entry_id, in one array sorted by it (a new row's
-  // id is above every other, so it goes at the end); a removed row leaves a gap until gaps
-  // are many. Reading a long playlist fills it without an allocation per row.
-  class TStoredEntries {
-   public:
-    TStoredEntry* Find(qint64 EntryID);
-    void Put(qint64 EntryID, TStoredEntry Entry);
-    void Erase(qint64 EntryID);
-    size_t Size() const { return slots_.size() - gaps_; }
-    void Clear();
-    void Reserve(size_t Count) { slots_.reserve(Count); }
-    // These rows, in any order, and no other.
-    void Adopt(std::vector<std::pair<qint64, TStoredEntry>> Rows);
-    template <typename F>
-    void ForEach(F&& Visit) {
-      for (TSlot& slot : slots_)
-        if (slot.Live) Visit(slot.EntryID, slot.Entry);
-    }
-
-   private:
-    struct TSlot {
-      qint64 EntryID = 0;
-      bool Live = true;
-      TStoredEntry Entry;
-    };
-    std::vector<TSlot> slots_;
-    size_t gaps_ = 0;
-  };
+  // The remembered rows of one playlist, by entry_id.
+  using TStoredEntries = std::unordered_map<qint64, TStoredEntry>;
+  static TStoredEntry* Row(TStoredEntries& Entries, qint64 EntryID);
   // What one write changes in the remembered rows, applied when it is committed.
   struct TPending {
     qint32 PlaylistID = 0;

@@ -1,5 +1,6 @@
 #include "playback/PlaylistClassUnit.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -36,40 +37,18 @@ void TPlaylistEx::LoadTitles(const QStringList& lines) {
 
 namespace {
 
-// Appends Text as UTF-8 (an unpaired surrogate as U+FFFD), growing Out by doubling.
-void AppendUtf8(QByteArray& Out, QStringView Text) {
-  qsizetype at = Out.size();
-  if (Out.capacity() - at < Text.size() * 3 + 16) Out.reserve(std::max(Out.capacity() * 2, at + Text.size() * 3 + 4096));
-  Out.resize(at + Text.size() * 3);
-  char* out = Out.data() + at;
-  char* const start = out;
-  const char16_t* c = Text.utf16();
-  const char16_t* const end = c + Text.size();
-  for (; c < end; ++c) {
-    char32_t u = *c;
-    if (u < 0x80) {
-      *out++ = char(u);
-      continue;
-    }
-    if (QChar::isHighSurrogate(u) && c + 1 < end && QChar::isLowSurrogate(c[1])) {
-      u = QChar::surrogateToUcs4(char16_t(u), c[1]);
-      ++c;
-    } else if (QChar::isSurrogate(u)) {
-      u = 0xFFFD;
-    }
-    if (u < 0x800) {
-      *out++ = char(0xC0 | (u >> 6));
-    } else if (u < 0x10000) {
-      *out++ = char(0xE0 | (u >> 12));
-      *out++ = char(0x80 | ((u >> 6) & 0x3F));
-    } else {
-      *out++ = char(0xF0 | (u >> 18));
-      *out++ = char(0x80 | ((u >> 12) & 0x3F));
-      *out++ = char(0x80 | ((u >> 6) & 0x3F));
-    }
-    *out++ = char(0x80 | (u & 0x3F));
-  }
-  Out.resize(at + (out - start));
+// A text's UTF-8 form, written straight into the room of a long text. Stateless: an
+// unpaired surrogate (also at a text's end) becomes U+FFFD, and nothing carries over to the
+// next text.
+QStringEncoder Utf8Encoder() { return QStringEncoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless); }
+
+// Appends Text as UTF-8, growing Out by doubling.
+void AppendUtf8(QByteArray& Out, QStringEncoder& Encoder, QStringView Text) {
+  const qsizetype at = Out.size(), most = Encoder.requiredSpace(Text.size());
+  if (Out.capacity() - at < most + 16) Out.reserve(std::max(Out.capacity() * 2, at + most + 4096));
+  Out.resize(at + most);
+  const char* end = Encoder.appendToBuffer(Out.data() + at, Text);
+  Out.resize(end - Out.constData());
 }
 
 void AppendLineEnd(QByteArray& Out) { Out.append("\r\n", 2); }
@@ -78,9 +57,10 @@ void AppendLineEnd(QByteArray& Out) { Out.append("\r\n", 2); }
 
 void TPlaylistEx::ContentsText(QByteArray& Text, const ItemFilter& keep) const {
   Text.resize(0);
+  QStringEncoder utf8 = Utf8Encoder();
   for (const auto& item : items_) {
     if (keep && !keep(*item)) continue;
-    AppendUtf8(Text, item->FileName);
+    AppendUtf8(Text, utf8, item->FileName);
     char number[16] = {'|'};
     const auto written = std::to_chars(number + 1, number + sizeof number, item->Length);
     Text.append(number, written.ptr - number);
@@ -99,9 +79,10 @@ void TPlaylistEx::TitlesText(QByteArray& Text, const ItemFilter& keep) const {
   // Most playlists have no titles at all: they cost one look at each item.
   const auto titled = [&keep](const auto& item) { return !item->Title.isEmpty() && (!keep || keep(*item)); };
   if (std::none_of(items_.begin(), items_.end(), titled)) return;
+  QStringEncoder utf8 = Utf8Encoder();
   for (const auto& item : items_) {
     if (keep && !keep(*item)) continue;
-    AppendUtf8(Text, StoredTitle(item->Title));
+    AppendUtf8(Text, utf8, StoredTitle(item->Title));
     AppendLineEnd(Text);
   }
 }

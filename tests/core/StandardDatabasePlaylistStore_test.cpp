@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QSet>
 #include <functional>
+#include <malloc.h>
 #include <random>
 
 #include "core/PathChanges.h"
@@ -444,6 +445,40 @@ TEST_F(StandardDatabase, RowsThatDoNotFitTheTextsReadAreWrittenAfreshAtTheFirstC
   EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
   m.reset();
   EXPECT_EQ(FileNames(*Start()->FindPlaylist(id)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+}
+
+// Many playlists read from their rows at a start (their texts waited behind them when the
+// last run was killed) hold what their own rows take: each playlist's remembered rows are
+// sized by its rows, not by the rows of every playlist read.
+TEST_F(StandardDatabase, PlaylistsReadFromTheirRowsHoldWhatTheirOwnRowsTake) {
+  constexpr int kPlaylists = 60, kEntries = 400;
+  std::vector<qint32> ids;
+  {
+    auto m = Start();
+    for (int p = 0; p < kPlaylists; ++p) {
+      ids.push_back(m->InsertPlaylist(QStringLiteral("List %1").arg(p), {}, {}));
+      for (int e = 0; e < kEntries; ++e) m->FindPlaylist(ids.back())->Add(QStringLiteral("/m/%1.mp3").arg(e), 1);
+    }
+    ASSERT_TRUE(m->StorePlaylists(ids));
+  }
+  {
+    platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    db.execute(QStringLiteral("INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) "
+                              "SELECT playlist_id, %1 FROM tblPlaylists")
+                   .arg(TPlaylistEntryStore::EntriesNewer));
+  }
+  // Small blocks and the large ones the allocator maps of their own.
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const size_t before = inUse();
+  auto m = Start();
+  const size_t held = inUse() - before;
+  for (const qint32 id : ids) ASSERT_EQ(m->FindPlaylist(id)->GetCount(), kEntries);
+  // What the entries take, several times over; a room for every playlist's rows in each
+  // playlist would take over 100 MB here.
+  EXPECT_LT(held, size_t(40) << 20) << "bytes held after the start";
 }
 
 // The build before this one wrote changes as entry rows alone and left the texts behind

@@ -85,6 +85,20 @@ TEST(PlaylistEx, TitlesTextRunsBesideTheContentsText) {
   EXPECT_TRUE(untitled.TitlesText().isEmpty());
 }
 
+// The texts are UTF-8 of every plane; a title's unpaired surrogate (which a tag may carry)
+// becomes U+FFFD, also at the title's end, and takes nothing of the next line with it.
+TEST(PlaylistEx, TextsAreUtf8AndAnUnpairedSurrogateBecomesAReplacement) {
+  const QString high(QChar(char16_t(0xD83D))), low(QChar(char16_t(0xDE00)));
+  TPlaylistEx list;
+  list.Add("/m/Ærø 日本 " + high + low + ".mp3", 1, "ends " + high);
+  list.Add("/m/b.mp3", 2, low + "starts");
+  list.Add("/m/c.mp3", 3, high + low);
+  const QByteArray replacement("\xEF\xBF\xBD");
+  EXPECT_EQ(list.ContentsText(), QByteArray("/m/\xC3\x86r\xC3\xB8 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.mp3|1\r\n"
+                                            "/m/b.mp3|2\r\n/m/c.mp3|3\r\n"));
+  EXPECT_EQ(list.TitlesText(), "ends " + replacement + "\r\n" + replacement + "starts\r\n\xF0\x9F\x98\x80\r\n");
+}
+
 TEST(PlaylistEx, RemoveIfTakesEveryItemItAcceptsInOnePass) {
   TPlaylistEx list;
   for (const char* name : {"/m/a.mp3", "/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) list.Add(name, 1);
