@@ -526,7 +526,8 @@ void TStandardDatabaseDataModule::LoadPlaylistFile(const QString& FileName, std:
         platform::MsgType::Error, platform::MsgButton::OK);
     return;
   }
-  // A BPL reader reports its own failures; the text readers leave them to the caller.
+  // A BPL reader reports a document it cannot read itself; the caps it meets, and every
+  // failure of the text readers, are left to the caller.
   if (!reader->LoadFromFile(FileName)) {
     platform::dialogs().MessageDlg(reader->ErrorText(), platform::MsgType::Error, platform::MsgButton::OK);
     return;

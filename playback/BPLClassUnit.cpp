@@ -41,6 +41,9 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
   };
   // A regular file only: a pipe would block the reader.
   const platform::WholeFile file = platform::readWholeFile(fileName, kMaxFileSize);
+  // Past the caps the file may be a valid playlist: the reader says which cap it met, as the
+  // other formats' readers do, rather than call the document invalid.
+  if (file.result == platform::WholeFile::Result::TooLarge) return CheckFileSize(fileName, kMaxFileSize + 1);
   if (!file.ok()) return invalid();
   XmlPtr<xmlDoc> doc = platform::xml::parseUntrusted(file.bytes);
   if (!doc || !xmlDocGetRootElement(doc.get())) return invalid();
@@ -51,7 +54,7 @@ bool TBPLClass::LoadFromFile(const QString& fileName) {
   if (!ok) return invalid();
   qsizetype children = 0;
   for (xmlNode* child = playlist->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE && ++children > kMaxEntries) return invalid();
+    if (child->type == XML_ELEMENT_NODE && ++children > kMaxEntries) return CheckEntryCount(fileName, children);
   // An empty playlist is written with a count of 0 and no entry; read back, it is empty. A
   // count of 0 over entries contradicts itself.
   if (count == 0) return children == 0 ? true : invalid();

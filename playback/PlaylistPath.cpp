@@ -41,7 +41,7 @@ bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 
 // The length of the scheme of an address ("http" of "http://..."): letters, digits, "+",
 // "-" and "." after a first letter, followed by "://". 0 when the name is no address: as
-// players read it, "file: one.mp3", "c:\music" or "file:/music" is a name.
+// players read it, "file: one.mp3" or "c:\music" is a name.
 qsizetype schemeLength(const QString& Name) {
   if (Name.isEmpty() || !isAsciiLetter(Name.front())) return 0;
   for (qsizetype i = 1; i < Name.size(); ++i) {
@@ -52,9 +52,24 @@ qsizetype schemeLength(const QString& Name) {
   return 0;
 }
 
+// The path of a "file" address, its %-escapes decoded; none when an escape would change
+// what the path names: an escaped "/" would join two names into one, a NUL would cut the
+// name short.
+std::optional<QString> addressPath(QStringView Escaped) {
+  const QByteArray escaped = Escaped.toUtf8();
+  const QByteArray lower = escaped.toLower();
+  if (lower.contains("%2f") || lower.contains("%00")) return std::nullopt;
+  return playlist_text::decode(QByteArray::fromPercentEncoding(escaped));
+}
+
 }  // namespace
 
 std::optional<QString> LocalPlaylistPath(const QString& Written) {
+  // "file:/music/a.mp3": an address without a host part, as RFC 8089 allows and several
+  // programs write it; the path begins at its one slash.
+  const QLatin1String file("file:/");
+  if (Written.startsWith(file, Qt::CaseInsensitive) && !QStringView(Written).mid(file.size()).startsWith(u'/'))
+    return addressPath(QStringView(Written).mid(file.size() - 1));
   const qsizetype scheme = schemeLength(Written);
   if (scheme == 0) return Written;
   if (QStringView(Written).left(scheme).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return std::nullopt;
@@ -64,9 +79,5 @@ std::optional<QString> LocalPlaylistPath(const QString& Written) {
   if (slash < 0) return std::nullopt;
   const QStringView host = rest.left(slash);
   if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
-  const QByteArray escaped = rest.mid(slash).toUtf8();
-  // An escaped "/" would join two names into one; a NUL would cut the name short.
-  const QByteArray lower = escaped.toLower();
-  if (lower.contains("%2f") || lower.contains("%00")) return std::nullopt;
-  return playlist_text::decode(QByteArray::fromPercentEncoding(escaped));
+  return addressPath(rest.mid(slash));
 }

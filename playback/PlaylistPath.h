@@ -15,8 +15,9 @@ QString CleanPlaylistPath(const QString& Path);
 
 // The path an entry's name, as a playlist file writes it, names on this machine, as players
 // read it. A "file://" address ("file:///music/a%20b.mp3", "file://localhost/music/a.mp3";
-// the scheme and the host in any case) is its path with its %-escapes decoded (UTF-8, else
-// Latin-1, as the playlist's lines are read). None (std::nullopt) for what names no file
+// the scheme and the host in any case), and one without a host part ("file:/music/a.mp3"),
+// is its path with its %-escapes decoded (UTF-8, else Latin-1, as the playlist's lines are
+// read). None (std::nullopt) for what names no file
 // here: a "file://" address of another host, one that escapes a "/" or a NUL, or an address
 // of another scheme ("http://..."). Any other name ("file: one.mp3" too) is returned as it
 // stands, relative or absolute.

@@ -19,7 +19,7 @@ namespace {
 
 class DatabaseDamage : public ::testing::Test {
  protected:
-  QTemporaryDir dir;
+  TemporaryDirOthersReach dir;  // one check looks as another user
   QString path() const { return dir.filePath("test.db"); }
   Connection create() {
     Connection db(path(), Connection::Mode::CreateNew);

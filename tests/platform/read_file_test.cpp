@@ -29,7 +29,7 @@ class ReadFileTest : public ::testing::Test {
     path = dir.filePath(QStringLiteral("audio.mp3"));
     writeFile(path, content);
   }
-  QTemporaryDir dir;
+  TemporaryDirOthersReach dir;  // one check looks as another user
   QString path;
   QByteArray content;
 };

@@ -87,7 +87,7 @@ TEST(SettingsContention, TwoProcessesWritingAtOnceTakeTurns) {
 // A change that cannot be written is reported with its real cause, never as another
 // process's lock.
 TEST(SettingsFailures, ReadOnlyFolderAndFullDiskAreNotReportedAsALock) {
-  XdgSandbox sandbox;
+  XdgSandbox sandbox(TemporaryDirOthersReach::templatePath());
   ASSERT_TRUE(Registry().createKey(kKey));
   const QString folder = QFileInfo(settingsFile()).path();
   // Readable for everybody, writable by nobody but its owner.

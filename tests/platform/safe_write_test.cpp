@@ -88,7 +88,7 @@ TEST(SafeWriter, UncommittedWriterLeavesNothing) {
 
 // Checked as a user without privileges: root writes anywhere.
 TEST(SafeWriter, UnwritableFolderFailsCleanly) {
-  QTemporaryDir dir;
+  TemporaryDirOthersReach dir;
   QDir(dir.path()).mkdir("ro");
   ASSERT_TRUE(setMode(dir.path(), 0755) && setMode(dir.filePath("ro"), 0555));
   const QString target = dir.filePath("ro/x");

@@ -107,7 +107,7 @@ TEST(SafeWriter, ALinkStaysALinkAndTheFileItPointsToIsReplaced) {
 // A file the user may not write is not replaced by a rename either (checked as a user
 // without privileges: root writes anything).
 TEST(SafeWriter, AFileTheUserMayNotWriteIsNotReplaced) {
-  QTemporaryDir dir;
+  TemporaryDirOthersReach dir;
   ASSERT_TRUE(setMode(dir.path(), 0777));
   const QString target = dir.filePath(QStringLiteral("song.mp3"));
   writeFile(target, "old");

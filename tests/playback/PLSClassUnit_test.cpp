@@ -68,6 +68,8 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
   const QString a = f.touch("lists/a.mp3");
   const QString b = f.touch("b.mp3");
   f.touch("lists/c.ogg");
+  // More ".." steps than the playlist's folder is deep, wherever the temporary folder lies.
+  const QByteArray upPastTheRoot = QByteArray("../").repeated(f.path("lists").count(u'/') + 3);
   struct Case {
     const char* name;
     QByteArray text;
@@ -85,7 +87,7 @@ TEST(PLSClass, HandWrittenFilesAndMalformedOnes) {
       {"another section", "[other]\nFile1=../b.mp3\n[playlist]\nFile1=a.mp3\n", {a}},
       {"no section", "File1=a.mp3\n", {a}},
       {"huge count", "[playlist]\nNumberOfEntries=4294967295999\nFile1=a.mp3\n", {a}},
-      {"dot-dot chain", "[playlist]\nFile1=../../../../../../../../../etc/hostname.mp3\nFile2=./a.mp3\n",
+      {"dot-dot chain", "[playlist]\nFile1=" + upPastTheRoot + "etc/hostname.mp3\nFile2=./a.mp3\n",
        {"/etc/hostname.mp3", a}},  // ".." stops at the root
       {"empty section", "[Playlist]\r\nNumberOfEntries=0\r\n", {}},
       {"a player's own keys", "[playlist]\nX-GNOME-Title=Mine\nNumberOfEntries=0\nVersion=2\n", {}},

@@ -61,7 +61,8 @@ TEST(PlaylistDamage, BplWithADoctypeOrEntitiesIsRefused) {
 }
 
 // Every reader is bounded: a file past the size cap, or naming more entries than the cap,
-// is refused with a message naming it, before any entry is looked up on disk.
+// is refused with a message naming it and the cap it met, before any entry is looked up on
+// disk; a valid document past a cap is not called invalid.
 TEST(PlaylistDamage, OversizedFilesAndTooManyEntriesAreRefusedNamingTheFile) {
   PlaylistFolder f;
   for (const char* name : {"huge.m3u", "huge.pls", "huge.bpl"}) {
@@ -81,22 +82,20 @@ TEST(PlaylistDamage, OversizedFilesAndTooManyEntriesAreRefusedNamingTheFile) {
   f.write("many.bpl", bpl + "</playlist></WinampXML>");
   f.touch("s.mp3");
 
-  for (const char* name : {"huge.m3u", "many.m3u", "huge.pls", "many.pls"}) {
-    SCOPED_TRACE(name);
-    std::unique_ptr<TPlaylistIOClass> reader;
-    if (QString(name).endsWith("m3u")) reader = std::make_unique<TM3UClass>();
-    else reader = std::make_unique<TPLSClass>();
-    EXPECT_FALSE(reader->LoadFromFile(f.path(name)));
-    EXPECT_TRUE(reader->Entries.empty());
-    EXPECT_TRUE(reader->ErrorText().contains(f.path(name))) << reader->ErrorText().toStdString();
-  }
-  for (const char* name : {"huge.bpl", "many.bpl"}) {
+  for (const char* name : {"huge.m3u", "many.m3u", "huge.pls", "many.pls", "huge.bpl", "many.bpl"}) {
     SCOPED_TRACE(name);
     ScriptedDialogs dialogs;
-    TBPLClass reader;
-    reader.LoadFromFile(f.path(name));
-    EXPECT_TRUE(reader.Entries.empty());
-    EXPECT_EQ(dialogs.shown, QStringList{TBPLClass::kInvalidDataMessage.arg(f.path(name))});
+    std::unique_ptr<TPlaylistIOClass> reader;
+    if (QString(name).endsWith("m3u")) reader = std::make_unique<TM3UClass>();
+    else if (QString(name).endsWith("pls")) reader = std::make_unique<TPLSClass>();
+    else reader = std::make_unique<TBPLClass>();
+    EXPECT_FALSE(reader->LoadFromFile(f.path(name)));
+    EXPECT_TRUE(reader->Entries.empty());
+    const QString cap = QString(name).startsWith("huge") ? QString::number(TPlaylistIOClass::kMaxFileSize / (1024 * 1024))
+                                                         : QString::number(TPlaylistIOClass::kMaxEntries);
+    EXPECT_TRUE(reader->ErrorText().contains(f.path(name)) && reader->ErrorText().contains(cap))
+        << reader->ErrorText().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
   }
 }
 

@@ -92,10 +92,11 @@ TEST(PlaylistPaths, EveryReaderGivesTheCleanAbsolutePath) {
 
 // Entries written as addresses, as other players write them, read as a player reads them
 // (totem-pl-parser through python3-gi, each address made a path by GIO): "file://" with an
-// empty host or "localhost", in any case, %-escapes decoded. What names no file of this
-// machine is left out, said in Skipped: an address of another scheme, and one that escapes
-// a "/" (GIO gives no path for either), and one of another host, which GIO would read as a
-// file here. A name that only begins with "file:" is a name.
+// empty host or "localhost", or "file:/" without a host part, in any case, %-escapes
+// decoded. What names no file of this machine is left out, said in Skipped: an address of
+// another scheme, and one that escapes a "/" (GIO gives no path for either), and one of
+// another host, which GIO would read as a file here. A name that only begins with "file:"
+// is a name.
 TEST(PlaylistPaths, FileAddressesReadAsAPlayerReadsThem) {
   PlaylistFolder f;
   const QString x = f.touch("Music/x.mp3");
@@ -111,6 +112,9 @@ TEST(PlaylistPaths, FileAddressesReadAsAPlayerReadsThem) {
       {"file://" + x.toUtf8(), x},
       {"file://" + oddAddress, odd},
       {"file://localhost" + oddAddress, odd},
+      // Without a host part, as RFC 8089 allows: never a name relative to the playlist.
+      {"file:" + x.toUtf8(), x},
+      {"File:" + oddAddress, odd},
       {"file: one.mp3", named},
       {"file://otherhost" + x.toUtf8(), QString()},
       {"http://example.com/x.mp3", QString()},
@@ -146,6 +150,9 @@ TEST(PlaylistPaths, FileAddressesReadAsAPlayerReadsThem) {
   ASSERT_EQ(read.size(), qsizetype(std::size(cases)));
   for (size_t i = 0; i < std::size(cases); ++i) {
     if (cases[i].written.startsWith("file://otherhost")) continue;  // GIO takes it for a file here
+    // That player takes an address without a host part for a name in the playlist's folder,
+    // where no such file is; GIO itself reads it as the address of the file named.
+    if (!cases[i].written.startsWith("file://") && cases[i].written.toLower().startsWith("file:/")) continue;
     EXPECT_EQ(read[qsizetype(i)].toArray()[0].toString(), cases[i].path) << cases[i].written.constData();
   }
 }

@@ -5,8 +5,11 @@
 // files are read-only already.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -36,3 +39,32 @@ inline bool runUnprivileged(const std::function<bool()>& check) {
 inline bool setMode(const QString& path, unsigned mode) {
   return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
+
+// Whether a user without privileges may pass through every folder down to `folder`.
+inline bool othersMayReach(const QString& folder) {
+  for (QString p = QFileInfo(folder).canonicalFilePath(); !p.isEmpty(); p = QFileInfo(p).path()) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    if (p == QLatin1String("/")) return true;
+  }
+  return false;
+}
+
+// A temporary folder the unprivileged check can reach: in the temporary folder where others
+// may pass into it, else in the system's shared one. The tests' own temporary folder may
+// lie in a home folder closed to other users, where the child could not even look.
+class TemporaryDirOthersReach : public QTemporaryDir {
+ public:
+  TemporaryDirOthersReach() : QTemporaryDir(templatePath()) {}
+
+  // The template of such a folder's name, for the helpers that make their own.
+  static QString templatePath() { return folderFor() + QStringLiteral("/vt2-test-XXXXXX"); }
+
+ private:
+  static QString folderFor() {
+    if (::geteuid() != 0) return QDir::tempPath();
+    for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm")})
+      if (othersMayReach(folder)) return folder;
+    return QDir::tempPath();  // the check then fails, naming no folder it could not reach
+  }
+};

@@ -5,11 +5,14 @@ constexpr std::array<const char*, 3> kVariables{"XDG_CONFIG_HOME", "XDG_DATA_HOM
 constexpr std::array<const char*, 3> kFolders{"/config", "/data", "/cache"};
 }  // namespace
 
-XdgSandbox::XdgSandbox() {
+XdgSandbox::XdgSandbox() : XdgSandbox(QString()) {}
+
+XdgSandbox::XdgSandbox(const QString& folderTemplate)
+    : dir_(folderTemplate.isEmpty() ? std::make_unique<QTemporaryDir>() : std::make_unique<QTemporaryDir>(folderTemplate)) {
   for (size_t i = 0; i < kVariables.size(); ++i) {
     had_[i] = qEnvironmentVariableIsSet(kVariables[i]);
     saved_[i] = qgetenv(kVariables[i]);
-    qputenv(kVariables[i], (dir_.path() + QLatin1String(kFolders[i])).toLocal8Bit());
+    qputenv(kVariables[i], (dir_->path() + QLatin1String(kFolders[i])).toLocal8Bit());
   }
 }
 

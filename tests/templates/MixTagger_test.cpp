@@ -14,6 +14,7 @@
 
 #include "../core/settings_fixture.h"
 #include "controls/KZRCombo.h"
+#include "core/TextHelpers.h"
 #include "platform/xdg_folders.h"
 #include "support/fake_main_form.h"
 #include "support/file_bytes.h"
@@ -90,6 +91,11 @@ class MixTagger : public SettingsTree {
   }
 
   static QString Step(TMixTaggerToolBaseForm& tool) { return Find<QLabel>(tool, "StepLabel")->text(); }
+  // The step label of `file`: its path, shortened at the left when long (the test's folder may
+  // lie anywhere), and where the user is.
+  static QString StepOf(const QString& file, const char* where) {
+    return ShortenTextLeft(file, 75) + QStringLiteral(" (%1)").arg(QLatin1String(where));
+  }
   static QString Length(TMixTaggerToolBaseForm& tool) {
     return Find<QLineEdit>(tool, "SongLengthMaskEdit")->text();
   }
@@ -216,13 +222,13 @@ TEST_F(MixTagger, PagesStepLabelTimeMarkerAndDeleting) {
   EXPECT_EQ(Step(*tool), "");
   EXPECT_FALSE(Find<QPushButton>(*tool, "BackButton")->isEnabled());
   Find<QPushButton>(*tool, "NextButton")->click();
-  EXPECT_EQ(Step(*tool), mix + " (Track 1/3)");
+  EXPECT_EQ(Step(*tool), StepOf(mix, "Track 1/3"));
   EXPECT_EQ(Length(*tool), "00:03:20");
 
   tool->PlayerPosition = [] { return 500; };
   Find<QPushButton>(*tool, "NextButton")->click();
   Find<QPushButton>(*tool, "NextButton")->click();
-  EXPECT_EQ(Step(*tool), mix + " (Track 3/3)");
+  EXPECT_EQ(Step(*tool), StepOf(mix, "Track 3/3"));
   EXPECT_FALSE(Find<QPushButton>(*tool, "NextButton")->isEnabled());
   tool->actSetTimeMarker->trigger();
   EXPECT_EQ(Length(*tool), "00:01:55") << "the position minus the first two lengths";
@@ -241,7 +247,7 @@ TEST_F(MixTagger, PagesStepLabelTimeMarkerAndDeleting) {
 
   Find<QPushButton>(*tool, "NextButton")->click();
   for (int i = 0; i < 3; ++i) tool->actDeleteTrack->trigger();
-  EXPECT_EQ(Step(*tool), mix + " (No tracks defined)");
+  EXPECT_EQ(Step(*tool), StepOf(mix, "No tracks defined"));
   EXPECT_FALSE(Find<TKZRCombo>(*tool, "fldTitle")->cEnabled());
 
   // Leaving the sub-track page asks first; No keeps the window.
@@ -287,7 +293,7 @@ TEST_F(MixTagger, CueImportReplacesTheSubTracksOrChangesNothing) {
   EXPECT_EQ(tool->GetTracks()[1].SongLength, length - 1) << "the last one reaches the end of the file";
   EXPECT_EQ(tool->GetTracks()[0].Artist, "A");
   EXPECT_EQ(tool->GetTracks()[1].Title, "Two");
-  EXPECT_EQ(Step(*tool), mix + " (Track 1/2)");
+  EXPECT_EQ(Step(*tool), StepOf(mix, "Track 1/2"));
   EXPECT_EQ(TitleShown(*tool), "One");
 }
 
@@ -298,7 +304,7 @@ TEST_F(MixTagger, HideStartSkipsTheWelcomePageAndIsKeptWhenTheToolCloses) {
     EXPECT_TRUE(Find<QCheckBox>(*tool, "HideStartDialogCheckBox")->isChecked());
     EXPECT_EQ(Step(*tool), "");
     tool->show();
-    EXPECT_EQ(Step(*tool), mix + " (No tracks defined)");
+    EXPECT_EQ(Step(*tool), StepOf(mix, "No tracks defined"));
     EXPECT_TRUE(Find<QToolBar>(*tool, "ControlsToolBar")->isVisible());
     Find<QCheckBox>(*tool, "HideStartDialogCheckBox")->setChecked(false);
   }
