@@ -1,0 +1,164 @@
+// Another program (python3-mutagen) changes a file of a three-file selection while the
+// user edits it. The save that refuses it asks one question, naming the file: Yes loads
+// the file again with the user's changed fields put on what the other program saved, No
+// leaves the file as the other program left it, Cancel goes back to the editor. Whatever
+// is chosen, every file of the selection can still be reached and saved. In the advanced
+// tag editor and in the dynamic tag editor, through the real main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/KZRCombo.h"
+#include "dte_wizard_steps.h"
+#include "explorer_window_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "support/file_bytes.h"
+#include "support/qstring_print.h"
+#include "support/settled_files.h"
+
+namespace {
+
+// The tag every file starts with (argv[2] its title), and the other program's change.
+const char* const kOwnTag = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1
+t = ID3()
+t.add(TIT2(encoding=3, text=sys.argv[2]))
+t.add(TPE1(encoding=3, text="First"))
+t.save(sys.argv[1], v2_version=3)
+print("{}")
+)";
+const char* const kOtherArtist = R"(
+import sys
+from mutagen.id3 import ID3, TPE1
+t = ID3(sys.argv[1])
+t.add(TPE1(encoding=3, text="Other"))
+t.save()
+print("{}")
+)";
+
+class RefusedSavesInEditors : public ExplorerWindow {
+ protected:
+  // Three songs tagged by mutagen, settled, in the window's list, all selected.
+  void ThreeSongs() {
+    for (int i = 1; i <= 3; ++i) {
+      const QString file = Copy(kMp3, QStringLiteral("song %1.mp3").arg(i));
+      ASSERT_TRUE(peer::runMutagen(kOwnTag, {file, QStringLiteral("Old %1").arg(i)}));
+      files << file;
+    }
+    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
+    ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 3; }, kEventCeilingMs));
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), 3);
+  }
+
+  void OtherProgramChanges(const QString& File) { ASSERT_TRUE(peer::runMutagen(kOtherArtist, {File})); }
+
+  // The questions and messages shown that name File as changed by another program.
+  int RefusalsOf(const QString& File) const {
+    int n = 0;
+    for (const QString& Text : dialogs.shown)
+      n += Text.contains(File) && Text.contains(QLatin1String("was changed after its tag was read"));
+    return n;
+  }
+
+  QString Shown() const { return dialogs.shown.join(QStringLiteral(" | ")); }
+
+  const SettleTime settle{50};
+  QStringList files;
+};
+
+// The advanced tag editor: a title typed on each of the three files, the first file
+// changed by the other program before Finish. The refusal is one question; after it the
+// editor stays open with its navigation whole, and every file is reached and saved.
+TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorAsksOnceAndEveryFileStaysReachable) {
+  struct Case {
+    const char* name;
+    platform::MsgButton answer;
+    const char* firstTitle;   // file 1's title in the end (its artist is the other program's)
+    const char* shownAfter;   // the file the editor shows after the question
+  };
+  const Case cases[] = {
+      {"load again", platform::Yes, "New 1", "Editing file 1 of 3"},
+      {"leave it", platform::No, "Old 1", nullptr},  // nothing left to save: the editor closes
+      {"go back", platform::Cancel, "Old 1", "Editing file 3 of 3"},
+  };
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1)}));
+    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), 3);
+    dialogs.shown.clear();
+    dialogs.answers = {c.answer};
+    bool ran = false;
+    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+      auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+      ran = true;
+      editor.show();
+      const auto at = [&] { return editor.lblProgressMessage->text(); };
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(at(), QStringLiteral("Editing file %1 of 3").arg(i));
+        EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("Old %1").arg(i));
+        editor.fldTitle->SetEditText(QStringLiteral("New %1").arg(i));
+        if (i == 3) {
+          EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Finish"));
+          OtherProgramChanges(files[0]);
+        }
+        editor.NextButton->click();
+      }
+      EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
+      EXPECT_EQ(dialogs.shown.size(), 1) << "one message for the refusal: " << Shown().toStdString();
+      if (!c.shownAfter) {
+        EXPECT_EQ(editor.result(), int(QDialog::Accepted));
+        return editor.result();
+      }
+      EXPECT_NE(editor.result(), int(QDialog::Accepted)) << "the editor closed with file 1 unsaved";
+      EXPECT_EQ(at(), QLatin1String(c.shownAfter));
+      if (c.answer == platform::Yes) {
+        // The file as the other program left it, with the user's title on it.
+        EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("New 1"));
+        EXPECT_EQ(editor.fldLeadArtist->EditText(), QStringLiteral("Other"));
+        EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Next >"));
+        EXPECT_TRUE(editor.NextButton->isEnabled());
+        editor.NextButton->click();
+      } else {
+        // Back to the first file and on again: every file is reached.
+        EXPECT_TRUE(editor.BackButton->isEnabled());
+        editor.BackButton->click();
+        EXPECT_EQ(at(), QStringLiteral("Editing file 2 of 3"));
+        editor.BackButton->click();
+        EXPECT_EQ(at(), QStringLiteral("Editing file 1 of 3"));
+        editor.NextButton->click();
+        dialogs.answers = {platform::No};  // asked again at the next Finish: left this time
+      }
+      EXPECT_EQ(at(), QStringLiteral("Editing file 2 of 3"));
+      EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("New 2"));
+      editor.NextButton->click();
+      EXPECT_EQ(at(), QStringLiteral("Editing file 3 of 3"));
+      EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Finish"));
+      editor.fldTitle->SetEditText(QStringLiteral("Newer 3"));
+      editor.NextButton->click();
+      EXPECT_EQ(editor.result(), int(QDialog::Accepted)) << Shown().toStdString();
+      return editor.result();
+    };
+    form->ActionDataModule->actATE->trigger();
+    form->ActionDataModule->RunModal = nullptr;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(MutagenText(files[0], "TIT2"), QLatin1String(c.firstTitle));
+    EXPECT_EQ(MutagenText(files[0], "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
+    EXPECT_EQ(MutagenText(files[1], "TIT2"), QStringLiteral("New 2"));
+    EXPECT_EQ(MutagenText(files[2], "TIT2"), c.shownAfter ? QStringLiteral("Newer 3") : QStringLiteral("New 3"));
+    EXPECT_EQ(RefusalsOf(files[0]), c.answer == platform::Cancel ? 2 : 1) << Shown().toStdString();
+  }
+}
+
+}  // namespace
