@@ -161,4 +161,108 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorAsksOnceAndEveryFileStaysReach
   }
 }
 
+// The dynamic tag editor: a title typed on each file's page, the first file changed by the
+// other program before Finish. The refusal is one question; the answers that keep the
+// user's changes bring the wizard back to that file's page, from where every page is
+// reached and the next Finish saves what is left.
+TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReachable) {
+  struct Case {
+    const char* name;
+    platform::MsgButton answer;
+    const char* firstTitle;  // file 1's title in the end (its artist is the other program's)
+    bool backToPages;        // the wizard shows file 1's page again after the question
+  };
+  const Case cases[] = {
+      {"load again", platform::Yes, "New 1", true},
+      {"leave it", platform::No, "Old 1", false},
+      {"go back", platform::Cancel, "Old 1", true},
+  };
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1)}));
+    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), 3);
+    dialogs.shown.clear();
+    dialogs.answers = {c.answer};
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      // The artist is on the page too, untouched by the user: the other program's artist
+      // is what it must save.
+      ChooseDTEFields(wizard, {QStringLiteral("Title"), QStringLiteral("Artist")});
+      const auto title = [&] { return wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL")); };
+      const auto artist = [&] { return wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTART")); };
+      for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(wizard.FilenameEdit->text(), files[i]);
+        ASSERT_NE(title(), nullptr);
+        EXPECT_EQ(title()->EditText(), QStringLiteral("Old %1").arg(i + 1));
+        title()->SetEditText(QStringLiteral("New %1").arg(i + 1));
+        if (i == 2) {
+          EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Finish"));
+          OtherProgramChanges(files[0]);
+        }
+        wizard.NextButton->click();
+      }
+      EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
+      EXPECT_EQ(dialogs.shown.size(), 1) << "one message for the refusal: " << Shown().toStdString();
+      if (!c.backToPages) {
+        EXPECT_TRUE(wizard.Finished);
+        return;
+      }
+      EXPECT_FALSE(wizard.Finished) << "the wizard finished with file 1 unsaved";
+      EXPECT_EQ(wizard.FilenameEdit->text(), files[0]);
+      EXPECT_EQ(title()->EditText(), QStringLiteral("New 1"));
+      ASSERT_NE(artist(), nullptr);
+      EXPECT_EQ(artist()->EditText(), c.answer == platform::Yes ? QStringLiteral("Other") : QStringLiteral("First"));
+      EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Next >"));
+      EXPECT_TRUE(wizard.NextButton->isEnabled());
+      if (c.answer == platform::Cancel) dialogs.answers = {platform::No};  // asked again: left this time
+      wizard.NextButton->click();
+      EXPECT_EQ(wizard.FilenameEdit->text(), files[1]);
+      EXPECT_EQ(title()->EditText(), QStringLiteral("New 2"));
+      wizard.NextButton->click();
+      EXPECT_EQ(wizard.FilenameEdit->text(), files[2]);
+      EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Finish"));
+      title()->SetEditText(QStringLiteral("Newer 3"));
+      wizard.NextButton->click();
+      EXPECT_TRUE(wizard.Finished) << Shown().toStdString();
+    });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(MutagenText(files[0], "TIT2"), QLatin1String(c.firstTitle));
+    EXPECT_EQ(MutagenText(files[0], "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
+    EXPECT_EQ(MutagenText(files[1], "TIT2"), QStringLiteral("New 2"));
+    EXPECT_EQ(MutagenText(files[2], "TIT2"), c.backToPages ? QStringLiteral("Newer 3") : QStringLiteral("New 3"));
+    EXPECT_EQ(RefusalsOf(files[0]), c.answer == platform::Cancel ? 2 : 1) << Shown().toStdString();
+  }
+}
+
+// A file of the selection that can no longer be read when its page is shown (another
+// program took it away): the page says so while it is shown, by the file's name, and the
+// pages of the files that can be read do not.
+TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsPageOfAFileThatCannotBeReadSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+    ChooseDTEFields(wizard, {QStringLiteral("Title")});
+    auto* said = wizard.findChild<QLabel*>(QStringLiteral("UnreadableLabel"));
+    ASSERT_NE(said, nullptr);
+    ASSERT_EQ(wizard.FilenameEdit->text(), files[0]);
+    EXPECT_FALSE(said->isVisible());
+    ASSERT_TRUE(QFile::remove(files[1]));
+    wizard.NextButton->click();
+    ASSERT_EQ(wizard.FilenameEdit->text(), files[1]);
+    EXPECT_TRUE(said->isVisible()) << "the page of the file that cannot be read says nothing";
+    EXPECT_TRUE(said->text().contains(files[1]) && said->text().contains(QLatin1String("could not be read")))
+        << said->text().toStdString();
+    wizard.NextButton->click();
+    ASSERT_EQ(wizard.FilenameEdit->text(), files[2]);
+    EXPECT_FALSE(said->isVisible());
+    wizard.BackButton->click();
+    EXPECT_TRUE(said->isVisible()) << "shown again with the page";
+    wizard.BackButton->click();
+    EXPECT_FALSE(said->isVisible());
+  });
+  ASSERT_TRUE(ran);
+}
+
 }  // namespace
