@@ -114,7 +114,8 @@ bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& 
 bool ReloadATEChangedFile(TMP3Object& Tag, const QString& AudioFile, QString* Refusal) {
   Tag.SnapshotBytes = true;
   if (!LoadATEItemTags(Tag, AudioFile, QString(), QString())) {
-    if (Refusal) *Refusal = QStringLiteral("The file %1 could not be read again; your changes are kept.").arg(AudioFile);
+    if (Refusal)
+      *Refusal = QStringLiteral("The file %1 could not be read again; your changes are kept.").arg(AudioFile);
     return false;
   }
   if (!Tag.ID3v2Tag->ReadWhole) {

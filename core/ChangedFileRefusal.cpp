@@ -24,7 +24,9 @@ auto TCommitReportsHeld::Forward(F&& Ask) {
   return Ask(platform::dialogs());
 }
 
-void TCommitReportsHeld::ShowMessage(const QString& Text) { Held_.append({Text, platform::MsgType::Information, true}); }
+void TCommitReportsHeld::ShowMessage(const QString& Text) {
+  Held_.append({Text, platform::MsgType::Information, true});
+}
 
 platform::MsgButton TCommitReportsHeld::MessageDlg(const QString& Text, platform::MsgType Type,
                                                    platform::MsgButtons Buttons) {

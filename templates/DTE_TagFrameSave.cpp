@@ -113,7 +113,8 @@ bool TDTE_TagFrame::LoadAgainWithChanges(TToolFileList& Files, int Index, bool S
     }
   }
   if (!Saved) {
-    if (Refusal) *Refusal = QStringLiteral("The tag of %1 could not be saved again; your changes are kept.").arg(FileName);
+    if (Refusal)
+      *Refusal = QStringLiteral("The tag of %1 could not be saved again; your changes are kept.").arg(FileName);
     return false;
   }
   Files.SetLoaded(Index, Fresh.LoadedFile);
