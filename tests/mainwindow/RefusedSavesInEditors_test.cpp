@@ -161,6 +161,44 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorAsksOnceAndEveryFileStaysReach
   }
 }
 
+// "All >>" from the first file, changed by the other program after the user typed its
+// title: the batch saves files 2 and 3, asks once about file 1 (loaded again), and the
+// editor shows file 1 with Next to the others.
+TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorsAllAsksOnceAndShowsTheFileLoadedAgain) {
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  ASSERT_NO_FATAL_FAILURE(ThreeSongs());
+  dialogs.answers = {platform::Yes};
+  bool ran = false;
+  form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+    ran = true;
+    editor.show();
+    editor.fldTitle->SetEditText(QStringLiteral("New 1"));
+    OtherProgramChanges(files[0]);
+    editor.AllButton->click();
+    EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
+    EXPECT_EQ(dialogs.shown.size(), 1) << Shown().toStdString();
+    EXPECT_NE(editor.result(), int(QDialog::Accepted));
+    EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 3"));
+    EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("New 1"));
+    EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Next >"));
+    editor.NextButton->click();
+    EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 2 of 3"));
+    editor.NextButton->click();
+    EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 3 of 3"));
+    editor.NextButton->click();  // Finish
+    EXPECT_EQ(editor.result(), int(QDialog::Accepted)) << Shown().toStdString();
+    return editor.result();
+  };
+  form->ActionDataModule->actATE->trigger();
+  form->ActionDataModule->RunModal = nullptr;
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(MutagenText(files[0], "TIT2"), QStringLiteral("New 1"));
+  EXPECT_EQ(MutagenText(files[0], "TPE1"), QStringLiteral("Other"));
+  EXPECT_EQ(MutagenText(files[1], "TIT2"), QStringLiteral("Old 2"));
+}
+
 // The dynamic tag editor: a title typed on each file's page, the first file changed by the
 // other program before Finish. The refusal is one question; the answers that keep the
 // user's changes bring the wizard back to that file's page, from where every page is
