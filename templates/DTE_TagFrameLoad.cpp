@@ -72,6 +72,7 @@ void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOpti
   };
   const QFileInfo Info(FileName);
   if (!Info.isFile() || !Info.isReadable()) unreadable();
+  unreadSource_ = false;
   if (HasCachedID3v2 || HasCachedID3v1) {
     if (HasCachedID3v2) Source.LoadFromFile(ID32FileName, false, true, false, false);
     TMP3Object Second(false, false, true);
@@ -86,6 +87,7 @@ void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOpti
     // are no change of what the page shows.
     Source.SnapshotBytes = true;
     if (!Source.LoadFromFile(FileName) && UnreadableText.isEmpty()) unreadable();
+    unreadSource_ = !UnreadableText.isEmpty();
     SongLength = Source.GetSongLength();
     Files.SetLoaded(Index, Source.LoadedFile);
   }

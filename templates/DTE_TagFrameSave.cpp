@@ -123,6 +123,10 @@ bool TDTE_TagFrame::LoadAgainWithChanges(TToolFileList& Files, int Index, bool S
 
 bool TDTE_TagFrame::SavePage(bool SaveID3v1) {
   if (FileName.isEmpty()) return true;
+  if (unreadSource_) {
+    failed_.insert(FileName);
+    return false;
+  }
   for (QWidget* W : host_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (W->objectName().contains(QLatin1String("zz")) && changedMark(W)) edited_[FileName].insert(W->objectName());
   bool Written = !CacheFolder.isEmpty();

@@ -227,6 +227,9 @@ class TDTE_TagFrame : public QScrollArea {
   QWidget* host_ = nullptr;
   QPointer<TDTE_PictureSlots> pictures_;  // a child of the page
   QSet<QString> failed_;
+  // The page shows a file that could not be read (and no earlier save of it): a save would
+  // put the page's fields alone in place of a tag never read, so none is made.
+  bool unreadSource_ = false;
   // The fields (control names) the user changed on each file, gathered at every save.
   QHash<QString, QSet<QString>> edited_;
 };

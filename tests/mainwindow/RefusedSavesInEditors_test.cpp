@@ -277,7 +277,8 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
 
 // A file of the selection that can no longer be read when its page is shown (another
 // program took it away): the page says so while it is shown, by the file's name, and the
-// pages of the files that can be read do not.
+// pages of the files that can be read do not. What the page said holds when the file is
+// back by Finish: the page's fields are not put in place of a tag the page never read.
 TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsPageOfAFileThatCannotBeReadSaysSo) {
   ASSERT_NO_FATAL_FAILURE(ThreeSongs());
   const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
@@ -292,6 +293,7 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsPageOfAFileThatCannotBeReadSay
     EXPECT_TRUE(said->isVisible()) << "the page of the file that cannot be read says nothing";
     EXPECT_TRUE(said->text().contains(files[1]) && said->text().contains(QLatin1String("could not be read")))
         << said->text().toStdString();
+    wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"))->SetEditText(QStringLiteral("Typed"));
     wizard.NextButton->click();
     ASSERT_EQ(wizard.FilenameEdit->text(), files[2]);
     EXPECT_FALSE(said->isVisible());
@@ -299,8 +301,20 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorsPageOfAFileThatCannotBeReadSay
     EXPECT_TRUE(said->isVisible()) << "shown again with the page";
     wizard.BackButton->click();
     EXPECT_FALSE(said->isVisible());
+    wizard.NextButton->click();
+    EXPECT_TRUE(said->isVisible());
+    wizard.NextButton->click();
+    // The file is back before Finish: what the page said holds, nothing of the page is
+    // put in place of the tag it never read.
+    ASSERT_TRUE(QFile::copy(kMp3, files[1]));
+    ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[1], QStringLiteral("Old 2")}));
+    wizard.NextButton->click();  // Finish
+    EXPECT_TRUE(wizard.Finished);
   });
   ASSERT_TRUE(ran);
+  EXPECT_EQ(MutagenText(files[1], "TIT2"), QStringLiteral("Old 2"));
+  EXPECT_EQ(MutagenText(files[1], "TPE1"), QStringLiteral("First")) << "a tag never read was written over";
+  EXPECT_TRUE(dialogs.shown.join(u'|').contains(files[1])) << "the finish does not say the file was not written";
 }
 
 }  // namespace
