@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/CacheHandler.h"
+#include "core/ChangedFileRefusal.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -110,6 +111,21 @@ bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& 
   return true;
 }
 
+bool ReloadATEChangedFile(TMP3Object& Tag, const QString& AudioFile, QString* Refusal) {
+  Tag.SnapshotBytes = true;
+  if (!LoadATEItemTags(Tag, AudioFile, QString(), QString())) {
+    if (Refusal)
+      *Refusal = QStringLiteral("The file %1 could not be read again; your changes are kept.").arg(AudioFile);
+    return false;
+  }
+  if (!Tag.ID3v2Tag->ReadWhole) {
+    if (Refusal) *Refusal = ATEUnreadTagText(Tag, AudioFile, true);
+    return false;
+  }
+  removeOwnPrivates(Tag);
+  return true;
+}
+
 void SetATEIdentification(TMP3Object& Tag) {
   Tag.SetTaggingTimeToNow();
   removeOwnPrivates(Tag);
@@ -194,7 +210,9 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
     quint8 Code = CommitWriteFailed;
     const std::unique_ptr<TCacheHandler> Handler = Job.MakeHandler();
     try {
+      TCommitReportsHeld Reports;
       Code = Handler->Commit(Files.GetFileName(Index), ID3v2Cache, ID3v1Cache, Files.GetLoaded(Index));
+      if (Code == CommitFileChanged) Reports.Drop();
     } catch (const std::exception& E) {
       skip(Index, QString::fromLocal8Bit(E.what()));
       continue;
@@ -223,7 +241,7 @@ TATECommitResult CommitATEFiles(const TATECommitJob& Job) {
         skip(Index, QStringLiteral("cancelled"));
         break;
       case CommitFileChanged:
-        skip(Index, QStringLiteral("another program changed it after its tag was read"));
+        Result.Changed << Index;
         break;
       default:
         skip(Index, QStringLiteral("the tag could not be written"));

@@ -45,6 +45,13 @@ bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& 
 // is named, and the load errors give the reason. Empty for a tag that was read whole.
 QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving);
 
+// For a file another program changed after its tag was read: its tags as they are now (T
+// loaded with the bytes of its tags kept with its state, T.LoadedFile the file as this
+// load found it), the program's own private markers removed, for the fields the user
+// changed to be written on. False, with Refusal naming the file, when the file cannot be
+// read or its ID3v2 tag cannot be read whole.
+bool ReloadATEChangedFile(TMP3Object& Tag, const QString& AudioFile, QString* Refusal);
+
 // Removes every private frame of the program's own owners and adds the one identification
 // frame, and sets the tagging time to now.
 void SetATEIdentification(TMP3Object& Tag);
@@ -71,8 +78,11 @@ int NextLoadableItem(const TToolFileList& Files, int From, int Step, bool Record
 struct TATECommitResult {
   bool Aborted = false;     // the user chose Abort at a disk-space question
   QStringList Skipped;      // "file: reason" of every item that was not committed
+  // The items refused because another program changed their file after its tag was read:
+  // the editor asks about each (the writers' own reports of the refusal are not shown).
+  QList<int> Changed;
   int Committed = 0;
-  bool Complete() const { return !Aborted && Skipped.isEmpty(); }
+  bool Complete() const { return !Aborted && Skipped.isEmpty() && Changed.isEmpty(); }
 };
 
 struct TATECommitJob {

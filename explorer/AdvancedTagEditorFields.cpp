@@ -584,6 +584,7 @@ void TAdvancedTagEditorForm::RememberLoadedValues() {
 }
 
 bool TAdvancedTagEditorForm::FieldChanged(const QObject* Field) const {
+  if (RewriteFields_) return RewriteFields_->contains(Field);
   return !WriteChangesOnly_ || DiffersFromLoad(Field);
 }
 

@@ -26,6 +26,7 @@
 #include "controls/KZRTrack.h"
 #include "core/AdvancedTagEditorFiles.h"
 #include "core/CacheHandler.h"
+#include "core/ChangedFileRefusal.h"
 #include "core/FirstInstance.h"
 #include "core/GeneralDataModule.h"
 #include "core/ProgressScope.h"
@@ -463,6 +464,11 @@ void TAdvancedTagEditorForm::WriteID3v2Pages(TMP3Object& T) {
 void TAdvancedTagEditorForm::SaveCurrentToCache() {
   SetCurrentModified(true);
   RecordValueHistories();
+  if (!ModeRecords()) {
+    QSet<const QObject*>& Edits = UserEdits_[CurrentIndex];
+    for (const QObject* Field : TrackedFields())
+      if (DiffersFromLoad(Field)) Edits.insert(Field);
+  }
   const WaitCursor Hourglass;
   const QString AudioFile = ModeRecords() ? QString() : FileList.GetFileName(CurrentIndex);
   // A file's tags are written over only where the pages changed them: the ID3v2 pages write
@@ -591,16 +597,23 @@ void TAdvancedTagEditorForm::actAllExecute() {
   }
   TATECommitJob Job{&FileList, CacheFolder, EditMode, true, MainForm ? MainForm->GetVantorDataModule() : nullptr,
                     MakeCacheHandler, {}};
-  ProgressScope Progress(General, 2, FileList.GetCount());
-  Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
-  const WaitCursor Hourglass;
-  const TATECommitResult Result = CommitATEFiles(Job);
+  TATECommitResult Result;
+  {
+    ProgressScope Progress(General, 2, FileList.GetCount());
+    Job.Progress = [&Progress](int Index, const QString& FileName) { Progress.Update(Index, FileName); };
+    const WaitCursor Hourglass;
+    Result = CommitATEFiles(Job);
+  }
   CommittedCount += Result.Committed;
   if (Result.Complete()) {
     accept();
     return;
   }
   ShowCommitProblems(Result);
+  if (ResolveChangedFiles(Result) && !Result.Aborted && Result.Skipped.isEmpty()) {
+    accept();
+    return;
+  }
   SetNavigationEnabled(true);
 }
 
@@ -617,8 +630,10 @@ bool TAdvancedTagEditorForm::CommitModifiedFiles() {
   }
   CommittedCount += Result.Committed;
   NoExitQuestion = true;
-  if (!Result.Complete()) ShowCommitProblems(Result);
-  return Result.Complete();
+  if (Result.Complete()) return true;
+  ShowCommitProblems(Result);
+  const bool Resolved = ResolveChangedFiles(Result);
+  return Resolved && !Result.Aborted && Result.Skipped.isEmpty();
 }
 
 void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) {
@@ -627,6 +642,72 @@ void TAdvancedTagEditorForm::ShowCommitProblems(const TATECommitResult& Result) 
   if (!Result.Skipped.isEmpty())
     platform::dialogs().MessageDlg(ATESkippedFilesText(Result.Skipped), platform::MsgType::Warning,
                                    platform::MsgButton::OK);
+}
+
+bool TAdvancedTagEditorForm::ResolveChangedFiles(const TATECommitResult& Result) {
+  int Shown = -1;
+  bool Stay = false;
+  for (const int Index : Result.Changed) {
+    switch (AskAboutChangedFile(FileList.GetFileName(Index))) {
+      case TChangedFileChoice::LoadAgain:
+        if (LoadAgainWithChanges(Index) && Shown < 0) Shown = Index;
+        Stay = true;
+        break;
+      case TChangedFileChoice::Leave:
+        LeaveAsChanged(Index);
+        break;
+      case TChangedFileChoice::Stay:
+        Stay = true;
+        break;
+    }
+  }
+  // The first file loaded again is the one the user sees: its changes are to be saved again.
+  if (Shown >= 0 && Shown != CurrentIndex) ShowItem(Shown);
+  if (Stay) NoExitQuestion = false;
+  return !Stay;
+}
+
+bool TAdvancedTagEditorForm::LoadAgainWithChanges(int Index) {
+  const QString AudioFile = FileList.GetFileName(Index);
+  TMP3Object Fresh(MainForm && MainForm->GetWriteID3v24());
+  QString Refusal;
+  if (!ReloadATEChangedFile(Fresh, AudioFile, &Refusal)) {
+    platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::OK);
+    return false;
+  }
+  // The pages show what the user saved for the file; the fields they changed go on the tag
+  // the file holds now, every other frame as the other program left it.
+  ShowItem(Index);
+  if (QFileInfo::exists(CurrentID3v2Cache())) {
+    const QSet<const QObject*> Fields = UserEdits_.value(Index);
+    const QScopedValueRollback<const QSet<const QObject*>*> Only(RewriteFields_, &Fields);
+    WriteID3v2Pages(Fresh);
+    Fresh.ID3v2Tag->FileName = AudioFile;
+    if (!Fresh.SaveID32(CurrentID3v2Cache())) {
+      information(QStringLiteral("The ID3v2 tag of %1 could not be saved.").arg(AudioFile));
+      return false;
+    }
+  }
+  // The commit now writes into the file as this load found it.
+  FileList.SetLoaded(Index, Fresh.LoadedFile);
+  ShowItem(Index);
+  SetCurrentModified(true);
+  return true;
+}
+
+void TAdvancedTagEditorForm::LeaveAsChanged(int Index) {
+  QFile::remove(FileList.GetID32FileName(CacheFolder, Index));
+  QFile::remove(FileList.GetID31FileName(CacheFolder, Index));
+  FileList.SetModified(Index, false);
+  UserEdits_.remove(Index);
+  // A file shown with the edits let go is shown as the other program left it.
+  if (Index == CurrentIndex) ShowItem(Index);
+}
+
+void TAdvancedTagEditorForm::ShowItem(int Index) {
+  KeepCheckedListItems();
+  CurrentIndex = Index;
+  LoadFile(FileList.GetFileName(Index));
 }
 
 // ---- Closing

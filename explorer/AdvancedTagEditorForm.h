@@ -286,6 +286,16 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   void UpdateNavigationButtons();
   bool AskExit();
   void ShowCommitProblems(const TATECommitResult& Result);
+  // Asks about every item the commit refused because another program changed its file, and
+  // does what the user chose; true when none of them stays to be saved (the editor may close).
+  bool ResolveChangedFiles(const TATECommitResult& Result);
+  // Reads the item's file again and writes the fields the user changed on it into the item's
+  // ID3v2 cache file; the pages then show the item. False (told) when the file cannot be read.
+  bool LoadAgainWithChanges(int Index);
+  // Drops the item's edits: the file stays as another program left it.
+  void LeaveAsChanged(int Index);
+  // Shows item Index in the pages (the lists' checked rows carried as for Next).
+  void ShowItem(int Index);
   QString CurrentID3v2Cache() const;
   QString CurrentID3v1Cache() const;
   bool ModeRecords() const { return EditMode == 2; }
@@ -318,6 +328,12 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   QHash<const QObject*, QString> LoadedValues_;
   // Set while SaveCurrentToCache writes the pages over the file's own tag.
   bool WriteChangesOnly_ = false;
+  // The fields and lists the user changed on each item, gathered at every save of its pages:
+  // what is written again on the file as another program left it, when the user loads it
+  // again after a refused save.
+  QHash<int, QSet<const QObject*>> UserEdits_;
+  // Set while those fields alone are written (LoadAgainWithChanges).
+  const QSet<const QObject*>* RewriteFields_ = nullptr;
   // Items whose unreadable tag the user was told about already.
   QSet<int> UnreadTagShown_;
 };

@@ -64,6 +64,15 @@ void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOpti
 
   // What the user saved on an earlier visit wins over the file.
   TMP3Object Source(false, false, true);
+  UnreadableText.clear();
+  const auto unreadable = [this] {
+    UnreadableText = QStringLiteral("The file %1 could not be read, so this page does not show its tag and "
+                                    "nothing entered here can be saved into it.")
+                         .arg(FileName);
+  };
+  const QFileInfo Info(FileName);
+  if (!Info.isFile() || !Info.isReadable()) unreadable();
+  unreadSource_ = false;
   if (HasCachedID3v2 || HasCachedID3v1) {
     if (HasCachedID3v2) Source.LoadFromFile(ID32FileName, false, true, false, false);
     TMP3Object Second(false, false, true);
@@ -77,7 +86,8 @@ void TDTE_TagFrame::LoadPage(TToolFileList& Files, int Index, const TDTELoadOpti
     // Its tags' bytes kept with its state: a rename or new permissions before the finish
     // are no change of what the page shows.
     Source.SnapshotBytes = true;
-    Source.LoadFromFile(FileName);
+    if (!Source.LoadFromFile(FileName) && UnreadableText.isEmpty()) unreadable();
+    unreadSource_ = !UnreadableText.isEmpty();
     SongLength = Source.GetSongLength();
     Files.SetLoaded(Index, Source.LoadedFile);
   }

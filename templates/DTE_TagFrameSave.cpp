@@ -2,6 +2,8 @@
 // or an earlier save of it holds, changed only by the page's fields, written as the file's
 // cache files. Frames the page does not own travel unchanged.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <exception>
@@ -13,6 +15,7 @@
 #include "controls/KZRSpeedButtonMonthEdit.h"
 #include "controls/KZRSpeedButtonSpin.h"
 #include "controls/KZRTrack.h"
+#include "core/ToolFileList.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
 #include "platform/dialogs.h"
@@ -59,8 +62,73 @@ const TYearField kYears[] = {
 
 }  // namespace
 
+namespace {
+
+// A field's changed mark, whatever its kind; false for a control that has none.
+bool changedMark(const QWidget* W) {
+  if (const auto* P = dynamic_cast<const TKZRFieldPanel*>(W)) return P->State();
+  if (const auto* T = dynamic_cast<const TKZRTrack*>(W)) return T->State();
+  if (const auto* G = dynamic_cast<const TKZRGenre*>(W)) return G->State();
+  return false;
+}
+
+void setChangedMark(QWidget* W) {
+  if (auto* C = dynamic_cast<TKZRCombo*>(W)) C->SetState(true);
+  if (auto* D = dynamic_cast<TKZRSpeedButtonDateEdit*>(W)) D->SetState(true);
+  if (auto* M = dynamic_cast<TKZRSpeedButtonMaskEdit*>(W)) M->SetState(true);
+  if (auto* S = dynamic_cast<TKZRSpeedButtonSpin*>(W)) S->SetState(true);
+  if (auto* T = dynamic_cast<TKZRTrack*>(W)) T->SetState(true);
+  if (auto* G = dynamic_cast<TKZRGenre*>(W)) G->SetState(true);
+}
+
+}  // namespace
+
+bool TDTE_TagFrame::LoadAgainWithChanges(TToolFileList& Files, int Index, bool SaveID3v1, QString* Refusal) {
+  // The file's state is taken before its tag is read for the new cache files: a change in
+  // between is refused at the next finish, never written over.
+  TMP3Object Fresh(false, false, true);
+  Fresh.SnapshotBytes = true;
+  const QFileInfo Info(FileName);
+  if (!Info.isFile() || !Info.isReadable() || !Fresh.LoadFromFile(FileName)) {
+    if (Refusal) *Refusal = QStringLiteral("The file %1 could not be read again; your changes are kept.").arg(FileName);
+    return false;
+  }
+  for (const QString& Name : edited_.value(FileName))
+    if (QWidget* W = host_->findChild<QWidget*>(Name, Qt::FindDirectChildrenOnly)) setChangedMark(W);
+  // The cache files saved before wait aside until the new ones are written.
+  const QString Aside = QStringLiteral(".before");
+  for (const QString& Cache : {ID32FileName, ID31FileName}) {
+    QFile::remove(Cache + Aside);
+    if (QFile::exists(Cache)) QFile::rename(Cache, Cache + Aside);
+  }
+  HasCachedID3v2 = HasCachedID3v1 = false;
+  const bool Saved = SavePage(SaveID3v1);
+  for (const QString& Cache : {ID32FileName, ID31FileName}) {
+    if (!QFile::exists(Cache + Aside)) continue;
+    if (Saved) {
+      QFile::remove(Cache + Aside);
+    } else {
+      QFile::remove(Cache);
+      QFile::rename(Cache + Aside, Cache);
+    }
+  }
+  if (!Saved) {
+    if (Refusal)
+      *Refusal = QStringLiteral("The tag of %1 could not be saved again; your changes are kept.").arg(FileName);
+    return false;
+  }
+  Files.SetLoaded(Index, Fresh.LoadedFile);
+  return true;
+}
+
 bool TDTE_TagFrame::SavePage(bool SaveID3v1) {
   if (FileName.isEmpty()) return true;
+  if (unreadSource_) {
+    failed_.insert(FileName);
+    return false;
+  }
+  for (QWidget* W : host_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (W->objectName().contains(QLatin1String("zz")) && changedMark(W)) edited_[FileName].insert(W->objectName());
   bool Written = !CacheFolder.isEmpty();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   try {

@@ -29,6 +29,7 @@
 // The filename-to-tag panel reaches the fields through ComboField, TrackField, YearField and
 // BPMField (null when the page does not hold the field) and sets them as edits.
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -114,6 +115,8 @@ class TDTE_TagFrame : public QScrollArea {
   bool AutoSortOrder = false;
   qint64 SongLength = 0;
   bool OggFieldsDisabled = false;
+  // Empty, or why the file shown could not be read (the page says so while it is shown).
+  QString UnreadableText;
 
   // ---- Building
   // Builds one control per field in order, Top from 8, and sizes the page to hold them.
@@ -149,6 +152,14 @@ class TDTE_TagFrame : public QScrollArea {
   bool SavePage(bool SaveID3v1);
   void FillID3v2Tag(TMP3Object& Target, const TMP3Object& FileTags);
   void FillID3v1Tag(TMP3Object& Tag);
+  // For a file whose save was refused because another program changed it: the page shows
+  // what the user saved for file Index (loaded from its cache files); the file is read again
+  // and the fields the user changed on any visit are saved on what it holds now, as its new
+  // cache files, and the file as this read found it goes into Files for the next finish.
+  // False, with Refusal, when the file cannot be read (its cache files are left as they were).
+  bool LoadAgainWithChanges(TToolFileList& Files, int Index, bool SaveID3v1, QString* Refusal);
+  // Forgets which fields the user changed on FileName (its edits were let go).
+  void ForgetEdits(const QString& Name) { edited_.remove(Name); }
   // The files whose last save failed: the finish must not commit them.
   QStringList FailedFiles() const { return failed_.values(); }
   bool IsFileFailed(const QString& Name) const { return failed_.contains(Name); }
@@ -216,4 +227,9 @@ class TDTE_TagFrame : public QScrollArea {
   QWidget* host_ = nullptr;
   QPointer<TDTE_PictureSlots> pictures_;  // a child of the page
   QSet<QString> failed_;
+  // The page shows a file that could not be read (and no earlier save of it): a save would
+  // put the page's fields alone in place of a tag never read, so none is made.
+  bool unreadSource_ = false;
+  // The fields (control names) the user changed on each file, gathered at every save.
+  QHash<QString, QSet<QString>> edited_;
 };

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/CacheHandler.h"
+#include "core/ChangedFileRefusal.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -57,8 +58,8 @@ QString TDTEApply::ApplyOgg(const QString& FileName, const QString& ID32, const 
   TMP3Object File(false, false, Handler_.OverrideReadOnly());
   if (!File.LoadStreamInfo(FileName) ||
       !File.SaveOggComments(FileName, ID32, OggTemp, Loaded.seen() ? &Loaded : nullptr))
-    return File.WriteRefusedAsChanged ? commitFailure(CommitFileChanged)
-                                      : QStringLiteral("the Vorbis comments could not be written");
+    return (Changed_ = File.WriteRefusedAsChanged) ? commitFailure(CommitFileChanged)
+                                                   : QStringLiteral("the Vorbis comments could not be written");
   // The comments hold everything now; the cache files have served.
   QFile::remove(ID32);
   if (!ID31.isEmpty()) QFile::remove(ID31);
@@ -70,11 +71,12 @@ QString TDTEApply::ApplyMPEG(const QString& FileName, const QString& ID32, const
   if (ID32.isEmpty() && ID31.isEmpty()) return QStringLiteral("the saved tag was not found");
   const quint8 Result = Handler_.Commit(FileName, ID32, ID31, Loaded);
   Abort = Result == CommitAbort;
+  Changed_ = Result == CommitFileChanged;
   return Result == CommitDone ? QString() : commitFailure(Result);
 }
 
 TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
-                               const TProgress& Progress) {
+                               const TProgress& Progress, const QSet<int>& WrittenBefore) {
   TDTEApplyReport Report;
   const int Count = Files.GetCount();
   auto leaveRest = [&](int From, const QString& Why) {
@@ -99,14 +101,22 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
     }
     const QString ID32 = existing(Files.GetID32FileName(CacheFolder, i));
     const QString ID31 = existing(Files.GetID31FileName(CacheFolder, i));
+    if (WrittenBefore.contains(i) && ID32.isEmpty() && ID31.isEmpty()) continue;
     QString Failure;
     bool Abort = false;
+    Changed_ = false;
     try {
+      TCommitReportsHeld Reports;
       Failure = TMP3Object::FileKindOf(FileName) == TMP3Object::KindOggVorbis
                     ? ApplyOgg(FileName, ID32, ID31, Files.GetOggFileName(CacheFolder, i), Files.GetLoaded(i))
                     : ApplyMPEG(FileName, ID32, ID31, Files.GetLoaded(i), Abort);
+      if (Changed_) Reports.Drop();
     } catch (...) {
       Failure = errorText(std::current_exception());
+    }
+    if (Changed_) {
+      Report.Changed << i;
+      continue;
     }
     if (!Failure.isEmpty()) {
       Report.NotWritten << FileName + QStringLiteral(": ") + Failure;
@@ -118,6 +128,7 @@ TDTEApplyReport TDTEApply::Run(const TToolFileList& Files, const QString& CacheF
       continue;
     }
     ++Report.Done;
+    Report.Written << i;
     if (!Library_) continue;
     // Only a file that was written is read back into its record.
     try {

@@ -22,6 +22,10 @@ struct TDTEApplyReport {
   QStringList NotWritten;   // "file: reason", in file order
   QStringList Errors;       // exceptions met on the way (the run went on)
   bool Stopped = false;     // Abort at the disk-space question, or Cancel between files
+  QList<int> Written;       // the indexes of the files written
+  // The indexes of the files refused because another program changed them after their
+  // page was loaded: the wizard asks about each (the writers' own reports are not shown).
+  QList<int> Changed;
   QString Text() const;     // the message listing what was not written; empty when all went well
 };
 
@@ -34,8 +38,10 @@ class TDTEApply {
   TDTEApply(TCacheHandler& Handler, TVantorDataModule* Library) : Handler_(Handler), Library_(Library) {}
 
   // FailedPages: indexes of files whose page could not be saved into their cache files.
+  // WrittenBefore: files an earlier finish of the run wrote; one without cache files now
+  // (its page was not saved again since) has nothing left to write and is passed over.
   TDTEApplyReport Run(const TToolFileList& Files, const QString& CacheFolder, const QSet<int>& FailedPages,
-                      const TProgress& Progress);
+                      const TProgress& Progress, const QSet<int>& WrittenBefore = {});
 
  private:
   // Writes one file; an empty text when done, else why not.
@@ -45,6 +51,8 @@ class TDTEApply {
   QString ApplyMPEG(const QString& FileName, const QString& ID32, const QString& ID31,
                     const platform::FileSnapshot& Loaded, bool& Abort);
 
+  // Set by ApplyOgg and ApplyMPEG: the file was refused as changed by another program.
+  bool Changed_ = false;
   TCacheHandler& Handler_;
   TVantorDataModule* Library_;
 };

@@ -24,6 +24,7 @@
 #include "controls/KZRTrack.h"
 #include "controls/KZRTypedCapitalizer.h"
 #include "core/CacheHandler.h"
+#include "core/ChangedFileRefusal.h"
 #include "core/GeneralDataModule.h"
 #include "core/ListsUnit.h"
 #include "core/ProgressKinds.h"
@@ -105,6 +106,13 @@ TDTE_WizardMainForm::TDTE_WizardMainForm(QWidget* AOwner, int ViewKind, IMainFor
   TagPageHost->setObjectName(QStringLiteral("TagPageHost"));
   new QVBoxLayout(TagPageHost);
   TagPageHost->layout()->setContentsMargins(0, 0, 0, 0);
+  // Above the fields of a file that could not be read: why they show nothing of it.
+  UnreadableLabel = new QLabel(TagPageHost);
+  UnreadableLabel->setObjectName(QStringLiteral("UnreadableLabel"));
+  UnreadableLabel->setWordWrap(true);
+  UnreadableLabel->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold; padding: 4px;"));
+  UnreadableLabel->hide();
+  TagPageHost->layout()->addWidget(UnreadableLabel);
   Pages->addWidget(DTE_WelcomeFrame1);
   Pages->addWidget(DTE_AdjustTemplateFrame1);
   Pages->addWidget(TagPageHost);
@@ -420,6 +428,12 @@ void TDTE_WizardMainForm::reject() {
   if (TDTE_PictureSlots* Pictures = TagPage ? TagPage->PictureSlots() : nullptr)
     Pictures->Model().RemoveExtractedFiles();
   DeleteRunFiles(false);
+  // Files an earlier finish of this run wrote stay written: the run ends as one that wrote,
+  // so a database run keeps their records.
+  if (!Written_.isEmpty()) {
+    accept();
+    return;
+  }
   TToolBaseForm::reject();
 }
 
@@ -470,20 +484,61 @@ void TDTE_WizardMainForm::ApplyTags() {
     QSet<int> FailedPages;
     for (int i = 0; TagPage && i < FileCount(); ++i)
       if (TagPage->IsFileFailed(Files.GetFileName(i))) FailedPages.insert(i);
-    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask);
+    Report = Apply.Run(Files, CacheFolder, FailedPages, Ask, Written_);
     CloseProgress();
     if (MainForm_) MainForm_->EnableShellNotifications();
-    Finished = true;
-    DeleteRunFiles(true);
   }
   LastReport = Report;
+  for (const int Index : Report.Written) Written_.insert(Index);
   if (const QString Text = Report.Text(); !Text.isEmpty())
     platform::dialogs().MessageDlg(Text, platform::MsgType::Warning, platform::MsgButton::OK);
+  if (const int Page = ResolveChangedFiles(Report); Page >= 0) {
+    // Back to the page of the first file still to be saved; every page can be reached from
+    // there and the next Finish saves what is left.
+    if (TagPage) TagPage->FileName.clear();  // its page was saved before the finish
+    PreviousStep = Step;
+    Step = Page + 2;
+    Direction = 1;
+    ShowStep();
+    return;
+  }
+  Finished = true;
+  DeleteRunFiles(true);
   // OK whenever a file was written, so a database run keeps the records of those files.
-  if (Report.Done > 0)
+  if (!Written_.isEmpty())
     accept();
   else
     TToolBaseForm::reject();
+}
+
+int TDTE_WizardMainForm::ResolveChangedFiles(const TDTEApplyReport& Report) {
+  int Page = -1;
+  for (const int Index : Report.Changed) {
+    const QString FileName = Files.GetFileName(Index);
+    switch (AskAboutChangedFile(FileName)) {
+      case TChangedFileChoice::LoadAgain: {
+        // The page shows what the user saved for the file, then their changed fields are
+        // saved again on what the file holds now.
+        if (TagPage) TagPage->FileName.clear();
+        Step = Index + 2;
+        LoadCurrentPage();
+        QString Refusal;
+        if (TagPage && !TagPage->LoadAgainWithChanges(Files, Index, actSaveID31->isChecked(), &Refusal))
+          platform::dialogs().MessageDlg(Refusal, platform::MsgType::Warning, platform::MsgButton::OK);
+        if (Page < 0) Page = Index;
+        break;
+      }
+      case TChangedFileChoice::Leave:
+        QFile::remove(Files.GetID32FileName(CacheFolder, Index));
+        QFile::remove(Files.GetID31FileName(CacheFolder, Index));
+        if (TagPage) TagPage->ForgetEdits(FileName);
+        break;
+      case TChangedFileChoice::Stay:
+        if (Page < 0) Page = Index;
+        break;
+    }
+  }
+  return Page;
 }
 
 // ---- The file pages
@@ -545,6 +600,8 @@ void TDTE_WizardMainForm::LoadCurrentPage() {
   Options.UseFileDateForTENCD = actGetEncodingDate->isChecked();
   Options.Direction = Direction;
   TagPage->LoadPage(Files, Index, Options);
+  UnreadableLabel->setText(TagPage->UnreadableText);
+  UnreadableLabel->setVisible(!TagPage->UnreadableText.isEmpty());
   FilenameEdit->setText(Files.GetFileName(Index));
   SetStepTexts(QStringLiteral("Enter information in the fields"),
                QStringLiteral("File %1 of %2").arg(Step - 1).arg(FileCount()));

@@ -103,6 +103,7 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   TDTE_FieldListFrame* DTE_AdjustTemplateFrame1;
   TDTE_AdjustTemplateFrame* FilenameToTagRmPanel;
   QWidget* TagPageHost;  // where the file pages are shown
+  QLabel* UnreadableLabel;  // on the page of a file that could not be read, why
   TDTE_TagFrame* TagPage = nullptr;
   QWidget* ControlsPanel;
   QLineEdit* FilenameEdit;
@@ -161,6 +162,10 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   void SaveCurrentPage();
   // The finish.
   void ApplyTags();
+  // Asks about every file the finish refused because another program changed it and does
+  // what the user chose; the index of the first file still to be saved (the page to go
+  // back to), -1 when none is.
+  int ResolveChangedFiles(const TDTEApplyReport& Report);
   std::function<bool(int, int, const QString&)> MainProgress();
   void CloseProgress();
   // Deletes the files of this run in the cache and temporary folders; KeepTags keeps the
@@ -175,4 +180,6 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   std::unique_ptr<TRegVantor> Settings_;
   bool Shown_ = false;
   bool Closing_ = false;
+  // The files the finishes of this run wrote.
+  QSet<int> Written_;
 };

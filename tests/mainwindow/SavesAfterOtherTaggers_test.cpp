@@ -234,8 +234,9 @@ TEST_F(SavesAfterOtherTaggers, TheAdvancedTagEditorsSaveIsRefusedForEveryLayout)
 
 // The dynamic tag editor over an Ogg file and an MPEG file: each page is loaded, the other
 // tagger changes its file while the page is shown, the user types a title; Finish puts the
-// pages into the files through the commit every batch tool takes. Both are refused and
-// reported, and keep the other tagger's change.
+// pages into the files through the commit every batch tool takes. Both are refused, each
+// with the one question that names it (answered: leave it as the other tagger left it),
+// and keep the other tagger's change.
 TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinceTheirPages) {
   const QString ogg = Copy(kOgg, QStringLiteral("a song.ogg"));
   const QString mp3 = Copy(kMp3, QStringLiteral("b song.mp3"));
@@ -248,6 +249,7 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
   QMap<QString, QByteArray> left;
   Named<QAction>(*form, "actSelectAll")->trigger();
   ASSERT_EQ(list->GetSelectedCount(), 2);
+  dialogs.answers = {platform::No, platform::No};
   const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
     ChooseDTEFields(wizard, {QStringLiteral("Title")});
     for (int page = 0; page < 2; ++page) {
@@ -262,15 +264,14 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
       EXPECT_TRUE(title->State());
       wizard.NextButton->click();  // Next, and Finish on the last page
     }
+    EXPECT_TRUE(wizard.Finished);
   });
   ASSERT_TRUE(ran);
+  EXPECT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join(" | ").toStdString();
   for (const QString& file : {ogg, mp3}) {
     SCOPED_TRACE(file.toStdString());
     EXPECT_TRUE(readFileBytes(file) == left[file]) << "the finish wrote over the other tagger's change";
-    const bool reported = std::any_of(dialogs.shown.begin(), dialogs.shown.end(), [&](const QString& Text) {
-      return Text.contains(file + QStringLiteral(": another program changed it after its tag was read"));
-    });
-    EXPECT_TRUE(reported) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_TRUE(Refused(file));
   }
 }
 
