@@ -1,0 +1,138 @@
+// Another tagger writes into a song in place (it opens the file, reads it, seeks and writes
+// a new value of its own field) at a random moment while the program saves the song's tag,
+// hundreds of times, for MP3 files (through the tag cache's commit, a tag that makes the
+// whole file rewritten) and Ogg Vorbis files (through the comment writer), as the editors
+// save them. The other tagger notes each write once it is done; mutagen reads the song back
+// after each save. For every save, the other tagger's last write is in the song (the save
+// was refused, or the write came after it), or the save told the user that the write went
+// into the file that was replaced: never a clean save that lost it. The counts decide, not
+// the time.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/CacheHandler.h"
+#include "support/file_bytes.h"
+#include "support/mutagen_peer.h"
+#include "support/other_writer.h"
+#include "support/qstring_print.h"
+#include "support/scripted_dialogs.h"
+#include "tags/MP3Object.h"
+#include "tags/media_file.h"
+
+namespace {
+
+const QString kMp3 = QStringLiteral(VANTOR_TEST_DATA "/streams/cbr_mpeg1_l3.mp3");
+const QString kOgg = QStringLiteral(VANTOR_TEST_DATA "/streams/vorbis_q0.ogg");
+constexpr int kSaves = 300;
+
+// The song's first tag: title "Old" and the other tagger's field OTHER, in Latin-1 (the
+// other tagger writes its digits over the stored ones).
+const char* const kFirstTag = R"(
+import sys
+p = sys.argv[1]
+if p.endswith(".ogg"):
+    from mutagen.oggvorbis import OggVorbis
+    f = OggVorbis(p); f["title"] = "Old"; f["OTHER"] = "000000"; f.save()
+else:
+    from mutagen.id3 import ID3, TIT2, TXXX
+    t = ID3(); t.add(TIT2(encoding=0, text="Old")); t.add(TXXX(encoding=0, desc="OTHER", text="000000"))
+    t.save(p, v2_version=3)
+print("{}")
+)";
+
+struct Counts {
+  int refused = 0;       // the save was refused: the file kept the other tagger's change
+  int keptAfter = 0;     // the save went through, and the other tagger's write came after it
+  int slipReported = 0;  // the other tagger's write went into the file replaced, and the user was told
+  int lostSilently = 0;  // a clean save without the other tagger's write: the fault
+};
+
+class SaveBesideAnotherWriter : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  ScriptedDialogs dialogs;
+  OtherWriter other;
+
+  // One save of the song's title as the editors make it: loaded, changed, saved.
+  bool Save(const QString& Song, const QString& Title, bool& Refused) {
+    TMP3Object Object;
+    Object.SnapshotBytes = true;
+    if (!Object.LoadFromFile(Song)) return false;
+    if (Object.OggReader()) {
+      Object.SetOggTitle(Title);
+      const bool Done = Object.WriteOggComments(Song);
+      Refused = Object.WriteRefusedAsChanged;
+      return Done;
+    }
+    Object.SetTitle(Title);
+    const QString Cache = folder.filePath(QStringLiteral("{A}.ID32"));
+    if (!Object.SaveID32(Cache)) return false;
+    const quint8 Result =
+        TCacheHandler(TCacheHandler::MinimumPadding, false, false, {}).Commit(Song, Cache, QString(), Object.LoadedFile);
+    Refused = Result == CommitFileChanged;
+    return Result == CommitDone;
+  }
+
+  // kSaves saves of Song, each with a write of the other tagger at a random moment around it.
+  void SaveBesideTheWriter(const QString& Song, Counts& Counts) {
+    QElapsedTimer Clock;
+    qint64 SaveUs = 2000;  // how long a save takes, for where the other tagger's writes fall
+    QString Title = QStringLiteral("Old");
+    for (int Round = 1; Round <= kSaves; ++Round) {
+      SCOPED_TRACE(Round);
+      const QByteArray Value = QByteArray::number(Round).rightJustified(6, '0');
+      // A long title and a short one in turn: every MP3 save rewrites the whole file.
+      const QString NewTitle = (Round % 2 ? QString(3000, u'L') : QStringLiteral("S")) + QString::number(Round);
+      dialogs.shown.clear();
+      other.writeFieldAfter(Song, int(QRandomGenerator::global()->bounded(2 * SaveUs + 1)), Value);
+      Clock.start();
+      bool Refused = false;
+      const bool Done = Save(Song, NewTitle, Refused);
+      SaveUs = std::clamp<qint64>((SaveUs * 7 + Clock.nsecsElapsed() / 1000) / 8, 100, 200000);
+      ASSERT_TRUE(other.wrote()) << "the other tagger did not write its field";
+      ASSERT_TRUE(Done || Refused) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+      const auto Fields = other.fields(Song);
+      ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
+      const bool Reported = std::any_of(dialogs.shown.begin(), dialogs.shown.end(), [&](const QString& Text) {
+        return Text == SaveOverlappedText(Song);
+      });
+      EXPECT_FALSE(Refused && Reported) << "a refused save reports no slip";
+      if (Done) Title = NewTitle;
+      if (!Reported) EXPECT_EQ(Fields->second, Title) << "the song's title is not what the save reported";
+      if (Fields->first == QString::fromLatin1(Value))
+        ++(Refused ? Counts.refused : Counts.keptAfter);
+      else if (Reported)
+        ++Counts.slipReported;
+      else
+        ++Counts.lostSilently;
+    }
+  }
+};
+
+TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
+  ASSERT_TRUE(other.running()) << "python3 with mutagen is needed as the other tagger";
+  for (const QString& Sample : {kMp3, kOgg}) {
+    SCOPED_TRACE(Sample.toStdString());
+    const QString Song = folder.filePath(QStringLiteral("a song.") + QFileInfo(Sample).suffix());
+    writeFile(Song, readFileBytes(Sample));
+    ASSERT_TRUE(peer::runMutagen(kFirstTag, {Song}));
+    Counts Counts;
+    ASSERT_NO_FATAL_FAILURE(SaveBesideTheWriter(Song, Counts));
+    std::printf("%s: %d saves refused, %d kept a later write, %d reported a write that slipped in, %d lost one "
+                "silently\n",
+                qPrintable(QFileInfo(Song).suffix()), Counts.refused, Counts.keptAfter, Counts.slipReported,
+                Counts.lostSilently);
+    EXPECT_EQ(Counts.lostSilently, 0) << "clean saves that lost the other tagger's write";
+    // The writes fell before the saves' looks and after the saves alike.
+    EXPECT_GT(Counts.refused, 0);
+    EXPECT_GT(Counts.keptAfter, 0);
+  }
+}
+
+}  // namespace
