@@ -23,6 +23,8 @@
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
 #include "support/settled_files.h"
+#include "platform/file_state.h"
+#include <QScopeGuard>
 
 namespace {
 
@@ -267,6 +269,52 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
   for (const QString& file : {ogg, mp3}) {
     SCOPED_TRACE(file.toStdString());
     EXPECT_TRUE(readFileBytes(file) == left[file]) << "the finish wrote over the other tagger's change";
+    const bool reported = std::any_of(dialogs.shown.begin(), dialogs.shown.end(), [&](const QString& Text) {
+      return Text.contains(file + QStringLiteral(": another program changed it after its tag was read"));
+    });
+    EXPECT_TRUE(reported) << dialogs.shown.join(" | ").toStdString();
+  }
+}
+
+// On a file system whose times move in coarse steps (two seconds on a FAT-formatted player;
+// here one step for the whole test) another tagger's change soon after the load falls in
+// the load's tick: mutagen retags the artist within the tag's room, so the file keeps its
+// size, and its times stay as the load saw them. Only the bytes the load took in tell the
+// change: the dynamic tag editor's Finish refuses it, for an Ogg file and an MPEG file.
+TEST_F(SavesAfterOtherTaggers, AChangeWithinTheTickOfTheLoadIsToldByTheFilesBytes) {
+  const QString ogg = Copy(kOgg, QStringLiteral("a song.ogg"));
+  const QString mp3 = Copy(kMp3, QStringLiteral("b song.mp3"));
+  ASSERT_NO_FATAL_FAILURE(Mutagen(kOggTitle, ogg));
+  ASSERT_NO_FATAL_FAILURE(Mutagen(kV24Pictures, mp3));
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
+  // Changed just before the load, as long as the test lasts.
+  const SettleTime settle(10 * 60 * 1000);
+  const auto thaw = qScopeGuard([] { platform::FileState::unfreezeTimes(); });
+  for (const QString& file : {ogg, mp3}) {
+    SCOPED_TRACE(file.toStdString());
+    const platform::FileState made = platform::FileState::at(file);
+    platform::FileState::freezeTimes(made.device, made.inode, made.modifiedNs);
+    const platform::FileState loaded = platform::FileState::at(file);
+    dialogs.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(Select(QFileInfo(file).fileName()));
+    QByteArray left;
+    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
+      ChooseDTEFields(wizard, {QStringLiteral("Title")});
+      ASSERT_EQ(wizard.FilenameEdit->text(), file);
+      auto* title = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
+      ASSERT_NE(title, nullptr);
+      ASSERT_EQ(title->EditText(), QStringLiteral("Old"));
+      ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file));
+      // What the test stands on: the file's state is as the load saw it.
+      ASSERT_TRUE(platform::FileState::at(file) == loaded) << "the other tagger changed the file's size";
+      left = readFileBytes(file);
+      title->SetEditText(QStringLiteral("New"));
+      wizard.NextButton->click();  // Finish: the one page
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(readFileBytes(file) == left) << "the finish wrote over the other tagger's change";
+    if (file == mp3) EXPECT_EQ(MutagenText(file, "TPE1"), QStringLiteral("Other"));
     const bool reported = std::any_of(dialogs.shown.begin(), dialogs.shown.end(), [&](const QString& Text) {
       return Text.contains(file + QStringLiteral(": another program changed it after its tag was read"));
     });
