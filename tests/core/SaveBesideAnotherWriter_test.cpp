@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/CacheHandler.h"
+#include "platform/save_copies.h"
 #include "support/file_bytes.h"
 #include "support/mutagen_peer.h"
 #include "support/other_writer.h"
@@ -55,6 +56,16 @@ struct Counts {
 
 class SaveBesideAnotherWriter : public ::testing::Test {
  protected:
+  void TearDown() override { platform::setSaveCopyStepHook({}); }
+
+  // A song of the sample's kind in the folder, with its first tag.
+  QString Song(const QString& Sample) {
+    const QString Path = folder.filePath(QStringLiteral("a song.") + QFileInfo(Sample).suffix());
+    writeFile(Path, readFileBytes(Sample));
+    EXPECT_TRUE(peer::runMutagen(kFirstTag, {Path}));
+    return Path;
+  }
+
   QTemporaryDir folder;
   ScriptedDialogs dialogs;
   OtherWriter other;
@@ -119,9 +130,8 @@ TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
   ASSERT_TRUE(other.running()) << "python3 with mutagen is needed as the other tagger";
   for (const QString& Sample : {kMp3, kOgg}) {
     SCOPED_TRACE(Sample.toStdString());
-    const QString Song = folder.filePath(QStringLiteral("a song.") + QFileInfo(Sample).suffix());
-    writeFile(Song, readFileBytes(Sample));
-    ASSERT_TRUE(peer::runMutagen(kFirstTag, {Song}));
+    const QString Song = this->Song(Sample);
+    ASSERT_FALSE(HasFailure());
     Counts Counts;
     ASSERT_NO_FATAL_FAILURE(SaveBesideTheWriter(Song, Counts));
     std::printf("%s: %d saves refused, %d kept a later write, %d reported a write that slipped in, %d lost one "
@@ -132,6 +142,51 @@ TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
     // The writes fell before the saves' looks and after the saves alike.
     EXPECT_GT(Counts.refused, 0);
     EXPECT_GT(Counts.keptAfter, 0);
+  }
+}
+
+// The other tagger writes exactly at the end of a save, from its own process: once the new
+// copy is flushed (before the last look at the song), the save is refused with the message
+// the editors show for a file changed since its load, and the song keeps the other tagger's
+// change; after that look (just before the rename), the save goes through and the user is
+// told that the other tagger's change went into the file that was replaced.
+TEST_F(SaveBesideAnotherWriter, AWriteAtTheEndOfASaveIsRefusedOrToldToTheUser) {
+  ASSERT_TRUE(other.running()) << "python3 with mutagen is needed as the other tagger";
+  for (const QString& Sample : {kMp3, kOgg}) {
+    for (const platform::SaveCopyStep At : {platform::SaveCopyStep::Flushed, platform::SaveCopyStep::Looked}) {
+      const bool BeforeTheLook = At == platform::SaveCopyStep::Flushed;
+      SCOPED_TRACE(Sample.toStdString() + (BeforeTheLook ? " before the last look" : " after the last look"));
+      const QString Path = Song(Sample);
+      ASSERT_FALSE(HasFailure());
+      const QString CopyStart = u'.' + QFileInfo(Path).fileName() + QStringLiteral(".vt2save-");
+      int Writes = 0;
+      platform::setSaveCopyStepHook([&](platform::SaveCopyStep Step, const QString& Copy) {
+        if (Step != At || !QFileInfo(Copy).fileName().startsWith(CopyStart)) return;
+        ++Writes;
+        other.writeFieldAfter(Path, 0, "424242");
+        EXPECT_TRUE(other.wrote());
+      });
+      dialogs.shown.clear();
+      bool Refused = false;
+      const bool Done = Save(Path, QString(3000, u'N'), Refused);
+      platform::setSaveCopyStepHook({});
+      ASSERT_EQ(Writes, 1);
+      const auto Fields = other.fields(Path);
+      ASSERT_TRUE(Fields.has_value());
+      const QString Shown = dialogs.shown.join(QStringLiteral(" | "));
+      if (BeforeTheLook) {
+        EXPECT_FALSE(Done);
+        EXPECT_TRUE(Refused);
+        EXPECT_EQ(Fields->first, QStringLiteral("424242")) << "the other tagger's change is in the song";
+        EXPECT_EQ(Fields->second, QStringLiteral("Old"));
+        if (Sample == kMp3) EXPECT_TRUE(Shown.contains(QStringLiteral("another program changed the file"))) << Shown.toStdString();
+      } else {
+        EXPECT_TRUE(Done);
+        EXPECT_EQ(Fields->second, QString(3000, u'N'));
+        EXPECT_EQ(Fields->first, QStringLiteral("000000"));
+        EXPECT_TRUE(dialogs.shown.contains(SaveOverlappedText(Path))) << Shown.toStdString();
+      }
+    }
   }
 }
 
