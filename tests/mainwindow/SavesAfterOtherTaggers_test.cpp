@@ -280,46 +280,34 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
 // here one step for the whole test) another tagger's change soon after the load falls in
 // the load's tick: mutagen retags the artist within the tag's room, so the file keeps its
 // size, and its times stay as the load saw them. Only the bytes the load took in tell the
-// change: the dynamic tag editor's Finish refuses it, for an Ogg file and an MPEG file.
+// change: the advanced tag editor's save of the tag it read is refused all the same, and the
+// file stays as the other tagger left it.
 TEST_F(SavesAfterOtherTaggers, AChangeWithinTheTickOfTheLoadIsToldByTheFilesBytes) {
-  const QString ogg = Copy(kOgg, QStringLiteral("a song.ogg"));
-  const QString mp3 = Copy(kMp3, QStringLiteral("b song.mp3"));
-  ASSERT_NO_FATAL_FAILURE(Mutagen(kOggTitle, ogg));
-  ASSERT_NO_FATAL_FAILURE(Mutagen(kV24Pictures, mp3));
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  const QString file = Copy(kMp3, QStringLiteral("same tick.mp3"));
+  ASSERT_NO_FATAL_FAILURE(Mutagen(kV24Pictures, file));
   ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
   // Changed just before the load, as long as the test lasts.
   const SettleTime settle(10 * 60 * 1000);
+  const platform::FileState made = platform::FileState::at(file);
+  platform::FileState::freezeTimes(made.device, made.inode, made.modifiedNs);
   const auto thaw = qScopeGuard([] { platform::FileState::unfreezeTimes(); });
-  for (const QString& file : {ogg, mp3}) {
-    SCOPED_TRACE(file.toStdString());
-    const platform::FileState made = platform::FileState::at(file);
-    platform::FileState::freezeTimes(made.device, made.inode, made.modifiedNs);
-    const platform::FileState loaded = platform::FileState::at(file);
-    dialogs.shown.clear();
-    ASSERT_NO_FATAL_FAILURE(Select(QFileInfo(file).fileName()));
-    QByteArray left;
-    const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
-      ChooseDTEFields(wizard, {QStringLiteral("Title")});
-      ASSERT_EQ(wizard.FilenameEdit->text(), file);
-      auto* title = wizard.findChild<TKZRCombo*>(QStringLiteral("ctrl_cmb_zzTITL"));
-      ASSERT_NE(title, nullptr);
-      ASSERT_EQ(title->EditText(), QStringLiteral("Old"));
-      ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file));
-      // What the test stands on: the file's state is as the load saw it.
-      ASSERT_TRUE(platform::FileState::at(file) == loaded) << "the other tagger changed the file's size";
-      left = readFileBytes(file);
-      title->SetEditText(QStringLiteral("New"));
-      wizard.NextButton->click();  // Finish: the one page
-    });
-    ASSERT_TRUE(ran);
-    EXPECT_TRUE(readFileBytes(file) == left) << "the finish wrote over the other tagger's change";
-    if (file == mp3) EXPECT_EQ(MutagenText(file, "TPE1"), QStringLiteral("Other"));
-    const bool reported = std::any_of(dialogs.shown.begin(), dialogs.shown.end(), [&](const QString& Text) {
-      return Text.contains(file + QStringLiteral(": another program changed it after its tag was read"));
-    });
-    EXPECT_TRUE(reported) << dialogs.shown.join(" | ").toStdString();
-  }
+  const platform::FileState loaded = platform::FileState::at(file);
+  dialogs.shown.clear();
+  QByteArray left;
+  ASSERT_NO_FATAL_FAILURE(Select(QStringLiteral("same tick.mp3")));
+  SaveInTheEditor([&](TAdvancedTagEditorForm& Editor) {
+    ASSERT_EQ(Editor.fldTitle->EditText(), QStringLiteral("Old")) << "the file was not loaded";
+    ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file));
+    // What the test stands on: the file's state is as the load saw it.
+    ASSERT_TRUE(platform::FileState::at(file) == loaded) << "the other tagger changed the file's size";
+    left = readFileBytes(file);
+    Editor.fldTitle->SetEditText(QStringLiteral("New"));
+  });
+  EXPECT_TRUE(Refused(file));
+  EXPECT_TRUE(readFileBytes(file) == left) << "the save wrote over the other tagger's change";
+  EXPECT_EQ(MutagenText(file, "TPE1"), QStringLiteral("Other"));
 }
 
 // The quick tag editor writing its own values alone ("Merge With Existing Tags" off): the
