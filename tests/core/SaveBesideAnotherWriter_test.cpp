@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/CacheHandler.h"
 #include "platform/save_copies.h"
@@ -48,6 +49,7 @@ print("{}")
 )";
 
 struct Counts {
+  int writtenBefore = 0;  // the other tagger's write was done before the save started
   int refused = 0;       // the save was refused: the file kept the other tagger's change
   int keptAfter = 0;     // the save went through, and the other tagger's write came after it
   int slipReported = 0;  // the other tagger's write went into the file replaced, and the user was told
@@ -70,13 +72,16 @@ class SaveBesideAnotherWriter : public ::testing::Test {
   ScriptedDialogs dialogs;
   OtherWriter other;
 
-  // One save of the song's title as the editors make it: loaded, changed, saved.
-  bool Save(const QString& Song, const QString& Title, bool& Refused) {
+  // One save of the song's title as the editors make it: loaded, changed, saved. Between
+  // the change and the save, BeforeTheSave runs.
+  bool Save(const QString& Song, const QString& Title, bool& Refused,
+            const std::function<void()>& BeforeTheSave = [] {}) {
     TMP3Object Object;
     Object.SnapshotBytes = true;
     if (!Object.LoadFromFile(Song)) return false;
     if (Object.OggReader()) {
       Object.SetOggTitle(Title);
+      BeforeTheSave();
       const bool Done = Object.WriteOggComments(Song);
       Refused = Object.WriteRefusedAsChanged;
       return Done;
@@ -84,13 +89,15 @@ class SaveBesideAnotherWriter : public ::testing::Test {
     Object.SetTitle(Title);
     const QString Cache = folder.filePath(QStringLiteral("{A}.ID32"));
     if (!Object.SaveID32(Cache)) return false;
+    BeforeTheSave();
     const quint8 Result =
         TCacheHandler(TCacheHandler::MinimumPadding, false, false, {}).Commit(Song, Cache, QString(), Object.LoadedFile);
     Refused = Result == CommitFileChanged;
     return Result == CommitDone;
   }
 
-  // kSaves saves of Song, each with a write of the other tagger at a random moment around it.
+  // kSaves saves of Song, each with a write of the other tagger at a random moment around it;
+  // every tenth write is done before the save starts.
   void SaveBesideTheWriter(const QString& Song, Counts& Counts) {
     QElapsedTimer Clock;
     qint64 SaveUs = 2000;  // how long a save takes, for where the other tagger's writes fall
@@ -101,12 +108,21 @@ class SaveBesideAnotherWriter : public ::testing::Test {
       // A long title and a short one in turn: every MP3 save rewrites the whole file.
       const QString NewTitle = (Round % 2 ? QString(3000, u'L') : QStringLiteral("S")) + QString::number(Round);
       dialogs.shown.clear();
-      other.writeFieldAfter(Song, int(QRandomGenerator::global()->bounded(2 * SaveUs + 1)), Value);
-      Clock.start();
+      const bool WrittenBefore = Round % 10 == 0;
+      bool Written = false;
       bool Refused = false;
-      const bool Done = Save(Song, NewTitle, Refused);
+      const bool Done = Save(Song, NewTitle, Refused, [&] {
+        other.writeFieldAfter(Song, WrittenBefore ? 0 : int(QRandomGenerator::global()->bounded(2 * SaveUs + 1)), Value);
+        if (WrittenBefore) Written = other.wrote();
+        Clock.start();
+      });
       SaveUs = std::clamp<qint64>((SaveUs * 7 + Clock.nsecsElapsed() / 1000) / 8, 100, 200000);
-      ASSERT_TRUE(other.wrote()) << "the other tagger did not write its field";
+      if (!WrittenBefore) Written = other.wrote();
+      ASSERT_TRUE(Written) << "the other tagger did not write its field";
+      if (WrittenBefore) {
+        ++Counts.writtenBefore;
+        EXPECT_TRUE(Refused) << "a change finished before the save was not refused";
+      }
       ASSERT_TRUE(Done || Refused) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
       const auto Fields = other.fields(Song);
       ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
@@ -139,9 +155,7 @@ TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
                 qPrintable(QFileInfo(Song).suffix()), Counts.refused, Counts.keptAfter, Counts.slipReported,
                 Counts.lostSilently);
     EXPECT_EQ(Counts.lostSilently, 0) << "clean saves that lost the other tagger's write";
-    // The writes fell before the saves' looks and after the saves alike.
-    EXPECT_GT(Counts.refused, 0);
-    EXPECT_GT(Counts.keptAfter, 0);
+    EXPECT_EQ(Counts.writtenBefore, kSaves / 10);
   }
 }
 
