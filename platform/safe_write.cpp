@@ -127,8 +127,7 @@ QString SafeWriter::whyOriginalChanged() {
   if (openForWritingNow(original_).value_or(false))
     return QStringLiteral("another program has the file open for writing");
   lastSeen_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
-  if (!(FileState::ofHandle(original_) == originalState_) || lastSeen_.changedWhileRead ||
-      !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
+  if (lastSeen_.changedWhileRead || !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
     return QStringLiteral("another program changed the file while it was saved");
   return {};
 }
