@@ -12,13 +12,23 @@ namespace {
 
 std::atomic<qint64> settleMs{FileState::SettleMs};
 
+struct FrozenTimes {
+  std::atomic<quint64> device{0}, inode{0};
+  std::atomic<qint64> ns{0};
+  std::atomic<bool> on{false};
+};
+FrozenTimes frozen;
+
 qint64 nanoseconds(const struct timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
 }  // namespace
 
 FileState FileState::of(const struct ::stat& status) {
-  return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
-          nanoseconds(status.st_ctim)};
+  FileState state{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
+                  nanoseconds(status.st_ctim)};
+  if (frozen.on.load() && state.device == frozen.device.load() && state.inode == frozen.inode.load())
+    state.modifiedNs = state.changedNs = frozen.ns.load();
+  return state;
 }
 
 FileState FileState::at(const QString& path) {
@@ -40,5 +50,15 @@ bool FileState::settled() const {
 }
 
 void FileState::setSettleMs(qint64 ms) { settleMs = ms < 0 ? SettleMs : ms; }
+
+void FileState::freezeTimes(quint64 device, quint64 inode, qint64 ns) {
+  frozen.on = false;
+  frozen.device = device;
+  frozen.inode = inode;
+  frozen.ns = ns;
+  frozen.on = true;
+}
+
+void FileState::unfreezeTimes() { frozen.on = false; }
 
 }  // namespace platform

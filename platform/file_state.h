@@ -37,6 +37,11 @@ struct FileState {
   static constexpr qint64 SettleMs = 3000;
   // Replaces SettleMs (tests); a negative value restores it.
   static void setSettleMs(qint64 ms);
+  // Tests: the times of the one file (device, inode) read as `ns` whatever they are, as on a
+  // file system whose clock moves in steps so coarse that every change of the file falls in
+  // one tick; unfreezeTimes() ends it.
+  static void freezeTimes(quint64 device, quint64 inode, qint64 ns);
+  static void unfreezeTimes();
 };
 
 }  // namespace platform

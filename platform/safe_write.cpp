@@ -9,14 +9,42 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// The parts of the file read (its first and its last bytes) whose digest the looks before
+// and after the rename compare, for a change that leaves the file's times as they were (a
+// change within one tick of a coarse clock): the tags a tagger writes are there.
+constexpr qint64 kLookedAtHead = 256 * 1024;
+constexpr qint64 kLookedAtTail = 256 * 1024;
+
+// Whether a process has the file open as `handle` (read only, by this process) open for
+// writing now: the kernel refuses a read lease on a file exactly then. Unknown (nullopt)
+// where no lease can be asked for (another user's file, a file system without leases). The
+// lease is given up at once; another program that opens the file for writing in that
+// instant waits only for that, and the note of the lease's break comes as a signal that
+// is ignored unless handled (SIGURG) rather than one that ends the program (SIGIO).
+std::optional<bool> openForWritingNow(int handle) {
+  if (::fcntl(handle, F_SETSIG, SIGURG) != 0) return std::nullopt;
+  if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
+    ::fcntl(handle, F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  if (errno == EAGAIN) return true;
+  return std::nullopt;
+}
+
+}  // namespace
 
 SafeWriter::SafeWriter(const QString& target) : target_(target) {}
 
@@ -77,12 +105,13 @@ bool SafeWriter::openForRewrite() {
                     .arg(target_, original_ < 0 ? QString::fromLocal8Bit(std::strerror(errno))
                                                 : QStringLiteral("it is not a regular file")));
   originalState_ = FileState::of(status);
+  originalBytes_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
   if (!originalDevice_.open(original_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return fail(QStringLiteral("Cannot read %1: %2").arg(target_, originalDevice_.errorString()));
   return true;
 }
 
-QString SafeWriter::whyOriginalChanged() const {
+QString SafeWriter::whyOriginalChanged() {
   if (original_ < 0) return {};
   const auto sameFile = [this](const QString& path) {
     struct stat status {};
@@ -92,8 +121,28 @@ QString SafeWriter::whyOriginalChanged() const {
   if (!sameFile(replaced_)) return QStringLiteral("another file was put in its place while it was saved");
   const LinkEnd end = followLinks(target_);
   if (!end.ok() || !sameFile(end.path)) return QStringLiteral("its name no longer leads to the file that was read");
-  if (!(FileState::ofHandle(original_) == originalState_))
+  // A program that has the file open for writing may be writing it now: whatever it wrote
+  // after this look would go into the file replaced. Asked first, so that a program that
+  // wrote and closed the file before has its change seen by the look at the bytes.
+  if (openForWritingNow(original_).value_or(false))
+    return QStringLiteral("another program has the file open for writing");
+  lastSeen_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
+  if (lastSeen_.changedWhileRead || !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
     return QStringLiteral("another program changed the file while it was saved");
+  return {};
+}
+
+QString SafeWriter::whyReplacedChanged() const {
+  if (original_ < 0 || !lastSeen_.seen()) return {};
+  // A program that opened the file before the rename writes into the replaced file.
+  if (openForWritingNow(original_).value_or(false))
+    return QStringLiteral("another program had the file open for writing when it was replaced");
+  // The rename itself gives the replaced file a new change time; its size, modification
+  // time and bytes are what another program's write would move.
+  const FileSnapshot now = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
+  if (now.changedWhileRead || now.state.size != lastSeen_.state.size ||
+      now.state.modifiedNs != lastSeen_.state.modifiedNs || now.digest != lastSeen_.digest)
+    return QStringLiteral("another program wrote to the file while it was replaced");
   return {};
 }
 
@@ -154,22 +203,30 @@ bool SafeWriter::commit() {
   if (failed_ || !copy_) return false;
   keepOwnership(copy_->handle(), replaced_);
   // New contents made from a file that is no longer the one at the name would put that
-  // file's bytes in another's place, or lose what was written into it meanwhile.
-  if (const QString why = whyOriginalChanged(); !why.isEmpty()) {
-    originalChanged_ = true;
-    return fail(QStringLiteral("Cannot replace %1: %2; it was left as it is").arg(target_, why));
-  }
+  // file's bytes in another's place, or lose what was written into it meanwhile. Looked at
+  // when the copy is flushed, just before the rename.
+  const auto lastLook = [this]() -> QString {
+    if (const QString why = whyOriginalChanged(); !why.isEmpty())
+      return QStringLiteral("Cannot replace %1: %2; it was left as it is").arg(target_, why);
+    return {};
+  };
   QString why;
+  bool refused = false;
   // The new file stays open for a look at it as written (written()).
   written_ = ::fcntl(copy_->handle(), F_DUPFD_CLOEXEC, 0);
-  if (!copy_->replace(&why)) {
+  if (!copy_->replace(&why, lastLook, &refused)) {
     failed_ = true;
-    error_ = QStringLiteral("Cannot replace %1: %2").arg(target_, why);
+    originalChanged_ = refused;
+    error_ = refused ? why : QStringLiteral("Cannot replace %1: %2").arg(target_, why);
     copy_.reset();
     closeHandles();
     return false;
   }
   copy_.reset();
+  // A write that came between the last look and the rename, or comes after it through a
+  // handle opened before, went into the file replaced: the save went through, but it is
+  // not a clean one, and the caller says so.
+  slip_ = whyReplacedChanged();
   return true;
 }
 

@@ -7,7 +7,11 @@
 // symbolic link, or a chain of them, keeps every link: the file at the chain's end is
 // replaced, and the copy is made beside that file (see link_chain.h); links that loop or
 // lead to nothing are refused, and nothing is made or changed. The first save into a
-// folder in a run removes the copies that saves cut short left there.
+// folder in a run removes the copies that saves cut short left there. A rewrite of a file
+// from its own contents (openForRewrite) looks at that file last after the copy is flushed,
+// just before the rename, and once more after it: another program's change is either seen
+// and the file left as it is, or, when it slipped in after that last look, reported
+// (otherWriteSlippedIn), never lost in a save that seems clean.
 
 #include <QByteArray>
 #include <QFile>
@@ -47,7 +51,17 @@ class SafeWriter {
   // Copies `size` bytes from `source` at its current position; a short read fails.
   bool copyFrom(QIODevice& source, qint64 size);
   // Renames the finished copy over the target. False (and the original untouched) on failure.
+  // The file read (openForRewrite) is looked at last after the copy is flushed, just before
+  // the rename: changed since its opening, or open for writing in another program then, it
+  // is left as it is (originalChanged). It is looked at once more after the rename, through
+  // the handle it was read by: see otherWriteSlippedIn.
   bool commit();
+  // commit() went through, but another program wrote to the file read while it was saved
+  // (after the last look), or still had it open for writing when it was replaced: what that
+  // program wrote went into the file that was replaced and is not in the saved one. The
+  // caller must tell the user; slipString() says which of the two it was.
+  bool otherWriteSlippedIn() const { return !slip_.isEmpty(); }
+  QString slipString() const { return slip_; }
   void cancel();
   // After a commit: the new file as it was written (its first `head` and last `tail` bytes
   // in the digest), for a later write that must find it so.
@@ -59,7 +73,11 @@ class SafeWriter {
  private:
   bool fail(const QString& why);
   // Why the file openForRewrite opened is no longer the one to replace; empty when it is.
-  QString whyOriginalChanged() const;
+  // Keeps what it found of the file's bytes for the look after the rename (lastSeen_).
+  QString whyOriginalChanged();
+  // After the rename: why the file read, now replaced, is not as the last look found it
+  // (another program wrote to it, or has it open for writing); empty when it is.
+  QString whyReplacedChanged() const;
   void closeHandles();
 
   QString target_;
@@ -67,6 +85,9 @@ class SafeWriter {
   std::unique_ptr<SaveCopy> copy_;
   int original_ = -1;  // the file replaced, open for reading (openForRewrite)
   FileState originalState_;
+  FileSnapshot originalBytes_;  // the file read as its opening found it, its bytes digested
+  FileSnapshot lastSeen_;       // the same, as the last look before the rename found it
+  QString slip_;
   QFile originalDevice_;
   int written_ = -1;  // the new file, after a commit
   bool originalChanged_ = false;

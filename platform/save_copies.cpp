@@ -178,15 +178,28 @@ bool SaveCopy::create(const QString& target, mode_t mode, bool exactMode, QStrin
   return false;
 }
 
-bool SaveCopy::replace(QString* error) {
+bool SaveCopy::replace(QString* error, const std::function<QString()>& lastLook, bool* refused) {
+  if (refused) *refused = false;
   if (handle_ < 0) return false;
   step(SaveCopyStep::Written, path_);
-  const QByteArray from = QFile::encodeName(path_);
-  if (::fsync(handle_) != 0 || std::rename(from.constData(), QFile::encodeName(target_).constData()) != 0) {
-    if (error) *error = systemError();
+  const auto failed = [&](const QString& why) {
+    if (error) *error = why;
     discard();
     return false;
+  };
+  if (::fsync(handle_) != 0) return failed(systemError());
+  step(SaveCopyStep::Flushed, path_);
+  // The flush may take long: the target is looked at after it, as close to the rename as
+  // can be, so that a change made meanwhile is seen rather than replaced.
+  if (lastLook) {
+    if (const QString why = lastLook(); !why.isEmpty()) {
+      if (refused) *refused = true;
+      return failed(why);
+    }
   }
+  step(SaveCopyStep::Looked, path_);
+  const QByteArray from = QFile::encodeName(path_);
+  if (std::rename(from.constData(), QFile::encodeName(target_).constData()) != 0) return failed(systemError());
   step(SaveCopyStep::Replaced, path_);
   // The rename is only durable once the folder's entry is on disk as well.
   syncParentFolder(target_);

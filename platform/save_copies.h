@@ -36,8 +36,10 @@ class SaveCopy {
   // The copy, open for writing and reading (a writer may look at what it wrote).
   int handle() const { return handle_; }
   // Flushes the copy and renames it over its target; false, with `error` and the copy
-  // removed, when it cannot be.
-  bool replace(QString* error);
+  // removed, when it cannot be. `lastLook`, when given, runs after the flush, just before
+  // the rename: a reason it returns stops the save there (false, `error` that reason,
+  // `refused` true), the copy removed and the target untouched.
+  bool replace(QString* error, const std::function<QString()>& lastLook = {}, bool* refused = nullptr);
   void discard();
 
  private:
@@ -61,8 +63,10 @@ void removeStaleSaveCopiesOnce(const QString& folder);
 int removeStaleSaveCopiesOfEarlierRuns();
 
 // Test seam: called at each step of a save's copy with the copy's path: made (empty),
-// written (before it replaces its target), and put in place (before its note is dropped).
-enum class SaveCopyStep { Created, Written, Replaced };
+// written (before it is flushed), put in place (before its note is dropped), flushed (after
+// the flush, before the last look at the target) and looked at (after that look, just
+// before the rename).
+enum class SaveCopyStep { Created, Written, Replaced, Flushed, Looked };
 void setSaveCopyStepHook(std::function<void(SaveCopyStep, const QString&)> hook);
 
 }  // namespace platform

@@ -596,6 +596,7 @@ bool TMP3Object::RewriteWithTags(const QString& Name, bool WriteID3v1, bool Writ
     } else if (Writer.write(ID3v2.data()) && Writer.write(AudioData) && Writer.write(Lyrics3.data()) &&
                Writer.write(ID3v1.data()) && Writer.commit()) {
       LoadedFile = Writer.written(NewSize, 0);
+      if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
     } else {
       if (Writer.originalChanged()) WriteRefusedAsChanged = true;
       Error = Writer.errorString();
@@ -734,6 +735,7 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
   if (RestSize < 0 || !ensureFreeSpace(Name, NewTag.size() + RestSize + FreeSpaceMargin)) return false;
   if (Writer.write(NewTag) && Media.seek(RestStart) && Writer.copyFrom(Media, RestSize) && Writer.commit()) {
     LoadedFile = Writer.written(std::max<qint64>(NewTag.size(), ID3v2HeaderSize), tailAfterCommit(Expected));
+    if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
     return true;
   }
   if (Writer.originalChanged()) WriteRefusedAsChanged = true;
@@ -882,6 +884,7 @@ bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& Cache
   if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
   if (Media.seek(0) && Writer.copyFrom(Media, Body) && Writer.write(Cached) && Writer.write(ID3v1) && Writer.commit()) {
     LoadedFile = Writer.written(Expected ? Expected->headSize : ID3v2HeaderSize, Cached.size() + ID3v1.size());
+    if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
     return true;
   }
   if (Writer.originalChanged()) WriteRefusedAsChanged = true;

@@ -242,6 +242,10 @@ bool TOggVorbisAudioType::Rewrite(const QString& oggFileName, bool wipe, QString
   switch (rewriteVorbisComments(oggFileName, edit, &why, expected, written)) {
     case VorbisRewrite::Done:
       return true;
+    case VorbisRewrite::DoneWithOtherWrite:
+      // Saved, but not cleanly: the user hears that another program's change is not in it.
+      WarnSaveOverlapped(oggFileName);
+      return true;
     case VorbisRewrite::Changed:
       if (changed) *changed = true;
       if (error) *error = why.isEmpty() ? SaveRefusedAsChangedText(oggFileName) : why;

@@ -1,5 +1,7 @@
 #include "tags/media_file.h"
 
+#include "platform/dialogs.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,4 +49,16 @@ QString ChangedSinceReadText(const QString& FileName, const QString& Consequence
 
 QString SaveRefusedAsChangedText(const QString& FileName) {
   return ChangedSinceReadText(FileName, QStringLiteral("the tag was not saved and the file was left as it is"));
+}
+
+QString SaveOverlappedText(const QString& FileName) {
+  return QStringLiteral(
+             "The tag of %1 was saved, but another program wrote to the file while it was being saved: that "
+             "program's change went into the file that was replaced and is not in the saved file. Check the "
+             "file's tags, and make that change again if it is missing.")
+      .arg(FileName);
+}
+
+void WarnSaveOverlapped(const QString& FileName) {
+  platform::dialogs().MessageDlg(SaveOverlappedText(FileName), platform::MsgType::Warning, platform::OK);
 }

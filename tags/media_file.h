@@ -44,3 +44,9 @@ class TMediaFileInPlace {
 QString ChangedSinceReadText(const QString& FileName, const QString& Consequence);
 // The same for a save that was refused: the file was left as it is.
 QString SaveRefusedAsChangedText(const QString& FileName);
+// For a save that went through while another program wrote to the file (or had it open for
+// writing) in the instant the saved file took its place: that program's change went into
+// the file that was replaced and is not in the saved one.
+QString SaveOverlappedText(const QString& FileName);
+// Shows SaveOverlappedText for FileName, as a warning.
+void WarnSaveOverlapped(const QString& FileName);

@@ -97,5 +97,9 @@ VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisComment
     return rewriteFailed(out.originalChanged() ? VorbisRewrite::Changed : VorbisRewrite::ReplaceFailed, error,
                          out.errorString());
   if (written) *written = out.written(newHeaderEnd, 128);
+  if (out.otherWriteSlippedIn()) {
+    if (error) *error = out.slipString();
+    return VorbisRewrite::DoneWithOtherWrite;
+  }
   return VorbisRewrite::Done;
 }

@@ -27,9 +27,12 @@ enum class VorbisRewrite {
   WriteFailed,    // the new file could not be written
   ReplaceFailed,  // the finished copy could not replace the original
   Changed,        // the file is not as `expected` says, or was changed or replaced during the rewrite
+  // The new file is in place, but another program wrote to the old one as it was replaced
+  // (or had it open for writing then): its change is not in the new file; `error` says so.
+  DoneWithOtherWrite,
 };
 
-// Anything but Done comes with a reason in `error` and leaves the file untouched. `written`
+// Anything but Done and DoneWithOtherWrite comes with a reason in `error` and leaves the file untouched. `written`
 // receives the new file as written (its headers and its last bytes in the digest).
 VorbisRewrite rewriteVorbisComments(const QString& fileName, const VorbisCommentEdit& edit, QString* error = nullptr,
                                     const platform::FileSnapshot* expected = nullptr,

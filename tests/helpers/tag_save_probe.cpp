@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (args.size() == 5) {
     const QString wanted = args[3], go = args[4], folder = QFileInfo(args[1]).absolutePath();
     platform::setSaveCopyStepHook([wanted, go, folder](platform::SaveCopyStep step, const QString& copy) {
-      const char* names[] = {"created", "written", "replaced"};
+      const char* names[] = {"created", "written", "replaced", "flushed", "looked"};
       // The song's copy only, not the tag cache's.
       if (wanted != QLatin1String(names[int(step)]) || QFileInfo(copy).absolutePath() != folder) return;
       std::printf("stopped %s\n", QFile::encodeName(copy).constData());

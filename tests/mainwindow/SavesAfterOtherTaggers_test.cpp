@@ -23,6 +23,8 @@
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
 #include "support/settled_files.h"
+#include "platform/file_state.h"
+#include <QScopeGuard>
 
 namespace {
 
@@ -273,6 +275,40 @@ TEST_F(SavesAfterOtherTaggers, TheDynamicTagEditorsFinishRefusesFilesChangedSinc
     EXPECT_TRUE(readFileBytes(file) == left[file]) << "the finish wrote over the other tagger's change";
     EXPECT_TRUE(Refused(file));
   }
+}
+
+// On a file system whose times move in coarse steps (two seconds on a FAT-formatted player;
+// here one step for the whole test) another tagger's change soon after the load falls in
+// the load's tick: mutagen retags the artist within the tag's room, so the file keeps its
+// size, and its times stay as the load saw them. Only the bytes the load took in tell the
+// change: the advanced tag editor's save of the tag it read is refused all the same, and the
+// file stays as the other tagger left it.
+TEST_F(SavesAfterOtherTaggers, AChangeWithinTheTickOfTheLoadIsToldByTheFilesBytes) {
+  Stored()->SetAdvancedTaggerSaveID32(true);
+  const QString file = Copy(kMp3, QStringLiteral("same tick.mp3"));
+  ASSERT_NO_FATAL_FAILURE(Mutagen(kV24Pictures, file));
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
+  // Changed just before the load, as long as the test lasts.
+  const SettleTime settle(10 * 60 * 1000);
+  const platform::FileState made = platform::FileState::at(file);
+  platform::FileState::freezeTimes(made.device, made.inode, made.modifiedNs);
+  const auto thaw = qScopeGuard([] { platform::FileState::unfreezeTimes(); });
+  const platform::FileState loaded = platform::FileState::at(file);
+  dialogs.shown.clear();
+  QByteArray left;
+  ASSERT_NO_FATAL_FAILURE(Select(QStringLiteral("same tick.mp3")));
+  SaveInTheEditor([&](TAdvancedTagEditorForm& Editor) {
+    ASSERT_EQ(Editor.fldTitle->EditText(), QStringLiteral("Old")) << "the file was not loaded";
+    ASSERT_NO_FATAL_FAILURE(Mutagen(kOtherArtist, file));
+    // What the test stands on: the file's state is as the load saw it.
+    ASSERT_TRUE(platform::FileState::at(file) == loaded) << "the other tagger changed the file's size";
+    left = readFileBytes(file);
+    Editor.fldTitle->SetEditText(QStringLiteral("New"));
+  });
+  EXPECT_TRUE(Refused(file));
+  EXPECT_TRUE(readFileBytes(file) == left) << "the save wrote over the other tagger's change";
+  EXPECT_EQ(MutagenText(file, "TPE1"), QStringLiteral("Other"));
 }
 
 // The quick tag editor writing its own values alone ("Merge With Existing Tags" off): the

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "platform/safe_write.h"
+#include "platform/save_copies.h"
+#include "support/other_writer.h"
 #include "support/other_user.h"
 #include "support/file_bytes.h"
 
@@ -181,6 +183,74 @@ TEST(SafeWriter, ARewriteOfAFileChangedMeanwhileIsRefused) {
   // Nothing to rewrite from: a missing file is refused.
   platform::SafeWriter missing(dir.filePath("none.mp3"));
   EXPECT_FALSE(missing.openForRewrite());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's write into the file at the end of a save, between the flush of the new
+// copy and its rename, as a tagger writes (open, seek, write), from a process of its own.
+// Made before the last look, it is seen there: the save is refused and the file keeps the
+// other program's change. Made after that look and before the rename, or by a program that
+// has the file open for writing as it is replaced, it goes into the file replaced: the save
+// goes through but says that another program's write slipped in. Never a clean save that
+// lost the other program's change.
+TEST(SafeWriter, AnotherProgramsWriteAtTheEndOfASaveIsSeenOrReported) {
+  OtherWriter other;
+  ASSERT_TRUE(other.running()) << "python3 is needed as the other program";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("song.mp3");
+  struct Case {
+    const char* what;
+    platform::SaveCopyStep at;
+    bool holds;          // the other program keeps the file open for writing from then on
+    bool refused;        // else the save goes through, with the slip reported
+    const char* said;    // in the error or in the report of the slip
+  };
+  const Case cases[] = {
+      {"written once the copy is flushed", platform::SaveCopyStep::Flushed, false, true, "changed the file"},
+      {"held open once the copy is flushed", platform::SaveCopyStep::Flushed, true, true, "open for writing"},
+      {"written after the last look", platform::SaveCopyStep::Looked, false, false, "wrote to the file"},
+      {"held open as the file is replaced", platform::SaveCopyStep::Looked, true, false, "open for writing"},
+  };
+  const QByteArray old = "old contents of the song", mine = "new contents", theirs = "OTHER";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(path, old);
+    bool reached = false;
+    platform::setSaveCopyStepHook([&](platform::SaveCopyStep step, const QString&) {
+      if (step != c.at) return;
+      reached = true;
+      EXPECT_TRUE(c.holds ? other.hold(path) : other.poke(path, theirs));
+    });
+    platform::SafeWriter writer(path);
+    ASSERT_TRUE(writer.openForRewrite());
+    ASSERT_TRUE(writer.write(mine));
+    const bool committed = writer.commit();
+    platform::setSaveCopyStepHook({});
+    ASSERT_TRUE(reached);
+    // The program holding the file writes its change now, into whichever file it opened.
+    if (c.holds) ASSERT_TRUE(other.release(theirs));
+    const QByteArray theirFile = theirs + old.mid(theirs.size());
+    if (c.refused) {
+      EXPECT_FALSE(committed);
+      EXPECT_TRUE(writer.originalChanged());
+      EXPECT_TRUE(writer.errorString().contains(c.said)) << writer.errorString().toStdString();
+      EXPECT_EQ(readFileBytes(path), theirFile) << "the other program's change is in the file";
+    } else {
+      EXPECT_TRUE(committed) << writer.errorString().toStdString();
+      EXPECT_TRUE(writer.otherWriteSlippedIn()) << "a clean save that lost the other program's change";
+      EXPECT_TRUE(writer.slipString().contains(c.said)) << writer.slipString().toStdString();
+      EXPECT_EQ(readFileBytes(path), mine);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy is left behind";
+  }
+  // With no other program about, a save is clean.
+  writeFile(path, old);
+  platform::SafeWriter writer(path);
+  ASSERT_TRUE(writer.openForRewrite() && writer.write(mine) && writer.commit());
+  EXPECT_FALSE(writer.otherWriteSlippedIn()) << writer.slipString().toStdString();
 }
 
 }  // namespace
