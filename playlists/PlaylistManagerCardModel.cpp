@@ -13,6 +13,15 @@
 TPlaylistManagerCardModel::TPlaylistManagerCardModel(QObject* Owner)
     : QAbstractListModel(Owner), dateText_([](int Date) { return TDateClass::System().DateIntToText(Date); }) {}
 
+void TPlaylistManagerCardModel::SetModule(TStandardDatabaseDataModule* Module) {
+  if (Module == module_) return;
+  disconnect(changed_);
+  module_ = Module;
+  if (module_)
+    changed_ = connect(module_, &TStandardDatabaseDataModule::PlaylistChanged, this,
+                       [this](qint32 ID) { RefreshCard(ID); });
+}
+
 void TPlaylistManagerCardModel::Reload() {
   beginResetModel();
   cards_.clear();
