@@ -10,8 +10,10 @@
 #include <QSignalSpy>
 
 #include "core/IdleTasks.h"
+#include "core/VantorDataModule.h"
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEViewBaseFrameUnit.h"
 #include "main_form_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
@@ -23,6 +25,7 @@
 #include "playlists/PlaylistManagerPlaylistFrameUnit.h"
 #include "platform/database.h"
 #include "support/event_wait.h"
+#include "support/tree_walk.h"
 #include "tags/LibraryHelpers.h"
 
 namespace {
@@ -80,6 +83,15 @@ class PlaylistFill : public MainWindow {
     ASSERT_TRUE(view->TreeFrame()->BrowseTo(Folder));
     Named<QAction>(*form, "actSelectAll")->trigger();
     Settle();
+  }
+
+  // The file names of the playlist's entry rows, in key order.
+  QStringList StoredEntries(qint32 ID) {
+    QStringList names;
+    platform::RowSet rows = Standard().Database().query(
+        QStringLiteral("SELECT FileName FROM tblPlaylistEntries WHERE playlist_id = ? ORDER BY OrderKey"), {ID});
+    while (rows.next()) names << rows.value(0).toString();
+    return names;
   }
 
   qint64 RowsWritten() { return Standard().Database().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); }
@@ -194,6 +206,54 @@ TEST_F(PlaylistFill, AddingAFewFilesToALongPlaylistReadsAndWritesOnlyThem) {
                                          {playlist->ID}).toInt(),
             kLong + kAdded);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// More tracks of a library volume than the playlist holds, added to it with Add To An
+// Existing Playlist: their rows are inserted after the others', which stay as they are.
+TEST_F(PlaylistFill, AddingMoreTracksThanAPlaylistHoldsWritesOnlyTheirRows) {
+  constexpr int kHeld = 1000, kTracks = 1500;
+  const QStringList files = Songs(music, 3);
+  const qint32 id = Standard().InsertPlaylist(QStringLiteral("Held"), QString(), QString());
+  TPlaylistEx* playlist = Standard().FindPlaylist(id);
+  for (int i = 0; i < kHeld; ++i) playlist->Add(files[i % 3], 100);
+  ASSERT_TRUE(Standard().SavePlaylist(id));
+
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const qint64 volume =
+      library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+  {
+    platform::Transaction t(library->Database());
+    for (int i = 0; i < kTracks; ++i)
+      library->Database().execute(
+          "INSERT INTO tblDetail (alias_id, path, filename, title, songlength, filesize) VALUES (?, ?, ?, ?, ?, ?)",
+          {volume, music, QFileInfo(files[i % 3]).fileName(), QStringLiteral("Title %1").arg(i), 60, 1000});
+    t.commit();
+  }
+  form->actCreateDBExplorerView->trigger();
+  auto* view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(view, nullptr);
+  view->actLibraryVolumeView->trigger();
+  QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
+  TKZRContainer& list = *view->GetContainer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetCount() == kTracks && !list.IsBusy(); }, kEventCeilingMs));
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  QAction* existing = nullptr;
+  for (QAction* item : view->miPlaylists->actions())
+    if (item->data().toInt() == id) existing = item;
+  ASSERT_NE(existing, nullptr);
+
+  const qint64 written = RowsWritten();
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  existing->trigger();
+  ASSERT_TRUE(done.count() > 0 || done.wait(kEventCeilingMs));
+  ASSERT_EQ(playlist->GetCount(), kHeld + kTracks);
+  // The new entries' rows; the playlist's texts, and their state noted and taken back.
+  EXPECT_LE(RowsWritten() - written, kTracks + 3);
+  // Read back in key order, the rows are the playlist.
+  const QStringList stored = StoredEntries(id);
+  ASSERT_EQ(stored.size(), kHeld + kTracks);
+  for (int i = 0; i < playlist->GetCount(); ++i) ASSERT_EQ(stored[i], playlist->GetItem(i)->FileName) << i;
 }
 
 // A volume longer than the command looks for at once: its files are looked for on a worker
