@@ -397,11 +397,13 @@ void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowS
 }
 
 // The longest stretch in which the window's thread answered nothing, while it lives: a
-// timer that fires whenever the event loop runs notes the longest gap between its ticks.
+// timer that fires every few milliseconds (when the event loop runs) notes the longest gap
+// between its ticks. (A timer that fired on every turn of the loop would keep the thread
+// busy while it waits for a worker.)
 class Unanswered {
  public:
   Unanswered() {
-    timer_.setInterval(0);
+    timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     clock_.start();
     timer_.start();
