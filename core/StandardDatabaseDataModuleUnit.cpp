@@ -537,8 +537,11 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
     IMainForm* main = MainForm();
     if (main) main->SetStatusText(QString(), 0);
     AppendFoundItems(ID, found, missing, int(job->Items.size()));
-    if (main) main->SelectPlaylist(ID);
-    emit SelectionAddedToPlaylist(ID);
+    // The playlist is shown in a turn of its own: the window answers in between.
+    QTimer::singleShot(0, this, [this, ID] {
+      if (IMainForm* main = MainForm()) main->SelectPlaylist(ID);
+      emit SelectionAddedToPlaylist(ID);
+    });
   }, Qt::QueuedConnection);
   worker->start();
 }

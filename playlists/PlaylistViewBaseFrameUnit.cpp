@@ -109,8 +109,11 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
   // another view) become rows at the end: the rows shown keep what was read of their files.
   if (StandardModule)
     connect(StandardModule, &TStandardDatabaseDataModule::PlaylistEntriesAppended, this, [this](qint32 ID, int From) {
-      if (!Shown_ || Shown_->ID != ID || Container_->GetCount() != From) return;
-      Container_->AppendItems(From);
+      if (!Shown_ || Shown_->ID != ID) return;
+      if (Container_->GetCount() == From)
+        Container_->AppendItems(From);
+      else
+        ShowPlaylist(ID);  // out of step: read whole again
       UpdateHeaderCaption();
     });
 

@@ -165,7 +165,8 @@ TEST_F(PlaylistFill, TheCardsFollowEveryCommandThatChangesAPlaylist) {
 }
 
 // A folder's few files added to a long default playlist, shown in the playlist view with its
-// rows read: the files added are the only ones read, looked for and written.
+// rows read, from the folder explorer and then by the manager's Add Files: the files added are
+// the only ones read, looked for and written.
 TEST_F(PlaylistFill, AddingAFewFilesToALongPlaylistReadsAndWritesOnlyThem) {
   constexpr int kLong = 3000, kAdded = 5;
   const QStringList kept = Songs(home + QStringLiteral("/kept"), 10);
@@ -205,6 +206,19 @@ TEST_F(PlaylistFill, AddingAFewFilesToALongPlaylistReadsAndWritesOnlyThem) {
   EXPECT_EQ(Standard().Database().scalar(QStringLiteral("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?"),
                                          {playlist->ID}).toInt(),
             kLong + kAdded);
+
+  // The manager's Add Files, after its chooser, on the same playlist.
+  const QStringList more = Songs(home + QStringLiteral("/more"), kAdded);
+  ASSERT_EQ(view->Manager()->GetSelectedPlaylistID(), playlist->ID);
+  const qint64 readsBefore = list.TagReads();
+  const qint64 writtenBefore = RowsWritten();
+  view->Manager()->AddFilesToSelected(more);
+  Idle();
+  ASSERT_EQ(playlist->GetCount(), kLong + 2 * kAdded);
+  ASSERT_EQ(list.GetCount(), kLong + 2 * kAdded);
+  for (int i = 0; i < kAdded; ++i) EXPECT_EQ(list.Model()->Node(kLong + kAdded + i)->Data.FullPath(), more[i]);
+  EXPECT_LE(list.TagReads() - readsBefore, kAdded) << "the rows already there were read again";
+  EXPECT_LE(RowsWritten() - writtenBefore, kAdded + 3);
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
