@@ -518,10 +518,10 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
     for (size_t i = 0; i < job->Items.size(); ++i) job->Found[i] = QFileInfo(job->Items[i].FileName).isFile();
   });
   LookingForFiles.push_back(worker);
-  const QString busy = QStringLiteral("Looking for %1 selected files...").arg(job->Items.size());
-  main->SetStatusText(busy, 0);
+  // The sign that the command goes on meanwhile.
+  main->SetStatusText(QStringLiteral("Looking for %1 selected files...").arg(job->Items.size()), 1);
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-  connect(worker, &QThread::finished, this, [this, worker, job, ID, busy] {
+  connect(worker, &QThread::finished, this, [this, worker, job, ID] {
     QGuiApplication::restoreOverrideCursor();
     LookingForFiles.erase(std::remove(LookingForFiles.begin(), LookingForFiles.end(), worker), LookingForFiles.end());
     worker->deleteLater();
@@ -535,7 +535,7 @@ void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
         missing << job->Items[i].FileName;
     }
     IMainForm* main = MainForm();
-    if (main) main->SetStatusText(QString(), 0);
+    if (main) main->SetStatusText(QString(), 1);
     AppendFoundItems(ID, found, missing, int(job->Items.size()));
     // The playlist is shown in a turn of its own: the window answers in between.
     QTimer::singleShot(0, this, [this, ID] {

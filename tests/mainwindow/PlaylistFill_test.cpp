@@ -288,10 +288,15 @@ TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread)
   TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
   const qint64 looked = TStandardDatabaseDataModule::FilesLookedForOnWindowThread;
   QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  QLabel* status = Named<QLabel>(*form, "StatusPanel1");
+  ASSERT_NE(status, nullptr);
   form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  // The command goes on, and says so, until the worker reports back.
+  EXPECT_EQ(status->text(), QStringLiteral("Looking for 7 selected files..."));
   const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
   TStandardDatabaseDataModule::FilesLookedForAtOnce = atOnce;
   ASSERT_TRUE(reported);
+  EXPECT_EQ(status->text(), QString());
 
   EXPECT_EQ(TStandardDatabaseDataModule::FilesLookedForOnWindowThread, looked);
   QStringList entries;
