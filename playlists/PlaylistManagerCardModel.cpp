@@ -18,8 +18,10 @@ void TPlaylistManagerCardModel::SetModule(TStandardDatabaseDataModule* Module) {
   disconnect(changed_);
   module_ = Module;
   if (module_)
-    changed_ = connect(module_, &TStandardDatabaseDataModule::PlaylistChanged, this,
-                       [this](qint32 ID) { RefreshCard(ID); });
+    changed_ = connect(module_, &TStandardDatabaseDataModule::PlaylistChanged, this, [this](qint32 ID) {
+      // The card takes its place in the order again: what it is sorted by may have changed.
+      if (RefreshCard(ID)) Sort(sortKey_, descending_);
+    });
 }
 
 void TPlaylistManagerCardModel::Reload() {

@@ -41,7 +41,7 @@ class TPlaylistManagerCardModel : public QAbstractListModel {
   explicit TPlaylistManagerCardModel(QObject* Owner = nullptr);
 
   // The cards follow the module's playlists: every change of a playlist (from any view or
-  // command) refreshes its card.
+  // command) refreshes its card, which then takes its place in the order.
   void SetModule(TStandardDatabaseDataModule* Module);
   // Date texts are written by this function (the user's short date format by default).
   void SetDateText(std::function<QString(int yyyymmdd)> DateText) { dateText_ = std::move(DateText); }

@@ -68,11 +68,16 @@ class PlaylistFill : public MainWindow {
     return {QStringLiteral("Number of tracks: %1").arg(playlist->GetCount()),
             QStringLiteral("Total length: %1").arg(SecondsToTimeText(int(seconds), true))};
   }
+  // Every card counts what its playlist holds, and the cards stand in the order of their
+  // numbers of tracks, most first, as the test sorted them.
   void ExpectCardsTrue(const char* After) {
     for (int i = 0; i < Standard().GetPlaylistCount(); ++i) {
       const qint32 id = Standard().GetPlaylist(i)->ID;
       EXPECT_EQ(CardCounts(id), RealCounts(id)) << After << ", playlist " << id;
     }
+    TPlaylistManagerCardModel* cards = PlaylistView()->Manager()->Model();
+    for (int row = 1; row < cards->rowCount(); ++row)
+      EXPECT_GE(cards->Card(row - 1)->TrackCount, cards->Card(row)->TrackCount) << After << ", row " << row;
   }
 
   // The folder explorer made the current view on the folder, its rows all selected.
@@ -115,6 +120,11 @@ TEST_F(PlaylistFill, TheCardsFollowEveryCommandThatChangesAPlaylist) {
   ASSERT_NE(PlaylistView(), nullptr);
   const qint32 defaultID = Standard().DefaultPlaylistID;
   ASSERT_NE(Standard().FindPlaylist(defaultID), nullptr);
+  PlaylistView()->Manager()->SortHandler(QStringLiteral("Number of items"));
+  ASSERT_EQ(PlaylistView()->Manager()->Model()->SortKey(), TPlaylistManagerCardModel::skCount);
+  if (!PlaylistView()->Manager()->Model()->SortDescending())
+    PlaylistView()->Manager()->SortHandler(QStringLiteral("Number of items"));
+  ASSERT_TRUE(PlaylistView()->Manager()->Model()->SortDescending());
   ExpectCardsTrue("the start");
 
   TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
