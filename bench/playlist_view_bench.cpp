@@ -24,6 +24,16 @@
 //   follow a moment later, once for the changes of that moment: their write is timed on its
 //   own. Beside them the list shuffled whole ("Randomize List"), which writes every row.
 //
+// Filling that playlist from the other views, CPU time of the main thread (which the window
+// waits for) with the longest stretch in which the window answered nothing:
+// - "Add To Default Playlist" of a library volume of 100,000 tracks in the database
+//   explorer (10,000 files, each ten times), into an empty default playlist, until the playlist
+//   view shows it: its files are looked for on a worker thread;
+// - "Add To Default Playlist" of a folder of 600 files in the folder explorer, into the
+//   playlist of 100,000 entries shown in the playlist view with its rows read in the
+//   background, until the background reader is done: only the rows added are read.
+// Beside them the opening's longest stretch without an answer.
+//
 //   QT_QPA_PLATFORM=offscreen playlist_view_bench
 #include <QAction>
 #include <QApplication>
@@ -33,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -44,7 +55,14 @@
 #include "core/SettingsInstaller.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "core/VantorInterfaceUnit.h"
+#include "core/VantorDataModule.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/MainFormView.h"
 #include "mainwindow/PathChangeFollowers.h"
+#include "platform/database.h"
 #include "mainwindow/VantorMainFormUnit.h"
 #include "platform/sound.h"
 #include "playlists/KZRPLSContainer.h"
@@ -378,11 +396,47 @@ void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowS
   state.counters["entries"] = double(s.playlist->GetCount());
 }
 
+// The longest stretch in which the window's thread answered nothing, while it lives: a
+// timer that fires every few milliseconds (when the event loop runs) notes the longest gap
+// between its ticks. (A timer that fired on every turn of the loop would keep the thread
+// busy while it waits for a worker.)
+class Unanswered {
+ public:
+  Unanswered() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    clock_.start();
+    timer_.start();
+  }
+  // Until now, with the stretch that is running.
+  qint64 LongestMs() {
+    tick();
+    return longest_;
+  }
+
+ private:
+  void tick() {
+    longest_ = std::max(longest_, clock_.restart());
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+void NoteUnanswered(benchmark::State& state, qint64 Ms) {
+  double& longest = state.counters["longest_unanswered_ms"];
+  longest = std::max(longest, double(Ms));
+}
+
 // The opening: the main window made (the standard database's playlists read), its playlist
 // view opened and the default playlist of 100,000 entries chosen there, painted. CPU time
 // of the main thread, which the window waits for.
 void BM_OpenDefault100000(benchmark::State& state) {
-  TimeWindowCommand(state, [](WindowScene& s) { s.form.reset(); }, [](WindowScene& s) { s.open(); });
+  TimeWindowCommand(state, [](WindowScene& s) { s.form.reset(); }, [&state](WindowScene& s) {
+    Unanswered watch;
+    s.open();
+    NoteUnanswered(state, watch.LongestMs());
+  });
 }
 
 void BM_DropOneFileOn100000(benchmark::State& state) {
@@ -412,6 +466,138 @@ void BM_ShuffleAll100000(benchmark::State& state) {
   TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->actRandomizeList->trigger(); });
 }
 
+// ---- Filling the long playlist from the other views
+
+constexpr int kFolderFiles = 600;
+
+// A library volume of 100,000 tracks, each of the 10,000 files there ten times: made once, then shown in the database explorer with every row selected.
+bool ShowVolume(WindowScene& s) {
+  static bool made = false;
+  TVantorDataModule* library = s.form->GetVantorDataModule();
+  if (!made) {
+    made = true;
+    const qint64 volume =
+        library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+    platform::Transaction t(library->Database());
+    for (int i = 0; i < kLongPlaylist; ++i) {
+      const QFileInfo file(s.files[i - i % kMissingEvery]);  // each file there, ten times
+      const QString title = QStringLiteral("Song %1").arg(i);
+      library->Database().execute(
+          "INSERT INTO tblDetail (alias_id, path, filename, artist, title, titlesortorder, songlength, filesize) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {volume, file.path(), file.fileName(), QStringLiteral("Artist %1").arg(i % 500), title, title, 180, 4000});
+    }
+    t.commit();
+  }
+  s.form->actCreateDBExplorerView->trigger();
+  auto* view = s.form->findChild<TDBEViewBaseFrame*>(QStringLiteral("DBEViewBaseFrame"));
+  if (!view) return false;
+  TKZRContainer* list = view->GetContainer();
+  if (list->GetCount() != kLongPlaylist) {
+    view->actLibraryVolumeView->trigger();
+    QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+    QModelIndex at;
+    for (const QString text : {QStringLiteral("Records"), QStringLiteral("Disc")}) {
+      tree->expand(at);
+      QCoreApplication::processEvents();
+      const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0, at), Qt::DisplayRole, text, 1,
+                                                         Qt::MatchExactly);
+      if (found.isEmpty()) return false;
+      at = found.front();
+    }
+    tree->setCurrentIndex(at);
+    const QDeadlineTimer deadline(600000);
+    while ((list->GetCount() != kLongPlaylist || list->IsBusy()) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  list->SelectAll();
+  return list->GetSelectedCount() == kLongPlaylist;
+}
+
+// Add To Default Playlist of the volume into an empty default playlist, until the files
+// were looked for, the entries stored and the playlist view shows them.
+void BM_AddVolume100000ToDefault(benchmark::State& state) {
+  qint32 longID = -1;
+  TimeWindowCommand(state, [&longID](WindowScene& s) {
+    TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
+    if (longID < 0) longID = module->DefaultPlaylistID;
+    // The last pass's playlist goes (the view shows another first); a new empty one is the
+    // default.
+    s.view->Manager()->SelectPlaylistID(longID);
+    if (module->DefaultPlaylistID != longID) module->DeletePlaylist(module->DefaultPlaylistID);
+    module->SetDefaultPlaylistID(module->InsertPlaylist(QStringLiteral("Volume"), QString(), QString()));
+    s.form->RefreshPlaylistList();
+    if (!ShowVolume(s)) s.error = QStringLiteral("The database explorer does not show the volume");
+  }, [&state](WindowScene& s) {
+    if (!s.error.isEmpty()) return;
+    TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
+    Unanswered watch;
+    QEventLoop added;
+    QObject::connect(module, &TStandardDatabaseDataModule::SelectionAddedToPlaylist, &added, &QEventLoop::quit);
+    s.form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+    if (kLongPlaylist > TStandardDatabaseDataModule::FilesLookedForAtOnce) added.exec();
+    s.settle();
+    NoteUnanswered(state, watch.LongestMs());
+    if (module->GetDefaultPlaylist()->GetCount() != kLongPlaylist)
+      s.error = QStringLiteral("The default playlist did not get the volume's files");
+  });
+  WindowScene& s = windowScene();
+  if (!s.error.isEmpty()) state.SkipWithError(qPrintable(s.error));
+  // The long playlist is the default again for the cases after this one.
+  if (s.form && longID >= 0) s.form->GetStandardDataModule()->SetDefaultPlaylistID(longID);
+}
+
+// A folder of 600 files, listed in the folder explorer with every row selected.
+bool ShowFolder(WindowScene& s) {
+  const QString folder = s.sandbox.dir.path() + QStringLiteral("/folder");
+  if (!QFileInfo::exists(folder)) {
+    QDir().mkpath(folder);
+    for (int i = 0; i < kFolderFiles; ++i) {
+      QFile out(QStringLiteral("%1/Added %2.mp3").arg(folder).arg(i, 3, 10, QChar(u'0')));
+      if (!out.open(QIODevice::WriteOnly) || out.write(SmallMP3(i)) < 0) return false;
+    }
+  }
+  s.form->actCreateMP3ExplorerView->trigger();
+  auto* view = dynamic_cast<TMainFormFolderView*>(s.form->View(ViewIndex::FolderExplorer));
+  if (!view) return false;
+  TKZRContainer* list = s.form->GetActiveContainer();
+  if (!list) return false;
+  if (list->GetCount() != kFolderFiles) {
+    if (!view->TreeFrame()->BrowseTo(folder)) return false;
+    const QDeadlineTimer deadline(60000);
+    while ((list->GetCount() != kFolderFiles || list->IsBusy()) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  list->SelectAll();
+  return list->GetSelectedCount() == kFolderFiles;
+}
+
+// Add To Default Playlist of the folder into the playlist of 100,000 entries, shown in the
+// playlist view with its rows read in the background (the program's first reading mode),
+// until the background reader is done.
+void BM_AddFolderTo100000(benchmark::State& state) {
+  TimeWindowCommand(state, [](WindowScene& s) {
+    TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
+    if (!s.view->Manager()->SelectPlaylistID(module->DefaultPlaylistID) ||
+        s.view->ShownPlaylistID() != module->DefaultPlaylistID) {
+      s.error = QStringLiteral("The playlist view does not show the default playlist");
+      return;
+    }
+    s.view->Container()->SetReadTagsMode(0);
+    s.settle();  // every row read once
+    if (!ShowFolder(s)) s.error = QStringLiteral("The folder explorer does not list the folder");
+  }, [&state](WindowScene& s) {
+    if (!s.error.isEmpty()) return;
+    Unanswered watch;
+    s.form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+    s.settle();
+    NoteUnanswered(state, watch.LongestMs());
+  });
+  WindowScene& s = windowScene();
+  if (!s.error.isEmpty()) state.SkipWithError(qPrintable(s.error));
+  if (s.view) s.view->Container()->SetReadTagsMode(1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadAndFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -429,6 +615,8 @@ BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_WaitingTextsOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AddVolume100000ToDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddFolderTo100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -26,6 +26,18 @@ bool Same(const QString& A, const QString& B) {
 // A title as it is stored; a null text stores NULL.
 QVariant TitleValue(const QString& Title) { return Title.isEmpty() ? QVariant() : QVariant(Title); }
 
+// The playlist's changes are entries appended at its end, none of them stored yet, and
+// nothing given up: the rows of the entries before them stay as they are. Looks at the
+// appended entries alone.
+bool AppendedOnly(const TPlaylistEx& Playlist) {
+  if (!Playlist.Released().empty()) return false;
+  const int count = Playlist.GetCount();
+  const int first = count - int(Playlist.Touched().size());
+  for (const TPlaylistItemEx* item : Playlist.Touched())
+    if (item->EntryID != 0 || item->Index < first || Playlist.GetItem(item->Index) != item) return false;
+  return true;
+}
+
 }  // namespace
 
 TPlaylistEntryStore::TStoredEntry* TPlaylistEntryStore::Row(TStoredEntries& Entries, qint64 EntryID) {
@@ -604,8 +616,9 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
       if (TPlaylistItemEx* item = Playlist.GetItem(i); !Storable || Storable(*item)) items.push_back(item);
     WriteAfresh(items, pending);
     rows = true;
-  } else if (Thorough || Playlist.Touched().size() * 3 > size_t(Playlist.GetCount())) {
-    // Most of it changed (a sort, a shuffle): every entry is compared.
+  } else if (Thorough || (Playlist.Touched().size() * 3 > size_t(Playlist.GetCount()) && !AppendedOnly(Playlist))) {
+    // Most of it changed (a sort, a shuffle): every entry is compared. (Many entries appended
+    // at its end are no such change: their rows are inserted after the others'.)
     rows = WriteWhole(Playlist, Storable, known->second, pending);
   } else if (const std::optional<bool> changes = WriteChanges(Playlist, Storable, known->second, pending)) {
     rows = *changes;

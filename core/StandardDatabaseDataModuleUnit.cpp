@@ -1,6 +1,8 @@
 #include "core/StandardDatabaseDataModuleUnit.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,6 +112,12 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
 }
 
 TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
+  // A look for files still running ends first; what it found is dropped with the command.
+  for (QThread* worker : LookingForFiles) {
+    worker->wait();
+    delete worker;
+    QGuiApplication::restoreOverrideCursor();
+  }
   RegVantor->SetPlayerShuffle(Player->Shuffle);
   RegVantor->SetPlayerContinuous(Player->Continuous);
   Player.reset();
@@ -417,6 +425,7 @@ bool TStandardDatabaseDataModule::UpdatePlaylist(const QString& DisplayName, con
   playlist->DisplayName = DisplayName;
   playlist->Comment = Comment;
   playlist->PictureFile = PictureFile;
+  emit PlaylistChanged(ID);
   return true;
 }
 
@@ -484,22 +493,73 @@ qint32 TStandardDatabaseDataModule::AddItemsToDefaultPlaylist(const std::vector<
 void TStandardDatabaseDataModule::AddSelectionToPlaylist(qint32 ID) {
   IMainForm* main = MainForm();
   if (!main) return;
-  if (main->CheckSelection(true, true, true)) {
-    ISelectableList* list = main->GetActiveList();
-    TPlaylistEx* playlist = FindPlaylist(ID);
-    if (list && playlist) {
-      std::vector<TPlaylistItemEx> items;
-      QStringList missing;
-      list->GetSelectedPlaylistItems(items, &missing);
-      for (const TPlaylistItemEx& item : items)
-        if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
-      // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
-      if (!items.empty()) SavePlaylist(ID);
-      // Files another program took away are left out, and the user hears which.
-      ReportUnavailableFiles(missing, int(items.size() + missing.size()), !items.empty());
+  ISelectableList* list = main->CheckSelection(true, true, true) ? main->GetActiveList() : nullptr;
+  if (!list || !FindPlaylist(ID)) {
+    main->SelectPlaylist(ID);
+    return;
+  }
+  std::vector<TPlaylistItemEx> items;
+  if (list->SelectedCount() <= FilesLookedForAtOnce) {
+    QStringList missing;
+    list->GetSelectedPlaylistItems(items, &missing);
+    FilesLookedForOnWindowThread += qint64(items.size()) + missing.size();
+    AppendFoundItems(ID, items, missing, int(items.size() + missing.size()));
+    main->SelectPlaylist(ID);
+    return;
+  }
+  // A whole volume of the library: its files are looked for on a worker thread, and the
+  // entries of those found are appended when it reports back (the playlist looked up by its
+  // ID again then: it may have gone meanwhile).
+  list->GetSelectedPlaylistItems(items, nullptr);
+  auto job = std::make_shared<TLookingForFiles>();
+  job->Items = std::move(items);
+  QThread* worker = QThread::create([job] {
+    job->Found.resize(job->Items.size());
+    for (size_t i = 0; i < job->Items.size(); ++i) job->Found[i] = QFileInfo(job->Items[i].FileName).isFile();
+  });
+  LookingForFiles.push_back(worker);
+  // The sign that the command goes on meanwhile.
+  main->SetStatusText(QStringLiteral("Looking for %1 selected files...").arg(job->Items.size()), 1);
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  connect(worker, &QThread::finished, this, [this, worker, job, ID] {
+    QGuiApplication::restoreOverrideCursor();
+    LookingForFiles.erase(std::remove(LookingForFiles.begin(), LookingForFiles.end(), worker), LookingForFiles.end());
+    worker->deleteLater();
+    std::vector<TPlaylistItemEx> found;
+    QStringList missing;
+    found.reserve(job->Items.size());
+    for (size_t i = 0; i < job->Items.size(); ++i) {
+      if (job->Found[i])
+        found.push_back(std::move(job->Items[i]));
+      else
+        missing << job->Items[i].FileName;
+    }
+    IMainForm* main = MainForm();
+    if (main) main->SetStatusText(QString(), 1);
+    AppendFoundItems(ID, found, missing, int(job->Items.size()));
+    // The playlist is shown in a turn of its own: the window answers in between.
+    QTimer::singleShot(0, this, [this, ID] {
+      if (IMainForm* main = MainForm()) main->SelectPlaylist(ID);
+      emit SelectionAddedToPlaylist(ID);
+    });
+  }, Qt::QueuedConnection);
+  worker->start();
+}
+
+void TStandardDatabaseDataModule::AppendFoundItems(qint32 ID, const std::vector<TPlaylistItemEx>& Items,
+                                                   const QStringList& Missing, int Selected) {
+  if (TPlaylistEx* playlist = FindPlaylist(ID)) {
+    const int from = playlist->GetCount();
+    for (const TPlaylistItemEx& item : Items)
+      if (IsStorablePlaylistFileName(item.FileName)) playlist->Add(item.FileName, item.Length, item.Title);
+    // Stored now: the additions must outlive a crash or a power loss, not wait for the exit.
+    if (playlist->GetCount() > from) {
+      emit PlaylistEntriesAppended(ID, from);
+      SavePlaylist(ID);
     }
   }
-  main->SelectPlaylist(ID);
+  // Files another program took away are left out, and the user hears which.
+  ReportUnavailableFiles(Missing, Selected, !Items.empty());
 }
 
 bool TStandardDatabaseDataModule::SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID) {
@@ -651,7 +711,9 @@ bool TStandardDatabaseDataModule::StorePlaylists(const std::vector<qint32>& IDs)
     }
   if (stored.empty()) return false;
   QString reason;
-  if (WritePlaylistsTogether(stored, reason)) return true;
+  const bool written = WritePlaylistsTogether(stored, reason);
+  for (const TPlaylistEx* playlist : stored) emit PlaylistChanged(playlist->ID);
+  if (written) return true;
   // The playlists stay in memory; the next write of theirs (or the one at exit) tries again.
   platform::dialogs().MessageDlg(
       (names.size() == 1 ? QStringLiteral("The playlist %1 could not be saved.\r\r%2")

@@ -40,6 +40,7 @@ class IExportPlaylistDialog;
 class IMainForm;
 class ISelectableList;
 class QAction;
+class QThread;
 class TCapitalizerObject;
 class TFMODClass;
 class TIntegerList;
@@ -213,7 +214,9 @@ class TStandardDatabaseDataModule : public QObject {
   qint32 AddItemsToDefaultPlaylist(const std::vector<TPlaylistFileItem>& Items);
   // Appends the current view's selection (after the main window's selection check) to the
   // playlist with that ID, if it exists, and stores it at once; the main window then shows
-  // that playlist.
+  // that playlist. The selected files that are gone are left out and reported. A selection
+  // longer than FilesLookedForAtOnce is looked for on a worker thread: the entries are
+  // appended, and SelectionAddedToPlaylist emitted, when it reports back.
   void AddSelectionToPlaylist(qint32 ID);
   bool SetPlaylistItemFileName(const QString& FileName, int ItemIndex, qint32 ID);
   void UpdatePlaylistLength(qint32 ID);
@@ -250,6 +253,27 @@ class TStandardDatabaseDataModule : public QObject {
   // writing failed (which is reported).
   bool ExportPlaylist(ISelectableList& Container, const QString& FileName);
   static bool IsStorablePlaylistFileName(const QString& FileName);
+
+  // Selections up to this many files are looked for on disk by the command itself; a longer
+  // one (a whole volume of the library) is looked for on a worker thread, and the command
+  // ends when that reports back.
+  static inline int FilesLookedForAtOnce = 1000;
+  // How many files the window's thread looked for on disk for the add-to-playlist
+  // commands, since the program started (the worker's are not counted).
+  static inline qint64 FilesLookedForOnWindowThread = 0;
+
+ signals:
+  // A playlist's entries, name, comment or picture changed: emitted by every write of a
+  // playlist (also one that failed: the playlist holds the change in memory), so that what
+  // shows a playlist's count or length follows every command that changes it.
+  void PlaylistChanged(qint32 ID);
+  // Entries were appended to the playlist from the place From on; none before it changed.
+  // Emitted before the playlist is written.
+  void PlaylistEntriesAppended(qint32 ID, int From);
+  // An add-to-playlist command whose files are looked for on a worker thread finished.
+  void SelectionAddedToPlaylist(qint32 ID);
+
+ public:
 
   // Folder shortcuts; names compare without regard to case.
   bool AddShortcut(const QString& DisplayName, const QString& Path);
@@ -298,6 +322,16 @@ class TStandardDatabaseDataModule : public QObject {
   void WriteWaitingTexts();
   // WritePlaylistRows in a transaction of its own; false with the reason.
   bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
+
+  // The selection's entries whose files were found appended to the playlist (if it still
+  // exists) and stored; the files not found are reported.
+  void AppendFoundItems(qint32 ID, const std::vector<TPlaylistItemEx>& Items, const QStringList& Missing,
+                        int Selected);
+  struct TLookingForFiles {
+    std::vector<TPlaylistItemEx> Items;
+    std::vector<char> Found;
+  };
+  std::vector<QThread*> LookingForFiles;  // the workers running, waited for at the end
 
   void AddListValue(const char* Table, const QString& Text);
   void GetListValues(const char* Table, QStringList& Strings);

@@ -82,6 +82,21 @@ void TKZRPLSContainer::LoadPlaylist() {
   setIdleTask(readMode_ == 0);
 }
 
+void TKZRPLSContainer::AppendItems(int From) {
+  const int count = playlist_ ? playlist_->GetCount() : 0;
+  if (From != model_->Count() || count <= From) return;
+  model_->AppendEmpty(count - From);
+  for (int i = From; i < count; ++i) model_->RawNode(i)->Index = i;
+  // The rows at the end break any order the list was sorted by.
+  clearSortColumn();
+  rowsAtLoad_ = count;
+  if (allCached_) {
+    allCached_ = false;
+    idleCursor_ = From;
+  }
+  setIdleTask(readMode_ == 0);
+}
+
 QString TKZRPLSContainer::SelectionKey(const TKZRNode& Node) const { return QString::number(Node.Index); }
 
 void TKZRPLSContainer::clearSortColumn() {
@@ -142,6 +157,7 @@ void TKZRPLSContainer::initItemUnread(TKZRNode* Node, const TPlaylistItemEx& Ite
 
 void TKZRPLSContainer::fillFromFile(TKZRNodeData& Data, const QString& FileName) {
   // The load empties the reader first: nothing of the previous file shows for this one.
+  ++tagReads_;
   reader_->QuickLoadFromFile(FileName, true, true, false, true);
   Data = TKZRNodeData();
   FillRecordFromObject(Data, *reader_, FileName, dateMask_);

@@ -43,6 +43,12 @@ class TKZRPLSContainer : public TKZRContainer {
   TPlaylistEx* Playlist() const { return playlist_; }
   void ClearList();
   void LoadPlaylist();
+  // The playlist's items from the place From on were appended to it (the rows before From
+  // show its items before From): they become rows at the end, filled when first shown and
+  // read in the background like any row; the rows before keep what was read of them.
+  void AppendItems(int From);
+  // The files whose tags the list read, since it was made.
+  qint64 TagReads() const { return tagReads_; }
 
   // ---- Reading tags
   int ReadMode() const { return readMode_; }
@@ -130,4 +136,5 @@ class TKZRPLSContainer : public TKZRContainer {
   int idleCursor_ = 0;
   int rowsAtLoad_ = 0;
   bool allCached_ = false;
+  qint64 tagReads_ = 0;
 };

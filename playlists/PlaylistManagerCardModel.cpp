@@ -13,6 +13,17 @@
 TPlaylistManagerCardModel::TPlaylistManagerCardModel(QObject* Owner)
     : QAbstractListModel(Owner), dateText_([](int Date) { return TDateClass::System().DateIntToText(Date); }) {}
 
+void TPlaylistManagerCardModel::SetModule(TStandardDatabaseDataModule* Module) {
+  if (Module == module_) return;
+  disconnect(changed_);
+  module_ = Module;
+  if (module_)
+    changed_ = connect(module_, &TStandardDatabaseDataModule::PlaylistChanged, this, [this](qint32 ID) {
+      // The card takes its place in the order again: what it is sorted by may have changed.
+      if (RefreshCard(ID)) Sort(sortKey_, descending_);
+    });
+}
+
 void TPlaylistManagerCardModel::Reload() {
   beginResetModel();
   cards_.clear();

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QImage>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,9 @@ class TPlaylistManagerCardModel : public QAbstractListModel {
 
   explicit TPlaylistManagerCardModel(QObject* Owner = nullptr);
 
-  void SetModule(TStandardDatabaseDataModule* Module) { module_ = Module; }
+  // The cards follow the module's playlists: every change of a playlist (from any view or
+  // command) refreshes its card, which then takes its place in the order.
+  void SetModule(TStandardDatabaseDataModule* Module);
   // Date texts are written by this function (the user's short date format by default).
   void SetDateText(std::function<QString(int yyyymmdd)> DateText) { dateText_ = std::move(DateText); }
 
@@ -79,6 +82,7 @@ class TPlaylistManagerCardModel : public QAbstractListModel {
   void LoadPicture(TPlaylistCard& Card) const;
 
   TStandardDatabaseDataModule* module_ = nullptr;
+  QMetaObject::Connection changed_;
   std::function<QString(int)> dateText_;
   mutable std::vector<TPlaylistCard> cards_;
   TSortKey sortKey_ = skName;

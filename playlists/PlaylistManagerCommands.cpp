@@ -62,10 +62,18 @@ void TPlaylistManagerPlaylistFrame::StorePlaylist(int PlaylistID) {
   RefreshPlaylist(PlaylistID);
 }
 
-void TPlaylistManagerPlaylistFrame::FinishAdding(qint32 PlaylistID) {
+int TPlaylistManagerPlaylistFrame::CountOf(qint32 PlaylistID) const {
+  const TStandardDatabaseDataModule* module = Module();
+  const TPlaylistEx* playlist = module ? module->FindPlaylist(PlaylistID) : nullptr;
+  return playlist ? playlist->GetCount() : 0;
+}
+
+void TPlaylistManagerPlaylistFrame::FinishAdding(qint32 PlaylistID, int From) {
+  // The view's list, when it shows the playlist the files went to, takes the entries added
+  // as rows at its end; the rows it shows keep what was read of their files.
+  if (TStandardDatabaseDataModule* module = Module(); module && CountOf(PlaylistID) > From)
+    emit module->PlaylistEntriesAppended(PlaylistID, From);
   StorePlaylist(PlaylistID);
-  // The view's list shows the playlist the files went to: it reads it again.
-  if (view_ && PlaylistID == GetSelectedPlaylistID()) view_->LoadSelectedPlaylist();
 }
 
 // Adding files
@@ -115,6 +123,7 @@ void TPlaylistManagerPlaylistFrame::AddFileOrList(const QString& File, qint32 Pl
 void TPlaylistManagerPlaylistFrame::AddFilesToSelected(const QStringList& Files) {
   const qint32 id = GetSelectedPlaylistID();
   if (id == -1 || Files.isEmpty()) return;
+  const int from = CountOf(id);
   {
     WaitCursor cursor;
     ProgressScope progress(General(), ProgressKind::ScanningFolders, int(Files.size()), true);
@@ -125,7 +134,7 @@ void TPlaylistManagerPlaylistFrame::AddFilesToSelected(const QStringList& Files)
       progress.Update(i + 1, Files[i]);
     }
   }
-  FinishAdding(id);
+  FinishAdding(id, from);
 }
 
 void TPlaylistManagerPlaylistFrame::AddDirectoryToSelected(const QString& Folder, const QString& Filter, bool Recurse) {
@@ -138,6 +147,7 @@ void TPlaylistManagerPlaylistFrame::AddDroppedFiles(int PlaylistID, const QStrin
   TStandardDatabaseDataModule* module = Module();
   TPlaylistEx* playlist = module ? module->FindPlaylist(PlaylistID) : nullptr;
   if (!playlist) return;
+  const int from = playlist->GetCount();
   QStringList refused;
   for (const QString& file : Files) {
     if (IsPlaylistFileName(file) || IsSupportedAudioFile(file))
@@ -145,7 +155,7 @@ void TPlaylistManagerPlaylistFrame::AddDroppedFiles(int PlaylistID, const QStrin
     else
       refused << file;
   }
-  FinishAdding(PlaylistID);
+  FinishAdding(PlaylistID, from);
   if (!refused.isEmpty())
     platform::dialogs().MessageDlg(QStringLiteral("These dropped items are neither audio files this program plays nor "
                                                   "playlists it reads (M3U, M3U8, PLS or BPL), and were not added:\r%1")

@@ -8,8 +8,9 @@
 //   leftPaneLayout->addWidget(manager);  manager->RefreshList();
 // - The view answers IPlaylistViewCallbacks: the manager calls LoadSelectedPlaylist when
 //   another card is chosen (the view then asks GetSelectedPlaylistID and shows that
-//   playlist, or nothing for -1), ClearCurrentItem when the default playlist changes, and
-//   LoadSelectedPlaylist again after it added files to the shown playlist itself.
+//   playlist, or nothing for -1), and ClearCurrentItem when the default playlist changes.
+//   Entries the manager appended to a playlist reach the view through the module's
+//   PlaylistEntriesAppended.
 // - The view calls RefreshPlaylist(id) (its RefreshPlaylistEntry) after it changed the
 //   shown playlist's items, and RefreshList when playlists were added elsewhere.
 // - The view's menus and tool bars take the public actions below (all QActions with their
@@ -125,7 +126,10 @@ class TPlaylistManagerPlaylistFrame : public QWidget {
   bool AppendEntries(qint32 PlaylistID, const std::vector<TPlaylistIOEntry>& Entries, ProgressScope* Progress);
   // Reads a playlist file into a stored playlist (its picture line included).
   bool ReadPlaylistFileInto(qint32 PlaylistID, const QString& File, ProgressScope* Progress);
-  void FinishAdding(qint32 PlaylistID);
+  // The entries from From on were appended to the playlist: the view takes them, and the
+  // playlist is written.
+  void FinishAdding(qint32 PlaylistID, int From);
+  int CountOf(qint32 PlaylistID) const;
 
   void actNewPlaylistExecute();
   void actEditPlaylistExecute();

@@ -105,6 +105,18 @@ TPlaylistViewBaseFrame::TPlaylistViewBaseFrame(QWidget* AOwner, QWidget* Toolbar
     if (LeftPaneMode_ == PaneQuickTagEditor && Editor_) Editor_->ApplyPending();
   });
 
+  // Entries appended to the shown playlist from elsewhere (Add To Default Playlist from
+  // another view) become rows at the end: the rows shown keep what was read of their files.
+  if (StandardModule)
+    connect(StandardModule, &TStandardDatabaseDataModule::PlaylistEntriesAppended, this, [this](qint32 ID, int From) {
+      if (!Shown_ || Shown_->ID != ID) return;
+      if (Container_->GetCount() == From)
+        Container_->AppendItems(From);
+      else
+        ShowPlaylist(ID);  // out of step: read whole again
+      UpdateHeaderCaption();
+    });
+
   ChooseRemapPath = [this](const QString& OldPath, QString& NewPath) {
     TRemapPathToolBaseForm Tool(window());
     Tool.Mode = 1;

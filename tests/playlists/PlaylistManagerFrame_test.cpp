@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -260,12 +261,16 @@ TEST_F(PlaylistManager, AddingFilesStopsAtCancelAndKeepsWhatWasAdded) {
     return qint64(10);
   };
   const int loadsBefore = view.loaded;
+  QSignalSpy appended(module.get(), &TStandardDatabaseDataModule::PlaylistEntriesAppended);
 
   frame->AddFilesToSelected(files);
 
   EXPECT_EQ(StoredPaths("Target"), files.mid(0, 3));
   EXPECT_FALSE(main.general.HasProgress());
-  EXPECT_EQ(view.loaded, loadsBefore + 1);  // the view shows the playlist again
+  // The view takes the entries added at the end of its list, without reading it all again.
+  ASSERT_EQ(appended.count(), 1);
+  EXPECT_EQ(appended[0], (QVariantList{id, 0}));
+  EXPECT_EQ(view.loaded, loadsBefore);
   EXPECT_EQ(frame->Model()->Card(frame->Model()->RowOf(id))->LengthSeconds, 30);
 }
 

@@ -1,0 +1,320 @@
+// Filling playlists from the real main window's views: the playlist manager's cards follow
+// every command that changes a playlist, from whichever view it comes; adding a few files to
+// a long playlist reads, looks for and writes those files alone; a selection too long to look
+// for at once is looked for off the window's thread, and the files that are gone are still
+// reported.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "core/IdleTasks.h"
+#include "core/VantorDataModule.h"
+#include "explorer/AudioExplorerTreeFrame.h"
+#include "core/StandardDatabaseDataModuleUnit.h"
+#include "library/DBELibraryVolumeFrameUnit.h"
+#include "library/DBEViewBaseFrameUnit.h"
+#include "main_form_fixture.h"
+#include "mainwindow/ActionDataModuleUnit.h"
+#include "mainwindow/MainFormView.h"
+#include "playlists/AddPlaylistToolBaseFormUnit.h"
+#include "playlists/KZRPLSContainer.h"
+#include "playlists/PlaylistManagerCardDelegate.h"
+#include "playlists/PlaylistManagerCardModel.h"
+#include "playlists/PlaylistManagerPlaylistFrameUnit.h"
+#include "platform/database.h"
+#include "support/event_wait.h"
+#include "support/tree_walk.h"
+#include "tags/LibraryHelpers.h"
+
+namespace {
+
+class PlaylistFill : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    music = home + QStringLiteral("/music");
+    form = Open();
+    form->show();
+  }
+  void TearDown() override {
+    form.reset();
+    MainWindow::TearDown();
+  }
+
+  TStandardDatabaseDataModule& Standard() { return *form->GetStandardDataModule(); }
+  TPlaylistViewBaseFrame* PlaylistView() { return form->findChild<TPlaylistViewBaseFrame*>(); }
+
+  // Writable copies of the sample in the folder.
+  QStringList Songs(const QString& Folder, int Count) {
+    QStringList names;
+    for (int i = 0; i < Count; ++i) names << QStringLiteral("song %1.mp3").arg(i);
+    return CopiesIn(Folder, kMp3, names);
+  }
+
+  // The two lines of a playlist's card that count it, as the manager's model gives them,
+  // and as the playlist holds it.
+  QStringList CardCounts(qint32 ID) {
+    TPlaylistManagerCardModel* cards = PlaylistView()->Manager()->Model();
+    const TPlaylistCard* card = cards->Card(cards->RowOf(ID));
+    if (!card) return {QStringLiteral("(no card)")};
+    return TPlaylistManagerCardDelegate::CardLines(*card, false).mid(2);
+  }
+  QStringList RealCounts(qint32 ID) {
+    const TPlaylistEx* playlist = Standard().FindPlaylist(ID);
+    qint64 seconds = 0;
+    for (int i = 0; i < playlist->GetCount(); ++i) seconds += playlist->GetItem(i)->Length;
+    return {QStringLiteral("Number of tracks: %1").arg(playlist->GetCount()),
+            QStringLiteral("Total length: %1").arg(SecondsToTimeText(int(seconds), true))};
+  }
+  // Every card counts what its playlist holds, and the cards stand in the order of their
+  // numbers of tracks, most first, as the test sorted them.
+  void ExpectCardsTrue(const char* After) {
+    for (int i = 0; i < Standard().GetPlaylistCount(); ++i) {
+      const qint32 id = Standard().GetPlaylist(i)->ID;
+      EXPECT_EQ(CardCounts(id), RealCounts(id)) << After << ", playlist " << id;
+    }
+    TPlaylistManagerCardModel* cards = PlaylistView()->Manager()->Model();
+    for (int row = 1; row < cards->rowCount(); ++row)
+      EXPECT_GE(cards->Card(row - 1)->TrackCount, cards->Card(row)->TrackCount) << After << ", row " << row;
+  }
+
+  // The folder explorer made the current view on the folder, its rows all selected.
+  void SelectAllInFolder(const QString& Folder) {
+    form->actCreateMP3ExplorerView->trigger();
+    auto* view = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->TreeFrame()->BrowseTo(Folder));
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    Settle();
+  }
+
+  // The file names of the playlist's entry rows, in key order.
+  QStringList StoredEntries(qint32 ID) {
+    QStringList names;
+    platform::RowSet rows = Standard().Database().query(
+        QStringLiteral("SELECT FileName FROM tblPlaylistEntries WHERE playlist_id = ? ORDER BY OrderKey"), {ID});
+    while (rows.next()) names << rows.value(0).toString();
+    return names;
+  }
+
+  qint64 RowsWritten() { return Standard().Database().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); }
+
+  // Until the window has nothing left to do in its idle time (the background reader).
+  static void Idle() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return TIdleTasks::Instance().IsEmpty(); }, kEventCeilingMs));
+    Settle();
+  }
+
+  QString music;
+  std::unique_ptr<TVantorMainForm> form;
+};
+
+// Add To New Playlist, Add To An Existing Playlist and Add To Default Playlist from the
+// database explorer, Add To Default Playlist from the folder explorer, and Remove From
+// Playlist in the playlist view: after each, every card counts what its playlist holds.
+TEST_F(PlaylistFill, TheCardsFollowEveryCommandThatChangesAPlaylist) {
+  const QStringList files = Songs(music, 7);
+  form->actCreatePlaylistExplorerView->trigger();
+  ASSERT_NE(PlaylistView(), nullptr);
+  const qint32 defaultID = Standard().DefaultPlaylistID;
+  ASSERT_NE(Standard().FindPlaylist(defaultID), nullptr);
+  PlaylistView()->Manager()->SortHandler(QStringLiteral("Number of items"));
+  ASSERT_EQ(PlaylistView()->Manager()->Model()->SortKey(), TPlaylistManagerCardModel::skCount);
+  if (!PlaylistView()->Manager()->Model()->SortDescending())
+    PlaylistView()->Manager()->SortHandler(QStringLiteral("Number of items"));
+  ASSERT_TRUE(PlaylistView()->Manager()->Model()->SortDescending());
+  ExpectCardsTrue("the start");
+
+  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
+  ASSERT_NE(library, nullptr);
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+
+  form->ActionDataModule->RunModal = [](QDialog& tool) {
+    auto& adding = dynamic_cast<TAddPlaylistToolBaseForm&>(tool);
+    adding.TitleComboBox->setEditText(QStringLiteral("Fresh"));
+    adding.TitleComboChange();
+    adding.accept();
+    return adding.result();
+  };
+  const int before = Standard().GetPlaylistCount();
+  form->ActionDataModule->actAddToNewPlaylist->trigger();
+  ASSERT_EQ(Standard().GetPlaylistCount(), before + 1);
+  const qint32 fresh = Standard().GetLastPlaylist()->ID;
+  ASSERT_EQ(Standard().FindPlaylist(fresh)->GetCount(), 7);
+  ExpectCardsTrue("Add To New Playlist");
+
+  QAction* existing = nullptr;
+  for (QAction* item : library->miPlaylists->actions())
+    if (item->data().toInt() == fresh) existing = item;
+  ASSERT_NE(existing, nullptr);
+  existing->trigger();
+  ASSERT_EQ(Standard().FindPlaylist(fresh)->GetCount(), 14);
+  ExpectCardsTrue("Add To An Existing Playlist");
+
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  ASSERT_EQ(Standard().FindPlaylist(defaultID)->GetCount(), 7);
+  ExpectCardsTrue("Add To Default Playlist from the database explorer");
+
+  ASSERT_NO_FATAL_FAILURE(SelectAllInFolder(music));
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  ASSERT_EQ(Standard().FindPlaylist(defaultID)->GetCount(), 14);
+  ExpectCardsTrue("Add To Default Playlist from the folder explorer");
+
+  form->actCreatePlaylistExplorerView->trigger();
+  ASSERT_EQ(PlaylistView()->ShownPlaylistID(), defaultID);
+  TKZRPLSContainer& list = *PlaylistView()->Container();
+  ASSERT_EQ(list.GetCount(), 14);
+  SelectRow(list, 3);
+  PlaylistView()->actDeleteSelection->trigger();
+  ASSERT_EQ(Standard().FindPlaylist(defaultID)->GetCount(), 13);
+  ExpectCardsTrue("Remove From Playlist");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// A folder's few files added to a long default playlist, shown in the playlist view with its
+// rows read, from the folder explorer and then by the manager's Add Files: the files added are
+// the only ones read, looked for and written.
+TEST_F(PlaylistFill, AddingAFewFilesToALongPlaylistReadsAndWritesOnlyThem) {
+  constexpr int kLong = 3000, kAdded = 5;
+  const QStringList kept = Songs(home + QStringLiteral("/kept"), 10);
+  const QStringList added = Songs(music, kAdded);
+  TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  for (int i = 0; i < kLong; ++i)
+    playlist->Add(i % 10 == 0 ? kept[i / 10 % 10] : QStringLiteral("%1/gone/%2.mp3").arg(home).arg(i), 100);
+  ASSERT_TRUE(Standard().SavePlaylist(playlist->ID));
+  Stored()->SetPlaylistManagerCacheMode(0);  // rows read in the background
+
+  form->actCreatePlaylistExplorerView->trigger();
+  TPlaylistViewBaseFrame* view = PlaylistView();
+  ASSERT_NE(view, nullptr);
+  form->SelectPlaylist(playlist->ID);
+  ASSERT_EQ(view->ShownPlaylistID(), playlist->ID);
+  TKZRPLSContainer& list = *view->Container();
+  ASSERT_EQ(list.ReadMode(), 0);
+  Idle();
+  ASSERT_TRUE(list.AllCached());
+  ASSERT_EQ(list.TagReads(), kLong / 10);
+
+  ASSERT_NO_FATAL_FAILURE(SelectAllInFolder(music));
+  const qint64 reads = list.TagReads();
+  const qint64 looked = TStandardDatabaseDataModule::FilesLookedForOnWindowThread;
+  const qint64 written = RowsWritten();
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  Idle();
+
+  ASSERT_EQ(playlist->GetCount(), kLong + kAdded);
+  ASSERT_EQ(list.GetCount(), kLong + kAdded);
+  for (int i = 0; i < kAdded; ++i) EXPECT_EQ(list.Model()->Node(kLong + i)->Data.FullPath(), added[i]);
+  EXPECT_LE(list.TagReads() - reads, kAdded) << "the rows already there were read again";
+  EXPECT_LE(TStandardDatabaseDataModule::FilesLookedForOnWindowThread - looked, kAdded);
+  // The entries' rows; the playlist's texts, and their state noted and taken back.
+  EXPECT_LE(RowsWritten() - written, kAdded + 3);
+  EXPECT_EQ(Standard().Database().scalar(QStringLiteral("SELECT count(*) FROM tblPlaylistEntries WHERE playlist_id = ?"),
+                                         {playlist->ID}).toInt(),
+            kLong + kAdded);
+
+  // The manager's Add Files, after its chooser, on the same playlist.
+  const QStringList more = Songs(home + QStringLiteral("/more"), kAdded);
+  ASSERT_EQ(view->Manager()->GetSelectedPlaylistID(), playlist->ID);
+  const qint64 readsBefore = list.TagReads();
+  const qint64 writtenBefore = RowsWritten();
+  view->Manager()->AddFilesToSelected(more);
+  Idle();
+  ASSERT_EQ(playlist->GetCount(), kLong + 2 * kAdded);
+  ASSERT_EQ(list.GetCount(), kLong + 2 * kAdded);
+  for (int i = 0; i < kAdded; ++i) EXPECT_EQ(list.Model()->Node(kLong + kAdded + i)->Data.FullPath(), more[i]);
+  EXPECT_LE(list.TagReads() - readsBefore, kAdded) << "the rows already there were read again";
+  EXPECT_LE(RowsWritten() - writtenBefore, kAdded + 3);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+}
+
+// More tracks of a library volume than the playlist holds, added to it with Add To An
+// Existing Playlist: their rows are inserted after the others', which stay as they are.
+TEST_F(PlaylistFill, AddingMoreTracksThanAPlaylistHoldsWritesOnlyTheirRows) {
+  constexpr int kHeld = 1000, kTracks = 1500;
+  const QStringList files = Songs(music, 3);
+  const qint32 id = Standard().InsertPlaylist(QStringLiteral("Held"), QString(), QString());
+  TPlaylistEx* playlist = Standard().FindPlaylist(id);
+  for (int i = 0; i < kHeld; ++i) playlist->Add(files[i % 3], 100);
+  ASSERT_TRUE(Standard().SavePlaylist(id));
+
+  TVantorDataModule* library = form->GetVantorDataModule();
+  const qint64 volume =
+      library->AddVolume(library->AddAudioFileLibrary(QStringLiteral("Records")), QStringLiteral("Disc"), 0);
+  {
+    platform::Transaction t(library->Database());
+    for (int i = 0; i < kTracks; ++i)
+      library->Database().execute(
+          "INSERT INTO tblDetail (alias_id, path, filename, title, songlength, filesize) VALUES (?, ?, ?, ?, ?, ?)",
+          {volume, music, QFileInfo(files[i % 3]).fileName(), QStringLiteral("Title %1").arg(i), 60, 1000});
+    t.commit();
+  }
+  form->actCreateDBExplorerView->trigger();
+  auto* view = Named<TDBEViewBaseFrame>(*form, "DBEViewBaseFrame");
+  ASSERT_NE(view, nullptr);
+  view->actLibraryVolumeView->trigger();
+  QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
+  tree->setCurrentIndex(TreeWalk{tree}.Find({"Records", "Disc"}));
+  TKZRContainer& list = *view->GetContainer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetCount() == kTracks && !list.IsBusy(); }, kEventCeilingMs));
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  QAction* existing = nullptr;
+  for (QAction* item : view->miPlaylists->actions())
+    if (item->data().toInt() == id) existing = item;
+  ASSERT_NE(existing, nullptr);
+
+  const qint64 written = RowsWritten();
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  existing->trigger();
+  ASSERT_TRUE(done.count() > 0 || done.wait(kEventCeilingMs));
+  ASSERT_EQ(playlist->GetCount(), kHeld + kTracks);
+  // The new entries' rows; the playlist's texts, and their state noted and taken back.
+  EXPECT_LE(RowsWritten() - written, kTracks + 3);
+  // Read back in key order, the rows are the playlist.
+  const QStringList stored = StoredEntries(id);
+  ASSERT_EQ(stored.size(), kHeld + kTracks);
+  for (int i = 0; i < playlist->GetCount(); ++i) ASSERT_EQ(stored[i], playlist->GetItem(i)->FileName) << i;
+}
+
+// A volume longer than the command looks for at once: its files are looked for on a worker
+// thread, the window's thread looks for none, the entries of the files found follow when it
+// reports back, and the files that are gone are said as for a short selection.
+TEST_F(PlaylistFill, AVolumeTooLongToLookForAtOnceIsLookedForOffTheWindowThread) {
+  const QStringList files = Songs(music, 7);
+  TDBEViewBaseFrame* library = OpenDatabaseViewOnVolume(*form, files);
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(QFile::remove(files[2]));
+  ASSERT_TRUE(QFile::remove(files[5]));
+  Named<QAction>(*form, "actSelectAll")->trigger();
+  ASSERT_EQ(library->GetContainer()->GetSelectedCount(), 7);
+  const TPlaylistEx* playlist = Standard().GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+
+  const int atOnce = TStandardDatabaseDataModule::FilesLookedForAtOnce;
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = 3;
+  const qint64 looked = TStandardDatabaseDataModule::FilesLookedForOnWindowThread;
+  QSignalSpy done(&Standard(), &TStandardDatabaseDataModule::SelectionAddedToPlaylist);
+  QLabel* status = Named<QLabel>(*form, "StatusPanel1");
+  ASSERT_NE(status, nullptr);
+  form->ActionDataModule->actAddToDefaultPlaylist->trigger();
+  // The command goes on, and says so, until the worker reports back.
+  EXPECT_EQ(status->text(), QStringLiteral("Looking for 7 selected files..."));
+  const bool reported = done.count() > 0 || done.wait(kEventCeilingMs);
+  TStandardDatabaseDataModule::FilesLookedForAtOnce = atOnce;
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(status->text(), QString());
+
+  EXPECT_EQ(TStandardDatabaseDataModule::FilesLookedForOnWindowThread, looked);
+  QStringList entries;
+  for (int i = 0; i < playlist->GetCount(); ++i) entries << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(entries, (QStringList{files[0], files[1], files[3], files[4], files[6]}));
+  EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("One or more files in the selection\r\nwere unavailable at the "
+                                                      "moment.\r\r2 of 7 selected files were not found:\r") +
+                                       files[2] + u'\r' + files[5]});
+}
+
+}  // namespace
