@@ -213,8 +213,9 @@ struct Registry::Store {
   // first read and after a read that failed.
   bool known = false;
   QString loadError;
-  // Since when the file keeps changing under every read: until CeilingMs has passed, the
-  // accessors say so at once rather than each trying again for that long.
+  // Since when the file keeps changing under every read (or the user stopped waiting for
+  // it): until CeilingMs has passed, the accessors say so at once rather than each trying
+  // again for that long.
   QElapsedTimer unsteady;
   // Changes made while a batch is open, already applied to `tree` but not yet written.
   std::vector<RegEdit> pending;
@@ -284,7 +285,8 @@ struct Registry::Store {
         loadError = keptChanging();
         break;
       case SteadyRead::Result::Stopped:
-        stamp = FileState{};
+        // The accessors that follow (the rest of a save) do not wait again.
+        unsteady.start();
         loadError = stoppedWaiting();
         break;
     }

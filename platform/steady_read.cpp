@@ -59,9 +59,13 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
   FileState standing;
   qint64 standingSince = 0;
   bool waited = false;
+  // Only a wait for the file to stand still asks this program's other processes to keep
+  // from replacing it; they never hold it open for writing.
   const auto wait = [&](FileWait why, qint64 ms) {
-    if (beforeWaiting && !waited) beforeWaiting();
-    waited = true;
+    if (why == FileWait::Quiet && beforeWaiting && !waited) {
+      beforeWaiting();
+      waited = true;
+    }
     return waits.wait(why, int(ms));
   };
   ReadFile opened;
