@@ -363,6 +363,17 @@ TEST_F(Preferences, OKWritesTheSettingsFileOnce) {
   EXPECT_EQ(replacements, 1);
 }
 
+// Opening Preferences the first time fills in what the settings do not hold yet (the
+// player's renderer settings, the shortcuts, ...): with one write of the settings file, not
+// one per value -- each write costs the whole file.
+TEST_F(Preferences, OpeningWritesTheSettingsFileAtMostOnce) {
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  auto form = Open();
+  platform::setRegistryBeforeReplaceHook({});
+  EXPECT_LE(replacements, 1);
+}
+
 // Another program (an editor) saves the settings file in place just as OK is pressed: the
 // file is empty for a moment, then written again. OK stores the preferences beside every
 // value that program left, and the program's own keys stay: the empty file is no version
