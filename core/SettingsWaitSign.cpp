@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 
 TSettingsWaitSign::TSettingsWaitSign() { platform::setFileWaiter(this); }
 
@@ -45,4 +46,19 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
 void TSettingsWaitSign::over() {
   sign_.reset();
   stopped_ = false;
+}
+
+TSettingsWaitNotice::TSettingsWaitNotice(const QString& program) : program_(program) { platform::setFileWaiter(this); }
+
+TSettingsWaitNotice::~TSettingsWaitNotice() { platform::setFileWaiter(nullptr); }
+
+bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int ms) {
+  if (why == platform::FileWait::Writer && !said_) {
+    said_ = true;
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("%1: waiting for another program to finish writing %2").arg(program_, file)));
+    std::fflush(stderr);
+  }
+  QThread::msleep(std::max(1, ms));
+  return true;
 }

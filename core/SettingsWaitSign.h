@@ -28,3 +28,21 @@ class TSettingsWaitSign final : public platform::FileWaiter {
   std::unique_ptr<QProgressDialog> sign_;
   bool stopped_ = false;
 };
+
+// For a program without windows: says on standard error, once for each wait, that it waits
+// for another program writing the settings file ("<program>: waiting for another program to
+// finish writing <file>"), and sleeps meanwhile.
+class TSettingsWaitNotice final : public platform::FileWaiter {
+ public:
+  explicit TSettingsWaitNotice(const QString& program);
+  ~TSettingsWaitNotice() override;
+  TSettingsWaitNotice(const TSettingsWaitNotice&) = delete;
+  TSettingsWaitNotice& operator=(const TSettingsWaitNotice&) = delete;
+
+  bool wait(const QString& file, platform::FileWait why, int ms) override;
+  void over() override { said_ = false; }
+
+ private:
+  QString program_;
+  bool said_ = false;
+};
