@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/read_file.h"
 
@@ -24,7 +25,11 @@ int& waitDepth() {
   return depth;
 }
 
+std::atomic<quint64> passes{0};
+
 }  // namespace
+
+quint64 steadyReadPasses() { return passes.load(); }
 
 void setFileWaiter(FileWaiter* waiter) { currentWaiter() = waiter; }
 
@@ -80,6 +85,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     FileWriters writers = FileWriters::Unknown;
     if (before.size < 0) {
       opened.close();
+      ++passes;
       doubt = read(nullptr);
       after = FileState::at(file);
     } else if (!opened.open(file)) {
@@ -96,6 +102,7 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       // The file read, held for the writers' question and for the caller: opened by its
       // name once more, it is the same file unless another was put in its place meanwhile.
       held = OpenedFile::open(file);
+      ++passes;
       doubt = read(&opened);
       // The file read did not change while it was read. (Its name may lead to another by
       // now, put in its place whole: what was read is still the whole of the one read.)

@@ -100,6 +100,10 @@ class FileWaits {
 // The pause between two looks at a file another program holds open for writing.
 constexpr int kWriterPollMs = 20;
 
+// How many times readSteadily has handed a file to its reader in this process: the reads
+// of files, for the tests and benchmarks that count them.
+quint64 steadyReadPasses();
+
 // Hands `file` to `read` -- open and at its start, or null when there is no such file --
 // until one read is taken (above) or CeilingMs passes. `read` reads the whole file each
 // time, afresh, and says how far its result can be trusted; the result of its last call is
