@@ -30,6 +30,7 @@
 #include "core/ProgramVersion.h"
 #include "core/QtDialogs.h"
 #include "core/RegVantor.h"
+#include "core/SettingsWaitSign.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "mainwindow/SplashForm.h"
 #include "mainwindow/VantorMainFormUnit.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   if (MultInst::StartSingleInstanceGuard() == MultInst::StartResult::HandedOver) return 0;
   InstanceGuardRelease releaseGuard;
   DialogsInstallation dialogs;
+  // A wait for another program writing the settings file shows and keeps the window answering.
+  TSettingsWaitSign settingsWaits;
 
   TLogClass StartupLog(FindCmdLineSwitch(QApplication::arguments(), QStringLiteral("LOG_STARTUP")));
   StartupLog.Start();

@@ -11,7 +11,10 @@
 // - a settings file of many sibling keys (5,000 to 40,000 keys under one key, as another
 //   program or an old export may leave): reading its bytes once, beside loading it as
 //   settings; the load should cost a small multiple of the read at every size, not grow
-//   with the square of the number of keys (goal: 40,000 keys within 0.15 s of CPU);
+//   with the square of the number of keys (goal: 40,000 keys within 0.15 s of CPU); and the
+//   same file as the first start after the install step finds it, written just now: read
+//   once, as the settled one, with no wait (counters: the time per key and the reads of the
+//   file per load);
 // - an import that deletes every value of a key of 5,000 to 40,000 values ("Name"=-
 //   lines, as a restore of an older export may hold): the time per value should stay flat;
 // - vt2-install-settings, run as a user runs it, given a settings file of 64 MB: one just
@@ -32,6 +35,7 @@
 
 #include "platform/file_state.h"
 #include "platform/registry.h"
+#include "platform/steady_read.h"
 #include "platform/xdg_folders.h"
 #include "bench/qt_benchmark_main.h"
 
@@ -66,12 +70,12 @@ bool writeSettingsFile(const QByteArray& text) {
 // Writes `text` as the settings file before every pass (a new inode: accessors read it
 // again) and times `pass` on it.
 template <class Pass>
-void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass pass) {
+void timedOnSettingsFile(benchmark::State& state, const QByteArray& text, Pass pass, bool justWritten = false) {
   QTemporaryDir dir;
   qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-  // The file counts as written long ago, as a start mostly finds it: one written just now
-  // is read again once it has stood still, in case another program is still writing it.
-  platform::FileState::setSettleMs(0);
+  // The file counts as written long ago, as a start mostly finds it -- unless the pass is to
+  // find it written just now.
+  if (!justWritten) platform::FileState::setSettleMs(0);
   for (auto _ : state) {
     state.PauseTiming();
     if (!writeSettingsFile(text)) {
@@ -168,16 +172,29 @@ void BM_ReadSiblingKeysFileBytes(benchmark::State& state) {
   });
 }
 
-// The same file loaded as settings, as the program's start loads it.
+// The same file loaded as settings, as the program's start loads it; second argument 1: the
+// file written just now, as the first start after the install step finds it.
 void BM_LoadSiblingKeys(benchmark::State& state) {
-  state.counters["keys"] = double(state.range(0));
-  timedOnSettingsFile(state, siblingKeysText(int(state.range(0))), [] {
-    platform::Registry reg;
-    return reg.isValid() && reg.keyExists(QStringLiteral("Software\\Other Program\\Entry0"));
-  });
+  const double keys = double(state.range(0));
+  state.counters["keys"] = keys;
+  const quint64 readsBefore = platform::steadyReadPasses();
+  timedOnSettingsFile(
+      state, siblingKeysText(int(state.range(0))),
+      [] {
+        platform::Registry reg;
+        return reg.isValid() && reg.keyExists(QStringLiteral("Software\\Other Program\\Entry0"));
+      },
+      state.range(1) != 0);
+  state.counters["per_key"] = benchmark::Counter(keys * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["reads_per_load"] =
+      double(platform::steadyReadPasses() - readsBefore) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_ReadSiblingKeysFileBytes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadSiblingKeys)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSiblingKeys)
+    ->ArgsProduct({{5000, 10000, 20000, 40000}, {0, 1}})
+    ->ArgNames({"keys", "just_written"})
+    ->Unit(benchmark::kMillisecond);
 
 // The import as the restore runs it: the file read, every value deleted, the file written.
 void BM_ImportDeletingEveryValue(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include "core/ProgramVersion.h"
 #include "core/SettingsInstaller.h"
+#include "core/SettingsWaitSign.h"
 #include "platform/dialogs.h"
 #include "tags/LibraryHelpers.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QString file = args.size() > 1 ? args[1] : shippedTree;
+  // Another program writing the settings file (an editor saving it) is waited for, saying so.
+  TSettingsWaitNotice waitNotice(QStringLiteral("vt2-install-settings"));
   QString error;
   SettingsInstallReport report;
   if (!InstallSettingsTree(file, &error, &report)) {

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -126,6 +127,8 @@ const QStringList kActiveFields = {"Album", "Artist", "Band/Orchestra", "Conduct
 }  // namespace
 
 TPreferencesToolBaseForm::TPreferencesToolBaseForm(QWidget* AOwner) : TToolBaseForm(AOwner) {
+  openingWrites_ = std::make_unique<platform::RegistryBatch>();
+  QTimer::singleShot(0, this, &TPreferencesToolBaseForm::EndOpeningWrites);
   setObjectName(QStringLiteral("PreferencesToolBaseForm"));
   setWindowTitle(QStringLiteral("General Settings"));
   ToolNameLabel->setText(QStringLiteral("Configure Vantor2"));
@@ -538,6 +541,13 @@ void TPreferencesToolBaseForm::BindSettings() {
 }
 
 void TPreferencesToolBaseForm::LoadSettings() {
+  struct EndWrites {
+    TPreferencesToolBaseForm* form;
+    ~EndWrites() { form->EndOpeningWrites(); }
+  } endWrites{this};
+  // Without the writes of the opening held back (loaded again), what is missing is still
+  // filled in with one write.
+  platform::RegistryBatch settingsWrites;
   // Each step goes to the start-up trace when it is on, so a hang shows where it stopped.
   TLogClass log(FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("LOG_STARTUP")));
   auto trace = [&log](const char* step) { log.Log(QStringLiteral("Prefs"), QString::fromLatin1(step)); };
@@ -558,6 +568,12 @@ void TPreferencesToolBaseForm::LoadSettings() {
   ProxyActiveCheckBoxClick();
   trace("AFE settings");
   LoadColors();
+}
+
+void TPreferencesToolBaseForm::EndOpeningWrites() {
+  // Defaults not written stay shown; OK stores them with the rest.
+  if (openingWrites_) openingWrites_->commit();
+  openingWrites_.reset();
 }
 
 void TPreferencesToolBaseForm::LoadColors() {

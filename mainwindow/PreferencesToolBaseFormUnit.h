@@ -7,10 +7,12 @@
 #include <QColor>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/ToolBaseFormUnit.h"
 #include "mainwindow/PreferenceBindings.h"
+#include "platform/registry.h"
 
 class QAction;
 class QButtonGroup;
@@ -171,6 +173,12 @@ class TPreferencesToolBaseForm : public TToolBaseForm {
   bool FoldersUsable();
   bool CoverDatabaseUsable();
   void FormCloseOK();
+
+  // Opening the dialog fills in the settings its pages do not find yet (its building and
+  // LoadSettings): held back from the constructor on and written once when LoadSettings
+  // ends -- or before the window's events run again, if it is not called first.
+  std::unique_ptr<platform::RegistryBatch> openingWrites_;
+  void EndOpeningWrites();
 
   TPreferenceBindings bindings_;
   // Each folder edit with the caption that names it in a refusal.

@@ -3,8 +3,12 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -47,6 +51,37 @@ bool FileState::settled() const {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return std::max(modifiedNs, changedNs) < nanoseconds(now) - settleMs.load() * 1000000;
+}
+
+OpenedFile::~OpenedFile() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ >= 0) ::close(handle_);
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+OpenedFile OpenedFile::open(const QString& path) {
+  // Non-blocking, so that a pipe put in the file's place does not keep the open waiting.
+  return OpenedFile(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/%1").arg(handle_); }
+
+FileWriters writersOf(int handle) {
+  if (handle < 0) return FileWriters::Unknown;
+  // A writer that opens the file while the lease is held would have the lease broken with a
+  // signal to this process; SIGURG, ignored unless handled, rather than SIGIO, which ends it.
+  ::fcntl(handle, F_SETSIG, SIGURG);
+  if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
+    ::fcntl(handle, F_SETLEASE, F_UNLCK);
+    return FileWriters::None;
+  }
+  return errno == EAGAIN || errno == EBUSY ? FileWriters::Some : FileWriters::Unknown;
 }
 
 void FileState::setSettleMs(qint64 ms) { settleMs = ms < 0 ? SettleMs : ms; }

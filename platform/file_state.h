@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <utility>
 
 struct stat;
 
@@ -43,5 +44,39 @@ struct FileState {
   static void freezeTimes(quint64 device, quint64 inode, qint64 ns);
   static void unfreezeTimes();
 };
+
+// A file held open for reading: closed when the object goes.
+class OpenedFile {
+ public:
+  OpenedFile() = default;
+  explicit OpenedFile(int handle) : handle_(handle) {}
+  ~OpenedFile();
+  OpenedFile(OpenedFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  OpenedFile& operator=(OpenedFile&& other) noexcept;
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  // The file `path` leads to now, for reading; an invalid object when it cannot be opened.
+  static OpenedFile open(const QString& path);
+  bool isValid() const { return handle_ >= 0; }
+  int handle() const { return handle_; }
+  // A path that leads to this very file, even once its name leads elsewhere or is gone.
+  QString path() const;
+  FileState state() const { return FileState::ofHandle(handle_); }
+
+ private:
+  int handle_ = -1;
+};
+
+// Whether a process holds a file open for writing: one that rewrites it in place (an editor
+// saving it, `cp` over it) holds it so from its emptying to its last byte, pauses included.
+enum class FileWriters {
+  None,     // no process holds it open for writing now
+  Some,     // a process (this one or another) holds it open for writing
+  Unknown,  // it cannot be told: the file belongs to another user, or its file system cannot say
+};
+// Asked of the file open (for reading only) as `handle`, through a read lease, which the
+// system grants only while nobody holds the file open for writing; a lease granted is
+// given back at once.
+FileWriters writersOf(int handle);
 
 }  // namespace platform

@@ -213,20 +213,31 @@ struct Registry::Store {
   // first read and after a read that failed.
   bool known = false;
   QString loadError;
-  // Since when the file keeps changing under every read: until CeilingMs has passed, the
-  // accessors say so at once rather than each trying again for that long.
+  // Since when the file keeps changing under every read (or the user stopped waiting for
+  // it): until CeilingMs has passed, the accessors say so at once rather than each trying
+  // again for that long.
   QElapsedTimer unsteady;
   // Changes made while a batch is open, already applied to `tree` but not yet written.
   std::vector<RegEdit> pending;
   // This process holds the lock between processes (a write runs).
   bool locked = false;
+  // The file `tree` was read from or written as, held open: another program that still
+  // writes it once a write has put another file in its place is seen, and what it wrote
+  // is taken in.
+  OpenedFile opened;
 
   QString lockFile() const { return file + QStringLiteral(".lock"); }
 
   // Re-reads the file when it changed since it was last read, and applies the changes
   // not yet written on top of what another process wrote.
   void refresh() {
-    if (unsteady.isValid() && !unsteady.hasExpired(SteadyRead::CeilingMs)) return;
+    // Called from a window's events while a read or write waits for another program: the
+    // tree stays as it is until that read or write has ended.
+    if (isWaitingForFile()) return;
+    // (Unless nobody holds the file open for writing any more: the rewrite has ended.)
+    if (unsteady.isValid() && !unsteady.hasExpired(SteadyRead::CeilingMs) &&
+        writersOf(OpenedFile::open(file).handle()) != FileWriters::None)
+      return;
     unsteady.invalidate();
     if (loaded && FileState::at(file) == stamp) return;
     loaded = true;
@@ -246,7 +257,7 @@ struct Registry::Store {
     // replacing it: they write under the lock. (Without the lock -- a folder this user may
     // not write -- it is watched all the same.)
     std::optional<FileLock> quiet;
-    const SteadyRead read = readSteadily(
+    SteadyRead read = readSteadily(
         file,
         [&](ReadFile* f) {
           fresh = RegKey{};
@@ -259,6 +270,7 @@ struct Registry::Store {
           quiet->lock(std::chrono::milliseconds(kLockTimeoutMs));
         });
     stamp = read.state;
+    opened = std::move(read.opened);
     loadError.clear();
     switch (read.result) {
       case SteadyRead::Result::Taken:
@@ -271,6 +283,11 @@ struct Registry::Store {
       case SteadyRead::Result::KeptChanging:
         unsteady.start();
         loadError = keptChanging();
+        break;
+      case SteadyRead::Result::Stopped:
+        // The accessors that follow (the rest of a save) do not wait again.
+        unsteady.start();
+        loadError = stoppedWaiting();
         break;
     }
     known = loadError.isEmpty();
@@ -315,6 +332,27 @@ struct Registry::Store {
   }
 
   void forgetCache() { loaded = false; }
+
+  QString stoppedWaiting() const {
+    return QStringLiteral("The settings file %1 is being written by another program, and the wait for it to finish "
+                          "was stopped. Nothing was read from it or written to it; try again when that program has "
+                          "finished.")
+        .arg(file);
+  }
+
+  QString busyWaiting() const {
+    return QStringLiteral("The settings were not changed: the settings file %1 is being written by another program, "
+                          "and the program waits for it to finish. Try again when it has.")
+        .arg(file);
+  }
+
+  // What another program wrote into the file `tree` was read from after it was read, once
+  // a write has put another file in its place: it went into the file replaced, and would be
+  // lost. Waits for that program to finish (it holds the file open for writing meanwhile)
+  // and reads what it left into `tree`.
+  enum class Late { Nothing, Taken, Failed };
+  Late takeLateWrites(const OpenedFile& replaced, const FileState& read, FileWaits& waits, const QElapsedTimer& clock,
+                      QString* why);
 
   QString keptChanging() const {
     return QStringLiteral("The settings file %1 kept changing while it was read: another program is writing it. "
@@ -366,6 +404,7 @@ BatchState& batchState() {
 }  // namespace
 
 QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
+  if (isWaitingForFile()) return busyWaiting();
   // Written or not, the held changes end here; a failed write drops them from memory too,
   // as the file holds the truth.
   struct EndHeld {
@@ -396,6 +435,7 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
   } unlocked{locked};
   QElapsedTimer clock;
   clock.start();
+  FileWaits waits(file);
   for (;;) {
     refresh();
     if (!loadError.isEmpty()) return loadError;
@@ -412,16 +452,16 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
     };
     bool ok = out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
               printRegText(tree, rootName, writeChunk) && out.flush();
-    if (ok && beforeReplaceHook()) beforeReplaceHook()();
     // Another program may have rewritten the file since it was read (in place: it takes no
-    // lock of ours); the new file would put back what that program replaced. Read it again
-    // and make the change anew.
-    if (ok && FileState::at(file) != stamp) {
+    // lock of ours), or be rewriting it now; the new file would put back what that program
+    // replaced. Read it again (once that program has finished) and make the change anew.
+    if (ok && (FileState::at(file) != stamp || writersOf(opened.handle()) == FileWriters::Some)) {
       out.cancelWriting();
       forgetCache();
       if (clock.hasExpired(SteadyRead::CeilingMs)) return keptChanging();
       continue;
     }
+    if (ok && beforeReplaceHook()) beforeReplaceHook()();
     ok = ok && out.commit();
     if (!ok) {
       const QString why =
@@ -430,11 +470,61 @@ QString Registry::Store::write(const RegEdit& edit, const QString& refused) {
       forgetCache();  // drop the unsaved changes: the file holds the truth
       return why;
     }
-    endHeld.written = true;
+    const OpenedFile replaced = std::move(opened);
+    const FileState replacedState = stamp;
     stamp = FileState::at(file);
+    opened = OpenedFile::open(file);
+    if (const FileState now = opened.state(); now.device != stamp.device || now.inode != stamp.inode)
+      opened = OpenedFile();
     // The rename is only durable once the folder's entry is on disk as well.
     syncParentFolder(file);
-    return {};
+    QString late;
+    switch (takeLateWrites(replaced, replacedState, waits, clock, &late)) {
+      case Late::Nothing:
+        endHeld.written = true;
+        return {};
+      case Late::Taken:
+        // What the other program wrote, with this process's changes made anew on it.
+        for (const RegEdit& held : pending) held(tree);
+        continue;
+      case Late::Failed:
+        forgetCache();
+        return late;
+    }
+  }
+}
+
+Registry::Store::Late Registry::Store::takeLateWrites(const OpenedFile& replaced, const FileState& read,
+                                                      FileWaits& waits, const QElapsedTimer& clock, QString* why) {
+  if (!replaced.isValid()) return Late::Nothing;
+  const auto failed = [&](const QString& reason) {
+    *why = QStringLiteral("The settings file %1 was written by another program while these settings were saved, and "
+                          "what it wrote could not be taken in: %2. The settings may lack values that program wrote; "
+                          "save again when it has finished.")
+               .arg(file, reason);
+    return Late::Failed;
+  };
+  for (;;) {
+    const FileWriters writers = writersOf(replaced.handle());
+    const FileState now = replaced.state();
+    if (writers != FileWriters::Some) {
+      // Taking the file's place changed its status; only a write changes its size or time.
+      if (now.size == read.size && now.modifiedNs == read.modifiedNs) return Late::Nothing;
+      ReadFile f;
+      if (!f.open(replaced.path())) return failed(f.errorString());
+      RegKey fresh;
+      const QString damage = readInto(f, fresh);
+      const bool still = f.stateNow() == f.state() && writersOf(replaced.handle()) != FileWriters::Some;
+      f.close();
+      if (still) {
+        if (!damage.isEmpty()) return failed(damage);
+        tree = std::move(fresh);
+        known = true;
+        return Late::Taken;
+      }
+    }
+    if (clock.hasExpired(SteadyRead::CeilingMs)) return failed(QStringLiteral("it kept writing"));
+    if (!waits.wait(FileWait::Writer, kWriterPollMs)) return failed(QStringLiteral("the wait for it was stopped"));
   }
 }
 
@@ -484,6 +574,12 @@ void Registry::setMissing(const QString& e) const {
 
 bool Registry::change(const RegEdit& edit, const QString& refused) {
   error_.clear();
+  if (isWaitingForFile()) {
+    // From a window's events while a read or write of the settings waits: it will replace
+    // the file with what it read, so a change now would be lost.
+    setError(store_->busyWaiting());
+    return false;
+  }
   BatchState& batch = batchState();
   if (batch.depth > 0) {
     // Held back: applied in memory now, written once when the outermost batch ends.

@@ -4,10 +4,11 @@
 // user (mode 0600), replaced atomically on every change (or once per batch, see
 // RegistryBatch) and guarded between processes by a lock file. Every write re-reads the
 // file under the lock first, so changes made by other processes are kept. Another program
-// may rewrite the file in place without that lock (an editor, `cp` over it): a read that
-// finds the file emptied, shortened or changing is made again once the file stands still
-// (steady_read.h), a write whose file changed after it was read reads it again, and while
-// the file keeps changing a change fails, saying so. A file that cannot be parsed is
+// may rewrite the file in place without that lock (an editor, `cp` over it): a read waits
+// for such a rewrite to end (steady_read.h), a write whose file changed after it was read
+// reads it again, a write that finds the file it replaced written after all (the program
+// held it open meanwhile) takes in what was written there and writes again, and while the
+// file keeps changing a change fails, saying so. A file that cannot be parsed is
 // reported through errorString() and is never overwritten: reads find nothing and changes
 // fail. So is a file that is not a regular file (a pipe, a device), which is not even read;
 // a link to a regular file is read and written through, and stays a link.
@@ -125,8 +126,8 @@ class RegistryBatch {
   QString error_;
 };
 
-// Test seam: called after a change has been written to the temporary file and before it
-// replaces the root's file. Pass an empty function to remove it.
+// Test seam: called after a change has been written to the temporary file and checked
+// against the root's file, right before it replaces that file. Pass an empty function to remove it.
 void setRegistryBeforeReplaceHook(std::function<void()> hook);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/read_file.h"
 
@@ -12,21 +13,66 @@ namespace {
 
 // The pause before a read is made again after the file changed while it was read: the
 // other program is writing, and a moment lets it go on.
-constexpr qint64 kChangedPauseMs = 10;
+constexpr int kChangedPauseMs = 10;
+
+FileWaiter*& currentWaiter() {
+  static FileWaiter* waiter = nullptr;
+  return waiter;
+}
+
+int& waitDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+std::atomic<quint64> passes{0};
 
 }  // namespace
+
+quint64 steadyReadPasses() { return passes.load(); }
+
+void setFileWaiter(FileWaiter* waiter) { currentWaiter() = waiter; }
+
+bool isWaitingForFile() { return waitDepth() > 0; }
+
+FileWaits::~FileWaits() {
+  if (waited_ && currentWaiter()) currentWaiter()->over();
+}
+
+bool FileWaits::wait(FileWait why, int ms) {
+  waited_ = true;
+  FileWaiter* waiter = currentWaiter();
+  if (!waiter) {
+    QThread::msleep(std::max(1, ms));
+    return true;
+  }
+  ++waitDepth();
+  const bool goOn = waiter->wait(file_, why, ms);
+  --waitDepth();
+  return goOn;
+}
 
 SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadFile* file)>& read,
                         const std::function<void()>& beforeWaiting) {
   SteadyRead result;
   QElapsedTimer clock;
   clock.start();
+  FileWaits waits(file);
   // The state a read in doubt found, and when that read ended: the file has stood still
   // since then while a later read finds the same state before and after.
   bool isStanding = false;
   FileState standing;
   qint64 standingSince = 0;
   bool waited = false;
+  // Only a wait for the file to stand still asks this program's other processes to keep
+  // from replacing it; they never hold it open for writing.
+  const auto wait = [&](FileWait why, qint64 ms) {
+    if (why == FileWait::Quiet && beforeWaiting && !waited) {
+      beforeWaiting();
+      waited = true;
+    }
+    return waits.wait(why, int(ms));
+  };
   ReadFile opened;
   for (;;) {
     if (clock.elapsed() > SteadyRead::CeilingMs) {
@@ -35,8 +81,11 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
     }
     FileState before = FileState::at(file), after;
     ReadDoubt doubt = ReadDoubt::None;
+    OpenedFile held;
+    FileWriters writers = FileWriters::Unknown;
     if (before.size < 0) {
       opened.close();
+      ++passes;
       doubt = read(nullptr);
       after = FileState::at(file);
     } else if (!opened.open(file)) {
@@ -50,30 +99,60 @@ SteadyRead readSteadily(const QString& file, const std::function<ReadDoubt(ReadF
       return result;
     } else {
       before = opened.state();
+      // The file read, held for the writers' question and for the caller: opened by its
+      // name once more, it is the same file unless another was put in its place meanwhile.
+      held = OpenedFile::open(file);
+      ++passes;
       doubt = read(&opened);
       // The file read did not change while it was read. (Its name may lead to another by
       // now, put in its place whole: what was read is still the whole of the one read.)
       after = opened.stateNow();
       opened.close();
+      const FileState heldState = held.state();
+      if (heldState.device != before.device || heldState.inode != before.inode) {
+        held = OpenedFile();
+        after = FileState{};
+      } else {
+        writers = writersOf(held.handle());
+        // A writer that came and went since: its writes are not all in what was read.
+        if (held.state() != after) after = FileState{};
+      }
     }
     if (after != before) {
       isStanding = false;
-      QThread::msleep(kChangedPauseMs);
+      if (!waits.wait(FileWait::Writer, kChangedPauseMs)) {
+        result.result = SteadyRead::Result::Stopped;
+        return result;
+      }
+      continue;
+    }
+    if (writers == FileWriters::Some) {
+      // A rewrite in progress, paused or not: what it has written so far is no version of
+      // the file. Its end is waited for.
+      isStanding = false;
+      if (!wait(FileWait::Writer, kWriterPollMs)) {
+        result.result = SteadyRead::Result::Stopped;
+        return result;
+      }
       continue;
     }
     result.state = before;
+    result.opened = std::move(held);
     result.result = SteadyRead::Result::Taken;
+    if (writers == FileWriters::None) return result;
     if (doubt == ReadDoubt::None || (before.size >= 0 && before.settled())) return result;
     const qint64 quiet = doubt == ReadDoubt::Strong ? SteadyRead::EmptyQuietMs : SteadyRead::QuietMs;
     if (isStanding && standing == before && clock.elapsed() - standingSince >= quiet) return result;
     if (!isStanding || standing != before) {
-      if (beforeWaiting && !waited) beforeWaiting();
-      waited = true;
       isStanding = true;
       standing = before;
       standingSince = clock.elapsed();
     }
-    QThread::msleep(std::max<qint64>(1, quiet - (clock.elapsed() - standingSince)));
+    if (!wait(FileWait::Quiet, std::max<qint64>(1, quiet - (clock.elapsed() - standingSince)))) {
+      result = SteadyRead{};
+      result.result = SteadyRead::Result::Stopped;
+      return result;
+    }
   }
 }
 

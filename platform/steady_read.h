@@ -2,13 +2,20 @@
 // Reading a file that another program may rewrite in place while it is read: an editor
 // saving it, `cp` over it. Such a program takes no lock of ours; it empties the file and
 // writes it again, so a reader can come upon an empty file, a part of the new text, or the
-// old text with the new mixed in. A read is taken only when the file stood still while it
-// was read: the same state (size, times to the nanosecond, inode) before and after. (A file
-// put in its place whole meanwhile, as this program's processes write, leaves the one read
-// whole.) The reader judges what it read: a result in doubt (the file became empty, lost
-// what it held, looks cut short) is taken only once the file has stood still for a while,
-// as a rewrite in progress does not; else the read is made again. A file whose last change
-// lies far back (FileState::settled) is taken at once.
+// old text with the new mixed in -- and the program may pause anywhere in between. A read
+// is taken only when the file stood still while it was read: the same state (size, times
+// to the nanosecond, inode) before and after. (A file put in its place whole meanwhile, as
+// this program's processes write, leaves the one read whole.) And it is taken only when no
+// process holds the file open for writing (writersOf): a rewrite in progress holds it from
+// its emptying to its end, however long it pauses, so the read waits for it to end. Where
+// the system cannot say who holds the file (another user's file, a file system without
+// leases), the reader judges what it read instead: a result in doubt (the file became
+// empty, lost what it held, looks cut short) is taken only once the file has stood still
+// for a while, as a rewrite in progress does not; a file whose last change lies far back
+// (FileState::settled) is taken at once.
+//
+// Every wait goes through the file waiter (setFileWaiter): a program with a window shows
+// that it waits, keeps answering, and lets the user stop waiting.
 
 #include <QString>
 #include <functional>
@@ -33,9 +40,13 @@ struct SteadyRead {
     Taken,         // the last read handed over is the one taken
     CannotOpen,    // the file is there but cannot be read (no permission, no regular file)
     KeptChanging,  // no read could be taken within CeilingMs
+    Stopped,       // the user stopped waiting (FileWaiter::wait)
   };
   Result result = Result::CannotOpen;
   FileState state;  // the file as the taken read found it; the empty state when there was none
+  // The file the taken read read, held open: its writes after the read can still be seen
+  // once its name leads to another file. Invalid when there was no file.
+  OpenedFile opened;
   QString error;    // why it could not be opened
 
   // A rewrite by another program takes a moment; a file that stands still this long is
@@ -47,6 +58,51 @@ struct SteadyRead {
   // How long reads are tried before the file is given up as changing all the time.
   static constexpr int CeilingMs = 10000;
 };
+
+// What a wait is for.
+enum class FileWait {
+  Writer,  // a process holds the file open for writing: a rewrite in progress, to its end
+  Quiet,   // who writes the file cannot be told: it must stand still a while
+};
+
+// How the readers and writers of a file wait for another program. The default sleeps.
+class FileWaiter {
+ public:
+  virtual ~FileWaiter() = default;
+  // Waits about `ms` for another program writing `file`; false when the user stopped
+  // waiting. Called again and again while the wait goes on.
+  virtual bool wait(const QString& file, FileWait why, int ms) = 0;
+  // The wait that the calls of wait() made is over.
+  virtual void over() {}
+};
+// Puts `waiter` in place of the sleeping one (null: back to sleeping); the caller keeps it.
+void setFileWaiter(FileWaiter* waiter);
+// Whether a wait is going on now: code that runs meanwhile (from a window's event loop)
+// is nested in a read or write of the file and must not read or write it itself.
+bool isWaitingForFile();
+
+// The waits of one read or write: FileWaiter::over() follows the last, once it ends.
+class FileWaits {
+ public:
+  explicit FileWaits(const QString& file) : file_(file) {}
+  ~FileWaits();
+  FileWaits(const FileWaits&) = delete;
+  FileWaits& operator=(const FileWaits&) = delete;
+  // Waits `ms`; false when the user stopped waiting.
+  bool wait(FileWait why, int ms);
+  bool waited() const { return waited_; }
+
+ private:
+  QString file_;
+  bool waited_ = false;
+};
+
+// The pause between two looks at a file another program holds open for writing.
+constexpr int kWriterPollMs = 20;
+
+// How many times readSteadily has handed a file to its reader in this process: the reads
+// of files, for the tests and benchmarks that count them.
+quint64 steadyReadPasses();
 
 // Hands `file` to `read` -- open and at its start, or null when there is no such file --
 // until one read is taken (above) or CeilingMs passes. `read` reads the whole file each

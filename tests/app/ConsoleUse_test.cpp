@@ -2,6 +2,7 @@
 // and a start without any display. Each runs the real program in a sandbox of its own.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,9 +12,11 @@
 
 #include "app/DisplayCheck.h"
 #include "platform/registry.h"
+#include "support/event_wait.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
 #include "support/project_version.h"
+#include "support/settings_file.h"
 #include "support/settings_rewriter.h"
 #include "support/xdg_sandbox.h"
 #include "program_path.h"
@@ -273,9 +276,10 @@ TEST(ConsoleUse, InstallStepSaysWhatItInstalledAndWhere) {
 }
 
 // Another program (an editor) saves the settings file in place as the install step starts:
-// the file is empty for a moment, then written again. The step installs into what that
-// program wrote, not into the empty file: every value of the user's stays, and nothing of
-// the tree is added again.
+// it has emptied the file and pauses, holding it open, before it writes it again. The step
+// waits for it, saying so, and installs into what that program wrote, not into the empty
+// file: every value of the user's stays, and nothing of the tree is added again. (The other
+// program goes on once the step says it waits, or once the step has ended without waiting.)
 TEST(ConsoleUse, InstallingWhileAnotherProgramRewritesTheSettingsFileInPlaceKeepsEveryValue) {
   XdgSandbox sandbox;
   const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
@@ -293,15 +297,32 @@ TEST(ConsoleUse, InstallingWhileAnotherProgramRewritesTheSettingsFileInPlaceKeep
     ASSERT_TRUE(reg.replaceAllValues(mine, values));
     ASSERT_TRUE(reg.setValue(paths, QStringLiteral("Data"), chosen));
   }
+  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+  writeFile(theirs, WithNewValues(SettingsFileBytes(), QStringLiteral("Base")));
+  const QString go = sandbox.path() + QStringLiteral("/go");
 
   QProcess editor;
-  ASSERT_TRUE(StartStoppedRewrite(editor, settingsFile, 500)) << "/usr/bin/python3 is needed";
-  const PeerResult install = runProgram(kInstaller, {});
-  ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(60000));
-  ASSERT_TRUE(install.ran);
-  EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
-  EXPECT_TRUE(install.out.contains(QStringLiteral(": 0 values added,"))) << install.out.toStdString();
-  EXPECT_EQ(ValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
+  ASSERT_TRUE(StartPausedRewrite(editor, settingsFile, theirs, RewritePause::AfterEmptying, go));
+  QProcess install;
+  install.setReadChannel(QProcess::StandardError);
+  install.start(kInstaller, {});
+  ASSERT_TRUE(install.waitForStarted(kEventCeilingMs));
+  const QDeadlineTimer ceiling(kEventCeilingMs);
+  QByteArray said;
+  while (!said.contains('\n') && install.state() == QProcess::Running && !ceiling.hasExpired()) {
+    install.waitForReadyRead(int(ceiling.remainingTime()));
+    said += install.readAllStandardError();
+  }
+  writeFile(go, "go");
+  ASSERT_TRUE(editor.state() == QProcess::NotRunning || editor.waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(editor.exitCode(), 0);
+  ASSERT_TRUE(install.state() == QProcess::NotRunning || install.waitForFinished(kEventCeilingMs));
+  said += install.readAllStandardError();
+  EXPECT_TRUE(said.contains("waiting for another program to finish writing " + settingsFile.toUtf8())) << said.toStdString();
+  EXPECT_EQ(install.exitCode(), 0) << said.toStdString();
+  const QString out = QString::fromUtf8(install.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QStringLiteral(": 0 values added,"))) << out.toStdString();
+  EXPECT_EQ(NewValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
   EXPECT_TRUE(platform::Registry().value(paths, QStringLiteral("Data")) == chosen);
 }
 

@@ -1,20 +1,37 @@
 // Another process for the settings tests: writes values into one settings key through the
-// registry layer, as another instance of the program would.
+// registry layer, as another instance of the program would; or rewrites the settings file
+// in place as another program does, pausing in the middle until told to go on.
 //
 //   settings_writer <prefix> <count> [--until <stop file>] [--watch <other prefix>]
 //
 // Writes <count> values named prefix0, prefix1, ..., each holding the number of writes made
 // so far. With --until it keeps rewriting them in a loop until the stop file exists (at
 // most 20,000 writes). With --watch it follows another writer's values and prints, at the
-// end, "overtaken N": the most writes the other made between two of this one's. Ends with
-// 0 when every write succeeded, else prints the reason and ends with 1.
+// end, "overtaken N": the most writes the other made between two of this one's. Without
+// --watch, the first time it waits for another program that holds the file open for writing it prints
+// "waiting". Ends with 0 when every write succeeded, else prints the reason and ends with 1.
+//
+//   settings_writer --rewrite <settings file> <text file> <how> <go file>
+//
+// Writes the text of <text file> over <settings file> in place, holding it open all the
+// while, and pauses part way: prints "paused" and waits until <go file> exists, then writes
+// the rest and ends. <how>: "line" empties the file and pauses after the first line end
+// past 60 % of the text; "empty" pauses right after emptying it; "pieces" writes the text
+// over the old one of the same size without emptying it, 4 KiB at a time, and pauses after
+// the piece that passes 60 %.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/registry.h"
+#include "platform/steady_read.h"
 
 namespace {
 
@@ -29,11 +46,65 @@ qint64 progressOf(const platform::Registry& reg, const QString& prefix) {
   return most;
 }
 
+// Says once that a write waits for another program writing the file.
+class SayingWaiter final : public platform::FileWaiter {
+ public:
+  bool wait(const QString&, platform::FileWait why, int ms) override {
+    if (why == platform::FileWait::Writer && !said_) {
+      said_ = true;
+      std::printf("waiting\n");
+      std::fflush(stdout);
+    }
+    QThread::msleep(std::max(1, ms));
+    return true;
+  }
+
+ private:
+  bool said_ = false;
+};
+
+bool writeAll(int fd, const char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n <= 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+int rewrite(const QString& settingsFile, const QString& textFile, const QString& how, const QString& goFile) {
+  QFile source(textFile);
+  if (!source.open(QIODevice::ReadOnly)) return 2;
+  const QByteArray text = source.readAll();
+  const bool pieces = how == QStringLiteral("pieces");
+  const int fd = ::open(QFile::encodeName(settingsFile).constData(), O_WRONLY | O_CLOEXEC | (pieces ? 0 : O_TRUNC));
+  if (fd < 0) return 2;
+  qsizetype pause = 0;
+  if (how == QStringLiteral("line")) pause = text.indexOf('\n', text.size() * 6 / 10) + 1;
+  if (pieces) {
+    constexpr qsizetype kPiece = 4096;
+    pause = (text.size() * 6 / 10 / kPiece + 1) * kPiece;
+  }
+  pause = std::clamp<qsizetype>(pause, 0, text.size());
+  if (!writeAll(fd, text.constData(), pause)) return 2;
+  std::printf("paused\n");
+  std::fflush(stdout);
+  const QDeadlineTimer ceiling(120000);
+  while (!QFileInfo::exists(goFile)) {
+    if (ceiling.hasExpired()) return 3;
+    QThread::msleep(5);
+  }
+  if (!writeAll(fd, text.constData() + pause, text.size() - pause)) return 2;
+  return ::close(fd) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() == 6 && args[1] == QStringLiteral("--rewrite")) return rewrite(args[2], args[3], args[4], args[5]);
   if (args.size() < 3) return 2;
   const QString prefix = args[1];
   const int count = std::max(1, args[2].toInt());
@@ -42,6 +113,8 @@ int main(int argc, char** argv) {
   const qsizetype watch = args.indexOf(QStringLiteral("--watch"));
   const QString watched = watch > 0 && watch + 1 < args.size() ? args[watch + 1] : QString();
 
+  SayingWaiter waiter;
+  if (watched.isEmpty()) platform::setFileWaiter(&waiter);
   platform::Registry reg;
   if (!reg.createKey(kKey)) {
     std::fprintf(stderr, "%s\n", qPrintable(reg.errorString()));

@@ -28,6 +28,7 @@
 #include "controls/KZRSpeedButton.h"
 #include "mainwindow/AddEditShortcutToolBaseFormUnit.h"
 #include "core/RegVantor.h"
+#include "core/SettingsWaitSign.h"
 #include "core/TagColorValues.h"
 #include "platform/registry.h"
 #include "platform/secret.h"
@@ -362,6 +363,17 @@ TEST_F(Preferences, OKWritesTheSettingsFileOnce) {
   EXPECT_EQ(replacements, 1);
 }
 
+// Opening Preferences the first time fills in what the settings do not hold yet (the
+// player's renderer settings, the shortcuts, ...): with one write of the settings file, not
+// one per value -- each write costs the whole file.
+TEST_F(Preferences, OpeningWritesTheSettingsFileAtMostOnce) {
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&replacements] { ++replacements; });
+  auto form = Open();
+  platform::setRegistryBeforeReplaceHook({});
+  EXPECT_LE(replacements, 1);
+}
+
 // Another program (an editor) saves the settings file in place just as OK is pressed: the
 // file is empty for a moment, then written again. OK stores the preferences beside every
 // value that program left, and the program's own keys stay: the empty file is no version
@@ -386,6 +398,81 @@ TEST_F(Preferences, OKWhileAnotherProgramRewritesTheFileInPlaceKeepsEveryOtherVa
   EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text("proxy.example.org"));
   EXPECT_EQ(TRegVantor::FirstMissingRegistryKey(), QString());
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+}
+
+// OK while another program is in the middle of rewriting the settings file in place, paused
+// with the file held open: the window shows that it waits, with a way to stop waiting, and
+// keeps answering meanwhile. When that program finishes, the preferences are stored beside
+// every value it wrote; when the user stops waiting, the save is refused with a message and
+// the dialog stays open with what the user set -- and that program's values are all kept.
+TEST_F(Preferences, OKWhileAnotherProgramIsRewritingTheFileShowsTheWaitAndKeepsAnswering) {
+  const QString other = QStringLiteral("Software\\Other Program");
+  std::vector<std::pair<QString, RegValue>> values;
+  for (int i = 0; i < 4000; ++i) values.emplace_back(QStringLiteral("Base%1").arg(i), number(quint32(i)));
+  ASSERT_TRUE(reg.createKey(other));
+  ASSERT_TRUE(reg.replaceAllValues(other, values));
+  const QString settingsFile = platform::registryFile(platform::RegRoot::CurrentUser);
+  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+  const struct {
+    const char* name;
+    bool stop;  // the user stops waiting; else the other program finishes
+  } cases[] = {{"the other program finishes", false}, {"the user stops waiting", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString go = sandbox.path() + QStringLiteral("/go-%1").arg(c.stop);
+    const QString proxy = QStringLiteral("proxy-%1.example.org").arg(c.stop);
+    auto form = Open();
+    form->show();
+    form->ProxyEdit->setText(proxy);
+    writeFile(theirs, WithNewValues(SettingsFileBytes(), QStringLiteral("Base")));
+    QProcess rewriter;
+    ASSERT_TRUE(StartPausedRewrite(rewriter, settingsFile, theirs, RewritePause::AfterALineEnd, go));
+
+    TSettingsWaitSign waitSign;
+    // Runs from the window's events while OK waits: counts them, and once the sign is up,
+    // lets the other program go on or stops waiting.
+    int answered = 0;
+    bool signShown = false;
+    QTimer events;
+    events.setInterval(5);
+    QObject::connect(&events, &QTimer::timeout, [&] {
+      ++answered;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QStringLiteral("SettingsWaitForm") || !w->isVisible()) continue;
+        auto* stop = w->findChild<QPushButton*>();
+        if (!stop || !stop->text().contains(QStringLiteral("Stop"))) continue;
+        signShown = true;
+        events.stop();
+        if (c.stop)
+          stop->click();
+        else
+          writeFile(go, "go");
+      }
+    });
+    events.start();
+    dialogs.shown.clear();
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+    events.stop();
+    writeFile(go, "go");
+    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter.exitCode(), 0);
+    EXPECT_TRUE(signShown) << "the window showed no sign of the wait";
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(NewValuesCountedByPython(settingsFile, QStringLiteral("Base")), 4000);
+    if (c.stop) {
+      EXPECT_NE(form->result(), QDialog::Accepted);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(form->ProxyEdit->text(), proxy);
+      ASSERT_EQ(dialogs.shown.size(), 1);
+      EXPECT_TRUE(dialogs.shown[0].contains(settingsFile)) << dialogs.shown[0].toStdString();
+      EXPECT_NE(Stored("Preferences", "Proxy Adress"), text(proxy));
+    } else {
+      EXPECT_EQ(form->result(), QDialog::Accepted);
+      EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
+      EXPECT_EQ(Stored("Preferences", "Proxy Adress"), text(proxy));
+    }
+    form->close();
+  }
 }
 
 TEST_F(Preferences, NoChoiceWritesNothing) {

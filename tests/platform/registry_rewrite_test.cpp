@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
+#include "platform/steady_read.h"
 #include "registry_test_key.h"
 #include "support/event_wait.h"
 #include "support/file_bytes.h"
@@ -163,7 +164,7 @@ TEST(SettingsRewrittenInPlace, ASaveWhileARewriteHasStoppedPartWayWaitsForItsEnd
 
 // Another program rewrites the file in place after this one read it, while this one writes
 // its new file: the new file would put back what the other program replaced. The save
-// reads the file again and makes its change on what the other program left.
+// takes in what the other program left and makes its change on it.
 TEST(SettingsRewrittenInPlace, ARewriteDuringTheSaveIsReadBeforeTheFileIsReplaced) {
   XdgSandbox sandbox;
   Registry reg;
@@ -210,37 +211,115 @@ TEST(SettingsRewrittenInPlace, ValuesAnotherProgramRemovedStayRemoved) {
   }
 }
 
-// A program that rewrites the file in place without end never lets it hold still: a save
-// is refused with a message naming the file, and the file keeps every value. Once that
-// program has finished, saves go through again.
-TEST(SettingsRewrittenInPlace, AFileThatKeepsChangingRefusesTheSaveWithAMessage) {
+// A program that holds the file open for writing, paused in its rewrite, for longer than
+// a save may wait: the save is refused with a message naming the file, and the file keeps
+// every value. Once that program has finished, saves go through again.
+TEST(SettingsRewrittenInPlace, AFileThatStaysInTheMiddleOfARewriteRefusesTheSaveWithAMessage) {
   XdgSandbox sandbox;
   Registry reg;
   writeBaseValues(reg);
-  const QString stop = sandbox.path() + QStringLiteral("/stop");
-  auto rewriter = StartInPlaceRewrites(theSettingsFile(), {InPlaceTool::Editor, 100000, 10, kBasePrefix, stop});
-  ASSERT_TRUE(rewriter->waitForStarted(kEventCeilingMs)) << "python3 is needed";
-  const QDeadlineTimer started(kEventCeilingMs);
-  while (!rewriter->canReadLine() && rewriter->state() == QProcess::Running && !started.hasExpired())
-    rewriter->waitForReadyRead(200);
-  ASSERT_TRUE(rewriter->canReadLine()) << "the rewrites never began";
+  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+  writeFile(theirs, SettingsFileBytes());
+  const QString go = sandbox.path() + QStringLiteral("/go");
+  QProcess rewriter;
+  ASSERT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, RewritePause::AfterALineEnd, go));
 
   const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
   const QString why = reg.errorString();
-  writeFile(stop, "stop");
-  ASSERT_TRUE(rewriter->state() == QProcess::NotRunning || rewriter->waitForFinished(kEventCeilingMs));
+  writeFile(go, "go");
+  ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(rewriter.exitCode(), 0);
   EXPECT_FALSE(saved);
   EXPECT_TRUE(why.contains(theSettingsFile()) && why.contains(QStringLiteral("kept changing"))) << why.toStdString();
   expectBaseValues();
-  const QStringList seen = QString::fromUtf8(rewriter->readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  EXPECT_FALSE(seen.isEmpty());
-  for (const QString& count : seen) ASSERT_EQ(count.toInt(), kBaseValues);
 
-  const QDeadlineTimer ceiling(kEventCeilingMs);
-  bool savedLater = false;
-  while (!(savedLater = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(2))) && !ceiling.hasExpired())
-    QTest::qWait(200);
-  EXPECT_TRUE(savedLater) << reg.errorString().toStdString();
+  ASSERT_TRUE(reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(2))) << reg.errorString().toStdString();
   expectBaseValues();
   EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(2));
+}
+
+// Another program rewrites the file in place with new values and pauses part way, holding
+// it open: after a line end, right after emptying it, or in the middle of a text of the same
+// size written over the old in pieces. A save from another process of ours comes in the
+// pause; the rewrite then ends. Every new value of that program's and the saved value are
+// in the file, counted by python -- the save waited for the rewrite to end; it never put
+// its file in place of the one still being written.
+TEST(SettingsRewrittenInPlace, ASaveDuringAPauseOfAnotherProgramsRewriteKeepsEveryValueItWrites) {
+  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying, RewritePause::InSameSizePieces}) {
+    SCOPED_TRACE(RewritePauseName(pause));
+    XdgSandbox sandbox;
+    {
+      Registry reg;
+      writeBaseValues(reg);
+    }
+    const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+    writeFile(theirs, WithNewValues(SettingsFileBytes(), kBasePrefix));
+    const QString go = sandbox.path() + QStringLiteral("/go");
+    QProcess rewriter;
+    ASSERT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, pause, go));
+
+    // The save, as another instance of the program makes it. It says when it waits for the
+    // rewrite; the rewrite goes on then, or once the save has ended without waiting.
+    QProcess save;
+    save.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    save.start(SettingsWriterProgram(), {QStringLiteral("Mine"), QStringLiteral("1")});
+    ASSERT_TRUE(save.waitForStarted(kEventCeilingMs));
+    const QDeadlineTimer ceiling(kEventCeilingMs);
+    while (!save.canReadLine() && save.state() == QProcess::Running && !ceiling.hasExpired())
+      save.waitForReadyRead(int(ceiling.remainingTime()));
+    const QByteArray said = save.readLine().trimmed();
+    writeFile(go, "go");
+    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter.exitCode(), 0);
+    ASSERT_TRUE(save.state() == QProcess::NotRunning || save.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(said, "waiting");
+    ASSERT_EQ(save.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(save.exitCode(), 0) << "the save was refused";
+
+    EXPECT_EQ(NewValuesCountedByPython(theSettingsFile(), kBasePrefix), kBaseValues);
+    EXPECT_EQ(ValuesCountedByPython(theSettingsFile(), QStringLiteral("Mine")), save.exitCode() == 0 ? 1 : 0);
+  }
+}
+
+// Another program opens the file for its rewrite in place after this one checked it, just
+// before this one puts its new file in the file's place, and pauses: what it writes then
+// goes into the file replaced. The save waits for it to finish, takes in what it wrote and
+// writes again -- or, had it not, says so.
+TEST(SettingsRewrittenInPlace, WritesThatReachTheReplacedFileAreTakenIn) {
+  XdgSandbox sandbox;
+  Registry reg;
+  writeBaseValues(reg);
+  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
+  writeFile(theirs, WithNewValues(SettingsFileBytes(), kBasePrefix));
+  const QString go = sandbox.path() + QStringLiteral("/go");
+  QProcess rewriter;
+  int replacements = 0;
+  platform::setRegistryBeforeReplaceHook([&] {
+    if (replacements++ == 0) {
+      EXPECT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, RewritePause::AfterALineEnd, go));
+    }
+  });
+  // The rewrite goes on once the save waits for it.
+  struct GoOnWaiting final : platform::FileWaiter {
+    QString go;
+    int waits = 0;
+    bool wait(const QString&, platform::FileWait, int ms) override {
+      if (waits++ == 0) writeFile(go, "go");
+      QTest::qSleep(ms);
+      return true;
+    }
+  } waiter;
+  waiter.go = go;
+  platform::setFileWaiter(&waiter);
+  const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
+  platform::setFileWaiter(nullptr);
+  platform::setRegistryBeforeReplaceHook({});
+  writeFile(go, "go");
+  ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+  EXPECT_EQ(rewriter.exitCode(), 0);
+  ASSERT_TRUE(saved) << reg.errorString().toStdString();
+  EXPECT_GT(waiter.waits, 0);
+  EXPECT_EQ(replacements, 2);
+  EXPECT_EQ(NewValuesCountedByPython(theSettingsFile(), kBasePrefix), kBaseValues);
+  EXPECT_EQ(StoredSetting(kKey, QStringLiteral("Saved")), RegValue::dword(1));
 }

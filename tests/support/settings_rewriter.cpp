@@ -3,6 +3,9 @@
 #include "support/peer_process.h"
 #include "support/probe_process.h"
 
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
@@ -100,6 +103,63 @@ int ValuesCountedByPython(const QString& file, const QString& valuePrefix) {
   const QByteArray script = QByteArray(kCountValues) +
                             "import sys\nprint(count(open(sys.argv[1], 'rb').read(), sys.argv[2]))\n";
   const PeerResult r = runPython(script.constData(), {file, valuePrefix});
+  bool ok = false;
+  const int n = r.out.trimmed().toInt(&ok);
+  return r.ran && r.exitCode == 0 && ok ? n : -1;
+}
+
+const char* RewritePauseName(RewritePause pause) {
+  switch (pause) {
+    case RewritePause::AfterALineEnd:
+      return "line";
+    case RewritePause::AfterEmptying:
+      return "empty";
+    case RewritePause::InSameSizePieces:
+      return "pieces";
+  }
+  return "";
+}
+
+QString SettingsWriterProgram() { return QStringLiteral(VANTOR_SETTINGS_WRITER); }
+
+bool StartPausedRewrite(QProcess& process, const QString& file, const QString& textFile, RewritePause pause,
+                        const QString& goFile) {
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(SettingsWriterProgram(),
+                {QStringLiteral("--rewrite"), file, textFile, QString::fromLatin1(RewritePauseName(pause)), goFile});
+  if (!process.waitForStarted(kEventCeilingMs)) return false;
+  const QDeadlineTimer ceiling(kEventCeilingMs);
+  while (!process.canReadLine() && process.state() == QProcess::Running && !ceiling.hasExpired())
+    process.waitForReadyRead(int(ceiling.remainingTime()));
+  return process.readLine().trimmed() == "paused";
+}
+
+QByteArray WithNewValues(const QByteArray& text, const QString& valuePrefix) {
+  QString out = QString::fromUtf8(text);
+  const QRegularExpression value(QStringLiteral("^\"%1(\\d+)\"=dword:[0-9a-f]{8}$")
+                                     .arg(QRegularExpression::escape(valuePrefix)),
+                                 QRegularExpression::MultilineOption);
+  QString result;
+  qsizetype at = 0;
+  for (auto it = value.globalMatch(out); it.hasNext();) {
+    const auto m = it.next();
+    result += QStringView(out).sliced(at, m.capturedStart() - at);
+    const quint32 number = m.captured(1).toUInt() + 0x10000000u;
+    result += QStringLiteral("\"%1%2\"=dword:%3").arg(valuePrefix, m.captured(1)).arg(number, 8, 16, QLatin1Char('0'));
+    at = m.capturedEnd();
+  }
+  result += QStringView(out).sliced(at);
+  return result.toUtf8();
+}
+
+int NewValuesCountedByPython(const QString& file, const QString& valuePrefix) {
+  const char* script = R"py(
+import re, sys
+text = open(sys.argv[1], 'rb').read()
+pattern = re.compile(rb'^"' + re.escape(sys.argv[2].encode()) + rb'(\d+)"=dword:([0-9a-f]{8})\r?$', re.M)
+print(len({n for n, v in pattern.findall(text) if int(v, 16) == int(n) + 0x10000000}))
+)py";
+  const PeerResult r = runPython(script, {file, valuePrefix});
   bool ok = false;
   const int n = r.out.trimmed().toInt(&ok);
   return r.ran && r.exitCode == 0 && ok ? n : -1;

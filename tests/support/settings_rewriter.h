@@ -40,3 +40,28 @@ bool StartStoppedRewrite(QProcess& process, const QString& file, int holdMs, qsi
 // How many values named `valuePrefix` and a number `file` holds, counted by python from
 // the file's lines; -1 when python could not count them.
 int ValuesCountedByPython(const QString& file, const QString& valuePrefix);
+
+// Where another program's rewrite in place pauses (settings_writer --rewrite): it holds the
+// file open for writing all the while, as such a program does.
+enum class RewritePause {
+  AfterALineEnd,     // emptied, the first 60 % written up to a line end
+  AfterEmptying,     // emptied, nothing written yet
+  InSameSizePieces,  // not emptied: a text of the same size written over the old in 4 KiB pieces, 60 % done
+};
+const char* RewritePauseName(RewritePause pause);
+
+// The settings writer helper program (tests/helpers/settings_writer.cpp).
+QString SettingsWriterProgram();
+
+// Starts the rewrite of `file` in place with the text of `textFile`, pausing as `pause`
+// says; returns once the process said it has paused (false when it never did). It writes
+// the rest once `goFile` exists.
+bool StartPausedRewrite(QProcess& process, const QString& file, const QString& textFile, RewritePause pause,
+                        const QString& goFile);
+
+// `text` with each value named `valuePrefix` and a number n given the number n + 0x10000000:
+// another program's new values, in a text of the same size.
+QByteArray WithNewValues(const QByteArray& text, const QString& valuePrefix);
+// How many values named `valuePrefix` and a number hold their new number (WithNewValues) in
+// `file`, counted by python; -1 when python could not count them.
+int NewValuesCountedByPython(const QString& file, const QString& valuePrefix);

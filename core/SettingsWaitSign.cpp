@@ -1,0 +1,64 @@
+#include "core/SettingsWaitSign.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+TSettingsWaitSign::TSettingsWaitSign() { platform::setFileWaiter(this); }
+
+TSettingsWaitSign::~TSettingsWaitSign() { platform::setFileWaiter(nullptr); }
+
+bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
+  // Off the window's thread (or without windows) there is nothing to show: it sleeps.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread()) {
+    QThread::msleep(std::max(1, ms));
+    return true;
+  }
+  if (!sign_) {
+    stopped_ = false;
+    sign_ = std::make_unique<QProgressDialog>(
+        QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read or saved when it has "
+                       "finished.")
+            .arg(QDir::toNativeSeparators(file)),
+        QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
+    sign_->setObjectName(QStringLiteral("SettingsWaitForm"));
+    sign_->setWindowTitle(QStringLiteral("Waiting for the Settings File"));
+    // Nothing else of the program is used meanwhile: what it would read or change waits.
+    sign_->setWindowModality(Qt::ApplicationModal);
+    sign_->setMinimumDuration(0);
+    sign_->setAutoClose(false);
+    sign_->setAutoReset(false);
+    QObject::connect(sign_.get(), &QProgressDialog::canceled, sign_.get(), [this] { stopped_ = true; });
+    sign_->show();
+  }
+  if (stopped_) return false;
+  QEventLoop loop;
+  QTimer::singleShot(std::max(1, ms), &loop, &QEventLoop::quit);
+  QObject::connect(sign_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+  loop.exec();
+  return !stopped_;
+}
+
+void TSettingsWaitSign::over() {
+  sign_.reset();
+  stopped_ = false;
+}
+
+TSettingsWaitNotice::TSettingsWaitNotice(const QString& program) : program_(program) { platform::setFileWaiter(this); }
+
+TSettingsWaitNotice::~TSettingsWaitNotice() { platform::setFileWaiter(nullptr); }
+
+bool TSettingsWaitNotice::wait(const QString& file, platform::FileWait why, int ms) {
+  if (why == platform::FileWait::Writer && !said_) {
+    said_ = true;
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("%1: waiting for another program to finish writing %2").arg(program_, file)));
+    std::fflush(stderr);
+  }
+  QThread::msleep(std::max(1, ms));
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// While the settings store waits for another program that is writing the settings file (an
+// editor saving it in place), the window shows so and keeps answering: a small window
+// ("SettingsWaitForm") says what it waits for and offers to stop waiting, and the wait runs
+// the window's events meanwhile instead of sleeping. Stopping the wait refuses the read or
+// save that waited, with a message; nothing is lost.
+
+#include <QString>
+#include <memory>
+
+#include "platform/steady_read.h"
+
+class QEventLoop;
+class QProgressDialog;
+
+class TSettingsWaitSign final : public platform::FileWaiter {
+ public:
+  // Takes the place of the sleeping waiter for the object's life.
+  TSettingsWaitSign();
+  ~TSettingsWaitSign() override;
+  TSettingsWaitSign(const TSettingsWaitSign&) = delete;
+  TSettingsWaitSign& operator=(const TSettingsWaitSign&) = delete;
+
+  bool wait(const QString& file, platform::FileWait why, int ms) override;
+  void over() override;
+
+ private:
+  std::unique_ptr<QProgressDialog> sign_;
+  bool stopped_ = false;
+};
+
+// For a program without windows: says on standard error, once for each wait, that it waits
+// for another program writing the settings file ("<program>: waiting for another program to
+// finish writing <file>"), and sleeps meanwhile.
+class TSettingsWaitNotice final : public platform::FileWaiter {
+ public:
+  explicit TSettingsWaitNotice(const QString& program);
+  ~TSettingsWaitNotice() override;
+  TSettingsWaitNotice(const TSettingsWaitNotice&) = delete;
+  TSettingsWaitNotice& operator=(const TSettingsWaitNotice&) = delete;
+
+  bool wait(const QString& file, platform::FileWait why, int ms) override;
+  void over() override { said_ = false; }
+
+ private:
+  QString program_;
+  bool said_ = false;
+};
