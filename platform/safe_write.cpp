@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "platform/file_state.h"
 #include "platform/link_chain.h"
 #include "platform/save_copies.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -27,22 +27,6 @@ namespace {
 // change within one tick of a coarse clock): the tags a tagger writes are there.
 constexpr qint64 kLookedAtHead = 256 * 1024;
 constexpr qint64 kLookedAtTail = 256 * 1024;
-
-// Whether a process has the file open as `handle` (read only, by this process) open for
-// writing now: the kernel refuses a read lease on a file exactly then. Unknown (nullopt)
-// where no lease can be asked for (another user's file, a file system without leases). The
-// lease is given up at once; another program that opens the file for writing in that
-// instant waits only for that, and the note of the lease's break comes as a signal that
-// is ignored unless handled (SIGURG) rather than one that ends the program (SIGIO).
-std::optional<bool> openForWritingNow(int handle) {
-  if (::fcntl(handle, F_SETSIG, SIGURG) != 0) return std::nullopt;
-  if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
-    ::fcntl(handle, F_SETLEASE, F_UNLCK);
-    return false;
-  }
-  if (errno == EAGAIN) return true;
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -124,7 +108,7 @@ QString SafeWriter::whyOriginalChanged() {
   // A program that has the file open for writing may be writing it now: whatever it wrote
   // after this look would go into the file replaced. Asked first, so that a program that
   // wrote and closed the file before has its change seen by the look at the bytes.
-  if (openForWritingNow(original_).value_or(false))
+  if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program has the file open for writing");
   lastSeen_ = FileSnapshot::of(original_, kLookedAtHead, kLookedAtTail, FileSnapshot::Digest::Always);
   if (lastSeen_.changedWhileRead || !(lastSeen_.state == originalState_) || lastSeen_.digest != originalBytes_.digest)
@@ -135,7 +119,7 @@ QString SafeWriter::whyOriginalChanged() {
 QString SafeWriter::whyReplacedChanged() const {
   if (original_ < 0 || !lastSeen_.seen()) return {};
   // A program that opened the file before the rename writes into the replaced file.
-  if (openForWritingNow(original_).value_or(false))
+  if (writersOf(original_) == FileWriters::Some)
     return QStringLiteral("another program had the file open for writing when it was replaced");
   // The rename itself gives the replaced file a new change time; its size, modification
   // time and bytes are what another program's write would move.
