@@ -14,6 +14,7 @@
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
 #include "core/PlaylistTextMerge.h"
+#include "core/PlaylistTextWriter.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -69,7 +70,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   RegVantor = new TRegVantor(this);
   TextsTimer.setSingleShot(true);
   TextsTimer.setInterval(kTextsDelayMs);
-  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsNow);
+  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsAside);
   SongLengthReader = ReadSongLength;
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
 
@@ -110,6 +111,8 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
 }
 
 TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
+  // A write of texts under way is broken off: the texts wait on, marked so, for the next start.
+  TextWriter.reset();
   RegVantor->SetPlayerShuffle(Player->Shuffle);
   RegVantor->SetPlayerContinuous(Player->Continuous);
   Player.reset();
@@ -212,6 +215,10 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   t.commit();
   if (TPlaylistEntryStore::Present(*Connection))
     EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
+  if (EntryStore && !ReadOnly && !TextWriter)
+    TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TakeTextsWrittenAside, Qt::QueuedConnection);
+    });
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -295,6 +302,12 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
       QString contents, titles;
       const bool known = EntryStore->TextsBase(id, contents, titles);
       if (known) LoadTexts(base, contents, titles);
+      // The other program wrote back what it read (its exit writes every playlist): it
+      // changed nothing, and the rows hold the playlist.
+      if (known && texts.ContentsText() == base.ContentsText() && texts.TitlesText() == base.TitlesText()) {
+        EntryStore->TextsBehind(id);
+        continue;
+      }
       KeepWhatTheTextsNeverSaw(*playlist, texts, known ? &base : nullptr);
     } else {
       playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
@@ -563,6 +576,9 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   }
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
   if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
+  // What the text writer has in hand is broken off: the texts that wait are written here.
+  if (TextWriter) TextWriter->Halt();
+  TakeTextsWrittenAside();
   try {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
@@ -587,7 +603,34 @@ void TStandardDatabaseDataModule::WriteWaitingTexts() {
 
 bool TStandardDatabaseDataModule::PlaylistTextsWait() const { return EntryStore && !EntryStore->TextsWaiting().empty(); }
 
+TStandardDatabaseDataModule::TPlaylistStoreWork TStandardDatabaseDataModule::PlaylistStoreWork() const {
+  TPlaylistStoreWork work;
+  if (EntryStore) {
+    work.EntriesLookedAt = EntryStore->Work().EntriesLookedAt;
+    work.LongTextsWrittenHere = EntryStore->Work().LongTextsWritten;
+  }
+  if (TextWriter) work.TextsWrittenAside = TextWriter->TextsWritten();
+  return work;
+}
+
+void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
+  if (!TextWriter) {
+    WriteWaitingTextsNow();
+    return;
+  }
+  if (ReadOnly || !EntryStore) return;
+  for (const qint32 id : EntryStore->TextsWaiting()) TextWriter->Request(id);
+}
+
+void TStandardDatabaseDataModule::TakeTextsWrittenAside() {
+  if (!TextWriter || !EntryStore) return;
+  for (const TPlaylistTextWriter::TResult& written : TextWriter->TakeResults())
+    EntryStore->TextsWrittenElsewhere(written.PlaylistID, written.Generation, written.Bytes);
+}
+
 void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
+  if (TextWriter) TextWriter->Halt();
+  TakeTextsWrittenAside();
   if (ReadOnly || !EntryStore || EntryStore->TextsWaiting().empty()) return;
   try {
     platform::Savepoint all(*Connection);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QSet>
 #include <functional>
+#include <utility>
 #include <malloc.h>
 #include <random>
 
@@ -116,20 +117,21 @@ TEST_F(StandardDatabase, EntriesFollowMovedRenamedAndDeletedFilesInEveryPlaylist
   EXPECT_TRUE(StoredPlaylistFiles(p1).isEmpty());
 }
 
-// Puts the entry at From at To, as the playlist view stores a new order: the items are
-// copied into their new places.
+// Puts the entry at From at To, as the playlist view stores a new order: the items that
+// left their places are copied into their new places.
 void MoveEntry(TPlaylistEx& Playlist, int From, int To) {
   std::vector<TPlaylistItemEx> order;
   for (int i = 0; i < Playlist.GetCount(); ++i) order.push_back(*Playlist.GetItem(i));
   const TPlaylistItemEx moved = order[size_t(From)];
   order.erase(order.begin() + From);
   order.insert(order.begin() + To, moved);
-  for (int i = 0; i < Playlist.GetCount(); ++i) Playlist.SetItem(i, order[size_t(i)]);
+  for (int i = std::min(From, To); i <= std::max(From, To); ++i) Playlist.SetItem(i, order[size_t(i)]);
   Playlist.Renumber(-1);
 }
 
 // A change of one entry in a long playlist writes that entry's row and no other, whatever
-// the change; nothing changed writes nothing. What is stored is the playlist in its order.
+// the change, and looks at that entry and its neighbours, not at every entry; nothing
+// changed writes nothing. What is stored is the playlist in its order.
 TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   auto m = Start();
   const qint32 id = m->InsertPlaylist("Long", {}, {});
@@ -137,6 +139,10 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   for (int i = 0; i < 1000; ++i) p->Add(QStringLiteral("/m/%1.mp3").arg(i), i);
   ASSERT_TRUE(m->SavePlaylist(id));
   RowsWritten written(m->Database());
+  auto lookedAt = [&m, last = m->PlaylistStoreWork().EntriesLookedAt]() mutable {
+    const qint64 now = m->PlaylistStoreWork().EntriesLookedAt;
+    return now - std::exchange(last, now);
+  };
   const struct {
     const char* what;
     std::function<void()> change;
@@ -145,7 +151,7 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
       {"one removed from the middle", [p] { p->DeleteByIndex(500); p->Renumber(-1); }},
       {"the last moved to the front", [p] { MoveEntry(*p, p->GetCount() - 1, 0); }},
       {"one moved a place down", [p] { MoveEntry(*p, 300, 301); }},
-      {"one moved far down", [p] { MoveEntry(*p, 2, 900); }},
+      {"one moved far down", [p] { MoveEntry(*p, 2, 200); }},
       {"one file renamed", [p] {
          p->ChangingItem(p->GetItem(700));
          p->GetItem(700)->FileName = "/m/renamed.mp3";
@@ -158,8 +164,11 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
+    // What the change touched: the entries put into other places by a move among them.
+    const qint64 touched = qint64(p->Touched().size() + p->Released().size());
     ASSERT_TRUE(m->SavePlaylist(id));
     EXPECT_EQ(written.Take(), 1);
+    EXPECT_LE(lookedAt(), 2 * touched + 8) << "entries looked at, of " << p->GetCount() << ", touched " << touched;
     EXPECT_EQ(StoredPlaylistFiles(id), FileNames(*p));
   }
   ASSERT_TRUE(m->SavePlaylist(id));
@@ -374,7 +383,8 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
 }
 
 // A long playlist's texts follow its entries a moment later, once for the changes of that
-// moment: the older build then reads them. Killed before that moment, the program leaves
+// moment, made and written by a thread of their own, never by the window's: the older build
+// then reads them. Killed before that moment, the program leaves
 // them behind the entries; an older build that then changes the playlist and exits (over
 // texts that lack the last changes) loses none of its user's changes and none of the
 // killed run's: the next start holds both.
@@ -389,6 +399,8 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     TPlaylistEx* p = m->FindPlaylist(id);
     for (const QString& f : files) p->Add(f, 1);
     ASSERT_TRUE(m->SavePlaylist(id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
+        << "the texts a moment after the playlist was made";
     ASSERT_GT(m->Database().scalar("SELECT length(Contents) FROM tblPlaylists WHERE playlist_id = ?", {id}).toLongLong(),
               qint64(TPlaylistEntryStore::kTextsWrittenWithEveryChange))
         << "not long enough to wait";
@@ -399,6 +411,9 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     files << "/music/x.mp3";
     EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
         << "the texts a moment after it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+    EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
+    EXPECT_EQ(m->PlaylistStoreWork().TextsWrittenAside, 2) << "texts written by their own thread";
 
     // Killed right after a change.
     p->DeleteByIndex(5);
@@ -418,6 +433,9 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
   auto m = Start();
   EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
   EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
+  // The texts follow the start's rows a moment later too.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+  EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
   m.reset();
   EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Long"), expected);
 }

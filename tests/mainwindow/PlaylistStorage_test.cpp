@@ -183,6 +183,88 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
   }
 }
 
+// A long playlist (its texts follow its entries a second later): files dropped on it, two
+// rows removed and ten moved down one by one with the view's commands, and the main window
+// killed within that second. The build before the playlist store, replayed, reads the
+// playlist as it was; whether it then changes nothing (its exit writes the playlist back as
+// it read it) or makes changes of its own (an entry removed, one put at the front, a file
+// added), the main window started again holds the order its user made, with every one of
+// the older build's changes and none of them twice.
+TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
+  const QStringList dropped = Songs(2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  QStringList before;  // files that are gone, as a playlist keeps them
+  for (int i = 0; i < 12000; ++i)
+    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  // The probe's commands, and the playlist after them.
+  QStringList commands;
+  QStringList edited = before + dropped;
+  for (const int row : {3, 5000}) {
+    commands << QStringLiteral("--remove=%1").arg(row);
+    edited.removeAt(row);
+  }
+  for (int move = 0; move < 10; ++move) {
+    const int row = 10 + move * 1100;
+    commands << QStringLiteral("--move-down=%1").arg(row);
+    edited.swapItemsAt(row, row + 1);
+  }
+  QStringList changedByOlder = edited;
+  changedByOlder.removeOne(before[7]);
+  changedByOlder.move(changedByOlder.indexOf(before[100]), 0);
+  changedByOlder << music + QStringLiteral("/older.mp3");
+  const struct {
+    const char* what;
+    std::vector<QJsonArray> changes;
+    QStringList expected;
+  } cases[] = {
+      {"the older build changes nothing", {}, edited},
+      {"the older build removes, moves and adds",
+       {OlderRemove(playlistName, 7), OlderMove(playlistName, 99, 0), OlderAdd(playlistName, music + "/older.mp3", 1)},
+       changedByOlder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto module = Start();
+      TPlaylistEx* playlist = module->GetDefaultPlaylist();
+      ASSERT_NE(playlist, nullptr);
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (const QString& file : before) playlist->Add(file, 1);
+      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+      module->WriteWaitingTextsNow();
+    }
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), dropped + commands,
+                         QStringLiteral("added ")),
+              QString::number(edited.size()));
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), edited) << "the rows at the kill";
+
+    const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
+    ASSERT_EQ(OlderBuildRead(run, playlistName), before) << "the texts followed before the kill";
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    QStringList files;
+    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    EXPECT_EQ(files, c.expected);
+    int kept = 0;
+    for (int move = 0; move < 10; ++move) {
+      // The entries at row and row + 1 after the removals (of places 3 and 5000) trade places.
+      const int row = 10 + move * 1100, at = row + (row >= 5000 ? 2 : 1);
+      kept += files.indexOf(before[at + 1]) < files.indexOf(before[at]);
+    }
+    EXPECT_EQ(kept, 10) << "of the ten moves made before the kill";
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
+  }
+}
+
 // A playlist file with a missing entry, imported in the playlist manager; the window then
 // ends without its exit (nothing is written then), and the next one exports the playlist:
 // every entry keeps the title the playlist file gave it.
