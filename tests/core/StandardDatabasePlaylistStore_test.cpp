@@ -387,7 +387,7 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
 // then reads them. Killed before that moment, the program leaves
 // them behind the entries; an older build that then changes the playlist and exits (over
 // texts that lack the last changes) loses none of its user's changes and none of the
-// killed run's: the next start holds both.
+// killed run's, its order among them: the next start holds both.
 TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLosesNothing) {
   QStringList files;
   for (int i = 0; i < 12000; ++i)
@@ -415,10 +415,12 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
     EXPECT_EQ(m->PlaylistStoreWork().TextsWrittenAside, 2) << "texts written by their own thread";
 
-    // Killed right after a change.
+    // Killed right after changes: an entry removed, one added, one moved.
     p->DeleteByIndex(5);
     p->Renumber(-1);
     p->Add("/music/y.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    MoveEntry(*p, 20, 30);
     ASSERT_TRUE(m->SavePlaylist(id));
   }
   const QJsonObject run =
@@ -427,9 +429,11 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
 
   QStringList expected = files;
   const QString seventh = expected[7];
-  expected.removeAt(7);  // removed by the older build's user
   expected.removeAt(5);  // removed before the kill
-  expected << "/music/y.mp3" << "/music/z.mp3";
+  expected.move(20, 30);  // moved before the kill: the older build's texts, which lack it, do not undo it
+  expected << "/music/y.mp3";
+  expected.removeOne(seventh);  // removed by the older build's user
+  expected << "/music/z.mp3";
   auto m = Start();
   EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
   EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
