@@ -425,7 +425,8 @@ double ThreadCpuMs() {
 
 // The texts' write after one command (0 a file dropped, 1 a row removed, 2 a row moved
 // down), as the running program makes it. Timed: the window's thread's CPU time from the
-// command's end until the texts are written.
+// command's end until the texts are written, in the passes where nothing else wakes it;
+// in every other pass a tick every 5 ms tells how long its event loop went without a turn.
 void BM_DelayedTextsAfterOneChangeOf100000(benchmark::State& state) {
   WindowScene& s = windowScene();
   if (!s.error.isEmpty()) {
@@ -434,6 +435,7 @@ void BM_DelayedTextsAfterOneChangeOf100000(benchmark::State& state) {
   }
   TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
   double longestGap = 0, writtenAfter = 0, windowCpu = 0;
+  int pass = 0;
   for (auto _ : state) {
     module->WriteWaitingTextsNow();
     s.select(s.view->Container()->GetCount() / 3);
@@ -442,7 +444,7 @@ void BM_DelayedTextsAfterOneChangeOf100000(benchmark::State& state) {
     if (state.range(0) == 1) s.view->actDeleteSelection->trigger();
     if (state.range(0) == 2) s.view->actMoveDown->trigger();
     QCoreApplication::processEvents();  // the command's own repaint
-    // A tick every 5 ms tells how long the event loop went without a turn.
+    const bool ticking = pass++ % 2 == 1;
     QElapsedTimer clock, sinceTick;
     clock.start();
     sinceTick.start();
@@ -450,17 +452,20 @@ void BM_DelayedTextsAfterOneChangeOf100000(benchmark::State& state) {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] { gap = std::max(gap, double(sinceTick.restart())); });
-    tick.start(5);
+    if (ticking) tick.start(5);
     const double cpu = ThreadCpuMs();
     const QDeadlineTimer ceiling(60000);
-    // Asleep until the next event (the tick at the latest), as the program's event loop.
+    // Asleep until the next event, as the program's event loop.
     while (module->PlaylistTextsWait() && !ceiling.hasExpired())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double used = ThreadCpuMs() - cpu;
     tick.stop();
     state.SetIterationTime(used / 1e3);
-    windowCpu = std::max(windowCpu, used);
-    longestGap = std::max(longestGap, gap);
+    if (ticking) {
+      longestGap = std::max(longestGap, std::max(gap, double(sinceTick.elapsed())));
+    } else {
+      windowCpu = std::max(windowCpu, used);
+    }
     writtenAfter = std::max(writtenAfter, double(clock.elapsed()));
   }
   state.counters["window_cpu_ms_max"] = windowCpu;
@@ -532,7 +537,7 @@ BENCHMARK(BM_DropOneFileOn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_WaitingTextsOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DelayedTextsAfterOneChangeOf100000)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DelayedTextsAfterOneChangeOf100000)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_MovesWhileTextsAreWritten100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
