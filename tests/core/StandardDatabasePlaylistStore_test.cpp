@@ -397,10 +397,16 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     auto m = Start();
     id = m->InsertPlaylist("Long", {}, {});
     TPlaylistEx* p = m->FindPlaylist(id);
-    for (const QString& f : files) p->Add(f, 1);
+    for (int i = 0; i < files.size(); ++i) p->Add(files[i], i % 300, i % 1000 == 3 ? "Grüße\r\nTitle" : "");
     ASSERT_TRUE(m->SavePlaylist(id));
     EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
         << "the texts a moment after the playlist was made";
+    // Made from the rows, they are what the playlist in memory makes of itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+    EXPECT_EQ(m->Database().scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {id}).toString(),
+              QString::fromUtf8(p->ContentsText()));
+    EXPECT_EQ(m->Database().scalar("SELECT Titles FROM tblPlaylists WHERE playlist_id = ?", {id}).toString(),
+              QString::fromUtf8(p->TitlesText()));
     ASSERT_GT(m->Database().scalar("SELECT length(Contents) FROM tblPlaylists WHERE playlist_id = ?", {id}).toLongLong(),
               qint64(TPlaylistEntryStore::kTextsWrittenWithEveryChange))
         << "not long enough to wait";
