@@ -145,6 +145,7 @@ bool TPlaylistTextWriter::Write(platform::Connection& Db, qint32 PlaylistID, qui
       if (read < kRowsPerSlice) break;
     }
     if (!titled) titles.resize(0);
+    if (RowsRead) RowsRead();
     if (Halted(Epoch)) return false;
 
     Db.execute(QStringLiteral("BEGIN IMMEDIATE"));

@@ -53,6 +53,9 @@ class TPlaylistTextWriter {
   std::vector<TResult> TakeResults();
   // The texts written, counted from the start.
   qint64 TextsWritten() const { return written_.load(); }
+  // Called on the writer's thread after the rows were read and before the write begins;
+  // a test changes the rows there. Set before the first request.
+  std::function<void()> RowsRead;
 
  private:
   void Run();

@@ -16,6 +16,7 @@
 
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
+#include "core/PlaylistTextWriter.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
@@ -448,6 +449,45 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
   EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
   m.reset();
   EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Long"), expected);
+}
+
+// The writer of a long playlist's texts reads its rows, and a change is committed before it
+// writes: the texts it made are not written, and the texts it writes hold the change.
+TEST_F(StandardDatabase, TextsMadeBeforeAChangeAreNeverWrittenForIt) {
+  QStringList files;
+  for (int i = 0; i < 12000; ++i)
+    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Long", {}, {});
+    for (const QString& f : files) m->FindPlaylist(id)->Add(f, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    m->WriteWaitingTextsNow();
+    m->FindPlaylist(id)->Add("/music/x.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    ASSERT_TRUE(m->PlaylistTextsWait());
+  }  // ended before its texts followed
+  files << "/music/x.mp3";
+  TPlaylistTextWriter writer(DatabasePath(), true, {});
+  int changes = 0;
+  writer.RowsRead = [&] {
+    if (changes++ > 0) return;
+    // What the program does when its user renames the last entry's file meanwhile.
+    platform::Connection other(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    platform::Transaction t(other);
+    other.execute("UPDATE tblPlaylistEntries SET FileName = '/music/renamed.mp3' WHERE FileName = '/music/x.mp3'");
+    other.execute("UPDATE tblPlaylistTextStates SET Generation = Generation + 1 WHERE playlist_id = ?", {id});
+    t.commit();
+  };
+  writer.Request(id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writer.TextsWritten() == 1; }, kEventCeilingMs));
+  EXPECT_EQ(changes, 2) << "the rows read again after the change";
+  files.last() = "/music/renamed.mp3";
+  EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files);
+  platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistTextStates WHERE playlist_id = ?", {id}).toInt(), 0)
+      << "the texts wait no more";
 }
 
 // A playlist is read from its texts where they hold what its rows hold; rows that turn out
