@@ -422,6 +422,14 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
     EXPECT_EQ(m->PlaylistStoreWork().TextsWrittenAside, 2) << "texts written by their own thread";
 
+    // The exit writes texts that wait at once.
+    p->Add("/music/w.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    m->SavePlaylists();
+    files << "/music/w.mp3";
+    EXPECT_FALSE(m->PlaylistTextsWait());
+    EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files) << "the texts after the exit";
+
     // Killed right after changes: an entry removed, one added, one moved.
     p->DeleteByIndex(5);
     p->Renumber(-1);
