@@ -88,7 +88,7 @@ void TPlaylistTextWriter::Run() {
       ++written_;
     }
     idle_.notify_all();
-    if (written && ready_) {
+    if (epoch == epoch_ && ready_) {
       lock.unlock();
       ready_();
       lock.lock();

@@ -39,7 +39,9 @@ class TPlaylistTextWriter {
   };
 
   // DatabasePath: the database file; HasTitles: tblPlaylists has the Titles column. Ready
-  // is called on the writer's thread whenever results wait to be taken (TakeResults).
+  // is called on the writer's thread after every request it took up and was not halted in,
+  // whether it wrote the texts (the result waits to be taken, TakeResults) or not (they
+  // were written already, a change came in between every time, or the file refused).
   TPlaylistTextWriter(QString DatabasePath, bool HasTitles, std::function<void()> Ready);
   // Halts, and ends the thread.
   ~TPlaylistTextWriter();

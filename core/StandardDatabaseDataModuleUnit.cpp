@@ -217,7 +217,7 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
     EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
   if (EntryStore && !ReadOnly && !TextWriter)
     TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
-      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TakeTextsWrittenAside, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
     });
 }
 
@@ -626,6 +626,11 @@ void TStandardDatabaseDataModule::TakeTextsWrittenAside() {
   if (!TextWriter || !EntryStore) return;
   for (const TPlaylistTextWriter::TResult& written : TextWriter->TakeResults())
     EntryStore->TextsWrittenElsewhere(written.PlaylistID, written.Generation, written.Bytes);
+}
+
+void TStandardDatabaseDataModule::TextWriterDone() {
+  TakeTextsWrittenAside();
+  if (PlaylistTextsWait() && !TextsTimer.isActive()) TextsTimer.start();
 }
 
 void TStandardDatabaseDataModule::WriteWaitingTextsNow() {

@@ -312,6 +312,9 @@ class TStandardDatabaseDataModule : public QObject {
   void WriteWaitingTextsAside();
   // What the text writer wrote, taken into the store.
   void TakeTextsWrittenAside();
+  // The text writer is through with a request: what it wrote is taken, and texts that still
+  // wait (it could not write them) are asked for again a moment later.
+  void TextWriterDone();
   // WritePlaylistRows in a transaction of its own; false with the reason.
   bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
 
