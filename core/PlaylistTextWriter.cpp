@@ -11,6 +11,11 @@ namespace {
 
 // The rows read in one read of the file: a write of the window's thread waits for no more.
 constexpr int kRowsPerSlice = 2048;
+// How long the writer waits for the file: not long. A transaction of the window's thread
+// that read before it writes cannot wait for the writer's commit (SQLite refuses it at
+// once rather than let both wait), and the writer's commit waits for that transaction's
+// reads: the writer gives way soon, rolls back, and is asked again a moment later.
+constexpr int kBusyTimeoutMs = 250;
 
 void AppendLineEnd(QByteArray& Text) { Text.append("\r\n", 2); }
 
@@ -73,6 +78,7 @@ void TPlaylistTextWriter::Run() {
     try {
       if (!db) {
         db.emplace(path_, platform::Connection::Mode::OpenExisting);
+        db->setBusyTimeout(kBusyTimeoutMs);
         std::lock_guard opened(mutex_);
         db_ = &*db;
       }
