@@ -63,7 +63,6 @@ bool TPlaylistTextWriter::Halted(quint64 Epoch) {
 }
 
 void TPlaylistTextWriter::Run() {
-  std::optional<platform::Connection> db;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !requests_.empty(); });
@@ -75,17 +74,24 @@ void TPlaylistTextWriter::Run() {
     lock.unlock();
     TResult result;
     bool written = false;
-    try {
-      if (!db) {
+    {
+      // A connection for the request alone: between requests the writer holds nothing of
+      // the file (which a restore may put another file in the place of).
+      std::optional<platform::Connection> db;
+      try {
         db.emplace(path_, platform::Connection::Mode::OpenExisting);
         db->setBusyTimeout(kBusyTimeoutMs);
-        std::lock_guard opened(mutex_);
-        db_ = &*db;
+        {
+          std::lock_guard opened(mutex_);
+          db_ = &*db;
+        }
+        written = Write(*db, id, epoch, result);
+      } catch (const platform::DatabaseError&) {
+        // Broken off or refused: the texts wait on, for the next change's write, the
+        // exit's or the next start's.
       }
-      written = Write(*db, id, epoch, result);
-    } catch (const platform::DatabaseError&) {
-      // Broken off or refused: the texts wait on, for the next change's write, the exit's
-      // or the next start's.
+      std::lock_guard closing(mutex_);
+      db_ = nullptr;
     }
     lock.lock();
     busy_ = false;
@@ -100,9 +106,6 @@ void TPlaylistTextWriter::Run() {
       lock.lock();
     }
   }
-  db_ = nullptr;
-  lock.unlock();
-  db.reset();
 }
 
 bool TPlaylistTextWriter::Write(platform::Connection& Db, qint32 PlaylistID, quint64 Epoch, TResult& Result) {

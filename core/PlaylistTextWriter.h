@@ -74,7 +74,7 @@ class TPlaylistTextWriter {
   std::vector<TResult> results_;
   bool busy_ = false, stop_ = false;
   quint64 epoch_ = 0;                       // raised by every Halt: the work begun before it ends
-  platform::Connection* db_ = nullptr;      // the thread's connection while it is open
+  platform::Connection* db_ = nullptr;      // the request's connection while it is open
   std::atomic<qint64> written_{0};
   QByteArray contents_, titles_;            // their room, used again
   std::thread thread_;                      // last: started once everything else is there

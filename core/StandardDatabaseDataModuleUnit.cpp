@@ -618,7 +618,8 @@ void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
     WriteWaitingTextsNow();
     return;
   }
-  if (ReadOnly || !EntryStore) return;
+  // A connection closed (a restore replaces the file) writes nothing more.
+  if (ReadOnly || !EntryStore || !Connection || !Connection->isOpen()) return;
   for (const qint32 id : EntryStore->TextsWaiting()) TextWriter->Request(id);
 }
 
