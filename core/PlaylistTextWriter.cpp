@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/PlaylistEntryStore.h"
 #include "platform/database.h"
