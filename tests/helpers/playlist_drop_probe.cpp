@@ -4,7 +4,9 @@
 // the order given: that row selected and "Remove From Playlist" or "Move Down" run, as
 // their menu items run them. With --wait-for-texts, it runs on until the playlist's texts
 // followed. Then it prints "added" with the number of entries the default playlist holds and
-// waits for the test that kills it, its window's thread asleep (nothing more happens).
+// waits for the test that kills it, its window's thread asleep (nothing more happens); with
+// --run-on-go, it runs on as the program runs (the texts follow) once a line comes on its
+// standard input.
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   auto* list = form.findChild<QTreeView*>(QStringLiteral("PlaylistExplorerContentsListView"));
   QStringList arguments = QCoreApplication::arguments().mid(1);
   const bool waitForTexts = arguments.removeAll(QStringLiteral("--wait-for-texts")) > 0;
+  const bool runOnGo = arguments.removeAll(QStringLiteral("--run-on-go")) > 0;
   QStringList commands;
   for (const QString& argument : arguments)
     if (argument.startsWith(QStringLiteral("--"))) commands << argument;
@@ -73,5 +76,10 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   std::printf("added %d\n", playlist->GetCount());
   std::fflush(stdout);
+  if (runOnGo) {
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    return app.exec();
+  }
   for (;;) QThread::sleep(1);
 }

@@ -20,6 +20,7 @@
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
+#include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
 #include "playlists/ImportPLSToolBaseFormUnit.h"
@@ -263,6 +264,63 @@ TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
     EXPECT_EQ(kept, 10) << "of the ten moves made before the kill";
     EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
   }
+}
+
+// A long playlist's texts are being written on their own thread when the main window is
+// killed: a reader holds the file, so that the write waits in its transaction with its
+// journal beside the file, and the kill comes then. The file is whole; the build before the
+// playlist store reads the texts as they were before the drop; the main window started
+// again lists the dropped files, and a moment later its texts do too.
+TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
+  const QStringList dropped = Songs(2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  QStringList before;  // files that are gone, as a playlist keeps them
+  for (int i = 0; i < 12000; ++i)
+    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  {
+    auto module = Start();
+    TPlaylistEx* playlist = module->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+    for (const QString& file : before) playlist->Add(file, 1);
+    ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+    module->WriteWaitingTextsNow();
+  }
+  QProcess probe;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  probe.setProcessEnvironment(env);
+  ASSERT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"),
+                       QStringList{QStringLiteral("--run-on-go")} + dropped, QStringLiteral("added ")),
+            QString::number(before.size() + dropped.size()));
+  const QString journal = DatabasePath() + QStringLiteral("-journal");
+  {
+    platform::Connection reader(DatabasePath(), platform::Connection::Mode::ReadExisting);
+    reader.execute(QStringLiteral("BEGIN"));
+    ASSERT_GT(reader.scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toInt(), 0);  // the lock, held
+    probe.write("go\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(journal); }, kEventCeilingMs)) << "the texts' write began";
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    reader.execute(QStringLiteral("ROLLBACK"));
+  }
+  {
+    platform::Connection check(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    EXPECT_EQ(check.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  }
+  EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), playlistName), before) << "what the older build found";
+
+  auto form = Open();
+  TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  QStringList files;
+  for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(files, before + dropped);
+  EXPECT_EQ(StoredFileNames(Stored(playlistName)), before + dropped);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !standard->PlaylistTextsWait(); }, kEventCeilingMs));
+  EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), playlistName), before + dropped);
 }
 
 // A playlist file with a missing entry, imported in the playlist manager; the window then
