@@ -3,7 +3,8 @@
 // transaction, and a failed write written whole by the next; the entries' titles kept
 // beside them (also in a table made before titles were kept); the entries of files the
 // program moved, renamed or deleted following them in every playlist; and the texts an
-// older build reads: taken into the store once, written with every change, and taken in
+// older build reads: taken into the store once, written with every change (a long
+// playlist's a moment later, made from its rows on a thread of their own), and taken in
 // where such a build wrote them, with no entry of the rows given up that it never saw.
 // Python's sqlite3 reads what is stored, and replays the older build.
 #include <QJsonArray>

@@ -1,10 +1,11 @@
 // Playlists as the real main window keeps them: an add made from a view is in the database
 // when it is made, so the main window killed right after it (SIGKILL, standing in for a
 // crash or a power cut) loses none of it, also when the build before the playlist store
-// opens the database next; an imported playlist keeps its entries' titles, so an export
-// after a restart still names an entry whose file is missing. The files are made by lame,
-// twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads what is stored,
-// and replays the older build.
+// opens the database next, nor the order its user made, nor anything when the kill comes
+// while a long playlist's texts are being written; an imported playlist keeps its entries'
+// titles, so an export after a restart still names an entry whose file is missing. The
+// files are made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3
+// reads what is stored, and replays the older build.
 #include <gtest/gtest.h>
 
 #include <QAction>
