@@ -8,8 +8,9 @@
 //
 // A playlist's entries are rows of the playlist store (PlaylistEntryStore.h), so a change
 // of one entry writes one row however long the playlist is. The Contents and Titles texts of
-// tblPlaylists hold the same entries, written with them, for an older build that reads only
-// them; texts such a build wrote are taken in at the next start.
+// tblPlaylists hold the same entries, written with them (a long playlist's a moment later, on
+// a thread of their own), for an older build that reads only them; texts such a build wrote
+// are taken in at the next start.
 //
 // Every value reaches SQL as a bound parameter; table names come only from the module's
 // own fixed lists.
