@@ -23,6 +23,12 @@
 //   whole process); goal: at most 30 ms. The texts a build before the playlist store reads
 //   follow a moment later, once for the changes of that moment: their write is timed on its
 //   own. Beside them the list shuffled whole ("Randomize List"), which writes every row.
+// - the texts' write a moment after each of those commands, as the running program makes it
+//   (on the text writer's thread): the window's thread's CPU time from the command's end
+//   until the texts are written, its longest stretch without an answer meanwhile (the
+//   longest gap between turns of its event loop) and when the texts were written; and Move
+//   Down run again and again while the texts are being written, its longest and its usual
+//   time (what the window's user waits for while the writer holds the file).
 //
 // Filling that playlist from the other views, CPU time of the main thread (which the window
 // waits for) with the longest stretch in which the window answered nothing:
@@ -45,7 +51,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "bench/bench_user.h"
@@ -461,6 +470,106 @@ void BM_WaitingTextsOf100000(benchmark::State& state) {
                     [](WindowScene& s) { s.form->GetStandardDataModule()->WriteWaitingTextsNow(); });
 }
 
+// The CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The texts' write after one command (0 a file dropped, 1 a row removed, 2 a row moved
+// down), as the running program makes it. Timed: the window's thread's CPU time from the
+// command's end until the texts are written, in the passes where nothing else wakes it;
+// in every other pass a tick every 5 ms tells how long its event loop went without a turn.
+void BM_DelayedTextsAfterOneChangeOf100000(benchmark::State& state) {
+  WindowScene& s = windowScene();
+  if (!s.error.isEmpty()) {
+    state.SkipWithError(qPrintable(s.error));
+    return;
+  }
+  TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
+  double longestGap = 0, writtenAfter = 0, windowCpu = 0;
+  int pass = 0;
+  for (auto _ : state) {
+    module->WriteWaitingTextsNow();
+    s.select(s.view->Container()->GetCount() / 3);
+    s.settle();
+    if (state.range(0) == 0) s.view->DropFiles({s.dropped});
+    if (state.range(0) == 1) s.view->actDeleteSelection->trigger();
+    if (state.range(0) == 2) s.view->actMoveDown->trigger();
+    QCoreApplication::processEvents();  // the command's own repaint
+    const bool ticking = pass++ % 2 == 1;
+    QElapsedTimer clock, sinceTick;
+    clock.start();
+    sinceTick.start();
+    double gap = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] { gap = std::max(gap, double(sinceTick.restart())); });
+    if (ticking) tick.start(5);
+    const double cpu = ThreadCpuMs();
+    const QDeadlineTimer ceiling(60000);
+    // Asleep until the next event, as the program's event loop.
+    while (module->PlaylistTextsWait() && !ceiling.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double used = ThreadCpuMs() - cpu;
+    tick.stop();
+    state.SetIterationTime(used / 1e3);
+    if (ticking) {
+      longestGap = std::max(longestGap, std::max(gap, double(sinceTick.elapsed())));
+    } else {
+      windowCpu = std::max(windowCpu, used);
+    }
+    writtenAfter = std::max(writtenAfter, double(clock.elapsed()));
+  }
+  state.counters["window_cpu_ms_max"] = windowCpu;
+  state.counters["longest_unanswered_ms"] = longestGap;
+  state.counters["texts_written_after_ms_max"] = writtenAfter;
+}
+
+// Move Down run every 20 ms for three seconds after a first one: the texts are written a
+// second after it while the window goes on changing the playlist. Timed: the longest
+// command (wall time: a wait for the file counts).
+void BM_MovesWhileTextsAreWritten100000(benchmark::State& state) {
+  WindowScene& s = windowScene();
+  if (!s.error.isEmpty()) {
+    state.SkipWithError(qPrintable(s.error));
+    return;
+  }
+  TStandardDatabaseDataModule* module = s.form->GetStandardDataModule();
+  double longest = 0, total = 0;
+  int moves = 0;
+  const qint64 writtenBefore = module->PlaylistStoreWork().TextsWrittenAside;
+  for (auto _ : state) {
+    module->WriteWaitingTextsNow();
+    int row = s.view->Container()->GetCount() / 3;
+    s.select(row);
+    s.settle();
+    QElapsedTimer clock;
+    clock.start();
+    double iterationLongest = 0;
+    QTimer tick;  // wakes the event loop between the commands
+    tick.start(5);
+    while (clock.elapsed() < 3000) {
+      QElapsedTimer command;
+      command.start();
+      s.view->actMoveDown->trigger();
+      const double took = double(command.nsecsElapsed()) / 1e6;
+      iterationLongest = std::max(iterationLongest, took);
+      total += took;
+      ++moves;
+      s.select(++row);
+      const QDeadlineTimer next(20);
+      while (!next.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.SetIterationTime(iterationLongest / 1e3);
+    longest = std::max(longest, iterationLongest);
+  }
+  state.counters["longest_move_ms"] = longest;
+  state.counters["mean_move_ms"] = moves ? total / moves : 0;
+  state.counters["texts_written_meanwhile"] = double(module->PlaylistStoreWork().TextsWrittenAside - writtenBefore);
+}
+
 // A whole new order: "Randomize List" writes the playlist's rows afresh.
 void BM_ShuffleAll100000(benchmark::State& state) {
   TimeWindowCommand(state, nullptr, [](WindowScene& s) { s.view->actRandomizeList->trigger(); });
@@ -614,6 +723,8 @@ BENCHMARK(BM_DropOneFileOn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 BENCHMARK(BM_RemoveOneOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MoveOneDownIn100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_WaitingTextsOf100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DelayedTextsAfterOneChangeOf100000)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MovesWhileTextsAreWritten100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ShuffleAll100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AddVolume100000ToDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddFolderTo100000)->Unit(benchmark::kMillisecond)->Iterations(5);

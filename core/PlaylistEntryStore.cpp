@@ -71,7 +71,8 @@ void TPlaylistEntryStore::Upgrade(platform::Connection& Db) {
                               " playlist_id INTEGER PRIMARY KEY,"
                               " State INTEGER NOT NULL,"
                               " BaseContents TEXT,"
-                              " BaseTitles TEXT)"));
+                              " BaseTitles TEXT,"
+                              " Generation INTEGER)"));
     // Every playlist there is was written with its texts alone.
     if (!hadEntries)
       Db.execute(QStringLiteral("INSERT INTO tblPlaylistTextStates (playlist_id, State) "
@@ -80,9 +81,11 @@ void TPlaylistEntryStore::Upgrade(platform::Connection& Db) {
   }
   // A table made before the texts' base was kept: the trigger below writes those columns
   // whenever another program writes texts that wait, so they must be there.
-  for (const char* column : {"BaseContents", "BaseTitles"})
+  // The same for the number of a wait, which a writer on another connection checks.
+  for (const auto& [column, type] : {std::pair{"BaseContents", "TEXT"}, {"BaseTitles", "TEXT"}, {"Generation", "INTEGER"}})
     if (!Db.columnExists(TextStatesTable(), QLatin1String(column)))
-      Db.execute(QStringLiteral("ALTER TABLE tblPlaylistTextStates ADD COLUMN %1 TEXT").arg(QLatin1String(column)));
+      Db.execute(QStringLiteral("ALTER TABLE tblPlaylistTextStates ADD COLUMN %1 %2")
+                     .arg(QLatin1String(column), QLatin1String(type)));
   if (Db.columnExists(kPlaylists, kOldStateColumn)) {
     // That build left texts behind the entries until its exit, and its trigger marked any
     // later write of the texts alike: whether such texts were written over texts that held
@@ -216,6 +219,7 @@ void TPlaylistEntryStore::Resolve(TPlaylistEx& Playlist) {
         {Playlist.ID});
     while (read.next()) rows.emplace_back(read.integer(0), read.integer(1));
   }
+  work_.EntriesLookedAt += qint64(rows.size());
   if (rows.size() != pending.size()) {
     // The rows are not what the texts held: they are written afresh from the playlist.
     Playlist.ResolveEntryIDs([](qint64) { return qint64(0); });
@@ -323,8 +327,11 @@ void TPlaylistEntryStore::WriteAfresh(const std::vector<TPlaylistItemEx*>& Items
   platform::Command insert = PrepareInsert();
   Pending.Put.reserve(Items.size());
   Pending.NewIDs.reserve(Items.size());
+  work_.EntriesLookedAt += qint64(Items.size());
+  Pending.RowBytes = 0;
   for (size_t i = 0; i < Items.size(); ++i) {
     const TPlaylistItemEx& item = *Items[i];
+    Pending.RowBytes += item.FileName.size() + item.Title.size() + 8;
     TStoredEntry entry{playlist_order::FreshKey(qsizetype(i)), item.FileName, item.Length, StoredTitle(item.Title),
                        Items[i], 0};
     insert.bindAll({Pending.PlaylistID, entry.Key, entry.FileName, entry.Length, TitleValue(entry.Title)}).execute();
@@ -362,6 +369,7 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
     keys.push_back(row ? row->Key : playlist_order::kNoKey);
   }
   const std::vector<qint64> placed = playlist_order::PlaceEntries(keys);
+  work_.EntriesLookedAt += Playlist.GetCount();
 
   std::vector<size_t> changed;  // entries to insert or update
   for (size_t i = 0; i < items.size(); ++i) {
@@ -385,6 +393,7 @@ bool TPlaylistEntryStore::WriteWhole(TPlaylistEx& Playlist, const TPlaylistEx::I
   }
 
   if (removed > 0) {
+    work_.EntriesLookedAt += qint64(Entries.size());
     platform::Command remove = db_.prepare(QStringLiteral("DELETE FROM tblPlaylistEntries WHERE entry_id = ?"));
     for (const auto& [id, row] : Entries) {
       if (row.Seen == write) continue;
@@ -422,6 +431,7 @@ void TPlaylistEntryStore::PutRow(platform::Command& Statement, TPlaylistItemEx* 
 std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
                                                       TStoredEntries& Entries, TPending& Pending) {
   const auto& touched = Playlist.Touched();
+  work_.EntriesLookedAt += qint64(touched.size() + Playlist.Released().size());
   // Where each touched item stands: its Index, which the playlist keeps in step.
   std::vector<std::pair<int, TPlaylistItemEx*>> changed;
   changed.reserve(touched.size());
@@ -476,6 +486,7 @@ std::optional<bool> TPlaylistEntryStore::WriteChanges(TPlaylistEx& Playlist, con
   std::map<int, TPlaced> writes;  // by place
   const auto keyAt = [&](int Position) -> std::optional<qint64> {
     if (const auto it = writes.find(Position); it != writes.end()) return it->second.Key;
+    ++work_.EntriesLookedAt;
     TPlaylistItemEx* item = Playlist.GetItem(Position);
     if (!item || touched.count(item) || item->EntryID == 0) return std::nullopt;
     const TStoredEntry* row = Row(Entries, item->EntryID);
@@ -579,21 +590,31 @@ void TPlaylistEntryStore::WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::I
   db_.execute(QStringLiteral("DELETE FROM tblPlaylistTextStates WHERE playlist_id = ?"), {Pending.PlaylistID});
   Pending.Texts = TPending::TextsWritten;
   Pending.TextBytes = contents.size() + titles.size();
+  if (Pending.TextBytes > kTextsWrittenWithEveryChange) ++work_.LongTextsWritten;
 }
 
 void TPlaylistEntryStore::TextsAfterRows(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
                                          TPending& Pending) {
   const auto size = textBytes_.find(Playlist.ID);
-  if (textsDue_.count(Playlist.ID) || size == textBytes_.end() || size->second <= kTextsWrittenWithEveryChange) {
+  const qsizetype bytes = Pending.RowBytes >= 0 ? Pending.RowBytes : size != textBytes_.end() ? size->second : -1;
+  if (bytes < 0 || bytes <= kTextsWrittenWithEveryChange) {
     WriteTexts(Playlist, Storable, Pending);
     return;
   }
-  // Long texts follow a moment later (WriteWaitingTexts): one write of them for the changes
-  // of that moment, not one for every change.
-  if (!textsWaiting_.count(Playlist.ID))
-    db_.execute(QStringLiteral("INSERT OR REPLACE INTO tblPlaylistTextStates (playlist_id, State) VALUES (?, %1)")
-                    .arg(EntriesNewer),
-                {Pending.PlaylistID});
+  // Long texts follow a moment later (WriteWaitingTexts, or a writer of its own): one write
+  // of them for the changes of that moment, not one for every change. Every change numbers
+  // the wait anew, so that a writer that read the rows before it does not take them for
+  // the texts. A mark another program's write of the texts left (a start's settling of it)
+  // gives way, with what that program read.
+  if (generation_ < 0)
+    generation_ = db_.scalar(QStringLiteral("SELECT coalesce(max(Generation), 0) FROM tblPlaylistTextStates")).toLongLong();
+  Pending.Generation = ++generation_;
+  db_.execute(QStringLiteral("INSERT INTO tblPlaylistTextStates (playlist_id, State, Generation) VALUES (?1, %1, ?2)"
+                             " ON CONFLICT (playlist_id) DO UPDATE SET Generation = ?2,"
+                             " BaseContents = CASE WHEN State = %1 THEN BaseContents END,"
+                             " BaseTitles = CASE WHEN State = %1 THEN BaseTitles END, State = %1")
+                  .arg(EntriesNewer),
+              {Pending.PlaylistID, Pending.Generation});
   Pending.Texts = TPending::TextsWaiting;
 }
 
@@ -632,7 +653,18 @@ bool TPlaylistEntryStore::Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFi
 }
 
 std::vector<qint32> TPlaylistEntryStore::TextsWaiting() const {
-  return std::vector<qint32>(textsWaiting_.begin(), textsWaiting_.end());
+  std::vector<qint32> ids;
+  ids.reserve(textsWaiting_.size());
+  for (const auto& [id, generation] : textsWaiting_) ids.push_back(id);
+  return ids;
+}
+
+void TPlaylistEntryStore::TextsWrittenElsewhere(qint32 PlaylistID, qint64 Generation, qsizetype Bytes) {
+  const auto waiting = textsWaiting_.find(PlaylistID);
+  if (waiting == textsWaiting_.end() || waiting->second != Generation) return;
+  textsWaiting_.erase(waiting);
+  textsDue_.erase(PlaylistID);
+  textBytes_[PlaylistID] = Bytes;
 }
 
 void TPlaylistEntryStore::WriteWaitingTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable) {
@@ -657,7 +689,10 @@ void TPlaylistEntryStore::Committed() {
       textsWaiting_.erase(pending.PlaylistID);
       textBytes_[pending.PlaylistID] = pending.TextBytes;
     } else if (pending.Texts == TPending::TextsWaiting) {
-      textsWaiting_.insert(pending.PlaylistID);
+      textsWaiting_[pending.PlaylistID] = pending.Generation;
+      textsDue_.erase(pending.PlaylistID);
+      // Until the texts are written, the rows tell about how long they are.
+      if (pending.RowBytes >= 0) textBytes_[pending.PlaylistID] = pending.RowBytes;
     }
     if (pending.Playlist) pending.Playlist->ChangesTaken();
   }

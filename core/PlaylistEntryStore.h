@@ -92,18 +92,36 @@ class TPlaylistEntryStore {
   //
   // The texts of a playlist up to kTextsWrittenWithEveryChange long are written with its
   // rows. A longer one's texts cost far more than a change of a few entries: they wait, the
-  // playlist marked EntriesNewer meanwhile, for WriteWaitingTexts a moment later (or the
-  // next start, after a kill), so that a run of changes writes them once.
+  // playlist marked EntriesNewer meanwhile (the wait numbered anew), to be written a moment
+  // later from the rows by a writer of their own (TextsWrittenElsewhere), by
+  // WriteWaitingTexts, or by the next start after a kill, so that a run of changes writes
+  // them once. A playlist whose texts' size is not known yet is sized by its rows when they
+  // are written afresh.
   // Thorough compares every entry whatever the notes say (the exit's write: a change a
   // caller did not note is stored then at the latest).
   bool Write(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable, bool Thorough = false);
   static constexpr qsizetype kTextsWrittenWithEveryChange = 512 * 1024;
-  // The playlist's texts are written by its next Write whatever their size, also when no
-  // entry changed.
+  // The playlist's texts are written by its next Write, also when no entry changed (a long
+  // one's are left waiting then).
   void TextsBehind(qint32 PlaylistID) { textsDue_.insert(PlaylistID); }
   // The playlists whose texts wait, and the write of one's texts.
   std::vector<qint32> TextsWaiting() const;
   void WriteWaitingTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable);
+  // Texts that wait may be written by another connection from the rows
+  // (TPlaylistTextWriter): each wait is numbered in the playlist's row of
+  // tblPlaylistTextStates (Generation), and a writer writes the texts only while the number
+  // it read with the rows is still there. The playlist's texts were written so, with the
+  // wait numbered Generation, Bytes long: they wait no more unless a later change made
+  // them wait again.
+  void TextsWrittenElsewhere(qint32 PlaylistID, qint64 Generation, qsizetype Bytes);
+
+  // The work the writes did, to be counted: the entries of playlists (and their rows)
+  // looked at, and the texts over kTextsWrittenWithEveryChange written through this store.
+  struct TWork {
+    qint64 EntriesLookedAt = 0;
+    qint64 LongTextsWritten = 0;
+  };
+  const TWork& Work() const { return work_; }
 
   // Every row written since becomes (Committed) or stops being (Discarded) what the store
   // takes the rows to hold; a committed playlist's notes of its changes are taken.
@@ -138,6 +156,8 @@ class TPlaylistEntryStore {
     std::vector<TPlaylistItemEx*> Unstored;                          // items whose row is gone
     enum { TextsUntouched, TextsWritten, TextsWaiting } Texts = TextsUntouched;
     qsizetype TextBytes = 0;
+    qint64 Generation = 0;   // the wait's number (TextsWaiting)
+    qsizetype RowBytes = -1;  // about what the texts of the rows written afresh take; -1: not known
   };
 
   // Reads the playlist from its texts, which hold what its rows hold; false (nothing read)
@@ -174,7 +194,9 @@ class TPlaylistEntryStore {
   std::vector<TPending> pending_;
   quint64 writes_ = 0;
   std::unordered_set<qint32> textsDue_;                // written by the next Write whatever their size
-  std::unordered_set<qint32> textsWaiting_;            // marked EntriesNewer, written later
+  std::unordered_map<qint32, qint64> textsWaiting_;   // marked EntriesNewer, written later: the wait's number
+  qint64 generation_ = -1;                            // the last wait's number; -1: not read yet
+  TWork work_;
   std::unordered_map<qint32, qsizetype> textBytes_;    // the size of the texts as last written
   QByteArray contentsText_, titlesText_;                // their room, used again
 };

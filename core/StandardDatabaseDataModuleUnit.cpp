@@ -16,6 +16,7 @@
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
 #include "core/PlaylistTextMerge.h"
+#include "core/PlaylistTextWriter.h"
 #include "core/ProgressKinds.h"
 #include "core/RegVantor.h"
 #include "core/SelectableList.h"
@@ -71,7 +72,7 @@ TStandardDatabaseDataModule::TStandardDatabaseDataModule(QObject* Owner, TStanda
   RegVantor = new TRegVantor(this);
   TextsTimer.setSingleShot(true);
   TextsTimer.setInterval(kTextsDelayMs);
-  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsNow);
+  connect(&TextsTimer, &QTimer::timeout, this, &TStandardDatabaseDataModule::WriteWaitingTextsAside);
   SongLengthReader = ReadSongLength;
   Log.Log(QStringLiteral("StandardDataModule"), QStringLiteral("Create"));
 
@@ -118,6 +119,8 @@ TStandardDatabaseDataModule::~TStandardDatabaseDataModule() {
     delete worker;
     QGuiApplication::restoreOverrideCursor();
   }
+  // A write of texts under way is broken off: the texts wait on, marked so, for the next start.
+  TextWriter.reset();
   RegVantor->SetPlayerShuffle(Player->Shuffle);
   RegVantor->SetPlayerContinuous(Player->Continuous);
   Player.reset();
@@ -220,6 +223,10 @@ void TStandardDatabaseDataModule::UpgradeStandardDatabase() {
   t.commit();
   if (TPlaylistEntryStore::Present(*Connection))
     EntryStore = std::make_unique<TPlaylistEntryStore>(*Connection, HasTitlesColumn);
+  if (EntryStore && !ReadOnly && !TextWriter)
+    TextWriter = std::make_unique<TPlaylistTextWriter>(Connection->path(), HasTitlesColumn, [this] {
+      QMetaObject::invokeMethod(this, &TStandardDatabaseDataModule::TextWriterDone, Qt::QueuedConnection);
+    });
 }
 
 void TStandardDatabaseDataModule::LoadPlaylists() {
@@ -303,6 +310,12 @@ void TStandardDatabaseDataModule::LoadPlaylistEntries() {
       QString contents, titles;
       const bool known = EntryStore->TextsBase(id, contents, titles);
       if (known) LoadTexts(base, contents, titles);
+      // The other program wrote back what it read (its exit writes every playlist): it
+      // changed nothing, and the rows hold the playlist.
+      if (known && texts.ContentsText() == base.ContentsText() && texts.TitlesText() == base.TitlesText()) {
+        EntryStore->TextsBehind(id);
+        continue;
+      }
       KeepWhatTheTextsNeverSaw(*playlist, texts, known ? &base : nullptr);
     } else {
       playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
@@ -624,6 +637,9 @@ void TStandardDatabaseDataModule::SavePlaylists() {
   }
   TGeneralDataModule* general = MainForm() ? MainForm()->GetGeneralDataModule() : nullptr;
   if (general) general->ShowProgress(ProgressKind::SavingPlaylists, QStringLiteral("Saving playlists..."));
+  // What the text writer has in hand is broken off: the texts that wait are written here.
+  if (TextWriter) TextWriter->Halt();
+  TakeTextsWrittenAside();
   try {
     platform::Savepoint all(*Connection);
     std::vector<TPlaylistEx*> every;
@@ -648,7 +664,40 @@ void TStandardDatabaseDataModule::WriteWaitingTexts() {
 
 bool TStandardDatabaseDataModule::PlaylistTextsWait() const { return EntryStore && !EntryStore->TextsWaiting().empty(); }
 
+TStandardDatabaseDataModule::TPlaylistStoreWork TStandardDatabaseDataModule::PlaylistStoreWork() const {
+  TPlaylistStoreWork work;
+  if (EntryStore) {
+    work.EntriesLookedAt = EntryStore->Work().EntriesLookedAt;
+    work.LongTextsWrittenHere = EntryStore->Work().LongTextsWritten;
+  }
+  if (TextWriter) work.TextsWrittenAside = TextWriter->TextsWritten();
+  return work;
+}
+
+void TStandardDatabaseDataModule::WriteWaitingTextsAside() {
+  if (!TextWriter) {
+    WriteWaitingTextsNow();
+    return;
+  }
+  // A connection closed (a restore replaces the file) writes nothing more.
+  if (ReadOnly || !EntryStore || !Connection || !Connection->isOpen()) return;
+  for (const qint32 id : EntryStore->TextsWaiting()) TextWriter->Request(id);
+}
+
+void TStandardDatabaseDataModule::TakeTextsWrittenAside() {
+  if (!TextWriter || !EntryStore) return;
+  for (const TPlaylistTextWriter::TResult& written : TextWriter->TakeResults())
+    EntryStore->TextsWrittenElsewhere(written.PlaylistID, written.Generation, written.Bytes);
+}
+
+void TStandardDatabaseDataModule::TextWriterDone() {
+  TakeTextsWrittenAside();
+  if (PlaylistTextsWait() && !TextsTimer.isActive()) TextsTimer.start();
+}
+
 void TStandardDatabaseDataModule::WriteWaitingTextsNow() {
+  if (TextWriter) TextWriter->Halt();
+  TakeTextsWrittenAside();
   if (ReadOnly || !EntryStore || EntryStore->TextsWaiting().empty()) return;
   try {
     platform::Savepoint all(*Connection);

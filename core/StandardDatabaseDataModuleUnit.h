@@ -8,8 +8,9 @@
 //
 // A playlist's entries are rows of the playlist store (PlaylistEntryStore.h), so a change
 // of one entry writes one row however long the playlist is. The Contents and Titles texts of
-// tblPlaylists hold the same entries, written with them, for an older build that reads only
-// them; texts such a build wrote are taken in at the next start.
+// tblPlaylists hold the same entries, written with them (a long playlist's a moment later, on
+// a thread of their own), for an older build that reads only them; texts such a build wrote
+// are taken in at the next start.
 //
 // Every value reaches SQL as a bound parameter; table names come only from the module's
 // own fixed lists.
@@ -46,6 +47,7 @@ class TFMODClass;
 class TIntegerList;
 class TPathChanges;
 class TPlaylistEntryStore;
+class TPlaylistTextWriter;
 class TRegVantor;
 
 // Raised by the constructor when the program cannot go on without the database (the
@@ -231,11 +233,22 @@ class TStandardDatabaseDataModule : public QObject {
   // in one transaction.
   void SavePlaylists();
   // The texts of long playlists that wait behind their entries (see TPlaylistEntryStore::
-  // Write), written in a transaction of their own; a failure is left to the next try. The
-  // module runs it kTextsDelayMs after a change that left texts waiting.
+  // Write), written now on this thread in a transaction of their own (a write of them under
+  // way on the text writer's thread is broken off first); a failure is left to the next try.
   void WriteWaitingTextsNow();
+  // kTextsDelayMs after a change that left texts waiting, the module hands them to a thread
+  // of their own (TPlaylistTextWriter), which writes them from the committed rows through a
+  // connection of its own: the window's thread neither makes nor writes them.
   static constexpr int kTextsDelayMs = 1000;
   bool PlaylistTextsWait() const;
+  // The work the playlist store did, to be counted: the entries and rows its writes looked
+  // at, the long texts written on the window's thread, and those the text writer wrote.
+  struct TPlaylistStoreWork {
+    qint64 EntriesLookedAt = 0;
+    qint64 LongTextsWrittenHere = 0;
+    qint64 TextsWrittenAside = 0;
+  };
+  TPlaylistStoreWork PlaylistStoreWork() const;
   // Writes one playlist (its name, comment, picture, and the entries that changed since it
   // was last written, with their titles) at once, so that a change never waits for
   // shut-down. A failed write is reported; the playlist is kept in memory and written with
@@ -320,6 +333,13 @@ class TStandardDatabaseDataModule : public QObject {
   void WritePlaylistRows(const std::vector<TPlaylistEx*>& Stored, bool Thorough = false);
   // The texts that wait; inside the caller's transaction.
   void WriteWaitingTexts();
+  // The texts that wait, handed to the text writer (written here where there is none).
+  void WriteWaitingTextsAside();
+  // What the text writer wrote, taken into the store.
+  void TakeTextsWrittenAside();
+  // The text writer is through with a request: what it wrote is taken, and texts that still
+  // wait (it could not write them) are asked for again a moment later.
+  void TextWriterDone();
   // WritePlaylistRows in a transaction of its own; false with the reason.
   bool WritePlaylistsTogether(const std::vector<TPlaylistEx*>& Stored, QString& Reason);
 
@@ -348,4 +368,6 @@ class TStandardDatabaseDataModule : public QObject {
   // store was (its playlists are read from their texts).
   std::unique_ptr<TPlaylistEntryStore> EntryStore;
   QTimer TextsTimer;  // the write of the texts that wait
+  // Writes the texts of long playlists on a thread of its own; none for a read-only file.
+  std::unique_ptr<TPlaylistTextWriter> TextWriter;
 };

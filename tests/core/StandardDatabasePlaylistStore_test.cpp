@@ -3,18 +3,21 @@
 // transaction, and a failed write written whole by the next; the entries' titles kept
 // beside them (also in a table made before titles were kept); the entries of files the
 // program moved, renamed or deleted following them in every playlist; and the texts an
-// older build reads: taken into the store once, written with every change, and taken in
+// older build reads: taken into the store once, written with every change (a long
+// playlist's a moment later, made from its rows on a thread of their own), and taken in
 // where such a build wrote them, with no entry of the rows given up that it never saw.
 // Python's sqlite3 reads what is stored, and replays the older build.
 #include <QJsonArray>
 #include <QTest>
 #include <QSet>
 #include <functional>
+#include <utility>
 #include <malloc.h>
 #include <random>
 
 #include "core/PathChanges.h"
 #include "core/PlaylistEntryStore.h"
+#include "core/PlaylistTextWriter.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
 #include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
@@ -116,20 +119,21 @@ TEST_F(StandardDatabase, EntriesFollowMovedRenamedAndDeletedFilesInEveryPlaylist
   EXPECT_TRUE(StoredPlaylistFiles(p1).isEmpty());
 }
 
-// Puts the entry at From at To, as the playlist view stores a new order: the items are
-// copied into their new places.
+// Puts the entry at From at To, as the playlist view stores a new order: the items that
+// left their places are copied into their new places.
 void MoveEntry(TPlaylistEx& Playlist, int From, int To) {
   std::vector<TPlaylistItemEx> order;
   for (int i = 0; i < Playlist.GetCount(); ++i) order.push_back(*Playlist.GetItem(i));
   const TPlaylistItemEx moved = order[size_t(From)];
   order.erase(order.begin() + From);
   order.insert(order.begin() + To, moved);
-  for (int i = 0; i < Playlist.GetCount(); ++i) Playlist.SetItem(i, order[size_t(i)]);
+  for (int i = std::min(From, To); i <= std::max(From, To); ++i) Playlist.SetItem(i, order[size_t(i)]);
   Playlist.Renumber(-1);
 }
 
 // A change of one entry in a long playlist writes that entry's row and no other, whatever
-// the change; nothing changed writes nothing. What is stored is the playlist in its order.
+// the change, and looks at that entry and its neighbours, not at every entry; nothing
+// changed writes nothing. What is stored is the playlist in its order.
 TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   auto m = Start();
   const qint32 id = m->InsertPlaylist("Long", {}, {});
@@ -137,6 +141,10 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   for (int i = 0; i < 1000; ++i) p->Add(QStringLiteral("/m/%1.mp3").arg(i), i);
   ASSERT_TRUE(m->SavePlaylist(id));
   RowsWritten written(m->Database());
+  auto lookedAt = [&m, last = m->PlaylistStoreWork().EntriesLookedAt]() mutable {
+    const qint64 now = m->PlaylistStoreWork().EntriesLookedAt;
+    return now - std::exchange(last, now);
+  };
   const struct {
     const char* what;
     std::function<void()> change;
@@ -145,7 +153,7 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
       {"one removed from the middle", [p] { p->DeleteByIndex(500); p->Renumber(-1); }},
       {"the last moved to the front", [p] { MoveEntry(*p, p->GetCount() - 1, 0); }},
       {"one moved a place down", [p] { MoveEntry(*p, 300, 301); }},
-      {"one moved far down", [p] { MoveEntry(*p, 2, 900); }},
+      {"one moved far down", [p] { MoveEntry(*p, 2, 200); }},
       {"one file renamed", [p] {
          p->ChangingItem(p->GetItem(700));
          p->GetItem(700)->FileName = "/m/renamed.mp3";
@@ -158,8 +166,11 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
+    // What the change touched: the entries put into other places by a move among them.
+    const qint64 touched = qint64(p->Touched().size() + p->Released().size());
     ASSERT_TRUE(m->SavePlaylist(id));
     EXPECT_EQ(written.Take(), 1);
+    EXPECT_LE(lookedAt(), 2 * touched + 8) << "entries looked at, of " << p->GetCount() << ", touched " << touched;
     EXPECT_EQ(StoredPlaylistFiles(id), FileNames(*p));
   }
   ASSERT_TRUE(m->SavePlaylist(id));
@@ -374,10 +385,11 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
 }
 
 // A long playlist's texts follow its entries a moment later, once for the changes of that
-// moment: the older build then reads them. Killed before that moment, the program leaves
+// moment, made and written by a thread of their own, never by the window's: the older build
+// then reads them. Killed before that moment, the program leaves
 // them behind the entries; an older build that then changes the playlist and exits (over
 // texts that lack the last changes) loses none of its user's changes and none of the
-// killed run's: the next start holds both.
+// killed run's, its order among them: the next start holds both.
 TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLosesNothing) {
   QStringList files;
   for (int i = 0; i < 12000; ++i)
@@ -387,8 +399,16 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     auto m = Start();
     id = m->InsertPlaylist("Long", {}, {});
     TPlaylistEx* p = m->FindPlaylist(id);
-    for (const QString& f : files) p->Add(f, 1);
+    for (int i = 0; i < files.size(); ++i) p->Add(files[i], i % 300, i % 1000 == 3 ? "Grüße\r\nTitle" : "");
     ASSERT_TRUE(m->SavePlaylist(id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
+        << "the texts a moment after the playlist was made";
+    // Made from the rows, they are what the playlist in memory makes of itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+    EXPECT_EQ(m->Database().scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {id}).toString(),
+              QString::fromUtf8(p->ContentsText()));
+    EXPECT_EQ(m->Database().scalar("SELECT Titles FROM tblPlaylists WHERE playlist_id = ?", {id}).toString(),
+              QString::fromUtf8(p->TitlesText()));
     ASSERT_GT(m->Database().scalar("SELECT length(Contents) FROM tblPlaylists WHERE playlist_id = ?", {id}).toLongLong(),
               qint64(TPlaylistEntryStore::kTextsWrittenWithEveryChange))
         << "not long enough to wait";
@@ -399,11 +419,24 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
     files << "/music/x.mp3";
     EXPECT_TRUE(QTest::qWaitFor([&] { return OlderBuildWouldRead(DatabasePath(), "Long") == files; }, kEventCeilingMs))
         << "the texts a moment after it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+    EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
+    EXPECT_EQ(m->PlaylistStoreWork().TextsWrittenAside, 2) << "texts written by their own thread";
 
-    // Killed right after a change.
+    // The exit writes texts that wait at once.
+    p->Add("/music/w.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    m->SavePlaylists();
+    files << "/music/w.mp3";
+    EXPECT_FALSE(m->PlaylistTextsWait());
+    EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files) << "the texts after the exit";
+
+    // Killed right after changes: an entry removed, one added, one moved.
     p->DeleteByIndex(5);
     p->Renumber(-1);
     p->Add("/music/y.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    MoveEntry(*p, 20, 30);
     ASSERT_TRUE(m->SavePlaylist(id));
   }
   const QJsonObject run =
@@ -412,14 +445,58 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
 
   QStringList expected = files;
   const QString seventh = expected[7];
-  expected.removeAt(7);  // removed by the older build's user
   expected.removeAt(5);  // removed before the kill
-  expected << "/music/y.mp3" << "/music/z.mp3";
+  expected.move(20, 30);  // moved before the kill: the older build's texts, which lack it, do not undo it
+  expected << "/music/y.mp3";
+  expected.removeOne(seventh);  // removed by the older build's user
+  expected << "/music/z.mp3";
   auto m = Start();
   EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
   EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
+  // The texts follow the start's rows a moment later too.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
+  EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
   m.reset();
   EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), "Long"), expected);
+}
+
+// The writer of a long playlist's texts reads its rows, and a change is committed before it
+// writes: the texts it made are not written, and the texts it writes hold the change.
+TEST_F(StandardDatabase, TextsMadeBeforeAChangeAreNeverWrittenForIt) {
+  QStringList files;
+  for (int i = 0; i < 12000; ++i)
+    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  qint32 id = 0;
+  {
+    auto m = Start();
+    id = m->InsertPlaylist("Long", {}, {});
+    for (const QString& f : files) m->FindPlaylist(id)->Add(f, 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    m->WriteWaitingTextsNow();
+    m->FindPlaylist(id)->Add("/music/x.mp3", 1);
+    ASSERT_TRUE(m->SavePlaylist(id));
+    ASSERT_TRUE(m->PlaylistTextsWait());
+  }  // ended before its texts followed
+  files << "/music/x.mp3";
+  TPlaylistTextWriter writer(DatabasePath(), true, {});
+  int changes = 0;
+  writer.RowsRead = [&] {
+    if (changes++ > 0) return;
+    // What the program does when its user renames the last entry's file meanwhile.
+    platform::Connection other(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    platform::Transaction t(other);
+    other.execute("UPDATE tblPlaylistEntries SET FileName = '/music/renamed.mp3' WHERE FileName = '/music/x.mp3'");
+    other.execute("UPDATE tblPlaylistTextStates SET Generation = Generation + 1 WHERE playlist_id = ?", {id});
+    t.commit();
+  };
+  writer.Request(id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writer.TextsWritten() == 1; }, kEventCeilingMs));
+  EXPECT_EQ(changes, 2) << "the rows read again after the change";
+  files.last() = "/music/renamed.mp3";
+  EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), "Long"), files);
+  platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistTextStates WHERE playlist_id = ?", {id}).toInt(), 0)
+      << "the texts wait no more";
 }
 
 // A playlist is read from its texts where they hold what its rows hold; rows that turn out

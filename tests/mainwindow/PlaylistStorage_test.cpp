@@ -1,10 +1,11 @@
 // Playlists as the real main window keeps them: an add made from a view is in the database
 // when it is made, so the main window killed right after it (SIGKILL, standing in for a
 // crash or a power cut) loses none of it, also when the build before the playlist store
-// opens the database next; an imported playlist keeps its entries' titles, so an export
-// after a restart still names an entry whose file is missing. The files are made by lame,
-// twolame and oggenc and tagged by python3-mutagen; python's sqlite3 reads what is stored,
-// and replays the older build.
+// opens the database next, nor the order its user made, nor anything when the kill comes
+// while a long playlist's texts are being written; an imported playlist keeps its entries'
+// titles, so an export after a restart still names an entry whose file is missing. The
+// files are made by lame, twolame and oggenc and tagged by python3-mutagen; python's sqlite3
+// reads what is stored, and replays the older build.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include "core/RegVantor.h"
 #include "core/VantorDataModule.h"
 #include "main_form_fixture.h"
+#include "platform/database.h"
 #include "playback/PlaylistClassUnit.h"
 #include "playlists/ExportPLSToolBaseFormUnit.h"
 #include "playlists/ImportPLSToolBaseFormUnit.h"
@@ -181,6 +183,145 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
     EXPECT_EQ(files, c.expected);
     EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
   }
+}
+
+// A long playlist (its texts follow its entries a second later): files dropped on it, two
+// rows removed and ten moved down one by one with the view's commands, and the main window
+// killed within that second. The build before the playlist store, replayed, reads the
+// playlist as it was; whether it then changes nothing (its exit writes the playlist back as
+// it read it) or makes changes of its own (an entry removed, one put at the front, a file
+// added), the main window started again holds the order its user made, with every one of
+// the older build's changes and none of them twice.
+TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
+  const QStringList dropped = Songs(2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  QStringList before;  // files that are gone, as a playlist keeps them
+  for (int i = 0; i < 12000; ++i)
+    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  // The probe's commands, and the playlist after them.
+  QStringList commands;
+  QStringList edited = before + dropped;
+  for (const int row : {3, 5000}) {
+    commands << QStringLiteral("--remove=%1").arg(row);
+    edited.removeAt(row);
+  }
+  for (int move = 0; move < 10; ++move) {
+    const int row = 10 + move * 1100;
+    commands << QStringLiteral("--move-down=%1").arg(row);
+    edited.swapItemsAt(row, row + 1);
+  }
+  QStringList changedByOlder = edited;
+  changedByOlder.removeOne(before[7]);
+  changedByOlder.move(changedByOlder.indexOf(before[100]), 0);
+  changedByOlder << music + QStringLiteral("/older.mp3");
+  const struct {
+    const char* what;
+    std::vector<QJsonArray> changes;
+    QStringList expected;
+  } cases[] = {
+      {"the older build changes nothing", {}, edited},
+      {"the older build removes, moves and adds",
+       {OlderRemove(playlistName, 7), OlderMove(playlistName, 99, 0), OlderAdd(playlistName, music + "/older.mp3", 1)},
+       changedByOlder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto module = Start();
+      TPlaylistEx* playlist = module->GetDefaultPlaylist();
+      ASSERT_NE(playlist, nullptr);
+      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+      for (const QString& file : before) playlist->Add(file, 1);
+      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+      module->WriteWaitingTextsNow();
+    }
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), dropped + commands,
+                         QStringLiteral("added ")),
+              QString::number(edited.size()));
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), edited) << "the rows at the kill";
+
+    const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
+    ASSERT_EQ(OlderBuildRead(run, playlistName), before) << "the texts followed before the kill";
+
+    auto form = Open();
+    const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    QStringList files;
+    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    EXPECT_EQ(files, c.expected);
+    int kept = 0;
+    for (int move = 0; move < 10; ++move) {
+      // The entries at row and row + 1 after the removals (of places 3 and 5000) trade places.
+      const int row = 10 + move * 1100, at = row + (row >= 5000 ? 2 : 1);
+      kept += files.indexOf(before[at + 1]) < files.indexOf(before[at]);
+    }
+    EXPECT_EQ(kept, 10) << "of the ten moves made before the kill";
+    EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
+  }
+}
+
+// A long playlist's texts are being written on their own thread when the main window is
+// killed: a reader holds the file, so that the write waits in its transaction with its
+// journal beside the file, and the kill comes then. The file is whole; the build before the
+// playlist store reads the texts as they were before the drop; the main window started
+// again lists the dropped files, and a moment later its texts do too.
+TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
+  const QStringList dropped = Songs(2);
+  const QString playlistName = QStringLiteral("Autocreated Playlist");
+  QStringList before;  // files that are gone, as a playlist keeps them
+  for (int i = 0; i < 12000; ++i)
+    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  {
+    auto module = Start();
+    TPlaylistEx* playlist = module->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+    for (const QString& file : before) playlist->Add(file, 1);
+    ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+    module->WriteWaitingTextsNow();
+  }
+  QProcess probe;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  probe.setProcessEnvironment(env);
+  ASSERT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"),
+                       QStringList{QStringLiteral("--run-on-go")} + dropped, QStringLiteral("added ")),
+            QString::number(before.size() + dropped.size()));
+  const QString journal = DatabasePath() + QStringLiteral("-journal");
+  {
+    platform::Connection reader(DatabasePath(), platform::Connection::Mode::ReadExisting);
+    reader.execute(QStringLiteral("BEGIN"));
+    ASSERT_GT(reader.scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toInt(), 0);  // the lock, held
+    probe.write("go\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(journal); }, kEventCeilingMs)) << "the texts' write began";
+    probe.kill();  // SIGKILL: nothing of the program's exit runs
+    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    reader.execute(QStringLiteral("ROLLBACK"));
+  }
+  {
+    platform::Connection check(DatabasePath(), platform::Connection::Mode::OpenExisting);
+    EXPECT_EQ(check.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  }
+  EXPECT_EQ(OlderBuildRead(RunOlderBuild(DatabasePath()), playlistName), before) << "what the older build found";
+
+  auto form = Open();
+  TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
+  const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
+  ASSERT_NE(playlist, nullptr);
+  QStringList files;
+  for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+  EXPECT_EQ(files, before + dropped);
+  EXPECT_EQ(StoredFileNames(Stored(playlistName)), before + dropped);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !standard->PlaylistTextsWait(); }, kEventCeilingMs));
+  EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), playlistName), before + dropped);
 }
 
 // A playlist file with a missing entry, imported in the playlist manager; the window then
