@@ -12,6 +12,7 @@
 //   TinyArtists     artist frames of one letter each, which a reader joins (ID3v2.3)
 //   TinyPacked      compressed user texts of one letter each (ID3v2.3)
 //   TinyPackedText  compressed artist frames of one letter each (ID3v2.4)
+//   TinyV22         user texts of a one-letter value (ID3v2.2)
 //
 //   tiny_frames_bench [benchmark flags]
 //   VANTOR_BENCH_TAG_MB=N      the tags' size in MiB (1 to 250)
@@ -82,6 +83,8 @@ const Kind Kinds[] = {
      [](qint64 Size) { return repeated(frame("TXXX", packedV23(QByteArray("\0\0x", 3)), false, 0, 0x80), Size); }},
     {"TinyPackedText", 4,
      [](qint64 Size) { return repeated(frame("TPE1", packedV24(QByteArray("\0x", 2)), true, 0, 0x09), Size); }},
+    // ID3v2.2's frames: a three-letter id and a three-byte size.
+    {"TinyV22", 2, [](qint64 Size) { return repeated(QByteArray("TXX\0\0\x03\0\0x", 9), Size); }},
 };
 
 struct Measured {

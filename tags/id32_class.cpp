@@ -832,7 +832,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   FrameVersion = MajorVersion;
   if (MajorVersion == 2) {
     // Read as the ID3v2.3 frames they correspond to.
-    V22Conversion Converted = ConvertV22Frames(Tag);
+    // (The quick load converts no more frames than it reads, and one to tell that more follow.)
+    V22Conversion Converted = ConvertV22Frames(Tag, Quick ? MaxFramesRead + 1 : -1);
     Tag = std::move(Converted.Frames);
     FrameVersion = 3;
     if (!Converted.Whole) {
