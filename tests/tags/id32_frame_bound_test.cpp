@@ -254,19 +254,22 @@ TEST(FrameBound, OrdinaryLargeTagsLoadWhole) {
     Taggers += frame("APIC", QByteArray("\0image/png\0", 11) + char(i) + QByteArray(1, '\0') + QByteArray(100000, 'p'), true);
   Taggers += frame("USLT", QByteArray("\0eng\0", 5) + QByteArray(4 << 20, 'w'), true);
   const QByteArray Tiny = frame("TXXX", QByteArray("\0\0x", 3), true);
+  const QByteArray TinyV22 = frame22("TXX", QByteArray("\0\0x", 3));
   const struct {
     const char* Name;
+    int Version;
     QByteArray Area;
     qint64 Frames, Unread;
   } Cases[] = {
-      {"5,000 user texts, 20 pictures, 4 MiB of lyrics", Taggers, 1 + 5000 + 20 + 1, 0},
-      {"as many frames as a load reads", Tiny.repeated(Bound), Bound, 0},
-      {"one frame more", Tiny.repeated(Bound + 1), Bound, 1},
+      {"5,000 user texts, 20 pictures, 4 MiB of lyrics", 4, Taggers, 1 + 5000 + 20 + 1, 0},
+      {"as many frames as a load reads", 4, Tiny.repeated(Bound), Bound, 0},
+      {"one frame more", 4, Tiny.repeated(Bound + 1), Bound, 1},
+      {"one frame more, ID3v2.2", 2, TinyV22.repeated(Bound + 1), Bound, 1},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     for (const bool Quick : {false, true}) {
-      const auto Tag = id32test::load(tag(4, Case.Area) + id32test::kMpegAudio, Quick);
+      const auto Tag = id32test::load(tag(Case.Version, Case.Area) + id32test::kMpegAudio, Quick);
       EXPECT_TRUE(Tag->ReadWhole);
       if (!Quick) {
         EXPECT_EQ(framesRead(*Tag), Case.Frames);
