@@ -1594,10 +1594,6 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
   return Made;
 }
 
-// ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
-// ("DDMM"), and its time in TIME ("HHMM"). The date read from TYER takes them in, so it
-// is not cut to its year. Several years (two TYER frames) pair with the day and time
-// frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::DecodeJoinedTexts() {
   for (const JoinedText& Joined : JoinedTexts) {
     TID32BaseFrame* const Target = SingleAt(Joined.Slot);
@@ -1616,6 +1612,10 @@ void TID32Object::DecodeJoinedTexts() {
   JoinedTexts.clear();
 }
 
+// ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
+// ("DDMM"), and its time in TIME ("HHMM"). The date read from TYER takes them in, so it
+// is not cut to its year. Several years (two TYER frames) pair with the day and time
+// frames in file order, the first year with the first TDAT, as other readers pair them.
 void TID32Object::MergeDayMonth() {
   if (V23DayMonths.empty() || RecordingTimeID != YearID) return;
   // (The recording time's slot holds the extended date frame: found by its index, as
@@ -1863,6 +1863,14 @@ void TID32Object::KeepUnreadFrames(QByteArray&& Area, qint64 From) {
   // The frames are walked, none of them read, to their end: the padding after them is no
   // frame, and a frame that runs past the tag, or an id that is none, makes the tag one
   // that was not read whole, as anywhere else in it.
+  // (A picture left in the file stands cut short in the area. None lies among these frames:
+  // the walk that leaves pictures reads the whole tag once it meets more frames than a load
+  // reads. Were one there, the frames could not be written back whole.)
+  if (!PictureSpans.empty() && PictureSpans.back().AreaOffset >= From) {
+    ReadWhole = false;
+    LoadErrors << DecodingErrorText(QStringLiteral("The frames not read were not read whole."));
+    return;
+  }
   const bool SyncSafe = SyncSafeFrameSizes;
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
   qint64 Count = 0;

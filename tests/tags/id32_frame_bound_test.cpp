@@ -243,6 +243,57 @@ TEST(FrameBound, FramesPastTheBoundAreKeptForMutagenWhenAnotherFieldIsSaved) {
   }
 }
 
+// Bytes unsynchronised as a tagger stores them: a zero after every 0xFF that a zero or a
+// byte of 0xE0 and above follows.
+QByteArray unsynchronised(const QByteArray& Bytes) {
+  QByteArray Out;
+  for (qsizetype i = 0; i < Bytes.size(); ++i) {
+    Out += Bytes[i];
+    if (quint8(Bytes[i]) == 0xFF && i + 1 < Bytes.size() && (Bytes[i + 1] == 0 || quint8(Bytes[i + 1]) >= 0xE0))
+      Out += '\0';
+  }
+  return Out;
+}
+
+// Frames past the bound of an unsynchronised tag (ID3v2.3's whole tag, ID3v2.4's frame by
+// frame) are written back as the tag written lays them out, in either version: mutagen reads
+// their values as the tag read held them.
+TEST(FrameBound, FramesPastTheBoundOfUnsynchronisedTagsAreWrittenBackReadable) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed (scripts/setup.sh installs it)";
+  const char* const script = R"(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+print(json.dumps({"past": sorted(f.text[0] for f in t.getall("TXXX") if f.desc.startswith("past "))}))
+)";
+  constexpr int PastTexts = 20;
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("unsynchronised.mp3"));
+  for (const int Version : {3, 4}) {
+    for (const bool WriteV24 : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("ID3v2.%1 saved as ID3v2.%2").arg(Version).arg(WriteV24 ? 4 : 3).toStdString());
+      const bool V24 = Version == 4;
+      // Every value holds the bytes that unsynchronisation changes.
+      const auto userText = [&](const QByteArray& Description) {
+        const QByteArray Body = QByteArray(1, '\0') + Description + '\0' + "a\xFF\xE0" "b";
+        return V24 ? frame("TXXX", unsynchronised(Body), true) : frame("TXXX", Body, false);
+      };
+      QByteArray Frames = userText("head").repeated(Bound);
+      for (int i = 0; i < PastTexts; ++i) Frames += userText("past " + QByteArray::number(i));
+      if (!V24) Frames = unsynchronised(Frames);
+      ASSERT_TRUE(writeFile(Path, tag(Version, Frames, 0, 0x80) + id32test::kMpegAudio));
+
+      const auto Tag = id32test::load(fileBytes(Path));
+      ASSERT_EQ(Tag->UnreadFrames.Count, PastTexts);
+      ASSERT_TRUE(writeFile(Path, id32test::saved(*Tag, WriteV24) + id32test::kMpegAudio));
+      const auto Read = peer::runMutagen(script, {Path});
+      ASSERT_TRUE(Read);
+      const QStringList Past = Read->object().value("past").toVariant().toStringList();
+      EXPECT_EQ(Past, QStringList(PastTexts, QStringLiteral("a\u00FF\u00E0b")));
+    }
+  }
+}
+
 // Large tags as real taggers write them, and a tag of exactly as many frames as a load
 // reads, load whole: every frame read, no message, nothing left unread. One frame more is
 // left unread.
