@@ -191,14 +191,14 @@ int main(int argc, char** argv) {
   RunBenchmarksWithLoad();
   benchmark::Shutdown();
 
-  std::printf("\n%-15s %12s %12s %10s %10s   %12s %12s %10s\n", "tag", "full CPU s", "full MiB", "frames", "messages",
-              "quick CPU s", "quick MiB", "frames");
+  std::printf("\n%-15s %12s %10s %9s %9s   %12s %10s %9s\n", "tag", "full CPU ms", "full MiB", "frames", "messages",
+              "quick CPU ms", "quick MiB", "frames");
   for (const Kind& K : Kinds) {
     const Measured& Full = Results[std::string(K.name) + "/full"];
     const Measured& Quick = Results[std::string(K.name) + "/quick"];
-    std::printf("%-15s %12.3f %12.1f %10lld %10lld   %12.4f %12.1f %10lld\n", K.name, Full.cpu, Full.peakMB,
-                static_cast<long long>(Full.frames), static_cast<long long>(Full.messages), Quick.cpu, Quick.peakMB,
-                static_cast<long long>(Quick.frames));
+    std::printf("%-15s %12.3f %10.1f %9lld %9lld   %12.3f %10.1f %9lld\n", K.name, 1000 * Full.cpu, Full.peakMB,
+                static_cast<long long>(Full.frames), static_cast<long long>(Full.messages), 1000 * Quick.cpu,
+                Quick.peakMB, static_cast<long long>(Quick.frames));
   }
   std::printf("machine load at the end: %s\n", MachineLoad().c_str());
   return 0;
