@@ -154,12 +154,14 @@ class TID32Object {
   // an object, its texts and its place in a list (some 300 bytes and a fifth of a
   // microsecond each), and a row in an editor. Real tags hold a few dozen frames; a tag of
   // thousands of user texts, or a long audio book's chapters, a few thousand: the bound is
-  // several times that, and costs a list about what the files read beside it cost (a few
-  // milliseconds at most, against a tenth of one for an ordinary file). The frames of a tag
-  // past it, whatever their kind (pictures, lyrics, unknown ids), are not read: a load
+  // several times that, and keeps the list's load of a tag of tiny frames to a few
+  // milliseconds (an ordinary file's takes some hundredths of one; a disk's seek for a file
+  // not in the cache, several). The frames of a tag past it, whatever their kind
+  // (pictures, lyrics, unknown ids), are not read: a load
   // shows those before them and tells so in one message; a full load keeps them as stored
   // (UnreadFrames) and a save writes them back, and the quick load of the lists does not
-  // even read them from the file.
+  // even read them from the file (unless the tag must be read whole to be read at all: an
+  // ID3v2.2 tag, or an ID3v2.3 tag unsynchronised as a whole).
   static constexpr qint64 MaxFramesRead = 20000;
   // The frames past MaxFramesRead after a full load; empty otherwise.
   TID32UnreadFrames UnreadFrames;
