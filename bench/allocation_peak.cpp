@@ -29,7 +29,12 @@
 #define VANTOR_COUNT_BY_HOOKS 0
 #endif
 #if VANTOR_COUNT_BY_HOOKS
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's interface (declared here: GCC ships no header of it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 #endif
 
 namespace {
@@ -58,7 +63,7 @@ void HookedMalloc(const volatile void* p, std::size_t size) {
 }
 void HookedFree(const volatile void* p) {
   if (p)
-    g_current.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(p))),
+    g_current.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(p)),
                         std::memory_order_relaxed);
 }
 const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(HookedMalloc, HookedFree) != 0;
