@@ -14,12 +14,20 @@
 //   TinyPackedText  compressed artist frames of one letter each (ID3v2.4)
 //   TinyV22         user texts of a one-letter value (ID3v2.2)
 //
+// Then the explorer's whole folder scan (bench/scan_list.h) over a folder of ordinary songs
+// (short texts, no picture), and over the same folder with the files above in it too: the
+// milliseconds each scan takes, by the clock and of CPU. The list's messages are counted as
+// a user closes them.
+//
 //   tiny_frames_bench [benchmark flags]
 //   VANTOR_BENCH_TAG_MB=N      the tags' size in MiB (1 to 250)
 //   VANTOR_BENCH_ROUNDS=N      loads of each file and kind (default 1)
+//   VANTOR_BENCH_FILES=N       ordinary songs in the scanned folder (default 200)
 #include <zlib.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,10 +35,13 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 #include "bench/allocation_peak.h"
 #include "bench/bench_load.h"
+#include "bench/scan_list.h"
 #include "bench/tag_bytes.h"
+#include "platform/dialogs.h"
 #include "platform/file_state.h"
 #include "tags/MP3Object.h"
 
@@ -153,6 +164,29 @@ void BM_Load(benchmark::State& State, QString Path, bool Quick, std::string Key)
   Results[Key] = Sum;
 }
 
+// The list's messages, closed at once and counted.
+class CountedDialogs final : public platform::Dialogs {
+ public:
+  int shown = 0;
+  void ShowMessage(const QString&) override { ++shown; }
+  platform::MsgButton MessageDlg(const QString&, platform::MsgType, platform::MsgButtons) override {
+    ++shown;
+    return platform::MsgButton::OK;
+  }
+  bool InputQuery(const QString&, const QString&, QString&) override { return false; }
+};
+
+// Scans Folder Passes times after one untimed scan; milliseconds per scan by the clock and of
+// CPU.
+std::pair<double, double> scanFolder(ScanList& Scan, const QString& Folder, int Passes) {
+  Scan.Pass(Folder);
+  QElapsedTimer Clock;
+  Clock.start();
+  const double Started = cpuNow();
+  for (int i = 0; i < Passes; ++i) Scan.Pass(Folder);
+  return {double(Clock.nsecsElapsed()) / 1e6 / Passes, 1000 * (cpuNow() - Started) / Passes};
+}
+
 int setting(const char* Name, int Fallback, int Low, int High) {
   bool Set = false;
   const int Value = qEnvironmentVariableIntValue(Name, &Set);
@@ -162,7 +196,10 @@ int setting(const char* Name, int Fallback, int Low, int High) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication App(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  CountedDialogs Dialogs;
+  platform::setDialogs(&Dialogs);
   const qint64 TagSize = qint64(setting("VANTOR_BENCH_TAG_MB", 62, 1, 250)) << 20;
   const int Rounds = setting("VANTOR_BENCH_ROUNDS", 1, 1, 100);
   if (!allocation_peak::Counting()) std::printf("(memory not counted in this build)\n");
@@ -176,6 +213,7 @@ int main(int argc, char** argv) {
     const QByteArray Frames = K.frames(TagSize);
     if (!Out.open(QIODevice::WriteOnly) || Out.write(tag(K.version, Frames) + Audio) < 0) return 2;
 
+    Out.close();
     std::printf("%-15s %9lld bytes of frames\n", K.name, static_cast<long long>(Frames.size()));
     for (const bool Quick : {false, true}) {
       const std::string Key = std::string(K.name) + (Quick ? "/quick" : "/full");
@@ -200,6 +238,38 @@ int main(int argc, char** argv) {
                 static_cast<long long>(Full.frames), static_cast<long long>(Full.messages), 1000 * Quick.cpu,
                 Quick.peakMB, static_cast<long long>(Quick.frames));
   }
+
+  // The folder scans: ordinary songs, then the same with this benchmark's files (hard links).
+  const int Songs = setting("VANTOR_BENCH_FILES", 200, 1, 100000);
+  const QString Plain = Work.filePath(QStringLiteral("Plain")), Mixed = Work.filePath(QStringLiteral("Mixed"));
+  QDir().mkpath(Plain);
+  QDir().mkpath(Mixed);
+  for (int i = 0; i < Songs; ++i) {
+    const QString Name = QStringLiteral("/song%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+    QFile Out(Plain + Name);
+    QByteArray Texts;
+    for (const char* ID : {"TIT2", "TPE1", "TALB", "TCON", "TRCK"})
+      Texts += frame(ID, QByteArray(1, '\0') + ID + " " + QByteArray::number(i), true);
+    if (!Out.open(QIODevice::WriteOnly) || Out.write(tag(4, Texts) + Audio) < 0) return 2;
+    Out.close();
+    if (::link(QFile::encodeName(Plain + Name).constData(), QFile::encodeName(Mixed + Name).constData()) != 0) return 2;
+  }
+  for (const Kind& K : Kinds) {
+    const QString Name = QLatin1String(K.name) + QStringLiteral(".mp3");
+    if (::link(QFile::encodeName(Work.filePath(Name)).constData(), QFile::encodeName(Mixed + u'/' + Name).constData()))
+      return 2;
+  }
+  QThread::msleep(platform::FileState::SettleMs + 500);
+  ScanList Scan;
+  constexpr int Passes = 5;
+  const auto [PlainClock, PlainCPU] = scanFolder(Scan, Plain, Passes);
+  const auto [MixedClock, MixedCPU] = scanFolder(Scan, Mixed, Passes);
+  std::printf("\nThe folder scan, %d passes each (%d messages shown in all):\n", Passes, Dialogs.shown);
+  std::printf("  %d ordinary songs:                  %9.1f ms by the clock, %9.1f ms of CPU\n", Songs, PlainClock,
+              PlainCPU);
+  std::printf("  the same and this benchmark's %d: %9.1f ms by the clock, %9.1f ms of CPU (%.2fx / %.2fx)\n",
+              int(std::size(Kinds)), MixedClock, MixedCPU, MixedClock / PlainClock, MixedCPU / PlainCPU);
+  platform::setDialogs(nullptr);
   std::printf("machine load at the end: %s\n", MachineLoad().c_str());
   return 0;
 }
