@@ -1,8 +1,10 @@
 #pragma once
 // The bytes a stretch of code holds allocated at its worst, counted by the C allocator of
 // the benchmark that links allocation_peak.cpp: every malloc, calloc, realloc and aligned
-// allocation of the process (Qt's texts and lists, operator new) passes through it. Not
-// available in a sanitizer build, whose runtime owns the allocator (Counting() is false).
+// allocation of the process (Qt's texts and lists, operator new) passes through it. In an
+// address-sanitizer build, whose runtime owns the allocator, the runtime's allocation hooks
+// count instead; in other sanitizer builds nothing is counted (Counting() is false). The
+// tag tests count with it too.
 
 #include <cstddef>
 

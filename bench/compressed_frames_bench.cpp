@@ -29,15 +29,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cstdio>
 #include <ctime>
 
 #include "bench/bench_load.h"
 #include "bench/scan_list.h"
+#include "bench/tag_bytes.h"
 #include "platform/dialogs.h"
 
 namespace {
+
+using namespace tagbytes;
 
 const char* const TextIDs[] = {"TIT2", "TPE1", "TALB", "TCOM", "TEXT", "TPE2", "TPE3", "TPE4"};
 
@@ -77,22 +79,6 @@ QByteArray bombStream(qint64 Claimed) {
   return out;
 }
 
-QByteArray sizeBytes(quint32 size, bool syncSafe) {
-  if (syncSafe) size = (size & 0x7F) | (size & 0x3F80) << 1 | (size & 0x1FC000) << 2 | (size & 0xFE00000) << 3;
-  QByteArray bytes(4, '\0');
-  qToBigEndian(size, bytes.data());
-  return bytes;
-}
-
-QByteArray frame(const char* id, const QByteArray& body, bool v24, quint8 format = 0) {
-  return QByteArray(id) + sizeBytes(quint32(body.size()), v24) + QByteArray(1, '\0') + char(format) + body;
-}
-
-QByteArray tag(bool v24, const QByteArray& frames) {
-  return QByteArray("ID3") + char(v24 ? 4 : 3) + QByteArray(2, '\0') + sizeBytes(quint32(frames.size()), true) +
-         frames;
-}
-
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -107,8 +93,8 @@ QByteArray bombFrames(const QByteArray& Stream, qint64 Claimed, bool v24, int fr
   // ID3v2.3 states the unpacked size in plain bytes; these ID3v2.4 frames set no data-length
   // indicator.
   for (int f = 0; f < frames; ++f)
-    packed += v24 ? frame(TextIDs[f], Stream, true, 0x08)
-                  : frame(TextIDs[f], sizeBytes(quint32(Claimed + 1), false) + Stream, false, 0x80);
+    packed += v24 ? frame(TextIDs[f], Stream, true, 0, 0x08)
+                  : frame(TextIDs[f], sizeBytes(quint32(Claimed + 1), false) + Stream, false, 0, 0x80);
   return packed;
 }
 
@@ -135,10 +121,10 @@ bool makeFolders(const QString (&folders)[Folders], int count, int frames) {
     QByteArray cover = QByteArray("\0image/png\0\x03\0", 13) + QByteArray("\x89PNG\r\n\x1a\n", 8);
     for (qint64 at = cover.size(), seed = i + 1; at < picture; ++at)
       cover += char((seed = seed * 1103515245 + 12345) >> 16);
-    if (!write(folders[Bombs] + name, tag(v24, packed) + audio) ||
+    if (!write(folders[Bombs] + name, tag(v24 ? 4 : 3, packed) + audio) ||
         !write(folders[SmallBombs] + name,
-               tag(v24, bombFrames(streams[SmallBombs], claimed[SmallBombs], v24, frames)) + audio) ||
-        !write(folders[Ordinary] + name, tag(v24, plain + frame("APIC", cover, v24)) + audio))
+               tag(v24 ? 4 : 3, bombFrames(streams[SmallBombs], claimed[SmallBombs], v24, frames)) + audio) ||
+        !write(folders[Ordinary] + name, tag(v24 ? 4 : 3, plain + frame("APIC", cover, v24)) + audio))
       return false;
   }
   return true;

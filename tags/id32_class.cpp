@@ -541,10 +541,14 @@ void TID32Object::Reset() {
   DataUnpackLeft = 0;
   PictureSpans.clear();
   LoadingState = {};
+  UnreadFrames = {};
+  FrameMessages = 0;
+  QuickWalkCut = false;
+  JoinedTexts.clear();
 }
 // Reset names every member: one added to the class must be added there as well (and to the
 // test that compares a reset tag with a new one). The size tells when one was added.
-static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 568,
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 664,
               "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -702,6 +706,7 @@ void TID32Object::Clear() {
   FromV23Forms.clear();
   OwnFramesInV23.clear();
   CompressedAsRead.clear();
+  UnreadFrames = {};
   RecordingTimeID.clear();
   ReadWhole = true;
 }
@@ -737,7 +742,22 @@ QString TID32Object::DecodingErrorText(const QString& Message) const {
 }
 
 void TID32Object::NoteFrameError(const QString& ID, const EID32& Error) {
-  LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+  if (TellsFrameMessage()) LoadErrors << DecodingErrorText(QStringLiteral("Frame %1: %2").arg(ID, Error.Message()));
+}
+
+void TID32Object::CloseFrameMessages() {
+  if (FrameMessages > MaxFrameMessages)
+    LoadErrors << DecodingErrorText(
+        QStringLiteral("%1 more frames could not be read either.").arg(FrameMessages - MaxFrameMessages));
+  FrameMessages = 0;
+}
+
+void TID32Object::NoteFramesPastBound() {
+  LoadErrors << QStringLiteral(
+                    "The ID3v2 tag of %1 holds more than %2 frames. The first %2 are shown; the frames after them "
+                    "are not read, and are kept as they are stored when the tag is saved.")
+                    .arg(LoadingName)
+                    .arg(MaxFramesRead);
 }
 
 void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand) {
@@ -748,6 +768,9 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   FrameVersion = 0;
   V23DayMonths.clear();
   V23Times.clear();
+  JoinedTexts.clear();
+  FrameMessages = 0;
+  QuickWalkCut = false;
   QuickLoaded = Quick;
   LoadingName = FileName;
   HasTag = true;
@@ -809,7 +832,8 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   FrameVersion = MajorVersion;
   if (MajorVersion == 2) {
     // Read as the ID3v2.3 frames they correspond to.
-    V22Conversion Converted = ConvertV22Frames(Tag);
+    // (The quick load converts no more frames than it reads, and one to tell that more follow.)
+    V22Conversion Converted = ConvertV22Frames(Tag, Quick ? MaxFramesRead + 1 : -1);
     Tag = std::move(Converted.Frames);
     FrameVersion = 3;
     if (!Converted.Whole) {
@@ -833,7 +857,11 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
     }
     DecideFrameSizeForm(Tag, false);
   }
-  DecodeFrames(Tag, Header.Unsynchronisation, Quick);
+  const qint64 Unread = DecodeFrames(Tag, Header.Unsynchronisation, Quick);
+  if (Unread >= 0 || QuickWalkCut) NoteFramesPastBound();
+  // The frames not read are kept as stored, in the bytes read (no copy).
+  if (Unread >= 0 && !Quick) KeepUnreadFrames(std::move(Tag), Unread);
+  CloseFrameMessages();
 }
 
 namespace {
@@ -887,6 +915,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
   const bool V24 = Header.MajorVersion == 4;
   const auto whole = [&] {
     PictureSpans.clear();
+    QuickWalkCut = false;
     if (!Stream.seek(Start)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
     return ReadStreamBytes(Stream, Size);
   };
@@ -1003,6 +1032,11 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
     Walked = Area.size();
   };
   qint64 Position = 0;  // how far into the tag the walk is
+  // The frames walked. The quick load reads no frame past MaxFramesRead: the walk ends
+  // before the next one (QuickWalkCut). A full load keeps those frames as they are stored,
+  // so its walk reads the whole tag then, pictures and all.
+  qint64 FramesWalked = 0;
+  const auto pastBound = [&] { return FramesWalked >= MaxFramesRead; };
   if (File) {
     // The frames the blocks read already hold are walked where they lie; the area gets them
     // in one copy per block, a picture's body cut out. After a picture the next header is
@@ -1021,6 +1055,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
       const auto at = [&](qint64 TagOffset) { return View.data() + (TagOffset - ViewStart); };
       bool Crossing = false;
       bool Padded = false;
+      bool Cut = false;
       while (InView - Position >= HeaderSize) {
         const QuickStep Step = quickStep(at(Position), V24);
         if (Step.What == QuickStep::Padding) {
@@ -1028,6 +1063,11 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           break;
         }
         if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position - HeaderSize) return whole();
+        if (pastBound()) {
+          if (PictureHeads) return whole();
+          Cut = true;
+          break;
+        }
         if (passedOver(at(Position), Position, Step.BodySize)) {
           if (!cutDecidesAlike(at(Position), Position)) return whole();
           // The header stays, its size cut to what stays of the body; the rest is passed over.
@@ -1042,6 +1082,7 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
           cutPicture(Area.size() - HeaderSize - Head, Start + FrameStart, Step.BodySize, Head);
           Position = FrameStart + HeaderSize + Step.BodySize;
           Kept = Position;
+          ++FramesWalked;
           continue;
         }
         if (Step.BodySize > InView - Position - HeaderSize) {
@@ -1053,8 +1094,10 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
             startsWithSizeMarker(QByteArrayView(at(Position + HeaderSize), Step.BodySize)))
           return whole();
         Position += HeaderSize + Step.BodySize;
+        ++FramesWalked;
       }
-      if (Padded || (!Crossing && Size - Position < HeaderSize)) {
+      QuickWalkCut = Cut;
+      if (Padded || Cut || (!Crossing && Size - Position < HeaderSize)) {
         const qint64 End = Start + Position + (Padded ? HeaderSize : 0);
         // Most tags lie whole in the block read first, with no picture to cut out: their
         // frames are handed on where they lie, not copied. (The decode reads nothing from the
@@ -1097,6 +1140,12 @@ QByteArray TID32Object::ReadQuickArea(QIODevice& Stream, qint64 Size, bool& Shor
       return leave(End);
     }
     if (Step.What == QuickStep::Lost || Step.BodySize > Size - Position) return whole();
+    if (pastBound()) {
+      if (PictureHeads) return whole();
+      QuickWalkCut = true;
+      return leave(streamAt(Walked));
+    }
+    ++FramesWalked;
     Position += Step.BodySize;
     if (passedOver(Area.constData() + Walked, Position - Step.BodySize - HeaderSize, Step.BodySize)) {
       if (!cutDecidesAlike(Area.constData() + Walked, Position - Step.BodySize - HeaderSize)) return whole();
@@ -1201,7 +1250,7 @@ bool TID32Object::PlainSizesFit(QByteArrayView Area) {
          (AsPlain.Frames == AsSyncSafe.Frames && AsSyncSafe.Overrun >= 1 && AsPlain.Overrun <= 1);
 }
 
-void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
+qint64 TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick) {
   // Every frame of every listed file passes here: the id is taken as one number, which
   // finds its slot in one look-up and tells a registered (so valid) id at once; only the
   // others are checked character by character.
@@ -1216,12 +1265,18 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
   // The next picture frame cut short (PictureSpans), looked for at every frame.
   const PictureSpan* NextCut = PictureSpans.data();
   const PictureSpan* const CutsEnd = NextCut + PictureSpans.size();
+  qint64 Met = 0;        // frames met, read or not
+  qint64 Unread = -1;    // where the first frame past MaxFramesRead starts
   while (Area.size() - Position >= TID32FrameHeader::HeaderSize) {
     const qint64 Start = Position;
     // The header: id, size and flags (the loop's condition keeps all ten bytes inside).
     const char* const FrameHeader = Data + Start;
     const quint32 Key = idKey(FrameHeader);
     if (Key == 0) break;  // padding
+    if (Met++ == MaxFramesRead) {
+      Unread = Start;
+      break;
+    }
     const auto* const SizeBytes = reinterpret_cast<const quint8*>(FrameHeader + 4);
     const qint64 Size = SyncSafe ? qint64((quint32(SizeBytes[0]) << 21) + (quint32(SizeBytes[1]) << 14) +
                                                     (quint32(SizeBytes[2]) << 7) + SizeBytes[3])
@@ -1231,11 +1286,12 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     Position = Start + TID32FrameHeader::HeaderSize;
     if (Size > Area.size() - Position) {
       ReadWhole = false;
-      LoadErrors << DecodingErrorText(
-          QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
-              .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
-              .arg(Start)
-              .arg(Size));
+      if (TellsFrameMessage())
+        LoadErrors << DecodingErrorText(
+            QStringLiteral("Frame \"%1\" at offset %2 declares %3 bytes, more than the tag holds.")
+                .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+                .arg(Start)
+                .arg(Size));
       break;
     }
     const QByteArrayView Stored(Data + Position, Size);
@@ -1249,9 +1305,10 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     if (Slot < 0) {
       if (!isValidFrameID(IDBytes)) {
         ReadWhole = false;
-        LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
-                                            .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
-                                            .arg(Start));
+        if (TellsFrameMessage())
+          LoadErrors << DecodingErrorText(QStringLiteral("Skipped a frame with the invalid id \"%1\" at offset %2.")
+                                              .arg(QString::fromLatin1(IDBytes.toByteArray().toHex(' ')))
+                                              .arg(Start));
         continue;
       }
       if (Key == DatedIDs::Year)
@@ -1312,8 +1369,10 @@ void TID32Object::DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool
     }
     DecodeFrame(frameIDText(IDBytes, Key, Slot, IDs), Key, Slot, Stored, Flags, TagUnsynchronised, Quick);
   }
+  DecodeJoinedTexts();
   MergeDayMonth();
   if (FrameVersion == 3) TakeInV23Forms();
+  return Unread;
 }
 
 namespace {
@@ -1377,19 +1436,16 @@ void TID32Object::TakeInV23Forms() {
   };
   // Every ID3v2.3 tag of a list passes here: the slots are found once.
   static const qsizetype UserTextSlot = slotOf(u"TXXX");
+  // (The user texts taken in are removed in one pass: a tag may hold many.)
   FrameList& UserTexts = ListOfSlot(UserTextSlot);
-  for (auto It = UserTexts.begin(); It != UserTexts.end();) {
-    const auto& User = static_cast<const TTXXXWXXXFrame&>(**It);
-    bool Taken = false;
-    if (User.Description == RecordingTimeDescription) {
-      Taken = takeInRecordingTime(User);
-    } else {
-      const QString FieldID = V24FrameOfUserText(User.Description);
-      TID32BaseFrame* Field = FieldID.isEmpty() ? nullptr : Frame(FieldID);
-      Taken = Field && !Field->Present && takeIn(*Field, User.TextEncoding, User.Value);
-    }
-    It = Taken ? UserTexts.erase(It) : It + 1;
-  }
+  const auto Kept = std::remove_if(UserTexts.begin(), UserTexts.end(), [&](const auto& Item) {
+    const auto& User = static_cast<const TTXXXWXXXFrame&>(*Item);
+    if (User.Description == RecordingTimeDescription) return takeInRecordingTime(User);
+    const QString FieldID = V24FrameOfUserText(User.Description);
+    TID32BaseFrame* Field = FieldID.isEmpty() ? nullptr : Frame(FieldID);
+    return Field && !Field->Present && takeIn(*Field, User.TextEncoding, User.Value);
+  });
+  UserTexts.erase(Kept, UserTexts.end());
   // The original release year; a whole date in a user text wins over it, and the year
   // that date begins with (or the first stamp it holds as it came) is no value of its own.
   // Beside a date in its own frame it is a frame of its own.
@@ -1538,6 +1594,24 @@ std::vector<std::unique_ptr<TID32BaseFrame>> TID32Object::V23FormFrames() const 
   return Made;
 }
 
+void TID32Object::DecodeJoinedTexts() {
+  for (const JoinedText& Joined : JoinedTexts) {
+    TID32BaseFrame* const Target = SingleAt(Joined.Slot);
+    // In the first value's encoding, unless a later one needs another.
+    const quint8 Encoding =
+        Joined.Encoding == EncLatin1 && !FitsLatin1(Joined.Text) ? quint8(EncUtf16) : Joined.Encoding;
+    try {
+      Target->DecodeData(QByteArray(1, char(Encoding)) + EncodeText(Joined.Text, Encoding), SyncSafeFrameSizes);
+    } catch (const EID32&) {
+      Target->Present = false;
+    }
+    // Another program's v2.4-only field in an ID3v2.3 tag is told as read: all its values.
+    for (auto& [ID, Text] : OwnFramesInV23)
+      if (ID == Target->FrameID) Text = static_cast<const TTextFrame*>(Target)->Text;
+  }
+  JoinedTexts.clear();
+}
+
 // ID3v2.3 keeps the day and month of the recording date apart from its year, in TDAT
 // ("DDMM"), and its time in TIME ("HHMM"). The date read from TYER takes them in, so it
 // is not cut to its year. Several years (two TYER frames) pair with the day and time
@@ -1643,6 +1717,10 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
     // one's error told, without an error of their own.
     qint64& Budget = R->Quick ? TextUnpackLeft : DataUnpackLeft;
     const bool Spent = Budget < 0;
+    if (Spent && IsCompressed(Flags, FrameVersion)) {
+      if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
+      return;
+    }
     try {
       // The quick walk passed over the body of a compressed frame whose packed data alone is
       // more than the texts may unpack to (ReadQuickArea): it stands there empty.
@@ -1656,7 +1734,7 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
       }
       Transformed = *Decodable;
     } catch (const EID32& Error) {
-      if (!(Spent && IsCompressed(Flags, FrameVersion))) NoteFrameError(ID, Error);
+      NoteFrameError(ID, Error);
       if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
       return;
     }
@@ -1665,30 +1743,35 @@ void TID32Object::DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QB
   std::unique_ptr<TID32BaseFrame> NewItem;
   TID32BaseFrame* Target = R->Multi ? (NewItem = ListItemForDecode(Slot)).get() : SingleForDecode(Slot);
   // A text frame met twice (two TPE1 frames for two artists, two TCON frames, two TYER
-  // frames) keeps both values, as one text of several values: the frame is decoded again
-  // from both. The recording time read from TDRC is replaced, not joined, by a TYER.
+  // frames) keeps both values, as one text of several values: the values are joined once
+  // the tag's frames are read (DecodeJoinedTexts), and the frame decoded from them. The
+  // recording time read from TDRC is replaced, not joined, by a TYER.
   const bool TextKind = R->Class == Kind::Text || R->Class == Kind::Genre;
   const bool DateKind = R->Class == Kind::Date || R->Class == Kind::Timestamp;
   const bool RecordingTime = Slot == Dated.YearSlotIndex;
-  auto* Repeated = (TextKind || DateKind) && Target->Present && (!RecordingTime || RecordingTimeID == ID)
-                       ? static_cast<TTextFrame*>(Target)
-                       : nullptr;
+  JoinedText* Joined = nullptr;
+  if (TextKind || DateKind) {
+    const auto Found = std::find_if(JoinedTexts.begin(), JoinedTexts.end(),
+                                    [Slot](const JoinedText& J) { return J.Slot == Slot; });
+    Joined = Found == JoinedTexts.end() ? nullptr : &*Found;
+  }
   // What a frame read, as read: a date shows its parts, but its stored timestamp is joined.
-  const auto readText = [DateKind](const TTextFrame* F) {
-    return DateKind ? static_cast<const TDateFrame*>(F)->GetStoredStamp() : F->Text;
+  const auto readText = [DateKind](const TID32BaseFrame* F) {
+    return DateKind ? static_cast<const TDateFrame*>(F)->GetStoredStamp() : static_cast<const TTextFrame*>(F)->Text;
   };
-  const QString Earlier = Repeated ? readText(Repeated) : QString();
-  const quint8 EarlierEncoding = Repeated ? Repeated->TextEncoding : quint8(EncLatin1);
-  const auto decodeJoined = [&](const QString& Joined) {
-    const quint8 Encoding = EarlierEncoding == EncLatin1 && !FitsLatin1(Joined) ? quint8(EncUtf16) : EarlierEncoding;
-    Target->DecodeData(QByteArray(1, char(Encoding)) + EncodeText(Joined, Encoding), SyncSafeFrameSizes);
-  };
+  const bool Repeated =
+      (TextKind || DateKind) && (Joined || Target->Present) && (!RecordingTime || RecordingTimeID == ID);
+  if (Repeated && !Joined)
+    Joined = &JoinedTexts.emplace_back(
+        JoinedText{Slot, readText(Target), static_cast<const TTextFrame*>(Target)->TextEncoding});
+  else if (!Repeated && Joined)
+    JoinedTexts.erase(JoinedTexts.begin() + (Joined - JoinedTexts.data()));  // replaced
   try {
     Target->DecodeData(Body, SyncSafeFrameSizes);
-    if (Repeated) decodeJoined(Repeated->Present ? Earlier + QChar(0) + readText(Repeated) : Earlier);
+    if (Repeated && Target->Present) Joined->Text.append(QChar(0)).append(readText(Target));
   } catch (const EID32& Error) {
-    if (Repeated) decodeJoined(Earlier);  // the earlier value stays; the broken repeat is kept as stored
-    // Kept as stored, so the frame is written back although it could not be read.
+    // The earlier values stay (the join decodes them again); the broken repeat is kept as
+    // stored, so that it is written back although it could not be read.
     NoteFrameError(ID, Error);
     if (!Quick) KeepFrame(ID, Stored, Flags, TagUnsynchronised);
     return;
@@ -1757,6 +1840,119 @@ QString TID32Object::PlainText(QByteArrayView Stored, FrameFlags Flags, bool Tag
   }
 }
 
+namespace {
+
+// One frame header of a run of frames kept as stored (TID32UnreadFrames), walked without
+// reading the frame.
+struct StoredHeader {
+  quint32 Key = 0;  // the id as a number (idKey); 0: padding
+  qint64 BodySize = 0;
+  FrameFlags Flags;
+};
+StoredHeader storedHeader(const char* Header, bool SyncSafe) {
+  const quint32 Stored = qFromBigEndian<quint32>(Header + 4);
+  const quint32 Size =
+      SyncSafe ? (Stored & 0x7F) | (Stored >> 1 & 0x3F80) | (Stored >> 2 & 0x1FC000) | (Stored >> 3 & 0xFE00000)
+               : Stored;
+  return {idKey(Header), Size, {quint8(Header[8]), quint8(Header[9])}};
+}
+
+}  // namespace
+
+void TID32Object::KeepUnreadFrames(QByteArray&& Area, qint64 From) {
+  // The frames are walked, none of them read, to their end: the padding after them is no
+  // frame, and a frame that runs past the tag, or an id that is none, makes the tag one
+  // that was not read whole, as anywhere else in it.
+  // (A picture left in the file stands cut short in the area. None lies among these frames:
+  // the walk that leaves pictures reads the whole tag once it meets more frames than a load
+  // reads. Were one there, the frames could not be written back whole.)
+  if (!PictureSpans.empty() && PictureSpans.back().AreaOffset >= From) {
+    ReadWhole = false;
+    LoadErrors << DecodingErrorText(QStringLiteral("The frames not read were not read whole."));
+    return;
+  }
+  const bool SyncSafe = SyncSafeFrameSizes;
+  constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
+  qint64 Count = 0;
+  qint64 End = From;
+  while (Area.size() - End >= HeaderSize) {
+    const StoredHeader Step = storedHeader(Area.constData() + End, SyncSafe);
+    if (Step.Key == 0) break;
+    const bool Fits = Step.BodySize <= Area.size() - End - HeaderSize;
+    if (!Fits || !validIDWord(qFromUnaligned<quint32>(Area.constData() + End))) {
+      ReadWhole = false;
+      LoadErrors << DecodingErrorText(
+          QStringLiteral("The frame \"%1\" at offset %2, among those not read, %3.")
+              .arg(QString::fromLatin1(Area.sliced(End, 4).toHex(' ')))
+              .arg(End)
+              .arg(Fits ? QStringLiteral("has an invalid id") : QStringLiteral("declares more bytes than the tag holds")));
+      return;
+    }
+    End += HeaderSize + Step.BodySize;
+    ++Count;
+  }
+  // What the frames read took is given up in place: the bytes are not copied.
+  Area.truncate(End);
+  Area.remove(0, From);
+  UnreadFrames.Bytes = std::move(Area);
+  UnreadFrames.Count = Count;
+  UnreadFrames.MajorVersion = FrameVersion;
+  UnreadFrames.SyncSafeSizes = SyncSafe;
+  UnreadFrames.TagUnsynchronised = FrameVersion == 4 && Header.Unsynchronisation;
+  UnreadFrames.SlotsRead = {};
+  ForEachMadeSingle([&](const std::unique_ptr<TID32BaseFrame>& Single) {
+    if (!Single->Present) return;
+    const size_t Slot = size_t(&Single - Singles.data());
+    UnreadFrames.SlotsRead[Slot / 64] |= quint64(1) << (Slot % 64);
+  });
+}
+
+void TID32Object::WriteUnreadFrames(QIODevice& Stream, bool WriteV24) const {
+  const TID32UnreadFrames& Unread = UnreadFrames;
+  if (Unread.Bytes.isEmpty()) return;
+  const int Version = WriteV24 ? 4 : 3;
+  // Byte for byte where their headers and bodies read the same in the tag written; else
+  // each frame is laid out for it as a kept frame is.
+  const bool AsStored =
+      Unread.MajorVersion == Version && (Version == 3 || (Unread.SyncSafeSizes && !Unread.TagUnsynchronised));
+  const SharedIDs& IDs = sharedIDs();
+  const qsizetype YearSlotIndex = datedIDs().YearSlotIndex;
+  // A frame of a single-instance field that the load left empty, and that holds a value
+  // now: the user set the field, and the value set takes the frame's place.
+  const auto replaced = [&](quint32 Key) {
+    const qsizetype Slot = Key == DatedIDs::Year ? YearSlotIndex : IDs.place(Key).Slot;
+    if (Slot < 0 || IDs.Sorted[size_t(Slot)].second->Multi || !IsMade(Slot)) return false;
+    const bool Read = (Unread.SlotsRead[size_t(Slot) / 64] >> (Slot % 64)) & 1;
+    return !Read && Singles[size_t(Slot)]->Present;
+  };
+  constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
+  const char* const Data = Unread.Bytes.constData();
+  qint64 Run = 0;  // the frames from here on to the one at hand are written as they lie
+  qint64 At = 0;
+  const auto writeRun = [&] {
+    if (At > Run) WriteBytes(Stream, QByteArrayView(Data + Run, At - Run));
+  };
+  while (At < Unread.Bytes.size()) {
+    const StoredHeader Step = storedHeader(Data + At, Unread.SyncSafeSizes);
+    const qint64 Next = At + HeaderSize + Step.BodySize;
+    const bool Replaced = replaced(Step.Key);
+    if (AsStored && !Replaced) {
+      At = Next;
+      continue;
+    }
+    writeRun();
+    if (!Replaced) {
+      const TID32KeptFrame Kept{QString::fromLatin1(Data + At, 4),
+                                {Step.Flags, QByteArray(Data + At + HeaderSize, Step.BodySize)},
+                                Unread.MajorVersion,
+                                Unread.TagUnsynchronised};
+      WriteKept(Stream, Kept, WriteV24);
+    }
+    At = Run = Next;
+  }
+  writeRun();
+}
+
 TID32KeptFrame TID32Object::AsKept(const QString& ID, QByteArrayView Stored, FrameFlags Flags,
                                    bool TagUnsynchronised) const {
   return {ID, {Flags, Stored.toByteArray()}, FrameVersion, TagUnsynchronised && FrameVersion == 4};
@@ -1787,13 +1983,13 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   QByteArray Frames;
   QBuffer Buffer(&Frames);
   Buffer.open(QIODevice::WriteOnly);
-  std::vector<bool> CompressedUsed(CompressedAsRead.size());
+  StoredForms Compressed = CompressedStoredForms(WriteV24);
   const auto write = [&](TID32BaseFrame& F) {
     if (!F.IsWritten()) return;
     if (WriteV24 && F.FrameID == QLatin1String("PRIV") &&
         static_cast<const TPRIVFrame&>(F).Owner == TPRIVFrame::PlainSizesOwner)
       return;  // the marker would claim plain sizes next to sync-safe ones
-    WriteSlotFrame(Buffer, F, WriteV24, CompressedUsed);
+    WriteSlotFrame(Buffer, F, WriteV24, Compressed);
   };
   const auto writeID = [&](const QString& ID) {
     if (auto* F = Frame(ID)) {
@@ -1890,26 +2086,22 @@ QByteArray TID32Object::BuildFrames(bool WriteV24) {
   // held it so.
   if (WriteV24 || WritesOwnFrameInV23(QStringLiteral("TDTG"))) writeID(QStringLiteral("TDTG"));
   writeID(QStringLiteral("APIC"));
+  // The frames past what a load reads, after all that it read, as they lay.
+  WriteUnreadFrames(Buffer, WriteV24);
   return Frames;
 }
 
-void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24,
-                                 std::vector<bool>& Used) const {
-  if (CompressedAsRead.empty()) {
-    Frame.WriteFrame(Stream, WriteV24);
-    return;
-  }
-  QBuffer Made;
-  Made.open(QIODevice::WriteOnly);
-  Frame.WriteFrame(Made, WriteV24);
-  // The frame is unchanged when it writes what a frame fresh from the data it unpacked to
+TID32Object::StoredForms TID32Object::CompressedStoredForms(bool WriteV24) const {
+  StoredForms Forms;
+  // A frame is unchanged when it writes what a frame fresh from the data it unpacked to
   // writes (other taggers' forms, such as a closing NUL, are not written back either way).
   // An edited frame is written as made. So is one the version written writes otherwise
   // than the version read (a text in UTF-8, which ID3v2.3 lacks): the data as stored
-  // would carry the other version's form, and is converted as every frame is.
-  const auto unchanged = [&](const TID32CompressedFrame& Read) {
+  // would carry the other version's form, and is converted as every frame is. Each frame
+  // read is looked at once here, not once per frame written: a tag may hold many.
+  for (const TID32CompressedFrame& Read : CompressedAsRead) {
     const Registration* R = registration(Read.Stored.FrameID);
-    if (!R) return false;
+    if (!R) continue;
     const bool ReadV24 = Read.Stored.MajorVersion == 4;
     const auto fresh = [&](bool Version24) {
       const std::unique_ptr<TID32BaseFrame> AsRead = createFrame(*R);
@@ -1927,26 +2119,34 @@ void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool 
     };
     try {
       const QByteArray Fresh = fresh(WriteV24);
-      if (Fresh.isEmpty() || Fresh != Made.data()) return false;
-      if (ReadV24 == WriteV24) return true;
-      const QByteArray InVersionRead = fresh(ReadV24);
-      return !InVersionRead.isEmpty() && body(Fresh) == body(InVersionRead);
+      if (Fresh.isEmpty()) continue;
+      if (ReadV24 != WriteV24) {
+        const QByteArray InVersionRead = fresh(ReadV24);
+        if (InVersionRead.isEmpty() || body(Fresh) != body(InVersionRead)) continue;
+      }
+      QBuffer AsStored;
+      AsStored.open(QIODevice::WriteOnly);
+      WriteKept(AsStored, Read.Stored, WriteV24);  // raises where its flags have no form in the version written
+      Forms.ByMade[Fresh].push_back(AsStored.data());
     } catch (const EID32&) {
-      return false;
     }
-  };
-  for (size_t i = 0; i < CompressedAsRead.size(); ++i) {
-    const TID32CompressedFrame& Read = CompressedAsRead[i];
-    if (Used[i] || Read.Stored.FrameID != Frame.FrameID || !unchanged(Read)) continue;
-    QBuffer AsStored;
-    AsStored.open(QIODevice::WriteOnly);
-    try {
-      WriteKept(AsStored, Read.Stored, WriteV24);
-    } catch (const EID32&) {
-      break;  // its flags have no form in the version written
-    }
-    Used[i] = true;
-    WriteBytes(Stream, AsStored.data());
+  }
+  // Taken from the back: the first in file order goes first.
+  for (auto& Stored : Forms.ByMade) std::reverse(Stored.begin(), Stored.end());
+  return Forms;
+}
+
+void TID32Object::WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, StoredForms& Forms) const {
+  if (Forms.ByMade.isEmpty()) {
+    Frame.WriteFrame(Stream, WriteV24);
+    return;
+  }
+  QBuffer Made;
+  Made.open(QIODevice::WriteOnly);
+  Frame.WriteFrame(Made, WriteV24);
+  if (const auto Found = Forms.ByMade.find(Made.data()); Found != Forms.ByMade.end() && !Found->empty()) {
+    WriteBytes(Stream, Found->back());
+    Found->pop_back();
     return;
   }
   WriteBytes(Stream, Made.data());

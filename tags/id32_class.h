@@ -18,6 +18,7 @@
 // the ID3v2.3 tag read (id32_v23forms.h).
 
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,23 @@ struct TID32KeptFrame {
 struct TID32CompressedFrame {
   TID32KeptFrame Stored;
   QByteArray Data;
+};
+
+// The frames of a tag past the most frames a load reads (TID32Object::MaxFramesRead): the
+// tag's bytes from the first frame not read up to its padding, as read (an ID3v2.2 tag's as
+// converted to ID3v2.3 frames, an ID3v2.3 tag's with its unsynchronisation undone). A save
+// writes them back after the frames read, byte for byte where the version and the form of
+// the sizes written are theirs, else each one laid out for the version written.
+struct TID32UnreadFrames {
+  QByteArray Bytes;
+  qint64 Count = 0;                // frames in Bytes
+  int MajorVersion = 3;            // the version their headers and bodies belong to
+  bool SyncSafeSizes = false;      // their size fields are sync-safe
+  bool TagUnsynchronised = false;  // ID3v2.4: the tag header's flag applies to their bodies
+  // The single-instance slots that held a value when the load ended (a bit per slot): a
+  // frame among these of a slot that held none, which the user has set since, gives way to
+  // the value set, as a frame that could not be decoded does.
+  std::array<quint64, 2> SlotsRead{};
 };
 
 // A frame id as a template argument: FrameSlot<"TPE1">().
@@ -130,6 +148,23 @@ class TID32Object {
 
   // Frames without a slot, and undecodable ones, in file order.
   std::vector<TID32KeptFrame> KeptFrames;
+
+  // The most frames a load reads from one tag. A tag's bytes are bounded by its header, but
+  // a frame can be ten bytes: a tag of 64 MiB holds six million, and every frame read costs
+  // an object, its texts and its place in a list (some 300 bytes and a fifth of a
+  // microsecond each), and a row in an editor. Real tags hold a few dozen frames; a tag of
+  // thousands of user texts, or a long audio book's chapters, a few thousand: the bound is
+  // several times that, and keeps the list's load of a tag of tiny frames to a few
+  // milliseconds (an ordinary file's takes some hundredths of one; a disk's seek for a file
+  // not in the cache, several). The frames of a tag past it, whatever their kind
+  // (pictures, lyrics, unknown ids), are not read: a load
+  // shows those before them and tells so in one message; a full load keeps them as stored
+  // (UnreadFrames) and a save writes them back, and the quick load of the lists does not
+  // even read them from the file (unless the tag must be read whole to be read at all: an
+  // ID3v2.2 tag, or an ID3v2.3 tag unsynchronised as a whole).
+  static constexpr qint64 MaxFramesRead = 20000;
+  // The frames past MaxFramesRead after a full load; empty otherwise.
+  TID32UnreadFrames UnreadFrames;
 
   // The single-instance frame of a registered id; nullptr for any other id.
   TID32BaseFrame* Frame(const QString& FrameID) const;
@@ -277,15 +312,29 @@ class TID32Object {
   bool DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span);
   void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
   static bool PlainSizesFit(QByteArrayView Area);
-  void DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
+  // Gives the offset in Area of the first frame past MaxFramesRead, or -1 when the frames
+  // read are all of the tag's (as far as the quick walk read them: QuickWalkCut).
+  qint64 DecodeFrames(QByteArrayView Area, bool TagUnsynchronised, bool Quick);
+  // Keeps the frames of Area from From on as UnreadFrames (the area given up to it).
+  void KeepUnreadFrames(QByteArray&& Area, qint64 From);
+  // Writes UnreadFrames for the version given; raises EID32 when one has no form in it.
+  void WriteUnreadFrames(QIODevice& Stream, bool WriteV24) const;
+  // Tells in one message that the tag holds more frames than a load reads.
+  void NoteFramesPastBound();
   // Key and Slot: the id as a number and the slot it is read into, looked up by the caller.
   void DecodeFrame(const QString& ID, quint32 Key, qsizetype Slot, QByteArrayView Stored, id32::FrameFlags Flags,
                    bool TagUnsynchronised, bool Quick);
   void MergeDayMonth();
   static void WriteKept(QIODevice& Stream, const TID32KeptFrame& Kept, bool WriteV24);
-  // Writes a frame of a slot: as it was stored when it was read compressed (an entry of
-  // CompressedAsRead not yet Used) and writes what it wrote as read, else as made.
-  void WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, std::vector<bool>& Used) const;
+  // The frames read compressed (CompressedAsRead) that a save may write as they were stored,
+  // by what a frame unchanged since the load writes: those stored bytes, in file order.
+  struct StoredForms {
+    QHash<QByteArray, std::vector<QByteArray>> ByMade;
+  };
+  StoredForms CompressedStoredForms(bool WriteV24) const;
+  // Writes a frame of a slot: as it was stored when it writes what a frame read compressed
+  // (one not written yet) writes as read, else as made.
+  void WriteSlotFrame(QIODevice& Stream, TID32BaseFrame& Frame, bool WriteV24, StoredForms& Forms) const;
   QString PlainText(QByteArrayView Stored, id32::FrameFlags Flags, bool TagUnsynchronised);
   TID32KeptFrame AsKept(const QString& ID, QByteArrayView Stored, id32::FrameFlags Flags,
                         bool TagUnsynchronised) const;
@@ -293,6 +342,25 @@ class TID32Object {
   QString DecodingErrorText(const QString& Message) const;
   // A frame that could not be decoded, told in the load's errors.
   void NoteFrameError(const QString& ID, const EID32& Error);
+  // Counts a message about one frame; true when it is told. The first MaxFrameMessages of
+  // a load are, the others are counted and told in one message when the load ends
+  // (CloseFrameMessages): a tag of many damaged frames would otherwise make one of each.
+  bool TellsFrameMessage() { return FrameMessages++ < MaxFrameMessages; }
+  void CloseFrameMessages();
+  static constexpr int MaxFrameMessages = 8;
+  qint64 FrameMessages = 0;  // messages about frames the running load met
+  // The quick walk stopped after MaxFramesRead frames, with more of them after (ReadQuickArea).
+  bool QuickWalkCut = false;
+  // A text frame met more than once is read as one text of all values (DecodeFrame): the
+  // values read of each slot so far, joined once the frames are all read, so that the
+  // work stays that of the texts, however many repeats a tag holds.
+  struct JoinedText {
+    qsizetype Slot = -1;
+    QString Text;
+    quint8 Encoding = 0;
+  };
+  std::vector<JoinedText> JoinedTexts;
+  void DecodeJoinedTexts();
   QByteArray BuildFrames(bool WriteV24);
   // The frames an ID3v2.3 tag carries for the v2.4-only fields (id32_v23forms.h), made from
   // the prepared frames; and the reverse, when an ID3v2.3 tag was read.

@@ -15,17 +15,35 @@ struct InflateEnd {
   void operator()(z_stream* Stream) const { inflateEnd(Stream); }
 };
 
-// zlib over the stream Packed, unpacked into the room each call gives.
-struct Inflater {
+// zlib's state, made once per thread and reset for every stream: a tag may hold thousands
+// of small compressed frames, and zlib's start (its state and window) would cost more than
+// unpacking them.
+struct ThreadInflater {
   z_stream Stream{};
   std::unique_ptr<z_stream, InflateEnd> Ended;
+  bool Started = false;
+};
 
-  explicit Inflater(QByteArrayView Packed) {
-    if (inflateInit(&Stream) != Z_OK) throw EID32(QStringLiteral("zlib could not be started"));
-    Ended.reset(&Stream);
+// zlib over the stream Packed, unpacked into the room each call gives.
+struct Inflater {
+  z_stream& Stream;
+
+  explicit Inflater(QByteArrayView Packed) : Stream(started()) {
     // Tag sizes are below 2^28, so the whole stream fits zlib's count of input bytes.
     Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
     Stream.avail_in = uInt(Packed.size());
+  }
+
+  static z_stream& started() {
+    thread_local ThreadInflater Thread;
+    if (!Thread.Started) {
+      if (inflateInit(&Thread.Stream) != Z_OK) throw EID32(QStringLiteral("zlib could not be started"));
+      Thread.Ended.reset(&Thread.Stream);
+      Thread.Started = true;
+    } else if (inflateReset(&Thread.Stream) != Z_OK) {
+      throw EID32(QStringLiteral("zlib could not be started"));
+    }
+    return Thread.Stream;
   }
 
   // Unpacks into Room (RoomSize bytes) as far as it goes; true at the stream's end, false
@@ -48,23 +66,26 @@ struct Inflater {
 
 // The room each step of the count unpacks into.
 constexpr qint64 CountRoom = 64 * 1024;
+thread_local char Room[CountRoom];
 
 // The size the stream Packed unpacks to, counted without keeping what it yields: a frame
 // that goes past the budget costs no memory. Spends the budget whole (-1) and raises EID32
 // when the stream yields more than Budget; a damaged stream raises EID32, what it yielded
-// before taken from the budget.
-qint64 unpackedSize(QByteArrayView Packed, qint64& Budget) {
+// before taken from the budget. InRoom: the stream ended in the count's first step, and
+// Room holds all it yields (most frames: it need not be unpacked again).
+qint64 unpackedSize(QByteArrayView Packed, qint64& Budget, bool& InRoom) {
   const qint64 Limit = Budget;
   Inflater Inflate(Packed);
-  thread_local char Room[CountRoom];
   qint64 Size = 0;
+  InRoom = false;
   try {
-    for (;;) {
+    for (bool First = true;; First = false) {
       // Up to one byte past the budget, which tells a stream that goes on past it.
       const qint64 Step = std::min(CountRoom, Limit + 1 - Size);
       const bool End = Inflate.Into(Room, Step);
       Size += Step - Inflate.Stream.avail_out;
       if (Size > Limit) break;
+      InRoom = End && First;
       if (End) return Size;
     }
   } catch (const EID32&) {
@@ -95,7 +116,12 @@ QByteArray UnpackFrameData(QByteArrayView Packed, qint64& Budget) {
   if (Budget < 0) throw WentPastBudget(Budget);
   // Counted first, then unpacked into room of that size: the memory is what the frame
   // really holds, taken once, never more than the budget.
-  const qint64 Size = unpackedSize(Packed, Budget);
+  bool InRoom = false;
+  const qint64 Size = unpackedSize(Packed, Budget, InRoom);
+  if (InRoom) {
+    Budget -= Size;
+    return QByteArray(Room, Size);
+  }
   Inflater Inflate(Packed);
   // One byte of room more than counted, which the stream (read the same way again) leaves.
   QByteArray Room(Size + 1, Qt::Uninitialized);

@@ -55,6 +55,19 @@ DynamicArray CopyBytes(QByteArrayView Image, qint64& Position, qint64 Count) {
 
 DynamicArray ReadStreamBytes(QIODevice& Stream, qint64 Count) {
   if (Count < 0) throw EID32(QStringLiteral("Negative byte count %1").arg(Count));
+  // Where the stream holds them all, they are read into room of their size: a large tag
+  // (a cover of many megabytes, a tag of millions of frames) is not copied again as room
+  // grows. From any other stream they are read a chunk at a time, so that a size no stream
+  // holds costs no more than the stream does hold.
+  if (!Stream.isSequential() && Count <= Stream.size() - Stream.pos()) {
+    DynamicArray Bytes(Count, Qt::Uninitialized);
+    for (qint64 Got = 0; Got < Count;) {
+      const qint64 Read = Stream.read(Bytes.data() + Got, Count - Got);
+      if (Read <= 0) throw EID32(QStringLiteral("Stream ended after %1 of %2 bytes").arg(Got).arg(Count));
+      Got += Read;
+    }
+    return Bytes;
+  }
   constexpr qint64 Chunk = 64 * 1024;
   DynamicArray Bytes;
   while (Bytes.size() < Count) {

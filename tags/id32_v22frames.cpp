@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace id32 {
@@ -53,30 +55,67 @@ QString V22FrameCounterpart(QByteArrayView V22ID) {
   return {};
 }
 
-V22Conversion ConvertV22Frames(QByteArrayView Area) {
+namespace {
+
+// A three-letter id as one number.
+quint32 keyOf(const char* ID) { return quint32(quint8(ID[0])) << 16 | quint32(quint8(ID[1])) << 8 | quint8(ID[2]); }
+
+// The ID3v2.3 id of an ID3v2.2 id, found in one look-up (a tag may hold millions of frames);
+// null when it has none.
+const char* counterpartOf(const char* V22ID) {
+  static const auto Table = [] {
+    std::unordered_map<quint32, const char*> Made;
+    for (const auto& [From, To] : Counterparts) Made.emplace(keyOf(From), To);
+    return Made;
+  }();
+  const auto Found = Table.find(keyOf(V22ID));
+  return Found == Table.end() ? nullptr : Found->second;
+}
+
+}  // namespace
+
+V22Conversion ConvertV22Frames(QByteArrayView Area, qint64 MaxFrames) {
   V22Conversion Result;
   constexpr qint64 HeaderSize = 6;
-  qint64 Position = 0;
-  while (Area.size() - Position >= HeaderSize) {
-    const QByteArrayView ID = Area.sliced(Position, 3);
-    if (std::all_of(ID.begin(), ID.end(), [](char c) { return c == '\0'; })) break;  // padding
-    const auto* S = reinterpret_cast<const uchar*>(Area.data() + Position + 3);
-    const qint64 Size = (qint64(S[0]) << 16) | (qint64(S[1]) << 8) | S[2];
-    Position += HeaderSize;
-    if (Size > Area.size() - Position) {
-      Result.Whole = false;
-      break;
+  // Walks the frames; Visit(ID3v2.3 id, body) for each one that has a counterpart, until
+  // MaxFrames of them.
+  const auto walk = [&](auto&& Visit) {
+    qint64 Position = 0;
+    qint64 Converted = 0;
+    while (Area.size() - Position >= HeaderSize && Converted != MaxFrames) {
+      const char* const ID = Area.data() + Position;
+      if (ID[0] == 0 && ID[1] == 0 && ID[2] == 0) break;  // padding
+      const auto* S = reinterpret_cast<const uchar*>(ID + 3);
+      const qint64 Size = (qint64(S[0]) << 16) | (qint64(S[1]) << 8) | S[2];
+      Position += HeaderSize;
+      if (Size > Area.size() - Position) {
+        Result.Whole = false;
+        break;
+      }
+      const QByteArrayView Body = Area.sliced(Position, Size);
+      Position += Size;
+      if (const char* To = counterpartOf(ID)) {
+        Visit(To, Body);
+        ++Converted;
+      }
     }
-    const QByteArrayView Body = Area.sliced(Position, Size);
-    Position += Size;
-    const QString To = V22FrameCounterpart(ID);
-    if (To.isEmpty()) continue;
-    const QByteArray NewBody = To == QLatin1String("APIC") ? pictureBody(Body) : Body.toByteArray();
-    QByteArray Header = To.toLatin1();
-    Header.resize(10, '\0');
-    qToBigEndian(quint32(NewBody.size()), Header.data() + 4);
-    Result.Frames += Header + NewBody;
-  }
+  };
+  const auto isPicture = [](const char* To) { return std::memcmp(To, "APIC", 4) == 0; };
+  // The converted frames' size first, so that they are written into room of that size once.
+  qint64 Total = 0;
+  walk([&](const char* To, QByteArrayView Body) {
+    Total += 10 + (isPicture(To) ? pictureBody(Body).size() : Body.size());
+  });
+  Result.Whole = true;
+  Result.Frames.reserve(Total);
+  walk([&](const char* To, QByteArrayView Body) {
+    const QByteArray Picture = isPicture(To) ? pictureBody(Body) : QByteArray();
+    const QByteArrayView NewBody = isPicture(To) ? QByteArrayView(Picture) : Body;
+    char Header[10] = {To[0], To[1], To[2], To[3], 0, 0, 0, 0, 0, 0};
+    qToBigEndian(quint32(NewBody.size()), Header + 4);
+    Result.Frames.append(Header, 10);
+    Result.Frames.append(NewBody);
+  });
   return Result;
 }
 

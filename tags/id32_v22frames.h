@@ -20,7 +20,8 @@ struct V22Conversion {
 };
 
 // The frames of an ID3v2.2 tag (the bytes after its header) as ID3v2.3 frames. Stops at
-// padding; a frame that runs past the end of the area stops the walk with Whole false.
-V22Conversion ConvertV22Frames(QByteArrayView Area);
+// padding; a frame that runs past the end of the area stops the walk with Whole false. With
+// MaxFrames of 0 or more, stops after that many frames converted (a load that reads no more).
+V22Conversion ConvertV22Frames(QByteArrayView Area, qint64 MaxFrames = -1);
 
 }  // namespace id32

@@ -12,6 +12,7 @@
 #include "id32_object_testing.h"
 #include "id32_tag_builder.h"
 #include "support/mutagen_peer.h"
+#include "support/process_io.h"
 #include "support/qstring_print.h"
 #include "tags/MP3Object.h"
 #include "tags/id32_compression.h"
@@ -19,15 +20,6 @@
 namespace {
 
 using namespace tagbuild;
-
-// The bytes this process has read so far, by its own count.
-qint64 bytesRead() {
-  QFile io(QStringLiteral("/proc/self/io"));
-  if (!io.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-  return -1;
-}
 
 // Prints the length of each text frame's text as mutagen reads it.
 const char* const textLengthsScript = R"(
@@ -93,10 +85,10 @@ TEST(CompressedFrameReads, PackedTextsTooBigForTheirBudgetAreNotReadByTheListsLo
       // The list's load reads what it shows, and not the text it cannot.
       const qint64 Unread = (Case.Composer ? ComposerFrame : AlbumFrame).size();
       TMP3Object Quick;
-      const qint64 Before = bytesRead();
+      const qint64 Before = bytesReadByThisProcess();
       ASSERT_GE(Before, 0);
       ASSERT_TRUE(Quick.QuickLoadFromFile(Path));
-      const qint64 Read = bytesRead() - Before;
+      const qint64 Read = bytesReadByThisProcess() - Before;
       EXPECT_LT(Read, Frames.size() - Unread + 16384) << "a text past the budget was read";
       // The full load reads them all, and shows the same.
       TMP3Object Full;

@@ -77,6 +77,7 @@ QStringList observed(TID32Object& tag) {
           .arg(tag.Header.Experimental)
           .arg(tag.Header.OtherFlags),
       "kept " + QString::number(tag.KeptFrames.size()),
+      QStringLiteral("unread %1 in %2 bytes").arg(tag.UnreadFrames.Count).arg(tag.UnreadFrames.Bytes.size()),
       "save error " + tag.SaveError + (tag.SaveError.isNull() ? " (null)" : ""),
       "TXXX MOOD at " + QString::number(tag.FindTXXX("MOOD")) + ", COMM at " + QString::number(tag.FindCOMM("")),
   };
@@ -135,6 +136,11 @@ TEST(Id32Reset, AResetTagIsANewOneInEverythingItShowsAndSaves) {
                            tagbuild::sizeBytes(5000, true) + QByteArray(2, '\0') + QByteArray("abc")) +
       kMpegAudio;
 
+  // A tag of more frames than a load reads: the frames past them are kept unread.
+  const QByteArray manyFrames =
+      tagbuild::tag(4, tagbuild::frame("TXXX", QByteArray("\0\0x", 3), true).repeated(TID32Object::MaxFramesRead + 5)) +
+      kMpegAudio;
+
   const struct Case {
     const char* name;
     QByteArray bytes;
@@ -143,6 +149,7 @@ TEST(Id32Reset, AResetTagIsANewOneInEverythingItShowsAndSaves) {
       {"rich ID3v2.3, full load", richBytes, false},
       {"rich ID3v2.3, quick load", richBytes, true},
       {"damaged ID3v2.4", damaged, false},
+      {"more frames than a load reads", manyFrames, false},
   };
   const QStringList fresh = observed(*std::make_unique<TID32Object>());
   for (const Case& c : cases) {
