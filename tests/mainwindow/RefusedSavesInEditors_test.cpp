@@ -17,6 +17,7 @@
 
 #include "controls/KZRCombo.h"
 #include "dte_wizard_steps.h"
+#include "other_tagger_scripts.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "support/file_bytes.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// The tag every file starts with (argv[2] its title), and the other program's change; an
+// The tag every file starts with (argv[2] its title); an
 // Ogg file gets them as Vorbis comments.
 const char* const kOwnTag = R"(
 import sys
@@ -41,20 +42,6 @@ else:
     t.add(TIT2(encoding=3, text=sys.argv[2]))
     t.add(TPE1(encoding=3, text="First"))
     t.save(sys.argv[1], v2_version=3)
-print("{}")
-)";
-const char* const kOtherArtist = R"(
-import sys
-from mutagen.id3 import ID3, TPE1
-from mutagen.oggvorbis import OggVorbis
-if sys.argv[1].endswith(".ogg"):
-    f = OggVorbis(sys.argv[1])
-    f["ARTIST"] = "Other"
-    f.save()
-else:
-    t = ID3(sys.argv[1])
-    t.add(TPE1(encoding=3, text="Other"))
-    t.save()
 print("{}")
 )";
 

@@ -18,6 +18,7 @@
 #include "controls/KZRComboBoxEx.h"
 #include "explorer/QuickTagEditorFrame.h"
 #include "dte_wizard_steps.h"
+#include "other_tagger_scripts.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/ActionDataModuleUnit.h"
 #include "support/file_bytes.h"
@@ -79,20 +80,6 @@ from mutagen.oggvorbis import OggVorbis
 f = OggVorbis(sys.argv[1])
 f["TITLE"], f["ARTIST"] = "Old", "First"
 f.save()
-print("{}")
-)";
-const char* const kOtherArtist = R"(
-import sys
-from mutagen.id3 import ID3, TPE1
-from mutagen.oggvorbis import OggVorbis
-if sys.argv[1].endswith(".ogg"):
-    f = OggVorbis(sys.argv[1])
-    f["ARTIST"] = "Other"
-    f.save()
-else:
-    t = ID3(sys.argv[1])
-    t.add(TPE1(encoding=3, text="Other"))
-    t.save()
 print("{}")
 )";
 const char* const kOtherPicture = R"(
