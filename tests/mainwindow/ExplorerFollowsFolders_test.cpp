@@ -135,10 +135,13 @@ TEST_F(ExplorerFollowsFolders, ADamagedTagInAFileAnotherProgramWroteIsToldInTheS
   const QString broken = music + QStringLiteral("/broken.mp3");
   ASSERT_NO_FATAL_FAILURE(WriteTaggedSong(broken, QStringLiteral("Broken"), true));
   auto* status = Named<QLabel>(*form, "StatusPanel2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ListsFile(broken) && status->text().contains(broken); },
-                              kEventCeilingMs))
+  // Told one way or the other.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return list->ListsFile(broken) && (status->text().contains(broken) || !dialogs.shown.isEmpty()); },
+      kEventCeilingMs))
       << status->text().toStdString();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+  EXPECT_TRUE(status->text().contains(broken)) << status->text().toStdString();
 }
 
 // A list with its sub-folders' files when the allowance of watches runs out on the way: its
