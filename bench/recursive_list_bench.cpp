@@ -10,6 +10,7 @@
 // Goal: cost in proportion to the folders and files, no stretch over a few hundred ms.
 //
 //   QT_QPA_PLATFORM=offscreen recursive_list_bench
+//   VANTOR_BENCH_FILES_EVERY=N ...  a file in every Nth folder (default 10)
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -37,7 +38,12 @@
 
 namespace {
 
-constexpr int kFilesEvery = 10;  // one small MP3 file in every tenth folder
+// One small MP3 file in every tenth folder (VANTOR_BENCH_FILES_EVERY=N: every Nth).
+int FilesEvery() {
+  bool set = false;
+  const int every = qEnvironmentVariableIntValue("VANTOR_BENCH_FILES_EVERY", &set);
+  return set && every > 0 ? every : 10;
+}
 constexpr int kPerTop = 100;     // folders below each folder of the first level
 
 double ThreadCpuMs() {
@@ -103,7 +109,7 @@ struct Scene {
       for (int sub = 0; sub < kPerTop - 1 && folders < Folders; ++sub, ++folders) {
         const QString folder = QStringLiteral("%1/album %2").arg(first).arg(sub, 3, 10, QChar(u'0'));
         QDir().mkpath(folder);
-        if (folders % kFilesEvery != 0) continue;
+        if (folders % FilesEvery() != 0) continue;
         QFile out(folder + QStringLiteral("/01 - song.mp3"));
         if (!out.open(QIODevice::WriteOnly) || out.write(SmallSong(folders)) < 0) {
           error = QStringLiteral("Cannot write %1").arg(out.fileName());
@@ -128,11 +134,13 @@ struct Scene {
     if (!tree || !list) error = QStringLiteral("The main window has no Audio File Explorer");
   }
 
-  // Until the list is read whole and the window has nothing left to do.
+  // Until the list is read whole, the list before let go, and the window has nothing left
+  // to do.
   bool settle() {
     const QDeadlineTimer deadline(600000);
     do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    while ((list->IsBusy() || list->IsLoading() || !TIdleTasks::Instance().IsEmpty()) && !deadline.hasExpired());
+    while ((list->IsBusy() || list->IsLoading() || list->LettingGo() || !TIdleTasks::Instance().IsEmpty()) &&
+           !deadline.hasExpired());
     return !deadline.hasExpired();
   }
   void showRecursive() {
