@@ -426,6 +426,8 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
     else if (!now.isEmpty()) kept << now + QLatin1Char('/');
   }
   folders_ = kept;
+  // Asked once per row below: looked up, not searched.
+  const QSet<QString> listed(folders_.begin(), folders_.end());
   // The watches follow their folders: the new names are watched before the old ones are let
   // go, so a folder watched for another reason too never drops out in between.
   QSet<QString> moved, left;
@@ -447,7 +449,7 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
     // The file list names it where it is: a row not filled yet is filled from there, and
     // the file is known when the change watcher reports it.
     if (n->Index >= 0 && n->Index < files_.size() && files_[n->Index] == file) files_[n->Index] = now;
-    if (now.isEmpty() || !folders_.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
+    if (now.isEmpty() || !listed.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
       gone.push_back(n);
       continue;
     }
@@ -504,8 +506,10 @@ bool TKZRMP3Container::FollowFolderGone(const QString& Folder) {
 void TKZRMP3Container::RemoveItemsOutsideScannedFolders() {
   std::vector<TKZRNode*> outside;
   const QString first = folders_.value(0);
+  QSet<QString> scanned;
+  for (const QString& Folder : std::as_const(folders_)) scanned.insert(Folder.toCaseFolded());
   for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n)) {
-    const bool inside = Recursive ? folders_.contains(n->Data.Path, Qt::CaseInsensitive) : n->Data.Path == first;
+    const bool inside = Recursive ? scanned.contains(n->Data.Path.toCaseFolded()) : n->Data.Path == first;
     if (!inside) outside.push_back(n);
   }
   model_->Remove(outside);
