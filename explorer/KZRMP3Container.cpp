@@ -490,10 +490,13 @@ bool TKZRMP3Container::FollowNewFolder(const QString& Folder) {
 
 bool TKZRMP3Container::FollowFolderRename(const QString& OldPath, const QString& NewPath) {
   const QString from = QDir::cleanPath(OldPath), to = QDir::cleanPath(NewPath);
+  // The shown folder, or a folder holding it: every row goes along.
+  if (!shownFolder_.isEmpty() && TPathChanges(from, QString()).Find(shownFolder_))
+    return FollowPathChanges(TPathChanges(from, to));
   // Moved in from a folder the list does not show: new to the list.
   if (!listsFolder(from)) return FollowNewFolder(to);
-  // The shown folder itself, or a folder that stays within the list: its rows go with it.
-  if (from == shownFolder_ || listsFolder(to)) return FollowPathChanges(TPathChanges(from, to));
+  // A folder that stays within the list: its rows go with it.
+  if (listsFolder(to)) return FollowPathChanges(TPathChanges(from, to));
   return FollowFolderGone(from);
 }
 

@@ -108,7 +108,8 @@ class TKZRMP3Container : public TKZRContainer {
   // Another program's folder changes, for a list of a folder and its sub-folders. A folder
   // made (or moved in) below the shown one is watched and its audio files listed; a folder
   // renamed within the list takes its rows to its new name, one moved out of the list or
-  // deleted takes them away. True when the rows changed.
+  // deleted takes them away. The shown folder renamed or moved, or one that holds it, takes
+  // every row along (whatever the list shows). True when the rows changed.
   bool FollowNewFolder(const QString& Folder);
   bool FollowFolderRename(const QString& OldPath, const QString& NewPath);
   bool FollowFolderGone(const QString& Folder);

@@ -24,9 +24,9 @@ class ExplorerFollowsFolders : public MainWindow {
   void SetUp() override {
     MainWindow::SetUp();
     // A folder that sorts before the shown one, and one after it: the tree's neighbours.
-    before = TaggingFolder(QStringLiteral("aaa"));
-    music = TaggingFolder(QStringLiteral("music"));
-    after = TaggingFolder(QStringLiteral("zzz"));
+    before = TaggingFolder(QStringLiteral("shelf/aaa"));
+    music = TaggingFolder(QStringLiteral("shelf/music"));
+    after = TaggingFolder(QStringLiteral("shelf/zzz"));
     CopiesIn(before, kMp3, {QStringLiteral("neighbour.mp3")});
     CopiesIn(after, kMp3, {QStringLiteral("neighbour.mp3")});
     CopiesIn(music, kMp3, {QStringLiteral("top.mp3")});
@@ -90,19 +90,29 @@ TEST_F(ExplorerFollowsFolders, RefreshKeepsTheSubFoldersFiles) {
   EXPECT_EQ(QDir::cleanPath(tree->SelectedPath()), music);
 }
 
-// The shown folder renamed by another program, listed alone or with its sub-folders' files:
-// the tree keeps it selected under its new name, no neighbour is listed on the way, the rows
-// take the new paths, and a file another program puts there afterwards is listed.
-class ExplorerFollowsRenamedFolder : public ExplorerFollowsFolders, public testing::WithParamInterface<bool> {};
+// The shown folder renamed by another program, or the folder holding it, with the list of
+// the folder alone or with its sub-folders' files: the tree keeps the folder selected under
+// its new path, no neighbour is listed on the way, the rows take the new paths, and a file
+// another program puts there afterwards is listed.
+struct Rename {
+  const char* name;
+  bool subFolders;
+  bool holder;  // the folder holding the shown one is renamed
+};
+void PrintTo(const Rename& r, std::ostream* os) { *os << r.name; }
 
-TEST_P(ExplorerFollowsRenamedFolder, TheTreeAndTheListFollowTheFolderToItsNewName) {
-  const bool subFolders = GetParam();
-  if (subFolders) ASSERT_NO_FATAL_FAILURE(ShowWithSubFolders());
+class ExplorerFollowsRenamedFolder : public ExplorerFollowsFolders, public testing::WithParamInterface<Rename> {};
+
+TEST_P(ExplorerFollowsRenamedFolder, TheTreeAndTheListFollowTheFolderToItsNewPath) {
+  const Rename r = GetParam();
+  if (r.subFolders) ASSERT_NO_FATAL_FAILURE(ShowWithSubFolders());
   loads.clear();
-  const QString renamed = home + QStringLiteral("/music renamed");
-  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nos.rename(sys.argv[1], sys.argv[2])", {music, renamed}));
+  const QString from = r.holder ? home + QStringLiteral("/shelf") : music;
+  const QString to = r.holder ? home + QStringLiteral("/shelf renamed") : home + QStringLiteral("/shelf/music renamed");
+  const QString renamed = r.holder ? to + QStringLiteral("/music") : to;
+  ASSERT_NO_FATAL_FAILURE(Python("import os, sys\nos.rename(sys.argv[1], sys.argv[2])", {from, to}));
   QStringList expected{renamed + QStringLiteral("/top.mp3")};
-  if (subFolders)
+  if (r.subFolders)
     expected << renamed + QStringLiteral("/sub/a.mp3") << renamed + QStringLiteral("/sub/deeper/b.mp3");
   expected.sort();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == expected; }, kEventCeilingMs)) << Rows().join(u'\n').toStdString();
@@ -110,20 +120,22 @@ TEST_P(ExplorerFollowsRenamedFolder, TheTreeAndTheListFollowTheFolderToItsNewNam
       << tree->SelectedPath().toStdString();
   EXPECT_EQ(loads, QStringList()) << "nothing else was listed";
   EXPECT_TRUE(Header().contains(renamed)) << Header().toStdString();
-  EXPECT_EQ(list->ListsSubFolders(), subFolders);
+  EXPECT_EQ(list->ListsSubFolders(), r.subFolders);
 
-  // The watch went along: a file made there now is listed.
-  CopiesIn(renamed, kMp3, {QStringLiteral("later.mp3")});
-  expected << renamed + QStringLiteral("/later.mp3");
+  // The watches went along: a file made there now is listed.
+  const QString later = (r.subFolders ? renamed + QStringLiteral("/sub") : renamed) + QStringLiteral("/later.mp3");
+  CopiesIn(QFileInfo(later).path(), kMp3, {QStringLiteral("later.mp3")});
+  expected << later;
   expected.sort();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Rows() == expected; }, kEventCeilingMs)) << Rows().join(u'\n').toStdString();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(AloneAndWithSubFolders, ExplorerFollowsRenamedFolder, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "WithSubFolders" : "Alone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ExplorerFollowsRenamedFolder,
+                         testing::Values(Rename{"Alone", false, false}, Rename{"WithSubFolders", true, false},
+                                         Rename{"HolderRenamed", false, true},
+                                         Rename{"HolderRenamedWithSubFolders", true, true}),
+                         [](const testing::TestParamInfo<Rename>& info) { return std::string(info.param.name); });
 
 // Another program writes a file with a damaged tag into the shown folder while the library
 // is shown: the list reads it, and says so in the status bar, not in a message box (the
