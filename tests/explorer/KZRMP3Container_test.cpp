@@ -9,6 +9,7 @@
 
 #include "core/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
+#include "platform/shell_watcher.h"
 #include "core/list_fixture.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
@@ -588,6 +589,37 @@ TEST_F(FolderScanTest, RowsShowTagsWrittenByMutagen) {
   EXPECT_EQ(cell("Size"), "0.01 MB");
   list.Model()->SetColumns({{"Artist", 0, 50, FindColumnDef("Artist")}});
   EXPECT_EQ(m.Foreground(*n, 0), m.Colors.Tag(TKZRTagColors::FromID3v1));
+}
+
+}  // namespace
+
+namespace {
+
+// A list of many folders, left for another folder, lets go of their watches a slice at a
+// time from the event loop, so the window answers between the slices; in the end only the
+// new folder is watched.
+TEST_F(FolderScanTest, AListOfManyFoldersLetsGoOfTheirWatchesInSlices) {
+  platform::ShellWatcher watcher;
+  list.SetWatcher(&watcher);
+  const int folders = 2 * TKZRMP3Container::LetGoSlice + 500;
+  for (int i = 0; i < folders; ++i) ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("many/f%1").arg(i)));
+  ASSERT_TRUE(QDir().mkpath(root() + "other"));
+  ASSERT_FALSE(list.LoadFolderRecursive(root() + "many"));
+  list.FillList();
+  ASSERT_EQ(int(watcher.watchedFolders().size()), folders + 1);
+
+  ASSERT_FALSE(list.LoadFolder(root() + "other"));
+  list.FillList();
+  int turns = 0;
+  for (qsizetype before = watcher.watchedFolders().size(); list.LettingGo() && turns < folders; ++turns) {
+    QCoreApplication::processEvents();
+    const qsizetype now = watcher.watchedFolders().size();
+    EXPECT_LE(before - now, TKZRMP3Container::LetGoSlice) << "turn " << turns;
+    before = now;
+  }
+  EXPECT_GE(turns, 2);
+  EXPECT_FALSE(list.LettingGo());
+  EXPECT_EQ(watcher.watchedFolders(), QStringList{QDir::cleanPath(root() + "other")});
 }
 
 }  // namespace
