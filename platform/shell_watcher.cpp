@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
-#include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -29,17 +28,10 @@ bool ShellWatcher::watch(const QString& folder) {
   const QString clean = QDir::cleanPath(folder);
   ++steps_;
   const auto known = byFolder_.find(clean);
-  if (known == byFolder_.end() && limit_ >= 0 && byFolder_.size() >= limit_) {
-    outOfWatches_ = true;
-    return false;
-  }
+  if (known == byFolder_.end() && limit_ >= 0 && byFolder_.size() >= limit_) return false;
   // Asked of the kernel every time: the folder may be gone, or be another folder by now.
   const int wd = ::inotify_add_watch(fd_, QFile::encodeName(clean).constData(), kMask);
-  if (wd < 0) {
-    if (errno == ENOSPC) outOfWatches_ = true;
-    return false;
-  }
-  outOfWatches_ = false;
+  if (wd < 0) return false;
   if (known != byFolder_.end() && known->wd == wd) {
     ++known->uses;
     return true;

@@ -38,8 +38,6 @@ class ShellWatcher : public QObject {
   void unwatch(const QString& folder);
   QStringList watchedFolders() const { return byFolder_.keys(); }
   bool isWatched(const QString& folder) const;
-  // The last watch refused for want of watches (the user's inotify allowance spent).
-  bool OutOfWatches() const { return outOfWatches_; }
 
   // Delivers an event as if the kernel had reported it.
   void Inject(const ShellEvent& event) { emit changed(event); }
@@ -72,7 +70,6 @@ class ShellWatcher : public QObject {
   // watched again under its new name is the same watch; so is one reached by two paths.
   QHash<int, QStringList> names_;
   int limit_ = -1;
-  bool outOfWatches_ = false;
   quint64 steps_ = 0;
   // A move out waits for its move in (same cookie) within one read.
   quint32 pendingCookie_ = 0;

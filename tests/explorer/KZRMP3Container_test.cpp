@@ -330,7 +330,7 @@ TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {
 }
 
 // Each file's tag errors are told once in a run: loading the folder again says nothing
-// more, and a new damaged file is told of alone.
+// more, and a new damaged file that another program put there is told of alone, in a line.
 TEST_F(FolderScanTest, TagErrorsAreToldOncePerFileInARun) {
   ScriptedDialogs dialogs;
   QByteArray broken("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10);
@@ -346,14 +346,20 @@ TEST_F(FolderScanTest, TagErrorsAreToldOncePerFileInARun) {
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown[0].contains("x.mp3"));
 
+  // A file another program put there, which the list reads on its own: told in a line, not
+  // in a box (the user did not open it).
+  QStringList noted;
+  QObject::connect(&list, &TKZRMP3Container::LoadErrorsNoted, [&](const QString& text) { noted << text; });
   writeFile(root() + "y.mp3", broken);
   list.AddFile(root() + "y.mp3");
-  ASSERT_EQ(dialogs.shown.size(), 2);
-  EXPECT_TRUE(dialogs.shown[1].contains("y.mp3"));
-  EXPECT_FALSE(dialogs.shown[1].contains("x.mp3"));
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  ASSERT_EQ(noted.size(), 1);
+  EXPECT_TRUE(noted[0].contains("y.mp3"));
+  EXPECT_FALSE(noted[0].contains("x.mp3"));
   ASSERT_FALSE(list.LoadFolder(root()));
   list.FillList();
-  EXPECT_EQ(dialogs.shown.size(), 2);
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(noted.size(), 1);
 }
 
 // A listing of the names alone ends with the rows and the file list of a full scan: the
