@@ -151,7 +151,7 @@ void TAudioExplorerTreeFrame::FolderRenaming(const QString& OldPath, const QStri
   if (SelectedPath().isEmpty() || !TPathChanges(OldPath, QString()).Find(Selected)) return;
   // Its item is taken away: the selection passing over a sibling loads nothing.
   RenamedSelection_ = Selected;
-  SkipChange_ = true;
+  SkipBeforeRename_ = std::exchange(SkipChange_, true);
 }
 
 void TAudioExplorerTreeFrame::FolderRenamed(const QString& OldPath, const QString& NewPath) {
@@ -160,12 +160,12 @@ void TAudioExplorerTreeFrame::FolderRenamed(const QString& OldPath, const QStrin
   QString Now;
   Change.Find(std::exchange(RenamedSelection_, QString()), &Now);
   const bool Followed = BrowseTo(Now);
-  SkipChange_ = false;
+  SkipChange_ = SkipBeforeRename_;
   QString Listed;
   if (!CurrentFolder_.isEmpty() && Change.Find(QDir::cleanPath(CurrentFolder_), &Listed))
     CurrentFolder_ = FolderWithSlash(Listed);
   // Moved where the tree does not reach: the folder selected instead is listed.
-  if (!Followed) AFEShellTreeChange();
+  if (!Followed && !SkipChange_) AFEShellTreeChange();
   else RefreshHeader();
 }
 

@@ -113,4 +113,5 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries
   QString RenamedSelection_;      // the folder selected when its rename began
+  bool SkipBeforeRename_ = false;  // SkipChange_ as the rename found it
 };
