@@ -142,6 +142,31 @@ TAudioExplorerTreeFrame::TAudioExplorerTreeFrame(QWidget* Owner, platform::Shell
   connect(actToggleRecurseScan, &QAction::triggered, this, &TAudioExplorerTreeFrame::actToggleRecurseScanExecute);
   connect(AFEShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TAudioExplorerTreeFrame::AFEShellTreeChange);
+  connect(Model_, &TFolderTreeModel::FolderRenaming, this, &TAudioExplorerTreeFrame::FolderRenaming);
+  connect(Model_, &TFolderTreeModel::FolderRenamed, this, &TAudioExplorerTreeFrame::FolderRenamed);
+}
+
+void TAudioExplorerTreeFrame::FolderRenaming(const QString& OldPath, const QString&) {
+  const QString Selected = QDir::cleanPath(SelectedPath());
+  if (SelectedPath().isEmpty() || !TPathChanges(OldPath, QString()).Find(Selected)) return;
+  // Its item is taken away: the selection passing over a sibling loads nothing.
+  RenamedSelection_ = Selected;
+  SkipBeforeRename_ = std::exchange(SkipChange_, true);
+}
+
+void TAudioExplorerTreeFrame::FolderRenamed(const QString& OldPath, const QString& NewPath) {
+  if (RenamedSelection_.isEmpty()) return;
+  const TPathChanges Change(OldPath, NewPath);
+  QString Now;
+  Change.Find(std::exchange(RenamedSelection_, QString()), &Now);
+  const bool Followed = BrowseTo(Now);
+  SkipChange_ = SkipBeforeRename_;
+  QString Listed;
+  if (!CurrentFolder_.isEmpty() && Change.Find(QDir::cleanPath(CurrentFolder_), &Listed))
+    CurrentFolder_ = FolderWithSlash(Listed);
+  // Moved where the tree does not reach: the folder selected instead is listed.
+  if (!Followed && !SkipChange_) AFEShellTreeChange();
+  else RefreshHeader();
 }
 
 TAudioExplorerTreeFrame::~TAudioExplorerTreeFrame() {
@@ -301,14 +326,29 @@ void TAudioExplorerTreeFrame::EndLoad() {
 }
 
 void TAudioExplorerTreeFrame::actRefreshExecute() {
+  if (Loading_ || (Explorer_ && Explorer_->IsScanning())) return;
   const QString Selected = SelectedPath();
   // The folder shown, read again, keeps the files the user had chosen in it.
   TKZRContainer* List = Explorer_ ? Explorer_->GetContainer() : nullptr;
   const QString Shown = CurrentFolder_;
   const bool ShownRecursive = LoadedRecursive_;
   const TKZRSelectionMemo Kept = List ? List->RememberSelection() : TKZRSelectionMemo();
+  // The folders are read again with nothing listed on the way; then the folder selected is
+  // listed once, as it was: a list with its sub-folders' files keeps them.
+  SkipChange_ = true;
   for (int Row = 0; Row < Model_->rowCount(); ++Row) Model_->Reload(Model_->item(Row));
   if (!Selected.isEmpty()) BrowseTo(Selected);
+  SkipChange_ = false;
+  const QString Folder = FolderToLoad();
+  const bool Recursive = ShownRecursive && Folder == Shown;
+  Loading_ = true;
+  StartFolderPending_ = false;
+  EnableFolderActions();
+  if (Recursive && MainForm_) MainForm_->SetSharedFlag(true);
+  Load(Folder, Recursive);
+  if (Recursive && MainForm_) MainForm_->SetSharedFlag(false);
+  if (Explorer_) Explorer_->DisableMoveActions();
+  EndLoad();
   if (List && CurrentFolder_ == Shown && LoadedRecursive_ == ShownRecursive) List->RestoreSelection(Kept);
 }
 

@@ -91,6 +91,10 @@ class TAudioExplorerTreeFrame : public QWidget {
   // The end of a folder's load, once its list holds every row: the status text goes and
   // the header counts them all.
   void FolderListed();
+  // Another program renamed or moved a folder: the folder selected, or the one holding it,
+  // stays selected under its new name, without a load (the list follows by itself).
+  void FolderRenaming(const QString& OldPath, const QString& NewPath);
+  void FolderRenamed(const QString& OldPath, const QString& NewPath);
   // The setting "LastPath" under MP3E; empty when it cannot be read.
   QString LastPath() const;
 
@@ -108,4 +112,6 @@ class TAudioExplorerTreeFrame : public QWidget {
   bool MenuFlag_ = false;      // set by the right-click menu; no drag starts meanwhile
   bool DragRefused_ = false;   // the current mouse press may not start a drag
   QStringList DraggedListFiles_;  // the list's files the current drag carries
+  QString RenamedSelection_;      // the folder selected when its rename began
+  bool SkipBeforeRename_ = false;  // SkipChange_ as the rename found it
 };

@@ -72,11 +72,20 @@ void TFolderTreeModel::Populate(QStandardItem* Item) {
   QList<QStandardItem*> Children;
   for (const QString& Name : Names) Children << NewFolderItem(Name, QDir(Folder).filePath(Name));
   if (!Children.isEmpty()) Item->appendRows(Children);
-  if (Watcher_) Watcher_->watch(Folder);
+  if (Watcher_) Item->setData(Watcher_->watch(Folder), WatchedRole);
+}
+
+void TFolderTreeModel::LetGoBelow(QStandardItem* Item) {
+  if (!Watcher_ || !Item->data(PopulatedRole).toBool()) return;
+  for (int Row = 0; Row < Item->rowCount(); ++Row) LetGoBelow(Item->child(Row));
+  if (Item->data(WatchedRole).toBool()) Watcher_->unwatch(Item->data(PathRole).toString());
+  Item->setData(false, WatchedRole);
 }
 
 void TFolderTreeModel::Reload(QStandardItem* Item) {
   if (!Item) return;
+  // Each folder read is watched once for the tree; read again, it is watched afresh.
+  LetGoBelow(Item);
   Item->removeRows(0, Item->rowCount());
   Item->setData(false, PopulatedRole);
   Populate(Item);
@@ -136,9 +145,7 @@ void TFolderTreeModel::FolderCreated(const QString& Path) {
 void TFolderTreeModel::FolderDeleted(const QString& Path) {
   for (QStandardItem* Item : ItemsOf(Path)) {
     if (!Item->parent()) continue;  // a root stays
-    if (Watcher_)
-      for (int Row = 0; Row < Item->rowCount(); ++Row) Watcher_->unwatch(Item->child(Row)->data(PathRole).toString());
-    if (Watcher_) Watcher_->unwatch(Path);
+    LetGoBelow(Item);
     Item->parent()->removeRow(Item->row());
   }
 }
@@ -154,8 +161,10 @@ void TFolderTreeModel::ShellChanged(const platform::ShellEvent& Event) {
       break;
     case Kind::Renamed:
       if (!Event.isFolder) break;
+      emit FolderRenaming(clean(Event.path), clean(Event.newPath));
       FolderDeleted(Event.path);
       FolderCreated(Event.newPath);
+      emit FolderRenamed(clean(Event.path), clean(Event.newPath));
       break;
     case Kind::Changed:
       break;

@@ -18,7 +18,8 @@ class TFolderTreeModel : public QStandardItemModel {
   Q_OBJECT
 
  public:
-  enum Role { PathRole = Qt::UserRole + 1, RecycleRole, PopulatedRole };
+  // WatchedRole: the tree watches the folder (it was read, and the watch was granted).
+  enum Role { PathRole = Qt::UserRole + 1, RecycleRole, PopulatedRole, WatchedRole };
 
   // Watcher: reports changes of the folders read (not owned; may be nullptr).
   TFolderTreeModel(const QString& RecycleFolder, platform::ShellWatcher* Watcher, QObject* Parent = nullptr);
@@ -41,12 +42,20 @@ class TFolderTreeModel : public QStandardItemModel {
 
   void ShellChanged(const platform::ShellEvent& Event);
 
+ signals:
+  // Another program renamed or moved a folder: its item is about to be taken away and put
+  // in again under its new name (where the tree shows that), then it is there.
+  void FolderRenaming(const QString& OldPath, const QString& NewPath);
+  void FolderRenamed(const QString& OldPath, const QString& NewPath);
+
  private:
   QStandardItem* NewFolderItem(const QString& Caption, const QString& Folder);
   void Populate(QStandardItem* Item);
   void InsertSorted(QStandardItem* Parent, QStandardItem* Child);
   void FolderCreated(const QString& Path);
   void FolderDeleted(const QString& Path);
+  // The watches of Item's folder and of every folder read below it end.
+  void LetGoBelow(QStandardItem* Item);
 
   platform::ShellWatcher* Watcher_;
 };

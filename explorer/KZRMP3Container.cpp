@@ -34,7 +34,10 @@ TKZRMP3Container::TKZRMP3Container(TViewBaseFrame* Frame, QTreeView* Tree, const
   });
 }
 
-TKZRMP3Container::~TKZRMP3Container() { letGo(std::exchange(watched_, {})); }
+TKZRMP3Container::~TKZRMP3Container() {
+  letGo(std::exchange(watched_, {}));
+  letGoNow();
+}
 
 bool TKZRMP3Container::cancelled() {
   if (!OnCancel) return false;
@@ -73,6 +76,7 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnl
   // read goes unnoticed; the folders of the list before are let go once the new ones are
   // watched (a folder of both stays watched throughout).
   const QSet<QString> before = std::exchange(watched_, {});
+  unwatched_ = 0;
   scanner.Entering = [this](const QString& Entered) { watchFolder(Entered); };
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
   letGo(before);
@@ -88,17 +92,46 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnl
 
 void TKZRMP3Container::SetWatcher(platform::ShellWatcher* Watcher) {
   letGo(std::exchange(watched_, {}));
+  letGoNow();
   watcher_ = Watcher;
+  unwatched_ = 0;
 }
 
 void TKZRMP3Container::watchFolder(const QString& Folder) {
   if (!watcher_ || watched_.contains(Folder)) return;
-  if (watcher_->watch(Folder)) watched_.insert(Folder);
+  if (watcher_->watch(Folder))
+    watched_.insert(Folder);
+  else if (QFileInfo(Folder).isDir())
+    ++unwatched_;  // a folder gone meanwhile is not listed either
 }
 
 void TKZRMP3Container::letGo(const QSet<QString>& Folders) {
-  if (!watcher_) return;
-  for (const QString& Folder : Folders) watcher_->unwatch(Folder);
+  if (!watcher_ || Folders.isEmpty()) return;
+  // A few let go at once; many wait for their slices (a folder watched again meanwhile by
+  // the new list stays watched: each watch is matched by its own unwatch).
+  if (leaving_.isEmpty() && Folders.size() <= LetGoSlice) {
+    for (const QString& Folder : Folders) watcher_->unwatch(Folder);
+    return;
+  }
+  if (leavingWatcher_ != watcher_) letGoNow();
+  leavingWatcher_ = watcher_;
+  const bool scheduled = !leaving_.isEmpty();
+  for (const QString& Folder : Folders) leaving_ << Folder;
+  if (!scheduled) QTimer::singleShot(0, this, &TKZRMP3Container::letGoSlice);
+}
+
+void TKZRMP3Container::letGoSlice() {
+  for (int n = 0; n < LetGoSlice && !leaving_.isEmpty(); ++n) {
+    const QString Folder = leaving_.takeLast();
+    if (leavingWatcher_) leavingWatcher_->unwatch(Folder);
+  }
+  if (!leaving_.isEmpty()) QTimer::singleShot(0, this, &TKZRMP3Container::letGoSlice);
+}
+
+void TKZRMP3Container::letGoNow() {
+  if (leavingWatcher_)
+    for (const QString& Folder : std::as_const(leaving_)) leavingWatcher_->unwatch(Folder);
+  leaving_.clear();
 }
 
 bool TKZRMP3Container::LoadFolder(const QString& Folder) {
@@ -258,8 +291,16 @@ void TKZRMP3Container::forgetLoadErrors() {
   loadErrorFiles_.clear();
 }
 
-void TKZRMP3Container::reportLoadErrors() {
+void TKZRMP3Container::reportLoadErrors(bool Quietly) {
   if (loadErrors_.isEmpty()) return;
+  if (Quietly) {
+    const QString Text = QStringLiteral("The tags of %1 could not be read whole: %2")
+                             .arg(loadErrorFiles_.join(QStringLiteral(", ")), loadErrors_.first());
+    for (const QString& file : std::as_const(loadErrorFiles_)) warned_.insert(file);
+    forgetLoadErrors();
+    emit LoadErrorsNoted(Text);
+    return;
+  }
   QStringList shown = loadErrors_.mid(0, ListedErrors);
   if (loadErrors_.size() > ListedErrors)
     shown << QStringLiteral("... and %1 more").arg(loadErrors_.size() - ListedErrors);
@@ -318,13 +359,13 @@ void TKZRMP3Container::AddFile(const QString& FileName) {
     fillRecord(node, FileName);
     model_->Refresh(node);
   }
-  reportLoadErrors();
+  reportLoadErrors(true);
 }
 
 void TKZRMP3Container::RefreshFile(const QString& FileName) {
   if (TKZRNode* n = rowOf(FileName)) {
     RefreshItem(n);
-    reportLoadErrors();
+    reportLoadErrors(true);
   } else if (TKZRFolderScan::IsListedFile(FileName)) {
     AddFile(FileName);
   }
@@ -385,6 +426,8 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
     else if (!now.isEmpty()) kept << now + QLatin1Char('/');
   }
   folders_ = kept;
+  // Asked once per row below: looked up, not searched.
+  const QSet<QString> listed(folders_.begin(), folders_.end());
   // The watches follow their folders: the new names are watched before the old ones are let
   // go, so a folder watched for another reason too never drops out in between.
   QSet<QString> moved, left;
@@ -406,7 +449,7 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
     // The file list names it where it is: a row not filled yet is filled from there, and
     // the file is known when the change watcher reports it.
     if (n->Index >= 0 && n->Index < files_.size() && files_[n->Index] == file) files_[n->Index] = now;
-    if (now.isEmpty() || !folders_.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
+    if (now.isEmpty() || !listed.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
       gone.push_back(n);
       continue;
     }
@@ -447,10 +490,13 @@ bool TKZRMP3Container::FollowNewFolder(const QString& Folder) {
 
 bool TKZRMP3Container::FollowFolderRename(const QString& OldPath, const QString& NewPath) {
   const QString from = QDir::cleanPath(OldPath), to = QDir::cleanPath(NewPath);
+  // The shown folder, or a folder holding it: every row goes along.
+  if (!shownFolder_.isEmpty() && TPathChanges(from, QString()).Find(shownFolder_))
+    return FollowPathChanges(TPathChanges(from, to));
   // Moved in from a folder the list does not show: new to the list.
   if (!listsFolder(from)) return FollowNewFolder(to);
-  // The shown folder itself, or a folder that stays within the list: its rows go with it.
-  if (from == shownFolder_ || listsFolder(to)) return FollowPathChanges(TPathChanges(from, to));
+  // A folder that stays within the list: its rows go with it.
+  if (listsFolder(to)) return FollowPathChanges(TPathChanges(from, to));
   return FollowFolderGone(from);
 }
 
@@ -463,8 +509,10 @@ bool TKZRMP3Container::FollowFolderGone(const QString& Folder) {
 void TKZRMP3Container::RemoveItemsOutsideScannedFolders() {
   std::vector<TKZRNode*> outside;
   const QString first = folders_.value(0);
+  QSet<QString> scanned;
+  for (const QString& Folder : std::as_const(folders_)) scanned.insert(Folder.toCaseFolded());
   for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n)) {
-    const bool inside = Recursive ? folders_.contains(n->Data.Path, Qt::CaseInsensitive) : n->Data.Path == first;
+    const bool inside = Recursive ? scanned.contains(n->Data.Path.toCaseFolded()) : n->Data.Path == first;
     if (!inside) outside.push_back(n);
   }
   model_->Remove(outside);

@@ -70,7 +70,9 @@ class TKZRMP3Container : public TKZRContainer {
   static constexpr int SliceMs = 25;
 
   // A file that is listed already, or that the running fill has still to read, is left to
-  // them; a file the list lost (deleted and made again) gets its row back.
+  // them; a file the list lost (deleted and made again) gets its row back. AddFile and
+  // RefreshFile follow other programs' changes: a damaged tag found then is noted in a line
+  // (LoadErrorsNoted), not in a message box.
   void AddFile(const QString& FileName) override;
   // A file of the list's folder was written: its row is read again, so a file that arrived
   // empty and was filled since shows its data. A file without a row gets one when it is
@@ -96,10 +98,18 @@ class TKZRMP3Container : public TKZRContainer {
   // replaces it, or when the folder leaves the list.
   void SetWatcher(platform::ShellWatcher* Watcher);
   QStringList WatchedFolders() const { return QStringList(watched_.begin(), watched_.end()); }
+  // The folders of the list that could not be watched (the user's allowance of watches is
+  // spent): what changes there is not followed. The list follows the others.
+  int UnwatchedFolders() const { return unwatched_; }
+  // A list of many folders lets go of their watches in slices of LetGoSlice from the event
+  // loop, so that the window answers while it leaves the list; true until the last slice.
+  bool LettingGo() const { return !leaving_.isEmpty(); }
+  static constexpr int LetGoSlice = 1000;
   // Another program's folder changes, for a list of a folder and its sub-folders. A folder
   // made (or moved in) below the shown one is watched and its audio files listed; a folder
   // renamed within the list takes its rows to its new name, one moved out of the list or
-  // deleted takes them away. True when the rows changed.
+  // deleted takes them away. The shown folder renamed or moved, or one that holds it, takes
+  // every row along (whatever the list shows). True when the rows changed.
   bool FollowNewFolder(const QString& Folder);
   bool FollowFolderRename(const QString& OldPath, const QString& NewPath);
   bool FollowFolderGone(const QString& Folder);
@@ -121,6 +131,9 @@ class TKZRMP3Container : public TKZRContainer {
  signals:
   // A load begins: the folder is about to be scanned.
   void LoadStarted(const QString& Folder);
+  // Tags that could not be read whole in files the list read on its own, following another
+  // program's change: told in a line, never in a message box (the user did not open them).
+  void LoadErrorsNoted(const QString& Text);
   // The list holds a row for every file found (or the fill was cancelled and emptied it).
   void LoadFinished();
 
@@ -134,6 +147,9 @@ class TKZRMP3Container : public TKZRContainer {
   bool listsFolder(const QString& Folder) const;
   void watchFolder(const QString& Folder);
   void letGo(const QSet<QString>& Folders);
+  void letGoSlice();
+  // Lets go of every folder still waiting for its slice.
+  void letGoNow();
   bool cancelled();
   // Quick-loads FullPath into Node's record; false when the file could not be read.
   bool fillRecord(TKZRNode* Node, const QString& FullPath);
@@ -151,8 +167,9 @@ class TKZRMP3Container : public TKZRContainer {
   void scheduleSlice();
   void fillSlice();
   void stopLoading();
-  // Shows the tag errors gathered since the last report, once per file per run.
-  void reportLoadErrors();
+  // Shows the tag errors gathered since the last report, once per file per run; Quietly,
+  // for files read on the list's own account, in a line (LoadErrorsNoted).
+  void reportLoadErrors(bool Quietly = false);
   void forgetLoadErrors();
   // The file a row stands for: its record's, or for a row never filled its entry.
   QString rowFile(const TKZRNode* Node) const;
@@ -170,6 +187,10 @@ class TKZRMP3Container : public TKZRContainer {
   bool shownRecursive_ = false;
   QPointer<platform::ShellWatcher> watcher_;  // may end before the list
   QSet<QString> watched_;  // clean paths
+  int unwatched_ = 0;
+  // Let go of by the list, not yet by the watcher (the watcher they were watched by).
+  QStringList leaving_;
+  QPointer<platform::ShellWatcher> leavingWatcher_;
   bool cancelled_ = false;
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;

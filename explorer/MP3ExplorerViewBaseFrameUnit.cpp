@@ -115,6 +115,12 @@ TMP3ExplorerViewBaseFrame::TMP3ExplorerViewBaseFrame(QWidget* AOwner, QWidget* T
     if (LeftPageKind_ == PageQuickTagEditor && Editor_) Editor_->ApplyPending();
   });
   ConnectListView(MP3ExplorerListView, HeaderPopupMenu, actDBLClick);
+  // A damaged tag in a file the list read after another program changed it: a line in the
+  // status bar and the log, whatever view is shown (the user did not open the file).
+  connect(Container_.get(), &TKZRMP3Container::LoadErrorsNoted, this, [this](const QString& Text) {
+    Log_.Log(QStringLiteral("AFE"), Text);
+    if (MainForm_) MainForm_->SetStatusText(Text, 2);
+  });
 
   // The folder shortcuts of the standard database go to the main window's shortcut group.
   if (StandardModule && MainForm_) {
@@ -470,6 +476,9 @@ void TMP3ExplorerViewBaseFrame::UpdateHeaderCaption(bool Recursive) {
   // every later change, however the header is asked for.
   const bool SubFolders = Container_->ListsSubFolders() || Recursive;
   if (SubFolders && Container_->GetScannedFolderCount() >= 2) Text += QLatin1Char('+');
+  // Folders the list could not watch (the allowance of watches spent) change unseen.
+  if (const int Unwatched = Container_->UnwatchedFolders(); Unwatched > 0)
+    Text += QStringLiteral(" - changes in %1 not followed").arg(CountText(Unwatched, QStringLiteral("folder")));
   // After a cancelled load the folder's own files are not listed either: no hint then. Nor
   // while the folder waits for its load (the list is empty then whatever the folder holds).
   const QStringList& Listed = Container_->FolderList();

@@ -26,28 +26,62 @@ ShellWatcher::~ShellWatcher() {
 bool ShellWatcher::watch(const QString& folder) {
   if (fd_ < 0) return false;
   const QString clean = QDir::cleanPath(folder);
+  ++steps_;
+  const auto known = byFolder_.find(clean);
+  if (known == byFolder_.end() && limit_ >= 0 && byFolder_.size() >= limit_) return false;
+  // Asked of the kernel every time: the folder may be gone, or be another folder by now.
   const int wd = ::inotify_add_watch(fd_, QFile::encodeName(clean).constData(), kMask);
   if (wd < 0) return false;
-  folders_.insert(wd, clean);
-  ++uses_[clean];
+  if (known != byFolder_.end() && known->wd == wd) {
+    ++known->uses;
+    return true;
+  }
+  int uses = 1;
+  if (known != byFolder_.end()) {
+    // The name stands for another folder now (the one it named was deleted or moved).
+    uses += known->uses;
+    detach(clean, known->wd);
+  }
+  byFolder_.insert(clean, Use{wd, uses});
+  QStringList& names = names_[wd];
+  names.removeOne(clean);
+  names.append(clean);  // events are reported under the newest name
   return true;
 }
 
 void ShellWatcher::unwatch(const QString& folder) {
   const QString clean = QDir::cleanPath(folder);
+  ++steps_;
+  const auto used = byFolder_.find(clean);
+  if (used == byFolder_.end()) return;
   // Watched for someone else still: the watch stays.
-  const auto used = uses_.find(clean);
-  if (used != uses_.end() && --used.value() > 0) return;
-  uses_.remove(clean);
-  for (auto it = folders_.begin(); it != folders_.end(); ++it)
-    if (it.value() == clean) {
-      ::inotify_rm_watch(fd_, it.key());
-      folders_.erase(it);
-      return;
-    }
+  if (--used->uses > 0) return;
+  const int wd = used->wd;
+  byFolder_.erase(used);
+  detach(clean, wd);
 }
 
-QStringList ShellWatcher::watchedFolders() const { return folders_.values(); }
+bool ShellWatcher::isWatched(const QString& folder) const { return byFolder_.contains(QDir::cleanPath(folder)); }
+
+void ShellWatcher::detach(const QString& folder, int wd) {
+  const auto names = names_.find(wd);
+  if (names == names_.end()) return;
+  steps_ += quint64(names->size());
+  names->removeOne(folder);
+  if (!names->isEmpty()) return;
+  names_.erase(names);
+  ::inotify_rm_watch(fd_, wd);
+}
+
+void ShellWatcher::forgetWatch(int wd) {
+  const auto names = names_.find(wd);
+  if (names == names_.end()) return;
+  for (const QString& folder : std::as_const(*names)) {
+    const auto used = byFolder_.find(folder);
+    if (used != byFolder_.end() && used->wd == wd) byFolder_.erase(used);
+  }
+  names_.erase(names);
+}
 
 void ShellWatcher::flushPendingMove() {
   if (!pendingCookie_) return;
@@ -64,15 +98,15 @@ void ShellWatcher::readEvents() {
     for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event)) + e->len;
+      // The folder is gone (or its watch was let go): so are its names.
       if (e->mask & IN_IGNORED) {
-        uses_.remove(folders_.value(e->wd));
-        folders_.remove(e->wd);
+        forgetWatch(e->wd);
         continue;
       }
-      const auto folder = folders_.constFind(e->wd);
-      if (folder == folders_.constEnd() || e->len == 0) continue;
+      const auto folder = names_.constFind(e->wd);
+      if (folder == names_.constEnd() || folder->isEmpty() || e->len == 0) continue;
       ShellEvent event;
-      event.path = folder.value() + u'/' + QFile::decodeName(e->name);
+      event.path = folder->last() + u'/' + QFile::decodeName(e->name);
       event.isFolder = e->mask & IN_ISDIR;
       if (e->mask & IN_MOVED_FROM) {
         flushPendingMove();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QSocketNotifier;
 
@@ -31,13 +32,22 @@ class ShellWatcher : public QObject {
   // False when the folder cannot be watched (missing, no permission, out of watches). A
   // folder watched for several reasons (the tree shows it, a list holds its files) is
   // watched until each of them has let it go: every watch that succeeded is matched by one
-  // unwatch, and the folder's watch ends with the last.
+  // unwatch, and the folder's watch ends with the last. Both cost the same however many
+  // folders are watched: a list of many folders takes and lets go of each in turn.
   bool watch(const QString& folder);
   void unwatch(const QString& folder);
-  QStringList watchedFolders() const;
+  QStringList watchedFolders() const { return byFolder_.keys(); }
+  bool isWatched(const QString& folder) const;
 
   // Delivers an event as if the kernel had reported it.
   void Inject(const ShellEvent& event) { emit changed(event); }
+  // The allowance as the kernel would enforce it, lowered for tests: at most Limit folders
+  // watched at once (-1: only the kernel's allowance).
+  void SetWatchLimit(int limit) { limit_ = limit; }
+  // Entries of its books the watcher looked at since it was made: the work of watch and
+  // unwatch, counted so that tests can tell it grows with the folders let go and not
+  // with the folders still watched.
+  quint64 StepsTaken() const { return steps_; }
 
  signals:
   void changed(const platform::ShellEvent& event);
@@ -45,11 +55,22 @@ class ShellWatcher : public QObject {
  private:
   void readEvents();
   void flushPendingMove();
+  // The folder no longer names its watch; the watch ends with its last name.
+  void detach(const QString& folder, int wd);
+  void forgetWatch(int wd);
 
+  struct Use {
+    int wd = -1;
+    int uses = 0;  // watches asked for and not let go
+  };
   int fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
-  QHash<int, QString> folders_;  // watch descriptor -> folder
-  QHash<QString, int> uses_;     // folder -> watches asked for and not let go
+  QHash<QString, Use> byFolder_;
+  // The names of each watch, the one events are reported under last. A folder renamed and
+  // watched again under its new name is the same watch; so is one reached by two paths.
+  QHash<int, QStringList> names_;
+  int limit_ = -1;
+  quint64 steps_ = 0;
   // A move out waits for its move in (same cookie) within one read.
   quint32 pendingCookie_ = 0;
   ShellEvent pendingMove_;

@@ -9,6 +9,7 @@
 
 #include "core/KZRFolderScan.h"
 #include "explorer/KZRMP3Container.h"
+#include "platform/shell_watcher.h"
 #include "core/list_fixture.h"
 #include "support/file_bytes.h"
 #include "support/peer_process.h"
@@ -329,7 +330,7 @@ TEST_F(FolderScanTest, LoadErrorsAreShownOnceAtTheEnd) {
 }
 
 // Each file's tag errors are told once in a run: loading the folder again says nothing
-// more, and a new damaged file is told of alone.
+// more, and a new damaged file that another program put there is told of alone, in a line.
 TEST_F(FolderScanTest, TagErrorsAreToldOncePerFileInARun) {
   ScriptedDialogs dialogs;
   QByteArray broken("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10);
@@ -345,14 +346,20 @@ TEST_F(FolderScanTest, TagErrorsAreToldOncePerFileInARun) {
   ASSERT_EQ(dialogs.shown.size(), 1);
   EXPECT_TRUE(dialogs.shown[0].contains("x.mp3"));
 
+  // A file another program put there, which the list reads on its own: told in a line, not
+  // in a box (the user did not open it).
+  QStringList noted;
+  QObject::connect(&list, &TKZRMP3Container::LoadErrorsNoted, [&](const QString& text) { noted << text; });
   writeFile(root() + "y.mp3", broken);
   list.AddFile(root() + "y.mp3");
-  ASSERT_EQ(dialogs.shown.size(), 2);
-  EXPECT_TRUE(dialogs.shown[1].contains("y.mp3"));
-  EXPECT_FALSE(dialogs.shown[1].contains("x.mp3"));
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  ASSERT_EQ(noted.size(), 1);
+  EXPECT_TRUE(noted[0].contains("y.mp3"));
+  EXPECT_FALSE(noted[0].contains("x.mp3"));
   ASSERT_FALSE(list.LoadFolder(root()));
   list.FillList();
-  EXPECT_EQ(dialogs.shown.size(), 2);
+  EXPECT_EQ(dialogs.shown.size(), 1);
+  EXPECT_EQ(noted.size(), 1);
 }
 
 // A listing of the names alone ends with the rows and the file list of a full scan: the
@@ -588,6 +595,37 @@ TEST_F(FolderScanTest, RowsShowTagsWrittenByMutagen) {
   EXPECT_EQ(cell("Size"), "0.01 MB");
   list.Model()->SetColumns({{"Artist", 0, 50, FindColumnDef("Artist")}});
   EXPECT_EQ(m.Foreground(*n, 0), m.Colors.Tag(TKZRTagColors::FromID3v1));
+}
+
+}  // namespace
+
+namespace {
+
+// A list of many folders, left for another folder, lets go of their watches a slice at a
+// time from the event loop, so the window answers between the slices; in the end only the
+// new folder is watched.
+TEST_F(FolderScanTest, AListOfManyFoldersLetsGoOfTheirWatchesInSlices) {
+  platform::ShellWatcher watcher;
+  list.SetWatcher(&watcher);
+  const int folders = 2 * TKZRMP3Container::LetGoSlice + 500;
+  for (int i = 0; i < folders; ++i) ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("many/f%1").arg(i)));
+  ASSERT_TRUE(QDir().mkpath(root() + "other"));
+  ASSERT_FALSE(list.LoadFolderRecursive(root() + "many"));
+  list.FillList();
+  ASSERT_EQ(int(watcher.watchedFolders().size()), folders + 1);
+
+  ASSERT_FALSE(list.LoadFolder(root() + "other"));
+  list.FillList();
+  int turns = 0;
+  for (qsizetype before = watcher.watchedFolders().size(); list.LettingGo() && turns < folders; ++turns) {
+    QCoreApplication::processEvents();
+    const qsizetype now = watcher.watchedFolders().size();
+    EXPECT_LE(before - now, TKZRMP3Container::LetGoSlice) << "turn " << turns;
+    before = now;
+  }
+  EXPECT_GE(turns, 2);
+  EXPECT_FALSE(list.LettingGo());
+  EXPECT_EQ(watcher.watchedFolders(), QStringList{QDir::cleanPath(root() + "other")});
 }
 
 }  // namespace

@@ -157,14 +157,16 @@ TEST_F(MainWindowStart, ADamagedTagIsToldOnceTheWindowIsWholeAndOncePerFile) {
   list->RefreshSelected();
   EXPECT_EQ(dialogs.shown.size(), 1);
 
-  // Another damaged file arriving in the folder is told of, alone.
+  // Another damaged file that another program puts in the folder is told of, alone, in the
+  // status bar: the user never opened it, so no message box.
+  auto* status = Named<QLabel>(*form, "StatusPanel2");
   WriteTaggedSong(music + QStringLiteral("late.mp3"), QStringLiteral("Late"), true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.shown.size() == 2; }, 60000));
-  EXPECT_TRUE(dialogs.shown[1].contains(QStringLiteral("late.mp3")));
-  EXPECT_FALSE(dialogs.shown[1].contains(QStringLiteral("broken.mp3")));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return status->text().contains(QStringLiteral("late.mp3")) || dialogs.shown.size() > 1; }, 60000));
+  EXPECT_FALSE(status->text().contains(QStringLiteral("broken.mp3")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*list, QStringLiteral("late.mp3")) >= 0; }, 60000));
   QTest::qWait(100);  // the writes' last notifications
-  EXPECT_EQ(dialogs.shown.size(), 2);
+  EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
 TEST_F(MainWindowStart, TheWindowIsPaintedBeforeItsLastFolderIsReadAndItsRowsFollow) {
