@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
@@ -18,34 +19,48 @@ bool TSettingsWaitSign::wait(const QString& file, platform::FileWait, int ms) {
     QThread::msleep(std::max(1, ms));
     return true;
   }
-  if (!sign_) {
+  if (!waiting_) {
+    waiting_ = true;
     stopped_ = false;
-    sign_ = std::make_unique<QProgressDialog>(
-        QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read or saved when it has "
-                       "finished.")
-            .arg(QDir::toNativeSeparators(file)),
-        QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
-    sign_->setObjectName(QStringLiteral("SettingsWaitForm"));
-    sign_->setWindowTitle(QStringLiteral("Waiting for the Settings File"));
-    // Nothing else of the program is used meanwhile: what it would read or change waits.
-    sign_->setWindowModality(Qt::ApplicationModal);
-    sign_->setMinimumDuration(0);
-    sign_->setAutoClose(false);
-    sign_->setAutoReset(false);
-    QObject::connect(sign_.get(), &QProgressDialog::canceled, sign_.get(), [this] { stopped_ = true; });
-    sign_->show();
+    since_.start();
   }
-  if (stopped_) return false;
-  QEventLoop loop;
-  QTimer::singleShot(std::max(1, ms), &loop, &QEventLoop::quit);
-  QObject::connect(sign_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-  loop.exec();
+  // A wait of a moment (a file read again because it changed while it was read) passes
+  // without a sign: the window's own events run, the user's input waits the moment out.
+  // Once the wait has gone on for kSignAfterMs, the sign shows, and the user may stop it.
+  QElapsedTimer slept;
+  slept.start();
+  for (qint64 left = std::max(1, ms); left > 0 && !stopped_; left = std::max(1, ms) - slept.elapsed()) {
+    if (!sign_ && since_.elapsed() >= kSignAfterMs) show(file);
+    QEventLoop loop;
+    const qint64 slice = sign_ ? left : std::min<qint64>(left, std::max<qint64>(1, kSignAfterMs - since_.elapsed()));
+    QTimer::singleShot(int(slice), &loop, &QEventLoop::quit);
+    if (sign_) QObject::connect(sign_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    loop.exec(sign_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  }
   return !stopped_;
+}
+
+void TSettingsWaitSign::show(const QString& file) {
+  sign_ = std::make_unique<QProgressDialog>(
+      QStringLiteral("Another program is writing the settings file\n%1\nThe settings are read or saved when it has "
+                     "finished.")
+          .arg(QDir::toNativeSeparators(file)),
+      QStringLiteral("Stop Waiting"), 0, 0, QApplication::activeWindow());
+  sign_->setObjectName(QStringLiteral("SettingsWaitForm"));
+  sign_->setWindowTitle(QStringLiteral("Waiting for the Settings File"));
+  // Nothing else of the program is used meanwhile: what it would read or change waits.
+  sign_->setWindowModality(Qt::ApplicationModal);
+  sign_->setMinimumDuration(0);
+  sign_->setAutoClose(false);
+  sign_->setAutoReset(false);
+  QObject::connect(sign_.get(), &QProgressDialog::canceled, sign_.get(), [this] { stopped_ = true; });
+  sign_->show();
 }
 
 void TSettingsWaitSign::over() {
   sign_.reset();
   stopped_ = false;
+  waiting_ = false;
 }
 
 TSettingsWaitNotice::TSettingsWaitNotice(const QString& program) : program_(program) { platform::setFileWaiter(this); }

@@ -5,6 +5,7 @@
 // the window's events meanwhile instead of sleeping. Stopping the wait refuses the read or
 // save that waited, with a message; nothing is lost.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -25,8 +26,14 @@ class TSettingsWaitSign final : public platform::FileWaiter {
   void over() override;
 
  private:
+  // The wait the sign shows after: a moment the user does not notice.
+  static constexpr int kSignAfterMs = 200;
+  void show(const QString& file);
+
   std::unique_ptr<QProgressDialog> sign_;
   bool stopped_ = false;
+  bool waiting_ = false;   // a wait began and is not over
+  QElapsedTimer since_;    // since it began
 };
 
 // For a program without windows: says on standard error, once for each wait, that it waits
