@@ -31,6 +31,12 @@ BenchFiles BenchFilesFromEnvironment(bool Recursive) {
 
 bool BenchColdCache() { return qEnvironmentVariableIntValue("VANTOR_BENCH_COLD") != 0; }
 
+int BenchSetting(const char* Name, int Fallback, int Low, int High) {
+  bool set = false;
+  const int value = qEnvironmentVariableIntValue(Name, &set);
+  return set && value >= Low && value <= High ? value : Fallback;
+}
+
 void SetPassTiming(benchmark::internal::Benchmark* Benchmark, bool Cold) {
   // A cold pass mostly waits for the disk, so the clock counts, not the processor.
   Benchmark->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,13 +2,16 @@
 // What the benchmarks that measure against TagLib share: the audio files of a folder, the
 // fields every reader must take, TagLib's plain read of them, emptying the page cache
 // before a cold pass, the process's I/O counters, and a reporter that keeps each run's
-// files per second for the closing summary, and a warm-up pass before warm passes.
+// files per second for the closing summary, and a warm-up pass before warm passes; and
+// what the benchmarks of the explorer's list share: settings from the environment and the
+// list's messages, closed at once and counted.
 
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_load.h"
+#include "platform/dialogs.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -57,4 +60,20 @@ class RatioReporter : public LoadReporter {
   std::map<std::string, double> rates;  // by function name
   // Prints every rate with its ratio to the rate named Peer (when it ran).
   void PrintRatios(const std::string& Peer) const;
+};
+
+// The whole number the environment variable Name holds, when it is from Low to High;
+// otherwise Fallback.
+int BenchSetting(const char* Name, int Fallback, int Low, int High);
+
+// The messages of the list, closed at once and counted.
+class CountedDialogs final : public platform::Dialogs {
+ public:
+  int shown = 0;
+  void ShowMessage(const QString&) override { ++shown; }
+  platform::MsgButton MessageDlg(const QString&, platform::MsgType, platform::MsgButtons) override {
+    ++shown;
+    return platform::MsgButton::OK;
+  }
+  bool InputQuery(const QString&, const QString&, QString&) override { return false; }
 };

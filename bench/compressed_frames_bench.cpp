@@ -33,6 +33,7 @@
 #include <ctime>
 
 #include "bench/bench_load.h"
+#include "bench/bench_support.h"
 #include "bench/scan_list.h"
 #include "bench/tag_bytes.h"
 #include "platform/dialogs.h"
@@ -42,18 +43,6 @@ namespace {
 using namespace tagbytes;
 
 const char* const TextIDs[] = {"TIT2", "TPE1", "TALB", "TCOM", "TEXT", "TPE2", "TPE3", "TPE4"};
-
-// The messages of the list, closed at once and counted.
-class CountedDialogs final : public platform::Dialogs {
- public:
-  int shown = 0;
-  void ShowMessage(const QString&) override { ++shown; }
-  platform::MsgButton MessageDlg(const QString&, platform::MsgType, platform::MsgButtons) override {
-    ++shown;
-    return platform::MsgButton::OK;
-  }
-  bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-};
 
 // The zlib stream of a text frame's data: encoding 0, then Claimed bytes of one letter.
 QByteArray bombStream(qint64 Claimed) {
@@ -155,12 +144,6 @@ void BM_Pass(benchmark::State& state, Folder folder, Scene* scene) {
   state.counters["cpu_ms/file"] = loaded ? 1000 * cpu / double(loaded) : 0;
 }
 
-int setting(const char* name, int fallback, int low, int high) {
-  bool set = false;
-  const int value = qEnvironmentVariableIntValue(name, &set);
-  return set && value >= low && value <= high ? value : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,9 +151,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   CountedDialogs dialogs;
   platform::setDialogs(&dialogs);
-  const int count = setting("VANTOR_BENCH_FILES", 10, 1, 100000);
-  const int frames = setting("VANTOR_BENCH_FRAMES", 8, 1, int(std::size(TextIDs)));
-  const int rounds = setting("VANTOR_BENCH_ROUNDS", 4, 1, 1000);
+  const int count = BenchSetting("VANTOR_BENCH_FILES", 10, 1, 100000);
+  const int frames = BenchSetting("VANTOR_BENCH_FRAMES", 8, 1, int(std::size(TextIDs)));
+  const int rounds = BenchSetting("VANTOR_BENCH_ROUNDS", 4, 1, 1000);
   QTemporaryDir work;
   Scene scene;
   for (const Folder folder : {Bombs, SmallBombs, Ordinary})

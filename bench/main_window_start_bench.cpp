@@ -29,6 +29,7 @@
 #include "platform/database.h"
 #include "tags/MP3Object.h"
 #include "bench/bench_load.h"
+#include "bench/qt_benchmark_main.h"
 #include "tests/support/small_song.h"
 
 namespace {
@@ -121,12 +122,5 @@ BENCHMARK(BM_MainWindowFirstActivation)->UseManualTime()->Iterations(3)->Unit(be
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Headless unless a platform was chosen: the bench measures the window's work, not a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RunBenchmarksWithLoad();
-  benchmark::Shutdown();
-  return 0;
-}
+// Headless unless a platform was chosen: the bench measures the window's work, not a display.
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv, true); }

@@ -55,6 +55,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "bench/bench_user.h"
@@ -79,6 +80,7 @@
 #include "playlists/PlaylistViewBaseFrameUnit.h"
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
+#include "bench/bench_main_form.h"
 #include "tests/support/small_song.h"
 
 namespace {
@@ -334,13 +336,7 @@ struct WindowScene {
     open();
   }
   void makeForm() {
-    TMainFormStartup startup;
-    startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-    startup.Standard.ProbeCDDrives = [] { return QStringList(); };
-    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
-    startup.Library.Arguments = startup.Standard.Arguments;
-    startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
-    form = std::make_unique<TVantorMainForm>(nullptr, startup);
+    form = std::make_unique<TVantorMainForm>(nullptr, BenchMainFormStartup());
     form->show();
     form->FirstActivation();
   }
@@ -579,6 +575,20 @@ void BM_ShuffleAll100000(benchmark::State& state) {
 
 constexpr int kFolderFiles = 600;
 
+// Every row of List selected, once it holds Rows rows and reads none of them any more: when
+// it holds another number, Show has it list them (false when it cannot) and the wait ends
+// after CeilingMs at the most. Whether Rows rows are selected.
+bool SelectAllRows(TKZRContainer& List, int Rows, int CeilingMs, const std::function<bool()>& Show) {
+  if (List.GetCount() != Rows) {
+    if (!Show()) return false;
+    const QDeadlineTimer deadline(CeilingMs);
+    while ((List.GetCount() != Rows || List.IsBusy()) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  List.SelectAll();
+  return List.GetSelectedCount() == Rows;
+}
+
 // A library volume of 100,000 tracks, each of the 10,000 files there ten times: made once, then shown in the database explorer with every row selected.
 bool ShowVolume(WindowScene& s) {
   static bool made = false;
@@ -601,12 +611,11 @@ bool ShowVolume(WindowScene& s) {
   s.form->actCreateDBExplorerView->trigger();
   auto* view = s.form->findChild<TDBEViewBaseFrame*>(QStringLiteral("DBEViewBaseFrame"));
   if (!view) return false;
-  TKZRContainer* list = view->GetContainer();
-  if (list->GetCount() != kLongPlaylist) {
+  return SelectAllRows(*view->GetContainer(), kLongPlaylist, 600000, [view] {
     view->actLibraryVolumeView->trigger();
     QTreeView* tree = view->DBELibraryVolumeFrame1->LibraryVolumeTree;
     QModelIndex at;
-    for (const QString text : {QStringLiteral("Records"), QStringLiteral("Disc")}) {
+    for (const QString& text : {QStringLiteral("Records"), QStringLiteral("Disc")}) {
       tree->expand(at);
       QCoreApplication::processEvents();
       const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0, at), Qt::DisplayRole, text, 1,
@@ -615,12 +624,8 @@ bool ShowVolume(WindowScene& s) {
       at = found.front();
     }
     tree->setCurrentIndex(at);
-    const QDeadlineTimer deadline(600000);
-    while ((list->GetCount() != kLongPlaylist || list->IsBusy()) && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  list->SelectAll();
-  return list->GetSelectedCount() == kLongPlaylist;
+    return true;
+  });
 }
 
 // Add To Default Playlist of the volume into an empty default playlist, until the files
@@ -671,14 +676,7 @@ bool ShowFolder(WindowScene& s) {
   if (!view) return false;
   TKZRContainer* list = s.form->GetActiveContainer();
   if (!list) return false;
-  if (list->GetCount() != kFolderFiles) {
-    if (!view->TreeFrame()->BrowseTo(folder)) return false;
-    const QDeadlineTimer deadline(60000);
-    while ((list->GetCount() != kFolderFiles || list->IsBusy()) && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  list->SelectAll();
-  return list->GetSelectedCount() == kFolderFiles;
+  return SelectAllRows(*list, kFolderFiles, 60000, [view, &folder] { return view->TreeFrame()->BrowseTo(folder); });
 }
 
 // Add To Default Playlist of the folder into the playlist of 100,000 entries, shown in the

@@ -25,6 +25,8 @@
 #include <memory>
 
 #include "bench/bench_load.h"
+#include "bench/bench_main_form.h"
+#include "bench/qt_benchmark_main.h"
 #include "bench/bench_user.h"
 #include "core/IdleTasks.h"
 #include "core/RegVantor.h"
@@ -33,7 +35,6 @@
 #include "explorer/KZRMP3Container.h"
 #include "mainwindow/MainFormView.h"
 #include "mainwindow/VantorMainFormUnit.h"
-#include "platform/sound.h"
 #include "tests/support/small_song.h"
 
 namespace {
@@ -118,13 +119,7 @@ struct Scene {
         ++files;
       }
     }
-    TMainFormStartup startup;
-    startup.Standard.Arguments = QStringList{QStringLiteral("Vantor2")};
-    startup.Standard.ProbeCDDrives = [] { return QStringList(); };
-    startup.Standard.SoundOutput = [] { return std::make_unique<platform::PulledSoundOutput>(); };
-    startup.Library.Arguments = startup.Standard.Arguments;
-    startup.Library.ChooseLibrary = [](TVantorDataModule*, int, const QString&) { return qint64(-1); };
-    form = std::make_unique<TVantorMainForm>(nullptr, startup);
+    form = std::make_unique<TVantorMainForm>(nullptr, BenchMainFormStartup());
     form->resize(1200, 800);
     form->show();
     form->FirstActivation();
@@ -219,11 +214,5 @@ BENCHMARK(BM_LeaveRecursive)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(bench
 BENCHMARK(BM_RefreshRecursive)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RunBenchmarksWithLoad();
-  benchmark::Shutdown();
-  scenes.clear();
-  return 0;
+  return RunQtBenchmarks<QApplication>(argc, argv, true, [] { scenes.clear(); });
 }

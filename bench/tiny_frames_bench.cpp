@@ -39,6 +39,7 @@
 
 #include "bench/allocation_peak.h"
 #include "bench/bench_load.h"
+#include "bench/bench_support.h"
 #include "bench/scan_list.h"
 #include "bench/tag_bytes.h"
 #include "platform/dialogs.h"
@@ -164,18 +165,6 @@ void BM_Load(benchmark::State& State, QString Path, bool Quick, std::string Key)
   Results[Key] = Sum;
 }
 
-// The list's messages, closed at once and counted.
-class CountedDialogs final : public platform::Dialogs {
- public:
-  int shown = 0;
-  void ShowMessage(const QString&) override { ++shown; }
-  platform::MsgButton MessageDlg(const QString&, platform::MsgType, platform::MsgButtons) override {
-    ++shown;
-    return platform::MsgButton::OK;
-  }
-  bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-};
-
 // Scans Folder Passes times after one untimed scan; milliseconds per scan by the clock and of
 // CPU.
 std::pair<double, double> scanFolder(ScanList& Scan, const QString& Folder, int Passes) {
@@ -187,12 +176,6 @@ std::pair<double, double> scanFolder(ScanList& Scan, const QString& Folder, int 
   return {double(Clock.nsecsElapsed()) / 1e6 / Passes, 1000 * (cpuNow() - Started) / Passes};
 }
 
-int setting(const char* Name, int Fallback, int Low, int High) {
-  bool Set = false;
-  const int Value = qEnvironmentVariableIntValue(Name, &Set);
-  return Set && Value >= Low && Value <= High ? Value : Fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,8 +183,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   CountedDialogs Dialogs;
   platform::setDialogs(&Dialogs);
-  const qint64 TagSize = qint64(setting("VANTOR_BENCH_TAG_MB", 62, 1, 250)) << 20;
-  const int Rounds = setting("VANTOR_BENCH_ROUNDS", 1, 1, 100);
+  const qint64 TagSize = qint64(BenchSetting("VANTOR_BENCH_TAG_MB", 62, 1, 250)) << 20;
+  const int Rounds = BenchSetting("VANTOR_BENCH_ROUNDS", 1, 1, 100);
   if (!allocation_peak::Counting()) std::printf("(memory not counted in this build)\n");
   QFile Source(QStringLiteral(VANTOR_SOURCE_DIR "/tests/data/streams/cbr_mpeg1_l3.mp3"));
   QTemporaryDir Work;
@@ -240,7 +223,7 @@ int main(int argc, char** argv) {
   }
 
   // The folder scans: ordinary songs, then the same with this benchmark's files (hard links).
-  const int Songs = setting("VANTOR_BENCH_FILES", 200, 1, 100000);
+  const int Songs = BenchSetting("VANTOR_BENCH_FILES", 200, 1, 100000);
   const QString Plain = Work.filePath(QStringLiteral("Plain")), Mixed = Work.filePath(QStringLiteral("Mixed"));
   QDir().mkpath(Plain);
   QDir().mkpath(Mixed);

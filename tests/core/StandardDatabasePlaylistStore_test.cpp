@@ -29,12 +29,6 @@
 
 namespace {
 
-QStringList FileNames(const TPlaylistEx& Playlist) {
-  QStringList names;
-  for (int i = 0; i < Playlist.GetCount(); ++i) names << Playlist.GetItem(i)->FileName;
-  return names;
-}
-
 QStringList Titles(const TPlaylistEx& Playlist) {
   QStringList titles;
   for (int i = 0; i < Playlist.GetCount(); ++i) titles << Playlist.GetItem(i)->Title;
@@ -65,7 +59,7 @@ TEST_F(StandardDatabase, EntryTitlesAreStoredBesideTheirEntries) {
   m = Start();
   playlist = m->FindPlaylist(id);
   ASSERT_NE(playlist, nullptr);
-  EXPECT_EQ(FileNames(*playlist), (QStringList{"/m/ghost.mp3", "/m/plain.mp3", "/m/two lines.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*playlist), (QStringList{"/m/ghost.mp3", "/m/plain.mp3", "/m/two lines.mp3"}));
   EXPECT_EQ(Titles(*playlist), (QStringList{"Ghost - Missing", "", "First  Second"}));
   EXPECT_EQ(Titles(*m->FindPlaylist(untitled)), QStringList{""});
 }
@@ -110,9 +104,9 @@ TEST_F(StandardDatabase, EntriesFollowMovedRenamedAndDeletedFilesInEveryPlaylist
   const std::vector<qint32> changed = m->FollowPathChanges(changes);
   EXPECT_EQ(QSet<qint32>(changed.begin(), changed.end()), (QSet<qint32>{p1, p2}));
   const TPlaylistEx* one = m->FindPlaylist(p1);
-  EXPECT_EQ(FileNames(*one), (QStringList{"/n/a.mp3", "/m/b.mp3", "/n/a.mp3"}));
-  EXPECT_EQ(FileNames(*m->FindPlaylist(p2)), (QStringList{"/m/Disc One/d.mp2", "/m/disc2/e.mp3"}));
-  EXPECT_EQ(FileNames(*m->FindPlaylist(p3)), QStringList{"/other/f.mp3"});
+  EXPECT_EQ(PlaylistFileNames(*one), (QStringList{"/n/a.mp3", "/m/b.mp3", "/n/a.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(p2)), (QStringList{"/m/Disc One/d.mp2", "/m/disc2/e.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(p3)), QStringList{"/other/f.mp3"});
   for (int i = 0; i < one->GetCount(); ++i) EXPECT_EQ(one->GetItem(i)->Index, i);
   EXPECT_EQ(one->TotalLength, 30);
   // Memory only: the caller stores what changed.
@@ -171,14 +165,14 @@ TEST_F(StandardDatabase, AChangeOfOneEntryWritesThatEntrysRowAlone) {
     ASSERT_TRUE(m->SavePlaylist(id));
     EXPECT_EQ(written.Take(), 1);
     EXPECT_LE(lookedAt(), 2 * touched + 8) << "entries looked at, of " << p->GetCount() << ", touched " << touched;
-    EXPECT_EQ(StoredPlaylistFiles(id), FileNames(*p));
+    EXPECT_EQ(StoredPlaylistFiles(id), PlaylistFileNames(*p));
   }
   ASSERT_TRUE(m->SavePlaylist(id));
   EXPECT_EQ(written.Take(), 0) << "nothing changed";
-  const QStringList files = FileNames(*p);
+  const QStringList files = PlaylistFileNames(*p);
   m.reset();
   m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(id)), files);
   EXPECT_EQ(m->FindPlaylist(id)->GetItem(10)->Title, "Ten");
 }
 
@@ -246,17 +240,17 @@ TEST_F(StandardDatabase, RandomEditsAreStoredAsTheyAreMade) {
     ASSERT_EQ(p->UpdateTotalLength(), total) << "after edit " << e;
     if (e % 40 == 39) {
       const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), id);
-      ASSERT_EQ(StoredFileNames(stored), FileNames(*p)) << "after edit " << e;
+      ASSERT_EQ(StoredFileNames(stored), PlaylistFileNames(*p)) << "after edit " << e;
       QList<int> lengths, expected;
       for (const QJsonValue& entry : stored["entries"].toArray()) lengths << entry.toArray()[1].toInt();
       for (int i = 0; i < p->GetCount(); ++i) expected << p->GetItem(i)->Length;
       ASSERT_EQ(lengths, expected) << "after edit " << e;
     }
   }
-  const QStringList files = FileNames(*p), titles = Titles(*p);
+  const QStringList files = PlaylistFileNames(*p), titles = Titles(*p);
   m.reset();
   m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(id)), files);
   EXPECT_EQ(Titles(*m->FindPlaylist(id)), titles);
 }
 
@@ -290,7 +284,7 @@ TEST_F(StandardDatabase, ARefusedWriteIsWrittenWholeByTheNext) {
   EXPECT_EQ(StoredPlaylistFiles(b), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
   m.reset();
   m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(a)), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(a)), files);
 }
 
 // A database an older build left (every playlist in its texts alone) is taken into the
@@ -312,7 +306,7 @@ TEST_F(StandardDatabase, AnOlderBuildsPlaylistsAreTakenIntoTheStoreOnceAndWhole)
 
   auto m = Start();
   EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(first)), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(first)), files);
   EXPECT_EQ(Titles(*m->FindPlaylist(first)), (QStringList{"", "Ghost", "", ""}));
   EXPECT_EQ(m->FindPlaylist(first)->TotalLength, 10 + 11 + 12 + 13);
   const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), first);
@@ -326,7 +320,7 @@ TEST_F(StandardDatabase, AnOlderBuildsPlaylistsAreTakenIntoTheStoreOnceAndWhole)
 
   m = Start();  // taken once: the rows stay as they are
   EXPECT_EQ(m->Database().scalar(rows).toString(), before);
-  EXPECT_EQ(FileNames(*m->FindPlaylist(first)), files);
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(first)), files);
 }
 
 // Changes stored at once and no exit after them (as when the program is killed): the older
@@ -370,7 +364,7 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
       continue;
     }
     ASSERT_NE(playlist, nullptr);
-    EXPECT_EQ(FileNames(*playlist), c.expected);
+    EXPECT_EQ(PlaylistFileNames(*playlist), c.expected);
     EXPECT_EQ(Titles(*playlist).value(int(c.expected.indexOf("/m/b.mp3"))), "Bee");
     const QJsonObject stored = ReadStoredPlaylist(DatabasePath(), mix);
     EXPECT_EQ(stored["source"].toString(), "entries");
@@ -391,9 +385,7 @@ TEST_F(StandardDatabase, AKilledRunsEntriesOutliveWhateverAnOlderBuildDoes) {
 // texts that lack the last changes) loses none of its user's changes and none of the
 // killed run's, its order among them: the next start holds both.
 TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLosesNothing) {
-  QStringList files;
-  for (int i = 0; i < 12000; ++i)
-    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  QStringList files = LongPlaylistFiles(QStringLiteral("/music/a long folder name for the texts"));
   qint32 id = 0;
   {
     auto m = Start();
@@ -451,8 +443,8 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
   expected.removeOne(seventh);  // removed by the older build's user
   expected << "/music/z.mp3";
   auto m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(id)), expected);
-  EXPECT_FALSE(FileNames(*m->FindPlaylist(id)).contains(seventh));
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(id)), expected);
+  EXPECT_FALSE(PlaylistFileNames(*m->FindPlaylist(id)).contains(seventh));
   // The texts follow the start's rows a moment later too.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !m->PlaylistTextsWait(); }, kEventCeilingMs));
   EXPECT_EQ(m->PlaylistStoreWork().LongTextsWrittenHere, 0) << "long texts written on the window's thread";
@@ -463,9 +455,7 @@ TEST_F(StandardDatabase, ALongPlaylistsTextsFollowAMomentLaterAndAKillBeforeLose
 // The writer of a long playlist's texts reads its rows, and a change is committed before it
 // writes: the texts it made are not written, and the texts it writes hold the change.
 TEST_F(StandardDatabase, TextsMadeBeforeAChangeAreNeverWrittenForIt) {
-  QStringList files;
-  for (int i = 0; i < 12000; ++i)
-    files << QStringLiteral("/music/a long folder name for the texts/%1 - a song with a long title.mp3").arg(i);
+  QStringList files = LongPlaylistFiles(QStringLiteral("/music/a long folder name for the texts"));
   qint32 id = 0;
   {
     auto m = Start();
@@ -516,12 +506,12 @@ TEST_F(StandardDatabase, RowsThatDoNotFitTheTextsReadAreWrittenAfreshAtTheFirstC
   }
   auto m = Start();
   TPlaylistEx* p = m->FindPlaylist(id);
-  EXPECT_EQ(FileNames(*p), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*p), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
   p->Add("/m/d.mp3", 1);
   ASSERT_TRUE(m->SavePlaylist(id));
   EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
   m.reset();
-  EXPECT_EQ(FileNames(*Start()->FindPlaylist(id)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*Start()->FindPlaylist(id)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
 }
 
 // Many playlists read from their rows at a start (their texts waited behind them when the
@@ -594,8 +584,8 @@ TEST_F(StandardDatabase, EntriesTheBuildBeforeLeftBehindTheTextsOutliveAnOlderBu
   EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
 
   auto m = Start();
-  EXPECT_EQ(FileNames(*m->FindPlaylist(mix)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
-  EXPECT_EQ(FileNames(*m->FindPlaylist(kept)), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(mix)), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*m->FindPlaylist(kept)), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
   EXPECT_FALSE(m->Database().columnExists("tblPlaylists", "ContentsState"));
   m.reset();
   const QJsonObject after = RunOlderBuild(DatabasePath());
@@ -634,6 +624,6 @@ TEST_F(StandardDatabase, TextStatesKeptWithoutTheirBaseAreTakenUpAtTheStart) {
   }
   const QJsonObject run = RunOlderBuild(DatabasePath(), {OlderRemove("Mix", 0)});
   EXPECT_EQ(OlderBuildRead(run, "Mix"), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
-  EXPECT_EQ(FileNames(*Start()->FindPlaylist(mix)), (QStringList{"/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(PlaylistFileNames(*Start()->FindPlaylist(mix)), (QStringList{"/m/b.mp3", "/m/c.mp3"}));
 }
 }  // namespace

@@ -64,6 +64,21 @@ class StandardDatabase : public SettingsTree {
 
   QString DatabasePath() const { return dataFolder + TStandardDatabaseDataModule::DatabaseFileName(); }
 
+  // The file names of a playlist's entries, in its order.
+  static QStringList PlaylistFileNames(const TPlaylistEx& Playlist) {
+    QStringList names;
+    for (int i = 0; i < Playlist.GetCount(); ++i) names << Playlist.GetItem(i)->FileName;
+    return names;
+  }
+
+  // Files enough for a long playlist, one whose texts follow its entries a moment later:
+  // long names in Folder (which need not be there).
+  static QStringList LongPlaylistFiles(const QString& Folder) {
+    QStringList files;
+    for (int i = 0; i < 12000; ++i) files << Folder + QStringLiteral("/%1 - a song with a long title.mp3").arg(i);
+    return files;
+  }
+
   // The file names a stored playlist holds, as python's sqlite3 reads them from the database
   // file (the module's cache is not asked).
   QStringList StoredPlaylistFiles(qint32 PlaylistID) const {

@@ -64,6 +64,35 @@ class PlaylistStorage : public MainWindow {
   // database: its entries' file names, and their titles as the Titles text holds them.
   QJsonObject Stored(const QString& Name) const { return ReadStoredPlaylist(DatabasePath(), Name); }
 
+  // A long playlist's files that are gone, as a playlist keeps them.
+  QStringList GoneFiles() const { return LongPlaylistFiles(music + QStringLiteral("/gone/a folder of long names")); }
+
+  // The default playlist holding just Files, saved with its texts written by a main window
+  // that then ends.
+  void SetDefaultPlaylist(const QStringList& Files) {
+    auto module = Start();
+    TPlaylistEx* playlist = module->GetDefaultPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
+    for (const QString& file : Files) playlist->Add(file, 1);
+    ASSERT_TRUE(module->SavePlaylist(playlist->ID));
+    module->WriteWaitingTextsNow();
+  }
+
+  // A probe runs on Qt's offscreen platform, whatever this test runs on.
+  static void Offscreen(QProcess& Probe) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Probe.setProcessEnvironment(env);
+  }
+
+  // SIGKILL: nothing of the program's exit runs.
+  static void Kill(QProcess& Probe) {
+    Probe.kill();
+    ASSERT_TRUE(Probe.waitForFinished(kEventCeilingMs));
+    ASSERT_EQ(Probe.exitStatus(), QProcess::CrashExit);
+  }
+
   QString music;
 };
 
@@ -80,9 +109,7 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
     ASSERT_TRUE(library.AddFilesToVolume(volume, files, false));
   }
   QProcess probe;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  probe.setProcessEnvironment(env);
+  Offscreen(probe);
   probe.start(QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_add_probe"), {});
   ASSERT_TRUE(probe.waitForStarted(kEventCeilingMs));
   QByteArray said;
@@ -94,9 +121,7 @@ TEST_F(PlaylistStorage, AnAddOfFiveThousandTracksOutlivesAKill) {
       5 * kEventCeilingMs))
       << probe.readAllStandardError().toStdString();
   EXPECT_EQ(said.trimmed(), "added 5000 of 5000") << probe.readAllStandardError().toStdString();
-  probe.kill();  // SIGKILL: nothing of the program's exit runs
-  ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
-  ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+  ASSERT_NO_FATAL_FAILURE(Kill(probe));
 
   // The sqlite3 shell, with the program's collation loaded, finds the file whole.
   const PeerResult check = runProgram(
@@ -130,9 +155,7 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
   const QStringList songs = Songs(3);
   const QStringList dropped = songs.mid(0, 2);
   const QString playlistName = QStringLiteral("Autocreated Playlist");
-  QStringList longList;  // files that are gone, as a playlist keeps them
-  for (int i = 0; i < 12000; ++i)
-    longList << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  const QStringList longList = GoneFiles();
   QStringList longWithoutThird = longList;
   longWithoutThird.removeAt(3);
   const struct {
@@ -150,27 +173,15 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      auto module = Start();
-      TPlaylistEx* playlist = module->GetDefaultPlaylist();
-      ASSERT_NE(playlist, nullptr);
-      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
-      for (const QString& file : c.before) playlist->Add(file, 1);
-      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
-      module->WriteWaitingTextsNow();
-    }
+    ASSERT_NO_FATAL_FAILURE(SetDefaultPlaylist(c.before));
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    probe.setProcessEnvironment(env);
+    Offscreen(probe);
     QStringList arguments = dropped;
     if (c.waitForTexts) arguments.prepend(QStringLiteral("--wait-for-texts"));
     EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), arguments,
                          QStringLiteral("added ")),
               QString::number(c.before.size() + dropped.size()));
-    probe.kill();  // SIGKILL: nothing of the program's exit runs
-    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
-    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    ASSERT_NO_FATAL_FAILURE(Kill(probe));
 
     const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
     EXPECT_EQ(OlderBuildRead(run, playlistName), c.olderBuildReads) << "what the older build found";
@@ -178,8 +189,7 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
     auto form = Open();
     const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
     ASSERT_NE(playlist, nullptr);
-    QStringList files;
-    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    const QStringList files = PlaylistFileNames(*playlist);
     EXPECT_EQ(files, c.expected);
     EXPECT_EQ(StoredFileNames(Stored(playlistName)), c.expected);
   }
@@ -195,9 +205,7 @@ TEST_F(PlaylistStorage, FilesDroppedBeforeAKillOutliveAnOlderBuildsRun) {
 TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
   const QStringList dropped = Songs(2);
   const QString playlistName = QStringLiteral("Autocreated Playlist");
-  QStringList before;  // files that are gone, as a playlist keeps them
-  for (int i = 0; i < 12000; ++i)
-    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
+  const QStringList before = GoneFiles();
   // The probe's commands, and the playlist after them.
   QStringList commands;
   QStringList edited = before + dropped;
@@ -226,25 +234,13 @@ TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      auto module = Start();
-      TPlaylistEx* playlist = module->GetDefaultPlaylist();
-      ASSERT_NE(playlist, nullptr);
-      playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
-      for (const QString& file : before) playlist->Add(file, 1);
-      ASSERT_TRUE(module->SavePlaylist(playlist->ID));
-      module->WriteWaitingTextsNow();
-    }
+    ASSERT_NO_FATAL_FAILURE(SetDefaultPlaylist(before));
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    probe.setProcessEnvironment(env);
+    Offscreen(probe);
     EXPECT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"), dropped + commands,
                          QStringLiteral("added ")),
               QString::number(edited.size()));
-    probe.kill();  // SIGKILL: nothing of the program's exit runs
-    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
-    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    ASSERT_NO_FATAL_FAILURE(Kill(probe));
     EXPECT_EQ(StoredFileNames(Stored(playlistName)), edited) << "the rows at the kill";
 
     const QJsonObject run = RunOlderBuild(DatabasePath(), c.changes);
@@ -253,8 +249,7 @@ TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
     auto form = Open();
     const TPlaylistEx* playlist = form->GetStandardDataModule()->GetDefaultPlaylist();
     ASSERT_NE(playlist, nullptr);
-    QStringList files;
-    for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
+    const QStringList files = PlaylistFileNames(*playlist);
     EXPECT_EQ(files, c.expected);
     int kept = 0;
     for (int move = 0; move < 10; ++move) {
@@ -275,22 +270,10 @@ TEST_F(PlaylistStorage, TheOrderMadeBeforeAKillOutlivesAnOlderBuildsRun) {
 TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
   const QStringList dropped = Songs(2);
   const QString playlistName = QStringLiteral("Autocreated Playlist");
-  QStringList before;  // files that are gone, as a playlist keeps them
-  for (int i = 0; i < 12000; ++i)
-    before << music + QStringLiteral("/gone/a folder of long names/%1 - a song with a long title.mp3").arg(i);
-  {
-    auto module = Start();
-    TPlaylistEx* playlist = module->GetDefaultPlaylist();
-    ASSERT_NE(playlist, nullptr);
-    playlist->RemoveIf([](const TPlaylistItemEx&) { return true; });
-    for (const QString& file : before) playlist->Add(file, 1);
-    ASSERT_TRUE(module->SavePlaylist(playlist->ID));
-    module->WriteWaitingTextsNow();
-  }
+  const QStringList before = GoneFiles();
+  ASSERT_NO_FATAL_FAILURE(SetDefaultPlaylist(before));
   QProcess probe;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  probe.setProcessEnvironment(env);
+  Offscreen(probe);
   ASSERT_EQ(startProbe(probe, QStringLiteral(VANTOR_BINARY_DIR "/bin/playlist_drop_probe"),
                        QStringList{QStringLiteral("--run-on-go")} + dropped, QStringLiteral("added ")),
             QString::number(before.size() + dropped.size()));
@@ -301,9 +284,7 @@ TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
     ASSERT_GT(reader.scalar(QStringLiteral("SELECT count(*) FROM tblPlaylists")).toInt(), 0);  // the lock, held
     probe.write("go\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(journal); }, kEventCeilingMs)) << "the texts' write began";
-    probe.kill();  // SIGKILL: nothing of the program's exit runs
-    ASSERT_TRUE(probe.waitForFinished(kEventCeilingMs));
-    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    ASSERT_NO_FATAL_FAILURE(Kill(probe));
     reader.execute(QStringLiteral("ROLLBACK"));
   }
   {
@@ -316,9 +297,7 @@ TEST_F(PlaylistStorage, AKillWhileTheTextsAreWrittenLosesNothing) {
   TStandardDatabaseDataModule* standard = form->GetStandardDataModule();
   const TPlaylistEx* playlist = standard->GetDefaultPlaylist();
   ASSERT_NE(playlist, nullptr);
-  QStringList files;
-  for (int i = 0; i < playlist->GetCount(); ++i) files << playlist->GetItem(i)->FileName;
-  EXPECT_EQ(files, before + dropped);
+  EXPECT_EQ(PlaylistFileNames(*playlist), before + dropped);
   EXPECT_EQ(StoredFileNames(Stored(playlistName)), before + dropped);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !standard->PlaylistTextsWait(); }, kEventCeilingMs));
   EXPECT_EQ(OlderBuildWouldRead(DatabasePath(), playlistName), before + dropped);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <functional>
 
 #include "controls/KZRCombo.h"
 #include "dte_wizard_steps.h"
@@ -66,8 +67,57 @@ class RefusedSavesInEditors : public ExplorerWindow {
       ASSERT_TRUE(view && view->TreeFrame()->BrowseTo(folder));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 3; }, kEventCeilingMs));
+    ASSERT_NO_FATAL_FAILURE(SelectAll());
+  }
+
+  void SelectAll() {
     Named<QAction>(*form, "actSelectAll")->trigger();
     ASSERT_EQ(list->GetSelectedCount(), 3);
+  }
+
+  // The three files back to their own tags ("Old 1" to "Old 3"), settled and all selected,
+  // before a case: nothing shown yet, and Answer the answer to the question to come.
+  void StartCase(platform::MsgButton Answer) {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1)}));
+    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
+    ASSERT_NO_FATAL_FAILURE(SelectAll());
+    dialogs.shown.clear();
+    dialogs.answers = {Answer};
+  }
+
+  // The advanced tag editor on the selection, opened by the Tools command and shown: Steps
+  // drive it and give back its result. Whether it ran.
+  bool RunAdvancedTagEditor(const std::function<int(TAdvancedTagEditorForm&)>& Steps) {
+    bool ran = false;
+    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+      auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+      ran = true;
+      editor.show();
+      return Steps(editor);
+    };
+    form->ActionDataModule->actATE->trigger();
+    form->ActionDataModule->RunModal = nullptr;
+    QCoreApplication::processEvents();
+    return ran;
+  }
+
+  // On the page of the three (Page 0 to 2) that shows file K, its title as read ("Old K+1")
+  // typed over with "New K+1"; before Finish on the last page, the other program changes the
+  // first file. Then Next, or Finish.
+  void TypeNewTitle(TKZRCombo& Title, QPushButton& Next, int Page, int K) {
+    EXPECT_EQ(Title.EditText(), QStringLiteral("Old %1").arg(K + 1));
+    Title.SetEditText(QStringLiteral("New %1").arg(K + 1));
+    if (Page == 2) {
+      EXPECT_EQ(Next.text(), QStringLiteral("&Finish"));
+      OtherProgramChanges(files[0]);
+    }
+    Next.click();
+  }
+
+  // The save refused the first file with one question, and showed nothing else.
+  void AskedOnceAboutTheFirstFile() const {
+    EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
+    EXPECT_EQ(dialogs.shown.size(), 1) << "one message for the refusal: " << Shown().toStdString();
   }
 
   void OtherProgramChanges(const QString& File) { ASSERT_TRUE(peer::runMutagen(kOtherArtist, {File})); }
@@ -113,30 +163,14 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorAsksOnceAndEveryFileStaysReach
   ASSERT_NO_FATAL_FAILURE(ThreeSongs());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1)}));
-    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
-    Named<QAction>(*form, "actSelectAll")->trigger();
-    ASSERT_EQ(list->GetSelectedCount(), 3);
-    dialogs.shown.clear();
-    dialogs.answers = {c.answer};
-    bool ran = false;
-    form->ActionDataModule->RunModal = [&](QDialog& Tool) {
-      auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
-      ran = true;
-      editor.show();
+    ASSERT_NO_FATAL_FAILURE(StartCase(c.answer));
+    const bool ran = RunAdvancedTagEditor([&](TAdvancedTagEditorForm& editor) {
       const auto at = [&] { return editor.lblProgressMessage->text(); };
       for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(at(), QStringLiteral("Editing file %1 of 3").arg(i));
-        EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("Old %1").arg(i));
-        editor.fldTitle->SetEditText(QStringLiteral("New %1").arg(i));
-        if (i == 3) {
-          EXPECT_EQ(editor.NextButton->text(), QStringLiteral("&Finish"));
-          OtherProgramChanges(files[0]);
-        }
-        editor.NextButton->click();
+        TypeNewTitle(*editor.fldTitle, *editor.NextButton, i - 1, i - 1);
       }
-      EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
-      EXPECT_EQ(dialogs.shown.size(), 1) << "one message for the refusal: " << Shown().toStdString();
+      AskedOnceAboutTheFirstFile();
       if (!c.shownAfter) {
         EXPECT_EQ(editor.result(), int(QDialog::Accepted));
         return editor.result();
@@ -169,10 +203,7 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorAsksOnceAndEveryFileStaysReach
       editor.NextButton->click();
       EXPECT_EQ(editor.result(), int(QDialog::Accepted)) << Shown().toStdString();
       return editor.result();
-    };
-    form->ActionDataModule->actATE->trigger();
-    form->ActionDataModule->RunModal = nullptr;
-    QCoreApplication::processEvents();
+    });
     ASSERT_TRUE(ran);
     EXPECT_EQ(MutagenText(files[0], "TIT2"), QLatin1String(c.firstTitle));
     EXPECT_EQ(MutagenText(files[0], "TPE1"), QStringLiteral("Other")) << "the other program's change was lost";
@@ -189,16 +220,11 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorsAllAsksOnceAndShowsTheFileLoa
   Stored()->SetAdvancedTaggerSaveID32(true);
   ASSERT_NO_FATAL_FAILURE(ThreeSongs());
   dialogs.answers = {platform::Yes};
-  bool ran = false;
-  form->ActionDataModule->RunModal = [&](QDialog& Tool) {
-    auto& editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
-    ran = true;
-    editor.show();
+  const bool ran = RunAdvancedTagEditor([&](TAdvancedTagEditorForm& editor) {
     editor.fldTitle->SetEditText(QStringLiteral("New 1"));
     OtherProgramChanges(files[0]);
     editor.AllButton->click();
-    EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
-    EXPECT_EQ(dialogs.shown.size(), 1) << Shown().toStdString();
+    AskedOnceAboutTheFirstFile();
     EXPECT_NE(editor.result(), int(QDialog::Accepted));
     EXPECT_EQ(editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 3"));
     EXPECT_EQ(editor.fldTitle->EditText(), QStringLiteral("New 1"));
@@ -210,10 +236,7 @@ TEST_F(RefusedSavesInEditors, TheAdvancedTagEditorsAllAsksOnceAndShowsTheFileLoa
     editor.NextButton->click();  // Finish
     EXPECT_EQ(editor.result(), int(QDialog::Accepted)) << Shown().toStdString();
     return editor.result();
-  };
-  form->ActionDataModule->actATE->trigger();
-  form->ActionDataModule->RunModal = nullptr;
-  QCoreApplication::processEvents();
+  });
   ASSERT_TRUE(ran);
   EXPECT_EQ(MutagenText(files[0], "TIT2"), QStringLiteral("New 1"));
   EXPECT_EQ(MutagenText(files[0], "TPE1"), QStringLiteral("Other"));
@@ -242,12 +265,7 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
     SCOPED_TRACE(c.name);
     SCOPED_TRACE(ogg ? "an Ogg Vorbis file" : "an MPEG file");
     if (files.isEmpty() || files[0].endsWith(QLatin1String(".ogg")) != ogg) ASSERT_NO_FATAL_FAILURE(ThreeSongs(ogg));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer::runMutagen(kOwnTag, {files[i], QStringLiteral("Old %1").arg(i + 1)}));
-    for (const QString& file : files) ASSERT_TRUE(waitUntilSettled(file));
-    Named<QAction>(*form, "actSelectAll")->trigger();
-    ASSERT_EQ(list->GetSelectedCount(), 3);
-    dialogs.shown.clear();
-    dialogs.answers = {c.answer};
+    ASSERT_NO_FATAL_FAILURE(StartCase(c.answer));
     const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
       // The artist is on the page too, untouched by the user: the other program's artist
       // is what it must save.
@@ -260,16 +278,9 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
         const int k = at();
         ASSERT_GE(k, 0) << wizard.FilenameEdit->text().toStdString();
         ASSERT_NE(title(), nullptr);
-        EXPECT_EQ(title()->EditText(), QStringLiteral("Old %1").arg(k + 1));
-        title()->SetEditText(QStringLiteral("New %1").arg(k + 1));
-        if (page == 2) {
-          EXPECT_EQ(wizard.NextButton->text(), QStringLiteral("&Finish"));
-          OtherProgramChanges(files[0]);
-        }
-        wizard.NextButton->click();
+        TypeNewTitle(*title(), *wizard.NextButton, page, k);
       }
-      EXPECT_EQ(RefusalsOf(files[0]), 1) << Shown().toStdString();
-      EXPECT_EQ(dialogs.shown.size(), 1) << "one message for the refusal: " << Shown().toStdString();
+      AskedOnceAboutTheFirstFile();
       if (!c.backToPages) {
         EXPECT_TRUE(wizard.Finished);
         return;

@@ -71,6 +71,25 @@ QByteArray withTheirValue(const QByteArray& text) {
 }
 std::optional<RegValue> theirValue() { return StoredSetting(kKey + QStringLiteral("\\Theirs"), QStringLiteral("Added")); }
 
+// Another program's rewrite of the settings file in place, of Text, paused until the test
+// lets it go on: the text and the file that lets it go on lie in Sandbox.
+struct TheirRewrite {
+  TheirRewrite(const XdgSandbox& Sandbox, const QByteArray& Text)
+      : theirs(Sandbox.path() + QStringLiteral("/theirs.reg")), go(Sandbox.path() + QStringLiteral("/go")) {
+    writeFile(theirs, Text);
+  }
+  bool Start(RewritePause Pause) { return StartPausedRewrite(rewriter, theSettingsFile(), theirs, Pause, go); }
+  // Lets it go on; it ends well.
+  void Finish() {
+    writeFile(go, "go");
+    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
+    EXPECT_EQ(rewriter.exitCode(), 0);
+  }
+
+  const QString theirs, go;
+  QProcess rewriter;
+};
+
 }  // namespace
 
 // While another program rewrites the file in place again and again, this one saves a change
@@ -218,17 +237,12 @@ TEST(SettingsRewrittenInPlace, AFileThatStaysInTheMiddleOfARewriteRefusesTheSave
   XdgSandbox sandbox;
   Registry reg;
   writeBaseValues(reg);
-  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
-  writeFile(theirs, SettingsFileBytes());
-  const QString go = sandbox.path() + QStringLiteral("/go");
-  QProcess rewriter;
-  ASSERT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, RewritePause::AfterALineEnd, go));
+  TheirRewrite rewrite(sandbox, SettingsFileBytes());
+  ASSERT_TRUE(rewrite.Start(RewritePause::AfterALineEnd));
 
   const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
   const QString why = reg.errorString();
-  writeFile(go, "go");
-  ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
-  EXPECT_EQ(rewriter.exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
   EXPECT_FALSE(saved);
   EXPECT_TRUE(why.contains(theSettingsFile()) && why.contains(QStringLiteral("kept changing"))) << why.toStdString();
   expectBaseValues();
@@ -252,11 +266,8 @@ TEST(SettingsRewrittenInPlace, ASaveDuringAPauseOfAnotherProgramsRewriteKeepsEve
       Registry reg;
       writeBaseValues(reg);
     }
-    const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
-    writeFile(theirs, WithNewValues(SettingsFileBytes(), kBasePrefix));
-    const QString go = sandbox.path() + QStringLiteral("/go");
-    QProcess rewriter;
-    ASSERT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, pause, go));
+    TheirRewrite rewrite(sandbox, WithNewValues(SettingsFileBytes(), kBasePrefix));
+    ASSERT_TRUE(rewrite.Start(pause));
 
     // The save, as another instance of the program makes it. It says when it waits for the
     // rewrite; the rewrite goes on then, or once the save has ended without waiting.
@@ -268,9 +279,7 @@ TEST(SettingsRewrittenInPlace, ASaveDuringAPauseOfAnotherProgramsRewriteKeepsEve
     while (!save.canReadLine() && save.state() == QProcess::Running && !ceiling.hasExpired())
       save.waitForReadyRead(int(ceiling.remainingTime()));
     const QByteArray said = save.readLine().trimmed();
-    writeFile(go, "go");
-    ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
-    EXPECT_EQ(rewriter.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
     ASSERT_TRUE(save.state() == QProcess::NotRunning || save.waitForFinished(kEventCeilingMs));
     EXPECT_EQ(said, "waiting");
     ASSERT_EQ(save.exitStatus(), QProcess::NormalExit);
@@ -289,14 +298,11 @@ TEST(SettingsRewrittenInPlace, WritesThatReachTheReplacedFileAreTakenIn) {
   XdgSandbox sandbox;
   Registry reg;
   writeBaseValues(reg);
-  const QString theirs = sandbox.path() + QStringLiteral("/theirs.reg");
-  writeFile(theirs, WithNewValues(SettingsFileBytes(), kBasePrefix));
-  const QString go = sandbox.path() + QStringLiteral("/go");
-  QProcess rewriter;
+  TheirRewrite rewrite(sandbox, WithNewValues(SettingsFileBytes(), kBasePrefix));
   int replacements = 0;
   platform::setRegistryBeforeReplaceHook([&] {
     if (replacements++ == 0) {
-      EXPECT_TRUE(StartPausedRewrite(rewriter, theSettingsFile(), theirs, RewritePause::AfterALineEnd, go));
+      EXPECT_TRUE(rewrite.Start(RewritePause::AfterALineEnd));
     }
   });
   // The rewrite goes on once the save waits for it.
@@ -309,14 +315,12 @@ TEST(SettingsRewrittenInPlace, WritesThatReachTheReplacedFileAreTakenIn) {
       return true;
     }
   } waiter;
-  waiter.go = go;
+  waiter.go = rewrite.go;
   platform::setFileWaiter(&waiter);
   const bool saved = reg.setValue(kKey, QStringLiteral("Saved"), RegValue::dword(1));
   platform::setFileWaiter(nullptr);
   platform::setRegistryBeforeReplaceHook({});
-  writeFile(go, "go");
-  ASSERT_TRUE(rewriter.state() == QProcess::NotRunning || rewriter.waitForFinished(kEventCeilingMs));
-  EXPECT_EQ(rewriter.exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(rewrite.Finish());
   ASSERT_TRUE(saved) << reg.errorString().toStdString();
   EXPECT_GT(waiter.waits, 0);
   EXPECT_EQ(replacements, 2);
