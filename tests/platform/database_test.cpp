@@ -156,6 +156,20 @@ TEST_F(DatabaseTest, OpeningMissingFileFailsWithoutCreatingIt) {
   EXPECT_THROW(Connection(junk.fileName(), Connection::Mode::OpenExisting), DatabaseError);
 }
 
+// Inside an open transaction: a savepoint left without release (its row "inner lost" goes
+// with it) and one released (its row "inner kept" stays).
+void NestTwoSavepoints(Connection& db) {
+  {
+    platform::Savepoint sp(db);
+    db.execute("INSERT INTO t (name) VALUES ('inner lost')");
+  }
+  {
+    platform::Savepoint sp(db);
+    db.execute("INSERT INTO t (name) VALUES ('inner kept')");
+    sp.release();
+  }
+}
+
 TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
   Connection db = create();
   {
@@ -174,15 +188,7 @@ TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
   {
     platform::Transaction tx(db);
     db.execute("INSERT INTO t (name) VALUES ('kept')");
-    {
-      platform::Savepoint sp(db);
-      db.execute("INSERT INTO t (name) VALUES ('inner lost')");
-    }
-    {
-      platform::Savepoint sp(db);
-      db.execute("INSERT INTO t (name) VALUES ('inner kept')");
-      sp.release();
-    }
+    NestTwoSavepoints(db);
     tx.commit();
   }
   EXPECT_EQ(db.scalar("SELECT group_concat(name, ',') FROM t").toString(), "kept,inner kept");
@@ -269,15 +275,7 @@ TEST_F(DatabaseTest, ATopLevelSavepointOfImmediateTransactionsLocksAtItsStartAnd
       EXPECT_TRUE(db.inTransaction());
       EXPECT_EQ(otherCanWrite(), !immediate);
       db.execute("INSERT INTO t (name) VALUES ('kept')");
-      {
-        platform::Savepoint inner(db);
-        db.execute("INSERT INTO t (name) VALUES ('inner lost')");
-      }
-      {
-        platform::Savepoint inner(db);
-        db.execute("INSERT INTO t (name) VALUES ('inner kept')");
-        inner.release();
-      }
+      NestTwoSavepoints(db);
       EXPECT_TRUE(db.inTransaction());
       scope.release();
     }
