@@ -569,25 +569,30 @@ bool TPlaylistEntryStore::Unchanged(const TStoredEntry& Row, const TPlaylistItem
          Same(Row.Title, StoredTitle(Item.Title));
 }
 
+void TPlaylistEntryStore::PutTexts(platform::Connection& Db, bool HasTitles, qint32 PlaylistID,
+                                   const QByteArray& Contents, const QByteArray& Titles) {
+  platform::Command update = Db.prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
+                                            .arg(HasTitles ? QStringLiteral(", Titles = ?") : QString()));
+  // An empty playlist has an empty text, as a build that reads the texts writes it.
+  update.bindText(1, Contents);
+  if (HasTitles) {
+    if (Titles.isEmpty())
+      update.bind(2, QVariant());
+    else
+      update.bindText(2, Titles);
+  }
+  update.bind(HasTitles ? 3 : 2, PlaylistID).execute();
+  // The trigger took this write for another program's; the texts wait no more.
+  Db.execute(QStringLiteral("DELETE FROM tblPlaylistTextStates WHERE playlist_id = ?"), {PlaylistID});
+}
+
 void TPlaylistEntryStore::WriteTexts(TPlaylistEx& Playlist, const TPlaylistEx::ItemFilter& Storable,
                                      TPending& Pending) {
   QByteArray& contents = contentsText_;
   QByteArray& titles = titlesText_;
   Playlist.ContentsText(contents, Storable);
   Playlist.TitlesText(titles, Storable);
-  platform::Command update = db_.prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
-                                             .arg(hasTitles_ ? QStringLiteral(", Titles = ?") : QString()));
-  // An empty playlist has an empty text, as a build that reads the texts writes it.
-  update.bindText(1, contents);
-  if (hasTitles_) {
-    if (titles.isEmpty())
-      update.bind(2, QVariant());
-    else
-      update.bindText(2, titles);
-  }
-  update.bind(hasTitles_ ? 3 : 2, Pending.PlaylistID).execute();
-  // The trigger took this write for another program's.
-  db_.execute(QStringLiteral("DELETE FROM tblPlaylistTextStates WHERE playlist_id = ?"), {Pending.PlaylistID});
+  PutTexts(db_, hasTitles_, Pending.PlaylistID, contents, titles);
   Pending.Texts = TPending::TextsWritten;
   Pending.TextBytes = contents.size() + titles.size();
   if (Pending.TextBytes > kTextsWrittenWithEveryChange) ++work_.LongTextsWritten;

@@ -68,6 +68,10 @@ class TPlaylistEntryStore {
   static void Upgrade(platform::Connection& Db);
   // The file has entry rows this store can read (also a read-only file not upgraded yet).
   static bool Present(platform::Connection& Db);
+  // Writes a playlist's Contents and Titles texts (UTF-8; empty titles as NULL, Titles only
+  // where HasTitles) and ends their wait, inside the caller's transaction.
+  static void PutTexts(platform::Connection& Db, bool HasTitles, qint32 PlaylistID, const QByteArray& Contents,
+                       const QByteArray& Titles);
 
   // HasTitles: tblPlaylists has the Titles column.
   TPlaylistEntryStore(platform::Connection& Db, bool HasTitles) : db_(Db), hasTitles_(HasTitles) {}

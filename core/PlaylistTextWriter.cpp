@@ -12,10 +12,11 @@ namespace {
 
 // The rows read in one read of the file: a write of the window's thread waits for no more.
 constexpr int kRowsPerSlice = 2048;
-// How long the writer waits for the file: not long. A transaction of the window's thread
-// that read before it writes cannot wait for the writer's commit (SQLite refuses it at
-// once rather than let both wait), and the writer's commit waits for that transaction's
-// reads: the writer gives way soon, rolls back, and is asked again a moment later.
+// How long the writer waits for the file: not long. The window's thread's transactions take
+// the write lock at their start and wait there for the writer's commit (a transaction that
+// read first could not: SQLite would refuse its write at once rather than let both wait);
+// the writer waits for the window's lock or its reads: it gives way soon, rolls back, and is
+// asked again a moment later.
 constexpr int kBusyTimeoutMs = 250;
 
 void AppendLineEnd(QByteArray& Text) { Text.append("\r\n", 2); }
@@ -164,19 +165,7 @@ bool TPlaylistTextWriter::Write(platform::Connection& Db, qint32 PlaylistID, qui
         Db.execute(QStringLiteral("ROLLBACK"));
         continue;
       }
-      platform::Command update =
-          Db.prepare(QStringLiteral("UPDATE tblPlaylists SET Contents = ?%1 WHERE playlist_id = ?")
-                         .arg(hasTitles_ ? QStringLiteral(", Titles = ?") : QString()));
-      update.bindText(1, contents);
-      if (hasTitles_) {
-        if (titles.isEmpty())
-          update.bind(2, QVariant());
-        else
-          update.bindText(2, titles);
-      }
-      update.bind(hasTitles_ ? 3 : 2, PlaylistID).execute();
-      // The trigger took this write for another program's; the texts wait no more.
-      Db.execute(QStringLiteral("DELETE FROM tblPlaylistTextStates WHERE playlist_id = ?"), {PlaylistID});
+      TPlaylistEntryStore::PutTexts(Db, hasTitles_, PlaylistID, contents, titles);
       Db.execute(QStringLiteral("COMMIT"));
     } catch (...) {
       try {

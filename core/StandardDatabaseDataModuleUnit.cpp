@@ -167,6 +167,9 @@ void TStandardDatabaseDataModule::Connect() {
 #undef VANTOR_SHIPPED_TABLE
     Connection = std::make_unique<platform::Connection>(
         OpenStandardDatabase(fileName, ProgramFolder() + SchemaScriptName(), shipped));
+    // The playlists' text writer writes the file through a connection of its own: a
+    // transaction here that read first could not wait for its write, and would fail.
+    Connection->setImmediateTransactions(true);
   } catch (const platform::DatabaseError& e) {
     Connection.reset();
     // The designed text alone does not tell the user what to fix; SQLite's reason does.

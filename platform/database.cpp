@@ -763,7 +763,8 @@ Connection::Connection(const QString& path, Mode mode) : path_(path) {
   }
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_), path_(std::move(other.path_)) {
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_), path_(std::move(other.path_)), immediate_(other.immediate_) {
   other.db_ = nullptr;
 }
 
@@ -772,6 +773,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     close();
     db_ = other.db_;
     path_ = std::move(other.path_);
+    immediate_ = other.immediate_;
     other.db_ = nullptr;
   }
   return *this;
@@ -1024,7 +1026,13 @@ OnePassRead::~OnePassRead() {
 
 // --- Transaction and Savepoint -----------------------------------------------------
 
-Transaction::Transaction(Connection& db) : db_(db) { db_.execute(QStringLiteral("BEGIN")); }
+namespace {
+QString BeginStatement(const Connection& db) {
+  return db.immediateTransactions() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+}  // namespace
+
+Transaction::Transaction(Connection& db) : db_(db) { db_.execute(BeginStatement(db_)); }
 
 Transaction::~Transaction() {
   if (!active_) return;
@@ -1048,8 +1056,14 @@ namespace {
 std::atomic<int> savepointCounter{0};
 }
 
-Savepoint::Savepoint(Connection& db)
-    : db_(db), name_(QStringLiteral("vantor_sp_%1").arg(savepointCounter.fetch_add(1) + 1)) {
+Savepoint::Savepoint(Connection& db) : db_(db) {
+  // A savepoint outside a transaction begins a deferred one, which cannot wait for the
+  // write lock once it has read: one that must wait is a transaction of its own.
+  if (db_.immediateTransactions() && !db_.inTransaction()) {
+    db_.execute(BeginStatement(db_));
+    return;
+  }
+  name_ = QStringLiteral("vantor_sp_%1").arg(savepointCounter.fetch_add(1) + 1);
   db_.execute(QStringLiteral("SAVEPOINT ") + name_);
 }
 
@@ -1062,12 +1076,16 @@ Savepoint::~Savepoint() {
 }
 
 void Savepoint::release() {
-  db_.execute(QStringLiteral("RELEASE ") + name_);
+  db_.execute(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
   active_ = false;
 }
 
 void Savepoint::rollback() {
   active_ = false;
+  if (name_.isEmpty()) {
+    if (db_.inTransaction()) db_.execute(QStringLiteral("ROLLBACK"));
+    return;
+  }
   db_.execute(QStringLiteral("ROLLBACK TO ") + name_);
   db_.execute(QStringLiteral("RELEASE ") + name_);
 }

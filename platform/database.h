@@ -188,6 +188,14 @@ class Connection {
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the most recent statement
   void setBusyTimeout(int milliseconds);
+  // Whether a Transaction, or a Savepoint that opens the transaction, takes the file's write
+  // lock at its start (BEGIN IMMEDIATE) rather than at its first write. For a connection
+  // that another connection writes beside: a transaction that read before it writes cannot
+  // wait for the other's write lock (SQLite refuses it at once, to keep the two from waiting
+  // for each other), while one that takes the lock at its start waits for it, at most the
+  // busy timeout. Off by default.
+  void setImmediateTransactions(bool immediate) { immediate_ = immediate; }
+  bool immediateTransactions() const { return immediate_; }
   bool inTransaction() const;
   // True when changes cannot be written: the file is open read-only (it is not writable
   // for this process) or its folder takes no new files (SQLite's journal goes there).
@@ -223,6 +231,7 @@ class Connection {
 
   sqlite3* db_ = nullptr;
   QString path_;
+  bool immediate_ = false;
 };
 
 // While it lives, the connection keeps only a few pages of the database in its cache. A
@@ -245,7 +254,7 @@ class OnePassRead {
 };
 
 // BEGIN ... COMMIT as a scope: commit() must be called; leaving the scope otherwise
-// (an early return, an exception) rolls back.
+// (an early return, an exception) rolls back. BEGIN IMMEDIATE on a connection told so.
 class Transaction {
  public:
   explicit Transaction(Connection& db);
@@ -261,7 +270,8 @@ class Transaction {
 };
 
 // A nested scope inside a transaction (or on its own): release() keeps its changes,
-// leaving the scope otherwise rolls back to where it began.
+// leaving the scope otherwise rolls back to where it began. On its own, on a connection
+// whose transactions begin immediate, it is a transaction that does (release() commits it).
 class Savepoint {
  public:
   explicit Savepoint(Connection& db);
@@ -273,7 +283,7 @@ class Savepoint {
 
  private:
   Connection& db_;
-  QString name_;  // generated here, never from outside input
+  QString name_;  // generated here, never from outside input; empty for one that is the transaction
   bool active_ = true;
 };
 

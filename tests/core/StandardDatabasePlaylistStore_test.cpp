@@ -26,6 +26,7 @@
 #include "support/event_wait.h"
 #include "support/older_build.h"
 #include "support/stored_playlists.h"
+#include "support/write_lock_holder.h"
 
 namespace {
 
@@ -487,6 +488,39 @@ TEST_F(StandardDatabase, TextsMadeBeforeAChangeAreNeverWrittenForIt) {
   platform::Connection db(DatabasePath(), platform::Connection::Mode::OpenExisting);
   EXPECT_EQ(db.scalar("SELECT count(*) FROM tblPlaylistTextStates WHERE playlist_id = ?", {id}).toInt(), 0)
       << "the texts wait no more";
+}
+
+// The window's thread changes the standard database while the playlists' text writer holds
+// its write lock (here a connection that writes a playlist's texts as the writer does), in
+// a scope that reads before it writes, as the tag editors' scope does: the value it adds
+// and the playlist it saves wait for the writer's commit, and are stored, never refused.
+TEST_F(StandardDatabase, TheWindowsWritesAfterAReadWaitForTheTextWritersCommit) {
+  auto m = Start();
+  const qint32 id = m->InsertPlaylist("Mix", {}, {});
+  TPlaylistEx* p = m->FindPlaylist(id);
+  p->Add("/m/a.mp3", 1);
+  ASSERT_TRUE(m->SavePlaylist(id));
+  WriteLockHolder writer(DatabasePath(), [id](platform::Connection& db) {
+    TPlaylistEntryStore::PutTexts(db, true, id, "/m/a.mp3|1\r\n", {});
+  });
+  ASSERT_TRUE(writer.Held()) << writer.Error().toStdString();
+  CommitHolderOnBusy handOff(m->Database(), writer);
+  {
+    platform::Savepoint scope(m->Database());
+    QStringList artists;
+    m->GetArtistValues(artists);
+    m->AddArtistValue("Grüße Band");
+    p->Add("/m/b.mp3", 2);
+    EXPECT_TRUE(m->SavePlaylist(id));
+    scope.release();
+  }
+  EXPECT_EQ(handOff.Calls(), 1) << "the window waited for the writer";
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("\n").toStdString();
+  EXPECT_EQ(StoredPlaylistFiles(id), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
+  platform::Connection db(DatabasePath(), platform::Connection::Mode::ReadExisting);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tblArtists WHERE content = ?", {"Grüße Band"}).toInt(), 1);
+  EXPECT_EQ(db.scalar("SELECT Contents FROM tblPlaylists WHERE playlist_id = ?", {id}).toString(),
+            "/m/a.mp3|1\r\n/m/b.mp3|2\r\n");
 }
 
 // A playlist is read from its texts where they hold what its rows hold; rows that turn out

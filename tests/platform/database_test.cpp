@@ -13,6 +13,8 @@
 
 #include "platform/database.h"
 #include "support/link_chains.h"
+#include "support/read_only.h"
+#include "support/write_lock_holder.h"
 
 #include <optional>
 #include <sqlite3.h>
@@ -154,6 +156,20 @@ TEST_F(DatabaseTest, OpeningMissingFileFailsWithoutCreatingIt) {
   EXPECT_THROW(Connection(junk.fileName(), Connection::Mode::OpenExisting), DatabaseError);
 }
 
+// Inside an open transaction: a savepoint left without release (its row "inner lost" goes
+// with it) and one released (its row "inner kept" stays).
+void NestTwoSavepoints(Connection& db) {
+  {
+    platform::Savepoint sp(db);
+    db.execute("INSERT INTO t (name) VALUES ('inner lost')");
+  }
+  {
+    platform::Savepoint sp(db);
+    db.execute("INSERT INTO t (name) VALUES ('inner kept')");
+    sp.release();
+  }
+}
+
 TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
   Connection db = create();
   {
@@ -172,18 +188,140 @@ TEST_F(DatabaseTest, TransactionAndSavepointRollBackOnScopeExit) {
   {
     platform::Transaction tx(db);
     db.execute("INSERT INTO t (name) VALUES ('kept')");
-    {
-      platform::Savepoint sp(db);
-      db.execute("INSERT INTO t (name) VALUES ('inner lost')");
-    }
-    {
-      platform::Savepoint sp(db);
-      db.execute("INSERT INTO t (name) VALUES ('inner kept')");
-      sp.release();
-    }
+    NestTwoSavepoints(db);
     tx.commit();
   }
   EXPECT_EQ(db.scalar("SELECT group_concat(name, ',') FROM t").toString(), "kept,inner kept");
+}
+
+// A transaction that reads before it writes, while another connection holds the write lock
+// (the playlists' text writer, in the program): SQLite refuses its write at once, without
+// waiting, unless the connection's transactions take the lock at their start, where they
+// wait for it (here through a busy handler that lets the other connection commit).
+TEST_F(DatabaseTest, AWriteAfterAReadWaitsForAnotherWriterWhenTransactionsBeginImmediate) {
+  create();
+  struct Case {
+    const char* scope;
+    bool savepoint, immediate;
+  };
+  for (const Case& c : {Case{"transaction", false, false}, Case{"top-level savepoint", true, false},
+                        Case{"transaction", false, true}, Case{"top-level savepoint", true, true}}) {
+    SCOPED_TRACE(std::string(c.scope) + (c.immediate ? ", immediate" : ", deferred"));
+    Connection db(path(), Connection::Mode::OpenExisting);
+    db.setImmediateTransactions(c.immediate);
+    db.execute("DELETE FROM t");
+    WriteLockHolder writer(path(), [](Connection& other) { other.execute("INSERT INTO t (name) VALUES ('writer')"); });
+    ASSERT_TRUE(writer.Held()) << writer.Error().toStdString();
+    CommitHolderOnBusy handOff(db, writer);
+    int failure = SQLITE_OK;
+    try {
+      const auto readThenWrite = [&db] {
+        const qint64 seen = db.scalar("SELECT count(*) FROM t").toLongLong();
+        db.execute("INSERT INTO t (name, n) VALUES ('window', ?)", {seen});
+      };
+      if (c.savepoint) {
+        platform::Savepoint scope(db);
+        readThenWrite();
+        scope.release();
+      } else {
+        platform::Transaction scope(db);
+        readThenWrite();
+        scope.commit();
+      }
+    } catch (const DatabaseError& e) {
+      failure = e.code() & 0xff;
+    }
+    EXPECT_FALSE(db.inTransaction());
+    if (c.immediate) {
+      EXPECT_EQ(failure, SQLITE_OK) << "the write refused";
+      EXPECT_EQ(handOff.Calls(), 1) << "waits for the lock";
+      // It waited before it read: it read what the writer committed.
+      EXPECT_EQ(db.scalar("SELECT group_concat(name || ':' || ifnull(n, '-'), ',') FROM t").toString(),
+                "writer:-,window:1");
+    } else {
+      EXPECT_EQ(failure, SQLITE_BUSY) << "SQLite refuses the write at once";
+      EXPECT_EQ(handOff.Calls(), 0) << "without waiting";
+    }
+  }
+}
+
+// A savepoint that opens the transaction, on a connection whose transactions begin
+// immediate, takes the write lock at its start, as a transaction does; for its callers it
+// is the savepoint it was: release() keeps its changes, rollback() and leaving the scope
+// drop them, a savepoint nested in it is one of its own. Elsewhere the lock waits for the
+// first write.
+TEST_F(DatabaseTest, ATopLevelSavepointOfImmediateTransactionsLocksAtItsStartAndKeepsOrDropsAsBefore) {
+  create();
+  for (const bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate ? "immediate" : "deferred");
+    Connection db(path(), Connection::Mode::OpenExisting);
+    db.setImmediateTransactions(immediate);
+    db.execute("DELETE FROM t");
+    Connection other(path(), Connection::Mode::OpenExisting);
+    other.setBusyTimeout(0);
+    // Whether another connection can take the write lock now.
+    const auto otherCanWrite = [&other] {
+      try {
+        other.execute("BEGIN IMMEDIATE");
+      } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
+        return false;
+      }
+      other.execute("ROLLBACK");
+      return true;
+    };
+    {
+      platform::Savepoint scope(db);
+      EXPECT_TRUE(db.inTransaction());
+      EXPECT_EQ(otherCanWrite(), !immediate);
+      db.execute("INSERT INTO t (name) VALUES ('kept')");
+      NestTwoSavepoints(db);
+      EXPECT_TRUE(db.inTransaction());
+      scope.release();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_TRUE(otherCanWrite());
+    {
+      platform::Savepoint scope(db);
+      db.execute("INSERT INTO t (name) VALUES ('rolled back')");
+      scope.rollback();
+      EXPECT_FALSE(db.inTransaction());
+    }
+    {
+      platform::Savepoint scope(db);
+      db.execute("INSERT INTO t (name) VALUES ('scope left')");
+    }
+    EXPECT_FALSE(db.inTransaction());
+    {
+      platform::Transaction scope(db);
+      EXPECT_EQ(otherCanWrite(), !immediate);
+      db.execute("INSERT INTO t (name) VALUES ('committed')");
+      scope.commit();
+    }
+    EXPECT_EQ(other.scalar("SELECT group_concat(name, ',') FROM t").toString(), "kept,inner kept,committed");
+    // A connection that cannot write reads in such scopes as before.
+    for (const bool readOnlyFile : {false, true}) {
+      std::optional<ReadOnlyForTest> locked;
+      if (readOnlyFile) {
+        ASSERT_TRUE(locked.emplace(path()).ok());
+      }
+      Connection reader(path(), readOnlyFile ? Connection::Mode::OpenExisting : Connection::Mode::ReadExisting);
+      reader.setImmediateTransactions(immediate);
+      ASSERT_TRUE(reader.isReadOnly());
+      {
+        platform::Transaction scope(reader);
+        EXPECT_EQ(reader.scalar("SELECT count(*) FROM t").toInt(), 3);
+        scope.commit();
+      }
+      {
+        platform::Savepoint scope(reader);
+        EXPECT_EQ(reader.scalar("SELECT count(*) FROM t").toInt(), 3);
+        EXPECT_THROW(reader.execute("INSERT INTO t (name) VALUES ('refused')"), DatabaseError);
+        scope.release();
+      }
+      EXPECT_FALSE(reader.inTransaction());
+    }
+  }
 }
 
 TEST_F(DatabaseTest, CatalogueChecks) {
