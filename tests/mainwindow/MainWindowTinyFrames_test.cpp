@@ -12,8 +12,10 @@
 
 #include "dte_wizard_steps.h"
 #include "explorer_window_fixture.h"
+#include "mainwindow/MainFormCommands.h"
 #include "support/qstring_print.h"
 #include "tags/id32_class.h"
+#include "templates/MixTaggerToolBaseFormUnit.h"
 
 namespace {
 
@@ -162,9 +164,9 @@ TEST_F(MainWindowTinyFrames, AFolderOfTagsOfMillionsOfTinyFramesListsAndSavesThe
 namespace {
 
 // A file past the bound and an ordinary one opened together in the advanced tag editor and in
-// the dynamic tag editor, each file's page shown again after the other's: each editor tells
-// once that it shows only the first frames of the one tag and keeps the others, and tells
-// nothing of the ordinary file.
+// the dynamic tag editor, each file's page shown again after the other's, and each opened in
+// the mix tag editor, its tag read again by Revert: each editor tells once that it shows only
+// the first frames of the one tag and keeps the others, and tells nothing of the ordinary file.
 TEST_F(MainWindowTinyFrames, EachEditorTellsOnceThatItShowsTheFirstFramesOfATagPastTheBound) {
   ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed (scripts/setup.sh installs it)";
   const QString Past = QStringLiteral("past.mp3"), Ordinary = QStringLiteral("ordinary.mp3");
@@ -211,6 +213,27 @@ TEST_F(MainWindowTinyFrames, EachEditorTellsOnceThatItShowsTheFirstFramesOfATagP
            EXPECT_EQ(Wizard.Step, 3);
            Wizard.CancelButton->click();
          });
+       }},
+      {"mix tag editor",
+       [&] {
+         int Ran = 0;
+         form->Commands->RunModal = [&](QDialog& Tool) {
+           auto* Editor = qobject_cast<TMixTaggerToolBaseForm*>(&Tool);
+           if (!Editor) return int(QDialog::Rejected);
+           ++Ran;
+           Editor->show();
+           Editor->NextButton->click();
+           EXPECT_TRUE(Editor->actRevert->isEnabled());
+           Editor->actRevert->trigger();
+           Editor->CancelButton->click();
+           return Tool.result();
+         };
+         for (const QString& Name : {Past, Ordinary}) {
+           Select(Name);
+           form->Commands->actMixTagger->trigger();
+         }
+         form->Commands->RunModal = nullptr;
+         return Ran == 2;
        }},
   };
   for (const Editor& E : editors) {
