@@ -424,7 +424,10 @@ bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
     if (const QString Unread = ATEUnreadTagText(T, FileName, false);
         !Unread.isEmpty() && !UnreadTagShown_.contains(CurrentIndex)) {
       UnreadTagShown_.insert(CurrentIndex);
-      platform::dialogs().MessageDlg(Unread, platform::MsgType::Warning, platform::MsgButton::OK);
+      // The frames kept are no fault: what is lost is only a sight of them.
+      platform::dialogs().MessageDlg(
+          Unread, T.ID3v2Tag->ReadWhole ? platform::MsgType::Information : platform::MsgType::Warning,
+          platform::MsgButton::OK);
     }
     if (actGetEncodingTime->isChecked() && actGetEncodingTime->isEnabled() && !T.HasEncodingDate()) SetFileAge(false);
     if (actGetOriginalFilename->isChecked() && !T.HasOriginalFileName())
