@@ -72,7 +72,12 @@ const QStringList& ATEPageFrameIDs() {
 
 QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving) {
   const TID32Object& ID3v2 = *Tag.ID3v2Tag;
-  if (ID3v2.ReadWhole) return {};
+  if (ID3v2.ReadWhole) {
+    // The frames past those a load reads are kept and written back: the tag is saved, but
+    // the pages show only part of it.
+    if (Saving || ID3v2.UnreadFrames.Count == 0) return {};
+    return TID32Object::FramesPastBoundText(AudioFile);
+  }
   // A header that could not be read leaves no tag at all; damaged frames leave the rest.
   const QString What = ID3v2.HasTag ? QStringLiteral("could not be read whole") : QStringLiteral("could not be read");
   QString Text = Saving ? QStringLiteral("The ID3v2 tag of %1 %2, so it is not written back; the file was left "

@@ -42,7 +42,9 @@ bool StartATECacheTag(TMP3Object& Tag, const QString& AudioFile, const QString& 
 
 // For a tag that was loaded with errors, what the editor tells when it shows the file
 // (Saving false) and when it refuses to write its ID3v2 tag (Saving true); the audio file
-// is named, and the load errors give the reason. Empty for a tag that was read whole.
+// is named, and the load errors give the reason. For a tag read whole but past the most
+// frames a load reads, what the editor tells when it shows the file: that the pages show
+// only the first frames, and the others are kept. Empty otherwise.
 QString ATEUnreadTagText(const TMP3Object& Tag, const QString& AudioFile, bool Saving);
 
 // For a file another program changed after its tag was read: its tags as they are now (T

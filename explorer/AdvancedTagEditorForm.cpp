@@ -419,11 +419,15 @@ bool TAdvancedTagEditorForm::LoadFile(const QString& FileName) {
     RememberLoadedValues();
     if (EditMode == 1) LoadRecordRating(FileList.GetID(CurrentIndex));
     // A tag read with errors is shown as far as it was read, and said so at once: its ID3v2
-    // tag will not be written over (SaveCurrentToCache).
+    // tag will not be written over (SaveCurrentToCache). So is a tag of more frames than a
+    // load reads, whose frames not shown are kept. Once a file in a run, however often shown.
     if (const QString Unread = ATEUnreadTagText(T, FileName, false);
         !Unread.isEmpty() && !UnreadTagShown_.contains(CurrentIndex)) {
       UnreadTagShown_.insert(CurrentIndex);
-      platform::dialogs().MessageDlg(Unread, platform::MsgType::Warning, platform::MsgButton::OK);
+      // The frames kept are no fault: what is lost is only a sight of them.
+      platform::dialogs().MessageDlg(
+          Unread, T.ID3v2Tag->ReadWhole ? platform::MsgType::Information : platform::MsgType::Warning,
+          platform::MsgButton::OK);
     }
     if (actGetEncodingTime->isChecked() && actGetEncodingTime->isEnabled() && !T.HasEncodingDate()) SetFileAge(false);
     if (actGetOriginalFilename->isChecked() && !T.HasOriginalFileName())

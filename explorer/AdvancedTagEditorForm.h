@@ -334,6 +334,6 @@ class TAdvancedTagEditorForm : public TToolBaseForm, public IMiniPlayerHost, pub
   QHash<int, QSet<const QObject*>> UserEdits_;
   // Set while those fields alone are written (LoadAgainWithChanges).
   const QSet<const QObject*>* RewriteFields_ = nullptr;
-  // Items whose unreadable tag the user was told about already.
+  // Items whose tag, not read whole or past the frames a load reads, the user was told about.
   QSet<int> UnreadTagShown_;
 };

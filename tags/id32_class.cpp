@@ -752,13 +752,14 @@ void TID32Object::CloseFrameMessages() {
   FrameMessages = 0;
 }
 
-void TID32Object::NoteFramesPastBound() {
-  LoadErrors << QStringLiteral(
-                    "The ID3v2 tag of %1 holds more than %2 frames. The first %2 are shown; the frames after them "
-                    "are not read, and are kept as they are stored when the tag is saved.")
-                    .arg(LoadingName)
-                    .arg(MaxFramesRead);
+QString TID32Object::FramesPastBoundText(const QString& FileName) {
+  return QStringLiteral(
+             "The ID3v2 tag of %1 holds more than %2 frames. The first %2 are shown; the frames after them "
+             "are not read, and are kept as they are stored when the tag is saved.")
+      .arg(FileName, QString::number(MaxFramesRead));  // in one pass: a "%2" in the name stays
 }
+
+void TID32Object::NoteFramesPastBound() { LoadErrors << FramesPastBoundText(LoadingName); }
 
 void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, bool PicturesOnDemand) {
   SyncSafeFrameSizes = true;

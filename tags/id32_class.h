@@ -165,6 +165,9 @@ class TID32Object {
   static constexpr qint64 MaxFramesRead = 20000;
   // The frames past MaxFramesRead after a full load; empty otherwise.
   TID32UnreadFrames UnreadFrames;
+  // The one message of a load that met more frames than it reads, naming FileName: the
+  // load's own, and what an editor that shows such a tag tells of it.
+  static QString FramesPastBoundText(const QString& FileName);
 
   // The single-instance frame of a registered id; nullptr for any other id.
   TID32BaseFrame* Frame(const QString& FrameID) const;

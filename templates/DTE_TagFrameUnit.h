@@ -117,6 +117,9 @@ class TDTE_TagFrame : public QScrollArea {
   bool OggFieldsDisabled = false;
   // Empty, or why the file shown could not be read (the page says so while it is shown).
   QString UnreadableText;
+  // Empty, or that the file's ID3v2 tag holds more frames than a load reads: the page shows
+  // the first ones, and the others are kept when the tag is saved.
+  QString PastBoundText;
 
   // ---- Building
   // Builds one control per field in order, Top from 8, and sizes the page to hold them.

@@ -602,6 +602,11 @@ void TDTE_WizardMainForm::LoadCurrentPage() {
   TagPage->LoadPage(Files, Index, Options);
   UnreadableLabel->setText(TagPage->UnreadableText);
   UnreadableLabel->setVisible(!TagPage->UnreadableText.isEmpty());
+  // Told once a run, not at every visit of the file's page.
+  if (!TagPage->PastBoundText.isEmpty() && !PastBoundShown_.contains(TagPage->FileName)) {
+    PastBoundShown_.insert(TagPage->FileName);
+    platform::dialogs().MessageDlg(TagPage->PastBoundText, platform::MsgType::Information, platform::OK);
+  }
   FilenameEdit->setText(Files.GetFileName(Index));
   SetStepTexts(QStringLiteral("Enter information in the fields"),
                QStringLiteral("File %1 of %2").arg(Step - 1).arg(FileCount()));

@@ -182,4 +182,6 @@ class TDTE_WizardMainForm : public TToolBaseForm,
   bool Closing_ = false;
   // The files the finishes of this run wrote.
   QSet<int> Written_;
+  // The files whose tag of more frames than a load reads the user was told about.
+  QSet<QString> PastBoundShown_;
 };

@@ -184,6 +184,13 @@ void TMixTaggerToolBaseForm::ReadMixTag() {
   File.Clear();
   File.LoadFromFile(FileName, false, true, false, true);
   PlayLength = int(File.GetSongLength());
+  // A mix tag among the frames past those a load reads is not shown; told once, not again
+  // at a revert.
+  if (File.ID3v2Tag->UnreadFrames.Count > 0 && !PastBoundTold_.contains(FileName)) {
+    PastBoundTold_.insert(FileName);
+    platform::dialogs().MessageDlg(TID32Object::FramesPastBoundText(FileName), platform::MsgType::Information,
+                                   platform::OK);
+  }
   StoredTag_ = File.HasMixTag();
   StoredTagUnreadable_ = false;
   if (StoredTag_) {

@@ -10,6 +10,7 @@
 //   Tool->LoadFile(FileName);
 //   if (Tool->exec() == QDialog::Accepted) ...refresh the file's row...
 
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -115,6 +116,8 @@ class TMixTaggerToolBaseForm : public TToolBaseForm, public IMiniPlayerHost {
   int PlayLength = 0;
   bool StoredTag_ = false;        // the file had a mix tag when it was read
   bool StoredTagUnreadable_ = false;
+  // The files whose tag of more frames than a load reads the user was told about.
+  QSet<QString> PastBoundTold_;
   bool Shown_ = false;
   std::unique_ptr<TRegVantor> LocalSettings_;  // when the standard module has none
 };

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QPushButton>
+#include <functional>
 
+#include "dte_wizard_steps.h"
 #include "explorer_window_fixture.h"
+#include "mainwindow/MainFormCommands.h"
 #include "support/qstring_print.h"
 #include "tags/id32_class.h"
+#include "templates/MixTaggerToolBaseFormUnit.h"
 
 namespace {
 
@@ -82,6 +87,17 @@ class MainWindowTinyFrames : public ExplorerWindow {
         Found += Line.contains(Name);
     return Found;
   }
+  // The messages shown that tell of the tag of the file Name that the first frames of it are
+  // shown and the others kept when it is saved.
+  int BoundNotesAbout(const QString& Name) const {
+    const QString Bound = QString::number(TID32Object::MaxFramesRead);
+    int Found = 0;
+    for (const QString& Shown : dialogs.shown)
+      Found += Shown.contains(u'/' + Name) && Shown.contains(QStringLiteral("more than %1 frames").arg(Bound)) &&
+               Shown.contains(QStringLiteral("The first %1 are shown").arg(Bound)) &&
+               Shown.contains(QLatin1String("kept as they are stored when the tag is saved"));
+    return Found;
+  }
 };
 
 TEST_F(MainWindowTinyFrames, AFolderOfTagsOfMillionsOfTinyFramesListsAndSavesThemWhole) {
@@ -140,6 +156,95 @@ TEST_F(MainWindowTinyFrames, AFolderOfTagsOfMillionsOfTinyFramesListsAndSavesThe
       }
       EXPECT_EQ(Cell(Name, QStringLiteral("Title")), QStringLiteral("Tiny title"));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file past the bound and an ordinary one opened together in the advanced tag editor and in
+// the dynamic tag editor, each file's page shown again after the other's, and each opened in
+// the mix tag editor, its tag read again by Revert: each editor tells once that it shows only
+// the first frames of the one tag and keeps the others, and tells nothing of the ordinary file.
+TEST_F(MainWindowTinyFrames, EachEditorTellsOnceThatItShowsTheFirstFramesOfATagPastTheBound) {
+  ASSERT_TRUE(peer::haveMutagen()) << "python3-mutagen is not installed (scripts/setup.sh installs it)";
+  const QString Past = QStringLiteral("past.mp3"), Ordinary = QStringLiteral("ordinary.mp3");
+  Make(Past, TID32Object::MaxFramesRead, 3);
+  Copy(kMp3, Ordinary);
+  ASSERT_NO_FATAL_FAILURE(OpenOnFolder());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 2; }, kEventCeilingMs));
+  EXPECT_EQ(MessagesAbout(Past), 1) << "the list's own message";
+
+  // From the first file's page to the second's, back and on again.
+  const auto shownTwice = [](QPushButton* Next, QPushButton* Back) {
+    Next->click();
+    Back->click();
+    Next->click();
+  };
+  struct Editor {
+    const char* name;
+    std::function<bool()> run;
+  };
+  const Editor editors[] = {
+      {"advanced tag editor",
+       [&] {
+         bool Ran = false;
+         form->ActionDataModule->RunModal = [&](QDialog& Tool) {
+           auto& Editor = dynamic_cast<TAdvancedTagEditorForm&>(Tool);
+           Ran = true;
+           Editor.show();
+           EXPECT_EQ(Editor.lblProgressMessage->text(), QStringLiteral("Editing file 1 of 2"));
+           shownTwice(Editor.NextButton, Editor.BackButton);
+           EXPECT_EQ(Editor.lblProgressMessage->text(), QStringLiteral("Editing file 2 of 2"));
+           Editor.CancelButton->click();
+           return Tool.result();
+         };
+         form->ActionDataModule->actATE->trigger();
+         form->ActionDataModule->RunModal = nullptr;
+         return Ran;
+       }},
+      {"dynamic tag editor",
+       [&] {
+         return RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& Wizard) {
+           ChooseDTEFields(Wizard, {QStringLiteral("Title")});
+           EXPECT_EQ(Wizard.Step, 2);
+           shownTwice(Wizard.NextButton, Wizard.BackButton);
+           EXPECT_EQ(Wizard.Step, 3);
+           Wizard.CancelButton->click();
+         });
+       }},
+      {"mix tag editor",
+       [&] {
+         int Ran = 0;
+         form->Commands->RunModal = [&](QDialog& Tool) {
+           auto* Editor = qobject_cast<TMixTaggerToolBaseForm*>(&Tool);
+           if (!Editor) return int(QDialog::Rejected);
+           ++Ran;
+           Editor->show();
+           Editor->NextButton->click();
+           EXPECT_TRUE(Editor->actRevert->isEnabled());
+           Editor->actRevert->trigger();
+           Editor->CancelButton->click();
+           return Tool.result();
+         };
+         for (const QString& Name : {Past, Ordinary}) {
+           Select(Name);
+           form->Commands->actMixTagger->trigger();
+         }
+         form->Commands->RunModal = nullptr;
+         return Ran == 2;
+       }},
+  };
+  for (const Editor& E : editors) {
+    SCOPED_TRACE(E.name);
+    Named<QAction>(*form, "actSelectAll")->trigger();
+    ASSERT_EQ(list->GetSelectedCount(), 2);
+    dialogs.shown.clear();
+    ASSERT_TRUE(E.run());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BoundNotesAbout(Past), 1) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(MessagesAbout(Ordinary), 0) << dialogs.shown.join('\n').toStdString();
   }
 }
 
