@@ -3,6 +3,7 @@
 // welcome page, only the named fields checked in the field list, and on to the pages.
 
 #include <QAction>
+#include <QPushButton>
 #include <QStringList>
 
 #include "mainwindow/ActionDataModuleUnit.h"
