@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -263,7 +265,12 @@ TEST_F(LibraryDialogs, VolumeChooserCreatesAVolumeAndChangesItsType) {
     auto* name = add->findChild<QComboBox*>("NameComboBox");
     EXPECT_EQ(name->currentText(), "V") << "the last name is proposed";
     EXPECT_FALSE(add->findChild<QPushButton*>("OKButton")->isEnabled()) << "V exists";
-    name->setEditText("%_");
+    // The name has the focus: what is typed at once replaces the name proposed.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(add));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, name->lineEdit()) << (focused ? focused->objectName().toStdString() : "nothing");
+    QTest::keyClicks(focused, "%_");
+    EXPECT_EQ(name->currentText(), "%_");
     add->findChild<QComboBox*>("IconComboBox")->setCurrentIndex(2);
     offered = add->findChild<QPushButton*>("OKButton")->isEnabled();
     add->findChild<QPushButton*>("OKButton")->click();

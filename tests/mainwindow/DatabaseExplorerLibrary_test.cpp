@@ -815,7 +815,12 @@ TEST_F(DatabaseExplorerLibrary, AnsweringNoToTheRemovalOfALibraryOrVolumeChanges
     dialogs.shown.clear();
     dialogs.answers = {platform::MsgButton::No};
     if (c.key) {
-      QTest::keyClick(tree, Qt::Key_Delete);
+      // Sent where the window sends the keyboard's keys: the entry clicked keeps the focus in
+      // the tree (the list's query, which disables the tree meanwhile, handed it to "Library
+      // Type", where Delete did nothing).
+      QWidget* focused = form->focusWidget();
+      ASSERT_EQ(focused, tree) << (focused ? focused->objectName().toStdString() : "nothing has the focus");
+      QTest::keyClick(focused, Qt::Key_Delete);
     } else {
       QAction* remove = Named<QAction>(*view, "actDelete");
       ASSERT_TRUE(remove->isEnabled());
