@@ -45,7 +45,7 @@ const StartCase kStarts[] = {
     // Room to spare: the window goes where its placement says, not where openbox would put
     // it (openbox centres a new window): at the top left at a first start.
     {"FirstStartOnA1280x1024Screen", nullptr, 0, {1280, 1024}, {0, 0}},
-    {"PlacementStoredAt300x200OnA1280x1024Screen", "0|300|200|790|590", 0, {1280, 1024}, {300, 200}},
+    {"PlacementStoredAt0x100OnA1280x1024Screen", "0|0|100|790|590", 0, {1280, 1024}, {0, 100}},
 };
 
 class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
