@@ -120,7 +120,7 @@ void TKZRContainer::LoadColumns() {
   const TKZRSelectionMemo kept = RememberSelection();
   model_->SetColumns(std::move(columns));
   previousSortColumn_ = -1;
-  model_->SetSortColumn(remembered >= 0 ? remembered : 0);
+  model_->SetSortColumn(remembered >= 0 ? remembered : DefaultSortColumn());
   applyColumnsToTree();
   RestoreSelection(kept);
 }

@@ -214,6 +214,9 @@ class TKZRContainer : public QObject, public ISelectableList {
   bool CanMoveDown() const;
 
  protected:
+  // The sort column a list takes when its columns are loaded and it has none: the first
+  // column, or -1 for a list whose rows stand in an order of their own until the user sorts.
+  virtual int DefaultSortColumn() const { return 0; }
   // Fills a node's record again; the base has nothing to read from.
   virtual void InitItem(TKZRNode*) {}
   // The title of a row's entry in an exported playlist: Parts filled from the row's fields

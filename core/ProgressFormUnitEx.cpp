@@ -198,19 +198,16 @@ void TProgressFormEx::Start(int Max, int Step, const QString& CounterFormat) {
   SetFileName(FormatCounter(CounterFormat, ProgressBar->value(), ProgressBar->maximum()));
   FilenameLabel->show();
   started_ = true;
-  pendingSteps_ = 0;
   shown_.invalidate();
   QCoreApplication::processEvents();
 }
 
 void TProgressFormEx::Update(int Index, const QString& Text) {
-  if (started_) ++pendingSteps_;
   if (paintInterval_ > 0 && shown_.isValid() && !shown_.hasExpired(paintInterval_)) return;
   shown_.start();
-  if (pendingSteps_ > 0)
-    ProgressBar->setValue(int(qBound(qint64(0), ProgressBar->value() + qint64(pendingSteps_) * step_,
-                                     qint64(ProgressBar->maximum()))));
-  pendingSteps_ = 0;
+  // The bar stands where its counter says: a list that reports every 64 rows on a step of
+  // 32 (or at any other pace) showed half of what its counter read.
+  if (started_) ProgressBar->setValue(qBound(0, Index, ProgressBar->maximum()));
   SetFileName(Text);
   FileCounterLabel->setText(FormatCounter(QStringLiteral("File %d of %d"), Index, ProgressBar->maximum()));
   FilenameLabel->repaint();

@@ -28,8 +28,8 @@ class TProgressFormEx : public QWidget {
   void Start(int Max, int Step, const QString& CounterFormat);
   void Update(int Index, const QString& Text);
   // Shows at most one state per Interval milliseconds (0, the default: every update is
-  // shown and painted at once). An update within the interval only counts its step; the
-  // first one after it shows the latest state. For loops that let the window's events be
+  // shown and painted at once). An update within the interval shows nothing; the first one
+  // after it shows the latest state, the bar at its counter. For loops that let the window's events be
   // handled often, which paint it in between.
   void SetPaintInterval(int Milliseconds) { paintInterval_ = Milliseconds; }
   void SetCounterText(const QString& Text);
@@ -92,8 +92,7 @@ class TProgressFormEx : public QWidget {
   bool closing_ = false;
   int step_ = 1;
   int paintInterval_ = 0;
-  int pendingSteps_ = 0;  // steps of updates not shown yet
-  QElapsedTimer shown_;   // since the last state was shown
+  QElapsedTimer shown_;  // since the last state was shown
 };
 
 // The one open progress window, or nullptr. Its destruction empties it.

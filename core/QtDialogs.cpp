@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -13,10 +14,15 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "core/OpenDialog.h"
 #include <QMessageBox>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <utility>
@@ -51,6 +57,62 @@ QMessageBox::Icon IconFor(platform::MsgType type) {
   return QMessageBox::NoIcon;
 }
 
+// What a window manager's frame adds around a box, title bar and borders, at the most: the
+// box is kept that much inside the screen so that the frame fits there too.
+constexpr QSize kFrameAllowance(40, 64);
+
+// A box whose text would not fit on its screen (a long list of files, a long report) shows
+// the text in a part that scrolls, sized to what the screen has left after the box's other
+// parts and its frame: the whole box lies inside the screen with its buttons in sight, and
+// every line of the text can still be read. A text that fits is left as the box lays it out.
+void KeepOnScreen(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  auto* buttonBox = box.findChild<QDialogButtonBox*>();
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  if (!label || !grid || !screen) return;
+  // The room of the text: the screen's area less the frame, the margins, the icon and the
+  // buttons.
+  const QMargins margins = grid->contentsMargins();
+  const int spacing = std::max(0, std::max(grid->horizontalSpacing(), grid->verticalSpacing()));
+  const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  const int iconWidth = icon && !icon->isHidden() ? icon->sizeHint().width() + 2 * spacing : 0;
+  const int buttonsHeight = buttonBox ? buttonBox->sizeHint().height() + 2 * spacing : 0;
+  QSize area = screen->availableGeometry().size() - kFrameAllowance;
+  // A box on a wide screen is kept narrower than the screen, as the box lays itself out.
+  const int screenWidth = screen->availableGeometry().width();
+  if (screenWidth > 1024) area.setWidth(std::min(area.width(), std::min(screenWidth - 480, 1000)));
+  const QSize room(area.width() - margins.left() - margins.right() - iconWidth,
+                   area.height() - margins.top() - margins.bottom() - buttonsHeight);
+  if (room.width() <= 0 || room.height() <= 0) return;
+
+  // The box wraps a text wider than half the screen (500 pixels at most) at that width: the
+  // height it then needs is the one to compare.
+  const int sides = margins.left() + margins.right() + iconWidth;
+  const int wrapWidth = std::min(screenWidth / 2, 500) - sides;
+  const bool wrapped = label->wordWrap();
+  label->setWordWrap(false);
+  const QSize natural = label->sizeHint();
+  label->setWordWrap(true);
+  const int height = natural.width() > wrapWidth ? label->heightForWidth(std::max(1, wrapWidth)) : natural.height();
+  label->setWordWrap(wrapped);
+  if (height <= room.height()) return;
+
+  auto* scroll = new QScrollArea(&box);
+  scroll->setObjectName(QStringLiteral("MessageTextArea"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  const int bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  // As wide as the text (the box wraps what is wider than its limit) and a scroll bar, as
+  // tall as the room; the box takes its fixed size from these least sizes.
+  scroll->setMinimumSize(std::min(natural.width() + bar + 2, room.width()), room.height());
+  scroll->setMaximumHeight(room.height());
+  delete grid->replaceWidget(label, scroll);
+  scroll->setWidget(label);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll->setFocusPolicy(Qt::NoFocus);
+}
+
 // Runs the box and tells which of the seam's buttons was pressed; None when the box was
 // closed without pressing one.
 MsgButton RunBox(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, MsgButton>>& buttons) {
@@ -78,6 +140,7 @@ QString QtDialogs::CaptionFor(platform::MsgType type) {
 void QtDialogs::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), platform::withLineFeeds(text),
                   QMessageBox::Ok);
+  KeepOnScreen(box);
   box.exec();
 }
 
@@ -92,6 +155,7 @@ MsgButton QtDialogs::MessageDlg(const QString& text, platform::MsgType type, pla
     added.emplace_back(widget, button);
   }
   if (added.empty()) added.emplace_back(box.addButton(QMessageBox::Ok), MsgButton::OK);
+  KeepOnScreen(box);
   return RunBox(box, added);
 }
 

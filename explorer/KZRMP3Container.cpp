@@ -1,4 +1,5 @@
 #include "explorer/KZRMP3Container.h"
+#include "core/TextHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -301,12 +302,10 @@ void TKZRMP3Container::reportLoadErrors(bool Quietly) {
     emit LoadErrorsNoted(Text);
     return;
   }
-  QStringList shown = loadErrors_.mid(0, ListedErrors);
-  if (loadErrors_.size() > ListedErrors)
-    shown << QStringLiteral("... and %1 more").arg(loadErrors_.size() - ListedErrors);
+  const QString shown = ListedForMessage(loadErrors_, ListedErrors);
   for (const QString& file : std::as_const(loadErrorFiles_)) warned_.insert(file);
   forgetLoadErrors();
-  platform::dialogs().MessageDlg(shown.join(QLatin1Char('\n')), platform::MsgType::Warning, platform::OK);
+  platform::dialogs().MessageDlg(shown, platform::MsgType::Warning, platform::OK);
 }
 
 QString TKZRMP3Container::rowFile(const TKZRNode* Node) const {

@@ -1,4 +1,5 @@
 #include "explorer/StoredTagFiles.h"
+#include "core/TextHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +116,7 @@ std::vector<int> ImportStoredTags(const std::vector<TStoredTagImport>& Rows, TCa
     if (Progress) Progress(i, Row.FileName);
   }
   if (!Bad.isEmpty())
-    platform::dialogs().MessageDlg(BadStoredTagFilesText() + QStringLiteral("\r\r") + Bad.join(QStringLiteral("\r")),
+    platform::dialogs().MessageDlg(BadStoredTagFilesText() + QStringLiteral("\r\r") + ListedForMessage(Bad),
                                    platform::MsgType::Warning, platform::OK);
   return Committed;
 }

@@ -1,4 +1,5 @@
 #include "library/BackupToolBaseFormUnit.h"
+#include "core/TextHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ bool TBackupToolBaseForm::RunTool() {
   const bool ok = run.Run(DestEdit->text());
   Failures = run.Failures;
   if (!ok)
-    platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + Failures.join(u'\r'),
+    platform::dialogs().MessageDlg(QStringLiteral("The backup is incomplete:\r\r") + ListedForMessage(Failures),
                                    platform::MsgType::Error, platform::MsgButton::OK);
   return ok;
 }

@@ -289,12 +289,18 @@ void TDBELibraryVolumeFrame::EmptyResultList() {
 }
 
 void TDBELibraryVolumeFrame::RunListQuery(const TItemQuery& Query) {
-  // No other node can be chosen while the list loads.
-  LibraryVolumeTree->setEnabled(false);
+  // No other node can be chosen while the list loads. The tree, disabled, hands the focus to
+  // the next control (the library type): it takes it back when enabled again, so that keys
+  // (Delete) still reach the node just clicked.
   struct Enable {
     QTreeView* tree;
-    ~Enable() { tree->setEnabled(true); }
+    bool focused = tree->window()->focusWidget() == tree;
+    ~Enable() {
+      tree->setEnabled(true);
+      if (focused) tree->setFocus(Qt::OtherFocusReason);
+    }
   } enableAgain{LibraryVolumeTree};
+  LibraryVolumeTree->setEnabled(false);
   Explorer_->ExecuteQuery(Query, false);
 }
 

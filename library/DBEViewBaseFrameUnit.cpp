@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -421,23 +422,30 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
   QList<int> Keys{TDBEQuickFilter::KeyAll, TDBEQuickFilter::KeyOther};
   for (int Key = 'A'; Key <= 'Z'; ++Key) Keys << Key;
   for (int Key = 100; Key <= 109; ++Key) Keys << Key;
+  // Each key is a command of the tool bar, shown by its button: the keys a narrow window has
+  // no room for are in the bar's overflow menu (»). Buttons put on the bar as widgets left
+  // that menu empty, its » grey.
+  auto* Keyed = new QActionGroup(this);
+  Keyed->setExclusive(true);
   for (const int Key : Keys) {
     const QString Caption = TDBEQuickFilter::KeyCaption(Key);
-    auto* Button = new QToolButton(Letters);
-    Button->setText(Caption);
-    Button->setCheckable(true);
-    Button->setAutoRaise(true);
-    Button->setObjectName(Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
-                          : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
-                                                             : QStringLiteral("Filter") + Caption);
-    if (Key == TDBEQuickFilter::KeyAll) Button->setToolTip(QStringLiteral("Show all items"));
+    const QString Name = Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
+                         : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
+                                                            : QStringLiteral("Filter") + Caption;
+    auto* Command = new QAction(Caption, Keyed);
+    Command->setObjectName(QStringLiteral("act") + Name);
+    Command->setCheckable(true);
+    if (Key == TDBEQuickFilter::KeyAll) Command->setToolTip(QStringLiteral("Show all items"));
     if (Key == TDBEQuickFilter::KeyOther)
-      Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
+      Command->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
+    connect(Command, &QAction::triggered, this, [this, Key] { FilterButtonClick(Key); });
+    Letters->addAction(Command);
+    auto* Button = qobject_cast<QToolButton*>(Letters->widgetForAction(Command));
+    Button->setAutoRaise(true);
+    Button->setObjectName(Name);
     FilterButtons->addButton(Button, Key);
-    Letters->addWidget(Button);
   }
-  FilterButtons->button(TDBEQuickFilter::KeyAll)->setChecked(true);
-  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBEViewBaseFrame::FilterButtonClick);
+  Keyed->actions().constFirst()->setChecked(true);
   Layout->addWidget(Letters, 1);
   auto* Close = new QToolButton(FilterFECaptionPanel);
   Close->setObjectName(QStringLiteral("FilterFECaptionPanelBtn"));
@@ -647,7 +655,8 @@ void TDBEViewBaseFrame::FillFromResultSet() {
 void TDBEViewBaseFrame::FilterButtonClick(int Key) {
   if (!TDBEQuickFilter::IsKey(Key)) return;
   QuickFilter.Key = Key;
-  if (QAbstractButton* Button = FilterButtons->button(Key)) Button->setChecked(true);
+  if (auto* Button = qobject_cast<QToolButton*>(FilterButtons->button(Key)); Button && Button->defaultAction())
+    Button->defaultAction()->setChecked(true);
   FillFromResultSet();
 }
 

@@ -65,6 +65,9 @@ void TNewAliasBaseForm::UpdateOK() {
 
 void TNewAliasBaseForm::showEvent(QShowEvent* Event) {
   TToolBaseForm::showEvent(Event);
+  // The name is what the box asks for: what the user types at once goes there, over the
+  // name proposed.
+  NameComboBox->setFocus(Qt::OtherFocusReason);
   NameComboBox->lineEdit()->selectAll();
   UpdateOK();
 }

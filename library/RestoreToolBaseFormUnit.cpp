@@ -1,4 +1,5 @@
 #include "library/RestoreToolBaseFormUnit.h"
+#include "core/TextHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ bool TRestoreToolBaseForm::RunTool() {
   if (result == TRestoreRun::TResult::Cancelled) return false;
   if (result == TRestoreRun::TResult::Refused) {
     platform::dialogs().MessageDlg(
-        QStringLiteral("Nothing was restored:\r\r") + Failures.join(u'\r'), platform::MsgType::Error,
+        QStringLiteral("Nothing was restored:\r\r") + ListedForMessage(Failures), platform::MsgType::Error,
         platform::MsgButton::OK);
     return false;
   }
@@ -54,7 +55,7 @@ bool TRestoreToolBaseForm::RunTool() {
                        "restored settings and files will become active again."),
         platform::MsgType::Information, platform::MsgButton::OK);
   else
-    platform::dialogs().MessageDlg(QStringLiteral("The restore did not complete:\r\r") + Failures.join(u'\r') +
+    platform::dialogs().MessageDlg(QStringLiteral("The restore did not complete:\r\r") + ListedForMessage(Failures) +
                                        QStringLiteral("\r\rVantor2 will now end."),
                                    platform::MsgType::Error, platform::MsgButton::OK);
   if (EndProgram) EndProgram();

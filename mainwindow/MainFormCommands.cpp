@@ -1,4 +1,5 @@
 #include "mainwindow/MainFormCommands.h"
+#include "core/TextHelpers.h"
 
 #include <QAction>
 #include <QDialog>
@@ -197,7 +198,7 @@ int TMainFormCommands::RunTool(QDialog& Tool) { return RunModal ? RunModal(Tool)
 
 void ReportFailedFiles(const QString& Heading, const QStringList& Files) {
   if (Files.isEmpty()) return;
-  platform::dialogs().MessageDlg(Heading + QStringLiteral("\r\r") + Files.join(QStringLiteral("\r")),
+  platform::dialogs().MessageDlg(Heading + QStringLiteral("\r\r") + ListedForMessage(Files),
                                  platform::MsgType::Warning, platform::OK);
 }
 

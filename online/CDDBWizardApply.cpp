@@ -1,4 +1,5 @@
 #include "online/CDDBWizardApply.h"
+#include "core/TextHelpers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -315,5 +316,5 @@ TCDDBApplyResult ApplyCDDBRows(TCDDBApplyJob& Job) {
 }
 
 QString CDDBWizardNotWrittenText(const QStringList& NotWritten) {
-  return QStringLiteral("These files were not changed:\r\n\r\n") + NotWritten.join(QStringLiteral("\r\n"));
+  return QStringLiteral("These files were not changed:\r\n\r\n") + ListedForMessage(NotWritten);
 }

@@ -86,6 +86,9 @@ class TKZRPLSContainer : public TKZRContainer {
   // A row is known by its entry in the playlist, which it has before its tags are read: the
   // same file may be listed twice.
   QString SelectionKey(const TKZRNode& Node) const override;
+  // The playlist's own order stands until the user sorts: columns loaded again (after the
+  // preferences) show no sort arrow over an order that did not change.
+  int DefaultSortColumn() const override { return -1; }
 
   // ---- Keeping rows and items in step
   // Every row from From on takes its place as its item index; the row at Position becomes

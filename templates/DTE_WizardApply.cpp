@@ -1,4 +1,5 @@
 #include "templates/DTE_WizardApply.h"
+#include "core/TextHelpers.h"
 
 #include <QFile>
 #include <exception>
@@ -46,7 +47,7 @@ QString existing(const QString& FileName) { return QFile::exists(FileName) ? Fil
 QString TDTEApplyReport::Text() const {
   QStringList Parts;
   if (!NotWritten.isEmpty())
-    Parts << QStringLiteral("The tags of these files were not written:\r\n") + NotWritten.join(QStringLiteral("\r\n"));
+    Parts << QStringLiteral("The tags of these files were not written:\r\n") + ListedForMessage(NotWritten);
   if (!Errors.isEmpty()) Parts << Errors.join(QStringLiteral("\r\n"));
   return Parts.join(QStringLiteral("\r\n\r\n"));
 }

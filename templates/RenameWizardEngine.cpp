@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "core/StandardDatabaseDataModuleUnit.h"
+#include "core/TextHelpers.h"
 #include "core/ToolFileList.h"
 #include "core/VantorDataModule.h"
 #include "platform/database.h"
@@ -129,13 +130,16 @@ bool isRootFolder(const QString& Root) {
 QString TRenameReport::Text() const {
   QStringList Lines;
   if (!Refusal.isEmpty()) return Refusal;
+  // Each list bounded as every message that lists files is: a run over many files gives a
+  // box of readable length.
   if (!Done.empty()) {
-    Lines << QStringLiteral("Files done:");
-    for (const TRenameMove& m : Done) Lines << m.Source + QStringLiteral(" -> ") + m.Destination;
+    QStringList Moves;
+    for (const TRenameMove& m : Done) Moves << m.Source + QStringLiteral(" -> ") + m.Destination;
+    Lines << QStringLiteral("Files done:") << ListedForMessage(Moves);
   }
   if (!Failures.isEmpty()) {
     if (!Lines.isEmpty()) Lines << QString();
-    Lines << QStringLiteral("Files not done:") << Failures;
+    Lines << QStringLiteral("Files not done:") << ListedForMessage(Failures);
   }
   if (Cancelled) Lines << QString() << QStringLiteral("The operation was cancelled.");
   return Lines.join(QLatin1Char('\r'));

@@ -1,8 +1,9 @@
-// The real program started on an 800 x 600 screen under a real window manager (Xvfb with
-// openbox), as a user with a small screen starts it: the main window, framed by openbox,
-// lies whole inside the area openbox gives windows, title bar and frame included, and asks
-// openbox for no minimum larger than that. What the window is, where and how large, is read
-// from the X server, not from the program.
+// The real program started under a real window manager (Xvfb with openbox), as a user
+// starts it: on an 800 x 600 screen the main window, framed by openbox, lies whole inside the
+// area openbox gives windows, title bar and frame included, and asks openbox for no minimum
+// larger than that; on a larger screen it opens where its placement says (the top left at a
+// first start), not where openbox would have put it. What the window is, where and how
+// large, is read from the X server, not from the program.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -31,6 +32,8 @@ struct StartCase {
   const char* name;
   const char* windowOptions;  // the stored placement; none: a first start
   int dpi;                    // as the X server states it; 0: the server's own
+  QSize screen = kSmallScreen;
+  QPoint frameAt{-1, -1};     // where the frame's top left must be; none: anywhere it fits
   friend void PrintTo(const StartCase& Case, std::ostream* Out) { *Out << Case.name; }
 };
 
@@ -39,6 +42,10 @@ const StartCase kStarts[] = {
     {"PlacementStoredOnA1280x1024Screen", "0|0|0|1280|1024", 0},
     {"PlacementStoredFurtherRightAndDown", "0|300|200|790|590", 0},
     {"FirstStartAt96Dpi", nullptr, 96},
+    // Room to spare: the window goes where its placement says, not where openbox would put
+    // it (openbox centres a new window): at the top left at a first start.
+    {"FirstStartOnA1280x1024Screen", nullptr, 0, {1280, 1024}, {0, 0}},
+    {"PlacementStoredAt0x100OnA1280x1024Screen", "0|0|100|790|590", 0, {1280, 1024}, {0, 100}},
 };
 
 class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
@@ -77,34 +84,17 @@ class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
   }
 };
 
-// What makes the main window whole on the screen: mapped in a frame of openbox's, the frame
-// inside the work area, and no minimum that would keep openbox from making it so.
-QString Unfit(const ServerWindow& Window, const QRect& Area) {
-  if (!Window.mapped || !Window.framed) return QStringLiteral("not yet shown in a frame");
-  QStringList Faults;
-  if (!Area.contains(Window.frame))
-    Faults << QStringLiteral("its frame %1 reaches past the work area %2").arg(RectText(Window.frame), RectText(Area));
-  const QSize Needed = Window.minimum + (Window.frame.size() - Window.client.size());
-  if (!Window.minimum.isEmpty() && (Needed.width() > Area.width() || Needed.height() > Area.height()))
-    Faults << QStringLiteral("it asks a minimum of %1x%2, %3x%4 with its frame")
-                  .arg(Window.minimum.width())
-                  .arg(Window.minimum.height())
-                  .arg(Needed.width())
-                  .arg(Needed.height());
-  return Faults.join(QStringLiteral("; "));
-}
-
-TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideAn800x600Screen) {
+TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsPlacementSays) {
   const StartCase Case = GetParam();
   if (Case.windowOptions) {
     ASSERT_TRUE(platform::Registry().setValue(TRegVantor::RootKey() + QStringLiteral("\\Preferences"),
                                               QStringLiteral("Window Options"),
                                               platform::RegValue::string(QString::fromLatin1(Case.windowOptions))));
   }
-  const WindowManagerScreen Screen(kSmallScreen, Case.dpi);
+  const WindowManagerScreen Screen(Case.screen, Case.dpi);
   ASSERT_TRUE(Screen.Started()) << Screen.Error().toStdString();
   const QRect Area = ReadWorkArea(Screen.Display());
-  ASSERT_EQ(Area, QRect(QPoint(0, 0), kSmallScreen)) << "openbox gives windows " << RectText(Area).toStdString();
+  ASSERT_EQ(Area, QRect(QPoint(0, 0), Case.screen)) << "openbox gives windows " << RectText(Area).toStdString();
 
   auto program = start(Screen);
   ASSERT_TRUE(QTest::qWaitFor([&] { return firstActivationDone() || program->state() != QProcess::Running; },
@@ -122,7 +112,12 @@ TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideAn800x600Screen) {
       const ServerWindow Read = ReadServerWindow(Screen.Display(), Window);
       if (Read.title != ProgramCaption()) continue;
       Main = Read;
-      Fault = Unfit(Main, Area);
+      Fault = WholeInsideFault(Main, Area);
+      if (Fault.isEmpty() && Case.frameAt != QPoint(-1, -1) && Main.frame.topLeft() != Case.frameAt)
+        Fault = QStringLiteral("its frame %1 is not at %2,%3")
+                    .arg(RectText(Main.frame))
+                    .arg(Case.frameAt.x())
+                    .arg(Case.frameAt.y());
     }
     if (Fault.isEmpty() && Settled == Main.frame) break;
     Settled = Fault.isEmpty() ? Main.frame : QRect();

@@ -63,11 +63,11 @@ TEST(ProgressFormEx, CounterTextsShowIndexUnchangedAndTheBarsMaximum) {
   EXPECT_EQ(form.FilenameLabel->text(), "Files: 0 / 12");
   form.Update(0, "first.mp3");
   EXPECT_EQ(form.FileCounterLabel->text(), "File 0 of 12");
-  EXPECT_EQ(form.ProgressBar->value(), 1);
+  EXPECT_EQ(form.ProgressBar->value(), 0) << "the bar stands at its counter";
   for (int i = 1; i < 12; ++i) form.Update(i, "next.mp3");
   EXPECT_EQ(form.FileCounterLabel->text(), "File 11 of 12");
-  EXPECT_EQ(form.ProgressBar->value(), 12);
-  form.Update(12, "one too many.mp3");
+  EXPECT_EQ(form.ProgressBar->value(), 11);
+  form.Update(13, "one too many.mp3");
   EXPECT_EQ(form.ProgressBar->value(), 12) << "the bar never runs past its maximum";
 
   form.SetMessage("Writing");
@@ -129,30 +129,34 @@ TEST(ProgressFormEx, CounterFormatFillsOnlyIntegerConversions) {
         << c.format;
 }
 
-// With a paint interval, updates in between show nothing new, yet every one of them counts
-// its step: the first update shown after them shows the latest file with all the steps.
-TEST(ProgressFormEx, APaintIntervalShowsTheLatestStateWithEveryStep) {
+// With a paint interval, updates in between show nothing new: the first update shown after
+// them shows the latest file, and the bar stands at its counter, whatever the step the
+// caller started with and however often it reports (a list of 100,000 rows reporting every
+// 64 rows on a step of 32 showed 40 % at "File 80063 of 100000").
+TEST(ProgressFormEx, APaintIntervalShowsTheLatestStateWithTheBarAtItsCounter) {
   TProgressFormEx form(nullptr, 5);
   form.SetPaintInterval(3600 * 1000);
-  form.Start(1000, 32, "Item %d of %d");
+  form.Start(100000, 32, "Item %d of %d");
   form.Update(1, "first.mp3");  // the first after the start is shown
-  EXPECT_EQ(form.ProgressBar->value(), 32);
+  EXPECT_EQ(form.ProgressBar->value(), 1);
   EXPECT_EQ(form.FilenameLabel->text(), "first.mp3");
   for (int i = 63; i <= 255; i += 64) form.Update(i, QStringLiteral("f%1.mp3").arg(i));
-  EXPECT_EQ(form.ProgressBar->value(), 32);
+  EXPECT_EQ(form.ProgressBar->value(), 1);
   EXPECT_EQ(form.FilenameLabel->text(), "first.mp3");
-  EXPECT_EQ(form.FileCounterLabel->text(), "File 1 of 1000");
+  EXPECT_EQ(form.FileCounterLabel->text(), "File 1 of 100000");
   form.SetPaintInterval(0);
-  form.Update(319, "f319.mp3");
-  EXPECT_EQ(form.ProgressBar->value(), 6 * 32);
-  EXPECT_EQ(form.FilenameLabel->text(), "f319.mp3");
-  EXPECT_EQ(form.FileCounterLabel->text(), "File 319 of 1000");
-  // A new start forgets the steps not shown and shows its first update again.
+  for (const int i : {319, 80063, 99967}) {
+    form.Update(i, QStringLiteral("f%1.mp3").arg(i));
+    EXPECT_EQ(form.FileCounterLabel->text(), QStringLiteral("File %1 of 100000").arg(i));
+    EXPECT_EQ(form.ProgressBar->value(), i) << "the bar lags its counter";
+  }
+  EXPECT_EQ(form.FilenameLabel->text(), "f99967.mp3");
+  // A new start shows its first update again.
   form.SetPaintInterval(3600 * 1000);
   form.Update(400, "hidden.mp3");
   form.Start(10, 4, QString());
   form.Update(1, "again.mp3");
-  EXPECT_EQ(form.ProgressBar->value(), 4);
+  EXPECT_EQ(form.ProgressBar->value(), 1);
   EXPECT_EQ(form.FilenameLabel->text(), "again.mp3");
 }
 

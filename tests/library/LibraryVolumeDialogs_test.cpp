@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -256,14 +258,29 @@ TEST_F(LibraryDialogs, VolumeChooserCreatesAVolumeAndChangesItsType) {
   TSelectAliasToolBaseForm dialog(nullptr, QString(), "L", module.get(), nullptr);
   auto* tree = dialog.findChild<QTreeWidget*>("AliasTree");
   ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  // The chooser as the user has it: shown and active when its button is clicked.
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   bool offered = false;
   QTimer::singleShot(0, [&] {
     TNewAliasBaseForm* add = TNewAliasBaseForm::Instance;
     ASSERT_NE(add, nullptr);
+    // A check that fails still closes the box, so that the test goes on.
+    struct CloseAtEnd {
+      QDialog* box;
+      ~CloseAtEnd() {
+        if (box->isVisible()) box->reject();
+      }
+    } closeAtEnd{add};
     auto* name = add->findChild<QComboBox*>("NameComboBox");
     EXPECT_EQ(name->currentText(), "V") << "the last name is proposed";
     EXPECT_FALSE(add->findChild<QPushButton*>("OKButton")->isEnabled()) << "V exists";
-    name->setEditText("%_");
+    // The name has the window's focus, where the keyboard's keys go: what is typed at once
+    // replaces the name proposed.
+    QWidget* focused = add->focusWidget();
+    ASSERT_EQ(focused, name) << (focused ? focused->objectName().toStdString() : "nothing has the focus");
+    QTest::keyClicks(focused, "%_");
+    EXPECT_EQ(name->currentText(), "%_");
     add->findChild<QComboBox*>("IconComboBox")->setCurrentIndex(2);
     offered = add->findChild<QPushButton*>("OKButton")->isEnabled();
     add->findChild<QPushButton*>("OKButton")->click();

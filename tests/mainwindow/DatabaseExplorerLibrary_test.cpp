@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QMenu>
+#include <QToolBar>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +30,7 @@
 #include <QTreeWidget>
 
 #include "core/KZRContainer.h"
+#include "support/event_wait.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/RegVantor.h"
@@ -815,7 +819,12 @@ TEST_F(DatabaseExplorerLibrary, AnsweringNoToTheRemovalOfALibraryOrVolumeChanges
     dialogs.shown.clear();
     dialogs.answers = {platform::MsgButton::No};
     if (c.key) {
-      QTest::keyClick(tree, Qt::Key_Delete);
+      // Sent where the window sends the keyboard's keys: the entry clicked keeps the focus in
+      // the tree (the list's query, which disables the tree meanwhile, handed it to "Library
+      // Type", where Delete did nothing).
+      QWidget* focused = form->focusWidget();
+      ASSERT_EQ(focused, tree) << (focused ? focused->objectName().toStdString() : "nothing has the focus");
+      QTest::keyClick(focused, Qt::Key_Delete);
     } else {
       QAction* remove = Named<QAction>(*view, "actDelete");
       ASSERT_TRUE(remove->isEnabled());
@@ -972,4 +981,60 @@ TEST_F(DatabaseExplorerLibrary, TheSearchOfEveryColumnListsTheTracksThatHoldTheT
   for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) titles << n->Data.Title;
   titles.sort();
   EXPECT_EQ(titles, (QStringList{"Dancing Queen", "Waterloo", "Zabbaglione"}));
+}
+
+// The Database Explorer in a window of 800 x 600: every tool bar with commands it has no room
+// for offers them behind an enabled » (the tools bar's drop-downs among them); the quick
+// filter's keys with no room are in the key bar's overflow menu, and a key chosen there
+// filters the list as its button does.
+TEST_F(DatabaseExplorerLibrary, EveryToolBarsOverflowOffersTheCommandsWithNoRoom) {
+  OpenAfterTheOtherViews(Shelf(20));
+  form->resize(800, 600);
+  if (!form->actHideShowDBEFilter->isChecked()) form->actHideShowDBEFilter->trigger();
+  QApplication::processEvents();
+  // Every tool bar of the window with commands it has no room for offers them behind its ».
+  for (QToolBar* bar : form->findChildren<QToolBar*>()) {
+    auto* ext = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (bar->isVisible() && ext && ext->isVisible())
+      EXPECT_TRUE(ext->isEnabled()) << "a grey » on " << bar->objectName().toStdString();
+  }
+  auto* keys = Named<QToolBar>(*view, "ToolBar1");
+  ASSERT_TRUE(keys->isVisible());
+  auto* more = keys->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->isVisible()) << "every key fits: no overflow to look at";
+  EXPECT_TRUE(more->isEnabled()) << "a grey »";
+  QStringList hidden;
+  for (QAbstractButton* key : Named<QButtonGroup>(*view, "FilterButtons")->buttons())
+    if (!key->isVisible()) hidden << key->text();
+  ASSERT_FALSE(hidden.isEmpty());
+  // The menu runs its own loop while it is open: it is read there, and its last key chosen.
+  QStringList offered;
+  QString chosen;
+  bool opened = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    watch.stop();
+    opened = true;
+    for (QAction* entry : menu->actions())
+      if (!entry->isSeparator()) offered << entry->text();
+    QAction* last = menu->actions().isEmpty() ? nullptr : menu->actions().constLast();
+    if (last) chosen = last->text();
+    if (last) menu->setActiveAction(last);
+    QTest::keyClick(menu, Qt::Key_Return);
+    if (menu->isVisible()) menu->close();
+  });
+  watch.start();
+  QTest::mouseClick(more, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, kEventCeilingMs)) << "the » opens nothing";
+  watch.stop();
+  QApplication::processEvents();
+  EXPECT_EQ(offered, hidden);
+  QAbstractButton* button = Named<QButtonGroup>(*view, "FilterButtons")->buttons().constLast();
+  EXPECT_EQ(button->text(), chosen);
+  EXPECT_TRUE(button->isChecked()) << "the key chosen in the menu is the one pressed";
+  EXPECT_EQ(view->QuickFilter.Key, Named<QButtonGroup>(*view, "FilterButtons")->id(button));
 }

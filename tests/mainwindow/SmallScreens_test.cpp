@@ -104,14 +104,17 @@ void ExpectWholeOnScreen(QWidget& Window, const QString& Name) {
     const QString Display = qEnvironmentVariable("DISPLAY");
     Area = ReadWorkArea(Display);
     ServerWindow Read;
+    QString Fault;
     const bool Whole = QTest::qWaitFor(
         [&] {
           Read = ReadServerWindow(Display, Window.winId());
-          return Read.mapped && Read.framed && Area.contains(Read.frame);
+          Fault = WholeInsideFault(Read, Area);
+          return Fault.isEmpty();
         },
         kEventCeilingMs);
-    EXPECT_TRUE(Read.mapped && Read.framed) << Name.toStdString() << " was not framed by the window manager "
-                                            << Read.error.toStdString();
+    // Whole as openbox sizes it: a minimum wider or taller than the area (a status panel
+    // that will not shrink) is one openbox cannot meet, whatever frame it shows at first.
+    EXPECT_EQ(Fault.toStdString(), "") << Name.toStdString() << " " << Read.error.toStdString();
     Frame = Read.frame;
     if (Whole)
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -347,13 +350,7 @@ QStringList RowNames(const RowShare& Share) {
 
 // A run of the rows of Share passed them all.
 void ExpectRowsPassed(const ScreenRun& Run, const RowShare& Share) {
-  // What the run said, without the lines of tests that passed and the platform's notes.
-  QStringList Said;
-  for (const QString& Line : Run.output.split(u'\n'))
-    if (!Line.startsWith(QLatin1String("[ RUN")) && !Line.startsWith(QLatin1String("[       OK")) &&
-        !Line.startsWith(QLatin1String("ALSA")) && !Line.contains(QLatin1String("does not support")))
-      Said << Line;
-  const std::string Report = Said.join(u'\n').right(6000).toStdString();
+  const std::string Report = ScreenRunReport(Run).toStdString();
   ASSERT_TRUE(Run.finished) << Report;
   EXPECT_EQ(Run.testsRun, RowNames(Share).size()) << Report;
   EXPECT_EQ(Run.exitCode, 0) << Report;

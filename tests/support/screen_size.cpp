@@ -45,6 +45,15 @@ QString SizeText(const QSize& Size) { return QStringLiteral("%1x%2").arg(Size.wi
 
 }  // namespace
 
+QString ScreenRunReport(const ScreenRun& Run) {
+  QStringList Said;
+  for (const QString& Line : Run.output.split(u'\n'))
+    if (!Line.startsWith(QLatin1String("[ RUN")) && !Line.startsWith(QLatin1String("[       OK")) &&
+        !Line.startsWith(QLatin1String("ALSA")) && !Line.contains(QLatin1String("does not support")))
+      Said << Line;
+  return Said.join(u'\n').right(6000);
+}
+
 ScreenRun RunOnScreen(const QSize& Size, const QString& Filter) {
   QTemporaryDir Folder;
   const QString Config = Folder.filePath(QStringLiteral("screen.json"));

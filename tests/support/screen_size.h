@@ -20,6 +20,10 @@ struct ScreenRun {
   QString output;         // what the run wrote, standard error after standard output
 };
 
+// What the run said, without the lines of tests that passed and the platform's notes: its
+// last part, for a failure's message.
+QString ScreenRunReport(const ScreenRun& Run);
+
 // Runs this test program on an offscreen screen of Size with the tests Filter names.
 ScreenRun RunOnScreen(const QSize& Size, const QString& Filter);
 

@@ -200,6 +200,21 @@ ServerWindow ReadServerWindow(const QString& Display, quint64 Window) {
   return Read;
 }
 
+QString WholeInsideFault(const ServerWindow& Window, const QRect& Area) {
+  if (!Window.mapped || !Window.framed) return QStringLiteral("not yet shown in a frame");
+  QStringList Faults;
+  if (!Area.contains(Window.frame))
+    Faults << QStringLiteral("its frame %1 reaches past the work area %2").arg(RectText(Window.frame), RectText(Area));
+  const QSize Needed = Window.minimum + (Window.frame.size() - Window.client.size());
+  if (!Window.minimum.isEmpty() && (Needed.width() > Area.width() || Needed.height() > Area.height()))
+    Faults << QStringLiteral("it asks a minimum of %1x%2, %3x%4 with its frame")
+                  .arg(Window.minimum.width())
+                  .arg(Window.minimum.height())
+                  .arg(Needed.width())
+                  .arg(Needed.height());
+  return Faults.join(QStringLiteral("; "));
+}
+
 QRect ReadWorkArea(const QString& Display) {
   const QList<qint64> Area = RootProperty(Display, "_NET_WORKAREA");
   return Area.size() >= 4 ? QRect(int(Area[0]), int(Area[1]), int(Area[2]), int(Area[3])) : QRect();

@@ -54,6 +54,11 @@ struct ServerWindow {
 };
 ServerWindow ReadServerWindow(const QString& Display, quint64 Window);
 
+// Why Window does not lie whole inside Area as the window manager sizes it: not yet shown in
+// a frame, its frame reaching past the area, or a minimum size (its frame added) larger than
+// the area, which would keep the window manager from making it fit; empty when it lies whole.
+QString WholeInsideFault(const ServerWindow& Window, const QRect& Area);
+
 // The part of the screen the window manager gives windows (the screen less its panels);
 // empty when it states none.
 QRect ReadWorkArea(const QString& Display);

@@ -558,3 +558,18 @@ TEST_F(RenameWizardTest, UnchangedAndEmptyNamesAreLeftAlone) {
 }
 
 }  // namespace
+
+// A run over many files is reported as every message that lists files is: the first ten of
+// each list and how many more, not a box taller than the screen.
+TEST(RenameWizardReport, ListsTheFirstTenOfEachListAndHowManyMore) {
+  TRenameReport report;
+  for (int i = 0; i < 16; ++i)
+    report.Done.push_back({QStringLiteral("/m/%1.mp3").arg(i), QStringLiteral("/m/new %1.mp3").arg(i)});
+  for (int i = 0; i < 14; ++i) report.Failures << QStringLiteral("/m/clash %1.mp3: %2").arg(i).arg(RenameWizard::ClashText);
+  const QString text = report.Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("/m/9.mp3 -> /m/new 9.mp3\r... and 6 more\r"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("/m/10.mp3")));
+  EXPECT_TRUE(text.contains(QStringLiteral("/m/clash 9.mp3")));
+  EXPECT_FALSE(text.contains(QStringLiteral("/m/clash 10.mp3")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r... and 4 more"))) << text.toStdString();
+}
