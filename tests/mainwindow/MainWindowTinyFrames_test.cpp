@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <functional>
 
+#include "controls/KZRCombo.h"
 #include "dte_wizard_steps.h"
 #include "explorer_window_fixture.h"
 #include "mainwindow/MainFormCommands.h"
+#include "support/event_wait.h"
 #include "support/qstring_print.h"
 #include "tags/id32_class.h"
 #include "templates/MixTaggerToolBaseFormUnit.h"
