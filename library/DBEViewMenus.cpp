@@ -118,19 +118,13 @@ void TDBEViewBaseFrame::BuildMenus() {
                    {"AddToPlaylistToolButton", MainAction(QStringLiteral("actAddToDefaultPlaylist")), PlaylistsPopupMenu},
                    {"AddItemsToolButton", MainAction(QStringLiteral("actAddToDatabaseAssistant")), AddItemsPopupMenu},
                    {"BrowseByToolButton", actBrowseAlbumListView, BrowseByPopupMenu}};
-  // Each drop-down is a command of the bar with its menu, so that a window too narrow for
-  // it offers it in the bar's overflow menu (»), its menu as a sub-menu; buttons put on the
-  // bar as widgets left that menu empty, its » grey. The button runs the default command.
   for (const auto& D : DropDowns) {
-    auto* Entry = new QAction(D.Default ? D.Default->text() : D.Menu->title(), ToolsToolBar);
-    Entry->setObjectName(QLatin1String(D.Name) + QStringLiteral("Entry"));
-    Entry->setMenu(D.Menu);
-    ToolsToolBar->addAction(Entry);
-    auto* B = qobject_cast<QToolButton*>(ToolsToolBar->widgetForAction(Entry));
+    auto* B = new QToolButton(ToolsToolBar);
     B->setObjectName(QLatin1String(D.Name));
     if (D.Default) B->setDefaultAction(D.Default);
     B->setMenu(D.Menu);
     B->setPopupMode(QToolButton::MenuButtonPopup);
+    ToolsToolBar->addWidget(B);
   }
   BrowseByPopupMenu->setDefaultAction(actBrowseAlbumListView);
   RebuildPlaylistMenus();

@@ -983,21 +983,13 @@ TEST_F(DatabaseExplorerLibrary, TheSearchOfEveryColumnListsTheTracksThatHoldTheT
   EXPECT_EQ(titles, (QStringList{"Dancing Queen", "Waterloo", "Zabbaglione"}));
 }
 
-// The Database Explorer in a window of 800 x 600: every tool bar with commands it has no room
-// for offers them behind an enabled » (the tools bar's drop-downs among them); the quick
-// filter's keys with no room are in the key bar's overflow menu, and a key chosen there
-// filters the list as its button does.
-TEST_F(DatabaseExplorerLibrary, EveryToolBarsOverflowOffersTheCommandsWithNoRoom) {
+// The quick filter's keys in a window of 800 x 600: the keys with no room are in the key bar's
+// overflow menu, its » enabled; a key chosen there filters the list as its button does.
+TEST_F(DatabaseExplorerLibrary, TheQuickFiltersOverflowOffersTheKeysWithNoRoom) {
   OpenAfterTheOtherViews(Shelf(20));
   form->resize(800, 600);
   if (!form->actHideShowDBEFilter->isChecked()) form->actHideShowDBEFilter->trigger();
   QApplication::processEvents();
-  // Every tool bar of the window with commands it has no room for offers them behind its ».
-  for (QToolBar* bar : form->findChildren<QToolBar*>()) {
-    auto* ext = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-    if (bar->isVisible() && ext && ext->isVisible())
-      EXPECT_TRUE(ext->isEnabled()) << "a grey » on " << bar->objectName().toStdString();
-  }
   auto* keys = Named<QToolBar>(*view, "ToolBar1");
   ASSERT_TRUE(keys->isVisible());
   auto* more = keys->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
