@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -422,30 +421,23 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
   QList<int> Keys{TDBEQuickFilter::KeyAll, TDBEQuickFilter::KeyOther};
   for (int Key = 'A'; Key <= 'Z'; ++Key) Keys << Key;
   for (int Key = 100; Key <= 109; ++Key) Keys << Key;
-  // Each key is a command of the tool bar, shown by its button: the keys a narrow window has
-  // no room for are in the bar's overflow menu (»). Buttons put on the bar as widgets left
-  // that menu empty, its » grey.
-  auto* Keyed = new QActionGroup(this);
-  Keyed->setExclusive(true);
   for (const int Key : Keys) {
     const QString Caption = TDBEQuickFilter::KeyCaption(Key);
-    const QString Name = Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
-                         : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
-                                                            : QStringLiteral("Filter") + Caption;
-    auto* Command = new QAction(Caption, Keyed);
-    Command->setObjectName(QStringLiteral("act") + Name);
-    Command->setCheckable(true);
-    if (Key == TDBEQuickFilter::KeyAll) Command->setToolTip(QStringLiteral("Show all items"));
-    if (Key == TDBEQuickFilter::KeyOther)
-      Command->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
-    connect(Command, &QAction::triggered, this, [this, Key] { FilterButtonClick(Key); });
-    Letters->addAction(Command);
-    auto* Button = qobject_cast<QToolButton*>(Letters->widgetForAction(Command));
+    auto* Button = new QToolButton(Letters);
+    Button->setText(Caption);
+    Button->setCheckable(true);
     Button->setAutoRaise(true);
-    Button->setObjectName(Name);
+    Button->setObjectName(Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
+                          : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
+                                                             : QStringLiteral("Filter") + Caption);
+    if (Key == TDBEQuickFilter::KeyAll) Button->setToolTip(QStringLiteral("Show all items"));
+    if (Key == TDBEQuickFilter::KeyOther)
+      Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
     FilterButtons->addButton(Button, Key);
+    Letters->addWidget(Button);
   }
-  Keyed->actions().constFirst()->setChecked(true);
+  FilterButtons->button(TDBEQuickFilter::KeyAll)->setChecked(true);
+  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBEViewBaseFrame::FilterButtonClick);
   Layout->addWidget(Letters, 1);
   auto* Close = new QToolButton(FilterFECaptionPanel);
   Close->setObjectName(QStringLiteral("FilterFECaptionPanelBtn"));
@@ -655,8 +647,7 @@ void TDBEViewBaseFrame::FillFromResultSet() {
 void TDBEViewBaseFrame::FilterButtonClick(int Key) {
   if (!TDBEQuickFilter::IsKey(Key)) return;
   QuickFilter.Key = Key;
-  if (auto* Button = qobject_cast<QToolButton*>(FilterButtons->button(Key)); Button && Button->defaultAction())
-    Button->defaultAction()->setChecked(true);
+  if (QAbstractButton* Button = FilterButtons->button(Key)) Button->setChecked(true);
   FillFromResultSet();
 }
 

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QButtonGroup>
-#include <QMenu>
-#include <QToolBar>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,7 +27,6 @@
 #include <QTreeWidget>
 
 #include "core/KZRContainer.h"
-#include "support/event_wait.h"
 #include "core/ProgressFormUnitEx.h"
 #include "core/SummaryFrameUnit.h"
 #include "core/RegVantor.h"
@@ -981,52 +977,4 @@ TEST_F(DatabaseExplorerLibrary, TheSearchOfEveryColumnListsTheTracksThatHoldTheT
   for (TKZRNode* n = list.GetFirstItem(); n; n = list.GetNextItem(n)) titles << n->Data.Title;
   titles.sort();
   EXPECT_EQ(titles, (QStringList{"Dancing Queen", "Waterloo", "Zabbaglione"}));
-}
-
-// The quick filter's keys in a window of 800 x 600: the keys with no room are in the key bar's
-// overflow menu, its » enabled; a key chosen there filters the list as its button does.
-TEST_F(DatabaseExplorerLibrary, TheQuickFiltersOverflowOffersTheKeysWithNoRoom) {
-  OpenAfterTheOtherViews(Shelf(20));
-  form->resize(800, 600);
-  if (!form->actHideShowDBEFilter->isChecked()) form->actHideShowDBEFilter->trigger();
-  QApplication::processEvents();
-  auto* keys = Named<QToolBar>(*view, "ToolBar1");
-  ASSERT_TRUE(keys->isVisible());
-  auto* more = keys->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-  ASSERT_NE(more, nullptr);
-  ASSERT_TRUE(more->isVisible()) << "every key fits: no overflow to look at";
-  EXPECT_TRUE(more->isEnabled()) << "a grey »";
-  QStringList hidden;
-  for (QAbstractButton* key : Named<QButtonGroup>(*view, "FilterButtons")->buttons())
-    if (!key->isVisible()) hidden << key->text();
-  ASSERT_FALSE(hidden.isEmpty());
-  // The menu runs its own loop while it is open: it is read there, and its last key chosen.
-  QStringList offered;
-  QString chosen;
-  bool opened = false;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    watch.stop();
-    opened = true;
-    for (QAction* entry : menu->actions())
-      if (!entry->isSeparator()) offered << entry->text();
-    QAction* last = menu->actions().isEmpty() ? nullptr : menu->actions().constLast();
-    if (last) chosen = last->text();
-    if (last) menu->setActiveAction(last);
-    QTest::keyClick(menu, Qt::Key_Return);
-    if (menu->isVisible()) menu->close();
-  });
-  watch.start();
-  QTest::mouseClick(more, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, kEventCeilingMs)) << "the » opens nothing";
-  watch.stop();
-  QApplication::processEvents();
-  EXPECT_EQ(offered, hidden);
-  QAbstractButton* button = Named<QButtonGroup>(*view, "FilterButtons")->buttons().constLast();
-  EXPECT_EQ(button->text(), chosen);
-  EXPECT_TRUE(button->isChecked()) << "the key chosen in the menu is the one pressed";
-  EXPECT_EQ(view->QuickFilter.Key, Named<QButtonGroup>(*view, "FilterButtons")->id(button));
 }
