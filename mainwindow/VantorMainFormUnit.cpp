@@ -16,7 +16,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QWindow>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
@@ -649,11 +648,6 @@ void TVantorMainForm::RestoreWindowPlacement() {
   }
   setWindowState(p.State == TWindowPlacement::Minimized ? Qt::WindowMinimized : Qt::WindowNoState);
   move(p.Left, p.Top);
-  // The window manager placed the window when it was shown (openbox centres it), before the
-  // window heard where: a move to the place the window still believes it is at (0, 0 at a
-  // first start) asks nothing of the window manager. The frame is sent to its place itself.
-  if (QWindow* Handle = windowHandle(); Handle && !(windowState() & Qt::WindowMinimized))
-    Handle->setFramePosition(QPoint(p.Left, p.Top));
   resize(p.Width, p.Height);
 }
 

@@ -1,9 +1,8 @@
 // The real program started under a real window manager (Xvfb with openbox), as a user
 // starts it: on an 800 x 600 screen the main window, framed by openbox, lies whole inside the
 // area openbox gives windows, title bar and frame included, and asks openbox for no minimum
-// larger than that; on a larger screen it opens where its placement says (the top left at a
-// first start), not where openbox would have put it. What the window is, where and how
-// large, is read from the X server, not from the program.
+// larger than that. What the window is, where and how large, is read from the X server, not
+// from the program.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -33,7 +32,6 @@ struct StartCase {
   const char* windowOptions;  // the stored placement; none: a first start
   int dpi;                    // as the X server states it; 0: the server's own
   QSize screen = kSmallScreen;
-  QPoint frameAt{-1, -1};     // where the frame's top left must be; none: anywhere it fits
   friend void PrintTo(const StartCase& Case, std::ostream* Out) { *Out << Case.name; }
 };
 
@@ -42,10 +40,6 @@ const StartCase kStarts[] = {
     {"PlacementStoredOnA1280x1024Screen", "0|0|0|1280|1024", 0},
     {"PlacementStoredFurtherRightAndDown", "0|300|200|790|590", 0},
     {"FirstStartAt96Dpi", nullptr, 96},
-    // Room to spare: the window goes where its placement says, not where openbox would put
-    // it (openbox centres a new window): at the top left at a first start.
-    {"FirstStartOnA1280x1024Screen", nullptr, 0, {1280, 1024}, {0, 0}},
-    {"PlacementStoredAt0x100OnA1280x1024Screen", "0|0|100|790|590", 0, {1280, 1024}, {0, 100}},
 };
 
 class StartUnderAWindowManager : public ::testing::TestWithParam<StartCase> {
@@ -113,11 +107,6 @@ TEST_P(StartUnderAWindowManager, TheMainWindowOpensWholeInsideTheScreenWhereItsP
       if (Read.title != ProgramCaption()) continue;
       Main = Read;
       Fault = WholeInsideFault(Main, Area);
-      if (Fault.isEmpty() && Case.frameAt != QPoint(-1, -1) && Main.frame.topLeft() != Case.frameAt)
-        Fault = QStringLiteral("its frame %1 is not at %2,%3")
-                    .arg(RectText(Main.frame))
-                    .arg(Case.frameAt.x())
-                    .arg(Case.frameAt.y());
     }
     if (Fault.isEmpty() && Settled == Main.frame) break;
     Settled = Fault.isEmpty() ? Main.frame : QRect();
