@@ -16,9 +16,9 @@
 // Writes the text of <text file> over <settings file> in place, holding it open all the
 // while, and pauses part way: prints "paused" and waits until <go file> exists, then writes
 // the rest and ends. <how>: "line" empties the file and pauses after the first line end
-// past 60 % of the text; "empty" pauses right after emptying it; "pieces" writes the text
+// past 60 % of the text; "empty" pauses right after emptying it; "chunks" writes the text
 // over the old one of the same size without emptying it, 4 KiB at a time, and pauses after
-// the piece that passes 60 %.
+// the chunk that passes 60 %.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -77,12 +77,12 @@ int rewrite(const QString& settingsFile, const QString& textFile, const QString&
   QFile source(textFile);
   if (!source.open(QIODevice::ReadOnly)) return 2;
   const QByteArray text = source.readAll();
-  const bool pieces = how == QStringLiteral("pieces");
-  const int fd = ::open(QFile::encodeName(settingsFile).constData(), O_WRONLY | O_CLOEXEC | (pieces ? 0 : O_TRUNC));
+  const bool chunks = how == QStringLiteral("chunks");
+  const int fd = ::open(QFile::encodeName(settingsFile).constData(), O_WRONLY | O_CLOEXEC | (chunks ? 0 : O_TRUNC));
   if (fd < 0) return 2;
   qsizetype pause = 0;
   if (how == QStringLiteral("line")) pause = text.indexOf('\n', text.size() * 6 / 10) + 1;
-  if (pieces) {
+  if (chunks) {
     constexpr qsizetype kPiece = 4096;
     pause = (text.size() * 6 / 10 / kPiece + 1) * kPiece;
   }

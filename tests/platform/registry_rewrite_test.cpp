@@ -254,12 +254,12 @@ TEST(SettingsRewrittenInPlace, AFileThatStaysInTheMiddleOfARewriteRefusesTheSave
 
 // Another program rewrites the file in place with new values and pauses part way, holding
 // it open: after a line end, right after emptying it, or in the middle of a text of the same
-// size written over the old in pieces. A save from another process of ours comes in the
+// size written over the old in chunks. A save from another process of ours comes in the
 // pause; the rewrite then ends. Every new value of that program's and the saved value are
 // in the file, counted by python -- the save waited for the rewrite to end; it never put
 // its file in place of the one still being written.
 TEST(SettingsRewrittenInPlace, ASaveDuringAPauseOfAnotherProgramsRewriteKeepsEveryValueItWrites) {
-  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying, RewritePause::InSameSizePieces}) {
+  for (const RewritePause pause : {RewritePause::AfterALineEnd, RewritePause::AfterEmptying, RewritePause::InSameSizeChunks}) {
     SCOPED_TRACE(RewritePauseName(pause));
     XdgSandbox sandbox;
     {

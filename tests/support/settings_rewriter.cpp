@@ -114,8 +114,8 @@ const char* RewritePauseName(RewritePause pause) {
       return "line";
     case RewritePause::AfterEmptying:
       return "empty";
-    case RewritePause::InSameSizePieces:
-      return "pieces";
+    case RewritePause::InSameSizeChunks:
+      return "chunks";
   }
   return "";
 }

@@ -46,7 +46,7 @@ int ValuesCountedByPython(const QString& file, const QString& valuePrefix);
 enum class RewritePause {
   AfterALineEnd,     // emptied, the first 60 % written up to a line end
   AfterEmptying,     // emptied, nothing written yet
-  InSameSizePieces,  // not emptied: a text of the same size written over the old in 4 KiB pieces, 60 % done
+  InSameSizeChunks,  // not emptied: a text of the same size written over the old in 4 KiB chunks, 60 % done
 };
 const char* RewritePauseName(RewritePause pause);
 
