@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "controls/FitScrollArea.h"
@@ -79,9 +80,21 @@ void TScreenFit::FitSoon() {
 }
 
 bool TScreenFit::eventFilter(QObject* Watched, QEvent* Event) {
+  // The window manager may frame the window where it stands, its inside not moved nor
+  // resized: then the first sign of the frame is the window coming on screen (exposed),
+  // which it does only once framed. A window fitted before its frame was known is fitted
+  // again then, or the frame would stay past the area's edge.
+  if (Watched == shownOn_ && Event->type() == QEvent::Expose) {
+    if (window_->isVisible() && !fitting_ && FrameExtra() != fittedExtra_) FitSoon();
+    return QObject::eventFilter(Watched, Event);
+  }
   if (Watched == window_) {
     switch (Event->type()) {
       case QEvent::Show:
+        if (QWindow* Shown = window_->windowHandle(); Shown && Shown != shownOn_) {
+          shownOn_ = Shown;
+          Shown->installEventFilter(this);
+        }
         Fit(window_->testAttribute(Qt::WA_Moved));
         break;
       case QEvent::Resize:

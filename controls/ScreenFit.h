@@ -8,7 +8,8 @@
 //
 // The window is fitted when it is shown, when it is resized past the area, and once more
 // when the window manager's frame arrives after the first show (its size is known only
-// then, and may change while the window manager decorates the window). A window that
+// then, and may change while the window manager decorates the window), whether the frame
+// moves the window or is put around it where it stands. A window that
 // nobody placed is only sized when it is shown: the system places it then (a dialog over
 // its owner, inside the screen). The user may still move the window partly off the screen.
 //
@@ -21,6 +22,7 @@
 #include <QSize>
 
 class QWidget;
+class QWindow;
 class TFitScrollArea;
 
 class TScreenFit : public QObject {
@@ -48,6 +50,8 @@ class TScreenFit : public QObject {
 
   QWidget* window_;
   QPointer<TFitScrollArea> content_;
+  // The window's native surface, watched for its coming on screen.
+  QPointer<QWindow> shownOn_;
   QSize fittedExtra_{-1, -1};
   bool fitting_ = false;
   bool fitPending_ = false;
