@@ -295,8 +295,11 @@ void TKZRMP3Container::forgetLoadErrors() {
 void TKZRMP3Container::reportLoadErrors(bool Quietly) {
   if (loadErrors_.isEmpty()) return;
   if (Quietly) {
-    const QString Text = QStringLiteral("The tags of %1 could not be read whole: %2")
-                             .arg(loadErrorFiles_.join(QStringLiteral(", ")), loadErrors_.first());
+    // One line of the status bar: the first file, and how many more, whatever the count.
+    const QString Files = loadErrorFiles_.size() > 1
+                              ? QStringLiteral("%1 and %2 more files").arg(loadErrorFiles_.first()).arg(loadErrorFiles_.size() - 1)
+                              : loadErrorFiles_.first();
+    const QString Text = QStringLiteral("The tags of %1 could not be read whole: %2").arg(Files, loadErrors_.first());
     for (const QString& file : std::as_const(loadErrorFiles_)) warned_.insert(file);
     forgetLoadErrors();
     emit LoadErrorsNoted(Text);
