@@ -706,22 +706,6 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
     errorBox(QStringLiteral("Error reading tag. 0 bytes read."));
     return false;
   }
-  WriteAccess Access(Name, OverrideReadOnly);
-  if (Access.refused()) return false;
-  platform::SafeWriter Writer(Name);
-  if (!Writer.openForRewrite()) {
-    errorBox(QStringLiteral("Error reading MPEG (RePad). 0 bytes read.") + QStringLiteral("\r") +
-             Writer.errorString());
-    return false;
-  }
-  if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
-  QIODevice& Media = *Writer.original();
-  if (const QString Problem = mediaTagProblem(Media, Name, OldTagSize); !Problem.isEmpty()) {
-    errorBox(Problem);
-    return false;
-  }
-  const qint64 RestStart = qMax<qint64>(0, OldTagSize);
-  const qint64 RestSize = Media.size() - RestStart;
   Padding = qMax<qint64>(0, Padding);
   QByteArray NewTag;
   if (!Cached.isEmpty()) {
@@ -732,9 +716,42 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
       return false;
     }
   }
-  if (RestSize < 0 || !ensureFreeSpace(Name, NewTag.size() + RestSize + FreeSpaceMargin)) return false;
-  if (Writer.write(NewTag) && Media.seek(RestStart) && Writer.copyFrom(Media, RestSize) && Writer.commit()) {
-    LoadedFile = Writer.written(std::max<qint64>(NewTag.size(), ID3v2HeaderSize), tailAfterCommit(Expected));
+  WriteAccess Access(Name, OverrideReadOnly);
+  if (Access.refused()) return false;
+  const auto Plan = [&](QIODevice& Media) {
+    TFileChange Change{0, qMax<qint64>(0, OldTagSize), NewTag, std::max<qint64>(NewTag.size(), ID3v2HeaderSize)};
+    Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
+    return Change;
+  };
+  return CommitChangedCopy(Name, Plan, Expected, QStringLiteral("Error reading MPEG (RePad). 0 bytes read."));
+}
+
+bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
+                                   const QString& OpenError) {
+  platform::SafeWriter Writer(Name);
+  if (!Writer.openForRewrite()) {
+    errorBox(OpenError + QStringLiteral("\r") + Writer.errorString());
+    return false;
+  }
+  if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
+  QIODevice& Media = *Writer.original();
+  const TFileChange Change = Plan(Media);
+  if (!Change.Problem.isEmpty()) {
+    errorBox(Change.Problem);
+    return false;
+  }
+  if (Change.Bytes.isEmpty() && Change.Replaced == 0) {
+    LoadedFile = platform::FileSnapshot::of(Writer.originalHandle(), Change.Head, tailAfterCommit(Expected));
+    return true;
+  }
+  const qint64 Size = Media.size();
+  const qint64 RestStart = Change.At + Change.Replaced;
+  if (Change.At < 0 || RestStart > Size ||
+      !ensureFreeSpace(Name, Size - Change.Replaced + Change.Bytes.size() + FreeSpaceMargin))
+    return false;
+  if (Media.seek(0) && Writer.copyFrom(Media, Change.At) && Writer.write(Change.Bytes) && Media.seek(RestStart) &&
+      Writer.copyFrom(Media, Size - RestStart) && Writer.commit()) {
+    LoadedFile = Writer.written(Change.Head, tailAfterCommit(Expected));
     if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
     return true;
   }
@@ -742,6 +759,44 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
   errorBox(QStringLiteral("Error saving tag for file...") + QStringLiteral("\r") + Writer.errorString() +
            QStringLiteral("\r") + QStringLiteral(" File:") + Name);
   return false;
+}
+
+bool TMP3Object::ChangeInPlace(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
+                               const QString& OpenError, const QString& WriteError) {
+  TMediaFileInPlace Media;
+  if (!Media.Open(Name)) {
+    errorBox(OpenError + QStringLiteral("\r") + Media.ErrorString());
+    return false;
+  }
+  // Another program has the file open, and may write it between this save's check and its
+  // write: the new copy's late checks see such a write, or tell of it.
+  if (Media.Shared()) {
+    Media.Close();
+    return CommitChangedCopy(Name, Plan, Expected, OpenError);
+  }
+  if (Expected && !Expected->matches(Media.Handle())) {
+    Media.Close();
+    return RefuseChangedFile(Name);
+  }
+  const TFileChange Change = Plan(Media.Device());
+  if (!Change.Problem.isEmpty()) {
+    Media.Close();
+    errorBox(Change.Problem);
+    return false;
+  }
+  const bool KeepsTheRest = Change.Replaced == Change.Bytes.size() || Change.At + Change.Replaced == Media.Size();
+  if (!KeepsTheRest) {
+    Media.Close();
+    return CommitChangedCopy(Name, Plan, Expected, OpenError);
+  }
+  if (!Change.Bytes.isEmpty() && !Media.WriteAt(Change.At, Change.Bytes)) {
+    const QString Why = Media.ErrorString();
+    Media.Close();
+    errorBox(WriteError + QStringLiteral("\r") + Why);
+    return false;
+  }
+  LoadedFile = Media.Snapshot(Change.Head, tailAfterCommit(Expected));
+  return true;
 }
 
 bool TMP3Object::WriteSmallerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
@@ -787,24 +842,13 @@ bool TMP3Object::WriteTagInPlace(const QString& Name, qint64 OldTagSize, const Q
                                  const platform::FileSnapshot* Expected) {
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
-  TMediaFileInPlace Media;
-  if (!Media.Open(Name)) {
-    errorBox(QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name) + QStringLiteral("\r") +
-             Media.ErrorString());
-    return false;
-  }
-  if (Expected && !Expected->matches(Media.Handle())) return RefuseChangedFile(Name);
-  if (const QString Problem = mediaTagProblem(Media.Device(), Name, OldTagSize); !Problem.isEmpty()) {
-    errorBox(Problem);
-    return false;
-  }
-  if (!Block.isEmpty() && !Media.WriteAt(0, Block)) {
-    errorBox(QStringLiteral("Error writing cached tag. 0 bytes written.") + QStringLiteral("\r") +
-             Media.ErrorString());
-    return false;
-  }
-  LoadedFile = Media.Snapshot(std::max<qint64>(OldTagSize, ID3v2HeaderSize), tailAfterCommit(Expected));
-  return true;
+  const auto Plan = [&](QIODevice& Media) {
+    TFileChange Change{0, Block.size(), Block, std::max<qint64>(OldTagSize, ID3v2HeaderSize)};
+    Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
+    return Change;
+  };
+  return ChangeInPlace(Name, Plan, Expected, QStringLiteral("%1 could not be opened. The file was left unchanged.").arg(Name),
+                       QStringLiteral("Error writing cached tag. 0 bytes written."));
 }
 
 bool TMP3Object::WriteLargerCachedTag(const QString& Name, const QString& CacheFileName, qint64 OldTagSize,
@@ -824,29 +868,17 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
   Cached.truncate(ID3v1Size);
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
-  TMediaFileInPlace Media;
-  if (!Media.Open(Name)) {
-    errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") +
-             Media.ErrorString());
-    return false;
-  }
-  if (Expected && !Expected->matches(Media.Handle())) return RefuseChangedFile(Name);
-  const qint64 Size = Media.Size();
-  const bool HadTag = TID31Object::HasTag(Media.Device());
-  const qint64 At = HadTag ? Size - ID3v1Size : Size;
-  const qint64 Head = Expected ? Expected->headSize : ID3v2HeaderSize;
-  // A tag that holds nothing is not added to a file without one.
-  if (!HadTag && isEmptyID3v1(Cached)) {
-    LoadedFile = Media.Snapshot(Head, tailAfterCommit(Expected));
-    return true;
-  }
-  if (Media.WriteAt(At, Cached)) {
-    LoadedFile = Media.Snapshot(Head, tailAfterCommit(Expected));
-    return true;
-  }
-  errorBox(QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.") + QStringLiteral("\r") +
-           Media.ErrorString());
-  return false;
+  const auto Plan = [&](QIODevice& Media) {
+    const qint64 Size = Media.size();
+    const bool HadTag = TID31Object::HasTag(Media);
+    TFileChange Change{HadTag ? Size - ID3v1Size : Size, HadTag ? ID3v1Size : 0, Cached,
+                       Expected ? Expected->headSize : ID3v2HeaderSize};
+    // A tag that holds nothing is not added to a file without one.
+    if (!HadTag && isEmptyID3v1(Cached)) Change.Bytes.clear();
+    return Change;
+  };
+  const QString Error = QStringLiteral("Error writing cached ID3v1 tag. 0 bytes written.");
+  return ChangeInPlace(Name, Plan, Expected, Error, Error);
 }
 
 bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& CacheFileName,

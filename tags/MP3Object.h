@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <memory>
 
@@ -651,6 +652,28 @@ class TMP3Object {
   // is; an empty Block writes nothing (the file is only checked and its snapshot taken).
   bool WriteTagInPlace(const QString& Name, qint64 OldTagSize, const QByteArray& Block,
                        const platform::FileSnapshot* Expected);
+
+  // A change of a media file's bytes: Bytes in place of the Replaced bytes at At, planned
+  // from the file as it is found (Problem says why it cannot be made; nothing to write
+  // when Bytes is empty and Replaced 0), and the first bytes its snapshot looks at.
+  struct TFileChange {
+    qint64 At = 0;
+    qint64 Replaced = 0;
+    QByteArray Bytes;
+    qint64 Head = 0;
+    QString Problem;
+  };
+  using TPlanChange = std::function<TFileChange(QIODevice& Media)>;
+  // Makes the change where the file is when it keeps the file's size or only extends it,
+  // holding the file against other programs meanwhile; a file another process has open
+  // (or a change that moves the rest of the file) goes through a new copy (CommitChangedCopy).
+  // OpenError heads the message of a file that cannot be opened.
+  bool ChangeInPlace(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
+                     const QString& OpenError, const QString& WriteError);
+  // Makes the change in a new copy that replaces the file (platform::SafeWriter), refusing
+  // it when the file changed since Expected or while it was copied.
+  bool CommitChangedCopy(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
+                         const QString& OpenError);
   // Says that the file changed since it was read, and notes it; false.
   bool RefuseChangedFile(const QString& Name);
 

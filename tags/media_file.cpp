@@ -3,14 +3,28 @@
 #include "platform/dialogs.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-TMediaFileInPlace::~TMediaFileInPlace() {
+namespace {
+std::function<void(int)>& inPlaceWriteHook() {
+  static std::function<void(int)> Hook;
+  return Hook;
+}
+}  // namespace
+
+void SetInPlaceWriteHook(std::function<void(int Handle)> Hook) { inPlaceWriteHook() = std::move(Hook); }
+
+TMediaFileInPlace::~TMediaFileInPlace() { Close(); }
+
+void TMediaFileInPlace::Close() {
   Device_.close();
+  // Closing gives the lease back: the programs that waited to open the file go on.
   if (Handle_ >= 0) ::close(Handle_);
+  Handle_ = -1;
 }
 
 bool TMediaFileInPlace::Open(const QString& Name) {
@@ -25,10 +39,15 @@ bool TMediaFileInPlace::Open(const QString& Name) {
     Error_ = Device_.errorString();
     return false;
   }
+  // Another program that opens the file while it is held breaks the lease with a signal to
+  // this process: SIGURG, ignored unless handled, rather than SIGIO, which would end it.
+  ::fcntl(Handle_, F_SETSIG, SIGURG);
+  Shared_ = ::fcntl(Handle_, F_SETLEASE, F_WRLCK) != 0 && (errno == EAGAIN || errno == EBUSY);
   return true;
 }
 
 bool TMediaFileInPlace::WriteAt(qint64 Offset, const QByteArray& Bytes) {
+  if (inPlaceWriteHook()) inPlaceWriteHook()(Handle_);
   qint64 Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t n = ::pwrite(Handle_, Bytes.constData() + Done, size_t(Bytes.size() - Done), off_t(Offset + Done));

@@ -5,10 +5,19 @@
 // link changed meanwhile cannot lead part of the save to another file. The save checks the
 // file against what its load saw (platform::FileSnapshot) through the same handle.
 //
+// While it is open the file is held against other programs (a write lease, which the system
+// grants only when no other process has the file open): another program's open waits until
+// the save lets go, so nothing can write between the save's check and its write. A file that
+// another process has open already (Shared) is not for a write in place: its write could fall
+// between the check and the write, so the caller saves through a new copy, whose late checks
+// see it. Where the system cannot hold the file (a file system without leases, a file of
+// another user) the save goes on in place, as before.
+//
 // And the text of every refusal to use a file that changed after its tag was read.
 
 #include <QFile>
 #include <QString>
+#include <functional>
 
 #include "platform/file_snapshot.h"
 
@@ -21,6 +30,11 @@ class TMediaFileInPlace {
 
   // False, with ErrorString, when Name is no regular file that can be read and written.
   bool Open(const QString& Name);
+  // Another process had the file open when it was opened here: it is not held.
+  bool Shared() const { return Shared_; }
+  // Lets other programs in: closes the file (before any message is shown, so that no other
+  // program waits on the user).
+  void Close();
   // The file for reading (its position is the device's own).
   QIODevice& Device() { return Device_; }
   int Handle() const { return Handle_; }
@@ -37,7 +51,12 @@ class TMediaFileInPlace {
   int Handle_ = -1;
   QFile Device_;
   QString Error_;
+  bool Shared_ = false;
 };
+
+// Test seam: runs just before each write in place, with the file's handle (the instant after
+// the save's check); an empty function takes it away.
+void SetInPlaceWriteHook(std::function<void(int Handle)> Hook);
 
 // "The file <name> was changed after its tag was read, so <consequence>. Load the file
 // again.": a picture not taken from it, a tag not saved into it.

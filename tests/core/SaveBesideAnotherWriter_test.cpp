@@ -6,20 +6,28 @@
 // after each save. For every save, the other tagger's last write is in the song (the save
 // was refused, or the write came after it), or the save told the user that the write went
 // into the file that was replaced: never a clean save that lost it. The counts decide, not
-// the time.
+// the time. MP3 saves whose tag keeps its size write it in place: the file is held against
+// other programs while the save checks and writes it, or saved through a new copy when
+// another program has it open.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "core/CacheHandler.h"
 #include "platform/save_copies.h"
 #include "support/file_bytes.h"
+#include "support/event_wait.h"
 #include "support/mutagen_peer.h"
 #include "support/other_writer.h"
 #include "support/qstring_print.h"
@@ -58,7 +66,10 @@ struct Counts {
 
 class SaveBesideAnotherWriter : public ::testing::Test {
  protected:
-  void TearDown() override { platform::setSaveCopyStepHook({}); }
+  void TearDown() override {
+    platform::setSaveCopyStepHook({});
+    SetInPlaceWriteHook({});
+  }
 
   // A song of the sample's kind in the folder, with its first tag.
   QString Song(const QString& Sample) {
@@ -97,16 +108,18 @@ class SaveBesideAnotherWriter : public ::testing::Test {
   }
 
   // kSaves saves of Song, each with a write of the other tagger at a random moment around it;
-  // every tenth write is done before the save starts.
-  void SaveBesideTheWriter(const QString& Song, Counts& Counts) {
+  // every tenth write is done before the save starts. Titles of one length keep the tag's
+  // size (MP3 saves write it in place); otherwise a long title and a short one in turn make
+  // MP3 saves rewrite the whole file, or write a shorter tag in place.
+  void SaveBesideTheWriter(const QString& Song, Counts& Counts, bool KeepTheTagsSize) {
     QElapsedTimer Clock;
     qint64 SaveUs = 2000;  // how long a save takes, for where the other tagger's writes fall
     QString Title = QStringLiteral("Old");
     for (int Round = 1; Round <= kSaves; ++Round) {
       SCOPED_TRACE(Round);
       const QByteArray Value = QByteArray::number(Round).rightJustified(6, '0');
-      // A long title and a short one in turn: every MP3 save rewrites the whole file.
-      const QString NewTitle = (Round % 2 ? QString(3000, u'L') : QStringLiteral("S")) + QString::number(Round);
+      const QString NewTitle = KeepTheTagsSize ? QStringLiteral("T%1").arg(Round, 5, 10, QChar(u'0'))
+                               : (Round % 2 ? QString(3000, u'L') : QStringLiteral("S")) + QString::number(Round);
       dialogs.shown.clear();
       const bool WrittenBefore = Round % 10 == 0;
       bool Written = false;
@@ -144,18 +157,70 @@ class SaveBesideAnotherWriter : public ::testing::Test {
 
 TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
   ASSERT_TRUE(other.running()) << "python3 with mutagen is needed as the other tagger";
-  for (const QString& Sample : {kMp3, kOgg}) {
-    SCOPED_TRACE(Sample.toStdString());
+  int InPlace = 0;
+  SetInPlaceWriteHook([&](int) { ++InPlace; });
+  for (const auto& [Sample, KeepTheTagsSize] : {std::pair{kMp3, false}, std::pair{kMp3, true}, std::pair{kOgg, false}}) {
+    SCOPED_TRACE(Sample.toStdString() + (KeepTheTagsSize ? " in place" : ""));
     const QString Song = this->Song(Sample);
     ASSERT_FALSE(HasFailure());
     Counts Counts;
-    ASSERT_NO_FATAL_FAILURE(SaveBesideTheWriter(Song, Counts));
-    std::printf("%s: %d saves refused, %d kept a later write, %d reported a write that slipped in, %d lost one "
-                "silently\n",
-                qPrintable(QFileInfo(Song).suffix()), Counts.refused, Counts.keptAfter, Counts.slipReported,
-                Counts.lostSilently);
+    InPlace = 0;
+    ASSERT_NO_FATAL_FAILURE(SaveBesideTheWriter(Song, Counts, KeepTheTagsSize));
+    std::printf("%s%s: %d saves refused, %d kept a later write, %d reported a write that slipped in, %d lost one "
+                "silently; %d written in place\n",
+                qPrintable(QFileInfo(Song).suffix()), KeepTheTagsSize ? " (one size)" : "", Counts.refused,
+                Counts.keptAfter, Counts.slipReported, Counts.lostSilently, InPlace);
     EXPECT_EQ(Counts.lostSilently, 0) << "clean saves that lost the other tagger's write";
     EXPECT_EQ(Counts.writtenBefore, kSaves / 10);
+    if (KeepTheTagsSize) EXPECT_GT(InPlace, kSaves / 2) << "the saves did not write the tag in place";
+  }
+}
+
+// A save that writes the tag in place (its size kept), with the other tagger's write at the
+// worst instant: just after the save's check, before its write. Either the other tagger had
+// the file open for writing before the save began, or it opens it in that instant. The save
+// is refused, or the other tagger's write waits for the save and lands after it: its value
+// is in the song, never overwritten by a save that seems clean.
+TEST_F(SaveBesideAnotherWriter, AWriteBetweenTheCheckAndTheWriteInPlaceIsNeverLost) {
+  ASSERT_TRUE(other.running()) << "python3 with mutagen is needed as the other tagger";
+  for (const bool OpenBefore : {false, true}) {
+    SCOPED_TRACE(OpenBefore ? "open before the save" : "opened during the save");
+    const QString Path = Song(kMp3);
+    ASSERT_FALSE(HasFailure());
+    if (OpenBefore) ASSERT_TRUE(other.hold(Path));
+    bool Asked = false;
+    std::optional<bool> Wrote;
+    SetInPlaceWriteHook([&](int Handle) {
+      if (Asked) return;
+      Asked = true;
+      const bool Held = ::fcntl(Handle, F_GETLEASE) == F_WRLCK;
+      other.writeFieldAfter(Path, 0, "424242");
+      if (!Held) {
+        Wrote = other.wrote();
+        return;
+      }
+      // The file is held: the other tagger's open waits for the save. Its attempt shows as
+      // the lease being broken; the save goes on from there.
+      const auto Ceiling = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventCeilingMs);
+      while (::fcntl(Handle, F_GETLEASE) == F_WRLCK && std::chrono::steady_clock::now() < Ceiling)
+        std::this_thread::yield();
+      EXPECT_NE(::fcntl(Handle, F_GETLEASE), F_WRLCK) << "the other tagger never tried to open the song";
+    });
+    dialogs.shown.clear();
+    bool Refused = false;
+    const bool Done = Save(Path, QStringLiteral("New"), Refused);
+    SetInPlaceWriteHook({});
+    if (!Asked) other.writeFieldAfter(Path, 0, "424242");
+    if (!Wrote) Wrote = other.wrote();
+    if (OpenBefore) ASSERT_TRUE(other.release({}));
+    ASSERT_TRUE(*Wrote) << "the other tagger did not write its field";
+    EXPECT_EQ(Asked, !OpenBefore) << "a save in place beside a program that has the song open";
+    ASSERT_TRUE(Done || Refused) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+    const auto Fields = other.fields(Path);
+    ASSERT_TRUE(Fields.has_value()) << "mutagen cannot read the song";
+    EXPECT_EQ(Fields->first, QStringLiteral("424242")) << "the other tagger's write was lost";
+    EXPECT_EQ(Fields->second, Done ? QStringLiteral("New") : QStringLiteral("Old"));
+    EXPECT_EQ(Refused, OpenBefore) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
   }
 }
 
@@ -202,6 +267,67 @@ TEST_F(SaveBesideAnotherWriter, AWriteAtTheEndOfASaveIsRefusedOrToldToTheUser) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A song that another program has open for reading only (a player playing it) when its tags
+// are saved: the file cannot be held, so even the tags that keep their size or only extend
+// the file go through a new copy; both tags are saved, the audio is kept byte for byte, and
+// the player still reads what it opened.
+TEST_F(SaveBesideAnotherWriter, TagsOfASongAnotherProgramIsPlayingAreSavedThroughACopy) {
+  const QString Path = Song(kMp3);
+  ASSERT_FALSE(HasFailure());
+  int InPlace = 0;
+  SetInPlaceWriteHook([&](int) { ++InPlace; });
+  const QString V2 = folder.filePath(QStringLiteral("{A}.ID32")), V1 = folder.filePath(QStringLiteral("{A}.ID31"));
+  // The ID3v2 tag, of the size it had; then an ID3v1 tag added at the end, then written over.
+  const struct {
+    const char* Title;
+    bool ID3v2;
+  } Saves[] = {{"New", true}, {"New", false}, {"Two", false}};
+  for (const auto& Save : Saves) {
+    SCOPED_TRACE(std::string(Save.Title) + (Save.ID3v2 ? " ID3v2" : " ID3v1"));
+    const QByteArray Before = readFileBytes(Path);
+    QFile Player(Path);
+    ASSERT_TRUE(Player.open(QIODevice::ReadOnly));
+    TMP3Object Object;
+    Object.SnapshotBytes = true;
+    ASSERT_TRUE(Object.LoadFromFile(Path));
+    Object.SetTitle(QString::fromLatin1(Save.Title));
+    Object.SetID3v1Title(QString::fromLatin1(Save.Title));
+    Object.SetID3v1Artist(QStringLiteral("Playing"));
+    ASSERT_TRUE(Object.SaveID32(V2));
+    ASSERT_TRUE(Object.SaveID31(V1));
+    const quint8 Result = TCacheHandler(TCacheHandler::MinimumPadding, false, false, {})
+                              .Commit(Path, Save.ID3v2 ? V2 : QString(), Save.ID3v2 ? QString() : V1, Object.LoadedFile);
+    EXPECT_EQ(Result, CommitDone) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Player.readAll(), Before) << "the player's open file changed under it";
+  }
+  EXPECT_EQ(InPlace, 0) << "a tag written in place in a file another program has open";
+  const auto Read = peer::runMutagen(QStringLiteral(R"(
+import sys, json
+from mutagen.id3 import ID3
+from mutagen.mp3 import MP3
+p = sys.argv[1]
+v2 = ID3(p)
+data = open(p, "rb").read()
+v1 = data[-128:]
+start = 10 + ((data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9])
+print(json.dumps({"title": str(v2["TIT2"]), "v1title": v1[3:33].rstrip(b"\0 ").decode("latin-1"),
+                  "v1artist": v1[33:63].rstrip(b"\0 ").decode("latin-1"), "audio": data[start:-128].hex()}))
+)"),
+                                     {Path});
+  ASSERT_TRUE(Read.has_value());
+  const QJsonObject Fields = Read->object();
+  EXPECT_EQ(Fields[QStringLiteral("title")].toString(), QStringLiteral("New"));
+  EXPECT_EQ(Fields[QStringLiteral("v1title")].toString(), QStringLiteral("Two"));
+  EXPECT_EQ(Fields[QStringLiteral("v1artist")].toString(), QStringLiteral("Playing"));
+  const QByteArray Audio = readFileBytes(kMp3);
+  EXPECT_EQ(QByteArray::fromHex(Fields[QStringLiteral("audio")].toString().toLatin1()), Audio)
+      << "the audio changed";
 }
 
 }  // namespace
