@@ -43,6 +43,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 echo "Building $bench in $commit (in $old) and in this tree ($this$(git -C "$root" diff --quiet HEAD || echo ', with changes'))"
 git -C "$root" worktree add --detach "$old" "$commit" >/dev/null 2>&1
