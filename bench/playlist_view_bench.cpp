@@ -81,6 +81,7 @@
 #include "playback/PlaylistClassUnit.h"
 #include "bench/bench_load.h"
 #include "bench/bench_main_form.h"
+#include "bench/window_answer.h"
 #include "tests/support/small_song.h"
 
 namespace {
@@ -401,33 +402,6 @@ void TimeWindowCommand(benchmark::State& state, const std::function<void(WindowS
   state.counters["entries"] = double(s.playlist->GetCount());
 }
 
-// The longest stretch in which the window's thread answered nothing, while it lives: a
-// timer that fires every few milliseconds (when the event loop runs) notes the longest gap
-// between its ticks. (A timer that fired on every turn of the loop would keep the thread
-// busy while it waits for a worker.)
-class Unanswered {
- public:
-  Unanswered() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    clock_.start();
-    timer_.start();
-  }
-  // Until now, with the stretch that is running.
-  qint64 LongestMs() {
-    tick();
-    return longest_;
-  }
-
- private:
-  void tick() {
-    longest_ = std::max(longest_, clock_.restart());
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
-
 void NoteUnanswered(benchmark::State& state, qint64 Ms) {
   double& longest = state.counters["longest_unanswered_ms"];
   longest = std::max(longest, double(Ms));
@@ -464,13 +438,6 @@ void BM_MoveOneDownIn100000(benchmark::State& state) {
 void BM_WaitingTextsOf100000(benchmark::State& state) {
   TimeWindowCommand(state, [](WindowScene& s) { s.view->DropFiles({s.dropped}); },
                     [](WindowScene& s) { s.form->GetStandardDataModule()->WriteWaitingTextsNow(); });
-}
-
-// The CPU time of the calling thread, in milliseconds.
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The texts' write after one command (0 a file dropped, 1 a row removed, 2 a row moved

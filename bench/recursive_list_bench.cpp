@@ -28,6 +28,7 @@
 #include "bench/bench_main_form.h"
 #include "bench/qt_benchmark_main.h"
 #include "bench/bench_user.h"
+#include "bench/window_answer.h"
 #include "core/IdleTasks.h"
 #include "core/RegVantor.h"
 #include "core/StandardDatabaseDataModuleUnit.h"
@@ -46,12 +47,6 @@ int FilesEvery() {
   return set && every > 0 ? every : 10;
 }
 constexpr int kPerTop = 100;     // folders below each folder of the first level
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // The longest time the window's thread went without running its event loop while a command
 // ran: a 1 ms timer's ticks, and the command's start and end.
