@@ -1,4 +1,5 @@
 #include "platform/file_state.h"
+#include "platform/open_file.h"
 
 #include <QFile>
 #include <algorithm>
@@ -67,7 +68,7 @@ OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
 
 OpenedFile OpenedFile::open(const QString& path) {
   // Non-blocking, so that a pipe put in the file's place does not keep the open waiting.
-  return OpenedFile(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return OpenedFile(openRegular(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
 QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/%1").arg(handle_); }

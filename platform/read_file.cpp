@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/fileops.h"
+#include "platform/open_file.h"
 
 namespace platform {
 
@@ -107,13 +108,13 @@ int ReadFile::openFile() {
   constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
   const char* const name = name_.Data.get();
   // Without reuse no folder is held (setFolderReuse let it go).
-  if (!folderReuse_) return ::open(name, Flags);
+  if (!folderReuse_) return openRegular(name, Flags);
   const auto* const last = static_cast<const char*>(::memrchr(name, '/', size_t(name_.Size)));
   const qsizetype slash = last ? last - name : -1;
   if (slash <= 0 || slash + 1 == name_.Size) {
     closeFolder();
     folder_.clear();
-    return ::open(name, Flags);
+    return openRegular(name, Flags);
   }
   const QByteArrayView folder = name_.view().first(slash);
   const bool sameFolder = QByteArrayView(folder_) == folder;
@@ -126,14 +127,14 @@ int ReadFile::openFile() {
       folderFd_ = ::open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       folderClock_.start();
     }
-    if (folderFd_ < 0) return ::open(name, Flags);
+    if (folderFd_ < 0) return openRegular(name, Flags);
   }
-  const int fd = ::openat(folderFd_, name + slash + 1, Flags);
+  const int fd = openRegularAt(folderFd_, name + slash + 1, Flags);
   if (fd >= 0 || !fresh) return fd;
   // Gone from the folder held (or the folder itself went): the path decides.
   closeFolder();
   folder_.clear();
-  return ::open(name, Flags);
+  return openRegular(name, Flags);
 }
 
 // As QFile::encodeName gives it, into the memory the last name took: a reader of many

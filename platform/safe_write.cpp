@@ -7,6 +7,7 @@
 #include "platform/file_state.h"
 #include "platform/link_chain.h"
 #include "platform/save_copies.h"
+#include "platform/open_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,7 +83,7 @@ bool SafeWriter::openForRewrite() {
   if (!open()) return false;
   // The end of the chain, as open() found it, and nothing else: the name itself is not
   // opened again, so a link changed meanwhile cannot lead the read to another file.
-  original_ = ::open(QFile::encodeName(replaced_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  original_ = openRegular(QFile::encodeName(replaced_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   struct stat status {};
   if (original_ < 0 || ::fstat(original_, &status) != 0 || !S_ISREG(status.st_mode))
     return fail(QStringLiteral("Cannot read %1: %2")

@@ -2,6 +2,7 @@
 
 #include "platform/cd_toc.h"
 #include "platform/cdio_disc.h"
+#include "platform/open_file.h"
 
 #include <QFile>
 
@@ -152,7 +153,7 @@ mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, 
       mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
   // Not blocking on a pipe or a device: only a regular file is read.
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Not a regular file");
@@ -177,7 +178,7 @@ mpg123_handle* openMpegHandle(const QString& fileName, long rate, int channels, 
 // the samples of a frame); 0 when there is none. libmpg123 reads Xing and Info headers
 // itself, not this one. Reads a few kilobytes after the ID3v2 tag, however long the tag.
 qint64 vbriSamples(const QString& fileName) {
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = openRegular(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   auto readAt = [fd](qint64 offset, qsizetype size) {
     QByteArray bytes(size, '\0');

@@ -1,5 +1,6 @@
 #include "tags/media_file.h"
 
+#include "platform/open_file.h"
 #include "platform/dialogs.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ void TMediaFileInPlace::Close() {
 
 bool TMediaFileInPlace::Open(const QString& Name) {
   // Never waiting on a pipe that took the file's name: only a regular file is written.
-  Handle_ = ::open(QFile::encodeName(Name).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  Handle_ = platform::openRegular(QFile::encodeName(Name).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   struct stat Status {};
   if (Handle_ < 0 || ::fstat(Handle_, &Status) != 0 || !S_ISREG(Status.st_mode)) {
     Error_ = Handle_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("it is not a regular file");

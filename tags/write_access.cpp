@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/open_file.h"
 #include "platform/dialogs.h"
 #include "platform/file_snapshot.h"
 #include "platform/fileops.h"
@@ -25,7 +26,7 @@ WriteAccess::WriteAccess(const QString& Name, bool Override, bool Quiet, platfor
     // Checked and taken over through one handle: the file whose mark is cleared is the file
     // checked.
     const int Handle = Seen && Seen->seen()
-                           ? ::open(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                           ? platform::openRegular(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
                            : -1;
     if (Seen && Seen->seen() && (Handle < 0 || !Seen->matches(Handle))) {
       if (Handle >= 0) ::close(Handle);

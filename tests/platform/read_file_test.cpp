@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/file_state.h"
 #include "platform/fileops.h"
 #include "platform/read_file.h"
 #include "support/file_bytes.h"
@@ -439,6 +441,60 @@ TEST_F(ReadFileTest, RefusesWhatIsNoRegularFile) {
   platform::ReadFile folder(dir.path());
   EXPECT_FALSE(folder.open());
   EXPECT_FALSE(folder.isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program holds the song with a write lease (as a save that writes a tag where it
+// stands does) and lets go once someone tries to open it: the reader's open waits for it and
+// reads the song, rather than failing as if the file could not be read.
+TEST(ReadFileHeld, AFileHeldWithALeaseIsReadOnceItsHolderLetsGo) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("held song.mp3"));
+  const QByteArray bytes = QByteArray(5000, 'x') + "end";
+  writeFile(path, bytes);
+  QProcess holder;
+  holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  holder.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QStringLiteral(R"(
+import fcntl, os, signal, sys
+fd = os.open(sys.argv[1], os.O_RDWR)
+def let_go(*_):
+    fcntl.fcntl(fd, 1024, fcntl.F_UNLCK)
+    print("let go", flush=True)
+signal.signal(signal.SIGURG, let_go)
+fcntl.fcntl(fd, 10, signal.SIGURG)
+fcntl.fcntl(fd, 1024, fcntl.F_WRLCK)
+print("held", flush=True)
+sys.stdin.readline()
+)"),
+                                                     path});
+  const auto line = [&holder] {
+    while (!holder.canReadLine())
+      if (!holder.waitForReadyRead(60000)) return QByteArray();
+    return holder.readLine().trimmed();
+  };
+  ASSERT_EQ(line(), "held");
+  for (const bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "OpenedFile" : "ReadFile");
+    if (opened) {
+      // Held again for the second reader.
+      holder.write("\n");
+      holder.waitForFinished(60000);
+      holder.start();
+      ASSERT_EQ(line(), "held");
+      const platform::OpenedFile file = platform::OpenedFile::open(path);
+      EXPECT_TRUE(file.isValid()) << "the open failed while the file was held";
+    } else {
+      platform::ReadFile file(path);
+      ASSERT_TRUE(file.open()) << "the open failed while the file was held";
+      EXPECT_EQ(file.readAll(), bytes);
+    }
+    EXPECT_EQ(line(), "let go");
+  }
+  holder.write("\n");
+  holder.waitForFinished(60000);
 }
 
 }  // namespace
