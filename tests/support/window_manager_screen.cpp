@@ -14,6 +14,12 @@
 
 namespace {
 
+// A screen and its window manager are the stage, not what a test looks at: several of them
+// start at once on a busy machine, each a handful of processes, so they get longer than an
+// event of the program under test.
+constexpr int kScreenStartCeilingMs = 3 * kEventCeilingMs;
+
+
 // The tools reading the server, from x11-utils.
 PeerResult RunX11Tool(const char* Tool, const QString& Display, const QStringList& Arguments) {
   const QString Program = QStandardPaths::findExecutable(QLatin1String(Tool));
@@ -116,7 +122,7 @@ bool WindowManagerScreen::StartServer(const QSize& Size, int Dpi) {
   DieWithParent(*server_);
   server_->start(Program, Arguments);
   QByteArray Said;
-  const QDeadlineTimer Deadline(kEventCeilingMs);
+  const QDeadlineTimer Deadline(kScreenStartCeilingMs);
   while (!Said.contains('\n') && server_->state() != QProcess::NotRunning && !Deadline.hasExpired()) {
     server_->waitForReadyRead(int(std::max<qint64>(1, Deadline.remainingTime())));
     Said += server_->readAllStandardOutput();
@@ -146,7 +152,7 @@ bool WindowManagerScreen::StartWindowManager() {
   if (QFileInfo::exists(Shipped)) Arguments << QStringLiteral("--config-file") << Shipped;
   manager_->start(Program, Arguments);
   // Managing once it states itself and the area it gives windows on the root.
-  const QDeadlineTimer Deadline(kEventCeilingMs);
+  const QDeadlineTimer Deadline(kScreenStartCeilingMs);
   while (manager_->state() != QProcess::NotRunning && !Deadline.hasExpired()) {
     if (!RootProperty(display_, "_NET_SUPPORTING_WM_CHECK").isEmpty() && ReadWorkArea(display_).isValid())
       return true;
