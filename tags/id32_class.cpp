@@ -809,18 +809,7 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
     try {
       if (LeavePictures) LoadingState = File->state();
       Tag = QuickWalk ? ReadQuickArea(Stream, Header.Size, WalkedShortSizes, LeavePictures)
-                      : ReadStreamBytes(Stream, Header.Size);
-      // ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included; ID3v2.4
-      // does it frame by frame, so frame sizes count the bytes as stored.
-      if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
-      // Some taggers flag an extended header they never wrote: the frames follow at once.
-      if (Header.ExtendedHeader && Tag.size() >= 4 && isValidFrameID(QByteArrayView(Tag).first(4)))
-        Header.ExtendedHeader = false;
-      if (Header.ExtendedHeader) {
-        QBuffer Buffer(&Tag);
-        Buffer.open(QIODevice::ReadOnly);
-        Tag.remove(0, ExtendedHeader.GetLength(Buffer, MajorVersion));
-      }
+                      : ReadTransformedFrames(Stream, Header.Size, Quick);
     } catch (const EID32&) {
       throw EID32(TagBuffer);
     }
@@ -863,6 +852,77 @@ void TID32Object::Load(QIODevice& Stream, const QString& FileName, bool Quick, b
   // The frames not read are kept as stored, in the bytes read (no copy).
   if (Unread >= 0 && !Quick) KeepUnreadFrames(std::move(Tag), Unread);
   CloseFrameMessages();
+}
+
+namespace {
+
+// Where the frames a quick load reads end in an ID3v2.2 or ID3v2.3 tag's frames (Area, read
+// from the tag's start and transformed): after the frame past TID32Object::MaxFramesRead
+// (Cut), or where the padding or the tag starts; End -1 when Area ends before either (more
+// of the tag is needed).
+struct QuickFramesEnd {
+  qint64 End = -1;
+  bool Cut = false;
+};
+QuickFramesEnd quickFramesEnd(QByteArrayView Area, int MajorVersion) {
+  const qint64 HeaderSize = MajorVersion == 2 ? 6 : 10;
+  qint64 Position = 0;
+  for (qint64 Frames = 0; Frames <= TID32Object::MaxFramesRead; ++Frames) {
+    if (Area.size() - Position < HeaderSize) return {};
+    const auto* At = reinterpret_cast<const uchar*>(Area.data() + Position);
+    if (At[0] == 0) return {Position, false};
+    const qint64 Body =
+        MajorVersion == 2 ? (qint64(At[3]) << 16 | qint64(At[4]) << 8 | At[5]) : qint64(qFromBigEndian<quint32>(At + 4));
+    Position += HeaderSize + Body;
+    if (Position > Area.size()) return {};
+  }
+  return {Position, true};
+}
+
+}  // namespace
+
+// ID3v2.2 and ID3v2.3 unsynchronise the whole tag, extended header included, so such a tag is
+// transformed whole before its frames can be walked. A quick load reads only the start of it
+// that holds the frames it reads, in steps that grow fourfold (the work stays within twice
+// that of the last step): a tag of millions of tiny frames costs it what a tag of that bound
+// costs, not the whole tag.
+QByteArray TID32Object::ReadTransformedFrames(QIODevice& Stream, qint64 Size, bool Quick) {
+  const auto transform = [this](QByteArray Tag) {
+    // ID3v2.4 unsynchronises frame by frame, so its frame sizes count the bytes as stored.
+    if (Header.Unsynchronisation && MajorVersion != 4) Tag = UndoUnsynchronisation(Tag);
+    // Some taggers flag an extended header they never wrote: the frames follow at once.
+    if (Header.ExtendedHeader && Tag.size() >= 4 && isValidFrameID(QByteArrayView(Tag).first(4)))
+      Header.ExtendedHeader = false;
+    if (Header.ExtendedHeader) {
+      QBuffer Buffer(&Tag);
+      Buffer.open(QIODevice::ReadOnly);
+      Tag.remove(0, ExtendedHeader.GetLength(Buffer, MajorVersion));
+    }
+    return Tag;
+  };
+  constexpr qint64 FirstStep = 64 * 1024;
+  if (!Quick || MajorVersion == 4 || Size <= FirstStep || Stream.isSequential())
+    return transform(ReadStreamBytes(Stream, Size));
+  const bool Extended = Header.ExtendedHeader;
+  for (qint64 Want = FirstStep;; Want *= 4) {
+    const qint64 Read = std::min(Want, Size);
+    if (!Stream.seek(TID32Header::HeaderSize)) throw EID32(QStringLiteral("Cannot seek back to the tag's frames"));
+    QByteArray Start = ReadStreamBytes(Stream, Read);
+    Header.ExtendedHeader = Extended;
+    if (Read == Size) return transform(std::move(Start));
+    QByteArray Tag;
+    try {
+      Tag = transform(std::move(Start));
+    } catch (const EID32&) {
+      continue;  // an extended header longer than the bytes read so far
+    }
+    const QuickFramesEnd End = quickFramesEnd(Tag, MajorVersion);
+    if (End.End < 0) continue;
+    // Cut after the frame past the bound: the tag holds more frames than a load reads.
+    QuickWalkCut = End.Cut;
+    Tag.truncate(End.End);
+    return Tag;
+  }
 }
 
 namespace {

@@ -314,6 +314,10 @@ class TID32Object {
   // hold its texts and enough of the picture, or cannot be read.
   bool DecodeCutPicture(qsizetype Slot, QByteArrayView CutBody, const PictureSpan& Span);
   void DecideFrameSizeForm(QByteArrayView Area, bool WalkedShortSizes);
+  // The tag's frames from a stream just past its header, the whole tag's unsynchronisation
+  // undone and its extended header skipped; a quick load of an ID3v2.2 or ID3v2.3 tag reads
+  // only as far as the frames it reads (QuickWalkCut when more follow).
+  QByteArray ReadTransformedFrames(QIODevice& Stream, qint64 Size, bool Quick);
   static bool PlainSizesFit(QByteArrayView Area);
   // Gives the offset in Area of the first frame past MaxFramesRead, or -1 when the frames
   // read are all of the tag's (as far as the quick walk read them: QuickWalkCut).

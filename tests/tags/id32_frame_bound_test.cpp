@@ -294,6 +294,51 @@ print(json.dumps({"past": sorted(f.text[0] for f in t.getall("TXXX") if f.desc.s
   }
 }
 
+// Tags that are transformed whole before their frames can be walked (ID3v2.2, an ID3v2.3 tag
+// unsynchronised whole, one with an extended header) of two million tiny frames: the lists'
+// quick load reads the start of the tag that holds the frames up to the bound, not the tag
+// (the bytes this process read and the memory held are counted), shows the title before
+// them and tells once that the tag holds more.
+TEST(FrameBound, TheQuickLoadOfAWholeTransformedTagReadsNoFurtherThanTheBound) {
+  ASSERT_TRUE(allocation_peak::Counting()) << "this build counts no allocations";
+  constexpr qint64 Frames = 2'000'000;
+  const QByteArray Value = QByteArray("\0\0x\xFF", 4);  // unsynchronisation changes the 0xFF
+  const struct {
+    const char* Name;
+    int Version;
+    quint8 Flags;
+    QByteArray Head, Tiny, Before;
+  } Kinds[] = {
+      {"ID3v2.2", 2, 0, frame22("TT2", latin1("Head title")), frame22("TXX", Value), {}},
+      {"ID3v2.3 unsynchronised", 3, 0x80, frame("TIT2", latin1("Head title"), false), frame("TXXX", Value, false), {}},
+      {"ID3v2.3 with an extended header", 3, 0x40, frame("TIT2", latin1("Head title"), false),
+       frame("TXXX", Value, false), QByteArray("\0\0\0\x06\0\0\0\0\0\0", 10)},
+  };
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("tiny.mp3"));
+  for (const auto& Kind : Kinds) {
+    SCOPED_TRACE(Kind.Name);
+    QByteArray Area = Kind.Before + Kind.Head + Kind.Tiny.repeated(Frames - 1);
+    if (Kind.Flags & 0x80) Area = unsynchronised(Area);
+    ASSERT_TRUE(writeFile(Path, tag(Kind.Version, Area, 0, Kind.Flags) + id32test::kMpegAudio));
+    const qint64 BoundBytes = Kind.Before.size() + Kind.Head.size() + Bound * Kind.Tiny.size();
+    TMP3Object Quick;
+    allocation_peak::Reset();
+    const qint64 Before = bytesReadByThisProcess();
+    ASSERT_TRUE(Quick.QuickLoadFromFile(Path));
+    const qint64 Read = bytesReadByThisProcess() - Before;
+    const qint64 Peak = qint64(allocation_peak::PeakSinceReset());
+    EXPECT_EQ(Quick.GetTitle(), QStringLiteral("Head title"));
+    EXPECT_LE(framesRead(*Quick.ID3v2Tag), Bound);
+    // Read in steps that grow fourfold: within about five times what the frames up to the
+    // bound take (the whole tag is over ten times that).
+    EXPECT_LT(Read, 6 * BoundBytes + (1 << 20)) << "the tag was read past the frames up to the bound";
+    EXPECT_LT(Peak, Bound * MemoryPerFrame + 6 * BoundBytes + MemoryBeside);
+    ASSERT_EQ(Quick.ID3v2Tag->LoadErrors.size(), 1) << Quick.ID3v2Tag->LoadErrors.join('\n').toStdString();
+    EXPECT_TRUE(Quick.ID3v2Tag->LoadErrors[0].contains(QStringLiteral("more than %1 frames").arg(Bound)));
+  }
+}
+
 // Large tags as real taggers write them, and a tag of exactly as many frames as a load
 // reads, load whole: every frame read, no message, nothing left unread. One frame more is
 // left unread.
