@@ -331,6 +331,7 @@ bool TKZRContainer::FollowPathChanges(const TPathChanges& Changes) {
 }
 
 void TKZRContainer::PointRowAt(TKZRNode* Node, const QString& Path) {
+  model_->KeysChanged();
   const QFileInfo info(Path);
   Node->Data.Path = info.path();
   if (!Node->Data.Path.endsWith(QLatin1Char('/'))) Node->Data.Path += QLatin1Char('/');

@@ -61,6 +61,7 @@ QModelIndex TKZRListModel::IndexOf(const TKZRNode* Node, int Column) const {
 TKZRNode* TKZRListModel::Append(std::vector<std::unique_ptr<TKZRNode>> Nodes) {
   if (Nodes.empty()) return nullptr;
   const int first = Count();
+  ++generation_;
   beginInsertRows({}, first, first + int(Nodes.size()) - 1);
   for (auto& n : Nodes) nodes_.push_back(std::move(n));
   renumber(std::size_t(first));
@@ -77,6 +78,7 @@ TKZRNode* TKZRListModel::AppendOne() {
 void TKZRListModel::AppendEmpty(int Count) {
   if (Count <= 0) return;
   const int first = this->Count();
+  ++generation_;
   beginInsertRows({}, first, first + Count - 1);
   nodes_.reserve(nodes_.size() + std::size_t(Count));
   for (int i = 0; i < Count; ++i) {
@@ -99,6 +101,7 @@ void TKZRListModel::Remove(std::vector<TKZRNode*> Nodes) {
     if (IndexOf(n).isValid()) rows.push_back(n->Row);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (!rows.empty()) ++generation_;
   std::size_t runs = 0;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (i == 0 || rows[i] != rows[i - 1] + 1) ++runs;
@@ -152,6 +155,7 @@ void TKZRListModel::removeScattered(const std::vector<int>& Rows) {
 }
 
 void TKZRListModel::Clear() {
+  ++generation_;
   beginResetModel();
   std::vector<std::unique_ptr<TKZRNode>> taken;
   taken.swap(nodes_);
@@ -336,6 +340,7 @@ void TKZRListModel::fetchMore(const QModelIndex& parent) {
 void TKZRListModel::SetChildren(TKZRNode* Parent, std::vector<std::unique_ptr<TKZRNode>> Children) {
   const QModelIndex at = IndexOf(Parent);
   if (!at.isValid() || Parent->Parent) return;
+  ++generation_;
   if (!Parent->Children.empty()) {
     beginRemoveRows(at, 0, int(Parent->Children.size()) - 1);
     Parent->Children.clear();

@@ -58,6 +58,10 @@ class TKZRListModel : public QAbstractItemModel {
   std::function<void(TKZRNode*)> NodeInit;
 
   int Count() const { return int(nodes_.size()); }
+  // Changes whenever rows come or go, or an owner says that rows stand for other files now
+  // (KeysChanged): an owner's lookup of its rows made at one value holds while it stays.
+  quint64 Generation() const { return generation_; }
+  void KeysChanged() { ++generation_; }
   // The row's node, filled first when it was appended empty.
   TKZRNode* Node(int Row) const {
     TKZRNode* n = Row >= 0 && Row < Count() ? nodes_[std::size_t(Row)].get() : nullptr;
@@ -144,6 +148,7 @@ class TKZRListModel : public QAbstractItemModel {
   void renumber(std::size_t From = 0);
 
   std::vector<std::unique_ptr<TKZRNode>> nodes_;
+  quint64 generation_ = 0;
   std::vector<TKZRColumn> columns_;
   int sortColumn_ = -1;
   TKZRNode* current_ = nullptr;

@@ -82,6 +82,7 @@ bool TKZRMP3Container::scan(const QString& Folder, bool Recursive, bool NamesOnl
   TKZRScanResult result = scanner.Scan(Folder, Recursive);
   letGo(before);
   files_ = std::move(result.Files);
+  filesChanged();
   folders_ = std::move(result.Folders);
   cancelled_ = result.Cancelled;
   if (cancelled_) {
@@ -277,9 +278,10 @@ bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
   // The load starts by emptying the object: nothing of the previous file is shown for this one.
   const bool read = object_->QuickLoadFromFile(FullPath, true, true, false, true);
   // A damaged tag is told once per file in a run; its row shows what could be read.
-  if (object_->HasLoadErrors() && !warned_.contains(FullPath) && !loadErrorFiles_.contains(FullPath)) {
+  if (object_->HasLoadErrors() && !warned_.contains(FullPath) && !loadErrorSet_.contains(FullPath)) {
     loadErrors_ << object_->ID3v2Tag->LoadErrors;
     loadErrorFiles_ << FullPath;
+    loadErrorSet_.insert(FullPath);
   }
   if (!read) return false;
   Node->Data = TKZRNodeData();
@@ -290,6 +292,7 @@ bool TKZRMP3Container::fillRecord(TKZRNode* Node, const QString& FullPath) {
 void TKZRMP3Container::forgetLoadErrors() {
   loadErrors_.clear();
   loadErrorFiles_.clear();
+  loadErrorSet_.clear();
 }
 
 void TKZRMP3Container::reportLoadErrors(bool Quietly) {
@@ -316,16 +319,36 @@ QString TKZRMP3Container::rowFile(const TKZRNode* Node) const {
   return Node->Data.FullPath();
 }
 
+const TKZRMP3Container::RowLookup& TKZRMP3Container::lookup() const {
+  if (lookupCurrent()) return lookup_;
+  RowLookup Made;
+  // From the last row up, so that the first row of a file is the one found, as a walk would.
+  for (int Row = model_->Count() - 1; Row >= 0; --Row) {
+    TKZRNode* n = model_->RawNode(Row);
+    if (const QString File = rowFile(n); !File.isEmpty()) Made.RowByFile.insert(File, n);
+    if (n->Index >= 0) Made.RowByIndex.insert(n->Index, n);
+  }
+  for (qsizetype i = files_.size() - 1; i >= 0; --i)
+    if (!files_[i].isEmpty()) Made.IndexByFile.insert(files_[i], i);
+  rowsLookedAt_ += model_->Count() + files_.size();
+  Made.Generation = model_->Generation();
+  lookup_ = std::move(Made);
+  return lookup_;
+}
+
 TKZRNode* TKZRMP3Container::rowOf(const QString& FileName) const {
-  for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n))
-    if (rowFile(n) == FileName) return n;
-  return nullptr;
+  TKZRNode* n = lookup().RowByFile.value(FileName);
+  if (!n || rowFile(n) == FileName) return n;
+  // The row stands for another file now, and nobody told the lookup: it is made again.
+  lookup_.Generation = ~quint64(0);
+  return lookup().RowByFile.value(FileName);
 }
 
 TKZRNode* TKZRMP3Container::rowOfIndex(qsizetype Index) const {
-  for (TKZRNode* n = GetFirstItem(); n; n = GetNextItem(n))
-    if (n->Index == Index) return n;
-  return nullptr;
+  TKZRNode* n = lookup().RowByIndex.value(Index);
+  if (!n || n->Index == Index) return n;
+  lookup_.Generation = ~quint64(0);
+  return lookup().RowByIndex.value(Index);
 }
 
 void TKZRMP3Container::dropRejected() {
@@ -335,13 +358,19 @@ void TKZRMP3Container::dropRejected() {
       n->Index -= int(std::lower_bound(rejected_.begin(), rejected_.end(), n->Index) - rejected_.begin());
     for (auto at = rejected_.rbegin(); at != rejected_.rend(); ++at) files_.removeAt(*at);
     rejected_.clear();
+    filesChanged();
   }
   unchecked_ = false;
 }
 
 void TKZRMP3Container::AddFile(const QString& FileName) {
-  qsizetype at = files_.indexOf(FileName);
+  qsizetype at = lookup().IndexByFile.value(FileName, -1);
+  if (at >= 0 && files_[at] != FileName) {
+    lookup_.Generation = ~quint64(0);
+    at = lookup().IndexByFile.value(FileName, -1);
+  }
   if (at >= 0 && (rowOfIndex(at) || (at >= fillNext_ && at < fillEnd_))) return;
+  // The lookup is current here: it takes the new row in rather than being made again.
   TKZRNode* node = model_->AppendOne();
   if (at >= 0) {
     // A file the list had lost, or one a names-only scan found too small when it was read.
@@ -361,6 +390,11 @@ void TKZRMP3Container::AddFile(const QString& FileName) {
     fillRecord(node, FileName);
     model_->Refresh(node);
   }
+  if (const QString File = rowFile(node); !File.isEmpty() && !lookup_.RowByFile.contains(File))
+    lookup_.RowByFile.insert(File, node);
+  if (!lookup_.RowByIndex.contains(at)) lookup_.RowByIndex.insert(at, node);
+  if (!lookup_.IndexByFile.contains(FileName)) lookup_.IndexByFile.insert(FileName, at);
+  lookup_.Generation = model_->Generation();
   reportLoadErrors(true);
 }
 
@@ -376,18 +410,39 @@ void TKZRMP3Container::RefreshFile(const QString& FileName) {
 void TKZRMP3Container::RenameItem(const QString& OldPath, const QString& NewPath) {
   TKZRNode* n = rowOf(OldPath);
   if (!n) return;
+  // The lookup (current after the look-ups) follows the rename rather than being made again.
+  RowLookup& Kept = lookup_;
   // The file the rename replaced is gone: its row, and its entry, so that the name stands
   // once in the file list.
   if (TKZRNode* replaced = rowOf(NewPath); replaced && replaced != n) {
-    if (replaced->Index >= 0 && replaced->Index < files_.size()) files_[replaced->Index].clear();
+    Kept.RowByFile.remove(NewPath);
+    Kept.RowByIndex.remove(replaced->Index);
+    if (replaced->Index >= 0 && replaced->Index < files_.size()) {
+      Kept.IndexByFile.remove(files_[replaced->Index]);
+      files_[replaced->Index].clear();
+    }
     model_->Remove({replaced});
   }
-  if (n->Index >= 0 && n->Index < files_.size()) files_[n->Index] = NewPath;
+  Kept.RowByFile.remove(OldPath);
+  if (n->Index >= 0 && n->Index < files_.size()) {
+    if (Kept.IndexByFile.value(files_[n->Index], -1) == n->Index) Kept.IndexByFile.remove(files_[n->Index]);
+    files_[n->Index] = NewPath;
+    Kept.IndexByFile.insert(NewPath, n->Index);
+  }
   if (!n->Data.FileName.isEmpty()) PointRowAt(n, NewPath);
+  Kept.RowByFile.insert(rowFile(n), n);
+  Kept.Generation = model_->Generation();
 }
 
 void TKZRMP3Container::DeleteItem(const QString& FullPath) {
-  if (TKZRNode* n = rowOf(FullPath)) model_->Remove({n});
+  TKZRNode* n = rowOf(FullPath);
+  if (!n) return;
+  const qsizetype Index = n->Index;
+  model_->Remove({n});
+  // The lookup (current after the look-up) lets go of the row rather than being made again.
+  lookup_.RowByFile.remove(FullPath);
+  if (lookup_.RowByIndex.value(Index) == n) lookup_.RowByIndex.remove(Index);
+  lookup_.Generation = model_->Generation();
 }
 
 bool TKZRMP3Container::ShowsFolder(const QString& Folder) const {
@@ -402,6 +457,7 @@ bool TKZRMP3Container::ShowsFolder(const QString& Folder) const {
 void TKZRMP3Container::SetSelectedFileName(const QString& FileName) {
   if (TKZRNode* n = GetFirstSelected()) {
     n->Data.FileName = FileName;
+    filesChanged();
     model_->Refresh(n);
   }
 }
@@ -450,7 +506,10 @@ bool TKZRMP3Container::FollowPathChanges(const TPathChanges& Changes) {
     if (file.isEmpty() || !Changes.Find(file, &now)) continue;
     // The file list names it where it is: a row not filled yet is filled from there, and
     // the file is known when the change watcher reports it.
-    if (n->Index >= 0 && n->Index < files_.size() && files_[n->Index] == file) files_[n->Index] = now;
+    if (n->Index >= 0 && n->Index < files_.size() && files_[n->Index] == file) {
+      files_[n->Index] = now;
+      filesChanged();
+    }
     if (now.isEmpty() || !listed.contains(QFileInfo(now).path() + QLatin1Char('/'))) {
       gone.push_back(n);
       continue;

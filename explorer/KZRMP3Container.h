@@ -5,6 +5,7 @@
 // stop when the cancel callback says so.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -115,6 +116,9 @@ class TKZRMP3Container : public TKZRContainer {
   bool FollowFolderGone(const QString& Folder);
   // Whether the list has a row for the file, filled or not yet.
   bool ListsFile(const QString& FileName) const { return rowOf(FileName) != nullptr; }
+  // Rows and file list entries looked at to make the list's lookup of its rows (a change of
+  // one file looks its row up there, whatever the list holds): for tests that count work.
+  qint64 RowsLookedAt() const { return rowsLookedAt_; }
   void SetSelectedFileName(const QString& FileName);
   void RefreshItem(TKZRNode* Node);
   void RefreshSelected() override;
@@ -175,12 +179,30 @@ class TKZRMP3Container : public TKZRContainer {
   QString rowFile(const TKZRNode* Node) const;
   TKZRNode* rowOf(const QString& FileName) const;
   TKZRNode* rowOfIndex(qsizetype Index) const;
+  // The list's rows by their file and by their place in the file list, and the places of
+  // the file list's names. Made when first asked after rows came or went or stood for other
+  // files (the model's generation moved on); a file added, removed or renamed by the
+  // commands that follow one file keeps it up to date, so that a burst of such changes
+  // costs each one the file's own work, not a walk over every row.
+  struct RowLookup {
+    QHash<QString, TKZRNode*> RowByFile;
+    QHash<qsizetype, TKZRNode*> RowByIndex;
+    QHash<QString, qsizetype> IndexByFile;
+    quint64 Generation = ~quint64(0);
+  };
+  const RowLookup& lookup() const;
+  // Whether the lookup holds for the model as it stands.
+  bool lookupCurrent() const { return lookup_.Generation == model_->Generation(); }
+  // The file list changed (or its rows' places in it): the lookup is made again when asked.
+  void filesChanged() { model_->KeysChanged(); }
   // After a names-only scan: the files that failed the test leave the file list, and the
   // rows' indexes follow.
   void dropRejected();
 
   QStringList files_;
   QStringList folders_;
+  mutable RowLookup lookup_;
+  mutable qint64 rowsLookedAt_ = 0;
   // The folder of the last load (clean, without a trailing "/") and whether it took the
   // sub-folders too.
   QString shownFolder_;
@@ -195,7 +217,8 @@ class TKZRMP3Container : public TKZRContainer {
   int fillCounter_ = 0;
   std::unique_ptr<TMP3Object> object_;
   QStringList loadErrors_;
-  QStringList loadErrorFiles_;  // the files of loadErrors_
+  QStringList loadErrorFiles_;  // the files of loadErrors_, in the order met
+  QSet<QString> loadErrorSet_;  // the same, to look them up
   QSet<QString> warned_;        // files whose tag errors were shown in this run
   // The file list holds names not tested yet (ListFolder); the indexes of those that
   // failed, ascending.

@@ -449,3 +449,65 @@ TEST_F(FilesChangedOutside, CommandsOnTheFirstSelectedFileSayWhenItIsGone) {
 }
 
 }  // namespace
+
+// A burst of another program's changes in a folder of 2,000 songs (200 songs made, 200
+// renamed, 200 deleted and 200 retagged, by one python process): the list follows every one,
+// and finds the row of each file in its lookup rather than walking every row, so that the
+// burst costs the window's thread in proportion to the changes. The rows looked at to make
+// the lookup are counted: a few times the list, not a walk of it per change.
+TEST_F(FilesChangedOutside, ABurstOfChangesInALongListLooksAtEachRowAFewTimes) {
+  constexpr int Songs = 2000, Each = 200;
+  const QString many = At(QStringLiteral("many"));
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+folder, mp3, songs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+os.makedirs(folder)
+for i in range(songs):
+    shutil.copyfile(mp3, os.path.join(folder, "s%04d.mp3" % i))
+)",
+                                 {many, kMp3, QString::number(Songs)}));
+  auto* folder = dynamic_cast<TMainFormFolderView*>(form->View(ViewIndex::FolderExplorer));
+  ASSERT_NE(folder, nullptr);
+  ASSERT_TRUE(folder->TreeFrame()->BrowseTo(many));
+  auto* files = dynamic_cast<TKZRMP3Container*>(explorer);
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy() && explorer->GetCount() == Songs; }, kEventCeilingMs));
+  const qint64 Before = files->RowsLookedAt();
+
+  ASSERT_NO_FATAL_FAILURE(Python(R"(
+import os, shutil, sys
+from mutagen.id3 import ID3, TIT2
+folder, mp3, each = sys.argv[1], sys.argv[2], int(sys.argv[3])
+name = lambda i: os.path.join(folder, "s%04d.mp3" % i)
+for i in range(each):
+    shutil.copyfile(mp3, os.path.join(folder, "new%04d.mp3" % i))
+    os.rename(name(i), os.path.join(folder, "renamed%04d.mp3" % i))
+    os.remove(name(each + i))
+    t = ID3()
+    t.add(TIT2(encoding=3, text="Changed"))
+    t.save(name(2 * each + i))
+)",
+                                 {many, kMp3, QString::number(Each)}));
+  QStringList expected;
+  for (int i = 0; i < Songs; ++i) {
+    const QString Name = QStringLiteral("s%1.mp3").arg(i, 4, 10, QChar(u'0'));
+    if (i < Each)
+      expected << many + QStringLiteral("/renamed%1.mp3").arg(i, 4, 10, QChar(u'0'));
+    else if (i >= 2 * Each)
+      expected << many + u'/' + Name;
+  }
+  for (int i = 0; i < Each; ++i) expected << many + QStringLiteral("/new%1.mp3").arg(i, 4, 10, QChar(u'0'));
+  expected.sort();
+  const auto retagged = [&] {
+    for (int i = 2 * Each; i < 3 * Each; ++i) {
+      const TKZRNode* Row = explorer->FindItem(many + QStringLiteral("/s%1.mp3").arg(i, 4, 10, QChar(u'0')));
+      if (!Row || Row->Data.Title != QStringLiteral("Changed")) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ExplorerRows() == expected && retagged(); }, kEventCeilingMs))
+      << ExplorerRows().size() << " rows";
+  const qint64 LookedAt = files->RowsLookedAt() - Before;
+  std::printf("%lld rows and file list entries looked at for %d changes in a list of %d\n", LookedAt, 4 * Each, Songs);
+  EXPECT_LE(LookedAt, 8 * (Songs + Each)) << "the changes walked the list";
+}
