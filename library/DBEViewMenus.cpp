@@ -120,15 +120,24 @@ void TDBEViewBaseFrame::BuildMenus() {
                    {"AddToPlaylistToolButton", MainAction(QStringLiteral("actAddToDefaultPlaylist")), PlaylistsPopupMenu},
                    {"AddItemsToolButton", MainAction(QStringLiteral("actAddToDatabaseAssistant")), AddItemsPopupMenu},
                    {"BrowseByToolButton", actBrowseAlbumListView, BrowseByPopupMenu}};
-  // Each drop-down is a command of the bar that holds its menu, so that a window too narrow
-  // for it offers it in the bar's overflow menu (»), its menu as a sub-menu there; a button
-  // put on the bar as a widget of its own is left out of that menu, which then stays grey.
-  // The button shows and runs the default command and opens the menu from its arrow.
+  // Each drop-down is also a command of the bar, so that a window too narrow for it offers
+  // it in the bar's overflow menu (»); a button put on the bar as a widget of its own is left
+  // out of that menu, which then stays grey. There it is a sub-menu with the drop-down's
+  // entries as they are when it opens (the playlists change), taken over rather than moved:
+  // the drop-down keeps its menu. The button shows and runs the default command and opens
+  // its menu from its arrow.
   for (const auto& D : DropDowns) {
     auto* Entry = new QAction(D.Default ? D.Default->text() : D.Menu->title(), ToolsToolBar);
     Entry->setObjectName(QLatin1String(D.Name) + QStringLiteral("Entry"));
     if (D.Default) Entry->setIcon(D.Default->icon());
-    Entry->setMenu(D.Menu);
+    auto* Offered = new QMenu(ToolsToolBar);
+    Offered->setObjectName(QLatin1String(D.Name) + QStringLiteral("Menu"));
+    connect(Offered, &QMenu::aboutToShow, Offered, [Offered, Menu = D.Menu] {
+      Offered->clear();
+      Offered->addActions(Menu->actions());
+      Offered->setDefaultAction(Menu->defaultAction());
+    });
+    Entry->setMenu(Offered);
     ToolsToolBar->addAction(Entry);
     auto* B = qobject_cast<QToolButton*>(ToolsToolBar->widgetForAction(Entry));
     B->setObjectName(QLatin1String(D.Name));
