@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -159,7 +160,7 @@ QStringList ShownFiles(TKZRContainer& List) {
   return Out;
 }
 
-enum class Check { NoRowIsEmpty, OverflowsOfferTheCommandsWithNoRoom, CommandsAddNothingToTheLeastSize };
+enum class Check { NoRowIsEmpty, OverflowsOfferTheCommandsWithNoRoom, CommandsAddNothingToTheLeastWidth };
 
 struct CheckCase {
   const char* name;
@@ -169,7 +170,7 @@ struct CheckCase {
 const CheckCase kChecks[] = {
     {"NoToolBarRowIsEmptyInTheDatabaseAndPlaylistExplorers", Check::NoRowIsEmpty},
     {"EveryOverflowOfTheDatabaseExplorerOffersTheCommandsWithNoRoom", Check::OverflowsOfferTheCommandsWithNoRoom},
-    {"TheToolBarsCommandsAddNothingToTheWindowsLeastWidth", Check::CommandsAddNothingToTheLeastSize},
+    {"TheToolBarsCommandsAddNothingToTheWindowsLeastWidth", Check::CommandsAddNothingToTheLeastWidth},
 };
 
 // One check, on the screen the run was started with.
@@ -183,7 +184,7 @@ class ToolBarsOnTheScreen : public MainWindow {
     switch (case_.check) {
       case Check::NoRowIsEmpty: return NoRowIsEmpty();
       case Check::OverflowsOfferTheCommandsWithNoRoom: return OverflowsOfferTheCommandsWithNoRoom();
-      case Check::CommandsAddNothingToTheLeastSize: return CommandsAddNothingToTheLeastSize();
+      case Check::CommandsAddNothingToTheLeastWidth: return CommandsAddNothingToTheLeastWidth();
     }
   }
 
@@ -331,7 +332,7 @@ class ToolBarsOnTheScreen : public MainWindow {
     EXPECT_EQ(AlbumList->index(0, 1).data().toString(), QStringLiteral("9 Lives"));
   }
 
-  void CommandsAddNothingToTheLeastSize() {
+  void CommandsAddNothingToTheLeastWidth() {
     for (const char* Opener : {"actCreateDBExplorerView", "actCreatePlaylistExplorerView"}) {
       auto Form = OpenShown();
       Named<QAction>(*Form, Opener)->trigger();
@@ -339,7 +340,15 @@ class ToolBarsOnTheScreen : public MainWindow {
                             Form->actHideShowDBEFilter})
         if (Pane->isEnabled() && Pane->isVisible() && !Pane->isChecked()) Pane->trigger();
       Settle();
-      const int Least = Form->minimumSizeHint().width();
+      // What the window's content asks: the window itself holds it in a scroll area kept
+      // to the screen, so a content too wide for the screen makes the window as wide as
+      // the screen lets it be.
+      const QWidget* Content = Named<QWidget>(*Form, "CentralPanel");
+      ASSERT_NE(Content, nullptr);
+      for (QLayout* Layout : Form->findChildren<QLayout*>()) Layout->invalidate();
+      Settle();
+      const int Least = Content->minimumSizeHint().width();
+      EXPECT_LE(Least, Content->parentWidget()->width()) << "the content is wider than the window holds, with " << Opener;
       // The same window with every tool bar down to its first command (its rows of tool
       // bars, wrapped in the window's width, may then be fewer: its least height is no
       // measure).
@@ -348,8 +357,10 @@ class ToolBarsOnTheScreen : public MainWindow {
         Commands.removeIf([](const QAction* Command) { return !Command->isVisible(); });
         for (QAction* Command : Commands.mid(1)) Bar->removeAction(Command);
       }
+      // Every layout asked again, not only those a change reaches by itself.
+      for (QLayout* Layout : Form->findChildren<QLayout*>()) Layout->invalidate();
       Settle();
-      EXPECT_EQ(Form->minimumSizeHint().width(), Least) << "the tool bars' commands ask room of the window, with " << Opener;
+      EXPECT_EQ(Content->minimumSizeHint().width(), Least) << "the tool bars' commands ask room of the window, with " << Opener;
     }
   }
 
