@@ -19,8 +19,9 @@ void AddKeys(QToolBar* Bar, QButtonGroup* Buttons, const QList<TDBEKey>& Keys, s
     Bar->addAction(Command);
     auto* Button = qobject_cast<QToolButton*>(Bar->widgetForAction(Command));
     Button->setObjectName(Key.Name);
-    // As a key button of its own takes the focus: the bar's buttons take none, and the
-    // focus would fall to the list below, which answers it by choosing its first entry.
+    // The key takes the focus as a button does: a tool bar's buttons take none, and the
+    // window's first focus would then fall to the list below, which answers it by choosing
+    // its first entry (and running its query).
     Button->setFocusPolicy(Qt::TabFocus);
     Buttons->addButton(Button, Key.Id);
   }
