@@ -26,6 +26,7 @@
 #include "library/AlbumListReportBaseFormUnit.h"
 #include "library/DBEAlbumViewDelegate.h"
 #include "library/DBEAlbumViewModel.h"
+#include "library/DBEKeyBar.h"
 #include "library/LibraryRevision.h"
 #include "online/GetInternetCoverBaseFormUnit.h"
 #include "platform/database.h"
@@ -90,22 +91,15 @@ TDBEAlbumViewFrame::TDBEAlbumViewFrame(QWidget* AOwner, IDatabaseExplorer* Explo
   FilterToolBar->setObjectName(QStringLiteral("FilterToolBar"));
   FilterButtons = new QButtonGroup(this);
   FilterButtons->setExclusive(true);
-  const auto addFilterButton = [this](const QString& Caption, int Tag, const QString& Hint) {
-    auto* button = new QToolButton(FilterToolBar);
-    button->setObjectName(QStringLiteral("FilterButton%1").arg(Tag));
-    button->setText(Caption);
-    button->setToolTip(Hint);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    FilterButtons->addButton(button, Tag);
-    FilterToolBar->addWidget(button);
+  QList<TDBEKey> Keys;
+  const auto addFilterKey = [&Keys](const QString& Caption, int Tag, const QString& Hint) {
+    Keys.append({Caption, Tag, QStringLiteral("FilterButton%1").arg(Tag), Hint});
   };
-  addFilterButton(QStringLiteral("*"), kAllTag, QStringLiteral("Show all items"));
-  addFilterButton(QStringLiteral("@"), kOtherTag, QStringLiteral("Show items that start with a non alfa-numeric value"));
-  for (int tag = 65; tag <= 90; ++tag) addFilterButton(QString(QChar(tag)), tag, {});
-  for (int tag = 100; tag <= 109; ++tag) addFilterButton(QString(QChar('0' + tag - 100)), tag, {});
-  FilterButtons->button(kAllTag)->setChecked(true);
-  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBEAlbumViewFrame::AlbumFilterHandler);
+  addFilterKey(QStringLiteral("*"), kAllTag, QStringLiteral("Show all items"));
+  addFilterKey(QStringLiteral("@"), kOtherTag, QStringLiteral("Show items that start with a non alfa-numeric value"));
+  for (int tag = 65; tag <= 90; ++tag) addFilterKey(QString(QChar(tag)), tag, {});
+  for (int tag = 100; tag <= 109; ++tag) addFilterKey(QString(QChar('0' + tag - 100)), tag, {});
+  AddKeys(FilterToolBar, FilterButtons, Keys, [this](int Tag) { AlbumFilterHandler(Tag); });
   layout->addWidget(FilterToolBar);
 
   model_ = new TDBEAlbumViewModel(this);

@@ -21,6 +21,7 @@
 #include "core/TextHelpers.h"
 #include "core/VantorDataModule.h"
 #include "core/VocabularyTables.h"
+#include "library/DBEKeyBar.h"
 #include "library/DBELibraryFilterPanel.h"
 #include "library/DBETreeModel.h"
 #include "library/InitialLetter.h"
@@ -80,24 +81,13 @@ TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Exp
   FilterToolBar->setObjectName(QStringLiteral("FilterToolBar"));
   FilterButtons = new QButtonGroup(this);
   FilterButtons->setExclusive(true);
-  auto addFilterButton = [this](const QString& Caption, int Tag, const QString& Name, const QString& Hint) {
-    auto* button = new QToolButton(FilterToolBar);
-    button->setObjectName(Name);
-    button->setText(Caption);
-    button->setToolTip(Hint);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    FilterToolBar->addWidget(button);
-    FilterButtons->addButton(button, Tag);
-  };
-  addFilterButton(QStringLiteral("*"), TagAll, QStringLiteral("FilterButtonAll"), QStringLiteral("Show all items"));
-  addFilterButton(QStringLiteral("@"), TagOther, QStringLiteral("FilterButtonOther"),
-                  QStringLiteral("Show items that start with a non alfa-numeric value"));
-  for (char c = 'A'; c <= 'Z'; ++c)
-    addFilterButton(QString(QChar(c)), c, QStringLiteral("FilterButton") + QChar(c), QString());
+  QList<TDBEKey> Keys{{QStringLiteral("*"), TagAll, QStringLiteral("FilterButtonAll"), QStringLiteral("Show all items")},
+                      {QStringLiteral("@"), TagOther, QStringLiteral("FilterButtonOther"),
+                       QStringLiteral("Show items that start with a non alfa-numeric value")}};
+  for (char c = 'A'; c <= 'Z'; ++c) Keys.append({QString(QChar(c)), c, QStringLiteral("FilterButton") + QChar(c), {}});
   for (int d = 0; d <= 9; ++d)
-    addFilterButton(QString::number(d), 100 + d, QStringLiteral("FilterButton%1").arg(d), QString());
-  FilterButtons->button(TagAll)->setChecked(true);
+    Keys.append({QString::number(d), 100 + d, QStringLiteral("FilterButton%1").arg(d), {}});
+  AddKeys(FilterToolBar, FilterButtons, Keys, [this](int Tag) { CustomFilterHandler(Tag); });
   layout->addWidget(FilterToolBar);
 
   Model = new TDBETreeModel(this);
@@ -166,7 +156,6 @@ TDBECustomViewFrame::TDBECustomViewFrame(QWidget* AOwner, IDatabaseExplorer* Exp
       addBrowse("actBrowseAllFilesFromThisGenre", QStringLiteral("Browse all items from this genre"), "genre");
 
   connect(actCustomizeDBView, &QAction::triggered, this, &TDBECustomViewFrame::actCustomizeDBViewExecute);
-  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBECustomViewFrame::CustomFilterHandler);
   connect(VSTCustom, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { DBECustomViewPopupMenu->popup(VSTCustom->viewport()->mapToGlobal(At)); });
   connect(VSTCustom->selectionModel(), &QItemSelectionModel::currentChanged, this,

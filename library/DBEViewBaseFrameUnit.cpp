@@ -38,6 +38,7 @@
 #include "library/DBEAlbumViewFrameUnit.h"
 #include "library/DBEAlbumViewModel.h"
 #include "library/DBECustomViewFrameUnit.h"
+#include "library/DBEKeyBar.h"
 #include "library/DBELibraryVolumeFrameUnit.h"
 #include "library/DBEListCommands.h"
 #include "library/DBETrackDrag.h"
@@ -418,26 +419,21 @@ void TDBEViewBaseFrame::BuildFilterBar(QWidget* Parent) {
   FilterButtons = new QButtonGroup(this);
   FilterButtons->setObjectName(QStringLiteral("FilterButtons"));
   FilterButtons->setExclusive(true);
-  QList<int> Keys{TDBEQuickFilter::KeyAll, TDBEQuickFilter::KeyOther};
-  for (int Key = 'A'; Key <= 'Z'; ++Key) Keys << Key;
-  for (int Key = 100; Key <= 109; ++Key) Keys << Key;
-  for (const int Key : Keys) {
+  QList<int> Ids{TDBEQuickFilter::KeyAll, TDBEQuickFilter::KeyOther};
+  for (int Key = 'A'; Key <= 'Z'; ++Key) Ids << Key;
+  for (int Key = 100; Key <= 109; ++Key) Ids << Key;
+  QList<TDBEKey> Keys;
+  for (const int Key : Ids) {
     const QString Caption = TDBEQuickFilter::KeyCaption(Key);
-    auto* Button = new QToolButton(Letters);
-    Button->setText(Caption);
-    Button->setCheckable(true);
-    Button->setAutoRaise(true);
-    Button->setObjectName(Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
-                          : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
-                                                             : QStringLiteral("Filter") + Caption);
-    if (Key == TDBEQuickFilter::KeyAll) Button->setToolTip(QStringLiteral("Show all items"));
-    if (Key == TDBEQuickFilter::KeyOther)
-      Button->setToolTip(QStringLiteral("Show items that start with a non alfa-numeric value"));
-    FilterButtons->addButton(Button, Key);
-    Letters->addWidget(Button);
+    Keys.append({Caption, Key,
+                 Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("FilterAll")
+                 : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("FilterOther")
+                                                    : QStringLiteral("Filter") + Caption,
+                 Key == TDBEQuickFilter::KeyAll     ? QStringLiteral("Show all items")
+                 : Key == TDBEQuickFilter::KeyOther ? QStringLiteral("Show items that start with a non alfa-numeric value")
+                                                    : QString()});
   }
-  FilterButtons->button(TDBEQuickFilter::KeyAll)->setChecked(true);
-  connect(FilterButtons, &QButtonGroup::idClicked, this, &TDBEViewBaseFrame::FilterButtonClick);
+  AddKeys(Letters, FilterButtons, Keys, [this](int Key) { FilterButtonClick(Key); });
   Layout->addWidget(Letters, 1);
   auto* Close = new QToolButton(FilterFECaptionPanel);
   Close->setObjectName(QStringLiteral("FilterFECaptionPanelBtn"));
@@ -647,7 +643,7 @@ void TDBEViewBaseFrame::FillFromResultSet() {
 void TDBEViewBaseFrame::FilterButtonClick(int Key) {
   if (!TDBEQuickFilter::IsKey(Key)) return;
   QuickFilter.Key = Key;
-  if (QAbstractButton* Button = FilterButtons->button(Key)) Button->setChecked(true);
+  PressKey(FilterButtons, Key);
   FillFromResultSet();
 }
 

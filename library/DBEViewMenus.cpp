@@ -99,11 +99,13 @@ void TDBEViewBaseFrame::BuildMenus() {
     }
   }
   // The frame tool bar: refresh (forgetting the list query first), the moves, the panes.
-  RefreshToolButton = new QToolButton(FrameToolBar);
+  // Refresh is a command of the bar, as the others are, so that the overflow menu offers it.
+  auto* Refresh = new QAction(QStringLiteral("Refresh"), FrameToolBar);
+  Refresh->setObjectName(QStringLiteral("ToolButton6Entry"));
+  connect(Refresh, &QAction::triggered, this, &TDBEViewBaseFrame::ToolButton6Click);
+  FrameToolBar->addAction(Refresh);
+  RefreshToolButton = qobject_cast<QToolButton*>(FrameToolBar->widgetForAction(Refresh));
   RefreshToolButton->setObjectName(QStringLiteral("ToolButton6"));
-  RefreshToolButton->setText(QStringLiteral("Refresh"));
-  connect(RefreshToolButton, &QToolButton::clicked, this, &TDBEViewBaseFrame::ToolButton6Click);
-  FrameToolBar->addWidget(RefreshToolButton);
   FrameToolBar->addActions({actMoveUp, actMoveDown});
   FrameToolBar->addSeparator();
   AddPaneToggles(FrameToolBar, {ShortCutSpeedButton, FoldersSpeedButton, SummarySpeedButton, QFilterSpeedButton},
@@ -118,13 +120,30 @@ void TDBEViewBaseFrame::BuildMenus() {
                    {"AddToPlaylistToolButton", MainAction(QStringLiteral("actAddToDefaultPlaylist")), PlaylistsPopupMenu},
                    {"AddItemsToolButton", MainAction(QStringLiteral("actAddToDatabaseAssistant")), AddItemsPopupMenu},
                    {"BrowseByToolButton", actBrowseAlbumListView, BrowseByPopupMenu}};
+  // Each drop-down is also a command of the bar, so that a window too narrow for it offers
+  // it in the bar's overflow menu (»); a button put on the bar as a widget of its own is left
+  // out of that menu, which then stays grey. There it is a sub-menu with the drop-down's
+  // entries as they are when it opens (the playlists change), taken over rather than moved:
+  // the drop-down keeps its menu. The button shows and runs the default command and opens
+  // its menu from its arrow.
   for (const auto& D : DropDowns) {
-    auto* B = new QToolButton(ToolsToolBar);
+    auto* Entry = new QAction(D.Default ? D.Default->text() : D.Menu->title(), ToolsToolBar);
+    Entry->setObjectName(QLatin1String(D.Name) + QStringLiteral("Entry"));
+    if (D.Default) Entry->setIcon(D.Default->icon());
+    auto* Offered = new QMenu(ToolsToolBar);
+    Offered->setObjectName(QLatin1String(D.Name) + QStringLiteral("Menu"));
+    connect(Offered, &QMenu::aboutToShow, Offered, [Offered, Menu = D.Menu] {
+      Offered->clear();
+      Offered->addActions(Menu->actions());
+      Offered->setDefaultAction(Menu->defaultAction());
+    });
+    Entry->setMenu(Offered);
+    ToolsToolBar->addAction(Entry);
+    auto* B = qobject_cast<QToolButton*>(ToolsToolBar->widgetForAction(Entry));
     B->setObjectName(QLatin1String(D.Name));
     if (D.Default) B->setDefaultAction(D.Default);
     B->setMenu(D.Menu);
     B->setPopupMode(QToolButton::MenuButtonPopup);
-    ToolsToolBar->addWidget(B);
   }
   BrowseByPopupMenu->setDefaultAction(actBrowseAlbumListView);
   RebuildPlaylistMenus();

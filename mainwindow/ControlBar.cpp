@@ -50,15 +50,18 @@ QPoint TControlBar::BandPosition(const QWidget* Widget) const {
 void TControlBar::LayoutBands() {
   if (laying_) return;
   laying_ = true;
-  // Rows by wanted top, in order; within a row by wanted left.
+  // Rows by wanted top, in order; within a row by wanted left. The wanted tops only order
+  // the rows: each row starts where the one above it ends, so a band that is not shown (the
+  // player tool bar's host while a view without one is shown) leaves no empty row behind.
   std::map<int, QList<Band*>> rows;
   for (Band& band : bands_)
     if (band.Widget && !band.Widget->isHidden()) rows[band.Wanted.y()].append(&band);
   int top = 0;
   int widest = 0;
-  for (auto& [wantedTop, row] : rows) {
+  for (auto& entry : rows) {
+    QList<Band*>& row = entry.second;
     std::stable_sort(row.begin(), row.end(), [](const Band* a, const Band* b) { return a->Wanted.x() < b->Wanted.x(); });
-    int rowTop = std::max(top, wantedTop);
+    int rowTop = top;
     int left = 0;
     int height = 0;
     for (Band* band : row) {

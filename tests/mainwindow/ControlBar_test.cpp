@@ -83,3 +83,30 @@ TEST(ControlBar, BandsThatDoNotFitOpenANewRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band that is not shown (the playlists bar's host while a view without that bar is
+// shown) leaves no empty row where it stood: the rows below close up under the one above,
+// and part again when it shows.
+TEST(ControlBar, ABandNotShownLeavesNoEmptyRow) {
+  TControlBar bar;
+  QList<QPushButton*> bands;
+  for (const char* caption : {"views", "playlists", "tools"}) {
+    bands << new QPushButton(QLatin1String(caption));
+    bands.last()->setFixedSize(300, 30);
+    bar.AddBand(bands.last());
+  }
+  bar.show();
+  bar.resize(400, 90);
+  for (int row = 0; row < bands.size(); ++row) bar.SetBandPosition(bands[row], {0, 30 * row});
+  ASSERT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
+  bands[1]->hide();
+  EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(0, 30)) << "an empty row stands where the hidden band was";
+  EXPECT_EQ(bar.sizeHint().height(), 60);
+  bands[1]->show();
+  EXPECT_EQ(bar.BandPosition(bands[1]), QPoint(0, 30));
+  EXPECT_EQ(bar.BandPosition(bands[2]), QPoint(0, 60));
+}
+
+}  // namespace
