@@ -63,6 +63,7 @@
 #include "platform/database.h"
 #include "tags/MP3Object.h"
 #include "bench/bench_load.h"
+#include "bench/window_answer.h"
 
 namespace {
 
@@ -541,36 +542,6 @@ double ProcessCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The longest stretch in which the main thread's event loop did not run: a 10 ms timer
-// notes when it fires, from construction to Stop().
-class ResponseWatch {
- public:
-  ResponseWatch() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    clock_.start();
-    timer_.start();
-  }
-  // Milliseconds.
-  double Stop() {
-    Tick();
-    timer_.stop();
-    return double(longest_) / 1e6;
-  }
-
- private:
-  void Tick() {
-    const qint64 now = clock_.nsecsElapsed();
-    longest_ = std::max(longest_, now - last_);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 longest_ = 0;
-};
-
 // Counts the paints of a widget.
 class PaintCount : public QObject {
  public:
@@ -652,7 +623,7 @@ void OpenVolume(benchmark::State& state, int Rows) {
   // One round; false when the list did not show the large volume's tracks.
   const auto round = [&](bool Clocked) {
     if (Clocked) state.PauseTiming();
-    ResponseWatch watch;
+    Unanswered watch;
     // The emptied list is freed meanwhile, a slice at a time (a second for each million rows
     // is ample).
     QElapsedTimer freeing;
@@ -672,7 +643,7 @@ void OpenVolume(benchmark::State& state, int Rows) {
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     processCpu = ProcessCpuMs() - processBefore;
     if (Clocked) state.PauseTiming();
-    longestGap = std::max(longestGap, watch.Stop());
+    longestGap = std::max(longestGap, double(watch.LongestMs()));
     if (Clocked) {
       state.SetIterationTime(seconds);
       state.ResumeTiming();

@@ -179,12 +179,7 @@ class LongMessageOnTheScreen : public StandardDatabase {
   return true;
 }();
 
-void ExpectAllPassed(const ScreenRun& Run) {
-  const std::string Report = ScreenRunReport(Run).toStdString();
-  ASSERT_TRUE(Run.finished) << Report;
-  EXPECT_EQ(Run.testsRun, int(std::size(kMessages))) << Report;
-  EXPECT_EQ(Run.exitCode, 0) << Report;
-}
+void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kMessages))); }
 
 TEST(LongMessagesOnSmallScreens, EveryListOfFilesFitsAn800x600ScreenUnderOpenboxWithItsButtonsInSight) {
   ExpectAllPassed(RunUnderWindowManager(kSmallScreen, QStringLiteral("LongMessageOnTheScreen.*")));

@@ -350,10 +350,7 @@ QStringList RowNames(const RowShare& Share) {
 
 // A run of the rows of Share passed them all.
 void ExpectRowsPassed(const ScreenRun& Run, const RowShare& Share) {
-  const std::string Report = ScreenRunReport(Run).toStdString();
-  ASSERT_TRUE(Run.finished) << Report;
-  EXPECT_EQ(Run.testsRun, RowNames(Share).size()) << Report;
-  EXPECT_EQ(Run.exitCode, 0) << Report;
+  ExpectScreenRunPassed(Run, RowNames(Share).size());
 }
 
 class SmallScreens : public ::testing::TestWithParam<ScreenRows> {};

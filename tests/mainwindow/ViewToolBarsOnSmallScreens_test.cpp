@@ -376,12 +376,7 @@ class ToolBarsOnTheScreen : public MainWindow {
   return true;
 }();
 
-void ExpectAllPassed(const ScreenRun& Run) {
-  const std::string Report = ScreenRunReport(Run).toStdString();
-  ASSERT_TRUE(Run.finished) << Report;
-  EXPECT_EQ(Run.testsRun, int(std::size(kChecks))) << Report;
-  EXPECT_EQ(Run.exitCode, 0) << Report;
-}
+void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kChecks))); }
 
 TEST(ViewToolBarsOnSmallScreens, NoRowIsEmptyAndEveryOverflowOffersItsCommandsOnAn800x600OffscreenScreen) {
   ExpectAllPassed(RunOnScreen(kSmallScreen, QStringLiteral("ToolBarsOnTheScreen.*")));

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "event_wait.h"
 #include "window_manager_screen.h"
@@ -52,6 +53,13 @@ QString ScreenRunReport(const ScreenRun& Run) {
         !Line.startsWith(QLatin1String("ALSA")) && !Line.contains(QLatin1String("does not support")))
       Said << Line;
   return Said.join(u'\n').right(6000);
+}
+
+void ExpectScreenRunPassed(const ScreenRun& Run, qsizetype Tests) {
+  const std::string Report = ScreenRunReport(Run).toStdString();
+  ASSERT_TRUE(Run.finished) << Report;
+  EXPECT_EQ(Run.testsRun, Tests) << Report;
+  EXPECT_EQ(Run.exitCode, 0) << Report;
 }
 
 ScreenRun RunOnScreen(const QSize& Size, const QString& Filter) {

@@ -24,6 +24,10 @@ struct ScreenRun {
 // last part, for a failure's message.
 QString ScreenRunReport(const ScreenRun& Run);
 
+// Expects of the run that it ended by itself, ran Tests tests and passed them all; a failure
+// tells what the run said.
+void ExpectScreenRunPassed(const ScreenRun& Run, qsizetype Tests);
+
 // Runs this test program on an offscreen screen of Size with the tests Filter names.
 ScreenRun RunOnScreen(const QSize& Size, const QString& Filter);
 

@@ -97,6 +97,23 @@ qint64 framesRead(const TID32Object& Tag) {
   return Read;
 }
 
+// The lists' quick load of Path into Quick: whether it loaded, the bytes this process read
+// meanwhile and the most memory the load held at once.
+struct QuickLoadCost {
+  bool Loaded = false;
+  qint64 Read = 0;
+  qint64 Peak = 0;
+};
+QuickLoadCost quickLoad(TMP3Object& Quick, const QString& Path) {
+  allocation_peak::Reset();
+  const qint64 Before = bytesReadByThisProcess();
+  QuickLoadCost Cost;
+  Cost.Loaded = Quick.QuickLoadFromFile(Path);
+  Cost.Read = bytesReadByThisProcess() - Before;
+  Cost.Peak = qint64(allocation_peak::PeakSinceReset());
+  return Cost;
+}
+
 // What each frame read may hold in memory at most (about 300 bytes are held), and what a
 // load holds besides its frames and the tag's bytes (the file reader's blocks, the snapshot).
 constexpr qint64 MemoryPerFrame = 1024;
@@ -122,11 +139,8 @@ TEST(FrameBound, TagsOfMillionsOfTinyFramesAreReadUpToTheBoundAndSavedWhole) {
     // nor the memory of the frames past it.
     {
       TMP3Object Quick;
-      allocation_peak::Reset();
-      const qint64 Before = bytesReadByThisProcess();
-      ASSERT_TRUE(Quick.QuickLoadFromFile(Path));
-      const qint64 Read = bytesReadByThisProcess() - Before;
-      const qint64 Peak = qint64(allocation_peak::PeakSinceReset());
+      const auto [Loaded, Read, Peak] = quickLoad(Quick, Path);
+      ASSERT_TRUE(Loaded);
       EXPECT_EQ(Quick.GetTitle(), QStringLiteral("Head title"));
       EXPECT_LE(framesRead(*Quick.ID3v2Tag), Bound);
       EXPECT_LT(Read, UnreadAt + (1 << 20)) << "the frames past the bound were read";
@@ -323,11 +337,8 @@ TEST(FrameBound, TheQuickLoadOfAWholeTransformedTagReadsNoFurtherThanTheBound) {
     ASSERT_TRUE(writeFile(Path, tag(Kind.Version, Area, 0, Kind.Flags) + id32test::kMpegAudio));
     const qint64 BoundBytes = Kind.Before.size() + Kind.Head.size() + Bound * Kind.Tiny.size();
     TMP3Object Quick;
-    allocation_peak::Reset();
-    const qint64 Before = bytesReadByThisProcess();
-    ASSERT_TRUE(Quick.QuickLoadFromFile(Path));
-    const qint64 Read = bytesReadByThisProcess() - Before;
-    const qint64 Peak = qint64(allocation_peak::PeakSinceReset());
+    const auto [Loaded, Read, Peak] = quickLoad(Quick, Path);
+    ASSERT_TRUE(Loaded);
     EXPECT_EQ(Quick.GetTitle(), QStringLiteral("Head title"));
     EXPECT_LE(framesRead(*Quick.ID3v2Tag), Bound);
     // Read in steps that grow fourfold: within about five times what the frames up to the
