@@ -487,9 +487,14 @@ void TVantorMainForm::FormCreate() {
   // The folder the explorer shows is watched, so its files' changes reach the list.
   if (TMainFormFolderView* folder = FolderView()) {
     QTreeView* tree = folder->TreeFrame()->AFEShellTree;
+    // Only the folder selected now: the one selected before is let go (the tree and the list
+    // keep their own watches), so that a walk through many folders leaves no watches behind.
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, folder] {
       const QString shown = folder->TreeFrame()->SelectedPath();
-      if (!shown.isEmpty()) SHChangeNotify->watch(shown);
+      if (shown == TreeSelectionWatched) return;
+      const bool watched = !shown.isEmpty() && SHChangeNotify->watch(shown);
+      if (!TreeSelectionWatched.isEmpty()) SHChangeNotify->unwatch(TreeSelectionWatched);
+      TreeSelectionWatched = watched ? shown : QString();
     });
     // The list keeps the folders it lists watched, also those the tree never opened.
     if (auto* files = dynamic_cast<TKZRMP3Container*>(folder->Container())) files->SetWatcher(SHChangeNotify);

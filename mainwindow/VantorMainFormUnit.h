@@ -237,6 +237,7 @@ class TVantorMainForm : public QMainWindow,
   TQuickTagEditorFrame* QuickTagEditorFrame1;
   TOquinViewFrame* OquinViewFrame1 = nullptr;
   platform::ShellWatcher* SHChangeNotify;
+  QString TreeSelectionWatched;  // the folder selected in the explorer's tree, watched for it
 
   QAction *actCreateMP3ExplorerView, *actCreateDBExplorerView, *actCreatePlaylistExplorerView;
   QAction *MP3Explorer1, *miDBEView, *PlaylistExplorer1;

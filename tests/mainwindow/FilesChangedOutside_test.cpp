@@ -226,12 +226,12 @@ shutil.copyfile(mp3, os.path.join(deep, "e.mp3"))
       << ExplorerRows().join(u'\n').toStdString();
 
   // Another folder shown: the sub-folders of the list before are let go, the folder the
-  // tree shows is not.
+  // tree shows now is not.
   ASSERT_TRUE(folder->TreeFrame()->BrowseTo(home));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->IsBusy(); }, kEventCeilingMs));
   const QStringList watched = form->ShellWatcher()->watchedFolders();
   EXPECT_FALSE(watched.contains(deep)) << watched.join(u'\n').toStdString();
-  EXPECT_TRUE(watched.contains(QDir::cleanPath(music))) << watched.join(u'\n').toStdString();
+  EXPECT_TRUE(watched.contains(QDir::cleanPath(home))) << watched.join(u'\n').toStdString();
 }
 
 // A list of a folder and its sub-folders (the tree's Recurse, the setting off) follows what

@@ -20,6 +20,7 @@
 #include "explorer/AudioExplorerTreeFrame.h"
 #include "explorer/FolderTreeModel.h"
 #include "explorer/KZRMP3Container.h"
+#include "platform/shell_watcher.h"
 #include "main_form_fixture.h"
 #include "support/file_bytes.h"
 #include "support/qstring_print.h"
@@ -278,3 +279,26 @@ TEST_F(MainWindowFolderTree, ListFilesAreRefusedWhereNoFolderTakesThem) {
 }
 
 }  // namespace
+
+// A walk through forty folders of the tree, one after the other as the user clicks them,
+// leaves none of them watched once another is chosen: the folder selected is watched while
+// it is, and the list lets go of the folders it listed (a watch left behind for each folder
+// ever visited would spend the user's allowance of watches).
+TEST_F(MainWindowFolderTree, FoldersLeftInTheTreeAreLetGo) {
+  QStringList visited;
+  for (int i = 0; i < 40; ++i) visited << folderOf(QStringLiteral("walk/f%1").arg(i), 1);
+  const QString last = folderOf(QStringLiteral("last"), 1);
+  platform::ShellWatcher* watcher = form->ShellWatcher();
+  for (const QString& folder : visited) {
+    ASSERT_TRUE(frame->BrowseTo(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1; }, kEventCeilingMs));
+    EXPECT_TRUE(watcher->isWatched(folder)) << "the folder shown is not watched";
+  }
+  ASSERT_TRUE(frame->BrowseTo(last));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->IsBusy() && list->GetCount() == 1 && !list->LettingGo(); }, kEventCeilingMs));
+  QStringList left;
+  for (const QString& folder : visited)
+    if (watcher->isWatched(folder)) left << folder;
+  EXPECT_EQ(left.join(u'\n').toStdString(), "") << "folders still watched after they were left";
+  EXPECT_TRUE(watcher->isWatched(last));
+}
