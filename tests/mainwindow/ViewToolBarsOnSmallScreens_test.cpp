@@ -99,12 +99,15 @@ QStringList Texts(const QList<QAction*>& Commands) {
   return Out;
 }
 
-// What a click on Bar's » showed: the menu's entries. When Path is not empty the entry
+// What a click on Bar's » showed: the menu's entries, and the bar's commands with no room
+// as they stood when it opened (a window manager may still move the bar's edge before: the
+// two are compared at one moment). When Path is not empty the entry
 // of that text is then chosen by the keyboard, in the sub-menu each entry before the last
 // opens; else the menu is closed again.
 struct Overflow {
   bool opened = false;
   QList<QAction*> offered;
+  QList<QAction*> noRoom;
   QStringList chosen;                 // the texts of Path that were found and chosen
   QList<QList<QAction*>> subOffered;  // the entries of each sub-menu Path opened
 };
@@ -120,8 +123,12 @@ Overflow ClickOverflow(const QToolBar& Bar, const QStringList& Path = {}) {
   QObject::connect(&Watch, &QTimer::timeout, [&] {
     auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!Menu || Menu == Last) return;  // none yet, or the sub-menu asked for is not open yet
-    if (!Seen.opened) Seen.offered = Menu->actions();
-    else Seen.subOffered << Menu->actions();
+    if (!Seen.opened) {
+      Seen.offered = Menu->actions();
+      Seen.noRoom = CommandsWithNoRoom(Bar);
+    } else {
+      Seen.subOffered << Menu->actions();
+    }
     Seen.opened = true;
     const int Step = int(Seen.chosen.size());
     QAction* Entry = nullptr;
@@ -195,6 +202,14 @@ class ToolBarsOnTheScreen : public MainWindow {
     Form->show();
     Form->FirstActivation();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get(), kEventCeilingMs));
+    if (RunsUnderWindowManager()) {
+      // Framed by the window manager and fitted to the area it gives windows: the bars have
+      // the width they keep from here on.
+      const QString Display = qEnvironmentVariable("DISPLAY");
+      const QRect Area = ReadWorkArea(Display);
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return WholeInsideFault(ReadServerWindow(Display, Form->winId()), Area).isEmpty(); }, kEventCeilingMs));
+    }
     Settle();
     return Form;
   }
@@ -272,7 +287,6 @@ class ToolBarsOnTheScreen : public MainWindow {
     // playlist chosen in the menu of "Add To Default Playlist" takes the selected track.
     auto* Tools = Named<QToolBar>(*Form, "ToolsToolBar");
     ASSERT_TRUE(Tools && Tools->isVisible());
-    const QList<QAction*> NoRoom = CommandsWithNoRoom(*Tools);
     auto* AddToPlaylist = Named<QToolButton>(*Tools, "AddToPlaylistToolButton");
     ASSERT_TRUE(AddToPlaylist && AddToPlaylist->menu());
     ASSERT_FALSE(AddToPlaylist->isVisible()) << "the tools bar has room for its drop-downs: nothing to look at";
@@ -284,11 +298,12 @@ class ToolBarsOnTheScreen : public MainWindow {
     const int Before = Playlist->GetCount();
     const Overflow Seen = ClickOverflow(*Tools, {AddToPlaylist->text(), Default});
     EXPECT_TRUE(Seen.opened) << "the tools bar's » opens nothing";
-    EXPECT_EQ(Texts(Seen.offered), Texts(NoRoom));
+    EXPECT_EQ(Texts(Seen.offered), Texts(Seen.noRoom));
     for (QAction* Entry : Seen.offered) {
       auto* Button = qobject_cast<QToolButton*>(Tools->widgetForAction(Entry));
-      if (Button && Button->popupMode() == QToolButton::MenuButtonPopup)
+      if (Button && Button->popupMode() == QToolButton::MenuButtonPopup) {
         EXPECT_NE(Entry->menu(), nullptr) << Entry->text().toStdString() << " is offered without its menu";
+      }
     }
     ASSERT_EQ(Seen.subOffered.size(), 1);
     EXPECT_EQ(Texts(Seen.subOffered.first()), Texts(AddToPlaylist->menu()->actions()));
@@ -301,10 +316,9 @@ class ToolBarsOnTheScreen : public MainWindow {
     ASSERT_TRUE(Keys && Keys->isVisible());
     auto* NineKey = Named<QToolButton>(*Keys, "Filter9");
     ASSERT_FALSE(NineKey->isVisible()) << "the quick filter shows every key: nothing to look at";
-    const QList<QAction*> HiddenKeys = CommandsWithNoRoom(*Keys);
     const Overflow Filtered = ClickOverflow(*Keys, {QStringLiteral("9")});
     EXPECT_TRUE(Filtered.opened) << "the quick filter's » opens nothing";
-    EXPECT_EQ(Texts(Filtered.offered), Texts(HiddenKeys));
+    EXPECT_EQ(Texts(Filtered.offered), Texts(Filtered.noRoom));
     EXPECT_EQ(Filtered.chosen, QStringList{QStringLiteral("9")});
     EXPECT_EQ(View->QuickFilter.Key, 109);
     EXPECT_TRUE(NineKey->isChecked()) << "the key chosen in the menu is not the one pressed";
@@ -321,11 +335,10 @@ class ToolBarsOnTheScreen : public MainWindow {
     auto* Albums = View->DBEAlbumViewFrame1;
     auto* AlbumKeys = Named<QToolBar>(*Albums, "FilterToolBar");
     ASSERT_TRUE(AlbumKeys && AlbumKeys->isVisible());
-    const QList<QAction*> HiddenAlbumKeys = CommandsWithNoRoom(*AlbumKeys);
-    ASSERT_FALSE(HiddenAlbumKeys.isEmpty()) << "the album view shows every key: nothing to look at";
+    ASSERT_FALSE(CommandsWithNoRoom(*AlbumKeys).isEmpty()) << "the album view shows every key: nothing to look at";
     const Overflow AlbumFiltered = ClickOverflow(*AlbumKeys, {QStringLiteral("9")});
     EXPECT_TRUE(AlbumFiltered.opened) << "the album view's » opens nothing";
-    EXPECT_EQ(Texts(AlbumFiltered.offered), Texts(HiddenAlbumKeys));
+    EXPECT_EQ(Texts(AlbumFiltered.offered), Texts(AlbumFiltered.noRoom));
     EXPECT_TRUE(Named<QToolButton>(*AlbumKeys, "FilterButton109")->isChecked());
     const QAbstractItemModel* AlbumList = Named<QTreeView>(*Albums, "AlbumList")->model();
     ASSERT_EQ(AlbumList->rowCount(), 1);
