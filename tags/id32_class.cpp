@@ -548,7 +548,7 @@ void TID32Object::Reset() {
 }
 // Reset names every member: one added to the class must be added there as well (and to the
 // test that compares a reset tag with a new one). The size tells when one was added.
-static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 664,
+static_assert(sizeof(void*) != 8 || sizeof(TID32Object) == 672,
               "a member was added to TID32Object: reset it in Reset, then update this size");
 
 TID32BaseFrame* TID32Object::Frame(const QString& FrameID) const {
@@ -1961,6 +1961,9 @@ void TID32Object::KeepUnreadFrames(QByteArray&& Area, qint64 From) {
   UnreadFrames.SyncSafeSizes = SyncSafe;
   UnreadFrames.TagUnsynchronised = FrameVersion == 4 && Header.Unsynchronisation;
   UnreadFrames.SlotsRead = {};
+  UnreadFrames.UserTextsRead.clear();
+  for (const auto& User : List(FrameSlot<"TXXX">()))
+    UnreadFrames.UserTextsRead.insert(static_cast<const TTXXXWXXXFrame&>(*User).Description);
   ForEachMadeSingle([&](const std::unique_ptr<TID32BaseFrame>& Single) {
     if (!Single->Present) return;
     const size_t Slot = size_t(&Single - Singles.data());
@@ -1988,6 +1991,30 @@ void TID32Object::WriteUnreadFrames(QIODevice& Stream, bool WriteV24) const {
   };
   constexpr qint64 HeaderSize = TID32FrameHeader::HeaderSize;
   const char* const Data = Unread.Bytes.constData();
+  // A user text of a description the load did not read, that the tag holds now: the user set
+  // it, and the text set takes the place of a frame of that description among these. Only
+  // then are their user texts' descriptions read.
+  QSet<QString> SetSince;
+  for (const auto& Item : List(FrameSlot<"TXXX">())) {
+    const auto& User = static_cast<const TTXXXWXXXFrame&>(*Item);
+    if (User.Present && !Unread.UserTextsRead.contains(User.Description)) SetSince.insert(User.Description);
+  }
+  static const quint32 UserTextKey = idKey("TXXX");
+  qint64 UnpackBudget = TextUnpackBudget;
+  const auto replacedUserText = [&](const StoredHeader& Step, qint64 At) {
+    if (SetSince.isEmpty() || Step.Key != UserTextKey) return false;
+    try {
+      const std::optional<QByteArray> Body =
+          DecodableBody(QByteArrayView(Data + At + HeaderSize, Step.BodySize), Step.Flags,
+                        Unread.MajorVersion, Unread.TagUnsynchronised, UnpackBudget);
+      if (!Body) return false;
+      TTXXXWXXXFrame User(QStringLiteral("TXXX"));
+      User.DecodeData(*Body, Unread.SyncSafeSizes);
+      return SetSince.contains(User.Description);
+    } catch (const std::exception&) {
+      return false;  // a frame that cannot be read is kept as it is
+    }
+  };
   qint64 Run = 0;  // the frames from here on to the one at hand are written as they lie
   qint64 At = 0;
   const auto writeRun = [&] {
@@ -1996,7 +2023,7 @@ void TID32Object::WriteUnreadFrames(QIODevice& Stream, bool WriteV24) const {
   while (At < Unread.Bytes.size()) {
     const StoredHeader Step = storedHeader(Data + At, Unread.SyncSafeSizes);
     const qint64 Next = At + HeaderSize + Step.BodySize;
-    const bool Replaced = replaced(Step.Key);
+    const bool Replaced = replaced(Step.Key) || replacedUserText(Step, At);
     if (AsStored && !Replaced) {
       At = Next;
       continue;

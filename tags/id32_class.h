@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -67,6 +68,11 @@ struct TID32UnreadFrames {
   // frame among these of a slot that held none, which the user has set since, gives way to
   // the value set, as a frame that could not be decoded does.
   std::array<quint64, 2> SlotsRead{};
+  // The same for user texts, by description: the descriptions among the frames read. A user
+  // text among these frames whose description the load did not read, and that the tag holds
+  // now, gives way to the text set (a second one of a description would be another
+  // reader's value).
+  QSet<QString> UserTextsRead;
 };
 
 // A frame id as a template argument: FrameSlot<"TPE1">().

@@ -186,8 +186,8 @@ TEST(FrameBound, TagsOfMillionsOfTinyFramesAreReadUpToTheBoundAndSavedWhole) {
 
 // Frames past the bound that a user would look for (an album, lyrics, a picture, user texts
 // of their own names, a frame no reader knows) are still there after a save of the
-// composer, as mutagen reads them, in the version read and in the other. The album past the
-// bound shows nothing; set by the user, the value set takes its frame's place.
+// composer, as mutagen reads them, in the version read and in the other. The album and the
+// mix tag past the bound show nothing; set by the user, the value set takes its frame's place.
 const char* const pastBoundScript = R"(
 import sys, json
 from mutagen.id3 import ID3
@@ -200,6 +200,7 @@ print(json.dumps({
     "lyrics": [f.text for f in t.getall("USLT")],
     "pictures": [f.data.hex() for f in t.getall("APIC")],
     "unknown": len(t.unknown_frames) + len(t.getall("XTIN")),
+    "mix": [str(x) for x in t["TXXX:#Vantor2 MixTag"].text] if "TXXX:#Vantor2 MixTag" in t else [],
 }))
 )";
 
@@ -219,7 +220,8 @@ TEST(FrameBound, FramesPastTheBoundAreKeptForMutagenWhenAnotherFieldIsSaved) {
         QByteArray Past = frame("TALB", latin1("Past album"), V24) +
                           frame("USLT", QByteArray("\0eng\0", 5) + "Past words", V24) +
                           frame("APIC", QByteArray("\0image/png\0\x03\0", 13) + "\x89PNG past", V24) +
-                          frame("XTIN", "past", V24);
+                          frame("XTIN", "past", V24) +
+                          frame("TXXX", QByteArray(1, '\0') + "#Vantor2 MixTag" + '\0' + "past mix", V24);
         for (int i = 0; i < PastTexts; ++i)
           Past += frame("TXXX", QByteArray(1, '\0') + "past " + QByteArray::number(i) + '\0' + "value", V24);
         const QByteArray Area =
@@ -231,7 +233,12 @@ TEST(FrameBound, FramesPastTheBoundAreKeptForMutagenWhenAnotherFieldIsSaved) {
         ASSERT_TRUE(Saving.LoadWithAudioData(Path));
         EXPECT_EQ(Saving.GetAlbum(), QString());  // past the bound: not read
         Saving.SetComposer(QStringLiteral("Saved composer"));
-        if (SetAlbum) Saving.SetAlbum(QStringLiteral("New album"));
+        if (SetAlbum) {
+          Saving.SetAlbum(QStringLiteral("New album"));
+          // As the mix tagger saves its tag: the one past the bound was not read.
+          ASSERT_LT(Saving.FindTXXXByDescription(TMP3Object::MixTagDescription), 0);
+          Saving.AddTXXX(TMP3Object::MixTagDescription, QStringLiteral("new mix"));
+        }
         ASSERT_TRUE(Saving.SaveFile(Path, false, true, false));
 
         const QByteArray SavedFile = fileBytes(Path);
@@ -252,6 +259,8 @@ TEST(FrameBound, FramesPastTheBoundAreKeptForMutagenWhenAnotherFieldIsSaved) {
         EXPECT_EQ(texts("lyrics"), QStringList{"Past words"});
         EXPECT_EQ(texts("pictures"), QStringList{QString::fromLatin1(QByteArray("\x89PNG past").toHex())});
         EXPECT_EQ(Seen.value("unknown").toInt(), 1);
+        // One mix tag: the one set takes the place of the one past the bound.
+        EXPECT_EQ(texts("mix"), QStringList{SetAlbum ? "new mix" : "past mix"});
       }
     }
   }
