@@ -144,7 +144,9 @@ class SaveBesideAnotherWriter : public ::testing::Test {
       });
       EXPECT_FALSE(Refused && Reported) << "a refused save reports no slip";
       if (Done) Title = NewTitle;
-      if (!Reported) EXPECT_EQ(Fields->second, Title) << "the song's title is not what the save reported";
+      if (!Reported) {
+        EXPECT_EQ(Fields->second, Title) << "the song's title is not what the save reported";
+      }
       if (Fields->first == QString::fromLatin1(Value))
         ++(Refused ? Counts.refused : Counts.keptAfter);
       else if (Reported)
@@ -172,7 +174,9 @@ TEST_F(SaveBesideAnotherWriter, AnotherTaggersWriteIsKeptOrItsLossReported) {
                 Counts.keptAfter, Counts.slipReported, Counts.lostSilently, InPlace);
     EXPECT_EQ(Counts.lostSilently, 0) << "clean saves that lost the other tagger's write";
     EXPECT_EQ(Counts.writtenBefore, kSaves / 10);
-    if (KeepTheTagsSize) EXPECT_GT(InPlace, kSaves / 2) << "the saves did not write the tag in place";
+    if (KeepTheTagsSize) {
+      EXPECT_GT(InPlace, kSaves / 2) << "the saves did not write the tag in place";
+    }
   }
 }
 
@@ -187,7 +191,9 @@ TEST_F(SaveBesideAnotherWriter, AWriteBetweenTheCheckAndTheWriteInPlaceIsNeverLo
     SCOPED_TRACE(OpenBefore ? "open before the save" : "opened during the save");
     const QString Path = Song(kMp3);
     ASSERT_FALSE(HasFailure());
-    if (OpenBefore) ASSERT_TRUE(other.hold(Path));
+    if (OpenBefore) {
+      ASSERT_TRUE(other.hold(Path));
+    }
     bool Asked = false;
     std::optional<bool> Wrote;
     SetInPlaceWriteHook([&](int Handle) {
@@ -212,7 +218,9 @@ TEST_F(SaveBesideAnotherWriter, AWriteBetweenTheCheckAndTheWriteInPlaceIsNeverLo
     SetInPlaceWriteHook({});
     if (!Asked) other.writeFieldAfter(Path, 0, "424242");
     if (!Wrote) Wrote = other.wrote();
-    if (OpenBefore) ASSERT_TRUE(other.release({}));
+    if (OpenBefore) {
+      ASSERT_TRUE(other.release({}));
+    }
     ASSERT_TRUE(*Wrote) << "the other tagger did not write its field";
     EXPECT_EQ(Asked, !OpenBefore) << "a save in place beside a program that has the song open";
     ASSERT_TRUE(Done || Refused) << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
@@ -258,7 +266,9 @@ TEST_F(SaveBesideAnotherWriter, AWriteAtTheEndOfASaveIsRefusedOrToldToTheUser) {
         EXPECT_TRUE(Refused);
         EXPECT_EQ(Fields->first, QStringLiteral("424242")) << "the other tagger's change is in the song";
         EXPECT_EQ(Fields->second, QStringLiteral("Old"));
-        if (Sample == kMp3) EXPECT_TRUE(Shown.contains(QStringLiteral("another program changed the file"))) << Shown.toStdString();
+        if (Sample == kMp3) {
+          EXPECT_TRUE(Shown.contains(QStringLiteral("another program changed the file"))) << Shown.toStdString();
+        }
       } else {
         EXPECT_TRUE(Done);
         EXPECT_EQ(Fields->second, QString(3000, u'N'));
