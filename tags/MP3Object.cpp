@@ -719,7 +719,7 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   const auto Plan = [&](QIODevice& Media) {
-    TFileChange Change{0, qMax<qint64>(0, OldTagSize), NewTag, std::max<qint64>(NewTag.size(), ID3v2HeaderSize)};
+    TFileChange Change{0, qMax<qint64>(0, OldTagSize), NewTag, std::max<qint64>(NewTag.size(), ID3v2HeaderSize), {}};
     Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
     return Change;
   };
@@ -843,7 +843,7 @@ bool TMP3Object::WriteTagInPlace(const QString& Name, qint64 OldTagSize, const Q
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   const auto Plan = [&](QIODevice& Media) {
-    TFileChange Change{0, Block.size(), Block, std::max<qint64>(OldTagSize, ID3v2HeaderSize)};
+    TFileChange Change{0, Block.size(), Block, std::max<qint64>(OldTagSize, ID3v2HeaderSize), {}};
     Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
     return Change;
   };
@@ -872,7 +872,7 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
     const qint64 Size = Media.size();
     const bool HadTag = TID31Object::HasTag(Media);
     TFileChange Change{HadTag ? Size - ID3v1Size : Size, HadTag ? ID3v1Size : 0, Cached,
-                       Expected ? Expected->headSize : ID3v2HeaderSize};
+                       Expected ? Expected->headSize : ID3v2HeaderSize, {}};
     // A tag that holds nothing is not added to a file without one.
     if (!HadTag && isEmptyID3v1(Cached)) Change.Bytes.clear();
     return Change;

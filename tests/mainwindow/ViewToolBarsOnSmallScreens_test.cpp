@@ -153,7 +153,8 @@ Overflow ClickOverflow(const QToolBar& Bar, const QStringList& Path = {}) {
   });
   Watch.start();
   QTest::mouseClick(More, Qt::LeftButton);
-  QTest::qWaitFor([&] { return !Watch.isActive(); }, kEventCeilingMs);
+  // A menu that never opens is told by what Seen holds.
+  (void)QTest::qWaitFor([&] { return !Watch.isActive(); }, kEventCeilingMs);
   Watch.stop();
   QCoreApplication::processEvents();
   return Seen;
@@ -279,8 +280,9 @@ class ToolBarsOnTheScreen : public MainWindow {
     // Every » in sight is enabled.
     for (const QToolBar* Bar : Form->findChildren<QToolBar*>()) {
       const QToolButton* More = OverflowOf(*Bar);
-      if (Bar->isVisible() && More && More->isVisible())
+      if (Bar->isVisible() && More && More->isVisible()) {
         EXPECT_TRUE(More->isEnabled()) << "a grey » on " << NameOf(Bar).toStdString();
+      }
     }
 
     // The tools bar offers its commands with no room, the drop-downs with their menus; the
