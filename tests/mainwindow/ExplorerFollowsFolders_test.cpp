@@ -105,7 +105,9 @@ class ExplorerFollowsRenamedFolder : public ExplorerFollowsFolders, public testi
 
 TEST_P(ExplorerFollowsRenamedFolder, TheTreeAndTheListFollowTheFolderToItsNewPath) {
   const Rename r = GetParam();
-  if (r.subFolders) ASSERT_NO_FATAL_FAILURE(ShowWithSubFolders());
+  if (r.subFolders) {
+    ASSERT_NO_FATAL_FAILURE(ShowWithSubFolders());
+  }
   loads.clear();
   const QString from = r.holder ? home + QStringLiteral("/shelf") : music;
   const QString to = r.holder ? home + QStringLiteral("/shelf renamed") : home + QStringLiteral("/shelf/music renamed");

@@ -115,7 +115,8 @@ QString Unfit(QMessageBox& Box) {
     const QString Display = qEnvironmentVariable("DISPLAY");
     const QRect Area = ReadWorkArea(Display);
     QString Fault;
-    QTest::qWaitFor([&] { return (Fault = WholeInsideFault(ReadServerWindow(Display, Box.winId()), Area)).isEmpty(); },
+    // A box that never fits is told by the fault found last.
+    (void)QTest::qWaitFor([&] { return (Fault = WholeInsideFault(ReadServerWindow(Display, Box.winId()), Area)).isEmpty(); },
                     kEventCeilingMs);
     if (!Fault.isEmpty()) Faults << Fault;
   } else {

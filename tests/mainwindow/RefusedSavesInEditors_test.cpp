@@ -264,7 +264,9 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SCOPED_TRACE(ogg ? "an Ogg Vorbis file" : "an MPEG file");
-    if (files.isEmpty() || files[0].endsWith(QLatin1String(".ogg")) != ogg) ASSERT_NO_FATAL_FAILURE(ThreeSongs(ogg));
+    if (files.isEmpty() || files[0].endsWith(QLatin1String(".ogg")) != ogg) {
+      ASSERT_NO_FATAL_FAILURE(ThreeSongs(ogg));
+    }
     ASSERT_NO_FATAL_FAILURE(StartCase(c.answer));
     const bool ran = RunDTEWizard(*form->ActionDataModule, [&](TDTE_WizardMainForm& wizard) {
       // The artist is on the page too, untouched by the user: the other program's artist
@@ -291,8 +293,9 @@ TEST_F(RefusedSavesInEditors, TheDynamicTagEditorAsksOnceAndEveryPageStaysReacha
       ASSERT_NE(artist(), nullptr);
       // (A page shown again from its saved tag shows an Ogg file's unchanged comments empty;
       // the file read back below is what counts for it.)
-      if (!ogg)
+      if (!ogg) {
         EXPECT_EQ(artist()->EditText(), c.answer == platform::Yes ? QStringLiteral("Other") : QStringLiteral("First"));
+      }
       EXPECT_TRUE(wizard.NextButton->isEnabled());
       if (c.answer == platform::Cancel) dialogs.answers = {platform::No};  // asked again: left this time
       // Every page: back to the first, then on to Finish.

@@ -231,7 +231,9 @@ TEST(SafeWriter, AnotherProgramsWriteAtTheEndOfASaveIsSeenOrReported) {
     platform::setSaveCopyStepHook({});
     ASSERT_TRUE(reached);
     // The program holding the file writes its change now, into whichever file it opened.
-    if (c.holds) ASSERT_TRUE(other.release(theirs));
+    if (c.holds) {
+      ASSERT_TRUE(other.release(theirs));
+    }
     const QByteArray theirFile = theirs + old.mid(theirs.size());
     if (c.refused) {
       EXPECT_FALSE(committed);
