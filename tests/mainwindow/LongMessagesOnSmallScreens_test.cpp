@@ -172,13 +172,7 @@ class LongMessageOnTheScreen : public StandardDatabase {
 };
 
 // The table's rows exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = [] {
-  if (!qEnvironmentVariableIsSet(kScreenSizeVariable)) return false;
-  for (const MessageCase& Case : kMessages)
-    ::testing::RegisterTest("LongMessageOnTheScreen", Case.name, nullptr, nullptr, __FILE__, __LINE__,
-                            [Case]() -> LongMessageOnTheScreen* { return new LongMessageOnTheScreen(Case); });
-  return true;
-}();
+[[maybe_unused]] const bool kRegistered = RegisterOnScreen<LongMessageOnTheScreen>("LongMessageOnTheScreen", kMessages);
 
 void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kMessages))); }
 

@@ -383,13 +383,7 @@ class ToolBarsOnTheScreen : public MainWindow {
 };
 
 // The checks exist only in a run on a screen of a set size.
-[[maybe_unused]] const bool kRegistered = [] {
-  if (!qEnvironmentVariableIsSet(kScreenSizeVariable)) return false;
-  for (const CheckCase& Case : kChecks)
-    ::testing::RegisterTest("ToolBarsOnTheScreen", Case.name, nullptr, nullptr, __FILE__, __LINE__,
-                            [Case]() -> ToolBarsOnTheScreen* { return new ToolBarsOnTheScreen(Case); });
-  return true;
-}();
+[[maybe_unused]] const bool kRegistered = RegisterOnScreen<ToolBarsOnTheScreen>("ToolBarsOnTheScreen", kChecks);
 
 void ExpectAllPassed(const ScreenRun& Run) { ExpectScreenRunPassed(Run, qsizetype(std::size(kChecks))); }
 

@@ -6,6 +6,8 @@
 
 #include <QSize>
 #include <QString>
+#include <cstddef>
+#include <gtest/gtest.h>
 
 // The variable that marks a run on a screen of a set size ("800x600").
 inline constexpr char kScreenSizeVariable[] = "VANTOR_TEST_SCREEN";
@@ -23,6 +25,16 @@ struct ScreenRun {
 // What the run said, without the lines of tests that passed and the platform's notes: its
 // last part, for a failure's message.
 QString ScreenRunReport(const ScreenRun& Run);
+
+// Registers a test of class Test for each of Cases (each with a `name`) as Suite.<name>, in a
+// run on a screen of a set size only (in an ordinary run they do not exist); true when it did.
+template <class Test, class Case, std::size_t N>
+bool RegisterOnScreen(const char* Suite, const Case (&Cases)[N]) {
+  if (!qEnvironmentVariableIsSet(kScreenSizeVariable)) return false;
+  for (const Case& One : Cases)
+    ::testing::RegisterTest(Suite, One.name, nullptr, nullptr, __FILE__, __LINE__, [One]() -> Test* { return new Test(One); });
+  return true;
+}
 
 // Expects of the run that it ended by itself, ran Tests tests and passed them all; a failure
 // tells what the run said.
