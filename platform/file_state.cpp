@@ -73,16 +73,35 @@ OpenedFile OpenedFile::open(const QString& path) {
 
 QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/%1").arg(handle_); }
 
+namespace {
+
+// A lease of Type on the file open as Handle: 0 when granted, else the reason (EAGAIN or
+// EBUSY: another process has the file open as the lease forbids).
+int takeLease(int Handle, int Type) {
+  // A process that opens the file while the lease is held breaks it with a signal to this
+  // process: SIGURG, ignored unless handled, rather than SIGIO, which would end it.
+  ::fcntl(Handle, F_SETSIG, SIGURG);
+  return ::fcntl(Handle, F_SETLEASE, Type) == 0 ? 0 : errno;
+}
+
+bool heldByAnother(int Error) { return Error == EAGAIN || Error == EBUSY; }
+
+}  // namespace
+
 FileWriters writersOf(int handle) {
   if (handle < 0) return FileWriters::Unknown;
-  // A writer that opens the file while the lease is held would have the lease broken with a
-  // signal to this process; SIGURG, ignored unless handled, rather than SIGIO, which ends it.
-  ::fcntl(handle, F_SETSIG, SIGURG);
-  if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
+  const int error = takeLease(handle, F_RDLCK);
+  if (error == 0) {
     ::fcntl(handle, F_SETLEASE, F_UNLCK);
     return FileWriters::None;
   }
-  return errno == EAGAIN || errno == EBUSY ? FileWriters::Some : FileWriters::Unknown;
+  return heldByAnother(error) ? FileWriters::Some : FileWriters::Unknown;
+}
+
+FileHold holdAlone(int handle) {
+  if (handle < 0) return FileHold::Unknown;
+  const int error = takeLease(handle, F_WRLCK);
+  return error == 0 ? FileHold::Held : heldByAnother(error) ? FileHold::Shared : FileHold::Unknown;
 }
 
 void FileState::setSettleMs(qint64 ms) { settleMs = ms < 0 ? SettleMs : ms; }

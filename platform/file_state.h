@@ -79,4 +79,15 @@ enum class FileWriters {
 // given back at once.
 FileWriters writersOf(int handle);
 
+// Whether the file open for reading and writing as `handle` is held against other processes
+// now: a write lease, which the system grants only while no other process has the file open.
+// While it is held another process's open of the file waits (for a moment, or until the
+// handle is closed); closing the handle gives it back.
+enum class FileHold {
+  Held,     // nobody else has the file open, and nobody can open it meanwhile
+  Shared,   // another process has the file open
+  Unknown,  // it cannot be held: the file belongs to another user, or its file system has no leases
+};
+FileHold holdAlone(int handle);
+
 }  // namespace platform

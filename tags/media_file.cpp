@@ -1,10 +1,10 @@
 #include "tags/media_file.h"
 
-#include "platform/open_file.h"
 #include "platform/dialogs.h"
+#include "platform/file_state.h"
+#include "platform/open_file.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,10 +40,7 @@ bool TMediaFileInPlace::Open(const QString& Name) {
     Error_ = Device_.errorString();
     return false;
   }
-  // Another program that opens the file while it is held breaks the lease with a signal to
-  // this process: SIGURG, ignored unless handled, rather than SIGIO, which would end it.
-  ::fcntl(Handle_, F_SETSIG, SIGURG);
-  Shared_ = ::fcntl(Handle_, F_SETLEASE, F_WRLCK) != 0 && (errno == EAGAIN || errno == EBUSY);
+  Shared_ = platform::holdAlone(Handle_) == platform::FileHold::Shared;
   return true;
 }
 

@@ -11,7 +11,7 @@
 // another process has open already (Shared) is not for a write in place: its write could fall
 // between the check and the write, so the caller saves through a new copy, whose late checks
 // see it. Where the system cannot hold the file (a file system without leases, a file of
-// another user) the save goes on in place, as before.
+// another user) the save goes on in place without holding it.
 //
 // And the text of every refusal to use a file that changed after its tag was read.
 
