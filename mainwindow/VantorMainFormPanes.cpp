@@ -203,15 +203,10 @@ void TVantorMainForm::QuickTagEditorFileMoved(const QString& OldPath, const QStr
 }
 
 void TVantorMainForm::AddExplorerFile(const QString& FileName) {
-  TMainFormFolderView* folder = FolderView();
-  if (!folder) return;
   // The list's lookup finds a row of the file at once, filled or not yet (a walk over every
   // row for each file another program makes would grow with the list).
-  if (TKZRMP3Container* files = ExplorerList(folder)) {
-    if (!files->ListsFile(FileName)) files->AddFile(FileName);
-  } else if (!folder->Container()->FindItem(FileName)) {
-    folder->Container()->AddFile(FileName);
-  }
+  TKZRMP3Container* files = ExplorerList(FolderView());
+  if (files && !files->ListsFile(FileName)) files->AddFile(FileName);
 }
 
 void TVantorMainForm::RefreshExplorerFile(const QString& FileName) {
