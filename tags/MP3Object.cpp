@@ -719,18 +719,21 @@ bool TMP3Object::CommitRewrittenTag(const QString& Name, const QString& CacheFil
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   const auto Plan = [&](QIODevice& Media) {
-    TFileChange Change{0, qMax<qint64>(0, OldTagSize), NewTag, std::max<qint64>(NewTag.size(), ID3v2HeaderSize), {}};
+    TFileChange Change;
+    Change.Replaced = qMax<qint64>(0, OldTagSize);
+    Change.Bytes = NewTag;
+    Change.Head = std::max<qint64>(NewTag.size(), ID3v2HeaderSize);
     Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
     return Change;
   };
-  return CommitChangedCopy(Name, Plan, Expected, QStringLiteral("Error reading MPEG (RePad). 0 bytes read."));
+  return CommitChangedCopy(Name, Plan, Expected, QStringLiteral("Error reading MPEG (RePad). 0 bytes read.\r"));
 }
 
 bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
-                                   const QString& OpenError) {
+                                   const QString& OpenError, const QString& CommitError) {
   platform::SafeWriter Writer(Name);
   if (!Writer.openForRewrite()) {
-    errorBox(OpenError + QStringLiteral("\r") + Writer.errorString());
+    errorBox(OpenError + Writer.errorString());
     return false;
   }
   if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
@@ -740,8 +743,9 @@ bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan,
     errorBox(Change.Problem);
     return false;
   }
+  const qint64 Tail = Change.Tail >= 0 ? Change.Tail : tailAfterCommit(Expected);
   if (Change.Bytes.isEmpty() && Change.Replaced == 0) {
-    LoadedFile = platform::FileSnapshot::of(Writer.originalHandle(), Change.Head, tailAfterCommit(Expected));
+    LoadedFile = platform::FileSnapshot::of(Writer.originalHandle(), Change.Head, Tail);
     return true;
   }
   const qint64 Size = Media.size();
@@ -751,13 +755,12 @@ bool TMP3Object::CommitChangedCopy(const QString& Name, const TPlanChange& Plan,
     return false;
   if (Media.seek(0) && Writer.copyFrom(Media, Change.At) && Writer.write(Change.Bytes) && Media.seek(RestStart) &&
       Writer.copyFrom(Media, Size - RestStart) && Writer.commit()) {
-    LoadedFile = Writer.written(Change.Head, tailAfterCommit(Expected));
+    LoadedFile = Writer.written(Change.Head, Tail);
     if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
     return true;
   }
   if (Writer.originalChanged()) WriteRefusedAsChanged = true;
-  errorBox(QStringLiteral("Error saving tag for file...") + QStringLiteral("\r") + Writer.errorString() +
-           QStringLiteral("\r") + QStringLiteral(" File:") + Name);
+  errorBox(CommitError + Writer.errorString() + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
   return false;
 }
 
@@ -772,7 +775,7 @@ bool TMP3Object::ChangeInPlace(const QString& Name, const TPlanChange& Plan, con
   // write: the new copy's late checks see such a write, or tell of it.
   if (Media.Shared()) {
     Media.Close();
-    return CommitChangedCopy(Name, Plan, Expected, OpenError);
+    return CommitChangedCopy(Name, Plan, Expected, OpenError + QStringLiteral("\r"));
   }
   if (Expected && !Expected->matches(Media.Handle())) {
     Media.Close();
@@ -787,7 +790,7 @@ bool TMP3Object::ChangeInPlace(const QString& Name, const TPlanChange& Plan, con
   const bool KeepsTheRest = Change.Replaced == Change.Bytes.size() || Change.At + Change.Replaced == Media.Size();
   if (!KeepsTheRest) {
     Media.Close();
-    return CommitChangedCopy(Name, Plan, Expected, OpenError);
+    return CommitChangedCopy(Name, Plan, Expected, OpenError + QStringLiteral("\r"));
   }
   if (!Change.Bytes.isEmpty() && !Media.WriteAt(Change.At, Change.Bytes)) {
     const QString Why = Media.ErrorString();
@@ -795,7 +798,7 @@ bool TMP3Object::ChangeInPlace(const QString& Name, const TPlanChange& Plan, con
     errorBox(WriteError + QStringLiteral("\r") + Why);
     return false;
   }
-  LoadedFile = Media.Snapshot(Change.Head, tailAfterCommit(Expected));
+  LoadedFile = Media.Snapshot(Change.Head, Change.Tail >= 0 ? Change.Tail : tailAfterCommit(Expected));
   return true;
 }
 
@@ -843,7 +846,10 @@ bool TMP3Object::WriteTagInPlace(const QString& Name, qint64 OldTagSize, const Q
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   const auto Plan = [&](QIODevice& Media) {
-    TFileChange Change{0, Block.size(), Block, std::max<qint64>(OldTagSize, ID3v2HeaderSize), {}};
+    TFileChange Change;
+    Change.Replaced = Block.size();
+    Change.Bytes = Block;
+    Change.Head = std::max<qint64>(OldTagSize, ID3v2HeaderSize);
     Change.Problem = mediaTagProblem(Media, Name, OldTagSize);
     return Change;
   };
@@ -871,8 +877,11 @@ bool TMP3Object::WriteCachedID3v1Tag(const QString& Name, const QString& CacheFi
   const auto Plan = [&](QIODevice& Media) {
     const qint64 Size = Media.size();
     const bool HadTag = TID31Object::HasTag(Media);
-    TFileChange Change{HadTag ? Size - ID3v1Size : Size, HadTag ? ID3v1Size : 0, Cached,
-                       Expected ? Expected->headSize : ID3v2HeaderSize, {}};
+    TFileChange Change;
+    Change.At = HadTag ? Size - ID3v1Size : Size;
+    Change.Replaced = HadTag ? ID3v1Size : 0;
+    Change.Bytes = Cached;
+    Change.Head = Expected ? Expected->headSize : ID3v2HeaderSize;
     // A tag that holds nothing is not added to a file without one.
     if (!HadTag && isEmptyID3v1(Cached)) Change.Bytes.clear();
     return Change;
@@ -894,33 +903,20 @@ bool TMP3Object::WriteCachedLyrics3Tag(const QString& Name, const QString& Cache
   WriteAccess Access(Name, OverrideReadOnly);
   if (Access.refused()) return false;
   LastTagFileSize = Cached.size();
-  platform::SafeWriter Writer(Name);
-  if (!Writer.openForRewrite()) {
-    errorBox(QStringLiteral("(L3) Error reading MPEG Data. ") + Writer.errorString());
-    return false;
-  }
-  if (Expected && !Expected->matches(Writer.originalHandle())) return RefuseChangedFile(Name);
-  QIODevice& Media = *Writer.original();
-  const qint64 Size = Media.size();
-  QByteArray ID3v1;
-  qint64 Trailing = 0;
-  if (TID31Object::HasTag(Media)) {
-    Media.seek(Size - ID3v1Size);
-    ID3v1 = Media.read(ID3v1Size);
-    Trailing = ID3v1Size;
-  }
-  TLyrics3Object Present;
-  if (Present.Detect(Media, Trailing) && Present.TagSize <= Size - Trailing) Trailing += Present.TagSize;
-  const qint64 Body = Size - Trailing;
-  const qint64 NewSize = Body + Cached.size() + ID3v1.size();
-  if (!ensureFreeSpace(Name, NewSize + FreeSpaceMargin)) return false;
-  if (Media.seek(0) && Writer.copyFrom(Media, Body) && Writer.write(Cached) && Writer.write(ID3v1) && Writer.commit()) {
-    LoadedFile = Writer.written(Expected ? Expected->headSize : ID3v2HeaderSize, Cached.size() + ID3v1.size());
-    if (Writer.otherWriteSlippedIn()) WarnSaveOverlapped(Name);
-    return true;
-  }
-  if (Writer.originalChanged()) WriteRefusedAsChanged = true;
-  errorBox(QStringLiteral("Error writing cached L3 tag. 0 bytes written.") + QStringLiteral("\r") +
-           Writer.errorString() + QStringLiteral("\r") + QStringLiteral(" File:") + Name);
-  return false;
+  // The Lyrics3 tag stands before an ID3v1 tag at the file's end: the one there gives way.
+  const auto Plan = [&](QIODevice& Media) {
+    const qint64 Size = Media.size();
+    const qint64 ID3v1 = TID31Object::HasTag(Media) ? ID3v1Size : 0;
+    TLyrics3Object Present;
+    const qint64 Lyrics = Present.Detect(Media, ID3v1) && Present.TagSize <= Size - ID3v1 ? Present.TagSize : 0;
+    TFileChange Change;
+    Change.At = Size - ID3v1 - Lyrics;
+    Change.Replaced = Lyrics;
+    Change.Bytes = Cached;
+    Change.Head = Expected ? Expected->headSize : ID3v2HeaderSize;
+    Change.Tail = Cached.size() + ID3v1;
+    return Change;
+  };
+  return CommitChangedCopy(Name, Plan, Expected, QStringLiteral("(L3) Error reading MPEG Data. "),
+                           QStringLiteral("Error writing cached L3 tag. 0 bytes written.\r"));
 }

@@ -655,12 +655,14 @@ class TMP3Object {
 
   // A change of a media file's bytes: Bytes in place of the Replaced bytes at At, planned
   // from the file as it is found (Problem says why it cannot be made; nothing to write
-  // when Bytes is empty and Replaced 0), and the first bytes its snapshot looks at.
+  // when Bytes is empty and Replaced 0), and the first and last bytes the snapshot of the
+  // file written looks at (Tail -1: those the load's snapshot looked at, and an ID3v1 tag's).
   struct TFileChange {
     qint64 At = 0;
     qint64 Replaced = 0;
     QByteArray Bytes;
     qint64 Head = 0;
+    qint64 Tail = -1;
     QString Problem;
   };
   using TPlanChange = std::function<TFileChange(QIODevice& Media)>;
@@ -671,9 +673,12 @@ class TMP3Object {
   bool ChangeInPlace(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
                      const QString& OpenError, const QString& WriteError);
   // Makes the change in a new copy that replaces the file (platform::SafeWriter), refusing
-  // it when the file changed since Expected or while it was copied.
+  // it when the file changed since Expected or while it was copied. OpenError and
+  // CommitError head the messages of a file that cannot be read and of a copy that cannot
+  // take its place (each followed by the reason).
   bool CommitChangedCopy(const QString& Name, const TPlanChange& Plan, const platform::FileSnapshot* Expected,
-                         const QString& OpenError);
+                         const QString& OpenError, const QString& CommitError = SavingTagError);
+  static inline const QString SavingTagError = QStringLiteral("Error saving tag for file...\r");
   // Says that the file changed since it was read, and notes it; false.
   bool RefuseChangedFile(const QString& Name);
 
